@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Sets up and runs every test: installs what is missing, builds, starts a
+# throwaway PostgreSQL server, runs ctest headless, and stops the server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+
+scripts/install-deps.sh
+scripts/build.sh
+
+RUNTIME=$(mktemp -d /tmp/marrowby-run-XXXXXX)
+PG_DIR=$(mktemp -d /tmp/marrowby-pg-XXXXXX)
+trap '"$ROOT/scripts/pg-test-server.sh" stop "$PG_DIR"; rm -rf "$RUNTIME"' EXIT
+MARROWBY_TEST_PG=$(scripts/pg-test-server.sh start "$PG_DIR")
+export MARROWBY_TEST_PG
+
+export QT_QPA_PLATFORM=offscreen
+export USERNAME=${USERNAME:-tester}
+chmod 700 "$RUNTIME"
+export XDG_RUNTIME_DIR=$RUNTIME XDG_DATA_HOME=$RUNTIME/data XDG_CONFIG_HOME=$RUNTIME/config
+export MARROWBY_TEST_OUTPUT=${MARROWBY_TEST_OUTPUT:-$ROOT/build/test-output}
+mkdir -p "$MARROWBY_TEST_OUTPUT"
+
+cd "${BUILD_DIR:-build}"
+ctest --output-on-failure -j "${JOBS:-$(nproc)}" "$@"

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The paths of the program's local files: the per-user data folder and the
+// files in it.
+class LocalFiles {
+public:
+    LocalFiles();
+    // Overrides the base folder (tests).
+    explicit LocalFiles(const QString &baseFolder);
+
+    QString DataFolder() const;
+    QString ProjectListFile() const;
+    QString TaskGridLayoutFile() const;
+    QString MaintenanceGridLayoutFile() const;
+    QString ReportsFile() const;
+
+private:
+    QString m_base;
+};

@@ -1,0 +1,45 @@
+// Entry point of every test program: a headless Qt application in fresh,
+// private per-process folders, then GoogleTest.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+void setIfUnset(const char *name, const char *value)
+{
+    if (qEnvironmentVariableIsEmpty(name))
+        qputenv(name, value);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    setIfUnset("QT_QPA_PLATFORM", "offscreen");
+    setIfUnset("USERNAME", "tester");
+
+    // Every test process gets its own data, settings and runtime folders, so
+    // that no test sees what another left behind.
+    QTemporaryDir home(QDir::tempPath() + "/marrowby-test-XXXXXX");
+    const QString root = home.path();
+    for (const char *sub : {"data", "config", "runtime"})
+        QDir(root).mkpath(sub);
+    QFile::setPermissions(root + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root + "/data"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/config"));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + "/runtime"));
+    qputenv("MARROWBY_TEST_HOME", QFile::encodeName(root));
+
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName("MarrowbyAdmin");
+    QCoreApplication::setApplicationName("MarrowbyAdmin");
+
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
