@@ -1,0 +1,58 @@
+#pragma once
+
+// A prompter for tests: records every box it is asked to show and answers
+// from a queue of planned answers. Modal dialogs are handed to a planned
+// handler (which may drive the dialog with QTest) instead of blocking.
+
+#include "Prompter.h"
+
+#include <QDialog>
+#include <QList>
+#include <QQueue>
+#include <QString>
+
+#include <functional>
+
+class ScriptedPrompter : public Prompter {
+public:
+    enum class Kind { Message, YesNo, YesNoCancel, ErrorReport, Text, OpenFile, SaveFile, Dialog };
+    struct Shown {
+        Kind kind;
+        MessageIcon icon = MessageIcon::Information;
+        QString caption;
+        QString text;
+    };
+
+    // Planned answers, used in order; when a queue is empty the default applies
+    // (No for questions, Cancel for dialogs and file choices).
+    void planYesNo(bool yes) { m_yesNo.enqueue(yes); }
+    void planYesNoCancel(DialogResult r) { m_yesNoCancel.enqueue(r); }
+    void planText(const QString &text, bool ok = true) { m_texts.enqueue({text, ok}); }
+    void planFile(const QString &path) { m_files.enqueue(path); }
+    // The handler gets the dialog before it would be shown and returns the exec() result.
+    void planDialog(std::function<int(QDialog *)> handler) { m_dialogs.enqueue(std::move(handler)); }
+
+    const QList<Shown> &shown() const { return m_shown; }
+    QStringList texts() const;
+    QStringList textsOf(Kind kind) const;
+    void clear() { m_shown.clear(); }
+
+    void showMessage(MessageIcon icon, const QString &caption, const QString &text) override;
+    bool askYesNo(const QString &caption, const QString &text, bool defaultYes = true) override;
+    DialogResult askYesNoCancel(const QString &caption, const QString &text) override;
+    void showErrorReport(const QString &caption, const QString &text) override;
+    QString askText(const QString &caption, const QString &label, const QString &initial, bool *ok) override;
+    QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
+                         const QString &filter) override;
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                         const QString &filter) override;
+    int execDialog(QDialog *dialog) override;
+
+private:
+    QList<Shown> m_shown;
+    QQueue<bool> m_yesNo;
+    QQueue<DialogResult> m_yesNoCancel;
+    QQueue<QPair<QString, bool>> m_texts;
+    QQueue<QString> m_files;
+    QQueue<std::function<int(QDialog *)>> m_dialogs;
+};
