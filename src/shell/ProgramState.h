@@ -36,4 +36,34 @@ struct ProgramState {
     // Name of the open QSqlDatabase connection of the current project; empty
     // while no project is open.
     QString adoConnection;
+
+    // Table and column names (set by TableNames::SetDefaultNames at every
+    // start of the main window; the parcel names completed by the Setup table).
+    QString tblParcels;
+    QString colParcelID, colPin, colParentID, colParentPin, colParcelType, colEsriParcelType, colAcreage,
+        colActive, colStatus, colSubName, colOldPin, colLegal, colResearch, colCantLocate, colDelivered, colAg,
+        colActiveDate, colModDate, colDocument, colRemarks;
+    QString tblSetup;
+    QString colSetupID, colSetupProduct, colSetupMachineTarget, colSetupComponentTarget, colSetupVariableName,
+        colSetupVariableType, colSetupVariableValue;
+    QString tblAttachments;
+    QString colAttachmentsID, colAttachmentsTaskID, colAttachmentsName, colAttachmentsDateAttached,
+        colAttachmentsImage, colAttachmentsTypeID, colAttachmentsMasterID;
+    QString tblAttachmentTypes;
+    QString colAttachmentTypesID, colAttachmentTypesName;
+    QString tblTasks;
+    QString colTasksID, colTasksType, colTasksGenesis, colTasksGUID, colTasksUserOpen, colTasksTimeOpen,
+        colTasksIsNumber, colTasksStatus;
+    QString tblTaskTypes;
+    QString colTaskTypesID, colTaskTypesName, colTaskTypesAlias, colTaskTypesDisabled, colTaskTypesParentsMin,
+        colTaskTypesParentsMax, colTaskTypesPTransID, colTaskTypesChildrenMin, colTaskTypesChildrenMax,
+        colTaskTypesCTransID, colTaskTypesPivot, colTaskTypesFieldValues, colTaskTypesDefaultType,
+        colTaskTypesSystem, colTaskTypesRetireParents, colTaskTypesCloneParent;
+    QString tblTransactions;
+    QString colTransactionsID, colTransactionsTaskID, colTransactionsMasterID, colTransactionsTypeID,
+        colTransactionsPIN, colTransactionsRole, colTransactionsUserCloseID, colTransactionsTimeClose;
+    QString tblTransTypes;
+    QString colTransTypesID, colTransTypesName, colTransTypesCondition, colTransTypesImage, colTransTypesSystem;
+    QString tblUsers;
+    QString colUsersID, colUsersUserName, colUsersMachine;
 };
