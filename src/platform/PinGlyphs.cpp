@@ -1,0 +1,31 @@
+#include "PinGlyphs.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+bool PinGlyphs::Exists(const QString &key) const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [&](const Entry &e) { return e.key == key; });
+}
+
+void PinGlyphs::Remove(const QString &key)
+{
+    std::erase_if(m_items, [&](const Entry &e) { return e.key == key; });
+}
+
+PinGlyph &PinGlyphs::Add(const QString &name, const QString &key)
+{
+    if (Exists(key))
+        throw std::invalid_argument("The PIN format key \"" + key.toStdString() + "\" is already in use.");
+    m_items.push_back({key, std::make_unique<PinGlyph>(name)});
+    return *m_items.back().glyph;
+}
+
+PinGlyph &PinGlyphs::Item(const QString &key) const
+{
+    for (const Entry &e : m_items) {
+        if (e.key == key)
+            return *e.glyph;
+    }
+    throw std::out_of_range("No PIN format has the key \"" + key.toStdString() + "\".");
+}
