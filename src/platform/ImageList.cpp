@@ -1,0 +1,146 @@
+#include "ImageList.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <functional>
+
+namespace {
+
+constexpr int Size = 16;
+
+using Painter = std::function<void(QPainter &)>;
+
+// A plug: connected (green, closed) or not (red, apart).
+void plug(QPainter &p, bool on)
+{
+    const QColor c = on ? QColor(0, 150, 60) : QColor(200, 30, 30);
+    p.setPen(QPen(c, 2));
+    p.setBrush(c);
+    if (on) {
+        p.drawRect(3, 6, 5, 4);
+        p.drawRect(8, 6, 5, 4);
+        p.drawLine(0, 8, 3, 8);
+        p.drawLine(13, 8, 16, 8);
+    } else {
+        p.drawRect(1, 6, 4, 4);
+        p.drawRect(11, 6, 4, 4);
+        p.drawLine(7, 4, 9, 12);
+    }
+}
+
+void globe(QPainter &p)
+{
+    p.setPen(QPen(QColor(20, 70, 160), 1));
+    p.setBrush(QColor(120, 180, 240));
+    p.drawEllipse(1, 1, 14, 14);
+    p.drawLine(1, 8, 15, 8);
+    p.drawEllipse(5, 1, 6, 14);
+}
+
+void folder(QPainter &p, bool open)
+{
+    p.setPen(QColor(150, 110, 20));
+    p.setBrush(QColor(240, 200, 80));
+    p.drawRect(1, 4, 13, 10);
+    p.drawRect(1, 2, 5, 2);
+    if (open) {
+        p.setBrush(QColor(255, 225, 130));
+        QPolygon flap({QPoint(3, 7), QPoint(15, 7), QPoint(13, 14), QPoint(1, 14)});
+        p.drawPolygon(flap);
+    }
+}
+
+void selection(QPainter &p)
+{
+    p.setPen(QColor(60, 60, 60));
+    p.setBrush(Qt::white);
+    p.drawRect(1, 1, 14, 14);
+    p.setBrush(QColor(60, 110, 200));
+    p.drawRect(1, 5, 14, 3);
+    p.setPen(Qt::gray);
+    p.drawLine(1, 11, 15, 11);
+}
+
+// A rounded square in a colour with a short sign on it: the tools' pictures.
+Painter sign(const QColor &colour, const QString &text)
+{
+    return [colour, text](QPainter &p) {
+        p.setPen(colour.darker(140));
+        p.setBrush(colour);
+        p.drawRoundedRect(QRectF(0.5, 0.5, Size - 1, Size - 1), 3, 3);
+        QFont f = p.font();
+        f.setPixelSize(text.size() > 1 ? 8 : 11);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 0, Size, Size), Qt::AlignCenter, text);
+    };
+}
+
+const QHash<QString, Painter> &painters()
+{
+    static const QHash<QString, Painter> table = [] {
+        const QColor map(0, 120, 110), life(150, 70, 40), report(90, 60, 150), plain(70, 90, 120);
+        QHash<QString, Painter> t;
+        t["ArcOn"] = [](QPainter &p) { plug(p, true); };
+        t["ArcOff"] = [](QPainter &p) { plug(p, false); };
+        t["world"] = globe;
+        t["cardgridselection"] = selection;
+        t["folderclosed"] = [](QPainter &p) { folder(p, false); };
+        t["folderopen"] = [](QPainter &p) { folder(p, true); };
+        t["btnConnect"] = [](QPainter &p) { plug(p, true); };
+        t["btnDisconnect"] = [](QPainter &p) { plug(p, false); };
+        t["btnExit"] = sign(plain, "X");
+        t["btnFilterBar"] = sign(plain, "F");
+        t["btnRefresh"] = sign(plain, "R");
+        t["btnFind"] = sign(plain, "?");
+        t["btnRetire"] = sign(life, "Rt");
+        t["btnUnRetire"] = sign(life, "Ur");
+        t["btnDelete"] = sign(life, "D");
+        t["btnIncrement"] = sign(life, "+1");
+        t["btnLink"] = sign(map, "L");
+        t["btnSnakeLink"] = sign(map, "S");
+        t["btnRemoveLink"] = sign(map, "U");
+        t["btnLocate"] = sign(map, "Lo");
+        t["btnLocateHistory"] = sign(map, "Lh");
+        t["btnSelect"] = sign(map, "Se");
+        t["btnCrossRef"] = sign(report, "X");
+        t["btnGenealogy"] = sign(report, "G");
+        t["btnHelp"] = sign(plain, "H");
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+QPixmap ImageList::Picture(const QString &key)
+{
+    const auto it = painters().constFind(key);
+    if (it == painters().constEnd())
+        return {};
+    QPixmap pm(Size, Size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    (*it)(p);
+    return pm;
+}
+
+QIcon ImageList::Icon(const QString &key)
+{
+    const QPixmap pm = Picture(key);
+    return pm.isNull() ? QIcon() : QIcon(pm);
+}
+
+bool ImageList::HasKey(const QString &key)
+{
+    return painters().contains(key);
+}
+
+QStringList ImageList::Keys()
+{
+    return painters().keys();
+}

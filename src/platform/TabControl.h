@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QTabWidget>
+
+// A tab control whose pages carry keys, can be hidden one by one and tell which
+// page holds a given child widget. Keys are compared exactly, letter case
+// included.
+class TabControl : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit TabControl(QWidget *parent = nullptr);
+
+    // Appends a page with its key and caption; returns its index.
+    int AddPage(QWidget *page, const QString &key, const QString &caption);
+
+    int NumTabs() const { return count(); }
+    QString TabKey(int index) const;
+    void SetTabKey(int index, const QString &key);
+    // Index of the page with the key; -1 when none has it.
+    int IndexOfKey(const QString &key) const;
+    QString TabCaption(int index) const { return tabText(index); }
+    void SetTabCaption(int index, const QString &caption) { setTabText(index, caption); }
+    bool TabVisible(int index) const { return isTabVisible(index); }
+    void SetTabVisible(int index, bool visible) { setTabVisible(index, visible); }
+    bool TabEnabled(int index) const { return isTabEnabled(index); }
+    void SetTabEnabled(int index, bool enabled) { setTabEnabled(index, enabled); }
+    int CurrTab() const { return currentIndex(); }
+    void SetCurrTab(int index) { setCurrentIndex(index); }
+    // Index of the page that holds the widget (or is it); -1 when none does.
+    int TabOfWindow(const QWidget *widget) const;
+    // Index of the page whose tab lies under the point (in this control's
+    // coordinates); -1 when none does.
+    int TabAtPoint(const QPoint &pos) const;
+
+signals:
+    // A mouse button was pressed or released over the tab strip (1 left, 2 right).
+    void TabMouseDown(int button, const QPoint &pos);
+    void TabMouseUp(int button, const QPoint &pos);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};

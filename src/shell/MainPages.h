@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QObject>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QSplitter;
+class QTableView;
+class QTextBrowser;
+class QTreeWidget;
+class QWidget;
+class TabControl;
+
+// The main window's working area: on the left the tab control "tabToC" with
+// the folder tree and the task viewer; on the right the parcel grid "dgCards"
+// with its caption and, below it, the tab control "tabPlugIns" with the pages
+// of the other subsystems. It lays out the controls that the pages start with;
+// the subsystems fill them.
+class MainPages : public QObject {
+    Q_OBJECT
+public:
+    // Design keys and captions of the right-hand pages, in design order.
+    struct PageSpec {
+        const char *key;
+        const char *caption;
+    };
+    static const PageSpec kPlugInPages[8];
+
+    // Builds the controls inside window and returns; the central widget is
+    // Central().
+    explicit MainPages(QWidget *window);
+
+    QWidget *Central() const { return m_central; }
+    TabControl *tabToC() const { return m_tabToC; }
+    TabControl *tabPlugIns() const { return m_tabPlugIns; }
+    QTreeWidget *trvCard() const { return m_trvCard; }
+    QTableView *dgCards() const { return m_dgCards; }
+    QLabel *cardsCaption() const { return m_cardsCaption; }
+    QComboBox *cboTaskFilter() const { return m_cboTaskFilter; }
+    QTableView *grdTasks() const { return m_grdTasks; }
+    QTableView *grdToDo() const { return m_grdToDo; }
+    QTableView *grdMaintenance() const { return m_grdMaintenance; }
+    QTableView *grdCtParcels() const { return m_grdCtParcels; }
+    QTreeWidget *trvGenealogy() const { return m_trvGenealogy; }
+    QComboBox *cboPointClassTypes() const { return m_cboPointClassTypes; }
+    QGroupBox *fraCtSelectChildren() const { return m_fraCtSelectChildren; }
+    QPushButton *cmdCtAddNewChild() const { return m_cmdCtAddNewChild; }
+    QCheckBox *chkNextAvailable() const { return m_chkNextAvailable; }
+    QComboBox *cboCtParcelType() const { return m_cboCtParcelType; }
+    QLabel *lblCtParcelType() const { return m_lblCtParcelType; }
+    QSpinBox *txtCtAddChildren() const { return m_txtCtAddChildren; }
+    QLineEdit *txtCtStartFrom() const { return m_txtCtStartFrom; }
+
+private:
+    QWidget *buildLeft();
+    QWidget *buildGrid();
+    void buildPlugInPages();
+    QWidget *buildTaskEditorPage();
+    void buildSelectChildren(QWidget *parent);
+
+    QWidget *m_central = nullptr;
+    TabControl *m_tabToC = nullptr;
+    TabControl *m_tabPlugIns = nullptr;
+    QTreeWidget *m_trvCard = nullptr;
+    QTableView *m_dgCards = nullptr;
+    QLabel *m_cardsCaption = nullptr;
+    QComboBox *m_cboTaskFilter = nullptr;
+    QTableView *m_grdTasks = nullptr;
+    QTableView *m_grdToDo = nullptr;
+    QTableView *m_grdMaintenance = nullptr;
+    QTableView *m_grdCtParcels = nullptr;
+    QTreeWidget *m_trvGenealogy = nullptr;
+    QComboBox *m_cboPointClassTypes = nullptr;
+    QGroupBox *m_fraCtSelectChildren = nullptr;
+    QPushButton *m_cmdCtAddNewChild = nullptr;
+    QCheckBox *m_chkNextAvailable = nullptr;
+    QComboBox *m_cboCtParcelType = nullptr;
+    QLabel *m_lblCtParcelType = nullptr;
+    QSpinBox *m_txtCtAddChildren = nullptr;
+    QLineEdit *m_txtCtStartFrom = nullptr;
+};
