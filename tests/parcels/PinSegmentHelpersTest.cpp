@@ -1,0 +1,61 @@
+#include "parcels/PinSegmentHelpers.h"
+
+#include "PinGlyph.h"
+
+#include <gtest/gtest.h>
+
+using namespace modUtilities;
+
+namespace {
+
+std::string s(const QString &text) { return text.toStdString(); }
+
+QString bracket(const QString &name) { return "[" + name + "]"; }
+
+} // namespace
+
+TEST(GlyphFieldList, OneSubstringPerSegmentInStoredOrEnteredPositions)
+{
+    PinGlyph glyph;
+    glyph.DeSerialize("Map=99~-~Block=999;dboffset=-1;dblength=3~Lot=9999", "~");
+    EXPECT_EQ(s(GlyphFieldList(&glyph.Fields(), false, "PIN", bracket)),
+              "SUBSTRING([PIN], 1, 2) AS [Map],SUBSTRING([PIN], 3, 3) AS [Block],"
+              "SUBSTRING([PIN], 7, 4) AS [Lot]");
+    EXPECT_EQ(s(GlyphFieldList(&glyph.Fields(), true, "PIN", bracket)),
+              "SUBSTRING([PIN], 1, 2) AS [Map],SUBSTRING([PIN], 4, 3) AS [Block],"
+              "SUBSTRING([PIN], 7, 4) AS [Lot]");
+}
+
+TEST(GlyphFieldList, QuotesEveryNameAndIsEmptyWithoutSegments)
+{
+    PinGlyph glyph;
+    glyph.DeSerialize("Lot \"A\"=99", "~");
+    const auto quote = [](const QString &name) { return '"' + QString(name).replace("\"", "\"\"") + '"'; };
+    EXPECT_EQ(s(GlyphFieldList(&glyph.Fields(), false, "Parcel %1 No", quote)),
+              "SUBSTRING(\"Parcel %1 No\", 1, 2) AS \"Lot \"\"A\"\"\"");
+    EXPECT_EQ(s(GlyphFieldList(nullptr, false, "PIN", bracket)), "");
+}
+
+TEST(FormatPinForDisplay, ShortensTheMaskForShortPins)
+{
+    struct Case {
+        const char *pin, *mask;
+        int length;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"12345", "99-999", 5, "12-345"},
+        {"1234", "99-999", 5, "12-34"},
+        {"12", "99-999", 5, "12-"},      // the mask keeps the literal before the cut
+        {"", "99-999", 5, ""},
+        {"1234", "999 999", 6, "123 4"},
+        {"123", "999 999", 6, "123"},     // blanks at the cut are trimmed
+        {"123456", "99-999", 5, "12-3456"}, // a longer PIN loses nothing
+        {"12345", "99-999;_", 5, "12-345"}, // the blank character is no part of the shape
+        {"ab123", ">AA\\-999", 5, "AB-123"},
+        {"AB123", "<AA!-999", 5, "ab-123"},
+        {"12345", "@@/@@@", 5, "12/345"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(s(FormatPinForDisplay(c.pin, c.mask, c.length)), c.shown) << c.pin << " " << c.mask;
+}
