@@ -16,6 +16,13 @@ public:
     QString MaintenanceGridLayoutFile() const;
     QString ReportsFile() const;
 
+    // The folder that holds the data folder: DataFolder() with every
+    // "/Brenvik/MRA" taken out.
+    QString BaseFolder() const;
+    // Creates base + "/Brenvik" and base + "/Brenvik/MRA", each only when
+    // missing. Throws ProgramError when a folder cannot be made.
+    void CreateDataFolders() const;
+
 private:
     QString m_base;
 };

@@ -1,5 +1,6 @@
 #include "modMessaging.h"
 
+#include "ErrorReport.h"
 #include "ProgramState.h"
 #include "Prompter.h"
 
@@ -16,9 +17,8 @@ QString captionOrTitle(const ProgramState &state, const QString &caption)
 
 void ShowError(ProgramState &state, const QString &message, bool flag)
 {
-    Q_UNUSED(flag);
-    if (state.prompter)
-        state.prompter->showErrorReport(state.productTitle, message);
+    ErrorReport report(state.prompter);
+    report.ShowError(message, state.productTitle, true, flag);
 }
 
 void ShowWarning(ProgramState &state, const QString &prompt, const QString &caption)

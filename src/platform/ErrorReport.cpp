@@ -1,0 +1,11 @@
+#include "ErrorReport.h"
+
+#include "Prompter.h"
+
+ErrorReport::ErrorReport(Prompter *prompter) : m_prompter(prompter) {}
+
+void ErrorReport::ShowError(const QString &text, const QString &title, bool, bool)
+{
+    if (m_prompter)
+        m_prompter->showErrorReport(title, text);
+}

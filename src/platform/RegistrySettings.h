@@ -1,0 +1,15 @@
+#pragma once
+
+// The per-user settings of the program: values of section "Settings" of the
+// application "MarrowbyAdmin", read and written as texts.
+
+#include <QString>
+
+class RegistrySettings {
+public:
+    // The stored text of key, or defaultValue when the key is missing.
+    QString Get(const QString &key, const QString &defaultValue = QString()) const;
+    void Save(const QString &key, const QString &value);
+    bool Contains(const QString &key) const;
+    void Remove(const QString &key);
+};
