@@ -1,0 +1,34 @@
+#include "maplink/MapLinkReply.h"
+#include "QtPrinters.h"
+#include "maplink/ReplyLineBuffer.h"
+
+#include <gtest/gtest.h>
+
+TEST(MapLinkReply, SplitsWordAndParameters)
+{
+    const QList<std::tuple<QString, QString, QString>> cases{
+        {"LINKED,1024", "linked", "1024"},
+        {"Linked,1,2,3", "linked", "1,2,3"},
+        {"version,local", "version", "local"},
+        {"selectedgeoparcels,SUCCESS||A|1|3", "selectedgeoparcels", "SUCCESS||A|1|3"},
+        {"editable", "editable", ""},
+        {"located,", "located", ""},
+    };
+    for (const auto &[line, word, parameters] : cases) {
+        const MapLinkReply reply = MapLinkReply::Parse(line);
+        EXPECT_EQ(reply.word, word);
+        EXPECT_EQ(reply.parameters, parameters);
+    }
+}
+
+TEST(ReplyLineBuffer, CutsAtCrLfSkipsBlanksAndKeepsACutLine)
+{
+    ReplyLineBuffer buffer;
+    EXPECT_EQ(buffer.Append("editable\r\n\r\n   \r\n  linked,5  \r\nlinked,10"),
+              (QStringList{"editable", "linked,5"}));
+    EXPECT_TRUE(buffer.HasPending());
+    EXPECT_EQ(buffer.Append("24\r"), QStringList{});
+    EXPECT_EQ(buffer.Append("\nsuccess"), QStringList{"linked,1024"});
+    EXPECT_EQ(buffer.Flush(), "success");
+    EXPECT_FALSE(buffer.HasPending());
+}

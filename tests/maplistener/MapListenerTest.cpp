@@ -1,0 +1,115 @@
+#include "ListenerHarness.h"
+#include "QtPrinters.h"
+
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Client {
+    QTcpSocket socket;
+    QByteArray received;
+
+    explicit Client(quint16 port)
+    {
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
+        socket.connectToHost("127.0.0.1", port);
+        ListenerHarness::WaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; });
+    }
+    void send(const QByteArray &bytes)
+    {
+        socket.write(bytes);
+        socket.flush();
+    }
+    bool waitFor(const QByteArray &text)
+    {
+        return ListenerHarness::WaitFor([&] { return received.contains(text); });
+    }
+};
+
+} // namespace
+
+TEST(MapListener, TakesItsPortFromTheEnvironment)
+{
+    ListenerHarness harness;
+    EXPECT_EQ(MapListener::DefaultPort(), harness.port());
+    qunsetenv("MARROWBY_MAPLINK_PORT");
+    EXPECT_EQ(MapListener::DefaultPort(), 1008);
+}
+
+TEST(MapListener, LogsCommandsWithoutThePasswordAndAnswersEach)
+{
+    ListenerHarness harness;
+    Client client(harness.port());
+    client.send("CONNECT|NM|Lea|Sample|sqlite:/p.db|main|admin|s3cret");
+    ASSERT_TRUE(harness.WaitForLog(1));
+    client.send("VERIFYEDITSTATEGETVERSION");
+    ASSERT_TRUE(client.waitFor("editable\r\nversion,LOCAL\r\n"));
+    EXPECT_EQ(harness->Log(), (QStringList{"CONNECT|NM|Lea|Sample|sqlite:/p.db|main|admin|********",
+                                           "VERIFYEDITSTATE", "GETVERSION"}));
+    EXPECT_FALSE(harness->Log().join(' ').contains("s3cret"));
+}
+
+TEST(MapListener, JoinsACommandCutAcrossTwoReads)
+{
+    ListenerHarness harness;
+    Client client(harness.port());
+    client.send("LINK|10");
+    client.send("24|1|7");
+    ASSERT_TRUE(client.waitFor("linked,1024\r\n"));
+    EXPECT_EQ(harness->Log(), QStringList{"LINK|1024|1|7"});
+}
+
+TEST(MapListener, ScriptedBehaviour)
+{
+    ListenerHarness harness;
+    Client client(harness.port());
+
+    harness->SetMode(MapListener::Mode::NotEditable);
+    client.send("LINK|1|1|7");
+    ASSERT_TRUE(client.waitFor("noteditable\r\n"));
+    EXPECT_FALSE(harness->Map().IsLinked(1));
+
+    harness->SetMode(MapListener::Mode::Failed);
+    client.received.clear();
+    client.send("VERIFYEDITSTATE");
+    ASSERT_TRUE(client.waitFor("failed\r\n"));
+
+    harness->SetMode(MapListener::Mode::Stall);
+    client.received.clear();
+    client.send("GETVERSION");
+    ASSERT_TRUE(harness.WaitForLog(3));
+    ListenerHarness::WaitFor([] { return false; }, 100);
+    EXPECT_TRUE(client.received.isEmpty());
+
+    harness->SetMode(MapListener::Mode::Normal);
+    harness->JoinNextReplies(2);
+    client.send("VERIFYEDITSTATE");
+    ASSERT_TRUE(harness.WaitForLog(4));
+    EXPECT_TRUE(client.received.isEmpty());
+    client.send("GETVERSION");
+    ASSERT_TRUE(client.waitFor("editable\r\nversion,LOCAL\r\n"));
+
+    client.received.clear();
+    harness->PushSelection({"5", "6"}, false);
+    harness->PushDisconnect();
+    ASSERT_TRUE(client.waitFor("idselected,5,6\r\ndisconnect\r\n"));
+}
+
+TEST(MapListener, RefusesConnectionsWhenTold)
+{
+    ListenerHarness harness;
+    harness->SetRefusing(true);
+    QTcpSocket socket;
+    bool refused = false;
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, [&](QAbstractSocket::SocketError e) {
+        refused = e == QAbstractSocket::ConnectionRefusedError;
+    });
+    socket.connectToHost("127.0.0.1", harness.port());
+    EXPECT_TRUE(ListenerHarness::WaitFor([&] { return refused; }));
+
+    harness->SetRefusing(false);
+    Client client(harness.port());
+    EXPECT_EQ(client.socket.state(), QAbstractSocket::ConnectedState);
+}

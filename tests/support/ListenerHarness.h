@@ -1,0 +1,35 @@
+#pragma once
+
+// Runs the map listener stand-in in-process on a free port of 127.0.0.1 and
+// points MARROWBY_MAPLINK_PORT at it for as long as the harness lives.
+
+#include "MapListener.h"
+
+#include <QByteArray>
+
+#include <functional>
+
+class ListenerHarness {
+public:
+    ListenerHarness();
+    ~ListenerHarness();
+    ListenerHarness(const ListenerHarness &) = delete;
+    ListenerHarness &operator=(const ListenerHarness &) = delete;
+
+    MapListener &listener() { return m_listener; }
+    MapListener *operator->() { return &m_listener; }
+    quint16 port() const { return m_listener.Port(); }
+
+    // Turns the event loop until the condition holds or the time is up;
+    // returns the condition.
+    static bool WaitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
+    // Waits until the listener has logged this many commands.
+    bool WaitForLog(int count, int timeoutMs = 5000);
+    // A port of 127.0.0.1 on which nothing listens.
+    static quint16 UnusedPort();
+
+private:
+    MapListener m_listener;
+    QByteArray m_previousPort;
+    bool m_hadPort = false;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+// What the listener answers to each command, worked out on its map. The map
+// changes as a real map would: linking adds features, unlinking removes them,
+// retiring moves them into history.
+
+#include "ListenerCommand.h"
+#include "ListenerMap.h"
+
+#include <QStringList>
+
+class ListenerAnswers {
+public:
+    explicit ListenerAnswers(ListenerMap &map) : m_map(map) {}
+
+    // The reply lines (without CR LF) for one command; none for commands
+    // that get no answer.
+    QStringList Answer(const ListenerCommand &command);
+
+    // How many ids one "SNAKELINK" links; 0 links them all.
+    int snakeBatch = 0;
+
+private:
+    QString located(const QString &word, const QString &idField, bool historical) const;
+    QString buildGeoParcels() const;
+    QString ctGeoLink(const QString &pairs);
+    QString snakeLink(const QString &idField);
+    QString unlink(const QString &idField);
+    QString link(const ListenerCommand &command);
+    QString retire(const QString &idField);
+
+    static QList<qint64> ids(const QString &field);
+    static QString field(const ListenerCommand &command, int index);
+
+    ListenerMap &m_map;
+};

@@ -1,0 +1,102 @@
+#pragma once
+
+// The map listener stand-in: a TCP server on 127.0.0.1 that speaks the
+// map-link protocol and answers from its own small map. Tests run it
+// in-process; marrowby-maplistener runs it for people. It logs every command
+// it receives (never the CONNECT password) and can be told to refuse
+// connections, stall, answer "noteditable" or "failed" to everything, push a
+// map selection or a "disconnect", and cut or join its replies.
+
+#include "ListenerAnswers.h"
+#include "ListenerMap.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
+
+class MapListener : public QObject {
+    Q_OBJECT
+public:
+    enum class Mode {
+        Normal,      // answer from the map
+        Stall,       // answer nothing
+        NotEditable, // answer "noteditable" wherever an answer is due
+        Failed       // answer "failed" wherever an answer is due
+    };
+
+    explicit MapListener(QObject *parent = nullptr);
+    ~MapListener() override;
+
+    // The port the program and the stand-in use: MARROWBY_MAPLINK_PORT, else 1008.
+    static quint16 DefaultPort();
+    // Starts listening on 127.0.0.1; port 0 takes a free port.
+    bool Listen(quint16 port = 0);
+    quint16 Port() const { return m_port; }
+    // While refusing, the port is closed, so connecting is refused; open
+    // connections are dropped.
+    void SetRefusing(bool refusing);
+    void SetMode(Mode mode) { m_mode = mode; }
+    Mode GetMode() const { return m_mode; }
+
+    ListenerMap &Map() { return m_map; }
+    ListenerAnswers &Answers() { return m_answers; }
+
+    // Every command received, in order; the CONNECT password is masked.
+    QStringList Log() const { return m_log; }
+    void ClearLog() { m_log.clear(); }
+    int ConnectionCount() const { return int(m_clients.size()); }
+
+    // Sent to every connected program at once.
+    void PushSelection(const QStringList &items, bool pins);
+    void PushDisconnect();
+    void SendRaw(const QByteArray &bytes);
+    // Closes every open connection.
+    void DropConnections();
+
+    // The next reply is written in two parts, the second after a pause.
+    void SplitNextReply(int at, int pauseMs = 50);
+    // The next replies are held until this many are due, then written at once.
+    void JoinNextReplies(int count);
+
+    // Masks the password of a CONNECT command for the log.
+    static QString LogText(const ListenerCommand &command);
+
+signals:
+    void commandReceived(const QString &logged);
+    void replySent(const QString &text);
+
+private:
+    struct Client {
+        QByteArray buffer;
+        QTimer *quiet = nullptr;
+    };
+
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+    void handleBuffered(QTcpSocket *socket);
+    void handle(QTcpSocket *socket, const ListenerCommand &command);
+    QStringList answersFor(const ListenerCommand &command);
+    void reply(QTcpSocket *socket, const QString &line);
+    void write(QTcpSocket *socket, const QByteArray &bytes);
+    void forget(QTcpSocket *socket);
+
+    QTcpServer *m_server;
+    quint16 m_port = 0;
+    Mode m_mode = Mode::Normal;
+    ListenerMap m_map;
+    ListenerAnswers m_answers{m_map};
+    QStringList m_log;
+    QHash<QTcpSocket *, Client> m_clients;
+
+    int m_splitAt = -1;
+    int m_splitPauseMs = 50;
+    bool m_holding = false;
+    QByteArray m_held;
+    int m_joinCount = 0;
+    QByteArray m_joined;
+};

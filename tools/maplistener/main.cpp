@@ -1,0 +1,59 @@
+// marrowby-maplistener: the map listener stand-in for trying the program
+// without the map. Listens on 127.0.0.1, port MARROWBY_MAPLINK_PORT or 1008,
+// prints every command it receives and every reply it sends, and takes typed
+// commands on standard input (type "help").
+#include "ListenerConsole.h"
+#include "MapListener.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("marrowby-maplistener");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("The map listener stand-in for Marrowby Administrator.");
+    parser.addHelpOption();
+    QCommandLineOption portOption("port", "Port to listen on (default MARROWBY_MAPLINK_PORT or 1008).", "port");
+    QCommandLineOption notEditingOption("no-edit-session", "Start without an edit session.");
+    QCommandLineOption versionOption("version-name", "Geodatabase version name (default LOCAL).", "name");
+    parser.addOptions({portOption, notEditingOption, versionOption});
+    parser.process(app);
+
+    MapListener listener;
+    listener.Map().editing = !parser.isSet(notEditingOption);
+    if (parser.isSet(versionOption))
+        listener.Map().version = parser.value(versionOption);
+    const quint16 port = parser.isSet(portOption) ? quint16(parser.value(portOption).toUInt())
+                                                  : MapListener::DefaultPort();
+    QTextStream out(stdout);
+    if (!listener.Listen(port)) {
+        QTextStream(stderr) << "marrowby-maplistener: cannot listen on 127.0.0.1:" << port << "\n";
+        return 1;
+    }
+    out << "marrowby-maplistener listening on 127.0.0.1:" << listener.Port() << Qt::endl;
+
+    QObject::connect(&listener, &MapListener::commandReceived,
+                     [&out](const QString &text) { out << "-> " << text << Qt::endl; });
+    QObject::connect(&listener, &MapListener::replySent,
+                     [&out](const QString &text) { out << "<- " << text << Qt::endl; });
+
+    ListenerConsole console(listener);
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char line[4096];
+        if (!fgets(line, sizeof line, stdin)) {
+            input.setEnabled(false); // standard input closed: keep serving
+            return;
+        }
+        out << console.Execute(QString::fromLocal8Bit(line)) << Qt::flush;
+    });
+    return app.exec();
+}
