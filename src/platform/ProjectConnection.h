@@ -6,8 +6,18 @@
 // connection. The connection source names the driver:
 //   sqlite:PATH, pgsql:host=...;port=...;dbname=..., odbc:DSN-or-connection-string,
 //   a bare text (an ODBC DSN), or a path ending in ".udl" (a file holding one source).
+// See ConnectionSource for the details.
+//
+// Connection() opens one named QSqlDatabase for the project and hands back its
+// name; the object closes and removes it when it is closed or destroyed. A
+// copy carries the properties only, never the open connection.
 class ProjectConnection {
 public:
+    ProjectConnection() = default;
+    ~ProjectConnection();
+    ProjectConnection(const ProjectConnection &other);
+    ProjectConnection &operator=(const ProjectConnection &other);
+
     QString Name() const { return m_name; }
     void setName(const QString &v) { m_name = v; }
     QString DataSource() const { return m_dataSource; }
@@ -19,10 +29,38 @@ public:
     QString Schema() const { return m_schema; }
     void setSchema(const QString &v) { m_schema = v; }
 
+    // The outgoing swap connection, five parts as the project list stores them.
+    void SetSwapConnection(const QString &part1, const QString &part2, const QString &password,
+                           const QString &part4, const QString &part5);
+    QString SwapPart1() const { return m_swap[0]; }
+    QString SwapPart2() const { return m_swap[1]; }
+    QString SwapPassword() const { return m_swap[2]; }
+    QString SwapPart4() const { return m_swap[3]; }
+    QString SwapPart5() const { return m_swap[4]; }
+
+    // The name of the project's open connection, opening it first when it is
+    // not open; empty when none can be made (LastError() then says why, never
+    // with the password). A missing SQLite file counts as no connection.
+    QString Connection();
+    // The name of the open connection, or empty; opens nothing.
+    QString ConnectionName() const { return m_connectionName; }
+    QString LastError() const { return m_lastError; }
+    // Closes and removes the connection. Every QSqlQuery on it must have been
+    // destroyed before (QODBC needs it).
+    void CloseConnection();
+
+    // Closes and removes any named QSqlDatabase connection.
+    static void RemoveConnection(const QString &connectionName);
+
 private:
+    QString OpenNew();
+
     QString m_name;
     QString m_dataSource;
     QString m_userName;
     QString m_password;
     QString m_schema;
+    QString m_swap[5];
+    QString m_connectionName;
+    QString m_lastError;
 };

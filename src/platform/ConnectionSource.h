@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+// A project's connection source taken apart into what QtSql needs:
+//   sqlite:PATH                       QSQLITE on an existing file
+//   pgsql:host=..;port=..;dbname=..   QPSQL; user= and password= are taken as
+//                                     login defaults, other options pass through
+//   odbc:DSN-or-connection-string     QODBC
+//   a bare text                       an ODBC data source name
+//   a path ending in ".udl"           a file holding one connection source
+class ConnectionSource {
+public:
+    // Parses a source; on failure IsValid() is false and ErrorText() says why.
+    static ConnectionSource Parse(const QString &source);
+
+    bool IsValid() const { return m_error.isEmpty() && !m_driver.isEmpty(); }
+    QString ErrorText() const { return m_error; }
+
+    QString Driver() const { return m_driver; }          // QSQLITE, QPSQL or QODBC
+    QString DatabaseName() const { return m_databaseName; } // file, dbname, DSN or connection string
+    QString HostName() const { return m_hostName; }
+    int Port() const { return m_port; }
+    QString UserName() const { return m_userName; }
+    QString Password() const { return m_password; }
+    QString ConnectOptions() const { return m_connectOptions; } // "k=v;k=v"
+
+private:
+    static ConnectionSource FromUdlFile(const QString &path);
+    static ConnectionSource FromPgsql(const QString &options);
+    static ConnectionSource Failed(const QString &error);
+
+    QString m_error;
+    QString m_driver;
+    QString m_databaseName;
+    QString m_hostName;
+    int m_port = -1;
+    QString m_userName;
+    QString m_password;
+    QString m_connectOptions;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QSqlDatabase;
+
+// The few calls of the ODBC driver manager (unixODBC) that QtSql does not
+// offer. The library is loaded at run time (it is the one the QODBC driver
+// already uses), so the program does not link it; without it every call
+// fails quietly.
+class OdbcDriverManager {
+public:
+    static bool IsAvailable();
+    // The names of all data sources, user and system, as the driver manager lists them.
+    static QStringList DataSourceNames();
+    // Sets process-wide connection pooling (one pool per driver) on or off;
+    // the ODBC result code, 0 on success, -1 when the library is missing.
+    static int SetConnectionPooling(bool enable);
+    // The DBMS name the driver reports for an open QODBC connection; empty when unknown.
+    static QString DbmsName(const QSqlDatabase &db);
+};

@@ -1,0 +1,280 @@
+#include "SchemaReader.h"
+
+#include "AdoType.h"
+#include "DatabaseError.h"
+#include "DatabaseType.h"
+#include "SchemaRecordset.h"
+#include "SqlConverter.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+struct ColumnType {
+    int adoType = AdoType::VarWChar;
+    QVariant length;
+    QVariant precision;
+    QVariant scale;
+};
+
+// SQLite keeps the declared type text ("VARCHAR(20)", "NUMERIC(10,2)"); its
+// name and size give the column's ADO type.
+ColumnType sqliteColumnType(const QString &declared)
+{
+    static const QRegularExpression sizeRe(QStringLiteral("\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"));
+    const QString t = declared.toUpper();
+    const auto size = sizeRe.match(t);
+    ColumnType c;
+    QVariant first = size.hasMatch() ? QVariant(size.captured(1).toInt()) : QVariant();
+    QVariant second = size.hasMatch() && !size.captured(2).isEmpty() ? QVariant(size.captured(2).toInt()) : QVariant();
+    if (t.contains(QLatin1String("GUID")) || t.contains(QLatin1String("UNIQUEIDENTIFIER")) || t.contains(QLatin1String("UUID"))) {
+        c.adoType = AdoType::Guid;
+    } else if (t.contains(QLatin1String("INT"))) {
+        c.adoType = t.contains(QLatin1String("BIGINT")) ? AdoType::BigInt
+                    : t.contains(QLatin1String("SMALLINT")) ? AdoType::SmallInt
+                    : t.contains(QLatin1String("TINYINT")) ? AdoType::TinyInt : AdoType::Integer;
+    } else if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT"))) {
+        const bool wide = t.startsWith('N');
+        if (t.contains(QLatin1String("VARCHAR")))
+            c.adoType = wide ? AdoType::VarWChar : AdoType::VarChar;
+        else if (t.contains(QLatin1String("CHAR")))
+            c.adoType = wide ? AdoType::WChar : AdoType::Char;
+        else
+            c.adoType = wide ? AdoType::LongVarWChar : AdoType::LongVarChar;
+        c.length = first;
+    } else if (t.contains(QLatin1String("BLOB")) || t.contains(QLatin1String("BINARY")) || t.isEmpty()) {
+        c.adoType = AdoType::LongVarBinary;
+    } else if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB"))) {
+        c.adoType = AdoType::Double;
+    } else if (t.contains(QLatin1String("SINGLE"))) {
+        c.adoType = AdoType::Single;
+    } else if (t.contains(QLatin1String("MONEY")) || t.contains(QLatin1String("CURRENCY"))) {
+        c.adoType = AdoType::Currency;
+    } else if (t.contains(QLatin1String("DEC")) || t.contains(QLatin1String("NUMERIC"))) {
+        c.adoType = t.contains(QLatin1String("DEC")) ? AdoType::Decimal : AdoType::Numeric;
+        c.precision = first;
+        c.scale = second.isValid() ? second : QVariant(first.isValid() ? 0 : QVariant());
+    } else if (t.contains(QLatin1String("DATETIME")) || t.contains(QLatin1String("TIMESTAMP"))) {
+        c.adoType = AdoType::DBTimeStamp;
+    } else if (t.contains(QLatin1String("DATE"))) {
+        c.adoType = AdoType::DBDate;
+    } else if (t.contains(QLatin1String("TIME"))) {
+        c.adoType = AdoType::DBTime;
+    } else if (t.contains(QLatin1String("BOOL")) || t.contains(QLatin1String("BIT"))) {
+        c.adoType = AdoType::Boolean;
+    }
+    return c;
+}
+
+int postgresAdoType(const QString &dataType)
+{
+    static const QHash<QString, int> types{
+        {"character varying", AdoType::VarWChar}, {"character", AdoType::WChar},
+        {"text", AdoType::LongVarWChar},          {"integer", AdoType::Integer},
+        {"smallint", AdoType::SmallInt},          {"bigint", AdoType::BigInt},
+        {"numeric", AdoType::Numeric},            {"real", AdoType::Single},
+        {"double precision", AdoType::Double},    {"money", AdoType::Currency},
+        {"boolean", AdoType::Boolean},            {"date", AdoType::DBDate},
+        {"uuid", AdoType::Guid},                  {"bytea", AdoType::LongVarBinary},
+        {"timestamp without time zone", AdoType::DBTimeStamp},
+        {"timestamp with time zone", AdoType::DBTimeStamp},
+        {"time without time zone", AdoType::DBTime},
+        {"time with time zone", AdoType::DBTime}};
+    return types.value(dataType, AdoType::VarWChar);
+}
+
+// ODBC SQL type numbers (sql.h) to ADO types.
+int odbcAdoType(int sqlType)
+{
+    switch (sqlType) {
+    case 1: return AdoType::Char;
+    case 2: return AdoType::Numeric;
+    case 3: return AdoType::Decimal;
+    case 4: return AdoType::Integer;
+    case 5: return AdoType::SmallInt;
+    case 6: case 8: return AdoType::Double;
+    case 7: return AdoType::Single;
+    case 9: case 91: return AdoType::DBDate;
+    case 10: case 92: return AdoType::DBTime;
+    case 11: case 93: return AdoType::DBTimeStamp;
+    case 12: return AdoType::VarChar;
+    case -1: return AdoType::LongVarChar;
+    case -2: return AdoType::Binary;
+    case -3: return AdoType::VarBinary;
+    case -4: return AdoType::LongVarBinary;
+    case -5: return AdoType::BigInt;
+    case -6: return AdoType::TinyInt;
+    case -7: return AdoType::Boolean;
+    case -8: return AdoType::WChar;
+    case -9: return AdoType::VarWChar;
+    case -10: return AdoType::LongVarWChar;
+    case -11: return AdoType::Guid;
+    default: return AdoType::VarWChar;
+    }
+}
+
+int metaTypeAdoType(int metaType)
+{
+    switch (metaType) {
+    case QMetaType::Int: return AdoType::Integer;
+    case QMetaType::UInt: return AdoType::UnsignedInt;
+    case QMetaType::LongLong: return AdoType::BigInt;
+    case QMetaType::ULongLong: return AdoType::UnsignedBigInt;
+    case QMetaType::Short: return AdoType::SmallInt;
+    case QMetaType::Double: return AdoType::Double;
+    case QMetaType::Float: return AdoType::Single;
+    case QMetaType::Bool: return AdoType::Boolean;
+    case QMetaType::QDate: return AdoType::DBDate;
+    case QMetaType::QTime: return AdoType::DBTime;
+    case QMetaType::QDateTime: return AdoType::DBTimeStamp;
+    case QMetaType::QByteArray: return AdoType::LongVarBinary;
+    case QMetaType::QUuid: return AdoType::Guid;
+    default: return AdoType::VarWChar;
+    }
+}
+
+QVariant nullIfEmpty(const QString &text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+void run(QSqlQuery &query, const QString &sql)
+{
+    if (!query.exec(sql))
+        throw DatabaseError(-1, query.lastError().text(), sql);
+}
+
+} // namespace
+
+SchemaReader::SchemaReader(const QString &connectionName, long databaseType)
+    : m_connectionName(connectionName), m_type(databaseType)
+{
+}
+
+std::shared_ptr<SchemaRecordset> SchemaReader::Tables() const
+{
+    auto rows = std::make_shared<SchemaRecordset>();
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.isOpen())
+        throw DatabaseError(-1, QStringLiteral("The database connection is not open."));
+    if (m_type == DatabaseType::SQLite || m_type == DatabaseType::PostgreSQL) {
+        const QString sql = m_type == DatabaseType::SQLite
+                                ? QStringLiteral("SELECT NULL, name, upper(type) FROM sqlite_master "
+                                                 "WHERE type IN ('table','view') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")
+                                : QStringLiteral("SELECT table_schema, table_name, CASE table_type WHEN 'BASE TABLE' "
+                                                 "THEN 'TABLE' ELSE table_type END FROM information_schema.tables "
+                                                 "WHERE table_schema NOT IN ('pg_catalog','information_schema')");
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        run(query, sql);
+        while (query.next())
+            rows->AppendRow({{"TABLE_SCHEMA", nullIfEmpty(query.value(0).toString())},
+                             {"TABLE_NAME", query.value(1).toString()},
+                             {"TABLE_TYPE", query.value(2).toString()}});
+        return rows;
+    }
+    for (const QString &name : db.tables(QSql::Tables))
+        rows->AppendRow({{"TABLE_SCHEMA", QVariant()}, {"TABLE_NAME", name}, {"TABLE_TYPE", "TABLE"}});
+    for (const QString &name : db.tables(QSql::Views))
+        rows->AppendRow({{"TABLE_SCHEMA", QVariant()}, {"TABLE_NAME", name}, {"TABLE_TYPE", "VIEW"}});
+    return rows;
+}
+
+std::shared_ptr<SchemaRecordset> SchemaReader::Columns(const QString &owner, const QString &table) const
+{
+    if (!QSqlDatabase::database(m_connectionName, false).isOpen())
+        throw DatabaseError(-1, QStringLiteral("The database connection is not open."));
+    if (m_type == DatabaseType::SQLite)
+        return SqliteColumns(owner, table);
+    if (m_type == DatabaseType::PostgreSQL)
+        return PostgresColumns(owner, table);
+    return DriverColumns(owner, table);
+}
+
+std::shared_ptr<SchemaRecordset> SchemaReader::SqliteColumns(const QString &owner, const QString &table) const
+{
+    auto rows = std::make_shared<SchemaRecordset>();
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    const QString prefix = owner.isEmpty() ? QString() : SqlConverter::QuoteName(DatabaseType::SQLite, owner) + '.';
+    run(query, QStringLiteral("PRAGMA %1table_info(%2)").arg(prefix, SqlConverter::QuoteName(DatabaseType::SQLite, table)));
+    int ordinal = 0;
+    while (query.next()) {
+        const ColumnType type = sqliteColumnType(query.value(2).toString());
+        rows->AppendRow({{"TABLE_SCHEMA", nullIfEmpty(owner)},
+                         {"TABLE_NAME", table},
+                         {"COLUMN_NAME", query.value(1).toString()},
+                         {"ORDINAL_POSITION", ++ordinal},
+                         {"DATA_TYPE", type.adoType},
+                         {"IS_NULLABLE", query.value(3).toInt() == 0},
+                         {"CHARACTER_MAXIMUM_LENGTH", type.length},
+                         {"NUMERIC_PRECISION", type.precision},
+                         {"NUMERIC_SCALE", type.scale},
+                         {"NATIVE_TYPE", query.value(2).toString()}});
+    }
+    return rows;
+}
+
+std::shared_ptr<SchemaRecordset> SchemaReader::PostgresColumns(const QString &owner, const QString &table) const
+{
+    auto rows = std::make_shared<SchemaRecordset>();
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    const QString sql = QStringLiteral(
+        "SELECT table_schema, table_name, column_name, ordinal_position, data_type, is_nullable, "
+        "character_maximum_length, numeric_precision, numeric_scale FROM information_schema.columns "
+        "WHERE lower(table_name) = lower(?) AND (? = '' OR lower(table_schema) = lower(?)) "
+        "AND table_schema NOT IN ('pg_catalog','information_schema') "
+        "ORDER BY table_schema, ordinal_position");
+    query.prepare(sql);
+    query.addBindValue(table);
+    query.addBindValue(owner);
+    query.addBindValue(owner);
+    if (!query.exec())
+        throw DatabaseError(-1, query.lastError().text(), sql);
+    while (query.next()) {
+        const QString dataType = query.value(4).toString();
+        const int adoType = postgresAdoType(dataType);
+        rows->AppendRow({{"TABLE_SCHEMA", query.value(0).toString()},
+                         {"TABLE_NAME", query.value(1).toString()},
+                         {"COLUMN_NAME", query.value(2).toString()},
+                         {"ORDINAL_POSITION", query.value(3).toInt()},
+                         {"DATA_TYPE", adoType},
+                         {"IS_NULLABLE", query.value(5).toString() == QLatin1String("YES")},
+                         {"CHARACTER_MAXIMUM_LENGTH", query.value(6)},
+                         {"NUMERIC_PRECISION", adoType == AdoType::Numeric ? query.value(7) : QVariant()},
+                         {"NUMERIC_SCALE", adoType == AdoType::Numeric ? query.value(8) : QVariant()},
+                         {"NATIVE_TYPE", dataType}});
+    }
+    return rows;
+}
+
+std::shared_ptr<SchemaRecordset> SchemaReader::DriverColumns(const QString &owner, const QString &table) const
+{
+    auto rows = std::make_shared<SchemaRecordset>();
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    const QSqlRecord record = db.record(owner.isEmpty() ? table : owner + '.' + table);
+    const bool odbc = db.driverName() == QLatin1String("QODBC");
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField f = record.field(i);
+        const int adoType = odbc ? odbcAdoType(f.typeID()) : metaTypeAdoType(f.metaType().id());
+        const bool numeric = adoType == AdoType::Numeric || adoType == AdoType::Decimal;
+        const bool text = adoType >= AdoType::Char && adoType != AdoType::Numeric && adoType < AdoType::VarBinary;
+        rows->AppendRow({{"TABLE_SCHEMA", nullIfEmpty(owner)},
+                         {"TABLE_NAME", table},
+                         {"COLUMN_NAME", f.name()},
+                         {"ORDINAL_POSITION", i + 1},
+                         {"DATA_TYPE", adoType},
+                         {"IS_NULLABLE", f.requiredStatus() != QSqlField::Required},
+                         {"CHARACTER_MAXIMUM_LENGTH", text && f.length() > 0 ? QVariant(f.length()) : QVariant()},
+                         {"NUMERIC_PRECISION", numeric && f.length() > 0 ? QVariant(f.length()) : QVariant()},
+                         {"NUMERIC_SCALE", numeric && f.precision() >= 0 ? QVariant(f.precision()) : QVariant()},
+                         {"NATIVE_TYPE", QVariant()}});
+    }
+    return rows;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class SchemaRecordset;
+
+// Reads the schema of an open connection into SchemaRecordset rows, the
+// way the database kind (SqlDialect::GetDatabaseType) allows: SQLite's
+// catalogue, PostgreSQL's information_schema, or what the Qt driver reports.
+class SchemaReader {
+public:
+    SchemaReader(const QString &connectionName, long databaseType);
+
+    // Every table and view; TABLE_SCHEMA is null where the database has no owners.
+    std::shared_ptr<SchemaRecordset> Tables() const;
+    // The columns of a table, in their order; an empty owner means any owner.
+    // Table and owner names match without regard to letter case.
+    std::shared_ptr<SchemaRecordset> Columns(const QString &owner, const QString &table) const;
+
+private:
+    std::shared_ptr<SchemaRecordset> SqliteColumns(const QString &owner, const QString &table) const;
+    std::shared_ptr<SchemaRecordset> PostgresColumns(const QString &owner, const QString &table) const;
+    std::shared_ptr<SchemaRecordset> DriverColumns(const QString &owner, const QString &table) const;
+
+    QString m_connectionName;
+    long m_type;
+};

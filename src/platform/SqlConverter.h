@@ -1,0 +1,45 @@
+#pragma once
+
+#include "SqlTokenizer.h"
+
+#include <QList>
+#include <QString>
+
+// Rewrites one base-dialect statement for a database kind, token by token:
+// bracketed names, SUBSTRING, DATALENGTH, ISDATE, " + " between texts,
+// "{_}" in LIKE patterns and SELECT TOP n. Nothing inside a string literal
+// changes but the "{_}" of a LIKE pattern.
+class SqlConverter {
+public:
+    SqlConverter(long type, const QString &sql);
+    QString Result() const;
+
+    // A name quoted for the kind: "name" (SQLite, PostgreSQL), "NAME" (Oracle
+    // syntax), [name] (the base dialect).
+    static QString QuoteName(long type, const QString &name);
+
+private:
+    bool translates() const;
+    int next(int i) const;     // index of the next non-space token, or -1
+    int previous(int i) const; // index of the previous non-space token, or -1
+    int matchingClose(int open) const;
+    int matchingOpen(int close) const;
+    bool isCallOf(int word, const char *name) const;
+
+    void convertLikePatterns();
+    void convertNames();
+    void convertFunctions();
+    void convertTop();
+    void convertTextJoins();
+    void dropTableAliasAs();
+
+    bool isTextOperand(int index, bool leftSide) const;
+    int chainBoundary(int from, int step) const;
+
+    long m_type;
+    QList<SqlTokenizer::Token> m_tokens;
+    QList<QString> m_out;
+    QList<QString> m_before;
+    QList<QString> m_after;
+    QString m_tail;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// Runs database work that belongs together in one transaction: begins it on
+// construction (not for database kind 0) and rolls it back on every exit but
+// an explicit Commit().
+class TransactionGuard {
+public:
+    // Throws DatabaseError when the transaction cannot be begun.
+    TransactionGuard(const QString &connectionName, long databaseType);
+    ~TransactionGuard();
+    TransactionGuard(const TransactionGuard &) = delete;
+    TransactionGuard &operator=(const TransactionGuard &) = delete;
+
+    // Commits the work; throws DatabaseError when the commit fails (the
+    // work is then rolled back). Does nothing for database kind 0.
+    void Commit();
+    // Rolls back now; a later destruction does nothing.
+    void Rollback();
+    // True while a transaction is open.
+    bool IsActive() const { return m_active; }
+
+private:
+    QString m_connectionName;
+    bool m_active = false;
+};

@@ -1,0 +1,198 @@
+#include "TestDatabases.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <stdexcept>
+
+namespace {
+
+const char *const kSqliteOdbcDriverCandidates[] = {
+    "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so",
+    "/usr/lib/aarch64-linux-gnu/odbc/libsqlite3odbc.so",
+    "/usr/lib/odbc/libsqlite3odbc.so",
+};
+
+QString sqliteOdbcDriver()
+{
+    for (const char *path : kSqliteOdbcDriverCandidates)
+        if (QFileInfo::exists(QLatin1String(path)))
+            return QLatin1String(path);
+    return QStringLiteral("libsqlite3odbc.so");
+}
+
+QString pgSource()
+{
+    return QString::fromLocal8Bit(qgetenv("MARROWBY_TEST_PG"));
+}
+
+// Runs one statement on the test server through a short-lived admin connection.
+void runOnPostgres(const QString &sql)
+{
+    {
+        ProjectConnection admin;
+        admin.setDataSource(QStringLiteral("pgsql:") + pgSource());
+        const QString conn = admin.Connection();
+        if (conn.isEmpty())
+            throw std::runtime_error(("cannot reach the test PostgreSQL server: " + admin.LastError()).toStdString());
+        QSqlQuery query(QSqlDatabase::database(conn, false));
+        if (!query.exec(sql))
+            throw std::runtime_error(query.lastError().text().toStdString());
+    }
+}
+
+} // namespace
+
+TestDatabases::TestDatabases() : m_dir(QDir::tempPath() + QStringLiteral("/marrowby-db-XXXXXX"))
+{
+}
+
+TestDatabases::~TestDatabases()
+{
+    for (auto &project : m_projects)
+        project->CloseConnection();
+    m_projects.clear();
+    for (const QString &schema : m_pgSchemas) {
+        try {
+            runOnPostgres(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema));
+        } catch (const std::exception &) {
+            // the server may be gone already; the schema dies with it
+        }
+    }
+}
+
+bool TestDatabases::HavePostgres()
+{
+    return !pgSource().trimmed().isEmpty();
+}
+
+const char *TestDatabases::KindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Sqlite: return "Sqlite";
+    case Kind::Postgres: return "Postgres";
+    case Kind::OdbcSqlite: return "OdbcSqlite";
+    }
+    return "Unknown";
+}
+
+QString TestDatabases::NewSqliteFile()
+{
+    const QString path = m_dir.filePath(QStringLiteral("db%1.sqlite").arg(++m_counter));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot create a SQLite file in the test folder");
+    file.close(); // an empty file is an empty SQLite database
+    m_lastSqliteFile = path;
+    return path;
+}
+
+std::shared_ptr<ProjectConnection> TestDatabases::SqliteProject()
+{
+    auto project = std::make_shared<ProjectConnection>();
+    project->setName(QStringLiteral("SQLite test project"));
+    project->setDataSource(QStringLiteral("sqlite:") + NewSqliteFile());
+    m_projects << project;
+    return project;
+}
+
+std::shared_ptr<ProjectConnection> TestDatabases::PostgresProject()
+{
+    if (!HavePostgres())
+        return nullptr;
+    const QString schema = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
+    runOnPostgres(QStringLiteral("CREATE SCHEMA \"%1\"").arg(schema));
+    m_pgSchemas << schema;
+    auto project = std::make_shared<ProjectConnection>();
+    project->setName(QStringLiteral("PostgreSQL test project"));
+    project->setDataSource(QStringLiteral("pgsql:%1;options='-c search_path=%2'").arg(pgSource(), schema));
+    project->setSchema(schema);
+    m_projects << project;
+    return project;
+}
+
+std::shared_ptr<ProjectConnection> TestDatabases::OdbcSqliteProject()
+{
+    const QString file = NewSqliteFile();
+    const QString dsn = QStringLiteral("MarrowbyTest%1").arg(m_counter);
+    AddOdbcDataSource(dsn, file);
+    auto project = std::make_shared<ProjectConnection>();
+    project->setName(QStringLiteral("ODBC test project"));
+    project->setDataSource(dsn);
+    m_projects << project;
+    return project;
+}
+
+std::shared_ptr<ProjectConnection> TestDatabases::Project(Kind kind)
+{
+    switch (kind) {
+    case Kind::Sqlite: return SqliteProject();
+    case Kind::Postgres: return PostgresProject();
+    case Kind::OdbcSqlite: return OdbcSqliteProject();
+    }
+    return nullptr;
+}
+
+QString TestDatabases::OpenConnection(Kind kind)
+{
+    const auto project = Project(kind);
+    return project ? project->Connection() : QString();
+}
+
+std::shared_ptr<ProjectConnection> TestDatabases::ProjectOf(const QString &connectionName) const
+{
+    for (const auto &project : m_projects)
+        if (!connectionName.isEmpty() && project->ConnectionName() == connectionName)
+            return project;
+    return nullptr;
+}
+
+QString TestDatabases::OdbcIniFile()
+{
+    return QString::fromLocal8Bit(qgetenv("MARROWBY_TEST_HOME")) + QStringLiteral("/odbc/odbc.ini");
+}
+
+QString TestDatabases::OdbcSysIniFolder()
+{
+    return QString::fromLocal8Bit(qgetenv("MARROWBY_TEST_HOME")) + QStringLiteral("/odbc");
+}
+
+// Points unixODBC at the test's own files (it would read the user DSN file
+// from the password database's home otherwise) and registers the SQLite3
+// driver there.
+void TestDatabases::EnsureOdbcConfiguration()
+{
+    const QString folder = OdbcSysIniFolder();
+    if (QFileInfo::exists(folder + QStringLiteral("/odbcinst.ini")))
+        return;
+    QDir().mkpath(folder);
+    QFile inst(folder + QStringLiteral("/odbcinst.ini"));
+    if (!inst.open(QIODevice::WriteOnly | QIODevice::Text))
+        throw std::runtime_error("cannot write the test odbcinst.ini");
+    inst.write(QStringLiteral("[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=%1\nSetup=%1\n\n"
+                              "[PostgreSQL Unicode]\nDescription=PostgreSQL ODBC driver\nDriver=psqlodbcw.so\n")
+                   .arg(sqliteOdbcDriver())
+                   .toUtf8());
+    inst.close();
+    QFile ini(OdbcIniFile());
+    ini.open(QIODevice::WriteOnly | QIODevice::Text);
+    ini.close();
+    qputenv("ODBCSYSINI", QFile::encodeName(folder));
+    qputenv("ODBCINI", QFile::encodeName(OdbcIniFile()));
+}
+
+void TestDatabases::AddOdbcDataSource(const QString &dsn, const QString &databaseFile)
+{
+    EnsureOdbcConfiguration();
+    QFile ini(OdbcIniFile());
+    if (!ini.open(QIODevice::Append | QIODevice::Text))
+        throw std::runtime_error("cannot write the test odbc.ini");
+    ini.write(QStringLiteral("[%1]\nDescription=Marrowby test database\nDriver=SQLite3\nDatabase=%2\n\n")
+                  .arg(dsn, databaseFile)
+                  .toUtf8());
+}
