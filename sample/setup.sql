@@ -17,7 +17,7 @@ INSERT INTO "Setup" ("BVKProduct", "MachineTarget", "ComponentTarget", "VBVariab
   ('MRA', '', '', 'STATE', 'String', 'OR'),
   ('MRA', '', '', 'INHOUSE', 'String', 'N'),
   ('MRA', '', '', 'PARCELTABLE', 'String', '{{SCHEMA.}}PARCELS'),
-  ('MRA', '', '', 'PINGLYPHDATABASE', 'String', 'A|Township|1|2|0|2|01|99|New Township~B|Section|3|2|0|2|01|36|New Section~C|Block|5|3|0|3|001|999|New Block~D|Parcel|8|3|0|3|001|999|New Parcel~E|Unit|11|3|0|3|000|999|New Unit'),
+  ('MRA', '', '', 'PINGLYPHDATABASE', 'String', 'Township=99;start=01;end=99;description=New Township~Section=99;start=01;end=36;description=New Section~Block=999;start=001;end=999;description=New Block~Parcel=999;start=001;end=999;description=New Parcel~Unit=999;start=000;end=999;description=New Unit'),
   ('MRA', '', '', 'INITIALGRANULARITY', 'String', 'A'),
   ('MRA', '', '', 'MAXGRANULARITY', 'String', 'C'),
   ('MRA', '', '', 'PARCELGLYPH', 'String', 'D'),
