@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "ProgramError.h"
+#include <stdexcept>
 
 namespace {
 
@@ -21,7 +21,7 @@ const QString &alphabetOf(QChar patternChar)
 
 [[noreturn]] void fail(const QString &text)
 {
-    throw ProgramError(5, text);
+    throw std::invalid_argument(text.toStdString());
 }
 
 int parseWhole(const QString &key, const QString &value)

@@ -14,7 +14,8 @@ ProjectConnection::~ProjectConnection()
 
 ProjectConnection::ProjectConnection(const ProjectConnection &other)
     : m_name(other.m_name), m_dataSource(other.m_dataSource), m_userName(other.m_userName),
-      m_password(other.m_password), m_schema(other.m_schema)
+      m_password(other.m_password), m_schema(other.m_schema), m_version(other.m_version),
+      m_servicePack(other.m_servicePack), m_quickPatch(other.m_quickPatch)
 {
     for (int i = 0; i < 5; ++i)
         m_swap[i] = other.m_swap[i];
@@ -29,6 +30,9 @@ ProjectConnection &ProjectConnection::operator=(const ProjectConnection &other)
         m_userName = other.m_userName;
         m_password = other.m_password;
         m_schema = other.m_schema;
+        m_version = other.m_version;
+        m_servicePack = other.m_servicePack;
+        m_quickPatch = other.m_quickPatch;
         for (int i = 0; i < 5; ++i)
             m_swap[i] = other.m_swap[i];
     }

@@ -52,6 +52,15 @@ public:
     // Closes and removes any named QSqlDatabase connection.
     static void RemoveConnection(const QString &connectionName);
 
+    // The version of the program that configured the project (the Setup
+    // table's MRAVERSION); 0 for a project never configured.
+    double Version() const { return m_version; }
+    void setVersion(double v) { m_version = v; }
+    int ServicePack() const { return m_servicePack; }
+    void setServicePack(int v) { m_servicePack = v; }
+    int QuickPatch() const { return m_quickPatch; }
+    void setQuickPatch(int v) { m_quickPatch = v; }
+
 private:
     QString OpenNew();
 
@@ -63,4 +72,8 @@ private:
     QString m_swap[5];
     QString m_connectionName;
     QString m_lastError;
+
+    double m_version = 0;
+    int m_servicePack = 0;
+    int m_quickPatch = 0;
 };

@@ -1,5 +1,9 @@
 #include "ProgramState.h"
 
+#include "CondoLinkingModel.h"
+#include "ControlPosition.h"
+#include "FieldDefinitions.h"
+#include "LinkingModel.h"
 #include "LocalFiles.h"
 #include "ProjectConnection.h"
 #include "SqlDialect.h"

@@ -1,0 +1,92 @@
+#include "FieldDomainBuilder.h"
+
+#include "DatabaseError.h"
+#include "FieldDefinition.h"
+#include "ProgramError.h"
+#include "SqlDialect.h"
+#include "shell/ErrorText.h"
+#include "shell/ProgramState.h"
+#include "shell/modMessaging.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+const QString NullValue = QStringLiteral("<Null>");
+
+} // namespace
+
+void FieldDomainBuilder::BuildFieldDomains(ProgramState &state, FieldDefinition &field)
+{
+    if (field.Format().ControlKind() != FieldFormat::ControlValueList)
+        return;
+    QString lastQuery;
+    try {
+        addNullEntry(state, field);
+        addInlineList(state, field);
+        addLookupValues(state, field, lastQuery);
+    } catch (const DatabaseError &e) {
+        modMessaging::ShowError(state, ErrorText::Standard(state, e.Number(), e.Description(), ErrorText::Kind::Sub,
+                                                           QStringLiteral("frmStart.BuildFieldDomains"), lastQuery));
+    } catch (const ProgramError &e) {
+        modMessaging::ShowError(state, ErrorText::Standard(state, e, ErrorText::Kind::Sub,
+                                                           QStringLiteral("frmStart.BuildFieldDomains"), lastQuery));
+    }
+}
+
+void FieldDomainBuilder::addNullEntry(const ProgramState &state, FieldDefinition &field)
+{
+    if (!field.AllowsNull())
+        return;
+    if (field.ColumnName() == state.colEsriParcelType && field.Format().ValueList().isEmpty())
+        return;
+    field.DomainValues().Add(NullValue, NullValue);
+}
+
+void FieldDomainBuilder::addInlineList(const ProgramState &state, FieldDefinition &field)
+{
+    const QString list = field.Format().ValueList();
+    if (list.trimmed().isEmpty())
+        return;
+    const QStringList elements = list.split(QLatin1Char(','));
+    const bool pairs = field.ColumnName() == state.colParcelType || field.ColumnName() == state.colEsriParcelType;
+    if (!pairs) {
+        for (const QString &element : elements) {
+            const QString t = element.trimmed();
+            if (!t.isEmpty())
+                field.DomainValues().Add(t, t);
+        }
+        return;
+    }
+    // Text,code pairs; a text without its code is an error after the pairs before it.
+    for (int i = 0; i < elements.size(); i += 2) {
+        if (i + 1 >= elements.size())
+            throw ProgramError(9, QStringLiteral("Subscript out of range"));
+        if (!elements.at(i + 1).isEmpty())
+            field.DomainValues().Add(elements.at(i + 1), elements.at(i));
+    }
+}
+
+void FieldDomainBuilder::addLookupValues(const ProgramState &state, FieldDefinition &field, QString &lastQuery)
+{
+    const QString table = field.Format().LookupTable();
+    const QString column = field.Format().LookupColumn();
+    if (table.trimmed().isEmpty() || column.trimmed().isEmpty())
+        return;
+    const SqlDialect &dialect = *state.sqlDialect;
+    const QString quotedColumn = dialect.QuoteIdentifier(state.databaseType, column);
+    lastQuery = "SELECT DISTINCT " + quotedColumn + " FROM " + dialect.QuoteIdentifier(state.databaseType, table) +
+                " ORDER BY " + quotedColumn + " ASC";
+    QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
+    query.setForwardOnly(true);
+    if (!query.exec(lastQuery))
+        throw DatabaseError(-2147217865, query.lastError().text(), lastQuery);
+    while (query.next()) {
+        const QString t = dialect.VariantToText(query.value(0));
+        if (!t.isEmpty())
+            field.DomainValues().Add(t, t);
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+// Numbers read from setup texts, the way the configuration has always read
+// them. Conversions that fail throw ProgramError (13 type mismatch, 6 overflow).
+
+#include <QString>
+
+class NumberText {
+public:
+    // The leading number of a text: the longest leading part that forms a
+    // decimal number (sign, digits, point, exponent), blanks skipped; 0 when
+    // the text starts with no number. "4.1abc" gives 4.1, "abc" 0.
+    static double Val(const QString &text);
+    // True when the whole text (surrounding blanks allowed) is a number.
+    static bool IsNumeric(const QString &text);
+    // The text as a 32-bit whole number, rounded half to even; the text must
+    // be a number as a whole.
+    static long ToLong(const QString &text);
+    // A number rounded half to even to a 32-bit or 16-bit whole number.
+    static long RoundToLong(double value);
+    static int RoundToInteger(double value);
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+// Reads the project's Setup table into the program state (LoadSetupTable):
+// the configuration values, the configuration objects, the parcel field
+// definitions and the point-class list; then checks the project's
+// configuration version against the program's.
+//
+// The table and column names must have been set first (TableNames). Every
+// configuration value is reset at the start of each call, so nothing of an
+// earlier project survives; when the project is refused the values are
+// reset again, so a refused project leaves no half configuration behind.
+
+#include <QString>
+
+#include <memory>
+
+class FieldDefinition;
+class FieldDefinitions;
+class SetupTablePages;
+struct ProgramState;
+
+class SetupTableLoader {
+public:
+    explicit SetupTableLoader(ProgramState &state, SetupTablePages *pages = nullptr);
+    ~SetupTableLoader();
+
+    // True when the project can be used. Shows its own messages.
+    bool LoadSetupTable();
+
+private:
+    enum class RowResult { Next, StopReading, Refuse };
+    struct Row {
+        QString key;
+        QString value;
+    };
+
+    void resetConfiguration();
+    QList<Row> readRows();
+    RowResult applyRow(const Row &row);
+    bool applyTextKey(const QString &key, const QString &value);
+    RowResult applyParcelTable(const QString &value);
+    void applyPinGlyph(const QString &value);
+    void applyExternalInheritance(const QString &value);
+    void applyToDoTasks(const QString &value);
+    void applySwapConnection(const QString &value);
+    void applyNewParcelEsriType(const QString &value);
+    void applyPointClasses(const QString &value, const QString &prefix);
+    bool checkAfterRows();
+    bool checkVersion();
+    void selectDefaultCentroid();
+    void buildParcelFields();
+    void applyDefaultFormat(FieldDefinition &field) const;
+    void mergeParcelFields();
+    void refuseWithConfigurationMessage();
+    void reportError(long number, const QString &description);
+
+    ProgramState &m_state;
+    SetupTablePages *m_pages;
+    QString m_lastQuery;
+    bool m_needsConfiguration = false;
+    bool m_condoModelRead = false;
+    QString m_condoModelText;
+    std::unique_ptr<FieldDefinitions> m_configuredFields;
+};

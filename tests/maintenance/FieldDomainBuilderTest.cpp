@@ -1,0 +1,108 @@
+#include "FieldDefinition.h"
+#include "ScriptedPrompter.h"
+#include "SqlDialect.h"
+#include "TestDatabases.h"
+#include "maintenance/FieldDomainBuilder.h"
+#include "shell/ProgramState.h"
+#include "shell/TableNames.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FieldDomainBuilderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        connection = databases.OpenConnection(TestDatabases::Kind::Sqlite);
+        ASSERT_FALSE(connection.isEmpty());
+        QSqlQuery q(QSqlDatabase::database(connection));
+        ASSERT_TRUE(q.exec("CREATE TABLE Zones (Code VARCHAR(10))"));
+        ASSERT_TRUE(q.exec("INSERT INTO Zones VALUES ('R1'), ('C2'), (NULL), (''), ('R1'), ('A0')"));
+        state.prompter = &prompter;
+        state.productTitle = "Marrowby Administrator";
+        state.productVersion = "4.2";
+        state.sqlDialect = std::make_unique<SqlDialect>();
+        state.adoConnection = connection;
+        state.databaseType = 1;
+        TableNames::SetDefaultNames(state);
+    }
+
+    QStringList domain(const QString &column, bool allowsNull, const QString &valueList,
+                       const QString &lookupTable = QString(), const QString &lookupColumn = QString(),
+                       int controlKind = FieldFormat::ControlValueList)
+    {
+        FieldDefinition field;
+        field.setColumnName(column);
+        field.setAllowsNull(allowsNull);
+        field.Format().setControlKind(controlKind);
+        field.Format().setValueList(valueList);
+        field.Format().setLookupTable(lookupTable);
+        field.Format().setLookupColumn(lookupColumn);
+        FieldDomainBuilder::BuildFieldDomains(state, field);
+        QStringList out;
+        for (const auto &v : field.DomainValues())
+            out << v.Value() + "=" + v.DisplayText();
+        return out;
+    }
+
+    TestDatabases databases;
+    QString connection;
+    ScriptedPrompter prompter;
+    ProgramState state;
+};
+
+} // namespace
+
+TEST_F(FieldDomainBuilderTest, NullEntryInlineListAndLookupAddUpInOrder)
+{
+    struct Case {
+        QString column;
+        bool allowsNull;
+        QString valueList, table, lookupColumn;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"ZONE", true, "", "", "", {"<Null>=<Null>"}},
+        {"ZONE", false, "", "", "", {}},
+        {"ZONE", false, " a , ,b ", "", "", {"a=a", "b=b"}},
+        {"ZONE", true, "x", "Zones", "Code", {"<Null>=<Null>", "x=x", "A0=A0", "C2=C2", "R1=R1"}},
+        {"ZONE", false, "R1", " ", "Code", {"R1=R1"}},
+        {"PARCELTYPE", false, "Standard,3,Common,1", "", "", {"3=Standard", "1=Common"}},
+        {"PARCELTYPE", false, "Standard,,Common,1", "", "", {"1=Common"}},
+        {"PARCELTYPE", false, " Standard, 3", "", "", {" 3= Standard"}},
+        {"ESRIPARCELTYPE", true, "", "Zones", "Code", {"A0=A0", "C2=C2", "R1=R1"}},
+        {"ESRIPARCELTYPE", true, "Lot,1", "", "", {"<Null>=<Null>", "1=Lot"}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(domain(c.column, c.allowsNull, c.valueList, c.table, c.lookupColumn), c.expected)
+            << c.column.toStdString() << " / " << c.valueList.toStdString();
+    }
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_F(FieldDomainBuilderTest, OnlyValueListFieldsGetADomain)
+{
+    EXPECT_TRUE(domain("ZONE", true, "a,b", "Zones", "Code", FieldFormat::ControlText).isEmpty());
+    EXPECT_TRUE(domain("ZONE", true, "a,b", "Zones", "Code", FieldFormat::ControlNumber).isEmpty());
+}
+
+TEST_F(FieldDomainBuilderTest, FailuresAreReportedAndKeepWhatWasAdded)
+{
+    EXPECT_EQ(domain("PARCELTYPE", true, "Standard,3,Common", "Zones", "Code"),
+              (QStringList{"<Null>=<Null>", "3=Standard"}));
+    ASSERT_EQ(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).size(), 1);
+    const QString pairs = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).first();
+    EXPECT_TRUE(pairs.contains("An error occurred in the Sub, frmStart.BuildFieldDomains, of")) << pairs.toStdString();
+    EXPECT_FALSE(pairs.contains("Last Query")) << "the lookup table was not read";
+
+    prompter.clear();
+    EXPECT_EQ(domain("ZONE", false, "a", "NoSuchTable", "Code"), QStringList{"a=a"});
+    ASSERT_EQ(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).size(), 1);
+    const QString lookup = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).first();
+    EXPECT_TRUE(lookup.contains("Last Query: SELECT DISTINCT")) << lookup.toStdString();
+    EXPECT_TRUE(lookup.contains("NoSuchTable")) << lookup.toStdString();
+}
