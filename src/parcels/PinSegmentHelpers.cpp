@@ -1,6 +1,13 @@
 #include "PinSegmentHelpers.h"
 
+#include "DatabaseError.h"
+#include "FieldDefinition.h"
 #include "GlyphFields.h"
+#include "ProgramError.h"
+#include "SqlDialect.h"
+#include "shell/ErrorText.h"
+#include "shell/ProgramState.h"
+#include "shell/modMessaging.h"
 
 #include <QStringList>
 
@@ -59,19 +66,60 @@ QString fillShape(const QString &pin, const QString &shape)
 QString GlyphFieldList(const GlyphFields *segments, bool displayForm, const QString &pinColumn,
                        const IdentifierQuoter &quote)
 {
+    QString list;
+    AppendGlyphFieldList(list, segments, displayForm, pinColumn, quote);
+    return list;
+}
+
+void AppendGlyphFieldList(QString &list, const GlyphFields *segments, bool displayForm,
+                          const QString &pinColumn, const IdentifierQuoter &quote)
+{
     if (!segments)
-        return QString();
+        return;
     const QString pin = quote(pinColumn);
-    QStringList items;
     for (const GlyphField &field : *segments) {
         const int position =
             displayForm ? field.StartPosition() : field.StartPosition() + field.DatabaseOffset();
         const int length = displayForm ? field.Length() : field.DatabaseLength();
-        items << QLatin1String("SUBSTRING(") + pin + QLatin1String(", ") + QString::number(position) +
-                     QLatin1String(", ") + QString::number(length) + QLatin1String(") AS ") +
-                     quote(field.Name());
+        if (!list.isEmpty())
+            list += u',';
+        list += QLatin1String("SUBSTRING(") + pin + QLatin1String(", ") + QString::number(position) +
+                QLatin1String(", ") + QString::number(length) + QLatin1String(") AS ") + quote(field.Name());
     }
-    return items.join(u',');
+}
+
+QString BuildGlyphFieldList(ProgramState &state, const GlyphFields *segments, bool displayForm)
+{
+    QString list;
+    long number = 0;
+    QString description;
+    try {
+        if (!state.sqlDialect)
+            throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
+        const SqlDialect &dialect = *state.sqlDialect;
+        const long type = state.databaseType;
+        AppendGlyphFieldList(list, segments, displayForm, state.colPin,
+                             [&](const QString &name) { return dialect.QuoteIdentifier(type, name); });
+        return list;
+    } catch (const ProgramError &e) {
+        number = e.Number();
+        description = e.Description();
+    } catch (const DatabaseError &e) {
+        number = e.Number();
+        description = e.Description();
+    } catch (const std::exception &e) {
+        description = QString::fromStdString(e.what());
+    }
+    modMessaging::ShowError(state, ErrorText::Standard(state, number, description, ErrorText::Kind::Function,
+                                                       QStringLiteral("modUtilities.BuildGlyphFieldList"), list));
+    return QString();
+}
+
+QString FormatPinForDisplay(const FieldDefinition *pinField, const QString &pin, int pinLength)
+{
+    if (!pinField || pinField->Format().ControlKind() != FieldFormat::ControlMaskedText)
+        return pin;
+    return FormatPinForDisplay(pin, pinField->Format().EditMask(), pinLength);
 }
 
 QString FormatPinForDisplay(const QString &pin, const QString &mask, int pinLength)

@@ -10,7 +10,9 @@
 
 #include <functional>
 
+class FieldDefinition;
 class GlyphFields;
+struct ProgramState;
 
 namespace modUtilities {
 
@@ -22,6 +24,22 @@ using IdentifierQuoter = std::function<QString(const QString &)>;
 // of the entered PIN when `displayForm` is true. Empty without segments.
 QString GlyphFieldList(const GlyphFields *segments, bool displayForm, const QString &pinColumn,
                        const IdentifierQuoter &quote);
+
+// The segment column list of the open project: the PIN column and the names
+// quoted by the project's SQL dialect for its database kind. An error is
+// reported by the program's standard error text, with the list built so far
+// as its query, and gives the empty text.
+QString BuildGlyphFieldList(ProgramState &state, const GlyphFields *segments, bool displayForm);
+
+// As GlyphFieldList, appending to `list` as it goes, so that after an error
+// `list` holds the items built before it.
+void AppendGlyphFieldList(QString &list, const GlyphFields *segments, bool displayForm,
+                          const QString &pinColumn, const IdentifierQuoter &quote);
+
+// The PIN in the display form of the PIN column: formatted with the column's
+// edit mask when its field definition is a masked-text one (control kind 4),
+// else unchanged. `pinLength` is the PIN format's full length.
+QString FormatPinForDisplay(const FieldDefinition *pinField, const QString &pin, int pinLength);
 
 // The PIN formatted with `mask` (see FormatPinWithMask) after the mask has
 // lost one character, and its surrounding blanks, for every character by

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include <stdexcept>
+#include "ProgramError.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ const QString &alphabetOf(QChar patternChar)
 
 [[noreturn]] void fail(const QString &text)
 {
-    throw std::invalid_argument(text.toStdString());
+    throw ProgramError(5, text);
 }
 
 int parseWhole(const QString &key, const QString &value)

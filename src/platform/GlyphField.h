@@ -26,7 +26,7 @@ using GlyphIncrementCodes = OneBasedList<GlyphIncrementCode>;
 class GlyphField {
 public:
     // Reads one segment item of the format text ("Name=Pattern;option..."),
-    // giving it its letter and its first position. Throws std::invalid_argument
+    // giving it its letter and its first position. Throws ProgramError 5
     // on a malformed item.
     static GlyphField Parse(const QString &item, const QString &letter, int startPosition);
 

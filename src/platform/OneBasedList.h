@@ -2,11 +2,11 @@
 
 // A small read-mostly list addressed from 1, as the parcel-number format's
 // collections are (value ranges, increment codes). Item() of an index outside
-// 1..Count() throws std::out_of_range, the run-time error its callers report.
+// 1..Count() throws ProgramError 9, the run-time error its callers report.
 
 #include <QString>
 
-#include <stdexcept>
+#include "ProgramError.h"
 #include <vector>
 
 template <typename T>
@@ -16,7 +16,7 @@ public:
     const T &Item(int index) const
     {
         if (index < 1 || index > Count())
-            throw std::out_of_range("Subscript out of range: " + std::to_string(index));
+            throw ProgramError(9, QStringLiteral("Subscript out of range"));
         return m_items[static_cast<size_t>(index - 1)];
     }
     void Add(const T &item) { m_items.push_back(item); }

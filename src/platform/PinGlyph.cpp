@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include <stdexcept>
+#include "ProgramError.h"
 
 namespace {
 
@@ -23,14 +23,14 @@ void PinGlyph::DeSerialize(const QString &text, const QString &separator)
             continue;
         }
         if (fields.Count() == kMaxSegments)
-            throw std::invalid_argument("A PIN format has at most 26 segments.");
+            throw ProgramError(5, QStringLiteral("A PIN format has at most 26 segments."));
         const QString letter(QChar(u'A' + fields.Count()));
         const GlyphField field = GlyphField::Parse(item, letter, static_cast<int>(layout.size()) + 1);
         fields.Add(field);
         layout.insert(layout.end(), static_cast<size_t>(field.Length()), QChar());
     }
     if (fields.Count() == 0)
-        throw std::invalid_argument("The PIN format has no segment.");
+        throw ProgramError(5, QStringLiteral("The PIN format has no segment."));
     m_fields = fields;
     m_layout = layout;
 }

@@ -33,7 +33,7 @@ public:
     QString Name() const { return m_name; }
 
     // Loads the format from its text; items are separated by `separator`.
-    // Throws std::invalid_argument on a malformed text and then keeps the
+    // Throws ProgramError 5 on a malformed text and then keeps the
     // format it had.
     void DeSerialize(const QString &text, const QString &separator);
 

@@ -1,7 +1,7 @@
 #include "PinGlyphs.h"
 
 #include <algorithm>
-#include <stdexcept>
+#include "ProgramError.h"
 
 bool PinGlyphs::Exists(const QString &key) const
 {
@@ -16,7 +16,7 @@ void PinGlyphs::Remove(const QString &key)
 PinGlyph &PinGlyphs::Add(const QString &name, const QString &key)
 {
     if (Exists(key))
-        throw std::invalid_argument("The PIN format key \"" + key.toStdString() + "\" is already in use.");
+        throw ProgramError(457, QStringLiteral("This key is already associated with an element of this collection"));
     m_items.push_back({key, std::make_unique<PinGlyph>(name)});
     return *m_items.back().glyph;
 }
@@ -27,5 +27,5 @@ PinGlyph &PinGlyphs::Item(const QString &key) const
         if (e.key == key)
             return *e.glyph;
     }
-    throw std::out_of_range("No PIN format has the key \"" + key.toStdString() + "\".");
+    throw ProgramError(5, QStringLiteral("Invalid procedure call or argument"));
 }

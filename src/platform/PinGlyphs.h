@@ -16,9 +16,9 @@ public:
     // Removes the item of that key; nothing happens when there is none.
     void Remove(const QString &key);
     // Adds an empty format under `key` and returns it. Throws
-    // std::invalid_argument when the key is taken: remove the old item first.
+    // ProgramError 457 when the key is taken: remove the old item first.
     PinGlyph &Add(const QString &name, const QString &key);
-    // Throws std::out_of_range when no item has that key.
+    // Throws ProgramError 5 when no item has that key.
     PinGlyph &Item(const QString &key) const;
     int Count() const { return static_cast<int>(m_items.size()); }
 

@@ -1,6 +1,11 @@
 #include "parcels/PinSegmentHelpers.h"
 
+#include "DatabaseType.h"
+#include "FieldDefinition.h"
 #include "PinGlyph.h"
+#include "ScriptedPrompter.h"
+#include "SqlDialect.h"
+#include "shell/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -58,4 +63,35 @@ TEST(FormatPinForDisplay, ShortensTheMaskForShortPins)
     };
     for (const Case &c : cases)
         EXPECT_EQ(s(FormatPinForDisplay(c.pin, c.mask, c.length)), c.shown) << c.pin << " " << c.mask;
+}
+
+TEST(GlyphFieldList, QuotesForTheProjectsDatabaseAndReportsAMissingDialect)
+{
+    PinGlyph glyph;
+    glyph.DeSerialize("Map=99~Lot=999", "~");
+    ScriptedPrompter prompter;
+    ProgramState state;
+    state.prompter = &prompter;
+    state.colPin = "PIN";
+    state.databaseType = DatabaseType::PostgreSQL;
+
+    EXPECT_EQ(s(BuildGlyphFieldList(state, &glyph.Fields(), false)), "");
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.shown().first().text.contains("modUtilities.BuildGlyphFieldList"));
+
+    state.sqlDialect = std::make_unique<SqlDialect>();
+    EXPECT_EQ(s(BuildGlyphFieldList(state, &glyph.Fields(), false)),
+              "SUBSTRING(\"PIN\", 1, 2) AS \"Map\",SUBSTRING(\"PIN\", 3, 3) AS \"Lot\"");
+    EXPECT_EQ(prompter.shown().size(), 1);
+}
+
+TEST(FormatPinForDisplay, UsesTheMaskOfAMaskedPinColumnOnly)
+{
+    FieldDefinition pin;
+    pin.Format().setEditMask("99-999");
+    EXPECT_EQ(s(FormatPinForDisplay(&pin, "12345", 5)), "12345");
+    pin.Format().setControlKind(FieldFormat::ControlMaskedText);
+    EXPECT_EQ(s(FormatPinForDisplay(&pin, "12345", 5)), "12-345");
+    EXPECT_EQ(s(FormatPinForDisplay(&pin, "1234", 5)), "12-34");
+    EXPECT_EQ(s(FormatPinForDisplay(nullptr, "12345", 5)), "12345");
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include "ProgramError.h"
 
 namespace {
 
@@ -57,8 +57,8 @@ TEST(PinGlyph, ReadsSegmentsAndLiteralsInPinOrder)
     EXPECT_EQ(glyph.FieldIndex("F"), 0);
     EXPECT_EQ(glyph.FieldIndex("d"), 0);
     EXPECT_EQ(glyph.FieldIndex(""), 0);
-    EXPECT_THROW(glyph.Fields().Item(0), std::out_of_range);
-    EXPECT_THROW(glyph.Fields().Item(6), std::out_of_range);
+    EXPECT_THROW(glyph.Fields().Item(0), ProgramError);
+    EXPECT_THROW(glyph.Fields().Item(6), ProgramError);
 }
 
 TEST(PinGlyph, ReadsRangesCodesCaptionsAndMasks)
@@ -112,7 +112,7 @@ TEST(PinGlyph, RefusesMalformedTextAndKeepsTheFormerFormat)
     for (const char *text : bad) {
         SCOPED_TRACE(text);
         PinGlyph glyph = format();
-        EXPECT_THROW(glyph.DeSerialize(text, "~"), std::invalid_argument);
+        EXPECT_THROW(glyph.DeSerialize(text, "~"), ProgramError);
         EXPECT_EQ(glyph.Length(), 16);
         EXPECT_EQ(glyph.Fields().Count(), 5);
     }
@@ -120,7 +120,7 @@ TEST(PinGlyph, RefusesMalformedTextAndKeepsTheFormerFormat)
     for (int i = 0; i < 27; ++i)
         many += QString("S%1=9~").arg(i);
     PinGlyph glyph;
-    EXPECT_THROW(glyph.DeSerialize(many, "~"), std::invalid_argument);
+    EXPECT_THROW(glyph.DeSerialize(many, "~"), ProgramError);
     many.chop(5); // 26 segments are fine, the last lettered Z
     glyph.DeSerialize(many, "~");
     EXPECT_EQ(s(glyph.Fields().Item(26).Letter()), "Z");
@@ -209,7 +209,7 @@ TEST(PinGlyphs, KeepsFormatsByKey)
 {
     PinGlyphs glyphs;
     EXPECT_FALSE(glyphs.Exists("Database"));
-    EXPECT_THROW(glyphs.Item("Database"), std::out_of_range);
+    EXPECT_THROW(glyphs.Item("Database"), ProgramError);
     glyphs.Remove("Database"); // nothing to remove is no error
 
     PinGlyph &added = glyphs.Add("Database", "Database");
@@ -217,7 +217,7 @@ TEST(PinGlyphs, KeepsFormatsByKey)
     EXPECT_TRUE(glyphs.Exists("Database"));
     EXPECT_EQ(&glyphs.Item("Database"), &added);
     EXPECT_EQ(s(glyphs.Item("Database").Name()), "Database");
-    EXPECT_THROW(glyphs.Add("Database", "Database"), std::invalid_argument);
+    EXPECT_THROW(glyphs.Add("Database", "Database"), ProgramError);
 
     glyphs.Remove("Database");
     EXPECT_FALSE(glyphs.Exists("Database"));

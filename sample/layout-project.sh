@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Lays out the sample project "Sample County" in the data folder
+# ($XDG_DATA_HOME, else ~/.local/share, then /Brenvik/MRA): builds the SQLite
+# database SampleCounty.sqlite from sample/*.sql and puts the project's line
+# into the project list file Setup.cfg, keeping the file's other projects and
+# history.
+#
+# An existing database is kept as long as the sample SQL it was built from is
+# unchanged; a changed sample, or FORCE=1, builds it anew.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+folder=${XDG_DATA_HOME:-$HOME/.local/share}/Brenvik/MRA
+db=$folder/SampleCounty.sqlite
+stamp=$db.source
+list=$folder/Setup.cfg
+name="Sample County"
+
+command -v sqlite3 >/dev/null || { echo "layout-project.sh: sqlite3 is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
+mkdir -p "$folder"
+
+sources=("$here/schema.sql" "$here/setup.sql" "$here/data.sql")
+checksum=$(cat "${sources[@]}" | sha256sum | cut -d' ' -f1)
+if [ "${FORCE:-0}" = 1 ] || [ ! -f "$db" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$checksum" ]; then
+  tmp=$(mktemp "$folder/.SampleCounty.XXXXXX")
+  trap 'rm -f "$tmp"' EXIT
+  {
+    echo "BEGIN;"
+    cat "${sources[@]}" | sed -e 's/{{ID}}/INTEGER PRIMARY KEY AUTOINCREMENT/g' -e 's/{{SCHEMA\.}}//g'
+    echo "COMMIT;"
+  } | sqlite3 -bail "$tmp"
+  mv -f "$tmp" "$db"
+  trap - EXIT
+  echo "$checksum" >"$stamp"
+  echo "Built $db"
+fi
+
+# The project list: this project's line first, then the other project lines,
+# then the history lines (a history line only reaches a project listed before it).
+line="project|$name||sqlite:$db|||"
+tmp=$(mktemp "$folder/.Setup.cfg.XXXXXX")
+{
+  echo "$line"
+  if [ -f "$list" ]; then
+    awk -F'|' -v name="$name" 'tolower($0) ~ /project/ && $2 != name' "$list"
+    awk 'tolower($0) !~ /project/ && tolower($0) ~ /history/' "$list"
+  fi
+} >"$tmp"
+mv -f "$tmp" "$list"
+echo "Project list: $list"

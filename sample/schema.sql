@@ -1,0 +1,123 @@
+-- The tables of a Marrowby Administrator project: the Setup table, the task
+-- tables and the parcel table. Written once for SQLite and PostgreSQL.
+--
+-- Every identifier is double-quoted so that its letter case survives on
+-- PostgreSQL, where the program quotes the names it reads.
+--
+-- One placeholder, replaced by the loader (SampleProject, layout-project.sh):
+--   {{ID}}   the auto-numbered key column:
+--            SQLite      INTEGER PRIMARY KEY AUTOINCREMENT
+--            PostgreSQL  SERIAL PRIMARY KEY
+-- On PostgreSQL the loader runs this file with the project's schema first on
+-- the search path, so the tables land in that schema.
+
+CREATE TABLE "Setup" (
+  "ID" {{ID}},
+  "BVKProduct" VARCHAR(50),
+  "MachineTarget" VARCHAR(50),
+  "ComponentTarget" VARCHAR(50),
+  "VBVariableName" VARCHAR(50) NOT NULL,
+  "VBVariableType" VARCHAR(20),
+  "VBVariableValue" TEXT
+);
+
+CREATE TABLE "Users" (
+  "ID" {{ID}},
+  "UserName" VARCHAR(50) NOT NULL,
+  "Machine" VARCHAR(50)
+);
+
+CREATE TABLE "TransTypes" (
+  "ID" {{ID}},
+  "Name" VARCHAR(50) NOT NULL,
+  "Condition" VARCHAR(255),
+  "Image" INTEGER,
+  "System" INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE "TaskTypes" (
+  "ID" {{ID}},
+  "Name" VARCHAR(50) NOT NULL,
+  "Alias" VARCHAR(50) NOT NULL,
+  "Disabled" INTEGER NOT NULL DEFAULT 0,
+  "ParentsMin" INTEGER NOT NULL DEFAULT 0,
+  "ParentsMax" INTEGER NOT NULL DEFAULT 0,
+  "PTransID" INTEGER NOT NULL DEFAULT 0,
+  "ChildrenMin" INTEGER NOT NULL DEFAULT 0,
+  "ChildrenMax" INTEGER NOT NULL DEFAULT 0,
+  "CTransID" INTEGER NOT NULL DEFAULT 0,
+  "Pivot" INTEGER NOT NULL DEFAULT 0,
+  "FieldValues" TEXT,
+  "DefaultType" INTEGER NOT NULL DEFAULT 0,
+  "System" INTEGER NOT NULL DEFAULT 0,
+  "RetireParents" INTEGER NOT NULL DEFAULT 0,
+  "CloneParent" INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE "Tasks" (
+  "ID" {{ID}},
+  "Type" INTEGER NOT NULL,
+  "Genesis" VARCHAR(50),
+  "GUID" VARCHAR(38),
+  "UserOpen" INTEGER,
+  "TimeOpen" TIMESTAMP,
+  "IsNumber" INTEGER NOT NULL DEFAULT 0,
+  "Status" VARCHAR(1) NOT NULL DEFAULT 'O'
+);
+CREATE INDEX "Tasks_GUID" ON "Tasks" ("GUID");
+
+CREATE TABLE "Transactions" (
+  "ID" {{ID}},
+  "TaskID" INTEGER NOT NULL,
+  "MasterID" INTEGER NOT NULL,
+  "TypeID" INTEGER NOT NULL,
+  "PIN" VARCHAR(50),
+  "Role" VARCHAR(2) NOT NULL,
+  "UserCloseID" INTEGER,
+  "TimeClose" TIMESTAMP
+);
+CREATE INDEX "Transactions_TaskID" ON "Transactions" ("TaskID");
+CREATE INDEX "Transactions_MasterID" ON "Transactions" ("MasterID");
+
+CREATE TABLE "AttachmentTypes" (
+  "ID" {{ID}},
+  "Name" VARCHAR(50) NOT NULL
+);
+
+CREATE TABLE "Attachments" (
+  "ID" {{ID}},
+  "TaskID" INTEGER NOT NULL,
+  "Name" VARCHAR(255),
+  "DateAttached" TIMESTAMP,
+  "Image" VARCHAR(255),
+  "TypeID" INTEGER,
+  "MasterID" INTEGER
+);
+CREATE INDEX "Attachments_TaskID" ON "Attachments" ("TaskID");
+
+-- The parcel table. Its name is the project's choice (setup key PARCELTABLE);
+-- its columns carry the program's default names.
+CREATE TABLE "PARCELS" (
+  "ID" {{ID}},
+  "PIN" VARCHAR(20),
+  "PARENTID" INTEGER,
+  "PARENTPIN" VARCHAR(20),
+  "PARCELTYPE" INTEGER NOT NULL DEFAULT 3,
+  "ESRIPARCELTYPE" INTEGER,
+  "TOTACRES" NUMERIC(10,3),
+  "ACTIVE" VARCHAR(1) NOT NULL DEFAULT 'Y',
+  "STATUS" VARCHAR(2),
+  "SUBNAME" VARCHAR(60),
+  "OLD" VARCHAR(30),
+  "LEGAL" VARCHAR(255),
+  "RESEARCH" VARCHAR(1) DEFAULT 'N',
+  "CANTLOCATE" VARCHAR(1) DEFAULT 'N',
+  "DELIVERED" VARCHAR(1) DEFAULT 'Y',
+  "AG" VARCHAR(1) DEFAULT 'N',
+  "ACTDATE" TIMESTAMP,
+  "MODDATE" TIMESTAMP,
+  "DOCUMENT" VARCHAR(50),
+  "REMARKS" VARCHAR(255)
+);
+CREATE INDEX "PARCELS_PIN" ON "PARCELS" ("PIN");
+CREATE INDEX "PARCELS_PARENTID" ON "PARCELS" ("PARENTID");

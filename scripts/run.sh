@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs the program on the sample project: installs what is missing, builds,
+# lays out the sample project in the data folder, starts the map listener
+# stand-in beside the program, and stops it again when the program ends.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build}
+
+scripts/install-deps.sh
+scripts/build.sh
+sample/layout-project.sh
+
+# Port 1008 needs root; others use 11008, told to both programs.
+if [ "$(id -u)" -ne 0 ]; then
+  export MARROWBY_MAPLINK_PORT=${MARROWBY_MAPLINK_PORT:-11008}
+fi
+
+listener=$BUILD_DIR/tools/maplistener/marrowby-maplistener
+listener_pid=""
+stop_listener() {
+  if [ -n "$listener_pid" ]; then
+    kill "$listener_pid" 2>/dev/null || true
+    wait "$listener_pid" 2>/dev/null || true
+  fi
+}
+trap stop_listener EXIT
+if [ -x "$listener" ]; then
+  "$listener" &
+  listener_pid=$!
+else
+  echo "run.sh: $listener was not built; running without the map listener" >&2
+fi
+
+program=$BUILD_DIR/src/marrowby-admin
+status=0
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  xvfb-run -a "$program" "$@" || status=$?
+else
+  "$program" "$@" || status=$?
+fi
+exit $status
