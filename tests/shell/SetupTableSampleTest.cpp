@@ -15,6 +15,9 @@
 #include "shell/SetupTablePages.h"
 #include "shell/TableNames.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -46,6 +49,39 @@ protected:
         state.adoConnection = sample->ConnectionName();
         state.databaseType = GetParam() == SampleBackend::SQLite ? 1 : 5;
         TableNames::SetDefaultNames(state);
+    }
+
+    QString setupTable() const
+    {
+        QStringList parts;
+        for (const QString &part : sample->Table("Setup").split('.'))
+            parts << '"' + part + '"';
+        return parts.join('.');
+    }
+
+    // Appends a Setup row after the sample's rows.
+    void addRow(const QString &key, const QString &value)
+    {
+        QSqlQuery q(sample->Database());
+        q.prepare("INSERT INTO " + setupTable() + " (\"VBVariableName\", \"VBVariableValue\") VALUES (?, ?)");
+        q.addBindValue(key);
+        q.addBindValue(value);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+
+    void setVersion(const QString &version)
+    {
+        QSqlQuery q(sample->Database());
+        q.prepare("UPDATE " + setupTable() + " SET \"VBVariableValue\" = ? WHERE \"VBVariableName\" = 'MRAVERSION'");
+        q.addBindValue(version);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+
+    bool load()
+    {
+        prompter.clear();
+        TableNames::SetDefaultNames(state);
+        return SetupTableLoader(state, &pages).LoadSetupTable();
     }
 
     std::unique_ptr<SampleProject> sample;
@@ -154,6 +190,49 @@ TEST_P(SetupTableSampleTest, FieldDefinitionsComeFromTheSchemaAndTheConfiguratio
     const QString subdivisions = domainOf(fields, "SUBNAME");
     EXPECT_TRUE(subdivisions.startsWith("<Null>=<Null>;")) << subdivisions.toStdString();
     EXPECT_GT(fields.ItemByName("SUBNAME")->DomainValues().Count(), 2) << "names read from the parcel table";
+}
+
+TEST_P(SetupTableSampleTest, LaterRowsWinInAnyLetterCaseUntilAKeyStopsTheReading)
+{
+    addRow("county", "Later County");
+    addRow("urlAllowMultiple", "N");
+    addRow("ShowHistoryColumn", "y");
+    ASSERT_TRUE(load()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(state.county, "Later County");
+    EXPECT_TRUE(state.urlSettings.AllowMultiple) << "a later N does not undo a Y";
+    EXPECT_FALSE(state.showHistoryColumn) << "values are compared exactly";
+
+    addRow("FieldNameAliases", "PIN=Number");
+    addRow("PARCELTABLE", "NOSUCHTABLE");
+    EXPECT_FALSE(load());
+    EXPECT_EQ(prompter.texts(),
+              QStringList{"This project requires configuration to take advantage of the new features.\r\n"
+                          "Please run Marrowby Administrator Configuration to configure the project."});
+    EXPECT_EQ(state.county, "") << "a refused project leaves no configuration behind";
+    EXPECT_FALSE(state.parcelFields);
+}
+
+TEST_P(SetupTableSampleTest, TheVersionGateOfTheSample)
+{
+    const QString never = "The selected project has never been configured.\r\n"
+                          "Please run Marrowby Administrator Configuration to configure the project.";
+    const std::pair<QString, QString> cases[] = {
+        {"4.2", ""},
+        {"4.1", ""},
+        {"4.05", "Marrowby Administrator was configured using version 4.05 and requires the configuration to be "
+                 "upgraded to the current version.\r\nTo upgrade the current configuration, please run Marrowby "
+                 "Administrator Configuration."},
+        {"4.3", "Marrowby Administrator was configured using version 4.3 and is incompatible with the current "
+                "version 4.2.\r\nTo downgrade the current configuration, please run Marrowby Administrator "
+                "Configuration."},
+        {"0", never},
+        {"abc", never},
+    };
+    for (const auto &[version, message] : cases) {
+        setVersion(version);
+        EXPECT_EQ(load(), message.isEmpty()) << version.toStdString();
+        EXPECT_EQ(prompter.texts().join("|").toStdString(), message.toStdString()) << version.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SetupTableSampleTest,
