@@ -46,6 +46,8 @@ struct ProgramState {
     // Name of the open QSqlDatabase connection of the current project; empty
     // while no project is open.
     QString adoConnection;
+    // The Users id of the current user.
+    long currentUserID = 0;
 
     // Table and column names (set by TableNames::SetDefaultNames at every
     // start of the main window; the parcel names completed by the Setup table).

@@ -1,0 +1,136 @@
+#include "LinkStatusRecords.h"
+
+#include "shell/ErrorText.h"
+#include "shell/ProgramState.h"
+#include "shell/modMessaging.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+QList<qint64> LinkStatusRecords::ParseIds(const QString &idList)
+{
+    QList<qint64> ids;
+    for (const QString &piece : idList.split(QLatin1Char(','))) {
+        bool ok = false;
+        const qint64 id = piece.trimmed().toLongLong(&ok);
+        if (ok)
+            ids << id;
+    }
+    return ids;
+}
+
+namespace {
+
+QString joinIds(const QList<qint64> &ids)
+{
+    QStringList parts;
+    for (qint64 id : ids)
+        parts << QString::number(id);
+    return parts.join(QLatin1Char(','));
+}
+
+} // namespace
+
+QString LinkStatusRecords::quoted(const QString &name) const
+{
+    QStringList parts = name.split(QLatin1Char('.'));
+    for (QString &part : parts)
+        part = QLatin1Char('"') + part.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    return parts.join(QLatin1Char('.'));
+}
+
+QString LinkStatusRecords::convert(const QString &sql) const
+{
+    return sql;
+}
+
+QString LinkStatusRecords::nowLiteral() const
+{
+    return QLatin1Char('\'') + QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss") + QLatin1Char('\'');
+}
+
+void LinkStatusRecords::reportError(const QString &procedure, long number, const QString &description,
+                                    const QString &sql)
+{
+    // These three name the application and its four-part version instead of
+    // the product title and version.
+    QString text = ErrorText::Standard(m_state, number, description, ErrorText::Kind::Sub, procedure, sql);
+    const QStringList version = QString(MARROWBY_VERSION_TEXT).split(QLatin1Char('.'));
+    const QString appVersion =
+        version.value(0, "0") + "." + version.value(1, "0") + ".0." + version.value(2, "0");
+    text.replace(", of " + m_state.productTitle + " " + m_state.productVersion + ".",
+                 ", of " + QCoreApplication::applicationName() + " " + appVersion + ".");
+    modMessaging::ShowError(m_state, text, true);
+}
+
+bool LinkStatusRecords::run(QSqlQuery &query, const QString &procedure, const QString &sql)
+{
+    if (query.exec())
+        return true;
+    const QSqlError error = query.lastError();
+    bool numeric = false;
+    const long number = error.nativeErrorCode().toLong(&numeric);
+    reportError(procedure, numeric ? number : -1, error.text(), sql);
+    return false;
+}
+
+void LinkStatusRecords::UpdateParcelStatus(const QString &idList, bool unlink)
+{
+    const QList<qint64> ids = ParseIds(idList);
+    if (ids.isEmpty())
+        return;
+    const QString value = unlink ? "NULL" : "'L'";
+    const QString sql = convert("UPDATE " + quoted(m_state.tblParcels) + " SET " + quoted(m_state.colStatus) +
+                                " = " + value + " WHERE " + quoted(m_state.colParcelID) + " IN (" +
+                                joinIds(ids) + ")");
+    QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
+    query.prepare(sql);
+    run(query, "modUtilities.UpdateParcelStatus", sql);
+}
+
+void LinkStatusRecords::UpdateParcelStatusByPins(const QString &pinList, bool unlink)
+{
+    if (pinList.trimmed().isEmpty())
+        return;
+    const QStringList pins = pinList.split(QLatin1Char(','));
+    QStringList marks;
+    for (qsizetype i = 0; i < pins.size(); ++i)
+        marks << "?";
+    const QString sql = "SELECT " + quoted(m_state.colParcelID) + " FROM " + quoted(m_state.tblParcels) +
+                        " WHERE " + quoted(m_state.colPin) + " IN (" + marks.join(QLatin1Char(',')) + ")";
+    QList<qint64> ids;
+    {
+        QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
+        query.setForwardOnly(true);
+        query.prepare(sql);
+        for (const QString &pin : pins)
+            query.addBindValue(pin);
+        if (!run(query, "modUtilities.UpdateParcelStatusByPins", sql))
+            return;
+        while (query.next())
+            ids << query.value(0).toLongLong();
+    }
+    if (!ids.isEmpty())
+        UpdateParcelStatus(joinIds(ids), unlink);
+}
+
+void LinkStatusRecords::CloseLinkTransaction(const QString &idList)
+{
+    const QList<qint64> ids = ParseIds(idList);
+    if (ids.isEmpty())
+        return;
+    const QString timeClose = quoted(m_state.colTransactionsTimeClose);
+    const QString sql =
+        convert("UPDATE " + quoted(m_state.tblTransactions) + " SET " + timeClose + "=" + nowLiteral() + "," +
+                quoted(m_state.colTransactionsUserCloseID) + "=" + QString::number(m_state.currentUserID) +
+                " WHERE " + quoted(m_state.colTransactionsMasterID) + " IN (" + joinIds(ids) + ") AND " +
+                quoted(m_state.colTransactionsRole) + "='L' AND " + timeClose + " IS NULL");
+    QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
+    query.prepare(sql);
+    run(query, "modUtilities.CloseLinkTransaction", sql);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// Keeps the parcels' link status and their link transactions in the database
+// in step with what the map listener reports. Ids and PINs come from the
+// listener: ids enter a statement only as whole numbers parsed here, PINs only
+// as bound values.
+
+#include <QList>
+#include <QString>
+
+class QSqlQuery;
+struct ProgramState;
+
+class LinkStatusRecords {
+public:
+    explicit LinkStatusRecords(ProgramState &state) : m_state(state) {}
+
+    // Sets the link status "L" (NULL when unlinking) of the listed parcel ids.
+    void UpdateParcelStatus(const QString &idList, bool unlink);
+    // The same for a list of PINs; PINs that match no parcel are left out.
+    void UpdateParcelStatusByPins(const QString &pinList, bool unlink);
+    // Closes the open link transactions ("L", no TimeClose) of the listed parcels.
+    void CloseLinkTransaction(const QString &idList);
+
+    // The whole numbers of a comma list; pieces that are not whole numbers
+    // are left out.
+    static QList<qint64> ParseIds(const QString &idList);
+
+private:
+    QString quoted(const QString &name) const;
+    QString convert(const QString &sql) const;
+    QString nowLiteral() const;
+    bool run(QSqlQuery &query, const QString &procedure, const QString &sql);
+    void reportError(const QString &procedure, long number, const QString &description, const QString &sql);
+
+    ProgramState &m_state;
+};

@@ -1,0 +1,250 @@
+#include "MapLink.h"
+
+#include "MapLinkMessage.h"
+#include "MapLinkWindow.h"
+#include "MapReplyStatus.h"
+#include "ReplyDispatcher.h"
+
+#include "ProjectConnection.h"
+#include "shell/ErrorText.h"
+#include "shell/ProgramState.h"
+#include "shell/modMessaging.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QTcpSocket>
+
+#include <exception>
+
+MapLink::MapLink(ProgramState &state, MapLinkWindow &window, QObject *parent)
+    : QObject(parent), m_state(state), m_window(window), m_tcpClient(new QTcpSocket(this)),
+      m_dispatcher(std::make_unique<ReplyDispatcher>(state, *this, window))
+{
+    m_tcpClient->setObjectName("tcpClient");
+    connect(m_tcpClient, &QTcpSocket::connected, this, &MapLink::tcpClient_Connect);
+    connect(m_tcpClient, &QTcpSocket::disconnected, this, &MapLink::tcpClient_Close);
+    connect(m_tcpClient, &QTcpSocket::bytesWritten, this, &MapLink::tcpClient_SendComplete);
+    connect(m_tcpClient, &QTcpSocket::errorOccurred, this, &MapLink::tcpClient_Error);
+    connect(m_tcpClient, &QTcpSocket::readyRead, this, &MapLink::tcpClient_DataArrival);
+    m_linePause.setSingleShot(true);
+    m_linePause.setInterval(100);
+    connect(&m_linePause, &QTimer::timeout, this, &MapLink::dispatchKeptLine);
+    SetSecondLength(1000);
+}
+
+MapLink::~MapLink()
+{
+    m_tcpClient->disconnect(this);
+}
+
+quint16 MapLink::ListenerPort()
+{
+    bool ok = false;
+    const int port = qEnvironmentVariableIntValue("MARROWBY_MAPLINK_PORT", &ok);
+    return ok && port > 0 && port < 65536 ? quint16(port) : quint16(1008);
+}
+
+LinkingModel &MapLink::Linking()
+{
+    return m_state.linkingModel ? *m_state.linkingModel : m_noModel;
+}
+
+void MapLink::SetSecondLength(int ms)
+{
+    m_secondLength = qMax(1, ms);
+    // Wakes the waits often enough to see their clock pass.
+    m_heartbeat.setInterval(qBound(1, m_secondLength / 10, 50));
+}
+
+qint64 MapLink::clockSeconds() const
+{
+    return QDateTime::currentMSecsSinceEpoch() / m_secondLength;
+}
+
+bool MapLink::IsConnected() const
+{
+    return m_tcpClient->state() == QAbstractSocket::ConnectedState;
+}
+
+void MapLink::pumpEvents()
+{
+    if (m_waits++ == 0)
+        m_heartbeat.start();
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    // A socket does not announce new data again while its data-arrival
+    // handler runs; a wait inside that handler reads it here.
+    if (m_inDataArrival && m_tcpClient->bytesAvailable() > 0)
+        tcpClient_DataArrival();
+    if (--m_waits == 0)
+        m_heartbeat.stop();
+}
+
+void MapLink::ConnectToArcmap()
+{
+    try {
+        if (Linking().Model() == 0)
+            return;
+        if (IsConnected())
+            return;
+        if (m_tcpClient->state() != QAbstractSocket::UnconnectedState)
+            m_tcpClient->abort();
+        const qint64 start = clockSeconds();
+        m_tcpClient->connectToHost(QHostAddress(QHostAddress::LocalHost), ListenerPort());
+        while (m_tcpClient->state() == QAbstractSocket::HostLookupState ||
+               m_tcpClient->state() == QAbstractSocket::ConnectingState) {
+            if (clockSeconds() - start > MapLinkMessage::ConnectLimit)
+                break;
+            pumpEvents();
+        }
+        if (!IsConnected())
+            return;
+        const ProjectConnection *project = m_state.currentProject.get();
+        SendToMRL(MapLinkMessage::Connect(m_state.stateCode, m_state.county, project ? project->Name() : "",
+                                          project ? project->DataSource() : "", project ? project->Schema() : "",
+                                          project ? project->UserName() : "",
+                                          project ? project->Password() : ""));
+    } catch (const std::exception &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, -1, QString::fromStdString(e.what()),
+                                                             ErrorText::Kind::Sub, "frmStart.ConnectToArcmap"));
+    }
+}
+
+void MapLink::SendToMRL(const QString &message)
+{
+    try {
+        if (!IsConnected())
+            ConnectToArcmap();
+        if (!IsConnected())
+            return; // dropped
+        m_sendBusy = true;
+        m_tcpClient->write(message.toLatin1());
+        while (m_sendBusy)
+            pumpEvents();
+    } catch (...) {
+        // A failed send is silent: the message is lost.
+    }
+}
+
+bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QString &notEditableMessage)
+{
+    try {
+        Linking().setReplyStatus(MapReplyStatus::Waiting);
+        const qint64 start = clockSeconds();
+        SendToMRL(message);
+        while (clockSeconds() - start <= limitSeconds) {
+            pumpEvents();
+            if (Linking().ReplyStatus() != MapReplyStatus::Waiting)
+                break;
+        }
+        if (Linking().ReplyStatus() != MapReplyStatus::NotEditable)
+            return true;
+        if (!notEditableMessage.trimmed().isEmpty())
+            modMessaging::ShowInfo(m_state, notEditableMessage);
+        return false;
+    } catch (const std::exception &e) {
+        modMessaging::ShowError(m_state,
+                                ErrorText::Standard(m_state, -1, QString::fromStdString(e.what()),
+                                                    ErrorText::Kind::Function, "modUtilities.SendToMRLWait"));
+        return false;
+    }
+}
+
+void MapLink::DisconnectFromArcmap()
+{
+    if (m_tcpClient->state() != QAbstractSocket::UnconnectedState)
+        m_tcpClient->abort();
+    UpdateArcmapConnectionStatus();
+}
+
+QString MapLink::GetLinkingModelInfoText()
+{
+    static const char *const names[] = {"None",
+                                        "Parcel Point",
+                                        "Parcel Polygon",
+                                        "Parcel Point and Polygon",
+                                        "Parcel Fabric Polygon",
+                                        "Parcel Point and Fabric Polygon"};
+    const long model = Linking().Model();
+    return QString("Linking Model: ") + (model >= 1 && model <= 5 ? names[model] : names[0]);
+}
+
+void MapLink::UpdateArcmapConnectionStatus()
+{
+    const QString text = GetLinkingModelInfoText();
+    if (IsConnected()) {
+        m_window.SetConnectionPicture("ArcOn");
+        m_window.SetConnectToolsEnabled(false, true);
+        m_window.SetGridCaption(text);
+    } else {
+        m_window.SetConnectionPicture("ArcOff");
+        m_window.SetConnectToolsEnabled(true, false);
+        m_window.SetGridCaption(text + "    |    Geodatabase Type: Not Connected To " + m_state.productTitle +
+                                " Listener");
+    }
+}
+
+void MapLink::tcpClient_Connect()
+{
+    UpdateArcmapConnectionStatus();
+}
+
+void MapLink::tcpClient_Close()
+{
+    m_sendBusy = false;
+    UpdateArcmapConnectionStatus();
+}
+
+void MapLink::tcpClient_SendComplete(qint64)
+{
+    if (m_tcpClient->bytesToWrite() == 0)
+        m_sendBusy = false;
+}
+
+void MapLink::tcpClient_Error(QAbstractSocket::SocketError error)
+{
+    m_sendBusy = false;
+    if (error != QAbstractSocket::ConnectionRefusedError)
+        return;
+    const QString title = m_state.productTitle;
+    modMessaging::ShowInfo(m_state,
+                           title + " Listener does not appear to be running inside of ArcMap, however you can "
+                                   "continue to work in " +
+                               title + ".\r\n\r\nYou can connect to ArcMap at anytime by verifying that " +
+                               title + " Listener is running inside of ArcMap and then going to File > Connect.",
+                           "Not Connected");
+    UpdateArcmapConnectionStatus();
+}
+
+void MapLink::tcpClient_DataArrival()
+{
+    const bool outer = !m_inDataArrival;
+    m_inDataArrival = true;
+    try {
+        const QStringList lines = m_lines.Append(QString::fromLatin1(m_tcpClient->readAll()));
+        if (m_lines.HasPending())
+            m_linePause.start();
+        else
+            m_linePause.stop();
+        for (const QString &line : lines)
+            ProcessDataArrival(line);
+    } catch (const std::exception &e) {
+        modMessaging::ShowError(m_state, ErrorText::Short(m_state, -1, QString::fromStdString(e.what()),
+                                                          "frmStart.tcpClient_DataArrival"));
+    }
+    if (outer)
+        m_inDataArrival = false;
+}
+
+void MapLink::dispatchKeptLine()
+{
+    const QString line = m_lines.Flush();
+    if (!line.isEmpty())
+        ProcessDataArrival(line);
+}
+
+void MapLink::ProcessDataArrival(const QString &line)
+{
+    m_dispatcher->ProcessDataArrival(line);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// The program's one connection to the map listener: the TCP client
+// "tcpClient" to 127.0.0.1, port 1008 (MARROWBY_MAPLINK_PORT overrides it).
+// It connects and disconnects, sends messages and waits for the listener's
+// reply status with the event loop turning, shows the connection's state in
+// the main window, and hands every reply line to the reply dispatch.
+
+#include "LinkingModel.h"
+#include "ReplyLineBuffer.h"
+
+#include <QAbstractSocket>
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+class MapLinkWindow;
+class QTcpSocket;
+class ReplyDispatcher;
+struct ProgramState;
+
+class MapLink : public QObject {
+    Q_OBJECT
+public:
+    MapLink(ProgramState &state, MapLinkWindow &window, QObject *parent = nullptr);
+    ~MapLink() override;
+
+    // The listener's port: MARROWBY_MAPLINK_PORT, else 1008.
+    static quint16 ListenerPort();
+
+    void ConnectToArcmap();
+    void SendToMRL(const QString &message);
+    bool SendToMRLWait(const QString &message, int limitSeconds, const QString &notEditableMessage);
+    void DisconnectFromArcmap();
+    void UpdateArcmapConnectionStatus();
+    QString GetLinkingModelInfoText();
+    // Acts on one trimmed reply line.
+    void ProcessDataArrival(const QString &line);
+
+    bool IsConnected() const;
+    QTcpSocket &tcpClient() const { return *m_tcpClient; }
+    bool SendBusy() const { return m_sendBusy; }
+    // The project's linking model, or a model 0 while none is set.
+    LinkingModel &Linking();
+
+    // The length of one second of the map link's clock, in milliseconds.
+    // The protocol's limits count these seconds; tests shorten them here.
+    void SetSecondLength(int ms);
+    // How long a last reply line without CR LF is kept for more text.
+    void SetLinePause(int ms) { m_linePause.setInterval(ms); }
+
+private:
+    void tcpClient_Connect();
+    void tcpClient_Close();
+    void tcpClient_SendComplete(qint64 bytes);
+    void tcpClient_Error(QAbstractSocket::SocketError error);
+    void tcpClient_DataArrival();
+    void dispatchKeptLine();
+
+    qint64 clockSeconds() const;
+    // Lets the window system handle what is pending, waiting for the next event.
+    void pumpEvents();
+
+    ProgramState &m_state;
+    MapLinkWindow &m_window;
+    QTcpSocket *m_tcpClient;
+    bool m_sendBusy = false;
+    std::unique_ptr<ReplyDispatcher> m_dispatcher;
+    LinkingModel m_noModel;
+    ReplyLineBuffer m_lines;
+    QTimer m_linePause;
+    QTimer m_heartbeat;
+    int m_waits = 0;
+    int m_secondLength = 1000;
+    bool m_inDataArrival = false;
+};

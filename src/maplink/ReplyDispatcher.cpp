@@ -1,0 +1,158 @@
+#include "ReplyDispatcher.h"
+
+#include "MapLink.h"
+#include "MapLinkMessage.h"
+#include "MapLinkWindow.h"
+#include "MapReplyStatus.h"
+
+#include "ProgramError.h"
+#include "shell/ErrorText.h"
+#include "shell/ProgramState.h"
+#include "shell/modMessaging.h"
+
+#include <exception>
+
+ReplyDispatcher::ReplyDispatcher(ProgramState &state, MapLink &link, MapLinkWindow &window)
+    : m_state(state), m_link(link), m_window(window), m_records(state)
+{
+}
+
+void ReplyDispatcher::ProcessDataArrival(const QString &line)
+{
+    const QString procedure = "frmStart.ProcessDataArrival";
+    try {
+        dispatch(MapLinkReply::Parse(line));
+    } catch (const ProgramError &e) {
+        modMessaging::ShowError(m_state, ErrorText::Short(m_state, e, procedure), true);
+    } catch (const std::exception &e) {
+        modMessaging::ShowError(m_state, ErrorText::Short(m_state, -1, QString::fromStdString(e.what()), procedure),
+                                true);
+    }
+}
+
+void ReplyDispatcher::setStatus(long status)
+{
+    m_link.Linking().setReplyStatus(status);
+}
+
+void ReplyDispatcher::dispatch(const MapLinkReply &reply)
+{
+    const QString &w = reply.word;
+    if (w == "linked" || w == "geolinked" || w == "snakelinked")
+        linked(reply);
+    else if (w == "ctgeolinked")
+        ctGeoLinked(reply.parameters);
+    else if (w == "disconnect")
+        m_link.DisconnectFromArcmap();
+    else if (w == "pinunlinked" || w == "idunlinked")
+        unlinked(reply);
+    else if (w == "idselected" || w == "pinselected")
+        selected(reply);
+    else if (w == "selectedgeoparcels")
+        selectedGeoParcels(reply.parameters);
+    else if (w == "located")
+        located(reply.parameters, false);
+    else if (w == "historicallocated")
+        located(reply.parameters, true);
+    else if (w == "version")
+        version(reply.parameters);
+    else if (w == "success")
+        setStatus(MapReplyStatus::Success);
+    else if (w == "noteditable")
+        setStatus(MapReplyStatus::NotEditable);
+    else if (w == "editable")
+        setStatus(MapReplyStatus::Editable);
+    else if (w == "failed")
+        setStatus(MapReplyStatus::Failed);
+}
+
+void ReplyDispatcher::linked(const MapLinkReply &reply)
+{
+    const bool snake = reply.word == "snakelinked";
+    // Parcels the program never asked to snake-link are none of its business.
+    if (snake && !m_window.SnakeLinkStarted())
+        return;
+    setStatus(MapReplyStatus::Success);
+    m_records.UpdateParcelStatus(reply.parameters, false);
+    m_records.CloseLinkTransaction(reply.parameters);
+    m_window.CheckForCompletedTasks();
+    m_window.UpdateTaskTabGrid(0, false);
+    m_window.RefreshGrids();
+    if (snake) {
+        m_window.LinkParcelRecordsBySnake(false, reply.parameters);
+    } else {
+        m_window.LinkParcelRecordRemove(reply.parameters);
+        m_window.LinkParcelRecord(false);
+    }
+}
+
+void ReplyDispatcher::ctGeoLinked(const QString &parameters)
+{
+    setStatus(MapReplyStatus::Success);
+    m_records.CloseLinkTransaction(parameters);
+    m_window.CheckForCompletedTasks();
+    m_window.UpdateTaskTabGrid(0, false);
+    m_window.RefreshGrids();
+}
+
+void ReplyDispatcher::unlinked(const MapLinkReply &reply)
+{
+    setStatus(MapReplyStatus::Success);
+    if (reply.word == "pinunlinked")
+        m_records.UpdateParcelStatusByPins(reply.parameters, true);
+    else
+        m_records.UpdateParcelStatus(reply.parameters, true);
+    m_window.RefreshGrids();
+    m_window.SetOperationText("Parcels Unlinked");
+}
+
+void ReplyDispatcher::selected(const MapLinkReply &reply)
+{
+    m_window.ParcelsSelectedFromMap(reply.parameters, reply.word == "pinselected");
+    m_link.SendToMRL(MapLinkMessage::Select());
+}
+
+void ReplyDispatcher::selectedGeoParcels(const QString &parameters)
+{
+    const QStringList pieces = parameters.split("||");
+    long typeId = -1;
+    const clsTaskType *taskType = m_window.GetSelectedTaskTypeObject(typeId);
+    const QString status = pieces[0].toUpper();
+    const bool known = status == "FAILED" || status == "NOSELECTION" || status == "SUCCESS";
+    if (parameters.isEmpty() || (known && pieces.size() < 2))
+        throw ProgramError(9, "Subscript out of range");
+    if (status == "FAILED" || status == "NOSELECTION") {
+        modMessaging::ShowInfo(m_state, pieces[1]);
+    } else if (status == "SUCCESS") {
+        setStatus(MapReplyStatus::Success);
+        m_window.ctAddNewGeoParcelsToGrid(taskType, pieces[1]);
+    }
+}
+
+void ReplyDispatcher::located(const QString &parameters, bool historical)
+{
+    if (parameters.isEmpty()) {
+        m_window.SetOperationText(historical ? "Historical parcels successfully located."
+                                             : "Parcels successfully located.");
+        return;
+    }
+    const QString question =
+        historical ? "Unable to locate some or all of the historical parcels on the map.  Do you wish to remove "
+                     "the historical flag on them?"
+                   : "Unable to locate some or all of the parcels on the map.  Do you wish to unlink them?";
+    if (modMessaging::AskYesNo(m_state, question)) {
+        m_records.UpdateParcelStatus(parameters, true);
+        m_window.RefreshGrids();
+    }
+    m_window.SetOperationText(historical ? "Locating historical parcels failed." : "Locating parcels failed.");
+}
+
+void ReplyDispatcher::version(const QString &parameters)
+{
+    const QString text = m_link.GetLinkingModelInfoText();
+    const QString kind = parameters == "LOCAL" ? QString("Geodatabase Type: Non-Versioned Geodatabase")
+                                               : "Geodatabase Type: SDE - Parcel(s) Version: " + parameters;
+    m_window.SetOperationText(kind);
+    m_window.SetGridCaption(text + "    |    " + kind);
+    m_link.Linking().setSdeVersion(parameters == "LOCAL" ? QString() : parameters);
+}

@@ -1,0 +1,157 @@
+#include "MapLinkFixture.h"
+
+#include "maplink/MapLinkMessage.h"
+
+#include <QElapsedTimer>
+
+using MapLinkConnection = MapLinkFixture;
+
+namespace {
+const QString kNotConnectedCaption = "Linking Model: Parcel Polygon    |    Geodatabase Type: Not Connected To "
+                                     "Marrowby Administrator Listener";
+}
+
+TEST_F(MapLinkConnection, ConnectingSendsConnectWithItsSevenFieldsAndShowsArcOn)
+{
+    connectToListener();
+    EXPECT_EQ(harness->Log(), QStringList{"CONNECT|NM|Lea|Sample|sqlite:/data/sample.db|main|admin|********"});
+    EXPECT_EQ(window.picture, "ArcOn");
+    EXPECT_FALSE(window.connectEnabled);
+    EXPECT_TRUE(window.disconnectEnabled);
+    EXPECT_EQ(window.caption, "Linking Model: Parcel Polygon");
+
+    link->ConnectToArcmap(); // already connected: nothing more is sent
+    link->SendToMRL(MapLinkMessage::GetVersion());
+    ASSERT_TRUE(harness.WaitForLog(2));
+    EXPECT_EQ(harness->Log().last(), "GETVERSION");
+    EXPECT_EQ(harness->ConnectionCount(), 1);
+}
+
+TEST_F(MapLinkConnection, AProjectWithoutSchemaOrLoginStillSendsSevenFields)
+{
+    state.currentProject->setSchema("");
+    state.currentProject->setUserName("");
+    state.currentProject->setPassword("");
+    state.stateCode.clear();
+    state.county.clear();
+    connectToListener();
+    EXPECT_EQ(harness->Log(), QStringList{"CONNECT|||Sample|sqlite:/data/sample.db|||********"});
+}
+
+TEST_F(MapLinkConnection, NoListenerShowsTheNotConnectedBoxOnceAndArcOff)
+{
+    harness->SetRefusing(true);
+    link->ConnectToArcmap();
+    EXPECT_FALSE(link->IsConnected());
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown()[0].caption, "Not Connected");
+    EXPECT_EQ(prompter.shown()[0].text,
+              "Marrowby Administrator Listener does not appear to be running inside of ArcMap, however you can "
+              "continue to work in Marrowby Administrator.\r\n\r\nYou can connect to ArcMap at anytime by "
+              "verifying that Marrowby Administrator Listener is running inside of ArcMap and then going to "
+              "File > Connect.");
+    EXPECT_EQ(window.picture, "ArcOff");
+    EXPECT_TRUE(window.connectEnabled);
+    EXPECT_FALSE(window.disconnectEnabled);
+    EXPECT_EQ(window.caption, kNotConnectedCaption);
+}
+
+TEST_F(MapLinkConnection, WithoutALinkingModelNothingConnectsAndWaitsRunToTheirLimit)
+{
+    state.linkingModel->setModel(0);
+    link->SetSecondLength(20);
+    EXPECT_TRUE(link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, MapLinkMessage::EditSessionMessage()));
+    EXPECT_EQ(replyStatus(), 0);
+    EXPECT_EQ(harness->ConnectionCount(), 0);
+    EXPECT_TRUE(harness->Log().isEmpty());
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_F(MapLinkConnection, AListenerThatNeverAnswersLetsTheWaitReturnTrueAfterItsLimit)
+{
+    connectToListener();
+    harness->SetMode(MapListener::Mode::Stall);
+    link->SetSecondLength(20);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, MapLinkMessage::EditSessionMessage()));
+    // More than 10 whole ticks of 20 ms, and at most one tick over.
+    EXPECT_GE(timer.elapsed(), 10 * 20 - 20);
+    EXPECT_LT(timer.elapsed(), 12 * 20 + 100);
+    EXPECT_EQ(replyStatus(), 0);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_F(MapLinkConnection, NotEditableReturnsFalseWithABoxOnlyForAMessage)
+{
+    connectToListener();
+    harness->Map().editing = false;
+    EXPECT_FALSE(link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, "   "));
+    EXPECT_FALSE(link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, ""));
+    EXPECT_TRUE(prompter.shown().isEmpty());
+
+    EXPECT_FALSE(
+        link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, MapLinkMessage::EditSessionMessage()));
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
+              QStringList{MapLinkMessage::EditSessionMessage()});
+    EXPECT_EQ(prompter.shown()[0].caption, "Marrowby Administrator");
+
+    harness->Map().editing = true;
+    EXPECT_TRUE(link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, ""));
+    EXPECT_EQ(replyStatus(), 5);
+}
+
+TEST_F(MapLinkConnection, AnyReplyStatusEndsTheWait)
+{
+    connectToListener();
+    harness->SetMode(MapListener::Mode::Failed);
+    EXPECT_TRUE(link->SendToMRLWait(MapLinkMessage::Retire(5), 60, ""));
+    EXPECT_EQ(replyStatus(), 2);
+}
+
+TEST_F(MapLinkConnection, AMessageWithNoListenerIsDroppedAfterTheConnectAttempt)
+{
+    harness->SetRefusing(true);
+    link->SendToMRL(MapLinkMessage::Select());
+    EXPECT_FALSE(link->IsConnected());
+    EXPECT_FALSE(link->SendBusy());
+    harness->SetRefusing(false);
+    link->SendToMRL(MapLinkMessage::Select());
+    ASSERT_TRUE(harness.WaitForLog(2));
+    EXPECT_EQ(harness->Log().last(), "SELECT");
+}
+
+TEST_F(MapLinkConnection, DisconnectingClosesAndShowsArcOff)
+{
+    connectToListener();
+    link->DisconnectFromArcmap();
+    EXPECT_FALSE(link->IsConnected());
+    EXPECT_EQ(window.picture, "ArcOff");
+    EXPECT_EQ(window.caption, kNotConnectedCaption);
+    EXPECT_TRUE(ListenerHarness::WaitFor([&] { return harness->ConnectionCount() == 0; }));
+}
+
+TEST_F(MapLinkConnection, TheListenerClosingTheConnectionShowsArcOff)
+{
+    connectToListener();
+    harness->DropConnections();
+    EXPECT_TRUE(ListenerHarness::WaitFor([&] { return window.picture == "ArcOff"; }));
+    EXPECT_FALSE(link->IsConnected());
+}
+
+TEST_F(MapLinkConnection, LinkingModelTextNamesEveryModel)
+{
+    const QStringList names{"None", "Parcel Point", "Parcel Polygon", "Parcel Point and Polygon",
+                            "Parcel Fabric Polygon", "Parcel Point and Fabric Polygon", "None"};
+    for (int code = 0; code <= 6; ++code) {
+        state.linkingModel->setModel(code);
+        EXPECT_EQ(link->GetLinkingModelInfoText(), "Linking Model: " + names[code]);
+    }
+}
+
+TEST_F(MapLinkConnection, ThePortComesFromTheEnvironment)
+{
+    EXPECT_EQ(MapLink::ListenerPort(), harness.port());
+    qunsetenv("MARROWBY_MAPLINK_PORT");
+    EXPECT_EQ(MapLink::ListenerPort(), 1008);
+}

@@ -1,0 +1,252 @@
+#include "MapLinkFixture.h"
+
+#include "maplink/MapLinkMessage.h"
+
+using ReplyDispatch = MapLinkFixture;
+
+namespace {
+const QStringList kLinkSteps{"CheckForCompletedTasks", "UpdateTaskTabGrid(0,false)", "RefreshGrids"};
+}
+
+TEST_F(ReplyDispatch, StatusWordsSetTheReplyStatusWhateverTheirCase)
+{
+    const QList<QPair<QString, long>> cases{{"success", 1}, {"FAILED", 2}, {"NotEditable", 4},
+                                            {"editable", 5}, {"Success", 1}};
+    for (const auto &[line, expected] : cases) {
+        state.linkingModel->setReplyStatus(0);
+        link->ProcessDataArrival(line);
+        EXPECT_EQ(replyStatus(), expected) << line.toStdString();
+    }
+    state.linkingModel->setReplyStatus(0);
+    for (const char *ignored : {"unknownword", "version2", "linkedx,5"})
+        link->ProcessDataArrival(ignored);
+    EXPECT_EQ(replyStatus(), 0);
+    EXPECT_TRUE(window.calls.isEmpty());
+}
+
+TEST_F(ReplyDispatch, LinkedRecordsTheLinkClosesItsTransactionAndSendsTheNextQueueEntry)
+{
+    exec("INSERT INTO Transactions (TaskID, MasterID, Role, TimeClose) VALUES (1, 1024, 'L', NULL)");
+    exec("INSERT INTO Transactions (TaskID, MasterID, Role, TimeClose) VALUES (1, 1024, 'C', NULL)");
+    for (const char *word : {"LINKED", "geolinked"}) {
+        window.calls.clear();
+        link->ProcessDataArrival(QString(word) + ",1024");
+        EXPECT_EQ(replyStatus(), 1);
+        EXPECT_EQ(window.calls, (kLinkSteps + QStringList{"LinkParcelRecordRemove(1024)", "LinkParcelRecord(false)"}));
+    }
+    EXPECT_EQ(status(1024), "L");
+    EXPECT_EQ(linkedCount(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Transactions WHERE TimeClose IS NOT NULL AND UserCloseID=7").toInt(), 1);
+    EXPECT_TRUE(scalar("SELECT TimeClose FROM Transactions WHERE Role='C'").isNull());
+}
+
+TEST_F(ReplyDispatch, ALinkedReplyWithoutParametersWritesNothingButMovesTheQueueOn)
+{
+    link->ProcessDataArrival("linked");
+    EXPECT_EQ(replyStatus(), 1);
+    EXPECT_EQ(linkedCount(), 0);
+    EXPECT_EQ(window.calls, (kLinkSteps + QStringList{"LinkParcelRecordRemove()", "LinkParcelRecord(false)"}));
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_F(ReplyDispatch, SnakeLinkedIsIgnoredUntilASnakeLinkHasStarted)
+{
+    link->ProcessDataArrival("snakelinked,5,10");
+    EXPECT_EQ(replyStatus(), 0);
+    EXPECT_EQ(linkedCount(), 0);
+    EXPECT_TRUE(window.calls.isEmpty());
+    EXPECT_TRUE(prompter.shown().isEmpty());
+
+    window.snakeStarted = true;
+    link->ProcessDataArrival("SnakeLinked,5,10");
+    EXPECT_EQ(replyStatus(), 1);
+    EXPECT_EQ(linkedCount(), 2);
+    EXPECT_EQ(window.calls, kLinkSteps + QStringList{"LinkParcelRecordsBySnake(false,5,10)"});
+}
+
+TEST_F(ReplyDispatch, CtGeoLinkedClosesTransactionsButLeavesLinkStatus)
+{
+    exec("INSERT INTO Transactions (TaskID, MasterID, Role) VALUES (1, 1024, 'L')");
+    link->ProcessDataArrival("ctgeolinked,1024");
+    EXPECT_EQ(replyStatus(), 1);
+    EXPECT_EQ(status(1024), "");
+    EXPECT_FALSE(scalar("SELECT TimeClose FROM Transactions").isNull());
+    EXPECT_EQ(window.calls, kLinkSteps);
+}
+
+TEST_F(ReplyDispatch, UnlinkedByIdsOrPinsClearsTheLinkStatus)
+{
+    exec("UPDATE Parcels SET STATUS='L'");
+    link->ProcessDataArrival("idunlinked,5,10");
+    EXPECT_EQ(replyStatus(), 1);
+    link->ProcessDataArrival("pinunlinked,P-1024,NO-SUCH-PIN");
+    EXPECT_EQ(linkedCount(), 1);
+    EXPECT_EQ(status(1025), "L");
+    EXPECT_EQ(window.operation, "Parcels Unlinked");
+    EXPECT_EQ(window.calls, (QStringList{"RefreshGrids", "RefreshGrids"}));
+    link->ProcessDataArrival("pinunlinked,NO-SUCH-PIN");
+    EXPECT_EQ(linkedCount(), 1);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_F(ReplyDispatch, LocatedAsksBeforeUnlinkingWhatTheMapLacks)
+{
+    exec("UPDATE Parcels SET STATUS='L'");
+    link->ProcessDataArrival("located");
+    EXPECT_EQ(window.operation, "Parcels successfully located.");
+    EXPECT_TRUE(prompter.shown().isEmpty());
+
+    prompter.planYesNo(false);
+    link->ProcessDataArrival("located,5,10");
+    EXPECT_EQ(linkedCount(), 4);
+    EXPECT_EQ(window.operation, "Locating parcels failed.");
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo),
+              QStringList{"Unable to locate some or all of the parcels on the map.  Do you wish to unlink them?"});
+
+    prompter.planYesNo(true);
+    link->ProcessDataArrival("located,5,10");
+    EXPECT_EQ(linkedCount(), 2);
+    EXPECT_EQ(window.calls, QStringList{"RefreshGrids"});
+
+    exec("UPDATE Parcels SET STATUS='H' WHERE ID=1025");
+    link->ProcessDataArrival("historicallocated");
+    EXPECT_EQ(window.operation, "Historical parcels successfully located.");
+    prompter.planYesNo(true);
+    link->ProcessDataArrival("historicallocated,1025");
+    EXPECT_EQ(status(1025), "");
+    EXPECT_EQ(window.operation, "Locating historical parcels failed.");
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).last(),
+              "Unable to locate some or all of the historical parcels on the map.  Do you wish to remove the "
+              "historical flag on them?");
+}
+
+TEST_F(ReplyDispatch, VersionSetsTheCaptionTexts)
+{
+    link->ProcessDataArrival("version,LOCAL");
+    EXPECT_EQ(window.operation, "Geodatabase Type: Non-Versioned Geodatabase");
+    EXPECT_EQ(window.caption, "Linking Model: Parcel Polygon    |    Geodatabase Type: Non-Versioned Geodatabase");
+    EXPECT_EQ(state.linkingModel->SdeVersion(), "");
+
+    link->ProcessDataArrival("VERSION,SDE.Default");
+    EXPECT_EQ(window.operation, "Geodatabase Type: SDE - Parcel(s) Version: SDE.Default");
+    EXPECT_EQ(window.caption,
+              "Linking Model: Parcel Polygon    |    Geodatabase Type: SDE - Parcel(s) Version: SDE.Default");
+    EXPECT_EQ(state.linkingModel->SdeVersion(), "SDE.Default");
+
+    link->ProcessDataArrival("version,local");
+    EXPECT_EQ(state.linkingModel->SdeVersion(), "local");
+    EXPECT_EQ(replyStatus(), 0);
+}
+
+TEST_F(ReplyDispatch, SelectedGeoParcels)
+{
+    link->ProcessDataArrival("selectedgeoparcels,success||A-1|55|3,A-2|56|3||ignored");
+    EXPECT_EQ(replyStatus(), 1);
+    EXPECT_EQ(window.calls,
+              (QStringList{"GetSelectedTaskTypeObject", "ctAddNewGeoParcelsToGrid(A-1|55|3,A-2|56|3)"}));
+
+    state.linkingModel->setReplyStatus(0);
+    window.calls.clear();
+    link->ProcessDataArrival("selectedgeoparcels,FAILED||No edit session.");
+    link->ProcessDataArrival("selectedgeoparcels,NoSelection||Nothing selected.");
+    link->ProcessDataArrival("selectedgeoparcels,OTHER");
+    EXPECT_EQ(replyStatus(), 0);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
+              (QStringList{"No edit session.", "Nothing selected."}));
+    EXPECT_EQ(window.calls.count("GetSelectedTaskTypeObject"), 3);
+
+    for (const char *broken : {"selectedgeoparcels", "selectedgeoparcels,SUCCESS"}) {
+        prompter.clear();
+        link->ProcessDataArrival(broken);
+        EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport),
+                  QStringList{"Error: 9 Subscript out of range occurred in Marrowby Administrator 4.2 "
+                              "frmStart.ProcessDataArrival."});
+    }
+    EXPECT_EQ(replyStatus(), 0);
+}
+
+TEST_F(ReplyDispatch, AMapSelectionIsShownAndSelectIsSentAgain)
+{
+    connectToListener();
+    harness->PushSelection({"5", "10"}, false);
+    ASSERT_TRUE(harness.WaitForLog(2));
+    EXPECT_EQ(harness->Log().last(), "SELECT");
+    harness->PushSelection({"P-5"}, true);
+    ASSERT_TRUE(harness.WaitForLog(3));
+    EXPECT_EQ(window.calls, (QStringList{"ParcelsSelectedFromMap(5,10,false)", "ParcelsSelectedFromMap(P-5,true)"}));
+}
+
+TEST_F(ReplyDispatch, DisconnectClosesTheConnection)
+{
+    connectToListener();
+    harness->PushDisconnect();
+    EXPECT_TRUE(ListenerHarness::WaitFor([&] { return !link->IsConnected(); }));
+    EXPECT_EQ(window.picture, "ArcOff");
+}
+
+TEST_F(ReplyDispatch, BlankLinesAreSkippedAndABatchIsHandledInOrder)
+{
+    connectToListener();
+    ASSERT_TRUE(receive("\r\n   \r\neditable\r\n\r\n  LINKED,5  \r\n", [&] { return window.calls.size() >= 5; }));
+    EXPECT_EQ(replyStatus(), 1);
+    EXPECT_EQ(status(5), "L");
+    EXPECT_EQ(window.calls, (kLinkSteps + QStringList{"LinkParcelRecordRemove(5)", "LinkParcelRecord(false)"}));
+}
+
+TEST_F(ReplyDispatch, ALineCutAcrossTwoSegmentsIsJoined)
+{
+    connectToListener();
+    harness->SendRaw("linked,10");
+    // Less than the pause after which a kept piece counts as a whole line.
+    ListenerHarness::WaitFor([] { return false; }, 30);
+    ASSERT_TRUE(receive("24\r\n", [&] { return status(1024) == "L"; }));
+    EXPECT_EQ(status(10), "");
+    EXPECT_EQ(linkedCount(), 1);
+
+    // The listener cuts its own reply to a LINK command in the same place.
+    harness->SplitNextReply(9, 30);
+    link->SendToMRL(MapLinkMessage::Link(1025, -1, -1, false));
+    EXPECT_TRUE(ListenerHarness::WaitFor([&] { return status(1025) == "L"; }));
+    EXPECT_EQ(linkedCount(), 2);
+}
+
+TEST_F(ReplyDispatch, AFinalLineWithoutCrLfIsHandledWhenNothingMoreComes)
+{
+    connectToListener();
+    link->SetLinePause(20);
+    EXPECT_TRUE(receive("editable\r\nsuccess", [&] { return replyStatus() == 1; }));
+    state.linkingModel->setReplyStatus(0);
+    EXPECT_TRUE(receive("linked,5", [&] { return status(5) == "L"; }));
+}
+
+TEST_F(ReplyDispatch, IdsAndPinsFromTheListenerNeverReachSqlAsText)
+{
+    exec("UPDATE Parcels SET STATUS='L' WHERE ID IN (5,10)");
+    exec("INSERT INTO Transactions (TaskID, MasterID, Role) VALUES (1, 1024, 'L')");
+    prompter.planYesNo(true);
+    for (const char *line : {"linked,1) OR (1=1", "ctgeolinked,0) OR (1=1", "idunlinked,1) OR (1=1",
+                             "pinunlinked,x') OR ('1'='1", "located,0) OR (1=1"})
+        link->ProcessDataArrival(line);
+    EXPECT_EQ(linkedCount(), 2);
+    EXPECT_EQ(status(1024), "");
+    EXPECT_TRUE(scalar("SELECT TimeClose FROM Transactions").isNull());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Parcels").toInt(), 4);
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty());
+}
+
+TEST_F(ReplyDispatch, AWaitInsideAReplyHandlerStillHearsItsAnswer)
+{
+    connectToListener();
+    bool nestedResult = false;
+    long nestedStatus = -1;
+    window.onLinkParcelRecord = [&] {
+        if (nestedStatus != -1)
+            return;
+        nestedResult = link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, "");
+        nestedStatus = replyStatus();
+    };
+    link->SetSecondLength(100);
+    ASSERT_TRUE(receive("linked,5\r\n", [&] { return nestedStatus != -1; }));
+    EXPECT_TRUE(nestedResult);
+    EXPECT_EQ(nestedStatus, 5);
+}
