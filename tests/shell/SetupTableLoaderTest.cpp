@@ -518,3 +518,17 @@ TEST_F(SetupTableLoaderTest, ALoadStartsFromNothingOfTheProjectBefore)
     EXPECT_EQ(state.colPin, "PIN");
     EXPECT_EQ(state.saveButtonPosition->Left(), 9120);
 }
+
+TEST_F(SetupTableLoaderTest, ConfiguredParcelNamesAreKeptAsWrittenAlsoForKind4)
+{
+    state.databaseType = 4;
+    TableNames::SetDefaultNames(state);
+    EXPECT_EQ(state.tblSetup, "SETUP");
+    EXPECT_EQ(state.colSetupVariableName, "VBVARIABLENAME");
+    ASSERT_TRUE(load(configured({{"PARCELNMBRFIELD", "parcel_no"}, {"statusfield", "Link_Status"}})))
+        << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(state.tblParcels, "Parcels");
+    EXPECT_EQ(state.colPin, "parcel_no");
+    EXPECT_EQ(state.colStatus, "Link_Status");
+    EXPECT_EQ(state.colActive, "ACTIVE");
+}
