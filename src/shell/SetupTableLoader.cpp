@@ -260,7 +260,7 @@ SetupTableLoader::RowResult SetupTableLoader::applyRow(const Row &row)
         m_state.inHouse = value.toUpper();
     } else if (key == "PARCELTABLEFIELDS") {
         auto fields = std::make_unique<FieldDefinitions>();
-        fields->DeSerialize(value);
+        readStoredText(key, [&] { fields->DeSerialize(value); });
         m_configuredFields = std::move(fields);
     } else if (key == "PINGLYPHDATABASE") {
         applyPinGlyph(value);
@@ -274,7 +274,7 @@ SetupTableLoader::RowResult SetupTableLoader::applyRow(const Row &row)
     } else if (key == "URLMULTIPLEDELIMITER") {
         m_state.urlSettings.MultipleDelimiter = value;
     } else if (key == "MAINTENANCESAVEBUTTON") {
-        m_state.saveButtonPosition->DeSerialize(value);
+        readStoredText(key, [&] { m_state.saveButtonPosition->DeSerialize(value); });
     } else if (key == "SHOWHISTORYCOLUMN") {
         m_state.showHistoryColumn = value == "Y";
     } else if (key == "SHOWLINKEDVIEWCOLUMN") {
@@ -311,6 +311,17 @@ SetupTableLoader::RowResult SetupTableLoader::applyRow(const Row &row)
     }
     // POINTLINKING, DEBUGLEVEL and unknown keys have no effect.
     return RowResult::Next;
+}
+
+void SetupTableLoader::readStoredText(const QString &key, const std::function<void()> &read)
+{
+    try {
+        read();
+    } catch (const ProgramError &) {
+        throw;
+    } catch (const std::exception &e) {
+        throw ProgramError(5, "The Setup value " + key + " is not valid. " + QString::fromStdString(e.what()));
+    }
 }
 
 bool SetupTableLoader::applyTextKey(const QString &key, const QString &value)

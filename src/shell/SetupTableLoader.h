@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class FieldDefinition;
@@ -38,6 +39,9 @@ private:
     QList<Row> readRows();
     RowResult applyRow(const Row &row);
     bool applyTextKey(const QString &key, const QString &value);
+    // Runs the reading of a stored model text; a text it cannot read fails
+    // with a description that names the Setup key.
+    static void readStoredText(const QString &key, const std::function<void()> &read);
     RowResult applyParcelTable(const QString &value);
     void applyPinGlyph(const QString &value);
     void applyExternalInheritance(const QString &value);

@@ -259,9 +259,9 @@ TEST_F(SetupTableLoaderTest, FailuresEndInTheErrorReportAndLeaveNoConfiguration)
         {{{"CENTROIDTYPES", "Lot|one"}}, "Type mismatch"},
         {{{"MRASERVICEPACK", "40000"}}, "Overflow"},
         {{{"EXTERNALINHERITANCE", "DSN,src,user,,T,PIN,PIN,A|B~~~"}}, "eight fields"},
-        {{{"MAINTENANCESAVEBUTTON", "9120,3000"}}, "control position cannot be read"},
+        {{{"MAINTENANCESAVEBUTTON", "9120,3000"}}, "The Setup value MAINTENANCESAVEBUTTON is not valid. The stored control position cannot be read"},
         {{{"PARCELTABLEFIELDS", "[{\"columnName\":\"PIN\",\"hidden\":\"Y\"}]"}, {"PARCELTABLEFIELDS", "[{]"}},
-         "parcel field definitions cannot be read"},
+         "The Setup value PARCELTABLEFIELDS is not valid. The stored parcel field definitions cannot be read"},
     };
     for (const Case &c : cases) {
         Rows rows = configured({{"COUNTY", "Alder"}});
