@@ -54,9 +54,11 @@ public:
 // A project with a Setup table and a small parcel table.
 class SetupTableLoaderTest : public ::testing::Test {
 protected:
+    virtual TestDatabases::Kind kind() const { return TestDatabases::Kind::Sqlite; }
+
     void SetUp() override
     {
-        connection = databases.OpenConnection(TestDatabases::Kind::Sqlite);
+        connection = databases.OpenConnection(kind());
         ASSERT_FALSE(connection.isEmpty());
         exec("CREATE TABLE Setup (ID INTEGER PRIMARY KEY, BVKProduct VARCHAR(50), VBVariableName VARCHAR(50), "
              "VBVariableValue TEXT)");
@@ -70,7 +72,8 @@ protected:
         state.sqlDialect = std::make_unique<SqlDialect>();
         state.currentProject = databases.ProjectOf(connection);
         state.adoConnection = connection;
-        state.databaseType = 1;
+        QString error;
+        state.databaseType = state.sqlDialect->GetDatabaseType(connection, error);
         TableNames::SetDefaultNames(state);
     }
 
@@ -531,4 +534,23 @@ TEST_F(SetupTableLoaderTest, ConfiguredParcelNamesAreKeptAsWrittenAlsoForKind4)
     EXPECT_EQ(state.colPin, "parcel_no");
     EXPECT_EQ(state.colStatus, "Link_Status");
     EXPECT_EQ(state.colActive, "ACTIVE");
+}
+
+// The same project reached through an ODBC data source.
+class SetupTableLoaderOdbcTest : public SetupTableLoaderTest {
+protected:
+    TestDatabases::Kind kind() const override { return TestDatabases::Kind::OdbcSqlite; }
+};
+
+TEST_F(SetupTableLoaderOdbcTest, AConfiguredProjectLoadsThroughOdbc)
+{
+    const QString fields = R"([{"columnName":"TOTACRES","caption":"Acres"},
+                               {"columnName":"ZONE","allowsNull":true,
+                                "format":{"controlKind":1,"lookupTable":"Zones","lookupColumn":"Code"}}])";
+    ASSERT_TRUE(load(configured({{"COUNTY", "Alder"}}, fields))) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(state.county, "Alder");
+    EXPECT_EQ(state.parcelFields->Count(), 8);
+    EXPECT_EQ(field("TOTACRES")->Caption(), "Acres");
+    EXPECT_EQ(field("ZONE")->DomainValues().Count(), 4);
 }
