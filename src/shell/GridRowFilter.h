@@ -1,0 +1,58 @@
+#pragma once
+
+// The filter that a grid's filter row puts on its rows: one clause per column
+// whose filter text is not blank, all of which a row must meet. The clause
+// depends on the kind of the column's field:
+//   number  the value equals the typed number          ("[F] = text")
+//   date    the value equals the typed date and time   ("[F] = #text#"); a
+//           text that is no date adds no clause
+//   text    the value holds the typed text anywhere, whatever the letter case
+//           ("[F] LIKE '*text*'")
+// Typed texts are taken literally: apostrophes, "*", "%" and "_" match
+// themselves. Nothing is ever put into an SQL statement.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+class QAbstractItemModel;
+class QModelIndex;
+class QVariant;
+
+class GridRowFilter {
+public:
+    enum class Kind { Number, Date, Text };
+
+    // The clause kind of a field of that ADO data type.
+    static Kind KindOfAdoType(int adoType);
+    // The ADO data type of a field whose values have that meta type.
+    static int AdoTypeOfMetaType(int metaTypeId);
+    // A date or date and time in the user's locale, ISO form or US form;
+    // invalid when the text is none.
+    static QDateTime ParseDate(const QString &text);
+
+    // Adds the clause of one column (model column `column`, field `dataField`).
+    // A text that is blank adds nothing. Throws ProgramError 3001 when a
+    // number column's text is no number.
+    void AddColumn(int column, const QString &dataField, int adoType, const QString &filterText);
+
+    bool IsEmpty() const { return m_clauses.isEmpty(); }
+    // The filter as the recordset filter text it stands for, clauses joined by
+    // " AND " in the order they were added; for showing only.
+    QString Expression() const;
+    // True when the row of `model` under `parent` meets every clause.
+    bool AcceptsRow(const QAbstractItemModel &model, int row, const QModelIndex &parent) const;
+
+private:
+    struct Clause {
+        int column;
+        QString field;
+        Kind kind;
+        QString text;
+        double number = 0;
+        QDateTime date;
+    };
+    static bool meets(const Clause &clause, const QVariant &value);
+
+    QList<Clause> m_clauses;
+};
