@@ -2,7 +2,9 @@
 
 #include "DatabaseError.h"
 #include "FieldDefinition.h"
+#include "FieldDefinitions.h"
 #include "GlyphFields.h"
+#include "PinGlyphs.h"
 #include "ProgramError.h"
 #include "SqlDialect.h"
 #include "shell/ErrorText.h"
@@ -120,6 +122,14 @@ QString FormatPinForDisplay(const FieldDefinition *pinField, const QString &pin,
     if (!pinField || pinField->Format().ControlKind() != FieldFormat::ControlMaskedText)
         return pin;
     return FormatPinForDisplay(pin, pinField->Format().EditMask(), pinLength);
+}
+
+QString FormatPinForDisplay(const ProgramState &state, const QString &pin)
+{
+    if (!state.pinGlyphs || !state.parcelFields)
+        throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
+    const int length = state.pinGlyphs->Item(QStringLiteral("Database")).Length();
+    return FormatPinForDisplay(state.parcelFields->ItemByName(state.colPin).get(), pin, length);
 }
 
 QString FormatPinForDisplay(const QString &pin, const QString &mask, int pinLength)

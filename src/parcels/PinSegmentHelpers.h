@@ -41,6 +41,11 @@ void AppendGlyphFieldList(QString &list, const GlyphFields *segments, bool displ
 // else unchanged. `pinLength` is the PIN format's full length.
 QString FormatPinForDisplay(const FieldDefinition *pinField, const QString &pin, int pinLength);
 
+// The PIN in the display form of the open project's PIN column (the PIN
+// column's field definition and the "Database" PIN format's length). Errors
+// reach the caller (ProgramError 91 when no project is loaded).
+QString FormatPinForDisplay(const ProgramState &state, const QString &pin);
+
 // The PIN formatted with `mask` (see FormatPinWithMask) after the mask has
 // lost one character, and its surrounding blanks, for every character by
 // which the PIN is shorter than `pinLength`.

@@ -1,7 +1,9 @@
 #include "parcels/PinSegmentHelpers.h"
 
 #include "DatabaseType.h"
-#include "FieldDefinition.h"
+#include "FieldDefinitions.h"
+#include "PinGlyphs.h"
+#include "ProgramError.h"
 #include "PinGlyph.h"
 #include "ScriptedPrompter.h"
 #include "SqlDialect.h"
@@ -94,4 +96,24 @@ TEST(FormatPinForDisplay, UsesTheMaskOfAMaskedPinColumnOnly)
     EXPECT_EQ(s(FormatPinForDisplay(&pin, "12345", 5)), "12-345");
     EXPECT_EQ(s(FormatPinForDisplay(&pin, "1234", 5)), "12-34");
     EXPECT_EQ(s(FormatPinForDisplay(nullptr, "12345", 5)), "12345");
+}
+
+TEST(FormatPinForDisplay, ReadsTheOpenProjectsPinColumnAndFormat)
+{
+    ProgramState state;
+    state.colPin = "PIN";
+    EXPECT_THROW(FormatPinForDisplay(state, "12345"), ProgramError);
+
+    state.pinGlyphs = std::make_shared<PinGlyphs>();
+    state.pinGlyphs->Add("Database", "Database").DeSerialize("Map=99~Lot=999", "~");
+    state.parcelFields = std::make_shared<FieldDefinitions>();
+    auto pin = std::make_shared<FieldDefinition>();
+    pin->setColumnName("PIN");
+    pin->Format().setControlKind(FieldFormat::ControlMaskedText);
+    pin->Format().setEditMask("99-999");
+    state.parcelFields->Add(pin);
+    EXPECT_EQ(s(FormatPinForDisplay(state, "12345")), "12-345");
+    EXPECT_EQ(s(FormatPinForDisplay(state, "123")), "12-3");
+    state.colPin = "OTHERPIN"; // a PIN column without a definition has no mask
+    EXPECT_EQ(s(FormatPinForDisplay(state, "12345")), "12345");
 }
