@@ -1,4 +1,4 @@
-// The sample project loads on SQLite and PostgreSQL and holds what it
+// The sample project loads on SQLite, PostgreSQL and an ODBC source, and holds what it
 // promises: the tables the program reads, the Setup rows a project needs to
 // open, a county's worth of parcels in folders, and tasks whose transactions
 // make genealogies.
@@ -287,16 +287,26 @@ TEST_P(SampleProjectTest, ProjectLineNamesTheCopy)
     EXPECT_EQ(fields[3], sample->DataSource());
     EXPECT_EQ(fields[5], "") << "no password";
     EXPECT_EQ(fields[6], sample->Schema());
-    if (GetParam() == SampleBackend::SQLite)
-        EXPECT_EQ(fields[3], "sqlite:" + sample->FilePath());
-    else
-        EXPECT_TRUE(fields[3].startsWith("pgsql:host=")) << qPrintable(fields[3]);
+    switch (GetParam()) {
+    case SampleBackend::SQLite: EXPECT_EQ(fields[3], "sqlite:" + sample->FilePath()); break;
+    case SampleBackend::PostgreSQL:
+        EXPECT_TRUE(fields[3].startsWith("pgsql:")) << qPrintable(fields[3]);
+        EXPECT_FALSE(fields[6].isEmpty());
+        break;
+    case SampleBackend::OdbcSqlite: EXPECT_FALSE(fields[3].contains(u':')) << "a DSN"; break;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SampleProjectTest,
-                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL,
+                                           SampleBackend::OdbcSqlite),
                          [](const ::testing::TestParamInfo<SampleBackend> &info) {
-                             return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
+                             switch (info.param) {
+                             case SampleBackend::SQLite: return "SQLite";
+                             case SampleBackend::PostgreSQL: return "PostgreSQL";
+                             case SampleBackend::OdbcSqlite: return "OdbcSqlite";
+                             }
+                             return "Unknown";
                          });
 
 } // namespace

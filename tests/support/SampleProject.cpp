@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
 
 #include <atomic>
 
@@ -53,33 +52,6 @@ QStringList splitStatements(const QString &script)
     return statements;
 }
 
-// The server options of MARROWBY_TEST_PG ("host=...;port=...;user=...;dbname=...").
-QMap<QString, QString> pgOptions()
-{
-    QMap<QString, QString> options;
-    const QString text = qEnvironmentVariable("MARROWBY_TEST_PG");
-    for (const QString &part : text.split(u';', Qt::SkipEmptyParts)) {
-        const qsizetype eq = part.indexOf(u'=');
-        if (eq > 0)
-            options.insert(part.left(eq).trimmed().toLower(), part.mid(eq + 1).trimmed());
-    }
-    return options;
-}
-
-QSqlDatabase openPg(const QString &connectionName, QString *error)
-{
-    const auto options = pgOptions();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
-    db.setHostName(options.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")));
-    db.setPort(options.value(QStringLiteral("port"), QStringLiteral("5432")).toInt());
-    db.setUserName(options.value(QStringLiteral("user"), QStringLiteral("postgres")));
-    db.setPassword(options.value(QStringLiteral("password")));
-    db.setDatabaseName(options.value(QStringLiteral("dbname"), QStringLiteral("postgres")));
-    if (!db.open() && error)
-        *error = QStringLiteral("cannot open PostgreSQL: ") + db.lastError().text();
-    return db;
-}
-
 QString quoted(const QString &identifier)
 {
     return u'"' + QString(identifier).replace(u'"', QStringLiteral("\"\"")) + u'"';
@@ -89,14 +61,13 @@ QString quoted(const QString &identifier)
 
 bool SampleProject::PostgresAvailable()
 {
-    return !qEnvironmentVariableIsEmpty("MARROWBY_TEST_PG");
+    return TestDatabases::HavePostgres();
 }
 
-QStringList SampleProject::Statements(Backend backend, const QString &schema, QString *error)
+QStringList SampleProject::Statements(bool postgres, const QString &schema, QString *error)
 {
-    const QString idType = backend == Backend::SQLite
-        ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
-        : QStringLiteral("SERIAL PRIMARY KEY");
+    const QString idType = postgres ? QStringLiteral("SERIAL PRIMARY KEY")
+                                    : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
     const QString schemaPrefix = schema.isEmpty() ? QString() : schema + u'.';
 
     QString script;
@@ -118,76 +89,73 @@ std::unique_ptr<SampleProject> SampleProject::Create(Backend backend)
 {
     std::unique_ptr<SampleProject> sample(new SampleProject);
     sample->m_backend = backend;
-    const int n = ++g_copies;
-    sample->m_connectionName = QStringLiteral("sample-project-%1").arg(n);
-
-    if (backend == Backend::SQLite) {
-        QString base = qEnvironmentVariable("MARROWBY_TEST_HOME");
-        if (base.isEmpty())
-            base = QDir::tempPath() + QStringLiteral("/marrowby-sample-%1").arg(QCoreApplication::applicationPid());
-        QDir().mkpath(base);
-        sample->m_filePath = QDir(base).absoluteFilePath(QStringLiteral("sample-%1.sqlite").arg(n));
-        QFile::remove(sample->m_filePath);
-        sample->m_dataSource = QStringLiteral("sqlite:") + sample->m_filePath;
-
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), sample->m_connectionName);
-        db.setDatabaseName(sample->m_filePath);
-        if (!db.open()) {
-            sample->m_error = QStringLiteral("cannot open SQLite: ") + db.lastError().text();
-            return sample;
-        }
-    } else {
-        if (!PostgresAvailable()) {
-            sample->m_skipped = true;
-            sample->m_error = QStringLiteral("MARROWBY_TEST_PG is not set");
-            return sample;
-        }
-        const auto options = pgOptions();
-        sample->m_schema = QStringLiteral("sample_%1_%2_%3")
-                               .arg(QCoreApplication::applicationPid())
-                               .arg(n)
-                               .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
-        sample->m_login = options.value(QStringLiteral("user"), QStringLiteral("postgres"));
-        sample->m_password = options.value(QStringLiteral("password"));
-        sample->m_dataSource = QStringLiteral("pgsql:host=%1;port=%2;dbname=%3")
-                                   .arg(options.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")),
-                                        options.value(QStringLiteral("port"), QStringLiteral("5432")),
-                                        options.value(QStringLiteral("dbname"), QStringLiteral("postgres")));
-        QString error;
-        openPg(sample->m_connectionName, &error);
-        if (!error.isEmpty()) {
-            sample->m_error = error;
-            return sample;
-        }
-    }
-
-    QString error;
-    const QStringList statements = Statements(backend, sample->m_schema, &error);
-    if (statements.isEmpty()) {
-        sample->m_error = error.isEmpty() ? QStringLiteral("the sample SQL is empty") : error;
+    if (backend == Backend::PostgreSQL && !PostgresAvailable()) {
+        sample->m_skipped = true;
+        sample->m_error = QStringLiteral("MARROWBY_TEST_PG is not set");
         return sample;
     }
-    sample->m_valid = sample->Load(statements);
+    try {
+        sample->m_databases = std::make_unique<TestDatabases>();
+        switch (backend) {
+        case Backend::SQLite: sample->m_project = sample->m_databases->SqliteProject(); break;
+        case Backend::PostgreSQL: sample->m_project = sample->m_databases->PostgresProject(); break;
+        case Backend::OdbcSqlite: sample->m_project = sample->m_databases->OdbcSqliteProject(); break;
+        }
+    } catch (const std::exception &e) {
+        sample->m_error = QString::fromLocal8Bit(e.what());
+        return sample;
+    }
+    if (!sample->m_project) {
+        sample->m_error = QStringLiteral("no test database");
+        return sample;
+    }
+    sample->m_project->setName(QStringLiteral("Sample County"));
+    if (backend != Backend::PostgreSQL)
+        sample->m_filePath = sample->m_databases->LastSqliteFile();
+
+    if (backend == Backend::OdbcSqlite) {
+        // The rows go in through the SQLite driver, straight into the file
+        // behind the data source; the test then speaks ODBC.
+        const QString loader = QStringLiteral("sample-loader-%1").arg(++g_copies);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), loader);
+            db.setDatabaseName(sample->m_filePath);
+            if (!db.open())
+                sample->m_error = QStringLiteral("cannot open SQLite: ") + db.lastError().text();
+        }
+        const bool loaded = sample->m_error.isEmpty() && sample->Load(loader);
+        ProjectConnection::RemoveConnection(loader);
+        if (!loaded)
+            return sample;
+    }
+
+    const QString connection = sample->m_project->Connection();
+    if (connection.isEmpty()) {
+        sample->m_error = QStringLiteral("cannot open the project: ") + sample->m_project->LastError();
+        return sample;
+    }
+    sample->m_valid = backend == Backend::OdbcSqlite || sample->Load(connection);
     return sample;
 }
 
-bool SampleProject::Load(const QStringList &statements)
+bool SampleProject::Load(const QString &connectionName)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    QString error;
+    const QStringList statements = Statements(m_backend == Backend::PostgreSQL, Schema(), &error);
+    if (statements.isEmpty()) {
+        m_error = error.isEmpty() ? QStringLiteral("the sample SQL is empty") : error;
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (!db.transaction()) {
         m_error = QStringLiteral("cannot begin a transaction: ") + db.lastError().text();
         return false;
     }
-    QStringList head;
-    if (m_backend == Backend::PostgreSQL) {
-        // SET LOCAL ends with the transaction: the connection handed to the
-        // test sees the tables only through their qualified names.
-        head << QStringLiteral("CREATE SCHEMA ") + quoted(m_schema)
-             << QStringLiteral("SET LOCAL search_path TO ") + quoted(m_schema);
-    }
     {
+        // On PostgreSQL the project's connection looks into its schema first,
+        // so the unqualified names of the script land there.
         QSqlQuery query(db);
-        for (const QString &statement : head + statements) {
+        for (const QString &statement : statements) {
             if (!query.exec(statement)) {
                 m_error = QStringLiteral("%1\nin: %2").arg(query.lastError().text(), statement.left(300));
                 query.finish();
@@ -205,45 +173,58 @@ bool SampleProject::Load(const QStringList &statements)
 
 SampleProject::~SampleProject()
 {
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        if (db.isValid() && db.isOpen()) {
-            if (m_backend == Backend::PostgreSQL && !m_schema.isEmpty()) {
-                QSqlQuery query(db);
-                query.exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(quoted(m_schema)));
-            }
-            db.close();
-        }
-    }
-    if (QSqlDatabase::contains(m_connectionName))
-        QSqlDatabase::removeDatabase(m_connectionName);
-    if (!m_filePath.isEmpty())
-        QFile::remove(m_filePath);
+    if (m_project)
+        m_project->CloseConnection();
+    m_project.reset();
+    m_databases.reset(); // drops the PostgreSQL schema, removes the files
+}
+
+QString SampleProject::DataSource() const
+{
+    return m_project ? m_project->DataSource() : QString();
+}
+
+QString SampleProject::Login() const
+{
+    return m_project ? m_project->UserName() : QString();
+}
+
+QString SampleProject::Schema() const
+{
+    return m_project ? m_project->Schema() : QString();
+}
+
+QString SampleProject::ConnectionName() const
+{
+    return m_project ? m_project->ConnectionName() : QString();
 }
 
 QString SampleProject::ProjectLine(const QString &name) const
 {
-    return QStringLiteral("project|%1||%2|%3||%4").arg(name, m_dataSource, m_login, m_schema);
+    return QStringLiteral("project|%1||%2|%3||%4").arg(name, DataSource(), Login(), Schema());
 }
 
 QSqlDatabase SampleProject::Database() const
 {
-    return QSqlDatabase::database(m_connectionName, false);
+    return QSqlDatabase::database(ConnectionName(), false);
 }
 
 QString SampleProject::Table(const QString &name) const
 {
-    return m_schema.isEmpty() ? name : m_schema + u'.' + name;
+    return Schema().isEmpty() ? name : Schema() + u'.' + name;
 }
 
 long SampleProject::ParcelId(const QString &pin) const
 {
-    const QString table = m_schema.isEmpty() ? quoted(QStringLiteral("PARCELS"))
-                                             : quoted(m_schema) + u'.' + quoted(QStringLiteral("PARCELS"));
-    QSqlQuery query(Database());
-    query.prepare(QStringLiteral("SELECT \"ID\" FROM %1 WHERE \"PIN\" = ?").arg(table));
-    query.addBindValue(pin);
-    if (!query.exec() || !query.next())
-        return -1;
-    return query.value(0).toLongLong();
+    const QString table = Schema().isEmpty() ? quoted(QStringLiteral("PARCELS"))
+                                             : quoted(Schema()) + u'.' + quoted(QStringLiteral("PARCELS"));
+    long id = -1;
+    {
+        QSqlQuery query(Database());
+        query.prepare(QStringLiteral("SELECT \"ID\" FROM %1 WHERE \"PIN\" = ?").arg(table));
+        query.addBindValue(pin);
+        if (query.exec() && query.next())
+            id = query.value(0).toLongLong();
+    }
+    return id;
 }

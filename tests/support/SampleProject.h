@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ProjectConnection.h"
+#include "TestDatabases.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -7,17 +10,17 @@
 #include <memory>
 
 // A fresh copy of the sample project "Sample County" (sample/*.sql) for one
-// test: a new SQLite file in the test's own temporary folder, or a new schema
-// on the PostgreSQL server that MARROWBY_TEST_PG names. The copy is loaded in
-// a single transaction; the PostgreSQL schema is dropped again when the object
-// goes away.
+// test, on a fresh database of TestDatabases: a new SQLite file, a new schema
+// on the PostgreSQL server that MARROWBY_TEST_PG names, or a SQLite file
+// behind an ODBC data source. The copy is loaded in a single transaction; all
+// of it goes away with the object.
 //
 //   auto sample = SampleProject::Create(SampleBackend::SQLite);
 //   ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
 //   QSqlQuery q(sample->Database());
 class SampleProject {
 public:
-    enum class Backend { SQLite, PostgreSQL };
+    enum class Backend { SQLite, PostgreSQL, OdbcSqlite };
 
     // Makes the copy. Never null; check IsValid(). On PostgreSQL without
     // MARROWBY_TEST_PG the result is invalid with Skipped() true.
@@ -26,9 +29,10 @@ public:
     // True when MARROWBY_TEST_PG names a server for the PostgreSQL tests.
     static bool PostgresAvailable();
 
-    // The statements of the sample SQL for one backend, in order, with the
-    // placeholders filled in (schema: empty, or the schema the tables live in).
-    static QStringList Statements(Backend backend, const QString &schema, QString *error = nullptr);
+    // The statements of the sample SQL, in order, with the placeholders
+    // filled in: the id column for SQLite or PostgreSQL, and the schema the
+    // tables live in (empty for none).
+    static QStringList Statements(bool postgres, const QString &schema, QString *error = nullptr);
 
     ~SampleProject();
     SampleProject(const SampleProject &) = delete;
@@ -39,24 +43,23 @@ public:
     QString Error() const { return m_error; }
     Backend Kind() const { return m_backend; }
 
-    // Connection source text of a project line: "sqlite:PATH" or
-    // "pgsql:host=...;port=...;dbname=...".
-    QString DataSource() const { return m_dataSource; }
-    // Login and password of the project line (PostgreSQL; empty on SQLite).
-    QString Login() const { return m_login; }
-    QString Password() const { return m_password; }
+    // The project: its connection source ("sqlite:PATH", "pgsql:...", an
+    // ODBC DSN), login and schema, and its open connection.
+    std::shared_ptr<ProjectConnection> Project() const { return m_project; }
+    QString DataSource() const;
+    QString Login() const;
     // The schema that holds the tables; empty on SQLite.
-    QString Schema() const { return m_schema; }
-    // The SQLite file; empty on PostgreSQL.
+    QString Schema() const;
+    // The SQLite file (also behind the ODBC source); empty on PostgreSQL.
     QString FilePath() const { return m_filePath; }
 
     // A "project" line of the project list file for this copy (password
     // field empty: the test servers need none).
     QString ProjectLine(const QString &name = QStringLiteral("Sample County")) const;
 
-    // The open connection to the copy (its own connection name).
+    // The open connection to the copy (the project's connection).
     QSqlDatabase Database() const;
-    QString ConnectionName() const { return m_connectionName; }
+    QString ConnectionName() const;
 
     // A table name as the program writes it: schema-qualified on PostgreSQL.
     QString Table(const QString &name) const;
@@ -66,18 +69,15 @@ public:
 
 private:
     SampleProject() = default;
-    bool Load(const QStringList &statements);
+    bool Load(const QString &connectionName);
 
     Backend m_backend = Backend::SQLite;
     bool m_valid = false;
     bool m_skipped = false;
     QString m_error;
-    QString m_dataSource;
-    QString m_login;
-    QString m_password;
-    QString m_schema;
     QString m_filePath;
-    QString m_connectionName;
+    std::unique_ptr<TestDatabases> m_databases;
+    std::shared_ptr<ProjectConnection> m_project;
 };
 
 using SampleBackend = SampleProject::Backend;

@@ -8,9 +8,14 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace {
+
+// Data source names are registered process-wide in the test's odbc.ini, so
+// they are numbered across all TestDatabases objects.
+std::atomic<int> g_dataSources{0};
 
 const char *const kSqliteOdbcDriverCandidates[] = {
     "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so",
@@ -119,7 +124,7 @@ std::shared_ptr<ProjectConnection> TestDatabases::PostgresProject()
 std::shared_ptr<ProjectConnection> TestDatabases::OdbcSqliteProject()
 {
     const QString file = NewSqliteFile();
-    const QString dsn = QStringLiteral("MarrowbyTest%1").arg(m_counter);
+    const QString dsn = QStringLiteral("MarrowbyTest%1").arg(++g_dataSources);
     AddOdbcDataSource(dsn, file);
     auto project = std::make_shared<ProjectConnection>();
     project->setName(QStringLiteral("ODBC test project"));
