@@ -181,49 +181,6 @@ combine() {
   trans $id $TT_LINK L closed
 }
 
-# Completed splits, then splits of their children: three generations.
-split 0104001003000 "2023-02-14 09:12:00" 1 2 closed
-attach "Deed BK 402 PG 17" "/srv/records/deeds/402-017.pdf" 1
-attach "Survey of Lot 3 Block 1" "/srv/records/surveys/2023-014.pdf" 3
-gen1=$id                                   # 0104001<last+1>000 ... second child
-split 0104002005000 "2023-03-02 10:40:00" 2 3 closed
-split 0111003002000 "2023-04-19 14:05:00" 1 2 closed
-split 0207001004000 "2023-06-07 08:55:00" 3 2 closed
-split 0216004001000 "2023-07-21 11:30:00" 2 3 closed
-split 0230002006000 "2023-09-12 15:45:00" 1 2 closed
-split "${P_PIN[gen1]}" "2024-01-22 09:00:00" 2 2 closed
-gen2=$id
-split "${P_PIN[gen2]}" "2024-08-05 13:20:00" 3 3 closed
-
-# Combinations, one of them of two lots that came from a split.
-combine "2023-05-10 10:00:00" 2 0111001001000 0111001002000 0111001003000
-combine "2023-10-03 16:10:00" 3 0207003007000 0207003008000
-# The second split's lots: combine the first two of them.
-split_children=()
-for ((i = 1; i <= parcels; i++)); do
-  [ "${P_OLD[i]}" = 0104002005000 ] && split_children+=("${P_PIN[i]}")
-done
-combine "2024-03-18 11:45:00" 1 "${split_children[0]}" "${split_children[1]}"
-
-# Retirements: completed ones, and one of a linked parcel still waiting for
-# the map (its RETIRE transaction open, the parcel still active).
-for p in 0111004006000 0216002003000 0230004002000; do
-  pid $p
-  task $TK_RETIRE 2 "2023-11-08 09:30:00"
-  retire $id "2023-11-08 09:30:00"
-  trans $id $TT_RETIRE P closed
-done
-pid 0207002005000
-task $TK_RETIRE 3 "2025-10-27 14:02:00"
-P_STATUS[id]=L
-trans $id $TT_RETIRE P open
-
-# A retired parcel brought back.
-pid 0216002003000
-task $TK_UNRETIRE 1 "2024-02-26 10:15:00"
-P_ACTIVE[id]=Y P_STATUS[id]=L P_MODDATE[id]="2024-02-26 10:15:00"
-trans $id $TT_UNRETIRE P closed
-
 # Condominiums: a lot turned into a common area with units, and units added
 # to it later (still waiting for the map to link the new units).
 condo() { # condo PARENTPIN DATE USER UNITS open|closed
@@ -256,17 +213,66 @@ condo_unit() { # condo_unit HEADERID DATE STATUS
   P_PARENTID[id]=$1 P_PARENTPIN[id]=$hpin
 }
 declare -A CONDO_UNITS
+
+# The history, oldest first: task and parcel ids grow with time.
+# Splits (one of them the first of three generations) and combinations.
+split 0104001003000 "2023-02-14 09:12:00" 1 2 closed
+attach "Deed BK 402 PG 17" "/srv/records/deeds/402-017.pdf" 1
+attach "Survey of Lot 3 Block 1" "/srv/records/surveys/2023-014.pdf" 3
+gen1=$id # its second lot
+split 0104002005000 "2023-03-02 10:40:00" 2 3 closed
+split 0111003002000 "2023-04-19 14:05:00" 1 2 closed
+combine "2023-05-10 10:00:00" 2 0111001001000 0111001002000 0111001003000
+split 0207001004000 "2023-06-07 08:55:00" 3 2 closed
+split 0216004001000 "2023-07-21 11:30:00" 2 3 closed
+
+# A lot turned into a condominium: a common area with units.
 condo 0104003004000 "2023-08-15 13:00:00" 2 8 closed
 attach "Condominium Plat, Lot 4 Block 3" "/srv/records/plats/HP-2023.tif" 2
 harbor=$header
-condo 0216001002000 "2024-05-09 10:30:00" 3 6 closed
-task $TK_ADDCONDOUNITS 2 "2025-11-03 15:20:00"
-trans $harbor $TT_MODIFY XH closed
-for u in 1 2; do
-  condo_unit $harbor "2025-11-03 15:20:00" ""
-  trans $id $TT_ADD C closed
-  trans $id $TT_LINK L open
+
+split 0230002006000 "2023-09-12 15:45:00" 1 2 closed
+combine "2023-10-03 16:10:00" 3 0207003007000 0207003008000
+
+# Retirements; one of the parcels is brought back later.
+for p in 0111004006000 0216002003000 0230004002000; do
+  pid $p
+  task $TK_RETIRE 2 "2023-11-08 09:30:00"
+  retire $id "2023-11-08 09:30:00"
+  trans $id $TT_RETIRE P closed
 done
+
+# The second generation of the first split.
+split "${P_PIN[gen1]}" "2024-01-22 09:00:00" 2 2 closed
+gen2=$id
+
+pid 0216002003000
+task $TK_UNRETIRE 1 "2024-02-26 10:15:00"
+P_ACTIVE[id]=Y P_STATUS[id]=L P_MODDATE[id]="2024-02-26 10:15:00"
+trans $id $TT_UNRETIRE P closed
+
+# Two lots of the split of 0104002005000 combined again.
+split_children=()
+for ((i = 1; i <= parcels; i++)); do
+  [ "${P_OLD[i]}" = 0104002005000 ] && split_children+=("${P_PIN[i]}")
+done
+combine "2024-03-18 11:45:00" 1 "${split_children[0]}" "${split_children[1]}"
+
+# Parcels added in error and deleted the next day (their transactions stay).
+task $TK_ADD 3 "2024-04-02 14:00:00"
+deleted=()
+for l in 901 902; do
+  new_parcel "0111004${l}000" 3 Y "" 250 "${BLOCK_SUB[0111004]}" "ENTERED IN ERROR" "" \
+    "2024-04-02 14:00:00" ""
+  trans $id $TT_ADD C closed
+  trans $id $TT_LINK L closed
+  deleted+=("0111004${l}000")
+done
+task $TK_DELETE 3 "2024-04-03 08:20:00"
+attach "Site photo, O'Brien lane" "/srv/records/photos/IMG_0412.jpg" 5
+for p in "${deleted[@]}"; do pid $p; trans $id $TT_DELETE P closed; done
+
+condo 0216001002000 "2024-05-09 10:30:00" 3 6 closed
 
 # A lot-line adjustment through a pivot parcel: two lots in, a pivot, two out.
 task $TK_LOTLINE 1 "2024-06-12 09:40:00"
@@ -286,6 +292,9 @@ for share in $((P_ACRES[a] * 3 / 4)) $((P_ACRES[pivot] - P_ACRES[a] * 3 / 4)); d
   trans $id $TT_LINK L closed
 done
 
+# The third generation of the first split.
+split "${P_PIN[gen2]}" "2024-08-05 13:20:00" 3 3 closed
+
 # A boundary adjustment: one lot gives way, its neighbour survives with more
 # land, and a remnant becomes a new lot.
 task $TK_BOUNDARY 3 "2024-09-30 11:05:00"
@@ -297,16 +306,35 @@ child_of $giver $((P_ACRES[giver] / 2)) "2024-09-30 11:05:00" L "REMNANT OF"
 trans $id $TT_ADD C closed
 trans $id $TT_LINK L closed
 
-# New parcels without parents: a new block, and two lots still to be linked.
+# New parcels without parents: a new block.
 task $TK_ADD 1 "2024-11-14 08:30:00"
+BLOCK_SUB[0230005]="ZEPHYR ACRES"
 for l in 001 002 003; do
   new_parcel "0230005${l}000" 3 Y L $((900 + 10#$l * 75)) "ZEPHYR ACRES" \
     "LOT $((10#$l)) BLOCK 5 ZEPHYR ACRES" "" "2024-11-14 08:30:00" "BK 512 PG 77"
-  BLOCK_SUB[0230005]="ZEPHYR ACRES"
   trans $id $TT_ADD C closed
   trans $id $TT_LINK L closed
 done
 BLOCK_MAX[0230005]=3
+
+# Open work: tasks waiting for the map. A linked parcel whose retirement the
+# map has not done yet (its RETIRE transaction open, the parcel still active),
+# new condominium units, a split and new lots still to be linked.
+pid 0207002005000
+task $TK_RETIRE 3 "2025-10-27 14:02:00"
+P_STATUS[id]=L
+trans $id $TT_RETIRE P open
+
+task $TK_ADDCONDOUNITS 2 "2025-11-03 15:20:00"
+trans $harbor $TT_MODIFY XH closed
+for u in 1 2; do
+  condo_unit $harbor "2025-11-03 15:20:00" ""
+  trans $id $TT_ADD C closed
+  trans $id $TT_LINK L open
+done
+
+split 0111002004000 "2025-11-20 09:45:00" 3 2 open
+
 task $TK_ADD 2 "2025-12-01 10:10:00"
 for l in 004 005; do
   new_parcel "0230005${l}000" 3 Y "" $((1100 + 10#$l * 40)) "ZEPHYR ACRES" \
@@ -316,20 +344,6 @@ for l in 004 005; do
 done
 BLOCK_MAX[0230005]=5
 
-# An open split waiting for the map, and parcels added in error and deleted.
-split 0111002004000 "2025-11-20 09:45:00" 3 2 open
-task $TK_ADD 3 "2024-04-02 14:00:00"
-deleted=()
-for l in 901 902; do
-  new_parcel "0111004${l}000" 3 Y "" 250 "${BLOCK_SUB[0111004]}" "ENTERED IN ERROR" "" \
-    "2024-04-02 14:00:00" ""
-  trans $id $TT_ADD C closed
-  trans $id $TT_LINK L closed
-  deleted+=("0111004${l}000")
-done
-task $TK_DELETE 3 "2024-04-03 08:20:00"
-attach "Site photo, O'Brien lane" "/srv/records/photos/IMG_0412.jpg" 5
-for p in "${deleted[@]}"; do pid $p; trans $id $TT_DELETE P closed; done
 
 # ------------------------------------------------------------------ write
 {
