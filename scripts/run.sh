@@ -25,8 +25,17 @@ stop_listener() {
 }
 trap stop_listener EXIT
 if [ -x "$listener" ]; then
-  "$listener" &
+  log=$BUILD_DIR/maplistener.log
+  "$listener" </dev/null >"$log" 2>&1 &
   listener_pid=$!
+  sleep 0.5
+  if kill -0 "$listener_pid" 2>/dev/null; then
+    echo "Map listener on port ${MARROWBY_MAPLINK_PORT:-1008}; its log: $log"
+  else
+    echo "run.sh: the map listener did not start:" >&2
+    cat "$log" >&2
+    listener_pid=""
+  fi
 else
   echo "run.sh: $listener was not built; running without the map listener" >&2
 fi
