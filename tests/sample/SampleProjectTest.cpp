@@ -4,6 +4,10 @@
 // make genealogies.
 #include "SampleProject.h"
 
+#include "LocalFiles.h"
+
+#include <QFile>
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -295,6 +299,12 @@ TEST_P(SampleProjectTest, ProjectLineNamesTheCopy)
         break;
     case SampleBackend::OdbcSqlite: EXPECT_FALSE(fields[3].contains(u':')) << "a DSN"; break;
     }
+
+    // The project list of the data folder names the copy.
+    ASSERT_TRUE(sample->WriteProjectList());
+    QFile list(LocalFiles().ProjectListFile());
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLocal8Bit(list.readAll()), sample->ProjectLine() + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SampleProjectTest,

@@ -1,8 +1,11 @@
 #include "SampleProject.h"
 
+#include "LocalFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -202,6 +205,17 @@ QString SampleProject::ConnectionName() const
 QString SampleProject::ProjectLine(const QString &name) const
 {
     return QStringLiteral("project|%1||%2|%3||%4").arg(name, DataSource(), Login(), Schema());
+}
+
+bool SampleProject::WriteProjectList(const QString &name) const
+{
+    const LocalFiles files;
+    QDir().mkpath(files.DataFolder());
+    QSaveFile file(files.ProjectListFile());
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write((ProjectLine(name) + u'\n').toLocal8Bit());
+    return file.commit();
 }
 
 QSqlDatabase SampleProject::Database() const

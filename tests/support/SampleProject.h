@@ -56,6 +56,9 @@ public:
     // A "project" line of the project list file for this copy (password
     // field empty: the test servers need none).
     QString ProjectLine(const QString &name = QStringLiteral("Sample County")) const;
+    // Writes the project list file of the data folder (LocalFiles) with this
+    // copy as its only project. False when the file cannot be written.
+    bool WriteProjectList(const QString &name = QStringLiteral("Sample County")) const;
 
     // The open connection to the copy (the project's connection).
     QSqlDatabase Database() const;
