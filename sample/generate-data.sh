@@ -134,8 +134,8 @@ next_lot() {
   printf -v lot '%03d' "${BLOCK_MAX[$key]}"
 }
 
-retire() { # retire PARCELID DATE [STATUS]
-  P_ACTIVE[$1]=N P_STATUS[$1]=${3-H} P_MODDATE[$1]=$2
+retire() { # retire PARCELID DATE: inactive, kept on the map as history
+  P_ACTIVE[$1]=N P_STATUS[$1]=H P_MODDATE[$1]=$2
 }
 
 # child_of PARENTID ACRES DATE STATUS NOTE: a new parcel in the parent's block.
@@ -155,7 +155,7 @@ split() {
   pid "$1"; local parent=$id n=$4 state=$5 i share status=L
   [ "$state" = open ] && status=""
   task $TK_SPLIT "$3" "$2"
-  if [ "$state" = open ]; then retire $parent "$2" ""; else retire $parent "$2"; fi
+  retire $parent "$2"
   trans $parent $TT_RETIRE P closed
   share=$((P_ACRES[parent] / n))
   for ((i = 0; i < n; i++)); do
