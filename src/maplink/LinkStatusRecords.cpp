@@ -1,5 +1,6 @@
 #include "LinkStatusRecords.h"
 
+#include "SqlDialect.h"
 #include "shell/ErrorText.h"
 #include "shell/ProgramState.h"
 #include "shell/modMessaging.h"
@@ -38,20 +39,18 @@ QString joinIds(const QList<qint64> &ids)
 
 QString LinkStatusRecords::quoted(const QString &name) const
 {
-    QStringList parts = name.split(QLatin1Char('.'));
-    for (QString &part : parts)
-        part = QLatin1Char('"') + part.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-    return parts.join(QLatin1Char('.'));
+    return m_state.sqlDialect->QuoteIdentifier(m_state.databaseType, name);
 }
 
 QString LinkStatusRecords::convert(const QString &sql) const
 {
-    return sql;
+    return m_state.sqlDialect->ConvertSql(m_state.databaseType, sql);
 }
 
 QString LinkStatusRecords::nowLiteral() const
 {
-    return QLatin1Char('\'') + QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss") + QLatin1Char('\'');
+    const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
+    return m_state.sqlDialect->DateLiteral(m_state.databaseType, now, true);
 }
 
 void LinkStatusRecords::reportError(const QString &procedure, long number, const QString &description,

@@ -9,7 +9,9 @@
 #include "ScriptedPrompter.h"
 
 #include "LinkingModel.h"
+#include "DatabaseType.h"
 #include "ProjectConnection.h"
+#include "SqlDialect.h"
 #include "maplink/MapLink.h"
 #include "maplink/MapLinkWindow.h"
 #include "shell/ProgramState.h"
@@ -84,6 +86,8 @@ protected:
         project->setUserName("admin");
         project->setPassword("s3cret");
         state.currentProject = project;
+        state.sqlDialect = std::make_unique<SqlDialect>();
+        state.databaseType = DatabaseType::SQLite;
         state.linkingModel = std::make_unique<LinkingModel>();
         state.linkingModel->setModel(2);
         TableNames::SetDefaultNames(state);

@@ -1,0 +1,113 @@
+// The map link on the sample project, on SQLite and on PostgreSQL: the
+// project's Setup table gives the linking model, the project line gives the
+// CONNECT fields, and replies change the sample's parcels and transactions.
+
+#include "ListenerHarness.h"
+#include "QtPrinters.h"
+#include "SampleProject.h"
+#include "ScriptedPrompter.h"
+
+#include "LinkingModel.h"
+#include "ProjectConnection.h"
+#include "SqlDialect.h"
+#include "maplink/MapLink.h"
+#include "maplink/MapLinkWindow.h"
+#include "shell/ProgramState.h"
+#include "shell/SetupTableLoader.h"
+#include "shell/TableNames.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SampleProjectMapLink : public ::testing::TestWithParam<SampleBackend> {
+protected:
+    void SetUp() override
+    {
+        sample = SampleProject::Create(GetParam());
+        if (sample->Skipped())
+            GTEST_SKIP() << "MARROWBY_TEST_PG is not set";
+        ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
+        state.prompter = &prompter;
+        state.productTitle = "Marrowby Administrator";
+        state.productVersion = "4.2";
+        state.sqlDialect = std::make_unique<SqlDialect>();
+        auto project = std::make_shared<ProjectConnection>();
+        project->setName("Sample County");
+        project->setDataSource(sample->DataSource());
+        project->setSchema(sample->Schema());
+        project->setUserName(sample->Login());
+        project->setPassword(sample->Password());
+        state.currentProject = project;
+        state.adoConnection = sample->ConnectionName();
+        state.databaseType = GetParam() == SampleBackend::SQLite ? 1 : 5;
+        state.currentUserID = 2;
+        TableNames::SetDefaultNames(state);
+        ASSERT_TRUE(SetupTableLoader(state).LoadSetupTable()) << prompter.texts().join("\n").toStdString();
+        link = std::make_unique<MapLink>(state, window);
+    }
+
+    QVariant scalar(const QString &sql)
+    {
+        QSqlQuery q(sample->Database());
+        q.exec(sql);
+        return q.next() ? q.value(0) : QVariant();
+    }
+    QString parcels() { return '"' + sample->Table("PARCELS").replace(".", "\".\"") + '"'; }
+    QString transactions() { return '"' + sample->Table("Transactions").replace(".", "\".\"") + '"'; }
+    int linkedParcels() { return scalar("SELECT COUNT(*) FROM " + parcels() + " WHERE \"STATUS\"='L'").toInt(); }
+    int openLinks()
+    {
+        return scalar("SELECT COUNT(*) FROM " + transactions() + " WHERE \"Role\"='L' AND \"TimeClose\" IS NULL")
+            .toInt();
+    }
+
+    std::unique_ptr<SampleProject> sample;
+    ScriptedPrompter prompter;
+    ProgramState state;
+    MapLinkWindow window;
+    ListenerHarness harness;
+    std::unique_ptr<MapLink> link;
+};
+
+} // namespace
+
+TEST_P(SampleProjectMapLink, ConnectsWithTheProjectsFieldsAndRecordsLinks)
+{
+    ASSERT_EQ(state.linkingModel->Model(), 2);
+    link->ConnectToArcmap();
+    ASSERT_TRUE(harness.WaitForLog(1));
+    const QString schema = sample->Schema();
+    EXPECT_EQ(harness->Log(), QStringList{"CONNECT|OR|Sample County|Sample County|" + sample->DataSource() + "|" +
+                                          schema + "|" + sample->Login() + "|********"});
+
+    const int openBefore = openLinks();
+    harness->SendRaw("linked,298\r\n");
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return openLinks() == openBefore - 1; }));
+    EXPECT_EQ(scalar("SELECT \"STATUS\" FROM " + parcels() + " WHERE \"ID\"=298").toString(), "L");
+    EXPECT_EQ(scalar("SELECT \"UserCloseID\" FROM " + transactions() +
+                     " WHERE \"MasterID\"=298 AND \"Role\"='L'").toInt(), 2);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+TEST_P(SampleProjectMapLink, RepliesThatTryToSmuggleSqlChangeNothing)
+{
+    const int linkedBefore = linkedParcels();
+    const int openBefore = openLinks();
+    prompter.planYesNo(true);
+    for (const char *line : {"linked,1) OR (1=1", "idunlinked,1) OR (1=1", "pinunlinked,x') OR ('1'='1",
+                             "ctgeolinked,298) OR (1=1", "located,0) OR (1=1"})
+        link->ProcessDataArrival(line);
+    EXPECT_EQ(linkedParcels(), linkedBefore);
+    EXPECT_EQ(openLinks(), openBefore);
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SampleProjectMapLink,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         [](const auto &info) {
+                             return std::string(info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL");
+                         });
