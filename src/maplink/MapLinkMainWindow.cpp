@@ -1,0 +1,32 @@
+#include "MapLinkMainWindow.h"
+
+#include "shell/MainBar.h"
+#include "shell/MainPages.h"
+#include "shell/MainStatusBar.h"
+#include "shell/frmStart.h"
+
+#include <QAction>
+#include <QLabel>
+
+void MapLinkMainWindow::SetConnectionPicture(const QString &key)
+{
+    m_window.sbrMain().SetPanelPicture(5, key);
+}
+
+void MapLinkMainWindow::SetConnectToolsEnabled(bool connectEnabled, bool disconnectEnabled)
+{
+    if (QAction *tool = m_window.abrMain().Tool("btnConnect"))
+        tool->setEnabled(connectEnabled);
+    if (QAction *tool = m_window.abrMain().Tool("btnDisconnect"))
+        tool->setEnabled(disconnectEnabled);
+}
+
+void MapLinkMainWindow::SetGridCaption(const QString &caption)
+{
+    m_window.Pages().cardsCaption()->setText(caption);
+}
+
+void MapLinkMainWindow::SetOperationText(const QString &text)
+{
+    m_window.sbrMain().SetPanelText(4, text);
+}

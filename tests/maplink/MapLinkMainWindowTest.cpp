@@ -1,0 +1,52 @@
+// The connection as the main window shows it.
+
+#include "ListenerHarness.h"
+#include "QtPrinters.h"
+#include "ScriptedPrompter.h"
+
+#include "LinkingModel.h"
+#include "maplink/MapLink.h"
+#include "maplink/MapLinkMainWindow.h"
+#include "shell/MainBar.h"
+#include "shell/MainPages.h"
+#include "shell/MainStatusBar.h"
+#include "shell/ProgramState.h"
+#include "shell/frmStart.h"
+
+#include <QAction>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+TEST(MapLinkMainWindow, ShowsTheConnectionInTheStatusBarToolsAndCaption)
+{
+    ScriptedPrompter prompter;
+    ProgramState state;
+    state.prompter = &prompter;
+    state.productTitle = "Marrowby Administrator";
+    state.linkingModel = std::make_shared<LinkingModel>();
+    state.linkingModel->setModel(4);
+    ListenerHarness harness;
+    frmStart window(state);
+    MapLinkMainWindow view(window);
+    MapLink link(state, view);
+
+    link.ConnectToArcmap();
+    ASSERT_TRUE(link.IsConnected());
+    EXPECT_EQ(window.sbrMain().PanelPicture(5), "ArcOn");
+    EXPECT_FALSE(window.abrMain().Tool("btnConnect")->isEnabled());
+    EXPECT_TRUE(window.abrMain().Tool("btnDisconnect")->isEnabled());
+    EXPECT_EQ(window.Pages().cardsCaption()->text(), "Linking Model: Parcel Fabric Polygon");
+
+    link.ProcessDataArrival("version,Parcels.Edit");
+    EXPECT_EQ(window.sbrMain().PanelText(4), "Geodatabase Type: SDE - Parcel(s) Version: Parcels.Edit");
+    EXPECT_EQ(window.Pages().cardsCaption()->text(),
+              "Linking Model: Parcel Fabric Polygon    |    Geodatabase Type: SDE - Parcel(s) Version: Parcels.Edit");
+
+    link.DisconnectFromArcmap();
+    EXPECT_EQ(window.sbrMain().PanelPicture(5), "ArcOff");
+    EXPECT_TRUE(window.abrMain().Tool("btnConnect")->isEnabled());
+    EXPECT_FALSE(window.abrMain().Tool("btnDisconnect")->isEnabled());
+    EXPECT_EQ(window.Pages().cardsCaption()->text(), "Linking Model: Parcel Fabric Polygon    |    Geodatabase "
+                                                      "Type: Not Connected To Marrowby Administrator Listener");
+}
