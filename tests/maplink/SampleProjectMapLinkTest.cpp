@@ -35,13 +35,8 @@ protected:
         state.productTitle = "Marrowby Administrator";
         state.productVersion = "4.2";
         state.sqlDialect = std::make_unique<SqlDialect>();
-        auto project = std::make_shared<ProjectConnection>();
-        project->setName("Sample County");
-        project->setDataSource(sample->DataSource());
-        project->setSchema(sample->Schema());
-        project->setUserName(sample->Login());
-        project->setPassword(sample->Password());
-        state.currentProject = project;
+        state.currentProject = sample->Project();
+        state.currentProject->setName("Sample County");
         state.adoConnection = sample->ConnectionName();
         state.databaseType = GetParam() == SampleBackend::SQLite ? 1 : 5;
         state.currentUserID = 2;
@@ -82,14 +77,17 @@ TEST_P(SampleProjectMapLink, ConnectsWithTheProjectsFieldsAndRecordsLinks)
     ASSERT_TRUE(harness.WaitForLog(1));
     const QString schema = sample->Schema();
     EXPECT_EQ(harness->Log(), QStringList{"CONNECT|OR|Sample County|Sample County|" + sample->DataSource() + "|" +
-                                          schema + "|" + sample->Login() + "|********"});
+                                          schema + "|" + state.currentProject->UserName() + "|********"});
 
     const int openBefore = openLinks();
-    harness->SendRaw("linked,298\r\n");
+    const QString id = scalar("SELECT MIN(\"MasterID\") FROM " + transactions() +
+                              " WHERE \"Role\"='L' AND \"TimeClose\" IS NULL").toString();
+    ASSERT_FALSE(id.isEmpty());
+    harness->SendRaw("linked," + id.toLatin1() + "\r\n");
     ASSERT_TRUE(ListenerHarness::WaitFor([&] { return openLinks() == openBefore - 1; }));
-    EXPECT_EQ(scalar("SELECT \"STATUS\" FROM " + parcels() + " WHERE \"ID\"=298").toString(), "L");
+    EXPECT_EQ(scalar("SELECT \"STATUS\" FROM " + parcels() + " WHERE \"ID\"=" + id).toString(), "L");
     EXPECT_EQ(scalar("SELECT \"UserCloseID\" FROM " + transactions() +
-                     " WHERE \"MasterID\"=298 AND \"Role\"='L'").toInt(), 2);
+                     " WHERE \"MasterID\"=" + id + " AND \"Role\"='L'").toInt(), 2);
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
