@@ -2,7 +2,9 @@
 -- tables and the parcel table. Written once for SQLite and PostgreSQL.
 --
 -- Every identifier is double-quoted so that its letter case survives on
--- PostgreSQL, where the program quotes the names it reads.
+-- PostgreSQL, where the program quotes the names it reads. Columns take
+-- NULL: the program reads a Null as an empty text or 0, and other programs
+-- write these tables too.
 --
 -- One placeholder, replaced by the loader (SampleProject, layout-project.sh):
 --   {{ID}}   the auto-numbered key column:
@@ -16,63 +18,63 @@ CREATE TABLE "Setup" (
   "BVKProduct" VARCHAR(50),
   "MachineTarget" VARCHAR(50),
   "ComponentTarget" VARCHAR(50),
-  "VBVariableName" VARCHAR(50) NOT NULL,
+  "VBVariableName" VARCHAR(50),
   "VBVariableType" VARCHAR(20),
   "VBVariableValue" TEXT
 );
 
 CREATE TABLE "Users" (
   "ID" {{ID}},
-  "UserName" VARCHAR(50) NOT NULL,
+  "UserName" VARCHAR(50),
   "Machine" VARCHAR(50)
 );
 
 CREATE TABLE "TransTypes" (
   "ID" {{ID}},
-  "Name" VARCHAR(50) NOT NULL,
+  "Name" VARCHAR(50),
   "Condition" VARCHAR(255),
   "Image" INTEGER,
-  "System" INTEGER NOT NULL DEFAULT 0
+  "System" INTEGER DEFAULT 0
 );
 
 CREATE TABLE "TaskTypes" (
   "ID" {{ID}},
-  "Name" VARCHAR(50) NOT NULL,
-  "Alias" VARCHAR(50) NOT NULL,
-  "Disabled" INTEGER NOT NULL DEFAULT 0,
-  "ParentsMin" INTEGER NOT NULL DEFAULT 0,
-  "ParentsMax" INTEGER NOT NULL DEFAULT 0,
-  "PTransID" INTEGER NOT NULL DEFAULT 0,
-  "ChildrenMin" INTEGER NOT NULL DEFAULT 0,
-  "ChildrenMax" INTEGER NOT NULL DEFAULT 0,
-  "CTransID" INTEGER NOT NULL DEFAULT 0,
-  "Pivot" INTEGER NOT NULL DEFAULT 0,
+  "Name" VARCHAR(50),
+  "Alias" VARCHAR(50),
+  "Disabled" INTEGER DEFAULT 0,
+  "ParentsMin" INTEGER DEFAULT 0,
+  "ParentsMax" INTEGER DEFAULT 0,
+  "PTransID" INTEGER DEFAULT 0,
+  "ChildrenMin" INTEGER DEFAULT 0,
+  "ChildrenMax" INTEGER DEFAULT 0,
+  "CTransID" INTEGER DEFAULT 0,
+  "Pivot" INTEGER DEFAULT 0,
   "FieldValues" TEXT,
-  "DefaultType" INTEGER NOT NULL DEFAULT 0,
-  "System" INTEGER NOT NULL DEFAULT 0,
-  "RetireParents" INTEGER NOT NULL DEFAULT 0,
-  "CloneParent" INTEGER NOT NULL DEFAULT 0
+  "DefaultType" INTEGER DEFAULT 0,
+  "System" INTEGER DEFAULT 0,
+  "RetireParents" INTEGER DEFAULT 0,
+  "CloneParent" INTEGER DEFAULT 0
 );
 
 CREATE TABLE "Tasks" (
   "ID" {{ID}},
-  "Type" INTEGER NOT NULL,
+  "Type" INTEGER,
   "Genesis" VARCHAR(50),
   "GUID" VARCHAR(38),
   "UserOpen" INTEGER,
   "TimeOpen" TIMESTAMP,
-  "IsNumber" INTEGER NOT NULL DEFAULT 0,
-  "Status" VARCHAR(1) NOT NULL DEFAULT 'O'
+  "IsNumber" INTEGER DEFAULT 0,
+  "Status" VARCHAR(1) DEFAULT 'O'
 );
 CREATE INDEX "Tasks_GUID" ON "Tasks" ("GUID");
 
 CREATE TABLE "Transactions" (
   "ID" {{ID}},
-  "TaskID" INTEGER NOT NULL,
-  "MasterID" INTEGER NOT NULL,
-  "TypeID" INTEGER NOT NULL,
+  "TaskID" INTEGER,
+  "MasterID" INTEGER,
+  "TypeID" INTEGER,
   "PIN" VARCHAR(50),
-  "Role" VARCHAR(2) NOT NULL,
+  "Role" VARCHAR(2),
   "UserCloseID" INTEGER,
   "TimeClose" TIMESTAMP
 );
@@ -81,12 +83,12 @@ CREATE INDEX "Transactions_MasterID" ON "Transactions" ("MasterID");
 
 CREATE TABLE "AttachmentTypes" (
   "ID" {{ID}},
-  "Name" VARCHAR(50) NOT NULL
+  "Name" VARCHAR(50)
 );
 
 CREATE TABLE "Attachments" (
   "ID" {{ID}},
-  "TaskID" INTEGER NOT NULL,
+  "TaskID" INTEGER,
   "Name" VARCHAR(255),
   "DateAttached" TIMESTAMP,
   "Image" VARCHAR(255),
@@ -102,10 +104,10 @@ CREATE TABLE "PARCELS" (
   "PIN" VARCHAR(20),
   "PARENTID" INTEGER,
   "PARENTPIN" VARCHAR(20),
-  "PARCELTYPE" INTEGER NOT NULL DEFAULT 3,
+  "PARCELTYPE" INTEGER DEFAULT 3,
   "ESRIPARCELTYPE" INTEGER,
   "TOTACRES" NUMERIC(10,3),
-  "ACTIVE" VARCHAR(1) NOT NULL DEFAULT 'Y',
+  "ACTIVE" VARCHAR(1) DEFAULT 'Y',
   "STATUS" VARCHAR(2),
   "SUBNAME" VARCHAR(60),
   "OLD" VARCHAR(30),
