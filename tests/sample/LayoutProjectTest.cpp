@@ -1,0 +1,107 @@
+// sample/layout-project.sh lays out a project the program can open: the
+// SQLite database in the data folder and its line in the project list,
+// keeping the list's other projects and history, and the database's rows.
+#include "SampleProject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LayoutProjectTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable("sqlite3").isEmpty())
+            GTEST_SKIP() << "sqlite3 is not installed (scripts/install-deps.sh installs it)";
+        ASSERT_TRUE(home.isValid());
+        folder = home.path() + "/data/Brenvik/MRA";
+    }
+
+    void Run()
+    {
+        QProcess script;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", home.path() + "/data");
+        script.setProcessEnvironment(env);
+        script.start("bash", {QStringLiteral(MARROWBY_SAMPLE_DIR "/layout-project.sh")});
+        ASSERT_TRUE(script.waitForFinished(60000));
+        ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    }
+
+    QStringList ListLines() const
+    {
+        QFile file(folder + "/Setup.cfg");
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QString::fromLocal8Bit(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // Runs one statement on the laid-out database and gives the first value.
+    QVariant Query(const QString &sql, bool *ok = nullptr)
+    {
+        QVariant value;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "layout");
+            db.setDatabaseName(folder + "/SampleCounty.sqlite");
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            const bool done = q.exec(sql);
+            if (ok)
+                *ok = done;
+            if (done && q.next())
+                value = q.value(0);
+        }
+        QSqlDatabase::removeDatabase("layout");
+        return value;
+    }
+
+    QTemporaryDir home;
+    QString folder;
+};
+
+TEST_F(LayoutProjectTest, BuildsTheDatabaseAndListsIt)
+{
+    Run();
+    EXPECT_EQ(ListLines(), QStringList("project|Sample County||sqlite:" + folder + "/SampleCounty.sqlite|||"));
+
+    auto copy = SampleProject::Create(SampleBackend::SQLite);
+    ASSERT_TRUE(copy->IsValid()) << qPrintable(copy->Error());
+    QSqlQuery q(copy->Database());
+    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM \"PARCELS\"") && q.next());
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM \"PARCELS\"").toLongLong(), q.value(0).toLongLong());
+    EXPECT_EQ(Query("SELECT \"VBVariableValue\" FROM \"Setup\" WHERE \"VBVariableName\" = 'PARCELTABLE'").toString(),
+              "PARCELS");
+    EXPECT_GT(Query("SELECT LENGTH(\"VBVariableValue\") FROM \"Setup\" WHERE \"VBVariableName\" = 'PARCELTABLEFIELDS'")
+                  .toLongLong(),
+              1000);
+}
+
+TEST_F(LayoutProjectTest, KeepsOtherProjectsHistoryAndTheDatabase)
+{
+    Run();
+    bool ok = false;
+    Query("INSERT INTO \"Users\" (\"UserName\") VALUES ('kept')", &ok);
+    ASSERT_TRUE(ok);
+    {
+        QFile file(folder + "/Setup.cfg");
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("history|Sample County|12/1/2026 9:00:00 AM\n"
+                   "project|Other County||sqlite:/srv/other.sqlite|||\n"
+                   "a line of neither kind\n");
+    }
+    Run();
+    EXPECT_EQ(ListLines(), QStringList({"project|Sample County||sqlite:" + folder + "/SampleCounty.sqlite|||",
+                                        "project|Other County||sqlite:/srv/other.sqlite|||",
+                                        "history|Sample County|12/1/2026 9:00:00 AM"}));
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM \"Users\" WHERE \"UserName\" = 'kept'").toLongLong(), 1)
+        << "an unchanged sample leaves the database alone";
+}
+
+} // namespace
