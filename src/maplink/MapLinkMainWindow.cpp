@@ -4,6 +4,7 @@
 #include "shell/MainPages.h"
 #include "shell/MainStatusBar.h"
 #include "shell/frmStart.h"
+#include "taskstore/TaskCompletion.h"
 
 #include <QAction>
 #include <QLabel>
@@ -29,4 +30,14 @@ void MapLinkMainWindow::SetGridCaption(const QString &caption)
 void MapLinkMainWindow::SetOperationText(const QString &text)
 {
     m_window.sbrMain().SetPanelText(4, text);
+}
+
+bool MapLinkMainWindow::CheckForCompletedTasks()
+{
+    TaskCompletion completion(m_state);
+    completion.integrationOn = [this] {
+        const QAction *tool = m_window.abrMain().Tool("btnIntegration");
+        return tool && tool->isChecked();
+    };
+    return completion.CheckForCompletedTasks();
 }

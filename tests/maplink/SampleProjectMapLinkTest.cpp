@@ -15,6 +15,7 @@
 #include "shell/ProgramState.h"
 #include "shell/SetupTableLoader.h"
 #include "shell/TableNames.h"
+#include "taskstore/TaskCompletion.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -22,6 +23,13 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Closes completed tasks as the main window does.
+struct TaskClosingWindow : MapLinkWindow {
+    explicit TaskClosingWindow(ProgramState &state) : state(state) {}
+    bool CheckForCompletedTasks() override { return TaskCompletion(state).CheckForCompletedTasks(); }
+    ProgramState &state;
+};
 
 class SampleProjectMapLink : public ::testing::TestWithParam<SampleBackend> {
 protected:
@@ -63,7 +71,7 @@ protected:
     std::unique_ptr<SampleProject> sample;
     ScriptedPrompter prompter;
     ProgramState state;
-    MapLinkWindow window;
+    TaskClosingWindow window{state};
     ListenerHarness harness;
     std::unique_ptr<MapLink> link;
 };
@@ -88,6 +96,27 @@ TEST_P(SampleProjectMapLink, ConnectsWithTheProjectsFieldsAndRecordsLinks)
     EXPECT_EQ(scalar("SELECT \"STATUS\" FROM " + parcels() + " WHERE \"ID\"=" + id).toString(), "L");
     EXPECT_EQ(scalar("SELECT \"UserCloseID\" FROM " + transactions() +
                      " WHERE \"MasterID\"=" + id + " AND \"Role\"='L'").toInt(), 2);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+TEST_P(SampleProjectMapLink, LinkingTheLastOpenLinkOfATaskCompletesIt)
+{
+    const QString tasks = '"' + sample->Table("Tasks").replace(".", "\".\"") + '"';
+    const QString task = scalar("SELECT MIN(\"TaskID\") FROM " + transactions() +
+                                " WHERE \"Role\"='L' AND \"TimeClose\" IS NULL").toString();
+    ASSERT_FALSE(task.isEmpty());
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec("SELECT \"MasterID\" FROM " + transactions() + " WHERE \"TaskID\"=" + task +
+                       " AND \"TimeClose\" IS NULL"));
+    QStringList ids;
+    while (q.next())
+        ids << q.value(0).toString();
+    ASSERT_FALSE(ids.isEmpty());
+    for (const QString &id : ids) {
+        EXPECT_EQ(scalar("SELECT \"Status\" FROM " + tasks + " WHERE \"ID\"=" + task).toString(), "O");
+        link->ProcessDataArrival("linked," + id);
+    }
+    EXPECT_EQ(scalar("SELECT \"Status\" FROM " + tasks + " WHERE \"ID\"=" + task).toString(), "C");
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 

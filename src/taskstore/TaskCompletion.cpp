@@ -1,0 +1,116 @@
+#include "TaskCompletion.h"
+
+#include "SqlDialect.h"
+#include "shell/ErrorText.h"
+#include "shell/ProgramState.h"
+#include "shell/modMessaging.h"
+
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+// The respond code of a completed task.
+constexpr int CompletedTask = 2;
+
+QString joinIds(const QList<long> &ids)
+{
+    QStringList parts;
+    for (long id : ids)
+        parts << QString::number(id);
+    return parts.join(QLatin1Char(','));
+}
+
+struct QueryFailed {
+    QSqlError error;
+};
+
+void execOrThrow(QSqlQuery &query, const QString &sql)
+{
+    if (!query.exec(sql))
+        throw QueryFailed{query.lastError()};
+}
+
+} // namespace
+
+QString TaskCompletion::quoted(const QString &name) const
+{
+    return m_state.sqlDialect->QuoteIdentifier(m_state.databaseType, name);
+}
+
+QString TaskCompletion::convert(const QString &sql) const
+{
+    return m_state.sqlDialect->ConvertSql(m_state.databaseType, sql);
+}
+
+QList<long> TaskCompletion::openTaskIds(QString &lastQuery)
+{
+    lastQuery = convert("SELECT " + quoted(m_state.colTasksID) + " FROM " + quoted(m_state.tblTasks) + " WHERE " +
+                        quoted(m_state.colTasksStatus) + "<>'C' ORDER BY " + quoted(m_state.colTasksTimeOpen) +
+                        " ASC");
+    QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
+    query.setForwardOnly(true);
+    execOrThrow(query, lastQuery);
+    QList<long> ids;
+    while (query.next()) {
+        const long id = m_state.sqlDialect->VariantToText(query.value(0)).toLong();
+        if (id > 0)
+            ids << id;
+    }
+    return ids;
+}
+
+QList<long> TaskCompletion::tasksWithOpenTransactions(const QString &idList, QString &lastQuery)
+{
+    lastQuery = convert("SELECT DISTINCT " + quoted(m_state.colTransactionsTaskID) + " FROM " +
+                        quoted(m_state.tblTransactions) + " WHERE " + quoted(m_state.colTransactionsTimeClose) +
+                        " IS NULL AND " + quoted(m_state.colTransactionsTaskID) + " IN (" + idList + ")");
+    QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
+    query.setForwardOnly(true);
+    execOrThrow(query, lastQuery);
+    QList<long> ids;
+    while (query.next()) {
+        const long id = m_state.sqlDialect->VariantToText(query.value(0)).toLong();
+        if (id > 0)
+            ids << id;
+    }
+    return ids;
+}
+
+bool TaskCompletion::CheckForCompletedTasks()
+{
+    QString lastQuery;
+    try {
+        const QList<long> open = openTaskIds(lastQuery);
+        if (open.isEmpty())
+            return false;
+        const QList<long> busyList = tasksWithOpenTransactions(joinIds(open), lastQuery);
+        const QSet<long> busy(busyList.begin(), busyList.end());
+        QList<long> completed;
+        for (long id : open)
+            if (!busy.contains(id))
+                completed << id;
+        if (completed.isEmpty())
+            return false;
+        lastQuery = convert("UPDATE " + quoted(m_state.tblTasks) + " SET " + quoted(m_state.colTasksStatus) +
+                            "='C' WHERE " + quoted(m_state.colTasksID) + " IN (" + joinIds(completed) + ")");
+        {
+            QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
+            execOrThrow(query, lastQuery);
+        }
+        if (integrationOn && integrationOn() && sendTaskToVendors)
+            for (long id : completed)
+                sendTaskToVendors(id, CompletedTask);
+        return true;
+    } catch (const QueryFailed &failed) {
+        bool numeric = false;
+        const long number = failed.error.nativeErrorCode().toLong(&numeric);
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, numeric ? number : -1, failed.error.text(),
+                                                             ErrorText::Kind::Function,
+                                                             "frmStart.CheckForCompletedTasks", lastQuery));
+        return false;
+    }
+}
