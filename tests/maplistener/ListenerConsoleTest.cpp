@@ -1,0 +1,31 @@
+#include "ListenerConsole.h"
+#include "MapListener.h"
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+TEST(ListenerConsole, TypedCommandsPlayTheMap)
+{
+    MapListener listener;
+    ListenerConsole console(listener);
+    console.Execute("edit off");
+    console.Execute("version Parcels.Edit");
+    console.Execute("draw A-1 55 1");
+    console.Execute("link 5");
+    console.Execute("historical 9");
+    console.Execute("mode stall");
+    const ListenerMap &map = listener.Map();
+    EXPECT_FALSE(map.editing);
+    EXPECT_EQ(map.version, "Parcels.Edit");
+    ASSERT_EQ(map.drawn.size(), 1);
+    EXPECT_EQ(map.drawn[0].pin, "A-1");
+    EXPECT_EQ(map.drawn[0].featureId, 55);
+    EXPECT_EQ(map.drawn[0].parcelType, 1);
+    EXPECT_TRUE(map.IsLinked(5));
+    EXPECT_TRUE(map.historical.contains(9));
+    EXPECT_EQ(listener.GetMode(), MapListener::Mode::Stall);
+    EXPECT_EQ(console.Execute("state"),
+              "edit session off; version Parcels.Edit; linked 5; historical 9; drawn 1\n");
+    EXPECT_EQ(console.Execute("nonsense"), ListenerConsole::Help());
+    EXPECT_EQ(console.Execute("mode sideways"), ListenerConsole::Help());
+}
