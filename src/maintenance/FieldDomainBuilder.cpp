@@ -29,11 +29,13 @@ void FieldDomainBuilder::BuildFieldDomains(ProgramState &state, FieldDefinition 
         addInlineList(state, field);
         addLookupValues(state, field, lastQuery);
     } catch (const DatabaseError &e) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, e.Number(), e.Description(), ErrorText::Kind::Sub,
-                                                           QStringLiteral("frmStart.BuildFieldDomains"), lastQuery));
+        modMessaging::ShowError(state,
+                                ErrorText::Standard(state, e.Number(), e.Description(), ErrorText::Kind::Sub,
+                                                    QStringLiteral("frmStart.BuildFieldDomains"), lastQuery));
     } catch (const ProgramError &e) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, e, ErrorText::Kind::Sub,
-                                                           QStringLiteral("frmStart.BuildFieldDomains"), lastQuery));
+        modMessaging::ShowError(state,
+                                ErrorText::Standard(state, e, ErrorText::Kind::Sub,
+                                                    QStringLiteral("frmStart.BuildFieldDomains"), lastQuery));
     }
 }
 
@@ -52,7 +54,8 @@ void FieldDomainBuilder::addInlineList(const ProgramState &state, FieldDefinitio
     if (list.trimmed().isEmpty())
         return;
     const QStringList elements = list.split(QLatin1Char(','));
-    const bool pairs = field.ColumnName() == state.colParcelType || field.ColumnName() == state.colEsriParcelType;
+    const bool pairs =
+        field.ColumnName() == state.colParcelType || field.ColumnName() == state.colEsriParcelType;
     if (!pairs) {
         for (const QString &element : elements) {
             const QString t = element.trimmed();
@@ -70,7 +73,8 @@ void FieldDomainBuilder::addInlineList(const ProgramState &state, FieldDefinitio
     }
 }
 
-void FieldDomainBuilder::addLookupValues(const ProgramState &state, FieldDefinition &field, QString &lastQuery)
+void FieldDomainBuilder::addLookupValues(const ProgramState &state, FieldDefinition &field,
+                                         QString &lastQuery)
 {
     const QString table = field.Format().LookupTable();
     const QString column = field.Format().LookupColumn();
@@ -78,8 +82,8 @@ void FieldDomainBuilder::addLookupValues(const ProgramState &state, FieldDefinit
         return;
     const SqlDialect &dialect = *state.sqlDialect;
     const QString quotedColumn = dialect.QuoteIdentifier(state.databaseType, column);
-    lastQuery = "SELECT DISTINCT " + quotedColumn + " FROM " + dialect.QuoteIdentifier(state.databaseType, table) +
-                " ORDER BY " + quotedColumn + " ASC";
+    lastQuery = "SELECT DISTINCT " + quotedColumn + " FROM " +
+                dialect.QuoteIdentifier(state.databaseType, table) + " ORDER BY " + quotedColumn + " ASC";
     QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
     query.setForwardOnly(true);
     if (!query.exec(lastQuery))

@@ -16,7 +16,8 @@ void ControlPosition::DeSerialize(const QString &text)
     JsonSettingReader reader(object, QStringLiteral("the control position"));
     loaded.readJson(reader);
     if (!reader.ok())
-        throw std::runtime_error(("The stored control position cannot be read: " + reader.error()).toStdString());
+        throw std::runtime_error(
+            ("The stored control position cannot be read: " + reader.error()).toStdString());
     *this = loaded;
 }
 
@@ -36,5 +37,6 @@ void ControlPosition::readJson(JsonSettingReader &reader)
 
 QJsonObject ControlPosition::toJson() const
 {
-    return {{"left", m_left}, {"top", m_top}, {"width", m_width}, {"height", m_height}, {"tabIndex", m_tabIndex}};
+    return {
+        {"left", m_left}, {"top", m_top}, {"width", m_width}, {"height", m_height}, {"tabIndex", m_tabIndex}};
 }

@@ -7,7 +7,9 @@
 class DomainValue {
 public:
     DomainValue() = default;
-    DomainValue(const QString &value, const QString &displayText) : m_value(value), m_displayText(displayText) {}
+    DomainValue(const QString &value, const QString &displayText) : m_value(value), m_displayText(displayText)
+    {
+    }
 
     QString Value() const { return m_value; }
     QString DisplayText() const { return m_displayText; }

@@ -15,7 +15,13 @@ class JsonSettingReader;
 class FieldFormat {
 public:
     // ControlKind codes.
-    enum : int { ControlText = 0, ControlValueList = 1, ControlNumber = 2, ControlDate = 3, ControlMaskedText = 4 };
+    enum : int {
+        ControlText = 0,
+        ControlValueList = 1,
+        ControlNumber = 2,
+        ControlDate = 3,
+        ControlMaskedText = 4
+    };
 
     int ControlKind() const { return m_controlKind; }
     void setControlKind(int v) { m_controlKind = v; }

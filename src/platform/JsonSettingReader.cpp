@@ -19,7 +19,8 @@ bool JsonSettingReader::present(const char *key, QJsonValue &value)
 
 void JsonSettingReader::wrongType(const char *key, const char *expected)
 {
-    fail(QStringLiteral("\"%1\" of %2 must be %3.").arg(QLatin1String(key), m_where, QLatin1String(expected)));
+    fail(
+        QStringLiteral("\"%1\" of %2 must be %3.").arg(QLatin1String(key), m_where, QLatin1String(expected)));
 }
 
 void JsonSettingReader::fail(const QString &error)
@@ -56,8 +57,8 @@ void JsonSettingReader::read(const char *key, int &target)
     if (!present(key, v))
         return;
     const double d = v.toDouble(std::numeric_limits<double>::quiet_NaN());
-    if (!v.isDouble() || std::floor(d) != d || d < std::numeric_limits<int>::min()
-        || d > std::numeric_limits<int>::max())
+    if (!v.isDouble() || std::floor(d) != d || d < std::numeric_limits<int>::min() ||
+        d > std::numeric_limits<int>::max())
         wrongType(key, "a whole number");
     else
         target = static_cast<int>(d);

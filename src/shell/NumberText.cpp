@@ -11,7 +11,8 @@ namespace {
 
 bool isBlank(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+           c == QLatin1Char('\r');
 }
 
 // Appends the digits from position i on to out, skipping blanks; returns how many digits.
@@ -99,10 +100,12 @@ long NumberText::ToLong(const QString &text)
 
 long NumberText::RoundToLong(double value)
 {
-    return static_cast<long>(roundChecked(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+    return static_cast<long>(
+        roundChecked(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
 int NumberText::RoundToInteger(double value)
 {
-    return static_cast<int>(roundChecked(value, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
+    return static_cast<int>(
+        roundChecked(value, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
 }

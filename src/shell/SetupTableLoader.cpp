@@ -110,7 +110,10 @@ QString trimSpaces(const QString &text)
 
 } // namespace
 
-SetupTableLoader::SetupTableLoader(ProgramState &state, SetupTablePages *pages) : m_state(state), m_pages(pages) {}
+SetupTableLoader::SetupTableLoader(ProgramState &state, SetupTablePages *pages)
+    : m_state(state), m_pages(pages)
+{
+}
 
 SetupTableLoader::~SetupTableLoader() = default;
 
@@ -147,8 +150,9 @@ bool SetupTableLoader::LoadSetupTable()
 
 void SetupTableLoader::reportError(long number, const QString &description)
 {
-    modMessaging::ShowError(m_state, ErrorText::Standard(m_state, number, description, ErrorText::Kind::Function,
-                                                         ProcedureName, m_lastQuery),
+    modMessaging::ShowError(m_state,
+                            ErrorText::Standard(m_state, number, description, ErrorText::Kind::Function,
+                                                ProcedureName, m_lastQuery),
                             true);
 }
 
@@ -219,8 +223,9 @@ QList<SetupTableLoader::Row> SetupTableLoader::readRows()
 {
     const SqlDialect &dialect = *m_state.sqlDialect;
     const long type = m_state.databaseType;
-    m_lastQuery = dialect.ConvertSql(type, "SELECT * FROM " + dialect.QuoteIdentifier(type, m_state.tblSetup) +
-                                               " ORDER BY " + dialect.QuoteIdentifier(type, m_state.colSetupID));
+    m_lastQuery =
+        dialect.ConvertSql(type, "SELECT * FROM " + dialect.QuoteIdentifier(type, m_state.tblSetup) +
+                                     " ORDER BY " + dialect.QuoteIdentifier(type, m_state.colSetupID));
     QList<Row> rows;
     QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
     query.setForwardOnly(true);
@@ -320,7 +325,8 @@ void SetupTableLoader::readStoredText(const QString &key, const std::function<vo
     } catch (const ProgramError &) {
         throw;
     } catch (const std::exception &e) {
-        throw ProgramError(5, "The Setup value " + key + " is not valid. " + QString::fromStdString(e.what()));
+        throw ProgramError(5,
+                           "The Setup value " + key + " is not valid. " + QString::fromStdString(e.what()));
     }
 }
 
@@ -338,8 +344,9 @@ SetupTableLoader::RowResult SetupTableLoader::applyParcelTable(const QString &va
     m_state.tblParcels = value;
     if (!SetupTableSchema::TableExists(m_state, value)) {
         modMessaging::ShowInfo(m_state, "The configured parcel table, " + value + ", is missing in the " +
-                                            m_state.productTitle + " database." + LineBreak + "Please run the " +
-                                            m_state.productTitle + " Configuration to re-configure.");
+                                            m_state.productTitle + " database." + LineBreak +
+                                            "Please run the " + m_state.productTitle +
+                                            " Configuration to re-configure.");
         return RowResult::Refuse;
     }
     buildParcelFields();
@@ -351,7 +358,8 @@ void SetupTableLoader::applyPinGlyph(const QString &value)
     if (!m_state.pinGlyphs)
         m_state.pinGlyphs = std::make_shared<PinGlyphs>();
     m_state.pinGlyphs->Remove(QStringLiteral("Database"));
-    m_state.pinGlyphs->Add(QStringLiteral("Database"), QStringLiteral("Database")).DeSerialize(value, QStringLiteral("~"));
+    m_state.pinGlyphs->Add(QStringLiteral("Database"), QStringLiteral("Database"))
+        .DeSerialize(value, QStringLiteral("~"));
 }
 
 void SetupTableLoader::applyExternalInheritance(const QString &value)
@@ -387,9 +395,10 @@ void SetupTableLoader::applySwapConnection(const QString &value)
     if (fields.size() != 5)
         return;
     try {
-        const QString password =
-            modEncrypt::DecryptString(modEncrypt::BytesToString(modEncrypt::HexToBytes(fields.at(2))), fields.at(1));
-        m_state.currentProject->SetSwapConnection(fields.at(0), fields.at(1), password, fields.at(3), fields.at(4));
+        const QString password = modEncrypt::DecryptString(
+            modEncrypt::BytesToString(modEncrypt::HexToBytes(fields.at(2))), fields.at(1));
+        m_state.currentProject->SetSwapConnection(fields.at(0), fields.at(1), password, fields.at(3),
+                                                  fields.at(4));
     } catch (const std::exception &) {
         // A swap connection that cannot be read leaves the project list's in force.
     }
@@ -418,9 +427,9 @@ void SetupTableLoader::applyPointClasses(const QString &value, const QString &pr
 
 void SetupTableLoader::refuseWithConfigurationMessage()
 {
-    modMessaging::ShowInfo(m_state, "This project requires configuration to take advantage of the new features." +
-                                        LineBreak + "Please run " + m_state.productTitle +
-                                        " Configuration to configure the project.");
+    modMessaging::ShowInfo(
+        m_state, "This project requires configuration to take advantage of the new features." + LineBreak +
+                     "Please run " + m_state.productTitle + " Configuration to configure the project.");
 }
 
 bool SetupTableLoader::checkAfterRows()
@@ -457,7 +466,8 @@ bool SetupTableLoader::checkVersion()
     const QString title = m_state.productTitle;
     if (version <= 0) {
         modMessaging::ShowInfo(m_state, "The selected project has never been configured." + LineBreak +
-                                            "Please run " + title + " Configuration to configure the project.");
+                                            "Please run " + title +
+                                            " Configuration to configure the project.");
         return false;
     }
     selectDefaultCentroid();
@@ -471,10 +481,11 @@ bool SetupTableLoader::checkVersion()
         return false;
     }
     if (version < program && version < 4.1) {
-        modMessaging::ShowInfo(m_state, title + " was configured using version " + versionText(version) +
-                                            " and requires the configuration to be upgraded to the current version." +
-                                            LineBreak + "To upgrade the current configuration, please run " + title +
-                                            " Configuration.");
+        modMessaging::ShowInfo(m_state,
+                               title + " was configured using version " + versionText(version) +
+                                   " and requires the configuration to be upgraded to the current version." +
+                                   LineBreak + "To upgrade the current configuration, please run " + title +
+                                   " Configuration.");
         return false;
     }
     return true;
@@ -533,11 +544,12 @@ void SetupTableLoader::applyDefaultFormat(FieldDefinition &field) const
     const int precision = field.Precision();
     const int scale = field.Scale();
     if (precision <= 0 || scale < 0 || scale > precision)
-        throw ProgramError(5, QStringLiteral("Invalid procedure call or argument: the column %1 reports precision "
-                                             "%2 and scale %3")
-                                  .arg(field.ColumnName())
-                                  .arg(precision)
-                                  .arg(scale));
+        throw ProgramError(
+            5, QStringLiteral("Invalid procedure call or argument: the column %1 reports precision "
+                              "%2 and scale %3")
+                   .arg(field.ColumnName())
+                   .arg(precision)
+                   .arg(scale));
     format.setControlKind(FieldFormat::ControlNumber);
     const QString hashes(precision, QLatin1Char('#'));
     if (scale > 0) {

@@ -28,7 +28,8 @@ bool SetupTableSchema::TableExists(const ProgramState &state, const QString &tab
     for (int row = 0; row < tables->Count(); ++row) {
         if (tables->Text(row, QStringLiteral("TABLE_NAME")).compare(name, Qt::CaseInsensitive) != 0)
             continue;
-        if (owner.isEmpty() || tables->Text(row, QStringLiteral("TABLE_SCHEMA")).compare(owner, Qt::CaseInsensitive) == 0)
+        if (owner.isEmpty() ||
+            tables->Text(row, QStringLiteral("TABLE_SCHEMA")).compare(owner, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;

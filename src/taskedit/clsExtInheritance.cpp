@@ -8,7 +8,8 @@ void clsExtInheritance::DeSerialize(const QString &text)
 {
     const QStringList fields = text.split(QLatin1Char(','));
     if (text.isEmpty() || fields.size() < 8)
-        throw std::runtime_error("Subscript out of range: an external inheritance definition needs eight fields");
+        throw std::runtime_error(
+            "Subscript out of range: an external inheritance definition needs eight fields");
     m_odbcType = fields.at(0);
     m_odbcSource = fields.at(1);
     m_odbcUsername = fields.at(2);

@@ -27,12 +27,13 @@ void clsToDoTasks::readSetting(const QString &setting, int &requiredCount)
         throw ProgramError(9, QStringLiteral("Subscript out of range"));
     m_toDoTable = fields.at(2);
     m_fieldMappings = pairs(fields.at(3));
-    static const QStringList required{"MR_STATUS", "MR_TASKID", "MR_TASKTYPE",
+    static const QStringList required{"MR_STATUS", "MR_TASKID",   "MR_TASKTYPE",
                                       "MR_PARENT", "MR_USEROPEN", "MR_TIMEOPEN"};
     for (const auto &column : pairs(fields.at(4))) {
         for (const auto &known : m_displayColumns)
             if (known.first == column.first)
-                throw ProgramError(457, QStringLiteral("This key is already associated with an element of this collection"));
+                throw ProgramError(
+                    457, QStringLiteral("This key is already associated with an element of this collection"));
         m_displayColumns.append(column);
         if (required.contains(column.first))
             ++requiredCount;
@@ -51,8 +52,9 @@ bool clsToDoTasks::Initialize(ProgramState &state, const QString &setting)
             m_isConfigured = true;
         } else {
             modMessaging::ShowInfo(state, "The ToDo tab requires configuration, so it will not be visible.  "
-                                          "To re-configure please close " + state.productTitle + " and open " +
-                                              state.productTitle + " Configuration.");
+                                          "To re-configure please close " +
+                                              state.productTitle + " and open " + state.productTitle +
+                                              " Configuration.");
         }
     } catch (const ProgramError &e) {
         modMessaging::ShowError(state, ErrorText::Standard(state, e, ErrorText::Kind::Function,

@@ -96,7 +96,8 @@ TEST_F(FieldDomainBuilderTest, FailuresAreReportedAndKeepWhatWasAdded)
               (QStringList{"<Null>=<Null>", "3=Standard"}));
     ASSERT_EQ(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).size(), 1);
     const QString pairs = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).first();
-    EXPECT_TRUE(pairs.contains("An error occurred in the Sub, frmStart.BuildFieldDomains, of")) << pairs.toStdString();
+    EXPECT_TRUE(pairs.contains("An error occurred in the Sub, frmStart.BuildFieldDomains, of"))
+        << pairs.toStdString();
     EXPECT_FALSE(pairs.contains("Last Query")) << "the lookup table was not read";
 
     prompter.clear();

@@ -6,8 +6,8 @@
 TEST(NumberText, ValTakesTheLeadingNumber)
 {
     const std::pair<const char *, double> cases[] = {
-        {"4.1abc", 4.1}, {"4.2", 4.2},   {" 12 34", 1234}, {"abc", 0},   {"", 0},      {"-3.5e2x", -350},
-        {".5", 0.5},     {"1e", 1},      {"+7", 7},        {"4.05", 4.05}, {"-", 0},    {"1.2.3", 1.2},
+        {"4.1abc", 4.1}, {"4.2", 4.2}, {" 12 34", 1234}, {"abc", 0},     {"", 0},  {"-3.5e2x", -350},
+        {".5", 0.5},     {"1e", 1},    {"+7", 7},        {"4.05", 4.05}, {"-", 0}, {"1.2.3", 1.2},
     };
     for (const auto &[text, value] : cases)
         EXPECT_DOUBLE_EQ(NumberText::Val(text), value) << text;
@@ -21,7 +21,8 @@ TEST(NumberText, WholeNumbersAreRoundedHalfToEvenAndChecked)
     for (const auto &[text, value] : cases)
         EXPECT_EQ(NumberText::ToLong(text), value) << text;
 
-    const std::pair<const char *, long> failures[] = {{"abc", 13}, {"", 13}, {"12abc", 13}, {"2147483648", 6}};
+    const std::pair<const char *, long> failures[] = {
+        {"abc", 13}, {"", 13}, {"12abc", 13}, {"2147483648", 6}};
     for (const auto &[text, number] : failures) {
         try {
             NumberText::ToLong(text);

@@ -34,8 +34,9 @@ const QString Title = QStringLiteral("Marrowby Administrator");
 const QString ConfigurationMessage =
     "This project requires configuration to take advantage of the new features.\r\n"
     "Please run Marrowby Administrator Configuration to configure the project.";
-const QString NeverConfiguredMessage = "The selected project has never been configured.\r\n"
-                                       "Please run Marrowby Administrator Configuration to configure the project.";
+const QString NeverConfiguredMessage =
+    "The selected project has never been configured.\r\n"
+    "Please run Marrowby Administrator Configuration to configure the project.";
 const QString ToDoSetting = "x|y|ToDo|MR_ACRES:TOTACRES|MR_STATUS:Status:MR_TASKID:Task:MR_TASKTYPE:Type:"
                             "MR_PARENT:Parent:MR_USEROPEN:User:MR_TIMEOPEN:Opened";
 
@@ -60,10 +61,12 @@ protected:
     {
         connection = databases.OpenConnection(kind());
         ASSERT_FALSE(connection.isEmpty());
-        exec("CREATE TABLE Setup (ID INTEGER PRIMARY KEY, BVKProduct VARCHAR(50), VBVariableName VARCHAR(50), "
-             "VBVariableValue TEXT)");
+        exec(
+            "CREATE TABLE Setup (ID INTEGER PRIMARY KEY, BVKProduct VARCHAR(50), VBVariableName VARCHAR(50), "
+            "VBVariableValue TEXT)");
         exec("CREATE TABLE Parcels (ID INTEGER PRIMARY KEY, PIN VARCHAR(20), TOTACRES NUMERIC(10,2), "
-             "ESRIPARCELTYPE INTEGER, PARCELTYPE INTEGER, ACTDATE DATE, LEGAL VARCHAR(200), ZONE VARCHAR(10))");
+             "ESRIPARCELTYPE INTEGER, PARCELTYPE INTEGER, ACTDATE DATE, LEGAL VARCHAR(200), ZONE "
+             "VARCHAR(10))");
         exec("CREATE TABLE Zones (Code VARCHAR(10))");
         exec("INSERT INTO Zones VALUES ('R1'), ('C2'), (NULL), (''), ('R1'), ('A0')");
         state.prompter = &prompter;
@@ -197,7 +200,9 @@ TEST_F(SetupTableLoaderTest, KeysOfAnOlderConfigurationAskForConfiguration)
         {configured({{"CUSTOMSCALES", ""}}), "custom scales"},
         {configured({{"MAINTENANCEDEFAULTVIEW", ""}}), "empty default view"},
         {configured({{"MAINTENANCEDEFAULTVIEW", "grid"}}), "non-numeric default view"},
-        {{{"MRAVERSION", "4.2"}, {"PARCELTABLE", "Parcels"}, {"PARCELTABLEFIELDS", R"([{"columnName":"PIN"}])"}},
+        {{{"MRAVERSION", "4.2"},
+          {"PARCELTABLE", "Parcels"},
+          {"PARCELTABLEFIELDS", R"([{"columnName":"PIN"}])"}},
          "no condominium model row"},
         {{}, "empty Setup table"},
     };
@@ -221,19 +226,24 @@ TEST_F(SetupTableLoaderTest, TheVersionGateLetsThroughFrom41UpToTheProgramsVersi
     const QString upgrade = "Marrowby Administrator was configured using version 4.05 and requires the "
                             "configuration to be upgraded to the current version.\r\nTo upgrade the current "
                             "configuration, please run Marrowby Administrator Configuration.";
-    const QString downgrade = "Marrowby Administrator was configured using version 4.3 and is incompatible with the "
-                              "current version 4.2.\r\nTo downgrade the current configuration, please run Marrowby "
-                              "Administrator Configuration.";
+    const QString downgrade =
+        "Marrowby Administrator was configured using version 4.3 and is incompatible with the "
+        "current version 4.2.\r\nTo downgrade the current configuration, please run Marrowby "
+        "Administrator Configuration.";
     struct Case {
         QString version;
         bool passes;
         QString message;
     };
     const Case cases[] = {
-        {"4.2", true, ""},           {"4.1", true, ""},
-        {"4.15", true, ""},          {"4.05", false, upgrade},
-        {"4.3", false, downgrade},   {"0", false, NeverConfiguredMessage},
-        {"abc", false, NeverConfiguredMessage}, {"-1", false, NeverConfiguredMessage},
+        {"4.2", true, ""},
+        {"4.1", true, ""},
+        {"4.15", true, ""},
+        {"4.05", false, upgrade},
+        {"4.3", false, downgrade},
+        {"0", false, NeverConfiguredMessage},
+        {"abc", false, NeverConfiguredMessage},
+        {"-1", false, NeverConfiguredMessage},
         {"4.2 beta", true, ""},
     };
     for (const Case &c : cases) {
@@ -262,9 +272,11 @@ TEST_F(SetupTableLoaderTest, FailuresEndInTheErrorReportAndLeaveNoConfiguration)
         {{{"CENTROIDTYPES", "Lot|one"}}, "Type mismatch"},
         {{{"MRASERVICEPACK", "40000"}}, "Overflow"},
         {{{"EXTERNALINHERITANCE", "DSN,src,user,,T,PIN,PIN,A|B~~~"}}, "eight fields"},
-        {{{"MAINTENANCESAVEBUTTON", "9120,3000"}}, "The Setup value MAINTENANCESAVEBUTTON is not valid. The stored control position cannot be read"},
+        {{{"MAINTENANCESAVEBUTTON", "9120,3000"}},
+         "The Setup value MAINTENANCESAVEBUTTON is not valid. The stored control position cannot be read"},
         {{{"PARCELTABLEFIELDS", "[{\"columnName\":\"PIN\",\"hidden\":\"Y\"}]"}, {"PARCELTABLEFIELDS", "[{]"}},
-         "The Setup value PARCELTABLEFIELDS is not valid. The stored parcel field definitions cannot be read"},
+         "The Setup value PARCELTABLEFIELDS is not valid. The stored parcel field definitions cannot be "
+         "read"},
     };
     for (const Case &c : cases) {
         Rows rows = configured({{"COUNTY", "Alder"}});
@@ -293,7 +305,9 @@ TEST_F(SetupTableLoaderTest, RefusedSettingsWithoutAMessageOfTheirOwnAskForConfi
     const Rows cases[] = {
         {{"MRAVERSION", "4.2"}, {"PARCELTABLE", "Parcels"}, {"CONDOLINKINGMODEL", ""}},
         configured({}, "[]"),
-        {{"MRAVERSION", "4.2"}, {"PARCELTABLEFIELDS", R"([{"columnName":"PIN"}])"}, {"CONDOLINKINGMODEL", ""}},
+        {{"MRAVERSION", "4.2"},
+         {"PARCELTABLEFIELDS", R"([{"columnName":"PIN"}])"},
+         {"CONDOLINKINGMODEL", ""}},
         {{"MRAVERSION", "4.2"},
          {"PARCELTABLE", "Parcels"},
          {"PARCELTABLEFIELDS", R"([{"columnName":"PIN"}])"},
@@ -310,16 +324,16 @@ TEST_F(SetupTableLoaderTest, RefusedSettingsWithoutAMessageOfTheirOwnAskForConfi
 TEST_F(SetupTableLoaderTest, AMissingParcelTableEndsTheReadingAtOnce)
 {
     EXPECT_FALSE(load(configured({{"PARCELTABLE", "Parcel"}, {"FIELDNAMEALIASES", "x"}})));
-    EXPECT_EQ(messages(), QStringList{"The configured parcel table, Parcel, is missing in the Marrowby Administrator "
-                                      "database.\r\nPlease run the Marrowby Administrator Configuration to "
-                                      "re-configure."});
+    EXPECT_EQ(messages(),
+              QStringList{"The configured parcel table, Parcel, is missing in the Marrowby Administrator "
+                          "database.\r\nPlease run the Marrowby Administrator Configuration to "
+                          "re-configure."});
 }
 
 TEST_F(SetupTableLoaderTest, PointClassesFillTheListAndTheDefaultCentroidIsChosen)
 {
-    ASSERT_TRUE(load(configured({{"LINKINGMODEL", "1"},
-                                 {"CENTROIDTYPES", "Lot|1|Tract|2"},
-                                 {"DEFAULTCENTROIDTYPE", "Tract"}})));
+    ASSERT_TRUE(load(configured(
+        {{"LINKINGMODEL", "1"}, {"CENTROIDTYPES", "Lot|1|Tract|2"}, {"DEFAULTCENTROIDTYPE", "Tract"}})));
     const PointClassTypes &list = *state.pointClassTypes;
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.item(0).text, "Centroid: Lot");
@@ -340,7 +354,8 @@ TEST_F(SetupTableLoaderTest, PointClassesFillTheListAndTheDefaultCentroidIsChose
     EXPECT_EQ(state.pointClassCode, 7);
 
     // Without the point bit the choice is recorded as none.
-    ASSERT_TRUE(load(configured({{"LINKINGMODEL", "2"}, {"CENTROIDTYPES", "Lot|1"}, {"DEFAULTCENTROIDTYPE", "Lot"}})));
+    ASSERT_TRUE(load(
+        configured({{"LINKINGMODEL", "2"}, {"CENTROIDTYPES", "Lot|1"}, {"DEFAULTCENTROIDTYPE", "Lot"}})));
     EXPECT_EQ(state.pointClassTypes->ListIndex(), 0);
     EXPECT_EQ(state.pointClassKind, -1);
     EXPECT_EQ(state.pointClassCode, -1);
@@ -446,7 +461,8 @@ TEST_F(SetupTableLoaderTest, ConfiguredFieldsAreMergedIntoTheSchemaOnes)
     EXPECT_EQ(active->InheritanceMode(), 1);
     EXPECT_TRUE(active->SkipOnInsert());
     EXPECT_TRUE(active->IsMapAttribute());
-    EXPECT_EQ(active->Format().ControlKind(), FieldFormat::ControlText) << "the configured format replaces it";
+    EXPECT_EQ(active->Format().ControlKind(), FieldFormat::ControlText)
+        << "the configured format replaces it";
 
     QStringList zone;
     for (const auto &v : field("ZONE")->DomainValues())

@@ -72,7 +72,8 @@ protected:
     void setVersion(const QString &version)
     {
         QSqlQuery q(sample->Database());
-        q.prepare("UPDATE " + setupTable() + " SET \"VBVariableValue\" = ? WHERE \"VBVariableName\" = 'MRAVERSION'");
+        q.prepare("UPDATE " + setupTable() +
+                  " SET \"VBVariableValue\" = ? WHERE \"VBVariableName\" = 'MRAVERSION'");
         q.addBindValue(version);
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     }
@@ -102,7 +103,8 @@ QString domainOf(const FieldDefinitions &fields, const QString &column)
 
 TEST_P(SetupTableSampleTest, EverySampleKeyGivesItsValue)
 {
-    ASSERT_TRUE(SetupTableLoader(state, &pages).LoadSetupTable()) << prompter.texts().join("\n").toStdString();
+    ASSERT_TRUE(SetupTableLoader(state, &pages).LoadSetupTable())
+        << prompter.texts().join("\n").toStdString();
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 
     const QString schemaPrefix = sample->Schema().isEmpty() ? QString() : sample->Schema() + ".";
@@ -132,7 +134,11 @@ TEST_P(SetupTableSampleTest, EverySampleKeyGivesItsValue)
         {"LINKINGMODEL", [&] { return QString::number(s.linkingModel->Model()); }, "2"},
         {"POLYGONLINKING", [&] { return QString::number(s.newParcelEsriType); }, "7"},
         {"CONDOLINKINGMODEL",
-         [&] { return QString("%1%2").arg(s.condoLinkingModel->IsValid()).arg(s.condoLinkingModel->LinkCondoUnits()); },
+         [&] {
+             return QString("%1%2")
+                 .arg(s.condoLinkingModel->IsValid())
+                 .arg(s.condoLinkingModel->LinkCondoUnits());
+         },
          "10"},
         {"MAINTENANCEDEFAULTVIEW", [&] { return QString::number(pages.shownView); }, "0"},
         {"MAINTENANCESAVEBUTTON",
@@ -155,7 +161,8 @@ TEST_P(SetupTableSampleTest, EverySampleKeyGivesItsValue)
 
 TEST_P(SetupTableSampleTest, FieldDefinitionsComeFromTheSchemaAndTheConfiguration)
 {
-    ASSERT_TRUE(SetupTableLoader(state, &pages).LoadSetupTable()) << prompter.texts().join("\n").toStdString();
+    ASSERT_TRUE(SetupTableLoader(state, &pages).LoadSetupTable())
+        << prompter.texts().join("\n").toStdString();
     const FieldDefinitions &fields = *state.parcelFields;
     EXPECT_EQ(fields.Count(), 20);
 
@@ -219,12 +226,14 @@ TEST_P(SetupTableSampleTest, TheVersionGateOfTheSample)
     const std::pair<QString, QString> cases[] = {
         {"4.2", ""},
         {"4.1", ""},
-        {"4.05", "Marrowby Administrator was configured using version 4.05 and requires the configuration to be "
-                 "upgraded to the current version.\r\nTo upgrade the current configuration, please run Marrowby "
-                 "Administrator Configuration."},
-        {"4.3", "Marrowby Administrator was configured using version 4.3 and is incompatible with the current "
-                "version 4.2.\r\nTo downgrade the current configuration, please run Marrowby Administrator "
-                "Configuration."},
+        {"4.05",
+         "Marrowby Administrator was configured using version 4.05 and requires the configuration to be "
+         "upgraded to the current version.\r\nTo upgrade the current configuration, please run Marrowby "
+         "Administrator Configuration."},
+        {"4.3",
+         "Marrowby Administrator was configured using version 4.3 and is incompatible with the current "
+         "version 4.2.\r\nTo downgrade the current configuration, please run Marrowby Administrator "
+         "Configuration."},
         {"0", never},
         {"abc", never},
     };
@@ -238,5 +247,6 @@ TEST_P(SetupTableSampleTest, TheVersionGateOfTheSample)
 INSTANTIATE_TEST_SUITE_P(Backends, SetupTableSampleTest,
                          ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
                          [](const auto &info) {
-                             return std::string(info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL");
+                             return std::string(info.param == SampleBackend::SQLite ? "SQLite"
+                                                                                    : "PostgreSQL");
                          });
