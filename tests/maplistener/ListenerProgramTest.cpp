@@ -1,0 +1,85 @@
+// The program marrowby-maplistener as the run command starts it.
+
+#include "ListenerHarness.h"
+#include "QtPrinters.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#ifdef MARROWBY_LISTENER_PROGRAM
+
+namespace {
+
+class ListenerProgram : public ::testing::Test {
+protected:
+    void start(const QStringList &arguments)
+    {
+        port = ListenerHarness::UnusedPort();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("MARROWBY_MAPLINK_PORT", QString::number(port));
+        process.setProcessEnvironment(env);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(MARROWBY_LISTENER_PROGRAM, arguments);
+        ASSERT_TRUE(process.waitForStarted());
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] {
+            output += process.readAllStandardOutput();
+            return output.contains("listening on 127.0.0.1:" + QByteArray::number(port));
+        }));
+        socket.connectToHost("127.0.0.1", port);
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    }
+
+    QByteArray ask(const QByteArray &command, const QByteArray &reply)
+    {
+        QByteArray received;
+        socket.write(command);
+        socket.flush();
+        ListenerHarness::WaitFor([&] {
+            received += socket.readAll();
+            return received.endsWith("\r\n") && received.contains(reply);
+        });
+        return received;
+    }
+
+    ~ListenerProgram() override
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+
+    quint16 port = 0;
+    QProcess process;
+    QTcpSocket socket;
+    QByteArray output;
+};
+
+} // namespace
+
+TEST_F(ListenerProgram, ListensOnTheEnvironmentsPortAndPrintsWhatItHears)
+{
+    start({});
+    socket.write("CONNECT|OR|Sample County|Sample County|sqlite:/x.sqlite|||s3cret");
+    socket.flush();
+    EXPECT_EQ(ask("GETVERSION", "version"), "version,LOCAL\r\n");
+    EXPECT_EQ(ask("VERIFYEDITSTATE", "editable"), "editable\r\n");
+    ListenerHarness::WaitFor([&] {
+        output += process.readAllStandardOutput();
+        return output.contains("<- editable");
+    });
+    EXPECT_TRUE(output.contains("-> CONNECT|OR|Sample County|Sample County|sqlite:/x.sqlite|||********"));
+    EXPECT_TRUE(output.contains("-> GETVERSION\n<- version,LOCAL"));
+    EXPECT_FALSE(output.contains("s3cret"));
+    EXPECT_EQ(process.state(), QProcess::Running);
+}
+
+TEST_F(ListenerProgram, StartsWithoutAnEditSessionOnAVersionWhenTold)
+{
+    start({"--no-edit-session", "--version-name", "Parcels.Edit"});
+    EXPECT_EQ(ask("VERIFYEDITSTATE", "editable"), "noteditable\r\n");
+    EXPECT_EQ(ask("GETVERSION", "version"), "version,Parcels.Edit\r\n");
+}
+
+#endif
