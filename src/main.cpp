@@ -1,13 +1,23 @@
 // marrowby-admin: the parcel register administration program.
 #include <QApplication>
 
+#include "QtPrompter.h"
 #include "shell/ProgramState.h"
+#include "shell/frmCountyList.h"
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("MarrowbyAdmin");
     QCoreApplication::setApplicationName("MarrowbyAdmin");
+
     ProgramState state;
-    return 0;
+    QtPrompter prompter;
+    state.prompter = &prompter;
+
+    // The start dialog opens a project into the main window, or ends the
+    // program when there is nothing to open.
+    if (!frmCountyList::Start(state))
+        return 0;
+    return app.exec();
 }

@@ -8,5 +8,7 @@
 #include "ProjectConnection.h"
 #include "SqlDialect.h"
 
+#include <QLockFile>
+
 ProgramState::ProgramState() = default;
 ProgramState::~ProgramState() = default;

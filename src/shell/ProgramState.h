@@ -20,6 +20,7 @@ class LinkingModel;
 class LocalFiles;
 class PinGlyphs;
 class PointClassTypes;
+class QLockFile;
 class ProjectConnection;
 class Prompter;
 class SqlDialect;
@@ -32,6 +33,9 @@ struct ProgramState {
 
     // Where every message, question and dialog goes.
     Prompter *prompter = nullptr;
+
+    // Held while the program runs, so that a second copy ends at once.
+    std::unique_ptr<QLockFile> instanceLock;
 
     // Product and installation.
     QString productTitle;
