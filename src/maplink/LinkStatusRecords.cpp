@@ -84,9 +84,9 @@ void LinkStatusRecords::UpdateParcelStatus(const QString &idList, bool unlink)
     if (ids.isEmpty())
         return;
     const QString value = unlink ? "NULL" : "'L'";
-    const QString sql = convert("UPDATE " + quoted(m_state.tblParcels) + " SET " + quoted(m_state.colStatus) +
-                                " = " + value + " WHERE " + quoted(m_state.colParcelID) + " IN (" +
-                                joinIds(ids) + ")");
+    const QString sql =
+        convert("UPDATE " + quoted(m_state.tblParcels) + " SET " + quoted(m_state.colStatus) + " = " + value +
+                " WHERE " + quoted(m_state.colParcelID) + " IN (" + joinIds(ids) + ")");
     QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
     query.prepare(sql);
     run(query, "modUtilities.UpdateParcelStatus", sql);

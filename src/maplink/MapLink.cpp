@@ -101,13 +101,14 @@ void MapLink::ConnectToArcmap()
         if (!IsConnected())
             return;
         const ProjectConnection *project = m_state.currentProject.get();
-        SendToMRL(MapLinkMessage::Connect(m_state.stateCode, m_state.county, project ? project->Name() : "",
-                                          project ? project->DataSource() : "", project ? project->Schema() : "",
-                                          project ? project->UserName() : "",
-                                          project ? project->Password() : ""));
+        SendToMRL(
+            MapLinkMessage::Connect(m_state.stateCode, m_state.county, project ? project->Name() : "",
+                                    project ? project->DataSource() : "", project ? project->Schema() : "",
+                                    project ? project->UserName() : "", project ? project->Password() : ""));
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, -1, QString::fromStdString(e.what()),
-                                                             ErrorText::Kind::Sub, "frmStart.ConnectToArcmap"));
+        modMessaging::ShowError(m_state,
+                                ErrorText::Standard(m_state, -1, QString::fromStdString(e.what()),
+                                                    ErrorText::Kind::Sub, "frmStart.ConnectToArcmap"));
     }
 }
 
@@ -209,10 +210,12 @@ void MapLink::tcpClient_Error(QAbstractSocket::SocketError error)
         return;
     const QString title = m_state.productTitle;
     modMessaging::ShowInfo(m_state,
-                           title + " Listener does not appear to be running inside of ArcMap, however you can "
-                                   "continue to work in " +
+                           title +
+                               " Listener does not appear to be running inside of ArcMap, however you can "
+                               "continue to work in " +
                                title + ".\r\n\r\nYou can connect to ArcMap at anytime by verifying that " +
-                               title + " Listener is running inside of ArcMap and then going to File > Connect.",
+                               title +
+                               " Listener is running inside of ArcMap and then going to File > Connect.",
                            "Not Connected");
     UpdateArcmapConnectionStatus();
 }

@@ -31,27 +31,45 @@ QString MapLinkMessage::Connect(const QString &stateCode, const QString &county,
     return compose("CONNECT", {stateCode, county, projectName, dataSource, schema, userName, password});
 }
 
-QString MapLinkMessage::GetVersion() { return "GETVERSION"; }
+QString MapLinkMessage::GetVersion()
+{
+    return "GETVERSION";
+}
 
-QString MapLinkMessage::Locate(const QList<qint64> &ids) { return compose("LOCATE", {JoinIds(ids)}); }
+QString MapLinkMessage::Locate(const QList<qint64> &ids)
+{
+    return compose("LOCATE", {JoinIds(ids)});
+}
 
 QString MapLinkMessage::LocateHistorical(const QList<qint64> &ids)
 {
     return compose("LOCATEHISTORICAL", {JoinIds(ids)});
 }
 
-QString MapLinkMessage::Select() { return "SELECT"; }
+QString MapLinkMessage::Select()
+{
+    return "SELECT";
+}
 
 QString MapLinkMessage::FlashGeoParcel(qint64 featureId)
 {
     return compose("FLASHGEOPARCEL", {QString::number(featureId)});
 }
 
-QString MapLinkMessage::VerifyEditState() { return "VERIFYEDITSTATE"; }
+QString MapLinkMessage::VerifyEditState()
+{
+    return "VERIFYEDITSTATE";
+}
 
-QString MapLinkMessage::Update(const QList<qint64> &ids) { return compose("UPDATE", {JoinIds(ids)}); }
+QString MapLinkMessage::Update(const QList<qint64> &ids)
+{
+    return compose("UPDATE", {JoinIds(ids)});
+}
 
-QString MapLinkMessage::BuildGeoParcels() { return "BUILDGEOPARCELS"; }
+QString MapLinkMessage::BuildGeoParcels()
+{
+    return "BUILDGEOPARCELS";
+}
 
 QString MapLinkMessage::CtGeoLink(const QList<QPair<qint64, qint64>> &featureParcelPairs, long centroidCode,
                                   long nonCentroidCode)
@@ -71,7 +89,10 @@ QString MapLinkMessage::CreatePlan(const CreatePlanInfo &plan)
     return QString(text).replace(QLatin1Char('\''), QLatin1String("''"));
 }
 
-QString MapLinkMessage::Retire(qint64 id) { return compose("RETIRE", {QString::number(id)}); }
+QString MapLinkMessage::Retire(qint64 id)
+{
+    return compose("RETIRE", {QString::number(id)});
+}
 
 QString MapLinkMessage::TransferFeatureAttributes(const QList<qint64> &ids)
 {
@@ -100,4 +121,7 @@ QString MapLinkMessage::SnakeLink(const QList<qint64> &ids, long pointClassKind,
                    {JoinIds(ids), QString::number(pointClassKind), QString::number(pointClassCode)});
 }
 
-QString MapLinkMessage::Unlink(const QList<qint64> &ids) { return compose("UNLINK", {JoinIds(ids)}); }
+QString MapLinkMessage::Unlink(const QList<qint64> &ids)
+{
+    return compose("UNLINK", {JoinIds(ids)});
+}

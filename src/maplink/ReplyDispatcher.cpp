@@ -25,8 +25,8 @@ void ReplyDispatcher::ProcessDataArrival(const QString &line)
     } catch (const ProgramError &e) {
         modMessaging::ShowError(m_state, ErrorText::Short(m_state, e, procedure), true);
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state, ErrorText::Short(m_state, -1, QString::fromStdString(e.what()), procedure),
-                                true);
+        modMessaging::ShowError(
+            m_state, ErrorText::Short(m_state, -1, QString::fromStdString(e.what()), procedure), true);
     }
 }
 
@@ -137,14 +137,16 @@ void ReplyDispatcher::located(const QString &parameters, bool historical)
         return;
     }
     const QString question =
-        historical ? "Unable to locate some or all of the historical parcels on the map.  Do you wish to remove "
-                     "the historical flag on them?"
-                   : "Unable to locate some or all of the parcels on the map.  Do you wish to unlink them?";
+        historical
+            ? "Unable to locate some or all of the historical parcels on the map.  Do you wish to remove "
+              "the historical flag on them?"
+            : "Unable to locate some or all of the parcels on the map.  Do you wish to unlink them?";
     if (modMessaging::AskYesNo(m_state, question)) {
         m_records.UpdateParcelStatus(parameters, true);
         m_window.RefreshGrids();
     }
-    m_window.SetOperationText(historical ? "Locating historical parcels failed." : "Locating parcels failed.");
+    m_window.SetOperationText(historical ? "Locating historical parcels failed."
+                                         : "Locating parcels failed.");
 }
 
 void ReplyDispatcher::version(const QString &parameters)

@@ -48,9 +48,9 @@ QString TaskCompletion::convert(const QString &sql) const
 
 QList<long> TaskCompletion::openTaskIds(QString &lastQuery)
 {
-    lastQuery = convert("SELECT " + quoted(m_state.colTasksID) + " FROM " + quoted(m_state.tblTasks) + " WHERE " +
-                        quoted(m_state.colTasksStatus) + "<>'C' ORDER BY " + quoted(m_state.colTasksTimeOpen) +
-                        " ASC");
+    lastQuery = convert("SELECT " + quoted(m_state.colTasksID) + " FROM " + quoted(m_state.tblTasks) +
+                        " WHERE " + quoted(m_state.colTasksStatus) + "<>'C' ORDER BY " +
+                        quoted(m_state.colTasksTimeOpen) + " ASC");
     QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
     query.setForwardOnly(true);
     execOrThrow(query, lastQuery);
@@ -65,9 +65,10 @@ QList<long> TaskCompletion::openTaskIds(QString &lastQuery)
 
 QList<long> TaskCompletion::tasksWithOpenTransactions(const QString &idList, QString &lastQuery)
 {
-    lastQuery = convert("SELECT DISTINCT " + quoted(m_state.colTransactionsTaskID) + " FROM " +
-                        quoted(m_state.tblTransactions) + " WHERE " + quoted(m_state.colTransactionsTimeClose) +
-                        " IS NULL AND " + quoted(m_state.colTransactionsTaskID) + " IN (" + idList + ")");
+    lastQuery =
+        convert("SELECT DISTINCT " + quoted(m_state.colTransactionsTaskID) + " FROM " +
+                quoted(m_state.tblTransactions) + " WHERE " + quoted(m_state.colTransactionsTimeClose) +
+                " IS NULL AND " + quoted(m_state.colTransactionsTaskID) + " IN (" + idList + ")");
     QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
     query.setForwardOnly(true);
     execOrThrow(query, lastQuery);
@@ -108,8 +109,8 @@ bool TaskCompletion::CheckForCompletedTasks()
     } catch (const QueryFailed &failed) {
         bool numeric = false;
         const long number = failed.error.nativeErrorCode().toLong(&numeric);
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, numeric ? number : -1, failed.error.text(),
-                                                             ErrorText::Kind::Function,
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, numeric ? number : -1,
+                                                             failed.error.text(), ErrorText::Kind::Function,
                                                              "frmStart.CheckForCompletedTasks", lastQuery));
         return false;
     }

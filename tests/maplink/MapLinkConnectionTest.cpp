@@ -7,14 +7,16 @@
 using MapLinkConnection = MapLinkFixture;
 
 namespace {
-const QString kNotConnectedCaption = "Linking Model: Parcel Polygon    |    Geodatabase Type: Not Connected To "
-                                     "Marrowby Administrator Listener";
+const QString kNotConnectedCaption =
+    "Linking Model: Parcel Polygon    |    Geodatabase Type: Not Connected To "
+    "Marrowby Administrator Listener";
 }
 
 TEST_F(MapLinkConnection, ConnectingSendsConnectWithItsSevenFieldsAndShowsArcOn)
 {
     connectToListener();
-    EXPECT_EQ(harness->Log(), QStringList{"CONNECT|NM|Lea|Sample|sqlite:/data/sample.db|main|admin|********"});
+    EXPECT_EQ(harness->Log(),
+              QStringList{"CONNECT|NM|Lea|Sample|sqlite:/data/sample.db|main|admin|********"});
     EXPECT_EQ(window.picture, "ArcOn");
     EXPECT_FALSE(window.connectEnabled);
     EXPECT_TRUE(window.disconnectEnabled);
@@ -45,11 +47,12 @@ TEST_F(MapLinkConnection, NoListenerShowsTheNotConnectedBoxOnceAndArcOff)
     EXPECT_FALSE(link->IsConnected());
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].caption, "Not Connected");
-    EXPECT_EQ(prompter.shown()[0].text,
-              "Marrowby Administrator Listener does not appear to be running inside of ArcMap, however you can "
-              "continue to work in Marrowby Administrator.\r\n\r\nYou can connect to ArcMap at anytime by "
-              "verifying that Marrowby Administrator Listener is running inside of ArcMap and then going to "
-              "File > Connect.");
+    EXPECT_EQ(
+        prompter.shown()[0].text,
+        "Marrowby Administrator Listener does not appear to be running inside of ArcMap, however you can "
+        "continue to work in Marrowby Administrator.\r\n\r\nYou can connect to ArcMap at anytime by "
+        "verifying that Marrowby Administrator Listener is running inside of ArcMap and then going to "
+        "File > Connect.");
     EXPECT_EQ(window.picture, "ArcOff");
     EXPECT_TRUE(window.connectEnabled);
     EXPECT_FALSE(window.disconnectEnabled);
@@ -60,7 +63,8 @@ TEST_F(MapLinkConnection, WithoutALinkingModelNothingConnectsAndWaitsRunToTheirL
 {
     state.linkingModel->setModel(0);
     link->SetSecondLength(20);
-    EXPECT_TRUE(link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, MapLinkMessage::EditSessionMessage()));
+    EXPECT_TRUE(
+        link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, MapLinkMessage::EditSessionMessage()));
     EXPECT_EQ(replyStatus(), 0);
     EXPECT_EQ(harness->ConnectionCount(), 0);
     EXPECT_TRUE(harness->Log().isEmpty());
@@ -74,7 +78,8 @@ TEST_F(MapLinkConnection, AListenerThatNeverAnswersLetsTheWaitReturnTrueAfterIts
     link->SetSecondLength(20);
     QElapsedTimer timer;
     timer.start();
-    EXPECT_TRUE(link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, MapLinkMessage::EditSessionMessage()));
+    EXPECT_TRUE(
+        link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, MapLinkMessage::EditSessionMessage()));
     // More than 10 whole ticks of 20 ms, and at most one tick over.
     EXPECT_GE(timer.elapsed(), 10 * 20 - 20);
     EXPECT_LT(timer.elapsed(), 12 * 20 + 100);
@@ -141,8 +146,13 @@ TEST_F(MapLinkConnection, TheListenerClosingTheConnectionShowsArcOff)
 
 TEST_F(MapLinkConnection, LinkingModelTextNamesEveryModel)
 {
-    const QStringList names{"None", "Parcel Point", "Parcel Polygon", "Parcel Point and Polygon",
-                            "Parcel Fabric Polygon", "Parcel Point and Fabric Polygon", "None"};
+    const QStringList names{"None",
+                            "Parcel Point",
+                            "Parcel Polygon",
+                            "Parcel Point and Polygon",
+                            "Parcel Fabric Polygon",
+                            "Parcel Point and Fabric Polygon",
+                            "None"};
     for (int code = 0; code <= 6; ++code) {
         state.linkingModel->setModel(code);
         EXPECT_EQ(link->GetLinkingModelInfoText(), "Linking Model: " + names[code]);

@@ -55,7 +55,10 @@ struct RecordingWindow : MapLinkWindow {
     {
         calls << "ctAddNewGeoParcelsToGrid(" + parcels + ")";
     }
-    void LinkParcelRecordRemove(const QString &ids) override { calls << "LinkParcelRecordRemove(" + ids + ")"; }
+    void LinkParcelRecordRemove(const QString &ids) override
+    {
+        calls << "LinkParcelRecordRemove(" + ids + ")";
+    }
     void LinkParcelRecord(bool start) override
     {
         calls << QString("LinkParcelRecord(%1)").arg(start ? "true" : "false");
@@ -133,7 +136,10 @@ protected:
         return q.next() ? q.value(0) : QVariant();
     }
 
-    QString status(int id) { return scalar(QString("SELECT STATUS FROM Parcels WHERE ID=%1").arg(id)).toString(); }
+    QString status(int id)
+    {
+        return scalar(QString("SELECT STATUS FROM Parcels WHERE ID=%1").arg(id)).toString();
+    }
     int linkedCount() { return scalar("SELECT COUNT(*) FROM Parcels WHERE STATUS='L'").toInt(); }
 
     long replyStatus() { return state.linkingModel->ReplyStatus(); }

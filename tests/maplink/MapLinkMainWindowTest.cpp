@@ -41,12 +41,14 @@ TEST(MapLinkMainWindow, ShowsTheConnectionInTheStatusBarToolsAndCaption)
     link.ProcessDataArrival("version,Parcels.Edit");
     EXPECT_EQ(window.sbrMain().PanelText(4), "Geodatabase Type: SDE - Parcel(s) Version: Parcels.Edit");
     EXPECT_EQ(window.Pages().cardsCaption()->text(),
-              "Linking Model: Parcel Fabric Polygon    |    Geodatabase Type: SDE - Parcel(s) Version: Parcels.Edit");
+              "Linking Model: Parcel Fabric Polygon    |    Geodatabase Type: SDE - Parcel(s) Version: "
+              "Parcels.Edit");
 
     link.DisconnectFromArcmap();
     EXPECT_EQ(window.sbrMain().PanelPicture(5), "ArcOff");
     EXPECT_TRUE(window.abrMain().Tool("btnConnect")->isEnabled());
     EXPECT_FALSE(window.abrMain().Tool("btnDisconnect")->isEnabled());
-    EXPECT_EQ(window.Pages().cardsCaption()->text(), "Linking Model: Parcel Fabric Polygon    |    Geodatabase "
-                                                      "Type: Not Connected To Marrowby Administrator Listener");
+    EXPECT_EQ(window.Pages().cardsCaption()->text(),
+              "Linking Model: Parcel Fabric Polygon    |    Geodatabase "
+              "Type: Not Connected To Marrowby Administrator Listener");
 }

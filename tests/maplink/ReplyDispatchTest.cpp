@@ -10,8 +10,8 @@ const QStringList kLinkSteps{"CheckForCompletedTasks", "UpdateTaskTabGrid(0,fals
 
 TEST_F(ReplyDispatch, StatusWordsSetTheReplyStatusWhateverTheirCase)
 {
-    const QList<QPair<QString, long>> cases{{"success", 1}, {"FAILED", 2}, {"NotEditable", 4},
-                                            {"editable", 5}, {"Success", 1}};
+    const QList<QPair<QString, long>> cases{
+        {"success", 1}, {"FAILED", 2}, {"NotEditable", 4}, {"editable", 5}, {"Success", 1}};
     for (const auto &[line, expected] : cases) {
         state.linkingModel->setReplyStatus(0);
         link->ProcessDataArrival(line);
@@ -32,11 +32,13 @@ TEST_F(ReplyDispatch, LinkedRecordsTheLinkClosesItsTransactionAndSendsTheNextQue
         window.calls.clear();
         link->ProcessDataArrival(QString(word) + ",1024");
         EXPECT_EQ(replyStatus(), 1);
-        EXPECT_EQ(window.calls, (kLinkSteps + QStringList{"LinkParcelRecordRemove(1024)", "LinkParcelRecord(false)"}));
+        EXPECT_EQ(window.calls,
+                  (kLinkSteps + QStringList{"LinkParcelRecordRemove(1024)", "LinkParcelRecord(false)"}));
     }
     EXPECT_EQ(status(1024), "L");
     EXPECT_EQ(linkedCount(), 1);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Transactions WHERE TimeClose IS NOT NULL AND UserCloseID=7").toInt(), 1);
+    EXPECT_EQ(
+        scalar("SELECT COUNT(*) FROM Transactions WHERE TimeClose IS NOT NULL AND UserCloseID=7").toInt(), 1);
     EXPECT_TRUE(scalar("SELECT TimeClose FROM Transactions WHERE Role='C'").isNull());
 }
 
@@ -45,7 +47,8 @@ TEST_F(ReplyDispatch, ALinkedReplyWithoutParametersWritesNothingButMovesTheQueue
     link->ProcessDataArrival("linked");
     EXPECT_EQ(replyStatus(), 1);
     EXPECT_EQ(linkedCount(), 0);
-    EXPECT_EQ(window.calls, (kLinkSteps + QStringList{"LinkParcelRecordRemove()", "LinkParcelRecord(false)"}));
+    EXPECT_EQ(window.calls,
+              (kLinkSteps + QStringList{"LinkParcelRecordRemove()", "LinkParcelRecord(false)"}));
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
@@ -100,8 +103,9 @@ TEST_F(ReplyDispatch, LocatedAsksBeforeUnlinkingWhatTheMapLacks)
     link->ProcessDataArrival("located,5,10");
     EXPECT_EQ(linkedCount(), 4);
     EXPECT_EQ(window.operation, "Locating parcels failed.");
-    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo),
-              QStringList{"Unable to locate some or all of the parcels on the map.  Do you wish to unlink them?"});
+    EXPECT_EQ(
+        prompter.textsOf(ScriptedPrompter::Kind::YesNo),
+        QStringList{"Unable to locate some or all of the parcels on the map.  Do you wish to unlink them?"});
 
     prompter.planYesNo(true);
     link->ProcessDataArrival("located,5,10");
@@ -124,7 +128,8 @@ TEST_F(ReplyDispatch, VersionSetsTheCaptionTexts)
 {
     link->ProcessDataArrival("version,LOCAL");
     EXPECT_EQ(window.operation, "Geodatabase Type: Non-Versioned Geodatabase");
-    EXPECT_EQ(window.caption, "Linking Model: Parcel Polygon    |    Geodatabase Type: Non-Versioned Geodatabase");
+    EXPECT_EQ(window.caption,
+              "Linking Model: Parcel Polygon    |    Geodatabase Type: Non-Versioned Geodatabase");
     EXPECT_EQ(state.linkingModel->SdeVersion(), "");
 
     link->ProcessDataArrival("VERSION,SDE.Default");
@@ -173,7 +178,8 @@ TEST_F(ReplyDispatch, AMapSelectionIsShownAndSelectIsSentAgain)
     EXPECT_EQ(harness->Log().last(), "SELECT");
     harness->PushSelection({"P-5"}, true);
     ASSERT_TRUE(harness.WaitForLog(3));
-    EXPECT_EQ(window.calls, (QStringList{"ParcelsSelectedFromMap(5,10,false)", "ParcelsSelectedFromMap(P-5,true)"}));
+    EXPECT_EQ(window.calls,
+              (QStringList{"ParcelsSelectedFromMap(5,10,false)", "ParcelsSelectedFromMap(P-5,true)"}));
 }
 
 TEST_F(ReplyDispatch, DisconnectClosesTheConnection)
@@ -187,10 +193,12 @@ TEST_F(ReplyDispatch, DisconnectClosesTheConnection)
 TEST_F(ReplyDispatch, BlankLinesAreSkippedAndABatchIsHandledInOrder)
 {
     connectToListener();
-    ASSERT_TRUE(receive("\r\n   \r\neditable\r\n\r\n  LINKED,5  \r\n", [&] { return window.calls.size() >= 5; }));
+    ASSERT_TRUE(
+        receive("\r\n   \r\neditable\r\n\r\n  LINKED,5  \r\n", [&] { return window.calls.size() >= 5; }));
     EXPECT_EQ(replyStatus(), 1);
     EXPECT_EQ(status(5), "L");
-    EXPECT_EQ(window.calls, (kLinkSteps + QStringList{"LinkParcelRecordRemove(5)", "LinkParcelRecord(false)"}));
+    EXPECT_EQ(window.calls,
+              (kLinkSteps + QStringList{"LinkParcelRecordRemove(5)", "LinkParcelRecord(false)"}));
 }
 
 TEST_F(ReplyDispatch, ALineCutAcrossTwoSegmentsIsJoined)

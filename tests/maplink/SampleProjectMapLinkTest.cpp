@@ -61,10 +61,14 @@ protected:
     }
     QString parcels() { return '"' + sample->Table("PARCELS").replace(".", "\".\"") + '"'; }
     QString transactions() { return '"' + sample->Table("Transactions").replace(".", "\".\"") + '"'; }
-    int linkedParcels() { return scalar("SELECT COUNT(*) FROM " + parcels() + " WHERE \"STATUS\"='L'").toInt(); }
+    int linkedParcels()
+    {
+        return scalar("SELECT COUNT(*) FROM " + parcels() + " WHERE \"STATUS\"='L'").toInt();
+    }
     int openLinks()
     {
-        return scalar("SELECT COUNT(*) FROM " + transactions() + " WHERE \"Role\"='L' AND \"TimeClose\" IS NULL")
+        return scalar("SELECT COUNT(*) FROM " + transactions() +
+                      " WHERE \"Role\"='L' AND \"TimeClose\" IS NULL")
             .toInt();
     }
 
@@ -84,18 +88,22 @@ TEST_P(SampleProjectMapLink, ConnectsWithTheProjectsFieldsAndRecordsLinks)
     link->ConnectToArcmap();
     ASSERT_TRUE(harness.WaitForLog(1));
     const QString schema = sample->Schema();
-    EXPECT_EQ(harness->Log(), QStringList{"CONNECT|OR|Sample County|Sample County|" + sample->DataSource() + "|" +
-                                          schema + "|" + state.currentProject->UserName() + "|********"});
+    EXPECT_EQ(harness->Log(),
+              QStringList{"CONNECT|OR|Sample County|Sample County|" + sample->DataSource() + "|" + schema +
+                          "|" + state.currentProject->UserName() + "|********"});
 
     const int openBefore = openLinks();
     const QString id = scalar("SELECT MIN(\"MasterID\") FROM " + transactions() +
-                              " WHERE \"Role\"='L' AND \"TimeClose\" IS NULL").toString();
+                              " WHERE \"Role\"='L' AND \"TimeClose\" IS NULL")
+                           .toString();
     ASSERT_FALSE(id.isEmpty());
     harness->SendRaw("linked," + id.toLatin1() + "\r\n");
     ASSERT_TRUE(ListenerHarness::WaitFor([&] { return openLinks() == openBefore - 1; }));
     EXPECT_EQ(scalar("SELECT \"STATUS\" FROM " + parcels() + " WHERE \"ID\"=" + id).toString(), "L");
-    EXPECT_EQ(scalar("SELECT \"UserCloseID\" FROM " + transactions() +
-                     " WHERE \"MasterID\"=" + id + " AND \"Role\"='L'").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT \"UserCloseID\" FROM " + transactions() + " WHERE \"MasterID\"=" + id +
+                     " AND \"Role\"='L'")
+                  .toInt(),
+              2);
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
@@ -103,7 +111,8 @@ TEST_P(SampleProjectMapLink, LinkingTheLastOpenLinkOfATaskCompletesIt)
 {
     const QString tasks = '"' + sample->Table("Tasks").replace(".", "\".\"") + '"';
     const QString task = scalar("SELECT MIN(\"TaskID\") FROM " + transactions() +
-                                " WHERE \"Role\"='L' AND \"TimeClose\" IS NULL").toString();
+                                " WHERE \"Role\"='L' AND \"TimeClose\" IS NULL")
+                             .toString();
     ASSERT_FALSE(task.isEmpty());
     QSqlQuery q(sample->Database());
     ASSERT_TRUE(q.exec("SELECT \"MasterID\" FROM " + transactions() + " WHERE \"TaskID\"=" + task +
@@ -136,5 +145,6 @@ TEST_P(SampleProjectMapLink, RepliesThatTryToSmuggleSqlChangeNothing)
 INSTANTIATE_TEST_SUITE_P(Backends, SampleProjectMapLink,
                          ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
                          [](const auto &info) {
-                             return std::string(info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL");
+                             return std::string(info.param == SampleBackend::SQLite ? "SQLite"
+                                                                                    : "PostgreSQL");
                          });

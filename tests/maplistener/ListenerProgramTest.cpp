@@ -29,7 +29,8 @@ protected:
             return output.contains("listening on 127.0.0.1:" + QByteArray::number(port));
         }));
         socket.connectToHost("127.0.0.1", port);
-        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+        ASSERT_TRUE(
+            ListenerHarness::WaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
     }
 
     QByteArray ask(const QByteArray &command, const QByteArray &reply)

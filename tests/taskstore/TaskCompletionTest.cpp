@@ -69,9 +69,9 @@ protected:
 
 TEST_F(TaskCompletionTest, CompletesOpenTasksWithoutOpenTransactionsOldestFirst)
 {
-    exec("INSERT INTO Tasks VALUES (1, 'O', '2024-03-01 10:00:00')"); // its link is still open
-    exec("INSERT INTO Tasks VALUES (2, 'O', '2024-02-01 10:00:00')"); // all closed
-    exec("INSERT INTO Tasks VALUES (3, 'O', '2024-01-01 10:00:00')"); // no transactions at all
+    exec("INSERT INTO Tasks VALUES (1, 'O', '2024-03-01 10:00:00')");  // its link is still open
+    exec("INSERT INTO Tasks VALUES (2, 'O', '2024-02-01 10:00:00')");  // all closed
+    exec("INSERT INTO Tasks VALUES (3, 'O', '2024-01-01 10:00:00')");  // no transactions at all
     exec("INSERT INTO Tasks VALUES (4, NULL, '2023-01-01 10:00:00')"); // never examined
     exec("INSERT INTO Tasks VALUES (5, 'C', '2023-01-01 10:00:00')");
     exec("INSERT INTO Transactions (TaskID, Role, TimeClose) VALUES (1, 'L', NULL), (1, 'C', '2024-03-01'), "

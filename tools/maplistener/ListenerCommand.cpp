@@ -7,11 +7,25 @@ const QStringList &ListenerCommand::KnownWords()
     // Longest first, so that "LOCATEHISTORICAL" wins over "LOCATE" and
     // "LINKCONDOUNITS" over "LINK".
     static const QStringList words = [] {
-        QStringList w{"CONNECT",   "GETVERSION", "LOCATE",         "LOCATEHISTORICAL",
-                      "SELECT",    "FLASHGEOPARCEL", "VERIFYEDITSTATE", "UPDATE",
-                      "BUILDGEOPARCELS", "CTGEOLINK", "CREATEPLAN", "RETIRE",
-                      "TRANSFERFEATUREATTRIBUTES", "LINK", "GEOLINK", "LINKCONDOUNITS",
-                      "STACKCONDOUNITS", "SNAKELINK", "UNLINK"};
+        QStringList w{"CONNECT",
+                      "GETVERSION",
+                      "LOCATE",
+                      "LOCATEHISTORICAL",
+                      "SELECT",
+                      "FLASHGEOPARCEL",
+                      "VERIFYEDITSTATE",
+                      "UPDATE",
+                      "BUILDGEOPARCELS",
+                      "CTGEOLINK",
+                      "CREATEPLAN",
+                      "RETIRE",
+                      "TRANSFERFEATUREATTRIBUTES",
+                      "LINK",
+                      "GEOLINK",
+                      "LINKCONDOUNITS",
+                      "STACKCONDOUNITS",
+                      "SNAKELINK",
+                      "UNLINK"};
         std::sort(w.begin(), w.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
         return w;
     }();
@@ -69,9 +83,8 @@ QList<ListenerCommand> ListenerCommand::Split(const QString &text)
     while (i < text.size()) {
         const QString word = wordAt(text, i);
         const bool previousComplete =
-            starts.isEmpty() ||
-            text.mid(starts.last().at, i - starts.last().at).count(QLatin1Char('|')) >=
-                minimumFields(starts.last().word);
+            starts.isEmpty() || text.mid(starts.last().at, i - starts.last().at).count(QLatin1Char('|')) >=
+                                    minimumFields(starts.last().word);
         if (!word.isEmpty() && previousComplete) {
             starts.append({i, word});
             i += word.size();

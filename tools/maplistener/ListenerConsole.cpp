@@ -48,9 +48,9 @@ QString ListenerConsole::Execute(const QString &line)
         map.version = arg;
     } else if (verb == "mode") {
         static const QHash<QString, MapListener::Mode> modes{{"normal", MapListener::Mode::Normal},
-                                                              {"stall", MapListener::Mode::Stall},
-                                                              {"noteditable", MapListener::Mode::NotEditable},
-                                                              {"failed", MapListener::Mode::Failed}};
+                                                             {"stall", MapListener::Mode::Stall},
+                                                             {"noteditable", MapListener::Mode::NotEditable},
+                                                             {"failed", MapListener::Mode::Failed}};
         if (!modes.contains(arg))
             return Help();
         m_listener.SetMode(modes.value(arg));

@@ -21,7 +21,8 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription("The map listener stand-in for Marrowby Administrator.");
     parser.addHelpOption();
-    QCommandLineOption portOption("port", "Port to listen on (default MARROWBY_MAPLINK_PORT or 1008).", "port");
+    QCommandLineOption portOption("port", "Port to listen on (default MARROWBY_MAPLINK_PORT or 1008).",
+                                  "port");
     QCommandLineOption notEditingOption("no-edit-session", "Start without an edit session.");
     QCommandLineOption versionOption("version-name", "Geodatabase version name (default LOCAL).", "name");
     parser.addOptions({portOption, notEditingOption, versionOption});
@@ -31,8 +32,8 @@ int main(int argc, char **argv)
     listener.Map().editing = !parser.isSet(notEditingOption);
     if (parser.isSet(versionOption))
         listener.Map().version = parser.value(versionOption);
-    const quint16 port = parser.isSet(portOption) ? quint16(parser.value(portOption).toUInt())
-                                                  : MapListener::DefaultPort();
+    const quint16 port =
+        parser.isSet(portOption) ? quint16(parser.value(portOption).toUInt()) : MapListener::DefaultPort();
     QTextStream out(stdout);
     if (!listener.Listen(port)) {
         QTextStream(stderr) << "marrowby-maplistener: cannot listen on 127.0.0.1:" << port << "\n";
