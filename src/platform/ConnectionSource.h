@@ -13,6 +13,8 @@ class ConnectionSource {
 public:
     // Parses a source; on failure IsValid() is false and ErrorText() says why.
     static ConnectionSource Parse(const QString &source);
+    // Reads the source held by a data-link file, whatever the file's name.
+    static ConnectionSource FromUdlFile(const QString &path);
 
     bool IsValid() const { return m_error.isEmpty() && !m_driver.isEmpty(); }
     QString ErrorText() const { return m_error; }
@@ -26,7 +28,6 @@ public:
     QString ConnectOptions() const { return m_connectOptions; } // "k=v;k=v"
 
 private:
-    static ConnectionSource FromUdlFile(const QString &path);
     static ConnectionSource FromPgsql(const QString &options);
     static ConnectionSource Failed(const QString &error);
 
