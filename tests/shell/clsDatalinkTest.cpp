@@ -158,6 +158,34 @@ TEST_F(DatalinkTest, AFailedOpenIsAnErrorThatDoesNotShowThePassword)
     EXPECT_FALSE(d.ConnectionError().contains("s3cret-Pa55"));
 }
 
+// psqlODBC reports every failed connect as SQLSTATE 08001, so a refused
+// login through it is an "Error"; what matters here is that it fails and
+// keeps the password to itself.
+TEST_F(DatalinkTest, ALoginTheServerRefusesFailsWithoutShowingThePassword)
+{
+    SKIP_WITHOUT_TEST_PG();
+    QString host = "127.0.0.1", port = "5432";
+    for (const QString &part : qEnvironmentVariable("MARROWBY_TEST_PG").split(';')) {
+        if (part.startsWith("host="))
+            host = part.mid(5);
+        if (part.startsWith("port="))
+            port = part.mid(5);
+    }
+    addDataSource("MarrowbyPg", QString("Driver=PostgreSQL Unicode\nServername=%1\nPort=%2\nDatabase=postgres")
+                                    .arg(host, port));
+    clsDatalink d = link("DSN", "MarrowbyPg", "no_such_marrowby_clerk", "s3cret-Pa55");
+    d.testConnection();
+    EXPECT_FALSE(d.ConnectionValid());
+    EXPECT_TRUE(d.ConnectionStatus() == "Error" || d.ConnectionStatus() == "Login Failed")
+        << d.ConnectionStatus().toStdString();
+    EXPECT_TRUE(d.ConnectionError().contains("no_such_marrowby_clerk")) << d.ConnectionError().toStdString();
+    EXPECT_FALSE(d.ConnectionError().contains("s3cret-Pa55"));
+
+    clsDatalink good = link("DSN", "MarrowbyPg", "postgres", "");
+    good.testConnection();
+    EXPECT_EQ(good.ConnectionStatus(), "Verified") << good.ConnectionError().toStdString();
+}
+
 TEST(DatalinkStatus, RefusedLoginsAreToldApartFromOtherFailures)
 {
     struct Case {
