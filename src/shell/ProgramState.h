@@ -117,4 +117,9 @@ struct ProgramState {
     std::shared_ptr<PointClassTypes> pointClassTypes;
     long pointClassKind = -1;
     long pointClassCode = -1;
+
+    // The ids of the transaction types named (upper-cased) "ADD", "DELETE",
+    // "RETIRE", "UNRETIRE", "LINK" and "MODIFY"; 0 when no type has the name.
+    long addTransTypeID = 0, deleteTransTypeID = 0, retireTransTypeID = 0, unretireTransTypeID = 0,
+         linkTransTypeID = 0, modifyTransTypeID = 0;
 };

@@ -1,0 +1,421 @@
+#include "ParcelPickList.h"
+
+#include "DatabaseError.h"
+#include "FieldDefinitions.h"
+#include "ImageList.h"
+#include "PinGlyph.h"
+#include "PinGlyphs.h"
+#include "ProgramError.h"
+#include "SqlDialect.h"
+#include "parcels/PinSegmentHelpers.h"
+#include "shell/ErrorText.h"
+#include "shell/ProgramState.h"
+#include "shell/modMessaging.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardItemModel>
+
+namespace {
+
+const QString kPlaceholder = QStringLiteral("Loading...");
+
+QString likeLiteral(QString text)
+{
+    return text.replace(QLatin1String("_"), QLatin1String("{_}"));
+}
+
+QChar levelLetter(int index)
+{
+    return QChar(64 + index);
+}
+
+} // namespace
+
+ParcelPickList::ParcelPickList(ProgramState &state, QObject *parent)
+    : QObject(parent), m_state(state), m_model(new QStandardItemModel(this))
+{
+}
+
+ParcelPickList::~ParcelPickList() = default;
+
+const PinGlyph &ParcelPickList::glyph() const
+{
+    if (!m_state.pinGlyphs)
+        throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
+    return m_state.pinGlyphs->Item(QStringLiteral("Database"));
+}
+
+QString ParcelPickList::parcelTable() const
+{
+    return bracketed(QString(m_state.tblParcels).replace(QLatin1String("."), QLatin1String("].[")));
+}
+
+void ParcelPickList::run(QSqlQuery &query, const QString &sql)
+{
+    m_lastQuery = m_state.sqlDialect->ConvertSql(m_state.databaseType, sql);
+    query.setForwardOnly(true);
+    if (!query.exec(m_lastQuery))
+        throw DatabaseError(-2147217865, query.lastError().text(), m_lastQuery);
+}
+
+void ParcelPickList::report(long number, const QString &description, const char *procedure,
+                            const QString &lastQuery)
+{
+    modMessaging::ShowError(m_state, ErrorText::Standard(m_state, number, description, ErrorText::Kind::Sub,
+                                                         QString::fromLatin1(procedure), lastQuery));
+}
+
+QStandardItem *ParcelPickList::addNode(QStandardItem *parent, const QString &key, const QString &text,
+                                       const QString &image)
+{
+    if (!key.isEmpty() && m_keys.contains(key))
+        throw ProgramError(35602, QStringLiteral("Key is not unique in collection"));
+    auto *node = new QStandardItem(text);
+    node->setEditable(false);
+    node->setData(key, KeyRole);
+    setImage(node, image);
+    if (parent)
+        parent->appendRow(node);
+    else
+        m_model->appendRow(node);
+    if (!key.isEmpty())
+        m_keys.insert(key, node);
+    m_collection << node;
+    return node;
+}
+
+void ParcelPickList::setImage(QStandardItem *node, const QString &image)
+{
+    node->setData(image, ImageRole);
+    node->setData(image.isEmpty() ? QIcon() : ImageList::Icon(image), Qt::DecorationRole);
+}
+
+void ParcelPickList::setTicked(QStandardItem *node, const QString &image, bool tick)
+{
+    setImage(node, image);
+    node->setData(tick, TickRole);
+}
+
+void ParcelPickList::removeNode(QStandardItem *node)
+{
+    const QString key = node->data(KeyRole).toString();
+    if (!key.isEmpty())
+        m_keys.remove(key);
+    m_collection.removeOne(node);
+    m_expanded.removeOne(node);
+    if (m_anchorNode == node)
+        m_anchorNode = nullptr;
+    if (m_selected == node)
+        m_selected = nullptr;
+    QStandardItem *parent = node->parent() ? node->parent() : m_model->invisibleRootItem();
+    parent->removeRow(node->row());
+}
+
+QStandardItem *ParcelPickList::Node(const QString &key) const
+{
+    return m_keys.value(key, nullptr);
+}
+
+QString ParcelPickList::ImageOf(const QStandardItem *node) const
+{
+    return node ? node->data(ImageRole).toString() : QString();
+}
+
+bool ParcelPickList::TickOf(const QStandardItem *node) const
+{
+    return node && node->data(TickRole).toBool();
+}
+
+bool ParcelPickList::IsExpanded(QStandardItem *node) const
+{
+    return m_expanded.contains(node);
+}
+
+void ParcelPickList::Build(QStringList &checkedIds, const QStringList &disabledIds)
+{
+    addNode(nullptr, QStringLiteral("ROOT"), m_state.county, QStringLiteral("World"));
+    CreateAreaFolders();
+    OpenFolder(checkedIds, &disabledIds);
+    markParcels(checkedIds, QStringLiteral("Checked"));
+    markParcels(disabledIds, QStringLiteral("CheckedDisabled"));
+}
+
+void ParcelPickList::markParcels(const QStringList &ids, const QString &image)
+{
+    for (const QString &id : ids) {
+        QStandardItem *node = Node(QStringLiteral("P") + id);
+        if (!node)
+            throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
+        setTicked(node, image, true);
+    }
+}
+
+void ParcelPickList::CreateAreaFolders()
+{
+    m_lastQuery.clear();
+    try {
+        const PinGlyph &format = glyph();
+        const GlyphField &field = format.Fields().Item(format.FieldIndex(m_state.initialGranularity));
+        const QString F = field.Name();
+        const QString b = QString::number(field.StartPosition() + field.DatabaseOffset());
+        const QString l = QString::number(field.DatabaseLength());
+        const QString e = QString::number(field.EndPosition());
+        const QString P = m_state.colPin;
+        const QString n = QString::number(format.Length());
+        const QString sql = QStringLiteral("SELECT DISTINCT [") + m_state.colStatus + QStringLiteral("], [") +
+                            m_state.colActive + QStringLiteral("], SUBSTRING([") + P + QStringLiteral("], ") + b +
+                            QStringLiteral(",") + l + QStringLiteral(") AS [") + F + QStringLiteral("], SUBSTRING([") +
+                            P + QStringLiteral("], 1,") + e + QStringLiteral(") AS [Key] FROM ") + parcelTable() +
+                            QStringLiteral(" WHERE DATALENGTH([") + P + QStringLiteral("]) IN (") + n +
+                            QStringLiteral(",") + QString::number(2 * format.Length()) +
+                            QStringLiteral(") ORDER BY SUBSTRING([") + P + QStringLiteral("],") + b +
+                            QStringLiteral(", ") + l + QStringLiteral(")");
+        QStandardItem *root = m_model->item(0);
+        const QString letter = m_state.initialGranularity.left(1);
+        QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
+        run(query, sql);
+        QString previous;
+        bool first = true;
+        while (query.next()) {
+            const QString value = m_state.sqlDialect->VariantToText(query.value(F));
+            if (!first && value == previous)
+                continue;
+            first = false;
+            const QString key = letter + m_state.sqlDialect->VariantToText(query.value(QStringLiteral("Key")));
+            QStandardItem *folder = addNode(root, key, F + QLatin1Char(' ') + value, QStringLiteral("FolderClosed"));
+            addNode(folder, QString(), kPlaceholder, QString());
+            previous = value;
+        }
+    } catch (const DatabaseError &e) {
+        report(e.Number(), e.Description(), "frmSelectParcels.CreateAreaFolders", e.LastQuery());
+    } catch (const ProgramError &e) {
+        report(e.Number(), e.Description(), "frmSelectParcels.CreateAreaFolders", m_lastQuery);
+    }
+}
+
+void ParcelPickList::NodeExpanded(QStandardItem *node)
+{
+    if (!node)
+        return;
+    if (!m_expanded.contains(node))
+        m_expanded << node;
+    AddChildNodes(node);
+}
+
+void ParcelPickList::NodeCollapsed(QStandardItem *node)
+{
+    m_expanded.removeOne(node);
+}
+
+void ParcelPickList::AddChildNodes(QStandardItem *node)
+{
+    m_lastQuery.clear();
+    try {
+        if (!node || !node->hasChildren() || node->child(0)->text() != kPlaceholder)
+            return;
+        const QString key = node->data(KeyRole).toString();
+        const int level = key.left(1).toUpper().at(0).unicode() - 64;
+        const int deepest = glyph().FieldIndex(m_state.maxGranularity);
+        if (level + 1 > deepest)
+            loadParcels(node, level);
+        else
+            loadFolders(node, level + 1);
+    } catch (const DatabaseError &e) {
+        report(e.Number(), e.Description(), "frmSelectParcels.AddChildNodes", e.LastQuery());
+    } catch (const ProgramError &e) {
+        report(e.Number(), e.Description(), "frmSelectParcels.AddChildNodes", m_lastQuery);
+    }
+}
+
+void ParcelPickList::loadParcels(QStandardItem *node, int level)
+{
+    Q_UNUSED(level);
+    // The folder's key holds the stored PIN's prefix after its level letter;
+    // it is matched whole, literals included.
+    const QString prefix = node->data(KeyRole).toString().mid(1);
+    const QString P = m_state.colPin;
+    const QString I = m_state.colParcelID;
+    const QString sql = QStringLiteral("SELECT DISTINCT [") + P + QStringLiteral("], [") + I +
+                        QStringLiteral("] FROM ") + parcelTable() + QStringLiteral(" WHERE [") + P +
+                        QStringLiteral("] LIKE '") +
+                        m_state.sqlDialect->EscapeText(m_state.databaseType, likeLiteral(prefix)) +
+                        QStringLiteral("%' ORDER BY [") + P + QStringLiteral("]");
+    QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
+    run(query, sql);
+    removeNode(node->child(0));
+    while (query.next()) {
+        const QString id = m_state.sqlDialect->VariantToText(query.value(I));
+        const QString pin = m_state.sqlDialect->PinToText(query.value(P));
+        QStandardItem *parcel = addNode(node, QStringLiteral("P") + id,
+                                        modUtilities::FormatPinForDisplay(m_state, pin), QStringLiteral("UnChecked"));
+        parcel->setData(false, TickRole);
+        parcel->setData(id, TagRole);
+    }
+}
+
+void ParcelPickList::loadFolders(QStandardItem *node, int childLevel)
+{
+    const GlyphField &field = glyph().Fields().Item(childLevel);
+    const QString F = field.Name();
+    const QString b = QString::number(field.StartPosition() + field.DatabaseOffset());
+    const QString l = QString::number(field.DatabaseLength());
+    const QString e = QString::number(field.EndPosition());
+    const QString P = m_state.colPin;
+    const int n = glyph().Length();
+    const QString prefix = node->data(KeyRole).toString().mid(1);
+    const QString sql = QStringLiteral("SELECT DISTINCT SUBSTRING([") + P + QStringLiteral("], 1, ") + e +
+                        QStringLiteral(") AS [Key], SUBSTRING([") + P + QStringLiteral("], ") + b +
+                        QStringLiteral(", ") + l + QStringLiteral(") AS [") + F + QStringLiteral("] FROM ") +
+                        parcelTable() + QStringLiteral(" WHERE DATALENGTH([") + P + QStringLiteral("]) IN (") +
+                        QString::number(n) + QStringLiteral(",") + QString::number(2 * n) +
+                        QStringLiteral(") AND [") + P + QStringLiteral("] LIKE '") +
+                        m_state.sqlDialect->EscapeText(m_state.databaseType, likeLiteral(prefix)) +
+                        QStringLiteral("%' ORDER BY SUBSTRING([") + P + QStringLiteral("], ") + b +
+                        QStringLiteral(", ") + l + QStringLiteral(")");
+    QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
+    run(query, sql);
+    removeNode(node->child(0));
+    const QChar letter = levelLetter(childLevel);
+    while (query.next()) {
+        const QString key = letter + m_state.sqlDialect->VariantToText(query.value(QStringLiteral("Key")));
+        const QString value = m_state.sqlDialect->VariantToText(query.value(F));
+        QStandardItem *folder = addNode(node, key, F + QLatin1Char(' ') + value, QStringLiteral("FolderClosed"));
+        addNode(folder, key + QStringLiteral("loading"), kPlaceholder, QStringLiteral("FolderClosed"));
+    }
+}
+
+void ParcelPickList::OpenFolder(QStringList &ids, const QStringList *moreIds)
+{
+    m_lastQuery.clear();
+    try {
+        if (moreIds)
+            ids << *moreIds;
+        const PinGlyph &format = glyph();
+        const int first = format.FieldIndex(m_state.initialGranularity);
+        const int deepest = format.FieldIndex(m_state.maxGranularity);
+        const QString I = m_state.colParcelID;
+        const QString P = m_state.colPin;
+        for (const QString &id : ids) {
+            if (id.trimmed().isEmpty())
+                continue;
+            bool isNumber = false;
+            const qlonglong parcelId = id.trimmed().toLongLong(&isNumber);
+            if (!isNumber)
+                throw ProgramError(13, QStringLiteral("Type mismatch"));
+            QString pin;
+            bool found = false;
+            {
+                QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
+                run(query, QStringLiteral("SELECT [") + I + QStringLiteral("],[") + P + QStringLiteral("] FROM ") +
+                               parcelTable() + QStringLiteral(" WHERE [") + I + QStringLiteral("] = ") +
+                               QString::number(parcelId));
+                if (query.next()) {
+                    found = true;
+                    pin = m_state.sqlDialect->PinToText(query.value(P));
+                }
+            }
+            if (!found)
+                continue;
+            for (int v = first; v <= deepest; ++v)
+                SelectID(levelLetter(v) + pin.left(format.Fields().Item(v).EndPosition()));
+        }
+    } catch (const DatabaseError &e) {
+        report(e.Number(), e.Description(), "frmSelectParcels.OpenFolder", e.LastQuery());
+    } catch (const ProgramError &e) {
+        report(e.Number(), e.Description(), "frmSelectParcels.OpenFolder", m_lastQuery);
+    }
+}
+
+void ParcelPickList::SelectID(const QString &key)
+{
+    try {
+        QStandardItem *node = Node(key);
+        if (!node)
+            throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
+        if (!node->hasChildren()) {
+            if (m_selected == node && IsExpanded(node))
+                return;
+        } else if (IsExpanded(node)) {
+            return;
+        }
+        if (!IsExpanded(node)) {
+            m_expanded << node;
+            AddChildNodes(node);
+            emit expandRequested(node);
+        }
+        m_selected = node;
+        emit selectRequested(node);
+        NodeClick(m_selected, false);
+    } catch (const ProgramError &e) {
+        report(e.Number(), e.Description(), "frmSelectParcels.SelectID", QString());
+    }
+}
+
+void ParcelPickList::NodeClick(QStandardItem *node, bool shiftDown)
+{
+    try {
+        if (!node)
+            throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
+        const QString image = ImageOf(node);
+        if (image.contains(QLatin1String("Folder"))) {
+            if (!IsExpanded(node)) {
+                m_expanded << node;
+                AddChildNodes(node);
+                emit expandRequested(node);
+            }
+            return;
+        }
+        if (image == QLatin1String("CheckedDisabled"))
+            return;
+        if (!m_anchorNode)
+            m_anchorNode = node;
+        if (!shiftDown) {
+            const bool tick = image != QLatin1String("Checked");
+            setTicked(node, tick ? QStringLiteral("Checked") : QStringLiteral("UnChecked"), tick);
+        }
+        if (m_anchorNode != node && m_anchorNode->parent() == node->parent() && shiftDown) {
+            const QString anchorImage = ImageOf(m_anchorNode);
+            const int from = static_cast<int>(m_collection.indexOf(m_anchorNode));
+            const int to = static_cast<int>(m_collection.indexOf(node));
+            const int step = from < to ? 1 : -1;
+            for (int i = from + step; i != to + step; i += step) {
+                QStandardItem *walked = m_collection.at(i);
+                if (ImageOf(walked) != QLatin1String("CheckedDisabled"))
+                    setTicked(walked, anchorImage, anchorImage == QLatin1String("Checked"));
+            }
+        }
+        recount();
+        m_anchorNode = node;
+    } catch (const ProgramError &e) {
+        report(e.Number(), e.Description(), "frmSelectParcels.trvPinList_NodeClick", QString());
+    }
+}
+
+void ParcelPickList::recount()
+{
+    long count = 0;
+    for (const QStandardItem *node : m_collection)
+        if (ImageOf(node) == QLatin1String("Checked"))
+            ++count;
+    m_tickCount = count;
+    emit tickCountChanged(count);
+}
+
+QString ParcelPickList::SelectedIds(long *count) const
+{
+    QString ids;
+    long taken = 0;
+    for (const QStandardItem *node : m_collection) {
+        if (!TickOf(node) || ImageOf(node) == QLatin1String("CheckedDisabled"))
+            continue;
+        const QString tag = node->data(TagRole).toString();
+        ids = ids.isEmpty() ? tag : ids + QLatin1Char(',') + tag;
+        ++taken;
+    }
+    if (count)
+        *count = taken;
+    return ids;
+}
