@@ -1,0 +1,84 @@
+#include "CreateFolderCommand.h"
+
+#include "PinGlyph.h"
+#include "PinGlyphs.h"
+#include "ProgramError.h"
+#include "frmNewFolder.h"
+#include "shell/ErrorText.h"
+#include "shell/ProgramState.h"
+#include "shell/modMessaging.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <memory>
+
+namespace {
+
+const QString kRootKey = QStringLiteral("~root");
+
+} // namespace
+
+CreateFolderCommand::Level CreateFolderCommand::NewLevel(const PinGlyph &format, const QString &selectedKey,
+                                                         const QString &initialGranularity)
+{
+    Level level;
+    if (selectedKey == kRootKey)
+        level.letter = initialGranularity.left(1);
+    else if (!selectedKey.isEmpty())
+        level.letter = QChar(selectedKey.left(1).toUpper().at(0).unicode() + 1);
+    level.index = format.FieldIndex(level.letter);
+    format.Fields().Item(level.index); // a letter of no segment fails here
+    return level;
+}
+
+QString CreateFolderCommand::NewKey(const Level &level, const QString &selectedKey, const QString &selectedTreePin,
+                                    const QString &value)
+{
+    return selectedKey == kRootKey ? level.letter + value : level.letter + selectedTreePin + value;
+}
+
+QString CreateFolderCommand::NewCaption(const GlyphField &field, const QString &value)
+{
+    if (!field.CaptionLetter().isEmpty() && field.CaptionLetter() == field.Letter().left(1))
+        return field.Name() + value;
+    return field.Name() + QLatin1Char(' ') + value;
+}
+
+void CreateFolderCommand::mnuCreateFolder_Click(ProgramState &state, const Tree &tree, QWidget *owner)
+{
+    std::unique_ptr<frmNewFolder> dialog;
+    try {
+        if (!state.pinGlyphs)
+            throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
+        const PinGlyph &format = state.pinGlyphs->Item(QStringLiteral("Database"));
+        const Level level = NewLevel(format, tree.selectedKey, state.initialGranularity);
+        const GlyphField &field = format.Fields().Item(level.index);
+        const QStringList masks = format.FieldMasks();
+
+        dialog = std::make_unique<frmNewFolder>(state, owner);
+        dialog->setWindowTitle(QStringLiteral("Create New ") + field.Name());
+        dialog->lblBlurb()->setText(QStringLiteral("What would you like to \rname your new ") + field.Name() +
+                                    QStringLiteral("?"));
+        dialog->txtFolder()->setInputMask(masks.value(level.index - 1));
+        dialog->myType = field.Name();
+
+        const QString value = dialog->GetAnswer();
+        if (value.length() != field.Length()) {
+            modMessaging::ShowInfo(state, QStringLiteral("The input value for the new ") + field.Name() +
+                                              QStringLiteral(" folder has to be ") +
+                                              QString::number(field.Length()) + QStringLiteral("."));
+            return;
+        }
+        const QString key = NewKey(level, tree.selectedKey, tree.selectedTreePin, value);
+        if (tree.hasKey && tree.hasKey(key)) {
+            modMessaging::ShowInfo(state, QStringLiteral("This ") + field.Name() +
+                                              QStringLiteral(" folder already exists."));
+            return;
+        }
+        if (tree.addUnderSelected)
+            tree.addUnderSelected(key, NewCaption(field, value), QStringLiteral("closed"));
+    } catch (const ProgramError &e) {
+        modMessaging::ShowError(state, ErrorText::Short(state, e, QStringLiteral("frmMenus.mnuCreateFolder_Click")));
+    }
+}
