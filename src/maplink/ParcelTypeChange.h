@@ -1,0 +1,40 @@
+#pragma once
+
+// The parcel grid menu's "Change Parcel Type": writes a new parcel type code
+// (1 condominium common area, 2 condominium unit, 3 standard parcel) for the
+// parcels selected in the parcel grid, with the parent columns of units and
+// the modification date, in one database transaction; then refreshes the
+// grids. A parcel made a unit gets the common area ("XH" parcel) of the task
+// that created it as its parent; a parcel without such a task is left alone.
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+struct ProgramState;
+
+class ParcelTypeChange {
+public:
+    // One selected row of the parcel grid, in selection order.
+    struct SelectedRow {
+        QString parcelId;
+        QString parcelType; // the row's parcel-type value as text
+    };
+
+    // frmStart.ChangeParcelType. Rows already of newType leave `selection`
+    // first (the caller takes them out of the grid's selection); nothing
+    // happens when none is left. refreshGrids runs after a successful write.
+    // Shows its own error messages.
+    static void ChangeParcelType(ProgramState &state, long newType, QList<SelectedRow> &selection,
+                                 const std::function<void()> &refreshGrids);
+
+    // frmStart.GetUnitParentByTrans: the common area of a task in which the
+    // unit was created as a child. False when there is none, or after an
+    // error, which it reports itself.
+    static bool GetUnitParentByTrans(ProgramState &state, long unitId, long &parentId, QString &parentPin);
+
+    // frmStart.GetModDateSqlValue: the present moment as the modification-date
+    // column takes it, by that column's field definition.
+    static QString GetModDateSqlValue(const ProgramState &state);
+};
