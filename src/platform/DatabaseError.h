@@ -1,22 +1,18 @@
 #pragma once
 
-#include <QString>
+#include "ProgramError.h"
 
-#include <stdexcept>
+#include <QString>
 
 // A failure of the database client or of a database component: the error
 // number and description that the program's error texts print, and the
 // statement that failed when there was one.
-class DatabaseError : public std::runtime_error {
+class DatabaseError : public ProgramError {
 public:
     DatabaseError(long number, const QString &description, const QString &lastQuery = QString());
 
-    long Number() const { return m_number; }
-    QString Description() const { return m_description; }
     QString LastQuery() const { return m_lastQuery; }
 
 private:
-    long m_number;
-    QString m_description;
     QString m_lastQuery;
 };
