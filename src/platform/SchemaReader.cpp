@@ -146,7 +146,7 @@ QVariant nullIfEmpty(const QString &text)
 void run(QSqlQuery &query, const QString &sql)
 {
     if (!query.exec(sql))
-        throw DatabaseError(-1, query.lastError().text(), sql);
+        throw DatabaseError::FromSqlError(query.lastError(), sql);
 }
 
 } // namespace
@@ -228,15 +228,18 @@ std::shared_ptr<SchemaRecordset> SchemaReader::PostgresColumns(const QString &ow
     const QString sql = QStringLiteral(
         "SELECT table_schema, table_name, column_name, ordinal_position, data_type, is_nullable, "
         "character_maximum_length, numeric_precision, numeric_scale FROM information_schema.columns "
-        "WHERE lower(table_name) = lower(?) AND (? = '' OR lower(table_schema) = lower(?)) "
+        "WHERE lower(table_name) = lower(CAST(? AS TEXT)) "
+        "AND (CAST(? AS TEXT) = '' OR lower(table_schema) = lower(CAST(? AS TEXT))) "
         "AND table_schema NOT IN ('pg_catalog','information_schema') "
         "ORDER BY table_schema, ordinal_position");
     query.prepare(sql);
-    query.addBindValue(table);
-    query.addBindValue(owner);
-    query.addBindValue(owner);
+    // A null QString would be bound as NULL, which matches nothing.
+    const QString anyOwner = owner.isNull() ? QStringLiteral("") : owner;
+    query.addBindValue(table.isNull() ? QStringLiteral("") : table);
+    query.addBindValue(anyOwner);
+    query.addBindValue(anyOwner);
     if (!query.exec())
-        throw DatabaseError(-1, query.lastError().text(), sql);
+        throw DatabaseError::FromSqlError(query.lastError(), sql);
     while (query.next()) {
         const QString dataType = query.value(4).toString();
         const int adoType = postgresAdoType(dataType);
