@@ -93,6 +93,21 @@ TEST_P(SchemaHelpers, ColumnQuestionsAndSortedNames)
               QStringList({"acres_b", "ACTDATE", "ID", "MODDATE", "PIN", "TOTACRES"}));
 }
 
+TEST_P(SchemaHelpers, ABareNameMeansTheTableStatementsReachNotOnesOfOtherOwners)
+{
+    if (GetParam() != TestDatabases::Kind::Postgres)
+        GTEST_SKIP() << "only PostgreSQL has owners here";
+    auto other = m_dbs.PostgresProject();
+    const QString otherConn = other->Connection();
+    {
+        QSqlQuery q(QSqlDatabase::database(otherConn, false));
+        ASSERT_TRUE(q.exec("CREATE TABLE \"Parcels\" (\"ELSEWHERE\" INTEGER)"));
+    }
+    EXPECT_EQ(modSQL::GetColumnNames(m_state, "Parcels", m_state.adoConnection).size(), 6);
+    EXPECT_EQ(modSQL::GetColumnNames(m_state, other->Schema() + ".PARCELS", m_state.adoConnection),
+              QStringList({"ELSEWHERE"}));
+}
+
 TEST_P(SchemaHelpers, ColumnDefinitionsCarryKindPrecisionScaleAndLength)
 {
     struct Expect {
