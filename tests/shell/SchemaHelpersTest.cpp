@@ -68,15 +68,16 @@ TEST_P(SchemaHelpers, TableExistsMatchesNamesWithoutRegardToCase)
     const QString conn = m_state.adoConnection;
     EXPECT_TRUE(modGlobals::TableExists(m_state, "parcels", conn));
     EXPECT_TRUE(modGlobals::TableExists(m_state, "PARCELS", conn));
-    EXPECT_FALSE(modGlobals::TableExists(m_state, "Tasks", conn));
+    // Names no other test uses: on a shared server a bare name matches any owner's table.
+    EXPECT_FALSE(modGlobals::TableExists(m_state, "DbHelperLater", conn));
     EXPECT_FALSE(modGlobals::TableExists(m_state, "a.b.Parcels", conn)) << "two points never match";
     if (!owner().isEmpty()) {
         EXPECT_TRUE(modGlobals::TableExists(m_state, owner().toUpper() + ".parcels", conn));
         EXPECT_FALSE(modGlobals::TableExists(m_state, "public.Parcels", conn));
     }
     // The schema is read anew for each question: a new table is seen at once.
-    exec("CREATE TABLE [Tasks] ([ID] INTEGER)");
-    EXPECT_TRUE(modGlobals::TableExists(m_state, "Tasks", conn));
+    exec("CREATE TABLE [DbHelperLater] ([ID] INTEGER)");
+    EXPECT_TRUE(modGlobals::TableExists(m_state, "dbhelperlater", conn));
 }
 
 TEST_P(SchemaHelpers, ColumnQuestionsAndSortedNames)
