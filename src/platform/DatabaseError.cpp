@@ -1,7 +1,20 @@
 #include "DatabaseError.h"
 
+#include <QSqlError>
+
 DatabaseError::DatabaseError(long number, const QString &description, const QString &lastQuery)
-    : std::runtime_error(description.toStdString()), m_number(number), m_description(description),
-      m_lastQuery(lastQuery)
+    : ProgramError(number, description), m_lastQuery(lastQuery)
 {
+}
+
+long DatabaseError::NumberOf(const QSqlError &error)
+{
+    bool ok = false;
+    const long n = error.nativeErrorCode().toLong(&ok);
+    return ok && n != 0 ? n : -2147467259L;
+}
+
+DatabaseError DatabaseError::FromSqlError(const QSqlError &error, const QString &lastQuery)
+{
+    return DatabaseError(NumberOf(error), error.text(), lastQuery);
 }

@@ -1,22 +1,25 @@
 #pragma once
 
+#include "ProgramError.h"
+
 #include <QString>
 
-#include <stdexcept>
+class QSqlError;
 
 // A failure of the database client or of a database component: the error
 // number and description that the program's error texts print, and the
 // statement that failed when there was one.
-class DatabaseError : public std::runtime_error {
+class DatabaseError : public ProgramError {
 public:
     DatabaseError(long number, const QString &description, const QString &lastQuery = QString());
 
-    long Number() const { return m_number; }
-    QString Description() const { return m_description; }
     QString LastQuery() const { return m_lastQuery; }
 
+    // The error of a failed QtSql call: the driver's numeric error code when
+    // it has one, else the general failure number -2147467259.
+    static DatabaseError FromSqlError(const QSqlError &error, const QString &lastQuery = QString());
+    static long NumberOf(const QSqlError &error);
+
 private:
-    long m_number;
-    QString m_description;
     QString m_lastQuery;
 };

@@ -146,7 +146,7 @@ QVariant nullIfEmpty(const QString &text)
 void run(QSqlQuery &query, const QString &sql)
 {
     if (!query.exec(sql))
-        throw DatabaseError(-1, query.lastError().text(), sql);
+        throw DatabaseError::FromSqlError(query.lastError(), sql);
 }
 
 } // namespace
@@ -225,18 +225,23 @@ std::shared_ptr<SchemaRecordset> SchemaReader::PostgresColumns(const QString &ow
     auto rows = std::make_shared<SchemaRecordset>();
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.setForwardOnly(true);
+    // Without an owner the table is the one a bare name reaches: the first
+    // of that name on the search path.
     const QString sql = QStringLiteral(
         "SELECT table_schema, table_name, column_name, ordinal_position, data_type, is_nullable, "
         "character_maximum_length, numeric_precision, numeric_scale FROM information_schema.columns "
-        "WHERE lower(table_name) = lower(?) AND (? = '' OR lower(table_schema) = lower(?)) "
-        "AND table_schema NOT IN ('pg_catalog','information_schema') "
-        "ORDER BY table_schema, ordinal_position");
+        "WHERE lower(table_name) = lower(CAST(? AS TEXT)) AND lower(table_schema) = lower(COALESCE(NULLIF(CAST(? AS TEXT), ''), "
+        "(SELECT n.nspname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE lower(c.relname) = lower(CAST(? AS TEXT)) AND pg_catalog.pg_table_is_visible(c.oid) LIMIT 1))) "
+        "ORDER BY ordinal_position");
     query.prepare(sql);
-    query.addBindValue(table);
-    query.addBindValue(owner);
-    query.addBindValue(owner);
+    // A null QString would be bound as NULL, which matches nothing.
+    const QString name = table.isNull() ? QStringLiteral("") : table;
+    query.addBindValue(name);
+    query.addBindValue(owner.isNull() ? QStringLiteral("") : owner);
+    query.addBindValue(name);
     if (!query.exec())
-        throw DatabaseError(-1, query.lastError().text(), sql);
+        throw DatabaseError::FromSqlError(query.lastError(), sql);
     while (query.next()) {
         const QString dataType = query.value(4).toString();
         const int adoType = postgresAdoType(dataType);

@@ -15,8 +15,9 @@ public:
 
     // Every table and view; TABLE_SCHEMA is null where the database has no owners.
     std::shared_ptr<SchemaRecordset> Tables() const;
-    // The columns of a table, in their order; an empty owner means any owner.
-    // Table and owner names match without regard to letter case.
+    // The columns of a table, in their order. Without an owner: the table of
+    // that name (on PostgreSQL the one a bare name reaches, first on the
+    // search path). Table and owner names match without regard to letter case.
     std::shared_ptr<SchemaRecordset> Columns(const QString &owner, const QString &table) const;
 
 private:

@@ -6,17 +6,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 
-namespace {
-
-long errorNumber(const QSqlError &error)
-{
-    bool ok = false;
-    const long n = error.nativeErrorCode().toLong(&ok);
-    return ok && n != 0 ? n : -1;
-}
-
-} // namespace
-
 TransactionGuard::TransactionGuard(const QString &connectionName, long databaseType)
     : m_connectionName(connectionName)
 {
@@ -26,7 +15,7 @@ TransactionGuard::TransactionGuard(const QString &connectionName, long databaseT
     if (!db.isOpen())
         throw DatabaseError(-1, QStringLiteral("The database connection is not open."));
     if (!db.transaction())
-        throw DatabaseError(errorNumber(db.lastError()), db.lastError().text());
+        throw DatabaseError::FromSqlError(db.lastError());
     m_active = true;
 }
 
@@ -43,7 +32,7 @@ void TransactionGuard::Commit()
     if (!db.commit()) {
         const QSqlError error = db.lastError();
         Rollback();
-        throw DatabaseError(errorNumber(error), error.text());
+        throw DatabaseError::FromSqlError(error);
     }
     m_active = false;
 }

@@ -6,6 +6,7 @@
 #include "LinkingModel.h"
 #include "LocalFiles.h"
 #include "ProjectConnection.h"
+#include "SchemaCache.h"
 #include "SqlDialect.h"
 
 #include <QLockFile>

@@ -22,6 +22,7 @@ class PinGlyphs;
 class PointClassTypes;
 class QLockFile;
 class ProjectConnection;
+class SchemaCache;
 class Prompter;
 class SqlDialect;
 
@@ -52,6 +53,8 @@ struct ProgramState {
     QString adoConnection;
     // The Users id of the current user.
     long currentUserID = 0;
+    // The schema cache of modGlobals::GetCachedSchema, made on first use.
+    std::unique_ptr<SchemaCache> schemaCache;
 
     // Table and column names (set by TableNames::SetDefaultNames at every
     // start of the main window; the parcel names completed by the Setup table).

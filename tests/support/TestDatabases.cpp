@@ -159,7 +159,7 @@ std::shared_ptr<ProjectConnection> TestDatabases::ProjectOf(const QString &conne
 
 QString TestDatabases::OdbcIniFile()
 {
-    return QString::fromLocal8Bit(qgetenv("MARROWBY_TEST_HOME")) + QStringLiteral("/odbc/odbc.ini");
+    return QString::fromLocal8Bit(qgetenv("ODBCINI"));
 }
 
 QString TestDatabases::OdbcSysIniFolder()
@@ -184,20 +184,24 @@ void TestDatabases::EnsureOdbcConfiguration()
                    .arg(sqliteOdbcDriver())
                    .toUtf8());
     inst.close();
-    QFile ini(OdbcIniFile());
-    ini.open(QIODevice::WriteOnly | QIODevice::Text);
-    ini.close();
     qputenv("ODBCSYSINI", QFile::encodeName(folder));
-    qputenv("ODBCINI", QFile::encodeName(OdbcIniFile()));
 }
 
+// unixODBC caches what it read of an ini file until the file's time stamp
+// changes, which a second data source added within the same second would not
+// show; so every addition writes a new file holding all sources so far.
 void TestDatabases::AddOdbcDataSource(const QString &dsn, const QString &databaseFile)
 {
     EnsureOdbcConfiguration();
-    QFile ini(OdbcIniFile());
-    if (!ini.open(QIODevice::Append | QIODevice::Text))
+    static QString sections;
+    static int generation = 0;
+    sections += QStringLiteral("[%1]\nDescription=Marrowby test database\nDriver=SQLite3\nDatabase=%2\n\n")
+                    .arg(dsn, databaseFile);
+    const QString path = OdbcSysIniFolder() + QStringLiteral("/odbc-%1.ini").arg(++generation);
+    QFile ini(path);
+    if (!ini.open(QIODevice::WriteOnly | QIODevice::Text))
         throw std::runtime_error("cannot write the test odbc.ini");
-    ini.write(QStringLiteral("[%1]\nDescription=Marrowby test database\nDriver=SQLite3\nDatabase=%2\n\n")
-                  .arg(dsn, databaseFile)
-                  .toUtf8());
+    ini.write(sections.toUtf8());
+    ini.close();
+    qputenv("ODBCINI", QFile::encodeName(path));
 }

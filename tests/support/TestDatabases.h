@@ -50,7 +50,8 @@ public:
     QString Folder() const { return m_dir.path(); }
     // The path of the last SQLite file made (also behind the ODBC DSN).
     QString LastSqliteFile() const { return m_lastSqliteFile; }
-    // The test's odbc.ini (ODBCINI) and the folder of its odbcinst.ini (ODBCSYSINI).
+    // The test's current odbc.ini (ODBCINI, empty before the first data
+    // source) and the folder of its odbcinst.ini (ODBCSYSINI).
     static QString OdbcIniFile();
     static QString OdbcSysIniFolder();
 

@@ -1,0 +1,67 @@
+#pragma once
+
+// Shared helpers: schema questions through the schema cache, the ODBC data
+// sources and connection pooling, the per-user settings, the user name, GUID
+// texts, the virtual screen and sorting.
+
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class SchemaRecordset;
+struct ProgramState;
+
+namespace modGlobals {
+
+// The schema rows of a request through the program's schema cache (see
+// SchemaCache); nullptr when nothing could be read.
+std::shared_ptr<SchemaRecordset> GetCachedSchema(ProgramState &state, const QString &kind,
+                                                 const QString &connectionName,
+                                                 const std::optional<QString> &objectName = std::nullopt);
+// The table exists. "owner.table" compares owner and name; a name without a
+// point matches a table of that name under any owner; letter case is ignored.
+bool TableExists(ProgramState &state, const QString &tableName, const QString &connectionName);
+// The table has the column, letter case ignored.
+bool ColumnExists(ProgramState &state, const QString &columnName, const QString &tableName,
+                  const QString &connectionName);
+
+// Names of all ODBC data sources, sorted ascending with letter case ignored.
+QStringList GetODBCDataSources();
+// Turns process-wide ODBC connection pooling on or off; 0 means success,
+// otherwise errorText holds the error text.
+short ToggleODBCConnectionPooling(ProgramState &state, bool enable, QString &errorText);
+
+// The per-user setting of the key in "Settings", or the default.
+QString GetRegSettings(const QString &key, const QString &defaultValue);
+void SaveRegSettings(ProgramState &state, const QString &key, const QString &value);
+
+// The logon name of the user: USERNAME, else USER, else the password
+// database; "<UNKNOWN>" when none gives it.
+QString GetWindowsUserName();
+// A new GUID as 32 upper-case hexadecimal digits.
+QString NewGuidString();
+long GetVirtualScreenWidth();
+long GetVirtualScreenHeight();
+
+// Comparison modes of SortCollection.
+constexpr int CompareBinary = 0;
+constexpr int CompareText = 1;
+
+// A new list in ascending order of the items' keys; items with equal keys keep
+// their order. The input is left unchanged.
+template <typename T>
+QList<T> SortCollection(const QList<T> &items, int compareMode, const std::function<QString(const T &)> &keyOf)
+{
+    QList<T> sorted = items;
+    const Qt::CaseSensitivity cs = compareMode == CompareText ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](const T &a, const T &b) { return keyOf(a).compare(keyOf(b), cs) < 0; });
+    return sorted;
+}
+QStringList SortCollection(const QStringList &items, int compareMode);
+
+} // namespace modGlobals

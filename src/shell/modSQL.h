@@ -1,0 +1,34 @@
+#pragma once
+
+// Schema and SQL helpers over the project database.
+
+#include <QString>
+#include <QStringList>
+
+class FieldDefinition;
+struct ProgramState;
+
+namespace modSQL {
+
+// The column's ADO data type; -1 when the table has no such column.
+short GetColumnDataType(ProgramState &state, const QString &columnName, const QString &tableName,
+                        const QString &connectionName);
+// The column's data type is one of the numeric ADO types.
+bool IsNumericColumn(ProgramState &state, const QString &columnName, const QString &tableName,
+                     const QString &connectionName);
+// The names of the table's columns, sorted ascending with letter case ignored.
+QStringList GetColumnNames(ProgramState &state, const QString &tableName, const QString &connectionName);
+// Fills the field's schema facts from the project connection; throws
+// DatabaseError when the table lacks the field's column.
+void LoadColumnDefinitions(ProgramState &state, const QString &tableName, FieldDefinition &field);
+// The date test of an expression for the database kind, also written back
+// into the expression: " NVL2(x, 1, 0) " for kind 4, " ISDATE(x) " otherwise.
+QString BuildIsDateExpression(long databaseType, QString &expression);
+
+// Deletes the rows of the table whose column equals the id (the main
+// window's frmStart.DeleteRecordsByID). The id must be a whole number; the
+// result is false, after the error report, when it is not or the delete fails.
+bool DeleteRecordsByID(ProgramState &state, const QString &tableName, const QString &columnName,
+                       const QString &id);
+
+} // namespace modSQL

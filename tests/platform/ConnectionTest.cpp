@@ -1,0 +1,177 @@
+#include "ConnectionSource.h"
+#include "DatabaseError.h"
+#include "DatabaseType.h"
+#include "ProjectConnection.h"
+#include "TestDatabases.h"
+#include "TransactionGuard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringConverter>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+TEST(ConnectionSource, NamesTheDriverAndItsSettings)
+{
+    struct Case {
+        const char *source;
+        const char *driver;
+        const char *database;
+    } cases[] = {
+        {"sqlite:/data/county.sqlite", "QSQLITE", "/data/county.sqlite"},
+        {"odbc:DRIVER={SQLite3};Database=/x.db", "QODBC", "DRIVER={SQLite3};Database=/x.db"},
+        {"CountyDSN", "QODBC", "CountyDSN"},
+        {"pgsql:host=db1;port=5433;dbname=county;sslmode=require", "QPSQL", "county"},
+    };
+    for (const Case &c : cases) {
+        const ConnectionSource s = ConnectionSource::Parse(c.source);
+        ASSERT_TRUE(s.IsValid()) << c.source;
+        EXPECT_EQ(s.Driver().toStdString(), c.driver);
+        EXPECT_EQ(s.DatabaseName().toStdString(), c.database);
+    }
+    const ConnectionSource pg = ConnectionSource::Parse("pgsql:host=db1;port=5433;dbname=county;user=u;sslmode=require");
+    EXPECT_EQ(pg.HostName().toStdString(), "db1");
+    EXPECT_EQ(pg.Port(), 5433);
+    EXPECT_EQ(pg.UserName().toStdString(), "u");
+    EXPECT_EQ(pg.ConnectOptions().toStdString(), "sslmode=require");
+    for (const char *bad : {"", "sqlite:", "pgsql:host=x", "odbc:", "/nowhere/missing.udl"})
+        EXPECT_FALSE(ConnectionSource::Parse(bad).IsValid()) << bad;
+}
+
+TEST(ConnectionSource, ADataLinkFileHoldsOneSource)
+{
+    QTemporaryDir dir;
+    const QString udl = dir.filePath("county.udl");
+    QFile file(udl);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QTextStream out(&file);
+    out.setEncoding(QStringConverter::Utf16LE);
+    out.setGenerateByteOrderMark(true);
+    out << "[oledb]\r\n; Everything after this line is a connection source\r\nsqlite:/data/c.sqlite\r\n";
+    out.flush();
+    file.close();
+    const ConnectionSource s = ConnectionSource::Parse(udl);
+    ASSERT_TRUE(s.IsValid()) << s.ErrorText().toStdString();
+    EXPECT_EQ(s.Driver().toStdString(), "QSQLITE");
+    EXPECT_EQ(s.DatabaseName().toStdString(), "/data/c.sqlite");
+}
+
+TEST(ProjectConnection, AMissingSqliteFileIsNoConnectionAndIsNotCreated)
+{
+    QTemporaryDir dir;
+    ProjectConnection project;
+    project.setDataSource("sqlite:" + dir.filePath("gone.sqlite"));
+    EXPECT_TRUE(project.Connection().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("gone.sqlite")));
+    EXPECT_FALSE(project.LastError().isEmpty());
+}
+
+TEST(ProjectConnection, TheErrorOfAFailedOpenNeverCarriesThePassword)
+{
+    ProjectConnection project;
+    project.setDataSource("NoSuchDataSource");
+    project.setUserName("clerk");
+    project.setPassword("s3cret-pw");
+    EXPECT_TRUE(project.Connection().isEmpty());
+    EXPECT_FALSE(project.LastError().contains("s3cret-pw"));
+}
+
+TEST(ProjectConnection, ACopyCarriesThePropertiesButNotTheConnection)
+{
+    TestDatabases dbs;
+    auto project = dbs.SqliteProject();
+    project->SetSwapConnection("a", "b", "pw", "d", "e");
+    const QString name = project->Connection();
+    ASSERT_FALSE(name.isEmpty());
+    {
+        ProjectConnection copy(*project);
+        EXPECT_TRUE(copy.ConnectionName().isEmpty());
+        EXPECT_EQ(copy.SwapPassword().toStdString(), "pw");
+        EXPECT_EQ(copy.SwapPart5().toStdString(), "e");
+    }
+    EXPECT_TRUE(QSqlDatabase::database(name, false).isOpen()) << "destroying the copy left the original open";
+    const QString second = [&] {
+        ProjectConnection other(*project);
+        const QString n = other.Connection();
+        EXPECT_FALSE(n.isEmpty());
+        EXPECT_NE(n, name);
+        return n;
+    }();
+    EXPECT_FALSE(QSqlDatabase::contains(second)) << "a destroyed project removes its connection";
+}
+
+class TransactionKinds : public ::testing::TestWithParam<TestDatabases::Kind> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == TestDatabases::Kind::Postgres && !TestDatabases::HavePostgres())
+            GTEST_SKIP() << "MARROWBY_TEST_PG is not set";
+        m_conn = m_dbs.OpenConnection(GetParam());
+        ASSERT_FALSE(m_conn.isEmpty());
+        QSqlQuery q(QSqlDatabase::database(m_conn, false));
+        ASSERT_TRUE(q.exec("CREATE TABLE t (a INTEGER)"));
+    }
+    void insert(int v)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_conn, false));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO t VALUES (%1)").arg(v)));
+    }
+    int count()
+    {
+        QSqlQuery q(QSqlDatabase::database(m_conn, false));
+        q.exec("SELECT COUNT(*) FROM t");
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+    TestDatabases m_dbs;
+    QString m_conn;
+};
+
+TEST_P(TransactionKinds, RollsBackOnEveryExitButCommit)
+{
+    const long kind = GetParam() == TestDatabases::Kind::Postgres ? DatabaseType::PostgreSQL : DatabaseType::SQLite;
+    {
+        TransactionGuard guard(m_conn, kind);
+        EXPECT_TRUE(guard.IsActive());
+        insert(1);
+    }
+    EXPECT_EQ(count(), 0);
+    try {
+        TransactionGuard guard(m_conn, kind);
+        insert(2);
+        throw DatabaseError(5, "failed half way");
+    } catch (const DatabaseError &) {
+    }
+    EXPECT_EQ(count(), 0);
+    {
+        TransactionGuard guard(m_conn, kind);
+        insert(3);
+        guard.Commit();
+        EXPECT_FALSE(guard.IsActive());
+    }
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_P(TransactionKinds, KindZeroBeginsNoTransaction)
+{
+    {
+        TransactionGuard guard(m_conn, DatabaseType::NoTransactions);
+        EXPECT_FALSE(guard.IsActive());
+        insert(1);
+    }
+    EXPECT_EQ(count(), 1) << "without a transaction each statement stands";
+}
+
+INSTANTIATE_TEST_SUITE_P(AllKinds, TransactionKinds,
+                         ::testing::Values(TestDatabases::Kind::Sqlite, TestDatabases::Kind::Postgres,
+                                           TestDatabases::Kind::OdbcSqlite),
+                         [](const auto &info) { return std::string(TestDatabases::KindName(info.param)); });
+
+TEST(TransactionGuard, AClosedConnectionCannotBeginOne)
+{
+    EXPECT_THROW(TransactionGuard("no-such-connection", DatabaseType::SQLite), DatabaseError);
+}
