@@ -7,6 +7,7 @@
 #include "LocalFiles.h"
 #include "ProjectConnection.h"
 #include "SqlDialect.h"
+#include "outside/TabObject.h"
 
 #include <QLockFile>
 

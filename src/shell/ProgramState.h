@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include "taskedit/CtGridCols.h"
+
 #include <memory>
 
 class clsExtInheritance;
@@ -24,6 +26,7 @@ class QLockFile;
 class ProjectConnection;
 class Prompter;
 class SqlDialect;
+class TabObject;
 
 struct ProgramState {
     ProgramState();
@@ -52,6 +55,16 @@ struct ProgramState {
     QString adoConnection;
     // The Users id of the current user.
     long currentUserID = 0;
+
+    // The main window's start and pages.
+    // The objects behind the added right-hand pages: linked views and the
+    // vendor plug-in, in creation order.
+    QList<std::shared_ptr<TabObject>> tabObjects;
+    // The create-task grid's column indexes.
+    CtGridCols ctGridCols;
+    // The genealogy and create-task pages are rebuilt at their next activation.
+    bool genealogyTabNeedsBind = false;
+    bool taskEditorTabNeedsBind = false;
 
     // Table and column names (set by TableNames::SetDefaultNames at every
     // start of the main window; the parcel names completed by the Setup table).
