@@ -1,5 +1,10 @@
-// The history line that closing the main window stamps into the project list file.
-#include "shell/ProjectHistoryStamp.h"
+// The history line that closing the main window stamps into the project list
+// file: project lines kept byte for byte.
+#include "shell/ProjectListFile.h"
+
+#include "ProgramError.h"
+
+#include <QDateTime>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,14 +38,20 @@ TEST(ProjectHistoryStamp, ProjectLinesStayAndTheCurrentProjectsHistoryComesLast)
     const QByteArray b = "PROJECT|B \xe9|x|odbc:B";
     write(path, "history|B \xe9|1/1/2025 9:00 AM\r\n" + a + "\r\n" + b + "\n\r\nrandom line\r\nhistory|A|old\r\n"
                     "history|B \xe9|2/2/2025 10:00 AM\r\nhistory|C|3/3/2025\r\n");
-    ProjectHistoryStamp::Stamp(path, "A", "12/14/2026 5:30:00 AM");
-    EXPECT_EQ(read(path), a + "\r\n" + b + "\r\nhistory|B \xe9|2/2/2025 10:00 AM\r\nhistory|A|12/14/2026 5:30:00 AM\r\n");
+    const QDateTime when(QDate(2026, 12, 14), QTime(5, 30));
+    ASSERT_TRUE(ProjectListFile(path).StampHistory("A", when));
+    EXPECT_EQ(read(path), a + "\r\n" + b + "\r\nhistory|B \xe9|2/2/2025 10:00 AM\r\nhistory|A|" +
+                              ProjectListFile::GeneralDateTime(when).toLocal8Bit() + "\r\n");
 }
 
 TEST(ProjectHistoryStamp, AProjectWithoutItsLineStillGetsItsHistory)
 {
-    const QByteArray out = ProjectHistoryStamp::Rewrite({"project|A|x|s"}, "Z", "now");
-    EXPECT_EQ(out, QByteArray("project|A|x|s\r\nhistory|Z|now\r\n"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Setup.cfg");
+    write(path, "project|A|x|s\r\n");
+    const QDateTime when(QDate(2026, 1, 2), QTime(3, 4));
+    ASSERT_TRUE(ProjectListFile(path).StampHistory("Z", when));
+    EXPECT_EQ(read(path), "project|A|x|s\r\nhistory|Z|" + ProjectListFile::GeneralDateTime(when).toLocal8Bit() + "\r\n");
 }
 
 TEST(ProjectHistoryStamp, DoubleNamesLeaveTheFileUnchanged)
@@ -50,7 +61,7 @@ TEST(ProjectHistoryStamp, DoubleNamesLeaveTheFileUnchanged)
     for (const QByteArray &content : {QByteArray("project|A|1\r\nproject|A|2\r\n"),
                                       QByteArray("project|A|1\r\nhistory|A|x\r\nhistory|A|y\r\n")}) {
         write(path, content);
-        EXPECT_THROW(ProjectHistoryStamp::Stamp(path, "A", "now"), std::runtime_error);
+        EXPECT_THROW(ProjectListFile(path).StampHistory("A", QDateTime::currentDateTime()), ProgramError);
         EXPECT_EQ(read(path), content);
     }
 }
@@ -59,6 +70,6 @@ TEST(ProjectHistoryStamp, NoFileNoWrite)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Setup.cfg");
-    ProjectHistoryStamp::Stamp(path, "A", "now");
+    EXPECT_FALSE(ProjectListFile(path).StampHistory("A", QDateTime::currentDateTime()));
     EXPECT_FALSE(QFile::exists(path));
 }
