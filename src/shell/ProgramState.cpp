@@ -8,6 +8,7 @@
 #include "ProjectConnection.h"
 #include "SchemaCache.h"
 #include "SqlDialect.h"
+#include "outside/TabObject.h"
 
 #include <QLockFile>
 

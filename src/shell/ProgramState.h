@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include "taskedit/CtGridCols.h"
+
 #include <memory>
 
 class clsExtInheritance;
@@ -25,6 +27,7 @@ class ProjectConnection;
 class SchemaCache;
 class Prompter;
 class SqlDialect;
+class TabObject;
 
 struct ProgramState {
     ProgramState();
@@ -55,6 +58,16 @@ struct ProgramState {
     long currentUserID = 0;
     // The schema cache of modGlobals::GetCachedSchema, made on first use.
     std::unique_ptr<SchemaCache> schemaCache;
+
+    // The main window's start and pages.
+    // The objects behind the added right-hand pages: linked views and the
+    // vendor plug-in, in creation order.
+    QList<std::shared_ptr<TabObject>> tabObjects;
+    // The create-task grid's column indexes.
+    CtGridCols ctGridCols;
+    // The genealogy and create-task pages are rebuilt at their next activation.
+    bool genealogyTabNeedsBind = false;
+    bool taskEditorTabNeedsBind = false;
 
     // Table and column names (set by TableNames::SetDefaultNames at every
     // start of the main window; the parcel names completed by the Setup table).

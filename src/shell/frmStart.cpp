@@ -1,27 +1,89 @@
 #include "frmStart.h"
 
+#include "ConnectionPooling.h"
+#include "CurrentUser.h"
+#include "ErrorText.h"
 #include "MainBar.h"
 #include "MainPages.h"
 #include "MainStatusBar.h"
+#include "MainWindowShutDown.h"
+#include "MainWindowStart.h"
 #include "ProgramState.h"
+#include "WindowPlacement.h"
+#include "modMessaging.h"
+
+#include "ProgramError.h"
+#include "LinkingModel.h"
+#include "RegistrySettings.h"
+#include "maplink/PointClassTypes.h"
+#include "TabControl.h"
 #include "Twips.h"
+#include "outside/clsLinkedView.h"
+#include "outside/clsPlugInManager.h"
+#include "parcels/ParcelStandIn.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QTableView>
 
-frmStart::frmStart(ProgramState &state, QWidget *parent) : QMainWindow(parent), m_state(state)
+namespace {
+
+// Commits a cell edit in progress: the editor hands its value to the model
+// when it loses the focus.
+void commitPendingEdit(QTableView *grid)
+{
+    // Cell editors stand on the grid's viewport.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != grid->viewport() && grid->viewport()->isAncestorOf(focus))
+        focus->clearFocus();
+}
+
+QSizeF twipsOf(const QSize &pixels)
+{
+    return {Twips::FromPixelsX(pixels.width()), Twips::FromPixelsY(pixels.height())};
+}
+
+} // namespace
+
+frmStart::frmStart(ProgramState &state, QWidget *parent) : frmStart(state, MainWindowServices(), parent) {}
+
+frmStart::frmStart(ProgramState &state, MainWindowServices services, QWidget *parent)
+    : QMainWindow(parent), m_state(state), m_services(std::move(services))
 {
     setObjectName("frmStart");
+    if (!m_services.parcels)
+        m_services.parcels =
+            std::make_unique<ParcelStandIn>([this] { ActivateMainTab(m_pages->tabPlugIns()->CurrTab()); });
+    m_services.FillStandIns();
+    m_popupMenu = [](QMenu &menu, const QPoint &at) { return menu.exec(at); };
+    buildFrame();
+    Form_Load();
+}
+
+frmStart::~frmStart() = default;
+
+void frmStart::buildFrame()
+{
     m_bar = new MainBar(this);
     m_pages = new MainPages(this);
     setCentralWidget(m_pages->Central());
     m_status = new MainStatusBar(this);
     setStatusBar(m_status);
     m_status->SetPanelPicture(5, "ArcOff");
-    resize(Twips::ToPixelsX(13170), Twips::ToPixelsY(9300));
     wireTools();
+    wirePages();
 }
-
-frmStart::~frmStart() = default;
 
 void frmStart::wireTools()
 {
@@ -34,7 +96,238 @@ void frmStart::wireTools()
     connect(m_bar->Tool("btnExit"), &QAction::triggered, this, &QWidget::close);
 }
 
+void frmStart::wirePages()
+{
+    TabControl *tabs = m_pages->tabPlugIns();
+    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index >= 0)
+            ActivateMainTab(index);
+    });
+    connect(tabs, &TabControl::TabMouseDown, this, [this](int button, const QPoint &) { m_lastMouseButton = button; });
+    connect(tabs, &TabControl::TabMouseUp, this, [this](int, const QPoint &pos) { tabPlugIns_MouseUp(pos); });
+    connect(m_pages->cboPointClassTypes(), &QComboBox::currentIndexChanged, this,
+            [this](int index) { cboPointClassTypes_Click(index); });
+    // The task viewer's filter re-reads the task viewer.
+    connect(m_pages->cboTaskFilter(), &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            m_services.taskCommit->UpdateTaskTabGrid(m_pages->tabToC()->CurrTab(), true);
+    });
+}
+
 bool frmStart::Initialize()
 {
-    return true;
+    return MainWindowStart(*this, m_state, m_services).Run();
+}
+
+void frmStart::Form_Load()
+{
+    try {
+        ConnectionPooling::Toggle(m_state, true);
+        applyPlacement();
+    } catch (const std::exception &e) {
+        modMessaging::ShowError(m_state, ErrorText::Short(m_state, 13, QString::fromStdString(e.what()),
+                                                          "frmStart.Form_Load"));
+    }
+}
+
+void frmStart::applyPlacement()
+{
+    RegistrySettings settings;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSizeF screenTwips = twipsOf(screen->size());
+    const QSizeF desktopTwips = twipsOf(screen->virtualSize());
+    WindowPlacement p = WindowPlacement::Restore(
+        [&](const QString &key, const QString &def) { return settings.Get(key, def); }, screenTwips);
+    auto apply = [this](const WindowPlacement &w) {
+        resize(Twips::ToPixelsX(w.width), Twips::ToPixelsY(w.height));
+        move(Twips::ToPixelsX(w.left), Twips::ToPixelsY(w.top));
+    };
+    apply(p);
+    bool ok = false;
+    const int next = settings.Get("NextAvailable", "1").trimmed().toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument("Type mismatch");
+    m_pages->chkNextAvailable()->setCheckState(next == 0 ? Qt::Unchecked
+                                                         : (next == 2 ? Qt::PartiallyChecked : Qt::Checked));
+    p.KeepOnDesktop(screenTwips, desktopTwips);
+    apply(p);
+}
+
+void frmStart::Form_Unload(bool &cancel)
+{
+    cancel = !MainWindowShutDown(*this, m_state, m_services).Run();
+}
+
+void frmStart::closeEvent(QCloseEvent *event)
+{
+    if (m_unloaded) {
+        event->accept();
+        return;
+    }
+    bool cancel = false;
+    Form_Unload(cancel);
+    if (cancel) {
+        event->ignore();
+        return;
+    }
+    m_unloaded = true;
+    event->accept();
+}
+
+void frmStart::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    placePointClassList();
+    commitPendingEdit(m_pages->grdMaintenance());
+    commitPendingEdit(m_pages->grdCtParcels());
+}
+
+void frmStart::placePointClassList()
+{
+    // The point-class list keeps its left edge 3360 twips left of the
+    // window's right edge.
+    QComboBox *classes = m_pages->cboPointClassTypes();
+    const int offset = Twips::ToPixelsX(3360);
+    if (!classes->isHidden() && width() > offset)
+        classes->move(width() - offset, classes->y());
+}
+
+long frmStart::GetUserID()
+{
+    return CurrentUser::GetUserID(m_state);
+}
+
+void frmStart::setPlugInManager(std::unique_ptr<clsPlugInManager> manager)
+{
+    m_plugInManager = std::move(manager);
+}
+
+void frmStart::SetParcelGridColumns(const QList<ParcelGridColumn> &columns)
+{
+    m_cardColumns = columns;
+    QTableView *grid = m_pages->dgCards();
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    auto *model = new QStandardItemModel(0, int(columns.size()), grid);
+    for (int c = 0; c < columns.size(); ++c)
+        model->setHeaderData(c, Qt::Horizontal, columns[c].caption);
+    QAbstractItemModel *old = grid->model();
+    grid->setModel(model);
+    if (old && old->parent() == grid)
+        old->deleteLater();
+    for (int c = 0; c < columns.size(); ++c) {
+        grid->horizontalHeader()->resizeSection(c, Twips::ToPixelsX(columns[c].widthTwips));
+        grid->setColumnHidden(c, false);
+    }
+}
+
+QString frmStart::CardsCaption() const
+{
+    return m_pages->cardsCaption()->text();
+}
+
+void frmStart::SetCardsCaption(const QString &caption)
+{
+    m_pages->cardsCaption()->setText(caption);
+}
+
+void frmStart::ActivateMainTab(int index)
+{
+    const QString key = m_pages->tabPlugIns()->TabKey(index);
+    MainWindowServices &s = m_services;
+    if (key == "MaintenanceGridTab") {
+        s.maintenance->BindMaintenanceGrid();
+    } else if (key == "MaintenanceControlsTab") {
+        s.maintenance->BindMaintenanceControls();
+    } else if (key == "GenealogyTab") {
+        if (m_state.genealogyTabNeedsBind)
+            s.genealogy->BindGenealogyTab();
+    } else if (key == "TaskEditorTab") {
+        if (m_state.taskEditorTabNeedsBind) {
+            s.taskEditing->BindTaskEditorGrid();
+            if (auto *mode = m_pages->findChild<QComboBox *>("cboCtTaskMode")) {
+                mode->setCurrentIndex(-1);
+                mode->setCurrentIndex(0);
+            }
+            s.taskEditing->SetInitialTaskType();
+        }
+    } else if (key == "LaunchUrlTab") {
+        s.outsideData->UpdateLaunchURLTab(index);
+    } else if (key == "ToDoTab") {
+        s.toDoTasks->RefreshToDoGrid();
+    } else if (key.contains("LinkedViewTab")) {
+        for (const auto &object : m_state.tabObjects) {
+            auto *view = dynamic_cast<clsLinkedView *>(object.get());
+            if (view && view->TabIndex() == index) {
+                view->RefreshDatasource();
+                break;
+            }
+        }
+    }
+}
+
+void frmStart::tabPlugIns_MouseUp(const QPoint &pos)
+{
+    if (m_lastMouseButton != 2)
+        return;
+    try {
+        const int index = m_pages->tabPlugIns()->TabAtPoint(pos);
+        if (index != 0 && index != 1)
+            return;
+        QMenu menu(this);
+        menu.setObjectName("mnuMaintenanceView");
+        QAction *toggle =
+            menu.addAction(index == 0 ? "Show Maintenance Controls View" : "Show Maintenance Grid View");
+        toggle->setObjectName("mnuToggleView");
+        if (m_popupMenu(menu, m_pages->tabPlugIns()->mapToGlobal(pos)) == toggle)
+            m_services.maintenance->mnuToggleView_Click(toggle->text());
+    } catch (const std::exception &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, 5, QString::fromStdString(e.what()),
+                                                             ErrorText::Kind::Sub, "frmStart.tabPlugIns_MouseUp"));
+    }
+}
+
+void frmStart::BuildToDoTaskGrid()
+{
+    m_services.toDoTasks->BuildToDoTaskGrid();
+    TabControl *tabs = m_pages->tabPlugIns();
+    const int page = tabs->TabOfWindow(m_pages->grdToDo());
+    if (page != -1)
+        tabs->SetTabVisible(page, true);
+}
+
+void frmStart::PointClassTypesChanged()
+{
+    QComboBox *combo = m_pages->cboPointClassTypes();
+    const PointClassTypes *types = m_state.pointClassTypes.get();
+    const QSignalBlocker quiet(combo);
+    combo->clear();
+    if (!types) {
+        combo->hide();
+        return;
+    }
+    for (int i = 0; i < types->Count(); ++i)
+        combo->addItem(types->item(i).text, qlonglong(types->item(i).code));
+    combo->setCurrentIndex(types->ListIndex());
+    combo->setEnabled(types->Enabled());
+    combo->setVisible(types->Visible());
+    combo->raise();
+    placePointClassList();
+}
+
+void frmStart::cboPointClassTypes_Click(int index)
+{
+    if (!m_state.pointClassTypes)
+        return;
+    static const LinkingModel none;
+    const LinkingModel &model = m_state.linkingModel ? *m_state.linkingModel : none;
+    m_state.pointClassTypes->Select(index, model, m_state.pointClassKind, m_state.pointClassCode);
+}
+
+void frmStart::ShowMaintenanceView(long defaultView)
+{
+    TabControl *tabs = m_pages->tabPlugIns();
+    const int shown = defaultView == 0 ? 1 : 0;
+    tabs->SetTabVisible(shown, true);
+    tabs->SetTabVisible(1 - shown, false);
+    tabs->SetCurrTab(shown);
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+// What the main window's start and page activation use of the genealogy page.
+// The page's own class implements it; GenealogyStandIn serves until then.
+class GenealogyServices {
+public:
+    virtual ~GenealogyServices() = default;
+
+    // Prepares the page at start and sets the program's genealogy rebind flag.
+    virtual void SetupGenealogyControls() = 0;
+    // Rebuilds the genealogy tree from the selected parcels.
+    virtual void BindGenealogyTab() = 0;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class ControlPosition;
+class FieldDefinitions;
+
+// What the main window's start and page activation use of record
+// maintenance. The maintenance pages' own class implements it;
+// MaintenanceStandIn serves until then.
+class MaintenanceServices {
+public:
+    virtual ~MaintenanceServices() = default;
+
+    // Removes the controls built for an earlier project.
+    virtual void ClearDynamicControls() = 0;
+    // Builds one label and editor per field and places the save button.
+    virtual void BuildMaintenanceControls(const FieldDefinitions *fields, const ControlPosition *saveButton) = 0;
+    // Sets up the maintenance grid's columns from its saved layout or the
+    // fields, and its layout file name.
+    virtual void BuildMaintenanceGrid(const FieldDefinitions *fields) = 0;
+    virtual void BindMaintenanceGrid() = 0;
+    virtual void BindMaintenanceControls() = 0;
+    // The item of the maintenance pop-up menu was chosen; its caption says
+    // which view to show.
+    virtual void mnuToggleView_Click(const QString &caption) = 0;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// What the main window's start, shut-down and tools use of the map link. The
+// map link's own class implements it; MapLinkStandIn serves until then.
+class MapLinkServices {
+public:
+    virtual ~MapLinkServices() = default;
+
+    // Connects to the map listener when a linking model is set and the client
+    // is not connected yet; reports its own errors.
+    virtual void ConnectToArcmap() = 0;
+    // Closes the connection and shows the disconnected state (status panel 5
+    // "ArcOff", btnConnect enabled, btnDisconnect disabled, grid caption).
+    virtual void DisconnectFromArcmap() = 0;
+    // Sends a message, connecting first when needed; nothing when no
+    // connection comes about.
+    virtual void SendToMRL(const QString &message) = 0;
+    // Sends and waits for the reply status; false only when the map is not
+    // editable (after showing notEditableMessage unless it is blank).
+    virtual bool SendToMRLWait(const QString &message, int timeoutSeconds, const QString &notEditableMessage) = 0;
+};

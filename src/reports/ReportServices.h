@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class clsReport;
+
+// What the tool bar uses of the reports. The report builder's own class
+// implements it; ReportStandIn serves until then.
+class ReportServices {
+public:
+    virtual ~ReportServices() = default;
+
+    // Prepares and shows the report builder for the request.
+    virtual void ShowReportBuilder(const clsReport &report, const QString &filterPin) = 0;
+    // Shows the genealogy report settings for the PIN; false after the
+    // builder's own refusal.
+    virtual bool ShowGenealogyReport(const QString &pin) = 0;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ReportServices.h"
+
+// Stands in for the reports until they are built.
+class ReportStandIn : public ReportServices {
+public:
+    void ShowReportBuilder(const clsReport &, const QString &) override {}
+    bool ShowGenealogyReport(const QString &) override { return false; }
+};

@@ -1,0 +1,35 @@
+#include "MainWindowServices.h"
+
+#include "genealogy/GenealogyStandIn.h"
+#include "maintenance/MaintenanceStandIn.h"
+#include "maplink/MapLinkStandIn.h"
+#include "outside/OutsideDataStandIn.h"
+#include "parcels/ParcelStandIn.h"
+#include "reports/ReportStandIn.h"
+#include "taskedit/TaskEditingStandIn.h"
+#include "taskstore/TaskCommitStandIn.h"
+#include "todotasks/ToDoTaskStandIn.h"
+
+namespace {
+
+template <typename Service, typename StandIn>
+void fill(std::unique_ptr<Service> &slot)
+{
+    if (!slot)
+        slot = std::make_unique<StandIn>();
+}
+
+} // namespace
+
+void MainWindowServices::FillStandIns()
+{
+    fill<ParcelServices, ParcelStandIn>(parcels);
+    fill<MapLinkServices, MapLinkStandIn>(mapLink);
+    fill<TaskEditingServices, TaskEditingStandIn>(taskEditing);
+    fill<TaskCommitServices, TaskCommitStandIn>(taskCommit);
+    fill<GenealogyServices, GenealogyStandIn>(genealogy);
+    fill<MaintenanceServices, MaintenanceStandIn>(maintenance);
+    fill<ToDoTaskServices, ToDoTaskStandIn>(toDoTasks);
+    fill<OutsideDataServices, OutsideDataStandIn>(outsideData);
+    fill<ReportServices, ReportStandIn>(reports);
+}

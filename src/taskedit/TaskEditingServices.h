@@ -1,0 +1,26 @@
+#pragma once
+
+class FieldDefinitions;
+
+// What the main window's start and page activation use of task editing. The
+// create-task page's own class implements it; TaskEditingStandIn serves until
+// then.
+class TaskEditingServices {
+public:
+    virtual ~TaskEditingServices() = default;
+
+    // Fills the attachment-type list; reports its own errors.
+    virtual void GetAttachmentTypes() = 0;
+    // Loads the task types; false (after its own message) when there is none.
+    virtual bool GetTaskTypes() = 0;
+    // Sets up the create-task grid's columns from its saved layout and the
+    // field definitions; fills the create-task grid's column indexes.
+    virtual void BuildCreateTaskGrid(const FieldDefinitions *fields) = 0;
+    // Prepares the create-task page (type ids, task modes, row array).
+    virtual void BuildCreateTaskTab() = 0;
+    // Fills the create-task grid from the selected parcels and clears the
+    // page's rebind flag.
+    virtual void BindTaskEditorGrid() = 0;
+    // Chooses the default task type for the number of parents.
+    virtual void SetInitialTaskType() = 0;
+};

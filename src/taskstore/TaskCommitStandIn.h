@@ -1,0 +1,9 @@
+#pragma once
+
+#include "TaskCommitServices.h"
+
+// Stands in for the task viewer until it is built.
+class TaskCommitStandIn : public TaskCommitServices {
+public:
+    void UpdateTaskTabGrid(int, bool) override {}
+};
