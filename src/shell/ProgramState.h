@@ -117,4 +117,9 @@ struct ProgramState {
     std::shared_ptr<PointClassTypes> pointClassTypes;
     long pointClassKind = -1;
     long pointClassCode = -1;
+
+    // The last map selection: parcel ids, or PINs with "','" between them
+    // when mapSelectionByPin; empty when none.
+    QString mapSelectionList;
+    bool mapSelectionByPin = false;
 };
