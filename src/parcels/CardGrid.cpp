@@ -165,9 +165,13 @@ bool CardGrid::BuildGridsFilter()
         QMap<int, QString> texts;
         for (int column = 0; column < m_model->columnCount(); ++column)
             texts.insert(column, m_header->FilterText(column));
+        const bool was = m_selecting;
+        m_selecting = true;
         m_proxy->ApplyFilter(texts);
+        m_selecting = was;
         return true;
     } catch (const std::exception &e) {
+        m_selecting = false;
         CardErrors::Report(m_state, QStringLiteral("frmStart.BuildGridsFilter"), e);
         return false;
     }
@@ -198,7 +202,10 @@ void CardGrid::ToggleGridFilterBar(bool show)
 void CardGrid::ClearFilterTexts()
 {
     m_header->ClearFilterTexts();
+    const bool was = m_selecting;
+    m_selecting = true;
     m_proxy->ApplyFilter({});
+    m_selecting = was;
 }
 
 QList<long> CardGrid::SelectedParcelIds() const

@@ -53,8 +53,18 @@ CardFixture::CardFixture(SampleBackend backend)
     state.showHistoryColumn = true;
     state.showLinkedViewColumn = false;
     state.pinGlyphs = std::make_shared<PinGlyphs>();
-    state.pinGlyphs->Add(QStringLiteral("Database"), QStringLiteral("Database"))
-        .DeSerialize(QStringLiteral("Township=99~Section=99~Block=999~Parcel=999~Unit=999"), QStringLiteral("~"));
+    {
+        QSqlQuery format(sample->Database());
+        if (!format.exec("SELECT \"VBVariableValue\" FROM " +
+                             state.sqlDialect->QuoteIdentifier(state.databaseType, sample->Table("Setup")) +
+                         " WHERE \"VBVariableName\" = 'PINGLYPHDATABASE'") ||
+            !format.next()) {
+            m_problem = QStringLiteral("the sample has no PIN format");
+            return;
+        }
+        state.pinGlyphs->Add(QStringLiteral("Database"), QStringLiteral("Database"))
+            .DeSerialize(format.value(0).toString(), QStringLiteral("~"));
+    }
 
     window = std::make_unique<frmStart>(state);
     trvCard = window->findChild<QTreeWidget *>(QStringLiteral("trvCard"));

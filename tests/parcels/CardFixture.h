@@ -11,6 +11,7 @@
 #include "parcels/ParcelGridModel.h"
 #include "shell/MainStatusBar.h"
 #include "shell/ProgramState.h"
+#include "shell/RecordStyles.h"
 #include "shell/frmMenus.h"
 #include "shell/frmStart.h"
 
@@ -56,6 +57,7 @@ public:
     MainStatusBar *sbrMain = nullptr;
     std::unique_ptr<CardTree> tree;
     std::unique_ptr<CardGrid> grid;
+    RecordStyles styles;
 
     // Runs a statement on the sample copy (test set-up); false on failure.
     bool Exec(const QString &sql);
