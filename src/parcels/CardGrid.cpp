@@ -9,12 +9,13 @@
 #include "FilterHeader.h"
 #include "FolderStatements.h"
 #include "GridStyles.h"
-#include "ParcelFilterProxy.h"
 #include "ParcelGridModel.h"
 #include "PinGlyph.h"
 #include "ProgramError.h"
 #include "SqlDialect.h"
 #include "shell/ErrorText.h"
+#include "shell/GridFilterProxy.h"
+#include "shell/GridsFilter.h"
 #include "shell/MainStatusBar.h"
 #include "shell/ProgramState.h"
 #include "shell/frmMenus.h"
@@ -50,8 +51,8 @@ CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &servi
 {
     m_model = new ParcelGridModel(state, services, this);
     m_model->SetStyles(&GridStyles::Of(dgCards));
-    m_proxy = new ParcelFilterProxy(*state.sqlDialect, this);
-    m_proxy->SetGridModel(m_model);
+    m_proxy = new GridFilterProxy(this);
+    m_proxy->setSourceModel(m_model);
     m_header = new FilterHeader(&dgCards);
     m_header->setObjectName("dgCardsHeader");
     dgCards.setHorizontalHeader(m_header);
@@ -159,22 +160,16 @@ void CardGrid::dgCards_HeadClick(int column)
 
 bool CardGrid::BuildGridsFilter()
 {
-    try {
-        if (m_model->SourceText().isEmpty())
-            return false;
-        QMap<int, QString> texts;
-        for (int column = 0; column < m_model->columnCount(); ++column)
-            texts.insert(column, m_header->FilterText(column));
-        const bool was = m_selecting;
-        m_selecting = true;
-        m_proxy->ApplyFilter(texts);
-        m_selecting = was;
-        return true;
-    } catch (const std::exception &e) {
-        m_selecting = false;
-        CardErrors::Report(m_state, QStringLiteral("frmStart.BuildGridsFilter"), e);
-        return false;
-    }
+    if (m_model->SourceText().isEmpty())
+        return false; // no rows bound yet
+    QList<GridsFilter::Column> columns;
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        columns << GridsFilter::Column{m_model->Columns().at(column).dataField, m_header->FilterText(column)};
+    const bool was = m_selecting;
+    m_selecting = true;
+    const bool applied = GridsFilter::BuildGridsFilter(m_state, m_proxy, columns);
+    m_selecting = was;
+    return applied;
 }
 
 void CardGrid::dgCards_FilterChange(int column)
@@ -204,7 +199,7 @@ void CardGrid::ClearFilterTexts()
     m_header->ClearFilterTexts();
     const bool was = m_selecting;
     m_selecting = true;
-    m_proxy->ApplyFilter({});
+    m_proxy->SetRowFilter(GridRowFilter());
     m_selecting = was;
 }
 

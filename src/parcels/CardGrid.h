@@ -16,7 +16,7 @@ class CardServices;
 class CardTree;
 class FilterHeader;
 class MainStatusBar;
-class ParcelFilterProxy;
+class GridFilterProxy;
 class ParcelGridModel;
 class QItemSelection;
 class QTableView;
@@ -35,7 +35,7 @@ public:
     void SetColumns(const QList<ParcelGridColumn> &columns);
 
     ParcelGridModel &Model() const { return *m_model; }
-    ParcelFilterProxy &Proxy() const { return *m_proxy; }
+    GridFilterProxy &Proxy() const { return *m_proxy; }
     FilterHeader &Header() const { return *m_header; }
 
     // Fills the grid with the folder's parcels, ordered by sortField
@@ -79,7 +79,7 @@ private:
     CardTree *m_tree = nullptr;
     MainStatusBar *m_status = nullptr;
     ParcelGridModel *m_model = nullptr;
-    ParcelFilterProxy *m_proxy = nullptr;
+    GridFilterProxy *m_proxy = nullptr;
     FilterHeader *m_header = nullptr;
     QString m_sortKey;
     int m_sortState = 0;

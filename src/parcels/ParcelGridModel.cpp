@@ -7,6 +7,8 @@
 #include "PinGlyph.h"
 #include "PinGlyphs.h"
 #include "SqlDialect.h"
+#include "shell/GridFilterProxy.h"
+#include "shell/GridRowFilter.h"
 #include "shell/ProgramState.h"
 
 #include <QBrush>
@@ -107,11 +109,6 @@ int ParcelGridModel::FieldOfColumn(int column) const
     return column >= 0 && column < m_columnFields.size() ? m_columnFields[column] : -1;
 }
 
-QMetaType ParcelGridModel::FieldType(int field) const
-{
-    return m_record.field(field).metaType();
-}
-
 long ParcelGridModel::ParcelId(int row) const
 {
     if (row < 0 || row >= m_rows.size() || m_idField < 0)
@@ -186,6 +183,11 @@ QVariant ParcelGridModel::headerData(int section, Qt::Orientation orientation, i
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
         return m_columns[section].caption;
+    const int field = m_columnFields.value(section, -1);
+    if (role == GridFilterProxy::DataFieldRole)
+        return field >= 0 ? m_columns[section].dataField : QString(QLatin1String(""));
+    if (role == GridFilterProxy::AdoTypeRole && field >= 0)
+        return GridRowFilter::AdoTypeOfMetaType(m_record.field(field).metaType().id());
     if (role == Qt::DecorationRole && m_headingPictures.contains(section))
         return ImageList::Icon(m_headingPictures.value(section));
     return QVariant();

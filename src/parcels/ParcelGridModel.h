@@ -48,7 +48,6 @@ public:
     QVariant FieldValue(int row, int field) const { return m_rows.value(row).value(field); }
     // The statement's field behind a column; -1 for the indicator columns.
     int FieldOfColumn(int column) const;
-    QMetaType FieldType(int field) const;
     long ParcelId(int row) const;
     // The row of a parcel; -1 when the grid does not hold it.
     int RowOfParcel(long parcelId) const;

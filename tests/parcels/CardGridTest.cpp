@@ -9,7 +9,6 @@
 #include "parcels/CardFolderKey.h"
 #include "parcels/CardRowStyle.h"
 #include "parcels/FolderStatements.h"
-#include "parcels/ParcelFilterProxy.h"
 #include "shell/ParcelGridColumn.h"
 
 #include <QLineEdit>
