@@ -10,6 +10,10 @@
 --   {{ID}}   the auto-numbered key column:
 --            SQLite      INTEGER PRIMARY KEY AUTOINCREMENT
 --            PostgreSQL  SERIAL PRIMARY KEY
+--   {{LIKEOPS}} what lets a PIN index serve "PIN LIKE 'prefix%'" (the
+--            folders of the parcel tree):
+--            SQLite      COLLATE NOCASE (its LIKE ignores letter case)
+--            PostgreSQL  text_pattern_ops
 -- On PostgreSQL the loader runs this file with the project's schema first on
 -- the search path, so the tables land in that schema.
 
@@ -122,4 +126,5 @@ CREATE TABLE "PARCELS" (
   "REMARKS" VARCHAR(255)
 );
 CREATE INDEX "PARCELS_PIN" ON "PARCELS" ("PIN");
+CREATE INDEX "PARCELS_PIN_LIKE" ON "PARCELS" ("PIN" {{LIKEOPS}});
 CREATE INDEX "PARCELS_PARENTID" ON "PARCELS" ("PARENTID");

@@ -52,6 +52,41 @@ void folder(QPainter &p, bool open)
     }
 }
 
+// A folder with a mark of what its parcels are: linked (yellow) or retired (grey).
+void markedFolder(QPainter &p, bool open, const QColor &mark)
+{
+    folder(p, open);
+    if (!mark.isValid())
+        return;
+    p.setPen(mark.darker(160));
+    p.setBrush(mark);
+    p.drawEllipse(9, 8, 6, 6);
+}
+
+void check(QPainter &p)
+{
+    p.setPen(QPen(QColor(0, 140, 40), 2.5));
+    p.drawLine(3, 8, 7, 12);
+    p.drawLine(7, 12, 13, 3);
+}
+
+void cross(QPainter &p)
+{
+    p.setPen(QPen(QColor(200, 30, 30), 2.5));
+    p.drawLine(3, 3, 13, 13);
+    p.drawLine(13, 3, 3, 13);
+}
+
+void arrow(QPainter &p, bool up)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 60, 60));
+    if (up)
+        p.drawPolygon(QPolygon({QPoint(8, 4), QPoint(13, 11), QPoint(3, 11)}));
+    else
+        p.drawPolygon(QPolygon({QPoint(3, 5), QPoint(13, 5), QPoint(8, 12)}));
+}
+
 void selection(QPainter &p)
 {
     p.setPen(QColor(60, 60, 60));
@@ -90,6 +125,17 @@ const QHash<QString, Painter> &painters()
         t["cardgridselection"] = selection;
         t["folderclosed"] = [](QPainter &p) { folder(p, false); };
         t["folderopen"] = [](QPainter &p) { folder(p, true); };
+        const QColor linked(250, 220, 0), retired(160, 160, 160);
+        t["closed"] = [](QPainter &p) { markedFolder(p, false, QColor()); };
+        t["opened"] = [](QPainter &p) { markedFolder(p, true, QColor()); };
+        t["closedlinked"] = [linked](QPainter &p) { markedFolder(p, false, linked); };
+        t["openedlinked"] = [linked](QPainter &p) { markedFolder(p, true, linked); };
+        t["closedretired"] = [retired](QPainter &p) { markedFolder(p, false, retired); };
+        t["openedretired"] = [retired](QPainter &p) { markedFolder(p, true, retired); };
+        t["check"] = check;
+        t["delete"] = cross;
+        t["sortUp"] = [](QPainter &p) { arrow(p, true); };
+        t["sortDown"] = [](QPainter &p) { arrow(p, false); };
         t["btnConnect"] = [](QPainter &p) { plug(p, true); };
         t["btnDisconnect"] = [](QPainter &p) { plug(p, false); };
         t["btnExit"] = sign(plain, "X");

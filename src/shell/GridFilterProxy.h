@@ -16,6 +16,9 @@ public:
     // data type of the column's field (an int; text when absent). Such a
     // model names its fields by its horizontal header's display text.
     static constexpr int AdoTypeRole = Qt::UserRole + 1;
+    // Header role of such a model whose captions are not its field names:
+    // the field the column shows (a text; empty for a column without one).
+    static constexpr int DataFieldRole = Qt::UserRole + 2;
 
     const GridRowFilter &RowFilter() const { return m_rowFilter; }
     // Puts the filter on the rows; an empty filter shows every row.

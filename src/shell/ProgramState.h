@@ -138,4 +138,9 @@ struct ProgramState {
     // "RETIRE", "UNRETIRE", "LINK" and "MODIFY"; 0 when no type has the name.
     long addTransTypeID = 0, deleteTransTypeID = 0, retireTransTypeID = 0, unretireTransTypeID = 0,
          linkTransTypeID = 0, modifyTransTypeID = 0;
+
+    // The last map selection: parcel ids, or PINs with "','" between them
+    // when mapSelectionByPin; empty when none.
+    QString mapSelectionList;
+    bool mapSelectionByPin = false;
 };

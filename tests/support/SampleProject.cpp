@@ -84,6 +84,8 @@ QStringList SampleProject::Statements(bool postgres, const QString &schema, QStr
         script += QString::fromUtf8(file.readAll()) + u'\n';
     }
     script.replace(QStringLiteral("{{ID}}"), idType);
+    script.replace(QStringLiteral("{{LIKEOPS}}"), postgres ? QStringLiteral("text_pattern_ops")
+                                                            : QStringLiteral("COLLATE NOCASE"));
     script.replace(QStringLiteral("{{SCHEMA.}}"), schemaPrefix);
     return splitStatements(script);
 }

@@ -1,0 +1,364 @@
+#include "CardGrid.h"
+
+#include "CardErrors.h"
+#include "CardFolderKey.h"
+#include "CardQuery.h"
+#include "CardServices.h"
+#include "CardTree.h"
+#include "CondoLinkingModel.h"
+#include "FilterHeader.h"
+#include "FolderStatements.h"
+#include "GridStyles.h"
+#include "ParcelGridModel.h"
+#include "PinGlyph.h"
+#include "ProgramError.h"
+#include "SqlDialect.h"
+#include "shell/ErrorText.h"
+#include "shell/GridFilterProxy.h"
+#include "shell/GridsFilter.h"
+#include "shell/MainStatusBar.h"
+#include "shell/ProgramState.h"
+#include "shell/frmMenus.h"
+#include "shell/modMessaging.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTreeWidgetItem>
+
+#include <algorithm>
+
+namespace {
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+bool isLinked(const QString &status)
+{
+    return status == QLatin1String("L") || status == QLatin1String("B");
+}
+
+} // namespace
+
+CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &services, QObject *parent)
+    : QObject(parent), m_state(state), m_view(dgCards), m_services(services)
+{
+    m_model = new ParcelGridModel(state, services, this);
+    m_model->SetStyles(&GridStyles::Of(dgCards));
+    m_proxy = new GridFilterProxy(this);
+    m_proxy->setSourceModel(m_model);
+    m_header = new FilterHeader(&dgCards);
+    m_header->setObjectName("dgCardsHeader");
+    dgCards.setHorizontalHeader(m_header);
+    dgCards.setSortingEnabled(false);
+    dgCards.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dgCards.setModel(m_proxy);
+    connect(m_header, &QHeaderView::sectionClicked, this, &CardGrid::dgCards_HeadClick);
+    connect(m_header, &FilterHeader::filterChanged, this, &CardGrid::dgCards_FilterChange);
+    connect(dgCards.selectionModel(), &QItemSelectionModel::selectionChanged, this, &CardGrid::onSelectionChanged);
+    dgCards.viewport()->installEventFilter(this);
+}
+
+CardGrid::~CardGrid() = default;
+
+void CardGrid::SetColumns(const QList<ParcelGridColumn> &columns)
+{
+    m_model->SetColumns(columns);
+}
+
+void CardGrid::OpenTreeViewFolder(QTreeWidgetItem *node, const QString &sortField, int sortMode)
+{
+    load(node, sortField, sortMode, {});
+}
+
+void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMode, const QList<long> &keep)
+{
+    WaitCursor wait;
+    if (m_status)
+        m_status->SetPanelText(3, QStringLiteral("Opening Folder..."));
+    QString lastQuery;
+    try {
+        FolderStatements sql(m_state);
+        const QString key = CardTree::KeyOf(node);
+        const QString rows = sql.GridRows(key, sortField, sortMode);
+        lastQuery = rows;
+        {
+            QSqlQuery query = CardQuery::Run(m_state, rows);
+            m_selecting = true;
+            m_model->Load(query, rows);
+            m_selecting = false;
+        }
+        const QString count = sql.Count(key);
+        lastQuery = count;
+        QList<long> selected;
+        for (long id : keep)
+            if (m_proxy->mapFromSource(m_model->index(m_model->RowOfParcel(id), 0)).isValid())
+                selected << id;
+        if (selected.isEmpty() && m_proxy->rowCount() > 0)
+            selected << m_model->ParcelId(m_proxy->mapToSource(m_proxy->index(0, 0)).row());
+        SelectParcels(selected);
+        m_selectedIds = selected;
+        QString counted;
+        {
+            QSqlQuery query = CardQuery::Run(m_state, count);
+            if (query.next())
+                counted = QString::number(m_state.sqlDialect->VariantToText(query.value(0)).toLongLong());
+        }
+        if (m_status) {
+            m_status->SetPanelPicture(1, CardTree::ImageOf(node));
+            m_status->SetPanelText(1, node->text(0) + QStringLiteral(", ") + counted);
+        }
+        m_services.UpdateGridSelection();
+    } catch (const std::exception &e) {
+        m_selecting = false;
+        CardErrors::Report(m_state, QStringLiteral("frmStart.OpenTreeViewFolder"), e, lastQuery);
+    }
+    if (m_status)
+        m_status->SetPanelText(3, QString());
+}
+
+QString CardGrid::sortKeyOf(int column) const
+{
+    const ParcelGridColumn &c = m_model->Columns().at(column);
+    if (c.tag.isEmpty())
+        return m_state.sqlDialect->QuoteIdentifier(m_state.databaseType, c.dataField);
+    if (c.tag == QLatin1String("LV") || c.tag == QLatin1String("GH"))
+        return QString();
+    return c.tag;
+}
+
+void CardGrid::dgCards_HeadClick(int column)
+{
+    try {
+        if (column < 0 || column >= m_model->Columns().size())
+            return;
+        const QString key = sortKeyOf(column);
+        if (key.isEmpty())
+            return;
+        if (key != m_sortKey) {
+            m_sortKey = key;
+            m_sortState = 0;
+            m_model->ResetHeadingPictures();
+        } else {
+            m_sortState = m_sortState == 0 ? 1 : m_sortState == 1 ? -1 : 0;
+        }
+        m_model->SetHeadingPicture(column, m_sortState == 0   ? QStringLiteral("sortUp")
+                                           : m_sortState == 1 ? QStringLiteral("sortDown")
+                                                              : QString());
+        if (m_tree)
+            load(m_tree->SelectedNode(), m_sortKey, m_sortState, m_selectedIds);
+    } catch (const std::exception &e) {
+        CardErrors::Report(m_state, QStringLiteral("frmStart.dgCards_HeadClick"), e);
+    }
+}
+
+bool CardGrid::BuildGridsFilter()
+{
+    if (m_model->SourceText().isEmpty())
+        return false; // no rows bound yet
+    QList<GridsFilter::Column> columns;
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        columns << GridsFilter::Column{m_model->Columns().at(column).dataField, m_header->FilterText(column)};
+    const bool was = m_selecting;
+    m_selecting = true;
+    const bool applied = GridsFilter::BuildGridsFilter(m_state, m_proxy, columns);
+    m_selecting = was;
+    return applied;
+}
+
+void CardGrid::dgCards_FilterChange(int column)
+{
+    Q_UNUSED(column);
+    // The filter bar's edit field keeps the focus, so the user goes on typing.
+    if (BuildGridsFilter())
+        SelectParcels(m_selectedIds);
+}
+
+void CardGrid::ToggleGridFilterBar(bool show)
+{
+    try {
+        m_header->SetFilterBar(show);
+        if (!show) {
+            m_header->ClearFilterTexts();
+            if (BuildGridsFilter())
+                SelectParcels(m_selectedIds);
+        }
+    } catch (const std::exception &e) {
+        CardErrors::Report(m_state, QStringLiteral("frmStart.ToggleGridFilterBar"), e);
+    }
+}
+
+void CardGrid::ClearFilterTexts()
+{
+    m_header->ClearFilterTexts();
+    const bool was = m_selecting;
+    m_selecting = true;
+    m_proxy->SetRowFilter(GridRowFilter());
+    m_selecting = was;
+}
+
+QList<long> CardGrid::SelectedParcelIds() const
+{
+    QModelIndexList rows = m_view.selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    QList<long> ids;
+    for (const QModelIndex &index : rows)
+        ids << m_model->ParcelId(m_proxy->mapToSource(index).row());
+    return ids;
+}
+
+int CardGrid::currentSourceRow() const
+{
+    const QModelIndex current = m_view.currentIndex();
+    return current.isValid() ? m_proxy->mapToSource(current).row() : -1;
+}
+
+long CardGrid::CurrentParcelId() const
+{
+    return m_model->ParcelId(currentSourceRow());
+}
+
+void CardGrid::SelectParcels(const QList<long> &ids)
+{
+    const bool was = m_selecting;
+    m_selecting = true;
+    QItemSelection selection;
+    QModelIndex first;
+    for (long id : ids) {
+        const QModelIndex index = m_proxy->mapFromSource(m_model->index(m_model->RowOfParcel(id), 0));
+        if (!index.isValid())
+            continue;
+        selection.select(index, index);
+        if (!first.isValid())
+            first = index;
+    }
+    QItemSelectionModel *model = m_view.selectionModel();
+    model->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (first.isValid())
+        model->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    m_selecting = was;
+}
+
+void CardGrid::onSelectionChanged()
+{
+    if (m_selecting)
+        return;
+    m_selectedIds = SelectedParcelIds();
+    if (!m_selectedIds.isEmpty())
+        m_services.UpdateGridSelection();
+}
+
+int CardGrid::rowAt(const QPoint &pos) const
+{
+    return m_view.rowAt(pos.y());
+}
+
+void CardGrid::dgCards_MouseDown(Qt::MouseButton button, const QPoint &pos)
+{
+    if (button == Qt::RightButton) {
+        const int row = rowAt(pos);
+        const QModelIndex current = m_view.currentIndex();
+        if (row >= 0 && (!current.isValid() || current.row() != row)) {
+            const QModelIndex index = m_proxy->index(row, 0);
+            m_selecting = true;
+            m_view.selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+            m_selecting = false;
+            const long id = m_model->ParcelId(m_proxy->mapToSource(index).row());
+            if (!SelectedParcelIds().contains(id)) {
+                SelectParcels({id});
+                m_selectedIds = {id};
+                m_services.UpdateGridSelection();
+            }
+        }
+    }
+    m_view.setFocus();
+}
+
+void CardGrid::dgCards_MouseUp(Qt::MouseButton button, const QPoint &pos)
+{
+    try {
+        if (button != Qt::RightButton || !m_tree)
+            return;
+        const QString key = CardTree::KeyOf(m_tree->SelectedNode());
+        if (key.isEmpty() || CardFolderKey::IsSpecial(key) || m_model->rowCount() == 0 || rowAt(pos) < 0)
+            return;
+        showCardMenu(m_view.viewport()->mapToGlobal(pos));
+    } catch (const std::exception &e) {
+        CardErrors::Report(m_state, QStringLiteral("frmStart.dgCards_MouseUp"), e);
+    }
+}
+
+void CardGrid::showCardMenu(const QPoint &globalPos)
+{
+    const SqlDialect &dialect = *m_state.sqlDialect;
+    const int row = currentSourceRow();
+    auto text = [&](int r, const QString &field) { return dialect.VariantToText(m_model->Value(r, field)); };
+    frmMenus menus;
+    for (const char *name : {"mnuForceParcel", "Separator1", "Separator2", "mnuCreateFolder"})
+        menus.SetVisible(QLatin1String(name), false);
+    for (const char *name : {"mnuUnlinkParcel", "mnuChangeParcelType", "Separator4", "mnuGenealogyReport"})
+        menus.SetVisible(QLatin1String(name), true);
+    const bool increments = m_state.stateCode != QLatin1String("NM");
+    for (const char *name : {"mnuIncrementSingle", "mnuIncrementMultiple", "Separator3"})
+        menus.SetVisible(QLatin1String(name), increments);
+    FolderStatements sql(m_state);
+    const PinGlyph &glyph = sql.Glyph();
+    const QString q = glyph.Fields().Item(glyph.FieldIndex(m_state.parcelGlyph)).Name();
+    menus.SetCaption(QStringLiteral("mnuIncrementSingle"), QStringLiteral("Increment Single ") + q + " Entry");
+    menus.SetCaption(QStringLiteral("mnuIncrementMultiple"), QStringLiteral("Increment Several ") + q + " Entries...");
+
+    const int parcelType = text(row, m_state.colParcelType).toInt();
+    menus.Item(QStringLiteral("mnuCondoCommon"))->setChecked(parcelType == 1);
+    menus.Item(QStringLiteral("mnuCondoUnit"))->setChecked(parcelType == 2);
+    menus.Item(QStringLiteral("mnuStandardParcel"))->setChecked(parcelType == 3);
+
+    const QList<long> selected = SelectedParcelIds();
+    menus.Item(QStringLiteral("mnuGenealogyReport"))->setEnabled(selected.size() == 1);
+    bool canUnlink = text(row, m_state.colActive) == QLatin1String("Y") && isLinked(text(row, m_state.colStatus));
+    if (parcelType == 1 || parcelType == 2)
+        canUnlink = canUnlink && m_state.condoLinkingModel && m_state.condoLinkingModel->LinkCondoUnits();
+    menus.Item(QStringLiteral("mnuUnlinkParcel"))->setEnabled(canUnlink);
+
+    int linked = 0, unlinked = 0;
+    for (long id : selected) {
+        const int r = m_model->RowOfParcel(id);
+        if (text(r, m_state.colActive) != QLatin1String("Y"))
+            continue;
+        ++(isLinked(text(r, m_state.colStatus)) ? linked : unlinked);
+    }
+    if ((linked == 0) != (unlinked == 0)) {
+        menus.SetVisible(QStringLiteral("mnuForceParcel"), true);
+        menus.SetVisible(QStringLiteral("Separator1"), true);
+        menus.SetCaption(QStringLiteral("mnuForceParcel"), linked == 0 ? QStringLiteral("Force selected parcels to linked")
+                                                                      : QStringLiteral("Force selected parcels to un-linked"));
+    }
+    const QString pin = dialect.PinToText(m_model->Value(row, m_state.colPin));
+    connect(menus.Item(QStringLiteral("mnuGenealogyReport")), &QAction::triggered, this,
+            [this, pin] { m_services.GenealogyReport(pin); });
+    m_services.ShowPopup(menus, globalPos);
+}
+
+bool CardGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_view.viewport())
+        return false;
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        dgCards_MouseDown(mouse->button(), mouse->position().toPoint());
+        return mouse->button() == Qt::RightButton;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::RightButton) {
+            dgCards_MouseUp(mouse->button(), mouse->position().toPoint());
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+// The parcel grid "dgCards": loads a folder's parcels (OpenTreeViewFolder),
+// sorts them by a heading click in three states, filters them through the
+// filter bar in its heading, and offers the parcel commands on a right
+// click. Rows are told apart by parcel id: a new sort or filter keeps the
+// selection on the same parcels.
+
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QSet>
+#include <QString>
+
+class CardServices;
+class CardTree;
+class FilterHeader;
+class MainStatusBar;
+class GridFilterProxy;
+class ParcelGridModel;
+class QItemSelection;
+class QTableView;
+class QTreeWidgetItem;
+struct ParcelGridColumn;
+struct ProgramState;
+
+class CardGrid : public QObject {
+    Q_OBJECT
+public:
+    CardGrid(ProgramState &state, QTableView &dgCards, CardServices &services, QObject *parent = nullptr);
+    ~CardGrid() override;
+
+    void SetTree(CardTree *tree) { m_tree = tree; }
+    void SetStatusBar(MainStatusBar *sbrMain) { m_status = sbrMain; }
+    void SetColumns(const QList<ParcelGridColumn> &columns);
+
+    ParcelGridModel &Model() const { return *m_model; }
+    GridFilterProxy &Proxy() const { return *m_proxy; }
+    FilterHeader &Header() const { return *m_header; }
+
+    // Fills the grid with the folder's parcels, ordered by sortField
+    // (sortMode 0 ascending, 1 descending, other values the folder's own
+    // order), selects the first row and counts the folder in the status bar.
+    void OpenTreeViewFolder(QTreeWidgetItem *node, const QString &sortField, int sortMode);
+
+    void dgCards_HeadClick(int column);
+    void dgCards_FilterChange(int column);
+    bool BuildGridsFilter();
+    void ToggleGridFilterBar(bool show);
+    void ClearFilterTexts();
+    void dgCards_MouseDown(Qt::MouseButton button, const QPoint &pos);
+    void dgCards_MouseUp(Qt::MouseButton button, const QPoint &pos);
+
+    // The sort memory: the last sort key and its state (0, 1, -1).
+    QString SortKey() const { return m_sortKey; }
+    int SortState() const { return m_sortState; }
+
+    // Parcel ids of the selected rows, in grid order; of the current row.
+    QList<long> SelectedParcelIds() const;
+    long CurrentParcelId() const;
+    // Selects the parcels the grid shows among `ids` (the first becomes the
+    // current row); the selection hub is not run.
+    void SelectParcels(const QList<long> &ids);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void load(QTreeWidgetItem *node, const QString &sortField, int sortMode, const QList<long> &keep);
+    QString sortKeyOf(int column) const;
+    void showCardMenu(const QPoint &globalPos);
+    int rowAt(const QPoint &pos) const;
+    int currentSourceRow() const;
+    void onSelectionChanged();
+
+    ProgramState &m_state;
+    QTableView &m_view;
+    CardServices &m_services;
+    CardTree *m_tree = nullptr;
+    MainStatusBar *m_status = nullptr;
+    ParcelGridModel *m_model = nullptr;
+    GridFilterProxy *m_proxy = nullptr;
+    FilterHeader *m_header = nullptr;
+    QString m_sortKey;
+    int m_sortState = 0;
+    // The parcels the user selected; kept across filters that hide them.
+    QList<long> m_selectedIds;
+    bool m_selecting = false;
+};

@@ -1,0 +1,23 @@
+#include "CardQuery.h"
+
+#include "DatabaseError.h"
+#include "shell/ProgramState.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+
+QSqlQuery CardQuery::Run(const ProgramState &state, const QString &sql)
+{
+    QSqlDatabase db = QSqlDatabase::database(state.adoConnection, false);
+    if (!db.isOpen())
+        throw DatabaseError(-1, QStringLiteral("The database connection is not open."), sql);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(sql)) {
+        const QSqlError error = query.lastError();
+        bool ok = false;
+        const long number = error.nativeErrorCode().toLong(&ok);
+        throw DatabaseError(ok ? number : -1, error.text(), sql);
+    }
+    return query;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// The record style of a parcel grid row, from the parcel's ACTIVE and STATUS
+// texts and whether its PIN is complete. Comparisons are exact.
+class CardRowStyle {
+public:
+    static QString Choose(const QString &active, bool pinComplete, const QString &status);
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+// What the parcel tree and the parcel grid use of the rest of the program:
+// the selection hub, the task viewer, the genealogy page, the reports and the
+// showing of pop-up menus. The main window hands in an implementation wired
+// to the subsystems; the defaults do nothing, so that a test replaces only
+// what it watches.
+
+#include <QPoint>
+#include <QString>
+
+class frmMenus;
+
+class CardServices {
+public:
+    virtual ~CardServices() = default;
+
+    // The selection hub: sets the tools and pages for the selected parcels.
+    virtual void UpdateGridSelection() {}
+    // Recounts (and, when shown, re-reads) the task viewer for the folder.
+    virtual void UpdateTaskTabGrid(int tabIndex, bool askFilter) {}
+    // True when the parcel takes part in any transaction.
+    virtual bool ParcelHasGenealogy(long parcelId) { return false; }
+    // The parcel column that joins the linked view of that page index;
+    // empty when no linked view has that index.
+    virtual QString LinkedViewParentField(int tabIndex) { return QString(); }
+    // True when the linked view of that page index holds a record for the value.
+    virtual bool LinkedViewHasRecord(int tabIndex, const QString &value) { return false; }
+    // Builds the genealogy report of one PIN with its default settings.
+    virtual void GenealogyReport(const QString &pin) {}
+    // Shows the menu's "mnuTools" at the global position and returns after
+    // the chosen item's command has run or the menu was dismissed.
+    virtual void ShowPopup(frmMenus &menu, const QPoint &globalPos);
+};

@@ -1,0 +1,373 @@
+#include "CardTree.h"
+
+#include "CardErrors.h"
+#include "CardFolderKey.h"
+#include "CardGrid.h"
+#include "CardQuery.h"
+#include "CardServices.h"
+#include "FolderStatements.h"
+#include "ImageList.h"
+#include "PinGlyph.h"
+#include "shell/ErrorText.h"
+#include "shell/ProgramState.h"
+#include "shell/frmMenus.h"
+#include "shell/modMessaging.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QHash>
+#include <QMouseEvent>
+#include <QSqlQuery>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <stdexcept>
+
+namespace {
+
+// Shows the hourglass while it lives.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+bool isOpenedImage(const QString &image)
+{
+    return image == QLatin1String("opened") || image == QLatin1String("openedlinked") ||
+           image == QLatin1String("openedretired");
+}
+
+bool isAncestorOrSelf(const QTreeWidgetItem *ancestor, const QTreeWidgetItem *node)
+{
+    for (const QTreeWidgetItem *n = node; n; n = n->parent())
+        if (n == ancestor)
+            return true;
+    return false;
+}
+
+} // namespace
+
+CardTree::CardTree(ProgramState &state, QTreeWidget &trvCard, CardServices &services, QObject *parent)
+    : QObject(parent), m_state(state), m_tree(trvCard), m_services(services)
+{
+    m_tree.viewport()->installEventFilter(this);
+    connect(&m_tree, &QTreeWidget::itemExpanded, this, &CardTree::onExpanded);
+    connect(&m_tree, &QTreeWidget::itemCollapsed, this, &CardTree::trvCard_Collapse);
+}
+
+CardTree::~CardTree() = default;
+
+QString CardTree::KeyOf(const QTreeWidgetItem *node)
+{
+    return node ? node->data(0, KeyRole).toString() : QString();
+}
+
+QString CardTree::ImageOf(const QTreeWidgetItem *node)
+{
+    return node ? node->data(0, ImageRole).toString() : QString();
+}
+
+void CardTree::SetImage(QTreeWidgetItem *node, const QString &image)
+{
+    node->setData(0, ImageRole, image);
+    node->setIcon(0, ImageList::Icon(image));
+}
+
+QTreeWidgetItem *CardTree::SelectedNode() const
+{
+    return m_tree.currentItem();
+}
+
+QTreeWidgetItem *CardTree::Node(const QString &key) const
+{
+    if (key.isEmpty())
+        return nullptr;
+    for (QTreeWidgetItemIterator it(&m_tree); *it; ++it)
+        if (KeyOf(*it) == key)
+            return *it;
+    return nullptr;
+}
+
+QTreeWidgetItem *CardTree::addNode(QTreeWidgetItem *parent, const QString &key, const QString &caption,
+                                   const QString &image)
+{
+    auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&m_tree);
+    node->setText(0, caption);
+    node->setData(0, KeyRole, key);
+    if (!image.isEmpty())
+        SetImage(node, image);
+    return node;
+}
+
+void CardTree::InitCardTree()
+{
+    m_tree.clear();
+    m_openFolderNode = nullptr;
+    m_pressedNode = nullptr;
+    QTreeWidgetItem *root = addNode(nullptr, CardFolderKey::Root, m_state.county, QStringLiteral("world"));
+    m_tree.setCurrentItem(root);
+    m_openFolderNode = root;
+    addNode(root, QString(), QString(), QString());
+    trvCard_NodeClick(root);
+}
+
+void CardTree::onExpanded(QTreeWidgetItem *node)
+{
+    if (!m_loading)
+        CreateChildNodes(node);
+}
+
+void CardTree::CreateChildNodes(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    QString statement;
+    try {
+        FolderStatements sql(m_state);
+        const QString key = KeyOf(node);
+        const int deepest = sql.DeepestLevelIndex();
+        WaitCursor wait;
+        if (!node->isExpanded()) {
+            m_loading = true;
+            node->setExpanded(true);
+            m_loading = false;
+        }
+        const CardFolderKey::Kind kind = CardFolderKey::KindOf(key);
+        const int level = sql.LevelIndex(key);
+        if (kind != CardFolderKey::Kind::Root && !(kind == CardFolderKey::Kind::Level && level > 0 && level < deepest))
+            return;
+        const int childIndex = kind == CardFolderKey::Kind::Root ? sql.FirstLevelIndex() : level + 1;
+        statement = sql.ChildFolders(key);
+        if (statement.isEmpty())
+            return;
+        // The children are read afresh; an open folder among them is found
+        // again by its key once they are back.
+        const bool openInside = m_openFolderNode && m_openFolderNode != node &&
+                                isAncestorOrSelf(node, m_openFolderNode);
+        const QString openKey = openInside ? KeyOf(m_openFolderNode) : QString();
+        if (openInside)
+            m_openFolderNode = node;
+        m_pressedNode = nullptr;
+        qDeleteAll(node->takeChildren());
+        loadChildren(node, sql, statement, childIndex);
+        if (openInside) {
+            if (QTreeWidgetItem *again = Node(openKey)) {
+                m_openFolderNode = again;
+                SetImage(again, ImageOf(again).replace(QLatin1String("closed"), QLatin1String("opened")));
+            }
+        }
+    } catch (const std::exception &e) {
+        m_loading = false;
+        CardErrors::Report(m_state, QStringLiteral("frmStart.CreateChildNodes"), e, statement);
+    }
+}
+
+void CardTree::loadChildren(QTreeWidgetItem *node, const FolderStatements &sql, const QString &statement,
+                            int childIndex)
+{
+    const GlyphField &child = sql.Glyph().Fields().Item(childIndex);
+    const QString letter = child.Letter();
+    const bool hasChildren = childIndex < sql.DeepestLevelIndex();
+    QSqlQuery query = CardQuery::Run(m_state, statement);
+    QString previous;
+    bool first = true;
+    QTreeWidgetItem *current = nullptr;
+    while (query.next()) {
+        const QString childKey = letter + query.value(3).toString();
+        const QString value = query.value(2).toString();
+        if (first || value != previous) {
+            current = addNode(node, childKey, child.Name() + u' ' + value, QStringLiteral("closedretired"));
+            if (hasChildren)
+                addNode(current, childKey + CardFolderKey::LoadingSuffix, QStringLiteral("Loading..."),
+                        QStringLiteral("closed"));
+            first = false;
+            previous = value;
+        }
+        QTreeWidgetItem *target = KeyOf(current) == childKey ? current : Node(childKey);
+        if (!target)
+            continue;
+        const QVariant status = query.value(0);
+        const QString active = query.value(1).toString();
+        if (active == QLatin1String("Y") && status.isNull()) {
+            SetImage(target, QStringLiteral("closed"));
+        } else if (ImageOf(target) != QLatin1String("closed") && active == QLatin1String("Y") &&
+                   (status.toString() == QLatin1String("B") || status.toString() == QLatin1String("L"))) {
+            SetImage(target, QStringLiteral("closedlinked"));
+        }
+    }
+    if (CardFolderKey::KindOf(KeyOf(node)) == CardFolderKey::Kind::Root) {
+        addNode(node, CardFolderKey::Unknown, QStringLiteral("Unknown"), QStringLiteral("closedlinked"));
+        addNode(node, CardFolderKey::MapSelection, QStringLiteral("Map Selection"), QStringLiteral("closedlinked"));
+    }
+}
+
+void CardTree::switchOpenFolder(QTreeWidgetItem *node)
+{
+    if (m_openFolderNode)
+        SetImage(m_openFolderNode, ImageOf(m_openFolderNode).replace(QLatin1String("opened"), QLatin1String("closed")));
+    m_openFolderNode = node;
+    SetImage(node, ImageOf(node).replace(QLatin1String("closed"), QLatin1String("opened")));
+}
+
+void CardTree::trvCard_NodeClick(QTreeWidgetItem *node)
+{
+    try {
+        if (!node)
+            return;
+        if (!(node->isExpanded() && isOpenedImage(ImageOf(node)))) {
+            if (!node->isExpanded())
+                node->setExpanded(true);
+            switchOpenFolder(node);
+            if (m_grid) {
+                m_grid->ClearFilterTexts();
+                m_grid->OpenTreeViewFolder(node, QString(), -1);
+            }
+            m_services.UpdateTaskTabGrid(0, false);
+        }
+        if (m_lastMouseButton == 2) {
+            // The recorded right button is used up by the menu it shows, so
+            // a folder that the program opens later shows none.
+            m_lastMouseButton = 1;
+            showTreeMenu(node, QCursor::pos());
+        }
+    } catch (const std::exception &e) {
+        m_lastMouseButton = 1;
+        CardErrors::Report(m_state, QStringLiteral("frmStart.trvCard_NodeClick"), e);
+    }
+}
+
+void CardTree::showTreeMenu(QTreeWidgetItem *node, const QPoint &globalPos)
+{
+    const QString key = KeyOf(node);
+    if (key == CardFolderKey::Unknown || key == CardFolderKey::MapSelection || m_state.stateCode == QLatin1String("NM"))
+        return;
+    FolderStatements sql(m_state);
+    const PinGlyph &glyph = sql.Glyph();
+    frmMenus menus;
+    for (const char *name : {"mnuForceParcel", "Separator1", "mnuUnlinkParcel", "Separator2", "Separator3",
+                             "mnuChangeParcelType", "Separator4", "mnuGenealogyReport"})
+        menus.SetVisible(QLatin1String(name), false);
+    const bool deepest = sql.IsDeepestLevel(key);
+    menus.SetVisible(QStringLiteral("mnuCreateFolder"), !deepest);
+    menus.SetVisible(QStringLiteral("mnuIncrementSingle"), deepest);
+    menus.SetVisible(QStringLiteral("mnuIncrementMultiple"), deepest);
+    if (deepest) {
+        const QString q = glyph.Fields().Item(glyph.FieldIndex(m_state.parcelGlyph)).Name();
+        menus.SetCaption(QStringLiteral("mnuIncrementSingle"), QStringLiteral("Increment Single ") + q + " Entry");
+        menus.SetCaption(QStringLiteral("mnuIncrementMultiple"),
+                         QStringLiteral("Increment Several ") + q + " Entries...");
+    } else {
+        const int next = key == CardFolderKey::Root ? sql.FirstLevelIndex() : sql.LevelIndex(key) + 1;
+        menus.SetCaption(QStringLiteral("mnuCreateFolder"),
+                         QStringLiteral("Create ") + glyph.Fields().Item(next).Name() + " Folder");
+    }
+    m_services.ShowPopup(menus, globalPos);
+}
+
+bool CardTree::isVisible(QTreeWidgetItem *node) const
+{
+    for (QTreeWidgetItem *p = node ? node->parent() : nullptr; p; p = p->parent())
+        if (!p->isExpanded())
+            return false;
+    return node != nullptr;
+}
+
+void CardTree::trvCard_Collapse(QTreeWidgetItem *node)
+{
+    try {
+        if (!node || isVisible(m_openFolderNode))
+            return;
+        switchOpenFolder(node);
+        if (m_grid)
+            m_grid->OpenTreeViewFolder(node, QString(), -1);
+        m_services.UpdateTaskTabGrid(0, false);
+    } catch (const std::exception &e) {
+        CardErrors::Report(m_state, QStringLiteral("frmStart.trvCard_Collapse"), e);
+    }
+}
+
+void CardTree::RefreshTreeNode(const QString &key)
+{
+    QTreeWidgetItem *node = Node(key);
+    if (!node)
+        throw std::out_of_range("Element not found: " + key.toStdString());
+    QTreeWidgetItem *target = node;
+    if (node->parent()) {
+        target = node->parent();
+        m_pressedNode = nullptr;
+        m_openFolderNode = nullptr;
+        delete node;
+    }
+    target->setExpanded(true);
+    m_tree.setCurrentItem(target);
+    trvCard_NodeClick(m_tree.currentItem());
+}
+
+void CardTree::CreateBlockFolder(const QString &pin)
+{
+    try {
+        FolderStatements sql(m_state);
+        const GlyphField &field = sql.Glyph().Fields().Item(sql.DeepestLevelIndex());
+        const int s = field.StartPosition(), e = field.EndPosition();
+        QTreeWidgetItem *selected = SelectedNode();
+        if (!selected)
+            return;
+        const QString prefix = CardFolderKey::Prefix(KeyOf(selected));
+        if (prefix == pin.left(e) || prefix.left(s - 1) != pin.left(s - 1))
+            return;
+        const QString key = field.KeyPrefix() + pin.left(e);
+        if (Node(key))
+            return; // the folder is there already
+        QTreeWidgetItem *parent = selected->parent();
+        if (!parent)
+            return;
+        auto *node = new QTreeWidgetItem;
+        node->setText(0, field.Name() + u' ' + pin.mid(s + field.DatabaseOffset() - 1, field.DatabaseLength()));
+        node->setData(0, KeyRole, key);
+        SetImage(node, QStringLiteral("closed"));
+        parent->insertChild(parent->indexOfChild(selected) + 1, node);
+        parent->sortChildren(0, Qt::AscendingOrder);
+    } catch (const std::exception &e) {
+        modMessaging::ShowError(m_state, ErrorText::Qualified(CardErrors::NumberOf(e), QString::fromStdString(e.what()),
+                                                              QStringLiteral("frmStart.CreateBlockFolder")));
+    }
+}
+
+QString CardTree::GetSelectedTreePin()
+{
+    try {
+        const QString key = KeyOf(SelectedNode());
+        if (key.isEmpty() || CardFolderKey::IsSpecial(key))
+            return QString();
+        return CardFolderKey::Prefix(key);
+    } catch (const std::exception &e) {
+        CardErrors::Report(m_state, QStringLiteral("frmStart.GetSelectedTreePin"), e);
+        return QString();
+    }
+}
+
+bool CardTree::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_tree.viewport())
+        return false;
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        m_lastMouseButton = mouse->button() == Qt::RightButton ? 2 : mouse->button() == Qt::LeftButton ? 1 : 4;
+        QTreeWidgetItem *node = m_tree.itemAt(mouse->position().toPoint());
+        const bool onBranch = node && mouse->position().x() < m_tree.visualItemRect(node).left();
+        m_pressedNode = onBranch ? nullptr : node;
+        if (m_pressedNode && mouse->button() == Qt::RightButton)
+            m_tree.setCurrentItem(m_pressedNode);
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        QTreeWidgetItem *node = m_tree.itemAt(mouse->position().toPoint());
+        QTreeWidgetItem *pressed = m_pressedNode;
+        m_pressedNode = nullptr;
+        if (node && node == pressed) {
+            m_tree.setCurrentItem(node);
+            trvCard_NodeClick(node);
+        }
+    }
+    return false;
+}

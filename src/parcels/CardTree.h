@@ -1,0 +1,76 @@
+#pragma once
+
+// The parcel folder tree "trvCard": the register cut into folders by the
+// segments of the parcel number. The root stands for the county; below it the
+// folders of the first level, then Unknown and Map Selection; each level
+// folder holds the folders of the next level down to the deepest one.
+// Folders load lazily: each expansion reads the folder's children with one
+// query of the distinct (status, active, segment, prefix) rows under it.
+//
+// One folder at a time is open: its parcels are in the parcel grid.
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+class CardGrid;
+class CardServices;
+class FolderStatements;
+class QTreeWidget;
+class QTreeWidgetItem;
+struct ProgramState;
+
+class CardTree : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int KeyRole = Qt::UserRole;
+    static constexpr int ImageRole = Qt::UserRole + 1;
+
+    CardTree(ProgramState &state, QTreeWidget &trvCard, CardServices &services, QObject *parent = nullptr);
+    ~CardTree() override;
+
+    // The grid that shows the open folder's parcels.
+    void SetGrid(CardGrid *grid) { m_grid = grid; }
+
+    void InitCardTree();
+    void CreateChildNodes(QTreeWidgetItem *node);
+    void trvCard_NodeClick(QTreeWidgetItem *node);
+    void trvCard_Collapse(QTreeWidgetItem *node);
+    void RefreshTreeNode(const QString &key);
+    void CreateBlockFolder(const QString &pin);
+    QString GetSelectedTreePin();
+
+    QTreeWidgetItem *OpenFolderNode() const { return m_openFolderNode; }
+    QTreeWidgetItem *SelectedNode() const;
+    QTreeWidgetItem *Node(const QString &key) const;
+    static QString KeyOf(const QTreeWidgetItem *node);
+    static QString ImageOf(const QTreeWidgetItem *node);
+    static void SetImage(QTreeWidgetItem *node, const QString &image);
+
+    // The button of the last mouse-down on the tree (1 left, 2 right).
+    int LastMouseButton() const { return m_lastMouseButton; }
+    void SetLastMouseButton(int button) { m_lastMouseButton = button; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &key, const QString &caption,
+                             const QString &image);
+    void loadChildren(QTreeWidgetItem *node, const FolderStatements &sql, const QString &statement,
+                      int childIndex);
+    void switchOpenFolder(QTreeWidgetItem *node);
+    void showTreeMenu(QTreeWidgetItem *node, const QPoint &globalPos);
+    bool isVisible(QTreeWidgetItem *node) const;
+    void onExpanded(QTreeWidgetItem *node);
+
+    ProgramState &m_state;
+    QTreeWidget &m_tree;
+    CardServices &m_services;
+    CardGrid *m_grid = nullptr;
+    QTreeWidgetItem *m_openFolderNode = nullptr;
+    QTreeWidgetItem *m_pressedNode = nullptr;
+    QPoint m_pressedAt;
+    int m_lastMouseButton = 1;
+    bool m_loading = false;
+};

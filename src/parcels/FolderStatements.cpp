@@ -1,0 +1,198 @@
+#include "FolderStatements.h"
+
+#include "CardFolderKey.h"
+#include "PinGlyph.h"
+#include "PinGlyphs.h"
+#include "PinSegmentHelpers.h"
+#include "SqlDialect.h"
+#include "shell/ProgramState.h"
+
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace {
+
+QString number(int n)
+{
+    return QString::number(n);
+}
+
+} // namespace
+
+FolderStatements::FolderStatements(const ProgramState &state) : m_state(state) {}
+
+const PinGlyph &FolderStatements::Glyph() const
+{
+    if (!m_state.pinGlyphs)
+        throw std::out_of_range("The project has no parcel-number format.");
+    return m_state.pinGlyphs->Item(QStringLiteral("Database"));
+}
+
+int FolderStatements::FirstLevelIndex() const
+{
+    return Glyph().FieldIndex(m_state.initialGranularity.left(1));
+}
+
+int FolderStatements::DeepestLevelIndex() const
+{
+    return Glyph().FieldIndex(m_state.maxGranularity);
+}
+
+int FolderStatements::LevelIndex(const QString &key) const
+{
+    switch (CardFolderKey::KindOf(key)) {
+    case CardFolderKey::Kind::Root:
+        return FirstLevelIndex();
+    case CardFolderKey::Kind::Level:
+        return Glyph().FieldIndex(CardFolderKey::Letter(key));
+    default:
+        return 0;
+    }
+}
+
+bool FolderStatements::IsDeepestLevel(const QString &key) const
+{
+    if (CardFolderKey::KindOf(key) != CardFolderKey::Kind::Level)
+        return false;
+    const int index = LevelIndex(key);
+    return index > 0 && Glyph().Fields().Item(index).Letter() == m_state.maxGranularity;
+}
+
+QString FolderStatements::quote(const QString &name) const
+{
+    return m_state.sqlDialect->QuoteIdentifier(m_state.databaseType, name);
+}
+
+QString FolderStatements::convert(const QString &sql) const
+{
+    return m_state.sqlDialect->ConvertSql(m_state.databaseType, sql);
+}
+
+QString FolderStatements::LikePrefix(const QString &prefix) const
+{
+    QString pattern = m_state.sqlDialect->EscapeText(m_state.databaseType, prefix);
+    pattern.replace(u'\\', QLatin1String("\\\\"));
+    pattern.replace(u'%', QLatin1String("\\%"));
+    pattern.replace(u'_', QLatin1String("{_}"));
+    return QLatin1Char('\'') + pattern + QLatin1String("%' ESCAPE '\\'");
+}
+
+QString FolderStatements::ChildFolders(const QString &key) const
+{
+    const PinGlyph &glyph = Glyph();
+    const CardFolderKey::Kind kind = CardFolderKey::KindOf(key);
+    int childIndex = 0;
+    if (kind == CardFolderKey::Kind::Root) {
+        childIndex = FirstLevelIndex();
+    } else if (kind == CardFolderKey::Kind::Level) {
+        const int index = LevelIndex(key);
+        if (index > 0 && index < DeepestLevelIndex())
+            childIndex = index + 1;
+    }
+    if (childIndex < 1 || childIndex > glyph.Fields().Count())
+        return QString();
+    const GlyphField &child = glyph.Fields().Item(childIndex);
+    const QString pin = QLatin1Char('[') + m_state.colPin + QLatin1Char(']');
+    const QString table = QLatin1Char('[') + QString(m_state.tblParcels).replace(u'.', QLatin1String("].[")) +
+                          QLatin1Char(']');
+    const QString segment = QLatin1String("SUBSTRING(") + pin + QLatin1String(", ") +
+                            number(child.StartPosition() + child.DatabaseOffset()) + QLatin1String(", ") +
+                            number(child.DatabaseLength()) + QLatin1Char(')');
+    QString sql = QLatin1String("SELECT DISTINCT [") + m_state.colStatus + QLatin1String("], [") + m_state.colActive +
+                  QLatin1String("], ") + segment + QLatin1String(" AS [") + child.Name() +
+                  QLatin1String("], SUBSTRING(") + pin + QLatin1String(", 1, ") + number(child.EndPosition()) +
+                  QLatin1String(") AS [Key] FROM ") + table + QLatin1String(" WHERE DATALENGTH(") + pin +
+                  QLatin1String(") IN (") + number(glyph.Length()) + QLatin1Char(',') + number(2 * glyph.Length()) +
+                  QLatin1Char(')');
+    if (kind == CardFolderKey::Kind::Level)
+        sql += QLatin1String(" AND ") + pin + QLatin1String(" LIKE ") + LikePrefix(CardFolderKey::Prefix(key));
+    sql += QLatin1String(" ORDER BY ") + segment;
+    return convert(sql);
+}
+
+QString FolderStatements::NoRows() const
+{
+    return convert(QLatin1String("SELECT * FROM ") + quote(m_state.tblParcels) + QLatin1String(" WHERE ") +
+                   quote(m_state.colParcelID) + QLatin1String(" = -1"));
+}
+
+QString FolderStatements::completePin() const
+{
+    const int n = Glyph().Length();
+    return QLatin1String("(DATALENGTH(") + quote(m_state.colPin) + QLatin1String(") IN (") + number(n) +
+           QLatin1Char(',') + number(2 * n) + QLatin1String("))");
+}
+
+QString FolderStatements::MapSelectionList() const
+{
+    QStringList items;
+    if (m_state.mapSelectionByPin) {
+        const QStringList pins = m_state.mapSelectionList.split(QLatin1String("','"), Qt::SkipEmptyParts);
+        for (const QString &pin : pins)
+            items << m_state.sqlDialect->EscapeText(m_state.databaseType, pin);
+        return items.isEmpty() ? QStringLiteral("-1") : items.join(QLatin1String("','"));
+    }
+    for (const QString &part : m_state.mapSelectionList.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qlonglong id = part.trimmed().toLongLong(&ok);
+        if (ok)
+            items << QString::number(id);
+    }
+    return items.isEmpty() ? QStringLiteral("-1") : items.join(u',');
+}
+
+QString FolderStatements::whereOf(const QString &key) const
+{
+    const QString pin = quote(m_state.colPin);
+    switch (CardFolderKey::KindOf(key)) {
+    case CardFolderKey::Kind::Unknown:
+        return QLatin1String(" WHERE (") + pin + QLatin1String(" IS NULL) OR ") +
+               completePin().replace(QLatin1String(" IN "), QLatin1String(" NOT IN "));
+    case CardFolderKey::Kind::MapSelection:
+        if (m_state.mapSelectionByPin)
+            return QLatin1String(" WHERE ") + pin + QLatin1String(" IN ('") + MapSelectionList() +
+                   QLatin1String("')");
+        return QLatin1String(" WHERE ") + quote(m_state.colParcelID) + QLatin1String(" IN (") + MapSelectionList() +
+               QLatin1Char(')');
+    case CardFolderKey::Kind::Level:
+        return QLatin1String(" WHERE ((") + pin + QLatin1String(" LIKE ") + LikePrefix(CardFolderKey::Prefix(key)) +
+               QLatin1String(") AND ") + completePin() + QLatin1Char(')');
+    default:
+        return QString();
+    }
+}
+
+QString FolderStatements::orderOf(const QString &key, const QString &sortField, int sortMode) const
+{
+    const bool blank = sortField.trimmed().isEmpty();
+    const CardFolderKey::Kind kind = CardFolderKey::KindOf(key);
+    if (!blank && (sortMode == 0 || sortMode == 1))
+        return QLatin1String(" ORDER BY ") + sortField + (sortMode == 0 ? QLatin1String(" ASC") : QLatin1String(" DESC"));
+    const QString byPin = QLatin1String(" ORDER BY ") + quote(m_state.colPin) + QLatin1String(" ASC");
+    if (kind == CardFolderKey::Kind::MapSelection)
+        return blank ? QString() : byPin;
+    if (kind == CardFolderKey::Kind::Level)
+        return byPin;
+    return QString();
+}
+
+QString FolderStatements::GridRows(const QString &key, const QString &sortField, int sortMode) const
+{
+    const CardFolderKey::Kind kind = CardFolderKey::KindOf(key);
+    const bool listsRows = kind == CardFolderKey::Kind::Unknown || kind == CardFolderKey::Kind::MapSelection ||
+                           (kind == CardFolderKey::Kind::Level && IsDeepestLevel(key));
+    if (!listsRows)
+        return NoRows();
+    const QString table = quote(m_state.tblParcels);
+    const QString segments = modUtilities::GlyphFieldList(&Glyph().Fields(), false, m_state.colPin,
+                                                          [this](const QString &n) { return quote(n); });
+    return convert(QLatin1String("SELECT ") + segments + QLatin1Char(',') + table + QLatin1String(".* FROM ") + table +
+                   whereOf(key) + orderOf(key, sortField, sortMode));
+}
+
+QString FolderStatements::Count(const QString &key) const
+{
+    return convert(QLatin1String("SELECT COUNT(") + quote(m_state.colPin) + QLatin1String(") FROM ") +
+                   quote(m_state.tblParcels) + whereOf(key));
+}

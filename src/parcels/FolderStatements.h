@@ -1,0 +1,64 @@
+#pragma once
+
+// The SQL of the parcel folder tree and the parcel grid, built as text in the
+// base dialect and translated for the open database: the child folders of a
+// folder, the parcels a folder lists and the number of parcels it counts.
+//
+// A folder's PIN prefix comes from stored PINs, so it goes into a LIKE
+// pattern with its quotes doubled and with "\", "%" and "_" escaped under
+// ESCAPE '\': it matches those characters literally and never changes the
+// statement.
+
+#include <QString>
+
+class GlyphField;
+class PinGlyph;
+struct ProgramState;
+
+class FolderStatements {
+public:
+    explicit FolderStatements(const ProgramState &state);
+
+    // The "Database" format of the stored PINs. Throws std::out_of_range
+    // when the project has none.
+    const PinGlyph &Glyph() const;
+
+    // The glyph field index of a folder's level: the first level for the
+    // root, the level of the key's letter for a level folder; 0 otherwise.
+    int LevelIndex(const QString &key) const;
+    int FirstLevelIndex() const;
+    int DeepestLevelIndex() const;
+    // True for a level folder of the deepest level (its field's letter is
+    // MAXGRANULARITY exactly).
+    bool IsDeepestLevel(const QString &key) const;
+
+    // The distinct (STATUS, ACTIVE, segment value, prefix) rows of the
+    // folders one level below the root or a level folder, ordered by the
+    // segment value; empty for a folder that has no child level.
+    QString ChildFolders(const QString &key) const;
+
+    // The statement that fills the grid for a folder, with its order clause
+    // (sortMode 0 ascending, 1 descending, other values the folder's own
+    // order); the no-row statement for the root and the upper levels.
+    QString GridRows(const QString &key, const QString &sortField, int sortMode) const;
+    // The statement that counts a folder's parcels.
+    QString Count(const QString &key) const;
+    // "SELECT * FROM T WHERE I = -1": no rows.
+    QString NoRows() const;
+
+    // The pattern of a PIN prefix as a LIKE literal with its ESCAPE clause:
+    // "'prefix%' ESCAPE '\'".
+    QString LikePrefix(const QString &prefix) const;
+    // The condition on the map selection list, with its ids read as whole
+    // numbers and its PINs quoted afresh; "-1" when it is empty.
+    QString MapSelectionList() const;
+
+private:
+    QString quote(const QString &name) const;
+    QString convert(const QString &sql) const;
+    QString completePin() const;
+    QString whereOf(const QString &key) const;
+    QString orderOf(const QString &key, const QString &sortField, int sortMode) const;
+
+    const ProgramState &m_state;
+};

@@ -1,0 +1,210 @@
+#include "ParcelGridModel.h"
+
+#include "CardRowStyle.h"
+#include "CardServices.h"
+#include "GridStyles.h"
+#include "ImageList.h"
+#include "PinGlyph.h"
+#include "PinGlyphs.h"
+#include "SqlDialect.h"
+#include "shell/GridFilterProxy.h"
+#include "shell/GridRowFilter.h"
+#include "shell/ProgramState.h"
+
+#include <QBrush>
+#include <QSqlField>
+#include <QSqlQuery>
+
+namespace {
+
+const QString kHistory = QStringLiteral("GenealogyHistory");
+const QString kLinked = QStringLiteral("LINKEDODBC");
+
+} // namespace
+
+ParcelGridModel::ParcelGridModel(const ProgramState &state, CardServices &services, QObject *parent)
+    : QAbstractTableModel(parent), m_state(state), m_services(services)
+{
+}
+
+void ParcelGridModel::SetColumns(const QList<ParcelGridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    m_autoColumns = columns.isEmpty();
+    bindColumns();
+    endResetModel();
+}
+
+int ParcelGridModel::fieldIndex(const QString &name) const
+{
+    return m_fieldsByName.value(name.toLower(), -1);
+}
+
+void ParcelGridModel::bindColumns()
+{
+    m_columnFields.clear();
+    for (const ParcelGridColumn &column : m_columns)
+        m_columnFields << fieldIndex(column.dataField);
+}
+
+void ParcelGridModel::Load(QSqlQuery &query, const QString &statement)
+{
+    QVector<QVector<QVariant>> rows;
+    const QSqlRecord record = query.record();
+    const int fields = record.count();
+    while (query.next()) {
+        QVector<QVariant> row(fields);
+        for (int f = 0; f < fields; ++f)
+            row[f] = query.value(f);
+        rows.push_back(std::move(row));
+    }
+    beginResetModel();
+    m_record = record;
+    m_fieldsByName.clear();
+    // The first field of a name wins: the segment aliases come before the
+    // table's own columns.
+    for (int f = fields - 1; f >= 0; --f)
+        m_fieldsByName.insert(record.fieldName(f).toLower(), f);
+    m_rows = std::move(rows);
+    m_sourceText = statement;
+    m_idField = fieldIndex(m_state.colParcelID);
+    m_pinField = fieldIndex(m_state.colPin);
+    m_activeField = fieldIndex(m_state.colActive);
+    m_statusField = fieldIndex(m_state.colStatus);
+    m_rowsById.clear();
+    if (m_idField >= 0)
+        for (int r = 0; r < m_rows.size(); ++r)
+            m_rowsById.insert(m_rows[r][m_idField].toLongLong(), r);
+    if (m_autoColumns) {
+        // Without a laid-out grid every field is a column.
+        m_columns.clear();
+        for (int f = 0; f < fields; ++f)
+            m_columns << ParcelGridColumn{record.fieldName(f), record.fieldName(f)};
+    }
+    bindColumns();
+    endResetModel();
+}
+
+int ParcelGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int ParcelGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant ParcelGridModel::Value(int row, const QString &field) const
+{
+    const int f = fieldIndex(field);
+    if (row < 0 || row >= m_rows.size() || f < 0)
+        return QVariant();
+    return m_rows[row][f];
+}
+
+int ParcelGridModel::FieldOfColumn(int column) const
+{
+    return column >= 0 && column < m_columnFields.size() ? m_columnFields[column] : -1;
+}
+
+long ParcelGridModel::ParcelId(int row) const
+{
+    if (row < 0 || row >= m_rows.size() || m_idField < 0)
+        return -1;
+    return static_cast<long>(m_rows[row][m_idField].toLongLong());
+}
+
+int ParcelGridModel::RowOfParcel(long parcelId) const
+{
+    return m_rowsById.value(parcelId, -1);
+}
+
+QString ParcelGridModel::RowStyle(int row) const
+{
+    const SqlDialect &dialect = *m_state.sqlDialect;
+    const QString active = m_activeField >= 0 ? dialect.VariantToText(m_rows[row][m_activeField]) : QString();
+    const QString pin = m_pinField >= 0 ? dialect.PinToText(m_rows[row][m_pinField]) : QString();
+    const QString status = m_statusField >= 0 ? dialect.VariantToText(m_rows[row][m_statusField]) : QString();
+    const int length = m_state.pinGlyphs ? m_state.pinGlyphs->Item(QStringLiteral("Database")).Length() : -1;
+    return CardRowStyle::Choose(active, pin.size() == length, status);
+}
+
+QVariant ParcelGridModel::picture(int row, const ParcelGridColumn &column) const
+{
+    const QString field = column.dataField;
+    if (field.trimmed().isEmpty() || !(field.contains(kHistory) || field.contains(kLinked)))
+        return QVariant();
+    if (m_state.showHistoryColumn && field == kHistory)
+        return ImageList::Icon(m_services.ParcelHasGenealogy(ParcelId(row)) ? "check" : "delete");
+    if (m_state.showLinkedViewColumn && field.startsWith(kLinked)) {
+        bool ok = false;
+        const int tabIndex = field.mid(kLinked.size()).toInt(&ok);
+        const QString parentField = ok ? m_services.LinkedViewParentField(tabIndex) : QString();
+        if (!parentField.isEmpty() && kLinked + QString::number(tabIndex) == field) {
+            const QString value = m_state.sqlDialect->VariantToText(Value(row, parentField));
+            return ImageList::Icon(m_services.LinkedViewHasRecord(tabIndex, value) ? "check" : "delete");
+        }
+    }
+    return QVariant();
+}
+
+QVariant ParcelGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size())
+        return QVariant();
+    const int row = index.row();
+    const int field = m_columnFields.value(index.column(), -1);
+    switch (role) {
+    case Qt::DisplayRole:
+        return field >= 0 ? QVariant(m_state.sqlDialect->VariantToText(m_rows[row][field])) : QVariant();
+    case Qt::EditRole:
+        return field >= 0 ? m_rows[row][field] : QVariant();
+    case Qt::DecorationRole:
+        return field >= 0 ? QVariant() : picture(row, m_columns[index.column()]);
+    case Qt::TextAlignmentRole:
+        return field < 0 ? QVariant(Qt::AlignCenter) : QVariant();
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole: {
+        const auto style = m_styles ? m_styles->Find(RowStyle(row)) : nullptr;
+        if (!style)
+            return QVariant();
+        return QBrush(role == Qt::BackgroundRole ? style->backColor : style->foreColor);
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant ParcelGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return m_columns[section].caption;
+    const int field = m_columnFields.value(section, -1);
+    if (role == GridFilterProxy::DataFieldRole)
+        return field >= 0 ? m_columns[section].dataField : QString(QLatin1String(""));
+    if (role == GridFilterProxy::AdoTypeRole && field >= 0)
+        return GridRowFilter::AdoTypeOfMetaType(m_record.field(field).metaType().id());
+    if (role == Qt::DecorationRole && m_headingPictures.contains(section))
+        return ImageList::Icon(m_headingPictures.value(section));
+    return QVariant();
+}
+
+void ParcelGridModel::SetHeadingPicture(int column, const QString &key)
+{
+    if (key.isEmpty())
+        m_headingPictures.remove(column);
+    else
+        m_headingPictures.insert(column, key);
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void ParcelGridModel::ResetHeadingPictures()
+{
+    m_headingPictures.clear();
+    if (!m_columns.isEmpty())
+        emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(m_columns.size()) - 1);
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+// The rows of the parcel grid "dgCards": the result of the statement that
+// filled it, read once into memory, shown through the grid's columns. Rows
+// are told apart by their parcel id. The model gives each row the colours of
+// its record style and each indicator cell its picture.
+
+#include "shell/ParcelGridColumn.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class CardServices;
+class GridStyles;
+class QSqlQuery;
+struct ProgramState;
+
+class ParcelGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    ParcelGridModel(const ProgramState &state, CardServices &services, QObject *parent = nullptr);
+
+    // The grid's columns, bound by data field to the statement's fields.
+    void SetColumns(const QList<ParcelGridColumn> &columns);
+    const QList<ParcelGridColumn> &Columns() const { return m_columns; }
+    // The collection whose styles colour the rows; none leaves rows plain.
+    void SetStyles(const GridStyles *styles) { m_styles = styles; }
+
+    // Replaces the rows with those of the executed query; `statement` is
+    // kept as the source text that a refresh runs again.
+    void Load(QSqlQuery &query, const QString &statement);
+    QString SourceText() const { return m_sourceText; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The value of a statement field (any letter case) in a row; invalid
+    // when the statement has no such field.
+    QVariant Value(int row, const QString &field) const;
+    // The value of the statement's field `field` in a row.
+    QVariant FieldValue(int row, int field) const { return m_rows.value(row).value(field); }
+    // The statement's field behind a column; -1 for the indicator columns.
+    int FieldOfColumn(int column) const;
+    long ParcelId(int row) const;
+    // The row of a parcel; -1 when the grid does not hold it.
+    int RowOfParcel(long parcelId) const;
+    // The record style name of a row (CardRowStyle).
+    QString RowStyle(int row) const;
+
+    // The picture key shown in a column heading ("sortUp", "sortDown"); an
+    // empty key removes it.
+    void SetHeadingPicture(int column, const QString &key);
+    QString HeadingPicture(int column) const { return m_headingPictures.value(column); }
+    void ResetHeadingPictures();
+
+private:
+    int fieldIndex(const QString &name) const;
+    void bindColumns();
+    QVariant picture(int row, const ParcelGridColumn &column) const;
+
+    const ProgramState &m_state;
+    CardServices &m_services;
+    const GridStyles *m_styles = nullptr;
+    QList<ParcelGridColumn> m_columns;
+    bool m_autoColumns = true;
+    QVector<int> m_columnFields;
+    QSqlRecord m_record;
+    QHash<QString, int> m_fieldsByName;
+    QVector<QVector<QVariant>> m_rows;
+    QHash<long, int> m_rowsById;
+    QHash<int, QString> m_headingPictures;
+    QString m_sourceText;
+    int m_idField = -1, m_pinField = -1, m_activeField = -1, m_statusField = -1;
+};

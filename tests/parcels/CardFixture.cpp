@@ -1,0 +1,153 @@
+#include "CardFixture.h"
+
+#include "PinGlyph.h"
+#include "PinGlyphs.h"
+#include "SqlDialect.h"
+#include "shell/TableNames.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSqlError>
+#include <QSqlQuery>
+
+void RecordingServices::ShowPopup(frmMenus &menu, const QPoint &)
+{
+    menuItems = menu.VisibleItems();
+    menuCaptions.clear();
+    disabledItems.clear();
+    checkedItems.clear();
+    for (const QString &name : menuItems) {
+        QAction *a = menu.Item(name);
+        if (!a->isSeparator())
+            menuCaptions << a->text();
+        if (!a->isEnabled())
+            disabledItems << name;
+        if (a->isChecked())
+            checkedItems << name;
+    }
+    if (!chooseItem.isEmpty())
+        menu.Item(chooseItem)->trigger();
+}
+
+CardFixture::CardFixture(SampleBackend backend)
+{
+    sample = SampleProject::Create(backend);
+    if (!sample->IsValid()) {
+        m_problem = sample->Skipped() ? QStringLiteral("skipped") : sample->Error();
+        return;
+    }
+    state.prompter = &prompter;
+    state.productTitle = QStringLiteral("Marrowby Administrator");
+    state.productVersion = QStringLiteral("4.2.0");
+    state.sqlDialect = std::make_unique<SqlDialect>();
+    state.adoConnection = sample->ConnectionName();
+    QString error;
+    state.databaseType = state.sqlDialect->GetDatabaseType(state.adoConnection, error);
+    TableNames::SetDefaultNames(state);
+    state.tblParcels = sample->Table(QStringLiteral("PARCELS"));
+    state.county = QStringLiteral("Sample County");
+    state.stateCode = QStringLiteral("OR");
+    state.initialGranularity = QStringLiteral("A");
+    state.maxGranularity = QStringLiteral("C");
+    state.parcelGlyph = QStringLiteral("D");
+    state.showHistoryColumn = true;
+    state.showLinkedViewColumn = false;
+    state.pinGlyphs = std::make_shared<PinGlyphs>();
+    {
+        QSqlQuery format(sample->Database());
+        if (!format.exec("SELECT \"VBVariableValue\" FROM " +
+                             state.sqlDialect->QuoteIdentifier(state.databaseType, sample->Table("Setup")) +
+                         " WHERE \"VBVariableName\" = 'PINGLYPHDATABASE'") ||
+            !format.next()) {
+            m_problem = QStringLiteral("the sample has no PIN format");
+            return;
+        }
+        state.pinGlyphs->Add(QStringLiteral("Database"), QStringLiteral("Database"))
+            .DeSerialize(format.value(0).toString(), QStringLiteral("~"));
+    }
+
+    window = std::make_unique<frmStart>(state);
+    trvCard = window->findChild<QTreeWidget *>(QStringLiteral("trvCard"));
+    dgCards = window->findChild<QTableView *>(QStringLiteral("dgCards"));
+    sbrMain = window->findChild<MainStatusBar *>(QStringLiteral("sbrMain"));
+    if (!trvCard || !dgCards || !sbrMain) {
+        m_problem = QStringLiteral("the main window lacks trvCard, dgCards or sbrMain");
+        return;
+    }
+    tree = std::make_unique<CardTree>(state, *trvCard, services);
+    grid = std::make_unique<CardGrid>(state, *dgCards, services);
+    tree->SetGrid(grid.get());
+    grid->SetTree(tree.get());
+    grid->SetStatusBar(sbrMain);
+    window->resize(1200, 800);
+    window->show();
+    m_ready = true;
+}
+
+CardFixture::~CardFixture()
+{
+    grid.reset();
+    tree.reset();
+    window.reset();
+}
+
+bool CardFixture::Exec(const QString &sql)
+{
+    QSqlQuery query(sample->Database());
+    if (!query.exec(sql)) {
+        m_problem = query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+QString CardFixture::Table() const
+{
+    return state.sqlDialect->QuoteIdentifier(state.databaseType, state.tblParcels);
+}
+
+QTreeWidgetItem *CardFixture::Open(const QStringList &keys)
+{
+    QTreeWidgetItem *node = nullptr;
+    for (const QString &key : keys) {
+        node = tree->Node(key);
+        if (!node)
+            return nullptr;
+        if (key != keys.last())
+            node->setExpanded(true);
+    }
+    trvCard->setCurrentItem(node);
+    tree->trvCard_NodeClick(node);
+    return node;
+}
+
+QStringList CardFixture::Children(const QTreeWidgetItem *node)
+{
+    QStringList captions;
+    for (int i = 0; node && i < node->childCount(); ++i)
+        captions << node->child(i)->text(0);
+    return captions;
+}
+
+int CardFixture::ColumnOf(const QString &dataField) const
+{
+    const auto &columns = grid->Model().Columns();
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].dataField.compare(dataField, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+QStringList CardFixture::Column(const QString &dataField) const
+{
+    QStringList values;
+    const int column = ColumnOf(dataField);
+    for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+        values << dgCards->model()->index(r, column).data().toString();
+    return values;
+}
+
+int CardFixture::Rows() const
+{
+    return dgCards->model()->rowCount();
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+// The parcel tree and grid over a fresh copy of the sample project, on the
+// main window's own controls, found by their object names.
+
+#include "SampleProject.h"
+#include "ScriptedPrompter.h"
+#include "parcels/CardGrid.h"
+#include "parcels/CardServices.h"
+#include "parcels/CardTree.h"
+#include "parcels/ParcelGridModel.h"
+#include "shell/MainStatusBar.h"
+#include "shell/ProgramState.h"
+#include "shell/RecordStyles.h"
+#include "shell/frmMenus.h"
+#include "shell/frmStart.h"
+
+#include <QStringList>
+#include <QTableView>
+#include <QTreeWidget>
+
+#include <memory>
+
+// Records what the tree and the grid ask of the rest of the program.
+class RecordingServices : public CardServices {
+public:
+    int hubRuns = 0;
+    int taskViewerRuns = 0;
+    QStringList menuItems;        // visible items of the last pop-up
+    QStringList menuCaptions;     // their captions
+    QStringList disabledItems;    // disabled items of the last pop-up
+    QStringList checkedItems;     // checked items of the last pop-up
+    QString genealogyPin;
+    QString chooseItem;           // an item to trigger while the pop-up shows
+
+    void UpdateGridSelection() override { ++hubRuns; }
+    void UpdateTaskTabGrid(int, bool) override { ++taskViewerRuns; }
+    void GenealogyReport(const QString &pin) override { genealogyPin = pin; }
+    void ShowPopup(frmMenus &menu, const QPoint &) override;
+};
+
+class CardFixture {
+public:
+    explicit CardFixture(SampleBackend backend = SampleBackend::SQLite);
+    ~CardFixture();
+
+    bool Ready() const { return m_ready; }
+    QString Problem() const { return m_problem; }
+
+    ProgramState state;
+    ScriptedPrompter prompter;
+    RecordingServices services;
+    std::unique_ptr<SampleProject> sample;
+    std::unique_ptr<frmStart> window;
+    QTreeWidget *trvCard = nullptr;
+    QTableView *dgCards = nullptr;
+    MainStatusBar *sbrMain = nullptr;
+    std::unique_ptr<CardTree> tree;
+    std::unique_ptr<CardGrid> grid;
+    RecordStyles styles;
+
+    // Runs a statement on the sample copy (test set-up); false on failure.
+    bool Exec(const QString &sql);
+    QString Table() const;
+    // Expands the folders of the keys in turn (each by the user's click on
+    // its expand sign) and clicks the last one; nullptr when one is missing.
+    QTreeWidgetItem *Open(const QStringList &keys);
+    // Captions of a node's children.
+    static QStringList Children(const QTreeWidgetItem *node);
+    // A column of the grid, as shown (in view order), by data field.
+    QStringList Column(const QString &dataField) const;
+    int ColumnOf(const QString &dataField) const;
+    int Rows() const;
+
+private:
+    bool m_ready = false;
+    QString m_problem;
+};

@@ -1,0 +1,345 @@
+// The parcel grid over the sample project: row styles, indicator pictures,
+// the three-state heading sort, the filter bar, the right-button selection
+// and the card menu. Rows are told apart by parcel id throughout.
+#include "CardFixture.h"
+#include "FilterHeader.h"
+#include "GridStyles.h"
+#include "ImageList.h"
+#include "SqlDialect.h"
+#include "parcels/CardFolderKey.h"
+#include "parcels/CardRowStyle.h"
+#include "parcels/FolderStatements.h"
+#include "shell/ParcelGridColumn.h"
+
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CardGridTest : public ::testing::TestWithParam<SampleBackend> {
+protected:
+    void SetUp() override
+    {
+        f = std::make_unique<CardFixture>(GetParam());
+        if (f->Problem() == "skipped")
+            GTEST_SKIP() << "no PostgreSQL test server";
+        ASSERT_TRUE(f->Ready()) << qPrintable(f->Problem());
+        const QString pin = f->state.sqlDialect->QuoteIdentifier(f->state.databaseType, "PIN");
+        QList<ParcelGridColumn> columns;
+        const struct {
+            const char *name;
+            int from, length;
+        } segments[] = {{"Township", 1, 2}, {"Section", 3, 2}, {"Block", 5, 3}, {"Parcel", 8, 3}, {"Unit", 11, 3}};
+        for (const auto &s : segments)
+            columns << ParcelGridColumn{s.name, s.name, 1000, false,
+                                        QStringLiteral("SUBSTRING(%1, %2, %3)").arg(pin).arg(s.from).arg(s.length)};
+        columns << ParcelGridColumn{"GenealogyHistory", "History", 600, false, "GH"};
+        for (const char *field : {"PIN", "SUBNAME", "PARCELTYPE", "ACTIVE", "STATUS"})
+            columns << ParcelGridColumn{field, field};
+        f->grid->SetColumns(columns);
+        f->styles.CreateRecordStyles(f->state, f->dgCards, f->window->findChild<QTableView *>("grdMaintenance"),
+                                     f->window->findChild<QTableView *>("grdCtParcels"));
+        f->tree->InitCardTree();
+    }
+
+    long id(const QString &pin) const { return f->sample->ParcelId(pin); }
+    int row(const QString &pin) const { return f->Column("PIN").indexOf(pin); }
+    QRect rectOf(const QString &pin) const
+    {
+        return f->dgCards->visualRect(f->dgCards->model()->index(row(pin), f->ColumnOf("PIN")));
+    }
+    QLineEdit *filterOf(const QString &field) const { return f->grid->Header().Editor(f->ColumnOf(field)); }
+    void typeFilter(const QString &field, const QString &text)
+    {
+        QLineEdit *editor = filterOf(field);
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(editor, text);
+    }
+
+    std::unique_ptr<CardFixture> f;
+};
+
+TEST(CardRowStyle, ChoosesByActiveCompletenessAndStatus)
+{
+    const struct {
+        const char *active;
+        bool complete;
+        const char *status;
+        const char *style;
+    } cases[] = {
+        {"N", false, "L", "MraUnknownRetired"}, {"N", true, "H", "MraFabricHistory"},
+        {"N", true, "L", "MraRetired"},         {"Y", true, "B", "MraLinked"},
+        {"Y", true, "H", "MraUnlinked"},        {"", true, "", "MraUnlinked"},
+        {"y", true, "L", "MraLinked"},          {"Y", false, "L", "MraUnknown"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CardRowStyle::Choose(c.active, c.complete, c.status), c.style) << c.active << c.status;
+}
+
+TEST_P(CardGridTest, RowsTakeTheColoursOfTheirRecordStyle)
+{
+    f->Open({"A01", "B0104", "C0104001"});
+    const auto colours = [&](const QString &pin) {
+        const QModelIndex index = f->dgCards->model()->index(row(pin), 0);
+        return std::make_pair(index.data(Qt::BackgroundRole).value<QBrush>().color(),
+                              index.data(Qt::ForegroundRole).value<QBrush>().color());
+    };
+    EXPECT_EQ(colours("0104001001000"), std::make_pair(QColor(255, 255, 0), QColor(0, 0, 0)));     // linked
+    EXPECT_EQ(colours("0104001003000"), std::make_pair(QColor(204, 204, 204), QColor(255, 255, 0))); // history
+    EXPECT_EQ(colours("0104001005000"), std::make_pair(QColor(255, 255, 255), QColor(0, 0, 0)));   // unlinked
+    f->Open({CardFolderKey::Unknown});
+    ASSERT_GT(f->Rows(), 0);
+    const QString style = f->grid->Model().RowStyle(0);
+    EXPECT_TRUE(style == "MraUnknown" || style == "MraUnknownRetired") << qPrintable(style);
+}
+
+TEST_P(CardGridTest, TheHistoryColumnShowsWhetherAParcelHasTransactions)
+{
+    struct Services : RecordingServices {
+        QList<long> withHistory;
+        bool ParcelHasGenealogy(long parcelId) override { return withHistory.contains(parcelId); }
+    };
+    Services services;
+    f->grid.reset();
+    f->grid = std::make_unique<CardGrid>(f->state, *f->dgCards, services);
+    f->grid->SetColumns({{"GenealogyHistory", "History", 600, false, "GH"}, {"PIN", "PIN"}});
+    f->grid->SetTree(f->tree.get());
+    f->tree->SetGrid(f->grid.get());
+    services.withHistory = {id("0104001001000")};
+    f->Open({"A01", "B0104", "C0104001"});
+    const auto picture = [&](const QString &pin) {
+        return f->dgCards->model()->index(row(pin), 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+    };
+    EXPECT_EQ(picture("0104001001000"), ImageList::Picture("check").toImage());
+    EXPECT_EQ(picture("0104001002000"), ImageList::Picture("delete").toImage());
+}
+
+TEST_P(CardGridTest, HeadingClicksSortUpDownThenBackKeepingTheSelectedParcels)
+{
+    f->Open({"A01", "B0104", "C0104001"});
+    const QStringList natural = f->Column("PIN");
+    const long chosen = id(natural.at(2));
+    f->grid->SelectParcels({chosen});
+    f->dgCards->selectionModel()->selectionChanged({}, {}); // as a user's click reports it
+    const int parcel = f->ColumnOf("Parcel");
+    const int hub = f->services.hubRuns;
+
+    QTest::mouseClick(f->grid->Header().viewport(), Qt::LeftButton, {},
+                      QPoint(f->grid->Header().sectionViewportPosition(parcel) + 5, 5));
+    QStringList up = f->Column("PIN");
+    EXPECT_EQ(f->grid->Model().HeadingPicture(parcel), "sortUp");
+    EXPECT_EQ(f->grid->SortState(), 0);
+    f->grid->dgCards_HeadClick(parcel);
+    QStringList down = f->Column("PIN");
+    std::reverse(down.begin(), down.end());
+    EXPECT_EQ(down, up);
+    EXPECT_EQ(f->grid->Model().HeadingPicture(parcel), "sortDown");
+    EXPECT_EQ(f->grid->SelectedParcelIds(), QList<long>({chosen}));
+    EXPECT_EQ(f->grid->CurrentParcelId(), chosen);
+    f->grid->dgCards_HeadClick(parcel);
+    EXPECT_EQ(f->Column("PIN"), natural);
+    EXPECT_EQ(f->grid->Model().HeadingPicture(parcel), "");
+    EXPECT_EQ(f->grid->SortState(), -1);
+    EXPECT_EQ(f->services.hubRuns, hub + 3);
+
+    // Another heading starts ascending and clears the first one's picture;
+    // the picture columns neither sort nor touch the memory.
+    f->grid->dgCards_HeadClick(parcel);
+    f->grid->dgCards_HeadClick(f->ColumnOf("SUBNAME"));
+    EXPECT_EQ(f->grid->Model().HeadingPicture(parcel), "");
+    EXPECT_EQ(f->grid->Model().HeadingPicture(f->ColumnOf("SUBNAME")), "sortUp");
+    const QString key = f->grid->SortKey();
+    f->grid->dgCards_HeadClick(f->ColumnOf("GenealogyHistory"));
+    EXPECT_EQ(f->grid->SortKey(), key);
+    EXPECT_EQ(f->grid->SortState(), 0);
+    EXPECT_EQ(f->grid->SelectedParcelIds(), QList<long>({chosen}));
+    EXPECT_TRUE(f->prompter.texts().isEmpty()) << qPrintable(f->prompter.texts().join("\n"));
+}
+
+TEST_P(CardGridTest, FilterTextsMatchWhatWasTypedAndNeverChangeTheStatement)
+{
+    const QString insert = "INSERT INTO " + f->Table() + " (\"PIN\", \"ACTIVE\", \"SUBNAME\") VALUES ";
+    ASSERT_TRUE(f->Exec(insert + "('0104001901000', 'Y', 'O''Neil 50%_off'), ('0104001902000', 'Y', 'ONeil 50 off'), "
+                                 "('0104001903000', 'Y', 'X*Y'), ('0104001904000', 'Y', 'XaY')"));
+    f->Open({"A01", "B0104", "C0104001"});
+    const int all = f->Rows();
+    const QString statement = f->grid->Model().SourceText();
+    f->grid->ToggleGridFilterBar(true);
+    ASSERT_TRUE(filterOf("SUBNAME")->isVisible());
+    const int hub = f->services.hubRuns;
+
+    const struct {
+        QString text;
+        bool everyRow;
+        QStringList pins;
+    } cases[] = {
+        {"'Neil 50%_", false, {"0104001901000"}}, {"%", false, {"0104001901000"}},
+        {"_", false, {"0104001901000"}},          {"x*y", false, {"0104001903000"}},
+        {"'", false, {"0104001901000"}},          {"   ", true, {}},
+        {"oneil", false, {"0104001902000"}},      {"zzz' OR '1'='1", false, {}},
+    };
+    for (const auto &c : cases) {
+        typeFilter("SUBNAME", c.text);
+        if (c.everyRow)
+            EXPECT_EQ(f->Rows(), all) << qPrintable(c.text);
+        else
+            EXPECT_EQ(f->Column("PIN"), c.pins) << qPrintable(c.text);
+        EXPECT_EQ(f->grid->Model().SourceText(), statement);
+    }
+    EXPECT_EQ(f->services.hubRuns, hub) << "filtering does not run the selection hub";
+    EXPECT_TRUE(f->prompter.texts().isEmpty()) << qPrintable(f->prompter.texts().join("\n"));
+}
+
+TEST_P(CardGridTest, NumberColumnsFilterByValueAndRefuseOtherTexts)
+{
+    f->Open({"A01", "B0104", "C0104003"});
+    f->grid->ToggleGridFilterBar(true);
+    typeFilter("PARCELTYPE", "2");
+    ASSERT_GT(f->Rows(), 0);
+    for (const QString &type : f->Column("PARCELTYPE"))
+        EXPECT_EQ(type, "2");
+    const int units = f->Rows();
+    typeFilter("PARCELTYPE", "x");
+    EXPECT_EQ(f->Rows(), units) << "a refused text leaves the last filter";
+    ASSERT_EQ(f->prompter.texts().size(), 1);
+    EXPECT_TRUE(f->prompter.texts().first().contains("frmStart.BuildGridsFilter"));
+    // A column without a field cannot be filtered either.
+    f->prompter.clear();
+    typeFilter("GenealogyHistory", "1");
+    ASSERT_EQ(f->prompter.texts().size(), 1);
+    EXPECT_TRUE(f->prompter.texts().first().contains("frmStart.BuildGridsFilter"));
+}
+
+TEST_P(CardGridTest, FilteringKeepsTheSelectionOnTheSameParcels)
+{
+    f->Open({"A01", "B0104", "C0104001"});
+    const QString first = f->Column("PIN").at(0), second = f->Column("PIN").at(1);
+    f->grid->SelectParcels({id(second)});
+    f->dgCards->selectionModel()->selectionChanged({}, {});
+    f->grid->ToggleGridFilterBar(true);
+    typeFilter("PIN", first);
+    EXPECT_EQ(f->Column("PIN"), QStringList({first}));
+    EXPECT_TRUE(f->grid->SelectedParcelIds().isEmpty());
+    typeFilter("PIN", "");
+    EXPECT_EQ(f->grid->SelectedParcelIds(), QList<long>({id(second)}));
+    typeFilter("PIN", second.right(4));
+    f->grid->ToggleGridFilterBar(false);
+    EXPECT_FALSE(filterOf("PIN")->isVisible());
+    EXPECT_EQ(f->grid->Header().FilterText(f->ColumnOf("PIN")), "");
+    EXPECT_EQ(f->Column("PIN").size(), f->grid->Model().rowCount());
+    EXPECT_EQ(f->grid->SelectedParcelIds(), QList<long>({id(second)}));
+    f->grid->ToggleGridFilterBar(true);
+    EXPECT_EQ(filterOf("PIN")->text(), "");
+}
+
+TEST_P(CardGridTest, ARightClickSelectsTheRowUnderThePointerUnlessItIsSelected)
+{
+    f->Open({"A01", "B0104", "C0104001"});
+    const QStringList pins = f->Column("PIN");
+    int hub = f->services.hubRuns;
+    QTest::mouseClick(f->dgCards->viewport(), Qt::RightButton, {}, rectOf(pins.at(3)).center());
+    EXPECT_EQ(f->grid->SelectedParcelIds(), QList<long>({id(pins.at(3))}));
+    EXPECT_EQ(f->grid->CurrentParcelId(), id(pins.at(3)));
+    EXPECT_EQ(f->services.hubRuns, hub + 1);
+
+    f->grid->SelectParcels({id(pins.at(0)), id(pins.at(1)), id(pins.at(2))});
+    hub = f->services.hubRuns;
+    QTest::mouseClick(f->dgCards->viewport(), Qt::RightButton, {}, rectOf(pins.at(1)).center());
+    EXPECT_EQ(f->grid->SelectedParcelIds().size(), 3);
+    EXPECT_EQ(f->grid->CurrentParcelId(), id(pins.at(1)));
+    EXPECT_EQ(f->services.hubRuns, hub);
+}
+
+TEST_P(CardGridTest, TheCardMenuOffersTheCommandsForTheSelectedParcels)
+{
+    // Block 0104001: 001 linked, 003 retired, 005 active and unlinked.
+    f->Open({"A01", "B0104", "C0104001"});
+    QTest::mouseClick(f->dgCards->viewport(), Qt::RightButton, {}, rectOf("0104001005000").center());
+    EXPECT_EQ(f->services.menuItems,
+              QStringList({"mnuForceParcel", "Separator1", "mnuUnlinkParcel", "mnuIncrementSingle",
+                           "mnuIncrementMultiple", "Separator3", "mnuChangeParcelType", "mnuCondoCommon",
+                           "mnuCondoUnit", "mnuStandardParcel", "Separator4", "mnuGenealogyReport"}));
+    EXPECT_EQ(f->services.menuCaptions.at(0), "Force selected parcels to linked");
+    EXPECT_TRUE(f->services.menuCaptions.contains("Increment Single Parcel Entry"));
+    EXPECT_EQ(f->services.disabledItems, QStringList({"mnuUnlinkParcel"}));
+    EXPECT_EQ(f->services.checkedItems, QStringList({"mnuStandardParcel"}));
+
+    // Linked and unlinked together: no force entry; two rows: no quick report.
+    f->grid->SelectParcels({id("0104001001000"), id("0104001005000"), id("0104001003000")});
+    f->state.stateCode = "NM";
+    QTest::mouseClick(f->dgCards->viewport(), Qt::RightButton, {}, rectOf("0104001001000").center());
+    EXPECT_EQ(f->services.menuItems, QStringList({"mnuUnlinkParcel", "mnuChangeParcelType", "mnuCondoCommon",
+                                                  "mnuCondoUnit", "mnuStandardParcel", "Separator4",
+                                                  "mnuGenealogyReport"}));
+    EXPECT_EQ(f->services.disabledItems, QStringList({"mnuGenealogyReport"}));
+
+    // The quick report takes the current row's PIN.
+    f->grid->SelectParcels({id("0104001001000")});
+    f->services.chooseItem = "mnuGenealogyReport";
+    QTest::mouseClick(f->dgCards->viewport(), Qt::RightButton, {}, rectOf("0104001001000").center());
+    EXPECT_EQ(f->services.genealogyPin, "0104001001000");
+
+    // No card menu under the special folders, nor below the last row.
+    f->services.menuItems.clear();
+    f->services.chooseItem.clear();
+    f->grid->ToggleGridFilterBar(true);
+    typeFilter("PIN", "0104001001000");
+    ASSERT_EQ(f->Rows(), 1);
+    QTest::mouseClick(f->dgCards->viewport(), Qt::RightButton, {}, QPoint(5, f->dgCards->viewport()->height() - 2));
+    EXPECT_TRUE(f->services.menuItems.isEmpty());
+    f->Open({CardFolderKey::Unknown});
+    f->services.menuItems.clear();
+    ASSERT_GT(f->Rows(), 0);
+    QTest::mouseClick(f->dgCards->viewport(), Qt::RightButton, {},
+                      f->dgCards->visualRect(f->dgCards->model()->index(0, 0)).center());
+    EXPECT_TRUE(f->services.menuItems.isEmpty());
+}
+
+TEST_P(CardGridTest, MapSelectionListsTheRememberedParcelsOnly)
+{
+    f->Open({CardFolderKey::MapSelection});
+    EXPECT_EQ(f->Rows(), 0);
+    EXPECT_EQ(f->sbrMain->PanelText(1), "Map Selection, 0");
+
+    const long a = id("0104001001000"), b = id("0104001002000");
+    f->state.mapSelectionList = QStringLiteral("%1, %2,0) OR (1=1").arg(a).arg(b);
+    f->tree->trvCard_NodeClick(f->tree->Node(CardFolderKey::Root));
+    f->Open({CardFolderKey::MapSelection});
+    EXPECT_EQ(f->Rows(), 2);
+    f->state.mapSelectionByPin = true;
+    f->state.mapSelectionList = "0104001005000','0104001004000','x') OR ('1'='1";
+    f->tree->trvCard_NodeClick(f->tree->Node(CardFolderKey::Root));
+    f->Open({CardFolderKey::MapSelection});
+    QStringList pins = f->Column("PIN");
+    pins.sort();
+    EXPECT_EQ(pins, QStringList({"0104001004000", "0104001005000"}));
+    EXPECT_EQ(f->sbrMain->PanelText(1), "Map Selection, 2");
+    EXPECT_TRUE(f->prompter.texts().isEmpty()) << qPrintable(f->prompter.texts().join("\n"));
+}
+
+TEST_P(CardGridTest, AFailingStatementKeepsTheRowsAndNamesTheQuery)
+{
+    f->Open({"A01", "B0104", "C0104001"});
+    const int rows = f->Rows();
+    f->state.tblParcels = "NOSUCHTABLE";
+    f->tree->trvCard_NodeClick(f->tree->Node("C0104002"));
+    EXPECT_EQ(f->Rows(), rows);
+    ASSERT_FALSE(f->prompter.texts().isEmpty());
+    EXPECT_TRUE(f->prompter.texts().last().contains("frmStart.OpenTreeViewFolder"));
+    EXPECT_TRUE(f->prompter.texts().last().contains("Last Query: SELECT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CardGridTest, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         [](const auto &info) {
+                             return info.param == SampleBackend::SQLite ? std::string("SQLite")
+                                                                        : std::string("PostgreSQL");
+                         });
+
+} // namespace
