@@ -122,4 +122,15 @@ struct ProgramState {
     // "RETIRE", "UNRETIRE", "LINK" and "MODIFY"; 0 when no type has the name.
     long addTransTypeID = 0, deleteTransTypeID = 0, retireTransTypeID = 0, unretireTransTypeID = 0,
          linkTransTypeID = 0, modifyTransTypeID = 0;
+
+    // The ids of the system task types "ADD", "DELETE", "RETIRE" and
+    // "UNRETIRE" (upper-cased names); 0 when no type has the name.
+    long addTaskTypeID = 0, deleteTaskTypeID = 0, retireTaskTypeID = 0, unretireTaskTypeID = 0;
+    // The last parcel search: its column name, then "," and each value.
+    QString lastParcelSearch;
+
+    // The last map selection: parcel ids, or PINs with "','" between them
+    // when mapSelectionByPin; empty when none.
+    QString mapSelectionList;
+    bool mapSelectionByPin = false;
 };

@@ -1,0 +1,49 @@
+#include "GridRefresh.h"
+
+#include "DatabaseError.h"
+#include "shell/ErrorText.h"
+#include "shell/ProgramState.h"
+#include "shell/modMessaging.h"
+
+GridRefresh::GridRefresh(ProgramState &state, View view) : m_state(state), m_view(std::move(view))
+{
+}
+
+QList<int> GridRefresh::RowsToSelect(int currentRow, const QList<long> &selectedIds,
+                                     const std::function<int(long)> &rowOfParcel)
+{
+    QList<int> rows{currentRow};
+    for (long id : selectedIds) {
+        const int row = rowOfParcel(id);
+        if (row >= 0 && !rows.contains(row))
+            rows << row;
+    }
+    return rows;
+}
+
+void GridRefresh::RefreshGrids()
+{
+    if (m_view.rowCount() <= 0)
+        return;
+    const QList<long> selected = m_view.selectedIds();
+    const int current = m_view.currentRow();
+    const int first = m_view.firstVisibleRow();
+    const QString sql = m_view.sourceText();
+    try {
+        m_view.reload(sql);
+        const int rows = m_view.rowCount();
+        if (rows > 0) {
+            m_view.setFirstVisibleRow(qMin(first, rows - 1));
+            const int row = current < rows ? qMax(current, 0) : rows - 1;
+            m_view.setCurrentRow(row);
+            m_view.setSelectedRows(RowsToSelect(row, selected, m_view.rowOfParcel));
+        } else {
+            m_view.refreshTreeNode();
+        }
+        m_view.updateGridSelection();
+    } catch (const DatabaseError &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(),
+                                                             ErrorText::Kind::Function, "modUtilities.RefreshGrids",
+                                                             sql));
+    }
+}

@@ -1,0 +1,194 @@
+#include "ParcelIncrement.h"
+
+#include "DatabaseError.h"
+#include "FieldDefinition.h"
+#include "FieldDefinitions.h"
+#include "ParcelNumbering.h"
+#include "frmCustomIncrement.h"
+#include "PinGlyph.h"
+#include "PinGlyphs.h"
+#include "ProgramError.h"
+#include "SqlDialect.h"
+#include "TransactionGuard.h"
+#include "shell/ErrorText.h"
+#include "shell/ProgramState.h"
+#include "shell/modMessaging.h"
+#include "taskstore/LegacyTaskRecorder.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int KindNumber = 1;
+constexpr int KindDate = 2;
+constexpr int KindText = 3;
+
+QDateTime nowToSecond()
+{
+    QDateTime now = QDateTime::currentDateTime();
+    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    return now;
+}
+
+QDateTime parseDate(const QString &text)
+{
+    for (const char *format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "M/d/yyyy h:mm:ss AP", "M/d/yyyy"}) {
+        const QDateTime dt = QDateTime::fromString(text.trimmed(), QString::fromLatin1(format));
+        if (dt.isValid())
+            return dt;
+    }
+    return QDateTime();
+}
+
+QVariant defaultValue(const FieldDefinition &field)
+{
+    const QString value = field.DefaultValue();
+    switch (field.DataKind()) {
+    case KindNumber: {
+        if (value.isEmpty())
+            return 0;
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        return ok ? QVariant(number) : QVariant(value);
+    }
+    case KindDate: {
+        const QDateTime dt = parseDate(value);
+        return dt.isValid() ? dt : nowToSecond();
+    }
+    default:
+        return value;
+    }
+}
+
+} // namespace
+
+ParcelIncrement::ParcelIncrement(ProgramState &state, LegacyTaskRecorder &recorder, View view)
+    : m_state(state), m_recorder(recorder), m_view(std::move(view))
+{
+}
+
+QString ParcelIncrement::quoted(const QString &name) const
+{
+    return m_state.sqlDialect->QuoteIdentifier(m_state.databaseType, name);
+}
+
+QVariant ParcelIncrement::activeDateValue() const
+{
+    const QDateTime now = nowToSecond();
+    const auto field = m_state.parcelFields ? m_state.parcelFields->ItemByName(m_state.colActiveDate) : nullptr;
+    if (!field || field->DataKind() == KindDate)
+        return now;
+    if (field->DataKind() == KindText && !field->Format().DateFormat().isEmpty())
+        return now.toString(field->Format().DateFormat());
+    return now.toString("yyyy-MM-dd HH:mm:ss");
+}
+
+ParcelIncrement::InsertStatement ParcelIncrement::BuildInsertStatement(const QString &pin) const
+{
+    const QStringList fixed{m_state.colPin,       m_state.colActive,     m_state.colResearch,
+                            m_state.colCantLocate, m_state.colDelivered, m_state.colActiveDate,
+                            m_state.colParcelType, m_state.colEsriParcelType};
+    InsertStatement statement;
+    statement.values = {pin, "Y", "N", "N", "Y", activeDateValue(), 3, qlonglong(m_state.newParcelEsriType)};
+    QStringList columns;
+    QSet<QString> named{m_state.colParcelID.toUpper()};
+    for (const QString &column : fixed) {
+        columns << quoted(column);
+        named.insert(column.toUpper());
+    }
+    if (m_state.parcelFields) {
+        for (const auto &field : *m_state.parcelFields) {
+            if (field->SkipOnInsert() || (field->DefaultValue().isEmpty() && field->AllowsNull()))
+                continue;
+            // A column is written once: the id is the database's, the fixed
+            // columns have their values above.
+            if (named.contains(field->ColumnName().toUpper()))
+                continue;
+            named.insert(field->ColumnName().toUpper());
+            columns << quoted(field->ColumnName());
+            statement.values << defaultValue(*field);
+        }
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < statement.values.size(); ++i)
+        marks << "?";
+    statement.sql = m_state.sqlDialect->ConvertSql(m_state.databaseType, "INSERT INTO " + quoted(m_state.tblParcels) +
+                                                                              " (" + columns.join(",") + ") VALUES (" +
+                                                                              marks.join(",") + ")");
+    return statement;
+}
+
+bool ParcelIncrement::DoParcelIncrement()
+{
+    QString lastQuery;
+    try {
+        const QString startPin = m_view.currentPin ? m_view.currentPin() : QString();
+        const bool gridWasEmpty = startPin.isEmpty();
+        const int segment = m_state.pinGlyphs->Item("Database").FieldIndex(m_state.parcelGlyph);
+        const QString folder = m_view.selectedTreePin ? m_view.selectedTreePin() : QString();
+        const QString pin = modUtilities::GetNextMaxParcel(m_state, startPin, segment, folder);
+        if (pin == modUtilities::InvalidPinResult) {
+            modMessaging::ShowInfo(m_state,
+                                   "Unable to increment a new pin because the resulting parcel number is invalid.",
+                                   "Invalid Pin");
+            return false;
+        }
+        if (pin.isEmpty()) {
+            modMessaging::ShowInfo(m_state, "Maximum parcel number exceeded.", "Parcel Number Exceeded");
+            return false;
+        }
+        long taskId = 0;
+        {
+            // The parcel and its ADD task stand or fall together.
+            TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+            const InsertStatement insert = BuildInsertStatement(pin);
+            lastQuery = insert.sql;
+            {
+                QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
+                query.prepare(insert.sql);
+                for (const QVariant &value : insert.values)
+                    query.addBindValue(value);
+                if (!query.exec())
+                    throw DatabaseError(query.lastError().nativeErrorCode().toLong(), query.lastError().text(),
+                                        insert.sql);
+            }
+            taskId = m_recorder.WriteTask(m_state.addTaskTypeID, {pin});
+            guard.Commit();
+        }
+        if (m_view.showNewParcel)
+            m_view.showNewParcel(pin, gridWasEmpty);
+        m_recorder.AfterWrite(taskId, m_state.addTaskTypeID);
+        return true;
+    } catch (const DatabaseError &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(),
+                                                             ErrorText::Kind::Sub, "modUtilities.DoParcelIncrement",
+                                                             e.LastQuery()));
+    } catch (const ProgramError &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e, ErrorText::Kind::Sub,
+                                                             "modUtilities.DoParcelIncrement", lastQuery));
+    }
+    return false;
+}
+
+int ParcelIncrement::DoParcelIncrements(int count)
+{
+    int done = 0;
+    while (done < count && DoParcelIncrement())
+        ++done;
+    return done;
+}
+
+void ParcelIncrement::mnuIncrementMultiple_Click(const QString &countText)
+{
+    int count = 0;
+    if (!frmCustomIncrement::ParseCount(countText, count)) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, 6, "Overflow", ErrorText::Kind::Sub,
+                                                             "frmMenus.mnuIncrementMultiple_Click"));
+        return;
+    }
+    DoParcelIncrements(count);
+}

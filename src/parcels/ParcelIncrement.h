@@ -1,0 +1,58 @@
+#pragma once
+
+// The increment command: one new standard parcel numbered after the current
+// parcel of the parcel grid (or in the selected folder when the grid is
+// empty), written together with its ADD task in one database transaction,
+// then shown selected in the grid.
+
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+class LegacyTaskRecorder;
+struct ProgramState;
+
+class ParcelIncrement {
+public:
+    // What the increment needs of the tree and the grid.
+    struct View {
+        // The PIN of the grid's current row; empty when the grid is empty.
+        std::function<QString()> currentPin;
+        // The PIN prefix of the folder selected in the tree.
+        std::function<QString()> selectedTreePin;
+        // Shows the new parcel selected (the grid re-read, or the selected
+        // folder reloaded when the grid was empty) and runs the selection hub.
+        std::function<void(const QString &pin, bool gridWasEmpty)> showNewParcel;
+    };
+
+    struct InsertStatement {
+        QString sql;
+        QVariantList values;
+    };
+
+    ParcelIncrement(ProgramState &state, LegacyTaskRecorder &recorder, View view);
+
+    // Inserts one parcel; true when it was written, false after a message.
+    bool DoParcelIncrement();
+    // Runs the increment `count` times and stops at the first one that
+    // writes nothing (its message is the only one shown).
+    int DoParcelIncrements(int count);
+    // The multiple increment with the count entered in frmCustomIncrement:
+    // nothing for 0, a negative count or a cancel; an error for a text that
+    // is no whole number of the program's range.
+    void mnuIncrementMultiple_Click(const QString &countText);
+
+    // The statement that writes a new standard parcel with that PIN: the
+    // fixed columns, then every configured column with a default or without
+    // nulls, each column once.
+    InsertStatement BuildInsertStatement(const QString &pin) const;
+
+private:
+    QString quoted(const QString &name) const;
+    QVariant activeDateValue() const;
+
+    ProgramState &m_state;
+    LegacyTaskRecorder &m_recorder;
+    View m_view;
+};

@@ -1,0 +1,245 @@
+#include "ParcelLocator.h"
+
+#include "DatabaseError.h"
+#include "PinGlyph.h"
+#include "PinGlyphs.h"
+#include "PinSegmentHelpers.h"
+#include "ProgramError.h"
+#include "SqlDialect.h"
+#include "shell/ErrorText.h"
+#include "shell/ProgramState.h"
+#include "shell/modMessaging.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+QString levelKey(int index, const QString &prefix)
+{
+    return QString(QChar(64 + index)) + prefix;
+}
+
+} // namespace
+
+ParcelLocator::ParcelLocator(ProgramState &state, View view) : m_state(state), m_view(std::move(view))
+{
+}
+
+bool ParcelLocator::ParseIds(const QString &list, QList<qlonglong> &ids)
+{
+    ids.clear();
+    for (const QString &item : list.split(',')) {
+        bool ok = false;
+        const qlonglong id = item.trimmed().toLongLong(&ok);
+        if (!ok)
+            return false;
+        ids << id;
+    }
+    return true;
+}
+
+QStringList ParcelLocator::SplitPins(const QString &list)
+{
+    return list.split("','");
+}
+
+void ParcelLocator::reportError(long number, const QString &description, const QString &procedure,
+                                const QString &sql, bool function)
+{
+    modMessaging::ShowError(m_state, ErrorText::Standard(m_state, number, description,
+                                                         function ? ErrorText::Kind::Function : ErrorText::Kind::Sub,
+                                                         procedure, sql));
+}
+
+bool ParcelLocator::isFolderLevel(int index) const
+{
+    if (m_state.initialGranularity.isEmpty() || m_state.maxGranularity.isEmpty())
+        return false;
+    const int a = m_state.initialGranularity.at(0).toUpper().unicode();
+    const int b = m_state.maxGranularity.at(0).unicode();
+    return a <= 64 + index && 64 + index <= b;
+}
+
+bool ParcelLocator::SelectTreeViewNode(const QString &key)
+{
+    if (!m_view.nodeExists(key)) {
+        reportError(35601, "Element not found", "frmStart.SelectTreeViewNode", QString(), true);
+        return false;
+    }
+    if (m_view.hasChildren(key) ? m_view.isExpanded(key) : (m_view.isSelected(key) && m_view.isExpanded(key)))
+        return true;
+    m_view.expand(key);
+    m_view.select(key);
+    if (!m_view.isSelected(key))
+        m_view.select(key);
+    m_view.nodeClickSelected();
+    m_view.ensureVisible(key);
+    return true;
+}
+
+QList<ParcelLocator::Parcel> ParcelLocator::query(const QStringList &pins, const QList<qlonglong> &ids, bool byPin,
+                                                  QString &sql)
+{
+    QList<Parcel> parcels;
+    const GlyphFields &fields = m_state.pinGlyphs->Item("Database").Fields();
+    const QString segments = modUtilities::BuildGlyphFieldList(m_state, &fields, true);
+    if (segments.isEmpty())
+        return parcels;
+    const auto quoted = [this](const QString &name) {
+        return m_state.sqlDialect->QuoteIdentifier(m_state.databaseType, name);
+    };
+    QStringList marks;
+    for (qsizetype i = 0; i < (byPin ? pins.size() : ids.size()); ++i)
+        marks << "?";
+    const QString table = quoted(m_state.tblParcels);
+    sql = m_state.sqlDialect->ConvertSql(m_state.databaseType,
+                                         "SELECT " + segments + "," + table + ".* FROM " + table + " WHERE " +
+                                             quoted(byPin ? m_state.colPin : m_state.colParcelID) + " IN (" +
+                                             marks.join(",") + ") ORDER BY " + quoted(m_state.colPin) + " ASC");
+    QSqlQuery q(QSqlDatabase::database(m_state.adoConnection, false));
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    if (byPin)
+        for (const QString &pin : pins)
+            q.addBindValue(pin);
+    else
+        for (qlonglong id : ids)
+            q.addBindValue(id);
+    if (!q.exec())
+        throw DatabaseError(q.lastError().nativeErrorCode().toLong(), q.lastError().text(), sql);
+    while (q.next()) {
+        Parcel parcel;
+        parcel.id = q.value(m_state.colParcelID).toLongLong();
+        parcel.pin = m_state.sqlDialect->PinToText(q.value(m_state.colPin));
+        for (int i = 1; i <= fields.Count(); ++i)
+            parcel.segments << m_state.sqlDialect->PinToText(q.value(fields.Item(i).Name()));
+        parcels << parcel;
+    }
+    return parcels;
+}
+
+bool ParcelLocator::openFolders(const Parcel &parcel, int deepest, bool &called)
+{
+    bool last = false;
+    QString key;
+    for (int i = 1; i <= deepest && i <= parcel.segments.size(); ++i) {
+        key += parcel.segments[i - 1];
+        if (isFolderLevel(i)) {
+            last = SelectTreeViewNode(levelKey(i, key));
+            called = true;
+            if (m_view.processEvents)
+                m_view.processEvents();
+        }
+    }
+    return last;
+}
+
+void ParcelLocator::ParcelSelectSingleRow(const QString &value, bool byPin)
+{
+    if (value.trimmed().isEmpty() || value.contains(','))
+        return;
+    m_view.resetTreeToRoot();
+    QString sql;
+    try {
+        QList<qlonglong> ids;
+        if (!byPin && !ParseIds(value, ids)) {
+            reportError(13, "Type mismatch: \"" + value + "\" is not a parcel id.", "frmStart.ParcelSelectSingleRow",
+                        QString());
+            return;
+        }
+        const QList<Parcel> found = query({value}, ids, byPin, sql);
+        if (sql.isEmpty())
+            return;
+        if (found.isEmpty()) {
+            modMessaging::ShowInfo(m_state, "The selected parcel cannot be found in " + m_state.productTitle + ".");
+            return;
+        }
+        const Parcel &parcel = found.first();
+        const GlyphFields &fields = m_state.pinGlyphs->Item("Database").Fields();
+        const int deepest = fields.IndexOfLetter(m_state.maxGranularity);
+        bool called = false;
+        bool opened = false;
+        if (deepest > 0 && !parcel.segments.value(deepest - 1).isEmpty())
+            opened = openFolders(parcel, deepest, called);
+        if (!called || !opened)
+            return;
+        m_view.clearGridSelection();
+        const int row = m_view.rowOfParcel(parcel.id);
+        if (row >= 0)
+            m_view.selectGridRows({row});
+        else
+            modMessaging::ShowInfo(m_state, "The parcel " + parcel.pin + " is not among the parcels of its folder.");
+        m_view.updateGridSelection();
+    } catch (const DatabaseError &e) {
+        reportError(e.Number(), e.Description(), "frmStart.ParcelSelectSingleRow", e.LastQuery());
+    } catch (const ProgramError &e) {
+        reportError(e.Number(), e.Description(), "frmStart.ParcelSelectSingleRow", sql);
+    }
+}
+
+void ParcelLocator::ParcelsSelectedFromMap(const QString &list, bool byPin)
+{
+    m_view.clearGridSelection();
+    m_view.resetTreeToRoot();
+    m_state.mapSelectionByPin = byPin;
+    m_state.mapSelectionList.clear();
+    QString sql;
+    try {
+        const GlyphFields &fields = m_state.pinGlyphs->Item("Database").Fields();
+        const int deepest = fields.IndexOfLetter(m_state.maxGranularity);
+        bool spread = true;
+        QList<Parcel> found;
+        if (!list.trimmed().isEmpty()) {
+            QList<qlonglong> ids;
+            if (!byPin && !ParseIds(list, ids)) {
+                reportError(13, "Type mismatch: \"" + list + "\" is not a list of parcel ids.",
+                            "frmStart.ParcelsSelectedFromMap", QString());
+                m_view.updateGridSelection();
+                return;
+            }
+            found = query(SplitPins(list), ids, byPin, sql);
+            if (sql.isEmpty())
+                return;
+            if (!found.isEmpty()) {
+                // The "Map Selection" folder reads the list again: ids are
+                // kept as the numbers they were read as.
+                QStringList idTexts;
+                for (qlonglong id : ids)
+                    idTexts << QString::number(id);
+                m_state.mapSelectionList = byPin ? list : idTexts.join(",");
+                const int end = deepest > 0 ? fields.Item(deepest).EndPosition() : 0;
+                spread = false;
+                for (const Parcel &parcel : found)
+                    if (parcel.pin.left(end) != found.first().pin.left(end))
+                        spread = true;
+            }
+        }
+        bool last = false;
+        if (spread) {
+            last = SelectTreeViewNode("~mapselect");
+            if (m_view.processEvents)
+                m_view.processEvents();
+        } else {
+            bool called = false;
+            last = openFolders(found.first(), deepest, called);
+        }
+        if (last && m_view.gridRowCount() > 0) {
+            m_view.clearGridSelection();
+            QList<int> rows;
+            for (const Parcel &parcel : found) {
+                const int row = m_view.rowOfParcel(parcel.id);
+                if (row >= 0 && !rows.contains(row))
+                    rows << row;
+            }
+            if (!rows.isEmpty())
+                m_view.selectGridRows(rows);
+        }
+    } catch (const DatabaseError &e) {
+        reportError(e.Number(), e.Description(), "frmStart.ParcelsSelectedFromMap", e.LastQuery());
+    } catch (const ProgramError &e) {
+        reportError(e.Number(), e.Description(), "frmStart.ParcelsSelectedFromMap", sql);
+    }
+    m_view.updateGridSelection();
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+// Shows parcels chosen elsewhere (the genealogy page, the task viewer, a
+// to-do task, the map) in the folder tree and the parcel grid, as a user
+// would: back to the root, then the folders of the parcel's PIN one level
+// after the other, then the parcel's rows selected in the grid.
+//
+// Values from outside never change what the statements do: parcel ids are
+// read as whole numbers and PINs are bound parameters.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QSqlQuery;
+struct ProgramState;
+
+class ParcelLocator {
+public:
+    // What locating needs of the folder tree and the parcel grid.
+    struct View {
+        // Unselects the selected folder, selects the root and opens it.
+        std::function<void()> resetTreeToRoot;
+        std::function<bool(const QString &key)> nodeExists;
+        std::function<bool(const QString &key)> hasChildren;
+        std::function<bool(const QString &key)> isSelected;
+        std::function<bool(const QString &key)> isExpanded;
+        // Expands the folder (loading its children when it was collapsed).
+        std::function<void(const QString &key)> expand;
+        std::function<void(const QString &key)> select;
+        // Opens the selected folder (its parcels into the grid).
+        std::function<void()> nodeClickSelected;
+        std::function<void(const QString &key)> ensureVisible;
+        std::function<void()> processEvents;
+        // The grid: its row count, the row of a parcel (-1 when not shown),
+        // clearing and setting the selection (the last row given becomes
+        // the current one).
+        std::function<int()> gridRowCount;
+        std::function<int(long parcelId)> rowOfParcel;
+        std::function<void()> clearGridSelection;
+        std::function<void(const QList<int> &rows)> selectGridRows;
+        std::function<void()> updateGridSelection;
+    };
+
+    ParcelLocator(ProgramState &state, View view);
+
+    // Opens one folder by its key; true when it is open or was left as it
+    // was, false after an error (reported).
+    bool SelectTreeViewNode(const QString &key);
+    // Finds one parcel by PIN or id and selects it in its deepest folder.
+    void ParcelSelectSingleRow(const QString &value, bool byPin);
+    // Shows the parcels the map reported as selected: in their folder when
+    // they share one deepest folder, else in the "Map Selection" folder.
+    void ParcelsSelectedFromMap(const QString &list, bool byPin);
+
+    // The ids of a comma-separated list; false when an item is not a whole number.
+    static bool ParseIds(const QString &list, QList<qlonglong> &ids);
+    // The PINs of a map selection, separated by "','".
+    static QStringList SplitPins(const QString &list);
+
+private:
+    struct Parcel {
+        long id = 0;
+        QString pin;
+        QStringList segments; // segment values in PIN order
+    };
+
+    QList<Parcel> query(const QStringList &pins, const QList<qlonglong> &ids, bool byPin, QString &sql);
+    bool isFolderLevel(int index) const;
+    bool openFolders(const Parcel &parcel, int deepest, bool &called);
+    void reportError(long number, const QString &description, const QString &procedure, const QString &sql,
+                     bool function = false);
+
+    ProgramState &m_state;
+    View m_view;
+};

@@ -1,0 +1,177 @@
+#include "ParcelNumbering.h"
+
+#include "DatabaseError.h"
+#include "PinGlyph.h"
+#include "PinGlyphs.h"
+#include "ProgramError.h"
+#include "SqlDialect.h"
+#include "shell/ErrorText.h"
+#include "shell/ProgramState.h"
+#include "shell/modMessaging.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace modUtilities {
+
+namespace {
+
+QString lowestValue(const GlyphField &field)
+{
+    return field.ValueRanges().Count() > 0 ? field.ValueRanges().Item(1).StartValue : QString();
+}
+
+QString bracketTable(const QString &table)
+{
+    return "[" + QString(table).replace(".", "].[") + "]";
+}
+
+void exec(QSqlQuery &query, const QString &sql)
+{
+    if (!query.exec())
+        throw DatabaseError(query.lastError().nativeErrorCode().toLong(), query.lastError().text(), sql);
+}
+
+// The highest value of the segment used under the prefix; empty when none.
+QString highestUsed(ProgramState &state, const PinGlyph &format, const GlyphField &field, const QString &prefix,
+                    QString &lastQuery)
+{
+    const QString pin = "[" + state.colPin + "]";
+    const QString group = "SUBSTRING(" + pin + ", " + QString::number(field.StartPosition()) + ", " +
+                          QString::number(field.Length()) + ")";
+    const QString pattern =
+        state.sqlDialect->EscapeText(state.databaseType, QString(prefix).replace("_", "{_}")) + "%";
+    lastQuery = state.sqlDialect->ConvertSql(
+        state.databaseType, "SELECT " + group + " AS [INCREMENTGROUP], " + pin + " FROM " +
+                                bracketTable(state.tblParcels) + " WHERE DATALENGTH(" + pin + ") IN (" +
+                                QString::number(format.Length()) + "," + QString::number(2 * format.Length()) +
+                                ") AND " + pin + " LIKE '" + pattern + "' ORDER BY " + group + " DESC");
+    QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
+    query.setForwardOnly(true);
+    query.prepare(lastQuery);
+    exec(query, lastQuery);
+    return query.next() ? state.sqlDialect->PinToText(query.value(0)) : QString();
+}
+
+bool pinExists(ProgramState &state, const QString &pin, QString &lastQuery)
+{
+    lastQuery = state.sqlDialect->ConvertSql(state.databaseType, "SELECT [" + state.colPin + "] FROM " +
+                                                                     bracketTable(state.tblParcels) + " WHERE [" +
+                                                                     state.colPin + "]=?");
+    QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
+    query.setForwardOnly(true);
+    query.prepare(lastQuery);
+    query.addBindValue(pin);
+    exec(query, lastQuery);
+    return query.next();
+}
+
+QString findFree(ProgramState &state, const PinGlyph &format, QString pin, int segmentIndex, const QString &mode,
+                 QString &lastQuery)
+{
+    for (;;) {
+        QString next;
+        const int result = format.IncrementPin(pin, next, segmentIndex, 0, mode);
+        if (result == PinGlyph::InvalidPin)
+            return InvalidPinResult;
+        if (result != PinGlyph::Valid)
+            return QString();
+        pin = next;
+        if (!pinExists(state, pin, lastQuery))
+            return pin;
+    }
+}
+
+enum class Start { Available, Max };
+
+QString nextParcel(ProgramState &state, const QString &pin, int segmentIndex, const QString &folderPrefix,
+                   Start start, const char *procedure)
+{
+    QString lastQuery;
+    try {
+        const PinGlyph &format = state.pinGlyphs->Item("Database");
+        const GlyphField &field = format.Fields().Item(segmentIndex);
+        PinParts parts = SplitPin(format, pin, segmentIndex);
+        if (parts.prefix.isEmpty())
+            parts.prefix = folderPrefix;
+        parts.prefix = CompletePrefix(format, parts.prefix, segmentIndex, format.FieldIndex(state.maxGranularity));
+        const QString lowest = lowestValue(field);
+        if (start == Start::Available) {
+            if (parts.segment.size() != field.Length())
+                parts.segment += lowest.mid(parts.segment.size());
+        } else {
+            const QString highest = highestUsed(state, format, field, parts.prefix, lastQuery);
+            if (!highest.isEmpty()) {
+                if (parts.segment.size() != field.Length())
+                    parts.segment += highest.mid(parts.segment.size());
+                if (parts.segment < highest)
+                    parts.segment = highest;
+            } else if (parts.segment.isEmpty()) {
+                parts.segment = lowest;
+            }
+        }
+        parts.suffix = CompleteSuffix(format, parts.suffix, segmentIndex);
+        return findFree(state, format, parts.prefix + parts.segment + parts.suffix, segmentIndex,
+                        IncrementMode(format, segmentIndex), lastQuery);
+    } catch (const DatabaseError &e) {
+        modMessaging::ShowError(state, ErrorText::Standard(state, e.Number(), e.Description(),
+                                                           ErrorText::Kind::Function, procedure, e.LastQuery()));
+    } catch (const ProgramError &e) {
+        modMessaging::ShowError(state,
+                                ErrorText::Standard(state, e, ErrorText::Kind::Function, procedure, lastQuery));
+    }
+    return QString();
+}
+
+} // namespace
+
+PinParts SplitPin(const PinGlyph &format, const QString &pin, int segmentIndex)
+{
+    const GlyphField &field = format.Fields().Item(segmentIndex);
+    return {pin.left(field.StartPosition() - 1), pin.mid(field.StartPosition() - 1, field.Length()),
+            pin.mid(field.EndPosition())};
+}
+
+QString IncrementMode(const PinGlyph &format, int segmentIndex)
+{
+    const GlyphIncrementCodes &codes = format.Fields().Item(segmentIndex).IncrementCodes();
+    QString mode;
+    for (int i = 1; i <= codes.Count(); ++i) {
+        const QString code = codes.Item(i).Code;
+        mode += i < codes.Count() ? code.left(1) : code.mid(1, 1);
+    }
+    return mode;
+}
+
+QString CompletePrefix(const PinGlyph &format, const QString &prefix, int segmentIndex, int blockIndex)
+{
+    QString result = prefix;
+    if (result.size() < format.Fields().Item(segmentIndex).StartPosition() - 1)
+        for (int i = blockIndex + 1; i < segmentIndex; ++i)
+            result += lowestValue(format.Fields().Item(i));
+    return result;
+}
+
+QString CompleteSuffix(const PinGlyph &format, const QString &suffix, int segmentIndex)
+{
+    QString tail;
+    for (int i = segmentIndex + 1; i <= format.Fields().Count(); ++i)
+        tail += lowestValue(format.Fields().Item(i));
+    return suffix.size() == tail.size() ? suffix : suffix + tail.mid(suffix.size());
+}
+
+QString GetNextAvailableParcel(ProgramState &state, const QString &pin, int segmentIndex,
+                               const QString &folderPrefix)
+{
+    return nextParcel(state, pin, segmentIndex, folderPrefix, Start::Available,
+                      "modUtilities.GetNextAvailableParcel");
+}
+
+QString GetNextMaxParcel(ProgramState &state, const QString &pin, int segmentIndex, const QString &folderPrefix)
+{
+    return nextParcel(state, pin, segmentIndex, folderPrefix, Start::Max, "modUtilities.GetNextMaxParcel");
+}
+
+} // namespace modUtilities

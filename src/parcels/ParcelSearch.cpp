@@ -1,0 +1,130 @@
+#include "ParcelSearch.h"
+
+#include "FieldDefinition.h"
+#include "PinGlyph.h"
+#include "PinGlyphs.h"
+#include "PinSegmentHelpers.h"
+#include "ProgramError.h"
+#include "SqlDialect.h"
+#include "shell/ErrorText.h"
+#include "shell/ProgramState.h"
+#include "shell/modMessaging.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int KindNumber = 1;
+constexpr int KindText = 3;
+
+} // namespace
+
+ParcelSearch::ParcelSearch(ProgramState &state, ShowRows showRows) : m_state(state), m_showRows(std::move(showRows))
+{
+}
+
+QString ParcelSearch::quoted(const QString &name) const
+{
+    return m_state.sqlDialect->QuoteIdentifier(m_state.databaseType, name);
+}
+
+QString ParcelSearch::LastSearchText(const QString &columnName, const QStringList &values)
+{
+    QString text = columnName;
+    for (const QString &value : values)
+        if (!value.trimmed().isEmpty())
+            text += "," + value;
+    return text;
+}
+
+QString ParcelSearch::condition(const FieldDefinition &field, const QString &column, const QString &value,
+                                QString &refusal) const
+{
+    if (field.DataKind() == KindNumber) {
+        const QString number = QString(value).remove('%').trimmed();
+        bool ok = false;
+        const double parsed = number.toDouble(&ok);
+        if (!ok) {
+            refusal = "\"" + value + "\" is not a number. " + field.Caption() + " can only be searched by numbers.";
+            return QString();
+        }
+        return "(" + column + " = " + QString::number(parsed, 'g', 17) + ")";
+    }
+    if (field.DataKind() == KindText) {
+        const QString literal = "'" + m_state.sqlDialect->EscapeText(m_state.databaseType, value) + "'";
+        return "(" + column + (value.contains('%') ? " LIKE " : " = ") + literal + ")";
+    }
+    refusal = field.Caption() + " cannot be searched. Please choose a number or text field.";
+    return QString();
+}
+
+ParcelSearch::Statement ParcelSearch::BuildStatement(const Request &request) const
+{
+    Statement statement;
+    if (!request.field)
+        return statement;
+    const QString column = quoted(request.field->ColumnName());
+    QStringList conditions;
+    for (const QString &typed : request.values) {
+        const QString value = typed.trimmed();
+        if (value.isEmpty())
+            continue;
+        conditions << condition(*request.field, column, value, statement.refusal);
+        if (!statement.refusal.isEmpty())
+            return statement;
+    }
+    if (conditions.isEmpty())
+        return statement;
+    const QString segments = modUtilities::BuildGlyphFieldList(
+        m_state, &m_state.pinGlyphs->Item("Database").Fields(), false);
+    if (segments.isEmpty())
+        return statement;
+    const QString table = quoted(m_state.tblParcels);
+    const QString pin = quoted(m_state.colPin);
+    QString where = conditions.join(" OR ");
+    if (!request.wholeCounty && !request.folderPrefix.isEmpty()) {
+        const QString prefix =
+            m_state.sqlDialect->EscapeText(m_state.databaseType, QString(request.folderPrefix).replace("_", "{_}"));
+        where = "((" + pin + " LIKE '" + prefix + "%') AND (" + where + "))";
+    }
+    statement.sql = m_state.sqlDialect->ConvertSql(m_state.databaseType,
+                                                   "SELECT " + segments + "," + table + ".* FROM " + table +
+                                                       " WHERE " + where + " ORDER BY " + pin + " ASC");
+    return statement;
+}
+
+void ParcelSearch::Run(const Request &request)
+{
+    if (request.field)
+        m_state.lastParcelSearch = LastSearchText(request.field->ColumnName(), request.values);
+    QString sql;
+    try {
+        const Statement statement = BuildStatement(request);
+        if (!statement.refusal.isEmpty()) {
+            modMessaging::ShowInfo(m_state, statement.refusal);
+            return;
+        }
+        sql = statement.sql;
+        if (sql.isEmpty())
+            return;
+        QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
+        if (!query.exec(sql)) {
+            modMessaging::ShowError(m_state, ErrorText::Standard(m_state, query.lastError().nativeErrorCode().toLong(),
+                                                                 query.lastError().text(), ErrorText::Kind::Sub,
+                                                                 "frmSQLSelect.cmdOK_Click", sql));
+            return;
+        }
+        if (!query.next()) {
+            modMessaging::ShowInfo(m_state, "No parcel records were found.");
+            return;
+        }
+        query.seek(QSql::BeforeFirstRow);
+        if (m_showRows)
+            m_showRows(query, sql);
+    } catch (const ProgramError &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e, ErrorText::Kind::Sub,
+                                                             "frmSQLSelect.cmdOK_Click", sql));
+    }
+}

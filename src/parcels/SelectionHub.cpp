@@ -1,0 +1,69 @@
+#include "SelectionHub.h"
+
+#include "LinkingModel.h"
+#include "ProgramError.h"
+#include "TabControl.h"
+#include "shell/ErrorText.h"
+#include "shell/MainBar.h"
+#include "shell/MainStatusBar.h"
+#include "shell/ProgramState.h"
+#include "shell/modMessaging.h"
+
+#include <QAction>
+
+#include <exception>
+
+SelectionHub::SelectionHub(ProgramState &state, MainBar &bar, MainStatusBar &status, TabControl &tabPlugIns,
+                           Hooks hooks)
+    : m_state(state), m_bar(bar), m_status(status), m_tabPlugIns(tabPlugIns), m_hooks(std::move(hooks))
+{
+}
+
+void SelectionHub::applyTools(const SelectionToolRules::Tools &tools)
+{
+    for (const QString &name : SelectionToolRules::ToolNames())
+        if (QAction *tool = m_bar.Tool(name))
+            tool->setEnabled(SelectionToolRules::Enabled(tools, name));
+}
+
+void SelectionHub::enableLaunchUrlPage()
+{
+    for (int i = 0; i < m_tabPlugIns.NumTabs(); ++i) {
+        if (m_tabPlugIns.TabCaption(i) == "&Launch URL") {
+            m_tabPlugIns.SetTabEnabled(i, true);
+            return;
+        }
+    }
+}
+
+void SelectionHub::UpdateGridSelection()
+{
+    try {
+        const long model = m_state.linkingModel ? m_state.linkingModel->Model() : 0;
+        // Nothing selected: every parcel tool off but the map selection.
+        applyTools(SelectionToolRules::Evaluate({}, model, m_state.stateCode));
+        const QList<SelectionToolRules::Row> rows = m_hooks.selectedRows ? m_hooks.selectedRows() : QList<SelectionToolRules::Row>();
+        m_status.SetPanelPicture(2, "cardgridselection");
+        m_status.SetPanelText(2, QString::number(rows.size()));
+        const int shown = m_tabPlugIns.CurrTab();
+        if (m_hooks.refreshInActiveLinkedViews)
+            m_hooks.refreshInActiveLinkedViews(shown);
+        if (m_hooks.markPagesForRebuild)
+            m_hooks.markPagesForRebuild();
+        if (m_hooks.activateMainTab)
+            m_hooks.activateMainTab(shown);
+        if (!rows.isEmpty()) {
+            applyTools(SelectionToolRules::Evaluate(rows, model, m_state.stateCode));
+            enableLaunchUrlPage();
+        }
+    } catch (const ProgramError &e) {
+        modMessaging::ShowError(m_state, ErrorText::Short(m_state, e, "frmStart.UpdateGridSelection"), true);
+    } catch (const std::exception &e) {
+        modMessaging::ShowError(
+            m_state, ErrorText::Short(m_state, 0, QString::fromLocal8Bit(e.what()), "frmStart.UpdateGridSelection"),
+            true);
+    }
+    if (m_hooks.restorePointer)
+        m_hooks.restorePointer();
+    m_status.SetPanelText(3, QString());
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// Records a task for an action done outside the create-task page (a new
+// parcel from the increment, a retire, an un-retire, a delete): one Tasks row
+// of the system task type and one closed transaction per parcel; a new
+// parcel also gets an open link transaction that keeps its ADD task open
+// until the map has linked it.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+struct ProgramState;
+
+class LegacyTaskRecorder {
+public:
+    // What follows a recorded task: the announcement to the vendor plug-in
+    // (task id and respond method 1 created, 2 completed) while integration
+    // is on, and the refresh of the task viewer.
+    struct Hooks {
+        std::function<bool()> integrationOn;
+        std::function<void(long taskId, int respondMethod)> sendTaskToVendors;
+        std::function<void()> processEvents;
+        std::function<void(int tabIndex, bool askFilter)> updateTaskTabGrid;
+    };
+
+    explicit LegacyTaskRecorder(ProgramState &state, Hooks hooks = {});
+
+    // Writes the task and its transactions in one database transaction, then
+    // announces it and refreshes the task viewer. Errors are reported with
+    // the program's error text; nothing of the task stays then.
+    void InsertLegacyTask(long taskTypeId, const QStringList &pins);
+
+    // Writes the rows on the open connection, inside the caller's database
+    // transaction, and returns the new task's id. Throws DatabaseError (with
+    // the failing statement) when a statement fails or a PIN has no parcel.
+    long WriteTask(long taskTypeId, const QStringList &pins);
+    // The announcement and the task viewer refresh of a written task.
+    void AfterWrite(long taskId, long taskTypeId);
+
+private:
+    QString quoted(const QString &name) const;
+    QString convert(const QString &sql) const;
+
+    ProgramState &m_state;
+    Hooks m_hooks;
+};

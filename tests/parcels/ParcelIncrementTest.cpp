@@ -1,0 +1,151 @@
+// The next free parcel number and the increment command on the sample
+// project: the new parcel and its ADD task are written together, a failure
+// leaves nothing behind, and the multiple increment stops at its first
+// failure.
+
+#include "SampleStateFixture.h"
+
+#include "PinGlyph.h"
+#include "PinGlyphs.h"
+#include "parcels/ParcelIncrement.h"
+#include "parcels/ParcelNumbering.h"
+#include "taskstore/LegacyTaskRecorder.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+class ParcelIncrementSample : public SampleStateTest {
+protected:
+    // The PIN after the highest parcel of the block, with the first unit.
+    QString nextAfterHighestIn(const QString &block)
+    {
+        const QString top =
+            scalar("SELECT \"PIN\" FROM " + table("PARCELS") + " WHERE \"PIN\" LIKE '" + block +
+                   "%' AND LENGTH(\"PIN\")=13 ORDER BY SUBSTR(\"PIN\",8,3) DESC")
+                .toString();
+        return block + QString::number(top.mid(7, 3).toInt() + 1).rightJustified(3, '0') + "000";
+    }
+
+    ParcelIncrement makeIncrement(const QString &currentPin, const QString &folder = QString())
+    {
+        ParcelIncrement::View view;
+        view.currentPin = [currentPin] { return currentPin; };
+        view.selectedTreePin = [folder] { return folder; };
+        view.showNewParcel = [this](const QString &pin, bool empty) { shown << (pin + (empty ? "/folder" : "")); };
+        return ParcelIncrement(state, recorder, view);
+    }
+
+    LegacyTaskRecorder recorder{state, {.updateTaskTabGrid = [this](int, bool) { ++taskViewerRefreshes; }}};
+    QStringList shown;
+    int taskViewerRefreshes = 0;
+};
+
+} // namespace
+
+TEST_P(ParcelIncrementSample, WritesTheNextParcelWithItsOpenAddTask)
+{
+    const QString expected = nextAfterHighestIn("0104001");
+    const long tasksBefore = count("Tasks");
+
+    ASSERT_TRUE(makeIncrement("0104001002000").DoParcelIncrement()) << prompter.texts().join("\n").toStdString();
+
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(shown, QStringList{expected});
+    EXPECT_EQ(taskViewerRefreshes, 1);
+    const QString where = "\"PIN\"='" + expected + "'";
+    ASSERT_EQ(count("PARCELS", where + " AND \"ACTIVE\"='Y' AND \"PARCELTYPE\"=3 AND \"RESEARCH\"='N'"), 1);
+    const long parcelId = sample->ParcelId(expected);
+    EXPECT_EQ(count("Tasks"), tasksBefore + 1);
+    const long taskId = scalar("SELECT MAX(\"ID\") FROM " + table("Tasks")).toLongLong();
+    EXPECT_EQ(count("Tasks", QString("\"ID\"=%1 AND \"Status\"='O' AND \"Genesis\"='Brenvik' AND \"Type\"=%2")
+                                 .arg(taskId)
+                                 .arg(state.addTaskTypeID)),
+              1);
+    const QString ofTask = QString("\"TaskID\"=%1 AND \"MasterID\"=%2 AND ").arg(taskId).arg(parcelId);
+    EXPECT_EQ(count("Transactions", ofTask + "\"Role\"='C' AND \"TimeClose\" IS NOT NULL"), 1);
+    EXPECT_EQ(count("Transactions", ofTask + "\"Role\"='L' AND \"TimeClose\" IS NULL AND \"UserCloseID\"=2"), 1);
+    // One date and time for the task and its closed transaction.
+    EXPECT_EQ(scalar("SELECT \"TimeOpen\" FROM " + table("Tasks") + QString(" WHERE \"ID\"=%1").arg(taskId)),
+              scalar("SELECT \"TimeClose\" FROM " + table("Transactions") + " WHERE " + ofTask + "\"Role\"='C'"));
+}
+
+TEST_P(ParcelIncrementSample, NothingStaysWhenTheTaskCannotBeWritten)
+{
+    state.tblTransactions = "NoSuchTable";
+    const long parcels = count("PARCELS"), tasks = count("Tasks");
+
+    EXPECT_FALSE(makeIncrement("0104001002000").DoParcelIncrement());
+
+    EXPECT_EQ(count("PARCELS"), parcels);
+    EXPECT_EQ(count("Tasks"), tasks);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(taskViewerRefreshes, 0);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::ErrorReport);
+    EXPECT_TRUE(prompter.shown()[0].text.contains("modUtilities.DoParcelIncrement"));
+    EXPECT_TRUE(prompter.shown()[0].text.contains("Last Query: "));
+}
+
+TEST_P(ParcelIncrementSample, EmptyGridNumbersInTheSelectedFolderAndStopsAtTheEnd)
+{
+    // A block with no parcels and a parcel segment that ends at 002.
+    state.pinGlyphs->Item("Database")
+        .DeSerialize("Township=99;start=01;end=99~Section=99;start=01;end=36~Block=999;start=001;end=999~"
+                     "Parcel=999;start=001;end=002~Unit=999;start=000;end=999",
+                     "~");
+    const long parcels = count("PARCELS");
+
+    EXPECT_EQ(makeIncrement(QString(), "0236999").DoParcelIncrements(5), 1);
+
+    EXPECT_EQ(shown, QStringList{"0236999002000/folder"});
+    EXPECT_EQ(count("PARCELS"), parcels + 1);
+    EXPECT_EQ(prompter.texts(), QStringList{"Maximum parcel number exceeded."});
+}
+
+TEST_P(ParcelIncrementSample, MultipleIncrementRefusesCountsOutsideItsRange)
+{
+    const long parcels = count("PARCELS");
+    auto increment = makeIncrement("0104001002000");
+    for (const char *text : {"0", "-3", "", "70000", "2x"})
+        increment.mnuIncrementMultiple_Click(text);
+    EXPECT_EQ(count("PARCELS"), parcels);
+    ASSERT_EQ(prompter.shown().size(), 3); // "", "70000" and "2x"
+    for (const auto &shown : prompter.shown())
+        EXPECT_TRUE(shown.text.contains("frmMenus.mnuIncrementMultiple_Click"));
+    prompter.clear();
+    increment.mnuIncrementMultiple_Click("2");
+    EXPECT_EQ(count("PARCELS"), parcels + 2);
+    EXPECT_EQ(shown.size(), 2);
+}
+
+TEST_P(ParcelIncrementSample, NextNumberSkipsTakenNumbersAndKeepsAHigherStart)
+{
+    const int parcel = state.pinGlyphs->Item("Database").FieldIndex("D");
+    // 0104001001000 and 0104001002000 exist: the first free one after 001 follows them.
+    const QString available = modUtilities::GetNextAvailableParcel(state, "0104001001000", parcel, "");
+    EXPECT_FALSE(available.isEmpty());
+    EXPECT_EQ(count("PARCELS", "\"PIN\"='" + available + "'"), 0);
+    EXPECT_GT(available, QString("0104001002000"));
+    // A start above every stored value counts from itself.
+    EXPECT_EQ(modUtilities::GetNextMaxParcel(state, "0104001900000", parcel, ""), "0104001901000");
+    // A short segment with nothing stored under the prefix: kept as given by
+    // the max form (which the format then refuses), completed from the
+    // lowest value by the available form.
+    EXPECT_EQ(modUtilities::GetNextMaxParcel(state, "02369995", parcel, ""), modUtilities::InvalidPinResult);
+    EXPECT_EQ(modUtilities::GetNextAvailableParcel(state, "02369995", parcel, ""), "0236999502000");
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_P(ParcelIncrementSample, InsertNamesEveryColumnOnceAndNeverTheId)
+{
+    const auto insert = makeIncrement("").BuildInsertStatement("0104001999000");
+    const QString sql = insert.sql.toUpper();
+    for (const char *column : {"\"PIN\"", "\"PARCELTYPE\"", "\"ACTIVE\""})
+        EXPECT_EQ(sql.count(column), 1) << column << " in " << qPrintable(insert.sql);
+    EXPECT_FALSE(sql.contains("\"ID\"")) << qPrintable(insert.sql);
+    EXPECT_EQ(insert.values.value(0).toString(), "0104001999000");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ParcelIncrementSample,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL));

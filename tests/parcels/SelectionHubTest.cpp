@@ -1,0 +1,153 @@
+// The selection hub: the parcel tools that a selection enables, by the rows'
+// activity and link status, the linking model and the state code; the count
+// in the status bar; the shown page refreshed; the web page enabled.
+
+#include "ScriptedPrompter.h"
+
+#include "LinkingModel.h"
+#include "TabControl.h"
+#include "parcels/SelectionHub.h"
+#include "parcels/SelectionToolRules.h"
+#include "shell/MainBar.h"
+#include "shell/MainStatusBar.h"
+#include "shell/ProgramState.h"
+
+#include <QAction>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Row = SelectionToolRules::Row;
+
+struct ToolCase {
+    const char *name;
+    QList<Row> rows;
+    long model;
+    QString stateCode;
+    QStringList enabled;
+};
+
+const Row activeUnlinked{"Y", ""};
+const Row activeLinked{"Y", "L"};
+const Row activeBoth{"Y", "B"};
+const Row retiredHistoric{"N", "H"};
+const Row emptyActive{"", ""};
+const Row lowerCase{"y", "l"};
+
+const ToolCase kCases[] = {
+    {"nothing selected, no model", {}, 0, "", {}},
+    {"nothing selected, a model", {}, 2, "", {"btnSelect"}},
+    {"active unlinked, no model", {activeUnlinked}, 0, "", {"btnRetire", "btnDelete", "btnIncrement"}},
+    {"active unlinked, model 1",
+     {activeUnlinked},
+     1,
+     "",
+     {"btnRetire", "btnDelete", "btnIncrement", "btnLink", "btnSnakeLink", "btnSelect"}},
+    {"retired historic, fabric model 4",
+     {retiredHistoric},
+     4,
+     "",
+     {"btnUnRetire", "btnDelete", "btnIncrement", "btnLocateHistory", "btnSelect"}},
+    {"retired historic, model 3", {retiredHistoric}, 3, "", {"btnUnRetire", "btnDelete", "btnIncrement", "btnSelect"}},
+    {"active linked and retired, model 5",
+     {activeLinked, retiredHistoric},
+     5,
+     "",
+     {"btnRetire", "btnUnRetire", "btnDelete", "btnIncrement", "btnLink", "btnRemoveLink", "btnLocate",
+      "btnLocateHistory", "btnSelect"}},
+    {"status B is linked", {activeBoth}, 2, "", {"btnRetire", "btnDelete", "btnIncrement", "btnLink", "btnRemoveLink",
+                                                 "btnLocate", "btnSelect"}},
+    {"empty ACTIVE is not active", {emptyActive}, 2, "", {"btnUnRetire", "btnDelete", "btnIncrement", "btnSelect"}},
+    {"comparisons are case-sensitive", {lowerCase}, 2, "", {"btnUnRetire", "btnDelete", "btnIncrement", "btnSelect"}},
+    {"state NM never increments", {activeUnlinked}, 0, "NM", {"btnRetire", "btnDelete"}},
+};
+
+class SelectionHubTest : public ::testing::Test {
+protected:
+    SelectionHubTest() : bar(&window)
+    {
+        state.prompter = &prompter;
+        state.linkingModel = std::make_shared<LinkingModel>();
+        tabs.AddPage(new QWidget, "MaintenanceGridTab", "&Maintenance");
+        tabs.AddPage(new QWidget, "LaunchUrlTab", "&Launch URL");
+        tabs.SetTabEnabled(1, false);
+    }
+
+    SelectionHub hub(const QList<Row> &rows)
+    {
+        SelectionHub::Hooks hooks;
+        hooks.selectedRows = [rows] { return rows; };
+        hooks.refreshInActiveLinkedViews = [this](int index) { calls << QString("linked views %1").arg(index); };
+        hooks.markPagesForRebuild = [this] { calls << "rebuild"; };
+        hooks.activateMainTab = [this](int index) { calls << QString("activate %1").arg(index); };
+        hooks.restorePointer = [this] { calls << "pointer"; };
+        return SelectionHub(state, bar, status, tabs, hooks);
+    }
+
+    QStringList enabledTools() const
+    {
+        QStringList names;
+        for (const QString &name : SelectionToolRules::ToolNames())
+            if (bar.Tool(name)->isEnabled())
+                names << name;
+        return names;
+    }
+
+    ScriptedPrompter prompter;
+    ProgramState state;
+    QMainWindow window;
+    MainBar bar;
+    MainStatusBar status;
+    TabControl tabs;
+    QStringList calls;
+};
+
+} // namespace
+
+TEST_F(SelectionHubTest, EnablesExactlyTheToolsTheSelectionAllows)
+{
+    for (const ToolCase &c : kCases) {
+        state.linkingModel->setModel(c.model);
+        state.stateCode = c.stateCode;
+        // Every tool on beforehand: the hub must switch off what the rows do not allow.
+        for (const QString &name : SelectionToolRules::ToolNames())
+            bar.Tool(name)->setEnabled(true);
+        hub(c.rows).UpdateGridSelection();
+        QStringList expected = c.enabled;
+        QStringList actual = enabledTools();
+        expected.sort();
+        actual.sort();
+        EXPECT_EQ(actual, expected) << c.name;
+        // The rules do not depend on the rows' order.
+        QList<Row> reversed(c.rows.rbegin(), c.rows.rend());
+        EXPECT_EQ(SelectionToolRules::Evaluate(reversed, c.model, c.stateCode),
+                  SelectionToolRules::Evaluate(c.rows, c.model, c.stateCode))
+            << c.name;
+    }
+}
+
+TEST_F(SelectionHubTest, CountsTheSelectionAndRefreshesTheShownPage)
+{
+    tabs.SetCurrTab(0);
+    status.SetPanelText(3, "Loading...");
+    hub({activeUnlinked, activeLinked}).UpdateGridSelection();
+
+    EXPECT_EQ(status.PanelText(2), "2");
+    EXPECT_EQ(status.PanelPicture(2), "cardgridselection");
+    EXPECT_EQ(status.PanelText(3), "");
+    EXPECT_EQ(calls, (QStringList{"linked views 0", "rebuild", "activate 0", "pointer"}));
+    EXPECT_TRUE(tabs.TabEnabled(1));
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_F(SelectionHubTest, AnEmptySelectionShowsZeroAndLeavesTheWebPageAsItWas)
+{
+    hub({}).UpdateGridSelection();
+    EXPECT_EQ(status.PanelText(2), "0");
+    EXPECT_FALSE(tabs.TabEnabled(1));
+    tabs.SetTabEnabled(1, true);
+    hub({}).UpdateGridSelection();
+    EXPECT_TRUE(tabs.TabEnabled(1));
+}
