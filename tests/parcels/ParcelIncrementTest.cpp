@@ -36,7 +36,14 @@ protected:
         return ParcelIncrement(state, recorder, view);
     }
 
-    LegacyTaskRecorder recorder{state, {.updateTaskTabGrid = [this](int, bool) { ++taskViewerRefreshes; }}};
+    LegacyTaskRecorder::Hooks hooks()
+    {
+        LegacyTaskRecorder::Hooks h;
+        h.updateTaskTabGrid = [this](int, bool) { ++taskViewerRefreshes; };
+        return h;
+    }
+
+    LegacyTaskRecorder recorder{state, hooks()};
     QStringList shown;
     int taskViewerRefreshes = 0;
 };
