@@ -3,7 +3,7 @@
 // leaves nothing behind, and the multiple increment stops at its first
 // failure.
 
-#include "SampleStateFixture.h"
+#include "SampleStateTest.h"
 
 #include "PinGlyph.h"
 #include "PinGlyphs.h"

@@ -2,7 +2,7 @@
 // opened level by level and its row selected; map selections open their
 // common folder or "Map Selection"; outside values never change the SQL.
 
-#include "SampleStateFixture.h"
+#include "SampleStateTest.h"
 
 #include "SqlDialect.h"
 #include "parcels/ParcelLocator.h"

@@ -2,7 +2,7 @@
 // county or under a folder; values that do not fit their field get a clear
 // answer and never reach the database as broken statements.
 
-#include "SampleStateFixture.h"
+#include "SampleStateTest.h"
 
 #include "FieldDefinition.h"
 #include "FieldDefinitions.h"

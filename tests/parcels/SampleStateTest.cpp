@@ -1,4 +1,4 @@
-#include "SampleStateFixture.h"
+#include "SampleStateTest.h"
 
 #include "SqlDialect.h"
 #include "shell/SetupTableLoader.h"
