@@ -47,6 +47,20 @@ struct Bench {
 
 Bench *g = nullptr;
 
+// The large folder's node, its township and section expanded (a root
+// benchmark may have built the tree afresh).
+QTreeWidgetItem *bigFolder()
+{
+    const QString prefix = RegisterGenerator::BigFolderPrefix();
+    for (const QString &key : {g->township, QStringLiteral("B") + prefix.left(4)})
+        if (QTreeWidgetItem *node = g->tree->Node(key))
+            node->setExpanded(true);
+    QTreeWidgetItem *node = g->tree->Node(g->blockKey);
+    if (!node)
+        std::abort();
+    return node;
+}
+
 // Runs a statement and reads every value of every row, as a caller would.
 long readAll(const QString &sql)
 {
@@ -80,6 +94,7 @@ void BM_OpenRoot_BareSql(benchmark::State &s)
 
 void BM_ExpandFolder(benchmark::State &s)
 {
+    bigFolder();
     QTreeWidgetItem *node = g->tree->Node(g->township);
     for (auto _ : s)
         g->tree->CreateChildNodes(node);
@@ -94,7 +109,7 @@ void BM_ExpandFolder_BareSql(benchmark::State &s)
 
 void BM_LoadFolder(benchmark::State &s)
 {
-    QTreeWidgetItem *node = g->tree->Node(g->blockKey);
+    QTreeWidgetItem *node = bigFolder();
     for (auto _ : s)
         g->grid->OpenTreeViewFolder(node, QString(), -1);
     s.counters["rows"] = g->grid->Model().rowCount();
@@ -195,7 +210,7 @@ int main(int argc, char **argv)
         else
             rest.push_back(argv[i]);
     }
-    const QString stamp = QStringLiteral("%1 parcels, %2 folders, %3 in the large one, %4 transactions each")
+    const QString stamp = QStringLiteral("spread blocks, %1 parcels, %2 folders, %3 in the large one, %4 transactions each")
                               .arg(size.parcels).arg(size.folders).arg(size.bigFolder).arg(size.transactionsPerParcel);
     QFile stampFile(path + QStringLiteral(".size"));
     const bool current = QFile::exists(path) && stampFile.open(QIODevice::ReadOnly) &&

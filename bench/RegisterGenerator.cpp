@@ -8,12 +8,13 @@
 
 namespace {
 
-QString folderPrefix(long folder)
+QString folderPrefix(long folder, long folders)
 {
-    // Townships 01-20, sections 01-36, blocks 001-099 in that order.
-    const long township = folder / (36 * 99) + 1;
-    const long section = folder / 99 % 36 + 1;
-    const long block = folder % 99 + 1;
+    // Townships 01-20, sections 01-36, the blocks spread evenly over them.
+    const long perSection = (folders + 20 * 36 - 1) / (20 * 36);
+    const long township = folder / (36 * perSection) + 1;
+    const long section = folder / perSection % 36 + 1;
+    const long block = folder % perSection + 1;
     return QStringLiteral("%1%2%3").arg(township, 2, 10, QLatin1Char('0')).arg(section, 2, 10, QLatin1Char('0'))
         .arg(block, 3, 10, QLatin1Char('0'));
 }
@@ -79,7 +80,7 @@ bool RegisterGenerator::Make(const QString &path, const RegisterSize &size, QStr
             const long others = size.parcels - size.bigFolder;
             long id = 0;
             for (long folder = 0; ok && folder < size.folders; ++folder) {
-                const QString prefix = folderPrefix(folder);
+                const QString prefix = folderPrefix(folder, size.folders);
                 const long count = folder == 0 ? size.bigFolder
                                                : others / (size.folders - 1) + (folder <= others % (size.folders - 1));
                 for (long i = 0; ok && i < count; ++i) {
