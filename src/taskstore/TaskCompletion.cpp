@@ -46,14 +46,11 @@ QString TaskCompletion::convert(const QString &sql) const
     return m_state.sqlDialect->ConvertSql(m_state.databaseType, sql);
 }
 
-QList<long> TaskCompletion::openTaskIds(QString &lastQuery)
+QList<long> TaskCompletion::readIds(const QString &sql)
 {
-    lastQuery = convert("SELECT " + quoted(m_state.colTasksID) + " FROM " + quoted(m_state.tblTasks) +
-                        " WHERE " + quoted(m_state.colTasksStatus) + "<>'C' ORDER BY " +
-                        quoted(m_state.colTasksTimeOpen) + " ASC");
     QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
     query.setForwardOnly(true);
-    execOrThrow(query, lastQuery);
+    execOrThrow(query, sql);
     QList<long> ids;
     while (query.next()) {
         const long id = m_state.sqlDialect->VariantToText(query.value(0)).toLong();
@@ -63,22 +60,21 @@ QList<long> TaskCompletion::openTaskIds(QString &lastQuery)
     return ids;
 }
 
+QList<long> TaskCompletion::openTaskIds(QString &lastQuery)
+{
+    lastQuery = convert("SELECT " + quoted(m_state.colTasksID) + " FROM " + quoted(m_state.tblTasks) +
+                        " WHERE " + quoted(m_state.colTasksStatus) + "<>'C' ORDER BY " +
+                        quoted(m_state.colTasksTimeOpen) + " ASC");
+    return readIds(lastQuery);
+}
+
 QList<long> TaskCompletion::tasksWithOpenTransactions(const QString &idList, QString &lastQuery)
 {
     lastQuery =
         convert("SELECT DISTINCT " + quoted(m_state.colTransactionsTaskID) + " FROM " +
                 quoted(m_state.tblTransactions) + " WHERE " + quoted(m_state.colTransactionsTimeClose) +
                 " IS NULL AND " + quoted(m_state.colTransactionsTaskID) + " IN (" + idList + ")");
-    QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
-    query.setForwardOnly(true);
-    execOrThrow(query, lastQuery);
-    QList<long> ids;
-    while (query.next()) {
-        const long id = m_state.sqlDialect->VariantToText(query.value(0)).toLong();
-        if (id > 0)
-            ids << id;
-    }
-    return ids;
+    return readIds(lastQuery);
 }
 
 bool TaskCompletion::CheckForCompletedTasks()

@@ -27,6 +27,8 @@ public:
 private:
     QString quoted(const QString &name) const;
     QString convert(const QString &sql) const;
+    // Runs a statement and gives the positive ids of its first column.
+    QList<long> readIds(const QString &sql);
     QList<long> openTaskIds(QString &lastQuery);
     QList<long> tasksWithOpenTransactions(const QString &idList, QString &lastQuery);
 
