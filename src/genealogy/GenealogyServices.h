@@ -10,4 +10,7 @@ public:
     virtual void SetupGenealogyControls() = 0;
     // Rebuilds the genealogy tree from the selected parcels.
     virtual void BindGenealogyTab() = 0;
+    // True when the parcel takes part in any transaction (the parcel grid's
+    // history column).
+    virtual bool ParcelHasGenealogy(long parcelId) { return false; }
 };

@@ -41,3 +41,18 @@ bool MapLinkMainWindow::CheckForCompletedTasks()
     };
     return completion.CheckForCompletedTasks();
 }
+
+void MapLinkMainWindow::UpdateTaskTabGrid(int tabIndex, bool askBeforeShowingAll)
+{
+    m_window.Services().taskCommit->UpdateTaskTabGrid(tabIndex, askBeforeShowingAll);
+}
+
+void MapLinkMainWindow::RefreshGrids()
+{
+    m_window.Services().parcels->RefreshGrids();
+}
+
+void MapLinkMainWindow::ParcelsSelectedFromMap(const QString &list, bool isPinList)
+{
+    m_window.Services().parcels->ParcelsSelectedFromMap(list, isPinList);
+}

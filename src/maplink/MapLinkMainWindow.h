@@ -3,8 +3,10 @@
 // The main window as the map link sees it: the connection picture in panel 5
 // and the operation texts in panel 4 of "sbrMain", the tools "btnConnect" and
 // "btnDisconnect" of "abrMain", and the parcel grid's caption; completed
-// tasks are closed by the task status routine. The other calls into later
-// subsystems keep their stand-in bodies until those are built.
+// tasks are closed by the task status routine; the task viewer, the parcel
+// grid's refresh and the map selection go to the main window's services.
+// The other calls into later subsystems keep their stand-in bodies until
+// those are built.
 
 #include "MapLinkWindow.h"
 
@@ -20,6 +22,9 @@ public:
     void SetGridCaption(const QString &caption) override;
     void SetOperationText(const QString &text) override;
     bool CheckForCompletedTasks() override;
+    void UpdateTaskTabGrid(int tabIndex, bool askBeforeShowingAll) override;
+    void RefreshGrids() override;
+    void ParcelsSelectedFromMap(const QString &list, bool isPinList) override;
 
 private:
     ProgramState &m_state;

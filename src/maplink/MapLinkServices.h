@@ -20,4 +20,14 @@ public:
     // Sends and waits for the reply status; false only when the map is not
     // editable (after showing notEditableMessage unless it is blank).
     virtual bool SendToMRLWait(const QString &message, int timeoutSeconds, const QString &notEditableMessage) = 0;
+
+    // The parcel commands of the tool bar and the parcel grid's menu, on the
+    // parcels selected in the grid.
+    virtual void LinkParcelRecord() {}
+    virtual void LinkParcelRecordsBySnake() {}
+    virtual void RemoveParcelsFromMap() {}
+    virtual void RetirePins() {}
+    virtual void UnRetirePins() {}
+    virtual void DeletePin() {}
+    virtual void mnuForceParcel_Click() {}
 };

@@ -362,3 +362,34 @@ bool CardGrid::eventFilter(QObject *watched, QEvent *event)
     }
     return false;
 }
+
+void CardGrid::LoadRows(QSqlQuery &query, const QString &statement)
+{
+    const bool was = m_selecting;
+    m_selecting = true;
+    m_model->Load(query, statement);
+    m_selecting = was;
+    m_selectedIds.clear();
+}
+
+void CardGrid::ReloadRows(const QString &statement)
+{
+    QSqlQuery query = CardQuery::Run(m_state, statement);
+    LoadRows(query, statement);
+}
+
+void CardGrid::SelectRows(const QList<int> &rows, int current)
+{
+    QList<long> ids;
+    for (int row : rows)
+        if (row >= 0 && row < m_proxy->rowCount())
+            ids << m_model->ParcelId(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
+    SelectParcels(ids);
+    m_selectedIds = ids;
+    if (current >= 0 && current < m_proxy->rowCount()) {
+        const bool was = m_selecting;
+        m_selecting = true;
+        m_view.selectionModel()->setCurrentIndex(m_proxy->index(current, 0), QItemSelectionModel::NoUpdate);
+        m_selecting = was;
+    }
+}

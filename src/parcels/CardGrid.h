@@ -19,6 +19,7 @@ class MainStatusBar;
 class GridFilterProxy;
 class ParcelGridModel;
 class QItemSelection;
+class QSqlQuery;
 class QTableView;
 class QTreeWidgetItem;
 struct ParcelGridColumn;
@@ -61,6 +62,15 @@ public:
     // Selects the parcels the grid shows among `ids` (the first becomes the
     // current row); the selection hub is not run.
     void SelectParcels(const QList<long> &ids);
+
+    // Rows of a statement run elsewhere (a search, a refresh) in place of
+    // the folder's; the selection is left empty for the caller to set.
+    void LoadRows(QSqlQuery &query, const QString &statement);
+    // Runs the statement again into the grid. Throws DatabaseError.
+    void ReloadRows(const QString &statement);
+    // Selects rows of the view (in its filtered order); `current` becomes
+    // the current row. The selection hub is not run.
+    void SelectRows(const QList<int> &rows, int current);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,12 +1,25 @@
 #pragma once
 
-// What the main window's start uses of the parcel folder tree and the parcel
-// grid. The parcel subsystem's own class implements it; ParcelStandIn serves
-// until then.
+#include "shell/ToolCommands.h"
+
+#include <QList>
+#include <QString>
+
+class QTableView;
+struct ParcelGridColumn;
+
+// What the main window uses of the parcel folder tree and the parcel grid:
+// its start, the tool bar's commands and the map link's replies. The
+// parcel subsystem's own class (ParcelBrowser) implements it; the members
+// past the start have do-nothing defaults, so a test replaces only what it
+// watches.
 class ParcelServices {
 public:
     virtual ~ParcelServices() = default;
 
+    // Lays the parcel grid's columns out as the start built them. The
+    // default shows the headings over an empty grid.
+    virtual void SetGridColumns(QTableView &dgCards, const QList<ParcelGridColumn> &columns);
     // Builds the folder tree with its county root.
     virtual void InitCardTree() = 0;
     // Makes the record styles of the parcel, maintenance and create-task grids.
@@ -14,4 +27,24 @@ public:
     // The selection hub: tools, status bar and pages in step with the
     // selected parcels; activates the shown right-hand page.
     virtual void UpdateGridSelection() = 0;
+
+    // Re-reads the parcel grid, keeping place and selection.
+    virtual void RefreshGrids() {}
+    // Shows the parcels the map reported as selected (ids, or PINs when
+    // isPinList).
+    virtual void ParcelsSelectedFromMap(const QString &list, bool isPinList) {}
+    // Finds one parcel by PIN or id and selects it in its folder.
+    virtual void ParcelSelectSingleRow(const QString &value, bool byPin) {}
+    // The PIN prefix of the folder selected in the tree.
+    virtual QString GetSelectedTreePin() { return QString(); }
+    // Shows or hides the parcel grid's filter bar.
+    virtual void ToggleGridFilterBar(bool show) {}
+    // Adds the next parcel number after the grid's current parcel.
+    virtual void DoParcelIncrement() {}
+    // The parcel search dialog.
+    virtual void ShowSearch() {}
+    // The PIN of the grid's current row; empty for an empty grid.
+    virtual QString CurrentPin() { return QString(); }
+    // The grid's selected rows, in the order of the selection.
+    virtual QList<ToolCommands::SelectedParcel> SelectedParcels() { return {}; }
 };

@@ -15,4 +15,7 @@ public:
     // Shows the genealogy report settings for the PIN; false after the
     // builder's own refusal.
     virtual bool ShowGenealogyReport(const QString &pin) = 0;
+    // The parcel grid menu's quick genealogy report: built at once with the
+    // default settings when they accept the PIN.
+    virtual void QuickGenealogyReport(const QString &pin) {}
 };

@@ -3,6 +3,7 @@
 #include "ImageList.h"
 
 #include <QAction>
+#include <QSignalBlocker>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -67,7 +68,15 @@ QAction *MainBar::addTool(const QString &name, const QString &caption, const QSt
     action->setIcon(ImageList::Icon(name));
     if (!hint.isEmpty())
         action->setToolTip(hint);
-    connect(action, &QAction::triggered, this, [this, name] { emit ToolClick(name); });
+    connect(action, &QAction::triggered, this, [this, action, name](bool checked) {
+        // A check tool's state is its command's to set: the click itself
+        // leaves it as it was.
+        if (action->isCheckable()) {
+            const QSignalBlocker quiet(action);
+            action->setChecked(!checked);
+        }
+        emit ToolClick(name);
+    });
     m_tools.insert(name, action);
     return action;
 }

@@ -2,9 +2,7 @@
 
 #include "genealogy/GenealogyStandIn.h"
 #include "maintenance/MaintenanceStandIn.h"
-#include "maplink/MapLinkStandIn.h"
 #include "outside/OutsideDataStandIn.h"
-#include "parcels/ParcelStandIn.h"
 #include "reports/ReportStandIn.h"
 #include "taskedit/TaskEditingStandIn.h"
 #include "taskstore/TaskCommitStandIn.h"
@@ -23,8 +21,6 @@ void fill(std::unique_ptr<Service> &slot)
 
 void MainWindowServices::FillStandIns()
 {
-    fill<ParcelServices, ParcelStandIn>(parcels);
-    fill<MapLinkServices, MapLinkStandIn>(mapLink);
     fill<TaskEditingServices, TaskEditingStandIn>(taskEditing);
     fill<TaskCommitServices, TaskCommitStandIn>(taskCommit);
     fill<GenealogyServices, GenealogyStandIn>(genealogy);

@@ -25,6 +25,7 @@ struct MainWindowServices {
     std::unique_ptr<OutsideDataServices> outsideData;
     std::unique_ptr<ReportServices> reports;
 
-    // Fills every service that is still empty with its stand-in.
+    // Fills every service that is still empty with its stand-in; the main
+    // window makes the parcel and map-link services itself.
     void FillStandIns();
 };

@@ -57,8 +57,6 @@ void MainWindowShutDown::step(const std::function<void()> &work)
         work();
     } catch (const ProgramError &e) {
         report(e.Number(), e.Description());
-    } catch (const DatabaseError &e) {
-        report(e.Number(), e.Description());
     } catch (const std::exception &e) {
         report(5, QString::fromStdString(e.what()));
     }

@@ -99,9 +99,6 @@ bool MainWindowStart::Run()
     } catch (const ProgramError &e) {
         modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(),
                                                              ErrorText::Kind::Function, "frmStart.Initialize"));
-    } catch (const DatabaseError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(),
-                                                             ErrorText::Kind::Function, "frmStart.Initialize"));
     } catch (const std::out_of_range &e) {
         modMessaging::ShowError(m_state, ErrorText::Standard(m_state, 9, "Subscript out of range",
                                                              ErrorText::Kind::Function, "frmStart.Initialize"));

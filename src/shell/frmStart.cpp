@@ -20,7 +20,15 @@
 #include "Twips.h"
 #include "outside/clsLinkedView.h"
 #include "outside/clsPlugInManager.h"
-#include "parcels/ParcelStandIn.h"
+#include "maplink/MapLinkService.h"
+#include "parcels/ParcelBrowser.h"
+#include "reports/clsReport.h"
+#include "ProductInfo.h"
+#include "LocalFiles.h"
+#include "frmCountyList.h"
+#include "ToolCommands.h"
+#include "Prompter.h"
+#include "parcels/SelectionToolRules.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -29,6 +37,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -62,12 +73,14 @@ frmStart::frmStart(ProgramState &state, MainWindowServices services, QWidget *pa
     : QMainWindow(parent), m_state(state), m_services(std::move(services))
 {
     setObjectName("frmStart");
-    if (!m_services.parcels)
-        m_services.parcels =
-            std::make_unique<ParcelStandIn>([this] { ActivateMainTab(m_pages->tabPlugIns()->CurrTab()); });
-    m_services.FillStandIns();
     m_popupMenu = [](QMenu &menu, const QPoint &at) { return menu.exec(at); };
     buildFrame();
+    // The parcel tree and grid and the map link work on the frame's controls.
+    if (!m_services.parcels)
+        m_services.parcels = std::make_unique<ParcelBrowser>(m_state, *this);
+    if (!m_services.mapLink)
+        m_services.mapLink = std::make_unique<MapLinkService>(m_state, *this);
+    m_services.FillStandIns();
     Form_Load();
 }
 
@@ -87,13 +100,67 @@ void frmStart::buildFrame()
 
 void frmStart::wireTools()
 {
-    // Tools whose commands are not wired yet stay disabled.
-    for (const QString &name : m_bar->ToolNames())
-        if (name.startsWith("btn"))
-            m_bar->Tool(name)->setEnabled(false);
-    m_bar->Tool("btnParcelCount")->setEnabled(true);
-    m_bar->Tool("btnExit")->setEnabled(true);
-    connect(m_bar->Tool("btnExit"), &QAction::triggered, this, &QWidget::close);
+    // Until a project's start sets them, the parcel tools wait for a
+    // selection and Disconnect for a connection.
+    for (const QString &name : SelectionToolRules::ToolNames())
+        m_bar->Tool(name)->setEnabled(false);
+    m_bar->Tool("btnDisconnect")->setEnabled(false);
+    m_commands = std::make_unique<ToolCommands>(m_state, *m_bar, toolTargets());
+    connect(m_bar, &MainBar::ToolClick, this, [this](const QString &name) { abrMain_ToolClick(name); });
+}
+
+void frmStart::abrMain_ToolClick(const QString &name)
+{
+    m_commands->abrMain_ToolClick(name);
+}
+
+ToolCommands::Targets frmStart::toolTargets()
+{
+    ToolCommands::Targets t;
+    MainWindowServices &s = m_services;
+    t.closeMainWindow = [this] { return close(); };
+    t.quitProgram = [] { QCoreApplication::quit(); };
+    t.showStartDialog = [this] { frmCountyList::Start(m_state); };
+    t.connectToArcmap = [&s] { s.mapLink->ConnectToArcmap(); };
+    t.disconnectFromArcmap = [&s] { s.mapLink->DisconnectFromArcmap(); };
+    t.sendToMRL = [&s](const QString &message) { s.mapLink->SendToMRL(message); };
+    t.sendToMRLWait = [&s](const QString &message, int seconds, const QString &notEditable) {
+        return s.mapLink->SendToMRLWait(message, seconds, notEditable);
+    };
+    t.linkParcelRecord = [&s] { s.mapLink->LinkParcelRecord(); };
+    t.linkParcelRecordsBySnake = [&s] { s.mapLink->LinkParcelRecordsBySnake(); };
+    t.removeParcelsFromMap = [&s] { s.mapLink->RemoveParcelsFromMap(); };
+    t.retirePins = [&s] { s.mapLink->RetirePins(); };
+    t.unRetirePins = [&s] { s.mapLink->UnRetirePins(); };
+    t.deletePin = [&s] { s.mapLink->DeletePin(); };
+    t.toggleGridFilterBar = [&s](bool show) { s.parcels->ToggleGridFilterBar(show); };
+    t.refreshGrids = [&s] { s.parcels->RefreshGrids(); };
+    t.doParcelIncrement = [&s] { s.parcels->DoParcelIncrement(); };
+    t.showSearch = [&s] { s.parcels->ShowSearch(); };
+    t.showReport = [this](const ToolCommands::ReportRequest &request) {
+        clsReport report;
+        report.rptDisplay = request.display;
+        report.rptName = request.name;
+        report.rptSettingTabs = request.settingTabs;
+        if (m_state.localFiles)
+            report.rptFile = m_state.localFiles->ReportsFile();
+        m_services.reports->ShowReportBuilder(report, QString());
+    };
+    t.showGenealogyReport = [&s](const QString &pin) { s.reports->ShowGenealogyReport(pin); };
+    t.currentPin = [&s] { return s.parcels->CurrentPin(); };
+    t.selectedParcels = [&s] { return s.parcels->SelectedParcels(); };
+    t.showHelp = [] {
+        const QString help = ProductInfo().InstallFolder() + "MarrowbyAdmin.chm";
+        if (QFileInfo::exists(help))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+    };
+    t.showAbout = [this] {
+        m_state.prompter->showMessage(MessageIcon::Information, "About " + m_state.productTitle,
+                                      m_state.productTitle + "\nVersion " + m_state.productVersion + "\n\n" +
+                                          ProductInfo::LegalNotice());
+    };
+    t.setStatusText = [this](int panel, const QString &text) { m_status->SetPanelText(panel, text); };
+    return t;
 }
 
 void frmStart::wirePages()
@@ -205,19 +272,7 @@ void frmStart::setPlugInManager(std::unique_ptr<clsPlugInManager> manager)
 void frmStart::SetParcelGridColumns(const QList<ParcelGridColumn> &columns)
 {
     m_cardColumns = columns;
-    QTableView *grid = m_pages->dgCards();
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    auto *model = new QStandardItemModel(0, int(columns.size()), grid);
-    for (int c = 0; c < columns.size(); ++c)
-        model->setHeaderData(c, Qt::Horizontal, columns[c].caption);
-    QAbstractItemModel *old = grid->model();
-    grid->setModel(model);
-    if (old && old->parent() == grid)
-        old->deleteLater();
-    for (int c = 0; c < columns.size(); ++c) {
-        grid->horizontalHeader()->resizeSection(c, Twips::ToPixelsX(columns[c].widthTwips));
-        grid->setColumnHidden(c, false);
-    }
+    m_services.parcels->SetGridColumns(*m_pages->dgCards(), columns);
 }
 
 QString frmStart::CardsCaption() const

@@ -3,6 +3,7 @@
 #include "MainWindowServices.h"
 #include "ParcelGridColumn.h"
 #include "SetupTablePages.h"
+#include "ToolCommands.h"
 #include "outside/clsPlugInManager.h"
 
 #include <QList>
@@ -36,6 +37,8 @@ public:
     void Form_Load();
     // The unload event; cancel keeps the window open.
     void Form_Unload(bool &cancel);
+    // The menu and tool bars' click: dispatches the tool's command.
+    void abrMain_ToolClick(const QString &name);
     // Binds or refreshes the right-hand page at that index.
     void ActivateMainTab(int index);
     // The "Users" id of the current user; 0 after an error.
@@ -80,6 +83,7 @@ protected:
 private:
     void buildFrame();
     void wireTools();
+    ToolCommands::Targets toolTargets();
     void wirePages();
     void applyPlacement();
     void placePointClassList();
@@ -90,6 +94,7 @@ private:
     MainPages *m_pages = nullptr;
     MainStatusBar *m_status = nullptr;
     std::unique_ptr<clsPlugInManager> m_plugInManager;
+    std::unique_ptr<ToolCommands> m_commands;
     QList<ParcelGridColumn> m_cardColumns;
     PopupMenu m_popupMenu;
     int m_lastMouseButton = 0;

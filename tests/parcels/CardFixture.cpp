@@ -10,6 +10,17 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+namespace {
+
+class NoParcelBrowser : public ParcelServices {
+public:
+    void InitCardTree() override {}
+    void CreateRecordStyles() override {}
+    void UpdateGridSelection() override {}
+};
+
+} // namespace
+
 void RecordingServices::ShowPopup(frmMenus &menu, const QPoint &)
 {
     menuItems = menu.VisibleItems();
@@ -66,7 +77,10 @@ CardFixture::CardFixture(SampleBackend backend)
             .DeSerialize(format.value(0).toString(), QStringLiteral("~"));
     }
 
-    window = std::make_unique<frmStart>(state);
+    // The fixture's own tree and grid work on the window's controls.
+    MainWindowServices windowServices;
+    windowServices.parcels = std::make_unique<NoParcelBrowser>();
+    window = std::make_unique<frmStart>(state, std::move(windowServices));
     trvCard = window->findChild<QTreeWidget *>(QStringLiteral("trvCard"));
     dgCards = window->findChild<QTableView *>(QStringLiteral("dgCards"));
     sbrMain = window->findChild<MainStatusBar *>(QStringLiteral("sbrMain"));

@@ -1,0 +1,6 @@
+#include "MapLinkService.h"
+
+MapLinkService::MapLinkService(ProgramState &state, frmStart &window)
+    : m_window(state, window), m_link(state, m_window)
+{
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// The map link as the main window's service: the one MapLink with the main
+// window's status bar, tools and grid caption, and the replies' calls into
+// the parcel tree and grid and the task viewer.
+
+#include "MapLink.h"
+#include "MapLinkMainWindow.h"
+#include "MapLinkServices.h"
+
+class frmStart;
+struct ProgramState;
+
+class MapLinkService : public MapLinkServices {
+public:
+    MapLinkService(ProgramState &state, frmStart &window);
+
+    MapLink &Link() { return m_link; }
+
+    void ConnectToArcmap() override { m_link.ConnectToArcmap(); }
+    void DisconnectFromArcmap() override { m_link.DisconnectFromArcmap(); }
+    void SendToMRL(const QString &message) override { m_link.SendToMRL(message); }
+    bool SendToMRLWait(const QString &message, int timeoutSeconds, const QString &notEditableMessage) override
+    {
+        return m_link.SendToMRLWait(message, timeoutSeconds, notEditableMessage);
+    }
+
+private:
+    MapLinkMainWindow m_window;
+    MapLink m_link;
+};

@@ -1,0 +1,414 @@
+#include "ParcelBrowser.h"
+
+#include "CardGrid.h"
+#include "CardTree.h"
+#include "CreateFolderCommand.h"
+#include "GridRefresh.h"
+#include "ParcelGridModel.h"
+#include "ParcelIncrement.h"
+#include "ParcelLocator.h"
+#include "SelectionHub.h"
+#include "frmCustomIncrement.h"
+#include "frmSQLSelect.h"
+
+#include "PinGlyph.h"
+#include "PinGlyphs.h"
+#include "Prompter.h"
+#include "SqlDialect.h"
+#include "TabControl.h"
+#include "Twips.h"
+#include "maplink/ParcelTypeChange.h"
+#include "outside/clsLinkedView.h"
+#include "shell/ErrorText.h"
+#include "shell/GridFilterProxy.h"
+#include "shell/MainBar.h"
+#include "shell/MainPages.h"
+#include "shell/MainStatusBar.h"
+#include "shell/ParcelGridColumn.h"
+#include "shell/ProgramState.h"
+#include "shell/frmMenus.h"
+#include "shell/frmStart.h"
+#include "shell/modMessaging.h"
+#include "taskstore/LegacyTaskRecorder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTreeWidget>
+
+namespace {
+
+// Shows the hourglass while it lives.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+clsLinkedView *linkedViewAt(const ProgramState &state, int tabIndex)
+{
+    for (const auto &object : state.tabObjects)
+        if (auto *view = dynamic_cast<clsLinkedView *>(object.get()); view && view->TabIndex() == tabIndex)
+            return view;
+    return nullptr;
+}
+
+} // namespace
+
+ParcelBrowser::ParcelBrowser(ProgramState &state, frmStart &window)
+    : m_state(state), m_window(window),
+      m_tree(std::make_unique<CardTree>(state, *window.Pages().trvCard(), *this)),
+      m_grid(std::make_unique<CardGrid>(state, *window.Pages().dgCards(), *this))
+{
+    m_tree->SetGrid(m_grid.get());
+    m_grid->SetTree(m_tree.get());
+    m_grid->SetStatusBar(&window.sbrMain());
+
+    SelectionHub::Hooks hooks;
+    hooks.selectedRows = [this] {
+        QList<SelectionToolRules::Row> rows;
+        for (const ToolCommands::SelectedParcel &p : SelectedParcels())
+            rows << SelectionToolRules::Row{p.active, p.status};
+        return rows;
+    };
+    hooks.refreshInActiveLinkedViews = [this](int shown) {
+        WaitCursor wait;
+        for (const auto &object : m_state.tabObjects)
+            if (auto *view = dynamic_cast<clsLinkedView *>(object.get()); view && view->TabIndex() != shown)
+                view->RefreshDatasource();
+    };
+    hooks.markPagesForRebuild = [this] {
+        m_state.genealogyTabNeedsBind = true;
+        m_state.taskEditorTabNeedsBind = true;
+    };
+    hooks.activateMainTab = [this](int index) { m_window.ActivateMainTab(index); };
+    hooks.restorePointer = [] {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    };
+    LegacyTaskRecorder::Hooks recorded;
+    recorded.integrationOn = [this] { return m_window.abrMain().Tool("btnIntegration")->isChecked(); };
+    recorded.processEvents = [] { QCoreApplication::processEvents(); };
+    recorded.updateTaskTabGrid = [this](int tab, bool ask) { UpdateTaskTabGrid(tab, ask); };
+    m_recorder = std::make_unique<LegacyTaskRecorder>(state, std::move(recorded));
+
+    m_hub = std::make_unique<SelectionHub>(state, window.abrMain(), window.sbrMain(),
+                                           *window.Pages().tabPlugIns(), std::move(hooks));
+}
+
+ParcelBrowser::~ParcelBrowser()
+{
+    // The grid refers to the tree's nodes; it goes first.
+    m_grid.reset();
+    m_tree.reset();
+}
+
+// ---- the main window's services
+
+void ParcelBrowser::SetGridColumns(QTableView &dgCards, const QList<ParcelGridColumn> &columns)
+{
+    m_grid->SetColumns(columns);
+    dgCards.setSelectionBehavior(QAbstractItemView::SelectRows);
+    for (int c = 0; c < columns.size(); ++c) {
+        dgCards.horizontalHeader()->resizeSection(c, Twips::ToPixelsX(columns[c].widthTwips));
+        dgCards.setColumnHidden(c, false);
+    }
+}
+
+void ParcelBrowser::InitCardTree()
+{
+    m_tree->InitCardTree();
+}
+
+void ParcelBrowser::CreateRecordStyles()
+{
+    MainPages &pages = m_window.Pages();
+    m_styles.CreateRecordStyles(m_state, pages.dgCards(), pages.grdMaintenance(), pages.grdCtParcels());
+    pages.dgCards()->viewport()->update();
+}
+
+void ParcelBrowser::UpdateGridSelection()
+{
+    m_hub->UpdateGridSelection();
+}
+
+void ParcelBrowser::RefreshGrids()
+{
+    refresh().RefreshGrids();
+}
+
+void ParcelBrowser::ParcelsSelectedFromMap(const QString &list, bool isPinList)
+{
+    locator().ParcelsSelectedFromMap(list, isPinList);
+}
+
+void ParcelBrowser::ParcelSelectSingleRow(const QString &value, bool byPin)
+{
+    locator().ParcelSelectSingleRow(value, byPin);
+}
+
+QString ParcelBrowser::GetSelectedTreePin()
+{
+    return m_tree->GetSelectedTreePin();
+}
+
+void ParcelBrowser::ToggleGridFilterBar(bool show)
+{
+    m_grid->ToggleGridFilterBar(show);
+}
+
+void ParcelBrowser::DoParcelIncrement()
+{
+    increment().DoParcelIncrement();
+}
+
+void ParcelBrowser::ShowSearch()
+{
+    frmSQLSelect dialog(
+        m_state, [this](QSqlQuery &rows, const QString &sql) { showSearchRows(rows, sql); },
+        [this] { return GetSelectedTreePin(); }, &m_window);
+    m_state.prompter->execDialog(&dialog);
+}
+
+QString ParcelBrowser::CurrentPin()
+{
+    const long id = m_grid->CurrentParcelId();
+    const int row = m_grid->Model().RowOfParcel(id);
+    if (row < 0)
+        return QString();
+    return m_state.sqlDialect->PinToText(m_grid->Model().Value(row, m_state.colPin));
+}
+
+QList<ToolCommands::SelectedParcel> ParcelBrowser::SelectedParcels()
+{
+    QList<ToolCommands::SelectedParcel> parcels;
+    const ParcelGridModel &model = m_grid->Model();
+    for (long id : m_grid->SelectedParcelIds()) {
+        const int row = model.RowOfParcel(id);
+        parcels << ToolCommands::SelectedParcel{QString::number(id), rowText(row, m_state.colActive),
+                                                rowText(row, m_state.colStatus)};
+    }
+    return parcels;
+}
+
+// ---- what the tree and the grid reach of the rest of the program
+
+void ParcelBrowser::UpdateTaskTabGrid(int tabIndex, bool askFilter)
+{
+    m_window.Services().taskCommit->UpdateTaskTabGrid(tabIndex, askFilter);
+}
+
+bool ParcelBrowser::ParcelHasGenealogy(long parcelId)
+{
+    return m_window.Services().genealogy->ParcelHasGenealogy(parcelId);
+}
+
+QString ParcelBrowser::LinkedViewParentField(int tabIndex)
+{
+    clsLinkedView *view = linkedViewAt(m_state, tabIndex);
+    return view ? view->ParentField() : QString();
+}
+
+bool ParcelBrowser::LinkedViewHasRecord(int tabIndex, const QString &value)
+{
+    clsLinkedView *view = linkedViewAt(m_state, tabIndex);
+    return view && view->HasRelatedRecord(value);
+}
+
+void ParcelBrowser::GenealogyReport(const QString &pin)
+{
+    m_window.Services().reports->QuickGenealogyReport(pin);
+}
+
+void ParcelBrowser::ShowPopup(frmMenus &menu, const QPoint &globalPos)
+{
+    auto on = [&menu, this](const char *item, auto command) {
+        if (QAction *action = menu.Item(QLatin1String(item)))
+            connect(action, &QAction::triggered, this, command);
+    };
+    on("mnuCreateFolder", [this] { mnuCreateFolder_Click(); });
+    on("mnuIncrementSingle", [this] { mnuIncrementSingle_Click(); });
+    on("mnuIncrementMultiple", [this] { mnuIncrementMultiple_Click(); });
+    on("mnuCondoCommon", [this] { ChangeParcelType(1); });
+    on("mnuCondoUnit", [this] { ChangeParcelType(2); });
+    on("mnuStandardParcel", [this] { ChangeParcelType(3); });
+    on("mnuForceParcel", [this] { m_window.Services().mapLink->mnuForceParcel_Click(); });
+    on("mnuUnlinkParcel", [this] { m_window.Services().mapLink->RemoveParcelsFromMap(); });
+    CardServices::ShowPopup(menu, globalPos);
+}
+
+// ---- the pop-up menus' commands
+
+void ParcelBrowser::mnuCreateFolder_Click()
+{
+    QTreeWidgetItem *selected = m_tree->SelectedNode();
+    CreateFolderCommand::Tree tree;
+    tree.selectedKey = CardTree::KeyOf(selected);
+    tree.selectedTreePin = GetSelectedTreePin();
+    tree.hasKey = [this](const QString &key) { return m_tree->Node(key) != nullptr; };
+    tree.addUnderSelected = [selected](const QString &key, const QString &caption, const QString &image) {
+        auto *node = new QTreeWidgetItem(selected);
+        node->setText(0, caption);
+        node->setData(0, CardTree::KeyRole, key);
+        CardTree::SetImage(node, image);
+    };
+    CreateFolderCommand::mnuCreateFolder_Click(m_state, tree, &m_window);
+}
+
+void ParcelBrowser::mnuIncrementSingle_Click()
+{
+    WaitCursor wait;
+    DoParcelIncrement();
+}
+
+void ParcelBrowser::mnuIncrementMultiple_Click()
+{
+    frmCustomIncrement dialog(m_state, &m_window);
+    const QString count = dialog.ShowDialog();
+    WaitCursor wait;
+    increment().mnuIncrementMultiple_Click(count);
+}
+
+void ParcelBrowser::ChangeParcelType(long newType)
+{
+    QList<ParcelTypeChange::SelectedRow> selection;
+    const ParcelGridModel &model = m_grid->Model();
+    for (long id : m_grid->SelectedParcelIds())
+        selection << ParcelTypeChange::SelectedRow{QString::number(id),
+                                                   rowText(model.RowOfParcel(id), m_state.colParcelType)};
+    ParcelTypeChange::ChangeParcelType(m_state, newType, selection, [this] { RefreshGrids(); });
+}
+
+// ---- the views that the refresh, locating and the increment work on
+
+int ParcelBrowser::viewRowOfParcel(long parcelId) const
+{
+    const QModelIndex source = m_grid->Model().index(m_grid->Model().RowOfParcel(parcelId), 0);
+    return source.isValid() ? m_grid->Proxy().mapFromSource(source).row() : -1;
+}
+
+long ParcelBrowser::parcelIdAtViewRow(int row) const
+{
+    return m_grid->Model().ParcelId(m_grid->Proxy().mapToSource(m_grid->Proxy().index(row, 0)).row());
+}
+
+QString ParcelBrowser::rowText(int sourceRow, const QString &column) const
+{
+    return m_state.sqlDialect->VariantToText(m_grid->Model().Value(sourceRow, column));
+}
+
+GridRefresh ParcelBrowser::refresh()
+{
+    QTableView *view = m_window.Pages().dgCards();
+    GridRefresh::View v;
+    v.rowCount = [this] { return m_grid->Proxy().rowCount(); };
+    v.selectedIds = [this] { return m_grid->SelectedParcelIds(); };
+    v.currentRow = [view] { return view->currentIndex().row(); };
+    v.firstVisibleRow = [view] { return view->rowAt(0); };
+    v.sourceText = [this] { return m_grid->Model().SourceText(); };
+    v.reload = [this](const QString &sql) { m_grid->ReloadRows(sql); };
+    v.parcelIdAt = [this](int row) { return parcelIdAtViewRow(row); };
+    v.rowOfParcel = [this](long id) { return viewRowOfParcel(id); };
+    v.setFirstVisibleRow = [this, view](int row) {
+        view->scrollTo(m_grid->Proxy().index(row, 0), QAbstractItemView::PositionAtTop);
+    };
+    v.setCurrentRow = [this, view](int row) {
+        view->selectionModel()->setCurrentIndex(m_grid->Proxy().index(row, 0), QItemSelectionModel::NoUpdate);
+    };
+    v.setSelectedRows = [this, view](const QList<int> &rows) { m_grid->SelectRows(rows, view->currentIndex().row()); };
+    v.refreshTreeNode = [this] { m_tree->RefreshTreeNode(CardTree::KeyOf(m_tree->SelectedNode())); };
+    v.updateGridSelection = [this] { UpdateGridSelection(); };
+    return GridRefresh(m_state, v);
+}
+
+ParcelIncrement ParcelBrowser::increment()
+{
+    ParcelIncrement::View v;
+    v.currentPin = [this] { return CurrentPin(); };
+    v.selectedTreePin = [this] { return GetSelectedTreePin(); };
+    v.showNewParcel = [this](const QString &pin, bool gridWasEmpty) { showNewParcel(pin, gridWasEmpty); };
+    return ParcelIncrement(m_state, *m_recorder, v);
+}
+
+ParcelLocator ParcelBrowser::locator()
+{
+    QTreeWidget *tree = m_window.Pages().trvCard();
+    auto node = [this](const QString &key) { return m_tree->Node(key); };
+    ParcelLocator::View v;
+    v.resetTreeToRoot = [this, tree] {
+        if (QTreeWidgetItem *selected = tree->currentItem())
+            selected->setSelected(false);
+        QTreeWidgetItem *root = tree->topLevelItem(0);
+        if (!root)
+            return;
+        tree->setCurrentItem(root);
+        m_tree->trvCard_NodeClick(root);
+    };
+    v.nodeExists = [node](const QString &key) { return node(key) != nullptr; };
+    v.hasChildren = [node](const QString &key) {
+        QTreeWidgetItem *n = node(key);
+        return n && n->childCount() > 0;
+    };
+    v.isSelected = [this, node](const QString &key) { return node(key) && node(key) == m_tree->SelectedNode(); };
+    v.isExpanded = [node](const QString &key) { return node(key) && node(key)->isExpanded(); };
+    v.expand = [node](const QString &key) {
+        if (QTreeWidgetItem *n = node(key))
+            n->setExpanded(true);
+    };
+    v.select = [tree, node](const QString &key) {
+        if (QTreeWidgetItem *n = node(key))
+            tree->setCurrentItem(n);
+    };
+    v.nodeClickSelected = [this] { m_tree->trvCard_NodeClick(m_tree->SelectedNode()); };
+    v.ensureVisible = [tree, node](const QString &key) {
+        if (QTreeWidgetItem *n = node(key))
+            tree->scrollToItem(n);
+    };
+    v.processEvents = [] { QCoreApplication::processEvents(); };
+    v.gridRowCount = [this] { return m_grid->Proxy().rowCount(); };
+    v.rowOfParcel = [this](long id) { return viewRowOfParcel(id); };
+    v.clearGridSelection = [this] { m_grid->SelectRows({}, -1); };
+    v.selectGridRows = [this](const QList<int> &rows) {
+        m_grid->SelectRows(rows, rows.isEmpty() ? -1 : rows.last());
+        if (!rows.isEmpty())
+            m_window.Pages().dgCards()->scrollTo(m_grid->Proxy().index(rows.last(), 0));
+    };
+    v.updateGridSelection = [this] { UpdateGridSelection(); };
+    return ParcelLocator(m_state, v);
+}
+
+void ParcelBrowser::showNewParcel(const QString &pin, bool gridWasEmpty)
+{
+    if (gridWasEmpty) {
+        m_grid->OpenTreeViewFolder(m_tree->SelectedNode(), QString(), -1);
+        return;
+    }
+    m_grid->ReloadRows(m_grid->Model().SourceText());
+    // The new parcel is the row with its PIN; the last row when a filter
+    // hides it.
+    int row = m_grid->Proxy().rowCount() - 1;
+    const ParcelGridModel &model = m_grid->Model();
+    for (int r = 0; r < model.rowCount(); ++r) {
+        if (m_state.sqlDialect->PinToText(model.Value(r, m_state.colPin)) == pin) {
+            const QModelIndex shown = m_grid->Proxy().mapFromSource(model.index(r, 0));
+            if (shown.isValid())
+                row = shown.row();
+            break;
+        }
+    }
+    m_grid->SelectRows({row}, row);
+    if (row >= 0)
+        m_window.Pages().dgCards()->scrollTo(m_grid->Proxy().index(row, 0));
+    UpdateGridSelection();
+}
+
+void ParcelBrowser::showSearchRows(QSqlQuery &rows, const QString &sql)
+{
+    m_grid->LoadRows(rows, sql);
+    m_grid->SelectRows({0}, 0);
+    UpdateGridSelection();
+}

@@ -1,0 +1,24 @@
+#include "ParcelServices.h"
+
+#include "Twips.h"
+#include "shell/ParcelGridColumn.h"
+
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+
+void ParcelServices::SetGridColumns(QTableView &dgCards, const QList<ParcelGridColumn> &columns)
+{
+    dgCards.setSelectionBehavior(QAbstractItemView::SelectRows);
+    auto *model = new QStandardItemModel(0, int(columns.size()), &dgCards);
+    for (int c = 0; c < columns.size(); ++c)
+        model->setHeaderData(c, Qt::Horizontal, columns[c].caption);
+    QAbstractItemModel *old = dgCards.model();
+    dgCards.setModel(model);
+    if (old && old->parent() == &dgCards)
+        old->deleteLater();
+    for (int c = 0; c < columns.size(); ++c) {
+        dgCards.horizontalHeader()->resizeSection(c, Twips::ToPixelsX(columns[c].widthTwips));
+        dgCards.setColumnHidden(c, false);
+    }
+}
