@@ -1,10 +1,17 @@
 #pragma once
 
+#include "GenealogyQueries.h"
 #include "GenealogyServices.h"
 
-// Stands in for the genealogy page until it is built.
+// Stands in for the genealogy page until it is built; the parcel grid's
+// history question is already answered from the task tables.
 class GenealogyStandIn : public GenealogyServices {
 public:
+    explicit GenealogyStandIn(ProgramState &state) : m_state(state) {}
     void SetupGenealogyControls() override {}
     void BindGenealogyTab() override {}
+    bool ParcelHasGenealogy(long parcelId) override { return GenealogyQueries::ParcelHasGenealogy(m_state, parcelId); }
+
+private:
+    ProgramState &m_state;
 };

@@ -10,20 +10,20 @@
 
 namespace {
 
-template <typename Service, typename StandIn>
-void fill(std::unique_ptr<Service> &slot)
+template <typename Service, typename StandIn, typename... Args>
+void fill(std::unique_ptr<Service> &slot, Args &...args)
 {
     if (!slot)
-        slot = std::make_unique<StandIn>();
+        slot = std::make_unique<StandIn>(args...);
 }
 
 } // namespace
 
-void MainWindowServices::FillStandIns()
+void MainWindowServices::FillStandIns(ProgramState &state)
 {
     fill<TaskEditingServices, TaskEditingStandIn>(taskEditing);
     fill<TaskCommitServices, TaskCommitStandIn>(taskCommit);
-    fill<GenealogyServices, GenealogyStandIn>(genealogy);
+    fill<GenealogyServices, GenealogyStandIn>(genealogy, state);
     fill<MaintenanceServices, MaintenanceStandIn>(maintenance);
     fill<ToDoTaskServices, ToDoTaskStandIn>(toDoTasks);
     fill<OutsideDataServices, OutsideDataStandIn>(outsideData);

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+struct ProgramState;
+
 // The subsystems the main window calls during its start, its page switches
 // and its shut-down. Each is reached only through its interface.
 struct MainWindowServices {
@@ -27,5 +29,5 @@ struct MainWindowServices {
 
     // Fills every service that is still empty with its stand-in; the main
     // window makes the parcel and map-link services itself.
-    void FillStandIns();
+    void FillStandIns(ProgramState &state);
 };

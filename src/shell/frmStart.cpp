@@ -80,7 +80,7 @@ frmStart::frmStart(ProgramState &state, MainWindowServices services, QWidget *pa
         m_services.parcels = std::make_unique<ParcelBrowser>(m_state, *this);
     if (!m_services.mapLink)
         m_services.mapLink = std::make_unique<MapLinkService>(m_state, *this);
-    m_services.FillStandIns();
+    m_services.FillStandIns(m_state);
     Form_Load();
 }
 

@@ -1,0 +1,31 @@
+#include "GenealogyQueries.h"
+
+#include "SqlDialect.h"
+#include "shell/ErrorText.h"
+#include "shell/ProgramState.h"
+#include "shell/modMessaging.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+bool GenealogyQueries::ParcelHasGenealogy(ProgramState &state, long masterId)
+{
+    const SqlDialect &dialect = *state.sqlDialect;
+    auto quoted = [&](const QString &name) { return dialect.QuoteIdentifier(state.databaseType, name); };
+    // The id is a whole number, so it is written into the statement as one.
+    const QString sql = dialect.ConvertSql(state.databaseType,
+                                           "SELECT COUNT(" + quoted(state.colTransactionsTaskID) + ") FROM " +
+                                               quoted(state.tblTransactions) + " WHERE " +
+                                               quoted(state.colTransactionsMasterID) + " = " +
+                                               QString::number(masterId));
+    QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
+    query.setForwardOnly(true);
+    if (query.exec(sql) && query.next())
+        return dialect.VariantToText(query.value(0)).toDouble() > 0;
+    const QSqlError error = query.lastError();
+    modMessaging::ShowError(state,
+                            ErrorText::Standard(state, error.nativeErrorCode().toLong(), error.text(),
+                                                ErrorText::Kind::Function, "frmStart.ParcelHasGenealogy", sql),
+                            false);
+    return false;
+}

@@ -1,0 +1,38 @@
+// The parcel grid's history question: does any transaction name the parcel?
+
+#include "SampleStateFixture.h"
+
+#include "genealogy/GenealogyQueries.h"
+
+namespace {
+
+class GenealogyQueriesTest : public SampleStateFixture {};
+
+} // namespace
+
+TEST_F(GenealogyQueriesTest, AnyTransactionRowOfAnyRoleCounts)
+{
+    // Split in the sample's genealogy.
+    EXPECT_TRUE(GenealogyQueries::ParcelHasGenealogy(state, sample->ParcelId("0104001003000")));
+    // A parcel no task ever touched.
+    const long plain = sample->ParcelId("0104001001000");
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM \"Transactions\" WHERE \"MasterID\" = " + QString::number(plain)) &&
+                q.next());
+    ASSERT_EQ(q.value(0).toInt(), 0) << "the sample changed: pick another parcel without transactions";
+    EXPECT_FALSE(GenealogyQueries::ParcelHasGenealogy(state, plain));
+    // An open link row alone is enough.
+    ASSERT_TRUE(q.exec("INSERT INTO \"Transactions\" (\"TaskID\", \"MasterID\", \"TypeID\", \"PIN\", \"Role\") "
+                       "VALUES (1, " + QString::number(plain) + ", 5, '0104001001000', 'L')"));
+    EXPECT_TRUE(GenealogyQueries::ParcelHasGenealogy(state, plain));
+    EXPECT_TRUE(prompter.texts().isEmpty());
+}
+
+TEST_F(GenealogyQueriesTest, AFailedCountIsReportedAndMeansNoHistory)
+{
+    state.tblTransactions = "NoSuchTable";
+    EXPECT_FALSE(GenealogyQueries::ParcelHasGenealogy(state, 1));
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.texts().first().contains("frmStart.ParcelHasGenealogy")) << prompter.texts().first().toStdString();
+    EXPECT_TRUE(prompter.texts().first().contains("Last Query: SELECT COUNT(")) << prompter.texts().first().toStdString();
+}
