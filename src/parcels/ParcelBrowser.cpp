@@ -226,19 +226,26 @@ void ParcelBrowser::GenealogyReport(const QString &pin)
 
 void ParcelBrowser::ShowPopup(frmMenus &menu, const QPoint &globalPos)
 {
-    auto on = [&menu, this](const char *item, auto command) {
-        if (QAction *action = menu.Item(QLatin1String(item)))
-            connect(action, &QAction::triggered, this, command);
-    };
-    on("mnuCreateFolder", [this] { mnuCreateFolder_Click(); });
-    on("mnuIncrementSingle", [this] { mnuIncrementSingle_Click(); });
-    on("mnuIncrementMultiple", [this] { mnuIncrementMultiple_Click(); });
-    on("mnuCondoCommon", [this] { ChangeParcelType(1); });
-    on("mnuCondoUnit", [this] { ChangeParcelType(2); });
-    on("mnuStandardParcel", [this] { ChangeParcelType(3); });
-    on("mnuForceParcel", [this] { m_window.Services().mapLink->mnuForceParcel_Click(); });
-    on("mnuUnlinkParcel", [this] { m_window.Services().mapLink->RemoveParcelsFromMap(); });
-    CardServices::ShowPopup(menu, globalPos);
+    const QAction *chosen = m_window.ShowPopupMenu(*menu.mnuTools(), globalPos);
+    const QString item = chosen ? chosen->objectName() : QString();
+    MapLinkServices &mapLink = *m_window.Services().mapLink;
+    if (item == "mnuCreateFolder")
+        mnuCreateFolder_Click();
+    else if (item == "mnuIncrementSingle")
+        mnuIncrementSingle_Click();
+    else if (item == "mnuIncrementMultiple")
+        mnuIncrementMultiple_Click();
+    else if (item == "mnuCondoCommon")
+        ChangeParcelType(1);
+    else if (item == "mnuCondoUnit")
+        ChangeParcelType(2);
+    else if (item == "mnuStandardParcel")
+        ChangeParcelType(3);
+    else if (item == "mnuForceParcel")
+        mapLink.mnuForceParcel_Click();
+    else if (item == "mnuUnlinkParcel")
+        mapLink.RemoveParcelsFromMap();
+    // The genealogy report item carries its own command.
 }
 
 // ---- the pop-up menus' commands

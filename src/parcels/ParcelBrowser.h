@@ -55,6 +55,8 @@ public:
     QString LinkedViewParentField(int tabIndex) override;
     bool LinkedViewHasRecord(int tabIndex, const QString &value) override;
     void GenealogyReport(const QString &pin) override;
+    // Shows the tree's or the grid's menu through the main window and runs
+    // the command of the chosen item.
     void ShowPopup(frmMenus &menu, const QPoint &globalPos) override;
 
     // The pop-up menus' commands.

@@ -67,6 +67,7 @@ public:
     // item (nullptr when dismissed); tests replace it.
     using PopupMenu = std::function<QAction *(QMenu &menu, const QPoint &globalPos)>;
     void SetPopupMenu(PopupMenu popup) { m_popupMenu = std::move(popup); }
+    QAction *ShowPopupMenu(QMenu &menu, const QPoint &globalPos) { return m_popupMenu(menu, globalPos); }
     void tabPlugIns_MouseUp(const QPoint &pos);
     // The point-class list's selection: records the chosen point class.
     void cboPointClassTypes_Click(int index);

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -124,6 +125,31 @@ protected:
         return q.next() ? q.value(0) : QVariant();
     }
 
+    // Answers the next pop-up menu with the item of that name; records what
+    // the menu offered.
+    void chooseFromMenu(const QString &item)
+    {
+        window->SetPopupMenu([this, item](QMenu &menu, const QPoint &) -> QAction * {
+            offered.clear();
+            QAction *chosen = nullptr;
+            for (QAction *a : menu.findChildren<QAction *>()) {
+                if (a->isVisible() && !a->isSeparator())
+                    offered << a->text();
+                if (a->objectName() == item)
+                    chosen = a;
+            }
+            if (chosen)
+                chosen->trigger();
+            return chosen;
+        });
+    }
+
+    void rightClick(QAbstractItemView *view, const QRect &rect)
+    {
+        QTest::mousePress(view->viewport(), Qt::RightButton, {}, rect.center());
+        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, rect.center());
+    }
+
     QAction *tool(const char *name) const { return window->abrMain().Tool(name); }
     QString panel(int n) const { return window->sbrMain().PanelText(n); }
 
@@ -135,6 +161,7 @@ protected:
     std::unique_ptr<frmStart> window;
     QTreeWidget *trvCard = nullptr;
     QTableView *dgCards = nullptr;
+    QStringList offered;
 };
 
 } // namespace
@@ -222,4 +249,38 @@ TEST_F(MainWindowFlow, TheFilterBarToolShowsAndHidesTheFilterRow)
     EXPECT_TRUE(tool("btnFilterBar")->isChecked());
     tool("btnFilterBar")->trigger();
     EXPECT_FALSE(tool("btnFilterBar")->isChecked());
+}
+
+TEST_F(MainWindowFlow, TheTreeMenuMakesAnEmptyFolderOfTheNextLevel)
+{
+    QTreeWidgetItem *section = open({"~root", "A01", "B0104"});
+    ASSERT_NE(section, nullptr);
+    prompter.planDialog([](QDialog *dialog) {
+        dialog->show();
+        auto *input = dialog->findChild<QLineEdit *>("txtFolder");
+        QTest::keyClicks(input, "009");
+        QTest::keyClick(input, Qt::Key_Return);
+        return int(QDialog::Accepted);
+    });
+    chooseFromMenu("mnuCreateFolder");
+    rightClick(trvCard, trvCard->visualItemRect(section));
+    EXPECT_TRUE(offered.contains("Create Block Folder")) << offered.join("|").toStdString();
+    QTreeWidgetItem *made = node("C0104009");
+    ASSERT_NE(made, nullptr) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(made->parent(), section);
+    EXPECT_EQ(made->text(0), "Block 009");
+}
+
+TEST_F(MainWindowFlow, TheGridMenuChangesTheParcelTypeOfTheSelection)
+{
+    open({"~root", "A01", "B0104", "C0104001"});
+    ASSERT_GT(dgCards->model()->rowCount(), 1);
+    const QString pin = pinsShown().at(1);
+    const QString type = "SELECT \"PARCELTYPE\" FROM \"PARCELS\" WHERE \"PIN\" = '" + pin + "'";
+    ASSERT_EQ(scalar(type).toInt(), 3);
+    chooseFromMenu("mnuCondoCommon");
+    rightClick(dgCards, dgCards->visualRect(dgCards->model()->index(1, 0)));
+    EXPECT_TRUE(offered.contains("Change Parcel Type")) << offered.join("|").toStdString();
+    EXPECT_EQ(selectedPins(), QStringList{pin});
+    EXPECT_EQ(scalar(type).toInt(), 1) << prompter.texts().join("\n").toStdString();
 }
