@@ -43,9 +43,8 @@ TEST_F(ReplyDispatch, LinkedRecordsTheLinkClosesItsTransactionAndSendsTheNextQue
         scalar("SELECT COUNT(*) FROM Transactions WHERE TimeClose IS NOT NULL AND UserCloseID=7").toInt(), 1);
     EXPECT_TRUE(scalar("SELECT TimeClose FROM Transactions WHERE Role='C'").isNull());
     // Closed at the reply's arrival, in whole seconds.
-    const QDateTime closed =
-        QDateTime::fromString(scalar("SELECT TimeClose FROM Transactions WHERE Role='L'").toString(),
-                              "yyyy-MM-dd HH:mm:ss");
+    const QDateTime closed = QDateTime::fromString(
+        scalar("SELECT TimeClose FROM Transactions WHERE Role='L'").toString(), "yyyy-MM-dd HH:mm:ss");
     ASSERT_TRUE(closed.isValid());
     EXPECT_LE(qAbs(closed.secsTo(QDateTime::currentDateTime())), 5);
 }
@@ -59,7 +58,8 @@ TEST_F(ReplyDispatch, ADatabaseErrorNamesTheApplicationAndItsFourPartVersion)
     EXPECT_TRUE(errors[0].contains("An error occurred in the Sub, modUtilities.UpdateParcelStatus, of "
                                    "MarrowbyAdmin 4.2.0.0.\r\n"))
         << errors[0].toStdString();
-    EXPECT_TRUE(errors[0].contains("Last Query: UPDATE \"NoSuchTable\" SET \"STATUS\" = NULL WHERE \"ID\" IN (5)"));
+    EXPECT_TRUE(
+        errors[0].contains("Last Query: UPDATE \"NoSuchTable\" SET \"STATUS\" = NULL WHERE \"ID\" IN (5)"));
     // The error ends there: the reply's remaining steps still run.
     EXPECT_EQ(window.operation, "Parcels Unlinked");
 }
