@@ -120,7 +120,9 @@ void MapLink::SendToMRL(const QString &message)
         if (!IsConnected())
             return; // dropped
         m_sendBusy = true;
-        m_tcpClient->write(message.toLatin1());
+        // A message of no bytes is never reported sent; nothing waits for it.
+        if (m_tcpClient->write(message.toLatin1()) <= 0)
+            m_sendBusy = false;
         while (m_sendBusy)
             pumpEvents();
     } catch (...) {

@@ -3,6 +3,15 @@
 #include "maplink/MapLinkMessage.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
+
+#include <memory>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using MapLinkConnection = MapLinkFixture;
 
@@ -164,4 +173,55 @@ TEST_F(MapLinkConnection, ThePortComesFromTheEnvironment)
     EXPECT_EQ(MapLink::ListenerPort(), harness.port());
     qunsetenv("MARROWBY_MAPLINK_PORT");
     EXPECT_EQ(MapLink::ListenerPort(), 1008);
+}
+
+TEST_F(MapLinkConnection, AnEmptyMessageDoesNotHoldTheSenderForever)
+{
+    connectToListener();
+    link->SendToMRL("");
+    EXPECT_FALSE(link->SendBusy());
+    EXPECT_TRUE(link->IsConnected());
+}
+
+TEST_F(MapLinkConnection, AConnectThatNeverCompletesGivesUpAndTheNextAttemptClosesIt)
+{
+    // A port whose queue of connections is full: the system drops further
+    // connection requests, so the attempt neither succeeds nor fails.
+    const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(server, 0), 0);
+    ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    qputenv("MARROWBY_MAPLINK_PORT", QByteArray::number(ntohs(address.sin_port)));
+    std::vector<std::unique_ptr<QTcpSocket>> fillers;
+    for (int i = 0; i < 3; ++i) {
+        fillers.push_back(std::make_unique<QTcpSocket>());
+        fillers.back()->connectToHost(QHostAddress::LocalHost, ntohs(address.sin_port));
+    }
+    ListenerHarness::WaitFor([] { return false; }, 100);
+
+    window.picture = "unchanged";
+    link->SetSecondLength(20);
+    QElapsedTimer timer;
+    timer.start();
+    link->ConnectToArcmap();
+    const qint64 elapsed = timer.elapsed();
+    if (link->tcpClient().state() != QAbstractSocket::ConnectingState) {
+        ::close(server);
+        GTEST_SKIP() << "this system does not hold connection requests to a full queue";
+    }
+    EXPECT_GE(elapsed, 5 * 20 - 20);
+    EXPECT_LT(elapsed, 7 * 20 + 100);
+    EXPECT_EQ(window.picture, "unchanged");
+    EXPECT_TRUE(prompter.shown().isEmpty());
+
+    // The attempt is left pending; the next one closes it and connects.
+    qputenv("MARROWBY_MAPLINK_PORT", QByteArray::number(harness.port()));
+    connectToListener();
+    EXPECT_EQ(link->tcpClient().peerPort(), harness.port());
+    fillers.clear();
+    ::close(server);
 }

@@ -2,6 +2,8 @@
 
 #include "maplink/MapLinkMessage.h"
 
+#include <QDateTime>
+
 using ReplyDispatch = MapLinkFixture;
 
 namespace {
@@ -40,6 +42,26 @@ TEST_F(ReplyDispatch, LinkedRecordsTheLinkClosesItsTransactionAndSendsTheNextQue
     EXPECT_EQ(
         scalar("SELECT COUNT(*) FROM Transactions WHERE TimeClose IS NOT NULL AND UserCloseID=7").toInt(), 1);
     EXPECT_TRUE(scalar("SELECT TimeClose FROM Transactions WHERE Role='C'").isNull());
+    // Closed at the reply's arrival, in whole seconds.
+    const QDateTime closed = QDateTime::fromString(
+        scalar("SELECT TimeClose FROM Transactions WHERE Role='L'").toString(), "yyyy-MM-dd HH:mm:ss");
+    ASSERT_TRUE(closed.isValid());
+    EXPECT_LE(qAbs(closed.secsTo(QDateTime::currentDateTime())), 5);
+}
+
+TEST_F(ReplyDispatch, ADatabaseErrorNamesTheApplicationAndItsFourPartVersion)
+{
+    state.tblParcels = "NoSuchTable";
+    link->ProcessDataArrival("idunlinked,5");
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("An error occurred in the Sub, modUtilities.UpdateParcelStatus, of "
+                                   "MarrowbyAdmin 4.2.0.0.\r\n"))
+        << errors[0].toStdString();
+    EXPECT_TRUE(
+        errors[0].contains("Last Query: UPDATE \"NoSuchTable\" SET \"STATUS\" = NULL WHERE \"ID\" IN (5)"));
+    // The error ends there: the reply's remaining steps still run.
+    EXPECT_EQ(window.operation, "Parcels Unlinked");
 }
 
 TEST_F(ReplyDispatch, ALinkedReplyWithoutParametersWritesNothingButMovesTheQueueOn)
@@ -182,6 +204,17 @@ TEST_F(ReplyDispatch, AMapSelectionIsShownAndSelectIsSentAgain)
               (QStringList{"ParcelsSelectedFromMap(5,10,false)", "ParcelsSelectedFromMap(P-5,true)"}));
 }
 
+TEST_F(ReplyDispatch, TheSelectToolHearsTheMapsSelectionOnce)
+{
+    connectToListener();
+    harness->Map().selection = {"5", "10"};
+    link->SendToMRL(MapLinkMessage::Select());
+    ASSERT_TRUE(harness.WaitForLog(3));
+    ListenerHarness::WaitFor([] { return false; }, 50);
+    EXPECT_EQ(harness->Log().mid(1), (QStringList{"SELECT", "SELECT"}));
+    EXPECT_EQ(window.calls, QStringList{"ParcelsSelectedFromMap(5,10,false)"});
+}
+
 TEST_F(ReplyDispatch, DisconnectClosesTheConnection)
 {
     connectToListener();
@@ -199,6 +232,10 @@ TEST_F(ReplyDispatch, BlankLinesAreSkippedAndABatchIsHandledInOrder)
     EXPECT_EQ(status(5), "L");
     EXPECT_EQ(window.calls,
               (kLinkSteps + QStringList{"LinkParcelRecordRemove(5)", "LinkParcelRecord(false)"}));
+
+    // The other way round the status ends at 5.
+    ASSERT_TRUE(receive("linked,10\r\nEditable\r\n", [&] { return replyStatus() == 5; }));
+    EXPECT_EQ(status(10), "L");
 }
 
 TEST_F(ReplyDispatch, ALineCutAcrossTwoSegmentsIsJoined)

@@ -4,23 +4,14 @@
 
 #include "ListenerHarness.h"
 #include "QtPrinters.h"
-#include "SampleProject.h"
-#include "ScriptedPrompter.h"
+#include "SampleStateFixture.h"
 
 #include "LinkingModel.h"
-#include "ProjectConnection.h"
-#include "SqlDialect.h"
 #include "maplink/MapLink.h"
 #include "maplink/MapLinkWindow.h"
-#include "shell/ProgramState.h"
-#include "shell/SetupTableLoader.h"
-#include "shell/TableNames.h"
 #include "taskstore/TaskCompletion.h"
 
-#include <QSqlQuery>
 #include <QVariant>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -31,25 +22,18 @@ struct TaskClosingWindow : MapLinkWindow {
     ProgramState &state;
 };
 
-class SampleProjectMapLink : public ::testing::TestWithParam<SampleBackend> {
+class SampleProjectMapLink : public SampleStateFixture, public ::testing::WithParamInterface<SampleBackend> {
 protected:
+    SampleBackend Backend() const override { return GetParam(); }
+
     void SetUp() override
     {
-        sample = SampleProject::Create(GetParam());
-        if (sample->Skipped())
-            GTEST_SKIP() << "MARROWBY_TEST_PG is not set";
-        ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
-        state.prompter = &prompter;
-        state.productTitle = "Marrowby Administrator";
-        state.productVersion = "4.2";
-        state.sqlDialect = std::make_unique<SqlDialect>();
+        SampleStateFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         state.currentProject = sample->Project();
         state.currentProject->setName("Sample County");
-        state.adoConnection = sample->ConnectionName();
-        state.databaseType = GetParam() == SampleBackend::SQLite ? 1 : 5;
         state.currentUserID = 2;
-        TableNames::SetDefaultNames(state);
-        ASSERT_TRUE(SetupTableLoader(state).LoadSetupTable()) << prompter.texts().join("\n").toStdString();
         link = std::make_unique<MapLink>(state, window);
     }
 
@@ -72,9 +56,6 @@ protected:
             .toInt();
     }
 
-    std::unique_ptr<SampleProject> sample;
-    ScriptedPrompter prompter;
-    ProgramState state;
     TaskClosingWindow window{state};
     ListenerHarness harness;
     std::unique_ptr<MapLink> link;

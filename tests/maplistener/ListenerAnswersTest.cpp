@@ -70,6 +70,18 @@ TEST(ListenerAnswers, WithoutAnEditSessionTheMapStaysAsItIs)
     EXPECT_TRUE(answer(answers, "BUILDGEOPARCELS").value(0).startsWith("selectedgeoparcels,FAILED||"));
 }
 
+TEST(ListenerAnswers, SelectReportsTheMapsSelectionOnce)
+{
+    ListenerMap map;
+    ListenerAnswers answers(map);
+    map.selection = {"5", "6"};
+    EXPECT_EQ(answer(answers, "SELECT"), QStringList{"idselected,5,6"});
+    EXPECT_EQ(answer(answers, "SELECT"), QStringList{});
+    map.selection = {"01-001"};
+    map.selectionIsPins = true;
+    EXPECT_EQ(answer(answers, "SELECT"), QStringList{"pinselected,01-001"});
+}
+
 TEST(ListenerAnswers, SnakeLinksInBatches)
 {
     ListenerMap map;

@@ -33,6 +33,14 @@ TEST(ListenerCommand, CutsRunTogetherCommandsByTheirWords)
         // A word inside the fields of a command that still lacks fields is text.
         {"CONNECT|NM|Lea|LINK|db|s|u|pwGETVERSION",
          {"CONNECT=CONNECT|NM|Lea|LINK|db|s|u|pw", "GETVERSION=GETVERSION"}},
+        // The password may end in a command word: it is cut off only when a
+        // whole command follows.
+        {"CONNECT|NM|Lea|P|db|s|u|RETIRE", {"CONNECT=CONNECT|NM|Lea|P|db|s|u|RETIRE"}},
+        {"CONNECT|NM|Lea|P|db|s|u|xLINKCONDOUNITS", {"CONNECT=CONNECT|NM|Lea|P|db|s|u|xLINKCONDOUNITS"}},
+        {"CONNECT|NM|Lea|P|db|s|u|UPDATEVERIFYEDITSTATE",
+         {"CONNECT=CONNECT|NM|Lea|P|db|s|u|UPDATE", "VERIFYEDITSTATE=VERIFYEDITSTATE"}},
+        {"CONNECT|NM|Lea|P|db|s|u|pwLINK|1024|1|7",
+         {"CONNECT=CONNECT|NM|Lea|P|db|s|u|pw", "LINK=LINK|1024|1|7"}},
         {"hello", {"=hello"}},
     };
     for (const Case &c : cases)

@@ -14,6 +14,7 @@ TEST(ListenerConsole, TypedCommandsPlayTheMap)
     console.Execute("link 5");
     console.Execute("historical 9");
     console.Execute("mode stall");
+    console.Execute("holdpins A-1,A-2");
     const ListenerMap &map = listener.Map();
     EXPECT_FALSE(map.editing);
     EXPECT_EQ(map.version, "Parcels.Edit");
@@ -24,6 +25,8 @@ TEST(ListenerConsole, TypedCommandsPlayTheMap)
     EXPECT_TRUE(map.IsLinked(5));
     EXPECT_TRUE(map.historical.contains(9));
     EXPECT_EQ(listener.GetMode(), MapListener::Mode::Stall);
+    EXPECT_EQ(map.selection, (QStringList{"A-1", "A-2"}));
+    EXPECT_TRUE(map.selectionIsPins);
     EXPECT_EQ(console.Execute("state"),
               "edit session off; version Parcels.Edit; linked 5; historical 9; drawn 1\n");
     EXPECT_EQ(console.Execute("nonsense"), ListenerConsole::Help());

@@ -26,9 +26,14 @@ protected:
         void ShowMaintenanceView(long) override {}
     };
 
+    // The database the sample is loaded on; a parameterised test overrides it.
+    virtual SampleBackend Backend() const { return SampleBackend::SQLite; }
+
     void SetUp() override
     {
-        sample = SampleProject::Create(SampleBackend::SQLite);
+        sample = SampleProject::Create(Backend());
+        if (sample->Skipped())
+            GTEST_SKIP() << "MARROWBY_TEST_PG is not set";
         ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
         state.prompter = &prompter;
         state.productTitle = "Marrowby Administrator";
@@ -36,7 +41,7 @@ protected:
         state.sqlDialect = std::make_unique<SqlDialect>();
         state.currentProject = std::make_shared<ProjectConnection>();
         state.adoConnection = sample->ConnectionName();
-        state.databaseType = 1;
+        state.databaseType = Backend() == SampleBackend::PostgreSQL ? 5 : 1;
         TableNames::SetDefaultNames(state);
         NoPages pages;
         ASSERT_TRUE(SetupTableLoader(state, &pages).LoadSetupTable()) << prompter.texts().join("\n").toStdString();

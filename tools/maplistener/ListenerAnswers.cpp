@@ -44,6 +44,8 @@ QStringList ListenerAnswers::Answer(const ListenerCommand &command)
         return {located("located", first, false)};
     if (w == "LOCATEHISTORICAL")
         return {located("historicallocated", first, true)};
+    if (w == "SELECT")
+        return selected();
     if (w == "VERIFYEDITSTATE")
         return {m_map.editing ? "editable" : "noteditable"};
     if (w == "BUILDGEOPARCELS")
@@ -52,7 +54,7 @@ QStringList ListenerAnswers::Answer(const ListenerCommand &command)
                             w == "LINK" || w == "GEOLINK" || w == "LINKCONDOUNITS" ||
                             w == "STACKCONDOUNITS" || w == "SNAKELINK" || w == "UNLINK";
     if (!changesMap)
-        return {}; // CONNECT, SELECT, FLASHGEOPARCEL, TRANSFERFEATUREATTRIBUTES, unknown text
+        return {}; // CONNECT, FLASHGEOPARCEL, TRANSFERFEATUREATTRIBUTES, unknown text
     if (!m_map.editing)
         return {"noteditable"};
     if (w == "UPDATE" || w == "CREATEPLAN")
@@ -75,6 +77,18 @@ QString ListenerAnswers::located(const QString &word, const QString &idField, bo
         if (historical ? !m_map.historical.contains(id) : !m_map.IsLinked(id))
             missing << id;
     return withParameters(word, joinIds(missing));
+}
+
+// The selection on the map is reported once; the program sends "SELECT"
+// again after each report, which then finds nothing new.
+QStringList ListenerAnswers::selected()
+{
+    if (m_map.selection.isEmpty())
+        return {};
+    const QString line = QString(m_map.selectionIsPins ? "pinselected," : "idselected,") +
+                         m_map.selection.join(QLatin1Char(','));
+    m_map.selection.clear();
+    return {line};
 }
 
 QString ListenerAnswers::buildGeoParcels() const

@@ -22,6 +22,7 @@ public:
 
 private:
     QString located(const QString &word, const QString &idField, bool historical) const;
+    QStringList selected();
     QString buildGeoParcels() const;
     QString ctGeoLink(const QString &pairs);
     QString snakeLink(const QString &idField);

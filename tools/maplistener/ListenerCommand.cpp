@@ -62,6 +62,18 @@ QString ListenerCommand::wordAt(const QString &text, qsizetype at)
     return {};
 }
 
+// The password, the last field of "CONNECT", may hold any text: a command
+// word inside it starts a command only when all that follows cuts into
+// whole commands, so no part of a password is taken for a command.
+bool ListenerCommand::cutsIntoWholeCommands(const QString &rest)
+{
+    const QList<ListenerCommand> commands = Split(rest);
+    if (commands.isEmpty() || commands.first().word.isEmpty())
+        return false;
+    const ListenerCommand &last = commands.last();
+    return last.text.count(QLatin1Char('|')) >= minimumFields(last.word);
+}
+
 ListenerCommand ListenerCommand::make(const QString &word, const QString &segment)
 {
     ListenerCommand command;
@@ -85,7 +97,8 @@ QList<ListenerCommand> ListenerCommand::Split(const QString &text)
         const bool previousComplete =
             starts.isEmpty() || text.mid(starts.last().at, i - starts.last().at).count(QLatin1Char('|')) >=
                                     minimumFields(starts.last().word);
-        if (!word.isEmpty() && previousComplete) {
+        const bool inPassword = !starts.isEmpty() && starts.last().word == "CONNECT";
+        if (!word.isEmpty() && previousComplete && (!inPassword || cutsIntoWholeCommands(text.mid(i)))) {
             starts.append({i, word});
             i += word.size();
         } else {

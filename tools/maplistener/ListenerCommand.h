@@ -21,5 +21,6 @@ struct ListenerCommand {
 private:
     static QString wordAt(const QString &text, qsizetype at);
     static int minimumFields(const QString &word);
+    static bool cutsIntoWholeCommands(const QString &rest);
     static ListenerCommand make(const QString &word, const QString &segment);
 };

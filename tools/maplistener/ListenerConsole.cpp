@@ -13,6 +13,7 @@ QString ListenerConsole::Help()
            "  refuse on|off            close or reopen the port\n"
            "  select ID,ID...          push a selection of parcel ids\n"
            "  pinselect PIN,PIN...     push a selection of PINs\n"
+           "  hold ID,ID... / holdpins PIN,PIN...  keep a selection for the next SELECT\n"
            "  disconnect               tell the program to disconnect\n"
            "  draw PIN FEATUREID [TYPE] draw a parcel on the map\n"
            "  link ID / historical ID  put a feature on the map\n"
@@ -58,6 +59,9 @@ QString ListenerConsole::Execute(const QString &line)
         m_listener.SetRefusing(arg == "on");
     } else if ((verb == "select" || verb == "pinselect") && !arg.isEmpty()) {
         m_listener.PushSelection(arg.split(','), verb == "pinselect");
+    } else if ((verb == "hold" || verb == "holdpins") && !arg.isEmpty()) {
+        map.selection = arg.split(',');
+        map.selectionIsPins = verb == "holdpins";
     } else if (verb == "disconnect") {
         m_listener.PushDisconnect();
     } else if (verb == "draw" && words.size() >= 3) {

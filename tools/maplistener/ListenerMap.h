@@ -25,7 +25,8 @@ public:
     bool editing = true;
     // "LOCAL" for a non-versioned geodatabase, else the version name.
     QString version = QStringLiteral("LOCAL");
-    // What the user selected on the map: parcel ids or PINs.
+    // What the user selected on the map, parcel ids or PINs, until a
+    // "SELECT" reports it.
     QStringList selection;
     bool selectionIsPins = false;
     // Parcels drawn on the map that no parcel record is linked to yet.

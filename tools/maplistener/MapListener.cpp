@@ -182,8 +182,6 @@ void MapListener::SendRaw(const QByteArray &bytes)
 
 void MapListener::PushSelection(const QStringList &items, bool pins)
 {
-    m_map.selection = items;
-    m_map.selectionIsPins = pins;
     const QString line = QString(pins ? "pinselected," : "idselected,") + items.join(QLatin1Char(','));
     for (QTcpSocket *socket : m_clients.keys())
         reply(socket, line);

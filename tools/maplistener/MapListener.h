@@ -51,7 +51,8 @@ public:
     void ClearLog() { m_log.clear(); }
     int ConnectionCount() const { return int(m_clients.size()); }
 
-    // Sent to every connected program at once.
+    // Sent to every connected program at once. A pushed selection is not
+    // kept for a later "SELECT" (set Map().selection for that).
     void PushSelection(const QStringList &items, bool pins);
     void PushDisconnect();
     void SendRaw(const QByteArray &bytes);
