@@ -7,6 +7,8 @@
 #include "ProgramError.h"
 #include "SqlDialect.h"
 #include "TransactionGuard.h"
+#include "parcels/CardGrid.h"
+#include "parcels/ParcelGridModel.h"
 #include "shell/ErrorText.h"
 #include "shell/ProgramState.h"
 #include "shell/modMessaging.h"
@@ -84,9 +86,7 @@ void ParcelTypeChange::ChangeParcelType(ProgramState &state, long newType, QList
 {
     QString lastQuery;
     try {
-        for (qsizetype i = selection.size() - 1; i >= 0; --i)
-            if (selection[i].parcelType.trimmed().toLong() == newType)
-                selection.removeAt(i);
+        dropRowsOfType(selection, newType);
         if (selection.isEmpty())
             return;
 
@@ -149,4 +149,39 @@ void ParcelTypeChange::ChangeParcelType(ProgramState &state, long newType, QList
         modMessaging::ShowError(state, ErrorText::Standard(state, e, ErrorText::Kind::Sub,
                                                            QStringLiteral("frmStart.ChangeParcelType"), lastQuery));
     }
+}
+
+bool ParcelTypeChange::dropRowsOfType(QList<SelectedRow> &selection, long newType)
+{
+    const qsizetype before = selection.size();
+    for (qsizetype i = selection.size() - 1; i >= 0; --i)
+        if (selection[i].parcelType.trimmed().toLong() == newType)
+            selection.removeAt(i);
+    return selection.size() != before;
+}
+
+QList<ParcelTypeChange::SelectedRow> ParcelTypeChange::SelectedRows(const ProgramState &state, const CardGrid &dgCards)
+{
+    QList<SelectedRow> rows;
+    const ParcelGridModel &model = dgCards.Model();
+    for (long id : dgCards.SelectedParcelIds())
+        rows << SelectedRow{QString::number(id),
+                            state.sqlDialect->VariantToText(model.Value(model.RowOfParcel(id), state.colParcelType))};
+    return rows;
+}
+
+void ParcelTypeChange::ChangeParcelType(ProgramState &state, long newType, CardGrid &dgCards,
+                                        const std::function<void()> &refreshGrids)
+{
+    QList<SelectedRow> selection = SelectedRows(state, dgCards);
+    if (selection.isEmpty())
+        return;
+    if (dropRowsOfType(selection, newType)) {
+        QList<long> kept;
+        for (const SelectedRow &row : selection)
+            kept << row.parcelId.toLong();
+        dgCards.SelectParcels(kept);
+    }
+    if (!selection.isEmpty())
+        ChangeParcelType(state, newType, selection, refreshGrids);
 }

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class CardGrid;
 struct ProgramState;
 
 class ParcelTypeChange {
@@ -28,6 +29,12 @@ public:
     // Shows its own error messages.
     static void ChangeParcelType(ProgramState &state, long newType, QList<SelectedRow> &selection,
                                  const std::function<void()> &refreshGrids);
+    // The same on the parcel grid's selected rows: rows already of newType
+    // are taken out of the grid's selection before anything is written.
+    static void ChangeParcelType(ProgramState &state, long newType, CardGrid &dgCards,
+                                 const std::function<void()> &refreshGrids);
+    // The rows of the grid's selection, in grid order, with their types.
+    static QList<SelectedRow> SelectedRows(const ProgramState &state, const CardGrid &dgCards);
 
     // frmStart.GetUnitParentByTrans: the common area of a task in which the
     // unit was created as a child. False when there is none, or after an
@@ -37,4 +44,9 @@ public:
     // frmStart.GetModDateSqlValue: the present moment as the modification-date
     // column takes it, by that column's field definition.
     static QString GetModDateSqlValue(const ProgramState &state);
+
+private:
+    // Takes the rows already of newType out of the selection, last first;
+    // true when any left it.
+    static bool dropRowsOfType(QList<SelectedRow> &selection, long newType);
 };

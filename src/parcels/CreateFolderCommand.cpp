@@ -1,5 +1,6 @@
 #include "CreateFolderCommand.h"
 
+#include "CardTree.h"
 #include "PinGlyph.h"
 #include "PinGlyphs.h"
 #include "ProgramError.h"
@@ -10,6 +11,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeWidgetItem>
 
 #include <memory>
 
@@ -81,4 +83,28 @@ void CreateFolderCommand::mnuCreateFolder_Click(ProgramState &state, const Tree 
     } catch (const ProgramError &e) {
         modMessaging::ShowError(state, ErrorText::Short(state, e, QStringLiteral("frmMenus.mnuCreateFolder_Click")));
     }
+}
+
+CreateFolderCommand::Tree CreateFolderCommand::TreeOf(CardTree &cardTree)
+{
+    Tree tree;
+    QTreeWidgetItem *selected = cardTree.SelectedNode();
+    tree.selectedKey = CardTree::KeyOf(selected);
+    tree.selectedTreePin = cardTree.GetSelectedTreePin();
+    tree.hasKey = [&cardTree](const QString &key) { return cardTree.Node(key) != nullptr; };
+    tree.addUnderSelected = [selected](const QString &key, const QString &caption, const QString &image) {
+        if (!selected)
+            return;
+        auto *node = new QTreeWidgetItem;
+        node->setText(0, caption);
+        node->setData(0, CardTree::KeyRole, key);
+        CardTree::SetImage(node, image);
+        selected->addChild(node);
+    };
+    return tree;
+}
+
+void CreateFolderCommand::mnuCreateFolder_Click(ProgramState &state, CardTree &tree, QWidget *owner)
+{
+    mnuCreateFolder_Click(state, TreeOf(tree), owner);
 }

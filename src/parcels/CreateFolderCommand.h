@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class CardTree;
 class GlyphField;
 class PinGlyph;
 class QWidget;
@@ -33,6 +34,12 @@ public:
 
     // mnuCreateFolder_Click of the tree's pop-up menu. Shows its own messages.
     static void mnuCreateFolder_Click(ProgramState &state, const Tree &tree, QWidget *owner = nullptr);
+    // The same on the main window's folder tree: works on its selected
+    // folder and adds the new folder there (image "closed", no placeholder,
+    // neither opened nor selected). owner is the dialog's owner.
+    static void mnuCreateFolder_Click(ProgramState &state, CardTree &tree, QWidget *owner = nullptr);
+    // What the command needs of the main window's folder tree.
+    static Tree TreeOf(CardTree &tree);
 
     // The new folder's level: the first letter of the first folder level under
     // the root, else the letter after the selected folder's.

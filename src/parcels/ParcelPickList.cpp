@@ -178,12 +178,10 @@ void ParcelPickList::CreateAreaFolders()
         QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
         run(query, sql);
         QString previous;
-        bool first = true;
         while (query.next()) {
             const QString value = m_state.sqlDialect->VariantToText(query.value(F));
-            if (!first && value == previous)
+            if (value == previous)
                 continue;
-            first = false;
             const QString key = letter + m_state.sqlDialect->VariantToText(query.value(QStringLiteral("Key")));
             QStandardItem *folder = addNode(root, key, F + QLatin1Char(' ') + value, QStringLiteral("FolderClosed"));
             addNode(folder, QString(), kPlaceholder, QString());
@@ -413,7 +411,9 @@ QString ParcelPickList::SelectedIds(long *count) const
             continue;
         const QString tag = node->data(TagRole).toString();
         ids = ids.isEmpty() ? tag : ids + QLatin1Char(',') + tag;
-        ++taken;
+        // Only parcels count: a ticked county root carries no id.
+        if (!tag.isEmpty())
+            ++taken;
     }
     if (count)
         *count = taken;

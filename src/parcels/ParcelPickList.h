@@ -70,7 +70,8 @@ public:
     long TickCount() const { return m_tickCount; }
 
     // The ids of the ticked, changeable nodes in the tree's collection order,
-    // joined by ","; count gets the number of nodes taken.
+    // joined by ","; count gets the number of parcel ids taken (a ticked
+    // root, which has no id, is not counted).
     QString SelectedIds(long *count = nullptr) const;
 
 signals:

@@ -217,6 +217,9 @@ void frmSelectParcels::PopulateTransComboBox(const PickListTaskType &taskType, l
         modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(), ErrorText::Kind::Sub,
                                                              QStringLiteral("frmSelectParcels.PopulateTransComboBox"),
                                                              e.LastQuery()));
+    } catch (const ProgramError &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(), ErrorText::Kind::Sub,
+                                                             QStringLiteral("frmSelectParcels.PopulateTransComboBox")));
     }
 }
 

@@ -23,6 +23,14 @@ frmMenus::frmMenus(QObject *parent) : QObject(parent)
     add(types, "mnuCondoCommon", "Condo Common Area")->setCheckable(true);
     add(types, "mnuCondoUnit", "Condo Unit")->setCheckable(true);
     add(types, "mnuStandardParcel", "Standard Parcel")->setCheckable(true);
+    const struct {
+        const char *name;
+        long newType;
+    } parcelTypes[] = {{"mnuCondoCommon", 1}, {"mnuCondoUnit", 2}, {"mnuStandardParcel", 3}};
+    for (const auto &item : parcelTypes) {
+        const long newType = item.newType;
+        connect(Item(item.name), &QAction::triggered, this, [this, newType] { emit ChangeParcelType(newType); });
+    }
     add(m_tools, "Separator4", "-");
     add(m_tools, "mnuGenealogyReport", "Quick Genealogy Report");
 }

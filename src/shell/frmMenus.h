@@ -26,6 +26,11 @@ public:
     // after their parent), for tests and the pop-up's own use.
     QStringList VisibleItems() const;
 
+signals:
+    // The Click of mnuCondoCommon, mnuCondoUnit or mnuStandardParcel: the
+    // main window changes the selected parcels to type 1, 2 or 3.
+    void ChangeParcelType(long newType);
+
 private:
     QAction *add(QMenu *menu, const char *name, const char *caption);
 

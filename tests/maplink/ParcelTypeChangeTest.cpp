@@ -5,6 +5,15 @@
 
 #include "SampleStateFixture.h"
 #include "maplink/ParcelTypeChange.h"
+#include "parcels/CardGrid.h"
+#include "parcels/CardServices.h"
+#include "parcels/CardTree.h"
+#include "parcels/ParcelGridModel.h"
+#include "shell/frmMenus.h"
+
+#include <QAction>
+#include <QTableView>
+#include <QTreeWidgetItem>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -105,6 +114,57 @@ TEST_F(ParcelTypeChangeTest, AnIdThatIsNoNumberNeverReachesTheStatement)
     EXPECT_EQ(read("0104003010002").type, "2");
     EXPECT_EQ(refreshes, 0);
     EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).size(), 1);
+}
+
+TEST_F(ParcelTypeChangeTest, OnTheGridRowsOfTheChosenTypeLeaveItsSelection)
+{
+    QTableView dgCards;
+    CardServices services;
+    CardGrid grid(state, dgCards, services);
+    QTreeWidgetItem block;
+    block.setData(0, CardTree::KeyRole, "C0104003");
+    grid.OpenTreeViewFolder(&block, QString(), -1);
+    ASSERT_GT(grid.Model().rowCount(), 0) << prompter.texts().join("\n").toStdString();
+    auto id = [this](const char *pin) { return idOf(pin).toLong(); };
+
+    grid.SelectParcels({id("0104003010001"), id("0104003001000"), id("0104003010002")});
+    ParcelTypeChange::ChangeParcelType(state, 2, grid, [this] { ++refreshes; });
+    EXPECT_EQ(grid.SelectedParcelIds(), QList<long>({id("0104003001000")}));
+    EXPECT_EQ(read("0104003001000").type, "3") << "no task made it a unit";
+    EXPECT_EQ(refreshes, 1);
+
+    grid.SelectParcels({id("0104003010001"), id("0104003010002")});
+    ParcelTypeChange::ChangeParcelType(state, 2, grid, [this] { ++refreshes; });
+    EXPECT_TRUE(grid.SelectedParcelIds().isEmpty());
+    EXPECT_EQ(refreshes, 1) << "nothing left to change";
+
+    grid.SelectParcels({id("0104003010001"), id("0104003010002")});
+    ParcelTypeChange::ChangeParcelType(state, 3, grid, [this] { ++refreshes; });
+    EXPECT_EQ(grid.SelectedParcelIds().size(), 2);
+    EXPECT_EQ(read("0104003010001").type, "3");
+    EXPECT_EQ(read("0104003010002").type, "3");
+    EXPECT_EQ(refreshes, 2);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+TEST(ParcelTypeMenu, EachItemAsksForItsTypeAndNothingElse)
+{
+    frmMenus menus;
+    QList<long> asked;
+    QObject::connect(&menus, &frmMenus::ChangeParcelType, [&asked](long newType) { asked << newType; });
+    const struct {
+        const char *item;
+        long newType;
+    } cases[] = {{"mnuCondoCommon", 1}, {"mnuCondoUnit", 2}, {"mnuStandardParcel", 3}};
+    for (const auto &c : cases) {
+        asked.clear();
+        menus.Item(c.item)->trigger();
+        EXPECT_EQ(asked, QList<long>({c.newType})) << c.item;
+    }
+    asked.clear();
+    for (const char *other : {"mnuCreateFolder", "mnuUnlinkParcel", "mnuGenealogyReport"})
+        menus.Item(other)->trigger();
+    EXPECT_TRUE(asked.isEmpty());
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 // the new folder, its caption, and the masked input's length and character
 // rules, driven through the dialog's objectNames.
 
+#include "CardFixture.h"
 #include "PinGlyph.h"
 #include "PinGlyphs.h"
 #include "ScriptedPrompter.h"
 #include "parcels/CreateFolderCommand.h"
 #include "parcels/frmNewFolder.h"
+#include "parcels/CardFolderKey.h"
 #include "shell/ProgramState.h"
 
 #include <QLabel>
@@ -174,6 +176,59 @@ TEST_F(CreateFolderTest, ALevelBeyondTheFormatIsReportedAsAnError)
     EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport),
               QStringList({"Error: 9 Subscript out of range occurred in Marrowby Administrator 4.2 "
                            "frmMenus.mnuCreateFolder_Click."}));
+}
+
+// The command on the main window's folder tree over the sample project.
+TEST(CreateFolderOnTheTree, AddsAnEmptyFolderThatLastsUntilItsParentIsReadAgain)
+{
+    CardFixture f;
+    ASSERT_TRUE(f.Ready()) << qPrintable(f.Problem());
+    f.tree->InitCardTree();
+    auto enter = [&f](const QString &keys) {
+        f.prompter.planDialog([keys](QDialog *d) {
+            d->show();
+            QTest::keyClicks(d->findChild<QLineEdit *>("txtFolder"), keys);
+            QTest::keyClick(d->findChild<QLineEdit *>("txtFolder"), Qt::Key_Return);
+            return int(QDialog::Accepted);
+        });
+    };
+
+    // Under the root: a Township, after Unknown and Map Selection.
+    QTreeWidgetItem *root = f.tree->Node(CardFolderKey::Root);
+    f.trvCard->setCurrentItem(root);
+    enter("07");
+    CreateFolderCommand::mnuCreateFolder_Click(f.state, *f.tree);
+    QTreeWidgetItem *township = f.tree->Node("A07");
+    ASSERT_NE(township, nullptr) << f.prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(township->parent(), root);
+    EXPECT_EQ(root->indexOfChild(township), root->childCount() - 1);
+    EXPECT_EQ(township->text(0), "Township 07");
+    EXPECT_EQ(CardTree::ImageOf(township), "closed");
+    EXPECT_EQ(township->childCount(), 0);
+    EXPECT_EQ(f.tree->SelectedNode(), root) << "the new folder is neither opened nor selected";
+
+    // Under a Section: a Block whose key carries the Section's PIN prefix.
+    QTreeWidgetItem *section = f.Open({"A01", "B0104"});
+    ASSERT_NE(section, nullptr);
+    enter("777");
+    CreateFolderCommand::mnuCreateFolder_Click(f.state, *f.tree);
+    QTreeWidgetItem *block = f.tree->Node("C0104777");
+    ASSERT_NE(block, nullptr) << f.prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(block->parent(), section);
+    EXPECT_EQ(block->text(0), "Block 777");
+
+    // A Block the tree holds already is not added again.
+    const int blocks = section->childCount();
+    enter("001");
+    CreateFolderCommand::mnuCreateFolder_Click(f.state, *f.tree);
+    EXPECT_EQ(section->childCount(), blocks);
+    EXPECT_EQ(f.prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList({"This Block folder already exists."}));
+
+    // Nothing was written: reading the Section again drops the empty Block.
+    section->setExpanded(false);
+    section->setExpanded(true);
+    EXPECT_EQ(f.tree->Node("C0104777"), nullptr);
+    EXPECT_NE(f.tree->Node("C0104001"), nullptr);
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTreeView>
@@ -160,9 +162,32 @@ TEST_F(PickListTest, TheRootTicksLikeAParcelButAddsNoId)
     list.NodeClick(list.model()->item(0), false);
     EXPECT_EQ(list.ImageOf(list.model()->item(0)), "Checked");
     EXPECT_EQ(list.TickCount(), 1);
-    long count = 0;
+    long count = -1;
     EXPECT_EQ(list.SelectedIds(&count), "");
+    EXPECT_EQ(count, 0) << "the root is no parcel";
+
+    openBlock(list, "0104001");
+    list.NodeClick(parcel(list, "0104001003000"), false);
+    EXPECT_EQ(list.TickCount(), 2);
+    EXPECT_EQ(list.SelectedIds(&count), idOf("0104001003000"));
     EXPECT_EQ(count, 1);
+}
+
+TEST_F(PickListTest, AFirstLevelValueSharedAcrossEarlierSegmentsGivesOneFolder)
+{
+    QSqlQuery insert(sample->Database());
+    ASSERT_TRUE(insert.exec("INSERT INTO \"PARCELS\" (\"PIN\", \"ACTIVE\", \"STATUS\") VALUES "
+                            "('0204001001000', 'Y', 'U'), ('0204001002000', 'N', 'H')"))
+        << insert.lastError().text().toStdString();
+    state.initialGranularity = "B";
+    ParcelPickList list(state);
+    QStringList checked;
+    list.Build(checked, {});
+    const QStringList sections = childTexts(list.model()->item(0));
+    EXPECT_EQ(sections.count("Section 04"), 1) << sections.join(", ").toStdString();
+    EXPECT_EQ(sections.size(), 6);
+    EXPECT_TRUE(list.Node("B0104") || list.Node("B0204"));
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
 TEST_F(PickListTest, TransactionTypesOfferedByRoleAndTaskType)
@@ -355,7 +380,7 @@ TEST_F(PickListDialogTest, ACountTheTaskTypeRefusesShowsTheDialogAgain)
     QString selected;
     EXPECT_EQ(form.ModifyExistingTask(nullptr, checked, {}, taskType("CHANGE STATUS", &counts, 1), role, selected), 1);
     EXPECT_EQ(shows, 2);
-    EXPECT_EQ(counts, QList<long>({1, 1})) << "the ticks stay as the user left them";
+    EXPECT_EQ(counts, QList<long>({0, 0})) << "a ticked root is no parcel; the ticks stay as the user left them";
     EXPECT_EQ(role, 1);
     EXPECT_EQ(selected, QString::number(state.retireTransTypeID) + ",") << "no parcel ids: the type's id and a comma";
 }
