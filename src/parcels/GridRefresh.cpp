@@ -1,9 +1,12 @@
 #include "GridRefresh.h"
 
 #include "DatabaseError.h"
+#include "ProgramError.h"
 #include "shell/ErrorText.h"
 #include "shell/ProgramState.h"
 #include "shell/modMessaging.h"
+
+#include <exception>
 
 GridRefresh::GridRefresh(ProgramState &state, View view) : m_state(state), m_view(std::move(view))
 {
@@ -21,15 +24,22 @@ QList<int> GridRefresh::RowsToSelect(int currentRow, const QList<long> &selected
     return rows;
 }
 
+void GridRefresh::reportError(long number, const QString &description, const QString &sql)
+{
+    modMessaging::ShowError(m_state, ErrorText::Standard(m_state, number, description, ErrorText::Kind::Function,
+                                                         "modUtilities.RefreshGrids", sql));
+}
+
 void GridRefresh::RefreshGrids()
 {
-    if (m_view.rowCount() <= 0)
-        return;
-    const QList<long> selected = m_view.selectedIds();
-    const int current = m_view.currentRow();
-    const int first = m_view.firstVisibleRow();
-    const QString sql = m_view.sourceText();
+    QString sql;
     try {
+        if (m_view.rowCount() <= 0)
+            return;
+        const QList<long> selected = m_view.selectedIds();
+        const int current = m_view.currentRow();
+        const int first = m_view.firstVisibleRow();
+        sql = m_view.sourceText();
         m_view.reload(sql);
         const int rows = m_view.rowCount();
         if (rows > 0) {
@@ -42,8 +52,10 @@ void GridRefresh::RefreshGrids()
         }
         m_view.updateGridSelection();
     } catch (const DatabaseError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(),
-                                                             ErrorText::Kind::Function, "modUtilities.RefreshGrids",
-                                                             sql));
+        reportError(e.Number(), e.Description(), e.LastQuery().isEmpty() ? sql : e.LastQuery());
+    } catch (const ProgramError &e) {
+        reportError(e.Number(), e.Description(), sql);
+    } catch (const std::exception &e) {
+        reportError(0, QString::fromLocal8Bit(e.what()), sql);
     }
 }

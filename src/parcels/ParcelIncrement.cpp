@@ -27,12 +27,7 @@ constexpr int KindNumber = 1;
 constexpr int KindDate = 2;
 constexpr int KindText = 3;
 
-QDateTime nowToSecond()
-{
-    QDateTime now = QDateTime::currentDateTime();
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    return now;
-}
+const char *const DateTimeFormat = "yyyy-MM-dd HH:mm:ss";
 
 QDateTime parseDate(const QString &text)
 {
@@ -42,26 +37,6 @@ QDateTime parseDate(const QString &text)
             return dt;
     }
     return QDateTime();
-}
-
-QVariant defaultValue(const FieldDefinition &field)
-{
-    const QString value = field.DefaultValue();
-    switch (field.DataKind()) {
-    case KindNumber: {
-        if (value.isEmpty())
-            return 0;
-        bool ok = false;
-        const double number = value.toDouble(&ok);
-        return ok ? QVariant(number) : QVariant(value);
-    }
-    case KindDate: {
-        const QDateTime dt = parseDate(value);
-        return dt.isValid() ? dt : nowToSecond();
-    }
-    default:
-        return value;
-    }
 }
 
 } // namespace
@@ -76,15 +51,40 @@ QString ParcelIncrement::quoted(const QString &name) const
     return m_state.sqlDialect->QuoteIdentifier(m_state.databaseType, name);
 }
 
-QVariant ParcelIncrement::activeDateValue() const
+QString ParcelIncrement::dateLiteral(const QDateTime &when) const
 {
-    const QDateTime now = nowToSecond();
+    return m_state.sqlDialect->DateLiteral(m_state.databaseType, when.toString(DateTimeFormat), true);
+}
+
+ParcelIncrement::Value ParcelIncrement::activeDateValue() const
+{
+    const QDateTime now = QDateTime::currentDateTime();
     const auto field = m_state.parcelFields ? m_state.parcelFields->ItemByName(m_state.colActiveDate) : nullptr;
     if (!field || field->DataKind() == KindDate)
-        return now;
+        return {dateLiteral(now), {}};
     if (field->DataKind() == KindText && !field->Format().DateFormat().isEmpty())
-        return now.toString(field->Format().DateFormat());
-    return now.toString("yyyy-MM-dd HH:mm:ss");
+        return {QString(), now.toString(field->Format().DateFormat())};
+    return {QString(), now.toString(DateTimeFormat)};
+}
+
+ParcelIncrement::Value ParcelIncrement::defaultValue(const FieldDefinition &field) const
+{
+    const QString value = field.DefaultValue();
+    switch (field.DataKind()) {
+    case KindNumber: {
+        if (value.isEmpty())
+            return {QString(), 0};
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        return {QString(), ok ? QVariant(number) : QVariant(value)};
+    }
+    case KindDate: {
+        const QDateTime dt = parseDate(value);
+        return {dateLiteral(dt.isValid() ? dt : QDateTime::currentDateTime()), {}};
+    }
+    default:
+        return {QString(), value};
+    }
 }
 
 ParcelIncrement::InsertStatement ParcelIncrement::BuildInsertStatement(const QString &pin) const
@@ -92,8 +92,9 @@ ParcelIncrement::InsertStatement ParcelIncrement::BuildInsertStatement(const QSt
     const QStringList fixed{m_state.colPin,       m_state.colActive,     m_state.colResearch,
                             m_state.colCantLocate, m_state.colDelivered, m_state.colActiveDate,
                             m_state.colParcelType, m_state.colEsriParcelType};
-    InsertStatement statement;
-    statement.values = {pin, "Y", "N", "N", "Y", activeDateValue(), 3, qlonglong(m_state.newParcelEsriType)};
+    QList<Value> values{{QString(), pin}, {QString(), "Y"}, {QString(), "N"}, {QString(), "N"},
+                        {QString(), "Y"}, activeDateValue(), {QString(), 3},
+                        {QString(), qlonglong(m_state.newParcelEsriType)}};
     QStringList columns;
     QSet<QString> named{m_state.colParcelID.toUpper()};
     for (const QString &column : fixed) {
@@ -110,12 +111,21 @@ ParcelIncrement::InsertStatement ParcelIncrement::BuildInsertStatement(const QSt
                 continue;
             named.insert(field->ColumnName().toUpper());
             columns << quoted(field->ColumnName());
-            statement.values << defaultValue(*field);
+            values << defaultValue(*field);
         }
     }
+    // Dates are the program's own, written as the database's literals; the
+    // other values are bound.
+    InsertStatement statement;
     QStringList marks;
-    for (qsizetype i = 0; i < statement.values.size(); ++i)
-        marks << "?";
+    for (const Value &value : values) {
+        if (value.literal.isEmpty()) {
+            marks << "?";
+            statement.values << value.bound;
+        } else {
+            marks << value.literal;
+        }
+    }
     statement.sql = m_state.sqlDialect->ConvertSql(m_state.databaseType, "INSERT INTO " + quoted(m_state.tblParcels) +
                                                                               " (" + columns.join(",") + ") VALUES (" +
                                                                               marks.join(",") + ")");
@@ -130,7 +140,11 @@ bool ParcelIncrement::DoParcelIncrement()
         const bool gridWasEmpty = startPin.isEmpty();
         const int segment = m_state.pinGlyphs->Item("Database").FieldIndex(m_state.parcelGlyph);
         const QString folder = m_view.selectedTreePin ? m_view.selectedTreePin() : QString();
-        const QString pin = modUtilities::GetNextMaxParcel(m_state, startPin, segment, folder);
+        bool failed = false;
+        const QString pin = modUtilities::GetNextMaxParcel(m_state, startPin, segment, folder, &failed);
+        // The error is reported already; it is no end of the numbers.
+        if (failed)
+            return false;
         if (pin == modUtilities::InvalidPinResult) {
             modMessaging::ShowInfo(m_state,
                                    "Unable to increment a new pin because the resulting parcel number is invalid.",

@@ -10,7 +10,9 @@
 
 #include <functional>
 
+class FieldDefinition;
 class LegacyTaskRecorder;
+class QDateTime;
 struct ProgramState;
 
 class ParcelIncrement {
@@ -45,12 +47,21 @@ public:
 
     // The statement that writes a new standard parcel with that PIN: the
     // fixed columns, then every configured column with a default or without
-    // nulls, each column once.
+    // nulls, each column once (never the id). Dates stand in the statement
+    // as literals; `values` are the bound values in order.
     InsertStatement BuildInsertStatement(const QString &pin) const;
 
 private:
+    // A value of the INSERT: a literal of the statement (dates) or a bound value.
+    struct Value {
+        QString literal;
+        QVariant bound;
+    };
+
     QString quoted(const QString &name) const;
-    QVariant activeDateValue() const;
+    QString dateLiteral(const QDateTime &when) const;
+    Value activeDateValue() const;
+    Value defaultValue(const FieldDefinition &field) const;
 
     ProgramState &m_state;
     LegacyTaskRecorder &m_recorder;

@@ -87,8 +87,10 @@ QString findFree(ProgramState &state, const PinGlyph &format, QString pin, int s
 enum class Start { Available, Max };
 
 QString nextParcel(ProgramState &state, const QString &pin, int segmentIndex, const QString &folderPrefix,
-                   Start start, const char *procedure)
+                   Start start, const char *procedure, bool *failed)
 {
+    if (failed)
+        *failed = false;
     QString lastQuery;
     try {
         const PinGlyph &format = state.pinGlyphs->Item("Database");
@@ -122,6 +124,8 @@ QString nextParcel(ProgramState &state, const QString &pin, int segmentIndex, co
         modMessaging::ShowError(state,
                                 ErrorText::Standard(state, e, ErrorText::Kind::Function, procedure, lastQuery));
     }
+    if (failed)
+        *failed = true;
     return QString();
 }
 
@@ -163,15 +167,16 @@ QString CompleteSuffix(const PinGlyph &format, const QString &suffix, int segmen
 }
 
 QString GetNextAvailableParcel(ProgramState &state, const QString &pin, int segmentIndex,
-                               const QString &folderPrefix)
+                               const QString &folderPrefix, bool *failed)
 {
     return nextParcel(state, pin, segmentIndex, folderPrefix, Start::Available,
-                      "modUtilities.GetNextAvailableParcel");
+                      "modUtilities.GetNextAvailableParcel", failed);
 }
 
-QString GetNextMaxParcel(ProgramState &state, const QString &pin, int segmentIndex, const QString &folderPrefix)
+QString GetNextMaxParcel(ProgramState &state, const QString &pin, int segmentIndex, const QString &folderPrefix,
+                         bool *failed)
 {
-    return nextParcel(state, pin, segmentIndex, folderPrefix, Start::Max, "modUtilities.GetNextMaxParcel");
+    return nextParcel(state, pin, segmentIndex, folderPrefix, Start::Max, "modUtilities.GetNextMaxParcel", failed);
 }
 
 } // namespace modUtilities

@@ -41,10 +41,12 @@ QString CompleteSuffix(const PinGlyph &format, const QString &suffix, int segmen
 
 // First free number after the PIN (completed from the segment's lowest
 // value). `folderPrefix` stands for an empty prefix: the PIN prefix of the
-// folder selected in the tree.
+// folder selected in the tree. `failed`, when given, tells an empty result
+// after a reported error from a segment that has no further value.
 QString GetNextAvailableParcel(ProgramState &state, const QString &pin, int segmentIndex,
-                               const QString &folderPrefix);
+                               const QString &folderPrefix, bool *failed = nullptr);
 // First free number above the highest one already used under the prefix.
-QString GetNextMaxParcel(ProgramState &state, const QString &pin, int segmentIndex, const QString &folderPrefix);
+QString GetNextMaxParcel(ProgramState &state, const QString &pin, int segmentIndex, const QString &folderPrefix,
+                         bool *failed = nullptr);
 
 } // namespace modUtilities

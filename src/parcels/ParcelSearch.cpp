@@ -10,9 +10,12 @@
 #include "shell/ProgramState.h"
 #include "shell/modMessaging.h"
 
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <exception>
 
 namespace {
 
@@ -43,14 +46,15 @@ QString ParcelSearch::condition(const FieldDefinition &field, const QString &col
                                 QString &refusal) const
 {
     if (field.DataKind() == KindNumber) {
+        // The number as typed (a decimal 0.1 stays 0.1), once it is a plain
+        // decimal number: nothing else reaches the statement.
+        static const QRegularExpression plainNumber(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)");
         const QString number = QString(value).remove('%').trimmed();
-        bool ok = false;
-        const double parsed = number.toDouble(&ok);
-        if (!ok) {
+        if (!plainNumber.match(number).hasMatch()) {
             refusal = "\"" + value + "\" is not a number. " + field.Caption() + " can only be searched by numbers.";
             return QString();
         }
-        return "(" + column + " = " + QString::number(parsed, 'g', 17) + ")";
+        return "(" + column + " = " + number + ")";
     }
     if (field.DataKind() == KindText) {
         const QString literal = "'" + m_state.sqlDialect->EscapeText(m_state.databaseType, value) + "'";
@@ -126,5 +130,8 @@ void ParcelSearch::Run(const Request &request)
     } catch (const ProgramError &e) {
         modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e, ErrorText::Kind::Sub,
                                                              "frmSQLSelect.cmdOK_Click", sql));
+    } catch (const std::exception &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, 0, QString::fromLocal8Bit(e.what()),
+                                                             ErrorText::Kind::Sub, "frmSQLSelect.cmdOK_Click", sql));
     }
 }

@@ -71,7 +71,7 @@ bool frmCustomIncrement::ParseCount(const QString &result, int &count)
 {
     bool ok = false;
     const int value = result.trimmed().toInt(&ok);
-    if (!ok || value > 32767)
+    if (!ok || value > 32767 || value < -32768)
         return false;
     count = value > 0 ? value : 0;
     return true;

@@ -27,7 +27,7 @@ public:
 
     // The count the multiple increment runs: 0 for "0", a negative or a
     // cancelled entry; false when the text is no whole number of the
-    // program's range (1 to 32767).
+    // program's range (-32768 to 32767).
     static bool ParseCount(const QString &result, int &count);
 
 private:

@@ -2,7 +2,10 @@
 
 #include "FieldDefinition.h"
 #include "FieldDefinitions.h"
+#include "ProgramError.h"
+#include "shell/ErrorText.h"
 #include "shell/ProgramState.h"
+#include "shell/modMessaging.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -107,6 +110,15 @@ void frmSQLSelect::selectColumn(const QString &columnName)
 }
 
 void frmSQLSelect::Form_Load()
+{
+    try {
+        load();
+    } catch (const ProgramError &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e, ErrorText::Kind::Sub, "frmSQLSelect.Form_Load"));
+    }
+}
+
+void frmSQLSelect::load()
 {
     m_lblExamples->setText(QString::fromLatin1(kExamples).replace('\r', '\n'));
     m_cboFields->clear();

@@ -34,6 +34,7 @@ public:
 
 private:
     void build();
+    void load();
     void txtSQL_Change();
     void selectColumn(const QString &columnName);
 

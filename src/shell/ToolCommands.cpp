@@ -2,6 +2,8 @@
 
 #include "DatabaseError.h"
 #include "LinkingModel.h"
+#include "LocalFiles.h"
+#include "ProductInfo.h"
 #include "ProgramError.h"
 #include "shell/ErrorText.h"
 #include "shell/MainBar.h"
@@ -9,6 +11,7 @@
 #include "shell/modMessaging.h"
 
 #include <QAction>
+#include <QWidget>
 #include <QStringList>
 
 #include <exception>
@@ -20,12 +23,12 @@ constexpr long ReplyEditable = 5;
 const QList<std::pair<QString, ToolCommands::ReportRequest>> &reportTools()
 {
     static const QList<std::pair<QString, ToolCommands::ReportRequest>> tools{
-        {"btnCrossRefNoHeader", {"Export", "export", "pin|old"}},
-        {"btnParcelCountMin", {"Parcel Counts", "countmin", "pin"}},
-        {"btnParcelCountMax", {"Parcel Counts", "countmax", "pin"}},
-        {"btnUnlinkedParcels", {"Unlinked Parcels", "unlinked", "pin"}},
-        {"btnCrossRef", {"Parcel Cross Reference", "xref", "pin|old"}},
-        {"btnCamaCrossRef", {"Cama Parcel Cross Reference", "camaxref", "pin|old", true}},
+        {"btnCrossRefNoHeader", {"Export", "export", "pin|old", false, {}}},
+        {"btnParcelCountMin", {"Parcel Counts", "countmin", "pin", false, {}}},
+        {"btnParcelCountMax", {"Parcel Counts", "countmax", "pin", false, {}}},
+        {"btnUnlinkedParcels", {"Unlinked Parcels", "unlinked", "pin", false, {}}},
+        {"btnCrossRef", {"Parcel Cross Reference", "xref", "pin|old", false, {}}},
+        {"btnCamaCrossRef", {"Cama Parcel Cross Reference", "camaxref", "pin|old", true, {}}},
     };
     return tools;
 }
@@ -43,6 +46,11 @@ QString ToolCommands::EditSessionMessage()
 {
     return "An ArcMap edit session is required to complete the task.\r\n"
            "Verify an edit session has been started and the correct geodatabase is being edited.";
+}
+
+QString ToolCommands::HelpFile(const QString &installFolder)
+{
+    return installFolder + "MarrowbyAdmin.chm";
 }
 
 ToolCommands::ToolCommands(ProgramState &state, MainBar &bar, Targets targets)
@@ -154,7 +162,10 @@ void ToolCommands::dispatch(const QString &name)
     } else if (name == "btnFind") {
         call(m_targets.showSearch);
     } else if (name == "btnHelp") {
-        call(m_targets.showHelp);
+        if (m_targets.openHelpFile)
+            m_targets.openHelpFile(HelpFile(ProductInfo().InstallFolder()));
+        else
+            call(m_targets.showHelp);
     } else if (name == "btnAbout") {
         call(m_targets.showAbout);
     } else if (name == "btnRetire") {
@@ -190,9 +201,12 @@ void ToolCommands::dispatch(const QString &name)
     } else if (name == "btnIntegration") {
         toggleCheck(name);
     } else {
-        for (const auto &[tool, request] : reportTools())
-            if (tool == name)
+        for (auto [tool, request] : reportTools()) {
+            if (tool == name) {
+                request.file = m_state.localFiles ? m_state.localFiles->ReportsFile() : QString();
                 call(m_targets.showReport, request);
+            }
+        }
     }
 }
 
@@ -200,13 +214,14 @@ void ToolCommands::abrMain_ToolClick(const QString &name)
 {
     try {
         dispatch(name);
-    } catch (const ProgramError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e, ErrorText::Kind::Sub,
-                                                             "frmStart.abrMain_ToolClick"));
     } catch (const DatabaseError &e) {
+        // Before ProgramError, which it derives from: the statement is kept.
         modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(),
                                                              ErrorText::Kind::Sub, "frmStart.abrMain_ToolClick",
                                                              e.LastQuery()));
+    } catch (const ProgramError &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e, ErrorText::Kind::Sub,
+                                                             "frmStart.abrMain_ToolClick"));
     } catch (const std::exception &e) {
         modMessaging::ShowError(m_state, ErrorText::Standard(m_state, 0, QString::fromLocal8Bit(e.what()),
                                                              ErrorText::Kind::Sub, "frmStart.abrMain_ToolClick"));

@@ -21,6 +21,7 @@ public:
         QString name;
         QString settingTabs;
         bool camaCrossReference = false;
+        QString file; // the report definition file of the data folder
     };
     // A selected row of the parcel grid, in the order of the selection.
     struct SelectedParcel {
@@ -54,9 +55,13 @@ public:
         std::function<void()> showHelp;
         std::function<void()> showAbout;
         std::function<void(int panel, const QString &text)> setStatusText;
+        // Opens the help file at the path; when unset, showHelp runs instead.
+        std::function<void(const QString &path)> openHelpFile;
     };
 
     static QString EditSessionMessage();
+    // The help file of the installation folder (which ends in "/").
+    static QString HelpFile(const QString &installFolder);
 
     ToolCommands(ProgramState &state, MainBar &bar, Targets targets);
 

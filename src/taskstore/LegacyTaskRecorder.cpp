@@ -5,13 +5,13 @@
 #include "TransactionGuard.h"
 #include "shell/ErrorText.h"
 #include "shell/ProgramState.h"
+#include "shell/modGlobals.h"
 #include "shell/modMessaging.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
 #include <QVariant>
 
 namespace {
@@ -63,21 +63,25 @@ long LegacyTaskRecorder::WriteTask(long taskTypeId, const QStringList &pins)
             kind = {m_state.deleteTransTypeID, "P", false};
     }
     const QSqlDatabase db = QSqlDatabase::database(m_state.adoConnection, false);
-    // One date and time, to the second, for every row of the task.
-    QDateTime now = QDateTime::currentDateTime();
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    const QString guid = QUuid::createUuid().toString(QUuid::Id128).toUpper();
+    // One date and time, to the second, for every row of the task, written
+    // as the database's date-time literal like the program's other dates.
+    const QString now = m_state.sqlDialect->DateLiteral(
+        m_state.databaseType, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"), true);
+    const QString guid = modGlobals::NewGuidString();
     const qlonglong user = m_state.currentUserID;
 
     QString sql = convert("INSERT INTO " + quoted(m_state.tblTasks) + " (" + quoted(m_state.colTasksUserOpen) + "," +
                           quoted(m_state.colTasksType) + "," + quoted(m_state.colTasksTimeOpen) + "," +
                           quoted(m_state.colTasksGenesis) + "," + quoted(m_state.colTasksGUID) + "," +
                           quoted(m_state.colTasksIsNumber) + "," + quoted(m_state.colTasksStatus) +
-                          ") VALUES (?,?,?,'Brenvik',?,0,?)");
+                          ") VALUES (?,?," + now + ",'Brenvik',?,0,?)");
+    // Without a GUID the new task could not be told apart when read back.
+    if (guid.isEmpty())
+        throw DatabaseError(0, "No identifier could be made for the new task.", sql);
     {
         QSqlQuery insert(db);
         insert.prepare(sql);
-        bindAll(insert, {user, qlonglong(taskTypeId), now, guid, kind.add ? "O" : "C"});
+        bindAll(insert, {user, qlonglong(taskTypeId), guid, kind.add ? "O" : "C"});
         exec(insert, sql);
     }
     long taskId = 0;
@@ -100,7 +104,7 @@ long LegacyTaskRecorder::WriteTask(long taskTypeId, const QStringList &pins)
                             "," + quoted(m_state.colTransactionsRole) + "," +
                             quoted(m_state.colTransactionsUserCloseID);
     const QString closedSql = convert("INSERT INTO " + quoted(m_state.tblTransactions) + " (" + columns + "," +
-                                      quoted(m_state.colTransactionsTimeClose) + ") VALUES (?,?,?,?,?,?,?)");
+                                      quoted(m_state.colTransactionsTimeClose) + ") VALUES (?,?,?,?,?,?," + now + ")");
     const QString openSql =
         convert("INSERT INTO " + quoted(m_state.tblTransactions) + " (" + columns + ") VALUES (?,?,?,?,'L',?)");
     for (const QString &pin : pins) {
@@ -117,7 +121,7 @@ long LegacyTaskRecorder::WriteTask(long taskTypeId, const QStringList &pins)
         }
         QSqlQuery closed(db);
         closed.prepare(closedSql);
-        bindAll(closed, {qlonglong(taskId), parcelId, qlonglong(kind.transTypeId), pin, kind.role, user, now});
+        bindAll(closed, {qlonglong(taskId), parcelId, qlonglong(kind.transTypeId), pin, kind.role, user});
         exec(closed, closedSql);
         if (kind.add) {
             QSqlQuery open(db);
@@ -154,6 +158,10 @@ void LegacyTaskRecorder::InsertLegacyTask(long taskTypeId, const QStringList &pi
         modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(),
                                                              ErrorText::Kind::Sub, "frmStart.InsertLegacyTask",
                                                              e.LastQuery()));
+        return;
+    } catch (const ProgramError &e) {
+        modMessaging::ShowError(m_state,
+                                ErrorText::Standard(m_state, e, ErrorText::Kind::Sub, "frmStart.InsertLegacyTask"));
         return;
     }
     AfterWrite(taskId, taskTypeId);

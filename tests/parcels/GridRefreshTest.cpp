@@ -5,6 +5,7 @@
 #include "ScriptedPrompter.h"
 
 #include "DatabaseError.h"
+#include "ProgramError.h"
 #include "parcels/GridRefresh.h"
 #include "shell/ProgramState.h"
 
@@ -39,7 +40,11 @@ protected:
         v.rowOfParcel = [this](long id) { return int(rows.indexOf(id)); };
         v.setFirstVisibleRow = [this](int r) { first = r; };
         v.setCurrentRow = [this](int r) { current = r; };
-        v.setSelectedRows = [this](const QList<int> &r) { selection = r; };
+        v.setSelectedRows = [this](const QList<int> &r) {
+            if (failSelection)
+                throw ProgramError(9, "Subscript out of range");
+            selection = r;
+        };
         v.refreshTreeNode = [this] { calls << "tree"; };
         v.updateGridSelection = [this] { calls << "hub"; };
         return GridRefresh(state, v);
@@ -50,7 +55,7 @@ protected:
     QList<long> rows, rowsAfter;
     QList<int> selection;
     int current = 0, first = 0;
-    bool failReload = false;
+    bool failReload = false, failSelection = false;
     QStringList calls;
 };
 
@@ -102,4 +107,14 @@ TEST_F(GridRefreshTest, AFailedReadIsReportedWithItsStatement)
     EXPECT_TRUE(prompter.shown()[0].text.contains("modUtilities.RefreshGrids"));
     EXPECT_TRUE(prompter.shown()[0].text.contains("Last Query: SELECT * FROM PARCELS"));
     EXPECT_FALSE(calls.contains("hub"));
+
+    // Any other failure is reported the same way.
+    prompter.clear();
+    failReload = false;
+    failSelection = true;
+    rowsAfter = {10};
+    refresh().RefreshGrids();
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.shown()[0].text.contains("Function, modUtilities.RefreshGrids"));
+    EXPECT_TRUE(prompter.shown()[0].text.contains("Last Query: SELECT * FROM PARCELS"));
 }

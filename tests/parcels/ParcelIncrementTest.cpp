@@ -9,8 +9,11 @@
 #include "PinGlyphs.h"
 #include "parcels/ParcelIncrement.h"
 #include "parcels/ParcelNumbering.h"
+#include "parcels/frmCustomIncrement.h"
 #include "taskstore/LegacyTaskRecorder.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 
 namespace {
@@ -72,6 +75,12 @@ TEST_P(ParcelIncrementSample, WritesTheNextParcelWithItsOpenAddTask)
     const QString ofTask = QString("\"TaskID\"=%1 AND \"MasterID\"=%2 AND ").arg(taskId).arg(parcelId);
     EXPECT_EQ(count("Transactions", ofTask + "\"Role\"='C' AND \"TimeClose\" IS NOT NULL"), 1);
     EXPECT_EQ(count("Transactions", ofTask + "\"Role\"='L' AND \"TimeClose\" IS NULL AND \"UserCloseID\"=2"), 1);
+    // Written in the form of the sample's other dates (no "T", no fraction).
+    EXPECT_EQ(scalar("SELECT LENGTH(CAST(\"TimeOpen\" AS TEXT)) FROM " + table("Tasks") +
+                     QString(" WHERE \"ID\"=%1").arg(taskId))
+                  .toInt(),
+              19);
+    EXPECT_EQ(count("PARCELS", where + " AND LENGTH(CAST(\"ACTDATE\" AS TEXT))=19"), 1);
     // One date and time for the task and its closed transaction.
     EXPECT_EQ(scalar("SELECT \"TimeOpen\" FROM " + table("Tasks") + QString(" WHERE \"ID\"=%1").arg(taskId)),
               scalar("SELECT \"TimeClose\" FROM " + table("Transactions") + " WHERE " + ofTask + "\"Role\"='C'"));
@@ -92,6 +101,19 @@ TEST_P(ParcelIncrementSample, NothingStaysWhenTheTaskCannotBeWritten)
     EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::ErrorReport);
     EXPECT_TRUE(prompter.shown()[0].text.contains("modUtilities.DoParcelIncrement"));
     EXPECT_TRUE(prompter.shown()[0].text.contains("Last Query: "));
+}
+
+TEST_P(ParcelIncrementSample, AFailedNumberSearchIsReportedOnceAndStopsTheRepetition)
+{
+    const long parcels = count("PARCELS");
+    state.tblParcels = "NoSuchTable";
+
+    EXPECT_EQ(makeIncrement("0104001002000").DoParcelIncrements(3), 0);
+
+    EXPECT_EQ(count("PARCELS"), parcels);
+    ASSERT_EQ(prompter.shown().size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::ErrorReport);
+    EXPECT_TRUE(prompter.shown()[0].text.contains("modUtilities.GetNextMaxParcel"));
 }
 
 TEST_P(ParcelIncrementSample, EmptyGridNumbersInTheSelectedFolderAndStopsAtTheEnd)
@@ -152,6 +174,47 @@ TEST_P(ParcelIncrementSample, InsertNamesEveryColumnOnceAndNeverTheId)
         EXPECT_EQ(sql.count(column), 1) << column << " in " << qPrintable(insert.sql);
     EXPECT_FALSE(sql.contains("\"ID\"")) << qPrintable(insert.sql);
     EXPECT_EQ(insert.values.value(0).toString(), "0104001999000");
+}
+
+TEST(frmCustomIncrementTest, AsksForACountUntilOneIsEntered)
+{
+    ScriptedPrompter prompter;
+    ProgramState state;
+    state.prompter = &prompter;
+    state.productTitle = "Marrowby Administrator";
+    frmCustomIncrement dialog(state);
+    EXPECT_EQ(dialog.windowTitle(), "Increment Amount");
+
+    prompter.planDialog([&](QDialog *) {
+        dialog.cmdCreate()->click(); // blank: told, and the dialog stays
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        dialog.txtFolder()->setText(" 12 ");
+        dialog.cmdCreate()->click();
+        return int(dialog.result());
+    });
+    EXPECT_EQ(dialog.ShowDialog(), "12");
+    ASSERT_EQ(prompter.shown().size(), 2); // the dialog, then the message over it
+    EXPECT_EQ(prompter.shown()[1].text, "Please enter a number");
+    EXPECT_EQ(prompter.shown()[1].caption, "Marrowby Administrator");
+
+    prompter.planDialog([&](QDialog *) {
+        dialog.txtFolder()->setText("5");
+        dialog.cmdCancel()->click();
+        return int(dialog.result());
+    });
+    EXPECT_EQ(dialog.ShowDialog(), "0");
+    prompter.planDialog([](QDialog *d) { return int(d->close() ? QDialog::Rejected : QDialog::Accepted); });
+    EXPECT_EQ(dialog.ShowDialog(), "0");
+
+    int count = -1;
+    for (const auto &[text, ok, expected] :
+         {std::tuple{"7", true, 7}, {"-5", true, 0}, {"32767", true, 32767}, {"32768", false, -1}, {"-40000", false, -1},
+          {"2x", false, -1}}) {
+        count = -1;
+        EXPECT_EQ(frmCustomIncrement::ParseCount(text, count), ok) << text;
+        if (ok)
+            EXPECT_EQ(count, expected) << text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ParcelIncrementSample,

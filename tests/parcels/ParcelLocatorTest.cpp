@@ -159,5 +159,36 @@ TEST_P(ParcelLocatorSample, AMapListThatIsNotIdsIsRefusedBeforeAnyStatement)
     EXPECT_FALSE(prompter.shown()[0].text.contains("Last Query"));
 }
 
+TEST_P(ParcelLocatorSample, OpeningAFolderLeavesAnOpenOneAsItIsAndReportsAMissingOne)
+{
+    expanded = {"A01", "C0104001"};
+    selected = "C0104001";
+    auto l = locator();
+    EXPECT_TRUE(l.SelectTreeViewNode("A01"));      // expanded with children
+    EXPECT_TRUE(l.SelectTreeViewNode("C0104001")); // childless, selected and expanded
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(selected, "C0104001");
+
+    EXPECT_TRUE(l.SelectTreeViewNode("C0104002"));
+    EXPECT_EQ(calls, QStringList{"open C0104002"});
+
+    EXPECT_FALSE(l.SelectTreeViewNode("C0199999"));
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.shown()[0].text.contains("Function, frmStart.SelectTreeViewNode"));
+}
+
+TEST_P(ParcelLocatorSample, AnUnnumberedParcelOpensItsFoldersButSelectsNothingElse)
+{
+    // "0104001" does not fit the format: its block folder opens, but the
+    // grid (complete numbers only) does not show it.
+    const long id = sample->ParcelId("0104001");
+    ASSERT_GT(id, 0);
+    hidden.insert(id);
+    locator().ParcelSelectSingleRow(QString::number(id), false);
+    EXPECT_EQ(calls, (QStringList{"root", "open A01", "open B0104", "open C0104001", "hub"}));
+    EXPECT_TRUE(selection.isEmpty());
+    EXPECT_EQ(prompter.texts(), QStringList{"The parcel 0104001 is not among the parcels of its folder."});
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ParcelLocatorSample,
                          ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL));

@@ -8,6 +8,12 @@
 #include "FieldDefinitions.h"
 #include "SqlDialect.h"
 #include "parcels/ParcelSearch.h"
+#include "parcels/frmSQLSelect.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QSqlQuery>
 
@@ -72,6 +78,8 @@ TEST_P(ParcelSearchSample, ValuesThatDoNotFitTheirFieldGetAnAnswerAndNoStatement
     const Case cases[] = {
         {"TOTACRES", "12abc", "\"12abc\" is not a number. Acres can only be searched by numbers."},
         {"ID", "1 OR 1=1", "\"1 OR 1=1\" is not a number. Parcel ID can only be searched by numbers."},
+        {"TOTACRES", "inf", "\"inf\" is not a number. Acres can only be searched by numbers."},
+        {"TOTACRES", "0x1F", "\"0x1F\" is not a number. Acres can only be searched by numbers."},
         {"ACTDATE", "2020-01-01", "Active Date cannot be searched. Please choose a number or text field."},
     };
     for (const Case &c : cases) {
@@ -89,6 +97,55 @@ TEST_P(ParcelSearchSample, PercentInANumberIsDroppedAndNoMatchKeepsTheGrid)
     EXPECT_EQ(search("ID", {QString::number(id) + "%"}), QStringList{"0104001002000"});
     EXPECT_TRUE(search("ID", {"999999"}).isEmpty());
     EXPECT_EQ(prompter.texts(), QStringList{"No parcel records were found."});
+}
+
+TEST_P(ParcelSearchSample, ADecimalIsSearchedAsTyped)
+{
+    // A decimal column holds the value exactly: the number must not come
+    // back from a binary double as 6.7709999999999999.
+    const QStringList found = search("TOTACRES", {"6.771"});
+    EXPECT_TRUE(found.contains("0104001001000")) << qPrintable(lastSql);
+    EXPECT_TRUE(lastSql.contains("= 6.771)")) << qPrintable(lastSql);
+}
+
+TEST_P(ParcelSearchSample, TheDialogOffersTheLastSearchAndSearchesOnOk)
+{
+    state.lastParcelSearch = "SUBNAME,ASPEN HEIGHTS,O'Brien";
+    QStringList pins;
+    QString folder = "0104";
+    frmSQLSelect dialog(
+        state,
+        [&](QSqlQuery &rows, const QString &) {
+            while (rows.next())
+                pins << state.sqlDialect->PinToText(rows.value(state.colPin));
+        },
+        [&] { return folder; });
+    EXPECT_EQ(dialog.windowTitle(), "Select Records");
+    EXPECT_EQ(dialog.cboFields()->currentText(), "Subdivision");
+    EXPECT_EQ(dialog.txtSQL(0)->text(), "ASPEN HEIGHTS");
+    EXPECT_EQ(dialog.txtSQL(1)->text(), "O'Brien");
+    EXPECT_EQ(dialog.txtSQL(2)->text(), "");
+    EXPECT_TRUE(dialog.chkWholeCounty()->isChecked());
+    EXPECT_TRUE(dialog.cmdOK()->isEnabled());
+    for (int i = 1; i < dialog.cboFields()->count(); ++i)
+        EXPECT_LE(dialog.cboFields()->itemText(i - 1), dialog.cboFields()->itemText(i));
+
+    // Values in boxes 0 and 2 only come back in boxes 0 and 1.
+    dialog.txtSQL(1)->clear();
+    dialog.txtSQL(2)->setText("NO SUCH SUBDIVISION");
+    dialog.chkWholeCounty()->setChecked(false);
+    dialog.cmdOK()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(state.lastParcelSearch, "SUBNAME,ASPEN HEIGHTS,NO SUCH SUBDIVISION");
+    ASSERT_FALSE(pins.isEmpty());
+    for (const QString &pin : pins)
+        EXPECT_TRUE(pin.startsWith("0104")) << qPrintable(pin);
+
+    frmSQLSelect again(state, {}, {});
+    EXPECT_EQ(again.txtSQL(1)->text(), "NO SUCH SUBDIVISION");
+    for (int i = 0; i < frmSQLSelect::ValueBoxes; ++i)
+        again.txtSQL(i)->clear();
+    EXPECT_FALSE(again.cmdOK()->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ParcelSearchSample,

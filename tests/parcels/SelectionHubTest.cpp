@@ -5,6 +5,7 @@
 #include "ScriptedPrompter.h"
 
 #include "LinkingModel.h"
+#include "ProgramError.h"
 #include "TabControl.h"
 #include "parcels/SelectionHub.h"
 #include "parcels/SelectionToolRules.h"
@@ -62,6 +63,20 @@ const ToolCase kCases[] = {
     {"empty ACTIVE is not active", {emptyActive}, 2, "", {"btnUnRetire", "btnDelete", "btnIncrement", "btnSelect"}},
     {"comparisons are case-sensitive", {lowerCase}, 2, "", {"btnUnRetire", "btnDelete", "btnIncrement", "btnSelect"}},
     {"state NM never increments", {activeUnlinked}, 0, "NM", {"btnRetire", "btnDelete"}},
+    {"retired but linked, fabric model 4", {{"N", "L"}}, 4, "", {"btnUnRetire", "btnDelete", "btnIncrement",
+                                                                 "btnSelect"}},
+    {"active historic is no history to locate",
+     {{"Y", "H"}},
+     5,
+     "",
+     {"btnRetire", "btnDelete", "btnIncrement", "btnLink", "btnSnakeLink", "btnSelect"}},
+    {"empty ACTIVE with STATUS H is not retired", {{"", "H"}}, 4, "", {"btnUnRetire", "btnDelete", "btnIncrement",
+                                                                      "btnSelect"}},
+    {"unlinked and historic, fabric model 5, state NM",
+     {activeUnlinked, retiredHistoric},
+     5,
+     "NM",
+     {"btnRetire", "btnUnRetire", "btnDelete", "btnLink", "btnSnakeLink", "btnLocateHistory", "btnSelect"}},
 };
 
 class SelectionHubTest : public ::testing::Test {
@@ -150,4 +165,21 @@ TEST_F(SelectionHubTest, AnEmptySelectionShowsZeroAndLeavesTheWebPageAsItWas)
     tabs.SetTabEnabled(1, true);
     hub({}).UpdateGridSelection();
     EXPECT_TRUE(tabs.TabEnabled(1));
+}
+
+TEST_F(SelectionHubTest, AnErrorIsReportedShortAndThePointerAndStatusArePutBack)
+{
+    state.productTitle = "Marrowby Administrator";
+    state.productVersion = "4.2";
+    SelectionHub::Hooks hooks;
+    hooks.selectedRows = [] { return QList<Row>{activeUnlinked}; };
+    hooks.activateMainTab = [](int) { throw ProgramError(91, "Object variable not set"); };
+    hooks.restorePointer = [this] { calls << "pointer"; };
+    status.SetPanelText(3, "Loading...");
+    SelectionHub(state, bar, status, tabs, hooks).UpdateGridSelection();
+    EXPECT_EQ(prompter.texts(), QStringList{"Error: 91 Object variable not set occurred in Marrowby Administrator 4.2 "
+                                            "frmStart.UpdateGridSelection."});
+    EXPECT_EQ(calls, QStringList{"pointer"});
+    EXPECT_EQ(status.PanelText(3), "");
+    EXPECT_FALSE(bar.Tool("btnRetire")->isEnabled());
 }

@@ -4,7 +4,10 @@
 
 #include "ScriptedPrompter.h"
 
+#include "DatabaseError.h"
 #include "LinkingModel.h"
+#include "LocalFiles.h"
+#include "ProductInfo.h"
 #include "shell/MainBar.h"
 #include "shell/ProgramState.h"
 #include "shell/ToolCommands.h"
@@ -185,4 +188,35 @@ TEST_F(ToolCommandsTest, CheckToolsToggleAndARefusedCloseKeepsTheProgram)
     refused.abrMain_ToolClick("btnExit");
     refused.abrMain_ToolClick("btnChangeProject");
     EXPECT_EQ(calls, (QStringList{"close", "close"}));
+}
+
+TEST_F(ToolCommandsTest, ReportsNameTheirDefinitionFileAndHelpOpensTheHelpFile)
+{
+    state.localFiles = std::make_unique<LocalFiles>("/data");
+    ToolCommands::Targets t;
+    QStringList opened;
+    t.showReport = [&](const ToolCommands::ReportRequest &r) { opened << r.name + " " + r.file; };
+    t.openHelpFile = [&](const QString &path) { opened << path; };
+    ToolCommands tools(state, bar, t);
+    tools.abrMain_ToolClick("btnUnlinkedParcels");
+    tools.abrMain_ToolClick("btnHelp");
+    EXPECT_EQ(opened, (QStringList{"unlinked " + state.localFiles->ReportsFile(),
+                                   ProductInfo().InstallFolder() + "MarrowbyAdmin.chm"}));
+    EXPECT_TRUE(state.localFiles->ReportsFile().endsWith("/MRAReports.xml"));
+}
+
+TEST_F(ToolCommandsTest, AFailedCommandIsReportedWithItsLastQuery)
+{
+    ToolCommands::Targets t;
+    t.refreshGrids = [] { throw DatabaseError(7, "disk I/O error", "SELECT * FROM PARCELS"); };
+    t.retirePins = [] { throw ProgramError(9, "Subscript out of range"); };
+    ToolCommands tools(state, bar, t);
+    tools.abrMain_ToolClick("btnRefresh");
+    tools.abrMain_ToolClick("btnRetire");
+    ASSERT_EQ(prompter.shown().size(), 2);
+    EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::ErrorReport);
+    EXPECT_TRUE(prompter.shown()[0].text.contains("frmStart.abrMain_ToolClick"));
+    EXPECT_TRUE(prompter.shown()[0].text.contains("Last Query: SELECT * FROM PARCELS"));
+    EXPECT_TRUE(prompter.shown()[1].text.contains("Subscript out of range"));
+    EXPECT_FALSE(prompter.shown()[1].text.contains("Last Query"));
 }
