@@ -252,18 +252,7 @@ void ParcelBrowser::ShowPopup(frmMenus &menu, const QPoint &globalPos)
 
 void ParcelBrowser::mnuCreateFolder_Click()
 {
-    QTreeWidgetItem *selected = m_tree->SelectedNode();
-    CreateFolderCommand::Tree tree;
-    tree.selectedKey = CardTree::KeyOf(selected);
-    tree.selectedTreePin = GetSelectedTreePin();
-    tree.hasKey = [this](const QString &key) { return m_tree->Node(key) != nullptr; };
-    tree.addUnderSelected = [selected](const QString &key, const QString &caption, const QString &image) {
-        auto *node = new QTreeWidgetItem(selected);
-        node->setText(0, caption);
-        node->setData(0, CardTree::KeyRole, key);
-        CardTree::SetImage(node, image);
-    };
-    CreateFolderCommand::mnuCreateFolder_Click(m_state, tree, &m_window);
+    CreateFolderCommand::mnuCreateFolder_Click(m_state, *m_tree, &m_window);
 }
 
 void ParcelBrowser::mnuIncrementSingle_Click()
@@ -282,12 +271,7 @@ void ParcelBrowser::mnuIncrementMultiple_Click()
 
 void ParcelBrowser::ChangeParcelType(long newType)
 {
-    QList<ParcelTypeChange::SelectedRow> selection;
-    const ParcelGridModel &model = m_grid->Model();
-    for (long id : m_grid->SelectedParcelIds())
-        selection << ParcelTypeChange::SelectedRow{QString::number(id),
-                                                   rowText(model.RowOfParcel(id), m_state.colParcelType)};
-    ParcelTypeChange::ChangeParcelType(m_state, newType, selection, [this] { RefreshGrids(); });
+    ParcelTypeChange::ChangeParcelType(m_state, newType, *m_grid, [this] { RefreshGrids(); });
 }
 
 // ---- the views that the refresh, locating and the increment work on

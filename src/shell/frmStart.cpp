@@ -24,7 +24,6 @@
 #include "parcels/ParcelBrowser.h"
 #include "reports/clsReport.h"
 #include "ProductInfo.h"
-#include "LocalFiles.h"
 #include "frmCountyList.h"
 #include "ToolCommands.h"
 #include "Prompter.h"
@@ -142,17 +141,15 @@ ToolCommands::Targets frmStart::toolTargets()
         report.rptDisplay = request.display;
         report.rptName = request.name;
         report.rptSettingTabs = request.settingTabs;
-        if (m_state.localFiles)
-            report.rptFile = m_state.localFiles->ReportsFile();
+        report.rptFile = request.file;
         m_services.reports->ShowReportBuilder(report, QString());
     };
     t.showGenealogyReport = [&s](const QString &pin) { s.reports->ShowGenealogyReport(pin); };
     t.currentPin = [&s] { return s.parcels->CurrentPin(); };
     t.selectedParcels = [&s] { return s.parcels->SelectedParcels(); };
-    t.showHelp = [] {
-        const QString help = ProductInfo().InstallFolder() + "MarrowbyAdmin.chm";
-        if (QFileInfo::exists(help))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+    t.openHelpFile = [](const QString &path) {
+        if (QFileInfo::exists(path))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     };
     t.showAbout = [this] {
         m_state.prompter->showMessage(MessageIcon::Information, "About " + m_state.productTitle,
