@@ -38,17 +38,7 @@ protected:
     {
         sample = SampleProject::Create(SampleBackend::SQLite);
         ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
-        state.prompter = &prompter;
-        state.productTitle = "Marrowby Administrator";
-        state.productVersion = "4.2";
-        state.localFiles = std::make_unique<LocalFiles>(home.path());
-        state.sqlDialect = std::make_unique<SqlDialect>();
-        state.currentProject = sample->Project();
-        state.currentProject->setName("Sample County");
-        state.projects = {state.currentProject};
-        state.adoConnection = sample->ConnectionName();
-        QString error;
-        state.databaseType = state.sqlDialect->GetDatabaseType(state.adoConnection, error);
+        sample->OpenAsCurrentProject(state, prompter, home.path());
         window = std::make_unique<frmStart>(state);
         window->resize(1400, 900);
         window->show();

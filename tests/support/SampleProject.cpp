@@ -1,6 +1,8 @@
 #include "SampleProject.h"
 
 #include "LocalFiles.h"
+#include "SqlDialect.h"
+#include "shell/ProgramState.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -243,4 +245,18 @@ long SampleProject::ParcelId(const QString &pin) const
             id = query.value(0).toLongLong();
     }
     return id;
+}
+
+void SampleProject::OpenAsCurrentProject(ProgramState &state, Prompter &prompter, const QString &localFolder) const
+{
+    state.prompter = &prompter;
+    state.productTitle = QStringLiteral("Marrowby Administrator");
+    state.productVersion = QStringLiteral("4.2");
+    state.localFiles = std::make_unique<LocalFiles>(localFolder);
+    state.sqlDialect = std::make_unique<SqlDialect>();
+    state.currentProject = m_project;
+    state.projects = {state.currentProject};
+    state.adoConnection = ConnectionName();
+    QString error;
+    state.databaseType = state.sqlDialect->GetDatabaseType(state.adoConnection, error);
 }

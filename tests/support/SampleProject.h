@@ -9,6 +9,9 @@
 
 #include <memory>
 
+class Prompter;
+struct ProgramState;
+
 // A fresh copy of the sample project "Sample County" (sample/*.sql) for one
 // test, on a fresh database of TestDatabases: a new SQLite file, a new schema
 // on the PostgreSQL server that MARROWBY_TEST_PG names, or a SQLite file
@@ -69,6 +72,12 @@ public:
 
     // The id of the parcel with this PIN, or -1.
     long ParcelId(const QString &pin) const;
+
+    // Puts the copy into the program state as the start dialog leaves it
+    // when it opens the project "Sample County" (the only one listed): the
+    // prompter, the product, local files in that folder, the SQL dialect,
+    // the project and its connection and database kind.
+    void OpenAsCurrentProject(ProgramState &state, Prompter &prompter, const QString &localFolder) const;
 
 private:
     SampleProject() = default;
