@@ -31,9 +31,6 @@ protected:
         SampleStateFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        state.currentProject = sample->Project();
-        state.currentProject->setName("Sample County");
-        state.currentUserID = 2;
         link = std::make_unique<MapLink>(state, window);
     }
 

@@ -1,30 +1,18 @@
 #pragma once
 
-// A program state opened on a fresh copy of the sample project, with its
-// Setup table read and the ids of the system task and transaction types
-// looked up, for the parcel commands' tests on SQLite and PostgreSQL.
+// The sample state fixture on SQLite and PostgreSQL, with helpers for
+// hand-made statements, for the parcel commands' tests.
 
-#include "SampleProject.h"
-#include "ScriptedPrompter.h"
-
-#include "shell/ProgramState.h"
+#include "SampleStateFixture.h"
 
 #include <QVariant>
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
-class SampleStateTest : public ::testing::TestWithParam<SampleBackend> {
+class SampleStateTest : public SampleStateFixture, public ::testing::WithParamInterface<SampleBackend> {
 protected:
-    void SetUp() override;
+    SampleBackend Backend() const override { return GetParam(); }
 
     QVariant scalar(const QString &sql) const;
     // A table name of the sample written for a hand-made statement.
     QString table(const QString &name) const;
     long count(const QString &tableName, const QString &where = QString()) const;
-
-    std::unique_ptr<SampleProject> sample;
-    ScriptedPrompter prompter;
-    ProgramState state;
 };

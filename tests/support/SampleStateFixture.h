@@ -39,25 +39,36 @@ protected:
         state.productTitle = "Marrowby Administrator";
         state.productVersion = "4.2";
         state.sqlDialect = std::make_unique<SqlDialect>();
-        state.currentProject = std::make_shared<ProjectConnection>();
+        state.currentProject = sample->Project();
         state.adoConnection = sample->ConnectionName();
         state.databaseType = Backend() == SampleBackend::PostgreSQL ? 5 : 1;
+        state.currentUserID = 2;
         TableNames::SetDefaultNames(state);
         NoPages pages;
         ASSERT_TRUE(SetupTableLoader(state, &pages).LoadSetupTable()) << prompter.texts().join("\n").toStdString();
-        QSqlQuery q(sample->Database());
-        ASSERT_TRUE(q.exec("SELECT \"ID\", \"Name\" FROM \"TransTypes\""));
-        while (q.next()) {
-            const QString name = q.value(1).toString().toUpper();
-            const long id = q.value(0).toLongLong();
-            if (name == "ADD") state.addTransTypeID = id;
-            if (name == "DELETE") state.deleteTransTypeID = id;
-            if (name == "RETIRE") state.retireTransTypeID = id;
-            if (name == "UNRETIRE") state.unretireTransTypeID = id;
-            if (name == "LINK") state.linkTransTypeID = id;
-            if (name == "MODIFY") state.modifyTransTypeID = id;
-        }
+        readTypeIds("TransTypes", {{"ADD", &state.addTransTypeID},
+                                   {"DELETE", &state.deleteTransTypeID},
+                                   {"RETIRE", &state.retireTransTypeID},
+                                   {"UNRETIRE", &state.unretireTransTypeID},
+                                   {"LINK", &state.linkTransTypeID},
+                                   {"MODIFY", &state.modifyTransTypeID}});
+        readTypeIds("TaskTypes", {{"ADD", &state.addTaskTypeID},
+                                  {"DELETE", &state.deleteTaskTypeID},
+                                  {"RETIRE", &state.retireTaskTypeID},
+                                  {"UNRETIRE", &state.unretireTaskTypeID}});
         prompter.clear();
+    }
+
+    // The ids of the named types, as the create-task page's start reads them.
+    void readTypeIds(const QString &tableName, const QList<QPair<QString, long *>> &types)
+    {
+        QSqlQuery q(sample->Database());
+        const QString sql = "SELECT \"ID\", \"Name\" FROM \"" + sample->Table(tableName).replace(".", "\".\"") + '"';
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+        while (q.next())
+            for (const auto &[name, id] : types)
+                if (q.value(1).toString().toUpper() == name)
+                    *id = q.value(0).toLongLong();
     }
 
     QString idOf(const QString &pin) const { return QString::number(sample->ParcelId(pin)); }
