@@ -163,13 +163,13 @@ void CardTree::CreateChildNodes(QTreeWidgetItem *node)
     }
 }
 
-void CardTree::loadChildren(QTreeWidgetItem *node, const FolderStatements &sql, const QString &statement,
-                            int childIndex)
+void CardTree::loadChildren(QTreeWidgetItem *node, const FolderStatements &sql, QString &statement, int childIndex)
 {
     const GlyphField &child = sql.Glyph().Fields().Item(childIndex);
     const QString letter = child.Letter();
     const bool hasChildren = childIndex < sql.DeepestLevelIndex();
     QSqlQuery query = CardQuery::Run(m_state, statement);
+    statement.clear();
     QString previous;
     bool first = true;
     QTreeWidgetItem *current = nullptr;
@@ -342,7 +342,8 @@ QString CardTree::GetSelectedTreePin()
             return QString();
         return CardFolderKey::Prefix(key);
     } catch (const std::exception &e) {
-        CardErrors::Report(m_state, QStringLiteral("frmStart.GetSelectedTreePin"), e);
+        CardErrors::Report(m_state, QStringLiteral("frmStart.GetSelectedTreePin"), e, QString(), true,
+                           ErrorText::Kind::Function);
         return QString();
     }
 }
