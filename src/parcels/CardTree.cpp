@@ -148,14 +148,29 @@ void CardTree::CreateChildNodes(QTreeWidgetItem *node)
         const QString openKey = openInside ? KeyOf(m_openFolderNode) : QString();
         if (openInside)
             m_openFolderNode = node;
+        // So is the selected folder, which the heading sort and the folder
+        // commands go by.
+        QTreeWidgetItem *selected = SelectedNode();
+        const bool selectedInside = selected && selected != node && isAncestorOrSelf(node, selected);
+        const QString selectedKey = selectedInside ? KeyOf(selected) : QString();
         m_pressedNode = nullptr;
         qDeleteAll(node->takeChildren());
-        loadChildren(node, sql, statement, childIndex);
+        try {
+            loadChildren(node, sql, statement, childIndex);
+        } catch (...) {
+            if (selectedInside)
+                m_tree.setCurrentItem(node);
+            throw;
+        }
         if (openInside) {
             if (QTreeWidgetItem *again = Node(openKey)) {
                 m_openFolderNode = again;
                 SetImage(again, ImageOf(again).replace(QLatin1String("closed"), QLatin1String("opened")));
             }
+        }
+        if (selectedInside) {
+            QTreeWidgetItem *again = Node(selectedKey);
+            m_tree.setCurrentItem(again ? again : node);
         }
     } catch (const std::exception &e) {
         m_loading = false;
