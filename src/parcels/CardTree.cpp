@@ -291,7 +291,14 @@ bool CardTree::isVisible(QTreeWidgetItem *node) const
 void CardTree::trvCard_Collapse(QTreeWidgetItem *node)
 {
     try {
-        if (!node || isVisible(m_openFolderNode))
+        if (!node)
+            return;
+        // As the user sees it, the selection cannot stay in a hidden folder:
+        // it moves up to the collapsed one.
+        QTreeWidgetItem *selected = SelectedNode();
+        if (selected && selected != node && isAncestorOrSelf(node, selected))
+            m_tree.setCurrentItem(node);
+        if (isVisible(m_openFolderNode))
             return;
         switchOpenFolder(node);
         if (m_grid)

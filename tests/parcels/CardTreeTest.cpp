@@ -172,6 +172,8 @@ TEST_P(CardTreeTest, CollapsingAnAncestorOfTheOpenFolderOpensIt)
     QTreeWidgetItem *section = f->tree->Node("B0104");
     section->setExpanded(false);
     EXPECT_EQ(f->tree->OpenFolderNode(), section);
+    EXPECT_EQ(f->tree->SelectedNode(), section);
+    EXPECT_EQ(f->tree->GetSelectedTreePin(), "0104");
     EXPECT_EQ(f->Rows(), 0);
     EXPECT_TRUE(f->sbrMain->PanelText(1).startsWith("Section 04, "));
 }
