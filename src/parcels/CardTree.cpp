@@ -178,7 +178,8 @@ void CardTree::CreateChildNodes(QTreeWidgetItem *node)
     }
 }
 
-void CardTree::loadChildren(QTreeWidgetItem *node, const FolderStatements &sql, QString &statement, int childIndex)
+void CardTree::loadChildren(QTreeWidgetItem *node, const FolderStatements &sql, QString &statement,
+                            int childIndex)
 {
     const GlyphField &child = sql.Glyph().Fields().Item(childIndex);
     const QString letter = child.Letter();

@@ -43,13 +43,15 @@ TEST(FolderStatements, ChildFoldersOfTheRootAndOfALevelFolder)
 {
     Statements s;
     FolderStatements sql(s.state);
-    EXPECT_EQ(sql.ChildFolders("~root"),
-              "SELECT DISTINCT [STATUS], [ACTIVE], SUBSTRING([PIN], 1, 2) AS [Township], SUBSTRING([PIN], 1, 2) AS "
-              "[Key] FROM [mra].[PARCELS] WHERE DATALENGTH([PIN]) IN (13,26) ORDER BY SUBSTRING([PIN], 1, 2)");
-    EXPECT_EQ(sql.ChildFolders("B0104"),
-              "SELECT DISTINCT [STATUS], [ACTIVE], SUBSTRING([PIN], 5, 3) AS [Block], SUBSTRING([PIN], 1, 7) AS "
-              "[Key] FROM [mra].[PARCELS] WHERE DATALENGTH([PIN]) IN (13,26) AND [PIN] LIKE '0104%' ESCAPE '\\' "
-              "ORDER BY SUBSTRING([PIN], 5, 3)");
+    EXPECT_EQ(
+        sql.ChildFolders("~root"),
+        "SELECT DISTINCT [STATUS], [ACTIVE], SUBSTRING([PIN], 1, 2) AS [Township], SUBSTRING([PIN], 1, 2) AS "
+        "[Key] FROM [mra].[PARCELS] WHERE DATALENGTH([PIN]) IN (13,26) ORDER BY SUBSTRING([PIN], 1, 2)");
+    EXPECT_EQ(
+        sql.ChildFolders("B0104"),
+        "SELECT DISTINCT [STATUS], [ACTIVE], SUBSTRING([PIN], 5, 3) AS [Block], SUBSTRING([PIN], 1, 7) AS "
+        "[Key] FROM [mra].[PARCELS] WHERE DATALENGTH([PIN]) IN (13,26) AND [PIN] LIKE '0104%' ESCAPE '\\' "
+        "ORDER BY SUBSTRING([PIN], 5, 3)");
     // The deepest level and the special folders have no children.
     for (const QString key : {"C0104001", "~unknown", "~mapselect"})
         EXPECT_EQ(sql.ChildFolders(key), "") << qPrintable(key);
@@ -77,8 +79,12 @@ TEST(FolderStatements, GridAndCountStatementsPerFolderKindAndSort)
         {"block down", "C0104001", "[SUBNAME]", 1, kRows + kBlock + " ORDER BY [SUBNAME] DESC", {}},
         {"map selection", "~mapselect", "", -1, kRows + " WHERE [PARCELID] IN (-1)",
          kCount + " WHERE [PARCELID] IN (-1)"},
-        {"map selection third state", "~mapselect", byParcel, -1,
-         kRows + " WHERE [PARCELID] IN (-1) ORDER BY [PIN] ASC", {}},
+        {"map selection third state",
+         "~mapselect",
+         byParcel,
+         -1,
+         kRows + " WHERE [PARCELID] IN (-1) ORDER BY [PIN] ASC",
+         {}},
     };
     for (const auto &c : cases) {
         FolderStatements sql(s.state);
@@ -94,7 +100,8 @@ TEST(FolderStatements, ThePrefixAndTheMapSelectionNeverChangeTheStatement)
     FolderStatements sql(s.state);
     // A literal underscore, a percent sign, a backslash and an apostrophe.
     EXPECT_EQ(sql.LikePrefix("01_4%\\'"), "'01{_}4\\%\\\\''%' ESCAPE '\\'");
-    EXPECT_TRUE(sql.Count("C01_4001").contains("LIKE '01\\_4001%' ESCAPE '\\'")) << qPrintable(sql.Count("C01_4001"));
+    EXPECT_TRUE(sql.Count("C01_4001").contains("LIKE '01\\_4001%' ESCAPE '\\'"))
+        << qPrintable(sql.Count("C01_4001"));
 
     s.state.mapSelectionList = "12, 7,x) OR (1=1";
     EXPECT_EQ(sql.Count("~mapselect"), kCount + " WHERE [PARCELID] IN (12,7)");

@@ -46,8 +46,9 @@ TEST(RecordStyles, MakesTheParcelStylesAndCopiesThemToTheCreateTaskGrid)
     const QStringList six = {"MraUnlinked", "MraLinked",         "MraUnknown",
                              "MraRetired",  "MraUnknownRetired", "MraFabricHistory"};
     EXPECT_EQ(Grids::names(g.dgCards), six);
-    EXPECT_EQ(Grids::names(g.grdCtParcels), QStringList({"Normal", "MraUnlinked", "MraLinked", "MraRetired", "MraUnknown",
-                                                          "MraUnknownRetired", "MraFabricHistory"}));
+    EXPECT_EQ(Grids::names(g.grdCtParcels),
+              QStringList({"Normal", "MraUnlinked", "MraLinked", "MraRetired", "MraUnknown",
+                           "MraUnknownRetired", "MraFabricHistory"}));
     EXPECT_EQ(Grids::names(g.grdMaintenance), QStringList({"MaintLocked", "MaintUnLocked"}));
 
     const struct {
@@ -85,8 +86,9 @@ TEST(RecordStyles, AMissingGridStopsTheStartOfTheStylesWithTheStandardText)
     EXPECT_TRUE(g.styles.m_maintStyleUnlocked);
     EXPECT_FALSE(g.styles.m_ctStyleUnlinked);
     ASSERT_FALSE(g.prompter.texts().isEmpty());
-    EXPECT_TRUE(g.prompter.texts().last().contains("An error occurred in the Sub, frmStart.CreateRecordStyles, of "
-                                                   "Marrowby Administrator 4.2.0."))
+    EXPECT_TRUE(
+        g.prompter.texts().last().contains("An error occurred in the Sub, frmStart.CreateRecordStyles, of "
+                                           "Marrowby Administrator 4.2.0."))
         << qPrintable(g.prompter.texts().last());
 }
 
