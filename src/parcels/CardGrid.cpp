@@ -336,6 +336,8 @@ void CardGrid::showCardMenu(const QPoint &globalPos)
     menus.SetCaption(QStringLiteral("mnuIncrementMultiple"), QStringLiteral("Increment Several ") + q + " Entries...");
 
     const int parcelType = text(row, m_state.colParcelType).toInt();
+    for (const char *name : {"mnuCondoCommon", "mnuCondoUnit", "mnuStandardParcel"})
+        menus.Item(QLatin1String(name))->setEnabled(true);
     menus.Item(QStringLiteral("mnuCondoCommon"))->setChecked(parcelType == 1);
     menus.Item(QStringLiteral("mnuCondoUnit"))->setChecked(parcelType == 2);
     menus.Item(QStringLiteral("mnuStandardParcel"))->setChecked(parcelType == 3);
