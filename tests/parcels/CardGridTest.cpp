@@ -8,6 +8,7 @@
 #include "ProgramError.h"
 #include "SqlDialect.h"
 #include "parcels/CardFolderKey.h"
+#include "parcels/CardPictureDelegate.h"
 #include "parcels/CardRowStyle.h"
 #include "parcels/FolderStatements.h"
 #include "shell/ParcelGridColumn.h"
@@ -120,6 +121,20 @@ TEST_P(CardGridTest, TheHistoryColumnShowsWhetherAParcelHasTransactions)
     };
     EXPECT_EQ(picture("0104001001000"), ImageList::Picture("check").toImage());
     EXPECT_EQ(picture("0104001002000"), ImageList::Picture("delete").toImage());
+
+    // The picture stands alone in the middle of its cell; text cells are
+    // laid out as usual.
+    struct Probe : CardPictureDelegate {
+        using CardPictureDelegate::initStyleOption;
+    } probe;
+    QStyleOptionViewItem option;
+    probe.initStyleOption(&option, f->dgCards->model()->index(0, 0));
+    EXPECT_EQ(option.decorationPosition, QStyleOptionViewItem::Top);
+    EXPECT_EQ(option.decorationAlignment, Qt::AlignCenter);
+    QStyleOptionViewItem text;
+    probe.initStyleOption(&text, f->dgCards->model()->index(0, 1));
+    EXPECT_EQ(text.decorationPosition, QStyleOptionViewItem::Left);
+    EXPECT_TRUE(qobject_cast<CardPictureDelegate *>(f->dgCards->itemDelegate()));
 }
 
 TEST_P(CardGridTest, AFailingPictureIsReportedOnceAndPaintsPlain)
