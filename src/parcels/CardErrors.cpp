@@ -19,13 +19,13 @@ long CardErrors::NumberOf(const std::exception &error)
 }
 
 void CardErrors::Report(ProgramState &state, const QString &procedure, const std::exception &error,
-                        const QString &lastQuery, bool flag)
+                        const QString &lastQuery, bool flag, ErrorText::Kind kind)
 {
     QString description = QString::fromStdString(error.what());
     if (const auto *db = dynamic_cast<const DatabaseError *>(&error))
         description = db->Description();
     modMessaging::ShowError(state,
-                            ErrorText::Standard(state, NumberOf(error), description, ErrorText::Kind::Sub, procedure,
+                            ErrorText::Standard(state, NumberOf(error), description, kind, procedure,
                                                 lastQuery),
                             flag);
 }

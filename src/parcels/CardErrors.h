@@ -4,6 +4,8 @@
 // the program's standard text, naming the procedure and, when a statement
 // was running, the statement as the last query.
 
+#include "shell/ErrorText.h"
+
 #include <QString>
 
 #include <exception>
@@ -13,7 +15,8 @@ struct ProgramState;
 class CardErrors {
 public:
     static void Report(ProgramState &state, const QString &procedure, const std::exception &error,
-                       const QString &lastQuery = QString(), bool flag = true);
+                       const QString &lastQuery = QString(), bool flag = true,
+                       ErrorText::Kind kind = ErrorText::Kind::Sub);
     // The number the text prints for an error.
     static long NumberOf(const std::exception &error);
 };

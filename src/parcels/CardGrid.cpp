@@ -2,6 +2,7 @@
 
 #include "CardErrors.h"
 #include "CardFolderKey.h"
+#include "CardPictureDelegate.h"
 #include "CardQuery.h"
 #include "CardServices.h"
 #include "CardTree.h"
@@ -51,14 +52,19 @@ CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &servi
 {
     m_model = new ParcelGridModel(state, services, this);
     m_model->SetStyles(&GridStyles::Of(dgCards));
+    m_model->SetErrorReporter([this](const QString &procedure, const std::exception &error) {
+        CardErrors::Report(m_state, procedure, error, QString(), false);
+    });
     m_proxy = new GridFilterProxy(this);
     m_proxy->setSourceModel(m_model);
     m_header = new FilterHeader(&dgCards);
     m_header->setObjectName("dgCardsHeader");
     dgCards.setHorizontalHeader(m_header);
     dgCards.setSortingEnabled(false);
+    dgCards.setSelectionBehavior(QAbstractItemView::SelectRows);
     dgCards.setEditTriggers(QAbstractItemView::NoEditTriggers);
     dgCards.setModel(m_proxy);
+    dgCards.setItemDelegate(new CardPictureDelegate(&dgCards));
     connect(m_header, &QHeaderView::sectionClicked, this, &CardGrid::dgCards_HeadClick);
     connect(m_header, &FilterHeader::filterChanged, this, &CardGrid::dgCards_FilterChange);
     connect(dgCards.selectionModel(), &QItemSelectionModel::selectionChanged, this, &CardGrid::onSelectionChanged);
@@ -84,6 +90,8 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
         m_status->SetPanelText(3, QStringLiteral("Opening Folder..."));
     QString lastQuery;
     try {
+        if (!node)
+            throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
         FolderStatements sql(m_state);
         const QString key = CardTree::KeyOf(node);
         const QString rows = sql.GridRows(key, sortField, sortMode);
@@ -176,8 +184,12 @@ void CardGrid::dgCards_FilterChange(int column)
 {
     Q_UNUSED(column);
     // The filter bar's edit field keeps the focus, so the user goes on typing.
-    if (BuildGridsFilter())
-        SelectParcels(m_selectedIds);
+    try {
+        if (BuildGridsFilter())
+            SelectParcels(m_selectedIds);
+    } catch (const std::exception &e) {
+        CardErrors::Report(m_state, QStringLiteral("frmStart.dgCards_FilterChange"), e);
+    }
 }
 
 void CardGrid::ToggleGridFilterBar(bool show)
@@ -261,6 +273,17 @@ int CardGrid::rowAt(const QPoint &pos) const
 
 void CardGrid::dgCards_MouseDown(Qt::MouseButton button, const QPoint &pos)
 {
+    try {
+        selectUnderPointer(button, pos);
+    } catch (const std::exception &) {
+        // A failed selection only skips to giving the grid the focus.
+        m_selecting = false;
+    }
+    m_view.setFocus();
+}
+
+void CardGrid::selectUnderPointer(Qt::MouseButton button, const QPoint &pos)
+{
     if (button == Qt::RightButton) {
         const int row = rowAt(pos);
         const QModelIndex current = m_view.currentIndex();
@@ -277,7 +300,6 @@ void CardGrid::dgCards_MouseDown(Qt::MouseButton button, const QPoint &pos)
             }
         }
     }
-    m_view.setFocus();
 }
 
 void CardGrid::dgCards_MouseUp(Qt::MouseButton button, const QPoint &pos)
@@ -314,6 +336,8 @@ void CardGrid::showCardMenu(const QPoint &globalPos)
     menus.SetCaption(QStringLiteral("mnuIncrementMultiple"), QStringLiteral("Increment Several ") + q + " Entries...");
 
     const int parcelType = text(row, m_state.colParcelType).toInt();
+    for (const char *name : {"mnuCondoCommon", "mnuCondoUnit", "mnuStandardParcel"})
+        menus.Item(QLatin1String(name))->setEnabled(true);
     menus.Item(QStringLiteral("mnuCondoCommon"))->setChecked(parcelType == 1);
     menus.Item(QStringLiteral("mnuCondoUnit"))->setChecked(parcelType == 2);
     menus.Item(QStringLiteral("mnuStandardParcel"))->setChecked(parcelType == 3);

@@ -78,6 +78,7 @@ protected:
 private:
     void load(QTreeWidgetItem *node, const QString &sortField, int sortMode, const QList<long> &keep);
     QString sortKeyOf(int column) const;
+    void selectUnderPointer(Qt::MouseButton button, const QPoint &pos);
     void showCardMenu(const QPoint &globalPos);
     int rowAt(const QPoint &pos) const;
     int currentSourceRow() const;

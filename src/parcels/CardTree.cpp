@@ -148,14 +148,29 @@ void CardTree::CreateChildNodes(QTreeWidgetItem *node)
         const QString openKey = openInside ? KeyOf(m_openFolderNode) : QString();
         if (openInside)
             m_openFolderNode = node;
+        // So is the selected folder, which the heading sort and the folder
+        // commands go by.
+        QTreeWidgetItem *selected = SelectedNode();
+        const bool selectedInside = selected && selected != node && isAncestorOrSelf(node, selected);
+        const QString selectedKey = selectedInside ? KeyOf(selected) : QString();
         m_pressedNode = nullptr;
         qDeleteAll(node->takeChildren());
-        loadChildren(node, sql, statement, childIndex);
+        try {
+            loadChildren(node, sql, statement, childIndex);
+        } catch (...) {
+            if (selectedInside)
+                m_tree.setCurrentItem(node);
+            throw;
+        }
         if (openInside) {
             if (QTreeWidgetItem *again = Node(openKey)) {
                 m_openFolderNode = again;
                 SetImage(again, ImageOf(again).replace(QLatin1String("closed"), QLatin1String("opened")));
             }
+        }
+        if (selectedInside) {
+            QTreeWidgetItem *again = Node(selectedKey);
+            m_tree.setCurrentItem(again ? again : node);
         }
     } catch (const std::exception &e) {
         m_loading = false;
@@ -163,13 +178,14 @@ void CardTree::CreateChildNodes(QTreeWidgetItem *node)
     }
 }
 
-void CardTree::loadChildren(QTreeWidgetItem *node, const FolderStatements &sql, const QString &statement,
+void CardTree::loadChildren(QTreeWidgetItem *node, const FolderStatements &sql, QString &statement,
                             int childIndex)
 {
     const GlyphField &child = sql.Glyph().Fields().Item(childIndex);
     const QString letter = child.Letter();
     const bool hasChildren = childIndex < sql.DeepestLevelIndex();
     QSqlQuery query = CardQuery::Run(m_state, statement);
+    statement.clear();
     QString previous;
     bool first = true;
     QTreeWidgetItem *current = nullptr;
@@ -276,7 +292,14 @@ bool CardTree::isVisible(QTreeWidgetItem *node) const
 void CardTree::trvCard_Collapse(QTreeWidgetItem *node)
 {
     try {
-        if (!node || isVisible(m_openFolderNode))
+        if (!node)
+            return;
+        // As the user sees it, the selection cannot stay in a hidden folder:
+        // it moves up to the collapsed one.
+        QTreeWidgetItem *selected = SelectedNode();
+        if (selected && selected != node && isAncestorOrSelf(node, selected))
+            m_tree.setCurrentItem(node);
+        if (isVisible(m_openFolderNode))
             return;
         switchOpenFolder(node);
         if (m_grid)
@@ -342,7 +365,8 @@ QString CardTree::GetSelectedTreePin()
             return QString();
         return CardFolderKey::Prefix(key);
     } catch (const std::exception &e) {
-        CardErrors::Report(m_state, QStringLiteral("frmStart.GetSelectedTreePin"), e);
+        CardErrors::Report(m_state, QStringLiteral("frmStart.GetSelectedTreePin"), e, QString(), true,
+                           ErrorText::Kind::Function);
         return QString();
     }
 }

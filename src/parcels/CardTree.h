@@ -57,8 +57,9 @@ protected:
 private:
     QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &key, const QString &caption,
                              const QString &image);
-    void loadChildren(QTreeWidgetItem *node, const FolderStatements &sql, const QString &statement,
-                      int childIndex);
+    // Clears `statement` once its query is open, so that a later error is
+    // reported without it.
+    void loadChildren(QTreeWidgetItem *node, const FolderStatements &sql, QString &statement, int childIndex);
     void switchOpenFolder(QTreeWidgetItem *node);
     void showTreeMenu(QTreeWidgetItem *node, const QPoint &globalPos);
     bool isVisible(QTreeWidgetItem *node) const;

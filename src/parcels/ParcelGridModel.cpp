@@ -68,6 +68,7 @@ void ParcelGridModel::Load(QSqlQuery &query, const QString &statement)
         m_fieldsByName.insert(record.fieldName(f).toLower(), f);
     m_rows = std::move(rows);
     m_sourceText = statement;
+    m_errorReported = false;
     m_idField = fieldIndex(m_state.colParcelID);
     m_pinField = fieldIndex(m_state.colPin);
     m_activeField = fieldIndex(m_state.colActive);
@@ -150,6 +151,40 @@ QVariant ParcelGridModel::picture(int row, const ParcelGridColumn &column) const
     return QVariant();
 }
 
+void ParcelGridModel::report(const char *procedure, const std::exception &error) const
+{
+    if (m_errorReported || !m_reportError)
+        return;
+    m_errorReported = true;
+    m_reportError(QLatin1String(procedure), error);
+}
+
+QVariant ParcelGridModel::rowColour(int row, int role) const
+{
+    try {
+        const auto style = m_styles ? m_styles->Find(RowStyle(row)) : nullptr;
+        if (!style)
+            return QVariant();
+        return QBrush(role == Qt::BackgroundRole ? style->backColor : style->foreColor);
+    } catch (const std::exception &e) {
+        report("frmStart.dgCards_FetchRowStyle", e);
+        return QVariant();
+    }
+}
+
+// The stored value as text; a column with a value list shows the display
+// text of a listed value instead.
+QVariant ParcelGridModel::display(int row, int column, int field) const
+{
+    if (field < 0)
+        return QVariant();
+    const QString text = m_state.sqlDialect->VariantToText(m_rows[row][field]);
+    for (const auto &item : m_columns[column].valueItems)
+        if (item.first == text)
+            return item.second;
+    return text;
+}
+
 QVariant ParcelGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size())
@@ -158,20 +193,23 @@ QVariant ParcelGridModel::data(const QModelIndex &index, int role) const
     const int field = m_columnFields.value(index.column(), -1);
     switch (role) {
     case Qt::DisplayRole:
-        return field >= 0 ? QVariant(m_state.sqlDialect->VariantToText(m_rows[row][field])) : QVariant();
+        return display(row, index.column(), field);
     case Qt::EditRole:
         return field >= 0 ? m_rows[row][field] : QVariant();
     case Qt::DecorationRole:
-        return field >= 0 ? QVariant() : picture(row, m_columns[index.column()]);
+        if (field >= 0)
+            return QVariant();
+        try {
+            return picture(row, m_columns[index.column()]);
+        } catch (const std::exception &e) {
+            report("frmStart.dgCards_FetchCellStyle", e);
+            return QVariant();
+        }
     case Qt::TextAlignmentRole:
         return field < 0 ? QVariant(Qt::AlignCenter) : QVariant();
     case Qt::BackgroundRole:
-    case Qt::ForegroundRole: {
-        const auto style = m_styles ? m_styles->Find(RowStyle(row)) : nullptr;
-        if (!style)
-            return QVariant();
-        return QBrush(role == Qt::BackgroundRole ? style->backColor : style->foreColor);
-    }
+    case Qt::ForegroundRole:
+        return rowColour(row, role);
     default:
         return QVariant();
     }

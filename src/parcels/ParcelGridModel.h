@@ -15,6 +15,9 @@
 #include <QVariant>
 #include <QVector>
 
+#include <exception>
+#include <functional>
+
 class CardServices;
 class GridStyles;
 class QSqlQuery;
@@ -30,6 +33,11 @@ public:
     const QList<ParcelGridColumn> &Columns() const { return m_columns; }
     // The collection whose styles colour the rows; none leaves rows plain.
     void SetStyles(const GridStyles *styles) { m_styles = styles; }
+    // Reports an error of a row style or an indicator picture, naming the
+    // procedure. A failing request paints plain; its error is reported once
+    // per filling of the rows, so that repainting shows no further boxes.
+    using ErrorReporter = std::function<void(const QString &procedure, const std::exception &error)>;
+    void SetErrorReporter(ErrorReporter reporter) { m_reportError = std::move(reporter); }
 
     // Replaces the rows with those of the executed query; `statement` is
     // kept as the source text that a refresh runs again.
@@ -64,6 +72,9 @@ private:
     int fieldIndex(const QString &name) const;
     void bindColumns();
     QVariant picture(int row, const ParcelGridColumn &column) const;
+    QVariant rowColour(int row, int role) const;
+    QVariant display(int row, int column, int field) const;
+    void report(const char *procedure, const std::exception &error) const;
 
     const ProgramState &m_state;
     CardServices &m_services;
@@ -77,5 +88,7 @@ private:
     QHash<long, int> m_rowsById;
     QHash<int, QString> m_headingPictures;
     QString m_sourceText;
+    ErrorReporter m_reportError;
+    mutable bool m_errorReported = false;
     int m_idField = -1, m_pinField = -1, m_activeField = -1, m_statusField = -1;
 };

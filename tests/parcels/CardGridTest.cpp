@@ -5,8 +5,10 @@
 #include "FilterHeader.h"
 #include "GridStyles.h"
 #include "ImageList.h"
+#include "ProgramError.h"
 #include "SqlDialect.h"
 #include "parcels/CardFolderKey.h"
+#include "parcels/CardPictureDelegate.h"
 #include "parcels/CardRowStyle.h"
 #include "parcels/FolderStatements.h"
 #include "shell/ParcelGridColumn.h"
@@ -119,6 +121,91 @@ TEST_P(CardGridTest, TheHistoryColumnShowsWhetherAParcelHasTransactions)
     };
     EXPECT_EQ(picture("0104001001000"), ImageList::Picture("check").toImage());
     EXPECT_EQ(picture("0104001002000"), ImageList::Picture("delete").toImage());
+
+    // The picture stands alone in the middle of its cell; text cells are
+    // laid out as usual.
+    struct Probe : CardPictureDelegate {
+        using CardPictureDelegate::initStyleOption;
+    } probe;
+    QStyleOptionViewItem option;
+    probe.initStyleOption(&option, f->dgCards->model()->index(0, 0));
+    EXPECT_EQ(option.decorationPosition, QStyleOptionViewItem::Top);
+    EXPECT_EQ(option.decorationAlignment, Qt::AlignCenter);
+    QStyleOptionViewItem text;
+    probe.initStyleOption(&text, f->dgCards->model()->index(0, 1));
+    EXPECT_EQ(text.decorationPosition, QStyleOptionViewItem::Left);
+    EXPECT_TRUE(qobject_cast<CardPictureDelegate *>(f->dgCards->itemDelegate()));
+}
+
+TEST_P(CardGridTest, AFailingPictureIsReportedOnceAndPaintsPlain)
+{
+    struct Services : RecordingServices {
+        int asked = 0;
+        bool ParcelHasGenealogy(long) override
+        {
+            ++asked;
+            throw ProgramError(3704, "Operation is not allowed when the object is closed.");
+        }
+    };
+    Services services;
+    f->grid.reset();
+    f->grid = std::make_unique<CardGrid>(f->state, *f->dgCards, services);
+    f->grid->SetColumns({{"GenealogyHistory", "History", 600, false, "GH"}, {"PIN", "PIN"}});
+    f->grid->SetTree(f->tree.get());
+    f->tree->SetGrid(f->grid.get());
+    f->Open({"A01", "B0104", "C0104001"});
+    ASSERT_GT(f->Rows(), 1);
+    for (int r = 0; r < f->Rows(); ++r)
+        EXPECT_FALSE(f->dgCards->model()->index(r, 0).data(Qt::DecorationRole).isValid());
+    f->dgCards->repaint();
+    EXPECT_GT(services.asked, 1);
+    ASSERT_EQ(f->prompter.texts().size(), 1) << qPrintable(f->prompter.texts().join("\n"));
+    EXPECT_TRUE(f->prompter.texts().first().contains("frmStart.dgCards_FetchCellStyle"));
+    EXPECT_TRUE(f->prompter.texts().first().contains("3704"));
+    // The next filling of the rows reports again.
+    f->Open({"A01", "B0104", "C0104002"});
+    f->dgCards->model()->index(0, 0).data(Qt::DecorationRole);
+    EXPECT_EQ(f->prompter.texts().size(), 2);
+}
+
+TEST_P(CardGridTest, AValueListColumnShowsTheDisplayTextOfItsValues)
+{
+    QList<ParcelGridColumn> columns = {{"PIN", "PIN"}};
+    ParcelGridColumn type{"PARCELTYPE", "Type"};
+    type.valueList = true;
+    type.valueItems = {{"1", "Condo Common Area"}, {"3", "Standard Parcel"}};
+    columns << type;
+    f->grid->SetColumns(columns);
+    f->Open({"A01", "B0104", "C0104003"});
+    const QStringList shown = f->Column("PARCELTYPE");
+    ASSERT_FALSE(shown.isEmpty());
+    for (int r = 0; r < shown.size(); ++r) {
+        const QString stored = f->dgCards->model()->index(r, 1).data(Qt::EditRole).toString();
+        const QString expected = stored == "1" ? "Condo Common Area" : stored == "3" ? "Standard Parcel" : stored;
+        EXPECT_EQ(shown.at(r), expected) << qPrintable(stored);
+    }
+    EXPECT_TRUE(shown.contains("Standard Parcel"));
+}
+
+TEST_P(CardGridTest, ALeftClickSelectsTheWholeRowAndRunsTheHub)
+{
+    f->Open({"A01", "B0104", "C0104001"});
+    const QString pin = f->Column("PIN").at(2);
+    const int hub = f->services.hubRuns;
+    QTest::mouseClick(f->dgCards->viewport(), Qt::LeftButton, {}, rectOf(pin).center());
+    EXPECT_EQ(f->grid->SelectedParcelIds(), QList<long>({id(pin)}));
+    EXPECT_EQ(f->services.hubRuns, hub + 1);
+}
+
+TEST_P(CardGridTest, AHeadingClickWithNoFolderSelectedIsReported)
+{
+    f->Open({"A01", "B0104", "C0104001"});
+    const int rows = f->Rows();
+    f->trvCard->setCurrentItem(nullptr);
+    f->grid->dgCards_HeadClick(f->ColumnOf("PIN"));
+    EXPECT_EQ(f->Rows(), rows);
+    ASSERT_EQ(f->prompter.texts().size(), 1);
+    EXPECT_TRUE(f->prompter.texts().first().contains("frmStart.OpenTreeViewFolder"));
 }
 
 TEST_P(CardGridTest, HeadingClicksSortUpDownThenBackKeepingTheSelectedParcels)

@@ -108,6 +108,11 @@ TEST_P(CardTreeTest, ExpandingAgainRereadsTheChildrenAndKeepsTheOpenFolder)
     EXPECT_EQ(CardTree::KeyOf(open), "C0104001");
     EXPECT_EQ(open, f->tree->Node("C0104001"));
     EXPECT_TRUE(CardTree::ImageOf(open).startsWith("opened"));
+    // The selected folder too, so that a heading click sorts its parcels.
+    EXPECT_EQ(f->tree->SelectedNode(), open);
+    const int rows = f->Rows();
+    f->grid->dgCards_HeadClick(0);
+    EXPECT_EQ(f->Rows(), rows);
 }
 
 TEST_P(CardTreeTest, IncompleteOrNullPinsMakeNoFolderAndFillUnknown)
@@ -167,6 +172,8 @@ TEST_P(CardTreeTest, CollapsingAnAncestorOfTheOpenFolderOpensIt)
     QTreeWidgetItem *section = f->tree->Node("B0104");
     section->setExpanded(false);
     EXPECT_EQ(f->tree->OpenFolderNode(), section);
+    EXPECT_EQ(f->tree->SelectedNode(), section);
+    EXPECT_EQ(f->tree->GetSelectedTreePin(), "0104");
     EXPECT_EQ(f->Rows(), 0);
     EXPECT_TRUE(f->sbrMain->PanelText(1).startsWith("Section 04, "));
 }
