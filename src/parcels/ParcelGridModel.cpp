@@ -80,8 +80,11 @@ void ParcelGridModel::Load(QSqlQuery &query, const QString &statement)
     if (m_autoColumns) {
         // Without a laid-out grid every field is a column.
         m_columns.clear();
-        for (int f = 0; f < fields; ++f)
-            m_columns << ParcelGridColumn{record.fieldName(f), record.fieldName(f)};
+        for (int f = 0; f < fields; ++f) {
+            ParcelGridColumn column;
+            column.dataField = column.caption = record.fieldName(f);
+            m_columns << column;
+        }
     }
     bindColumns();
     endResetModel();

@@ -1,6 +1,5 @@
 #include "PinSegmentHelpers.h"
 
-#include "DatabaseError.h"
 #include "FieldDefinition.h"
 #include "FieldDefinitions.h"
 #include "GlyphFields.h"
@@ -104,9 +103,6 @@ QString BuildGlyphFieldList(ProgramState &state, const GlyphFields *segments, bo
                              [&](const QString &name) { return dialect.QuoteIdentifier(type, name); });
         return list;
     } catch (const ProgramError &e) {
-        number = e.Number();
-        description = e.Description();
-    } catch (const DatabaseError &e) {
         number = e.Number();
         description = e.Description();
     } catch (const std::exception &e) {

@@ -139,7 +139,7 @@ TEST_P(CardTreeTest, APrefixMatchesItsCharactersLiterally)
     f->tree->InitCardTree();
     QTreeWidgetItem *township = f->Open({"A01"});
     ASSERT_NE(township, nullptr);
-    for (const QString &key : {"B01_4", "B01X4", "B01%4", "B01'4"}) {
+    for (const QString key : {"B01_4", "B01X4", "B01%4", "B01'4"}) {
         QTreeWidgetItem *section = f->tree->Node(key);
         ASSERT_NE(section, nullptr) << qPrintable(key);
         section->setExpanded(true);
@@ -243,8 +243,9 @@ TEST_P(CardTreeTest, ARightClickOpensTheFolderThenShowsItsMenu)
         QTest::mouseClick(f->trvCard->viewport(), Qt::RightButton, {}, rect.center());
         EXPECT_EQ(f->tree->OpenFolderNode(), node) << c.name;
         EXPECT_EQ(f->services.menuItems, c.items) << c.name;
-        if (!c.items.isEmpty())
+        if (!c.items.isEmpty()) {
             EXPECT_EQ(f->services.menuCaptions, c.captions) << c.name;
+        }
         // A folder the program opens afterwards shows no menu.
         f->services.menuItems.clear();
         f->tree->trvCard_NodeClick(f->tree->Node(CardFolderKey::Root));

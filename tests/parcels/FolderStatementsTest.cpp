@@ -89,8 +89,9 @@ TEST(FolderStatements, GridAndCountStatementsPerFolderKindAndSort)
     for (const auto &c : cases) {
         FolderStatements sql(s.state);
         EXPECT_EQ(sql.GridRows(c.key, c.sortField, c.sortMode), c.rows) << c.name;
-        if (!c.count.isEmpty())
+        if (!c.count.isEmpty()) {
             EXPECT_EQ(sql.Count(c.key), c.count) << c.name;
+        }
     }
 }
 
