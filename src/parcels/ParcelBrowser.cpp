@@ -68,6 +68,13 @@ ParcelBrowser::ParcelBrowser(ProgramState &state, frmStart &window)
     m_grid->SetTree(m_tree.get());
     m_grid->SetStatusBar(&window.sbrMain());
 
+    m_recorder = std::make_unique<LegacyTaskRecorder>(state, recorderHooks());
+    m_hub = std::make_unique<SelectionHub>(state, window.abrMain(), window.sbrMain(),
+                                           *window.Pages().tabPlugIns(), hubHooks());
+}
+
+SelectionHub::Hooks ParcelBrowser::hubHooks()
+{
     SelectionHub::Hooks hooks;
     hooks.selectedRows = [this] {
         QList<SelectionToolRules::Row> rows;
@@ -90,14 +97,16 @@ ParcelBrowser::ParcelBrowser(ProgramState &state, frmStart &window)
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
     };
-    LegacyTaskRecorder::Hooks recorded;
-    recorded.integrationOn = [this] { return m_window.abrMain().Tool("btnIntegration")->isChecked(); };
-    recorded.processEvents = [] { QCoreApplication::processEvents(); };
-    recorded.updateTaskTabGrid = [this](int tab, bool ask) { UpdateTaskTabGrid(tab, ask); };
-    m_recorder = std::make_unique<LegacyTaskRecorder>(state, std::move(recorded));
+    return hooks;
+}
 
-    m_hub = std::make_unique<SelectionHub>(state, window.abrMain(), window.sbrMain(),
-                                           *window.Pages().tabPlugIns(), std::move(hooks));
+LegacyTaskRecorder::Hooks ParcelBrowser::recorderHooks()
+{
+    LegacyTaskRecorder::Hooks hooks;
+    hooks.integrationOn = [this] { return m_window.abrMain().Tool("btnIntegration")->isChecked(); };
+    hooks.processEvents = [] { QCoreApplication::processEvents(); };
+    hooks.updateTaskTabGrid = [this](int tab, bool ask) { UpdateTaskTabGrid(tab, ask); };
+    return hooks;
 }
 
 ParcelBrowser::~ParcelBrowser()

@@ -8,6 +8,8 @@
 
 #include "CardServices.h"
 #include "ParcelServices.h"
+#include "SelectionHub.h"
+#include "taskstore/LegacyTaskRecorder.h"
 #include "shell/RecordStyles.h"
 
 #include <QObject>
@@ -17,11 +19,9 @@
 class CardGrid;
 class CardTree;
 class GridRefresh;
-class LegacyTaskRecorder;
 class QSqlQuery;
 class ParcelIncrement;
 class ParcelLocator;
-class SelectionHub;
 class frmStart;
 struct ProgramState;
 
@@ -66,6 +66,8 @@ public:
     void ChangeParcelType(long newType);
 
 private:
+    SelectionHub::Hooks hubHooks();
+    LegacyTaskRecorder::Hooks recorderHooks();
     GridRefresh refresh();
     ParcelLocator locator();
     ParcelIncrement increment();
