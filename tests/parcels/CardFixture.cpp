@@ -105,6 +105,15 @@ CardFixture::~CardFixture()
     window.reset();
 }
 
+void CardFixture::ReplaceGrid(CardServices &gridServices, const QList<ParcelGridColumn> &columns)
+{
+    grid.reset();
+    grid = std::make_unique<CardGrid>(state, *dgCards, gridServices);
+    grid->SetColumns(columns);
+    grid->SetTree(tree.get());
+    tree->SetGrid(grid.get());
+}
+
 bool CardFixture::Exec(const QString &sql)
 {
     QSqlQuery query(sample->Database());

@@ -59,6 +59,9 @@ public:
     std::unique_ptr<CardGrid> grid;
     RecordStyles styles;
 
+    // A new grid on dgCards with other services and columns, in place of
+    // the fixture's own.
+    void ReplaceGrid(CardServices &gridServices, const QList<ParcelGridColumn> &columns);
     // Runs a statement on the sample copy (test set-up); false on failure.
     bool Exec(const QString &sql);
     QString Table() const;

@@ -109,11 +109,7 @@ TEST_P(CardGridTest, TheHistoryColumnShowsWhetherAParcelHasTransactions)
         bool ParcelHasGenealogy(long parcelId) override { return withHistory.contains(parcelId); }
     };
     Services services;
-    f->grid.reset();
-    f->grid = std::make_unique<CardGrid>(f->state, *f->dgCards, services);
-    f->grid->SetColumns({{"GenealogyHistory", "History", 600, false, "GH"}, {"PIN", "PIN"}});
-    f->grid->SetTree(f->tree.get());
-    f->tree->SetGrid(f->grid.get());
+    f->ReplaceGrid(services, {{"GenealogyHistory", "History", 600, false, "GH"}, {"PIN", "PIN"}});
     services.withHistory = {id("0104001001000")};
     f->Open({"A01", "B0104", "C0104001"});
     const auto picture = [&](const QString &pin) {
@@ -148,11 +144,7 @@ TEST_P(CardGridTest, AFailingPictureIsReportedOnceAndPaintsPlain)
         }
     };
     Services services;
-    f->grid.reset();
-    f->grid = std::make_unique<CardGrid>(f->state, *f->dgCards, services);
-    f->grid->SetColumns({{"GenealogyHistory", "History", 600, false, "GH"}, {"PIN", "PIN"}});
-    f->grid->SetTree(f->tree.get());
-    f->tree->SetGrid(f->grid.get());
+    f->ReplaceGrid(services, {{"GenealogyHistory", "History", 600, false, "GH"}, {"PIN", "PIN"}});
     f->Open({"A01", "B0104", "C0104001"});
     ASSERT_GT(f->Rows(), 1);
     for (int r = 0; r < f->Rows(); ++r)
