@@ -15,8 +15,6 @@ class MapLinkService : public MapLinkServices {
 public:
     MapLinkService(ProgramState &state, frmStart &window);
 
-    MapLink &Link() { return m_link; }
-
     void ConnectToArcmap() override { m_link.ConnectToArcmap(); }
     void DisconnectFromArcmap() override { m_link.DisconnectFromArcmap(); }
     void SendToMRL(const QString &message) override { m_link.SendToMRL(message); }

@@ -2,7 +2,10 @@
 
 #include "TabObject.h"
 
+#include <QList>
 #include <QString>
+
+#include <memory>
 
 // A linked view of another database, shown on its own page.
 class clsLinkedView : public TabObject {
@@ -17,4 +20,14 @@ public:
     virtual bool HasRelatedRecord(const QString &value) = 0;
     // Reloads the view's grid for the current parcel.
     virtual void RefreshDatasource() = 0;
+
+    // The linked view among the page objects whose page is at that index;
+    // nullptr when none is.
+    static clsLinkedView *AtTab(const QList<std::shared_ptr<TabObject>> &objects, int tabIndex)
+    {
+        for (const auto &object : objects)
+            if (auto *view = dynamic_cast<clsLinkedView *>(object.get()); view && view->TabIndex() == tabIndex)
+                return view;
+        return nullptr;
+    }
 };

@@ -11,31 +11,22 @@
 #include "frmCustomIncrement.h"
 #include "frmSQLSelect.h"
 
-#include "PinGlyph.h"
-#include "PinGlyphs.h"
 #include "Prompter.h"
-#include "SqlDialect.h"
 #include "TabControl.h"
-#include "Twips.h"
+#include "SqlDialect.h"
 #include "maplink/ParcelTypeChange.h"
 #include "outside/clsLinkedView.h"
-#include "shell/ErrorText.h"
 #include "shell/GridFilterProxy.h"
 #include "shell/MainBar.h"
 #include "shell/MainPages.h"
 #include "shell/MainStatusBar.h"
-#include "shell/ParcelGridColumn.h"
 #include "shell/ProgramState.h"
 #include "shell/frmMenus.h"
 #include "shell/frmStart.h"
-#include "shell/modMessaging.h"
 #include "taskstore/LegacyTaskRecorder.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QHeaderView>
-#include <QMenu>
-#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTreeWidget>
@@ -48,14 +39,6 @@ public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-clsLinkedView *linkedViewAt(const ProgramState &state, int tabIndex)
-{
-    for (const auto &object : state.tabObjects)
-        if (auto *view = dynamic_cast<clsLinkedView *>(object.get()); view && view->TabIndex() == tabIndex)
-            return view;
-    return nullptr;
-}
 
 } // namespace
 
@@ -121,11 +104,7 @@ ParcelBrowser::~ParcelBrowser()
 void ParcelBrowser::SetGridColumns(QTableView &dgCards, const QList<ParcelGridColumn> &columns)
 {
     m_grid->SetColumns(columns);
-    dgCards.setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (int c = 0; c < columns.size(); ++c) {
-        dgCards.horizontalHeader()->resizeSection(c, Twips::ToPixelsX(columns[c].widthTwips));
-        dgCards.setColumnHidden(c, false);
-    }
+    ShowColumnWidths(dgCards, columns);
 }
 
 void ParcelBrowser::InitCardTree()
@@ -218,13 +197,13 @@ bool ParcelBrowser::ParcelHasGenealogy(long parcelId)
 
 QString ParcelBrowser::LinkedViewParentField(int tabIndex)
 {
-    clsLinkedView *view = linkedViewAt(m_state, tabIndex);
+    clsLinkedView *view = clsLinkedView::AtTab(m_state.tabObjects, tabIndex);
     return view ? view->ParentField() : QString();
 }
 
 bool ParcelBrowser::LinkedViewHasRecord(int tabIndex, const QString &value)
 {
-    clsLinkedView *view = linkedViewAt(m_state, tabIndex);
+    clsLinkedView *view = clsLinkedView::AtTab(m_state.tabObjects, tabIndex);
     return view && view->HasRelatedRecord(value);
 }
 

@@ -17,6 +17,11 @@ void ParcelServices::SetGridColumns(QTableView &dgCards, const QList<ParcelGridC
     dgCards.setModel(model);
     if (old && old->parent() == &dgCards)
         old->deleteLater();
+    ShowColumnWidths(dgCards, columns);
+}
+
+void ParcelServices::ShowColumnWidths(QTableView &dgCards, const QList<ParcelGridColumn> &columns)
+{
     for (int c = 0; c < columns.size(); ++c) {
         dgCards.horizontalHeader()->resizeSection(c, Twips::ToPixelsX(columns[c].widthTwips));
         dgCards.setColumnHidden(c, false);

@@ -47,4 +47,8 @@ public:
     virtual QString CurrentPin() { return QString(); }
     // The grid's selected rows, in the order of the selection.
     virtual QList<ToolCommands::SelectedParcel> SelectedParcels() { return {}; }
+
+protected:
+    // Shows every column at its laid-out width.
+    static void ShowColumnWidths(QTableView &dgCards, const QList<ParcelGridColumn> &columns);
 };

@@ -9,25 +9,24 @@
 #include "MainWindowShutDown.h"
 #include "MainWindowStart.h"
 #include "ProgramState.h"
+#include "ToolCommands.h"
 #include "WindowPlacement.h"
+#include "frmCountyList.h"
 #include "modMessaging.h"
 
-#include "ProgramError.h"
 #include "LinkingModel.h"
+#include "ProductInfo.h"
+#include "Prompter.h"
 #include "RegistrySettings.h"
-#include "maplink/PointClassTypes.h"
 #include "TabControl.h"
 #include "Twips.h"
+#include "maplink/MapLinkService.h"
+#include "maplink/PointClassTypes.h"
 #include "outside/clsLinkedView.h"
 #include "outside/clsPlugInManager.h"
-#include "maplink/MapLinkService.h"
 #include "parcels/ParcelBrowser.h"
-#include "reports/clsReport.h"
-#include "ProductInfo.h"
-#include "frmCountyList.h"
-#include "ToolCommands.h"
-#include "Prompter.h"
 #include "parcels/SelectionToolRules.h"
+#include "reports/clsReport.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -35,17 +34,14 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCursor>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QUrl>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QStandardItemModel>
 #include <QTableView>
+#include <QUrl>
 
 namespace {
 
@@ -307,13 +303,8 @@ void frmStart::ActivateMainTab(int index)
     } else if (key == "ToDoTab") {
         s.toDoTasks->RefreshToDoGrid();
     } else if (key.contains("LinkedViewTab")) {
-        for (const auto &object : m_state.tabObjects) {
-            auto *view = dynamic_cast<clsLinkedView *>(object.get());
-            if (view && view->TabIndex() == index) {
-                view->RefreshDatasource();
-                break;
-            }
-        }
+        if (clsLinkedView *view = clsLinkedView::AtTab(m_state.tabObjects, index))
+            view->RefreshDatasource();
     }
 }
 

@@ -40,14 +40,9 @@ protected:
         if (sample->Skipped())
             GTEST_SKIP() << "MARROWBY_TEST_PG is not set";
         ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
-        state.prompter = &prompter;
-        state.productTitle = "Marrowby Administrator";
-        state.productVersion = "4.2";
-        state.sqlDialect = std::make_unique<SqlDialect>();
+        sample->PrepareState(state, prompter);
         state.currentProject = std::make_shared<ProjectConnection>();
         state.currentProject->setSchema(sample->Schema());
-        state.adoConnection = sample->ConnectionName();
-        state.databaseType = GetParam() == SampleBackend::SQLite ? 1 : 5;
         TableNames::SetDefaultNames(state);
     }
 

@@ -247,16 +247,21 @@ long SampleProject::ParcelId(const QString &pin) const
     return id;
 }
 
-void SampleProject::OpenAsCurrentProject(ProgramState &state, Prompter &prompter, const QString &localFolder) const
+void SampleProject::PrepareState(ProgramState &state, Prompter &prompter) const
 {
     state.prompter = &prompter;
     state.productTitle = QStringLiteral("Marrowby Administrator");
     state.productVersion = QStringLiteral("4.2");
-    state.localFiles = std::make_unique<LocalFiles>(localFolder);
     state.sqlDialect = std::make_unique<SqlDialect>();
-    state.currentProject = m_project;
-    state.projects = {state.currentProject};
     state.adoConnection = ConnectionName();
     QString error;
     state.databaseType = state.sqlDialect->GetDatabaseType(state.adoConnection, error);
+}
+
+void SampleProject::OpenAsCurrentProject(ProgramState &state, Prompter &prompter, const QString &localFolder) const
+{
+    PrepareState(state, prompter);
+    state.localFiles = std::make_unique<LocalFiles>(localFolder);
+    state.currentProject = m_project;
+    state.projects = {state.currentProject};
 }

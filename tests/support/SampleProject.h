@@ -73,6 +73,9 @@ public:
     // The id of the parcel with this PIN, or -1.
     long ParcelId(const QString &pin) const;
 
+    // Points the program state at this copy: the prompter, the product, the
+    // SQL dialect, the open connection and its database kind.
+    void PrepareState(ProgramState &state, Prompter &prompter) const;
     // Puts the copy into the program state as the start dialog leaves it
     // when it opens the project "Sample County" (the only one listed): the
     // prompter, the product, local files in that folder, the SQL dialect,

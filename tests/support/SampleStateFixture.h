@@ -35,13 +35,8 @@ protected:
         if (sample->Skipped())
             GTEST_SKIP() << "MARROWBY_TEST_PG is not set";
         ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
-        state.prompter = &prompter;
-        state.productTitle = "Marrowby Administrator";
-        state.productVersion = "4.2";
-        state.sqlDialect = std::make_unique<SqlDialect>();
+        sample->PrepareState(state, prompter);
         state.currentProject = sample->Project();
-        state.adoConnection = sample->ConnectionName();
-        state.databaseType = Backend() == SampleBackend::PostgreSQL ? 5 : 1;
         state.currentUserID = 2;
         TableNames::SetDefaultNames(state);
         NoPages pages;
