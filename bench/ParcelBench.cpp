@@ -8,17 +8,17 @@
 // parcels) and kept beside the program for later runs of the same size.
 #include "RegisterGenerator.h"
 
-#include "PinGlyph.h"
-#include "PinGlyphs.h"
-#include "SqlDialect.h"
+#include "platform/PinGlyph.h"
+#include "platform/PinGlyphs.h"
+#include "platform/SqlDialect.h"
 #include "parcels/CardFolderKey.h"
 #include "parcels/CardGrid.h"
 #include "parcels/CardServices.h"
 #include "parcels/CardTree.h"
 #include "parcels/ParcelGridModel.h"
 #include "parcels/FolderStatements.h"
-#include "shell/ProgramState.h"
-#include "shell/TableNames.h"
+#include "base/ProgramState.h"
+#include "base/TableNames.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
 // marrowby-admin: the parcel register administration program.
 #include <QApplication>
 
-#include "QtPrompter.h"
-#include "shell/ProgramState.h"
-#include "shell/frmCountyList.h"
+#include "platform/QtPrompter.h"
+#include "base/ProgramState.h"
+#include "app/frmCountyList.h"
 
 int main(int argc, char **argv)
 {

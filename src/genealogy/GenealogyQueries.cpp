@@ -1,9 +1,9 @@
-#include "GenealogyQueries.h"
+#include "genealogy/GenealogyQueries.h"
 
-#include "SqlDialect.h"
-#include "shell/ErrorText.h"
-#include "shell/ProgramState.h"
-#include "shell/modMessaging.h"
+#include "platform/SqlDialect.h"
+#include "base/ErrorText.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

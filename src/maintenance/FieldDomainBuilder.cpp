@@ -1,12 +1,12 @@
-#include "FieldDomainBuilder.h"
+#include "maintenance/FieldDomainBuilder.h"
 
-#include "DatabaseError.h"
-#include "FieldDefinition.h"
-#include "ProgramError.h"
-#include "SqlDialect.h"
-#include "shell/ErrorText.h"
-#include "shell/ProgramState.h"
-#include "shell/modMessaging.h"
+#include "platform/DatabaseError.h"
+#include "platform/FieldDefinition.h"
+#include "platform/ProgramError.h"
+#include "platform/SqlDialect.h"
+#include "base/ErrorText.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MaintenanceServices.h"
+#include "maintenance/MaintenanceServices.h"
 
 // Stands in for record maintenance until it is built.
 class MaintenanceStandIn : public MaintenanceServices {

@@ -1,14 +1,14 @@
-#include "MapLink.h"
+#include "maplink/MapLink.h"
 
-#include "MapLinkMessage.h"
-#include "MapLinkWindow.h"
-#include "MapReplyStatus.h"
-#include "ReplyDispatcher.h"
+#include "maplink/MapLinkMessage.h"
+#include "maplink/MapLinkWindow.h"
+#include "maplink/MapReplyStatus.h"
+#include "maplink/ReplyDispatcher.h"
 
-#include "ProjectConnection.h"
-#include "shell/ErrorText.h"
-#include "shell/ProgramState.h"
-#include "shell/modMessaging.h"
+#include "platform/ProjectConnection.h"
+#include "base/ErrorText.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -6,8 +6,8 @@
 // reply status with the event loop turning, shows the connection's state in
 // the main window, and hands every reply line to the reply dispatch.
 
-#include "LinkingModel.h"
-#include "ReplyLineBuffer.h"
+#include "platform/LinkingModel.h"
+#include "maplink/ReplyLineBuffer.h"
 
 #include <QAbstractSocket>
 #include <QObject>

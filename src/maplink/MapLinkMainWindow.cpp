@@ -1,9 +1,9 @@
-#include "MapLinkMainWindow.h"
+#include "maplink/MapLinkMainWindow.h"
 
-#include "shell/MainBar.h"
-#include "shell/MainPages.h"
-#include "shell/MainStatusBar.h"
-#include "shell/frmStart.h"
+#include "app/MainBar.h"
+#include "app/MainPages.h"
+#include "app/MainStatusBar.h"
+#include "app/frmStart.h"
 #include "taskstore/TaskCompletion.h"
 
 #include <QAction>

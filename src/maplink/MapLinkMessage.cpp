@@ -1,4 +1,4 @@
-#include "MapLinkMessage.h"
+#include "maplink/MapLinkMessage.h"
 
 QString MapLinkMessage::EditSessionMessage()
 {

@@ -1,4 +1,4 @@
-#include "MapLinkReply.h"
+#include "maplink/MapLinkReply.h"
 
 MapLinkReply MapLinkReply::Parse(const QString &line)
 {

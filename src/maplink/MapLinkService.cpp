@@ -1,4 +1,4 @@
-#include "MapLinkService.h"
+#include "maplink/MapLinkService.h"
 
 MapLinkService::MapLinkService(ProgramState &state, frmStart &window)
     : m_window(state, window), m_link(state, m_window)

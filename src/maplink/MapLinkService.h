@@ -4,9 +4,9 @@
 // window's status bar, tools and grid caption, and the replies' calls into
 // the parcel tree and grid and the task viewer.
 
-#include "MapLink.h"
-#include "MapLinkMainWindow.h"
-#include "MapLinkServices.h"
+#include "maplink/MapLink.h"
+#include "maplink/MapLinkMainWindow.h"
+#include "maplink/MapLinkServices.h"
 
 class frmStart;
 struct ProgramState;

@@ -1,6 +1,6 @@
-#include "PointClassTypes.h"
+#include "maplink/PointClassTypes.h"
 
-#include "LinkingModel.h"
+#include "platform/LinkingModel.h"
 
 void PointClassTypes::Clear()
 {

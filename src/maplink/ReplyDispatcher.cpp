@@ -1,14 +1,14 @@
-#include "ReplyDispatcher.h"
+#include "maplink/ReplyDispatcher.h"
 
-#include "MapLink.h"
-#include "MapLinkMessage.h"
-#include "MapLinkWindow.h"
-#include "MapReplyStatus.h"
+#include "maplink/MapLink.h"
+#include "maplink/MapLinkMessage.h"
+#include "maplink/MapLinkWindow.h"
+#include "maplink/MapReplyStatus.h"
 
-#include "ProgramError.h"
-#include "shell/ErrorText.h"
-#include "shell/ProgramState.h"
-#include "shell/modMessaging.h"
+#include "platform/ProgramError.h"
+#include "base/ErrorText.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
 
 #include <exception>
 

@@ -7,8 +7,8 @@
 // parcels to the create-task grid, reports located parcels and shows the
 // geodatabase version.
 
-#include "LinkStatusRecords.h"
-#include "MapLinkReply.h"
+#include "maplink/LinkStatusRecords.h"
+#include "maplink/MapLinkReply.h"
 
 #include <QString>
 

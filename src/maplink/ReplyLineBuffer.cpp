@@ -1,4 +1,4 @@
-#include "ReplyLineBuffer.h"
+#include "maplink/ReplyLineBuffer.h"
 
 QStringList ReplyLineBuffer::Append(const QString &text)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TabObject.h"
+#include "base/services/TabObject.h"
 
 #include <QList>
 #include <QString>

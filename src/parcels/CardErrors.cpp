@@ -1,9 +1,9 @@
-#include "CardErrors.h"
+#include "parcels/CardErrors.h"
 
-#include "DatabaseError.h"
-#include "ProgramError.h"
-#include "shell/ErrorText.h"
-#include "shell/modMessaging.h"
+#include "platform/DatabaseError.h"
+#include "platform/ProgramError.h"
+#include "base/ErrorText.h"
+#include "base/modMessaging.h"
 
 #include <stdexcept>
 

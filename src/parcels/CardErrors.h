@@ -4,7 +4,7 @@
 // the program's standard text, naming the procedure and, when a statement
 // was running, the statement as the last query.
 
-#include "shell/ErrorText.h"
+#include "base/ErrorText.h"
 
 #include <QString>
 

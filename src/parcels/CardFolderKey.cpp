@@ -1,4 +1,4 @@
-#include "CardFolderKey.h"
+#include "parcels/CardFolderKey.h"
 
 CardFolderKey::Kind CardFolderKey::KindOf(const QString &key)
 {

@@ -1,4 +1,4 @@
-#include "CardPictureDelegate.h"
+#include "parcels/CardPictureDelegate.h"
 
 void CardPictureDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {

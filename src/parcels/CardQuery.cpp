@@ -1,7 +1,7 @@
-#include "CardQuery.h"
+#include "parcels/CardQuery.h"
 
-#include "DatabaseError.h"
-#include "shell/ProgramState.h"
+#include "platform/DatabaseError.h"
+#include "base/ProgramState.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

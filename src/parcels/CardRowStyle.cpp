@@ -1,4 +1,4 @@
-#include "CardRowStyle.h"
+#include "parcels/CardRowStyle.h"
 
 QString CardRowStyle::Choose(const QString &active, bool pinComplete, const QString &status)
 {

@@ -1,6 +1,6 @@
-#include "CardServices.h"
+#include "parcels/CardServices.h"
 
-#include "shell/frmMenus.h"
+#include "app/frmMenus.h"
 
 #include <QMenu>
 

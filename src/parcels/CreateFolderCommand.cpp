@@ -1,13 +1,13 @@
-#include "CreateFolderCommand.h"
+#include "parcels/CreateFolderCommand.h"
 
-#include "CardTree.h"
-#include "PinGlyph.h"
-#include "PinGlyphs.h"
-#include "ProgramError.h"
-#include "frmNewFolder.h"
-#include "shell/ErrorText.h"
-#include "shell/ProgramState.h"
-#include "shell/modMessaging.h"
+#include "parcels/CardTree.h"
+#include "platform/PinGlyph.h"
+#include "platform/PinGlyphs.h"
+#include "platform/ProgramError.h"
+#include "parcels/frmNewFolder.h"
+#include "base/ErrorText.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
-#include "FolderStatements.h"
+#include "parcels/FolderStatements.h"
 
-#include "CardFolderKey.h"
-#include "PinGlyph.h"
-#include "PinGlyphs.h"
-#include "PinSegmentHelpers.h"
-#include "SqlDialect.h"
-#include "shell/ProgramState.h"
+#include "parcels/CardFolderKey.h"
+#include "platform/PinGlyph.h"
+#include "platform/PinGlyphs.h"
+#include "parcels/PinSegmentHelpers.h"
+#include "platform/SqlDialect.h"
+#include "base/ProgramState.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
-#include "GridRefresh.h"
+#include "parcels/GridRefresh.h"
 
-#include "DatabaseError.h"
-#include "ProgramError.h"
-#include "shell/ErrorText.h"
-#include "shell/ProgramState.h"
-#include "shell/modMessaging.h"
+#include "platform/DatabaseError.h"
+#include "platform/ProgramError.h"
+#include "base/ErrorText.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
 
 #include <exception>
 

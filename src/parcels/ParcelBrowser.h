@@ -6,11 +6,11 @@
 // serves the main window (ParcelServices) and is what the tree and the grid
 // reach of the rest of the program (CardServices).
 
-#include "CardServices.h"
-#include "ParcelServices.h"
-#include "SelectionHub.h"
+#include "parcels/CardServices.h"
+#include "parcels/ParcelServices.h"
+#include "parcels/SelectionHub.h"
 #include "taskstore/LegacyTaskRecorder.h"
-#include "shell/RecordStyles.h"
+#include "base/RecordStyles.h"
 
 #include <QObject>
 

@@ -1,15 +1,15 @@
-#include "ParcelGridModel.h"
+#include "parcels/ParcelGridModel.h"
 
-#include "CardRowStyle.h"
-#include "CardServices.h"
-#include "GridStyles.h"
-#include "ImageList.h"
-#include "PinGlyph.h"
-#include "PinGlyphs.h"
-#include "SqlDialect.h"
-#include "shell/GridFilterProxy.h"
-#include "shell/GridRowFilter.h"
-#include "shell/ProgramState.h"
+#include "parcels/CardRowStyle.h"
+#include "parcels/CardServices.h"
+#include "platform/GridStyles.h"
+#include "platform/ImageList.h"
+#include "platform/PinGlyph.h"
+#include "platform/PinGlyphs.h"
+#include "platform/SqlDialect.h"
+#include "base/GridFilterProxy.h"
+#include "base/GridRowFilter.h"
+#include "base/ProgramState.h"
 
 #include <QBrush>
 #include <QSqlField>

@@ -5,7 +5,7 @@
 // are told apart by their parcel id. The model gives each row the colours of
 // its record style and each indicator cell its picture.
 
-#include "shell/ParcelGridColumn.h"
+#include "base/ParcelGridColumn.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

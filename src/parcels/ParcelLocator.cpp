@@ -1,14 +1,14 @@
-#include "ParcelLocator.h"
+#include "parcels/ParcelLocator.h"
 
-#include "DatabaseError.h"
-#include "PinGlyph.h"
-#include "PinGlyphs.h"
-#include "PinSegmentHelpers.h"
-#include "ProgramError.h"
-#include "SqlDialect.h"
-#include "shell/ErrorText.h"
-#include "shell/ProgramState.h"
-#include "shell/modMessaging.h"
+#include "platform/DatabaseError.h"
+#include "platform/PinGlyph.h"
+#include "platform/PinGlyphs.h"
+#include "parcels/PinSegmentHelpers.h"
+#include "platform/ProgramError.h"
+#include "platform/SqlDialect.h"
+#include "base/ErrorText.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,13 +1,13 @@
-#include "ParcelNumbering.h"
+#include "parcels/ParcelNumbering.h"
 
-#include "DatabaseError.h"
-#include "PinGlyph.h"
-#include "PinGlyphs.h"
-#include "ProgramError.h"
-#include "SqlDialect.h"
-#include "shell/ErrorText.h"
-#include "shell/ProgramState.h"
-#include "shell/modMessaging.h"
+#include "platform/DatabaseError.h"
+#include "platform/PinGlyph.h"
+#include "platform/PinGlyphs.h"
+#include "platform/ProgramError.h"
+#include "platform/SqlDialect.h"
+#include "base/ErrorText.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,16 +1,16 @@
-#include "ParcelPickList.h"
+#include "parcels/ParcelPickList.h"
 
-#include "DatabaseError.h"
-#include "FieldDefinitions.h"
-#include "ImageList.h"
-#include "PinGlyph.h"
-#include "PinGlyphs.h"
-#include "ProgramError.h"
-#include "SqlDialect.h"
+#include "platform/DatabaseError.h"
+#include "platform/FieldDefinitions.h"
+#include "platform/ImageList.h"
+#include "platform/PinGlyph.h"
+#include "platform/PinGlyphs.h"
+#include "platform/ProgramError.h"
+#include "platform/SqlDialect.h"
 #include "parcels/PinSegmentHelpers.h"
-#include "shell/ErrorText.h"
-#include "shell/ProgramState.h"
-#include "shell/modMessaging.h"
+#include "base/ErrorText.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

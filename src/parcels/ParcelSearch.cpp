@@ -1,14 +1,14 @@
-#include "ParcelSearch.h"
+#include "parcels/ParcelSearch.h"
 
-#include "FieldDefinition.h"
-#include "PinGlyph.h"
-#include "PinGlyphs.h"
-#include "PinSegmentHelpers.h"
-#include "ProgramError.h"
-#include "SqlDialect.h"
-#include "shell/ErrorText.h"
-#include "shell/ProgramState.h"
-#include "shell/modMessaging.h"
+#include "platform/FieldDefinition.h"
+#include "platform/PinGlyph.h"
+#include "platform/PinGlyphs.h"
+#include "parcels/PinSegmentHelpers.h"
+#include "platform/ProgramError.h"
+#include "platform/SqlDialect.h"
+#include "base/ErrorText.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
-#include "ParcelServices.h"
+#include "parcels/ParcelServices.h"
 
-#include "Twips.h"
-#include "shell/ParcelGridColumn.h"
+#include "platform/Twips.h"
+#include "base/ParcelGridColumn.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>

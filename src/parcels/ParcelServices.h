@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ToolCommands.h"
+#include "app/ToolCommands.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "PickListTransTypes.h"
+#include "parcels/PickListTransTypes.h"
 
-#include "DatabaseError.h"
-#include "SqlDialect.h"
-#include "shell/ProgramState.h"
+#include "platform/DatabaseError.h"
+#include "platform/SqlDialect.h"
+#include "base/ProgramState.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

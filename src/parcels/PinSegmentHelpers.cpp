@@ -1,14 +1,14 @@
-#include "PinSegmentHelpers.h"
+#include "parcels/PinSegmentHelpers.h"
 
-#include "FieldDefinition.h"
-#include "FieldDefinitions.h"
-#include "GlyphFields.h"
-#include "PinGlyphs.h"
-#include "ProgramError.h"
-#include "SqlDialect.h"
-#include "shell/ErrorText.h"
-#include "shell/ProgramState.h"
-#include "shell/modMessaging.h"
+#include "platform/FieldDefinition.h"
+#include "platform/FieldDefinitions.h"
+#include "platform/GlyphFields.h"
+#include "platform/PinGlyphs.h"
+#include "platform/ProgramError.h"
+#include "platform/SqlDialect.h"
+#include "base/ErrorText.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
 
 #include <QStringList>
 

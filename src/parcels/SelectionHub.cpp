@@ -1,13 +1,13 @@
-#include "SelectionHub.h"
+#include "parcels/SelectionHub.h"
 
-#include "LinkingModel.h"
-#include "ProgramError.h"
-#include "TabControl.h"
-#include "shell/ErrorText.h"
-#include "shell/MainBar.h"
-#include "shell/MainStatusBar.h"
-#include "shell/ProgramState.h"
-#include "shell/modMessaging.h"
+#include "platform/LinkingModel.h"
+#include "platform/ProgramError.h"
+#include "platform/TabControl.h"
+#include "base/ErrorText.h"
+#include "app/MainBar.h"
+#include "app/MainStatusBar.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
 
 #include <QAction>
 

@@ -4,7 +4,7 @@
 // bar and the right-hand pages in step with the parcels selected in the
 // parcel grid. Every change of the grid's rows or selection ends here.
 
-#include "SelectionToolRules.h"
+#include "parcels/SelectionToolRules.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "SelectionToolRules.h"
+#include "parcels/SelectionToolRules.h"
 
 const QStringList &SelectionToolRules::ToolNames()
 {

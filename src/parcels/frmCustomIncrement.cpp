@@ -1,8 +1,8 @@
-#include "frmCustomIncrement.h"
+#include "parcels/frmCustomIncrement.h"
 
-#include "Prompter.h"
-#include "shell/ProgramState.h"
-#include "shell/modMessaging.h"
+#include "platform/Prompter.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
 
 #include <QHBoxLayout>
 #include <QIntValidator>

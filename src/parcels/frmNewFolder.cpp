@@ -1,8 +1,8 @@
-#include "frmNewFolder.h"
+#include "parcels/frmNewFolder.h"
 
-#include "Prompter.h"
-#include "shell/ProgramState.h"
-#include "shell/modMessaging.h"
+#include "platform/Prompter.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,11 +1,11 @@
-#include "frmSQLSelect.h"
+#include "parcels/frmSQLSelect.h"
 
-#include "FieldDefinition.h"
-#include "FieldDefinitions.h"
-#include "ProgramError.h"
-#include "shell/ErrorText.h"
-#include "shell/ProgramState.h"
-#include "shell/modMessaging.h"
+#include "platform/FieldDefinition.h"
+#include "platform/FieldDefinitions.h"
+#include "platform/ProgramError.h"
+#include "base/ErrorText.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
 
 #include <QCheckBox>
 #include <QComboBox>

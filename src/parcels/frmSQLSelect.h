@@ -5,7 +5,7 @@
 // search (ParcelSearch) and closes the dialog; the last search is offered
 // again the next time.
 
-#include "ParcelSearch.h"
+#include "parcels/ParcelSearch.h"
 
 #include <QDialog>
 

@@ -1,14 +1,14 @@
-#include "frmSelectParcels.h"
+#include "parcels/frmSelectParcels.h"
 
-#include "DatabaseError.h"
-#include "ProgramError.h"
-#include "Prompter.h"
-#include "Twips.h"
+#include "platform/DatabaseError.h"
+#include "platform/ProgramError.h"
+#include "platform/Prompter.h"
+#include "platform/Twips.h"
 #include "parcels/ParcelPickList.h"
 #include "parcels/PickListTransTypes.h"
-#include "shell/ErrorText.h"
-#include "shell/ProgramState.h"
-#include "shell/modMessaging.h"
+#include "base/ErrorText.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "CondoLinkingModel.h"
+#include "platform/CondoLinkingModel.h"
 
-#include "JsonSettingReader.h"
+#include "platform/JsonSettingReader.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "ConnectionSource.h"
+#include "platform/ConnectionSource.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "ControlPosition.h"
+#include "platform/ControlPosition.h"
 
-#include "JsonSettingReader.h"
+#include "platform/JsonSettingReader.h"
 
 #include <QJsonDocument>
 

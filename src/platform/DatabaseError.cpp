@@ -1,4 +1,4 @@
-#include "DatabaseError.h"
+#include "platform/DatabaseError.h"
 
 #include <QSqlError>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProgramError.h"
+#include "platform/ProgramError.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "DomainValues.h"
+#include "platform/DomainValues.h"
 
 #include <stdexcept>
 

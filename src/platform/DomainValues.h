@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DomainValue.h"
+#include "platform/DomainValue.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "ErrorReport.h"
+#include "platform/ErrorReport.h"
 
-#include "Prompter.h"
+#include "platform/Prompter.h"
 
 ErrorReport::ErrorReport(Prompter *prompter) : m_prompter(prompter) {}
 

@@ -1,6 +1,6 @@
-#include "FieldDefinition.h"
+#include "platform/FieldDefinition.h"
 
-#include "JsonSettingReader.h"
+#include "platform/JsonSettingReader.h"
 
 void FieldDefinition::readJson(JsonSettingReader &reader)
 {

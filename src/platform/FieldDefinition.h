@@ -10,8 +10,8 @@
 // "skipOnInsert" and "format" (a FieldFormat). Missing members take the
 // defaults below; unknown members are ignored. Schema facts are never stored.
 
-#include "DomainValues.h"
-#include "FieldFormat.h"
+#include "platform/DomainValues.h"
+#include "platform/FieldFormat.h"
 
 #include <QJsonObject>
 #include <QString>

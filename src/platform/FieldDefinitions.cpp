@@ -1,6 +1,6 @@
-#include "FieldDefinitions.h"
+#include "platform/FieldDefinitions.h"
 
-#include "JsonSettingReader.h"
+#include "platform/JsonSettingReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

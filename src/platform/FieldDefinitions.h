@@ -7,7 +7,7 @@
 // The PARCELTABLEFIELDS setting stores a set as a JSON list of field objects
 // (see FieldDefinition).
 
-#include "FieldDefinition.h"
+#include "platform/FieldDefinition.h"
 
 #include <QList>
 #include <QString>

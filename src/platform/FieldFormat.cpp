@@ -1,6 +1,6 @@
-#include "FieldFormat.h"
+#include "platform/FieldFormat.h"
 
-#include "JsonSettingReader.h"
+#include "platform/JsonSettingReader.h"
 
 void FieldFormat::readJson(JsonSettingReader &reader)
 {

@@ -5,7 +5,7 @@
 // members carry the names below in camel case ("controlKind", "valueList",
 // "maxValue", "layout", ...); missing members keep the defaults.
 
-#include "FieldLayout.h"
+#include "platform/FieldLayout.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "FieldLayout.h"
+#include "platform/FieldLayout.h"
 
-#include "JsonSettingReader.h"
+#include "platform/JsonSettingReader.h"
 
 void FieldLayout::readJson(JsonSettingReader &reader)
 {

@@ -3,8 +3,8 @@
 // A field's editor and label on the maintenance controls page. Stored as the
 // JSON object {"control": ControlPosition, "label": LabelLayout}.
 
-#include "ControlPosition.h"
-#include "LabelLayout.h"
+#include "platform/ControlPosition.h"
+#include "platform/LabelLayout.h"
 
 #include <QJsonObject>
 

@@ -1,4 +1,4 @@
-#include "FilterHeader.h"
+#include "platform/FilterHeader.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>

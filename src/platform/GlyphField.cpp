@@ -1,8 +1,8 @@
-#include "GlyphField.h"
+#include "platform/GlyphField.h"
 
 #include <QStringList>
 
-#include "ProgramError.h"
+#include "platform/ProgramError.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 // Values of a segment are counted like an odometer whose wheels are those
 // classes, so counting order is the order of the characters' codes.
 
-#include "GlyphIncrementCode.h"
-#include "GlyphValueRange.h"
-#include "OneBasedList.h"
+#include "platform/GlyphIncrementCode.h"
+#include "platform/GlyphValueRange.h"
+#include "platform/OneBasedList.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "GlyphFields.h"
+#include "platform/GlyphFields.h"
 
 int GlyphFields::IndexOfLetter(const QString &letter) const
 {

@@ -2,8 +2,8 @@
 
 // The segments of a parcel-number format in PIN order, addressed from 1.
 
-#include "GlyphField.h"
-#include "OneBasedList.h"
+#include "platform/GlyphField.h"
+#include "platform/OneBasedList.h"
 
 class GlyphFields : public OneBasedList<GlyphField> {
 public:

@@ -1,6 +1,6 @@
-#include "GridLayout.h"
+#include "platform/GridLayout.h"
 
-#include "Twips.h"
+#include "platform/Twips.h"
 
 #include <QHeaderView>
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "GridLayoutFile.h"
+#include "platform/GridLayoutFile.h"
 
 #include <QDir>
 #include <QFile>

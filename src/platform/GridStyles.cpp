@@ -1,4 +1,4 @@
-#include "GridStyles.h"
+#include "platform/GridStyles.h"
 
 #include <QAbstractItemView>
 

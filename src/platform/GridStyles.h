@@ -5,7 +5,7 @@
 // view ("Styles"), made on first use, so whoever styles the grid and whoever
 // paints it share it.
 
-#include "GridStyle.h"
+#include "platform/GridStyle.h"
 
 #include <QList>
 #include <QObject>

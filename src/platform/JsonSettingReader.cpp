@@ -1,4 +1,4 @@
-#include "JsonSettingReader.h"
+#include "platform/JsonSettingReader.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

@@ -1,6 +1,6 @@
-#include "LabelLayout.h"
+#include "platform/LabelLayout.h"
 
-#include "JsonSettingReader.h"
+#include "platform/JsonSettingReader.h"
 
 void LabelLayout::readJson(JsonSettingReader &reader)
 {

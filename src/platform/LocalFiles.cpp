@@ -1,6 +1,6 @@
-#include "LocalFiles.h"
+#include "platform/LocalFiles.h"
 
-#include "ProgramError.h"
+#include "platform/ProgramError.h"
 
 #include <QDir>
 #include <QStandardPaths>

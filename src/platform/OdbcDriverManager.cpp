@@ -1,4 +1,4 @@
-#include "OdbcDriverManager.h"
+#include "platform/OdbcDriverManager.h"
 
 #include <QLibrary>
 #include <QSqlDatabase>

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "ProgramError.h"
+#include "platform/ProgramError.h"
 #include <vector>
 
 template <typename T>

@@ -1,8 +1,8 @@
-#include "PinGlyph.h"
+#include "platform/PinGlyph.h"
 
 #include <QRegularExpression>
 
-#include "ProgramError.h"
+#include "platform/ProgramError.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // The format is read from its setup text (PinGlyph::DeSerialize); the text
 // form is described in ARCHITECTURE.md, "Parcel-number format text".
 
-#include "GlyphFields.h"
+#include "platform/GlyphFields.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "PinGlyphs.h"
+#include "platform/PinGlyphs.h"
 
 #include <algorithm>
-#include "ProgramError.h"
+#include "platform/ProgramError.h"
 
 bool PinGlyphs::Exists(const QString &key) const
 {

@@ -3,7 +3,7 @@
 // The parcel-number formats of the open project, by key. The program uses
 // the item "Database", the format of the stored PINs.
 
-#include "PinGlyph.h"
+#include "platform/PinGlyph.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "ProjectConnection.h"
+#include "platform/ProjectConnection.h"
 
-#include "ConnectionSource.h"
+#include "platform/ConnectionSource.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>

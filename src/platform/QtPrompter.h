@@ -2,7 +2,7 @@
 
 // The prompter of the running program: real message boxes and dialogs.
 
-#include "Prompter.h"
+#include "platform/Prompter.h"
 
 class QtPrompter : public Prompter {
 public:

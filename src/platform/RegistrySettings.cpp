@@ -1,4 +1,4 @@
-#include "RegistrySettings.h"
+#include "platform/RegistrySettings.h"
 
 #include <QSettings>
 

@@ -1,8 +1,8 @@
-#include "SchemaCache.h"
+#include "platform/SchemaCache.h"
 
-#include "SchemaReader.h"
-#include "SchemaRecordset.h"
-#include "SqlDialect.h"
+#include "platform/SchemaReader.h"
+#include "platform/SchemaRecordset.h"
+#include "platform/SqlDialect.h"
 
 #include <QSqlDatabase>
 

@@ -1,10 +1,10 @@
-#include "SchemaReader.h"
+#include "platform/SchemaReader.h"
 
-#include "AdoType.h"
-#include "DatabaseError.h"
-#include "DatabaseType.h"
-#include "SchemaRecordset.h"
-#include "SqlConverter.h"
+#include "platform/AdoType.h"
+#include "platform/DatabaseError.h"
+#include "platform/DatabaseType.h"
+#include "platform/SchemaRecordset.h"
+#include "platform/SqlConverter.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>

@@ -1,4 +1,4 @@
-#include "SchemaRecordset.h"
+#include "platform/SchemaRecordset.h"
 
 QVariant SchemaRecordset::Value(int row, const QString &field) const
 {

@@ -1,6 +1,6 @@
-#include "SqlConverter.h"
+#include "platform/SqlConverter.h"
 
-#include "DatabaseType.h"
+#include "platform/DatabaseType.h"
 
 #include <QSet>
 

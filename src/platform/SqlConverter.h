@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SqlTokenizer.h"
+#include "platform/SqlTokenizer.h"
 
 #include <QList>
 #include <QString>

@@ -1,12 +1,12 @@
-#include "SqlDialect.h"
+#include "platform/SqlDialect.h"
 
-#include "AdoType.h"
-#include "DatabaseError.h"
-#include "DatabaseType.h"
-#include "FieldDefinition.h"
-#include "OdbcDriverManager.h"
-#include "SchemaRecordset.h"
-#include "SqlConverter.h"
+#include "platform/AdoType.h"
+#include "platform/DatabaseError.h"
+#include "platform/DatabaseType.h"
+#include "platform/FieldDefinition.h"
+#include "platform/OdbcDriverManager.h"
+#include "platform/SchemaRecordset.h"
+#include "platform/SqlConverter.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

@@ -1,4 +1,4 @@
-#include "SqlTokenizer.h"
+#include "platform/SqlTokenizer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "TabControl.h"
+#include "platform/TabControl.h"
 
 #include <QMouseEvent>
 #include <QTabBar>

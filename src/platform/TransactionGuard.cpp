@@ -1,7 +1,7 @@
-#include "TransactionGuard.h"
+#include "platform/TransactionGuard.h"
 
-#include "DatabaseError.h"
-#include "DatabaseType.h"
+#include "platform/DatabaseError.h"
+#include "platform/DatabaseType.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -4,7 +4,7 @@
 // (letter case ignored), as the program's keyed collections are. A missing
 // key raises ProgramError 5, an index out of range ProgramError 9.
 
-#include "ProgramError.h"
+#include "platform/ProgramError.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportServices.h"
+#include "reports/ReportServices.h"
 
 // Stands in for the reports until they are built.
 class ReportStandIn : public ReportServices {

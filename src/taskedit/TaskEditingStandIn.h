@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TaskEditingServices.h"
+#include "taskedit/TaskEditingServices.h"
 
 // Stands in for task editing until it is built. It knows one task type, so
 // that a project can be opened.

@@ -1,4 +1,4 @@
-#include "clsExtInheritance.h"
+#include "taskedit/clsExtInheritance.h"
 
 #include <QStringList>
 

@@ -1,12 +1,12 @@
-#include "LegacyTaskRecorder.h"
+#include "taskstore/LegacyTaskRecorder.h"
 
-#include "DatabaseError.h"
-#include "SqlDialect.h"
-#include "TransactionGuard.h"
-#include "shell/ErrorText.h"
-#include "shell/ProgramState.h"
-#include "shell/modGlobals.h"
-#include "shell/modMessaging.h"
+#include "platform/DatabaseError.h"
+#include "platform/SqlDialect.h"
+#include "platform/TransactionGuard.h"
+#include "base/ErrorText.h"
+#include "base/ProgramState.h"
+#include "base/modGlobals.h"
+#include "base/modMessaging.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TaskCommitServices.h"
+#include "taskstore/TaskCommitServices.h"
 
 // Stands in for the task viewer until it is built.
 class TaskCommitStandIn : public TaskCommitServices {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ToDoTaskServices.h"
+#include "todotasks/ToDoTaskServices.h"
 
 // Stands in for the to-do page until it is built.
 class ToDoTaskStandIn : public ToDoTaskServices {

@@ -1,9 +1,9 @@
-#include "clsToDoTasks.h"
+#include "todotasks/clsToDoTasks.h"
 
-#include "ProgramError.h"
-#include "shell/ErrorText.h"
-#include "shell/ProgramState.h"
-#include "shell/modMessaging.h"
+#include "platform/ProgramError.h"
+#include "base/ErrorText.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
 
 #include <QStringList>
 

@@ -8,14 +8,14 @@
 #include "SampleProject.h"
 #include "ScriptedPrompter.h"
 
-#include "LocalFiles.h"
-#include "ProjectConnection.h"
-#include "SqlDialect.h"
+#include "platform/LocalFiles.h"
+#include "platform/ProjectConnection.h"
+#include "platform/SqlDialect.h"
 #include "parcels/frmSQLSelect.h"
-#include "shell/MainBar.h"
-#include "shell/MainStatusBar.h"
-#include "shell/ProgramState.h"
-#include "shell/frmStart.h"
+#include "app/MainBar.h"
+#include "app/MainStatusBar.h"
+#include "base/ProgramState.h"
+#include "app/frmStart.h"
 
 #include <QAction>
 #include <QComboBox>

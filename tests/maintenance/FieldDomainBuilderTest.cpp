@@ -1,10 +1,10 @@
-#include "FieldDefinition.h"
+#include "platform/FieldDefinition.h"
 #include "ScriptedPrompter.h"
-#include "SqlDialect.h"
+#include "platform/SqlDialect.h"
 #include "TestDatabases.h"
 #include "maintenance/FieldDomainBuilder.h"
-#include "shell/ProgramState.h"
-#include "shell/TableNames.h"
+#include "base/ProgramState.h"
+#include "base/TableNames.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

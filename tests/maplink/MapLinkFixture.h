@@ -8,14 +8,14 @@
 #include "QtPrinters.h"
 #include "ScriptedPrompter.h"
 
-#include "LinkingModel.h"
-#include "DatabaseType.h"
-#include "ProjectConnection.h"
-#include "SqlDialect.h"
+#include "platform/LinkingModel.h"
+#include "platform/DatabaseType.h"
+#include "platform/ProjectConnection.h"
+#include "platform/SqlDialect.h"
 #include "maplink/MapLink.h"
 #include "maplink/MapLinkWindow.h"
-#include "shell/ProgramState.h"
-#include "shell/TableNames.h"
+#include "base/ProgramState.h"
+#include "base/TableNames.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -4,14 +4,14 @@
 #include "QtPrinters.h"
 #include "ScriptedPrompter.h"
 
-#include "LinkingModel.h"
+#include "platform/LinkingModel.h"
 #include "maplink/MapLink.h"
 #include "maplink/MapLinkMainWindow.h"
-#include "shell/MainBar.h"
-#include "shell/MainPages.h"
-#include "shell/MainStatusBar.h"
-#include "shell/ProgramState.h"
-#include "shell/frmStart.h"
+#include "app/MainBar.h"
+#include "app/MainPages.h"
+#include "app/MainStatusBar.h"
+#include "base/ProgramState.h"
+#include "app/frmStart.h"
 
 #include <QAction>
 #include <QLabel>

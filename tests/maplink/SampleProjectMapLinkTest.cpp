@@ -6,7 +6,7 @@
 #include "QtPrinters.h"
 #include "SampleStateFixture.h"
 
-#include "LinkingModel.h"
+#include "platform/LinkingModel.h"
 #include "maplink/MapLink.h"
 #include "maplink/MapLinkWindow.h"
 #include "taskstore/TaskCompletion.h"

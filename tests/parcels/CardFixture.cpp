@@ -1,9 +1,9 @@
 #include "CardFixture.h"
 
-#include "PinGlyph.h"
-#include "PinGlyphs.h"
-#include "SqlDialect.h"
-#include "shell/TableNames.h"
+#include "platform/PinGlyph.h"
+#include "platform/PinGlyphs.h"
+#include "platform/SqlDialect.h"
+#include "base/TableNames.h"
 
 #include <QAction>
 #include <QMenu>

@@ -9,11 +9,11 @@
 #include "parcels/CardServices.h"
 #include "parcels/CardTree.h"
 #include "parcels/ParcelGridModel.h"
-#include "shell/MainStatusBar.h"
-#include "shell/ProgramState.h"
-#include "shell/RecordStyles.h"
-#include "shell/frmMenus.h"
-#include "shell/frmStart.h"
+#include "app/MainStatusBar.h"
+#include "base/ProgramState.h"
+#include "base/RecordStyles.h"
+#include "app/frmMenus.h"
+#include "app/frmStart.h"
 
 #include <QStringList>
 #include <QTableView>

@@ -2,16 +2,16 @@
 // the three-state heading sort, the filter bar, the right-button selection
 // and the card menu. Rows are told apart by parcel id throughout.
 #include "CardFixture.h"
-#include "FilterHeader.h"
-#include "GridStyles.h"
-#include "ImageList.h"
-#include "ProgramError.h"
-#include "SqlDialect.h"
+#include "platform/FilterHeader.h"
+#include "platform/GridStyles.h"
+#include "platform/ImageList.h"
+#include "platform/ProgramError.h"
+#include "platform/SqlDialect.h"
 #include "parcels/CardFolderKey.h"
 #include "parcels/CardPictureDelegate.h"
 #include "parcels/CardRowStyle.h"
 #include "parcels/FolderStatements.h"
-#include "shell/ParcelGridColumn.h"
+#include "base/ParcelGridColumn.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>

@@ -3,13 +3,13 @@
 // rules, driven through the dialog's objectNames.
 
 #include "CardFixture.h"
-#include "PinGlyph.h"
-#include "PinGlyphs.h"
+#include "platform/PinGlyph.h"
+#include "platform/PinGlyphs.h"
 #include "ScriptedPrompter.h"
 #include "parcels/CreateFolderCommand.h"
 #include "parcels/frmNewFolder.h"
 #include "parcels/CardFolderKey.h"
-#include "shell/ProgramState.h"
+#include "base/ProgramState.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 // The statements of the folder tree and the parcel grid, in the base dialect
 // (a generic ODBC source keeps it), blank for blank.
-#include "DatabaseType.h"
-#include "PinGlyph.h"
-#include "PinGlyphs.h"
-#include "SqlDialect.h"
+#include "platform/DatabaseType.h"
+#include "platform/PinGlyph.h"
+#include "platform/PinGlyphs.h"
+#include "platform/SqlDialect.h"
 #include "parcels/FolderStatements.h"
-#include "shell/ProgramState.h"
+#include "base/ProgramState.h"
 
 #include <gtest/gtest.h>
 

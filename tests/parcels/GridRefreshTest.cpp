@@ -4,10 +4,10 @@
 
 #include "ScriptedPrompter.h"
 
-#include "DatabaseError.h"
-#include "ProgramError.h"
+#include "platform/DatabaseError.h"
+#include "platform/ProgramError.h"
 #include "parcels/GridRefresh.h"
-#include "shell/ProgramState.h"
+#include "base/ProgramState.h"
 
 #include <gtest/gtest.h>
 

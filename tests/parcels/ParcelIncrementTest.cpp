@@ -5,8 +5,8 @@
 
 #include "SampleStateTest.h"
 
-#include "PinGlyph.h"
-#include "PinGlyphs.h"
+#include "platform/PinGlyph.h"
+#include "platform/PinGlyphs.h"
 #include "parcels/ParcelIncrement.h"
 #include "parcels/ParcelNumbering.h"
 #include "parcels/frmCustomIncrement.h"

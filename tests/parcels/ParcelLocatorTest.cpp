@@ -4,7 +4,7 @@
 
 #include "SampleStateTest.h"
 
-#include "SqlDialect.h"
+#include "platform/SqlDialect.h"
 #include "parcels/ParcelLocator.h"
 
 #include <QSet>

@@ -4,9 +4,9 @@
 
 #include "SampleStateTest.h"
 
-#include "FieldDefinition.h"
-#include "FieldDefinitions.h"
-#include "SqlDialect.h"
+#include "platform/FieldDefinition.h"
+#include "platform/FieldDefinitions.h"
+#include "platform/SqlDialect.h"
 #include "parcels/ParcelSearch.h"
 #include "parcels/frmSQLSelect.h"
 

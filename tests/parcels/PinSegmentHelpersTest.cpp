@@ -1,13 +1,13 @@
 #include "parcels/PinSegmentHelpers.h"
 
-#include "DatabaseType.h"
-#include "FieldDefinitions.h"
-#include "PinGlyphs.h"
-#include "ProgramError.h"
-#include "PinGlyph.h"
+#include "platform/DatabaseType.h"
+#include "platform/FieldDefinitions.h"
+#include "platform/PinGlyphs.h"
+#include "platform/ProgramError.h"
+#include "platform/PinGlyph.h"
 #include "ScriptedPrompter.h"
-#include "SqlDialect.h"
-#include "shell/ProgramState.h"
+#include "platform/SqlDialect.h"
+#include "base/ProgramState.h"
 
 #include <gtest/gtest.h>
 

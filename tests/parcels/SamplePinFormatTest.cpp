@@ -1,4 +1,4 @@
-#include "PinGlyph.h"
+#include "platform/PinGlyph.h"
 
 #include <QFile>
 #include <QRegularExpression>

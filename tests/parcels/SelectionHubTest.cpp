@@ -4,14 +4,14 @@
 
 #include "ScriptedPrompter.h"
 
-#include "LinkingModel.h"
-#include "ProgramError.h"
-#include "TabControl.h"
+#include "platform/LinkingModel.h"
+#include "platform/ProgramError.h"
+#include "platform/TabControl.h"
 #include "parcels/SelectionHub.h"
 #include "parcels/SelectionToolRules.h"
-#include "shell/MainBar.h"
-#include "shell/MainStatusBar.h"
-#include "shell/ProgramState.h"
+#include "app/MainBar.h"
+#include "app/MainStatusBar.h"
+#include "base/ProgramState.h"
 
 #include <QAction>
 #include <QMainWindow>

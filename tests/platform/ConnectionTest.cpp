@@ -1,9 +1,9 @@
-#include "ConnectionSource.h"
-#include "DatabaseError.h"
-#include "DatabaseType.h"
-#include "ProjectConnection.h"
+#include "platform/ConnectionSource.h"
+#include "platform/DatabaseError.h"
+#include "platform/DatabaseType.h"
+#include "platform/ProjectConnection.h"
 #include "TestDatabases.h"
-#include "TransactionGuard.h"
+#include "platform/TransactionGuard.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "ControlPosition.h"
-#include "FieldDefinitions.h"
+#include "platform/ControlPosition.h"
+#include "platform/FieldDefinitions.h"
 
 #include <gtest/gtest.h>
 

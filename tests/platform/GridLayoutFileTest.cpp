@@ -1,6 +1,6 @@
 // The grid layouts that the shut-down saves under the project's name.
 
-#include "GridLayoutFile.h"
+#include "platform/GridLayoutFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

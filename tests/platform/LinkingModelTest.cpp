@@ -1,4 +1,4 @@
-#include "CondoLinkingModel.h"
+#include "platform/CondoLinkingModel.h"
 
 #include <gtest/gtest.h>
 

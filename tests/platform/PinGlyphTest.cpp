@@ -1,9 +1,9 @@
-#include "PinGlyph.h"
-#include "PinGlyphs.h"
+#include "platform/PinGlyph.h"
+#include "platform/PinGlyphs.h"
 
 #include <gtest/gtest.h>
 
-#include "ProgramError.h"
+#include "platform/ProgramError.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ProductInfo.h"
+#include "platform/ProductInfo.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "DatabaseType.h"
-#include "ProjectConnection.h"
-#include "SqlDialect.h"
+#include "platform/DatabaseType.h"
+#include "platform/ProjectConnection.h"
+#include "platform/SqlDialect.h"
 #include "TestDatabases.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "SchemaCache.h"
-#include "SchemaRecordset.h"
+#include "platform/SchemaCache.h"
+#include "platform/SchemaRecordset.h"
 #include "TestDatabases.h"
 
 #include <QSqlDatabase>

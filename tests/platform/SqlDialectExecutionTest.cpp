@@ -1,6 +1,6 @@
 // The dialect's output is run on each kind of database, not only compared as text.
-#include "DatabaseType.h"
-#include "SqlDialect.h"
+#include "platform/DatabaseType.h"
+#include "platform/SqlDialect.h"
 #include "TestDatabases.h"
 
 #include <QSqlDatabase>

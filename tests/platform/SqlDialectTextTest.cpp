@@ -1,5 +1,5 @@
-#include "DatabaseType.h"
-#include "SqlDialect.h"
+#include "platform/DatabaseType.h"
+#include "platform/SqlDialect.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -4,7 +4,7 @@
 // make genealogies.
 #include "SampleProject.h"
 
-#include "LocalFiles.h"
+#include "platform/LocalFiles.h"
 
 #include <QFile>
 

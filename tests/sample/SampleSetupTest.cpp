@@ -4,10 +4,10 @@
 // model are understood.
 #include "SampleProject.h"
 
-#include "CondoLinkingModel.h"
-#include "ControlPosition.h"
-#include "FieldDefinitions.h"
-#include "PinGlyph.h"
+#include "platform/CondoLinkingModel.h"
+#include "platform/ControlPosition.h"
+#include "platform/FieldDefinitions.h"
+#include "platform/PinGlyph.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

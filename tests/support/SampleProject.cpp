@@ -1,8 +1,8 @@
 #include "SampleProject.h"
 
-#include "LocalFiles.h"
-#include "SqlDialect.h"
-#include "shell/ProgramState.h"
+#include "platform/LocalFiles.h"
+#include "platform/SqlDialect.h"
+#include "base/ProgramState.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProjectConnection.h"
+#include "platform/ProjectConnection.h"
 #include "TestDatabases.h"
 
 #include <QSqlDatabase>

@@ -4,14 +4,14 @@
 // start leaves it: table names, the Setup table read, and the transaction
 // type ids of the task editing's start.
 
-#include "ProjectConnection.h"
+#include "platform/ProjectConnection.h"
 #include "SampleProject.h"
 #include "ScriptedPrompter.h"
-#include "SqlDialect.h"
-#include "shell/ProgramState.h"
-#include "shell/SetupTableLoader.h"
-#include "shell/SetupTablePages.h"
-#include "shell/TableNames.h"
+#include "platform/SqlDialect.h"
+#include "base/ProgramState.h"
+#include "app/SetupTableLoader.h"
+#include "app/SetupTablePages.h"
+#include "base/TableNames.h"
 
 #include <QSqlQuery>
 

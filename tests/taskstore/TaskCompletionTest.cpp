@@ -1,10 +1,10 @@
 #include "QtPrinters.h"
 #include "ScriptedPrompter.h"
 
-#include "DatabaseType.h"
-#include "SqlDialect.h"
-#include "shell/ProgramState.h"
-#include "shell/TableNames.h"
+#include "platform/DatabaseType.h"
+#include "platform/SqlDialect.h"
+#include "base/ProgramState.h"
+#include "base/TableNames.h"
 #include "taskstore/TaskCompletion.h"
 
 #include <QSqlDatabase>

@@ -1,0 +1,211 @@
+#include "app/MainPages.h"
+
+#include "platform/TabControl.h"
+#include "platform/Twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableView>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+const MainPages::PageSpec MainPages::kPlugInPages[8] = {
+    {"MaintenanceGridTab", "&Maintenance Grid View"},
+    {"MaintenanceControlsTab", "&Maintenance Controls View"},
+    {"GenealogyTab", "&Genealogy"},
+    {"ToDoTab", "To &Do"},
+    {"TaskEditorTab", "&Task Editor"},
+    {"LinkedViewTab0", "Base Linked View Tab"},
+    {"SwapTableTab", "Swap Table Tab"},
+    {"LaunchUrlTab", "&Launch URL"},
+};
+
+namespace {
+
+template <typename T>
+T *named(T *widget, const char *name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+QTableView *grid(QWidget *parent, const char *name)
+{
+    auto *view = named(new QTableView(parent), name);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->verticalHeader()->setDefaultSectionSize(20);
+    return view;
+}
+
+QWidget *page(QWidget *parent, const char *key)
+{
+    return named(new QWidget(parent), key);
+}
+
+void place(QWidget *w, int leftTwips, int topTwips, int widthTwips, int heightTwips)
+{
+    w->setGeometry(Twips::ToPixelsX(leftTwips), Twips::ToPixelsY(topTwips), Twips::ToPixelsX(widthTwips),
+                   Twips::ToPixelsY(heightTwips));
+}
+
+} // namespace
+
+MainPages::MainPages(QWidget *window) : QObject(window)
+{
+    setObjectName("MainPages");
+    m_central = named(new QWidget(window), "fraMain");
+    auto *outer = new QHBoxLayout(m_central);
+    outer->setContentsMargins(2, 2, 2, 2);
+    auto *split = named(new QSplitter(Qt::Horizontal, m_central), "splMain");
+    outer->addWidget(split);
+    split->addWidget(buildLeft());
+
+    auto *right = named(new QSplitter(Qt::Vertical, split), "splRight");
+    right->addWidget(buildGrid());
+    m_tabPlugIns = named(new TabControl(right), "tabPlugIns");
+    right->addWidget(m_tabPlugIns);
+    buildPlugInPages();
+    right->setStretchFactor(0, 1);
+    right->setStretchFactor(1, 1);
+    split->addWidget(right);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({260, 620});
+
+    // The point-class list stands over the tool bars at the right edge; the
+    // window's resize keeps it there. Hidden until the project lists classes.
+    m_cboPointClassTypes = named(new QComboBox(window), "cboPointClassTypes");
+    m_cboPointClassTypes->setGeometry(0, 2, Twips::ToPixelsX(3200), 22);
+    m_cboPointClassTypes->hide();
+}
+
+QWidget *MainPages::buildLeft()
+{
+    m_tabToC = named(new TabControl, "tabToC");
+    auto *folders = page(m_tabToC, "FoldersTab");
+    auto *fl = new QVBoxLayout(folders);
+    fl->setContentsMargins(2, 2, 2, 2);
+    m_trvCard = named(new QTreeWidget(folders), "trvCard");
+    m_trvCard->setHeaderHidden(true);
+    fl->addWidget(m_trvCard);
+    m_tabToC->AddPage(folders, "FoldersTab", "&Folders");
+
+    auto *viewer = page(m_tabToC, "TaskViewerTab");
+    auto *vl = new QVBoxLayout(viewer);
+    vl->setContentsMargins(2, 2, 2, 2);
+    m_cboTaskFilter = named(new QComboBox(viewer), "cboTaskFilter");
+    m_grdTasks = grid(viewer, "grdTasks");
+    vl->addWidget(m_cboTaskFilter);
+    vl->addWidget(m_grdTasks);
+    m_tabToC->AddPage(viewer, "TaskViewerTab", "&Task Viewer");
+    return m_tabToC;
+}
+
+QWidget *MainPages::buildGrid()
+{
+    auto *box = named(new QWidget, "fraCards");
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_cardsCaption = named(new QLabel(box), "lblCardsCaption");
+    m_cardsCaption->setAlignment(Qt::AlignCenter);
+    m_cardsCaption->setAutoFillBackground(true);
+    m_cardsCaption->setBackgroundRole(QPalette::Dark);
+    m_cardsCaption->setForegroundRole(QPalette::BrightText);
+    m_cardsCaption->setContentsMargins(4, 3, 4, 3);
+    m_dgCards = grid(box, "dgCards");
+    m_dgCards->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    layout->addWidget(m_cardsCaption);
+    layout->addWidget(m_dgCards, 1);
+    return box;
+}
+
+void MainPages::buildPlugInPages()
+{
+    for (const PageSpec &spec : kPlugInPages) {
+        const QString key = spec.key;
+        QWidget *content = nullptr;
+        if (key == "TaskEditorTab") {
+            content = buildTaskEditorPage();
+        } else {
+            content = page(m_tabPlugIns, spec.key);
+            auto *layout = new QVBoxLayout(content);
+            layout->setContentsMargins(2, 2, 2, 2);
+            if (key == "MaintenanceGridTab") {
+                m_grdMaintenance = grid(content, "grdMaintenance");
+                layout->addWidget(m_grdMaintenance);
+            } else if (key == "GenealogyTab") {
+                m_trvGenealogy = named(new QTreeWidget(content), "trvGenealogy");
+                m_trvGenealogy->setHeaderHidden(true);
+                layout->addWidget(m_trvGenealogy);
+            } else if (key == "ToDoTab") {
+                m_grdToDo = grid(content, "grdToDo");
+                layout->addWidget(m_grdToDo);
+            } else if (key == "LaunchUrlTab") {
+                auto *web = named(new QTextBrowser(content), "webLaunchURL");
+                web->setOpenExternalLinks(true);
+                layout->addWidget(web);
+            } else {
+                layout->addStretch(1);
+            }
+        }
+        m_tabPlugIns->AddPage(content, spec.key, spec.caption);
+    }
+}
+
+QWidget *MainPages::buildTaskEditorPage()
+{
+    auto *content = page(m_tabPlugIns, "TaskEditorTab");
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel("Task Type:", content));
+    top->addWidget(named(new QComboBox(content), "cboCtTaskTypes"), 1);
+    top->addWidget(new QLabel("Mode:", content));
+    top->addWidget(named(new QComboBox(content), "cboCtTaskMode"), 1);
+    top->addWidget(new QLabel("Attachment Type:", content));
+    top->addWidget(named(new QComboBox(content), "cboAttachmentTypes"), 1);
+    layout->addLayout(top);
+    m_grdCtParcels = grid(content, "grdCtParcels");
+    layout->addWidget(m_grdCtParcels, 1);
+    auto *bottom = new QHBoxLayout;
+    buildSelectChildren(content);
+    bottom->addWidget(m_fraCtSelectChildren);
+    bottom->addStretch(1);
+    layout->addLayout(bottom);
+    return content;
+}
+
+void MainPages::buildSelectChildren(QWidget *parent)
+{
+    // Controls stand at fixed places (twips) inside the frame, as the
+    // start moves some of them by the state code.
+    m_fraCtSelectChildren = named(new QGroupBox("Select Children", parent), "fraCtSelectChildren");
+    m_fraCtSelectChildren->setFixedSize(Twips::ToPixelsX(6000), Twips::ToPixelsY(1150));
+    QWidget *f = m_fraCtSelectChildren;
+    m_lblCtParcelType = named(new QLabel("Type:", f), "lblCtParcelType");
+    place(m_lblCtParcelType, 145, 360, 600, 300);
+    m_cboCtParcelType = named(new QComboBox(f), "cboCtParcelType");
+    place(m_cboCtParcelType, 780, 330, 1500, 330);
+    m_txtCtAddChildren = named(new QSpinBox(f), "txtCtAddChildren");
+    m_txtCtAddChildren->setRange(1, 999);
+    m_txtCtAddChildren->setValue(1);
+    place(m_txtCtAddChildren, 300, 330, 800, 330);
+    m_txtCtStartFrom = named(new QLineEdit(f), "txtCtStartFrom");
+    m_txtCtStartFrom->setPlaceholderText("Start From");
+    place(m_txtCtStartFrom, 1200, 330, 1900, 330);
+    m_cmdCtAddNewChild = named(new QPushButton("Add New", f), "cmdCtAddNewChild");
+    place(m_cmdCtAddNewChild, 3300, 300, 1300, 390);
+    m_chkNextAvailable = named(new QCheckBox("Next Available", f), "chkNextAvailable");
+    place(m_chkNextAvailable, 300, 750, 2200, 300);
+}

@@ -1,0 +1,127 @@
+#include "app/MainWindowShutDown.h"
+
+#include "base/ConnectionPooling.h"
+#include "base/ErrorText.h"
+#include "app/MainPages.h"
+#include "app/MainWindowServices.h"
+#include "base/ProgramState.h"
+#include "base/ProjectListFile.h"
+#include "app/frmStart.h"
+#include "base/modMessaging.h"
+
+#include "platform/DatabaseError.h"
+#include "platform/GridLayout.h"
+#include "platform/GridLayoutFile.h"
+#include "platform/LocalFiles.h"
+#include "platform/PinGlyphs.h"
+#include "platform/ProgramError.h"
+#include "platform/ProjectConnection.h"
+#include "platform/RegistrySettings.h"
+#include "platform/SqlDialect.h"
+#include "platform/Twips.h"
+#include "todotasks/clsToDoTasks.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFile>
+#include <QTableView>
+
+MainWindowShutDown::MainWindowShutDown(frmStart &window, ProgramState &state, MainWindowServices &services)
+    : m_window(window), m_state(state), m_services(services)
+{
+}
+
+bool MainWindowShutDown::Run()
+{
+    bool keep = false;
+    step([&] { keep = !releaseOpenToDoTask(); });
+    if (keep)
+        return false;
+    step([&] { saveSettings(); });
+    step([&] { stampProjectList(); });
+    step([&] { m_services.mapLink->DisconnectFromArcmap(); });
+    step([&] { ConnectionPooling::Toggle(m_state, false); });
+    m_state.extraTableColumns.clear();
+    step([&] { saveGridLayouts(); });
+    release();
+    return true;
+}
+
+void MainWindowShutDown::step(const std::function<void()> &work)
+{
+    auto report = [this](long number, const QString &description) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, number, description, ErrorText::Kind::Sub,
+                                                             "frmStart.Form_Unload"));
+    };
+    try {
+        work();
+    } catch (const ProgramError &e) {
+        report(e.Number(), e.Description());
+    } catch (const std::exception &e) {
+        report(5, QString::fromStdString(e.what()));
+    }
+}
+
+bool MainWindowShutDown::releaseOpenToDoTask()
+{
+    if (!m_state.toDoTasks || !m_state.toDoTasks->TaskIsOpen())
+        return true;
+    if (!modMessaging::AskYesNo(m_state, "Do you wish to abort the task?", "Quit Task?"))
+        return false;
+    m_services.toDoTasks->ReleaseTask();
+    return true;
+}
+
+void MainWindowShutDown::saveSettings()
+{
+    RegistrySettings settings;
+    const QRect frame = m_window.frameGeometry();
+    settings.Save("FormLeft", QString::number(qRound(Twips::FromPixelsX(frame.x()))));
+    settings.Save("FormTop", QString::number(qRound(Twips::FromPixelsY(frame.y()))));
+    settings.Save("FormWidth", QString::number(qRound(Twips::FromPixelsX(m_window.width()))));
+    settings.Save("FormHeight", QString::number(qRound(Twips::FromPixelsY(m_window.height()))));
+    settings.Save("NextAvailable", m_window.Pages().chkNextAvailable()->isChecked() ? "1" : "0");
+}
+
+void MainWindowShutDown::stampProjectList()
+{
+    if (!m_state.localFiles || !m_state.currentProject)
+        return;
+    ProjectListFile(m_state.localFiles->ProjectListFile())
+        .StampHistory(m_state.currentProject->Name(), QDateTime::currentDateTime());
+}
+
+void MainWindowShutDown::saveGridLayouts()
+{
+    if (!m_state.localFiles || !m_state.currentProject)
+        return;
+    const QString project = m_state.currentProject->Name();
+    const struct {
+        QTableView *grid;
+        QString file;
+        bool removeDefault;
+    } grids[] = {
+        {m_window.Pages().grdCtParcels(), m_state.localFiles->TaskGridLayoutFile(), true},
+        {m_window.Pages().grdMaintenance(), m_state.localFiles->MaintenanceGridLayoutFile(), false},
+    };
+    for (const auto &g : grids) {
+        // A grid that was not set up from its layout file is not saved back.
+        if (GridLayout::LayoutFileName(g.grid) == g.file)
+            step([&] {
+                GridLayoutFile::StoreProjectLayout(g.file, project, g.removeDefault, GridLayout::Capture(g.grid));
+            });
+    }
+}
+
+void MainWindowShutDown::release()
+{
+    m_window.setPlugInManager(nullptr);
+    m_state.pinGlyphs.reset();
+    m_state.tabObjects.clear();
+    if (m_state.currentProject)
+        m_state.currentProject->CloseConnection();
+    m_state.adoConnection.clear();
+    m_state.sqlDialect.reset();
+    m_state.externalInheritances.clear();
+    m_state.currentProject.reset();
+}

@@ -1,0 +1,299 @@
+#include "app/MainWindowStart.h"
+
+#include "base/ErrorText.h"
+#include "app/MainBar.h"
+#include "app/MainPages.h"
+#include "app/MainWindowServices.h"
+#include "app/ParcelCountCaptions.h"
+#include "app/ParcelGridColumns.h"
+#include "base/ProgramState.h"
+#include "app/SetupTableLoader.h"
+#include "base/TableNames.h"
+#include "app/frmStart.h"
+#include "base/modMessaging.h"
+
+#include "platform/DatabaseError.h"
+#include "platform/PinGlyphs.h"
+#include "platform/ProgramError.h"
+#include "platform/ProjectConnection.h"
+#include "platform/SchemaReader.h"
+#include "platform/SchemaRecordset.h"
+#include "platform/SqlDialect.h"
+#include "platform/TabControl.h"
+#include "platform/Twips.h"
+#include "outside/clsPlugInManager.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTableView>
+
+#include <stdexcept>
+
+namespace {
+
+const QString CrLf = "\r\n";
+
+// The table exists: an owner-qualified name ("schema.table") is compared
+// with each table's owner and name, any other name with the table's name
+// alone; letter case does not count.
+bool tableExists(const ProgramState &state, const QString &name)
+{
+    const auto tables = SchemaReader(state.adoConnection, state.databaseType).Tables();
+    const bool qualified = name.count('.') == 1;
+    for (int row = 0; row < tables->Count(); ++row) {
+        QString found = tables->Text(row, "TABLE_NAME");
+        if (qualified)
+            found = tables->Text(row, "TABLE_SCHEMA") + "." + found;
+        if (found.toLower() == name.toLower())
+            return true;
+    }
+    return false;
+}
+
+bool columnExists(const ProgramState &state, const QString &column, const QString &table)
+{
+    const qsizetype point = table.indexOf('.');
+    const QString owner = point >= 0 ? table.left(point) : QString();
+    const QString bare = point >= 0 ? table.mid(point + 1).section('.', 0, 0) : table;
+    const auto columns = SchemaReader(state.adoConnection, state.databaseType).Columns(owner, bare);
+    for (int row = 0; row < columns->Count(); ++row)
+        if (columns->Text(row, "COLUMN_NAME").toLower() == column.toLower())
+            return true;
+    return false;
+}
+
+// Widens the list's drop-down to its widest item, at most twice the list's width.
+void fitDropWidth(QComboBox *combo)
+{
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    const int wanted = std::clamp(widest + 23, combo->width(), 2 * combo->width());
+    combo->view()->setMinimumWidth(wanted);
+}
+
+void placeTwips(QWidget *w, int leftTwips, int topTwips)
+{
+    w->move(Twips::ToPixelsX(leftTwips), Twips::ToPixelsY(topTwips));
+}
+
+} // namespace
+
+MainWindowStart::MainWindowStart(frmStart &window, ProgramState &state, MainWindowServices &services)
+    : m_window(window), m_state(state), m_services(services)
+{
+}
+
+bool MainWindowStart::Run()
+{
+    try {
+        return runSteps();
+    } catch (const ProgramError &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(),
+                                                             ErrorText::Kind::Function, "frmStart.Initialize"));
+    } catch (const std::out_of_range &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, 9, "Subscript out of range",
+                                                             ErrorText::Kind::Function, "frmStart.Initialize"));
+    } catch (const std::exception &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, 5, QString::fromStdString(e.what()),
+                                                             ErrorText::Kind::Function, "frmStart.Initialize"));
+    }
+    return false;
+}
+
+bool MainWindowStart::runSteps()
+{
+    prepareWindow();                       // steps 1 to 6
+    TableNames::SetDefaultNames(m_state);  // step 7
+    const Refusal refusal = CheckDatabase(); // step 8
+    if (!refusal.text.isEmpty()) {
+        if (refusal.warning)
+            modMessaging::ShowWarning(m_state, refusal.text);
+        else
+            modMessaging::ShowInfo(m_state, refusal.text);
+        return false;
+    }
+    if (!loadConfiguration())              // steps 9 to 11
+        return false;
+    buildPages();                          // steps 12 to 18
+    buildSubsystemPages();                 // steps 19 to 22
+    setParcelCountTools();                 // step 23
+    m_services.parcels->CreateRecordStyles(); // step 24
+    if (!recordCurrentUser())              // step 26
+        return false;
+    fillTaskFilter();                      // steps 27, 28
+    setChildCountControls();               // step 29
+    m_services.parcels->UpdateGridSelection(); // step 30
+    return true;
+}
+
+void MainWindowStart::prepareWindow()
+{
+    MainPages &pages = m_window.Pages();
+    const int toDoPage = pages.tabPlugIns()->TabOfWindow(pages.grdToDo());
+    if (toDoPage != -1)
+        pages.tabPlugIns()->SetTabVisible(toDoPage, false);
+    pages.tabToC()->SetCurrTab(0);
+    m_window.setWindowTitle(m_state.productTitle + " - " + m_state.currentProject->Name());
+    m_window.abrMain().Tool("btnHelp")->setText(m_state.productTitle + " Help");
+    m_window.abrMain().Tool("btnAbout")->setText("About " + m_state.productTitle + "...");
+    m_state.ctGridCols.Reset();
+    auto manager = std::make_unique<clsPlugInManager>();
+    manager->setParentForm(&m_window);
+    manager->setAdoConnection(m_state.adoConnection);
+    m_window.setPlugInManager(std::move(manager));
+}
+
+MainWindowStart::Refusal MainWindowStart::CheckDatabase() const
+{
+    const QString configure =
+        CrLf + "Please run the " + m_state.productTitle + " Configuration program to configure.";
+    if (!tableExists(m_state, m_state.tblSetup))
+        return {"The table, " + m_state.tblSetup + ", is missing in the " + m_state.productTitle + " database." +
+                    configure,
+                false};
+    if (!columnExists(m_state, m_state.colSetupVariableValue, m_state.tblSetup)
+        || !columnExists(m_state, m_state.colSetupVariableName, m_state.tblSetup))
+        return {"The table, " + m_state.tblSetup + ", is missing some required fields." + configure, false};
+    // The older table layout: the two column names are tested as written.
+    if (columnExists(m_state, "DEFAULT", m_state.tblTaskTypes)
+        || columnExists(m_state, "DATE", m_state.tblAttachments))
+        return {"You must re-configure " + m_state.productTitle +
+                    " to upgrade the tables in the database to the most recent version.",
+                true};
+    return {};
+}
+
+bool MainWindowStart::loadConfiguration()
+{
+    if (!SetupTableLoader(m_state, &m_window).LoadSetupTable())
+        return false;
+    m_services.taskEditing->GetAttachmentTypes();
+    return m_services.taskEditing->GetTaskTypes();
+}
+
+void MainWindowStart::buildPages()
+{
+    m_services.genealogy->SetupGenealogyControls();
+    m_state.tabObjects.clear();
+    m_services.outsideData->SetupLinkedViewTabs();
+    m_services.outsideData->SetupSwapTableTab();
+
+    QAction *integration = m_window.abrMain().Tool("btnIntegration");
+    integration->setChecked(integration->isEnabled());
+
+    TabControl *tabs = m_window.Pages().tabPlugIns();
+    for (int i = 0; i < tabs->NumTabs(); ++i) {
+        if (tabs->TabCaption(i) == "&Launch URL") {
+            tabs->SetTabVisible(i, !m_state.urlSettings.BaseURL.trimmed().isEmpty());
+            break;
+        }
+    }
+    setParcelGridColumns();
+    setProjectTools();
+}
+
+void MainWindowStart::setParcelGridColumns()
+{
+    const QString quotedPin = m_state.sqlDialect->QuoteIdentifier(m_state.databaseType, m_state.colPin);
+    m_window.SetParcelGridColumns(ParcelGridColumns::Build(m_state, quotedPin));
+}
+
+void MainWindowStart::setProjectTools()
+{
+    const bool several = m_state.projects.size() > 1;
+    m_window.abrMain().Tool("btnChangeProject")->setVisible(several);
+    m_window.abrMain().Tool("miFspacer2")->setVisible(several);
+    // The parcel grid starts without its filter bar.
+    m_window.abrMain().Tool("btnFilterBar")->setChecked(false);
+}
+
+void MainWindowStart::buildSubsystemPages()
+{
+    m_services.parcels->InitCardTree();
+    MainWindowServices &s = m_services;
+    s.maintenance->ClearDynamicControls();
+    s.maintenance->BuildMaintenanceControls(m_state.parcelFields.get(), m_state.saveButtonPosition.get());
+    s.maintenance->BuildMaintenanceGrid(m_state.parcelFields.get());
+    s.taskEditing->BuildCreateTaskGrid(m_state.parcelFields.get());
+    s.taskEditing->BuildCreateTaskTab();
+    s.mapLink->ConnectToArcmap();
+}
+
+void MainWindowStart::setParcelCountTools()
+{
+    if (!m_state.pinGlyphs)
+        throw std::out_of_range("The project has no parcel-number format.");
+    const ParcelCountCaptions captions = ParcelCountCaptions::For(
+        m_state.initialGranularity, m_state.maxGranularity, m_state.pinGlyphs->Item("Database"));
+    QAction *min = m_window.abrMain().Tool("btnParcelCountMin");
+    if (captions.showMin)
+        min->setText(captions.minCaption);
+    else
+        min->setVisible(false);
+    m_window.abrMain().Tool("btnParcelCountMax")->setText(captions.maxCaption);
+}
+
+bool MainWindowStart::recordCurrentUser()
+{
+    m_state.currentUserID = m_window.GetUserID();
+    if (m_state.currentUserID != 0)
+        return true;
+    // Tasks recorded for user 0 would name no one: the start stops here.
+    modMessaging::ShowInfo(m_state, "Unable to start " + m_state.productTitle +
+                                        ", because the current user could not be found or added in the " +
+                                        m_state.tblUsers + " table.");
+    return false;
+}
+
+void MainWindowStart::fillTaskFilter()
+{
+    QComboBox *filter = m_window.Pages().cboTaskFilter();
+    {
+        // Filling the list selects nothing yet; choosing the first item below
+        // runs the list's handler once.
+        const QSignalBlocker quiet(filter);
+        filter->clear();
+        filter->addItems({"Top 100 Pending Tasks", "Top 100 Completed Tasks", "All Pending Tasks",
+                          "All Completed Tasks", "Display All Tasks"});
+        filter->setCurrentIndex(-1);
+    }
+    filter->setCurrentIndex(0);
+    fitDropWidth(filter);
+}
+
+void MainWindowStart::setChildCountControls()
+{
+    MainPages &p = m_window.Pages();
+    if (m_state.stateCode == "NM") {
+        p.cmdCtAddNewChild()->setText("Add Selected");
+        p.chkNextAvailable()->setVisible(false);
+        QComboBox *type = p.cboCtParcelType();
+        type->clear();
+        for (const auto &[name, code] : {std::pair{"Standard", 3}, {"Common", 1}, {"Single", 2}, {"Multi", 4}})
+            type->addItem(name, code);
+        type->setCurrentIndex(0);
+        type->setVisible(true);
+        placeTwips(type, 780, 330);
+        p.lblCtParcelType()->setVisible(true);
+        placeTwips(p.lblCtParcelType(), 145, 360);
+        QSpinBox *count = p.txtCtAddChildren();
+        count->setRange(1, 9);
+        count->setValue(1);
+        count->move(Twips::ToPixelsX(2450), count->y());
+        p.txtCtStartFrom()->setVisible(false);
+    } else {
+        p.cboCtParcelType()->setVisible(false);
+        p.lblCtParcelType()->setVisible(false);
+        p.txtCtAddChildren()->move(Twips::ToPixelsX(300), p.txtCtAddChildren()->y());
+        p.txtCtStartFrom()->setVisible(true);
+    }
+}

@@ -1,0 +1,229 @@
+#include "app/ToolCommands.h"
+
+#include "platform/DatabaseError.h"
+#include "platform/LinkingModel.h"
+#include "platform/LocalFiles.h"
+#include "platform/ProductInfo.h"
+#include "platform/ProgramError.h"
+#include "base/ErrorText.h"
+#include "app/MainBar.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
+
+#include <QAction>
+#include <QWidget>
+#include <QStringList>
+
+#include <exception>
+
+namespace {
+
+constexpr long ReplyEditable = 5;
+
+const QList<std::pair<QString, ToolCommands::ReportRequest>> &reportTools()
+{
+    static const QList<std::pair<QString, ToolCommands::ReportRequest>> tools{
+        {"btnCrossRefNoHeader", {"Export", "export", "pin|old", false, {}}},
+        {"btnParcelCountMin", {"Parcel Counts", "countmin", "pin", false, {}}},
+        {"btnParcelCountMax", {"Parcel Counts", "countmax", "pin", false, {}}},
+        {"btnUnlinkedParcels", {"Unlinked Parcels", "unlinked", "pin", false, {}}},
+        {"btnCrossRef", {"Parcel Cross Reference", "xref", "pin|old", false, {}}},
+        {"btnCamaCrossRef", {"Cama Parcel Cross Reference", "camaxref", "pin|old", true, {}}},
+    };
+    return tools;
+}
+
+template <typename F, typename... Args>
+void call(const F &f, Args &&...args)
+{
+    if (f)
+        f(std::forward<Args>(args)...);
+}
+
+} // namespace
+
+QString ToolCommands::EditSessionMessage()
+{
+    return "An ArcMap edit session is required to complete the task.\r\n"
+           "Verify an edit session has been started and the correct geodatabase is being edited.";
+}
+
+QString ToolCommands::HelpFile(const QString &installFolder)
+{
+    return installFolder + "MarrowbyAdmin.chm";
+}
+
+ToolCommands::ToolCommands(ProgramState &state, MainBar &bar, Targets targets)
+    : m_state(state), m_bar(bar), m_targets(std::move(targets))
+{
+}
+
+long ToolCommands::model() const
+{
+    return m_state.linkingModel ? m_state.linkingModel->Model() : 0;
+}
+
+QString ToolCommands::noModel(const QString &what) const
+{
+    return "This project does not have a defined linking model, therefore " + m_state.productTitle + " is unable to " +
+           what;
+}
+
+void ToolCommands::info(const QString &text) const
+{
+    modMessaging::ShowInfo(m_state, text);
+}
+
+void ToolCommands::toggleCheck(const QString &name)
+{
+    if (QAction *tool = m_bar.Tool(name))
+        tool->setChecked(!tool->isChecked());
+}
+
+bool ToolCommands::editable()
+{
+    call(m_targets.sendToMRLWait, QString("VERIFYEDITSTATE"), 10, EditSessionMessage());
+    return m_state.linkingModel && m_state.linkingModel->ReplyStatus() == ReplyEditable;
+}
+
+void ToolCommands::link()
+{
+    call(m_targets.setStatusText, 3, QString());
+    call(m_targets.setStatusText, 4, QString());
+    if (model() == 0) {
+        info(noModel("link records to the map."));
+        return;
+    }
+    if ((model() & 1) && m_state.pointClassKind == -1) {
+        info("Since the linking model includes the ZozivuVuzod, you must specify either a centroid or non-centroid "
+             "point class type.");
+        return;
+    }
+    if (editable())
+        call(m_targets.linkParcelRecord);
+}
+
+void ToolCommands::snakeLink()
+{
+    if (model() == 0) {
+        info(noModel("link records to the map."));
+        return;
+    }
+    if (model() == 1) {
+        info("The tool, " + m_bar.Tool("btnSnakeLink")->text() + ", is not available with the ZozivuVuzod linking model.");
+        return;
+    }
+    if ((model() & 1) && m_state.pointClassKind != 1) {
+        info("Since the linking model includes the ZozivuVuzod, you must specify a centroid point class type.");
+        return;
+    }
+    if (editable())
+        call(m_targets.linkParcelRecordsBySnake);
+}
+
+void ToolCommands::locate(const QString &command, bool historical)
+{
+    QStringList ids;
+    const QList<SelectedParcel> parcels = m_targets.selectedParcels ? m_targets.selectedParcels() : QList<SelectedParcel>();
+    for (const SelectedParcel &p : parcels) {
+        const bool wanted = historical ? (p.active == "N" && p.status == "H")
+                                       : (p.active == "Y" && (p.status == "B" || p.status == "L"));
+        if (wanted && !ids.contains(p.id))
+            ids << p.id;
+    }
+    if (!ids.isEmpty())
+        call(m_targets.sendToMRL, command + "|" + ids.join(","));
+}
+
+void ToolCommands::dispatch(const QString &name)
+{
+    if (name == "btnExit") {
+        if (m_targets.closeMainWindow && m_targets.closeMainWindow())
+            call(m_targets.quitProgram);
+    } else if (name == "btnConnect") {
+        if (model() == 0)
+            info(noModel("connect to " + m_state.productTitle + " Listener."));
+        else
+            call(m_targets.connectToArcmap);
+    } else if (name == "btnChangeProject") {
+        if (m_targets.closeMainWindow && m_targets.closeMainWindow())
+            call(m_targets.showStartDialog);
+    } else if (name == "btnDisconnect") {
+        call(m_targets.disconnectFromArcmap);
+    } else if (name == "btnFilterBar") {
+        toggleCheck(name);
+        call(m_targets.toggleGridFilterBar, m_bar.Tool(name)->isChecked());
+    } else if (name == "btnRefresh") {
+        call(m_targets.refreshGrids);
+        if (model() != 0)
+            call(m_targets.sendToMRL, QString("GETVERSION"));
+    } else if (name == "btnGenealogy") {
+        call(m_targets.showGenealogyReport, m_targets.currentPin ? m_targets.currentPin() : QString());
+    } else if (name == "btnFind") {
+        call(m_targets.showSearch);
+    } else if (name == "btnHelp") {
+        if (m_targets.openHelpFile)
+            m_targets.openHelpFile(HelpFile(ProductInfo().InstallFolder()));
+        else
+            call(m_targets.showHelp);
+    } else if (name == "btnAbout") {
+        call(m_targets.showAbout);
+    } else if (name == "btnRetire") {
+        call(m_targets.retirePins);
+    } else if (name == "btnUnRetire") {
+        call(m_targets.unRetirePins);
+    } else if (name == "btnDelete") {
+        call(m_targets.deletePin);
+    } else if (name == "btnIncrement") {
+        call(m_targets.doParcelIncrement);
+    } else if (name == "btnLink") {
+        link();
+    } else if (name == "btnSnakeLink") {
+        snakeLink();
+    } else if (name == "btnRemoveLink") {
+        call(m_targets.removeParcelsFromMap);
+    } else if (name == "btnLocate") {
+        if (model() == 0)
+            info(noModel("locate records on the map."));
+        else
+            locate("LOCATE", false);
+    } else if (name == "btnLocateHistory") {
+        if (model() & 4)
+            locate("LOCATEHISTORICAL", true);
+        else
+            info("This tool, " + m_bar.Tool(name)->text() +
+                 ", only works if the parcel fabric linking model is being used.");
+    } else if (name == "btnSelect") {
+        if (model() == 0)
+            info(noModel("select records from the map."));
+        else
+            call(m_targets.sendToMRL, QString("SELECT"));
+    } else if (name == "btnIntegration") {
+        toggleCheck(name);
+    } else {
+        for (auto [tool, request] : reportTools()) {
+            if (tool == name) {
+                request.file = m_state.localFiles ? m_state.localFiles->ReportsFile() : QString();
+                call(m_targets.showReport, request);
+            }
+        }
+    }
+}
+
+void ToolCommands::abrMain_ToolClick(const QString &name)
+{
+    try {
+        dispatch(name);
+    } catch (const DatabaseError &e) {
+        // Before ProgramError, which it derives from: the statement is kept.
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(),
+                                                             ErrorText::Kind::Sub, "frmStart.abrMain_ToolClick",
+                                                             e.LastQuery()));
+    } catch (const ProgramError &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e, ErrorText::Kind::Sub,
+                                                             "frmStart.abrMain_ToolClick"));
+    } catch (const std::exception &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, 0, QString::fromLocal8Bit(e.what()),
+                                                             ErrorText::Kind::Sub, "frmStart.abrMain_ToolClick"));
+    }
+}

@@ -1,0 +1,417 @@
+#include "app/frmCountyList.h"
+
+#include "base/ErrorText.h"
+#include "platform/LocalFiles.h"
+#include "platform/ProductInfo.h"
+#include "platform/ProgramError.h"
+#include "base/ProgramState.h"
+#include "platform/ProjectConnection.h"
+#include "base/ProjectListFile.h"
+#include "platform/SqlDialect.h"
+#include "platform/Twips.h"
+#include "app/frmStart.h"
+#include "base/modMessaging.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLockFile>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr auto kLoadProcedure = "frmCountyList.Form_Load";
+constexpr auto kOkProcedure = "frmCountyList.cmdOK_Click";
+constexpr long kFileAccessError = 75;
+
+// The dialog's size in twips.
+constexpr int kWidthTwips = 5655;
+constexpr int kHeightTwips = 3945;
+
+QWidget *startFrmStart(ProgramState &state, bool *mayShow)
+{
+    auto *window = new frmStart(state);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    *mayShow = window->Initialize();
+    return window;
+}
+
+bool fileExists(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
+bool shellCmd(const QString &path)
+{
+    return QProcess::startDetached(path, {});
+}
+
+void moveFile(const QString &from, const QString &to)
+{
+    if (!QFile::rename(from, to))
+        throw ProgramError(kFileAccessError, "Path/File access error: unable to move " + from + " to " + to);
+}
+
+void copyFile(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        throw ProgramError(kFileAccessError, "Path/File access error: unable to copy " + from + " to " + to);
+}
+
+bool anyWindowShowing()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->isWindow() && widget->windowType() != Qt::SplashScreen)
+            return true;
+    return false;
+}
+
+} // namespace
+
+frmCountyList::frmCountyList(ProgramState &state, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_state(state),
+      m_programFolder(ProductInfo().InstallFolder()),
+      m_mainWindowStarter(startFrmStart)
+{
+    setObjectName("frmCountyList");
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildControls();
+}
+
+frmCountyList::~frmCountyList() = default;
+
+void frmCountyList::buildControls()
+{
+    setFixedSize(Twips::ToPixelsX(kWidthTwips), Twips::ToPixelsY(kHeightTwips));
+
+    m_fraProjects = new QGroupBox(this);
+    m_fraProjects->setObjectName("fraProjects");
+    m_lsvProjects = new QTreeWidget(m_fraProjects);
+    m_lsvProjects->setObjectName("lsvProjects");
+    m_lsvProjects->setColumnCount(2);
+    m_lsvProjects->setHeaderLabels({"Project", "Last Edited (Locally)"});
+    m_lsvProjects->setRootIsDecorated(false);
+    m_lsvProjects->setItemsExpandable(false);
+    m_lsvProjects->setSortingEnabled(false);
+    m_lsvProjects->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lsvProjects->setAllColumnsShowFocus(true);
+    m_lsvProjects->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lsvProjects->header()->setStretchLastSection(true);
+    m_lsvProjects->setColumnWidth(0, Twips::ToPixelsX(2800));
+    m_lsvProjects->viewport()->installEventFilter(this);
+    auto *frameLayout = new QVBoxLayout(m_fraProjects);
+    frameLayout->addWidget(m_lsvProjects);
+
+    m_cmdOK = new QPushButton("&OK", this);
+    m_cmdOK->setObjectName("cmdOK");
+    m_cmdOK->setEnabled(false);
+    m_cmdOK->setDefault(true);
+    m_cmdExit = new QPushButton("E&xit", this);
+    m_cmdExit->setObjectName("cmdExit");
+    m_cmdExit->setAutoDefault(false);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cmdOK);
+    buttons->addWidget(m_cmdExit);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_fraProjects);
+    layout->addLayout(buttons);
+
+    connect(m_cmdOK, &QPushButton::clicked, this, &frmCountyList::cmdOK_Click);
+    connect(m_cmdExit, &QPushButton::clicked, this, &frmCountyList::Unload);
+    connect(m_lsvProjects, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *current) { m_cmdOK->setEnabled(current != nullptr); });
+
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+bool frmCountyList::Start(ProgramState &state)
+{
+    return Start(state, {});
+}
+
+bool frmCountyList::Start(ProgramState &state, const std::function<void(frmCountyList &)> &prepare)
+{
+    QPointer<frmCountyList> dialog = new frmCountyList(state);
+    if (prepare)
+        prepare(*dialog);
+    dialog->Form_Load();
+    if (dialog && !dialog->IsUnloaded())
+        dialog->show();
+    return anyWindowShowing();
+}
+
+void frmCountyList::Form_Load()
+{
+    if (!AcquireInstanceLock()) {
+        Unload();
+        return;
+    }
+    {
+        ProductInfo info(m_programFolder);
+        m_state.productTitle = info.ProductName();
+        m_state.productVersion = info.VersionText();
+    }
+    setWindowTitle(m_state.productTitle);
+
+    try {
+        m_state.localFiles = std::make_unique<LocalFiles>();
+        m_state.localFiles->CreateDataFolders();
+        const QString listPath = m_state.localFiles->ProjectListFile();
+        if (!fileExists(listPath) && fileExists(m_programFolder + "Setup.cfg"))
+            moveFile(m_programFolder + "Setup.cfg", listPath);
+        if (!fileExists(listPath)) {
+            LaunchConfiguration("Default");
+            Unload();
+            return;
+        }
+        AdoptProgramFolderFiles();
+        m_state.projects.clear();
+        m_state.sqlDialect = std::make_unique<SqlDialect>();
+        if (!ReadProjectList())
+            return;
+    } catch (const ProgramError &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e, ErrorText::Kind::Sub, kLoadProcedure));
+        return;
+    }
+
+    if (m_lsvProjects->topLevelItemCount() == 0) {
+        LaunchConfiguration("Default");
+        Unload();
+        return;
+    }
+    SelectFirstRow();
+    if (m_lsvProjects->topLevelItemCount() == 1)
+        m_cmdOK->click();
+}
+
+bool frmCountyList::AcquireInstanceLock()
+{
+    if (m_state.instanceLock)
+        return true;
+    // The lock lives in the data folder; when the folder cannot be made here
+    // the start-up reports it below.
+    LocalFiles files;
+    try {
+        files.CreateDataFolders();
+    } catch (const ProgramError &) {
+        return true;
+    }
+    auto lock = std::make_unique<QLockFile>(files.DataFolder() + "/MarrowbyAdmin.lock");
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        m_state.instanceLock = std::move(lock);
+        return true;
+    }
+    return lock->error() != QLockFile::LockFailedError;
+}
+
+void frmCountyList::AdoptProgramFolderFiles()
+{
+    const QString grids = m_state.localFiles->TaskGridLayoutFile();
+    if (!fileExists(grids) && fileExists(m_programFolder + "TDBGrids.grx"))
+        moveFile(m_programFolder + "TDBGrids.grx", grids);
+    const QString reports = m_state.localFiles->ReportsFile();
+    if (!fileExists(reports) && fileExists(m_programFolder + "MRAReports.xml"))
+        copyFile(m_programFolder + "MRAReports.xml", reports);
+}
+
+bool frmCountyList::ReadProjectList()
+{
+    QList<ProgramError> errors;
+    const auto entries = ProjectListFile(m_state.localFiles->ProjectListFile()).ReadProjects(&errors);
+    for (const auto &entry : entries) {
+        AddProjectRow(entry.project->Name(), entry.lastEdited);
+        m_state.projects.append(entry.project);
+    }
+    // A password that cannot be deciphered is reported; the projects stay
+    // listed and the user chooses.
+    for (const ProgramError &error : errors)
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, error, ErrorText::Kind::Sub, kLoadProcedure));
+    return errors.isEmpty();
+}
+
+void frmCountyList::AddProjectRow(const QString &name, const QString &lastEdited)
+{
+    auto *item = new QTreeWidgetItem(m_lsvProjects);
+    item->setText(0, name);
+    item->setText(1, lastEdited);
+}
+
+void frmCountyList::SelectFirstRow()
+{
+    QTreeWidgetItem *first = m_lsvProjects->topLevelItem(0);
+    m_lsvProjects->setCurrentItem(first);
+    first->setSelected(true);
+    m_cmdOK->setEnabled(true);
+}
+
+void frmCountyList::cmdOK_Click()
+{
+    if (m_lsvProjects->topLevelItemCount() == 0)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    bool closeAtEnd = false;
+    try {
+        closeAtEnd = OpenSelectedProject();
+    } catch (const ProgramError &e) {
+        closeAtEnd = true;
+        modMessaging::ShowError(m_state, ErrorText::Short(m_state, e, kOkProcedure));
+    } catch (const std::exception &e) {
+        closeAtEnd = true;
+        modMessaging::ShowError(m_state, ErrorText::Short(m_state, 0, QString::fromLocal8Bit(e.what()), kOkProcedure));
+    }
+    QGuiApplication::restoreOverrideCursor();
+    if (closeAtEnd) {
+        Unload();
+        EndProgramIfNoWindow();
+    }
+}
+
+bool frmCountyList::OpenSelectedProject()
+{
+    const int row = m_lsvProjects->indexOfTopLevelItem(m_lsvProjects->currentItem());
+    if (row < 0 || row >= m_state.projects.size())
+        return false;
+    m_state.currentProject = m_state.projects.at(row);
+    ProjectConnection &project = *m_state.currentProject;
+
+    const QString connection = project.Connection();
+    if (connection.isEmpty())
+        return AskCheckConnection(project.Name());
+
+    QString errorText;
+    m_state.databaseType = m_state.sqlDialect->GetDatabaseType(connection, errorText);
+    if (!errorText.trimmed().isEmpty()) {
+        modMessaging::ShowError(m_state, errorText);
+        project.CloseConnection();
+        return AskCheckConnection(project.Name());
+    }
+
+    const bool needsSchema = m_state.databaseType == 4 || m_state.databaseType == 5;
+    if (needsSchema && project.Schema().trimmed().isEmpty()) {
+        const QString title = m_state.productTitle;
+        const bool started = LaunchConfiguration(
+            "Unable to open the project (" + project.Name() +
+            "), because the project is missing the required schema setting.\nWould you like to launch " + title +
+            " Configuration to edit the project connection?");
+        project.CloseConnection();
+        return started;
+    }
+
+    m_state.adoConnection = connection;
+    return OpenMainWindow();
+}
+
+bool frmCountyList::OpenMainWindow()
+{
+    hide();
+    bool mayShow = false;
+    QWidget *window = nullptr;
+    {
+        ProductInfo splash(m_programFolder);
+        splash.ShowSplash(ProductInfo::LegalNotice(), m_state.currentProject->Name());
+        window = m_mainWindowStarter(m_state, &mayShow);
+        splash.CloseSplash();
+    }
+    m_mainWindow = window;
+    if (window) {
+        if (mayShow)
+            window->show();
+        else
+            window->close();
+    }
+    return true;
+}
+
+bool frmCountyList::AskCheckConnection(const QString &projectName)
+{
+    return LaunchConfiguration("Unable to open the project (" + projectName + ").\nWould you like to launch " +
+                               m_state.productTitle + " Configuration to check the project connection?");
+}
+
+QString frmCountyList::ConfigurationProgram(const QString &installFolder)
+{
+    return installFolder + "Bin/MarrowbyAdminConfig";
+}
+
+bool frmCountyList::LaunchConfiguration(const QString &prompt)
+{
+    const QString title = m_state.productTitle;
+    QString question = prompt;
+    if (question == "Default")
+        question = "There are no projects setup for " + title + ".\nWould you like to launch " + title +
+                   " Configuration to add a project?";
+
+    const QString program = ConfigurationProgram(ProductInfo(m_programFolder).InstallFolder());
+    if (fileExists(program)) {
+        if (!modMessaging::AskYesNo(m_state, question, title))
+            return false;
+        shellCmd(program);
+        return true;
+    }
+    modMessaging::ShowInfo(m_state,
+                           "There are no projects setup for " + title + ".\nThe " + title +
+                               " Configuration program was not found, so you will have to modify the "
+                               "installation to include " +
+                               title + " Configuration.",
+                           title);
+    return false;
+}
+
+void frmCountyList::Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    hide();
+    close();
+}
+
+void frmCountyList::reject()
+{
+    Unload();
+}
+
+void frmCountyList::EndProgramIfNoWindow()
+{
+    // Closing a window that was never shown does not end the event loop by
+    // itself; with no window left the program ends here.
+    if (!anyWindowShowing())
+        QCoreApplication::quit();
+}
+
+bool frmCountyList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_lsvProjects->viewport()) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            m_lastButton = mouse->button();
+            m_lastPos = mouse->position().toPoint();
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            lsvProjects_DblClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmCountyList::lsvProjects_DblClick()
+{
+    if (m_lastButton == Qt::LeftButton && m_lsvProjects->itemAt(m_lastPos) && m_cmdOK->isEnabled())
+        m_cmdOK->click();
+}

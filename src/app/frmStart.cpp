@@ -1,0 +1,376 @@
+#include "app/frmStart.h"
+
+#include "base/ConnectionPooling.h"
+#include "base/CurrentUser.h"
+#include "base/ErrorText.h"
+#include "app/MainBar.h"
+#include "app/MainPages.h"
+#include "app/MainStatusBar.h"
+#include "app/MainWindowShutDown.h"
+#include "app/MainWindowStart.h"
+#include "base/ProgramState.h"
+#include "app/ToolCommands.h"
+#include "app/WindowPlacement.h"
+#include "app/frmCountyList.h"
+#include "base/modMessaging.h"
+
+#include "platform/LinkingModel.h"
+#include "platform/ProductInfo.h"
+#include "platform/Prompter.h"
+#include "platform/RegistrySettings.h"
+#include "platform/TabControl.h"
+#include "platform/Twips.h"
+#include "maplink/MapLinkService.h"
+#include "maplink/PointClassTypes.h"
+#include "outside/clsLinkedView.h"
+#include "outside/clsPlugInManager.h"
+#include "parcels/ParcelBrowser.h"
+#include "parcels/SelectionToolRules.h"
+#include "reports/clsReport.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QUrl>
+
+namespace {
+
+// Commits a cell edit in progress: the editor hands its value to the model
+// when it loses the focus.
+void commitPendingEdit(QTableView *grid)
+{
+    // Cell editors stand on the grid's viewport.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != grid->viewport() && grid->viewport()->isAncestorOf(focus))
+        focus->clearFocus();
+}
+
+QSizeF twipsOf(const QSize &pixels)
+{
+    return {Twips::FromPixelsX(pixels.width()), Twips::FromPixelsY(pixels.height())};
+}
+
+} // namespace
+
+frmStart::frmStart(ProgramState &state, QWidget *parent) : frmStart(state, MainWindowServices(), parent) {}
+
+frmStart::frmStart(ProgramState &state, MainWindowServices services, QWidget *parent)
+    : QMainWindow(parent), m_state(state), m_services(std::move(services))
+{
+    setObjectName("frmStart");
+    m_popupMenu = [](QMenu &menu, const QPoint &at) { return menu.exec(at); };
+    buildFrame();
+    // The parcel tree and grid and the map link work on the frame's controls.
+    if (!m_services.parcels)
+        m_services.parcels = std::make_unique<ParcelBrowser>(m_state, *this);
+    if (!m_services.mapLink)
+        m_services.mapLink = std::make_unique<MapLinkService>(m_state, *this);
+    m_services.FillStandIns(m_state);
+    Form_Load();
+}
+
+frmStart::~frmStart() = default;
+
+void frmStart::buildFrame()
+{
+    m_bar = new MainBar(this);
+    m_pages = new MainPages(this);
+    setCentralWidget(m_pages->Central());
+    m_status = new MainStatusBar(this);
+    setStatusBar(m_status);
+    m_status->SetPanelPicture(5, "ArcOff");
+    wireTools();
+    wirePages();
+}
+
+void frmStart::wireTools()
+{
+    // Until a project's start sets them, the parcel tools wait for a
+    // selection and Disconnect for a connection.
+    for (const QString &name : SelectionToolRules::ToolNames())
+        m_bar->Tool(name)->setEnabled(false);
+    m_bar->Tool("btnDisconnect")->setEnabled(false);
+    m_commands = std::make_unique<ToolCommands>(m_state, *m_bar, toolTargets());
+    connect(m_bar, &MainBar::ToolClick, this, [this](const QString &name) { abrMain_ToolClick(name); });
+}
+
+void frmStart::abrMain_ToolClick(const QString &name)
+{
+    m_commands->abrMain_ToolClick(name);
+}
+
+ToolCommands::Targets frmStart::toolTargets()
+{
+    ToolCommands::Targets t;
+    MainWindowServices &s = m_services;
+    t.closeMainWindow = [this] { return close(); };
+    t.quitProgram = [] { QCoreApplication::quit(); };
+    t.showStartDialog = [this] { frmCountyList::Start(m_state); };
+    t.connectToArcmap = [&s] { s.mapLink->ConnectToArcmap(); };
+    t.disconnectFromArcmap = [&s] { s.mapLink->DisconnectFromArcmap(); };
+    t.sendToMRL = [&s](const QString &message) { s.mapLink->SendToMRL(message); };
+    t.sendToMRLWait = [&s](const QString &message, int seconds, const QString &notEditable) {
+        return s.mapLink->SendToMRLWait(message, seconds, notEditable);
+    };
+    t.linkParcelRecord = [&s] { s.mapLink->LinkParcelRecord(); };
+    t.linkParcelRecordsBySnake = [&s] { s.mapLink->LinkParcelRecordsBySnake(); };
+    t.removeParcelsFromMap = [&s] { s.mapLink->RemoveParcelsFromMap(); };
+    t.retirePins = [&s] { s.mapLink->RetirePins(); };
+    t.unRetirePins = [&s] { s.mapLink->UnRetirePins(); };
+    t.deletePin = [&s] { s.mapLink->DeletePin(); };
+    t.toggleGridFilterBar = [&s](bool show) { s.parcels->ToggleGridFilterBar(show); };
+    t.refreshGrids = [&s] { s.parcels->RefreshGrids(); };
+    t.doParcelIncrement = [&s] { s.parcels->DoParcelIncrement(); };
+    t.showSearch = [&s] { s.parcels->ShowSearch(); };
+    t.showReport = [this](const ToolCommands::ReportRequest &request) {
+        clsReport report;
+        report.rptDisplay = request.display;
+        report.rptName = request.name;
+        report.rptSettingTabs = request.settingTabs;
+        report.rptFile = request.file;
+        m_services.reports->ShowReportBuilder(report, QString());
+    };
+    t.showGenealogyReport = [&s](const QString &pin) { s.reports->ShowGenealogyReport(pin); };
+    t.currentPin = [&s] { return s.parcels->CurrentPin(); };
+    t.selectedParcels = [&s] { return s.parcels->SelectedParcels(); };
+    t.openHelpFile = [](const QString &path) {
+        if (QFileInfo::exists(path))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
+    t.showAbout = [this] {
+        m_state.prompter->showMessage(MessageIcon::Information, "About " + m_state.productTitle,
+                                      m_state.productTitle + "\nVersion " + m_state.productVersion + "\n\n" +
+                                          ProductInfo::LegalNotice());
+    };
+    t.setStatusText = [this](int panel, const QString &text) { m_status->SetPanelText(panel, text); };
+    return t;
+}
+
+void frmStart::wirePages()
+{
+    TabControl *tabs = m_pages->tabPlugIns();
+    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index >= 0)
+            ActivateMainTab(index);
+    });
+    connect(tabs, &TabControl::TabMouseDown, this, [this](int button, const QPoint &) { m_lastMouseButton = button; });
+    connect(tabs, &TabControl::TabMouseUp, this, [this](int, const QPoint &pos) { tabPlugIns_MouseUp(pos); });
+    connect(m_pages->cboPointClassTypes(), &QComboBox::currentIndexChanged, this,
+            [this](int index) { cboPointClassTypes_Click(index); });
+    // The task viewer's filter re-reads the task viewer.
+    connect(m_pages->cboTaskFilter(), &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            m_services.taskCommit->UpdateTaskTabGrid(m_pages->tabToC()->CurrTab(), true);
+    });
+}
+
+bool frmStart::Initialize()
+{
+    return MainWindowStart(*this, m_state, m_services).Run();
+}
+
+void frmStart::Form_Load()
+{
+    try {
+        ConnectionPooling::Toggle(m_state, true);
+        applyPlacement();
+    } catch (const std::exception &e) {
+        modMessaging::ShowError(m_state, ErrorText::Short(m_state, 13, QString::fromStdString(e.what()),
+                                                          "frmStart.Form_Load"));
+    }
+}
+
+void frmStart::applyPlacement()
+{
+    RegistrySettings settings;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSizeF screenTwips = twipsOf(screen->size());
+    const QSizeF desktopTwips = twipsOf(screen->virtualSize());
+    WindowPlacement p = WindowPlacement::Restore(
+        [&](const QString &key, const QString &def) { return settings.Get(key, def); }, screenTwips);
+    auto apply = [this](const WindowPlacement &w) {
+        resize(Twips::ToPixelsX(w.width), Twips::ToPixelsY(w.height));
+        move(Twips::ToPixelsX(w.left), Twips::ToPixelsY(w.top));
+    };
+    apply(p);
+    bool ok = false;
+    const int next = settings.Get("NextAvailable", "1").trimmed().toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument("Type mismatch");
+    m_pages->chkNextAvailable()->setCheckState(next == 0 ? Qt::Unchecked
+                                                         : (next == 2 ? Qt::PartiallyChecked : Qt::Checked));
+    p.KeepOnDesktop(screenTwips, desktopTwips);
+    apply(p);
+}
+
+void frmStart::Form_Unload(bool &cancel)
+{
+    cancel = !MainWindowShutDown(*this, m_state, m_services).Run();
+}
+
+void frmStart::closeEvent(QCloseEvent *event)
+{
+    if (m_unloaded) {
+        event->accept();
+        return;
+    }
+    bool cancel = false;
+    Form_Unload(cancel);
+    if (cancel) {
+        event->ignore();
+        return;
+    }
+    m_unloaded = true;
+    event->accept();
+}
+
+void frmStart::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    placePointClassList();
+    commitPendingEdit(m_pages->grdMaintenance());
+    commitPendingEdit(m_pages->grdCtParcels());
+}
+
+void frmStart::placePointClassList()
+{
+    // The point-class list keeps its left edge 3360 twips left of the
+    // window's right edge.
+    QComboBox *classes = m_pages->cboPointClassTypes();
+    const int offset = Twips::ToPixelsX(3360);
+    if (!classes->isHidden() && width() > offset)
+        classes->move(width() - offset, classes->y());
+}
+
+long frmStart::GetUserID()
+{
+    return CurrentUser::GetUserID(m_state);
+}
+
+void frmStart::setPlugInManager(std::unique_ptr<clsPlugInManager> manager)
+{
+    m_plugInManager = std::move(manager);
+}
+
+void frmStart::SetParcelGridColumns(const QList<ParcelGridColumn> &columns)
+{
+    m_cardColumns = columns;
+    m_services.parcels->SetGridColumns(*m_pages->dgCards(), columns);
+}
+
+QString frmStart::CardsCaption() const
+{
+    return m_pages->cardsCaption()->text();
+}
+
+void frmStart::SetCardsCaption(const QString &caption)
+{
+    m_pages->cardsCaption()->setText(caption);
+}
+
+void frmStart::ActivateMainTab(int index)
+{
+    const QString key = m_pages->tabPlugIns()->TabKey(index);
+    MainWindowServices &s = m_services;
+    if (key == "MaintenanceGridTab") {
+        s.maintenance->BindMaintenanceGrid();
+    } else if (key == "MaintenanceControlsTab") {
+        s.maintenance->BindMaintenanceControls();
+    } else if (key == "GenealogyTab") {
+        if (m_state.genealogyTabNeedsBind)
+            s.genealogy->BindGenealogyTab();
+    } else if (key == "TaskEditorTab") {
+        if (m_state.taskEditorTabNeedsBind) {
+            s.taskEditing->BindTaskEditorGrid();
+            if (auto *mode = m_pages->findChild<QComboBox *>("cboCtTaskMode")) {
+                mode->setCurrentIndex(-1);
+                mode->setCurrentIndex(0);
+            }
+            s.taskEditing->SetInitialTaskType();
+        }
+    } else if (key == "LaunchUrlTab") {
+        s.outsideData->UpdateLaunchURLTab(index);
+    } else if (key == "ToDoTab") {
+        s.toDoTasks->RefreshToDoGrid();
+    } else if (key.contains("LinkedViewTab")) {
+        if (clsLinkedView *view = clsLinkedView::AtTab(m_state.tabObjects, index))
+            view->RefreshDatasource();
+    }
+}
+
+void frmStart::tabPlugIns_MouseUp(const QPoint &pos)
+{
+    if (m_lastMouseButton != 2)
+        return;
+    try {
+        const int index = m_pages->tabPlugIns()->TabAtPoint(pos);
+        if (index != 0 && index != 1)
+            return;
+        QMenu menu(this);
+        menu.setObjectName("mnuMaintenanceView");
+        QAction *toggle =
+            menu.addAction(index == 0 ? "Show Maintenance Controls View" : "Show Maintenance Grid View");
+        toggle->setObjectName("mnuToggleView");
+        if (m_popupMenu(menu, m_pages->tabPlugIns()->mapToGlobal(pos)) == toggle)
+            m_services.maintenance->mnuToggleView_Click(toggle->text());
+    } catch (const std::exception &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, 5, QString::fromStdString(e.what()),
+                                                             ErrorText::Kind::Sub, "frmStart.tabPlugIns_MouseUp"));
+    }
+}
+
+void frmStart::BuildToDoTaskGrid()
+{
+    m_services.toDoTasks->BuildToDoTaskGrid();
+    TabControl *tabs = m_pages->tabPlugIns();
+    const int page = tabs->TabOfWindow(m_pages->grdToDo());
+    if (page != -1)
+        tabs->SetTabVisible(page, true);
+}
+
+void frmStart::PointClassTypesChanged()
+{
+    QComboBox *combo = m_pages->cboPointClassTypes();
+    const PointClassTypes *types = m_state.pointClassTypes.get();
+    const QSignalBlocker quiet(combo);
+    combo->clear();
+    if (!types) {
+        combo->hide();
+        return;
+    }
+    for (int i = 0; i < types->Count(); ++i)
+        combo->addItem(types->item(i).text, qlonglong(types->item(i).code));
+    combo->setCurrentIndex(types->ListIndex());
+    combo->setEnabled(types->Enabled());
+    combo->setVisible(types->Visible());
+    combo->raise();
+    placePointClassList();
+}
+
+void frmStart::cboPointClassTypes_Click(int index)
+{
+    if (!m_state.pointClassTypes)
+        return;
+    static const LinkingModel none;
+    const LinkingModel &model = m_state.linkingModel ? *m_state.linkingModel : none;
+    m_state.pointClassTypes->Select(index, model, m_state.pointClassKind, m_state.pointClassCode);
+}
+
+void frmStart::ShowMaintenanceView(long defaultView)
+{
+    TabControl *tabs = m_pages->tabPlugIns();
+    const int shown = defaultView == 0 ? 1 : 0;
+    tabs->SetTabVisible(shown, true);
+    tabs->SetTabVisible(1 - shown, false);
+    tabs->SetCurrTab(shown);
+}

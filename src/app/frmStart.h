@@ -1,0 +1,103 @@
+#pragma once
+
+#include "app/MainWindowServices.h"
+#include "base/ParcelGridColumn.h"
+#include "app/SetupTablePages.h"
+#include "app/ToolCommands.h"
+#include "outside/clsPlugInManager.h"
+
+#include <QList>
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+
+class MainBar;
+class MainPages;
+class MainStatusBar;
+struct ProgramState;
+
+// The main window: a thin shell that owns the pages of the subsystems. Its
+// start, page switches and shut-down call the subsystems through their
+// services.
+class frmStart : public QMainWindow, public SetupTablePages {
+    Q_OBJECT
+public:
+    // Services not given are served by stand-ins. Runs the load event.
+    explicit frmStart(ProgramState &state, QWidget *parent = nullptr);
+    frmStart(ProgramState &state, MainWindowServices services, QWidget *parent = nullptr);
+    ~frmStart() override;
+
+    // Builds the working window for the open project; false refuses it.
+    bool Initialize();
+    // The load event: connection pooling on, place and size from the settings.
+    void Form_Load();
+    // The unload event; cancel keeps the window open.
+    void Form_Unload(bool &cancel);
+    // The menu and tool bars' click: dispatches the tool's command.
+    void abrMain_ToolClick(const QString &name);
+    // Binds or refreshes the right-hand page at that index.
+    void ActivateMainTab(int index);
+    // The "Users" id of the current user; 0 after an error.
+    long GetUserID();
+
+    MainBar &abrMain() const { return *m_bar; }
+    MainPages &Pages() const { return *m_pages; }
+    MainStatusBar &sbrMain() const { return *m_status; }
+    MainWindowServices &Services() { return m_services; }
+
+    clsPlugInManager *PlugInManager() const { return m_plugInManager.get(); }
+    void setPlugInManager(std::unique_ptr<clsPlugInManager> manager);
+
+    // The parcel grid's columns as the start laid them out.
+    const QList<ParcelGridColumn> &ParcelGridColumnList() const { return m_cardColumns; }
+    void SetParcelGridColumns(const QList<ParcelGridColumn> &columns);
+    // The caption over the parcel grid.
+    QString CardsCaption() const;
+    void SetCardsCaption(const QString &caption);
+
+    // The last mouse button pressed on the folder tree, the right-hand tab
+    // control or the genealogy tree (1 left, 2 right).
+    int LastMouseButton() const { return m_lastMouseButton; }
+    void SetLastMouseButton(int button) { m_lastMouseButton = button; }
+    // Shows a pop-up menu at a point of the screen and returns the chosen
+    // item (nullptr when dismissed); tests replace it.
+    using PopupMenu = std::function<QAction *(QMenu &menu, const QPoint &globalPos)>;
+    void SetPopupMenu(PopupMenu popup) { m_popupMenu = std::move(popup); }
+    QAction *ShowPopupMenu(QMenu &menu, const QPoint &globalPos) { return m_popupMenu(menu, globalPos); }
+    void tabPlugIns_MouseUp(const QPoint &pos);
+    // The point-class list's selection: records the chosen point class.
+    void cboPointClassTypes_Click(int index);
+
+    // What reading the Setup table does to the pages.
+    void BuildToDoTaskGrid() override;
+    void PointClassTypesChanged() override;
+    void ShowMaintenanceView(long defaultView) override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildFrame();
+    void wireTools();
+    ToolCommands::Targets toolTargets();
+    void wirePages();
+    void applyPlacement();
+    void placePointClassList();
+
+    ProgramState &m_state;
+    MainWindowServices m_services;
+    MainBar *m_bar = nullptr;
+    MainPages *m_pages = nullptr;
+    MainStatusBar *m_status = nullptr;
+    std::unique_ptr<clsPlugInManager> m_plugInManager;
+    std::unique_ptr<ToolCommands> m_commands;
+    QList<ParcelGridColumn> m_cardColumns;
+    PopupMenu m_popupMenu;
+    int m_lastMouseButton = 0;
+    bool m_unloaded = false;
+};

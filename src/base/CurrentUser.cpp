@@ -1,0 +1,89 @@
+#include "base/CurrentUser.h"
+
+#include "base/ErrorText.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
+
+#include "platform/DatabaseError.h"
+#include "platform/SqlDialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+const QString Unknown = "<UNKNOWN>";
+
+// Runs the statement with its values bound; throws DatabaseError on failure.
+QSqlQuery run(const QString &connection, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DatabaseError(-1, query.lastError().text(), sql);
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+    if (!query.exec())
+        throw DatabaseError(-1, query.lastError().text(), sql);
+    return query;
+}
+
+} // namespace
+
+long CurrentUser::GetUserID(ProgramState &state)
+{
+    QString userName = qEnvironmentVariable("USERNAME");
+    const QString domain = qEnvironmentVariable("USERDOMAIN", "");
+    if (userName.isEmpty())
+        userName = Unknown;
+    QString lastQuery;
+    try {
+        const long id = findOrAdd(state, userName, domain, lastQuery);
+        if (userName == Unknown)
+            modMessaging::ShowWarning(state, "Unable to determine user name.\r\nThe user for tasks will be set to "
+                                             "<UNKNOWN>.");
+        return id;
+    } catch (const DatabaseError &e) {
+        modMessaging::ShowError(state, ErrorText::Standard(state, e.Number(), e.Description(),
+                                                           ErrorText::Kind::Function, "frmStart.GetUserID",
+                                                           lastQuery));
+    } catch (const std::exception &e) {
+        modMessaging::ShowError(state, ErrorText::Standard(state, -1, QString::fromStdString(e.what()),
+                                                           ErrorText::Kind::Function, "frmStart.GetUserID",
+                                                           lastQuery));
+    }
+    return 0;
+}
+
+long CurrentUser::findOrAdd(ProgramState &state, const QString &userName, const QString &domain,
+                            QString &lastQuery)
+{
+    // The user name and domain come from outside the program: they reach the
+    // statements as bound values, never inside the SQL text.
+    const SqlDialect &dialect = *state.sqlDialect;
+    const long type = state.databaseType;
+    const QString table = dialect.QuoteIdentifier(type, state.tblUsers);
+    const QString id = dialect.QuoteIdentifier(type, state.colUsersID);
+    const QString name = dialect.QuoteIdentifier(type, state.colUsersUserName);
+    const QString machine = dialect.QuoteIdentifier(type, state.colUsersMachine);
+
+    const QString select =
+        dialect.ConvertSql(type, "SELECT " + id + " FROM " + table + " WHERE " + name + " = ?");
+    lastQuery = select;
+    {
+        QSqlQuery found = run(state.adoConnection, select, {userName});
+        if (found.next())
+            return found.value(0).toLongLong();
+    }
+    const QString insert = dialect.ConvertSql(
+        type, "INSERT INTO " + table + " (" + name + "," + machine + ") VALUES (?,?)");
+    lastQuery = insert;
+    run(state.adoConnection, insert, {userName, domain});
+    lastQuery = select;
+    QSqlQuery added = run(state.adoConnection, select, {userName});
+    if (!added.next())
+        throw DatabaseError(3021, "Either BOF or EOF is True, or the current record has been deleted.", select);
+    return added.value(0).toLongLong();
+}

@@ -1,0 +1,102 @@
+#include "base/ErrorText.h"
+
+#include "platform/ProgramError.h"
+#include "base/ProgramState.h"
+
+namespace ErrorText {
+
+namespace {
+
+// Without line numbers the suffix is just the full stop.
+constexpr auto kLineSuffix = ".";
+
+QString kindName(Kind kind)
+{
+    return kind == Kind::Sub ? QStringLiteral("Sub") : QStringLiteral("Function");
+}
+
+QString titleAndVersion(const ProgramState &state)
+{
+    return state.productTitle + " " + state.productVersion;
+}
+
+QString queryLine(const QString &lastQuery)
+{
+    return lastQuery.isEmpty() ? QString() : QString(LineBreak) + "Last Query: " + lastQuery;
+}
+
+} // namespace
+
+QString Standard(const ProgramState &state, long number, const QString &description, Kind kind,
+                 const QString &procedure, const QString &lastQuery)
+{
+    QString text = "Error: " + QString::number(number) + LineBreak;
+    text += "Description: " + description + LineBreak;
+    text += "An error occurred in the " + kindName(kind) + ", " + procedure + ", of " + titleAndVersion(state);
+    text += kLineSuffix;
+    text += LineBreak;
+    if (!lastQuery.trimmed().isEmpty())
+        text += "Last Query: " + lastQuery;
+    return text;
+}
+
+QString Standard(const ProgramState &state, const ProgramError &error, Kind kind, const QString &procedure,
+                 const QString &lastQuery)
+{
+    return Standard(state, error.Number(), error.Description(), kind, procedure, lastQuery);
+}
+
+QString Short(const ProgramState &state, long number, const QString &description, const QString &procedure)
+{
+    return "Error: " + QString::number(number) + " " + description + " occurred in " + titleAndVersion(state) +
+           " " + procedure + kLineSuffix;
+}
+
+QString Short(const ProgramState &state, const ProgramError &error, const QString &procedure)
+{
+    return Short(state, error.Number(), error.Description(), procedure);
+}
+
+QString ShortWithQuery(const ProgramState &state, long number, const QString &description,
+                       const QString &procedure, const QString &lastQuery)
+{
+    return Short(state, number, description, procedure) + queryLine(lastQuery);
+}
+
+QString Qualified(long number, const QString &description, const QString &procedure)
+{
+    return "Error: " + QString::number(number) + " " + description + " occurred in MarrowbyAdmin." + procedure +
+           kLineSuffix;
+}
+
+QString QualifiedWithQuery(long number, const QString &description, const QString &procedure,
+                           const QString &lastQuery)
+{
+    return Qualified(number, description, procedure) + LineBreak + queryLine(lastQuery);
+}
+
+QString Module(long number, const QString &description, const QString &printedName)
+{
+    return "Error " + QString::number(number) + " " + description + " Occurred in " + printedName + kLineSuffix;
+}
+
+QString ModuleWithQuery(long number, const QString &description, const QString &printedName,
+                        const QString &lastQuery)
+{
+    return Module(number, description, printedName) + LineBreak + queryLine(lastQuery);
+}
+
+QString ModuleColon(long number, const QString &description, const QString &printedName,
+                    const QString &lastQuery)
+{
+    return "Error: " + QString::number(number) + " " + description + " Occurred in " + printedName + kLineSuffix +
+           queryLine(lastQuery);
+}
+
+QString PlugIn(long number, const QString &description, const QString &procedure)
+{
+    return "Error '" + QString::number(number) + " " + description + "' occurred in " + procedure + " " +
+           kLineSuffix;
+}
+
+} // namespace ErrorText

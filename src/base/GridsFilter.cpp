@@ -1,0 +1,68 @@
+#include "base/GridsFilter.h"
+
+#include "platform/AdoType.h"
+#include "base/ErrorText.h"
+#include "base/GridFilterProxy.h"
+#include "base/GridRowFilter.h"
+#include "platform/ProgramError.h"
+#include "base/modMessaging.h"
+
+#include <QSqlField>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+
+namespace GridsFilter {
+
+namespace {
+
+// The model column and ADO data type of the field named `dataField`.
+void findField(const QAbstractItemModel &model, const QString &dataField, int &column, int &adoType)
+{
+    if (const auto *sql = qobject_cast<const QSqlQueryModel *>(&model)) {
+        const QSqlRecord record = sql->record();
+        column = record.indexOf(dataField);
+        if (column >= 0) {
+            adoType = GridRowFilter::AdoTypeOfMetaType(record.field(column).metaType().id());
+            return;
+        }
+    } else {
+        for (column = 0; column < model.columnCount(); ++column) {
+            const QVariant field = model.headerData(column, Qt::Horizontal, GridFilterProxy::DataFieldRole);
+            const QString name =
+                field.isValid() ? field.toString() : model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (name == dataField) {
+                const QVariant type = model.headerData(column, Qt::Horizontal, GridFilterProxy::AdoTypeRole);
+                adoType = type.isValid() ? type.toInt() : AdoType::VarWChar;
+                return;
+            }
+        }
+    }
+    throw ProgramError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                            "requested name or ordinal."));
+}
+
+} // namespace
+
+bool BuildGridsFilter(ProgramState &state, GridFilterProxy *proxy, const QList<Column> &columns)
+{
+    if (!proxy || !proxy->sourceModel())
+        return false;
+    try {
+        GridRowFilter filter;
+        for (const Column &c : columns) {
+            if (c.FilterText.trimmed().isEmpty())
+                continue;
+            int column = -1, adoType = AdoType::VarWChar;
+            findField(*proxy->sourceModel(), c.DataField, column, adoType);
+            filter.AddColumn(column, c.DataField, adoType, c.FilterText);
+        }
+        proxy->SetRowFilter(filter);
+        return true;
+    } catch (const ProgramError &e) {
+        modMessaging::ShowError(state, ErrorText::Standard(state, e, ErrorText::Kind::Function,
+                                                           QStringLiteral("frmStart.BuildGridsFilter")));
+    }
+    return false;
+}
+
+} // namespace GridsFilter

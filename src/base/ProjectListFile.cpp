@@ -1,0 +1,202 @@
+#include "base/ProjectListFile.h"
+
+#include "platform/ProgramError.h"
+#include "platform/ProjectConnection.h"
+#include "base/modEncrypt.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QSaveFile>
+
+namespace {
+
+constexpr long kFileAccessError = 75;
+constexpr long kDuplicateKey = 457;
+
+QString fieldAt(const QStringList &fields, qsizetype i)
+{
+    return i < fields.size() ? fields.at(i) : QString();
+}
+
+// Deciphers a stored password; on failure the password stays empty.
+QString decipher(const QString &stored, const QString &key, QList<ProgramError> *errors)
+{
+    try {
+        return modEncrypt::DecryptHexCipherText(stored, key);
+    } catch (const ProgramError &e) {
+        if (errors)
+            errors->append(e);
+        return QString();
+    }
+}
+
+QString decode(const QByteArray &line)
+{
+    return QString::fromLocal8Bit(line);
+}
+
+[[noreturn]] void duplicate(const QString &what, const QString &name)
+{
+    throw ProgramError(kDuplicateKey, "The project list file holds two " + what + " lines for the project \"" +
+                                          name + "\"");
+}
+
+} // namespace
+
+ProjectListFile::ProjectListFile(const QString &path) : m_path(path) {}
+
+bool ProjectListFile::Exists() const
+{
+    return QFileInfo(m_path).isFile();
+}
+
+QStringList ProjectListFile::SplitLine(const QString &line)
+{
+    return line.split('|');
+}
+
+ProjectListFile::LineKind ProjectListFile::KindOf(const QStringList &fields)
+{
+    const QString first = fieldAt(fields, 0);
+    if (first.contains("project", Qt::CaseInsensitive))
+        return LineKind::Project;
+    if (first.contains("history", Qt::CaseInsensitive))
+        return LineKind::History;
+    return LineKind::Other;
+}
+
+void ProjectListFile::FillProject(const QStringList &fields, ProjectConnection &project,
+                                  QList<ProgramError> *errors)
+{
+    const qsizetype n = fields.size();
+    if (n > 1)
+        project.setName(fields.at(1));
+    if (n > 3)
+        project.setDataSource(fields.at(3));
+    if (n > 4)
+        project.setUserName(fields.at(4));
+    if (n > 5)
+        project.setPassword(decipher(fields.at(5), project.UserName(), errors));
+    if (n > 6)
+        project.setSchema(fields.at(6));
+    const QString swapPassword = n > 9 ? decipher(fields.at(9), fields.at(8), errors) : QString();
+    project.SetSwapConnection(fieldAt(fields, 7), fieldAt(fields, 8), swapPassword, fieldAt(fields, 10),
+                              fieldAt(fields, 11));
+}
+
+QList<QByteArray> ProjectListFile::ReadRawLines() const
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ProgramError(kFileAccessError, "Path/File access error: unable to read " + m_path);
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw ProgramError(kFileAccessError, "Path/File access error: unable to read " + m_path);
+    QList<QByteArray> lines = content.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QByteArray &line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    return lines;
+}
+
+QStringList ProjectListFile::ReadLines() const
+{
+    QStringList lines;
+    for (const QByteArray &raw : ReadRawLines())
+        lines << decode(raw);
+    return lines;
+}
+
+QList<ProjectListFile::Entry> ProjectListFile::ReadProjects(QList<ProgramError> *errors) const
+{
+    QList<Entry> entries;
+    for (const QString &line : ReadLines()) {
+        const QStringList fields = SplitLine(line);
+        switch (KindOf(fields)) {
+        case LineKind::Project: {
+            auto project = std::make_shared<ProjectConnection>();
+            FillProject(fields, *project, errors);
+            entries.append({project, QString()});
+            break;
+        }
+        case LineKind::History: {
+            // A history line without its date is broken and is passed over.
+            if (fields.size() < 3)
+                break;
+            for (Entry &entry : entries) {
+                if (entry.project->Name() == fields.at(1)) {
+                    entry.lastEdited = fields.at(2);
+                    break;
+                }
+            }
+            break;
+        }
+        case LineKind::Other:
+            break;
+        }
+    }
+    return entries;
+}
+
+bool ProjectListFile::StampHistory(const QString &projectName, const QDateTime &when) const
+{
+    if (!Exists())
+        return false;
+
+    QList<QByteArray> projectLines;
+    QHash<QString, bool> projectNames;
+    QList<QString> historyNames;
+    QHash<QString, QByteArray> historyLines;
+    for (const QByteArray &raw : ReadRawLines()) {
+        const QStringList fields = SplitLine(decode(raw));
+        const QString name = fieldAt(fields, 1);
+        switch (KindOf(fields)) {
+        case LineKind::Project:
+            if (projectNames.contains(name))
+                duplicate("project", name);
+            projectNames.insert(name, true);
+            projectLines.append(raw);
+            break;
+        case LineKind::History:
+            if (!projectNames.contains(name))
+                break;
+            if (historyLines.contains(name))
+                duplicate("history", name);
+            historyNames.append(name);
+            historyLines.insert(name, raw);
+            break;
+        case LineKind::Other:
+            break;
+        }
+    }
+
+    historyNames.removeAll(projectName);
+    historyNames.append(projectName);
+    historyLines.insert(projectName, ("history|" + projectName + "|" + GeneralDateTime(when)).toLocal8Bit());
+
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ProgramError(kFileAccessError, "Path/File access error: unable to write " + m_path);
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    for (const QByteArray &line : projectLines)
+        file.write(line + "\r\n");
+    for (const QString &name : historyNames)
+        file.write(historyLines.value(name) + "\r\n");
+    if (!file.commit())
+        throw ProgramError(kFileAccessError, "Path/File access error: unable to write " + m_path);
+    return true;
+}
+
+QString ProjectListFile::GeneralDateTime(const QDateTime &when)
+{
+    // The locale's short date and its short time with the seconds.
+    const QLocale locale = QLocale::system();
+    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
+    if (!timeFormat.contains('s'))
+        timeFormat.replace("mm", "mm:ss");
+    return locale.toString(when.date(), QLocale::ShortFormat) + " " + locale.toString(when.time(), timeFormat);
+}

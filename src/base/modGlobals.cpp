@@ -1,0 +1,149 @@
+#include "base/modGlobals.h"
+
+#include "base/ErrorText.h"
+#include "platform/OdbcDriverManager.h"
+#include "base/ProgramState.h"
+#include "platform/RegistrySettings.h"
+#include "platform/SchemaCache.h"
+#include "platform/SchemaRecordset.h"
+#include "base/modMessaging.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QUuid>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace modGlobals {
+
+namespace {
+
+// The request kind that reads a connection's whole table list.
+const QString kTableList = QStringLiteral("TableList");
+
+bool sameText(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool findColumn(ProgramState &state, const QString &columnName, const QString &tableName,
+                const QString &connectionName, int *dataType)
+{
+    const auto rows = GetCachedSchema(state, SchemaCache::Column, connectionName, tableName);
+    bool found = false;
+    for (int row = 0; rows && row < rows->Count() && !found; ++row) {
+        if (sameText(rows->Text(row, "COLUMN_NAME"), columnName)) {
+            found = true;
+            if (dataType)
+                *dataType = rows->Value(row, "DATA_TYPE").toInt();
+        }
+    }
+    if (rows && rows->IsOpen())
+        rows->Close();
+    return found;
+}
+
+} // namespace
+
+std::shared_ptr<SchemaRecordset> GetCachedSchema(ProgramState &state, const QString &kind,
+                                                 const QString &connectionName,
+                                                 const std::optional<QString> &objectName)
+{
+    if (!state.schemaCache)
+        state.schemaCache = std::make_unique<SchemaCache>();
+    return state.schemaCache->Get(kind, connectionName, objectName);
+}
+
+bool TableExists(ProgramState &state, const QString &tableName, const QString &connectionName)
+{
+    const auto rows = GetCachedSchema(state, kTableList, connectionName);
+    const bool qualified = tableName.count(QLatin1Char('.')) == 1;
+    bool found = false;
+    for (int row = 0; rows && row < rows->Count() && !found; ++row) {
+        const QString name = qualified ? rows->Text(row, "TABLE_SCHEMA") + '.' + rows->Text(row, "TABLE_NAME")
+                                       : rows->Text(row, "TABLE_NAME");
+        found = sameText(name, tableName);
+    }
+    if (rows && rows->IsOpen())
+        rows->Close();
+    return found;
+}
+
+bool ColumnExists(ProgramState &state, const QString &columnName, const QString &tableName,
+                  const QString &connectionName)
+{
+    return findColumn(state, columnName, tableName, connectionName, nullptr);
+}
+
+QStringList GetODBCDataSources()
+{
+    return SortCollection(OdbcDriverManager::DataSourceNames(), CompareText);
+}
+
+short ToggleODBCConnectionPooling(ProgramState &state, bool enable, QString &errorText)
+{
+    errorText.clear();
+    const int result = OdbcDriverManager::SetConnectionPooling(enable);
+    if (result != 0)
+        errorText = ErrorText::Standard(state, result, QStringLiteral("The ODBC driver manager refused to change connection pooling."),
+                                        ErrorText::Kind::Function, QStringLiteral("modGlobals.ToggleODBCConnectionPooling"));
+    return short(result);
+}
+
+QString GetRegSettings(const QString &key, const QString &defaultValue)
+{
+    return RegistrySettings().Get(key, defaultValue);
+}
+
+void SaveRegSettings(ProgramState &state, const QString &key, const QString &value)
+{
+    const QSettings target(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("MarrowbyAdmin"),
+                           QStringLiteral("MarrowbyAdmin"));
+    if (!target.isWritable()) {
+        modMessaging::ShowError(state, ErrorText::Module(75, QStringLiteral("Path/File access error"),
+                                                         QStringLiteral("modGlobals:SaveRegSettings")));
+        return;
+    }
+    RegistrySettings().Save(key, value);
+}
+
+QString GetWindowsUserName()
+{
+    for (const char *variable : {"USERNAME", "USER"}) {
+        const QString name = qEnvironmentVariable(variable);
+        if (!name.isEmpty())
+            return name;
+    }
+    if (const passwd *entry = getpwuid(getuid()); entry && entry->pw_name && *entry->pw_name)
+        return QString::fromLocal8Bit(entry->pw_name);
+    return QStringLiteral("<UNKNOWN>");
+}
+
+QString NewGuidString()
+{
+    const QUuid id = QUuid::createUuid();
+    if (id.isNull())
+        return {};
+    return id.toString(QUuid::Id128).toUpper();
+}
+
+long GetVirtualScreenWidth()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->virtualGeometry().width() : 0;
+}
+
+long GetVirtualScreenHeight()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->virtualGeometry().height() : 0;
+}
+
+QStringList SortCollection(const QStringList &items, int compareMode)
+{
+    return SortCollection<QString>(items, compareMode, [](const QString &s) { return s; });
+}
+
+} // namespace modGlobals

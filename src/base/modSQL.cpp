@@ -1,0 +1,124 @@
+#include "base/modSQL.h"
+
+#include "platform/AdoType.h"
+#include "platform/DatabaseError.h"
+#include "base/ErrorText.h"
+#include "base/ProgramState.h"
+#include "platform/SchemaCache.h"
+#include "platform/SchemaRecordset.h"
+#include "platform/SqlDialect.h"
+#include "base/modGlobals.h"
+#include "base/modMessaging.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace modSQL {
+
+namespace {
+
+bool isNumericType(int adoType)
+{
+    switch (adoType) {
+    case AdoType::SmallInt: case AdoType::Integer: case AdoType::Single: case AdoType::Double:
+    case AdoType::Currency: case AdoType::Decimal: case AdoType::TinyInt: case AdoType::UnsignedTinyInt:
+    case AdoType::UnsignedSmallInt: case AdoType::UnsignedInt: case AdoType::BigInt:
+    case AdoType::UnsignedBigInt: case AdoType::Numeric:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void closeRows(const std::shared_ptr<SchemaRecordset> &rows)
+{
+    if (rows && rows->IsOpen())
+        rows->Close();
+}
+
+} // namespace
+
+short GetColumnDataType(ProgramState &state, const QString &columnName, const QString &tableName,
+                        const QString &connectionName)
+{
+    const auto rows = modGlobals::GetCachedSchema(state, SchemaCache::Column, connectionName, tableName);
+    short type = -1;
+    for (int row = 0; rows && row < rows->Count(); ++row) {
+        if (rows->Text(row, "COLUMN_NAME").compare(columnName, Qt::CaseInsensitive) == 0) {
+            type = short(rows->Value(row, "DATA_TYPE").toInt());
+            break;
+        }
+    }
+    closeRows(rows);
+    return type;
+}
+
+bool IsNumericColumn(ProgramState &state, const QString &columnName, const QString &tableName,
+                     const QString &connectionName)
+{
+    return isNumericType(GetColumnDataType(state, columnName, tableName, connectionName));
+}
+
+QStringList GetColumnNames(ProgramState &state, const QString &tableName, const QString &connectionName)
+{
+    const auto rows = modGlobals::GetCachedSchema(state, SchemaCache::Column, connectionName, tableName);
+    QStringList names;
+    for (int row = 0; rows && row < rows->Count(); ++row)
+        names << rows->Text(row, "COLUMN_NAME");
+    closeRows(rows);
+    return modGlobals::SortCollection(names, modGlobals::CompareText);
+}
+
+void LoadColumnDefinitions(ProgramState &state, const QString &tableName, FieldDefinition &field)
+{
+    const auto rows = modGlobals::GetCachedSchema(state, SchemaCache::Column, state.adoConnection, tableName);
+    if (!rows)
+        throw DatabaseError(-1, QStringLiteral("The columns of table '%1' cannot be read.").arg(tableName));
+    try {
+        state.sqlDialect->FillFieldDefinition(*rows, state.databaseType, tableName, field);
+    } catch (...) {
+        closeRows(rows);
+        throw;
+    }
+    closeRows(rows);
+}
+
+QString BuildIsDateExpression(long databaseType, QString &expression)
+{
+    expression = databaseType == 4 ? QStringLiteral(" NVL2(%1, 1, 0) ").arg(expression)
+                                   : QStringLiteral(" ISDATE(%1) ").arg(expression);
+    return expression;
+}
+
+bool DeleteRecordsByID(ProgramState &state, const QString &tableName, const QString &columnName,
+                       const QString &id)
+{
+    const QString procedure = QStringLiteral("frmStart.DeleteRecordsByID");
+    bool ok = false;
+    const qlonglong number = id.trimmed().toLongLong(&ok);
+    if (!ok) {
+        modMessaging::ShowError(state, ErrorText::Standard(state, 13, QStringLiteral("Type mismatch"),
+                                                           ErrorText::Kind::Function, procedure));
+        return false;
+    }
+    const SqlDialect &dialect = *state.sqlDialect;
+    const QString sql = dialect.ConvertSql(
+        state.databaseType, QStringLiteral("DELETE FROM %1 WHERE %2=%3")
+                                .arg(dialect.QuoteIdentifier(state.databaseType, tableName),
+                                     dialect.QuoteIdentifier(state.databaseType, columnName), QString::number(number)));
+    QSqlError error;
+    {
+        QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
+        if (!query.exec(sql))
+            error = query.lastError();
+    }
+    if (error.isValid()) {
+        modMessaging::ShowError(state, ErrorText::Standard(state, DatabaseError::NumberOf(error), error.text(),
+                                                           ErrorText::Kind::Function, procedure, sql));
+        return false;
+    }
+    return true;
+}
+
+} // namespace modSQL

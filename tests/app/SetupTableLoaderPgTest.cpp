@@ -1,0 +1,109 @@
+// Field definitions built from a real PostgreSQL schema (numeric precision
+// and scale, a GUID column) and merged with the configured ones.
+
+#include "platform/FieldDefinitions.h"
+#include "platform/ProjectConnection.h"
+#include "ScriptedPrompter.h"
+#include "platform/SqlDialect.h"
+#include "TestDatabases.h"
+#include "base/ProgramState.h"
+#include "app/SetupTableLoader.h"
+#include "base/TableNames.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void exec(const QString &connection, const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(connection));
+    ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+}
+
+} // namespace
+
+TEST(SetupTableLoaderPg, FieldDefinitionsFollowThePostgresSchema)
+{
+    SKIP_WITHOUT_TEST_PG();
+    TestDatabases databases;
+    const QString connection = databases.OpenConnection(TestDatabases::Kind::Postgres);
+    ASSERT_FALSE(connection.isEmpty());
+    exec(connection, R"(CREATE TABLE "Setup" ("ID" integer PRIMARY KEY, "VBVariableName" varchar(50),
+                        "VBVariableValue" text))");
+    exec(connection, R"(CREATE TABLE "Parcels" ("ID" integer, "PIN" varchar(20), "TOTACRES" numeric(10,2),
+                        "N5" numeric(5,0), "N33" numeric(3,3), "GID" uuid, "ACTDATE" timestamp,
+                        "ESRIPARCELTYPE" integer, "COUNT" bigint))");
+    const QString fields = R"([
+        {"columnName":"TOTACRES","caption":"Acres","format":{"controlKind":2,"maxValue":500,"numberFormat":"0"}},
+        {"columnName":"GID","caption":"Global Id","defaultValue":"x","inheritanceMode":2,"editable":false,
+         "hidden":true,"allowsNull":true,"required":true,"skipOnInsert":true,"format":{"controlKind":4,"editMask":"&"}}
+    ])";
+    const QList<QPair<QString, QString>> rows{{"MRAVERSION", "4.2"},
+                                              {"PARCELTABLE", "Parcels"},
+                                              {"PARCELTABLEFIELDS", fields},
+                                              {"CONDOLINKINGMODEL", ""}};
+    int id = 1;
+    for (const auto &row : rows) {
+        QSqlQuery q(QSqlDatabase::database(connection));
+        q.prepare(R"(INSERT INTO "Setup" VALUES (?, ?, ?))");
+        q.addBindValue(id++);
+        q.addBindValue(row.first);
+        q.addBindValue(row.second);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+
+    ScriptedPrompter prompter;
+    ProgramState state;
+    state.prompter = &prompter;
+    state.productTitle = "Marrowby Administrator";
+    state.productVersion = "4.2";
+    state.sqlDialect = std::make_unique<SqlDialect>();
+    state.currentProject = databases.ProjectOf(connection);
+    state.adoConnection = connection;
+    state.databaseType = 5;
+    TableNames::SetDefaultNames(state);
+    ASSERT_EQ(state.tblSetup, state.currentProject->Schema() + ".Setup");
+    ASSERT_TRUE(SetupTableLoader(state).LoadSetupTable()) << prompter.texts().join("\n").toStdString();
+
+    struct Case {
+        const char *column;
+        int controlKind;
+        QString numberFormat;
+        double maxValue;
+    };
+    const Case cases[] = {
+        {"TOTACRES", FieldFormat::ControlNumber, "########.##", 500},
+        {"N5", FieldFormat::ControlNumber, "#####", 99999},
+        {"N33", FieldFormat::ControlNumber, ".###", 0},
+        {"ID", FieldFormat::ControlNumber, QString(10, '#'), 9999999999.0},
+        {"COUNT", FieldFormat::ControlNumber, QString(19, '#'), 9999999999999999999.0},
+        {"ACTDATE", FieldFormat::ControlDate, "", 0},
+        {"PIN", FieldFormat::ControlText, "", 0},
+    };
+    for (const Case &c : cases) {
+        const auto f = state.parcelFields->ItemByName(c.column);
+        ASSERT_TRUE(f) << c.column;
+        EXPECT_EQ(f->Format().ControlKind(), c.controlKind) << c.column;
+        EXPECT_EQ(f->Format().NumberFormat(), c.numberFormat) << c.column;
+        EXPECT_EQ(f->Format().MaxValue(), c.maxValue) << c.column;
+    }
+    EXPECT_EQ(state.parcelFields->ItemByName("PIN")->Length(), 20);
+    EXPECT_EQ(state.parcelFields->ItemByName("TOTACRES")->Scale(), 2);
+
+    // A GUID column takes the configured caption and format, nothing else.
+    const auto gid = state.parcelFields->ItemByName("GID");
+    EXPECT_EQ(gid->AdoType(), FieldDefinition::AdoTypeGuid);
+    EXPECT_EQ(gid->Caption(), "Global Id");
+    EXPECT_EQ(gid->Format().ControlKind(), FieldFormat::ControlMaskedText);
+    EXPECT_EQ(gid->DefaultValue(), "");
+    EXPECT_EQ(gid->InheritanceMode(), 0);
+    EXPECT_TRUE(gid->Editable());
+    EXPECT_FALSE(gid->Hidden());
+    EXPECT_FALSE(gid->AllowsNull());
+    EXPECT_FALSE(gid->Required());
+    EXPECT_FALSE(gid->SkipOnInsert());
+}

@@ -1,0 +1,346 @@
+#include "platform/LocalFiles.h"
+#include "platform/ProjectConnection.h"
+#include "ScriptedPrompter.h"
+#include "TestDatabases.h"
+#include "base/ProgramState.h"
+#include "app/frmCountyList.h"
+#include "base/modEncrypt.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLockFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTitle = "Marrowby Administrator";
+
+std::string s(const QString &text)
+{
+    return text.toStdString();
+}
+
+class CountyListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(LocalFiles().BaseFolder() + "/Brenvik").removeRecursively();
+        state.prompter = &prompter;
+        programFolder = program.path() + "/";
+    }
+
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static QString dataFolder() { return LocalFiles().DataFolder(); }
+
+    static void writeFile(const QString &path, const QByteArray &content)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+
+    void writeList(const QByteArray &content) { writeFile(dataFolder() + "/Setup.cfg", content); }
+
+    // A stand-in for the configuration program that leaves a mark when started.
+    void installConfigurationProgram()
+    {
+        const QString path = frmCountyList::ConfigurationProgram(programFolder);
+        writeFile(path, "#!/bin/sh\ntouch \"$(dirname \"$0\")/started\"\n");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    bool configurationStarted()
+    {
+        const QString mark = programFolder + "Bin/started";
+        return QTest::qWaitFor([&] { return QFile::exists(mark); }, 5000);
+    }
+
+    // A project line whose database exists (or not).
+    QByteArray projectLine(const QString &name, bool databaseExists = true)
+    {
+        const QString source = databaseExists ? databases.SqliteProject()->DataSource()
+                                              : "sqlite:" + program.path() + "/missing.db";
+        return ("project|" + name + "|x|" + source + "|clerk|" + modEncrypt::EncryptHexCipherText("pw", "clerk") +
+                "|dbo\n")
+            .toUtf8();
+    }
+
+    bool start()
+    {
+        return frmCountyList::Start(state, [this](frmCountyList &dialog) {
+            dialog.setProgramFolder(programFolder);
+            dialog.setMainWindowStarter([this](ProgramState &, bool *mayShow) {
+                ++mainWindowStarts;
+                auto *window = new QWidget;
+                window->setObjectName("frmStart");
+                window->setAttribute(Qt::WA_DeleteOnClose);
+                *mayShow = mainWindowMayShow;
+                splashSeenWhileStarting = findWindow("ProductSplash") != nullptr;
+                return window;
+            });
+        });
+    }
+
+    static QWidget *findWindow(const QString &name)
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == name && w->isVisible())
+                return w;
+        return nullptr;
+    }
+
+    // The events of a real double click: press, release, double click, release.
+    static void doubleClick(QWidget *widget, Qt::MouseButton button, QPoint pos)
+    {
+        QTest::mousePress(widget, button, {}, pos);
+        QTest::mouseRelease(widget, button, {}, pos);
+        QTest::mouseDClick(widget, button, {}, pos);
+        QTest::mouseRelease(widget, button, {}, pos);
+    }
+
+    static frmCountyList *dialog() { return qobject_cast<frmCountyList *>(findWindow("frmCountyList")); }
+
+    template <typename T> static T *child(QWidget *parent, const char *name)
+    {
+        return parent ? parent->findChild<T *>(name) : nullptr;
+    }
+
+    QString noProjectsQuestion() const
+    {
+        return "There are no projects setup for " + kTitle + ".\nWould you like to launch " + kTitle +
+               " Configuration to add a project?";
+    }
+
+    QString connectionQuestion(const QString &name) const
+    {
+        return "Unable to open the project (" + name + ").\nWould you like to launch " + kTitle +
+               " Configuration to check the project connection?";
+    }
+
+    QTemporaryDir program;
+    QString programFolder;
+    TestDatabases databases;
+    ScriptedPrompter prompter;
+    ProgramState state;
+    int mainWindowStarts = 0;
+    bool mainWindowMayShow = true;
+    bool splashSeenWhileStarting = false;
+};
+
+} // namespace
+
+TEST_F(CountyListTest, NoProjectListAndNoConfigurationProgramTellsAndEnds)
+{
+    EXPECT_FALSE(start());
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::Message);
+    EXPECT_EQ(prompter.shown()[0].caption, kTitle);
+    EXPECT_EQ(s(prompter.shown()[0].text),
+              s("There are no projects setup for " + kTitle + ".\nThe " + kTitle +
+                " Configuration program was not found, so you will have to modify the installation to include " +
+                kTitle + " Configuration."));
+    EXPECT_TRUE(QDir(dataFolder()).exists());
+    EXPECT_EQ(s(state.productTitle), s(kTitle));
+    EXPECT_EQ(s(state.productVersion), "4.2");
+}
+
+TEST_F(CountyListTest, NoProjectsAsksToStartTheConfigurationProgramThenEnds)
+{
+    installConfigurationProgram();
+    for (const QByteArray &list : {QByteArray(), QByteArray("history|A|1/1/2020\n")}) {
+        if (!list.isNull())
+            writeList(list);
+        prompter.clear();
+        prompter.planYesNo(true);
+        EXPECT_FALSE(start());
+        EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo), QStringList{noProjectsQuestion()});
+        EXPECT_TRUE(configurationStarted());
+        QFile::remove(programFolder + "Bin/started");
+        state.instanceLock.reset();
+    }
+
+    prompter.clear();
+    prompter.planYesNo(false);
+    EXPECT_FALSE(start());
+    EXPECT_FALSE(QTest::qWaitFor([&] { return QFile::exists(programFolder + "Bin/started"); }, 300));
+}
+
+TEST_F(CountyListTest, LocalFilesOfTheProgramFolderAreAdopted)
+{
+    writeFile(programFolder + "Setup.cfg", projectLine("A") + projectLine("B"));
+    writeFile(programFolder + "TDBGrids.grx", "grids");
+    writeFile(programFolder + "MRAReports.xml", "<reports/>");
+    EXPECT_TRUE(start());
+    EXPECT_TRUE(QFile::exists(dataFolder() + "/Setup.cfg"));
+    EXPECT_FALSE(QFile::exists(programFolder + "Setup.cfg"));
+    EXPECT_TRUE(QFile::exists(dataFolder() + "/TDBGrids.grx"));
+    EXPECT_FALSE(QFile::exists(programFolder + "TDBGrids.grx"));
+    EXPECT_TRUE(QFile::exists(dataFolder() + "/MRAReports.xml"));
+    EXPECT_TRUE(QFile::exists(programFolder + "MRAReports.xml"));
+    ASSERT_NE(dialog(), nullptr);
+}
+
+TEST_F(CountyListTest, TheDialogListsProjectsWithTheirHistory)
+{
+    writeList(projectLine("North") + projectLine("South") + "history|South|12/1/2026 4:00:00 PM\n");
+    EXPECT_TRUE(start());
+    frmCountyList *dlg = dialog();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(s(dlg->windowTitle()), s(kTitle));
+    EXPECT_EQ(dlg->size(), QSize(377, 263));
+    ASSERT_NE(child<QGroupBox>(dlg, "fraProjects"), nullptr);
+    auto *list = child<QTreeWidget>(dlg, "lsvProjects");
+    auto *ok = child<QPushButton>(dlg, "cmdOK");
+    auto *exit = child<QPushButton>(dlg, "cmdExit");
+    ASSERT_TRUE(list && ok && exit);
+    EXPECT_EQ(s(ok->text()), "&OK");
+    EXPECT_EQ(s(exit->text()), "E&xit");
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_EQ(s(list->headerItem()->text(0)), "Project");
+    EXPECT_EQ(s(list->headerItem()->text(1)), "Last Edited (Locally)");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(s(list->topLevelItem(0)->text(0)), "North");
+    EXPECT_EQ(s(list->topLevelItem(0)->text(1)), "");
+    EXPECT_EQ(s(list->topLevelItem(1)->text(1)), "12/1/2026 4:00:00 PM");
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_EQ(state.projects.size(), 2);
+    EXPECT_EQ(mainWindowStarts, 0);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+
+    QTest::keyClick(dlg, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dialog(), nullptr);
+}
+
+TEST_F(CountyListTest, ASingleProjectOpensWithoutTheDialogBeingSeen)
+{
+    writeList(projectLine("Only"));
+    EXPECT_TRUE(start());
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(mainWindowStarts, 1);
+    EXPECT_TRUE(splashSeenWhileStarting);
+    EXPECT_EQ(findWindow("ProductSplash"), nullptr);
+    EXPECT_NE(findWindow("frmStart"), nullptr);
+    ASSERT_TRUE(state.currentProject);
+    EXPECT_EQ(s(state.currentProject->Name()), "Only");
+    EXPECT_EQ(s(state.currentProject->Password()), "pw");
+    EXPECT_EQ(state.databaseType, 1);
+    EXPECT_FALSE(state.adoConnection.isEmpty());
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_F(CountyListTest, AMainWindowThatRefusesToStartEndsTheProgram)
+{
+    mainWindowMayShow = false;
+    writeList(projectLine("Only"));
+    EXPECT_FALSE(start());
+    EXPECT_EQ(mainWindowStarts, 1);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(findWindow("frmStart"), nullptr);
+}
+
+TEST_F(CountyListTest, ASingleProjectThatCannotBeOpened)
+{
+    installConfigurationProgram();
+    writeList(projectLine("Gone", false));
+
+    // No: the dialog is shown with the row selected and OK enabled.
+    prompter.planYesNo(false);
+    EXPECT_TRUE(start());
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo), QStringList{connectionQuestion("Gone")});
+    EXPECT_FALSE(QFile::exists(program.path() + "/missing.db"));
+    frmCountyList *dlg = dialog();
+    ASSERT_NE(dlg, nullptr);
+    auto *list = child<QTreeWidget>(dlg, "lsvProjects");
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+    EXPECT_TRUE(child<QPushButton>(dlg, "cmdOK")->isEnabled());
+    EXPECT_EQ(mainWindowStarts, 0);
+
+    // Yes: the configuration program starts and the dialog closes.
+    prompter.planYesNo(true);
+    QTest::mouseClick(child<QPushButton>(dlg, "cmdOK"), Qt::LeftButton);
+    EXPECT_TRUE(configurationStarted());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dialog(), nullptr);
+}
+
+TEST_F(CountyListTest, OnlyALeftDoubleClickOnARowOpensIt)
+{
+    writeList(projectLine("First") + projectLine("Second"));
+    ASSERT_TRUE(start());
+    frmCountyList *dlg = dialog();
+    ASSERT_NE(dlg, nullptr);
+    auto *list = child<QTreeWidget>(dlg, "lsvProjects");
+    QWidget *viewport = list->viewport();
+    const QPoint second = list->visualItemRect(list->topLevelItem(1)).center();
+    const QPoint below(second.x(), viewport->height() - 3);
+
+    doubleClick(viewport, Qt::LeftButton, below);
+    doubleClick(viewport, Qt::RightButton, second);
+    EXPECT_EQ(mainWindowStarts, 0);
+    EXPECT_NE(dialog(), nullptr);
+
+    doubleClick(viewport, Qt::LeftButton, second);
+    EXPECT_EQ(mainWindowStarts, 1);
+    ASSERT_TRUE(state.currentProject);
+    EXPECT_EQ(s(state.currentProject->Name()), "Second");
+}
+
+TEST_F(CountyListTest, APasswordThatCannotBeDecipheredIsReportedAndTheProjectsStayListed)
+{
+    writeList("project|Broken|x|sqlite:/nowhere.db|clerk|63\n" + projectLine("Fine"));
+    EXPECT_TRUE(start());
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(s(errors[0]), "Error: 20001\r\nDescription: You have entered the wrong encryption string\r\n"
+                            "An error occurred in the Sub, frmCountyList.Form_Load, of Marrowby Administrator 4.2.\r\n");
+    EXPECT_FALSE(errors[0].contains("pw"));
+    frmCountyList *dlg = dialog();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(child<QTreeWidget>(dlg, "lsvProjects")->topLevelItemCount(), 2);
+    EXPECT_EQ(mainWindowStarts, 0);
+}
+
+TEST_F(CountyListTest, AnotherRunningCopyEndsTheStartSilently)
+{
+    QDir().mkpath(dataFolder());
+    QLockFile other(dataFolder() + "/MarrowbyAdmin.lock");
+    ASSERT_TRUE(other.tryLock(0));
+    writeList(projectLine("A") + projectLine("B"));
+    EXPECT_FALSE(start());
+    EXPECT_TRUE(prompter.shown().isEmpty());
+    EXPECT_EQ(dialog(), nullptr);
+}
+
+TEST_F(CountyListTest, AProjectWithoutTheRequiredSchemaAsksForIt)
+{
+    SKIP_WITHOUT_TEST_PG();
+    auto project = databases.PostgresProject();
+    ASSERT_TRUE(project);
+    writeList(("project|Pg|x|" + project->DataSource() + "|" + project->UserName() + "||   \n").toUtf8());
+    installConfigurationProgram();
+    prompter.planYesNo(false);
+    EXPECT_TRUE(start());
+    EXPECT_EQ(state.databaseType, 5);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo),
+              QStringList{"Unable to open the project (Pg), because the project is missing the required schema "
+                          "setting.\nWould you like to launch " +
+                          kTitle + " Configuration to edit the project connection?"});
+    EXPECT_EQ(mainWindowStarts, 0);
+    EXPECT_NE(dialog(), nullptr);
+}

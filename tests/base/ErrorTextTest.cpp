@@ -1,0 +1,88 @@
+#include "base/ErrorText.h"
+#include "platform/ProgramError.h"
+#include "base/ProgramState.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ErrorTextTest : ::testing::Test {
+    ErrorTextTest()
+    {
+        state.productTitle = "Marrowby Administrator";
+        state.productVersion = "4.2";
+    }
+    ProgramState state;
+};
+
+std::string s(const QString &text)
+{
+    return text.toStdString();
+}
+
+} // namespace
+
+TEST_F(ErrorTextTest, StandardWithoutQueryEndsInVersionStopAndLineBreak)
+{
+    const QString text = ErrorText::Standard(state, 5, "Invalid procedure call or argument", ErrorText::Kind::Sub,
+                                             "frmCountyList.Form_Load");
+    EXPECT_EQ(s(text), "Error: 5\r\n"
+                       "Description: Invalid procedure call or argument\r\n"
+                       "An error occurred in the Sub, frmCountyList.Form_Load, of Marrowby Administrator 4.2.\r\n");
+}
+
+TEST_F(ErrorTextTest, StandardQueryLineOnlyForAStatementThatIsNotBlank)
+{
+    const QString blanks = ErrorText::Standard(state, 3021, "No current record", ErrorText::Kind::Function,
+                                               "frmStart.LoadSetupTable", "   ");
+    EXPECT_TRUE(blanks.endsWith("of Marrowby Administrator 4.2.\r\n"));
+    EXPECT_TRUE(blanks.contains("the Function, frmStart.LoadSetupTable"));
+
+    const QString withQuery = ErrorText::Standard(state, 3021, "No current record", ErrorText::Kind::Function,
+                                                  "frmStart.LoadSetupTable", " SELECT * FROM Setup");
+    EXPECT_TRUE(withQuery.endsWith("4.2.\r\nLast Query:  SELECT * FROM Setup"));
+}
+
+TEST_F(ErrorTextTest, StandardFromAProgramError)
+{
+    const ProgramError error(20001, "You have entered the wrong encryption string");
+    EXPECT_EQ(s(ErrorText::Standard(state, error, ErrorText::Kind::Sub, "frmCountyList.Form_Load")),
+              s(ErrorText::Standard(state, 20001, "You have entered the wrong encryption string",
+                                    ErrorText::Kind::Sub, "frmCountyList.Form_Load")));
+}
+
+TEST_F(ErrorTextTest, OneLineForms)
+{
+    struct Case {
+        QString text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {ErrorText::Short(state, 91, "Object variable not set", "frmCountyList.cmdOK_Click"),
+         "Error: 91 Object variable not set occurred in Marrowby Administrator 4.2 frmCountyList.cmdOK_Click."},
+        {ErrorText::ShortWithQuery(state, 91, "D", "frmStart.DeletePin", ""),
+         "Error: 91 D occurred in Marrowby Administrator 4.2 frmStart.DeletePin."},
+        {ErrorText::ShortWithQuery(state, 91, "D", "frmStart.DeletePin", "DELETE FROM X"),
+         "Error: 91 D occurred in Marrowby Administrator 4.2 frmStart.DeletePin.\r\nLast Query: DELETE FROM X"},
+        {ErrorText::Qualified(52, "Bad file name", "modUtilities.ConvertToUNC"),
+         "Error: 52 Bad file name occurred in MarrowbyAdmin.modUtilities.ConvertToUNC."},
+        {ErrorText::QualifiedWithQuery(7, "D", "modUtilities.IsPivotParcel", ""),
+         "Error: 7 D occurred in MarrowbyAdmin.modUtilities.IsPivotParcel.\r\n"},
+        {ErrorText::QualifiedWithQuery(7, "D", "modUtilities.IsPivotParcel", "SELECT 1"),
+         "Error: 7 D occurred in MarrowbyAdmin.modUtilities.IsPivotParcel.\r\n\r\nLast Query: SELECT 1"},
+        {ErrorText::Module(13, "Type mismatch", "modGlobals:SaveRegSettings"),
+         "Error 13 Type mismatch Occurred in modGlobals:SaveRegSettings."},
+        {ErrorText::ModuleWithQuery(13, "D", "modUtilities:GetLinkTransID", ""),
+         "Error 13 D Occurred in modUtilities:GetLinkTransID.\r\n"},
+        {ErrorText::ModuleWithQuery(13, "D", "modUtilities:GetLinkTransID", "SELECT 2"),
+         "Error 13 D Occurred in modUtilities:GetLinkTransID.\r\n\r\nLast Query: SELECT 2"},
+        {ErrorText::ModuleColon(13, "D", "frmstart:ctUpdateTaskRecord", ""),
+         "Error: 13 D Occurred in frmstart:ctUpdateTaskRecord."},
+        {ErrorText::ModuleColon(13, "D", "frmstart:ctUpdateTaskRecord", "UPDATE T"),
+         "Error: 13 D Occurred in frmstart:ctUpdateTaskRecord.\r\nLast Query: UPDATE T"},
+        {ErrorText::PlugIn(10003, "No vendor", "clsVendorPlugIn.initVendor"),
+         "Error '10003 No vendor' occurred in clsVendorPlugIn.initVendor ."},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(s(c.text), c.expected);
+}

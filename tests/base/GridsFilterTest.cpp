@@ -1,0 +1,181 @@
+#include "platform/AdoType.h"
+#include "ScriptedPrompter.h"
+#include "base/GridFilterProxy.h"
+#include "base/GridRowFilter.h"
+#include "base/GridsFilter.h"
+#include "base/ProgramState.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QStandardItemModel>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string s(const QString &text) { return text.toStdString(); }
+
+// Columns: PIN (text), ACRES (number), ACTIVEDATE (date), SUBNAME (text).
+QStandardItemModel *parcels(QObject *parent)
+{
+    auto *model = new QStandardItemModel(0, 4, parent);
+    model->setHorizontalHeaderLabels({"PIN", "ACRES", "ACTIVEDATE", "SUBNAME"});
+    model->setHeaderData(1, Qt::Horizontal, AdoType::Double, GridFilterProxy::AdoTypeRole);
+    model->setHeaderData(2, Qt::Horizontal, AdoType::DBTimeStamp, GridFilterProxy::AdoTypeRole);
+    const struct {
+        const char *pin;
+        double acres;
+        QDate date;
+        const char *name;
+    } rows[] = {
+        {"0102001001000", 5, {2024, 1, 5}, "O'Brien Acres"},
+        {"0102001002000", 5.5, {2024, 1, 6}, "100% Lakeside"},
+        {"0102002001000", 12, {2023, 7, 1}, "MARROW_CREEK"},
+        {"0103001001000", 5, {2024, 1, 5}, "Marrow Creek *East*"},
+    };
+    for (const auto &r : rows) {
+        QList<QStandardItem *> items;
+        for (const QVariant &v : {QVariant(r.pin), QVariant(r.acres), QVariant(r.date), QVariant(r.name)}) {
+            auto *item = new QStandardItem;
+            item->setData(v, Qt::EditRole);
+            items << item;
+        }
+        model->appendRow(items);
+    }
+    return model;
+}
+
+QStringList shownPins(const GridFilterProxy &proxy)
+{
+    QStringList pins;
+    for (int r = 0; r < proxy.rowCount(); ++r)
+        pins << proxy.index(r, 0).data().toString().right(5);
+    return pins;
+}
+
+struct Fixture {
+    QObject owner;
+    GridFilterProxy proxy;
+    ScriptedPrompter prompter;
+    ProgramState state;
+    Fixture()
+    {
+        proxy.setSourceModel(parcels(&owner));
+        state.prompter = &prompter;
+        state.productTitle = "Marrowby Administrator";
+    }
+};
+
+} // namespace
+
+TEST(GridsFilter, FiltersRowsByWhatWasTyped)
+{
+    struct Case {
+        const char *pin, *acres, *date, *name;
+        const char *expression;
+        QStringList shown;
+    };
+    const QStringList all = {"01000", "02000", "01000", "01000"};
+    const Case cases[] = {
+        {"", "", "", "", "", all},
+        {"  ", " ", "", "", "", all}, // blanks only are ignored
+        {"0102", "", "", "", "[PIN] LIKE '*0102*'", {"01000", "02000", "01000"}},
+        {"", " 5", "", "", "[ACRES] =  5", {"01000", "01000"}},
+        {"", "5.5", "", "", "[ACRES] = 5.5", {"02000"}},
+        {"", "", "2024-01-05", "", "[ACTIVEDATE] = #2024-01-05#", {"01000", "01000"}},
+        {"", "", "1/6/2024", "", "[ACTIVEDATE] = #1/6/2024#", {"02000"}},
+        {"", "", "no date", "", "", all}, // a text that is no date adds nothing
+        {"0102", "5", "", "", "[PIN] LIKE '*0102*' AND [ACRES] = 5", {"01000"}},
+        {"", "", "", "marrow", "[SUBNAME] LIKE '*marrow*'", {"01000", "01000"}},
+        // Apostrophes and wildcard characters mean themselves.
+        {"", "", "", "O'Brien", "[SUBNAME] LIKE '*O'Brien*'", {"01000"}},
+        {"", "", "", "100%", "[SUBNAME] LIKE '*100%*'", {"02000"}},
+        {"", "", "", "%", "[SUBNAME] LIKE '*%*'", {"02000"}},
+        {"", "", "", "W_C", "[SUBNAME] LIKE '*W_C*'", {"01000"}},
+        {"", "", "", "*East", "[SUBNAME] LIKE '**East*'", {"01000"}},
+        {"", "", "", "Marrow*", "[SUBNAME] LIKE '*Marrow**'", QStringList()},
+        {"", "", "", " Creek", "[SUBNAME] LIKE '* Creek*'", {"01000"}}, // not trimmed
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.pin) + "|" + c.acres + "|" + c.date + "|" + c.name);
+        Fixture f;
+        EXPECT_TRUE(GridsFilter::BuildGridsFilter(f.state, &f.proxy,
+                                                  {{"PIN", c.pin},
+                                                   {"ACRES", c.acres},
+                                                   {"ACTIVEDATE", c.date},
+                                                   {"SUBNAME", c.name},
+                                                   {"PICTURE", ""}}));
+        EXPECT_EQ(s(f.proxy.RowFilter().Expression()), c.expression);
+        EXPECT_EQ(shownPins(f.proxy), c.shown);
+        EXPECT_TRUE(f.prompter.shown().isEmpty());
+    }
+}
+
+TEST(GridsFilter, ClausesFollowTheColumnCollectionOrder)
+{
+    Fixture f;
+    ASSERT_TRUE(GridsFilter::BuildGridsFilter(f.state, &f.proxy, {{"ACRES", "5"}, {"PIN", "01"}}));
+    EXPECT_EQ(s(f.proxy.RowFilter().Expression()), "[ACRES] = 5 AND [PIN] LIKE '*01*'");
+}
+
+TEST(GridsFilter, ReportsErrorsAndKeepsTheFormerFilter)
+{
+    Fixture f;
+    ASSERT_TRUE(GridsFilter::BuildGridsFilter(f.state, &f.proxy, {{"PIN", "0103"}}));
+    ASSERT_EQ(f.proxy.rowCount(), 1);
+
+    struct Case {
+        QList<GridsFilter::Column> columns;
+        const char *number;
+    };
+    const Case cases[] = {
+        {{{"PICTURE", "x"}}, "3265"}, // the rows have no such field
+        {{{"ACRES", "five"}}, "3001"}, // letters in a number column
+    };
+    for (const Case &c : cases) {
+        f.prompter.clear();
+        EXPECT_FALSE(GridsFilter::BuildGridsFilter(f.state, &f.proxy, c.columns));
+        ASSERT_EQ(f.prompter.shown().size(), 1);
+        const QString text = f.prompter.shown().first().text;
+        EXPECT_TRUE(text.startsWith(QString("Error: ") + c.number)) << s(text);
+        EXPECT_TRUE(text.contains("An error occurred in the Function, frmStart.BuildGridsFilter, of ")) << s(text);
+        EXPECT_EQ(f.proxy.rowCount(), 1);
+    }
+}
+
+TEST(GridsFilter, NeedsBoundRows)
+{
+    Fixture f;
+    EXPECT_FALSE(GridsFilter::BuildGridsFilter(f.state, nullptr, {{"PIN", "1"}}));
+    GridFilterProxy unbound;
+    EXPECT_FALSE(GridsFilter::BuildGridsFilter(f.state, &unbound, {{"PIN", "1"}}));
+    EXPECT_TRUE(f.prompter.shown().isEmpty());
+}
+
+TEST(GridsFilter, TakesFieldKindsFromQueryRows)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "gridsfilter");
+    {
+        db.setDatabaseName(":memory:");
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE P (PIN VARCHAR(13), ACRES DOUBLE, NOTE VARCHAR(20))"));
+        ASSERT_TRUE(q.exec("INSERT INTO P VALUES ('0102001001000', 5, 'lot 5'), ('0102001002000', 15, 'it''s 15'),"
+                           " ('0102001003000', NULL, NULL)"));
+        QSqlQueryModel model;
+        model.setQuery("SELECT PIN, ACRES, NOTE FROM P", db);
+        Fixture f;
+        f.proxy.setSourceModel(&model);
+        ASSERT_TRUE(GridsFilter::BuildGridsFilter(f.state, &f.proxy, {{"ACRES", "5"}}));
+        EXPECT_EQ(s(f.proxy.RowFilter().Expression()), "[ACRES] = 5");
+        EXPECT_EQ(shownPins(f.proxy), QStringList({"01000"}));
+        ASSERT_TRUE(GridsFilter::BuildGridsFilter(f.state, &f.proxy, {{"NOTE", "'s 1"}}));
+        EXPECT_EQ(shownPins(f.proxy), QStringList({"02000"}));
+        EXPECT_FALSE(GridsFilter::BuildGridsFilter(f.state, &f.proxy, {{"ACRES", "x"}}));
+        f.proxy.setSourceModel(nullptr);
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("gridsfilter");
+}

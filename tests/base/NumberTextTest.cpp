@@ -1,0 +1,40 @@
+#include "platform/ProgramError.h"
+#include "base/NumberText.h"
+
+#include <gtest/gtest.h>
+
+TEST(NumberText, ValTakesTheLeadingNumber)
+{
+    const std::pair<const char *, double> cases[] = {
+        {"4.1abc", 4.1}, {"4.2", 4.2}, {" 12 34", 1234}, {"abc", 0},     {"", 0},  {"-3.5e2x", -350},
+        {".5", 0.5},     {"1e", 1},    {"+7", 7},        {"4.05", 4.05}, {"-", 0}, {"1.2.3", 1.2},
+    };
+    for (const auto &[text, value] : cases)
+        EXPECT_DOUBLE_EQ(NumberText::Val(text), value) << text;
+}
+
+TEST(NumberText, WholeNumbersAreRoundedHalfToEvenAndChecked)
+{
+    const std::pair<const char *, long> cases[] = {
+        {"2", 2}, {" 2 ", 2}, {"2.5", 2}, {"3.5", 4}, {"-2.5", -2}, {"1e3", 1000}, {"2147483647", 2147483647},
+    };
+    for (const auto &[text, value] : cases)
+        EXPECT_EQ(NumberText::ToLong(text), value) << text;
+
+    const std::pair<const char *, long> failures[] = {
+        {"abc", 13}, {"", 13}, {"12abc", 13}, {"2147483648", 6}};
+    for (const auto &[text, number] : failures) {
+        try {
+            NumberText::ToLong(text);
+            ADD_FAILURE() << text;
+        } catch (const ProgramError &e) {
+            EXPECT_EQ(e.Number(), number) << text;
+        }
+    }
+    EXPECT_EQ(NumberText::RoundToInteger(32767.4), 32767);
+    EXPECT_THROW(NumberText::RoundToInteger(32767.5), ProgramError);
+    EXPECT_THROW(NumberText::RoundToInteger(-32769), ProgramError);
+    EXPECT_FALSE(NumberText::IsNumeric(""));
+    EXPECT_FALSE(NumberText::IsNumeric("nan"));
+    EXPECT_TRUE(NumberText::IsNumeric(" -0.5 "));
+}

@@ -1,0 +1,170 @@
+// Changing the type of the selected parcels on the sample project: units get
+// the common area of the task that made them, the other types clear the
+// parent columns, all rows of one call share one modification date, and a
+// failing statement leaves nothing written.
+
+#include "SampleStateFixture.h"
+#include "parcels/ParcelTypeChange.h"
+#include "parcels/CardGrid.h"
+#include "parcels/CardServices.h"
+#include "parcels/CardTree.h"
+#include "parcels/ParcelGridModel.h"
+#include "app/frmMenus.h"
+
+#include <QAction>
+#include <QTableView>
+#include <QTreeWidgetItem>
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+class ParcelTypeChangeTest : public SampleStateFixture {
+protected:
+    struct Parcel {
+        QString type, parentId, parentPin, modDate;
+    };
+    Parcel read(const QString &pin)
+    {
+        QSqlQuery q(sample->Database());
+        q.prepare("SELECT \"PARCELTYPE\", \"PARENTID\", \"PARENTPIN\", \"MODDATE\" FROM \"PARCELS\" WHERE \"PIN\" = ?");
+        q.addBindValue(pin);
+        EXPECT_TRUE(q.exec() && q.next()) << pin.toStdString();
+        return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+    }
+    ParcelTypeChange::SelectedRow row(const QString &pin) { return {idOf(pin), read(pin).type}; }
+    void change(long newType, QList<ParcelTypeChange::SelectedRow> &rows)
+    {
+        ParcelTypeChange::ChangeParcelType(state, newType, rows, [this] { ++refreshes; });
+    }
+    int refreshes = 0;
+};
+
+TEST_F(ParcelTypeChangeTest, StandardAndCommonTypesClearTheParentColumns)
+{
+    for (const long newType : {3L, 1L}) {
+        QList<ParcelTypeChange::SelectedRow> rows{row("0104003010001"), row("0104003010002")};
+        change(newType, rows);
+        EXPECT_EQ(rows.size(), 2);
+        for (const char *pin : {"0104003010001", "0104003010002"}) {
+            const Parcel p = read(pin);
+            EXPECT_EQ(p.type, QString::number(newType)) << pin;
+            EXPECT_EQ(p.parentId, "") << pin;
+            EXPECT_EQ(p.parentPin, "") << pin;
+        }
+        EXPECT_EQ(read("0104003010001").modDate, read("0104003010002").modDate) << "one date for the call";
+        EXPECT_NE(read("0104003010001").modDate, "2023-08-15 13:00:00");
+    }
+    EXPECT_EQ(refreshes, 2);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+TEST_F(ParcelTypeChangeTest, UnitsTakeTheCommonAreaOfTheTaskThatMadeThem)
+{
+    QList<ParcelTypeChange::SelectedRow> standard{row("0104003010008")};
+    change(3, standard);
+    ASSERT_EQ(read("0104003010008").type, "3");
+
+    QList<ParcelTypeChange::SelectedRow> rows{row("0104003010008"), row("0104001001000")};
+    change(2, rows);
+    const Parcel unit = read("0104003010008");
+    EXPECT_EQ(unit.type, "2");
+    EXPECT_EQ(unit.parentId, idOf("0104003010000"));
+    EXPECT_EQ(unit.parentPin, "0104003010000");
+    const Parcel never = read("0104001001000");
+    EXPECT_EQ(never.type, "3") << "a parcel never made by a task with a common area stays as it is";
+    EXPECT_EQ(never.parentId, "");
+    EXPECT_EQ(rows.size(), 2) << "and stays selected";
+    EXPECT_EQ(refreshes, 2);
+}
+
+TEST_F(ParcelTypeChangeTest, RowsAlreadyOfTheTypeLeaveTheSelection)
+{
+    QList<ParcelTypeChange::SelectedRow> rows{row("0104003010001"), row("0104001001000"), row("0104003010002")};
+    change(2, rows);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].parcelId, idOf("0104001001000"));
+
+    QList<ParcelTypeChange::SelectedRow> units{row("0104003010001"), row("0104003010002")};
+    const QString before = read("0104003010001").modDate;
+    change(2, units);
+    EXPECT_TRUE(units.isEmpty());
+    EXPECT_EQ(read("0104003010001").modDate, before) << "nothing written";
+    EXPECT_EQ(refreshes, 1) << "and no refresh when no row was left";
+}
+
+TEST_F(ParcelTypeChangeTest, AFailingStatementWritesNothingAndNamesTheStatement)
+{
+    state.colParentPin = "NOSUCHCOLUMN";
+    QList<ParcelTypeChange::SelectedRow> rows{row("0104003010001")};
+    change(3, rows);
+    EXPECT_EQ(read("0104003010001").type, "2");
+    EXPECT_EQ(refreshes, 0);
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("frmStart.ChangeParcelType")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("Last Query: UPDATE")) << errors[0].toStdString();
+}
+
+TEST_F(ParcelTypeChangeTest, AnIdThatIsNoNumberNeverReachesTheStatement)
+{
+    QList<ParcelTypeChange::SelectedRow> rows{{idOf("0104003010001") + ") OR (1=1", "2"}};
+    change(3, rows);
+    EXPECT_EQ(read("0104003010002").type, "2");
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).size(), 1);
+}
+
+TEST_F(ParcelTypeChangeTest, OnTheGridRowsOfTheChosenTypeLeaveItsSelection)
+{
+    QTableView dgCards;
+    CardServices services;
+    CardGrid grid(state, dgCards, services);
+    QTreeWidgetItem block;
+    block.setData(0, CardTree::KeyRole, "C0104003");
+    grid.OpenTreeViewFolder(&block, QString(), -1);
+    ASSERT_GT(grid.Model().rowCount(), 0) << prompter.texts().join("\n").toStdString();
+    auto id = [this](const char *pin) { return idOf(pin).toLong(); };
+
+    grid.SelectParcels({id("0104003010001"), id("0104003001000"), id("0104003010002")});
+    ParcelTypeChange::ChangeParcelType(state, 2, grid, [this] { ++refreshes; });
+    EXPECT_EQ(grid.SelectedParcelIds(), QList<long>({id("0104003001000")}));
+    EXPECT_EQ(read("0104003001000").type, "3") << "no task made it a unit";
+    EXPECT_EQ(refreshes, 1);
+
+    grid.SelectParcels({id("0104003010001"), id("0104003010002")});
+    ParcelTypeChange::ChangeParcelType(state, 2, grid, [this] { ++refreshes; });
+    EXPECT_TRUE(grid.SelectedParcelIds().isEmpty());
+    EXPECT_EQ(refreshes, 1) << "nothing left to change";
+
+    grid.SelectParcels({id("0104003010001"), id("0104003010002")});
+    ParcelTypeChange::ChangeParcelType(state, 3, grid, [this] { ++refreshes; });
+    EXPECT_EQ(grid.SelectedParcelIds().size(), 2);
+    EXPECT_EQ(read("0104003010001").type, "3");
+    EXPECT_EQ(read("0104003010002").type, "3");
+    EXPECT_EQ(refreshes, 2);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+TEST(ParcelTypeMenu, EachItemAsksForItsTypeAndNothingElse)
+{
+    frmMenus menus;
+    QList<long> asked;
+    QObject::connect(&menus, &frmMenus::ChangeParcelType, [&asked](long newType) { asked << newType; });
+    const struct {
+        const char *item;
+        long newType;
+    } cases[] = {{"mnuCondoCommon", 1}, {"mnuCondoUnit", 2}, {"mnuStandardParcel", 3}};
+    for (const auto &c : cases) {
+        asked.clear();
+        menus.Item(c.item)->trigger();
+        EXPECT_EQ(asked, QList<long>({c.newType})) << c.item;
+    }
+    asked.clear();
+    for (const char *other : {"mnuCreateFolder", "mnuUnlinkParcel", "mnuGenealogyReport"})
+        menus.Item(other)->trigger();
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+} // namespace
