@@ -1,14 +1,14 @@
 #pragma once
 
-#include "genealogy/GenealogyServices.h"
-#include "maintenance/MaintenanceServices.h"
-#include "maplink/MapLinkServices.h"
-#include "outside/OutsideDataServices.h"
+#include "base/services/GenealogyServices.h"
+#include "base/services/MaintenanceServices.h"
+#include "base/services/MapLinkServices.h"
+#include "base/services/OutsideDataServices.h"
 #include "parcels/ParcelServices.h"
-#include "reports/ReportServices.h"
-#include "taskedit/TaskEditingServices.h"
-#include "taskstore/TaskCommitServices.h"
-#include "todotasks/ToDoTaskServices.h"
+#include "base/services/ReportServices.h"
+#include "base/services/TaskEditingServices.h"
+#include "base/services/TaskCommitServices.h"
+#include "base/services/ToDoTaskServices.h"
 
 #include <memory>
 

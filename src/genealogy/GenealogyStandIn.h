@@ -1,7 +1,7 @@
 #pragma once
 
 #include "genealogy/GenealogyQueries.h"
-#include "genealogy/GenealogyServices.h"
+#include "base/services/GenealogyServices.h"
 
 // Stands in for the genealogy page until it is built; the parcel grid's
 // history question is already answered from the task tables.

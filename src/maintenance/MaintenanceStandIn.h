@@ -1,6 +1,6 @@
 #pragma once
 
-#include "maintenance/MaintenanceServices.h"
+#include "base/services/MaintenanceServices.h"
 
 // Stands in for record maintenance until it is built.
 class MaintenanceStandIn : public MaintenanceServices {

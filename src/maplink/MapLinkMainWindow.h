@@ -8,7 +8,7 @@
 // The other calls into later subsystems keep their stand-in bodies until
 // those are built.
 
-#include "maplink/MapLinkWindow.h"
+#include "base/services/MapLinkWindow.h"
 
 class frmStart;
 struct ProgramState;

@@ -6,7 +6,7 @@
 
 #include "maplink/MapLink.h"
 #include "maplink/MapLinkMainWindow.h"
-#include "maplink/MapLinkServices.h"
+#include "base/services/MapLinkServices.h"
 
 class frmStart;
 struct ProgramState;

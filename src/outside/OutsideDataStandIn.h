@@ -1,6 +1,6 @@
 #pragma once
 
-#include "outside/OutsideDataServices.h"
+#include "base/services/OutsideDataServices.h"
 
 // Stands in for the outside-data subsystem until it is built: no linked view,
 // no plug-in page.

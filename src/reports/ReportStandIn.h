@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/ReportServices.h"
+#include "base/services/ReportServices.h"
 
 // Stands in for the reports until they are built.
 class ReportStandIn : public ReportServices {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "taskedit/TaskEditingServices.h"
+#include "base/services/TaskEditingServices.h"
 
 // Stands in for task editing until it is built. It knows one task type, so
 // that a project can be opened.

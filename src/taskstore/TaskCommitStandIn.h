@@ -1,6 +1,6 @@
 #pragma once
 
-#include "taskstore/TaskCommitServices.h"
+#include "base/services/TaskCommitServices.h"
 
 // Stands in for the task viewer until it is built.
 class TaskCommitStandIn : public TaskCommitServices {

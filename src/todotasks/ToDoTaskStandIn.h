@@ -1,6 +1,6 @@
 #pragma once
 
-#include "todotasks/ToDoTaskServices.h"
+#include "base/services/ToDoTaskServices.h"
 
 // Stands in for the to-do page until it is built.
 class ToDoTaskStandIn : public ToDoTaskServices {
