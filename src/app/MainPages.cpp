@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,6 +16,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTextBrowser>
+#include <QTimeEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -169,13 +171,22 @@ QWidget *MainPages::buildTaskEditorPage()
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(2, 2, 2, 2);
     auto *top = new QHBoxLayout;
+    m_cboCtTaskTypes = named(new QComboBox(content), "cboCtTaskTypes");
+    m_cboCtTaskMode = named(new QComboBox(content), "cboCtTaskMode");
+    m_cboCtSelectTask = named(new QComboBox(content), "cboCtSelectTask");
+    m_txtCtDate = named(new QDateEdit(content), "txtCtDate");
+    m_txtCtTime = named(new QTimeEdit(content), "txtCtTime");
     top->addWidget(new QLabel("Task Type:", content));
-    top->addWidget(named(new QComboBox(content), "cboCtTaskTypes"), 1);
+    top->addWidget(m_cboCtTaskTypes, 1);
     top->addWidget(new QLabel("Mode:", content));
-    top->addWidget(named(new QComboBox(content), "cboCtTaskMode"), 1);
-    top->addWidget(new QLabel("Attachment Type:", content));
-    top->addWidget(named(new QComboBox(content), "cboAttachmentTypes"), 1);
+    top->addWidget(m_cboCtTaskMode, 1);
+    top->addWidget(m_cboCtSelectTask, 1);
+    top->addWidget(m_txtCtDate);
+    top->addWidget(m_txtCtTime);
     layout->addLayout(top);
+    // The attachment types are a hidden list the attachment dialogs read.
+    m_cboAttachmentTypes = named(new QComboBox(content), "cboAttachmentTypes");
+    m_cboAttachmentTypes->hide();
     m_grdCtParcels = grid(content, "grdCtParcels");
     layout->addWidget(m_grdCtParcels, 1);
     auto *bottom = new QHBoxLayout;

@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -12,6 +13,7 @@ class QSpinBox;
 class QSplitter;
 class QTableView;
 class QTextBrowser;
+class QTimeEdit;
 class QTreeWidget;
 class QWidget;
 class TabControl;
@@ -55,6 +57,12 @@ public:
     QLabel *lblCtParcelType() const { return m_lblCtParcelType; }
     QSpinBox *txtCtAddChildren() const { return m_txtCtAddChildren; }
     QLineEdit *txtCtStartFrom() const { return m_txtCtStartFrom; }
+    QComboBox *cboCtTaskTypes() const { return m_cboCtTaskTypes; }
+    QComboBox *cboCtTaskMode() const { return m_cboCtTaskMode; }
+    QComboBox *cboCtSelectTask() const { return m_cboCtSelectTask; }
+    QComboBox *cboAttachmentTypes() const { return m_cboAttachmentTypes; }
+    QDateEdit *txtCtDate() const { return m_txtCtDate; }
+    QTimeEdit *txtCtTime() const { return m_txtCtTime; }
 
 private:
     QWidget *buildLeft();
@@ -83,4 +91,10 @@ private:
     QLabel *m_lblCtParcelType = nullptr;
     QSpinBox *m_txtCtAddChildren = nullptr;
     QLineEdit *m_txtCtStartFrom = nullptr;
+    QComboBox *m_cboCtTaskTypes = nullptr;
+    QComboBox *m_cboCtTaskMode = nullptr;
+    QComboBox *m_cboCtSelectTask = nullptr;
+    QComboBox *m_cboAttachmentTypes = nullptr;
+    QDateEdit *m_txtCtDate = nullptr;
+    QTimeEdit *m_txtCtTime = nullptr;
 };

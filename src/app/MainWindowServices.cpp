@@ -4,7 +4,6 @@
 #include "maintenance/MaintenanceStandIn.h"
 #include "outside/OutsideDataStandIn.h"
 #include "reports/ReportStandIn.h"
-#include "taskedit/TaskEditingStandIn.h"
 #include "taskstore/TaskCommitStandIn.h"
 #include "todotasks/ToDoTaskStandIn.h"
 
@@ -21,7 +20,6 @@ void fill(std::unique_ptr<Service> &slot, Args &...args)
 
 void MainWindowServices::FillStandIns(ProgramState &state)
 {
-    fill<TaskEditingServices, TaskEditingStandIn>(taskEditing);
     fill<TaskCommitServices, TaskCommitStandIn>(taskCommit);
     fill<GenealogyServices, GenealogyStandIn>(genealogy, state);
     fill<MaintenanceServices, MaintenanceStandIn>(maintenance);

@@ -28,6 +28,6 @@ struct MainWindowServices {
     std::unique_ptr<ReportServices> reports;
 
     // Fills every service that is still empty with its stand-in; the main
-    // window makes the parcel and map-link services itself.
+    // window makes the parcel, map-link and task-editing services itself.
     void FillStandIns(ProgramState &state);
 };

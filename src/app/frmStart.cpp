@@ -27,6 +27,8 @@
 #include "parcels/ParcelBrowser.h"
 #include "parcels/SelectionToolRules.h"
 #include "reports/clsReport.h"
+#include "taskedit/TaskEditorPage.h"
+#include "todotasks/clsToDoTasks.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -75,11 +77,34 @@ frmStart::frmStart(ProgramState &state, MainWindowServices services, QWidget *pa
         m_services.parcels = std::make_unique<ParcelBrowser>(m_state, *this);
     if (!m_services.mapLink)
         m_services.mapLink = std::make_unique<MapLinkService>(m_state, *this);
+    if (!m_services.taskEditing)
+        m_services.taskEditing = makeTaskEditorPage();
     m_services.FillStandIns(m_state);
     Form_Load();
 }
 
 frmStart::~frmStart() = default;
+
+std::unique_ptr<TaskEditingServices> frmStart::makeTaskEditorPage()
+{
+    TaskEditorPage::Controls c;
+    MainPages &p = *m_pages;
+    c.cboCtTaskTypes = p.cboCtTaskTypes();
+    c.cboCtTaskMode = p.cboCtTaskMode();
+    c.cboCtSelectTask = p.cboCtSelectTask();
+    c.cboAttachmentTypes = p.cboAttachmentTypes();
+    c.grdCtParcels = p.grdCtParcels();
+    c.txtCtStartFrom = p.txtCtStartFrom();
+    c.cmdCtAddNewChild = p.cmdCtAddNewChild();
+    c.txtCtDate = p.txtCtDate();
+    c.txtCtTime = p.txtCtTime();
+    TaskEditor::Hooks hooks;
+    MainWindowServices &s = m_services;
+    hooks.selectedParcels = [&s](QList<QSqlRecord> &rows) { return s.parcels->SelectedParcelRecords(rows); };
+    hooks.selectedTreePin = [&s] { return s.parcels->GetSelectedTreePin(); };
+    hooks.toDoTaskIsOpen = [this] { return m_state.toDoTasks && m_state.toDoTasks->TaskIsOpen(); };
+    return std::make_unique<TaskEditorPage>(m_state, c, std::move(hooks));
+}
 
 void frmStart::buildFrame()
 {

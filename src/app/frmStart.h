@@ -88,6 +88,7 @@ private:
     void wirePages();
     void applyPlacement();
     void placePointClassList();
+    std::unique_ptr<TaskEditingServices> makeTaskEditorPage();
 
     ProgramState &m_state;
     MainWindowServices m_services;

@@ -140,8 +140,14 @@ struct ProgramState {
          linkTransTypeID = 0, modifyTransTypeID = 0;
 
     // The ids of the system task types "ADD", "DELETE", "RETIRE" and
-    // "UNRETIRE" (upper-cased names); 0 when no type has the name.
+    // "UNRETIRE" (upper-cased names); 0 when no type has the name. The
+    // create-task page's set-up reads them.
     long addTaskTypeID = 0, deleteTaskTypeID = 0, retireTaskTypeID = 0, unretireTaskTypeID = 0;
+    // The same for "ADD CONDO" and "ADD CONDO UNITS".
+    long addCondoTaskTypeID = 0, addCondoUnitsTaskTypeID = 0;
+    // Set when the task-type list was narrowed to one type (an opened to-do
+    // task); the next fill of the create-task grid loads the full list again.
+    bool reloadTaskTypes = false;
     // The last parcel search: its column name, then "," and each value.
     QString lastParcelSearch;
 

@@ -56,3 +56,8 @@ void MapLinkMainWindow::ParcelsSelectedFromMap(const QString &list, bool isPinLi
 {
     m_window.Services().parcels->ParcelsSelectedFromMap(list, isPinList);
 }
+
+const clsTaskType *MapLinkMainWindow::GetSelectedTaskTypeObject(long &typeId)
+{
+    return m_window.Services().taskEditing->GetSelectedTaskTypeObject(typeId);
+}

@@ -25,6 +25,7 @@ public:
     void UpdateTaskTabGrid(int tabIndex, bool askBeforeShowingAll) override;
     void RefreshGrids() override;
     void ParcelsSelectedFromMap(const QString &list, bool isPinList) override;
+    const clsTaskType *GetSelectedTaskTypeObject(long &typeId) override;
 
 private:
     ProgramState &m_state;

@@ -183,6 +183,16 @@ QList<ToolCommands::SelectedParcel> ParcelBrowser::SelectedParcels()
     return parcels;
 }
 
+bool ParcelBrowser::SelectedParcelRecords(QList<QSqlRecord> &rows)
+{
+    const ParcelGridModel &model = m_grid->Model();
+    if (!model.IsOpen())
+        return false;
+    for (long id : m_grid->SelectedParcelIds())
+        rows << model.Record(model.RowOfParcel(id));
+    return true;
+}
+
 // ---- what the tree and the grid reach of the rest of the program
 
 void ParcelBrowser::UpdateTaskTabGrid(int tabIndex, bool askFilter)

@@ -48,6 +48,15 @@ void ParcelGridModel::bindColumns()
         m_columnFields << fieldIndex(column.dataField);
 }
 
+QSqlRecord ParcelGridModel::Record(int row) const
+{
+    QSqlRecord record = m_record;
+    const QVector<QVariant> values = m_rows.value(row);
+    for (int f = 0; f < record.count(); ++f)
+        record.setValue(f, values.value(f));
+    return record;
+}
+
 void ParcelGridModel::Load(QSqlQuery &query, const QString &statement)
 {
     QVector<QVector<QVariant>> rows;

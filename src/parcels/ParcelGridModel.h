@@ -43,6 +43,10 @@ public:
     // kept as the source text that a refresh runs again.
     void Load(QSqlQuery &query, const QString &statement);
     QString SourceText() const { return m_sourceText; }
+    // True once a statement's rows were read.
+    bool IsOpen() const { return !m_record.isEmpty(); }
+    // A row with every field of the statement.
+    QSqlRecord Record(int row) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+class QSqlRecord;
 class QTableView;
 struct ParcelGridColumn;
 
@@ -47,6 +48,9 @@ public:
     virtual QString CurrentPin() { return QString(); }
     // The grid's selected rows, in the order of the selection.
     virtual QList<ToolCommands::SelectedParcel> SelectedParcels() { return {}; }
+    // The grid's selected rows with all their fields, in the order of the
+    // selection; false when the grid has no rows read.
+    virtual bool SelectedParcelRecords(QList<QSqlRecord> &rows) { return false; }
 
 protected:
     // Shows every column at its laid-out width.

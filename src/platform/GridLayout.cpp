@@ -23,10 +23,14 @@ QJsonObject GridLayout::Capture(const QTableView *grid)
     const QHeaderView *header = grid->horizontalHeader();
     const int count = grid->model() ? grid->model()->columnCount() : 0;
     for (int c = 0; c < count; ++c) {
-        columns.append(QJsonObject{{"name", columnName(grid, c)},
-                                   {"width", int(Twips::FromPixelsX(header->sectionSize(c)))},
-                                   {"visible", !header->isSectionHidden(c)},
-                                   {"position", header->visualIndex(c)}});
+        QJsonObject column{{"name", columnName(grid, c)},
+                           {"width", int(Twips::FromPixelsX(header->sectionSize(c)))},
+                           {"visible", !header->isSectionHidden(c)},
+                           {"position", header->visualIndex(c)}};
+        const QJsonObject more = grid->model()->headerData(c, Qt::Horizontal, ColumnPropertiesRole).toJsonObject();
+        for (auto it = more.begin(); it != more.end(); ++it)
+            column.insert(it.key(), it.value());
+        columns.append(column);
     }
     return QJsonObject{{"columns", columns}};
 }

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <Qt>
 
 class QTableView;
 
@@ -10,6 +11,11 @@ class QTableView;
 // carries the name of the layout file it was set up from.
 class GridLayout {
 public:
+    // The header role through which a grid's model adds further properties
+    // of a column (a QJsonObject: its data key, value list ...) to the
+    // column's entry.
+    static constexpr int ColumnPropertiesRole = Qt::UserRole + 76;
+
     static QJsonObject Capture(const QTableView *grid);
     // Applies the widths, visibility and order to the columns of the same
     // name; columns the layout does not name keep theirs.

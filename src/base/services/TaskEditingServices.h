@@ -1,10 +1,10 @@
 #pragma once
 
 class FieldDefinitions;
+class clsTaskType;
 
 // What the main window's start and page activation use of task editing. The
-// create-task page's own class implements it; TaskEditingStandIn serves until
-// then.
+// create-task page (TaskEditorPage) implements it.
 class TaskEditingServices {
 public:
     virtual ~TaskEditingServices() = default;
@@ -23,4 +23,7 @@ public:
     virtual void BindTaskEditorGrid() = 0;
     // Chooses the default task type for the number of parents.
     virtual void SetInitialTaskType() = 0;
+    // The task type chosen on the create-task page (nullptr for none);
+    // typeId receives its list entry's id when one is chosen.
+    virtual const clsTaskType *GetSelectedTaskTypeObject(long &typeId) { return nullptr; }
 };

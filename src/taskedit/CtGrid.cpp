@@ -1,0 +1,374 @@
+#include "taskedit/CtGrid.h"
+
+#include "base/NumberText.h"
+#include "base/ProgramState.h"
+#include "platform/ProgramError.h"
+#include "platform/SqlDialect.h"
+#include "taskedit/CtGridLayout.h"
+#include "taskedit/TaskEditErrors.h"
+
+namespace {
+
+const QString NullText = QStringLiteral("<Null>");
+
+bool isParentRole(const QString &role)
+{
+    return role == "P" || role == "PS" || role == "XH";
+}
+
+bool isChildRole(const QString &role)
+{
+    return role == "C" || role == "CX" || role == "CXH";
+}
+
+// The whole number a text begins with, halves to even; 0 for none.
+long leadingLong(const QString &text)
+{
+    return NumberText::RoundToLong(NumberText::Val(text));
+}
+
+} // namespace
+
+CtGrid::CtGrid(ProgramState &state, Page page) : m_state(state), m_page(std::move(page)) {}
+
+void CtGrid::SetColumns(const CtGridColumns &columns)
+{
+    m_columns = columns;
+    m_rows.ReDim(static_cast<int>(m_columns.size()));
+}
+
+void CtGrid::ReBind()
+{
+    if (m_page.reBind)
+        m_page.reBind();
+}
+
+QString CtGrid::Text(const GridArray &rows, int row, long column) const
+{
+    if (column < 0)
+        return {};
+    return m_state.sqlDialect->VariantToText(rows.Value(row, static_cast<int>(column)));
+}
+
+int CtGrid::HeaderRow(const GridArray &rows, long roleColumn)
+{
+    if (roleColumn < 0)
+        return -1;
+    for (int r = 0; r < rows.Count(); ++r)
+        if (rows.Value(r, static_cast<int>(roleColumn)).toString() == "ROLE")
+            return r;
+    return -1;
+}
+
+void CtGrid::setRole(GridArray &rows, int row, const QString &role) const
+{
+    rows.SetValue(row, static_cast<int>(m_state.ctGridCols.Role), role);
+}
+
+// ---- filling from the selection
+
+void CtGrid::fillParcelRow(GridArray &rows, int row, const QSqlRecord &parcel) const
+{
+    const SqlDialect &sql = *m_state.sqlDialect;
+    const long parcelType = leadingLong(sql.VariantToText(parcel.value(m_state.colParcelType)));
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const CtGridColumn &column = m_columns[c];
+        QVariant cell;
+        if (column.dataField == CtGridLayout::Role) {
+            cell = parcelType == 1 && m_state.stateCode != "NM" ? QStringLiteral("XH") : QStringLiteral("P");
+        } else if (column.dataField == CtGridLayout::Transaction || column.dataField == CtGridLayout::FeatureOID) {
+            cell = QString();
+        } else if (column.dataField == CtGridLayout::Dirty) {
+            cell = false;
+        } else if (column.dataField == m_state.colPin) {
+            cell = sql.PinToText(parcel.value(m_state.colPin));
+        } else {
+            const int field = parcel.indexOf(column.dataField);
+            if (field < 0)
+                throw ProgramError(3265, "Item cannot be found in the collection corresponding to the requested "
+                                         "name or ordinal.");
+            const QVariant value = parcel.value(field);
+            if (value.isNull())
+                cell = column.numberFormat == "Edit Mask" ? QString() : NullText;
+            else
+                cell = sql.VariantToText(value);
+        }
+        rows.SetValue(row, c, cell);
+    }
+}
+
+void CtGrid::BindTaskEditorGrid()
+{
+    if (m_page.toDoTaskIsOpen && m_page.toDoTaskIsOpen())
+        return;
+    m_rows.ReDim(static_cast<int>(m_columns.size()));
+    try {
+        QList<QSqlRecord> parcels;
+        if (m_page.selectedParcels && m_page.selectedParcels(parcels)) {
+            if (parcels.isEmpty())
+                m_page.setStartFrom(m_page.selectedTreePin());
+            for (const QSqlRecord &parcel : parcels) {
+                m_rows.AppendRows(1);
+                m_page.setStartFrom(m_state.sqlDialect->PinToText(parcel.value(m_state.colPin)));
+                fillParcelRow(m_rows, m_rows.UpperBound(), parcel);
+            }
+            m_state.taskEditorTabNeedsBind = false;
+        }
+    } catch (const std::exception &e) {
+        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.BindTaskEditorGrid");
+    }
+    ReBind();
+}
+
+void CtGrid::ctGetToDoTaskValues(int firstRow, int lastRow, GridArray &rows)
+{
+    try {
+        if (!m_page.toDoTaskIsOpen || !m_page.toDoTaskIsOpen() || !m_page.toDoValues)
+            return;
+        const QList<QPair<QString, QString>> values = m_page.toDoValues();
+        if (values.isEmpty())
+            return;
+        for (int r = firstRow; r <= lastRow; ++r) {
+            if (!isChildRole(Text(rows, r, m_state.ctGridCols.Role)))
+                continue;
+            for (const auto &[target, value] : values) {
+                int column = -1;
+                for (int c = 0; c < m_columns.size() && column < 0; ++c)
+                    if (m_columns[c].dataField == target)
+                        column = c;
+                if (column < 0)
+                    throw ProgramError(9, "Subscript out of range");
+                rows.SetValue(r, column, value);
+            }
+        }
+    } catch (const std::exception &e) {
+        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctGetToDoTaskValues");
+    }
+}
+
+// ---- roles and the header row
+
+long CtGrid::NumOfRelatives(const GridArray &rows, long relType, bool includeCondoHeaders)
+{
+    try {
+        if (rows.Count() == 0)
+            return 0;
+        QString list;
+        if (relType == 1)
+            list = includeCondoHeaders ? "|P|,|PS|,|XH|" : "|P|,|PS|";
+        else if (relType == 2)
+            list = includeCondoHeaders ? "|C|,|CX|,|CXH|" : "|C|,|CX|";
+        else if (relType == 4)
+            list = "|XH|";
+        else
+            return 0;
+        long count = 0;
+        for (int r = 0; r < rows.Count(); ++r) {
+            const QVariant role = rows.Value(r, static_cast<int>(m_state.ctGridCols.Role));
+            if (!role.isNull() && list.contains("|" + role.toString() + "|", Qt::CaseInsensitive))
+                ++count;
+        }
+        return count;
+    } catch (const std::exception &e) {
+        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Function, "frmStart.NumOfRelatives");
+        return 0;
+    }
+}
+
+void CtGrid::fillHeaderRow(GridArray &rows, int row) const
+{
+    for (int c = 0; c < m_columns.size() && c < rows.ColumnCount(); ++c)
+        rows.SetValue(row, c, m_columns[c].caption);
+}
+
+int CtGrid::ctAddChildHeader(GridArray &rows, const clsTaskType *&taskType)
+{
+    int header = -1;
+    try {
+        if (!taskType && m_page.selectedTaskType)
+            taskType = m_page.selectedTaskType();
+        if (!taskType)
+            return -1;
+        const long mode = m_page.taskMode ? m_page.taskMode() : -1;
+        const long storedType = m_page.storedTaskTypeId ? m_page.storedTaskTypeId() : -1;
+        if ((mode == 0 && taskType->ID == m_state.addTaskTypeID)
+            || ((mode == 2 || mode == 3) && storedType == m_state.addTaskTypeID))
+            return -1;
+        header = HeaderRow(rows, m_state.ctGridCols.Role);
+        if (header >= 0)
+            return header;
+        rows.AppendRows(1);
+        fillHeaderRow(rows, rows.UpperBound());
+        header = rows.UpperBound();
+    } catch (const std::exception &e) {
+        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Function, "frmStart.ctAddChildHeader");
+    }
+    return header;
+}
+
+// ---- the task type's shape
+
+long CtGrid::ParentTransaction(long p, const GridArray &rows, int row) const
+{
+    if (p != -1 && p != m_state.retireTransTypeID && p != m_state.unretireTransTypeID)
+        return p;
+    // Without an active-flag column the parent counts as active.
+    const long active = m_state.ctGridCols.Active;
+    const bool isActive = active < 0 || Text(rows, row, active) == "Y";
+    return isActive ? m_state.retireTransTypeID : m_state.unretireTransTypeID;
+}
+
+void CtGrid::applyParentRule(const clsTaskType &taskType, GridArray &rows, int row) const
+{
+    const QString role = Text(rows, row, m_state.ctGridCols.Role);
+    const long p = taskType.PTransID;
+    const int transaction = static_cast<int>(m_state.ctGridCols.Transaction);
+    if (role == "XH") {
+        // A common area never goes without a real transaction type.
+        rows.SetValue(row, transaction, qlonglong(p == -1 ? ParentTransaction(p, rows, row) : p));
+        return;
+    }
+    const long t = ParentTransaction(p, rows, row);
+    rows.SetValue(row, transaction, qlonglong(t));
+    const bool ends = t == m_state.deleteTransTypeID || t == m_state.retireTransTypeID
+                   || t == m_state.unretireTransTypeID;
+    setRole(rows, row, ends ? "P" : "PS");
+}
+
+void CtGrid::removeRoles(const QStringList &roles, bool survivorsEnd)
+{
+    for (int r = m_rows.UpperBound(); r >= 0; --r) {
+        const QString role = Text(r, m_state.ctGridCols.Role);
+        if (roles.contains(role))
+            m_rows.DeleteRows(r, 1);
+        else if (role == "PS" && survivorsEnd)
+            setRole(m_rows, r, "P");
+    }
+}
+
+void CtGrid::setParcelTypeOfChildren()
+{
+    const long parcelType = m_state.ctGridCols.ParcelType;
+    if (parcelType < 0)
+        return;
+    for (int r = m_rows.UpperBound(); r >= 0; --r)
+        if (Text(r, m_state.ctGridCols.Role) == "C")
+            m_rows.SetValue(r, static_cast<int>(parcelType), 3);
+}
+
+bool CtGrid::addParentsFromSelection(bool inFront)
+{
+    QList<QSqlRecord> parcels;
+    if (!m_page.selectedParcels || !m_page.selectedParcels(parcels))
+        return false;
+    if (inFront)
+        std::reverse(parcels.begin(), parcels.end());
+    for (const QSqlRecord &parcel : parcels) {
+        const int row = inFront ? 0 : m_rows.Count();
+        m_rows.InsertRows(row, 1);
+        fillParcelRow(m_rows, row, parcel);
+        m_page.setStartFrom(m_state.sqlDialect->PinToText(parcel.value(m_state.colPin)));
+    }
+    return true;
+}
+
+void CtGrid::updateByTaskType(const clsTaskType &taskType)
+{
+    const long role = m_state.ctGridCols.Role;
+    const long id = taskType.ID;
+    if (id == m_state.addTaskTypeID) {
+        for (int r = m_rows.UpperBound(); r >= 0; --r)
+            if (Text(r, role) != "C")
+                m_rows.DeleteRows(r, 1);
+        setParcelTypeOfChildren();
+        m_page.setStartFrom(m_page.selectedTreePin());
+        return;
+    }
+    if (id == m_state.addCondoTaskTypeID || id == m_state.addCondoUnitsTaskTypeID || id == m_state.deleteTaskTypeID
+        || id == m_state.retireTaskTypeID || id == m_state.unretireTaskTypeID) {
+        removeRoles({"C", "CX", "CXH", "ROLE"}, true);
+    } else {
+        removeRoles({"CXH"}, false);
+        setParcelTypeOfChildren();
+    }
+
+    int parents = 0, children = 0;
+    for (int r = 0; r < m_rows.Count(); ++r) {
+        const QString code = Text(r, role);
+        parents += isParentRole(code);
+        children += isChildRole(code);
+    }
+    if (children > 0 && HeaderRow(m_rows, role) < 0) {
+        m_rows.InsertRows(parents, 1);
+        fillHeaderRow(m_rows, parents);
+    }
+    if (parents == 0 && !addParentsFromSelection(children > 0))
+        return;
+
+    for (int r = m_rows.UpperBound(); r >= 0; --r) {
+        const QString code = Text(r, role);
+        if (code == "P" || code == "XH")
+            applyParentRule(taskType, m_rows, r);
+    }
+    ctUpdateSurvivingParent(taskType, m_rows);
+}
+
+void CtGrid::UpdateCtGridByTaskType(const clsTaskType *taskType)
+{
+    try {
+        if (taskType)
+            updateByTaskType(*taskType);
+    } catch (const std::exception &e) {
+        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.UpdateCtGridByTaskType");
+    }
+    ReBind();
+}
+
+void CtGrid::ctUpdateSurvivingParent(const clsTaskType &taskType, GridArray &rows)
+{
+    try {
+        const CtGridCols &cols = m_state.ctGridCols;
+        for (int i = 0; i <= rows.UpperBound(); ++i) {
+            const QString role = Text(rows, i, cols.Role);
+            if (role == "ROLE")
+                break;
+            if (role == "XH" || role == "XP")
+                continue;
+            const long t = leadingLong(Text(rows, i, cols.Transaction));
+            const QString parcelId = Text(rows, i, cols.ParcelID);
+            int twin = -1;
+            for (int j = i + 1; j <= rows.UpperBound() && twin < 0 && !parcelId.isEmpty(); ++j)
+                if (Text(rows, j, cols.ParcelID) == parcelId)
+                    twin = j;
+            if (t == m_state.retireTransTypeID || t == m_state.deleteTransTypeID
+                || t == m_state.unretireTransTypeID) {
+                setRole(rows, i, "P");
+                if (twin >= 0)
+                    rows.DeleteRows(twin, 1);
+                if (rows.Count() > 1 && Text(rows, rows.UpperBound(), cols.Role) == "ROLE")
+                    rows.DeleteRows(rows.UpperBound(), 1);
+                continue;
+            }
+            setRole(rows, i, "PS");
+            if (parcelId.isEmpty())
+                continue;
+            if (twin >= 0) {
+                rows.SetValue(twin, static_cast<int>(cols.Transaction),
+                              rows.Value(i, static_cast<int>(cols.Transaction)));
+                continue;
+            }
+            const clsTaskType *type = &taskType;
+            ctAddChildHeader(rows, type);
+            rows.AppendRows(1);
+            const int copy = rows.UpperBound();
+            for (int c = 0; c < rows.ColumnCount(); ++c)
+                rows.SetValue(copy, c, rows.Value(i, c));
+            setRole(rows, copy, "CX");
+            if (m_page.performInheritance)
+                m_page.performInheritance(taskType, copy, copy, rows);
+            ctGetToDoTaskValues(copy, copy, rows);
+        }
+    } catch (const std::exception &e) {
+        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctUpdateSurvivingParent");
+    }
+}

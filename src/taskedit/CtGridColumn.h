@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/FieldDefinitions.h"
+
+#include <QList>
+#include <QString>
+
+// One value of a column's value list: the cell value and the picture shown
+// for it (a picture key of CtPictures).
+struct CtValueItem {
+    QString value;
+    QString picture;
+};
+
+// One column of the create-task grid "grdCtParcels". Column i of the grid is
+// column i of its row array; the data key tells the columns apart.
+struct CtGridColumn {
+    QString dataField;
+    QString caption;
+    int width = 1000; // twips
+    bool visible = true;
+    bool locked = false;
+    bool centred = false;
+    bool checkBox = false;
+    // The transaction drop-down "ddnCtAction" opens from its cells.
+    bool dropDown = false;
+    // "Edit Mask" for a field shown through an edit mask.
+    QString numberFormat;
+    // The display place; -1 keeps the column's index order after the placed ones.
+    int position = -1;
+    // The field definition of a field column (the column's tag); none for
+    // the create-task columns.
+    FieldDefinitionPtr field;
+    QList<CtValueItem> valueItems;
+
+    // The picture of a cell value; empty when the value list has none.
+    QString PictureOf(const QString &value) const
+    {
+        for (const CtValueItem &item : valueItems)
+            if (item.value == value)
+                return item.picture;
+        return {};
+    }
+};
+
+using CtGridColumns = QList<CtGridColumn>;

@@ -1,0 +1,277 @@
+#include "taskedit/CtGridLayout.h"
+
+#include "base/ErrorText.h"
+#include "base/NumberText.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
+#include "platform/FieldDefinitions.h"
+#include "platform/GridLayoutFile.h"
+#include "platform/LocalFiles.h"
+#include "platform/ProgramError.h"
+#include "platform/ProjectConnection.h"
+#include "platform/SqlDialect.h"
+#include "taskedit/CtPictures.h"
+#include "taskedit/TaskEditErrors.h"
+#include "taskedit/TaskEditQuery.h"
+
+#include <QJsonArray>
+#include <QSqlRecord>
+
+#include <stdexcept>
+
+namespace {
+
+// The grid control's code for a layout it could not take.
+constexpr long LayoutError = 6167;
+
+bool isOwnColumn(const QString &key)
+{
+    return key == CtGridLayout::Role || key == CtGridLayout::Dirty || key == CtGridLayout::Transaction
+        || key == CtGridLayout::FeatureOID;
+}
+
+CtGridColumn ownColumn(const char *key, const char *caption, int width, bool visible)
+{
+    CtGridColumn c;
+    c.dataField = key;
+    c.caption = caption;
+    c.width = width;
+    c.visible = visible;
+    return c;
+}
+
+} // namespace
+
+CtGridColumns CtGridLayout::BuildCreateTaskGrid(ProgramState &state, const FieldDefinitions *fields)
+{
+    const char *procedure = "frmStart.BuildCreateTaskGrid";
+    CtGridColumns columns;
+    bool accepted = false;
+    try {
+        GridLayoutFile file(state.localFiles->TaskGridLayoutFile());
+        file.Load();
+        const QString project = state.currentProject ? state.currentProject->Name() : QString();
+        for (int i = 0; i < file.Count(); ++i) {
+            if (file.Name(i).compare(project, Qt::CaseInsensitive) != 0)
+                continue;
+            try {
+                columns = FromLayout(file.Layout(i));
+            } catch (const std::exception &e) {
+                modMessaging::ShowError(state,
+                                        ErrorText::Standard(state, LayoutError, QString::fromStdString(e.what()),
+                                                            ErrorText::Kind::Sub, procedure),
+                                        false);
+            }
+            accepted = VerifyGridColumnLayout(state, fields, columns);
+            break;
+        }
+    } catch (const std::exception &e) {
+        // The layout file cannot be read: the grid goes on with its default.
+        modMessaging::ShowError(state,
+                                ErrorText::Standard(state, LayoutError, QString::fromStdString(e.what()),
+                                                    ErrorText::Kind::Sub, procedure) +
+                                    ErrorText::LineBreak,
+                                false);
+    }
+    if (accepted)
+        SynchColumnsWithFields(fields, columns);
+    else
+        LoadDefaultCTGrid(state, fields, columns);
+    state.ctGridCols = ColumnIndexes(state, columns);
+    return columns;
+}
+
+void CtGridLayout::LoadDefaultCTGrid(ProgramState &state, const FieldDefinitions *fields, CtGridColumns &columns)
+{
+    try {
+        columns.clear();
+        CtGridColumn role = ownColumn(Role, "ROLE", 600, true);
+        role.centred = true;
+        role.position = 0;
+        role.valueItems = {{"P", "PARENTS"},     {"C", "CHILDREN"}, {"PS", "PARENTCHILD"}, {"CX", "PARENTCHILD"},
+                           {"XH", "CONDO"},      {"CXH", "CONDO"},  {"XP", "PIVOT"}};
+        columns << role;
+        CtGridColumn dirty = ownColumn(Dirty, "DIRTY", 1000, false);
+        dirty.checkBox = true;
+        columns << dirty;
+        CtGridColumn transaction = ownColumn(Transaction, "TRANSACTION", 1000, true);
+        transaction.locked = true;
+        transaction.centred = true;
+        transaction.dropDown = true;
+        transaction.position = 1;
+        columns << transaction;
+        GetTransactionTypes(state, columns.last());
+        if (state.stateCode == "NM")
+            columns << ownColumn(FeatureOID, "FEATUREOID", 1000, false);
+        if (!fields)
+            return;
+        for (const FieldDefinitionPtr &field : *fields) {
+            CtGridColumn column;
+            SetColumnProperties(column, field);
+            column.visible = false;
+            if (column.dataField == state.colPin) {
+                column.visible = true;
+                column.width = 2500;
+            } else if (column.dataField == state.colAcreage) {
+                column.visible = true;
+                column.width = 1200;
+            }
+            columns << column;
+        }
+    } catch (const std::exception &e) {
+        TaskEditErrors::Report(state, e, ErrorText::Kind::Sub, "frmStart.LoadDefaultCTGrid");
+    }
+}
+
+bool CtGridLayout::VerifyGridColumnLayout(ProgramState &state, const FieldDefinitions *fields,
+                                          CtGridColumns &columns)
+{
+    try {
+        bool result = false;
+        int own = 0;
+        for (int i = columns.size() - 1; i >= 0; --i) {
+            CtGridColumn &column = columns[i];
+            if (isOwnColumn(column.dataField)) {
+                ++own;
+                result = state.stateCode == "NM" ? own == 4 : own == 3;
+                column.field.reset();
+                continue;
+            }
+            const FieldDefinitionPtr field = fields ? fields->ItemByName(column.dataField) : nullptr;
+            if (!field || field->Hidden())
+                columns.removeAt(i);
+        }
+        return result;
+    } catch (const std::exception &e) {
+        TaskEditErrors::Report(state, e, ErrorText::Kind::Function, "frmStart.VerifyGridColumnLayout");
+        return false;
+    }
+}
+
+void CtGridLayout::GetTransactionTypes(ProgramState &state, CtGridColumn &column)
+{
+    QString sql;
+    try {
+        TaskEditQuery query(state);
+        sql = query.Convert("SELECT * FROM " + query.Quote(state.tblTransTypes));
+        QSqlQuery rows = query.Run(sql);
+        column.valueItems.clear();
+        const int image = rows.record().indexOf(state.colTransTypesImage);
+        const int id = rows.record().indexOf(state.colTransTypesID);
+        while (rows.next()) {
+            const QString text = state.sqlDialect->VariantToText(image >= 0 ? rows.value(image) : QVariant());
+            if (!NumberText::IsNumeric(text))
+                continue;
+            const QString key = QString::number(NumberText::RoundToInteger(NumberText::Val(text)));
+            if (!CtPictures::Has(key))
+                throw ProgramError(326, "Resource with identifier '" + key + "' not found");
+            column.valueItems << CtValueItem{state.sqlDialect->VariantToText(rows.value(id)), key};
+        }
+    } catch (const std::exception &e) {
+        TaskEditErrors::Report(state, e, ErrorText::Kind::Sub, "frmStart.GetTransactionTypes", true, sql);
+    }
+}
+
+void CtGridLayout::SetColumnProperties(CtGridColumn &column, const FieldDefinitionPtr &field)
+{
+    column.caption = field->Caption().isEmpty() ? field->ColumnName() : field->Caption();
+    column.dataField = field->ColumnName();
+    column.numberFormat = field->Format().EditMask().isEmpty() ? QString() : QStringLiteral("Edit Mask");
+    column.locked = !field->Editable();
+    column.field = field;
+}
+
+void CtGridLayout::SynchColumnsWithFields(const FieldDefinitions *fields, CtGridColumns &columns)
+{
+    if (!fields)
+        return;
+    for (const FieldDefinitionPtr &field : *fields) {
+        int at = -1;
+        for (int i = 0; i < columns.size() && at < 0; ++i)
+            if (columns[i].dataField == field->ColumnName())
+                at = i;
+        if (at < 0) {
+            CtGridColumn hidden;
+            hidden.visible = false;
+            columns << hidden;
+            at = columns.size() - 1;
+        }
+        SetColumnProperties(columns[at], field);
+    }
+}
+
+CtGridCols CtGridLayout::ColumnIndexes(const ProgramState &state, const CtGridColumns &columns)
+{
+    CtGridCols cols;
+    const std::pair<QString, long CtGridCols::*> keys[] = {
+        {Role, &CtGridCols::Role},
+        {Dirty, &CtGridCols::Dirty},
+        {Transaction, &CtGridCols::Transaction},
+        {FeatureOID, &CtGridCols::FeatureOID},
+        {state.colParcelID, &CtGridCols::ParcelID},
+        {state.colAcreage, &CtGridCols::Acreage},
+        {state.colActiveDate, &CtGridCols::ActiveDate},
+        {state.colActive, &CtGridCols::Active},
+        {state.colCantLocate, &CtGridCols::CantLocate},
+        {state.colDelivered, &CtGridCols::Delivered},
+        {state.colLegal, &CtGridCols::Legal},
+        {state.colModDate, &CtGridCols::ModDate},
+        {state.colParcelType, &CtGridCols::ParcelType},
+        {state.colPin, &CtGridCols::Pin},
+        {state.colResearch, &CtGridCols::Research},
+        {state.colStatus, &CtGridCols::Status},
+        {state.colSubName, &CtGridCols::SubName},
+        {state.colEsriParcelType, &CtGridCols::EsriParcelType},
+        {state.colParentID, &CtGridCols::ParentID},
+        {state.colParentPin, &CtGridCols::ParentPin},
+    };
+    for (int i = 0; i < columns.size(); ++i) {
+        for (const auto &[key, index] : keys) {
+            if (columns[i].dataField == key) {
+                cols.*index = i;
+                break;
+            }
+        }
+    }
+    return cols;
+}
+
+CtGridColumns CtGridLayout::FromLayout(const QJsonObject &layout)
+{
+    const QJsonValue list = layout.value("columns");
+    if (!list.isArray())
+        throw std::runtime_error("The saved layout has no columns.");
+    CtGridColumns columns;
+    for (const QJsonValue &v : list.toArray()) {
+        const QJsonObject o = v.toObject();
+        if (!o.value("dataField").isString())
+            throw std::runtime_error("The saved layout is not a layout of the create-task grid.");
+        CtGridColumn c;
+        c.dataField = o.value("dataField").toString();
+        c.caption = o.value("name").toString();
+        c.width = o.value("width").toInt(c.width);
+        c.visible = o.value("visible").toBool(true);
+        c.position = o.value("position").toInt(-1);
+        c.locked = o.value("locked").toBool();
+        c.centred = o.value("centred").toBool();
+        c.checkBox = o.value("checkBox").toBool();
+        c.dropDown = o.value("dropDown").toBool();
+        c.numberFormat = o.value("numberFormat").toString();
+        for (const QJsonValue &item : o.value("valueItems").toArray())
+            c.valueItems << CtValueItem{item.toObject().value("value").toString(),
+                                        item.toObject().value("picture").toString()};
+        columns << c;
+    }
+    return columns;
+}
+
+QJsonObject CtGridLayout::ColumnProperties(const CtGridColumn &column)
+{
+    QJsonArray items;
+    for (const CtValueItem &item : column.valueItems)
+        items.append(QJsonObject{{"value", item.value}, {"picture", item.picture}});
+    return QJsonObject{{"dataField", column.dataField}, {"locked", column.locked},
+                       {"centred", column.centred},     {"checkBox", column.checkBox},
+                       {"dropDown", column.dropDown},   {"numberFormat", column.numberFormat},
+                       {"valueItems", items}};
+}

@@ -1,0 +1,70 @@
+#include "taskedit/CtGridModel.h"
+
+#include "platform/GridLayout.h"
+#include "taskedit/CtGrid.h"
+#include "taskedit/CtGridLayout.h"
+#include "taskedit/CtPictures.h"
+
+#include <QPixmap>
+
+CtGridModel::CtGridModel(const CtGrid &grid, QObject *parent) : QAbstractTableModel(parent), m_grid(grid)
+{
+    ReBind();
+}
+
+void CtGridModel::ReBind()
+{
+    beginResetModel();
+    m_rows = m_grid.Rows().Count();
+    m_columns = qMin(static_cast<int>(m_grid.Columns().size()), m_grid.Rows().ColumnCount());
+    endResetModel();
+}
+
+int CtGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int CtGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_columns;
+}
+
+QVariant CtGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_grid.Rows().Count())
+        return {};
+    const CtGridColumn &column = m_grid.Columns().at(index.column());
+    const QVariant value = m_grid.Rows().Value(index.row(), index.column());
+    const QString picture = column.PictureOf(value.toString());
+    switch (role) {
+    case Qt::DisplayRole:
+        if (column.checkBox || !picture.isEmpty())
+            return {};
+        return value.typeId() == QMetaType::Bool ? QVariant() : QVariant(value.toString());
+    case Qt::ToolTipRole:
+        return picture.isEmpty() ? QVariant() : QVariant(value.toString());
+    case Qt::CheckStateRole:
+        if (column.checkBox && value.typeId() == QMetaType::Bool)
+            return value.toBool() ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case PictureRole:
+        return picture.isEmpty() ? QVariant() : QVariant(CtPictures::Picture(picture));
+    case Qt::TextAlignmentRole:
+        return column.centred ? QVariant(Qt::AlignCenter) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant CtGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const CtGridColumn &column = m_grid.Columns().at(section);
+    if (role == Qt::DisplayRole)
+        return column.caption;
+    if (role == GridLayout::ColumnPropertiesRole)
+        return CtGridLayout::ColumnProperties(column);
+    return {};
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+class CtGrid;
+
+// Shows the create-task grid's row array: column i of the array in column i
+// of the view, a cell of a column with a value list as that value's picture
+// (the header row's "ROLE" as text), the columns' captions as headings.
+class CtGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // The role under which a cell gives its picture for a centred painting.
+    static constexpr int PictureRole = Qt::UserRole + 1;
+
+    explicit CtGridModel(const CtGrid &grid, QObject *parent = nullptr);
+
+    // Re-reads the rows (and the columns) from the grid.
+    void ReBind();
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    const CtGrid &m_grid;
+    int m_rows = 0;
+    int m_columns = 0;
+};

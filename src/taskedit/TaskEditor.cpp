@@ -1,0 +1,242 @@
+#include "taskedit/TaskEditor.h"
+
+#include "base/NumberText.h"
+#include "base/ProgramState.h"
+#include "platform/PinGlyph.h"
+#include "platform/PinGlyphs.h"
+#include "platform/ProgramError.h"
+#include "platform/SqlDialect.h"
+#include "taskedit/CtGridLayout.h"
+#include "taskedit/TaskEditErrors.h"
+#include "taskedit/TaskEditQuery.h"
+
+#include <QSqlRecord>
+
+namespace {
+
+// The whole number of a value read from the database; a Null is an error.
+long wholeNumber(const QVariant &value)
+{
+    if (value.isNull())
+        throw ProgramError(94, "Invalid use of Null");
+    return NumberText::RoundToLong(NumberText::Val(value.toString()));
+}
+
+} // namespace
+
+TaskEditor::TaskEditor(ProgramState &state, Hooks hooks)
+    : m_state(state), m_hooks(std::move(hooks)), m_grid(state, gridPage())
+{
+}
+
+CtGrid::Page TaskEditor::gridPage()
+{
+    CtGrid::Page page;
+    page.selectedTaskType = [this] {
+        long id = -1;
+        return m_types.GetSelectedTaskTypeObject(id);
+    };
+    page.taskMode = [this] { return long(m_taskMode); };
+    page.storedTaskTypeId = [this] { return m_storedTaskTypeId; };
+    page.selectedParcels = [this](QList<QSqlRecord> &rows) {
+        return m_hooks.selectedParcels && m_hooks.selectedParcels(rows);
+    };
+    page.selectedTreePin = [this] { return m_hooks.selectedTreePin ? m_hooks.selectedTreePin() : QString(); };
+    page.setStartFrom = [this](const QString &pin) { SetStartFrom(pin); };
+    page.performInheritance = [this](const clsTaskType &type, int first, int last, GridArray &rows) {
+        if (m_hooks.performInheritance)
+            m_hooks.performInheritance(type, first, last, rows);
+    };
+    page.toDoTaskIsOpen = [this] { return m_hooks.toDoTaskIsOpen && m_hooks.toDoTaskIsOpen(); };
+    page.toDoValues = [this] {
+        return m_hooks.toDoValues ? m_hooks.toDoValues() : QList<QPair<QString, QString>>();
+    };
+    page.reBind = [this] {
+        if (m_hooks.reBind)
+            m_hooks.reBind();
+    };
+    return page;
+}
+
+void TaskEditor::changed()
+{
+    if (m_hooks.changed)
+        m_hooks.changed();
+}
+
+void TaskEditor::SetStartFrom(const QString &pin)
+{
+    m_startFrom = pin;
+    changed();
+}
+
+// ---- the start
+
+void TaskEditor::GetAttachmentTypes()
+{
+    QString sql;
+    try {
+        TaskEditQuery query(m_state);
+        sql = query.Convert("SELECT * FROM " + query.Quote(m_state.tblAttachmentTypes));
+        QSqlQuery rows = query.Run(sql);
+        m_attachmentTypes.clear();
+        const int name = rows.record().indexOf(m_state.colAttachmentTypesName);
+        const int id = rows.record().indexOf(m_state.colAttachmentTypesID);
+        while (rows.next()) {
+            if (name < 0 || id < 0 || rows.value(name).isNull())
+                throw ProgramError(94, "Invalid use of Null");
+            m_attachmentTypes << TaskTypes::Entry{rows.value(name).toString(), wholeNumber(rows.value(id))};
+        }
+    } catch (const std::exception &e) {
+        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.GetAttachmentTypes", true, sql);
+    }
+    changed();
+}
+
+bool TaskEditor::GetTaskTypes()
+{
+    const bool loaded = m_types.GetTaskTypes(m_state);
+    changed();
+    return loaded;
+}
+
+void TaskEditor::BuildCreateTaskGrid(const FieldDefinitions *fields)
+{
+    m_grid.SetColumns(CtGridLayout::BuildCreateTaskGrid(m_state, fields));
+    m_grid.ReBind();
+}
+
+void TaskEditor::SetupSelectTaskCombo()
+{
+    m_selectTaskColumns = {{"Name", true}, {"ID", false}, {"TypeID", false}, {"Status", false}};
+}
+
+void TaskEditor::readSystemIds(const QString &table, const QString &idColumn, const QString &nameColumn,
+                               const QList<QPair<QString, long *>> &ids, QString &sql)
+{
+    TaskEditQuery query(m_state);
+    sql = query.Convert("SELECT " + query.Quote(idColumn) + "," + query.Quote(nameColumn) + " FROM " +
+                        query.Quote(table));
+    QSqlQuery rows = query.Run(sql);
+    while (rows.next()) {
+        if (rows.value(1).isNull())
+            throw ProgramError(94, "Invalid use of Null");
+        const QString name = rows.value(1).toString().toUpper();
+        for (const auto &[systemName, id] : ids)
+            if (name == systemName)
+                *id = wholeNumber(rows.value(0));
+    }
+}
+
+void TaskEditor::BuildCreateTaskTab()
+{
+    SetupSelectTaskCombo();
+    QString sql;
+    try {
+        ProgramState &s = m_state;
+        readSystemIds(s.tblTaskTypes, s.colTaskTypesID, s.colTaskTypesName,
+                      {{"ADD", &s.addTaskTypeID},
+                       {"DELETE", &s.deleteTaskTypeID},
+                       {"RETIRE", &s.retireTaskTypeID},
+                       {"UNRETIRE", &s.unretireTaskTypeID},
+                       {"ADD CONDO", &s.addCondoTaskTypeID},
+                       {"ADD CONDO UNITS", &s.addCondoUnitsTaskTypeID}},
+                      sql);
+        readSystemIds(s.tblTransTypes, s.colTransTypesID, s.colTransTypesName,
+                      {{"ADD", &s.addTransTypeID},
+                       {"DELETE", &s.deleteTransTypeID},
+                       {"RETIRE", &s.retireTransTypeID},
+                       {"UNRETIRE", &s.unretireTransTypeID},
+                       {"LINK", &s.linkTransTypeID},
+                       {"MODIFY", &s.modifyTransTypeID}},
+                      sql);
+        m_dropDownHeight = 1200;
+        const long transaction = s.ctGridCols.Transaction;
+        if (transaction < 0 || transaction >= m_grid.Columns().size())
+            throw ProgramError(9, "Subscript out of range");
+        m_dropDownWidth = qMax(m_grid.Columns().at(transaction).width, 1200);
+        m_taskModes << "Add New Task" << "Add Existing Task" << "Edit Task" << "Delete Task";
+        m_grid.Rows().ReDim(static_cast<int>(m_grid.Columns().size()));
+        m_grid.ReBind();
+        buildAddNewMenu();
+    } catch (const std::exception &e) {
+        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.BuildCreateTaskTab", true, sql);
+    }
+    changed();
+}
+
+void TaskEditor::buildAddNewMenu()
+{
+    m_addNewMenu.clear();
+    const QStringList regions = m_state.incrementRegions.split(',');
+    if (regions.size() < 2) {
+        m_addNewStyle = 0;
+        return;
+    }
+    m_addNewStyle = 3;
+    if (!m_state.pinGlyphs)
+        throw ProgramError(91, "Object variable or With block variable not set");
+    const PinGlyph &glyph = m_state.pinGlyphs->Item("Database");
+    for (const QString &region : regions) {
+        if (!NumberText::IsNumeric(region))
+            throw ProgramError(13, "Type mismatch");
+        const GlyphField &field = glyph.Fields().Item(NumberText::RoundToInteger(NumberText::Val(region)));
+        m_addNewMenu << AddNewEntry{field.Name(), field.ValueRanges().Item(1).Description, region};
+    }
+}
+
+// ---- the page's fills
+
+void TaskEditor::BindTaskEditorGrid()
+{
+    if (m_hooks.toDoTaskIsOpen && m_hooks.toDoTaskIsOpen())
+        return;
+    if (m_state.reloadTaskTypes) {
+        GetTaskTypes();
+        m_state.reloadTaskTypes = false;
+    }
+    m_grid.BindTaskEditorGrid();
+}
+
+void TaskEditor::SetInitialTaskType()
+{
+    try {
+        m_taskDateTime = QDateTime::currentDateTime();
+        GridArray &rows = m_grid.Rows();
+        const clsTaskType *type = m_types.InitialTaskType(rows.Count());
+        if (type) {
+            m_taskTypeClickMuted = true;
+            const int index = m_types.IndexOfText(type->Alias);
+            if (index >= 0) {
+                m_types.Select(index);
+                m_taskTypeIndex = index;
+            }
+            m_taskTypeClickMuted = false;
+            const CtGridCols &cols = m_state.ctGridCols;
+            // Rows a to-do task brought (its header and children) keep theirs.
+            for (int r = 0; r < rows.Count(); ++r) {
+                const QString role = m_grid.Text(r, cols.Role);
+                if (role == "P" || role == "XH")
+                    rows.SetValue(r, static_cast<int>(cols.Transaction),
+                                  qlonglong(type->PTransID == -1 ? m_grid.ParentTransaction(-1, rows, r)
+                                                                 : type->PTransID));
+            }
+            m_grid.ReBind();
+        }
+    } catch (const std::exception &e) {
+        m_taskTypeClickMuted = false;
+        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.SetInitialTaskType");
+    }
+    changed();
+}
+
+void TaskEditor::cboCtTaskTypes_Click(int index)
+{
+    if (m_taskTypeClickMuted)
+        return;
+    m_types.Select(index);
+    m_taskTypeIndex = m_types.SelectedIndex();
+    long typeId = -1;
+    m_grid.UpdateCtGridByTaskType(m_types.GetSelectedTaskTypeObject(typeId));
+    changed();
+}

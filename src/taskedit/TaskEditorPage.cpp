@@ -1,0 +1,151 @@
+#include "taskedit/TaskEditorPage.h"
+
+#include "base/ProgramState.h"
+#include "platform/GridLayout.h"
+#include "platform/LocalFiles.h"
+#include "platform/Twips.h"
+#include "taskedit/CtGridModel.h"
+#include "taskedit/CtPictureDelegate.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimeEdit>
+
+#include <algorithm>
+
+TaskEditorPage::TaskEditorPage(ProgramState &state, const Controls &controls, TaskEditor::Hooks hooks)
+    : QObject(controls.grdCtParcels), m_state(state), m_controls(controls)
+{
+    hooks.reBind = [this] {
+        if (m_model)
+            m_model->ReBind();
+    };
+    hooks.changed = [this] { show(); };
+    m_editor = std::make_unique<TaskEditor>(state, std::move(hooks));
+    m_model = new CtGridModel(m_editor->Grid(), this);
+    QTableView *grid = m_controls.grdCtParcels;
+    grid->setModel(m_model);
+    grid->setItemDelegate(new CtPictureDelegate(grid));
+    grid->horizontalHeader()->setSectionsMovable(true);
+    grid->verticalHeader()->setDefaultSectionSize(Twips::ToPixelsY(300));
+    grid->setTabKeyNavigation(true);
+    wire();
+}
+
+TaskEditorPage::~TaskEditorPage() = default;
+
+void TaskEditorPage::wire()
+{
+    connect(m_controls.cboCtTaskTypes, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_showing)
+            m_editor->cboCtTaskTypes_Click(index);
+    });
+    connect(m_controls.cboCtTaskMode, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_editor->SetTaskMode(index); });
+}
+
+void TaskEditorPage::BuildCreateTaskGrid(const FieldDefinitions *fields)
+{
+    // The grid saves its layout back to its layout file when the window closes.
+    if (m_state.localFiles)
+        GridLayout::SetLayoutFileName(m_controls.grdCtParcels, m_state.localFiles->TaskGridLayoutFile());
+    m_editor->BuildCreateTaskGrid(fields);
+    showColumns();
+}
+
+void TaskEditorPage::showColumns()
+{
+    QHeaderView *header = m_controls.grdCtParcels->horizontalHeader();
+    const CtGridColumns &columns = m_editor->Grid().Columns();
+    QList<int> order;
+    for (int c = 0; c < columns.size() && c < m_model->columnCount(); ++c) {
+        header->setSectionHidden(c, !columns[c].visible);
+        header->resizeSection(c, Twips::ToPixelsX(columns[c].width));
+        order << c;
+    }
+    // Placed columns first by their place, the others after them in index order.
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int pa = columns[a].position < 0 ? INT_MAX : columns[a].position;
+        const int pb = columns[b].position < 0 ? INT_MAX : columns[b].position;
+        return pa < pb;
+    });
+    for (int visual = 0; visual < order.size(); ++visual)
+        header->moveSection(header->visualIndex(order[visual]), visual);
+}
+
+void TaskEditorPage::showList(QComboBox *combo, const QList<TaskTypes::Entry> &entries, int selected)
+{
+    const QSignalBlocker quiet(combo);
+    bool same = combo->count() == entries.size();
+    for (int i = 0; same && i < entries.size(); ++i)
+        same = combo->itemText(i) == entries[i].text && combo->itemData(i).toLongLong() == entries[i].itemData;
+    if (!same) {
+        combo->clear();
+        for (const TaskTypes::Entry &e : entries)
+            combo->addItem(e.text, qlonglong(e.itemData));
+    }
+    combo->setCurrentIndex(selected);
+}
+
+void TaskEditorPage::show()
+{
+    m_showing = true;
+    const TaskEditor &e = *m_editor;
+    showList(m_controls.cboCtTaskTypes, e.Types().Entries(), e.Types().SelectedIndex());
+    showList(m_controls.cboAttachmentTypes, e.AttachmentTypes(), m_controls.cboAttachmentTypes->currentIndex());
+
+    QComboBox *modes = m_controls.cboCtTaskMode;
+    if (modes->count() != e.TaskModes().size()) {
+        const QSignalBlocker quiet(modes);
+        modes->clear();
+        modes->addItems(e.TaskModes());
+        modes->setCurrentIndex(-1);
+    }
+
+    QComboBox *stored = m_controls.cboCtSelectTask;
+    if (stored) {
+        auto *model = qobject_cast<QStandardItemModel *>(stored->model());
+        if (!model || model->columnCount() != e.SelectTaskColumns().size()) {
+            model = new QStandardItemModel(0, static_cast<int>(e.SelectTaskColumns().size()), stored);
+            for (int c = 0; c < e.SelectTaskColumns().size(); ++c)
+                model->setHorizontalHeaderItem(c, new QStandardItem(e.SelectTaskColumns()[c].key));
+            stored->setModel(model);
+            stored->setModelColumn(0);
+        }
+    }
+
+    QPushButton *addNew = m_controls.cmdCtAddNewChild;
+    if (QMenu *old = addNew->menu()) {
+        addNew->setMenu(nullptr);
+        old->deleteLater();
+    }
+    if (e.AddNewStyle() == 3) {
+        auto *menu = new QMenu(addNew);
+        menu->setObjectName("mnuCtAddNewChild");
+        for (const TaskEditor::AddNewEntry &entry : e.AddNewMenu()) {
+            QAction *action = menu->addAction(entry.name);
+            action->setToolTip(entry.description);
+            action->setStatusTip(entry.description);
+            action->setData(entry.key);
+        }
+        addNew->setMenu(menu);
+    }
+
+    if (m_controls.txtCtStartFrom->text() != e.StartFrom())
+        m_controls.txtCtStartFrom->setText(e.StartFrom());
+    if (e.TaskDateTime().isValid()) {
+        if (m_controls.txtCtDate)
+            m_controls.txtCtDate->setDate(e.TaskDateTime().date());
+        if (m_controls.txtCtTime)
+            m_controls.txtCtTime->setTime(e.TaskDateTime().time());
+    }
+    m_showing = false;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// The create-task page "TaskEditorTab" in the main window: the controls the
+// main window lays out, shown from a TaskEditor and handing the user's
+// choices to it. This is the task-editing service of the main window.
+
+#include "base/services/TaskEditingServices.h"
+#include "taskedit/TaskEditor.h"
+
+#include <QObject>
+
+#include <memory>
+
+class CtGridModel;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTimeEdit;
+
+class TaskEditorPage : public QObject, public TaskEditingServices {
+    Q_OBJECT
+public:
+    // The page's controls, made by the main window.
+    struct Controls {
+        QComboBox *cboCtTaskTypes = nullptr;
+        QComboBox *cboCtTaskMode = nullptr;
+        QComboBox *cboCtSelectTask = nullptr;
+        QComboBox *cboAttachmentTypes = nullptr;
+        QTableView *grdCtParcels = nullptr;
+        QLineEdit *txtCtStartFrom = nullptr;
+        QPushButton *cmdCtAddNewChild = nullptr;
+        QDateEdit *txtCtDate = nullptr;
+        QTimeEdit *txtCtTime = nullptr;
+    };
+
+    // hooks.reBind and hooks.changed are the page's own.
+    TaskEditorPage(ProgramState &state, const Controls &controls, TaskEditor::Hooks hooks);
+    ~TaskEditorPage() override;
+
+    TaskEditor &Editor() { return *m_editor; }
+
+    // TaskEditingServices
+    void GetAttachmentTypes() override { m_editor->GetAttachmentTypes(); }
+    bool GetTaskTypes() override { return m_editor->GetTaskTypes(); }
+    void BuildCreateTaskGrid(const FieldDefinitions *fields) override;
+    void BuildCreateTaskTab() override { m_editor->BuildCreateTaskTab(); }
+    void BindTaskEditorGrid() override { m_editor->BindTaskEditorGrid(); }
+    void SetInitialTaskType() override { m_editor->SetInitialTaskType(); }
+    const clsTaskType *GetSelectedTaskTypeObject(long &typeId) override
+    {
+        return m_editor->GetSelectedTaskTypeObject(typeId);
+    }
+
+private:
+    void wire();
+    void show();
+    void showList(QComboBox *combo, const QList<TaskTypes::Entry> &entries, int selected);
+    void showColumns();
+
+    ProgramState &m_state;
+    Controls m_controls;
+    std::unique_ptr<TaskEditor> m_editor;
+    CtGridModel *m_model = nullptr;
+    bool m_showing = false;
+};
