@@ -42,6 +42,8 @@ QVariant CtGridModel::data(const QModelIndex &index, int role) const
         if (column.checkBox || !picture.isEmpty())
             return {};
         return value.typeId() == QMetaType::Bool ? QVariant() : QVariant(value.toString());
+    case Qt::EditRole:
+        return value;
     case Qt::ToolTipRole:
         return picture.isEmpty() ? QVariant() : QVariant(value.toString());
     case Qt::CheckStateRole:

@@ -6,7 +6,8 @@ class CtGrid;
 
 // Shows the create-task grid's row array: column i of the array in column i
 // of the view, a cell of a column with a value list as that value's picture
-// (the header row's "ROLE" as text), the columns' captions as headings.
+// (the header row's "ROLE" as text), the columns' captions as headings. The
+// edit role gives a cell's value as the array holds it.
 class CtGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
