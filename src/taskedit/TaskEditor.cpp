@@ -155,7 +155,7 @@ void TaskEditor::BuildCreateTaskTab()
         if (transaction < 0 || transaction >= m_grid.Columns().size())
             throw ProgramError(9, "Subscript out of range");
         m_dropDownWidth = qMax(m_grid.Columns().at(transaction).width, 1200);
-        m_taskModes << "Add New Task" << "Add Existing Task" << "Edit Task" << "Delete Task";
+        m_taskModes = QStringList{"Add New Task", "Add Existing Task", "Edit Task", "Delete Task"};
         m_grid.Rows().ReDim(static_cast<int>(m_grid.Columns().size()));
         m_grid.ReBind();
         buildAddNewMenu();

@@ -22,7 +22,7 @@
 #include <algorithm>
 
 TaskEditorPage::TaskEditorPage(ProgramState &state, const Controls &controls, TaskEditor::Hooks hooks)
-    : QObject(controls.grdCtParcels), m_state(state), m_controls(controls)
+    : m_state(state), m_controls(controls)
 {
     hooks.reBind = [this] {
         if (m_model)
@@ -122,6 +122,31 @@ void TaskEditorPage::show()
         }
     }
 
+    showAddNewMenu();
+
+    if (m_controls.txtCtStartFrom->text() != e.StartFrom())
+        m_controls.txtCtStartFrom->setText(e.StartFrom());
+
+    if (e.TaskDateTime().isValid()) {
+        if (m_controls.txtCtDate)
+            m_controls.txtCtDate->setDate(e.TaskDateTime().date());
+        if (m_controls.txtCtTime)
+            m_controls.txtCtTime->setTime(e.TaskDateTime().time());
+    }
+    m_showing = false;
+}
+
+void TaskEditorPage::showAddNewMenu()
+{
+    const TaskEditor &e = *m_editor;
+    QStringList shown;
+    for (const TaskEditor::AddNewEntry &entry : e.AddNewMenu())
+        shown << entry.name + '|' + entry.description + '|' + entry.key;
+    if (e.AddNewStyle() != 3)
+        shown.clear();
+    if (shown == m_addNewShown)
+        return;
+    m_addNewShown = shown;
     QPushButton *addNew = m_controls.cmdCtAddNewChild;
     if (QMenu *old = addNew->menu()) {
         addNew->setMenu(nullptr);
@@ -138,14 +163,4 @@ void TaskEditorPage::show()
         }
         addNew->setMenu(menu);
     }
-
-    if (m_controls.txtCtStartFrom->text() != e.StartFrom())
-        m_controls.txtCtStartFrom->setText(e.StartFrom());
-    if (e.TaskDateTime().isValid()) {
-        if (m_controls.txtCtDate)
-            m_controls.txtCtDate->setDate(e.TaskDateTime().date());
-        if (m_controls.txtCtTime)
-            m_controls.txtCtTime->setTime(e.TaskDateTime().time());
-    }
-    m_showing = false;
 }

@@ -8,6 +8,7 @@
 #include "taskedit/TaskEditor.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <memory>
 
@@ -58,10 +59,12 @@ private:
     void show();
     void showList(QComboBox *combo, const QList<TaskTypes::Entry> &entries, int selected);
     void showColumns();
+    void showAddNewMenu();
 
     ProgramState &m_state;
     Controls m_controls;
     std::unique_ptr<TaskEditor> m_editor;
     CtGridModel *m_model = nullptr;
     bool m_showing = false;
+    QStringList m_addNewShown;
 };

@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -338,6 +339,13 @@ TEST_F(MainWindowFlow, TheTaskEditorTakesTheSelectedParcelsAsParentsAndFollowsTh
     EXPECT_TRUE(ct.hasPicture(0, "ROLE"));
     EXPECT_TRUE(ct.hasPicture(1, "TRANSACTION"));
     EXPECT_EQ(window->findChild<QLineEdit *>("txtCtStartFrom")->text(), pins.last());
+    // The sample numbers new children in its Parcel and Unit segments.
+    QMenu *addNew = window->findChild<QPushButton *>("cmdCtAddNewChild")->menu();
+    ASSERT_NE(addNew, nullptr);
+    QStringList regions;
+    for (QAction *a : addNew->actions())
+        regions << a->text() + "=" + a->data().toString();
+    EXPECT_EQ(regions, (QStringList{"Parcel=4", "Unit=5"}));
 
     // A type whose parents survive: each gets its child copy below the header row.
     types->setCurrentIndex(types->findText("Add Condominium Units"));

@@ -1,0 +1,250 @@
+// The rows of the create-task grid: the fill from the parcel grid's
+// selection, the initial task type, the shape a chosen task type gives the
+// rows, the surviving parents' child copies and the counts by role.
+
+#include "TaskEditFixture.h"
+
+#include "platform/FieldDefinitions.h"
+#include "taskedit/CtGridLayout.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Lot1 = "0104001001000", Lot2 = "0104001002000", Retired = "0104001003000",
+              CommonArea = "0104003010000";
+
+class CtRows : public TaskEditFixture {
+protected:
+    void SetUp() override
+    {
+        TaskEditFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        startPage();
+    }
+
+    long colOf(const QString &dataField)
+    {
+        const CtGridColumns &columns = editor->Grid().Columns();
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns[c].dataField == dataField)
+                return c;
+        return -1;
+    }
+    QStringList pins() { return column(state.ctGridCols.Pin); }
+    const clsTaskType *type(const QString &name) { return editor->Types().ItemByName(name); }
+    QString selectedAlias()
+    {
+        const int index = editor->Types().SelectedIndex();
+        return index < 0 ? QString() : editor->Types().Entries().at(index).text;
+    }
+    // Appends a new child row, as adding new children does.
+    void addChild(const QString &pin)
+    {
+        const clsTaskType *chosen = nullptr;
+        editor->Grid().ctAddChildHeader(rows(), chosen);
+        rows().AppendRows(1);
+        const int r = rows().UpperBound();
+        rows().SetValue(r, state.ctGridCols.Role, "C");
+        rows().SetValue(r, state.ctGridCols.Pin, pin);
+        rows().SetValue(r, state.ctGridCols.Transaction, qlonglong(state.addTransTypeID));
+    }
+};
+
+} // namespace
+
+TEST_F(CtRows, TheSelectionBecomesTheParentsWithTheirValuesAsText)
+{
+    treePin = "0104001";
+    activate({Lot2, CommonArea, Retired});
+    EXPECT_EQ(pins(), (QStringList{Lot2, CommonArea, Retired})) << "in the selection's order";
+    EXPECT_EQ(roles(), (QStringList{"P", "XH", "P"}));
+    EXPECT_EQ(cell(0, state.ctGridCols.ParcelID), idOf(Lot2));
+    EXPECT_EQ(cell(0, state.ctGridCols.SubName), "ASPEN HEIGHTS");
+    EXPECT_EQ(cell(0, colOf("REMARKS")), "<Null>");
+    EXPECT_EQ(rows().Value(0, state.ctGridCols.Dirty), QVariant(false));
+    EXPECT_EQ(editor->StartFrom(), Retired) << "the last selected parcel";
+    EXPECT_FALSE(state.taskEditorTabNeedsBind);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+
+    // Under "NM" a common area is a plain parent; an edit-mask column shows
+    // a Null as empty text.
+    state.stateCode = "NM";
+    state.parcelFields->ItemByName("REMARKS")->Format().setEditMask(">AAA");
+    editor->BuildCreateTaskGrid(state.parcelFields.get());
+    activate({CommonArea});
+    EXPECT_EQ(roles(), QStringList{"P"});
+    EXPECT_EQ(cell(0, colOf("REMARKS")), "");
+}
+
+TEST_F(CtRows, WithoutASelectionTheStartFromBoxTakesTheFoldersPrefix)
+{
+    treePin = "0216";
+    activate({});
+    EXPECT_EQ(rows().Count(), 0);
+    EXPECT_EQ(editor->StartFrom(), "0216");
+    EXPECT_EQ(selectedAlias(), "Add Parcels") << "no parents, no parents allowed";
+
+    // A parcel grid with no rows read leaves the page to be bound again.
+    state.taskEditorTabNeedsBind = true;
+    gridOpen = false;
+    treePin = "0104";
+    activate({Lot1});
+    EXPECT_EQ(rows().Count(), 0);
+    EXPECT_EQ(editor->StartFrom(), "0216");
+    EXPECT_TRUE(state.taskEditorTabNeedsBind);
+}
+
+TEST_F(CtRows, TheInitialTypeFollowsTheNumberOfParents)
+{
+    activate({Lot1});
+    EXPECT_EQ(selectedAlias(), "Split");
+    EXPECT_EQ(editor->TaskTypeIndex(), editor->Types().IndexOfText("Split"));
+    EXPECT_EQ(transactions(), QStringList{id(state.retireTransTypeID)});
+    EXPECT_TRUE(editor->TaskDateTime().isValid());
+
+    activate({Lot1, Lot2, Retired});
+    EXPECT_EQ(selectedAlias(), "Combination") << "more parents than its maximum still choose it";
+    EXPECT_EQ(transactions(), QStringList(3, id(state.retireTransTypeID))) << "the type's own transaction";
+
+    // No type fits: the list and the cells stay as they were.
+    exec("UPDATE " + table("TaskTypes") + " SET \"DefaultType\" = 0 WHERE \"Name\" = 'SPLIT'");
+    ASSERT_TRUE(editor->GetTaskTypes());
+    activate({Lot1});
+    EXPECT_EQ(selectedAlias(), "");
+    EXPECT_EQ(transactions(), QStringList{""});
+}
+
+TEST_F(CtRows, ATypeWithoutParentTransactionRetiresOrUnretiresByTheActiveFlag)
+{
+    activate({Lot1, Retired, CommonArea});
+    choose("Retire Or Un-retire");
+    EXPECT_EQ(roles(), (QStringList{"P", "P", "XH"}));
+    EXPECT_EQ(transactions(), (QStringList{id(state.retireTransTypeID), id(state.unretireTransTypeID),
+                                           id(state.retireTransTypeID)}))
+        << "a common area never gets -1";
+    // A parent whose active flag is not exactly "Y" is un-retired.
+    rows().SetValue(0, state.ctGridCols.Active, "y");
+    choose("Retire Or Un-retire");
+    EXPECT_EQ(cell(0, state.ctGridCols.Transaction), id(state.unretireTransTypeID));
+    // A retired parcel under RETIRE comes back; an active one under UNRETIRE goes.
+    choose("Un-retire Parcels");
+    EXPECT_EQ(cell(1, state.ctGridCols.Transaction), id(state.unretireTransTypeID));
+    activate({Lot1});
+    choose("Un-retire Parcels");
+    EXPECT_EQ(transactions(), QStringList{id(state.retireTransTypeID)});
+}
+
+TEST_F(CtRows, SurvivingParentsGetOneChildCopyBelowTheHeaderRow)
+{
+    activate({Lot1, Lot2});
+    choose("Add Condominium Units");
+    ASSERT_EQ(roles(), (QStringList{"PS", "PS", "ROLE", "CX", "CX"}));
+    EXPECT_EQ(pins(), (QStringList{Lot1, Lot2, "Parcel Number", Lot1, Lot2}));
+    EXPECT_EQ(cell(2, state.ctGridCols.ParcelID), "Parcel ID") << "the header row holds the captions";
+    EXPECT_EQ(transactions().mid(3), QStringList(2, id(state.modifyTransTypeID)));
+
+    // Applying the rule again updates the copy and adds none.
+    rows().SetValue(0, state.ctGridCols.Transaction, qlonglong(7));
+    editor->Grid().ctUpdateSurvivingParent(*type("ADD CONDO UNITS"), rows());
+    EXPECT_EQ(rows().Count(), 5);
+    EXPECT_EQ(cell(3, state.ctGridCols.Transaction), "7");
+
+    // A survivor that is retired instead loses its copy; the header row goes
+    // with the last child.
+    rows().SetValue(0, state.ctGridCols.Transaction, qlonglong(state.retireTransTypeID));
+    editor->Grid().ctUpdateSurvivingParent(*type("ADD CONDO UNITS"), rows());
+    EXPECT_EQ(roles(), (QStringList{"P", "PS", "ROLE", "CX"}));
+    rows().SetValue(1, state.ctGridCols.Transaction, qlonglong(state.deleteTransTypeID));
+    editor->Grid().ctUpdateSurvivingParent(*type("ADD CONDO UNITS"), rows());
+    EXPECT_EQ(roles(), (QStringList{"P", "P"}));
+
+    // A single surviving parent gets its copy too.
+    activate({Lot1});
+    choose("Add Condominium Units");
+    EXPECT_EQ(roles(), (QStringList{"PS", "ROLE", "CX"}));
+}
+
+TEST_F(CtRows, EachTaskTypeKeepsTheRowsItAllows)
+{
+    activate({Lot1, Lot2});
+    editor->SetTaskMode(0);
+    choose("Split");
+    addChild("0104001900000");
+    rows().SetValue(3, state.ctGridCols.ParcelType, 2);
+    choose("Combination");
+    EXPECT_EQ(roles(), (QStringList{"P", "P", "ROLE", "C"}));
+    EXPECT_EQ(cell(3, state.ctGridCols.ParcelType), "3") << "a new child is a standard parcel";
+
+    // Survivors of an earlier type keep their transaction and copies under
+    // a type that keeps children; a type without children ends them.
+    choose("Add Condominium Units");
+    EXPECT_EQ(roles(), (QStringList{"PS", "PS", "ROLE", "CX", "CX"}));
+    addChild("0104001900000");
+    choose("Split");
+    EXPECT_EQ(roles(), (QStringList{"PS", "PS", "ROLE", "CX", "CX", "C"}));
+    EXPECT_EQ(cell(0, state.ctGridCols.Transaction), id(state.modifyTransTypeID));
+
+    choose("Delete Parcels");
+    EXPECT_EQ(roles(), (QStringList{"P", "P"}));
+    EXPECT_EQ(transactions(), QStringList(2, id(state.deleteTransTypeID)));
+
+    // ADD keeps only the new children, without a header row.
+    choose("Split");
+    addChild("0104001900000");
+    treePin = "0104001";
+    choose("Add Parcels");
+    EXPECT_EQ(roles(), QStringList{"C"});
+    EXPECT_EQ(editor->StartFrom(), "0104001");
+
+    // The selected parcels come back as parents in front of the children.
+    choose("Combination");
+    EXPECT_EQ(roles(), (QStringList{"P", "P", "ROLE", "C"}));
+    EXPECT_EQ(pins(), (QStringList{Lot1, Lot2, "Parcel Number", "0104001900000"}));
+    EXPECT_EQ(editor->StartFrom(), Lot1) << "the last parent made";
+
+    // With no parcel grid to read, the parents stay away.
+    choose("Add Parcels");
+    gridOpen = false;
+    choose("Combination");
+    EXPECT_EQ(roles(), (QStringList{"ROLE", "C"}));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+TEST_F(CtRows, RowsAreCountedByRoleAndTheHeaderRowIsMadeOnce)
+{
+    CtGrid &grid = editor->Grid();
+    EXPECT_EQ(grid.NumOfRelatives(rows(), 1, true), 0) << "no rows";
+    activate({Lot1, CommonArea});
+    choose("Add Condominium Units");
+    addChild("0104001900000");
+    rows().SetValue(0, state.ctGridCols.Role, "ps");
+    rows().AppendRows(1); // a row without a role
+    struct Case {
+        long relType;
+        bool condoHeaders;
+        long count;
+    } cases[] = {{1, true, 2}, {1, false, 1}, {2, false, 2}, {2, true, 2}, {4, false, 1}, {3, true, 0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(grid.NumOfRelatives(rows(), c.relType, c.condoHeaders), c.count) << c.relType << c.condoHeaders;
+
+    const clsTaskType *split = type("SPLIT");
+    const int header = grid.ctAddChildHeader(rows(), split);
+    EXPECT_EQ(cell(header, state.ctGridCols.Role), "ROLE");
+    const int count = rows().Count();
+    EXPECT_EQ(grid.ctAddChildHeader(rows(), split), header);
+    EXPECT_EQ(rows().Count(), count);
+
+    // An ADD task in Add New Task has no header row.
+    editor->SetTaskMode(0);
+    GridArray empty(rows().ColumnCount());
+    const clsTaskType *add = type("ADD");
+    EXPECT_EQ(grid.ctAddChildHeader(empty, add), -1);
+    EXPECT_EQ(empty.Count(), 0);
+    // Without a task type passed, the chosen one is taken.
+    const clsTaskType *none = nullptr;
+    choose("Add Parcels");
+    EXPECT_EQ(grid.ctAddChildHeader(empty, none), -1);
+    EXPECT_EQ(none, add);
+}

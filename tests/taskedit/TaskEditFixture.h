@@ -1,0 +1,98 @@
+#pragma once
+
+// The sample project's state with a create-task page model over it: the
+// parcels "selected in the parcel grid" are the PINs a test names.
+
+#include "SampleStateFixture.h"
+
+#include "platform/LocalFiles.h"
+#include "platform/SqlDialect.h"
+#include "taskedit/TaskEditor.h"
+
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class TaskEditFixture : public SampleStateFixture {
+protected:
+    void SetUp() override
+    {
+        SampleStateFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        state.localFiles = std::make_unique<LocalFiles>(home.path());
+        TaskEditor::Hooks hooks;
+        hooks.selectedParcels = [this](QList<QSqlRecord> &rows) {
+            if (!gridOpen)
+                return false;
+            for (const QString &pin : selected)
+                rows << parcel(pin);
+            return true;
+        };
+        hooks.selectedTreePin = [this] { return treePin; };
+        hooks.reBind = [this] { ++rebinds; };
+        editor = std::make_unique<TaskEditor>(state, hooks);
+    }
+
+    // The parcel row of a PIN, all its columns.
+    QSqlRecord parcel(const QString &pin) const
+    {
+        QSqlQuery q(sample->Database());
+        q.prepare("SELECT * FROM " + state.sqlDialect->QuoteIdentifier(state.databaseType, state.tblParcels) +
+                  " WHERE " + state.sqlDialect->QuoteIdentifier(state.databaseType, state.colPin) + " = ?");
+        q.addBindValue(pin);
+        EXPECT_TRUE(q.exec() && q.next()) << pin.toStdString();
+        return q.record();
+    }
+
+    // Runs the start's share of the page: task types, grid, page.
+    void startPage()
+    {
+        ASSERT_TRUE(editor->GetTaskTypes());
+        editor->BuildCreateTaskGrid(state.parcelFields.get());
+        editor->BuildCreateTaskTab();
+    }
+
+    // The page activation: the fill from the selection and the initial type.
+    void activate(const QStringList &pins)
+    {
+        selected = pins;
+        editor->BindTaskEditorGrid();
+        editor->SetInitialTaskType();
+    }
+
+    void choose(const QString &alias)
+    {
+        const int index = editor->Types().IndexOfText(alias);
+        ASSERT_GE(index, 0) << alias.toStdString();
+        editor->cboCtTaskTypes_Click(index);
+    }
+
+    GridArray &rows() { return editor->Grid().Rows(); }
+    QString cell(int row, long column) { return editor->Grid().Text(row, column); }
+    QStringList column(long index)
+    {
+        QStringList cells;
+        for (int r = 0; r < rows().Count(); ++r)
+            cells << cell(r, index);
+        return cells;
+    }
+    QStringList roles() { return column(state.ctGridCols.Role); }
+    QStringList transactions() { return column(state.ctGridCols.Transaction); }
+    QString id(long value) const { return QString::number(value); }
+
+    void exec(const QString &sql)
+    {
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+    }
+    QString table(const QString &name) const { return '"' + sample->Table(name).replace(".", "\".\"") + '"'; }
+
+    QTemporaryDir home;
+    std::unique_ptr<TaskEditor> editor;
+    QStringList selected;
+    bool gridOpen = true;
+    QString treePin;
+    int rebinds = 0;
+};
