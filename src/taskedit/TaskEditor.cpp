@@ -6,6 +6,7 @@
 #include "platform/PinGlyphs.h"
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
+#include "taskedit/CtDataChecks.h"
 #include "taskedit/CtGridLayout.h"
 #include "taskedit/TaskEditErrors.h"
 #include "taskedit/TaskEditQuery.h"
@@ -239,4 +240,14 @@ void TaskEditor::cboCtTaskTypes_Click(int index)
     long typeId = -1;
     m_grid.UpdateCtGridByTaskType(m_types.GetSelectedTaskTypeObject(typeId));
     changed();
+}
+
+bool TaskEditor::IsTaskDataValid(const GridArray &rows)
+{
+    return CtDataChecks(m_state, m_grid).IsTaskDataValid(rows);
+}
+
+bool TaskEditor::ParcelExists(const QString &pin)
+{
+    return CtDataChecks(m_state, m_grid).ParcelExists(pin);
 }

@@ -62,6 +62,10 @@ public:
         return m_types.GetSelectedTaskTypeObject(typeId);
     }
 
+    // The checks of a composed task's data (see CtDataChecks).
+    bool IsTaskDataValid(const GridArray &rows);
+    bool ParcelExists(const QString &pin);
+
     // The user chose an entry of the task-type list: the grid takes the
     // type's shape. Nothing while the list is muted.
     void cboCtTaskTypes_Click(int index);

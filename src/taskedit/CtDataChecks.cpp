@@ -1,0 +1,81 @@
+#include "taskedit/CtDataChecks.h"
+
+#include "base/NumberText.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
+#include "platform/DatabaseError.h"
+#include "taskedit/CtGrid.h"
+#include "taskedit/TaskEditErrors.h"
+#include "taskedit/TaskEditQuery.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+
+namespace {
+
+bool hasNoValue(const QString &text)
+{
+    return text.isEmpty() || text == "<Null>";
+}
+
+} // namespace
+
+bool CtDataChecks::IsTaskDataValid(const GridArray &rows)
+{
+    try {
+        const CtGridCols &cols = m_state.ctGridCols;
+        const CtGridColumns &columns = m_grid.Columns();
+        for (int r = 0; r < rows.Count(); ++r) {
+            if (m_grid.Text(rows, r, cols.Role) == "ROLE")
+                continue;
+            // The transaction cell must hold a number (a stored task's as text).
+            const QString transaction = m_grid.Text(rows, r, cols.Transaction);
+            if (NumberText::ToLong(transaction) != m_state.addTransTypeID)
+                continue;
+            const QVariant parcelId = cols.ParcelID < 0 ? QVariant() : rows.Value(r, cols.ParcelID);
+            if (!parcelId.isNull() && !parcelId.toString().isEmpty())
+                continue;
+            for (int c = 0; c < columns.size() && c < rows.ColumnCount(); ++c) {
+                const FieldDefinitionPtr &field = columns[c].field;
+                if (!field || !(field->Required() || !field->AllowsNull()))
+                    continue;
+                if (!hasNoValue(m_grid.Text(rows, r, c)) || !field->Editable())
+                    continue;
+                modMessaging::ShowInfo(
+                    m_state, field->Required()
+                                 ? "The field, " + field->Caption() +
+                                       ", requires a value before the task can be created."
+                                 : "The field, " + field->Caption() +
+                                       ", does not allow <Null> values, so a value is required before the task "
+                                       "can be created.");
+                return false;
+            }
+        }
+        return true;
+    } catch (const std::exception &e) {
+        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Function, "frmStart.IsTaskDataValid");
+        return false;
+    }
+}
+
+bool CtDataChecks::ParcelExists(const QString &pin)
+{
+    QString sql;
+    try {
+        TaskEditQuery query(m_state);
+        // The PIN is a bound value: whatever it holds stays a value.
+        sql = query.Convert("SELECT COUNT(*) FROM " + query.Quote(m_state.tblParcels) + " WHERE " +
+                            query.Quote(m_state.colPin) + " = ?");
+        QSqlQuery count(QSqlDatabase::database(m_state.adoConnection, false));
+        count.setForwardOnly(true);
+        if (!count.prepare(sql))
+            throw DatabaseError::FromSqlError(count.lastError(), sql);
+        count.addBindValue(pin);
+        if (!count.exec())
+            throw DatabaseError::FromSqlError(count.lastError(), sql);
+        return count.next() && NumberText::RoundToLong(NumberText::Val(count.value(0).toString())) > 0;
+    } catch (const std::exception &e) {
+        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Function, "frmStart.ParcelExists", true, sql);
+        return false;
+    }
+}
