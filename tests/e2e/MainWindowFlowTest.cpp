@@ -329,6 +329,10 @@ TEST_F(MainWindowFlow, TheTaskEditorTakesTheSelectedParcelsAsParentsAndFollowsTh
     CtGridView ct{window->findChild<QTableView *>("grdCtParcels")};
     ASSERT_NE(ct.grid, nullptr);
     ASSERT_EQ(ct.roles(), (QStringList{"P", "P"})) << prompter.texts().join("\n").toStdString();
+    QHeaderView *header = ct.grid->horizontalHeader();
+    EXPECT_TRUE(header->isSectionHidden(ct.column("DIRTY"))) << "the layout outlives the fill";
+    EXPECT_FALSE(header->isSectionHidden(ct.column("Parcel Number")));
+    EXPECT_EQ(header->visualIndex(ct.column("TRANSACTION")), 1);
     const int pinColumn = ct.column("Parcel Number");
     ASSERT_GE(pinColumn, 0);
     EXPECT_EQ((QStringList{ct.cell(0, "Parcel Number"), ct.cell(1, "Parcel Number")}), pins);
