@@ -33,7 +33,7 @@ TEST(GridLayoutFile, TheProjectsLayoutReplacesItsOldOnesAndTheDefault)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("TDBGrids.grx");
-    write(path, {"CTParcels", "A", "B", "A"});
+    write(path, {"CTParcels", "A", "B", "a"});
     GridLayoutFile::StoreProjectLayout(path, "A", true, QJsonObject{{"new", true}});
     EXPECT_EQ(namesIn(path), QStringList({"B", "A"}));
     GridLayoutFile file(path);
