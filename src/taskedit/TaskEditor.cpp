@@ -231,6 +231,12 @@ void TaskEditor::SetInitialTaskType()
     changed();
 }
 
+void TaskEditor::grdCTParcels_ColResize(int column, int width)
+{
+    if (column == m_state.ctGridCols.Transaction)
+        m_dropDownWidth = qMax(width, 1200);
+}
+
 void TaskEditor::cboCtTaskTypes_Click(int index)
 {
     if (m_taskTypeClickMuted)

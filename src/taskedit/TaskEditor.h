@@ -69,6 +69,9 @@ public:
     // The user chose an entry of the task-type list: the grid takes the
     // type's shape. Nothing while the list is muted.
     void cboCtTaskTypes_Click(int index);
+    // A grid column was resized (width in twips): the transaction drop-down
+    // follows the transaction column, at least 1200 wide.
+    void grdCTParcels_ColResize(int column, int width);
     // The task-mode list's index (TaskMode; -1 none).
     void SetTaskMode(int index) { m_taskMode = index; }
 

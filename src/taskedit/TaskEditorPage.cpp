@@ -50,6 +50,10 @@ void TaskEditorPage::wire()
     });
     connect(m_controls.cboCtTaskMode, &QComboBox::currentIndexChanged, this,
             [this](int index) { m_editor->SetTaskMode(index); });
+    connect(m_controls.grdCtParcels->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) {
+                m_editor->grdCTParcels_ColResize(column, qRound(Twips::FromPixelsX(width)));
+            });
 }
 
 void TaskEditorPage::BuildCreateTaskGrid(const FieldDefinitions *fields)

@@ -93,6 +93,12 @@ TEST_P(PageSetUp, ThePageGetsItsModesListsDropDownAndAnEmptyRowArray)
     EXPECT_EQ(columns, (QStringList{"Name+", "ID", "TypeID", "Status"}));
     EXPECT_EQ(editor->DropDownHeight(), 1200);
     EXPECT_EQ(editor->DropDownWidth(), 1200) << "the 1000 wide transaction column";
+    editor->grdCTParcels_ColResize(state.ctGridCols.Transaction, 1500);
+    EXPECT_EQ(editor->DropDownWidth(), 1500);
+    editor->grdCTParcels_ColResize(state.ctGridCols.Pin, 3000);
+    EXPECT_EQ(editor->DropDownWidth(), 1500) << "another column";
+    editor->grdCTParcels_ColResize(state.ctGridCols.Transaction, 900);
+    EXPECT_EQ(editor->DropDownWidth(), 1200);
     EXPECT_EQ(rows().Count(), 0);
     EXPECT_EQ(rows().ColumnCount(), editor->Grid().Columns().size());
 
