@@ -203,6 +203,11 @@ void TaskEditor::SetInitialTaskType()
 {
     try {
         m_taskDateTime = QDateTime::currentDateTime();
+        // An open to-do task brought its own type and rows: they stay.
+        if (m_hooks.toDoTaskIsOpen && m_hooks.toDoTaskIsOpen()) {
+            changed();
+            return;
+        }
         GridArray &rows = m_grid.Rows();
         const clsTaskType *type = m_types.InitialTaskType(rows.Count());
         if (type) {

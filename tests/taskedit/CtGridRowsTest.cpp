@@ -96,6 +96,20 @@ TEST_F(CtRows, WithoutASelectionTheStartFromBoxTakesTheFoldersPrefix)
     EXPECT_TRUE(state.taskEditorTabNeedsBind);
 }
 
+TEST_F(CtRows, AnOpenToDoTaskKeepsItsRowsAndType)
+{
+    activate({Lot1, Lot2});
+    choose("Add Condominium Units");
+    const QStringList before = transactions();
+    toDoOpen = true;
+    state.taskEditorTabNeedsBind = true;
+    activate({Retired});
+    EXPECT_EQ(roles(), (QStringList{"PS", "PS", "ROLE", "CX", "CX"}));
+    EXPECT_EQ(transactions(), before);
+    EXPECT_EQ(selectedAlias(), "Add Condominium Units");
+    EXPECT_TRUE(state.taskEditorTabNeedsBind);
+}
+
 TEST_F(CtRows, TheInitialTypeFollowsTheNumberOfParents)
 {
     activate({Lot1});

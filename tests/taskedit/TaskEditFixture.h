@@ -32,6 +32,7 @@ protected:
         };
         hooks.selectedTreePin = [this] { return treePin; };
         hooks.reBind = [this] { ++rebinds; };
+        hooks.toDoTaskIsOpen = [this] { return toDoOpen; };
         editor = std::make_unique<TaskEditor>(state, hooks);
     }
 
@@ -93,6 +94,7 @@ protected:
     std::unique_ptr<TaskEditor> editor;
     QStringList selected;
     bool gridOpen = true;
+    bool toDoOpen = false;
     QString treePin;
     int rebinds = 0;
 };
