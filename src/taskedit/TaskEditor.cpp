@@ -115,6 +115,9 @@ void TaskEditor::SetupSelectTaskCombo()
 void TaskEditor::readSystemIds(const QString &table, const QString &idColumn, const QString &nameColumn,
                                const QList<QPair<QString, long *>> &ids, QString &sql)
 {
+    // Ids of a project opened before do not stay behind.
+    for (const auto &[systemName, id] : ids)
+        *id = 0;
     TaskEditQuery query(m_state);
     sql = query.Convert("SELECT " + query.Quote(idColumn) + "," + query.Quote(nameColumn) + " FROM " +
                         query.Quote(table));

@@ -19,13 +19,14 @@ protected:
         return q.next() ? q.value(0).toLongLong() : -1;
     }
 
-    void forgetIds()
+    // Ids as an earlier project left them.
+    void staleIds()
     {
         for (long *id : {&state.addTaskTypeID, &state.deleteTaskTypeID, &state.retireTaskTypeID,
                          &state.unretireTaskTypeID, &state.addCondoTaskTypeID, &state.addCondoUnitsTaskTypeID,
                          &state.addTransTypeID, &state.deleteTransTypeID, &state.retireTransTypeID,
                          &state.unretireTransTypeID, &state.linkTransTypeID, &state.modifyTransTypeID})
-            *id = 0;
+            *id = 99;
     }
 
     QString insertTaskType = "INSERT INTO %1 (\"Name\", \"Alias\", \"Disabled\") VALUES ('%2', '%2', %3)";
@@ -64,7 +65,7 @@ TEST_P(PageSetUp, SystemIdsAreReadByTheirUpperCasedNames)
     exec(insertTaskType.arg(table("TaskTypes"), "ADD CONDO ", "0"));
     exec("UPDATE " + table("TransTypes") + " SET \"Name\" = 'MODIFIED' WHERE \"Name\" = 'MODIFY'");
     exec("UPDATE " + table("TaskTypes") + " SET \"Disabled\" = 1 WHERE \"Name\" = 'RETIRE'");
-    forgetIds();
+    staleIds();
     startPage();
     EXPECT_EQ(state.addTaskTypeID, idOfName("TaskTypes", "add")) << "the later row of the same name";
     EXPECT_EQ(state.addCondoTaskTypeID, idOfName("TaskTypes", "ADD CONDO")) << "a trailing blank matches nothing";
