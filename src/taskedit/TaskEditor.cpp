@@ -115,9 +115,6 @@ void TaskEditor::SetupSelectTaskCombo()
 void TaskEditor::readSystemIds(const QString &table, const QString &idColumn, const QString &nameColumn,
                                const QList<QPair<QString, long *>> &ids, QString &sql)
 {
-    // Ids of a project opened before do not stay behind.
-    for (const auto &[systemName, id] : ids)
-        *id = 0;
     TaskEditQuery query(m_state);
     sql = query.Convert("SELECT " + query.Quote(idColumn) + "," + query.Quote(nameColumn) + " FROM " +
                         query.Quote(table));
@@ -138,22 +135,24 @@ void TaskEditor::BuildCreateTaskTab()
     QString sql;
     try {
         ProgramState &s = m_state;
-        readSystemIds(s.tblTaskTypes, s.colTaskTypesID, s.colTaskTypesName,
-                      {{"ADD", &s.addTaskTypeID},
-                       {"DELETE", &s.deleteTaskTypeID},
-                       {"RETIRE", &s.retireTaskTypeID},
-                       {"UNRETIRE", &s.unretireTaskTypeID},
-                       {"ADD CONDO", &s.addCondoTaskTypeID},
-                       {"ADD CONDO UNITS", &s.addCondoUnitsTaskTypeID}},
-                      sql);
-        readSystemIds(s.tblTransTypes, s.colTransTypesID, s.colTransTypesName,
-                      {{"ADD", &s.addTransTypeID},
-                       {"DELETE", &s.deleteTransTypeID},
-                       {"RETIRE", &s.retireTransTypeID},
-                       {"UNRETIRE", &s.unretireTransTypeID},
-                       {"LINK", &s.linkTransTypeID},
-                       {"MODIFY", &s.modifyTransTypeID}},
-                      sql);
+        const QList<QPair<QString, long *>> taskTypes{{"ADD", &s.addTaskTypeID},
+                                                      {"DELETE", &s.deleteTaskTypeID},
+                                                      {"RETIRE", &s.retireTaskTypeID},
+                                                      {"UNRETIRE", &s.unretireTaskTypeID},
+                                                      {"ADD CONDO", &s.addCondoTaskTypeID},
+                                                      {"ADD CONDO UNITS", &s.addCondoUnitsTaskTypeID}};
+        const QList<QPair<QString, long *>> transTypes{{"ADD", &s.addTransTypeID},
+                                                       {"DELETE", &s.deleteTransTypeID},
+                                                       {"RETIRE", &s.retireTransTypeID},
+                                                       {"UNRETIRE", &s.unretireTransTypeID},
+                                                       {"LINK", &s.linkTransTypeID},
+                                                       {"MODIFY", &s.modifyTransTypeID}};
+        // Ids of a project opened before do not stay behind.
+        for (const auto &list : {taskTypes, transTypes})
+            for (const auto &[name, id] : list)
+                *id = 0;
+        readSystemIds(s.tblTaskTypes, s.colTaskTypesID, s.colTaskTypesName, taskTypes, sql);
+        readSystemIds(s.tblTransTypes, s.colTransTypesID, s.colTransTypesName, transTypes, sql);
         m_dropDownHeight = 1200;
         const long transaction = s.ctGridCols.Transaction;
         if (transaction < 0 || transaction >= m_grid.Columns().size())
