@@ -27,6 +27,7 @@
 #include "parcels/ParcelBrowser.h"
 #include "parcels/SelectionToolRules.h"
 #include "reports/clsReport.h"
+#include "taskstore/TaskViewer.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -75,11 +76,22 @@ frmStart::frmStart(ProgramState &state, MainWindowServices services, QWidget *pa
         m_services.parcels = std::make_unique<ParcelBrowser>(m_state, *this);
     if (!m_services.mapLink)
         m_services.mapLink = std::make_unique<MapLinkService>(m_state, *this);
+    if (!m_services.taskCommit)
+        m_services.taskCommit = makeTaskViewer();
     m_services.FillStandIns(m_state);
     Form_Load();
 }
 
 frmStart::~frmStart() = default;
+
+std::unique_ptr<TaskViewer> frmStart::makeTaskViewer()
+{
+    TaskViewer::Hooks hooks;
+    hooks.updateTaskTabCaption = [this](QString &sql) { m_services.toDoTasks->UpdateTaskTabCaption(sql); };
+    hooks.selectedTreePin = [this] { return m_services.parcels->GetSelectedTreePin(); };
+    return std::make_unique<TaskViewer>(
+        m_state, TaskViewer::View{m_pages->tabToC(), m_pages->cboTaskFilter(), m_pages->grdTasks()}, hooks);
+}
 
 void frmStart::buildFrame()
 {
@@ -171,6 +183,11 @@ void frmStart::wirePages()
     connect(m_pages->cboTaskFilter(), &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             m_services.taskCommit->UpdateTaskTabGrid(m_pages->tabToC()->CurrTab(), true);
+    });
+    // Entering the task viewer page re-reads it.
+    connect(m_pages->tabToC(), &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 1)
+            m_services.taskCommit->UpdateTaskTabGrid(1, false);
     });
 }
 
