@@ -16,6 +16,8 @@
 #include "app/MainStatusBar.h"
 #include "base/ProgramState.h"
 #include "app/frmStart.h"
+#include "platform/TabControl.h"
+#include "taskstore/TaskViewerModel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -26,6 +28,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTabBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -138,6 +141,24 @@ protected:
     {
         QTest::mousePress(view->viewport(), Qt::RightButton, {}, rect.center());
         QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, rect.center());
+    }
+
+    // Clicks the task viewer's tab and gives its grid's rows.
+    const TaskViewerModel &showTaskViewer()
+    {
+        auto *tabToC = window->findChild<TabControl *>("tabToC");
+        QTest::mouseClick(tabToC->tabBar(), Qt::LeftButton, {}, tabToC->tabBar()->tabRect(1).center());
+        EXPECT_EQ(tabToC->CurrTab(), 1);
+        return tasks();
+    }
+    const TaskViewerModel &tasks() const
+    {
+        return *static_cast<const TaskViewerModel *>(window->findChild<QTableView *>("grdTasks")->model());
+    }
+    QString currentTransId() const
+    {
+        const QModelIndex current = window->findChild<QTableView *>("grdTasks")->currentIndex();
+        return current.isValid() ? tasks().Field(current.row(), TaskViewerQuery::TransID).toString() : QString();
     }
 
     QAction *tool(const char *name) const { return window->abrMain().Tool(name); }
@@ -273,4 +294,72 @@ TEST_F(MainWindowFlow, TheGridMenuChangesTheParcelTypeOfTheSelection)
     EXPECT_TRUE(offered.contains("Change Parcel Type")) << offered.join("|").toStdString();
     EXPECT_EQ(selectedPins(), QStringList{pin});
     EXPECT_EQ(scalar(type).toInt(), 1) << prompter.texts().join("\n").toStdString();
+}
+
+TEST_F(MainWindowFlow, TheTaskViewerPageListsTheTransactionsOfTheTasks)
+{
+    const TaskViewerModel &rows = showTaskViewer();
+    const int transactions =
+        scalar("SELECT COUNT(*) FROM \"Tasks\" t INNER JOIN \"Transactions\" x ON t.\"ID\" = x.\"TaskID\"").toInt();
+    ASSERT_GT(transactions, 0);
+    EXPECT_EQ(rows.rowCount(), transactions) << prompter.texts().join("\n").toStdString();
+    const QString first = scalar("SELECT x.\"ID\" FROM \"Tasks\" t INNER JOIN \"Transactions\" x ON t.\"ID\" = "
+                                 "x.\"TaskID\" ORDER BY t.\"TimeOpen\", t.\"ID\", x.\"ID\"")
+                              .toString();
+    EXPECT_EQ(rows.Field(0, TaskViewerQuery::TransID).toString(), first);
+    EXPECT_EQ(currentTransId(), first);
+}
+
+TEST_F(MainWindowFlow, ALinkFromTheMapClosesTheLinkRowShownInTheTaskViewer)
+{
+    const TaskViewerModel &rows = showTaskViewer();
+    int open = -1;
+    for (int row = 0; row < rows.rowCount() && open < 0; ++row)
+        if (rows.Field(row, TaskViewerQuery::Role).toString() == "L" &&
+            rows.Field(row, TaskViewerQuery::Status).toInt() == 0)
+            open = row;
+    ASSERT_GE(open, 0);
+    const QString transId = rows.Field(open, TaskViewerQuery::TransID).toString();
+    auto *grdTasks = window->findChild<QTableView *>("grdTasks");
+    QTest::mouseClick(grdTasks->viewport(), Qt::LeftButton, {},
+                      grdTasks->visualRect(rows.index(open, 0)).center());
+    ASSERT_EQ(currentTransId(), transId);
+    const QString parcel = scalar("SELECT \"MasterID\" FROM \"Transactions\" WHERE \"ID\" = " + transId).toString();
+
+    ASSERT_TRUE(harness.WaitForLog(1));
+    harness->SendRaw("linked," + parcel.toLatin1() + "\r\n");
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] {
+        return rows.Field(rows.RowOfTransId(transId), TaskViewerQuery::Status).toInt() != 0;
+    })) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(currentTransId(), transId);
+}
+
+TEST_F(MainWindowFlow, ATaskRecordedWhileTheTaskViewerShowsAppearsInIt)
+{
+    open({"~root", "A01", "B0104", "C0104001"});
+    const TaskViewerModel &rows = showTaskViewer();
+    const int before = rows.rowCount();
+    const int transactions = scalar("SELECT COUNT(*) FROM \"Transactions\"").toInt();
+    tool("btnIncrement")->trigger();
+    const int added = scalar("SELECT COUNT(*) FROM \"Transactions\"").toInt() - transactions;
+    ASSERT_GT(added, 0) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(rows.rowCount(), before + added);
+    const QString newest = scalar("SELECT MAX(\"ID\") FROM \"Tasks\"").toString();
+    EXPECT_EQ(rows.Field(rows.rowCount() - 1, TaskViewerQuery::TaskID).toString(), newest);
+}
+
+TEST_F(MainWindowFlow, ShowingAllTasksWithoutAFolderAsksFirst)
+{
+    showTaskViewer();
+    auto *filter = window->findChild<QComboBox *>("cboTaskFilter");
+    prompter.planYesNo(false);
+    filter->setCurrentIndex(4);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).size(), 1);
+    EXPECT_EQ(filter->currentText(), "Top 100 Pending Tasks");
+    EXPECT_GT(tasks().rowCount(), 0);
+
+    prompter.planYesNo(true);
+    filter->setCurrentIndex(4);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).size(), 2);
+    EXPECT_EQ(filter->currentText(), "Display All Tasks");
 }
