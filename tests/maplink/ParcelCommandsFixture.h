@@ -10,6 +10,7 @@
 #include "QtPrinters.h"
 #include "SampleStateFixture.h"
 
+#include "platform/CondoLinkingModel.h"
 #include "platform/LinkingModel.h"
 #include "genealogy/GenealogyQueries.h"
 #include "maplink/MapLink.h"
