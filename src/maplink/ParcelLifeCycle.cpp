@@ -64,9 +64,21 @@ void ParcelLifeCycle::execute(const QString &sql)
         throw DatabaseError::FromSqlError(query.lastError(), converted);
 }
 
-void ParcelLifeCycle::reportStandard(const QString &procedure, long number, const QString &description,
-                                     const QString &sql)
+void ParcelLifeCycle::reportCurrentError(const QString &procedure)
 {
+    long number = -1;
+    QString description, sql;
+    try {
+        throw;
+    } catch (const DatabaseError &e) {
+        number = e.Number(), description = e.Description(), sql = e.LastQuery();
+    } catch (const ProgramError &e) {
+        number = e.Number(), description = e.Description();
+    } catch (const std::exception &e) {
+        description = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        description = "Unknown error";
+    }
     modMessaging::ShowError(m_state,
                             ErrorText::Standard(m_state, number, description, ErrorText::Kind::Sub, procedure, sql));
 }
@@ -158,6 +170,13 @@ int ParcelLifeCycle::retireOnMap(QList<Parcel> &mapSet, QList<Parcel> &retireSet
     return failures;
 }
 
+void ParcelLifeCycle::tellRetiredOnMap(const QStringList &pins)
+{
+    if (!pins.isEmpty())
+        modMessaging::ShowInfo(m_state, "These parcels were retired on the map but stay active here:" +
+                                            QString(LineBreak) + pins.join(", "));
+}
+
 void ParcelLifeCycle::RetirePins()
 {
     const QList<GridParcel> rows = m_window.SelectedGridParcels();
@@ -185,9 +204,7 @@ void ParcelLifeCycle::RetirePins()
             const int failures = retireOnMap(mapSet, retireSet, retiredOnMap, failed);
             if (failed &&
                 !modMessaging::AskYesNo(m_state, RemovalQuestion(failures, total), "Parcel Removal Unsuccessful")) {
-                if (!retiredOnMap.isEmpty())
-                    modMessaging::ShowInfo(m_state, "These parcels were retired on the map but stay active here:" +
-                                                        QString(LineBreak) + retiredOnMap.join(", "));
+                tellRetiredOnMap(retiredOnMap);
                 return;
             }
         }
@@ -215,17 +232,11 @@ void ParcelLifeCycle::RetirePins()
         m_window.RefreshGrids();
         m_window.UpdateGridSelection();
         return;
-    } catch (const DatabaseError &e) {
-        reportStandard("frmStart.RetirePins", e.Number(), e.Description(), e.LastQuery());
-    } catch (const ProgramError &e) {
-        reportStandard("frmStart.RetirePins", e.Number(), e.Description(), QString());
-    } catch (const std::exception &e) {
-        reportStandard("frmStart.RetirePins", -1, QString::fromLocal8Bit(e.what()), QString());
+    } catch (...) {
+        reportCurrentError("frmStart.RetirePins");
     }
     // Nothing was written; what the map did stays.
-    if (!retiredOnMap.isEmpty())
-        modMessaging::ShowInfo(m_state, "These parcels were retired on the map but stay active here:" +
-                                            QString(LineBreak) + retiredOnMap.join(", "));
+    tellRetiredOnMap(retiredOnMap);
 }
 
 // ---- Un-retire
@@ -291,12 +302,8 @@ void ParcelLifeCycle::UnRetirePins()
             m_state, UnRetireMessage(recorded.pendingPins, int(recorded.taskPins.size()), m_state.colPin));
         m_window.RefreshGrids();
         m_window.UpdateGridSelection();
-    } catch (const DatabaseError &e) {
-        reportStandard("frmStart.UnRetirePins", e.Number(), e.Description(), e.LastQuery());
-    } catch (const ProgramError &e) {
-        reportStandard("frmStart.UnRetirePins", e.Number(), e.Description(), QString());
-    } catch (const std::exception &e) {
-        reportStandard("frmStart.UnRetirePins", -1, QString::fromLocal8Bit(e.what()), QString());
+    } catch (...) {
+        reportCurrentError("frmStart.UnRetirePins");
     }
 }
 

@@ -66,7 +66,10 @@ private:
     QString idList(const QList<Parcel> &parcels) const;
     QString quoted(const QString &name) const;
     void notifyRecorded(const Recorded &recorded, long taskTypeId);
-    void reportStandard(const QString &procedure, long number, const QString &description, const QString &sql);
+    // Names the parcels the map retired when the register does not follow.
+    void tellRetiredOnMap(const QStringList &pins);
+    // Reports the exception being handled by the program's error text.
+    void reportCurrentError(const QString &procedure);
 
     ProgramState &m_state;
     MapLink &m_link;

@@ -16,7 +16,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStringList>
 
 #include <exception>
 
@@ -25,14 +24,6 @@ namespace {
 bool isLinked(const QString &status)
 {
     return status == "L" || status == "B";
-}
-
-QString join(const QList<qint64> &ids)
-{
-    QStringList parts;
-    for (qint64 id : ids)
-        parts << QString::number(id);
-    return parts.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -61,7 +52,7 @@ void ParcelLinkStatus::mnuForceParcel_Click()
                                              d.QuoteIdentifier(type, m_state.colStatus) + " = " +
                                              (toLinked ? "'L'" : "NULL") + " WHERE " +
                                              d.QuoteIdentifier(type, m_state.colParcelID) + " IN (" +
-                                             join(toLinked ? unlinked : linked) + ")");
+                                             MapLinkMessage::JoinIds(toLinked ? unlinked : linked) + ")");
                 QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
                 if (!query.exec(sql))
                     throw DatabaseError::FromSqlError(query.lastError(), sql);
@@ -113,7 +104,7 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
         m_link.SendToMRLWait(MapLinkMessage::Unlink(ids), MapLinkMessage::WaitLimit,
                              MapLinkMessage::EditSessionMessage());
         if (linking.ReplyStatus() == MapReplyStatus::Success) {
-            LinkStatusRecords(m_state).UpdateParcelStatus(join(ids), true);
+            LinkStatusRecords(m_state).UpdateParcelStatus(MapLinkMessage::JoinIds(ids), true);
             m_window.RefreshGrids();
         }
     } catch (const std::exception &e) {
