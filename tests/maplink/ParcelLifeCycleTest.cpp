@@ -176,6 +176,20 @@ TEST_P(LifeCycle, RetireWaitsSixtySecondsOnlyUnderTheFabricModelAndLeavesHistory
     EXPECT_EQ(harness->Log().filter("RETIRE|").size(), 2);
 }
 
+TEST_P(LifeCycle, RetireWithoutALinkingModelRetiresLinkedParcelsWithoutAskingTheMap)
+{
+    state.linkingModel->setModel(0);
+    window.selection = {"0104001001000", "0104001005000"};
+    lifeCycle->RetirePins();
+    EXPECT_TRUE(harness->Log().isEmpty());
+    EXPECT_EQ(prompter.texts(), QStringList{"Parcels retired successfully."});
+    EXPECT_EQ(parcel("0104001001000"), "N/");
+    // The linked parcel joins the retire set after the unlinked one.
+    EXPECT_TRUE(newestTask().contains(" 0104001005000 P " + QString::number(state.retireTransTypeID) +
+                                      " closed by 2 0104001001000 P "))
+        << newestTask().toStdString();
+}
+
 TEST_P(LifeCycle, RetireOfCondoUnitsThatAreNotLinkedAsUnitsDoesNothing)
 {
     const QString unit = scalar("SELECT MIN(\"PIN\") FROM " + table("PARCELS") +

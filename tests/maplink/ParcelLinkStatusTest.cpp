@@ -3,6 +3,8 @@
 
 #include "ParcelCommandsFixture.h"
 
+#include <QElapsedTimer>
+
 namespace {
 
 class LinkStatus : public ParcelCommands {};
@@ -80,7 +82,14 @@ TEST_P(LinkStatus, RemoveWritesNothingWhenTheMapFailsOrDoesNotAnswer)
         SCOPED_TRACE(reply.toStdString());
         answerBy({{"VERIFYEDITSTATE", "editable"}, {"UNLINK", reply}});
         prompter.planYesNo(true);
+        QElapsedTimer clock;
+        clock.start();
         linkStatus->RemoveParcelsFromMap();
+        if (reply.isEmpty()) {
+            // The UNLINK waits 10 of the map link's seconds.
+            EXPECT_GE(clock.elapsed(), 10 * 20);
+            EXPECT_LT(clock.elapsed(), 30 * 20);
+        }
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(prompter.shown().size(), 1) << shownText().toStdString(); // the question alone
         prompter.clear();
