@@ -23,7 +23,7 @@ void MainWindowServices::FillStandIns(ProgramState &state)
     fill<TaskCommitServices, TaskCommitStandIn>(taskCommit);
     fill<GenealogyServices, GenealogyStandIn>(genealogy, state);
     fill<MaintenanceServices, MaintenanceStandIn>(maintenance);
-    fill<ToDoTaskServices, ToDoTaskStandIn>(toDoTasks);
+    fill<ToDoTaskServices, ToDoTaskStandIn>(toDoTasks, state);
     fill<OutsideDataServices, OutsideDataStandIn>(outsideData);
     fill<ReportServices, ReportStandIn>(reports);
 }

@@ -28,6 +28,8 @@ public:
         QString id;
         QString active;
         QString status;
+        QString pin;
+        QString parcelType; // the parcel-type value as text
     };
 
     struct Targets {

@@ -29,6 +29,7 @@
 #include "reports/clsReport.h"
 #include "taskedit/TaskEditorPage.h"
 #include "todotasks/clsToDoTasks.h"
+#include "taskstore/TaskViewer.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -79,6 +80,8 @@ frmStart::frmStart(ProgramState &state, MainWindowServices services, QWidget *pa
         m_services.mapLink = std::make_unique<MapLinkService>(m_state, *this);
     if (!m_services.taskEditing)
         m_services.taskEditing = makeTaskEditorPage();
+    if (!m_services.taskCommit)
+        m_services.taskCommit = makeTaskViewer();
     m_services.FillStandIns(m_state);
     Form_Load();
 }
@@ -104,6 +107,15 @@ std::unique_ptr<TaskEditingServices> frmStart::makeTaskEditorPage()
     hooks.selectedTreePin = [&s] { return s.parcels->GetSelectedTreePin(); };
     hooks.toDoTaskIsOpen = [this] { return m_state.toDoTasks && m_state.toDoTasks->TaskIsOpen(); };
     return std::make_unique<TaskEditorPage>(m_state, c, std::move(hooks));
+}
+
+std::unique_ptr<TaskViewer> frmStart::makeTaskViewer()
+{
+    TaskViewer::Hooks hooks;
+    hooks.updateTaskTabCaption = [this](QString &sql) { m_services.toDoTasks->UpdateTaskTabCaption(sql); };
+    hooks.selectedTreePin = [this] { return m_services.parcels->GetSelectedTreePin(); };
+    return std::make_unique<TaskViewer>(
+        m_state, TaskViewer::View{m_pages->tabToC(), m_pages->cboTaskFilter(), m_pages->grdTasks()}, hooks);
 }
 
 void frmStart::buildFrame()
@@ -196,6 +208,11 @@ void frmStart::wirePages()
     connect(m_pages->cboTaskFilter(), &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             m_services.taskCommit->UpdateTaskTabGrid(m_pages->tabToC()->CurrTab(), true);
+    });
+    // Entering the task viewer page re-reads it.
+    connect(m_pages->tabToC(), &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 1)
+            m_services.taskCommit->UpdateTaskTabGrid(1, false);
     });
 }
 

@@ -18,6 +18,7 @@ class QMenu;
 class MainBar;
 class MainPages;
 class MainStatusBar;
+class TaskViewer;
 struct ProgramState;
 
 // The main window: a thin shell that owns the pages of the subsystems. Its
@@ -83,6 +84,7 @@ protected:
 
 private:
     void buildFrame();
+    std::unique_ptr<TaskViewer> makeTaskViewer();
     void wireTools();
     ToolCommands::Targets toolTargets();
     void wirePages();

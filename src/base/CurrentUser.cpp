@@ -2,6 +2,7 @@
 
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
+#include "base/modGlobals.h"
 #include "base/modMessaging.h"
 
 #include "platform/DatabaseError.h"
@@ -34,7 +35,12 @@ QSqlQuery run(const QString &connection, const QString &sql, const QVariantList 
 
 long CurrentUser::GetUserID(ProgramState &state)
 {
-    QString userName = qEnvironmentVariable("USERNAME");
+    return GetUserID(state, modGlobals::GetWindowsUserName());
+}
+
+long CurrentUser::GetUserID(ProgramState &state, const QString &logonName)
+{
+    QString userName = logonName;
     const QString domain = qEnvironmentVariable("USERDOMAIN", "");
     if (userName.isEmpty())
         userName = Unknown;

@@ -9,6 +9,7 @@
 #include "base/modMessaging.h"
 
 #include <QGuiApplication>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QSettings>
 #include <QUuid>
@@ -109,16 +110,21 @@ void SaveRegSettings(ProgramState &state, const QString &key, const QString &val
     RegistrySettings().Save(key, value);
 }
 
-QString GetWindowsUserName()
+QString LogonName(const QProcessEnvironment &environment, const QString &accountName)
 {
     for (const char *variable : {"USERNAME", "USER"}) {
-        const QString name = qEnvironmentVariable(variable);
+        const QString name = environment.value(QLatin1String(variable));
         if (!name.isEmpty())
             return name;
     }
-    if (const passwd *entry = getpwuid(getuid()); entry && entry->pw_name && *entry->pw_name)
-        return QString::fromLocal8Bit(entry->pw_name);
-    return QStringLiteral("<UNKNOWN>");
+    return accountName.isEmpty() ? QStringLiteral("<UNKNOWN>") : accountName;
+}
+
+QString GetWindowsUserName()
+{
+    const passwd *entry = getpwuid(getuid());
+    const QString accountName = entry && entry->pw_name ? QString::fromLocal8Bit(entry->pw_name) : QString();
+    return LogonName(QProcessEnvironment::systemEnvironment(), accountName);
 }
 
 QString NewGuidString()

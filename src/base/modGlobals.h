@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class QProcessEnvironment;
 class SchemaRecordset;
 struct ProgramState;
 
@@ -39,9 +40,12 @@ short ToggleODBCConnectionPooling(ProgramState &state, bool enable, QString &err
 QString GetRegSettings(const QString &key, const QString &defaultValue);
 void SaveRegSettings(ProgramState &state, const QString &key, const QString &value);
 
-// The logon name of the user: USERNAME, else USER, else the password
-// database; "<UNKNOWN>" when none gives it.
+// The logon name of the user: USERNAME, else USER, else the account
+// database; "<UNKNOWN>" when none gives it. The one place the program reads
+// the user's name.
 QString GetWindowsUserName();
+// The same choice over a given environment and account-database name.
+QString LogonName(const QProcessEnvironment &environment, const QString &accountName);
 // A new GUID as 32 upper-case hexadecimal digits.
 QString NewGuidString();
 long GetVirtualScreenWidth();

@@ -10,6 +10,11 @@
 #include "base/modGlobals.h"
 #include "base/modMessaging.h"
 
+#include "platform/FieldDefinition.h"
+#include "platform/FieldDefinitions.h"
+#include "platform/FieldFormat.h"
+
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -119,6 +124,18 @@ bool DeleteRecordsByID(ProgramState &state, const QString &tableName, const QStr
         return false;
     }
     return true;
+}
+
+QString GetModDateSqlValue(const ProgramState &state)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto field = state.parcelFields ? state.parcelFields->ItemByName(state.colModDate) : nullptr;
+    if (field && field->DataKind() == FieldDefinition::Text)
+        return QLatin1Char('\'') + now.toString(field->Format().DateFormat()) + QLatin1Char('\'');
+    if (field && field->DataKind() == FieldDefinition::DateTime)
+        return state.sqlDialect->DateLiteral(state.databaseType, now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                             true);
+    return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 } // namespace modSQL

@@ -25,6 +25,12 @@ void LoadColumnDefinitions(ProgramState &state, const QString &tableName, FieldD
 // into the expression: " NVL2(x, 1, 0) " for kind 4, " ISDATE(x) " otherwise.
 QString BuildIsDateExpression(long databaseType, QString &expression);
 
+// frmStart.GetModDateSqlValue: the present moment as the modification-date
+// column takes it, by that column's field definition: a text column the
+// field's date format between apostrophes, a date column the database's
+// date-time literal, any other column (or none defined) the plain text.
+QString GetModDateSqlValue(const ProgramState &state);
+
 // Deletes the rows of the table whose column equals the id (the main
 // window's frmStart.DeleteRecordsByID). The id must be a whole number; the
 // result is false, after the error report, when it is not or the delete fails.

@@ -7,6 +7,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 
 bool GenealogyQueries::ParcelHasGenealogy(ProgramState &state, long masterId)
 {
@@ -28,4 +29,37 @@ bool GenealogyQueries::ParcelHasGenealogy(ProgramState &state, long masterId)
                                                 ErrorText::Kind::Function, "frmStart.ParcelHasGenealogy", sql),
                             false);
     return false;
+}
+
+bool GenealogyQueries::TaskHasComplexGenealogy(ProgramState &state, const QList<qint64> &masterIds)
+{
+    const SqlDialect &dialect = *state.sqlDialect;
+    auto quoted = [&](const QString &name) { return dialect.QuoteIdentifier(state.databaseType, name); };
+    QStringList ids;
+    for (qint64 id : masterIds)
+        ids << QString::number(id);
+    const QString tasks = quoted(state.tblTasks);
+    const QString transactions = quoted(state.tblTransactions);
+    const QString sql = dialect.ConvertSql(
+        state.databaseType, "SELECT DISTINCT " + tasks + ".[" + state.colTasksType + "] FROM " + transactions +
+                                " INNER JOIN " + tasks + " ON " + transactions + ".[" +
+                                state.colTransactionsTaskID + "] = " + tasks + ".[" + state.colTasksID +
+                                "] WHERE " + transactions + ".[" + state.colTransactionsMasterID + "] IN (" +
+                                ids.join(QLatin1Char(',')) + ")");
+    QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
+    query.setForwardOnly(true);
+    if (!ids.isEmpty() && query.exec(sql)) {
+        while (query.next()) {
+            const long type = dialect.VariantToText(query.value(0)).toDouble();
+            if (type != state.addTaskTypeID && type != state.retireTaskTypeID && type != state.unretireTaskTypeID)
+                return true;
+        }
+        if (query.lastError().type() == QSqlError::NoError)
+            return false;
+    }
+    const QSqlError error = query.lastError();
+    modMessaging::ShowError(state, ErrorText::Standard(state, error.nativeErrorCode().toLong(), error.text(),
+                                                       ErrorText::Kind::Function, "frmStart.TaskHasComplexGenealogy",
+                                                       sql));
+    return true;
 }

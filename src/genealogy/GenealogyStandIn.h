@@ -11,6 +11,10 @@ public:
     void SetupGenealogyControls() override {}
     void BindGenealogyTab() override {}
     bool ParcelHasGenealogy(long parcelId) override { return GenealogyQueries::ParcelHasGenealogy(m_state, parcelId); }
+    bool TaskHasComplexGenealogy(const QList<qint64> &parcelIds) override
+    {
+        return GenealogyQueries::TaskHasComplexGenealogy(m_state, parcelIds);
+    }
 
 private:
     ProgramState &m_state;

@@ -27,7 +27,19 @@ public:
     void ParcelsSelectedFromMap(const QString &list, bool isPinList) override;
     const clsTaskType *GetSelectedTaskTypeObject(long &typeId) override;
 
+    bool GridHasRows() override;
+    QList<GridParcel> SelectedGridParcels() override;
+    void UpdateGridSelection() override;
+    void SetProgressText(const QString &text) override;
+    bool TaskHasComplexGenealogy(const QList<qint64> &parcelIds) override;
+    bool CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks) override;
+    long WriteLegacyTask(long taskTypeId, const QStringList &pins) override;
+    void AnnounceCompletedTasks(const QList<long> &taskIds) override;
+    void LegacyTaskWritten(long taskId, long taskTypeId) override;
+
 private:
+    bool integrationOn() const;
+
     ProgramState &m_state;
     frmStart &m_window;
 };

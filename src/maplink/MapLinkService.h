@@ -6,6 +6,8 @@
 
 #include "maplink/MapLink.h"
 #include "maplink/MapLinkMainWindow.h"
+#include "maplink/ParcelLifeCycle.h"
+#include "maplink/ParcelLinkStatus.h"
 #include "base/services/MapLinkServices.h"
 
 class frmStart;
@@ -23,7 +25,17 @@ public:
         return m_link.SendToMRLWait(message, timeoutSeconds, notEditableMessage);
     }
 
+    void RetirePins() override { m_lifeCycle.RetirePins(); }
+    void UnRetirePins() override { m_lifeCycle.UnRetirePins(); }
+    void DeletePin() override { m_lifeCycle.DeletePin(); }
+    void mnuForceParcel_Click() override { m_linkStatus.mnuForceParcel_Click(); }
+    void RemoveParcelsFromMap() override { m_linkStatus.RemoveParcelsFromMap(); }
+
+    MapLink &Link() { return m_link; }
+
 private:
     MapLinkMainWindow m_window;
     MapLink m_link;
+    ParcelLifeCycle m_lifeCycle;
+    ParcelLinkStatus m_linkStatus;
 };

@@ -8,12 +8,12 @@
 #include "parcels/FolderStatements.h"
 #include "platform/ImageList.h"
 #include "platform/PinGlyph.h"
+#include "platform/WaitCursor.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "app/frmMenus.h"
 #include "base/modMessaging.h"
 
-#include <QApplication>
 #include <QCursor>
 #include <QHash>
 #include <QMouseEvent>
@@ -24,13 +24,6 @@
 #include <stdexcept>
 
 namespace {
-
-// Shows the hourglass while it lives.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 bool isOpenedImage(const QString &image)
 {

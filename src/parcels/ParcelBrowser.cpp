@@ -178,7 +178,9 @@ QList<ToolCommands::SelectedParcel> ParcelBrowser::SelectedParcels()
     for (long id : m_grid->SelectedParcelIds()) {
         const int row = model.RowOfParcel(id);
         parcels << ToolCommands::SelectedParcel{QString::number(id), rowText(row, m_state.colActive),
-                                                rowText(row, m_state.colStatus)};
+                                                rowText(row, m_state.colStatus),
+                                                m_state.sqlDialect->PinToText(model.Value(row, m_state.colPin)),
+                                                rowText(row, m_state.colParcelType)};
     }
     return parcels;
 }

@@ -1,9 +1,6 @@
 #include "parcels/ParcelTypeChange.h"
 
 #include "platform/DatabaseError.h"
-#include "platform/FieldDefinition.h"
-#include "platform/FieldDefinitions.h"
-#include "platform/FieldFormat.h"
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
 #include "platform/TransactionGuard.h"
@@ -12,8 +9,8 @@
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
+#include "base/modSQL.h"
 
-#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -40,14 +37,7 @@ qlonglong wholeNumber(const QString &text)
 
 QString ParcelTypeChange::GetModDateSqlValue(const ProgramState &state)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const auto field = state.parcelFields ? state.parcelFields->ItemByName(state.colModDate) : nullptr;
-    if (field && field->DataKind() == FieldDefinition::Text)
-        return QLatin1Char('\'') + now.toString(field->Format().DateFormat()) + QLatin1Char('\'');
-    if (field && field->DataKind() == FieldDefinition::DateTime)
-        return state.sqlDialect->DateLiteral(state.databaseType, now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                             true);
-    return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return modSQL::GetModDateSqlValue(state);
 }
 
 bool ParcelTypeChange::GetUnitParentByTrans(ProgramState &state, long unitId, long &parentId, QString &parentPin)

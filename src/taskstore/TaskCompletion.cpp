@@ -1,10 +1,13 @@
 #include "taskstore/TaskCompletion.h"
 
+#include "platform/DatabaseError.h"
 #include "platform/SqlDialect.h"
+#include "platform/TransactionGuard.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
 
+#include <QDateTime>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -32,6 +35,12 @@ void execOrThrow(QSqlQuery &query, const QString &sql)
 {
     if (!query.exec(sql))
         throw QueryFailed{query.lastError()};
+}
+
+void execOrRaise(QSqlQuery &query, const QString &sql)
+{
+    if (!query.exec(sql))
+        throw DatabaseError::FromSqlError(query.lastError(), sql);
 }
 
 } // namespace
@@ -110,4 +119,115 @@ bool TaskCompletion::CheckForCompletedTasks()
                                                              "frmStart.CheckForCompletedTasks", lastQuery));
         return false;
     }
+}
+
+void TaskCompletion::reportError(long number, const QString &description, const QString &procedure,
+                                 const QString &sql)
+{
+    modMessaging::ShowError(m_state, ErrorText::Standard(m_state, number, description, ErrorText::Kind::Function,
+                                                         procedure, sql));
+}
+
+QString TaskCompletion::writeTaskStatus(long taskId)
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_state.adoConnection, false);
+    const QString id = QString::number(taskId);
+    QString sql = convert("SELECT COUNT(*) FROM " + quoted(m_state.tblTransactions) + " WHERE " +
+                          quoted(m_state.colTransactionsTaskID) + "=" + id + " AND " +
+                          quoted(m_state.colTransactionsTimeClose) + " IS NULL");
+    long open = 0;
+    {
+        QSqlQuery count(db);
+        count.setForwardOnly(true);
+        execOrRaise(count, sql);
+        if (count.next())
+            open = m_state.sqlDialect->VariantToText(count.value(0)).toLong();
+    }
+    // A task without any transaction counts as completed.
+    const bool closed = open == 0;
+    sql = convert("UPDATE " + quoted(m_state.tblTasks) + " SET " + quoted(m_state.colTasksStatus) + "='" +
+                  (closed ? "C" : "O") + "' WHERE " + quoted(m_state.colTasksID) + "=" + id);
+    QSqlQuery update(db);
+    execOrRaise(update, sql);
+    return closed ? "CLOSED" : "OPEN";
+}
+
+QString TaskCompletion::UpdateTaskStatus(const QString &taskId)
+{
+    bool whole = false;
+    const long id = taskId.trimmed().toLong(&whole);
+    if (!whole) {
+        reportError(13, "Type mismatch", "frmStart.UpdateTaskStatus", QString());
+        return QString();
+    }
+    try {
+        return writeTaskStatus(id);
+    } catch (const DatabaseError &e) {
+        reportError(e.Number(), e.Description(), "frmStart.UpdateTaskStatus", e.LastQuery());
+        return QString();
+    }
+}
+
+bool TaskCompletion::CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks)
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_state.adoConnection, false);
+    const QString sql =
+        convert("SELECT " + quoted(m_state.colTransactionsID) + "," + quoted(m_state.colTransactionsTaskID) +
+                " FROM " + quoted(m_state.tblTransactions) + " WHERE " + quoted(m_state.colTransactionsMasterID) +
+                "=" + QString::number(parcelId) + " AND " + quoted(m_state.colTransactionsTypeID) + "=" +
+                QString::number(transTypeId) + " AND " + quoted(m_state.colTransactionsTimeClose) + " IS NULL");
+    QList<std::pair<qlonglong, long>> rows;
+    {
+        QSqlQuery read(db);
+        read.setForwardOnly(true);
+        execOrRaise(read, sql);
+        while (read.next())
+            rows.append({m_state.sqlDialect->VariantToText(read.value(0)).toLongLong(),
+                         m_state.sqlDialect->VariantToText(read.value(1)).toLong()});
+    }
+    if (rows.isEmpty())
+        return false;
+    // Every transaction closed by one call carries one time.
+    const QString now = m_state.sqlDialect->DateLiteral(
+        m_state.databaseType, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"), true);
+    for (const auto &[transactionId, taskId] : rows) {
+        const QString close = convert("UPDATE " + quoted(m_state.tblTransactions) + " SET " +
+                                      quoted(m_state.colTransactionsTimeClose) + " = " + now + " WHERE " +
+                                      quoted(m_state.colTransactionsID) + "=" + QString::number(transactionId));
+        {
+            QSqlQuery update(db);
+            execOrRaise(update, close);
+        }
+        if (writeTaskStatus(taskId) == "CLOSED")
+            completedTasks << taskId;
+    }
+    return true;
+}
+
+void TaskCompletion::AnnounceCompleted(const QList<long> &taskIds)
+{
+    if (!(integrationOn && integrationOn() && sendTaskToVendors))
+        return;
+    for (long id : taskIds)
+        sendTaskToVendors(id, CompletedTask);
+}
+
+bool TaskCompletion::CompleteOpenTransaction(long transTypeId, qint64 parcelId)
+{
+    QList<long> completed;
+    bool closed = false;
+    try {
+        TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+        closed = CloseOpenTransactions(transTypeId, parcelId, completed);
+        guard.Commit();
+    } catch (const DatabaseError &e) {
+        reportError(e.Number(), e.Description(), "frmStart.CompleteOpenTransaction", e.LastQuery());
+        return false;
+    } catch (const ProgramError &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e, ErrorText::Kind::Function,
+                                                             "frmStart.CompleteOpenTransaction"));
+        return false;
+    }
+    AnnounceCompleted(completed);
+    return closed;
 }

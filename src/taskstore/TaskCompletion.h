@@ -1,12 +1,20 @@
 #pragma once
 
-// Completes tasks once none of their transactions is open
-// (CheckForCompletedTasks): after the map link has closed link transactions,
-// every open task left without an open transaction gets the status "C" and
-// is announced to the vendor plug-ins when the Integration tool is on.
+// Closes transactions and keeps the tasks' status in step with them. A
+// transaction is open while its TimeClose is NULL; a task is completed ("C")
+// when none of its transactions is open, else open ("O"). Every task that
+// becomes completed is announced to the vendor plug-ins (respond code 2)
+// while the Integration tool is on.
+//
+// CheckForCompletedTasks runs after the map link has closed link
+// transactions. CompleteOpenTransaction closes a parcel's open transactions
+// of one type (the retire and un-retire commands); its form for a caller's
+// database transaction, CloseOpenTransactions, leaves the announcements to
+// the caller, who makes them once its work is committed.
 
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -24,6 +32,25 @@ public:
     // True when at least one task was marked completed.
     bool CheckForCompletedTasks();
 
+    // Closes the parcel's open transactions of the type (all with one time),
+    // brings their tasks' status up to date and announces the tasks that
+    // became completed. True when the parcel had such a transaction. The
+    // work is one database transaction; an error is reported and gives false
+    // with nothing written.
+    bool CompleteOpenTransaction(long transTypeId, qint64 parcelId);
+    // Writes the task's status from its open transactions and returns
+    // "CLOSED" or "OPEN"; empty when the task id is no whole number or the
+    // count failed. Errors are reported.
+    QString UpdateTaskStatus(const QString &taskId);
+
+    // CompleteOpenTransaction inside the caller's database transaction:
+    // announces nothing, adds the tasks that became completed to
+    // completedTasks (in the order they did) and throws DatabaseError with
+    // the failing statement.
+    bool CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks);
+    // Announces each task as completed while the Integration tool is on.
+    void AnnounceCompleted(const QList<long> &taskIds);
+
 private:
     QString quoted(const QString &name) const;
     QString convert(const QString &sql) const;
@@ -31,6 +58,9 @@ private:
     QList<long> readIds(const QString &sql);
     QList<long> openTaskIds(QString &lastQuery);
     QList<long> tasksWithOpenTransactions(const QString &idList, QString &lastQuery);
+    // The status word of the task after writing its status; throws.
+    QString writeTaskStatus(long taskId);
+    void reportError(long number, const QString &description, const QString &procedure, const QString &sql);
 
     ProgramState &m_state;
 };

@@ -1,45 +1,26 @@
 // The current user's row in "Users": found, or added on first use.
+#include "EnvValue.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabases.h"
 
 #include "base/CurrentUser.h"
+#include "base/modGlobals.h"
 #include "base/ProgramState.h"
 #include "base/TableNames.h"
 
 #include "platform/SqlDialect.h"
 
+#include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
-
-// Sets an environment value for the life of the object.
-class EnvValue {
-public:
-    EnvValue(const char *name, const QByteArray &value) : m_name(name), m_had(qEnvironmentVariableIsSet(name))
-    {
-        m_old = qgetenv(name);
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~EnvValue()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 class CurrentUserTest : public ::testing::TestWithParam<TestDatabases::Kind> {
 protected:
@@ -69,6 +50,33 @@ protected:
     {
         QSqlQuery q(QSqlDatabase::database(state.adoConnection, false));
         return q.exec(sql);
+    }
+
+    QStringList namesOf(long id)
+    {
+        QSqlQuery q(QSqlDatabase::database(state.adoConnection, false));
+        q.prepare("SELECT \"UserName\" FROM \"Users\" WHERE \"ID\" = ?");
+        q.addBindValue(qlonglong(id));
+        q.exec();
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+
+    int rowsNamed(const QString &name)
+    {
+        QSqlQuery q(QSqlDatabase::database(state.adoConnection, false));
+        q.prepare("SELECT COUNT(*) FROM \"Users\" WHERE \"UserName\" = ?");
+        q.addBindValue(name);
+        q.exec();
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
+    static QString accountName()
+    {
+        const passwd *entry = getpwuid(getuid());
+        return entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
     }
 
     QStringList rows()
@@ -101,17 +109,62 @@ TEST_P(CurrentUserTest, ANewUserIsAddedOnceAndFoundAfterwards)
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
-TEST_P(CurrentUserTest, NoUserNameIsTheUnknownUserWithAWarning)
+// The logon name as the environment and the account database give it.
+TEST_P(CurrentUserTest, TheUserIsFoundByTheLogonName)
 {
     if (GetParam() == TestDatabases::Kind::Postgres)
         SKIP_WITHOUT_TEST_PG();
     ASSERT_TRUE(open());
-    EnvValue user("USERNAME", QByteArray());
+    const QString account = accountName();
+    ASSERT_FALSE(account.isEmpty());
+    const QString fromAccounts = "(account)";
+    struct Row {
+        const char *what;
+        QByteArray userName, user, logName;
+        QString accountOverride; // null: the process's own account
+        QString expected;
+    };
+    const QList<Row> table = {
+        {"USERNAME set", "clerk", "other", "third", {}, "clerk"},
+        {"only USER", {}, "jsmith", {}, {}, "jsmith"},
+        {"empty USERNAME, USER", "", "jsmith2", {}, {}, "jsmith2"},
+        {"only LOGNAME", {}, {}, "lname", {}, fromAccounts},
+        {"none set", {}, {}, {}, {}, fromAccounts},
+        {"apostrophe", {}, "d'Arcy", {}, {}, "d'Arcy"},
+        {"nothing found", {}, {}, {}, "", "<UNKNOWN>"},
+    };
+    for (const Row &row : table) {
+        SCOPED_TRACE(row.what);
+        EnvValue userName("USERNAME", row.userName), user("USER", row.user), logName("LOGNAME", row.logName);
+        prompter.clear();
+        const auto lookUp = [&] {
+            return row.accountOverride.isNull()
+                       ? CurrentUser::GetUserID(state)
+                       : CurrentUser::GetUserID(state, modGlobals::LogonName(QProcessEnvironment::systemEnvironment(),
+                                                                             row.accountOverride));
+        };
+        const long id = lookUp();
+        const QString expected = row.expected == fromAccounts ? account : row.expected;
+        EXPECT_EQ(namesOf(id), QStringList{expected});
+        EXPECT_EQ(lookUp(), id) << "found again, not added";
+        EXPECT_EQ(rowsNamed(expected), 1);
+        const QString warning = "Unable to determine user name.\r\nThe user for tasks will be set to <UNKNOWN>.";
+        const QStringList warnings = expected == "<UNKNOWN>" ? QStringList{warning, warning} : QStringList();
+        EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), warnings);
+    }
+}
+
+TEST_P(CurrentUserTest, TheUnknownUserIsFoundOrAddedWithAWarning)
+{
+    if (GetParam() == TestDatabases::Kind::Postgres)
+        SKIP_WITHOUT_TEST_PG();
+    ASSERT_TRUE(open());
     EnvValue domain("USERDOMAIN", QByteArray());
 
-    EXPECT_EQ(CurrentUser::GetUserID(state), 1);
+    EXPECT_EQ(CurrentUser::GetUserID(state, ""), 1);
+    EXPECT_EQ(CurrentUser::GetUserID(state, "<UNKNOWN>"), 1);
     EXPECT_EQ(rows(), QStringList({"1|<UNKNOWN>|"}));
-    ASSERT_EQ(prompter.shown().size(), 1);
+    ASSERT_EQ(prompter.shown().size(), 2);
     EXPECT_EQ(prompter.shown()[0].icon, MessageIcon::Warning);
     EXPECT_EQ(prompter.shown()[0].text,
               "Unable to determine user name.\r\nThe user for tasks will be set to <UNKNOWN>.");

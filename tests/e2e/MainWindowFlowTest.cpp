@@ -3,161 +3,7 @@
 // tools clicked as a user clicks them, the database and the listener's log
 // checked afterwards.
 
-#include "ListenerHarness.h"
-#include "QtPrinters.h"
-#include "SampleProject.h"
-#include "ScriptedPrompter.h"
-
-#include "platform/LocalFiles.h"
-#include "platform/ProjectConnection.h"
-#include "platform/SqlDialect.h"
-#include "parcels/frmSQLSelect.h"
-#include "app/MainBar.h"
-#include "app/MainStatusBar.h"
-#include "base/ProgramState.h"
-#include "app/frmStart.h"
-#include "app/MainPages.h"
-#include "platform/TabControl.h"
-
-#include <QAction>
-#include <QComboBox>
-#include <QHeaderView>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
-#include <QSqlQuery>
-#include <QTableView>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTreeWidget>
-
-#include <gtest/gtest.h>
-
-namespace {
-
-class MainWindowFlow : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        sample = SampleProject::Create(SampleBackend::SQLite);
-        ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
-        sample->OpenAsCurrentProject(state, prompter, home.path());
-        window = std::make_unique<frmStart>(state);
-        window->resize(1400, 900);
-        window->show();
-        ASSERT_TRUE(window->Initialize()) << prompter.texts().join("\n").toStdString();
-        trvCard = window->findChild<QTreeWidget *>("trvCard");
-        dgCards = window->findChild<QTableView *>("dgCards");
-        ASSERT_TRUE(trvCard && dgCards);
-    }
-
-    void TearDown() override
-    {
-        if (window)
-            window->close();
-        window.reset();
-    }
-
-    QTreeWidgetItem *node(const QString &key) const
-    {
-        for (QTreeWidgetItemIterator it(trvCard); *it; ++it)
-            if ((*it)->data(0, Qt::UserRole).toString() == key)
-                return *it;
-        return nullptr;
-    }
-
-    // Expands the folders of the keys in turn, then clicks the last one.
-    QTreeWidgetItem *open(const QStringList &keys)
-    {
-        QTreeWidgetItem *n = nullptr;
-        for (const QString &key : keys) {
-            n = node(key);
-            if (!n)
-                return nullptr;
-            if (key != keys.last())
-                n->setExpanded(true);
-        }
-        trvCard->scrollToItem(n);
-        const QPoint at = trvCard->visualItemRect(n).center();
-        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, at);
-        return n;
-    }
-
-    void clickRow(int row)
-    {
-        dgCards->scrollTo(dgCards->model()->index(row, 0));
-        QTest::mouseClick(dgCards->viewport(), Qt::LeftButton, {}, dgCards->visualRect(dgCards->model()->index(row, 0)).center());
-    }
-
-    QStringList pinsShown() const
-    {
-        QStringList pins;
-        // The five segment columns make the PIN.
-        for (int r = 0; r < dgCards->model()->rowCount(); ++r) {
-            QString pin;
-            for (int c = 0; c < 5; ++c)
-                pin += dgCards->model()->index(r, c).data().toString();
-            pins << pin;
-        }
-        return pins;
-    }
-
-    QStringList selectedPins() const
-    {
-        QStringList all = pinsShown(), pins;
-        for (const QModelIndex &index : dgCards->selectionModel()->selectedRows())
-            pins << all.at(index.row());
-        pins.sort();
-        return pins;
-    }
-
-    QVariant scalar(const QString &sql)
-    {
-        QSqlQuery q(sample->Database());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-        return q.next() ? q.value(0) : QVariant();
-    }
-
-    // Answers the next pop-up menu with the item of that name; records what
-    // the menu offered.
-    void chooseFromMenu(const QString &item)
-    {
-        window->SetPopupMenu([this, item](QMenu &menu, const QPoint &) -> QAction * {
-            offered.clear();
-            QAction *chosen = nullptr;
-            for (QAction *a : menu.findChildren<QAction *>()) {
-                if (a->isVisible() && !a->isSeparator())
-                    offered << a->text();
-                if (a->objectName() == item)
-                    chosen = a;
-            }
-            if (chosen)
-                chosen->trigger();
-            return chosen;
-        });
-    }
-
-    void rightClick(QAbstractItemView *view, const QRect &rect)
-    {
-        QTest::mousePress(view->viewport(), Qt::RightButton, {}, rect.center());
-        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, rect.center());
-    }
-
-    QAction *tool(const char *name) const { return window->abrMain().Tool(name); }
-    QString panel(int n) const { return window->sbrMain().PanelText(n); }
-
-    ListenerHarness harness;
-    std::unique_ptr<SampleProject> sample;
-    QTemporaryDir home;
-    ScriptedPrompter prompter;
-    ProgramState state;
-    std::unique_ptr<frmStart> window;
-    QTreeWidget *trvCard = nullptr;
-    QTableView *dgCards = nullptr;
-    QStringList offered;
-};
-
-} // namespace
+#include "MainWindowFlow.h"
 
 TEST_F(MainWindowFlow, OpeningTheSampleConnectsToTheListener)
 {
@@ -278,90 +124,70 @@ TEST_F(MainWindowFlow, TheGridMenuChangesTheParcelTypeOfTheSelection)
     EXPECT_EQ(scalar(type).toInt(), 1) << prompter.texts().join("\n").toStdString();
 }
 
-namespace {
+TEST_F(MainWindowFlow, TheTaskViewerPageListsTheTransactionsOfTheTasks)
+{
+    const TaskViewerModel &rows = showTaskViewer();
+    const int transactions =
+        scalar("SELECT COUNT(*) FROM \"Tasks\" t INNER JOIN \"Transactions\" x ON t.\"ID\" = x.\"TaskID\"").toInt();
+    ASSERT_GT(transactions, 0);
+    EXPECT_EQ(rows.rowCount(), transactions) << prompter.texts().join("\n").toStdString();
+    const QString first = scalar("SELECT x.\"ID\" FROM \"Tasks\" t INNER JOIN \"Transactions\" x ON t.\"ID\" = "
+                                 "x.\"TaskID\" ORDER BY t.\"TimeOpen\", t.\"ID\", x.\"ID\"")
+                              .toString();
+    EXPECT_EQ(rows.Field(0, TaskViewerQuery::TransID).toString(), first);
+    EXPECT_EQ(currentTransId(), first);
+}
 
-// The create-task grid as the page shows it: each row's cells by column
-// caption, as the array holds them.
-struct CtGridView {
-    QTableView *grid;
+TEST_F(MainWindowFlow, ALinkFromTheMapClosesTheLinkRowShownInTheTaskViewer)
+{
+    const TaskViewerModel &rows = showTaskViewer();
+    int open = -1;
+    for (int row = 0; row < rows.rowCount() && open < 0; ++row)
+        if (rows.Field(row, TaskViewerQuery::Role).toString() == "L" &&
+            rows.Field(row, TaskViewerQuery::Status).toInt() == 0)
+            open = row;
+    ASSERT_GE(open, 0);
+    const QString transId = rows.Field(open, TaskViewerQuery::TransID).toString();
+    auto *grdTasks = window->findChild<QTableView *>("grdTasks");
+    QTest::mouseClick(grdTasks->viewport(), Qt::LeftButton, {},
+                      grdTasks->visualRect(rows.index(open, 0)).center());
+    ASSERT_EQ(currentTransId(), transId);
+    const QString parcel = scalar("SELECT \"MasterID\" FROM \"Transactions\" WHERE \"ID\" = " + transId).toString();
 
-    int column(const QString &caption) const
-    {
-        for (int c = 0; c < grid->model()->columnCount(); ++c)
-            if (grid->model()->headerData(c, Qt::Horizontal).toString() == caption)
-                return c;
-        return -1;
-    }
-    QString cell(int row, const QString &caption) const
-    {
-        return grid->model()->index(row, column(caption)).data(Qt::EditRole).toString();
-    }
-    QStringList roles() const
-    {
-        QStringList codes;
-        for (int r = 0; r < grid->model()->rowCount(); ++r)
-            codes << cell(r, "ROLE");
-        return codes;
-    }
-    bool hasPicture(int row, const QString &caption) const
-    {
-        return !grid->model()->index(row, column(caption)).data(Qt::UserRole + 1).isNull();
-    }
-};
+    ASSERT_TRUE(harness.WaitForLog(1));
+    harness->SendRaw("linked," + parcel.toLatin1() + "\r\n");
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] {
+        return rows.Field(rows.RowOfTransId(transId), TaskViewerQuery::Status).toInt() != 0;
+    })) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(currentTransId(), transId);
+}
 
-} // namespace
-
-TEST_F(MainWindowFlow, TheTaskEditorTakesTheSelectedParcelsAsParentsAndFollowsTheChosenType)
+TEST_F(MainWindowFlow, ATaskRecordedWhileTheTaskViewerShowsAppearsInIt)
 {
     open({"~root", "A01", "B0104", "C0104001"});
-    ASSERT_GT(dgCards->model()->rowCount(), 1);
-    const QStringList pins = pinsShown().mid(0, 2);
-    // The first row comes selected; Ctrl adds the second.
-    dgCards->scrollTo(dgCards->model()->index(1, 0));
-    QTest::mouseClick(dgCards->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      dgCards->visualRect(dgCards->model()->index(1, 0)).center());
-    ASSERT_EQ(selectedPins(), pins);
+    const TaskViewerModel &rows = showTaskViewer();
+    const int before = rows.rowCount();
+    const int transactions = scalar("SELECT COUNT(*) FROM \"Transactions\"").toInt();
+    tool("btnIncrement")->trigger();
+    const int added = scalar("SELECT COUNT(*) FROM \"Transactions\"").toInt() - transactions;
+    ASSERT_GT(added, 0) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(rows.rowCount(), before + added);
+    const QString newest = scalar("SELECT MAX(\"ID\") FROM \"Tasks\"").toString();
+    EXPECT_EQ(rows.Field(rows.rowCount() - 1, TaskViewerQuery::TaskID).toString(), newest);
+}
 
-    TabControl *tabs = window->Pages().tabPlugIns();
-    for (int i = 0; i < tabs->NumTabs(); ++i)
-        if (tabs->TabKey(i) == "TaskEditorTab")
-            tabs->SetCurrTab(i);
-    CtGridView ct{window->findChild<QTableView *>("grdCtParcels")};
-    ASSERT_NE(ct.grid, nullptr);
-    ASSERT_EQ(ct.roles(), (QStringList{"P", "P"})) << prompter.texts().join("\n").toStdString();
-    QHeaderView *header = ct.grid->horizontalHeader();
-    EXPECT_TRUE(header->isSectionHidden(ct.column("DIRTY"))) << "the layout outlives the fill";
-    EXPECT_FALSE(header->isSectionHidden(ct.column("Parcel Number")));
-    EXPECT_EQ(header->visualIndex(ct.column("TRANSACTION")), 1);
-    const int pinColumn = ct.column("Parcel Number");
-    ASSERT_GE(pinColumn, 0);
-    EXPECT_EQ((QStringList{ct.cell(0, "Parcel Number"), ct.cell(1, "Parcel Number")}), pins);
-    // Two parents: the default type for several parents, its parents retired.
-    auto *types = window->findChild<QComboBox *>("cboCtTaskTypes");
-    EXPECT_EQ(types->currentText(), "Combination");
-    EXPECT_EQ(ct.cell(0, "TRANSACTION"), QString::number(state.retireTransTypeID));
-    EXPECT_TRUE(ct.hasPicture(0, "ROLE"));
-    EXPECT_TRUE(ct.hasPicture(1, "TRANSACTION"));
-    EXPECT_EQ(window->findChild<QLineEdit *>("txtCtStartFrom")->text(), pins.last());
-    // The sample numbers new children in its Parcel and Unit segments.
-    QMenu *addNew = window->findChild<QPushButton *>("cmdCtAddNewChild")->menu();
-    ASSERT_NE(addNew, nullptr);
-    QStringList regions;
-    for (QAction *a : addNew->actions())
-        regions << a->text() + "=" + a->data().toString();
-    EXPECT_EQ(regions, (QStringList{"Parcel=4", "Unit=5"}));
+TEST_F(MainWindowFlow, ShowingAllTasksWithoutAFolderAsksFirst)
+{
+    showTaskViewer();
+    auto *filter = window->findChild<QComboBox *>("cboTaskFilter");
+    prompter.planYesNo(false);
+    filter->setCurrentIndex(4);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).size(), 1);
+    EXPECT_EQ(filter->currentText(), "Top 100 Pending Tasks");
+    EXPECT_GT(tasks().rowCount(), 0);
 
-    // A type whose parents survive: each gets its child copy below the header row.
-    types->setCurrentIndex(types->findText("Add Condominium Units"));
-    ASSERT_EQ(ct.roles(), (QStringList{"PS", "PS", "ROLE", "CX", "CX"}));
-    EXPECT_EQ(ct.cell(2, "TRANSACTION"), "TRANSACTION");
-    EXPECT_EQ(ct.cell(3, "Parcel Number"), pins[0]);
-    EXPECT_EQ(ct.cell(4, "TRANSACTION"), QString::number(state.modifyTransTypeID));
-    EXPECT_TRUE(ct.hasPicture(3, "ROLE"));
-    EXPECT_FALSE(ct.hasPicture(2, "ROLE")) << "the header row shows its text";
-
-    // Back to a type that retires its parents: the copies and the header go.
-    types->setCurrentIndex(types->findText("Retire Parcels"));
-    EXPECT_EQ(ct.roles(), (QStringList{"P", "P"}));
-    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+    prompter.planYesNo(true);
+    filter->setCurrentIndex(4);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).size(), 2);
+    EXPECT_EQ(filter->currentText(), "Display All Tasks");
 }

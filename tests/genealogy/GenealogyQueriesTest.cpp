@@ -36,3 +36,36 @@ TEST_F(GenealogyQueriesTest, AFailedCountIsReportedAndMeansNoHistory)
     EXPECT_TRUE(prompter.texts().first().contains("frmStart.ParcelHasGenealogy")) << prompter.texts().first().toStdString();
     EXPECT_TRUE(prompter.texts().first().contains("Last Query: SELECT COUNT(")) << prompter.texts().first().toStdString();
 }
+
+TEST_F(GenealogyQueriesTest, OnlyTasksBeyondAddRetireAndUnretireMakeAGenealogyComplex)
+{
+    const auto ids = [this](const QStringList &pins) {
+        QList<qint64> out;
+        for (const QString &pin : pins)
+            out << sample->ParcelId(pin);
+        return out;
+    };
+    // No transactions; an open ADD task; an open RETIRE task.
+    EXPECT_FALSE(GenealogyQueries::TaskHasComplexGenealogy(state, ids({"0104001005000"})));
+    EXPECT_FALSE(GenealogyQueries::TaskHasComplexGenealogy(state, ids({"0230005004000", "0230005005000"})));
+    EXPECT_FALSE(GenealogyQueries::TaskHasComplexGenealogy(state, ids({"0207002005000"})));
+    // One parcel of a split among plain ones is enough.
+    EXPECT_TRUE(GenealogyQueries::TaskHasComplexGenealogy(state, ids({"0104001005000", "0104001003000"})));
+    // A DELETE task counts as complex, its status aside.
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec(QString("INSERT INTO \"Tasks\" (\"Type\", \"Status\") VALUES (%1, 'C')").arg(state.deleteTaskTypeID)));
+    ASSERT_TRUE(q.exec("INSERT INTO \"Transactions\" (\"TaskID\", \"MasterID\", \"Role\") SELECT MAX(\"ID\"), " +
+                       QString::number(sample->ParcelId("0104001006000")) + ", 'P' FROM \"Tasks\""));
+    EXPECT_TRUE(GenealogyQueries::TaskHasComplexGenealogy(state, ids({"0104001006000"})));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+TEST_F(GenealogyQueriesTest, AGenealogyQuestionThatFailsCountsAsComplex)
+{
+    state.tblTasks = "NoSuchTable";
+    EXPECT_TRUE(GenealogyQueries::TaskHasComplexGenealogy(state, {sample->ParcelId("0104001005000")}));
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.texts().first().contains("frmStart.TaskHasComplexGenealogy"))
+        << prompter.texts().first().toStdString();
+    EXPECT_TRUE(prompter.texts().first().contains("Last Query: SELECT DISTINCT")) << prompter.texts().first().toStdString();
+}

@@ -107,6 +107,27 @@ TEST_F(ParcelTypeChangeTest, AFailingStatementWritesNothingAndNamesTheStatement)
     EXPECT_TRUE(errors[0].contains("Last Query: UPDATE")) << errors[0].toStdString();
 }
 
+TEST_F(ParcelTypeChangeTest, AUnitStatementThatFailsTakesTheEarlierOnesBackWithIt)
+{
+    QList<ParcelTypeChange::SelectedRow> standard{row("0104003010008"), row("0104003010009")};
+    change(3, standard);
+    ASSERT_EQ(read("0104003010008").type, "3");
+    ASSERT_EQ(read("0104003010009").type, "3");
+    // The second unit's statement fails after the first has run.
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec("CREATE TRIGGER refuse BEFORE UPDATE ON \"PARCELS\" WHEN NEW.\"ID\" = " +
+                       idOf("0104003010009") + " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QList<ParcelTypeChange::SelectedRow> units{row("0104003010008"), row("0104003010009")};
+    change(2, units);
+    EXPECT_EQ(read("0104003010008").type, "3");
+    EXPECT_EQ(read("0104003010008").parentId, "");
+    EXPECT_EQ(refreshes, 1) << "only the first change refreshed";
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("refused")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("WHERE \"ID\"=" + idOf("0104003010009"))) << errors[0].toStdString();
+}
+
 TEST_F(ParcelTypeChangeTest, AnIdThatIsNoNumberNeverReachesTheStatement)
 {
     QList<ParcelTypeChange::SelectedRow> rows{{idOf("0104003010001") + ") OR (1=1", "2"}};

@@ -102,3 +102,90 @@ TEST_F(TaskCompletionTest, ADatabaseErrorIsReportedAndGivesFalse)
                                    "Marrowby Administrator 4.2."));
     EXPECT_TRUE(errors[0].contains("Last Query: SELECT DISTINCT"));
 }
+
+namespace {
+
+// Transactions of one type on one parcel: the closing of a parcel's open
+// transactions and the status of their tasks.
+class OpenTransactionTest : public TaskCompletionTest {
+protected:
+    OpenTransactionTest()
+    {
+        exec("ALTER TABLE Transactions ADD COLUMN TypeID INTEGER");
+        exec("INSERT INTO Tasks VALUES (1, 'O', '2024-01-01'), (2, 'O', '2024-02-01'), (3, 'O', '2024-03-01')");
+        // Parcel 7: two open retire rows of task 1 and an open one of task 2,
+        // which also waits for parcel 8; an un-retire row of its own.
+        exec("INSERT INTO Transactions (ID, TaskID, MasterID, Role, TypeID, TimeClose) VALUES "
+             "(10, 1, 7, 'P', 3, NULL), (11, 1, 7, 'P', 3, NULL), (12, 2, 7, 'P', 3, NULL), "
+             "(13, 2, 8, 'P', 3, NULL), (14, 3, 7, 'P', 4, NULL), (15, 1, 9, 'P', 3, '2023-12-31')");
+    }
+    QString closedRows()
+    {
+        QSqlQuery q(QSqlDatabase::database(state.adoConnection));
+        q.exec("SELECT ID FROM Transactions WHERE TimeClose IS NOT NULL ORDER BY ID");
+        QStringList ids;
+        while (q.next())
+            ids << q.value(0).toString();
+        return ids.join(',');
+    }
+};
+
+} // namespace
+
+TEST_F(OpenTransactionTest, ClosesEveryOpenTransactionOfTheTypeAndAnnouncesTasksOnceCompleted)
+{
+    EXPECT_TRUE(completion.CompleteOpenTransaction(3, 7));
+    EXPECT_EQ(closedRows(), "10,11,12,15");
+    // Task 1 has nothing open left; task 2 waits for parcel 8.
+    EXPECT_EQ(statuses(), "1=C 2=O 3=O");
+    EXPECT_EQ(announced, QStringList{"1:2"});
+    // The closing time is one for all and written as a date.
+    QSqlQuery q(QSqlDatabase::database(state.adoConnection));
+    ASSERT_TRUE(q.exec("SELECT COUNT(DISTINCT TimeClose) FROM Transactions WHERE ID IN (10,11,12)") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+
+    announced.clear();
+    EXPECT_FALSE(completion.CompleteOpenTransaction(3, 7)) << "nothing of the type is open any more";
+    EXPECT_FALSE(completion.CompleteOpenTransaction(5, 7));
+    EXPECT_EQ(closedRows(), "10,11,12,15");
+    EXPECT_TRUE(announced.isEmpty());
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_F(OpenTransactionTest, InsideACallersTransactionTheCompletedTasksAreLeftToTheCaller)
+{
+    QList<long> completed;
+    EXPECT_TRUE(completion.CloseOpenTransactions(3, 8, completed));
+    EXPECT_TRUE(completion.CloseOpenTransactions(4, 7, completed));
+    EXPECT_EQ(completed, (QList<long>{3}));
+    EXPECT_TRUE(announced.isEmpty());
+    completion.AnnounceCompleted(completed);
+    EXPECT_EQ(announced, QStringList{"3:2"});
+    integration = false;
+    completion.AnnounceCompleted(completed);
+    EXPECT_EQ(announced.size(), 1);
+}
+
+TEST_F(OpenTransactionTest, TheStatusFollowsTheOpenTransactions)
+{
+    exec("INSERT INTO Tasks VALUES (4, 'C', '2024-04-01')");
+    EXPECT_EQ(completion.UpdateTaskStatus("4"), "CLOSED") << "a task without transactions is completed";
+    EXPECT_EQ(completion.UpdateTaskStatus("1"), "OPEN");
+    exec("UPDATE Tasks SET Status='C' WHERE ID=2");
+    EXPECT_EQ(completion.UpdateTaskStatus("2"), "OPEN");
+    EXPECT_EQ(statuses(), "1=O 2=O 3=O 4=C");
+    EXPECT_EQ(completion.UpdateTaskStatus("2) OR (1=1"), "");
+    EXPECT_EQ(statuses(), "1=O 2=O 3=O 4=C");
+}
+
+TEST_F(OpenTransactionTest, AFailingCloseWritesNothingAndIsReported)
+{
+    exec("CREATE TRIGGER refuse BEFORE UPDATE ON Tasks BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_FALSE(completion.CompleteOpenTransaction(3, 7));
+    EXPECT_EQ(closedRows(), "15");
+    EXPECT_TRUE(announced.isEmpty());
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("the Function, frmStart.CompleteOpenTransaction,")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("Last Query: UPDATE \"Tasks\"")) << errors[0].toStdString();
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QtGlobal>
+
 // What the main window's start and page activation use of the genealogy page.
 // The page's own class implements it; GenealogyStandIn serves until then.
 class GenealogyServices {
@@ -13,4 +16,8 @@ public:
     // True when the parcel takes part in any transaction (the parcel grid's
     // history column).
     virtual bool ParcelHasGenealogy(long parcelId) { return false; }
+    // True when one of the parcels took part in a task that is more than a
+    // plain add, retire or un-retire (the delete command refuses them then);
+    // also true when the question cannot be answered.
+    virtual bool TaskHasComplexGenealogy(const QList<qint64> &parcelIds) { return true; }
 };

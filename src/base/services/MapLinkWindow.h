@@ -7,9 +7,23 @@
 // overrides what it has; until a subsystem is built, its body is the
 // stand-in.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
 
 class clsTaskType;
+
+// A row selected in the parcel grid as the map link's commands read it:
+// ACTIVE and STATUS as text (NULL reads as the empty text), the parcel type
+// as a number (0 when its text is none).
+struct GridParcel {
+    qint64 id = 0;
+    QString pin;
+    QString active;
+    QString status;
+    long parcelType = 0;
+};
 
 class MapLinkWindow {
 public:
@@ -42,4 +56,33 @@ public:
     // Snake linking: whether one was started, and its continuation.
     virtual bool SnakeLinkStarted() const { return false; }
     virtual void LinkParcelRecordsBySnake(bool start, const QString &linkedIds) {}
+
+    // The parcel grid, for the commands on its selection: whether it shows
+    // rows, and its selected rows in the order of the selection.
+    virtual bool GridHasRows() { return false; }
+    virtual QList<GridParcel> SelectedGridParcels() { return {}; }
+    // The selection hub: tools and pages in step with the selection; it also
+    // clears status-bar panel 3.
+    virtual void UpdateGridSelection() {}
+    // Status-bar panel 3: the progress text of a running command.
+    virtual void SetProgressText(const QString &text) {}
+    // Genealogy: whether one of the parcels took part in a task that is more
+    // than a plain add, retire or un-retire; true when that cannot be told.
+    virtual bool TaskHasComplexGenealogy(const QList<qint64> &parcelIds) { return true; }
+
+    // Task records, written inside the caller's database transaction (each
+    // throws DatabaseError): the parcel's open transactions of a type closed
+    // and their tasks' status updated (the tasks completed by it are added
+    // to completedTasks); a closed task of a system task type with one
+    // transaction per PIN, whose id it returns.
+    virtual bool CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks)
+    {
+        return false;
+    }
+    virtual long WriteLegacyTask(long taskTypeId, const QStringList &pins) { return 0; }
+    // What follows those records once they are committed: the completed tasks
+    // and the new task announced to the vendor plug-ins, the task viewer
+    // refreshed.
+    virtual void AnnounceCompletedTasks(const QList<long> &taskIds) {}
+    virtual void LegacyTaskWritten(long taskId, long taskTypeId) {}
 };

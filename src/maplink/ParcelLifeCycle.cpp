@@ -1,0 +1,412 @@
+#include "maplink/ParcelLifeCycle.h"
+
+#include "maplink/MapLink.h"
+#include "maplink/MapLinkMessage.h"
+#include "maplink/MapReplyStatus.h"
+
+#include "platform/CondoLinkingModel.h"
+#include "platform/DatabaseError.h"
+#include "platform/SqlDialect.h"
+#include "platform/TransactionGuard.h"
+#include "base/ErrorText.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
+#include "base/modSQL.h"
+
+#include <QApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <exception>
+
+namespace {
+
+const char *const LineBreak = ErrorText::LineBreak;
+
+// Shows the hourglass while it lives.
+class Hourglass {
+public:
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+};
+
+bool isLinked(const QString &status)
+{
+    return status == "L" || status == "B";
+}
+
+bool isCondo(long parcelType)
+{
+    return parcelType == 1 || parcelType == 2;
+}
+
+} // namespace
+
+QString ParcelLifeCycle::quoted(const QString &name) const
+{
+    return m_state.sqlDialect->QuoteIdentifier(m_state.databaseType, name);
+}
+
+QString ParcelLifeCycle::idList(const QList<Parcel> &parcels) const
+{
+    QStringList ids;
+    for (const Parcel &p : parcels)
+        ids << QString::number(p.id);
+    return ids.join(QLatin1Char(','));
+}
+
+void ParcelLifeCycle::execute(const QString &sql)
+{
+    const QString converted = m_state.sqlDialect->ConvertSql(m_state.databaseType, sql);
+    QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
+    if (!query.exec(converted))
+        throw DatabaseError::FromSqlError(query.lastError(), converted);
+}
+
+void ParcelLifeCycle::reportCurrentError(const QString &procedure)
+{
+    long number = -1;
+    QString description, sql;
+    try {
+        throw;
+    } catch (const DatabaseError &e) {
+        number = e.Number(), description = e.Description(), sql = e.LastQuery();
+    } catch (const ProgramError &e) {
+        number = e.Number(), description = e.Description();
+    } catch (const std::exception &e) {
+        description = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        description = "Unknown error";
+    }
+    modMessaging::ShowError(m_state,
+                            ErrorText::Standard(m_state, number, description, ErrorText::Kind::Sub, procedure, sql));
+}
+
+ParcelLifeCycle::Recorded ParcelLifeCycle::closeEarlierTransactions(const QList<Parcel> &parcels, long transTypeId)
+{
+    Recorded recorded;
+    for (const Parcel &p : parcels) {
+        if (m_window.CloseOpenTransactions(transTypeId, p.id, recorded.completedTasks))
+            recorded.pendingPins << p.pin;
+        else
+            recorded.taskPins << p.pin;
+    }
+    return recorded;
+}
+
+void ParcelLifeCycle::notifyRecorded(const Recorded &recorded, long taskTypeId)
+{
+    m_window.AnnounceCompletedTasks(recorded.completedTasks);
+    if (!recorded.taskPins.isEmpty())
+        m_window.LegacyTaskWritten(recorded.taskId, taskTypeId);
+}
+
+// ---- Retire
+
+QString ParcelLifeCycle::RemovalQuestion(int failures, int total)
+{
+    if (total == 1)
+        return QString("Unable to remove the parcel to be retired from the map.") + LineBreak +
+               "Would you like to retire it anyway?";
+    if (failures != 0 && failures != total)
+        return "Unable to remove " + QString::number(failures) + " of the " + QString::number(total) +
+               " parcels to be retired from the map." + LineBreak + "Would you like to retire them anyway?";
+    return QString("Unable to remove the parcels to be retired from the map.") + LineBreak +
+           "Would you like to retire them anyway?";
+}
+
+QString ParcelLifeCycle::RetireMessage(const QStringList &pending, int taskCount)
+{
+    if (pending.isEmpty())
+        return taskCount == 1 ? "Parcel retired successfully." : "Parcels retired successfully.";
+    if (pending.size() == 1) {
+        if (taskCount != 0)
+            return QString("Parcels retired successfully.") + LineBreak + "The parcel, " + pending.first() +
+                   ", was not included in this task because it had an open retire transaction from a previous task.";
+        return QString("Parcel retired successfully.") + LineBreak +
+               "A retire task was not created because the parcel had an open retire transaction from a previous "
+               "task.";
+    }
+    if (taskCount != 0)
+        return QString("Parcels retired successfully.") + LineBreak +
+               "A retire task was not created for the following parcels because they all had open retire "
+               "transactions from previous tasks:" +
+               LineBreak + pending.join(", ");
+    return QString("Parcels retired successfully.") + LineBreak +
+           "A retire task was not created for any of the selected parcels because they all had open retire "
+           "transactions from previous tasks.";
+}
+
+int ParcelLifeCycle::retireOnMap(QList<Parcel> &mapSet, QList<Parcel> &retireSet, QStringList &retiredOnMap,
+                                 bool &failed)
+{
+    LinkingModel &linking = m_link.Linking();
+    if (!m_link.IsConnected()) {
+        failed = true;
+        return 0;
+    }
+    m_link.SendToMRLWait(MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit, QString());
+    if (linking.ReplyStatus() != MapReplyStatus::Editable) {
+        failed = true;
+        return 0;
+    }
+    const int limit = linking.Model() == 4 ? MapLinkMessage::FabricRetireWaitLimit : MapLinkMessage::WaitLimit;
+    int failures = 0;
+    // The last selected first; the set is read again from its end because
+    // retired parcels leave it.
+    for (qsizetype i = mapSet.size() - 1; i >= 0; --i) {
+        const Parcel parcel = mapSet.at(i);
+        m_link.SendToMRLWait(MapLinkMessage::Retire(parcel.id), limit, QString());
+        if (linking.ReplyStatus() == MapReplyStatus::Success) {
+            mapSet.removeAt(i);
+            retireSet << parcel;
+            retiredOnMap << parcel.pin;
+        } else {
+            ++failures;
+            failed = true;
+        }
+    }
+    return failures;
+}
+
+void ParcelLifeCycle::tellRetiredOnMap(const QStringList &pins)
+{
+    if (!pins.isEmpty())
+        modMessaging::ShowInfo(m_state, "These parcels were retired on the map but stay active here:" +
+                                            QString(LineBreak) + pins.join(", "));
+}
+
+void ParcelLifeCycle::RetirePins()
+{
+    const QList<GridParcel> rows = m_window.SelectedGridParcels();
+    if (rows.isEmpty())
+        return;
+    Hourglass hourglass;
+    QStringList retiredOnMap;
+    try {
+        const bool condoUnitsLinked = m_state.condoLinkingModel && m_state.condoLinkingModel->LinkCondoUnits();
+        QList<Parcel> mapSet, retireSet;
+        for (const GridParcel &row : rows) {
+            if (isLinked(row.status)) {
+                if (!isCondo(row.parcelType) || condoUnitsLinked)
+                    mapSet << Parcel{row.id, row.pin};
+            } else if ((row.status == "H" || row.status.isEmpty()) && row.active != "N") {
+                retireSet << Parcel{row.id, row.pin};
+            }
+        }
+        const int total = int(mapSet.size() + retireSet.size());
+        if (total == 0)
+            return;
+        const long model = m_link.Linking().Model();
+        if (model != 0 && !mapSet.isEmpty()) {
+            bool failed = false;
+            const int failures = retireOnMap(mapSet, retireSet, retiredOnMap, failed);
+            if (failed &&
+                !modMessaging::AskYesNo(m_state, RemovalQuestion(failures, total), "Parcel Removal Unsuccessful")) {
+                tellRetiredOnMap(retiredOnMap);
+                return;
+            }
+        }
+        // The parcels the map did not retire, or all linked ones when no map
+        // step ran, are retired here all the same.
+        for (qsizetype i = mapSet.size() - 1; i >= 0; --i)
+            retireSet << mapSet.at(i);
+
+        m_window.SetProgressText(total > 1 ? "Retiring Pins" : "Retiring Pin");
+        const QString status = (model & 4) ? "H" : "";
+        Recorded recorded;
+        {
+            TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+            recorded = closeEarlierTransactions(retireSet, m_state.retireTransTypeID);
+            execute("UPDATE " + quoted(m_state.tblParcels) + " SET " + quoted(m_state.colActive) + " = 'N', " +
+                    quoted(m_state.colStatus) + " = '" + status + "', " + quoted(m_state.colModDate) + " = " +
+                    modSQL::GetModDateSqlValue(m_state) + " WHERE " + quoted(m_state.colParcelID) + " IN (" +
+                    idList(retireSet) + ")");
+            if (!recorded.taskPins.isEmpty())
+                recorded.taskId = m_window.WriteLegacyTask(m_state.retireTaskTypeID, recorded.taskPins);
+            guard.Commit();
+        }
+        notifyRecorded(recorded, m_state.retireTaskTypeID);
+        modMessaging::ShowInfo(m_state, RetireMessage(recorded.pendingPins, int(recorded.taskPins.size())));
+        m_window.RefreshGrids();
+        m_window.UpdateGridSelection();
+        return;
+    } catch (...) {
+        reportCurrentError("frmStart.RetirePins");
+    }
+    // Nothing was written; what the map did stays.
+    tellRetiredOnMap(retiredOnMap);
+}
+
+// ---- Un-retire
+
+QString ParcelLifeCycle::UnRetireMessage(const QStringList &pending, int taskCount, const QString &pinName)
+{
+    if (pending.isEmpty())
+        return taskCount == 1 ? "Parcel un-retired successfully." : "Parcels un-retired successfully.";
+    if (pending.size() == 1) {
+        if (taskCount != 0)
+            return QString("Parcels un-retired successfully.") + LineBreak + "The " + pinName + " '" +
+                   pending.first() +
+                   "' was not included in this task because it had an open un-retire transaction from a previous "
+                   "task.";
+        return QString("Parcel un-retired successfully.") + LineBreak +
+               "An un-retire task was not created because the " + pinName +
+               " had an open un-retire transaction from a previous task.";
+    }
+    if (taskCount != 0)
+        return QString("Parcels un-retired successfully.") + LineBreak +
+               "An un-retire task was not created for the following " + pinName +
+               "s because they all had open un-retire transactions from previous tasks:" + LineBreak +
+               pending.join(", ");
+    return QString("Parcels un-retired successfully.") + LineBreak +
+           "An un-retire task was not created for any of the selected records because they all had open un-retire "
+           "transactions from previous tasks.";
+}
+
+void ParcelLifeCycle::UnRetirePins()
+{
+    const QList<GridParcel> rows = m_window.SelectedGridParcels();
+    if (rows.isEmpty())
+        return;
+    Hourglass hourglass;
+    try {
+        QList<Parcel> parcels;
+        for (const GridParcel &row : rows)
+            if (row.active == "N")
+                parcels << Parcel{row.id, row.pin};
+        if (parcels.isEmpty()) {
+            modMessaging::ShowInfo(m_state,
+                                   rows.size() == 1
+                                       ? "The selected record cannot be un-retired because it is already un-retired."
+                                       : "The selected records cannot be un-retired because they are already "
+                                         "un-retired.");
+            return;
+        }
+        m_window.SetProgressText(rows.size() > 1 ? "Un-Retiring Pins" : "Un-Retiring Pin");
+        Recorded recorded;
+        {
+            TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+            recorded = closeEarlierTransactions(parcels, m_state.unretireTransTypeID);
+            // STATUS stays: a parcel retired under a parcel-fabric model keeps "H".
+            execute("UPDATE " + quoted(m_state.tblParcels) + " SET " + quoted(m_state.colActive) + " = 'Y', " +
+                    quoted(m_state.colModDate) + " = " + modSQL::GetModDateSqlValue(m_state) + " WHERE " +
+                    quoted(m_state.colParcelID) + " IN (" + idList(parcels) + ")");
+            if (!recorded.taskPins.isEmpty())
+                recorded.taskId = m_window.WriteLegacyTask(m_state.unretireTaskTypeID, recorded.taskPins);
+            guard.Commit();
+        }
+        notifyRecorded(recorded, m_state.unretireTaskTypeID);
+        modMessaging::ShowInfo(
+            m_state, UnRetireMessage(recorded.pendingPins, int(recorded.taskPins.size()), m_state.colPin));
+        m_window.RefreshGrids();
+        m_window.UpdateGridSelection();
+    } catch (...) {
+        reportCurrentError("frmStart.UnRetirePins");
+    }
+}
+
+// ---- Delete
+
+void ParcelLifeCycle::DeletePin()
+{
+    const QList<GridParcel> rows = m_window.SelectedGridParcels();
+    if (rows.isEmpty())
+        return;
+    QString lastQuery;
+    std::unique_ptr<Hourglass> hourglass;
+    try {
+        QList<Parcel> parcels;
+        QList<qint64> ids;
+        for (const GridParcel &row : rows) {
+            if (row.status.isEmpty()) {
+                parcels << Parcel{row.id, row.pin};
+                ids << row.id;
+            }
+        }
+        if (parcels.isEmpty()) {
+            modMessaging::ShowInfo(m_state, rows.size() == 1
+                                                ? "The selected record cannot be deleted until it is unlinked."
+                                                : "The selected records cannot be deleted until they are unlinked.");
+            return;
+        }
+        hourglass = std::make_unique<Hourglass>();
+        m_window.SetProgressText(rows.size() > 1 ? "Deleting Pins" : "Deleting Pin");
+        if (m_window.TaskHasComplexGenealogy(ids)) {
+            modMessaging::ShowInfo(
+                m_state,
+                parcels.size() < 2
+                    ? QString("The selected parcel participates in one or more tasks that have genealogy.") +
+                          LineBreak + "This parcel cannot be deleted until it is removed from the task(s)."
+                    : QString("The selected parcels participate in one or more tasks that have genealogy.") +
+                          LineBreak + "These parcels cannot be deleted until they are removed from the task(s).",
+                "Delete Not Allowed");
+            m_window.SetProgressText(QString());
+            return;
+        }
+        if (!modMessaging::AskYesNo(m_state,
+                                    parcels.size() == 1
+                                        ? QString("Are you sure you want to permanently delete this parcel?")
+                                        : "Are you sure you want to permanently delete these " +
+                                              QString::number(parcels.size()) + " parcels?",
+                                    "Confirm Delete")) {
+            m_window.SetProgressText(QString());
+            return;
+        }
+        const QString list = idList(parcels);
+        const QString tasks = quoted(m_state.tblTasks);
+        const QString transactions = quoted(m_state.tblTransactions);
+        const QString addType = QString::number(m_state.addTaskTypeID);
+        // The open ADD tasks these parcels were added by.
+        const QString addTasks = "SELECT " + tasks + ".[" + m_state.colTasksID + "] FROM " + transactions +
+                                 " INNER JOIN " + tasks + " ON " + transactions + ".[" +
+                                 m_state.colTransactionsTaskID + "] = " + tasks + ".[" + m_state.colTasksID +
+                                 "] WHERE " + transactions + ".[" + m_state.colTransactionsMasterID + "] IN (" +
+                                 list + ") AND " + tasks + ".[" + m_state.colTasksType + "] = " + addType +
+                                 " AND " + tasks + ".[" + m_state.colTasksStatus + "] = 'O'";
+        long taskId = 0;
+        {
+            TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+            lastQuery = "DELETE FROM " + transactions + " WHERE [" + m_state.colTransactionsMasterID + "] IN (" +
+                        list + ") AND [" + m_state.colTransactionsRole + "] = 'L' AND [" +
+                        m_state.colTransactionsTaskID + "] IN (SELECT [" + m_state.colTasksID + "] FROM " + tasks +
+                        " WHERE [" + m_state.colTasksType + "] = " + addType + " AND [" + m_state.colTasksStatus +
+                        "] = 'O')";
+            execute(lastQuery);
+            // An ADD task that still waits for the map to link other new
+            // parcels stays open.
+            lastQuery = "UPDATE " + tasks + " SET [" + m_state.colTasksStatus + "] = 'C' WHERE [" +
+                        m_state.colTasksID + "] IN (" + addTasks + ") AND NOT EXISTS (SELECT 1 FROM " +
+                        transactions + " WHERE " + transactions + ".[" + m_state.colTransactionsTaskID + "] = " +
+                        tasks + ".[" + m_state.colTasksID + "] AND " + transactions + ".[" +
+                        m_state.colTransactionsTimeClose + "] IS NULL)";
+            execute(lastQuery);
+            QStringList pins;
+            for (const Parcel &p : parcels)
+                pins << p.pin;
+            taskId = m_window.WriteLegacyTask(m_state.deleteTaskTypeID, pins);
+            lastQuery = "DELETE FROM " + quoted(m_state.tblParcels) + " WHERE " + quoted(m_state.colParcelID) +
+                        " IN (" + list + ")";
+            execute(lastQuery);
+            guard.Commit();
+        }
+        m_window.LegacyTaskWritten(taskId, m_state.deleteTaskTypeID);
+        m_window.RefreshGrids();
+    } catch (const DatabaseError &e) {
+        const QString query = e.LastQuery().isEmpty() ? lastQuery : e.LastQuery();
+        modMessaging::ShowError(m_state, query.isEmpty() ? ErrorText::Short(m_state, e, "frmStart.DeletePin")
+                                                         : ErrorText::ShortWithQuery(m_state, e.Number(),
+                                                                                     e.Description(),
+                                                                                     "frmStart.DeletePin", query));
+    } catch (const ProgramError &e) {
+        modMessaging::ShowError(m_state, lastQuery.isEmpty()
+                                             ? ErrorText::Short(m_state, e, "frmStart.DeletePin")
+                                             : ErrorText::ShortWithQuery(m_state, e.Number(), e.Description(),
+                                                                         "frmStart.DeletePin", lastQuery));
+    } catch (const std::exception &e) {
+        modMessaging::ShowError(m_state,
+                                ErrorText::Short(m_state, -1, QString::fromLocal8Bit(e.what()), "frmStart.DeletePin"));
+    }
+    m_window.SetProgressText(QString());
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// The tool bar's Retire, Unretire and Delete Unknown on the parcels selected
+// in the parcel grid. Each qualifies every selected row itself, changes the
+// parcel table and records what it did as a closed task of the system task
+// type RETIRE, UNRETIRE or DELETE with one closed transaction per parcel.
+// Retire first takes linked parcels off the map ("RETIRE|id", one at a time).
+//
+// A command's database work (closing earlier transactions, the parcel rows,
+// the task records) runs in one database transaction; announcements to the
+// vendor plug-ins, the task viewer, the messages and the grid refresh follow
+// its commit. What the map has done is never undone: when Retire stops after
+// the map retired parcels, its message names them.
+
+#include "base/services/MapLinkWindow.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class MapLink;
+struct ProgramState;
+
+class ParcelLifeCycle {
+public:
+    ParcelLifeCycle(ProgramState &state, MapLink &link, MapLinkWindow &window)
+        : m_state(state), m_link(link), m_window(window)
+    {
+    }
+
+    // frmStart.RetirePins
+    void RetirePins();
+    // frmStart.UnRetirePins
+    void UnRetirePins();
+    // frmStart.DeletePin
+    void DeletePin();
+
+    // The result messages, by the number of parcels that already had an open
+    // transaction of the kind (pending) and the number in the new task.
+    static QString RetireMessage(const QStringList &pending, int taskCount);
+    static QString UnRetireMessage(const QStringList &pending, int taskCount, const QString &pinName);
+    // The question when the map did not retire every linked parcel.
+    static QString RemovalQuestion(int failures, int total);
+
+private:
+    // A parcel of a command's working sets.
+    struct Parcel {
+        qint64 id;
+        QString pin;
+    };
+    struct Recorded {
+        QStringList taskPins;
+        QStringList pendingPins;
+        QList<long> completedTasks;
+        long taskId = 0;
+    };
+
+    // Takes the parcels of the map set off the map, last first; those the
+    // map retired move to the end of the retire set. Returns the number of
+    // failures; `failed` is set when any part of the step failed.
+    int retireOnMap(QList<Parcel> &mapSet, QList<Parcel> &retireSet, QStringList &retiredOnMap, bool &failed);
+    // Closes the parcels' earlier open transactions of the type and sorts
+    // their PINs into the new task's and the pending list.
+    Recorded closeEarlierTransactions(const QList<Parcel> &parcels, long transTypeId);
+    void execute(const QString &sql);
+    QString idList(const QList<Parcel> &parcels) const;
+    QString quoted(const QString &name) const;
+    void notifyRecorded(const Recorded &recorded, long taskTypeId);
+    // Names the parcels the map retired when the register does not follow.
+    void tellRetiredOnMap(const QStringList &pins);
+    // Reports the exception being handled by the program's error text.
+    void reportCurrentError(const QString &procedure);
+
+    ProgramState &m_state;
+    MapLink &m_link;
+    MapLinkWindow &m_window;
+};

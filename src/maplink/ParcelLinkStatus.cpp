@@ -1,0 +1,114 @@
+#include "maplink/ParcelLinkStatus.h"
+
+#include "maplink/LinkStatusRecords.h"
+#include "maplink/MapLink.h"
+#include "maplink/MapLinkMessage.h"
+#include "maplink/MapReplyStatus.h"
+
+#include "platform/CondoLinkingModel.h"
+#include "platform/DatabaseError.h"
+#include "platform/SqlDialect.h"
+#include "base/ErrorText.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
+
+#include <QApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <exception>
+
+namespace {
+
+bool isLinked(const QString &status)
+{
+    return status == "L" || status == "B";
+}
+
+} // namespace
+
+void ParcelLinkStatus::mnuForceParcel_Click()
+{
+    const QList<GridParcel> rows = m_window.SelectedGridParcels();
+    if (rows.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString sql;
+    try {
+        QList<qint64> linked, unlinked;
+        for (const GridParcel &row : rows)
+            if (row.active == "Y")
+                (isLinked(row.status) ? linked : unlinked) << row.id;
+        if (!linked.isEmpty() || !unlinked.isEmpty()) {
+            const bool toLinked = linked.size() <= unlinked.size();
+            const QString question = toLinked
+                                         ? "Are you sure you want to forcefully change the parcels to linked?"
+                                         : "Are you sure you want to forcefully change the parcels to un-linked?";
+            if (modMessaging::AskYesNo(m_state, question)) {
+                const SqlDialect &d = *m_state.sqlDialect;
+                const long type = m_state.databaseType;
+                sql = d.ConvertSql(type, "UPDATE " + d.QuoteIdentifier(type, m_state.tblParcels) + " SET " +
+                                             d.QuoteIdentifier(type, m_state.colStatus) + " = " +
+                                             (toLinked ? "'L'" : "NULL") + " WHERE " +
+                                             d.QuoteIdentifier(type, m_state.colParcelID) + " IN (" +
+                                             MapLinkMessage::JoinIds(toLinked ? unlinked : linked) + ")");
+                QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
+                if (!query.exec(sql))
+                    throw DatabaseError::FromSqlError(query.lastError(), sql);
+            }
+            m_window.RefreshGrids();
+        }
+    } catch (const DatabaseError &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(),
+                                                             ErrorText::Kind::Sub, "frmMenus.mnuForceParcel_Click",
+                                                             e.LastQuery()));
+    } catch (const std::exception &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, -1, QString::fromLocal8Bit(e.what()),
+                                                             ErrorText::Kind::Sub, "frmMenus.mnuForceParcel_Click"));
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void ParcelLinkStatus::RemoveParcelsFromMap()
+{
+    try {
+        m_window.SetProgressText(QString());
+        m_window.SetOperationText(QString());
+        if (!m_window.GridHasRows())
+            return;
+        LinkingModel &linking = m_link.Linking();
+        if (linking.Model() == 0) {
+            modMessaging::ShowInfo(m_state, "This project does not have a defined linking model, therefore " +
+                                                m_state.productTitle +
+                                                " is unable to remove linked records from the map.");
+            return;
+        }
+        m_link.SendToMRLWait(MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit,
+                             MapLinkMessage::EditSessionMessage());
+        if (linking.ReplyStatus() != MapReplyStatus::Editable)
+            return;
+        if (!modMessaging::AskYesNo(m_state,
+                                    "Are you sure you want to unlink the selected parcels in the grid from the map?"))
+            return;
+        const bool condoUnitsLinked = m_state.condoLinkingModel && m_state.condoLinkingModel->LinkCondoUnits();
+        QList<qint64> ids;
+        for (const GridParcel &row : m_window.SelectedGridParcels())
+            if (row.active == "Y" && isLinked(row.status) &&
+                ((row.parcelType != 1 && row.parcelType != 2) || condoUnitsLinked))
+                ids << row.id;
+        if (ids.isEmpty()) {
+            modMessaging::ShowInfo(m_state, "None of the selected parcels could be unlinked from the map.");
+            return;
+        }
+        m_link.SendToMRLWait(MapLinkMessage::Unlink(ids), MapLinkMessage::WaitLimit,
+                             MapLinkMessage::EditSessionMessage());
+        if (linking.ReplyStatus() == MapReplyStatus::Success) {
+            LinkStatusRecords(m_state).UpdateParcelStatus(MapLinkMessage::JoinIds(ids), true);
+            m_window.RefreshGrids();
+        }
+    } catch (const std::exception &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, -1, QString::fromLocal8Bit(e.what()),
+                                                             ErrorText::Kind::Sub, "frmStart.RemoveParcelsFromMap"));
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// Two commands that change the link status of the parcels selected in the
+// parcel grid outside the linking flow: the card menu's Force (the status
+// "L" or NULL written for the selected active parcels, nothing sent to the
+// map, nothing recorded as a task) and Remove from the map (the card menu's
+// "Unlink Parcels From Map" and the tool btnRemoveLink: "UNLINK|ids" sent,
+// and the status cleared only when the listener reports success).
+
+#include "base/services/MapLinkWindow.h"
+
+class LinkStatusRecords;
+class MapLink;
+struct ProgramState;
+
+class ParcelLinkStatus {
+public:
+    ParcelLinkStatus(ProgramState &state, MapLink &link, MapLinkWindow &window)
+        : m_state(state), m_link(link), m_window(window)
+    {
+    }
+
+    // frmMenus.mnuForceParcel_Click
+    void mnuForceParcel_Click();
+    // frmStart.RemoveParcelsFromMap
+    void RemoveParcelsFromMap();
+
+private:
+    ProgramState &m_state;
+    MapLink &m_link;
+    MapLinkWindow &m_window;
+};

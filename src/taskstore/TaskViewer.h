@@ -1,0 +1,58 @@
+#pragma once
+
+// The task viewer page: the grid "grdTasks" with one row per transaction of
+// the tasks that the task filter and the parcel tree's selected folder choose.
+// UpdateTaskTabGrid brings the page's caption and, when the page is shown,
+// its grid up to date.
+
+#include "base/services/TaskCommitServices.h"
+
+#include <QString>
+
+#include <functional>
+
+class QComboBox;
+class QTableView;
+class TabControl;
+class TaskViewerModel;
+struct ProgramState;
+
+class TaskViewer : public TaskCommitServices {
+public:
+    // The main window's controls of the page.
+    struct View {
+        TabControl *tabToC = nullptr;
+        QComboBox *cboTaskFilter = nullptr;
+        QTableView *grdTasks = nullptr;
+    };
+    // What the task viewer asks of other subsystems.
+    struct Hooks {
+        // Sets the page's caption and gives the base-dialect statement of the
+        // chosen task ids.
+        std::function<void(QString &sql)> updateTaskTabCaption;
+        // The PIN prefix of the tree's selected folder; empty for none, the
+        // county root or the "Unknown" folder.
+        std::function<QString()> selectedTreePin;
+    };
+
+    TaskViewer(ProgramState &state, View view, Hooks hooks);
+    ~TaskViewer() override;
+
+    void UpdateTaskTabGrid(int tabIndex, bool askFilter) override;
+
+    TaskViewerModel &Model() const { return *m_model; }
+
+private:
+    static constexpr int TaskViewerPage = 1;
+    static constexpr int DisplayAllTasks = 4;
+
+    bool mayShowAll();
+    QString currentTransId() const;
+    void bind(const QList<QVariantList> &rows, const QString &keptTransId);
+    void layOutColumns();
+
+    ProgramState &m_state;
+    View m_view;
+    Hooks m_hooks;
+    TaskViewerModel *m_model;
+};

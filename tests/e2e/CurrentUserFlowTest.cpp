@@ -1,0 +1,87 @@
+// The main window's start on a desktop that names the user by USER alone, as
+// most Linux sessions do: the user is found or added under that name.
+
+#include "EnvValue.h"
+#include "ListenerHarness.h"
+#include "SampleProject.h"
+#include "ScriptedPrompter.h"
+
+#include "app/frmStart.h"
+#include "base/ProgramState.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CurrentUserFlow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sample = SampleProject::Create(SampleBackend::SQLite);
+        ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
+        sample->OpenAsCurrentProject(state, prompter, home.path());
+    }
+
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        window.reset();
+    }
+
+    // Opens the main window with USERNAME unset and USER naming the user.
+    bool openAs(const QByteArray &user)
+    {
+        EnvValue userName("USERNAME", QByteArray()), logonUser("USER", user);
+        window = std::make_unique<frmStart>(state);
+        window->show();
+        return window->Initialize();
+    }
+
+    QList<qlonglong> idsNamed(const QString &name)
+    {
+        QSqlQuery q(sample->Database());
+        q.prepare("SELECT \"ID\" FROM \"Users\" WHERE \"UserName\" = ?");
+        q.addBindValue(name);
+        EXPECT_TRUE(q.exec());
+        QList<qlonglong> ids;
+        while (q.next())
+            ids << q.value(0).toLongLong();
+        return ids;
+    }
+
+    ListenerHarness harness;
+    std::unique_ptr<SampleProject> sample;
+    QTemporaryDir home;
+    ScriptedPrompter prompter;
+    ProgramState state;
+    std::unique_ptr<frmStart> window;
+};
+
+} // namespace
+
+TEST_F(CurrentUserFlow, ANewUserNamedByUserIsAddedUnderThatName)
+{
+    ASSERT_TRUE(idsNamed("mlindqvist").isEmpty());
+    ASSERT_TRUE(openAs("mlindqvist")) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    const QList<qlonglong> ids = idsNamed("mlindqvist");
+    ASSERT_EQ(ids.size(), 1);
+    EXPECT_EQ(state.currentUserID, ids.first());
+    EXPECT_TRUE(idsNamed("<UNKNOWN>").isEmpty());
+}
+
+TEST_F(CurrentUserFlow, AKnownUserNamedByUserIsFoundNotAddedAgain)
+{
+    const QList<qlonglong> before = idsNamed("rpatel");
+    ASSERT_EQ(before.size(), 1);
+    ASSERT_TRUE(openAs("rpatel")) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(idsNamed("rpatel"), before);
+    EXPECT_EQ(state.currentUserID, before.first());
+}

@@ -1,0 +1,177 @@
+#pragma once
+
+// The main window on a fresh copy of the sample project, with the map
+// listener stand-in: the tree and the grid found by their object names, the
+// tools clicked as a user clicks them, the database and the listener's log
+// at hand.
+
+#include "ListenerHarness.h"
+#include "QtPrinters.h"
+#include "SampleProject.h"
+#include "ScriptedPrompter.h"
+
+#include "platform/LocalFiles.h"
+#include "platform/ProjectConnection.h"
+#include "platform/SqlDialect.h"
+#include "parcels/frmSQLSelect.h"
+#include "app/MainBar.h"
+#include "app/MainStatusBar.h"
+#include "base/ProgramState.h"
+#include "app/frmStart.h"
+#include "platform/TabControl.h"
+#include "taskstore/TaskViewerModel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+class MainWindowFlow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sample = SampleProject::Create(SampleBackend::SQLite);
+        ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
+        sample->OpenAsCurrentProject(state, prompter, home.path());
+        window = std::make_unique<frmStart>(state);
+        window->resize(1400, 900);
+        window->show();
+        ASSERT_TRUE(window->Initialize()) << prompter.texts().join("\n").toStdString();
+        trvCard = window->findChild<QTreeWidget *>("trvCard");
+        dgCards = window->findChild<QTableView *>("dgCards");
+        ASSERT_TRUE(trvCard && dgCards);
+    }
+
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        window.reset();
+    }
+
+    QTreeWidgetItem *node(const QString &key) const
+    {
+        for (QTreeWidgetItemIterator it(trvCard); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == key)
+                return *it;
+        return nullptr;
+    }
+
+    // Expands the folders of the keys in turn, then clicks the last one.
+    QTreeWidgetItem *open(const QStringList &keys)
+    {
+        QTreeWidgetItem *n = nullptr;
+        for (const QString &key : keys) {
+            n = node(key);
+            if (!n)
+                return nullptr;
+            if (key != keys.last())
+                n->setExpanded(true);
+        }
+        trvCard->scrollToItem(n);
+        const QPoint at = trvCard->visualItemRect(n).center();
+        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, at);
+        return n;
+    }
+
+    void clickRow(int row)
+    {
+        dgCards->scrollTo(dgCards->model()->index(row, 0));
+        QTest::mouseClick(dgCards->viewport(), Qt::LeftButton, {}, dgCards->visualRect(dgCards->model()->index(row, 0)).center());
+    }
+
+    QStringList pinsShown() const
+    {
+        QStringList pins;
+        // The five segment columns make the PIN.
+        for (int r = 0; r < dgCards->model()->rowCount(); ++r) {
+            QString pin;
+            for (int c = 0; c < 5; ++c)
+                pin += dgCards->model()->index(r, c).data().toString();
+            pins << pin;
+        }
+        return pins;
+    }
+
+    QStringList selectedPins() const
+    {
+        QStringList all = pinsShown(), pins;
+        for (const QModelIndex &index : dgCards->selectionModel()->selectedRows())
+            pins << all.at(index.row());
+        pins.sort();
+        return pins;
+    }
+
+    QVariant scalar(const QString &sql)
+    {
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+    // Answers the next pop-up menu with the item of that name; records what
+    // the menu offered.
+    void chooseFromMenu(const QString &item)
+    {
+        window->SetPopupMenu([this, item](QMenu &menu, const QPoint &) -> QAction * {
+            offered.clear();
+            QAction *chosen = nullptr;
+            for (QAction *a : menu.findChildren<QAction *>()) {
+                if (a->isVisible() && !a->isSeparator())
+                    offered << a->text();
+                if (a->objectName() == item)
+                    chosen = a;
+            }
+            if (chosen)
+                chosen->trigger();
+            return chosen;
+        });
+    }
+
+    void rightClick(QAbstractItemView *view, const QRect &rect)
+    {
+        QTest::mousePress(view->viewport(), Qt::RightButton, {}, rect.center());
+        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, rect.center());
+    }
+
+    // Clicks the task viewer's tab and gives its grid's rows.
+    const TaskViewerModel &showTaskViewer()
+    {
+        auto *tabToC = window->findChild<TabControl *>("tabToC");
+        QTest::mouseClick(tabToC->tabBar(), Qt::LeftButton, {}, tabToC->tabBar()->tabRect(1).center());
+        EXPECT_EQ(tabToC->CurrTab(), 1);
+        return tasks();
+    }
+    const TaskViewerModel &tasks() const
+    {
+        return *static_cast<const TaskViewerModel *>(window->findChild<QTableView *>("grdTasks")->model());
+    }
+    QString currentTransId() const
+    {
+        const QModelIndex current = window->findChild<QTableView *>("grdTasks")->currentIndex();
+        return current.isValid() ? tasks().Field(current.row(), TaskViewerQuery::TransID).toString() : QString();
+    }
+
+    QAction *tool(const char *name) const { return window->abrMain().Tool(name); }
+    QString panel(int n) const { return window->sbrMain().PanelText(n); }
+
+    ListenerHarness harness;
+    std::unique_ptr<SampleProject> sample;
+    QTemporaryDir home;
+    ScriptedPrompter prompter;
+    ProgramState state;
+    std::unique_ptr<frmStart> window;
+    QTreeWidget *trvCard = nullptr;
+    QTableView *dgCards = nullptr;
+    QStringList offered;
+};
+

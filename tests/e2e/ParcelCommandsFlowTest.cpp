@@ -1,0 +1,196 @@
+// Retire, Unretire, Delete Unknown and the card menu's Force and Unlink
+// through the main window on the sample project, against the listener
+// stand-in: the map messages in order, the rows afterwards and the messages.
+
+#include "MainWindowFlow.h"
+
+#include "maplink/MapLinkService.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+class ParcelCommandsFlow : public MainWindowFlow {
+protected:
+    void SetUp() override
+    {
+        MainWindowFlow::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The system type ids as the create-task page's start caches them.
+        for (auto [name, id] : {std::pair{"ADD", &state.addTaskTypeID}, std::pair{"DELETE", &state.deleteTaskTypeID},
+                                std::pair{"RETIRE", &state.retireTaskTypeID},
+                                std::pair{"UNRETIRE", &state.unretireTaskTypeID}})
+            *id = scalar(QString("SELECT \"ID\" FROM \"TaskTypes\" WHERE \"Name\"='%1'").arg(name)).toInt();
+        for (auto [name, id] : {std::pair{"ADD", &state.addTransTypeID}, std::pair{"DELETE", &state.deleteTransTypeID},
+                                std::pair{"RETIRE", &state.retireTransTypeID},
+                                std::pair{"UNRETIRE", &state.unretireTransTypeID},
+                                std::pair{"LINK", &state.linkTransTypeID}})
+            *id = scalar(QString("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='%1'").arg(name)).toInt();
+        ASSERT_TRUE(harness.WaitForLog(1));
+        harness->ClearLog();
+        ASSERT_NE(open({"~root", "A01", "B0104", "C0104001"}), nullptr);
+        prompter.clear();
+    }
+
+    QString id(const QString &pin) { return scalar("SELECT \"ID\" FROM \"PARCELS\" WHERE \"PIN\"='" + pin + "'").toString(); }
+    // Clicks the first parcel's row and control-clicks the others.
+    void select(const QStringList &pins)
+    {
+        for (const QString &pin : pins) {
+            const int row = int(pinsShown().indexOf(pin));
+            ASSERT_GE(row, 0) << pin.toStdString();
+            const QModelIndex index = dgCards->model()->index(row, 0);
+            dgCards->scrollTo(index);
+            QTest::mouseClick(dgCards->viewport(), Qt::LeftButton,
+                              pin == pins.first() ? Qt::KeyboardModifiers() : Qt::ControlModifier,
+                              dgCards->visualRect(index).center());
+        }
+        ASSERT_EQ(selectedPins().size(), pins.size());
+        prompter.clear();
+    }
+    QString parcel(const QString &pin)
+    {
+        QSqlQuery q(sample->Database());
+        q.exec("SELECT \"ACTIVE\", \"STATUS\" FROM \"PARCELS\" WHERE \"PIN\"='" + pin + "'");
+        if (!q.next())
+            return "gone";
+        return q.value(0).toString() + "/" + (q.value(1).isNull() ? QString("NULL") : q.value(1).toString());
+    }
+    // The newest task: its type, status and transactions.
+    QString newestTask()
+    {
+        const QString task = scalar("SELECT MAX(\"ID\") FROM \"Tasks\"").toString();
+        QString text = scalar("SELECT \"Type\" || ' ' || \"Status\" FROM \"Tasks\" WHERE \"ID\"=" + task).toString() + ":";
+        QSqlQuery q(sample->Database());
+        q.exec("SELECT \"PIN\", \"Role\", \"TypeID\", \"TimeClose\" IS NOT NULL FROM \"Transactions\" WHERE \"TaskID\"=" +
+               task + " ORDER BY \"ID\"");
+        while (q.next())
+            text += QString(" %1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                               q.value(3).toBool() ? "closed" : "open");
+        return text;
+    }
+    MapLink &mapLink() { return dynamic_cast<MapLinkService &>(*window->Services().mapLink).Link(); }
+    void rightClickOn(const QString &pin)
+    {
+        rightClick(dgCards, dgCards->visualRect(dgCards->model()->index(int(pinsShown().indexOf(pin)), 0)));
+    }
+};
+
+const QString CrLf = "\r\n";
+
+} // namespace
+
+TEST_F(ParcelCommandsFlow, RetireTakesTheLinkedParcelOffTheMapAndRecordsATask)
+{
+    harness->Map().Link(id("0104001001000").toLongLong());
+    select({"0104001005000", "0104001001000"});
+    tool("btnRetire")->trigger();
+    EXPECT_EQ(harness->Log(), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + id("0104001001000")}));
+    EXPECT_EQ(prompter.texts(), QStringList{"Parcels retired successfully."});
+    EXPECT_EQ(parcel("0104001005000"), "N/");
+    EXPECT_EQ(parcel("0104001001000"), "N/");
+    EXPECT_EQ(newestTask(), QString("%1 C: 0104001005000 P %2 closed 0104001001000 P %2 closed")
+                                .arg(state.retireTaskTypeID)
+                                .arg(state.retireTransTypeID));
+    EXPECT_EQ(selectedPins(), (QStringList{"0104001001000", "0104001005000"})) << "the refresh keeps the selection";
+    EXPECT_EQ(panel(3), "");
+}
+
+TEST_F(ParcelCommandsFlow, RetireWaitsTenSecondsForASilentMapThenAsksAndNoWritesNothing)
+{
+    mapLink().SetSecondLength(20);
+    harness->SetMode(MapListener::Mode::Stall);
+    harness->Map().Link(id("0104001001000").toLongLong());
+    select({"0104001001000"});
+    const QVariant before = scalar("SELECT COUNT(*) || '/' || MAX(\"ID\") FROM \"Tasks\"");
+    QElapsedTimer clock;
+    clock.start();
+    tool("btnRetire")->trigger();
+    const qint64 waited = clock.elapsed();
+    // The edit-state question goes unanswered: 10 of the map link's seconds.
+    EXPECT_GE(waited, 10 * 20);
+    EXPECT_LT(waited, 60 * 20);
+    EXPECT_EQ(harness->Log(), QStringList{"VERIFYEDITSTATE"});
+    EXPECT_EQ(prompter.texts(), QStringList{"Unable to remove the parcel to be retired from the map." + CrLf +
+                                            "Would you like to retire it anyway?"});
+    EXPECT_EQ(parcel("0104001001000"), "Y/L");
+    EXPECT_EQ(scalar("SELECT COUNT(*) || '/' || MAX(\"ID\") FROM \"Tasks\""), before);
+}
+
+TEST_F(ParcelCommandsFlow, UnretireMakesTheParcelActiveAndKeepsItsHistoricalStatus)
+{
+    select({"0104001003000"});
+    tool("btnUnRetire")->trigger();
+    EXPECT_EQ(prompter.texts(), QStringList{"Parcel un-retired successfully."});
+    EXPECT_EQ(parcel("0104001003000"), "Y/H");
+    EXPECT_EQ(newestTask(), QString("%1 C: 0104001003000 P %2 closed")
+                                .arg(state.unretireTaskTypeID)
+                                .arg(state.unretireTransTypeID));
+    EXPECT_TRUE(harness->Log().isEmpty());
+}
+
+TEST_F(ParcelCommandsFlow, DeleteUnknownDeletesTheUnlinkedParcelAfterRecordingItsTask)
+{
+    const int rows = dgCards->model()->rowCount();
+    select({"0104001005000", "0104001001000"});
+    prompter.planYesNo(true);
+    tool("btnDelete")->trigger();
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown()[0].caption, "Confirm Delete");
+    EXPECT_EQ(prompter.texts(), QStringList{"Are you sure you want to permanently delete this parcel?"});
+    EXPECT_EQ(parcel("0104001005000"), "gone");
+    EXPECT_EQ(parcel("0104001001000"), "Y/L");
+    EXPECT_EQ(newestTask(), QString("%1 C: 0104001005000 P %2 closed")
+                                .arg(state.deleteTaskTypeID)
+                                .arg(state.deleteTransTypeID));
+    EXPECT_EQ(dgCards->model()->rowCount(), rows - 1);
+    EXPECT_EQ(panel(3), "");
+}
+
+TEST_F(ParcelCommandsFlow, DeleteUnknownThatFailsAtItsLastStatementKeepsEverything)
+{
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec("CREATE TRIGGER refuse BEFORE DELETE ON \"PARCELS\" BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QVariant tasks = scalar("SELECT COUNT(*) FROM \"Tasks\"");
+    select({"0104001005000"});
+    prompter.planYesNo(true);
+    tool("btnDelete")->trigger();
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(errors[0].startsWith("Error: ")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(" frmStart.DeletePin.\r\nLast Query: DELETE FROM \"PARCELS\""))
+        << errors[0].toStdString();
+    EXPECT_EQ(parcel("0104001005000"), "Y/NULL");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM \"Tasks\""), tasks);
+}
+
+TEST_F(ParcelCommandsFlow, TheCardMenuForcesTheSelectedUnlinkedParcelsToLinked)
+{
+    select({"0104001005000", "0104001006000"});
+    prompter.planYesNo(true);
+    chooseFromMenu("mnuForceParcel");
+    rightClickOn("0104001006000");
+    EXPECT_TRUE(offered.contains("Force selected parcels to linked")) << offered.join("|").toStdString();
+    EXPECT_EQ(prompter.texts(), QStringList{"Are you sure you want to forcefully change the parcels to linked?"});
+    EXPECT_EQ(parcel("0104001005000"), "Y/L");
+    EXPECT_EQ(parcel("0104001006000"), "Y/L");
+    EXPECT_TRUE(harness->Log().isEmpty());
+}
+
+TEST_F(ParcelCommandsFlow, TheCardMenuUnlinksTheSelectedParcelsFromTheMap)
+{
+    harness->Map().Link(id("0104001001000").toLongLong());
+    harness->Map().Link(id("0104001002000").toLongLong());
+    select({"0104001001000", "0104001002000"});
+    prompter.planYesNo(true);
+    chooseFromMenu("mnuUnlinkParcel");
+    rightClickOn("0104001002000");
+    EXPECT_TRUE(offered.contains("Unlink Parcels From Map")) << offered.join("|").toStdString();
+    EXPECT_EQ(harness->Log(),
+              (QStringList{"VERIFYEDITSTATE", "UNLINK|" + id("0104001001000") + "," + id("0104001002000")}));
+    EXPECT_EQ(prompter.texts(),
+              QStringList{"Are you sure you want to unlink the selected parcels in the grid from the map?"});
+    EXPECT_EQ(parcel("0104001001000"), "Y/NULL");
+    EXPECT_EQ(parcel("0104001002000"), "Y/NULL");
+}

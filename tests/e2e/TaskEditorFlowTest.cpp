@@ -1,0 +1,97 @@
+// The create-task page through the main window: the parcels selected in a
+// folder become the parents of a new task, the task type follows their
+// number, and a chosen type reshapes the grid.
+
+#include "MainWindowFlow.h"
+
+#include "app/MainPages.h"
+
+#include <QPushButton>
+
+namespace {
+
+// The create-task grid as the page shows it: each row's cells by column
+// caption, as the array holds them.
+struct CtGridView {
+    QTableView *grid;
+
+    int column(const QString &caption) const
+    {
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->headerData(c, Qt::Horizontal).toString() == caption)
+                return c;
+        return -1;
+    }
+    QString cell(int row, const QString &caption) const
+    {
+        return grid->model()->index(row, column(caption)).data(Qt::EditRole).toString();
+    }
+    QStringList roles() const
+    {
+        QStringList codes;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            codes << cell(r, "ROLE");
+        return codes;
+    }
+    bool hasPicture(int row, const QString &caption) const
+    {
+        return !grid->model()->index(row, column(caption)).data(Qt::UserRole + 1).isNull();
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowFlow, TheTaskEditorTakesTheSelectedParcelsAsParentsAndFollowsTheChosenType)
+{
+    open({"~root", "A01", "B0104", "C0104001"});
+    ASSERT_GT(dgCards->model()->rowCount(), 1);
+    const QStringList pins = pinsShown().mid(0, 2);
+    // The first row comes selected; Ctrl adds the second.
+    dgCards->scrollTo(dgCards->model()->index(1, 0));
+    QTest::mouseClick(dgCards->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      dgCards->visualRect(dgCards->model()->index(1, 0)).center());
+    ASSERT_EQ(selectedPins(), pins);
+
+    TabControl *tabs = window->Pages().tabPlugIns();
+    for (int i = 0; i < tabs->NumTabs(); ++i)
+        if (tabs->TabKey(i) == "TaskEditorTab")
+            tabs->SetCurrTab(i);
+    CtGridView ct{window->findChild<QTableView *>("grdCtParcels")};
+    ASSERT_NE(ct.grid, nullptr);
+    ASSERT_EQ(ct.roles(), (QStringList{"P", "P"})) << prompter.texts().join("\n").toStdString();
+    QHeaderView *header = ct.grid->horizontalHeader();
+    EXPECT_TRUE(header->isSectionHidden(ct.column("DIRTY"))) << "the layout outlives the fill";
+    EXPECT_FALSE(header->isSectionHidden(ct.column("Parcel Number")));
+    EXPECT_EQ(header->visualIndex(ct.column("TRANSACTION")), 1);
+    const int pinColumn = ct.column("Parcel Number");
+    ASSERT_GE(pinColumn, 0);
+    EXPECT_EQ((QStringList{ct.cell(0, "Parcel Number"), ct.cell(1, "Parcel Number")}), pins);
+    // Two parents: the default type for several parents, its parents retired.
+    auto *types = window->findChild<QComboBox *>("cboCtTaskTypes");
+    EXPECT_EQ(types->currentText(), "Combination");
+    EXPECT_EQ(ct.cell(0, "TRANSACTION"), QString::number(state.retireTransTypeID));
+    EXPECT_TRUE(ct.hasPicture(0, "ROLE"));
+    EXPECT_TRUE(ct.hasPicture(1, "TRANSACTION"));
+    EXPECT_EQ(window->findChild<QLineEdit *>("txtCtStartFrom")->text(), pins.last());
+    // The sample numbers new children in its Parcel and Unit segments.
+    QMenu *addNew = window->findChild<QPushButton *>("cmdCtAddNewChild")->menu();
+    ASSERT_NE(addNew, nullptr);
+    QStringList regions;
+    for (QAction *a : addNew->actions())
+        regions << a->text() + "=" + a->data().toString();
+    EXPECT_EQ(regions, (QStringList{"Parcel=4", "Unit=5"}));
+
+    // A type whose parents survive: each gets its child copy below the header row.
+    types->setCurrentIndex(types->findText("Add Condominium Units"));
+    ASSERT_EQ(ct.roles(), (QStringList{"PS", "PS", "ROLE", "CX", "CX"}));
+    EXPECT_EQ(ct.cell(2, "TRANSACTION"), "TRANSACTION");
+    EXPECT_EQ(ct.cell(3, "Parcel Number"), pins[0]);
+    EXPECT_EQ(ct.cell(4, "TRANSACTION"), QString::number(state.modifyTransTypeID));
+    EXPECT_TRUE(ct.hasPicture(3, "ROLE"));
+    EXPECT_FALSE(ct.hasPicture(2, "ROLE")) << "the header row shows its text";
+
+    // Back to a type that retires its parents: the copies and the header go.
+    types->setCurrentIndex(types->findText("Retire Parcels"));
+    EXPECT_EQ(ct.roles(), (QStringList{"P", "P"}));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+}

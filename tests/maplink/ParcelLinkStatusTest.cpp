@@ -1,0 +1,141 @@
+// Forcing the link status of the selected parcels, and removing them from
+// the map with "UNLINK", on the sample project and the listener stand-in.
+
+#include "ParcelCommandsFixture.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+class LinkStatus : public ParcelCommands {};
+
+const QString EditSession = "An ArcMap edit session is required to complete the task.\r\n"
+                            "Verify an edit session has been started and the correct geodatabase is being edited.";
+
+} // namespace
+
+TEST_P(LinkStatus, ForceLinksTheUnlinkedActiveParcelsOnATie)
+{
+    // Two unlinked, one linked, one retired (not counted); "H" is unlinked.
+    exec("UPDATE " + table("PARCELS") + " SET \"STATUS\"='H' WHERE \"PIN\"='0104001006000'");
+    window.selection = {"0104001005000", "0104001006000", "0104001001000", "0104001003000", "0104001002000"};
+    prompter.planYesNo(true);
+    linkStatus->mnuForceParcel_Click();
+    EXPECT_EQ(questions(), QStringList{"Are you sure you want to forcefully change the parcels to linked?"});
+    EXPECT_EQ(parcel("0104001005000"), "Y/L");
+    EXPECT_EQ(parcel("0104001006000"), "Y/L");
+    EXPECT_EQ(parcel("0104001003000"), "N/H");
+    EXPECT_EQ(window.calls, QStringList{"RefreshGrids"});
+    EXPECT_TRUE(harness->Log().isEmpty());
+}
+
+TEST_P(LinkStatus, ForceUnlinksWithNullAndRefreshesAlsoAfterNo)
+{
+    const QString tasks = "SELECT COUNT(*) FROM " + table("Tasks");
+    const int taskCount = scalar(tasks).toInt();
+    window.selection = {"0104001001000", "0104001007000", "0104001005000"};
+    prompter.planYesNo(false);
+    linkStatus->mnuForceParcel_Click();
+    EXPECT_EQ(parcel("0104001001000"), "Y/L");
+    prompter.planYesNo(true);
+    linkStatus->mnuForceParcel_Click();
+    EXPECT_EQ(questions(), QStringList(2, "Are you sure you want to forcefully change the parcels to un-linked?"));
+    EXPECT_EQ(parcel("0104001001000"), "Y/NULL");
+    EXPECT_EQ(parcel("0104001007000"), "Y/NULL");
+    EXPECT_EQ(parcel("0104001005000"), "Y/NULL");
+    EXPECT_EQ(window.calls, (QStringList{"RefreshGrids", "RefreshGrids"}));
+    EXPECT_EQ(scalar(tasks).toInt(), taskCount);
+}
+
+TEST_P(LinkStatus, ForceOnRetiredParcelsAloneAsksNothing)
+{
+    window.selection = {"0104001003000"};
+    linkStatus->mnuForceParcel_Click();
+    EXPECT_TRUE(prompter.shown().isEmpty());
+    EXPECT_TRUE(window.calls.isEmpty());
+}
+
+TEST_P(LinkStatus, RemoveUnlinksTheSelectedLinkedActiveParcels)
+{
+    window.selection = {"0104001001000", "0104001005000", "0104001002000", "0104001003000"};
+    harness->Map().Link(id("0104001001000"));
+    harness->Map().Link(id("0104001002000"));
+    prompter.planYesNo(true);
+    linkStatus->RemoveParcelsFromMap();
+    EXPECT_EQ(harness->Log(),
+              (QStringList{"VERIFYEDITSTATE", QString("UNLINK|%1,%2").arg(id("0104001001000")).arg(id("0104001002000"))}));
+    EXPECT_EQ(questions(), QStringList{"Are you sure you want to unlink the selected parcels in the grid from the map?"});
+    EXPECT_EQ(parcel("0104001001000"), "Y/NULL");
+    EXPECT_EQ(parcel("0104001002000"), "Y/NULL");
+    EXPECT_FALSE(harness->Map().IsLinked(id("0104001001000")));
+    EXPECT_EQ(window.progress, QStringList{""});
+    EXPECT_TRUE(window.calls.contains("RefreshGrids"));
+    EXPECT_TRUE(errors().isEmpty()) << shownText().toStdString();
+}
+
+TEST_P(LinkStatus, RemoveWritesNothingWhenTheMapFailsOrDoesNotAnswer)
+{
+    link->SetSecondLength(20);
+    window.selection = {"0104001001000"};
+    const QStringList before = snapshot();
+    for (const QString &reply : {QString("failed"), QString()}) {
+        SCOPED_TRACE(reply.toStdString());
+        answerBy({{"VERIFYEDITSTATE", "editable"}, {"UNLINK", reply}});
+        prompter.planYesNo(true);
+        QElapsedTimer clock;
+        clock.start();
+        linkStatus->RemoveParcelsFromMap();
+        if (reply.isEmpty()) {
+            // The UNLINK waits 10 of the map link's seconds.
+            EXPECT_GE(clock.elapsed(), 10 * 20);
+            EXPECT_LT(clock.elapsed(), 30 * 20);
+        }
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(prompter.shown().size(), 1) << shownText().toStdString(); // the question alone
+        prompter.clear();
+        QObject::disconnect(&harness.listener(), &MapListener::commandReceived, nullptr, nullptr);
+    }
+    EXPECT_EQ(harness->Log().filter("UNLINK|").size(), 2);
+}
+
+TEST_P(LinkStatus, RemoveWhileTheMapIsNotEditableShowsTheEditSessionMessageOnly)
+{
+    harness->SetMode(MapListener::Mode::NotEditable);
+    window.selection = {"0104001001000"};
+    linkStatus->RemoveParcelsFromMap();
+    EXPECT_EQ(prompter.texts(), QStringList{EditSession});
+    EXPECT_EQ(harness->Log(), QStringList{"VERIFYEDITSTATE"});
+    EXPECT_EQ(parcel("0104001001000"), "Y/L");
+}
+
+TEST_P(LinkStatus, RemoveOfNothingLinkedAsksThenSaysNoneCouldBeUnlinked)
+{
+    // Unlinked, retired, and a linked condominium unit while units are not linked.
+    const QString unit = scalar("SELECT MIN(\"PIN\") FROM " + table("PARCELS") +
+                                " WHERE \"PARCELTYPE\"=2 AND \"STATUS\"='L'")
+                             .toString();
+    window.selection = {"0104001005000", "0104001003000", unit};
+    prompter.planYesNo(true);
+    linkStatus->RemoveParcelsFromMap();
+    EXPECT_EQ(infos(), QStringList{"None of the selected parcels could be unlinked from the map."});
+    EXPECT_EQ(harness->Log(), QStringList{"VERIFYEDITSTATE"});
+
+    // With units linked, the unit goes by its own id.
+    state.condoLinkingModel->setLinkCondoUnits(true);
+    prompter.planYesNo(true);
+    linkStatus->RemoveParcelsFromMap();
+    EXPECT_EQ(harness->Log().last(), "UNLINK|" + QString::number(id(unit)));
+}
+
+TEST_P(LinkStatus, RemoveWithoutALinkingModelSaysSoAndSendsNothing)
+{
+    state.linkingModel->setModel(0);
+    window.selection = {"0104001001000"};
+    linkStatus->RemoveParcelsFromMap();
+    EXPECT_EQ(infos(), QStringList{"This project does not have a defined linking model, therefore " +
+                                   state.productTitle + " is unable to remove linked records from the map."});
+    EXPECT_TRUE(harness->Log().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LinkStatus, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         BackendName);

@@ -1,0 +1,258 @@
+// The task viewer's grid on the sample project: which rows it shows, when it
+// reads them, the question before all tasks, the kept current row and errors.
+
+#include "QtPrinters.h"
+#include "SampleStateFixture.h"
+
+#include "platform/TabControl.h"
+#include "taskstore/TaskViewer.h"
+#include "taskstore/TaskViewerModel.h"
+
+#include <QComboBox>
+#include <QSqlQuery>
+#include <QTableView>
+
+namespace {
+
+using F = TaskViewerQuery::Field;
+
+class TaskViewerTest : public SampleStateFixture, public ::testing::WithParamInterface<SampleBackend> {
+protected:
+    SampleBackend Backend() const override { return GetParam(); }
+
+    void SetUp() override
+    {
+        SampleStateFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        tabToC.AddPage(new QWidget, "FoldersTab", "&Folders");
+        tabToC.AddPage(new QWidget, "TaskViewerTab", "&Task Viewer");
+        filter.addItems({"Top 100 Pending Tasks", "Top 100 Completed Tasks", "All Pending Tasks",
+                         "All Completed Tasks", "Display All Tasks"});
+        TaskViewer::Hooks hooks;
+        hooks.updateTaskTabCaption = [this](QString &sql) {
+            ++captions;
+            sql = taskIds;
+        };
+        hooks.selectedTreePin = [this] { return folderPin; };
+        viewer = std::make_unique<TaskViewer>(state, TaskViewer::View{&tabToC, &filter, &grdTasks}, hooks);
+        taskIds = "SELECT [ID] FROM " + table("Tasks");
+    }
+
+    // A table name for a base-dialect or hand-made statement.
+    QString table(const QString &name) const { return '"' + sample->Table(name).replace(".", "\".\"") + '"'; }
+
+    void exec(const QString &sql)
+    {
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+    }
+
+    QStringList column(F field) const
+    {
+        QStringList values;
+        for (int row = 0; row < model().rowCount(); ++row)
+            values << model().Field(row, field).toString();
+        return values;
+    }
+
+    QString currentTransId() const
+    {
+        const QModelIndex current = grdTasks.currentIndex();
+        return current.isValid() ? model().Field(current.row(), F::TransID).toString() : QString();
+    }
+
+    // The transaction ids of the tasks, as the grid should list them.
+    QStringList transIdsOf(const QString &taskCondition)
+    {
+        QSqlQuery q(sample->Database());
+        const QString sql = "SELECT x.\"ID\" FROM " + table("Tasks") + " t INNER JOIN " + table("Transactions") +
+                            " x ON t.\"ID\" = x.\"TaskID\" WHERE " + taskCondition +
+                            " ORDER BY t.\"TimeOpen\", t.\"ID\", x.\"ID\"";
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        QStringList ids;
+        while (q.next())
+            ids << q.value(0).toString();
+        return ids;
+    }
+
+    void showViewer()
+    {
+        const QSignalBlocker quiet(&tabToC);
+        tabToC.SetCurrTab(1);
+    }
+
+    const TaskViewerModel &model() const { return viewer->Model(); }
+
+    TabControl tabToC;
+    QComboBox filter;
+    QTableView grdTasks;
+    std::unique_ptr<TaskViewer> viewer;
+    QString taskIds;
+    QString folderPin;
+    int captions = 0;
+};
+
+} // namespace
+
+TEST_P(TaskViewerTest, ShowsOneRowPerTransactionOfTheChosenTasks)
+{
+    taskIds = "SELECT [ID] FROM " + table("Tasks") + " WHERE [Status] <> 'C'";
+    showViewer();
+    viewer->UpdateTaskTabGrid(1, false);
+    EXPECT_EQ(captions, 1);
+    ASSERT_EQ(column(F::TransID), transIdsOf("t.\"Status\" <> 'C'")) << prompter.texts().join("\n").toStdString();
+    ASSERT_GT(model().rowCount(), 0);
+
+    QStringList captionsShown;
+    for (int c = 0; c < model().columnCount(); ++c)
+        captionsShown << model().headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(captionsShown, QStringList({"TransID", "Origin", "TaskID", "Task", "Action", "PIN", "Role", "Status",
+                                          "TaskStatus"}));
+    for (const QString &status : column(F::TaskStatus))
+        EXPECT_EQ(status, "O");
+    // Open link transactions read 0, closed ones 1; both show a picture.
+    const QStringList statuses = column(F::Status);
+    EXPECT_EQ(QSet<QString>(statuses.begin(), statuses.end()), QSet<QString>({"0", "1"}));
+    const int statusColumn = TaskViewerModel::ColumnOfField(F::Status);
+    const int originColumn = TaskViewerModel::ColumnOfField(F::Origin);
+    const int roleColumn = TaskViewerModel::ColumnOfField(F::Role);
+    for (int row = 0; row < model().rowCount(); ++row) {
+        EXPECT_FALSE(model().index(row, statusColumn).data(Qt::DecorationRole).isNull());
+        EXPECT_FALSE(model().index(row, originColumn).data(Qt::DecorationRole).isNull()) << "Brenvik shows the map";
+        EXPECT_FALSE(model().index(row, roleColumn).data(Qt::DecorationRole).isNull());
+        EXPECT_TRUE(model().index(row, roleColumn).data().toString().isEmpty());
+    }
+    // The type's alias and the transaction type's name.
+    const int first = 0;
+    const QString taskId = model().Field(first, F::TaskID).toString();
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec("SELECT tt.\"Alias\" FROM " + table("Tasks") + " t INNER JOIN " + table("TaskTypes") +
+                       " tt ON t.\"Type\" = tt.\"ID\" WHERE t.\"ID\" = " + taskId));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(model().index(first, TaskViewerModel::ColumnOfField(F::TaskType)).data().toString(),
+              q.value(0).toString());
+    EXPECT_FALSE(model().Field(first, F::TransType).toString().isEmpty());
+    EXPECT_EQ(currentTransId(), model().Field(first, F::TransID).toString()) << "the first row is current";
+}
+
+TEST_P(TaskViewerTest, MissingTypesShowEmptyCellsAndTasksWithoutTransactionsDoNot)
+{
+    exec("INSERT INTO " + table("Tasks") +
+         " (\"Type\", \"Genesis\", \"GUID\", \"TimeOpen\", \"Status\") VALUES (999, 'TAX', 'G1', '2026-01-01 "
+         "10:00:00', 'O')");
+    exec("INSERT INTO " + table("Tasks") +
+         " (\"Type\", \"Genesis\", \"GUID\", \"TimeOpen\", \"Status\") VALUES (1, 'CAMA', 'G2', '2026-01-02 "
+         "10:00:00', 'O')");
+    exec("INSERT INTO " + table("Transactions") + " (\"TaskID\", \"TypeID\", \"PIN\", \"Role\") SELECT \"ID\", 999, "
+         "'0104001001000', 'XH' FROM " + table("Tasks") + " WHERE \"GUID\" = 'G1'");
+    taskIds = "SELECT [ID] FROM " + table("Tasks") + " WHERE [GUID] IN ('G1', 'G2')";
+    viewer->UpdateTaskTabGrid(1, false);
+    ASSERT_EQ(model().rowCount(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(model().index(0, TaskViewerModel::ColumnOfField(F::TaskType)).data().toString().isEmpty());
+    EXPECT_TRUE(model().index(0, TaskViewerModel::ColumnOfField(F::TransType)).data().toString().isEmpty());
+    EXPECT_EQ(model().Field(0, F::Status).toString(), "0");
+    EXPECT_FALSE(model().index(0, TaskViewerModel::ColumnOfField(F::Origin)).data(Qt::DecorationRole).isNull());
+    EXPECT_FALSE(model().index(0, TaskViewerModel::ColumnOfField(F::Role)).data(Qt::DecorationRole).isNull());
+}
+
+TEST_P(TaskViewerTest, OnTheFoldersPageOnlyTheCaptionIsUpdated)
+{
+    viewer->UpdateTaskTabGrid(0, false);
+    EXPECT_EQ(captions, 1);
+    EXPECT_EQ(model().rowCount(), 0) << "the grid is not read";
+    viewer->UpdateTaskTabGrid(0, true);
+    EXPECT_EQ(captions, 2);
+    EXPECT_EQ(model().rowCount(), 0);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+    // Passing the page being entered reads the grid.
+    viewer->UpdateTaskTabGrid(1, false);
+    EXPECT_GT(model().rowCount(), 0);
+}
+
+TEST_P(TaskViewerTest, AllTasksWithoutAFolderAreShownOnlyAfterAYes)
+{
+    showViewer();
+    {
+        const QSignalBlocker quiet(&filter);
+        filter.setCurrentIndex(4);
+    }
+    prompter.planYesNo(false);
+    viewer->UpdateTaskTabGrid(1, true);
+    ASSERT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo),
+              QStringList{"Selecting this option could take a long time to process depending on the genealogy "
+                          "history.\r\nDo you want to continue?"});
+    EXPECT_EQ(prompter.shown().first().caption, state.productTitle);
+    EXPECT_EQ(filter.currentIndex(), 0);
+    EXPECT_EQ(model().rowCount(), 0);
+
+    {
+        const QSignalBlocker quiet(&filter);
+        filter.setCurrentIndex(4);
+    }
+    prompter.clear();
+    prompter.planYesNo(true);
+    viewer->UpdateTaskTabGrid(1, true);
+    EXPECT_EQ(prompter.shown().size(), 1);
+    EXPECT_GT(model().rowCount(), 0);
+
+    // With a folder selected, or without the ask flag, nothing is asked.
+    prompter.clear();
+    folderPin = "0104001";
+    viewer->UpdateTaskTabGrid(1, true);
+    folderPin.clear();
+    viewer->UpdateTaskTabGrid(1, false);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_P(TaskViewerTest, TheCurrentTransactionStaysCurrentWhileItIsListed)
+{
+    showViewer();
+    taskIds = "SELECT [ID] FROM " + table("Tasks") + " WHERE [Status] <> 'C'";
+    viewer->UpdateTaskTabGrid(0, false);
+    const QList<QString> statuses = column(F::Status);
+    const int open = int(statuses.indexOf("0", 1));
+    ASSERT_GT(open, 0);
+    const QString transId = model().Field(open, F::TransID).toString();
+    grdTasks.setCurrentIndex(model().index(open, 0));
+
+    // Marked completed elsewhere: still listed, now closed.
+    exec("UPDATE " + table("Transactions") + " SET \"TimeClose\" = '2026-01-05 10:00:00' WHERE \"ID\" = " + transId);
+    viewer->UpdateTaskTabGrid(0, false);
+    EXPECT_EQ(currentTransId(), transId);
+    EXPECT_EQ(model().Field(model().RowOfTransId(transId), F::Status).toString(), "1");
+
+    // Its task no longer chosen: the first row becomes current.
+    const QString taskId = model().Field(model().RowOfTransId(transId), F::TaskID).toString();
+    taskIds += " AND [ID] <> " + taskId;
+    viewer->UpdateTaskTabGrid(0, false);
+    EXPECT_EQ(model().RowOfTransId(transId), -1);
+    EXPECT_EQ(grdTasks.currentIndex().row(), 0);
+
+    // Nothing chosen: no rows.
+    taskIds = "SELECT [ID] FROM " + table("Tasks") + " WHERE [Status] = 'X'";
+    viewer->UpdateTaskTabGrid(0, false);
+    EXPECT_EQ(model().rowCount(), 0);
+    EXPECT_FALSE(grdTasks.currentIndex().isValid());
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+TEST_P(TaskViewerTest, AFailedQueryIsReportedAndLeavesTheGridAsItWas)
+{
+    showViewer();
+    viewer->UpdateTaskTabGrid(0, false);
+    const int rows = model().rowCount();
+    ASSERT_GT(rows, 0);
+    taskIds = "SELECT [ID] FROM [NoSuchTable]";
+    viewer->UpdateTaskTabGrid(0, false);
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("An error occurred in the Sub, frmStart.UpdateTaskTabGrid, of ")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("Last Query: SELECT ")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("NoSuchTable"));
+    EXPECT_EQ(model().rowCount(), rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, TaskViewerTest,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         [](const auto &info) { return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL"; });
