@@ -42,12 +42,13 @@ bool CtDataChecks::IsTaskDataValid(const GridArray &rows)
                 if (!hasNoValue(m_grid.Text(rows, r, c)) || !field->Editable())
                     continue;
                 modMessaging::ShowInfo(
-                    m_state, field->Required()
-                                 ? "The field, " + field->Caption() +
-                                       ", requires a value before the task can be created."
-                                 : "The field, " + field->Caption() +
-                                       ", does not allow <Null> values, so a value is required before the task "
-                                       "can be created.");
+                    m_state,
+                    field->Required()
+                        ? "The field, " + field->Caption() +
+                              ", requires a value before the task can be created."
+                        : "The field, " + field->Caption() +
+                              ", does not allow <Null> values, so a value is required before the task "
+                              "can be created.");
                 return false;
             }
         }

@@ -76,7 +76,8 @@ void CtGrid::fillParcelRow(GridArray &rows, int row, const QSqlRecord &parcel) c
         QVariant cell;
         if (column.dataField == CtGridLayout::Role) {
             cell = parcelType == 1 && m_state.stateCode != "NM" ? QStringLiteral("XH") : QStringLiteral("P");
-        } else if (column.dataField == CtGridLayout::Transaction || column.dataField == CtGridLayout::FeatureOID) {
+        } else if (column.dataField == CtGridLayout::Transaction ||
+                   column.dataField == CtGridLayout::FeatureOID) {
             cell = QString();
         } else if (column.dataField == CtGridLayout::Dirty) {
             cell = false;
@@ -85,8 +86,9 @@ void CtGrid::fillParcelRow(GridArray &rows, int row, const QSqlRecord &parcel) c
         } else {
             const int field = parcel.indexOf(column.dataField);
             if (field < 0)
-                throw ProgramError(3265, "Item cannot be found in the collection corresponding to the requested "
-                                         "name or ordinal.");
+                throw ProgramError(3265,
+                                   "Item cannot be found in the collection corresponding to the requested "
+                                   "name or ordinal.");
             const QVariant value = parcel.value(field);
             if (value.isNull())
                 cell = column.numberFormat == "Edit Mask" ? QString() : NullText;
@@ -191,8 +193,8 @@ int CtGrid::ctAddChildHeader(GridArray &rows, const clsTaskType *&taskType)
             return -1;
         const long mode = m_page.taskMode ? m_page.taskMode() : -1;
         const long storedType = m_page.storedTaskTypeId ? m_page.storedTaskTypeId() : -1;
-        if ((mode == 0 && taskType->ID == m_state.addTaskTypeID)
-            || ((mode == 2 || mode == 3) && storedType == m_state.addTaskTypeID))
+        if ((mode == 0 && taskType->ID == m_state.addTaskTypeID) ||
+            ((mode == 2 || mode == 3) && storedType == m_state.addTaskTypeID))
             return -1;
         header = HeaderRow(rows, m_state.ctGridCols.Role);
         if (header >= 0)
@@ -230,8 +232,8 @@ void CtGrid::applyParentRule(const clsTaskType &taskType, GridArray &rows, int r
     }
     const long t = ParentTransaction(p, rows, row);
     rows.SetValue(row, transaction, qlonglong(t));
-    const bool ends = t == m_state.deleteTransTypeID || t == m_state.retireTransTypeID
-                   || t == m_state.unretireTransTypeID;
+    const bool ends =
+        t == m_state.deleteTransTypeID || t == m_state.retireTransTypeID || t == m_state.unretireTransTypeID;
     setRole(rows, row, ends ? "P" : "PS");
 }
 
@@ -284,8 +286,9 @@ void CtGrid::updateByTaskType(const clsTaskType &taskType)
         m_page.setStartFrom(m_page.selectedTreePin());
         return;
     }
-    if (id == m_state.addCondoTaskTypeID || id == m_state.addCondoUnitsTaskTypeID || id == m_state.deleteTaskTypeID
-        || id == m_state.retireTaskTypeID || id == m_state.unretireTaskTypeID) {
+    if (id == m_state.addCondoTaskTypeID || id == m_state.addCondoUnitsTaskTypeID ||
+        id == m_state.deleteTaskTypeID || id == m_state.retireTaskTypeID ||
+        id == m_state.unretireTaskTypeID) {
         removeRoles({"C", "CX", "CXH", "ROLE"}, true);
     } else {
         removeRoles({"CXH"}, false);
@@ -340,8 +343,8 @@ void CtGrid::ctUpdateSurvivingParent(const clsTaskType &taskType, GridArray &row
             for (int j = i + 1; j <= rows.UpperBound() && twin < 0 && !parcelId.isEmpty(); ++j)
                 if (Text(rows, j, cols.ParcelID) == parcelId)
                     twin = j;
-            if (t == m_state.retireTransTypeID || t == m_state.deleteTransTypeID
-                || t == m_state.unretireTransTypeID) {
+            if (t == m_state.retireTransTypeID || t == m_state.deleteTransTypeID ||
+                t == m_state.unretireTransTypeID) {
                 setRole(rows, i, "P");
                 if (twin >= 0)
                     rows.DeleteRows(twin, 1);

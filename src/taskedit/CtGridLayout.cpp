@@ -26,8 +26,8 @@ constexpr long LayoutError = 6167;
 
 bool isOwnColumn(const QString &key)
 {
-    return key == CtGridLayout::Role || key == CtGridLayout::Dirty || key == CtGridLayout::Transaction
-        || key == CtGridLayout::FeatureOID;
+    return key == CtGridLayout::Role || key == CtGridLayout::Dirty || key == CtGridLayout::Transaction ||
+           key == CtGridLayout::FeatureOID;
 }
 
 CtGridColumn ownColumn(const char *key, const char *caption, int width, bool visible)
@@ -58,7 +58,8 @@ CtGridColumns CtGridLayout::BuildCreateTaskGrid(ProgramState &state, const Field
                 columns = FromLayout(file.Layout(i));
             } catch (const std::exception &e) {
                 modMessaging::ShowError(state,
-                                        ErrorText::Standard(state, LayoutError, QString::fromStdString(e.what()),
+                                        ErrorText::Standard(state, LayoutError,
+                                                            QString::fromStdString(e.what()),
                                                             ErrorText::Kind::Sub, procedure),
                                         false);
             }
@@ -81,15 +82,16 @@ CtGridColumns CtGridLayout::BuildCreateTaskGrid(ProgramState &state, const Field
     return columns;
 }
 
-void CtGridLayout::LoadDefaultCTGrid(ProgramState &state, const FieldDefinitions *fields, CtGridColumns &columns)
+void CtGridLayout::LoadDefaultCTGrid(ProgramState &state, const FieldDefinitions *fields,
+                                     CtGridColumns &columns)
 {
     try {
         columns.clear();
         CtGridColumn role = ownColumn(Role, "ROLE", 600, true);
         role.centred = true;
         role.position = 0;
-        role.valueItems = {{"P", "PARENTS"},     {"C", "CHILDREN"}, {"PS", "PARENTCHILD"}, {"CX", "PARENTCHILD"},
-                           {"XH", "CONDO"},      {"CXH", "CONDO"},  {"XP", "PIVOT"}};
+        role.valueItems = {{"P", "PARENTS"}, {"C", "CHILDREN"}, {"PS", "PARENTCHILD"}, {"CX", "PARENTCHILD"},
+                           {"XH", "CONDO"},  {"CXH", "CONDO"},  {"XP", "PIVOT"}};
         columns << role;
         CtGridColumn dirty = ownColumn(Dirty, "DIRTY", 1000, false);
         dirty.checkBox = true;
@@ -270,8 +272,11 @@ QJsonObject CtGridLayout::ColumnProperties(const CtGridColumn &column)
     QJsonArray items;
     for (const CtValueItem &item : column.valueItems)
         items.append(QJsonObject{{"value", item.value}, {"picture", item.picture}});
-    return QJsonObject{{"dataField", column.dataField}, {"locked", column.locked},
-                       {"centred", column.centred},     {"checkBox", column.checkBox},
-                       {"dropDown", column.dropDown},   {"numberFormat", column.numberFormat},
+    return QJsonObject{{"dataField", column.dataField},
+                       {"locked", column.locked},
+                       {"centred", column.centred},
+                       {"checkBox", column.checkBox},
+                       {"dropDown", column.dropDown},
+                       {"numberFormat", column.numberFormat},
                        {"valueItems", items}};
 }

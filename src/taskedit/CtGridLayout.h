@@ -30,10 +30,12 @@ public:
 
     // Removes every column and builds the default layout. Reports its own
     // errors, keeping the columns made before one.
-    static void LoadDefaultCTGrid(ProgramState &state, const FieldDefinitions *fields, CtGridColumns &columns);
+    static void LoadDefaultCTGrid(ProgramState &state, const FieldDefinitions *fields,
+                                  CtGridColumns &columns);
     // Removes the columns of fields that are not defined or hidden and tells
     // whether exactly the grid's three own columns (four under "NM") are there.
-    static bool VerifyGridColumnLayout(ProgramState &state, const FieldDefinitions *fields, CtGridColumns &columns);
+    static bool VerifyGridColumnLayout(ProgramState &state, const FieldDefinitions *fields,
+                                       CtGridColumns &columns);
     // The transaction column's pictures: one per "TransTypes" row whose
     // Image is a number. Reports its own errors; the items read before one stay.
     static void GetTransactionTypes(ProgramState &state, CtGridColumn &column);

@@ -5,7 +5,8 @@
 #include <QPainter>
 #include <QPixmap>
 
-void CtPictureDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void CtPictureDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
     const QPixmap picture = index.data(CtGridModel::PictureRole).value<QPixmap>();

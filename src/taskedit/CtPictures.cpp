@@ -122,15 +122,27 @@ const QHash<QString, Painter> &painters()
             p.setBrush(Yellow);
             p.drawEllipse(5, 5, 6, 6);
         };
-        t["1"] = [](QPainter &p) { table(p); plus(p, Green); };
-        t["2"] = [](QPainter &p) { table(p); cross(p, Red); };
+        t["1"] = [](QPainter &p) {
+            table(p);
+            plus(p, Green);
+        };
+        t["2"] = [](QPainter &p) {
+            table(p);
+            cross(p, Red);
+        };
         t["3"] = [](QPainter &p) {
             table(p);
             p.setPen(QPen(QColor(200, 140, 20), 2.5));
             p.drawLine(9, 15, 15, 9);
         };
-        t["4"] = [](QPainter &p) { table(p); arrow(p, 12, false, Red); };
-        t["5"] = [](QPainter &p) { table(p); arrow(p, 12, true, Green); };
+        t["4"] = [](QPainter &p) {
+            table(p);
+            arrow(p, 12, false, Red);
+        };
+        t["5"] = [](QPainter &p) {
+            table(p);
+            arrow(p, 12, true, Green);
+        };
         t["6"] = [](QPainter &p) {
             form(p);
             p.setPen(QPen(QColor(80, 80, 80), 1.5));
@@ -138,8 +150,14 @@ const QHash<QString, Painter> &painters()
             p.drawEllipse(3, 6, 6, 4);
             p.drawEllipse(7, 6, 6, 4);
         };
-        t["101"] = [](QPainter &p) { table(p); check(p, Blue); };
-        t["102"] = [](QPainter &p) { table(p); star(p); };
+        t["101"] = [](QPainter &p) {
+            table(p);
+            check(p, Blue);
+        };
+        t["102"] = [](QPainter &p) {
+            table(p);
+            star(p);
+        };
         t["103"] = [](QPainter &p) {
             table(p);
             arrow(p, 10, true, Green);
@@ -172,8 +190,14 @@ const QHash<QString, Painter> &painters()
             p.drawRect(3, 4, 9, 2);
             p.drawRect(3, 9, 9, 2);
         };
-        t["108"] = [](QPainter &p) { window(p); check(p, Green); };
-        t["109"] = [](QPainter &p) { window(p); star(p); };
+        t["108"] = [](QPainter &p) {
+            window(p);
+            check(p, Green);
+        };
+        t["109"] = [](QPainter &p) {
+            window(p);
+            star(p);
+        };
         t["110"] = [](QPainter &p) {
             p.translate(2, 2);
             table(p);

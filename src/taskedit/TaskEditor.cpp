@@ -141,12 +141,10 @@ void TaskEditor::BuildCreateTaskTab()
                                                       {"UNRETIRE", &s.unretireTaskTypeID},
                                                       {"ADD CONDO", &s.addCondoTaskTypeID},
                                                       {"ADD CONDO UNITS", &s.addCondoUnitsTaskTypeID}};
-        const QList<QPair<QString, long *>> transTypes{{"ADD", &s.addTransTypeID},
-                                                       {"DELETE", &s.deleteTransTypeID},
-                                                       {"RETIRE", &s.retireTransTypeID},
-                                                       {"UNRETIRE", &s.unretireTransTypeID},
-                                                       {"LINK", &s.linkTransTypeID},
-                                                       {"MODIFY", &s.modifyTransTypeID}};
+        const QList<QPair<QString, long *>> transTypes{
+            {"ADD", &s.addTransTypeID},       {"DELETE", &s.deleteTransTypeID},
+            {"RETIRE", &s.retireTransTypeID}, {"UNRETIRE", &s.unretireTransTypeID},
+            {"LINK", &s.linkTransTypeID},     {"MODIFY", &s.modifyTransTypeID}};
         // Ids of a project opened before do not stay behind.
         for (const auto &list : {taskTypes, transTypes})
             for (const auto &[name, id] : list)

@@ -90,7 +90,8 @@ void TaskEditorPage::showList(QComboBox *combo, const QList<TaskTypes::Entry> &e
     const QSignalBlocker quiet(combo);
     bool same = combo->count() == entries.size();
     for (int i = 0; same && i < entries.size(); ++i)
-        same = combo->itemText(i) == entries[i].text && combo->itemData(i).toLongLong() == entries[i].itemData;
+        same =
+            combo->itemText(i) == entries[i].text && combo->itemData(i).toLongLong() == entries[i].itemData;
     if (!same) {
         combo->clear();
         for (const TaskTypes::Entry &e : entries)
@@ -104,7 +105,8 @@ void TaskEditorPage::show()
     m_showing = true;
     const TaskEditor &e = *m_editor;
     showList(m_controls.cboCtTaskTypes, e.Types().Entries(), e.Types().SelectedIndex());
-    showList(m_controls.cboAttachmentTypes, e.AttachmentTypes(), m_controls.cboAttachmentTypes->currentIndex());
+    showList(m_controls.cboAttachmentTypes, e.AttachmentTypes(),
+             m_controls.cboAttachmentTypes->currentIndex());
 
     QComboBox *modes = m_controls.cboCtTaskMode;
     if (modes->count() != e.TaskModes().size()) {

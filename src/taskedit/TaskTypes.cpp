@@ -17,8 +17,9 @@ QVariant field(const QSqlQuery &row, const QString &name)
 {
     const int index = row.record().indexOf(name);
     if (index < 0)
-        throw ProgramError(3265, "Item cannot be found in the collection corresponding to the requested name or "
-                                 "ordinal.");
+        throw ProgramError(3265,
+                           "Item cannot be found in the collection corresponding to the requested name or "
+                           "ordinal.");
     return row.value(index);
 }
 
@@ -38,7 +39,9 @@ bool TaskTypes::GetTaskTypes(ProgramState &state)
         m_selected = -1;
         const SqlDialect &dialect = *state.sqlDialect;
         auto text = [&](const QString &name) { return dialect.VariantToText(field(rows, name)); };
-        auto number = [&](const QString &name) { return NumberText::RoundToLong(NumberText::Val(text(name))); };
+        auto number = [&](const QString &name) {
+            return NumberText::RoundToLong(NumberText::Val(text(name)));
+        };
         while (rows.next()) {
             auto type = std::make_shared<clsTaskType>();
             type->ID = number(state.colTaskTypesID);
@@ -110,7 +113,7 @@ const clsTaskType *TaskTypes::InitialTaskType(int parents) const
 {
     for (const auto &item : m_items) {
         const clsTaskType &t = *item;
-        if (parents == 0 ? t.ParentsMin == 0 && t.ParentsMax == 0
+        if (parents == 0   ? t.ParentsMin == 0 && t.ParentsMax == 0
             : parents == 1 ? t.ParentsMin == 1 && t.ParentsMax == 1 && t.DefaultType == 1
                            : t.ParentsMin > 1 && t.DefaultType == 1)
             return &t;

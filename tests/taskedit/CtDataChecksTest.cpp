@@ -82,7 +82,8 @@ TEST_P(CtDataChecks, TheFirstMissingValueOfANewChildIsNamed)
         {{{"PIN", Pin}, {"LEGAL", "<Null>"}},
          "The field, Legal Description, requires a value before the task can be created."},
         {{{"PIN", ""}, {"LEGAL", "LOT 9"}},
-         "The field, Parcel Number, does not allow <Null> values, so a value is required before the task can be "
+         "The field, Parcel Number, does not allow <Null> values, so a value is required before the task can "
+         "be "
          "created."},
         {{{"ID", "<Null>"}, {"PIN", Pin}}, ""}, // "<Null>" is an id: not a new child
     };
@@ -130,7 +131,9 @@ TEST_P(CtDataChecks, AParcelNumberInUseIsFoundWhateverItHolds)
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, CtDataChecks, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Backends, CtDataChecks,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
                          [](const auto &info) {
-                             return std::string(info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL");
+                             return std::string(info.param == SampleBackend::SQLite ? "SQLite"
+                                                                                    : "PostgreSQL");
                          });

@@ -65,8 +65,8 @@ protected:
 
     bool isDefault(const CtGridColumns &columns)
     {
-        return keys(columns).mid(0, 3) == QStringList{"CTROLE", "CTDIRTY", "CTTRANSACTION"}
-            && shown(columns) == QStringList{"CTROLE:600", "CTTRANSACTION:1000", "PIN:2500", "TOTACRES:1200"};
+        return keys(columns).mid(0, 3) == QStringList{"CTROLE", "CTDIRTY", "CTTRANSACTION"} &&
+               shown(columns) == QStringList{"CTROLE:600", "CTTRANSACTION:1000", "PIN:2500", "TOTACRES:1200"};
     }
 };
 
@@ -76,7 +76,8 @@ TEST_F(CtLayout, WithoutASavedLayoutTheDefaultOneIsBuiltWithItsPicturesAndIndexe
 {
     const CtGridColumns columns = build();
     ASSERT_TRUE(isDefault(columns)) << keys(columns).join(",").toStdString();
-    EXPECT_EQ(columns.size(), 3 + state.parcelFields->Count()) << "every field gets a column, hidden ones too";
+    EXPECT_EQ(columns.size(), 3 + state.parcelFields->Count())
+        << "every field gets a column, hidden ones too";
     EXPECT_EQ(columns[0].caption, "ROLE");
     EXPECT_EQ(columns[0].PictureOf("CX"), "PARENTCHILD");
     EXPECT_EQ(columns[0].PictureOf("XH"), "CONDO");
@@ -107,8 +108,8 @@ TEST_F(CtLayout, TheProjectsSavedLayoutIsCleanedAndCompleted)
 {
     saveLayout("CTParcels", {column("PIN")});
     saveLayout("sample COUNTY", {column("CTTRANSACTION", "TRANSACTION", 1500), column("CTROLE", "ROLE", 700),
-                                 column("GONE"), column("PIN", "PIN #", 3000), column("CTDIRTY", "DIRTY", 0, false),
-                                 column("PARENTID", "Parent", 900)});
+                                 column("GONE"), column("PIN", "PIN #", 3000),
+                                 column("CTDIRTY", "DIRTY", 0, false), column("PARENTID", "Parent", 900)});
     const CtGridColumns columns = build();
     ASSERT_EQ(keys(columns).mid(0, 4), (QStringList{"CTTRANSACTION", "CTROLE", "PIN", "CTDIRTY"}))
         << "the missing and the hidden field lose their columns";
@@ -134,7 +135,8 @@ TEST_F(CtLayout, ALayoutWithoutTheGridsOwnColumnsGivesTheDefault)
     }
     state.stateCode = "NM";
     saveLayout("Sample County", withFeature);
-    EXPECT_EQ(keys(build()).mid(0, 5), (QStringList{"CTROLE", "CTDIRTY", "CTTRANSACTION", "CTFEATUREOID", "PIN"}));
+    EXPECT_EQ(keys(build()).mid(0, 5),
+              (QStringList{"CTROLE", "CTDIRTY", "CTTRANSACTION", "CTFEATUREOID", "PIN"}));
     EXPECT_TRUE(prompter.texts().isEmpty());
 }
 
@@ -146,7 +148,8 @@ TEST_F(CtLayout, AnUnreadableOrForeignLayoutFileGivesTheDefaultAndAMessage)
     };
     const Case cases[] = {
         {"not a layout file", "grids"},
-        {"a layout of another grid", R"({"layouts":[{"name":"Sample County","layout":{"columns":[{"name":"PIN"}]}}]})"},
+        {"a layout of another grid",
+         R"({"layouts":[{"name":"Sample County","layout":{"columns":[{"name":"PIN"}]}}]})"},
         {"no column list", R"({"layouts":[{"name":"Sample County","layout":{"columns":7}}]})"},
     };
     QDir().mkpath(QFileInfo(layoutFile()).absolutePath());
@@ -188,7 +191,8 @@ TEST_F(CtLayout, ALayoutThePageSavesComesBackAtTheNextStart)
     // The user widens the PIN column and moves it first.
     header->resizeSection(state.ctGridCols.Pin, Twips::ToPixelsX(4000));
     header->moveSection(header->visualIndex(state.ctGridCols.Pin), 0);
-    GridLayoutFile::StoreProjectLayout(layoutFile(), "Sample County", true, GridLayout::Capture(c.grdCtParcels));
+    GridLayoutFile::StoreProjectLayout(layoutFile(), "Sample County", true,
+                                       GridLayout::Capture(c.grdCtParcels));
 
     const CtGridColumns columns = build();
     ASSERT_EQ(columns.size(), 3 + state.parcelFields->Count());

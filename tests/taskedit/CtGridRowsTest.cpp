@@ -241,7 +241,8 @@ TEST_F(CtRows, RowsAreCountedByRoleAndTheHeaderRowIsMadeOnce)
         long count;
     } cases[] = {{1, true, 2}, {1, false, 1}, {2, false, 2}, {2, true, 2}, {4, false, 1}, {3, true, 0}};
     for (const Case &c : cases)
-        EXPECT_EQ(grid.NumOfRelatives(rows(), c.relType, c.condoHeaders), c.count) << c.relType << c.condoHeaders;
+        EXPECT_EQ(grid.NumOfRelatives(rows(), c.relType, c.condoHeaders), c.count)
+            << c.relType << c.condoHeaders;
 
     const clsTaskType *split = type("SPLIT");
     const int header = grid.ctAddChildHeader(rows(), split);

@@ -42,8 +42,9 @@ TEST_P(PageSetUp, TheEnabledTaskTypesAreListedByNameWithoutTheCustomSystemType)
         names << type->Name;
     for (const TaskTypes::Entry &entry : editor->Types().Entries())
         aliases << entry.text;
-    EXPECT_EQ(names, (QStringList{"ADD", "ADD CONDO", "ADD CONDO UNITS", "BOUNDARY ADJUSTMENT", "CHANGE STATUS",
-                                  "COMBINE", "DELETE", "LOT LINE ADJUSTMENT", "RETIRE", "SPLIT", "UNRETIRE"}));
+    EXPECT_EQ(names,
+              (QStringList{"ADD", "ADD CONDO", "ADD CONDO UNITS", "BOUNDARY ADJUSTMENT", "CHANGE STATUS",
+                           "COMBINE", "DELETE", "LOT LINE ADJUSTMENT", "RETIRE", "SPLIT", "UNRETIRE"}));
     EXPECT_EQ(aliases.first(), "Add Parcels");
     EXPECT_EQ(editor->Types().SelectedIndex(), -1);
     const clsTaskType *change = editor->Types().ItemByName("CHANGE STATUS");
@@ -55,8 +56,9 @@ TEST_P(PageSetUp, TheEnabledTaskTypesAreListedByNameWithoutTheCustomSystemType)
     exec("UPDATE " + table("TaskTypes") + " SET \"Disabled\" = 1 WHERE \"Name\" <> 'Custom'");
     prompter.clear();
     EXPECT_FALSE(editor->GetTaskTypes());
-    EXPECT_EQ(prompter.texts(), QStringList{"Unable to start Marrowby Administrator, because the database does "
-                                            "not contain any task types."});
+    EXPECT_EQ(prompter.texts(),
+              QStringList{"Unable to start Marrowby Administrator, because the database does "
+                          "not contain any task types."});
 }
 
 TEST_P(PageSetUp, SystemIdsAreReadByTheirUpperCasedNames)
@@ -68,7 +70,8 @@ TEST_P(PageSetUp, SystemIdsAreReadByTheirUpperCasedNames)
     staleIds();
     startPage();
     EXPECT_EQ(state.addTaskTypeID, idOfName("TaskTypes", "add")) << "the later row of the same name";
-    EXPECT_EQ(state.addCondoTaskTypeID, idOfName("TaskTypes", "ADD CONDO")) << "a trailing blank matches nothing";
+    EXPECT_EQ(state.addCondoTaskTypeID, idOfName("TaskTypes", "ADD CONDO"))
+        << "a trailing blank matches nothing";
     EXPECT_EQ(state.addCondoUnitsTaskTypeID, idOfName("TaskTypes", "ADD CONDO UNITS"));
     EXPECT_EQ(state.deleteTaskTypeID, idOfName("TaskTypes", "DELETE"));
     EXPECT_EQ(state.retireTaskTypeID, idOfName("TaskTypes", "RETIRE")) << "disabled types count";
@@ -86,7 +89,8 @@ TEST_P(PageSetUp, SystemIdsAreReadByTheirUpperCasedNames)
 TEST_P(PageSetUp, ThePageGetsItsModesListsDropDownAndAnEmptyRowArray)
 {
     startPage();
-    EXPECT_EQ(editor->TaskModes(), (QStringList{"Add New Task", "Add Existing Task", "Edit Task", "Delete Task"}));
+    EXPECT_EQ(editor->TaskModes(),
+              (QStringList{"Add New Task", "Add Existing Task", "Edit Task", "Delete Task"}));
     EXPECT_EQ(editor->TaskMode(), -1) << "no mode chosen";
     QStringList columns;
     for (const TaskEditor::SelectTaskColumn &c : editor->SelectTaskColumns())
@@ -107,7 +111,8 @@ TEST_P(PageSetUp, ThePageGetsItsModesListsDropDownAndAnEmptyRowArray)
     QStringList types;
     for (const TaskTypes::Entry &e : editor->AttachmentTypes())
         types << e.text;
-    EXPECT_EQ(types, (QStringList{"Deed", "Plat", "Survey", "Court Order", "Photograph"})) << "the database's order";
+    EXPECT_EQ(types, (QStringList{"Deed", "Plat", "Survey", "Court Order", "Photograph"}))
+        << "the database's order";
     EXPECT_EQ(editor->AttachmentTypes().first().itemData, idOfName("AttachmentTypes", "Deed"));
 }
 
@@ -145,7 +150,9 @@ TEST_P(PageSetUp, TheAddNewMenuOffersTwoOrMoreIncrementRegions)
     EXPECT_TRUE(errors[0].contains("frmStart.BuildCreateTaskTab")) << errors[0].toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, PageSetUp, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Backends, PageSetUp,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
                          [](const auto &info) {
-                             return std::string(info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL");
+                             return std::string(info.param == SampleBackend::SQLite ? "SQLite"
+                                                                                    : "PostgreSQL");
                          });
