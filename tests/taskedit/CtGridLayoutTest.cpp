@@ -217,3 +217,20 @@ TEST_F(CtLayout, ATransactionPictureTheProgramLacksStopsTheList)
     EXPECT_TRUE(errors[0].contains("frmStart.GetTransactionTypes")) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains("Last Query: SELECT * FROM ")) << errors[0].toStdString();
 }
+
+TEST_F(CtLayout, ColumnIndexesFollowTheDataKeysExactly)
+{
+    CtGridColumns columns;
+    for (const char *key : {"CTROLE", "pin", "CTTRANSACTION", "CTROLE", "STATUS"}) {
+        CtGridColumn c;
+        c.dataField = key;
+        columns << c;
+    }
+    state.colActive = "STATUS"; // two configured names alike: the first field tested takes it
+    const CtGridCols cols = CtGridLayout::ColumnIndexes(state, columns);
+    EXPECT_EQ(cols.Role, 3) << "the later column of a key";
+    EXPECT_EQ(cols.Pin, -1) << "letter case counts";
+    EXPECT_EQ(cols.Transaction, 2);
+    EXPECT_EQ(cols.Active, 4);
+    EXPECT_EQ(cols.Status, -1);
+}

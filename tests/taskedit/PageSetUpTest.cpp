@@ -61,6 +61,31 @@ TEST_P(PageSetUp, TheEnabledTaskTypesAreListedByNameWithoutTheCustomSystemType)
                           "not contain any task types."});
 }
 
+TEST_P(PageSetUp, ALaterTypeOfTheSameNameTakesItsPlaceWhileBothEntriesStay)
+{
+    const QString insert =
+        "INSERT INTO %1 (\"Name\", \"Alias\", \"Disabled\", \"System\") VALUES ('%2', '%3', 0, %4)";
+    exec(insert.arg(table("TaskTypes"), "SPLIT", "Split Again", "0"));
+    exec(insert.arg(table("TaskTypes"), "CUSTOM", "Custom Upper", "1"));
+    exec("UPDATE " + table("TaskTypes") + " SET \"System\" = 0 WHERE \"Name\" = 'Custom'");
+    ASSERT_TRUE(editor->GetTaskTypes());
+    const TaskTypes &types = editor->Types();
+    EXPECT_EQ(types.ItemByName("SPLIT")->Alias, "Split Again");
+    EXPECT_GE(types.IndexOfText("Split"), 0);
+    EXPECT_GE(types.IndexOfText("Split Again"), 0);
+    EXPECT_NE(types.ItemByName("CUSTOM"), nullptr) << "only \"Custom\" itself is kept out";
+    EXPECT_NE(types.ItemByName("Custom"), nullptr) << "when it is no system type";
+
+    long typeId = -1;
+    editor->Types().Select(types.IndexOfText("Split"));
+    EXPECT_EQ(editor->GetSelectedTaskTypeObject(typeId), nullptr) << "the earlier row is gone";
+    EXPECT_EQ(typeId, idOfName("TaskTypes", "SPLIT")) << "the entry's id all the same";
+    editor->Types().Select(-1);
+    typeId = -1;
+    EXPECT_EQ(editor->GetSelectedTaskTypeObject(typeId), nullptr);
+    EXPECT_EQ(typeId, -1) << "no entry chosen: the id is left alone";
+}
+
 TEST_P(PageSetUp, SystemIdsAreReadByTheirUpperCasedNames)
 {
     exec(insertTaskType.arg(table("TaskTypes"), "add", "1"));
