@@ -4,6 +4,8 @@
 #include "app/MainPages.h"
 #include "app/MainStatusBar.h"
 #include "app/frmStart.h"
+#include "maplink/LinkCommand.h"
+#include "maplink/SnakeLink.h"
 #include "taskstore/TaskCompletion.h"
 
 #include <QAction>
@@ -55,4 +57,42 @@ void MapLinkMainWindow::RefreshGrids()
 void MapLinkMainWindow::ParcelsSelectedFromMap(const QString &list, bool isPinList)
 {
     m_window.Services().parcels->ParcelsSelectedFromMap(list, isPinList);
+}
+
+void MapLinkMainWindow::SetProgressText(const QString &text)
+{
+    m_window.sbrMain().SetPanelText(3, text);
+}
+
+ParcelRows MapLinkMainWindow::ParcelGridRows()
+{
+    return m_window.Services().parcels->GridRows();
+}
+
+int MapLinkMainWindow::SelectCondoCommonParcel(const ParcelRows &rows, long &parentId, QString &parentPin)
+{
+    return m_window.Services().taskEditing->SelectCondoCommonParcel(&m_window, rows, parentId, parentPin);
+}
+
+void MapLinkMainWindow::LinkParcelRecordRemove(const QString &ids)
+{
+    if (m_command)
+        m_command->LinkParcelRecordRemove(ids);
+}
+
+void MapLinkMainWindow::LinkParcelRecord(bool start)
+{
+    if (m_command)
+        m_command->LinkParcelRecord(start);
+}
+
+bool MapLinkMainWindow::SnakeLinkStarted() const
+{
+    return m_snake && m_snake->Started();
+}
+
+void MapLinkMainWindow::LinkParcelRecordsBySnake(bool start, const QString &linkedIds)
+{
+    if (m_snake)
+        m_snake->LinkParcelRecordsBySnake(start, linkedIds);
 }

@@ -11,6 +11,8 @@
 #include "base/services/MapLinkWindow.h"
 
 class frmStart;
+class LinkCommand;
+class SnakeLink;
 struct ProgramState;
 
 class MapLinkMainWindow : public MapLinkWindow {
@@ -25,8 +27,20 @@ public:
     void UpdateTaskTabGrid(int tabIndex, bool askBeforeShowingAll) override;
     void RefreshGrids() override;
     void ParcelsSelectedFromMap(const QString &list, bool isPinList) override;
+    void SetProgressText(const QString &text) override;
+    ParcelRows ParcelGridRows() override;
+    int SelectCondoCommonParcel(const ParcelRows &rows, long &parentId, QString &parentPin) override;
+    void LinkParcelRecordRemove(const QString &ids) override;
+    void LinkParcelRecord(bool start) override;
+    bool SnakeLinkStarted() const override;
+    void LinkParcelRecordsBySnake(bool start, const QString &linkedIds) override;
+
+    // The link queue and the snake link the replies move on.
+    void SetLinking(LinkCommand *command, SnakeLink *snake) { m_command = command, m_snake = snake; }
 
 private:
     ProgramState &m_state;
     frmStart &m_window;
+    LinkCommand *m_command = nullptr;
+    SnakeLink *m_snake = nullptr;
 };

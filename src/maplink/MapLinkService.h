@@ -4,8 +4,10 @@
 // window's status bar, tools and grid caption, and the replies' calls into
 // the parcel tree and grid and the task viewer.
 
+#include "maplink/LinkCommand.h"
 #include "maplink/MapLink.h"
 #include "maplink/MapLinkMainWindow.h"
+#include "maplink/SnakeLink.h"
 #include "base/services/MapLinkServices.h"
 
 class frmStart;
@@ -22,8 +24,12 @@ public:
     {
         return m_link.SendToMRLWait(message, timeoutSeconds, notEditableMessage);
     }
+    void LinkParcelRecord() override { m_command.LinkParcelRecord(true); }
+    void LinkParcelRecordsBySnake() override { m_snake.LinkParcelRecordsBySnake(true, QString()); }
 
 private:
     MapLinkMainWindow m_window;
     MapLink m_link;
+    LinkCommand m_command;
+    SnakeLink m_snake;
 };

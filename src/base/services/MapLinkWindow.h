@@ -7,6 +7,8 @@
 // overrides what it has; until a subsystem is built, its body is the
 // stand-in.
 
+#include "base/ParcelRows.h"
+
 #include <QString>
 
 class clsTaskType;
@@ -23,6 +25,8 @@ public:
     virtual void SetGridCaption(const QString &caption) {}
     // Status-bar panel 4: the map link's operation texts.
     virtual void SetOperationText(const QString &text) {}
+    // Status-bar panel 3: the progress text of a running command.
+    virtual void SetProgressText(const QString &text) {}
 
     // Task status: closes every open task without open transactions.
     virtual bool CheckForCompletedTasks() { return false; }
@@ -36,6 +40,12 @@ public:
     // drawn on the map that join its grid.
     virtual const clsTaskType *GetSelectedTaskTypeObject(long &typeId) { return nullptr; }
     virtual void ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels) {}
+    // Parcel grid: a read-only copy of its rows with its selection.
+    virtual ParcelRows ParcelGridRows() { return {}; }
+    // Condominium dialog: lets the user choose one of the common areas among
+    // the rows; 1 after OK (parentId and parentPin set), 2 after Cancel, 0
+    // when there is none to choose.
+    virtual int SelectCondoCommonParcel(const ParcelRows &rows, long &parentId, QString &parentPin) { return 0; }
     // Link queue: drops the entry the listener reported and sends the next.
     virtual void LinkParcelRecordRemove(const QString &ids) {}
     virtual void LinkParcelRecord(bool start) {}

@@ -1,0 +1,86 @@
+#include "taskedit/frmCondo.h"
+
+#include "platform/SqlDialect.h"
+#include "base/NumberText.h"
+#include "base/ParcelRows.h"
+#include "base/ProgramState.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmCondo::frmCondo(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmCondo"));
+    setWindowTitle(QStringLiteral("Parent Condo Common Parcel"));
+    setModal(true);
+    auto *frame = new QGroupBox(QStringLiteral("Select Parent Condo Common Parcel:"), this);
+    frame->setObjectName(QStringLiteral("fraCondoCommonArea"));
+    m_areas = new QComboBox(frame);
+    m_areas->setObjectName(QStringLiteral("cboCondoCommonArea"));
+    m_areas->setEditable(false);
+    auto *frameLayout = new QVBoxLayout(frame);
+    frameLayout->addWidget(m_areas);
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("cmdOK"));
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addLayout(buttons);
+    connect(m_ok, &QPushButton::clicked, this, &frmCondo::cmdOK_Click);
+    connect(m_cancel, &QPushButton::clicked, this, &frmCondo::cmdCancel_Click);
+}
+
+void frmCondo::cmdOK_Click()
+{
+    m_result = DialogResult::OK;
+    accept();
+}
+
+void frmCondo::cmdCancel_Click()
+{
+    m_result = DialogResult::Cancel;
+    reject();
+}
+
+int frmCondo::SelectCondoCommonParcel(ProgramState &state, QWidget *owner, const ParcelRows &rows, long &parentId,
+                                      QString &parentPin)
+{
+    frmCondo dialog(owner);
+    QComboBox *list = dialog.cboCondoCommonArea();
+    if (rows.IsEmpty())
+        return 0;
+    const SqlDialect &d = *state.sqlDialect;
+    int unnamed = 1;
+    for (int row = 0; row < rows.Count(); ++row) {
+        if (static_cast<long>(NumberText::Val(d.VariantToText(rows.Value(row, state.colParcelType)))) != 1)
+            continue;
+        const QString pin = d.PinToText(rows.Value(row, state.colPin));
+        const long id = static_cast<long>(NumberText::Val(d.VariantToText(rows.Value(row, state.colParcelID))));
+        QString name = d.VariantToText(rows.Value(row, state.colSubName));
+        if (name.isEmpty())
+            name = QStringLiteral("CONDO COMMON AREA") + QString::number(unnamed++);
+        list->addItem(pin + QStringLiteral(" (") + name + QLatin1Char(')'), qlonglong(id));
+    }
+    if (list->count() == 0)
+        return 0;
+    list->setCurrentIndex(0);
+    state.prompter->execDialog(&dialog);
+    if (dialog.Result() == static_cast<int>(DialogResult::OK) && list->currentIndex() >= 0) {
+        parentId = static_cast<long>(list->currentData().toLongLong());
+        const QString text = list->currentText();
+        parentPin = text.left(qMax(0, int(text.indexOf(QLatin1Char('('))) - 1));
+        return dialog.Result();
+    }
+    parentId = -1;
+    parentPin.clear();
+    return static_cast<int>(DialogResult::Cancel);
+}

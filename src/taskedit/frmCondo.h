@@ -1,0 +1,45 @@
+#pragma once
+
+// The dialog "Parent Condo Common Parcel": the user chooses the condominium
+// common area to which units without a known parent belong. The list
+// cboCondoCommonArea in the frame fraCondoCommonArea shows one entry per
+// common area, PIN & " (" & name & ")", with the parcel id as item data;
+// cmdOK and cmdCancel set the result (1 OK, 2 Cancel, 2 from the start) and
+// hide the dialog.
+
+#include "platform/Prompter.h"
+
+#include <QDialog>
+
+class ParcelRows;
+class QComboBox;
+class QPushButton;
+struct ProgramState;
+
+class frmCondo : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmCondo(QWidget *owner = nullptr);
+
+    // Lists the common areas (parcel type 1) among the rows, in row order;
+    // an area without a SUBNAME is called "CONDO COMMON AREA" and a running
+    // number. Returns 0 (ids untouched) when there is none; else shows the
+    // dialog and returns its result: 1 with the chosen id and PIN, 2 with -1
+    // and an empty PIN.
+    static int SelectCondoCommonParcel(ProgramState &state, QWidget *owner, const ParcelRows &rows, long &parentId,
+                                       QString &parentPin);
+
+    int Result() const { return static_cast<int>(m_result); }
+    QComboBox *cboCondoCommonArea() const { return m_areas; }
+    QPushButton *cmdOK() const { return m_ok; }
+    QPushButton *cmdCancel() const { return m_cancel; }
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+private:
+    QComboBox *m_areas;
+    QPushButton *m_ok;
+    QPushButton *m_cancel;
+    DialogResult m_result = DialogResult::Cancel;
+};
