@@ -69,10 +69,15 @@ protected:
         q.exec(sql);
         return q.next() ? q.value(0) : QVariant();
     }
+    // The parent id and PIN of a parcel, " " when it has none.
     QString parentOf(const QString &pin)
     {
-        return scalar("SELECT \"PARENTID\" FROM " + parcels() + " WHERE \"PIN\"='" + pin + "'").toString() + " " +
-               scalar("SELECT \"PARENTPIN\" FROM " + parcels() + " WHERE \"PIN\"='" + pin + "'").toString();
+        auto text = [&](const char *column) {
+            const QVariant v = scalar(QString("SELECT \"%1\" FROM ").arg(column) + parcels() + " WHERE \"PIN\"='" +
+                                      pin + "'");
+            return v.isNull() ? QString() : v.toString();
+        };
+        return text("PARENTID") + " " + text("PARENTPIN");
     }
 
     // The grid copy of both condominiums with the rows of these PINs selected.
@@ -150,11 +155,11 @@ TEST_P(CondoUnits, GroupsUnitsByCommonAreaAndCompletesTheirParents)
 
 TEST_P(CondoUnits, AParentPinFromTheDatabaseIsWrittenAsItIs)
 {
-    const QString pin = "0104003010000' WHERE 1=1; --";
-    exec("UPDATE " + table("Transactions") + " SET \"PIN\"='0104003010000'' WHERE 1=1; --' WHERE \"Role\"='XH' "
-                                             "AND \"MasterID\"=" + idOf("0104003010000"));
+    const QString pin = "01' OR 'a'='a";
+    exec("UPDATE " + table("Transactions") + " SET \"PIN\"='01'' OR ''a''=''a' WHERE \"Role\"='XH' AND "
+                                             "\"MasterID\"=" + idOf("0104003010000"));
     link({"0104003010009"});
-    EXPECT_EQ(parentOf("0104003010009"), idOf("0104003010000") + " " + pin);
+    EXPECT_EQ(parentOf("0104003010009"), idOf("0104003010000") + " " + pin) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + parcels() + " WHERE \"PARENTPIN\"='0104003010000'").toInt(), 7);
 }
 
