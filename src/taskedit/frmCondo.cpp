@@ -6,49 +6,13 @@
 #include "base/ProgramState.h"
 
 #include <QComboBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 frmCondo::frmCondo(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : ListChoiceDialog({QStringLiteral("frmCondo"), QStringLiteral("Parent Condo Common Parcel"),
+                        QStringLiteral("fraCondoCommonArea"), QStringLiteral("Select Parent Condo Common Parcel:"),
+                        QStringLiteral("cboCondoCommonArea"), QStringLiteral("OK"), QStringLiteral("Cancel")},
+                       owner)
 {
-    setObjectName(QStringLiteral("frmCondo"));
-    setWindowTitle(QStringLiteral("Parent Condo Common Parcel"));
-    setModal(true);
-    auto *frame = new QGroupBox(QStringLiteral("Select Parent Condo Common Parcel:"), this);
-    frame->setObjectName(QStringLiteral("fraCondoCommonArea"));
-    m_areas = new QComboBox(frame);
-    m_areas->setObjectName(QStringLiteral("cboCondoCommonArea"));
-    m_areas->setEditable(false);
-    auto *frameLayout = new QVBoxLayout(frame);
-    frameLayout->addWidget(m_areas);
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(frame);
-    layout->addLayout(buttons);
-    connect(m_ok, &QPushButton::clicked, this, &frmCondo::cmdOK_Click);
-    connect(m_cancel, &QPushButton::clicked, this, &frmCondo::cmdCancel_Click);
-}
-
-void frmCondo::cmdOK_Click()
-{
-    m_result = DialogResult::OK;
-    accept();
-}
-
-void frmCondo::cmdCancel_Click()
-{
-    m_result = DialogResult::Cancel;
-    reject();
 }
 
 int frmCondo::SelectCondoCommonParcel(ProgramState &state, QWidget *owner, const ParcelRows &rows, long &parentId,

@@ -7,16 +7,12 @@
 // cmdOK and cmdCancel set the result (1 OK, 2 Cancel, 2 from the start) and
 // hide the dialog.
 
-#include "platform/Prompter.h"
-
-#include <QDialog>
+#include "platform/ListChoiceDialog.h"
 
 class ParcelRows;
-class QComboBox;
-class QPushButton;
 struct ProgramState;
 
-class frmCondo : public QDialog {
+class frmCondo : public ListChoiceDialog {
     Q_OBJECT
 public:
     explicit frmCondo(QWidget *owner = nullptr);
@@ -29,17 +25,5 @@ public:
     static int SelectCondoCommonParcel(ProgramState &state, QWidget *owner, const ParcelRows &rows, long &parentId,
                                        QString &parentPin);
 
-    int Result() const { return static_cast<int>(m_result); }
-    QComboBox *cboCondoCommonArea() const { return m_areas; }
-    QPushButton *cmdOK() const { return m_ok; }
-    QPushButton *cmdCancel() const { return m_cancel; }
-
-    void cmdOK_Click();
-    void cmdCancel_Click();
-
-private:
-    QComboBox *m_areas;
-    QPushButton *m_ok;
-    QPushButton *m_cancel;
-    DialogResult m_result = DialogResult::Cancel;
+    QComboBox *cboCondoCommonArea() const { return List(); }
 };
