@@ -40,7 +40,8 @@ struct GridWindow : MapLinkWindow {
     }
 };
 
-// One grid row: id, PIN, parcel type, link status, active flag, parent id.
+// One grid row: id, PIN, parcel type, link status, active flag, parent id,
+// map parcel type.
 struct GridRow {
     long id;
     QString pin;
@@ -48,6 +49,7 @@ struct GridRow {
     QString status;
     QString active = "Y";
     QVariant parentId = QVariant();
+    QVariant mapType = 7;
 };
 
 class LinkCommandFixture : public ::testing::Test {
@@ -77,9 +79,10 @@ protected:
         QVector<QVector<QVariant>> rows;
         for (const GridRow &r : gridRows)
             rows.push_back({qlonglong(r.id), r.pin, r.type, r.status.isEmpty() ? QVariant() : QVariant(r.status),
-                            r.active, r.parentId, QString()});
-        window.rows = ParcelRows({"ID", "PIN", "PARCELTYPE", "STATUS", "ACTIVE", "PARENTID", "SUBNAME"}, rows,
-                                 selected);
+                            r.active, r.parentId, QString(), r.mapType});
+        window.rows = ParcelRows({"ID", "PIN", "PARCELTYPE", "STATUS", "ACTIVE", "PARENTID", "SUBNAME",
+                                  "ESRIPARCELTYPE"},
+                                 rows, selected);
     }
 
     ScriptedPrompter prompter;

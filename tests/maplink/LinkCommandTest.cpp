@@ -4,6 +4,8 @@
 
 #include "LinkCommandFixture.h"
 
+#include "platform/FieldDefinition.h"
+#include "platform/FieldDefinitions.h"
 #include "maplink/LinkCommand.h"
 #include "maplink/LinkQueue.h"
 #include "maplink/PointClassChoice.h"
@@ -295,4 +297,35 @@ TEST_F(LinkQueueCommand, WithoutThePointBitNoClassIsAskedFor)
     command.LinkParcelRecord(true);
     EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_EQ(command.Queue().Entries(), QStringList{"LINK|3|-1|-1"});
+}
+
+TEST_F(LinkQueueCommand, AMapParcelTypeIsRequiredWhenItsFieldHasADomain)
+{
+    auto field = std::make_shared<FieldDefinition>();
+    field->setColumnName("ESRIPARCELTYPE");
+    field->setCaption("Map Parcel Type");
+    state.parcelFields = std::make_shared<FieldDefinitions>();
+    state.parcelFields->Add(field);
+    const QList<GridRow> grid{{1, "A", 3, ""}, {2, "B", 3, "L", "Y", QVariant(), QVariant()}};
+
+    // Without domain values the type is not looked at.
+    setGrid(grid, {0, 1});
+    command.LinkParcelRecord(true);
+    EXPECT_EQ(command.Queue().Entries(), QStringList{"LINK|1|1|7"});
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList{});
+
+    // With them every selected row needs a number, linked ones too.
+    field->DomainValues().Add("7", "Lot");
+    sent.clear();
+    prompter.clear();
+    command.LinkParcelRecord(true);
+    EXPECT_TRUE(command.Queue().IsEmpty());
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_EQ(prompter.texts(), QStringList{"One or more selected parcels requires their Esri parcel type value set "
+                                            "for the column, Map Parcel Type."});
+    // Only a point model leaves the type alone.
+    state.linkingModel->setModel(1);
+    prompter.clear();
+    command.LinkParcelRecord(true);
+    EXPECT_EQ(sent, QStringList{"LINK|1|1|7"});
 }
