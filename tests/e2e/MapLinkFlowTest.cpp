@@ -9,6 +9,7 @@
 #include "ScriptedPrompter.h"
 
 #include "app/MainBar.h"
+#include "app/MainStatusBar.h"
 #include "app/frmStart.h"
 #include "base/ProgramState.h"
 
@@ -280,6 +281,10 @@ protected:
             return int(QDialog::Accepted);
         });
         selectInBlock("0104003", {area, "0104003010001", orphan, units[0], units[1]});
+        // The status bar shows what is sent at each command the listener gets.
+        QStringList progress;
+        QObject::connect(&harness.listener(), &MapListener::commandReceived, window.get(),
+                         [&](const QString &) { progress << window->sbrMain().PanelText(3); });
         click("btnLink");
         ASSERT_TRUE(ListenerHarness::WaitFor([&] { return status(units[1]) == "L"; }))
             << log().join("\n").toStdString() << prompter.texts().join("\n").toStdString();
@@ -292,6 +297,9 @@ protected:
             EXPECT_EQ(scalar("SELECT \"PARENTID\" FROM \"PARCELS\" WHERE \"PIN\"='" + pin + "'").toString(), id(area));
             EXPECT_EQ(scalar("SELECT \"PARENTPIN\" FROM \"PARCELS\" WHERE \"PIN\"='" + pin + "'").toString(), area);
         }
+        // Only the linked units' entry, not the stacked ones', is announced.
+        EXPECT_EQ(progress, (QStringList{"", "", stack ? "" : "Linking condo units to condo table."}));
+        EXPECT_EQ(window->sbrMain().PanelText(3), "");
         EXPECT_EQ(taskStatus(24), "C");
         EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
             << prompter.texts().join("\n").toStdString();
