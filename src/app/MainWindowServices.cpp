@@ -21,7 +21,7 @@ void fill(std::unique_ptr<Service> &slot, Args &...args)
 
 void MainWindowServices::FillStandIns(ProgramState &state)
 {
-    fill<TaskEditingServices, TaskEditingStandIn>(taskEditing);
+    fill<TaskEditingServices, TaskEditingStandIn>(taskEditing, state);
     fill<TaskCommitServices, TaskCommitStandIn>(taskCommit);
     fill<GenealogyServices, GenealogyStandIn>(genealogy, state);
     fill<MaintenanceServices, MaintenanceStandIn>(maintenance);

@@ -185,6 +185,11 @@ QList<ToolCommands::SelectedParcel> ParcelBrowser::SelectedParcels()
     return parcels;
 }
 
+ParcelRows ParcelBrowser::GridRows()
+{
+    return m_grid->Model().Snapshot(m_grid->SelectedParcelIds());
+}
+
 // ---- what the tree and the grid reach of the rest of the program
 
 void ParcelBrowser::UpdateTaskTabGrid(int tabIndex, bool askFilter)

@@ -48,6 +48,7 @@ public:
     void ShowSearch() override;
     QString CurrentPin() override;
     QList<ToolCommands::SelectedParcel> SelectedParcels() override;
+    ParcelRows GridRows() override;
 
     // CardServices
     void UpdateTaskTabGrid(int tabIndex, bool askFilter) override;

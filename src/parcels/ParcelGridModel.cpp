@@ -108,6 +108,18 @@ QVariant ParcelGridModel::Value(int row, const QString &field) const
     return m_rows[row][f];
 }
 
+ParcelRows ParcelGridModel::Snapshot(const QList<long> &selectedIds) const
+{
+    QStringList fields;
+    for (int i = 0; i < m_record.count(); ++i)
+        fields << m_record.fieldName(i);
+    QList<int> selected;
+    for (long id : selectedIds)
+        if (const int row = RowOfParcel(id); row >= 0)
+            selected << row;
+    return ParcelRows(fields, m_rows, selected);
+}
+
 int ParcelGridModel::FieldOfColumn(int column) const
 {
     return column >= 0 && column < m_columnFields.size() ? m_columnFields[column] : -1;

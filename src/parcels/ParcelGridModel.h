@@ -6,6 +6,7 @@
 // its record style and each indicator cell its picture.
 
 #include "base/ParcelGridColumn.h"
+#include "base/ParcelRows.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -59,6 +60,9 @@ public:
     long ParcelId(int row) const;
     // The row of a parcel; -1 when the grid does not hold it.
     int RowOfParcel(long parcelId) const;
+    // A read-only copy of the rows with the rows of these parcels selected,
+    // in the order given.
+    ParcelRows Snapshot(const QList<long> &selectedIds) const;
     // The record style name of a row (CardRowStyle).
     QString RowStyle(int row) const;
 

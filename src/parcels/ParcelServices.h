@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ToolCommands.h"
+#include "base/ParcelRows.h"
 
 #include <QList>
 #include <QString>
@@ -47,6 +48,8 @@ public:
     virtual QString CurrentPin() { return QString(); }
     // The grid's selected rows, in the order of the selection.
     virtual QList<ToolCommands::SelectedParcel> SelectedParcels() { return {}; }
+    // A read-only copy of the grid's rows with its selection.
+    virtual ParcelRows GridRows() { return {}; }
 
 protected:
     // Shows every column at its laid-out width.

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QString>
+
 class FieldDefinitions;
+class ParcelRows;
+class QWidget;
 
 // What the main window's start and page activation use of task editing. The
 // create-task page's own class implements it; TaskEditingStandIn serves until
@@ -23,4 +27,11 @@ public:
     virtual void BindTaskEditorGrid() = 0;
     // Chooses the default task type for the number of parents.
     virtual void SetInitialTaskType() = 0;
+    // The condominium dialog "Parent Condo Common Parcel" over the common
+    // areas among the rows: 1 after OK with the chosen area's id and PIN, 2
+    // after Cancel (-1 and empty), 0 when there is none to choose.
+    virtual int SelectCondoCommonParcel(QWidget *owner, const ParcelRows &rows, long &parentId, QString &parentPin)
+    {
+        return 0;
+    }
 };
