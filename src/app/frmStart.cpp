@@ -103,7 +103,7 @@ std::unique_ptr<TaskEditingServices> frmStart::makeTaskEditorPage()
     c.txtCtTime = p.txtCtTime();
     TaskEditor::Hooks hooks;
     MainWindowServices &s = m_services;
-    hooks.selectedParcels = [&s](QList<QSqlRecord> &rows) { return s.parcels->SelectedParcelRecords(rows); };
+    hooks.parcelGridRows = [&s] { return s.parcels->GridRows(); };
     hooks.selectedTreePin = [&s] { return s.parcels->GetSelectedTreePin(); };
     hooks.toDoTaskIsOpen = [this] { return m_state.toDoTasks && m_state.toDoTasks->TaskIsOpen(); };
     return std::make_unique<TaskEditorPage>(m_state, c, std::move(hooks));

@@ -5,6 +5,8 @@
 #include "app/MainStatusBar.h"
 #include "app/frmStart.h"
 #include "taskstore/LegacyTaskRecorder.h"
+#include "maplink/LinkCommand.h"
+#include "maplink/SnakeLink.h"
 #include "taskstore/TaskCompletion.h"
 
 #include <QAction>
@@ -121,4 +123,37 @@ void MapLinkMainWindow::LegacyTaskWritten(long taskId, long taskTypeId)
     hooks.processEvents = [] { QCoreApplication::processEvents(); };
     hooks.updateTaskTabGrid = [this](int tab, bool ask) { UpdateTaskTabGrid(tab, ask); };
     LegacyTaskRecorder(m_state, hooks).AfterWrite(taskId, taskTypeId);
+}
+
+ParcelRows MapLinkMainWindow::ParcelGridRows()
+{
+    return m_window.Services().parcels->GridRows();
+}
+
+int MapLinkMainWindow::SelectCondoCommonParcel(const ParcelRows &rows, long &parentId, QString &parentPin)
+{
+    return m_window.Services().taskEditing->SelectCondoCommonParcel(&m_window, rows, parentId, parentPin);
+}
+
+void MapLinkMainWindow::LinkParcelRecordRemove(const QString &ids)
+{
+    if (m_command)
+        m_command->LinkParcelRecordRemove(ids);
+}
+
+void MapLinkMainWindow::LinkParcelRecord(bool start)
+{
+    if (m_command)
+        m_command->LinkParcelRecord(start);
+}
+
+bool MapLinkMainWindow::SnakeLinkStarted() const
+{
+    return m_snake && m_snake->Started();
+}
+
+void MapLinkMainWindow::LinkParcelRecordsBySnake(bool start, const QString &linkedIds)
+{
+    if (m_snake)
+        m_snake->LinkParcelRecordsBySnake(start, linkedIds);
 }

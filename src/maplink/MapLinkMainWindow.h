@@ -11,6 +11,8 @@
 #include "base/services/MapLinkWindow.h"
 
 class frmStart;
+class LinkCommand;
+class SnakeLink;
 struct ProgramState;
 
 class MapLinkMainWindow : public MapLinkWindow {
@@ -26,11 +28,20 @@ public:
     void RefreshGrids() override;
     void ParcelsSelectedFromMap(const QString &list, bool isPinList) override;
     const clsTaskType *GetSelectedTaskTypeObject(long &typeId) override;
+    void SetProgressText(const QString &text) override;
+    ParcelRows ParcelGridRows() override;
+    int SelectCondoCommonParcel(const ParcelRows &rows, long &parentId, QString &parentPin) override;
+    void LinkParcelRecordRemove(const QString &ids) override;
+    void LinkParcelRecord(bool start) override;
+    bool SnakeLinkStarted() const override;
+    void LinkParcelRecordsBySnake(bool start, const QString &linkedIds) override;
+
+    // The link queue and the snake link the replies move on.
+    void SetLinking(LinkCommand *command, SnakeLink *snake) { m_command = command, m_snake = snake; }
 
     bool GridHasRows() override;
     QList<GridParcel> SelectedGridParcels() override;
     void UpdateGridSelection() override;
-    void SetProgressText(const QString &text) override;
     bool TaskHasComplexGenealogy(const QList<qint64> &parcelIds) override;
     bool CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks) override;
     long WriteLegacyTask(long taskTypeId, const QStringList &pins) override;
@@ -42,4 +53,6 @@ private:
 
     ProgramState &m_state;
     frmStart &m_window;
+    LinkCommand *m_command = nullptr;
+    SnakeLink *m_snake = nullptr;
 };

@@ -2,6 +2,11 @@
 
 MapLinkService::MapLinkService(ProgramState &state, frmStart &window)
     : m_window(state, window), m_link(state, m_window), m_lifeCycle(state, m_link, m_window),
-      m_linkStatus(state, m_link, m_window)
+      m_linkStatus(state, m_link, m_window),
+      m_command(state, m_window, [this](const QString &message) { m_link.SendToMRL(message); }),
+      m_snake(state, m_window, [this](const QString &message, int seconds, const QString &notEditable) {
+          return m_link.SendToMRLWait(message, seconds, notEditable);
+      })
 {
+    m_window.SetLinking(&m_command, &m_snake);
 }

@@ -4,10 +4,12 @@
 // window's status bar, tools and grid caption, and the replies' calls into
 // the parcel tree and grid and the task viewer.
 
+#include "maplink/LinkCommand.h"
 #include "maplink/MapLink.h"
 #include "maplink/MapLinkMainWindow.h"
 #include "maplink/ParcelLifeCycle.h"
 #include "maplink/ParcelLinkStatus.h"
+#include "maplink/SnakeLink.h"
 #include "base/services/MapLinkServices.h"
 
 class frmStart;
@@ -24,6 +26,8 @@ public:
     {
         return m_link.SendToMRLWait(message, timeoutSeconds, notEditableMessage);
     }
+    void LinkParcelRecord() override { m_command.LinkParcelRecord(true); }
+    void LinkParcelRecordsBySnake() override { m_snake.LinkParcelRecordsBySnake(true, QString()); }
 
     void RetirePins() override { m_lifeCycle.RetirePins(); }
     void UnRetirePins() override { m_lifeCycle.UnRetirePins(); }
@@ -38,4 +42,6 @@ private:
     MapLink m_link;
     ParcelLifeCycle m_lifeCycle;
     ParcelLinkStatus m_linkStatus;
+    LinkCommand m_command;
+    SnakeLink m_snake;
 };

@@ -22,8 +22,8 @@ void PointClassTypes::Select(int index, const LinkingModel &linkingModel, long &
     if (!(linkingModel.Model() & 1) || m_listIndex < 0)
         return;
     const QStringList parts = m_items.at(m_listIndex).text.split(QStringLiteral(": "));
-    if (parts.size() != 2)
-        return;
-    pointClassKind = parts.at(0).compare(QLatin1String("CENTROID"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+    if (parts.size() == 2)
+        pointClassKind = parts.at(0).compare(QLatin1String("CENTROID"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+    // A class name holding ": " leaves the kind unknown but still sets the code.
     pointClassCode = m_items.at(m_listIndex).code;
 }

@@ -31,10 +31,10 @@ public:
     void setEnabled(bool v) { m_enabled = v; }
 
     // Selects an item and records the chosen point class, as the list's Click
-    // does: kind and code -1, unless the linking model has the point bit, an
-    // item is selected and its text splits at ": " into exactly two parts;
-    // then kind 1 for "CENTROID" (any letter case) and 0 otherwise, and the
-    // code is the item's.
+    // does: kind and code -1, unless the linking model has the point bit and
+    // an item is selected; then the code is the item's, and when its text
+    // splits at ": " into exactly two parts the kind is 1 for "CENTROID" (any
+    // letter case) and 0 otherwise.
     void Select(int index, const LinkingModel &linkingModel, long &pointClassKind, long &pointClassCode);
 
 private:

@@ -69,17 +69,17 @@ void ReplyDispatcher::dispatch(const MapLinkReply &reply)
 void ReplyDispatcher::linked(const MapLinkReply &reply)
 {
     const bool snake = reply.word == "snakelinked";
-    // Parcels the program never asked to snake-link are none of its business.
-    if (snake && !m_window.SnakeLinkStarted())
-        return;
     setStatus(MapReplyStatus::Success);
     m_records.UpdateParcelStatus(reply.parameters, false);
     m_records.CloseLinkTransaction(reply.parameters);
     m_window.CheckForCompletedTasks();
     m_window.UpdateTaskTabGrid(0, false);
     m_window.RefreshGrids();
+    // The map has linked the parcels whatever the program asked; only the
+    // snake's own follow-up needs a snake link under way.
     if (snake) {
-        m_window.LinkParcelRecordsBySnake(false, reply.parameters);
+        if (m_window.SnakeLinkStarted())
+            m_window.LinkParcelRecordsBySnake(false, reply.parameters);
     } else {
         m_window.LinkParcelRecordRemove(reply.parameters);
         m_window.LinkParcelRecord(false);

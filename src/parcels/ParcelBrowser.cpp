@@ -185,14 +185,9 @@ QList<ToolCommands::SelectedParcel> ParcelBrowser::SelectedParcels()
     return parcels;
 }
 
-bool ParcelBrowser::SelectedParcelRecords(QList<QSqlRecord> &rows)
+ParcelRows ParcelBrowser::GridRows()
 {
-    const ParcelGridModel &model = m_grid->Model();
-    if (!model.IsOpen())
-        return false;
-    for (long id : m_grid->SelectedParcelIds())
-        rows << model.Record(model.RowOfParcel(id));
-    return true;
+    return m_grid->Model().Snapshot(m_grid->SelectedParcelIds());
 }
 
 // ---- what the tree and the grid reach of the rest of the program

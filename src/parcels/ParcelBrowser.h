@@ -48,7 +48,7 @@ public:
     void ShowSearch() override;
     QString CurrentPin() override;
     QList<ToolCommands::SelectedParcel> SelectedParcels() override;
-    bool SelectedParcelRecords(QList<QSqlRecord> &rows) override;
+    ParcelRows GridRows() override;
 
     // CardServices
     void UpdateTaskTabGrid(int tabIndex, bool askFilter) override;

@@ -48,15 +48,6 @@ void ParcelGridModel::bindColumns()
         m_columnFields << fieldIndex(column.dataField);
 }
 
-QSqlRecord ParcelGridModel::Record(int row) const
-{
-    QSqlRecord record = m_record;
-    const QVector<QVariant> values = m_rows.value(row);
-    for (int f = 0; f < record.count(); ++f)
-        record.setValue(f, values.value(f));
-    return record;
-}
-
 void ParcelGridModel::Load(QSqlQuery &query, const QString &statement)
 {
     QVector<QVector<QVariant>> rows;
@@ -115,6 +106,18 @@ QVariant ParcelGridModel::Value(int row, const QString &field) const
     if (row < 0 || row >= m_rows.size() || f < 0)
         return QVariant();
     return m_rows[row][f];
+}
+
+ParcelRows ParcelGridModel::Snapshot(const QList<long> &selectedIds) const
+{
+    QStringList fields;
+    for (int i = 0; i < m_record.count(); ++i)
+        fields << m_record.fieldName(i);
+    QList<int> selected;
+    for (long id : selectedIds)
+        if (const int row = RowOfParcel(id); row >= 0)
+            selected << row;
+    return ParcelRows(fields, m_rows, selected);
 }
 
 int ParcelGridModel::FieldOfColumn(int column) const

@@ -6,6 +6,7 @@
 // its record style and each indicator cell its picture.
 
 #include "base/ParcelGridColumn.h"
+#include "base/ParcelRows.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -43,10 +44,6 @@ public:
     // kept as the source text that a refresh runs again.
     void Load(QSqlQuery &query, const QString &statement);
     QString SourceText() const { return m_sourceText; }
-    // True once a statement's rows were read.
-    bool IsOpen() const { return !m_record.isEmpty(); }
-    // A row with every field of the statement.
-    QSqlRecord Record(int row) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -63,6 +60,9 @@ public:
     long ParcelId(int row) const;
     // The row of a parcel; -1 when the grid does not hold it.
     int RowOfParcel(long parcelId) const;
+    // A read-only copy of the rows with the rows of these parcels selected,
+    // in the order given.
+    ParcelRows Snapshot(const QList<long> &selectedIds) const;
     // The record style name of a row (CardRowStyle).
     QString RowStyle(int row) const;
 

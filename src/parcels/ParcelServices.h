@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/ToolCommands.h"
+#include "base/ParcelRows.h"
 
 #include <QList>
 #include <QString>
 
-class QSqlRecord;
 class QTableView;
 struct ParcelGridColumn;
 
@@ -48,9 +48,8 @@ public:
     virtual QString CurrentPin() { return QString(); }
     // The grid's selected rows, in the order of the selection.
     virtual QList<ToolCommands::SelectedParcel> SelectedParcels() { return {}; }
-    // The grid's selected rows with all their fields, in the order of the
-    // selection; false when the grid has no rows read.
-    virtual bool SelectedParcelRecords(QList<QSqlRecord> &rows) { return false; }
+    // A read-only copy of the grid's rows with its selection.
+    virtual ParcelRows GridRows() { return {}; }
 
 protected:
     // Shows every column at its laid-out width.

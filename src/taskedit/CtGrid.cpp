@@ -67,29 +67,33 @@ void CtGrid::setRole(GridArray &rows, int row, const QString &role) const
 
 // ---- filling from the selection
 
-void CtGrid::fillParcelRow(GridArray &rows, int row, const QSqlRecord &parcel) const
+bool CtGrid::parcelGridRows(ParcelRows &grid) const
+{
+    if (m_page.parcelGridRows)
+        grid = m_page.parcelGridRows();
+    return grid.HasField(m_state.colPin);
+}
+
+void CtGrid::fillParcelRow(GridArray &rows, int row, const ParcelRows &grid, int parcel) const
 {
     const SqlDialect &sql = *m_state.sqlDialect;
-    const long parcelType = leadingLong(sql.VariantToText(parcel.value(m_state.colParcelType)));
+    const long parcelType = leadingLong(sql.VariantToText(grid.Value(parcel, m_state.colParcelType)));
     for (int c = 0; c < m_columns.size(); ++c) {
         const CtGridColumn &column = m_columns[c];
         QVariant cell;
         if (column.dataField == CtGridLayout::Role) {
             cell = parcelType == 1 && m_state.stateCode != "NM" ? QStringLiteral("XH") : QStringLiteral("P");
-        } else if (column.dataField == CtGridLayout::Transaction ||
-                   column.dataField == CtGridLayout::FeatureOID) {
+        } else if (column.dataField == CtGridLayout::Transaction || column.dataField == CtGridLayout::FeatureOID) {
             cell = QString();
         } else if (column.dataField == CtGridLayout::Dirty) {
             cell = false;
         } else if (column.dataField == m_state.colPin) {
-            cell = sql.PinToText(parcel.value(m_state.colPin));
+            cell = sql.PinToText(grid.Value(parcel, m_state.colPin));
         } else {
-            const int field = parcel.indexOf(column.dataField);
-            if (field < 0)
-                throw ProgramError(3265,
-                                   "Item cannot be found in the collection corresponding to the requested "
-                                   "name or ordinal.");
-            const QVariant value = parcel.value(field);
+            if (!grid.HasField(column.dataField))
+                throw ProgramError(3265, "Item cannot be found in the collection corresponding to the requested "
+                                         "name or ordinal.");
+            const QVariant value = grid.Value(parcel, column.dataField);
             if (value.isNull())
                 cell = column.numberFormat == "Edit Mask" ? QString() : NullText;
             else
@@ -105,14 +109,14 @@ void CtGrid::BindTaskEditorGrid()
         return;
     m_rows.ReDim(static_cast<int>(m_columns.size()));
     try {
-        QList<QSqlRecord> parcels;
-        if (m_page.selectedParcels && m_page.selectedParcels(parcels)) {
-            if (parcels.isEmpty())
+        ParcelRows grid;
+        if (parcelGridRows(grid)) {
+            if (grid.Selected().isEmpty())
                 m_page.setStartFrom(m_page.selectedTreePin());
-            for (const QSqlRecord &parcel : parcels) {
+            for (int parcel : grid.Selected()) {
                 m_rows.AppendRows(1);
-                m_page.setStartFrom(m_state.sqlDialect->PinToText(parcel.value(m_state.colPin)));
-                fillParcelRow(m_rows, m_rows.UpperBound(), parcel);
+                m_page.setStartFrom(m_state.sqlDialect->PinToText(grid.Value(parcel, m_state.colPin)));
+                fillParcelRow(m_rows, m_rows.UpperBound(), grid, parcel);
             }
             m_state.taskEditorTabNeedsBind = false;
         }
@@ -260,16 +264,17 @@ void CtGrid::setParcelTypeOfChildren()
 
 bool CtGrid::addParentsFromSelection(bool inFront)
 {
-    QList<QSqlRecord> parcels;
-    if (!m_page.selectedParcels || !m_page.selectedParcels(parcels))
+    ParcelRows grid;
+    if (!parcelGridRows(grid))
         return false;
+    QList<int> parcels = grid.Selected();
     if (inFront)
         std::reverse(parcels.begin(), parcels.end());
-    for (const QSqlRecord &parcel : parcels) {
+    for (int parcel : parcels) {
         const int row = inFront ? 0 : m_rows.Count();
         m_rows.InsertRows(row, 1);
-        fillParcelRow(m_rows, row, parcel);
-        m_page.setStartFrom(m_state.sqlDialect->PinToText(parcel.value(m_state.colPin)));
+        fillParcelRow(m_rows, row, grid, parcel);
+        m_page.setStartFrom(m_state.sqlDialect->PinToText(grid.Value(parcel, m_state.colPin)));
     }
     return true;
 }

@@ -6,13 +6,13 @@
 // its column's caption), then the children ("C", "CX", "CXH", "XP"). Every
 // change ends with ReBind(), which hands the rows to whoever shows them.
 
+#include "base/ParcelRows.h"
 #include "base/clsTaskType.h"
 #include "platform/GridArray.h"
 #include "taskedit/CtGridColumn.h"
 
 #include <QList>
 #include <QPair>
-#include <QSqlRecord>
 #include <QString>
 
 #include <functional>
@@ -29,9 +29,9 @@ public:
         // type id of the stored task chosen in Edit and Delete Task.
         std::function<long()> taskMode;
         std::function<long()> storedTaskTypeId;
-        // The parcel grid's selected rows in selection order; false when the
-        // parcel grid has no rows read.
-        std::function<bool(QList<QSqlRecord> &rows)> selectedParcels;
+        // A copy of the parcel grid's rows and selection; without fields
+        // when the parcel grid has read no rows.
+        std::function<ParcelRows()> parcelGridRows;
         // The PIN prefix of the folder selected in the parcel tree.
         std::function<QString()> selectedTreePin;
         // The start-from box.
@@ -83,7 +83,9 @@ public:
 
 private:
     // A parent row from a parcel of the parcel grid.
-    void fillParcelRow(GridArray &rows, int row, const QSqlRecord &parcel) const;
+    void fillParcelRow(GridArray &rows, int row, const ParcelRows &grid, int parcel) const;
+    // The parcel grid's rows; false when it has read none.
+    bool parcelGridRows(ParcelRows &grid) const;
     void fillHeaderRow(GridArray &rows, int row) const;
     void applyParentRule(const clsTaskType &taskType, GridArray &rows, int row) const;
     void updateByTaskType(const clsTaskType &taskType);

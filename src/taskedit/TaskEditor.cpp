@@ -39,9 +39,7 @@ CtGrid::Page TaskEditor::gridPage()
     };
     page.taskMode = [this] { return long(m_taskMode); };
     page.storedTaskTypeId = [this] { return m_storedTaskTypeId; };
-    page.selectedParcels = [this](QList<QSqlRecord> &rows) {
-        return m_hooks.selectedParcels && m_hooks.selectedParcels(rows);
-    };
+    page.parcelGridRows = [this] { return m_hooks.parcelGridRows ? m_hooks.parcelGridRows() : ParcelRows(); };
     page.selectedTreePin = [this] { return m_hooks.selectedTreePin ? m_hooks.selectedTreePin() : QString(); };
     page.setStartFrom = [this](const QString &pin) { SetStartFrom(pin); };
     page.performInheritance = [this](const clsTaskType &type, int first, int last, GridArray &rows) {

@@ -23,7 +23,7 @@ class TaskEditor {
 public:
     // What the page needs of the rest of the program and of its widgets.
     struct Hooks {
-        std::function<bool(QList<QSqlRecord> &rows)> selectedParcels;
+        std::function<ParcelRows()> parcelGridRows;
         std::function<QString()> selectedTreePin;
         std::function<bool()> toDoTaskIsOpen;
         std::function<QList<QPair<QString, QString>>()> toDoValues;

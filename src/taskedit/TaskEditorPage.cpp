@@ -6,6 +6,7 @@
 #include "platform/Twips.h"
 #include "taskedit/CtGridModel.h"
 #include "taskedit/CtPictureDelegate.h"
+#include "taskedit/frmCondo.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -63,6 +64,12 @@ void TaskEditorPage::BuildCreateTaskGrid(const FieldDefinitions *fields)
         GridLayout::SetLayoutFileName(m_controls.grdCtParcels, m_state.localFiles->TaskGridLayoutFile());
     m_editor->BuildCreateTaskGrid(fields);
     showColumns();
+}
+
+int TaskEditorPage::SelectCondoCommonParcel(QWidget *owner, const ParcelRows &rows, long &parentId,
+                                            QString &parentPin)
+{
+    return frmCondo::SelectCondoCommonParcel(m_state, owner, rows, parentId, parentPin);
 }
 
 void TaskEditorPage::showColumns()

@@ -53,6 +53,8 @@ public:
     {
         return m_editor->GetSelectedTaskTypeObject(typeId);
     }
+    int SelectCondoCommonParcel(QWidget *owner, const ParcelRows &rows, long &parentId,
+                                QString &parentPin) override;
 
 private:
     void wire();

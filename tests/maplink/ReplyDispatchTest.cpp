@@ -74,19 +74,21 @@ TEST_F(ReplyDispatch, ALinkedReplyWithoutParametersWritesNothingButMovesTheQueue
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
-TEST_F(ReplyDispatch, SnakeLinkedIsIgnoredUntilASnakeLinkHasStarted)
+TEST_F(ReplyDispatch, SnakeLinkedIsRecordedAlwaysAndContinuesOnlyARunningSnakeLink)
 {
+    exec("INSERT INTO Transactions (TaskID, MasterID, Role, TimeClose) VALUES (1, 5, 'L', NULL)");
     link->ProcessDataArrival("snakelinked,5,10");
-    EXPECT_EQ(replyStatus(), 0);
-    EXPECT_EQ(linkedCount(), 0);
-    EXPECT_TRUE(window.calls.isEmpty());
-    EXPECT_TRUE(prompter.shown().isEmpty());
-
-    window.snakeStarted = true;
-    link->ProcessDataArrival("SnakeLinked,5,10");
     EXPECT_EQ(replyStatus(), 1);
     EXPECT_EQ(linkedCount(), 2);
-    EXPECT_EQ(window.calls, kLinkSteps + QStringList{"LinkParcelRecordsBySnake(false,5,10)"});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Transactions WHERE TimeClose IS NULL").toInt(), 0);
+    EXPECT_EQ(window.calls, kLinkSteps);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+
+    window.calls.clear();
+    window.snakeStarted = true;
+    link->ProcessDataArrival("SnakeLinked,1024");
+    EXPECT_EQ(status(1024), "L");
+    EXPECT_EQ(window.calls, kLinkSteps + QStringList{"LinkParcelRecordsBySnake(false,1024)"});
 }
 
 TEST_F(ReplyDispatch, CtGeoLinkedClosesTransactionsButLeavesLinkStatus)

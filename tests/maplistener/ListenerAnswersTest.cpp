@@ -90,3 +90,22 @@ TEST(ListenerAnswers, SnakeLinksInBatches)
     EXPECT_EQ(answer(answers, "SNAKELINK|1,2,3|1|7"), QStringList{"snakelinked,1,2"});
     EXPECT_FALSE(map.IsLinked(3));
 }
+
+TEST(ListenerAnswers, ScriptedWordsFailOrStaySilentAfterTheirNormalAnswers)
+{
+    ListenerMap map;
+    ListenerAnswers answers(map);
+    answers.snakeBatch = 1;
+    answers.Script("SNAKELINK", ListenerAnswers::Scripted::Failed, 1);
+    answers.Script("LINKCONDOUNITS", ListenerAnswers::Scripted::Nothing);
+    EXPECT_EQ(answer(answers, "SNAKELINK|40,41|1|7"), QStringList{"snakelinked,40"});
+    EXPECT_EQ(answer(answers, "SNAKELINK|41|1|7"), QStringList{"failed"});
+    EXPECT_EQ(answer(answers, "LINKCONDOUNITS|31,32"), QStringList{});
+    // Other words answer as ever, and a scripted answer leaves the map alone.
+    EXPECT_EQ(answer(answers, "LINK|30"), QStringList{"linked,30"});
+    EXPECT_TRUE(map.IsLinked(40));
+    EXPECT_FALSE(map.IsLinked(41));
+    EXPECT_FALSE(map.IsLinked(31));
+    answers.ClearScripts();
+    EXPECT_EQ(answer(answers, "LINKCONDOUNITS|31,32"), QStringList{"linked,31,32"});
+}

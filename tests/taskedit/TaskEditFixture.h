@@ -5,6 +5,7 @@
 
 #include "SampleStateFixture.h"
 
+#include "base/ParcelRows.h"
 #include "platform/LocalFiles.h"
 #include "platform/SqlDialect.h"
 #include "taskedit/TaskEditor.h"
@@ -23,17 +24,31 @@ protected:
             return;
         state.localFiles = std::make_unique<LocalFiles>(home.path());
         TaskEditor::Hooks hooks;
-        hooks.selectedParcels = [this](QList<QSqlRecord> &rows) {
-            if (!gridOpen)
-                return false;
-            for (const QString &pin : selected)
-                rows << parcel(pin);
-            return true;
-        };
+        hooks.parcelGridRows = [this] { return gridOpen ? gridRows() : ParcelRows(); };
         hooks.selectedTreePin = [this] { return treePin; };
         hooks.reBind = [this] { ++rebinds; };
         hooks.toDoTaskIsOpen = [this] { return toDoOpen; };
         editor = std::make_unique<TaskEditor>(state, hooks);
+    }
+
+    // The parcel grid: the selected parcels' rows, in selection order.
+    ParcelRows gridRows() const
+    {
+        QStringList fields;
+        const QSqlRecord any = parcel(QStringLiteral("0104001001000"));
+        for (int f = 0; f < any.count(); ++f)
+            fields << any.fieldName(f);
+        QVector<QVector<QVariant>> rows;
+        QList<int> chosen;
+        for (const QString &pin : selected) {
+            const QSqlRecord record = parcel(pin);
+            QVector<QVariant> values;
+            for (int f = 0; f < record.count(); ++f)
+                values << record.value(f);
+            chosen << int(rows.size());
+            rows << values;
+        }
+        return ParcelRows(fields, rows, chosen);
     }
 
     // The parcel row of a PIN, all its columns.

@@ -34,8 +34,23 @@ QString ListenerAnswers::field(const ListenerCommand &command, int index)
     return index < command.fields.size() ? command.fields[index] : QString();
 }
 
+bool ListenerAnswers::scripted(const ListenerCommand &command, QStringList &lines)
+{
+    auto it = m_scripts.find(command.word);
+    if (it == m_scripts.end())
+        return false;
+    if (it->after > 0) {
+        --it->after;
+        return false;
+    }
+    lines = it->answer == Scripted::Failed ? QStringList{"failed"} : QStringList{};
+    return true;
+}
+
 QStringList ListenerAnswers::Answer(const ListenerCommand &command)
 {
+    if (QStringList lines; scripted(command, lines))
+        return lines;
     const QString &w = command.word;
     const QString first = field(command, 0);
     if (w == "GETVERSION")

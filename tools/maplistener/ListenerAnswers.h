@@ -7,6 +7,7 @@
 #include "ListenerCommand.h"
 #include "ListenerMap.h"
 
+#include <QHash>
 #include <QStringList>
 
 class ListenerAnswers {
@@ -19,6 +20,13 @@ public:
 
     // How many ids one "SNAKELINK" links; 0 links them all.
     int snakeBatch = 0;
+
+    // What a scripted command word gets in place of its answer, leaving the
+    // map as it is: "failed", or nothing at all.
+    enum class Scripted { Failed, Nothing };
+    // Answers the command word normally `after` more times, then as scripted.
+    void Script(const QString &word, Scripted answer, int after = 0) { m_scripts.insert(word, {answer, after}); }
+    void ClearScripts() { m_scripts.clear(); }
 
 private:
     QString located(const QString &word, const QString &idField, bool historical) const;
@@ -33,5 +41,13 @@ private:
     static QList<qint64> ids(const QString &field);
     static QString field(const ListenerCommand &command, int index);
 
+    struct ScriptedAnswer {
+        Scripted answer;
+        int after;
+    };
+    // The scripted answer due for this command, if any.
+    bool scripted(const ListenerCommand &command, QStringList &lines);
+
     ListenerMap &m_map;
+    QHash<QString, ScriptedAnswer> m_scripts;
 };

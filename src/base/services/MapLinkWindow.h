@@ -8,6 +8,8 @@
 // stand-in.
 
 #include <QList>
+#include "base/ParcelRows.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -50,6 +52,12 @@ public:
     // drawn on the map that join its grid.
     virtual const clsTaskType *GetSelectedTaskTypeObject(long &typeId) { return nullptr; }
     virtual void ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels) {}
+    // Parcel grid: a read-only copy of its rows with its selection.
+    virtual ParcelRows ParcelGridRows() { return {}; }
+    // Condominium dialog: lets the user choose one of the common areas among
+    // the rows; 1 after OK (parentId and parentPin set), 2 after Cancel, 0
+    // when there is none to choose.
+    virtual int SelectCondoCommonParcel(const ParcelRows &rows, long &parentId, QString &parentPin) { return 0; }
     // Link queue: drops the entry the listener reported and sends the next.
     virtual void LinkParcelRecordRemove(const QString &ids) {}
     virtual void LinkParcelRecord(bool start) {}

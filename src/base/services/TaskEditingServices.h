@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QString>
+
 class FieldDefinitions;
 class clsTaskType;
+class ParcelRows;
+class QWidget;
 
 // What the main window's start and page activation use of task editing. The
 // create-task page (TaskEditorPage) implements it.
@@ -26,4 +30,11 @@ public:
     // The task type chosen on the create-task page (nullptr for none);
     // typeId receives its list entry's id when one is chosen.
     virtual const clsTaskType *GetSelectedTaskTypeObject(long &typeId) { return nullptr; }
+    // The condominium dialog "Parent Condo Common Parcel" over the common
+    // areas among the rows: 1 after OK with the chosen area's id and PIN, 2
+    // after Cancel (-1 and empty), 0 when there is none to choose.
+    virtual int SelectCondoCommonParcel(QWidget *owner, const ParcelRows &rows, long &parentId, QString &parentPin)
+    {
+        return 0;
+    }
 };

@@ -1,0 +1,33 @@
+#pragma once
+
+// A read-only copy of the parcel grid's rows (every field of the statement
+// that filled it) and of its selection: the rows selected, in the order of
+// the grid's list of selected rows. Commands on the selection read from it,
+// so the grid's current row does not move.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class ParcelRows {
+public:
+    ParcelRows() = default;
+    ParcelRows(const QStringList &fields, QVector<QVector<QVariant>> rows, QList<int> selected);
+
+    int Count() const { return int(m_rows.size()); }
+    bool IsEmpty() const { return m_rows.isEmpty(); }
+    bool HasField(const QString &field) const { return m_fields.contains(field.toUpper()); }
+    // The value of a field (any letter case) in a row; invalid when the row
+    // or the field does not exist.
+    QVariant Value(int row, const QString &field) const;
+    // The selected rows, in selection order.
+    const QList<int> &Selected() const { return m_selected; }
+
+private:
+    QHash<QString, int> m_fields;
+    QVector<QVector<QVariant>> m_rows;
+    QList<int> m_selected;
+};

@@ -1,0 +1,148 @@
+#include "maplink/CondoUnitLinking.h"
+
+#include "maplink/LinkQueue.h"
+#include "maplink/MapLinkMessage.h"
+#include "maplink/ParcelRowValues.h"
+
+#include "platform/CondoLinkingModel.h"
+#include "platform/DatabaseError.h"
+#include "platform/ProgramError.h"
+#include "platform/SqlDialect.h"
+#include "platform/TransactionGuard.h"
+#include "parcels/ParcelTypeChange.h"
+#include "base/ErrorText.h"
+#include "base/NumberText.h"
+#include "base/ParcelRows.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
+#include "base/services/MapLinkWindow.h"
+
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+void CondoUnitLinking::Groups::Add(const QString &key, const QString &unitId)
+{
+    Append(key, {unitId});
+}
+
+void CondoUnitLinking::Groups::Append(const QString &key, const QStringList &unitIds)
+{
+    const qsizetype at = keys.indexOf(key);
+    if (at >= 0) {
+        units[at] << unitIds;
+        return;
+    }
+    keys << key;
+    units << unitIds;
+}
+
+QStringList CondoUnitLinking::Groups::Take(const QString &key)
+{
+    const qsizetype at = keys.indexOf(key);
+    if (at < 0)
+        return {};
+    keys.removeAt(at);
+    return units.takeAt(at);
+}
+
+CondoUnitLinking::Statement CondoUnitLinking::parentUpdate(long parentId, const QString &parentPin,
+                                                           const QString &modDate, const QString &where) const
+{
+    const SqlDialect &d = *m_state.sqlDialect;
+    const long type = m_state.databaseType;
+    // The parent PIN comes from the database and is bound; ids are whole numbers.
+    return {QStringLiteral("UPDATE ") + d.QuoteIdentifier(type, m_state.tblParcels) + QStringLiteral(" SET ") +
+                d.QuoteIdentifier(type, m_state.colParentID) + QLatin1Char('=') + QString::number(parentId) +
+                QLatin1Char(',') + d.QuoteIdentifier(type, m_state.colParentPin) + QStringLiteral("=?,") +
+                d.QuoteIdentifier(type, m_state.colModDate) + QLatin1Char('=') + modDate + QStringLiteral(" WHERE ") +
+                d.QuoteIdentifier(type, m_state.colParcelID) + where,
+            {parentPin}};
+}
+
+void CondoUnitLinking::run(const QList<Statement> &statements, QString &lastQuery)
+{
+    TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+    for (const Statement &statement : statements) {
+        lastQuery = m_state.sqlDialect->ConvertSql(m_state.databaseType, statement.sql);
+        QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
+        if (!query.prepare(lastQuery))
+            throw DatabaseError::FromSqlError(query.lastError(), lastQuery);
+        for (const QVariant &value : statement.values)
+            query.addBindValue(value);
+        if (!query.exec())
+            throw DatabaseError::FromSqlError(query.lastError(), lastQuery);
+    }
+    guard.Commit();
+    lastQuery.clear();
+}
+
+void CondoUnitLinking::GetCondoUnitsInBulk(const ParcelRows &rows, LinkQueue &queue)
+{
+    const QString procedure = QStringLiteral("frmStart.GetCondoUnitsInBulk");
+    QString lastQuery;
+    try {
+        if (rows.Selected().isEmpty() || rows.IsEmpty())
+            return;
+        const QString modDate = ParcelTypeChange::GetModDateSqlValue(m_state);
+
+        Groups groups;
+        QSet<QString> selectedParents;
+        QList<Statement> statements;
+        for (int row : rows.Selected()) {
+            const ParcelRowValues v = ParcelRowValues::Read(m_state, rows, row);
+            if (!v.Active() || v.Linked())
+                continue;
+            if (v.type == 1) {
+                selectedParents.insert(v.id);
+                continue;
+            }
+            if (v.type != 2)
+                continue;
+            const qint64 unitId = v.WholeId();
+            const QString unit = QString::number(unitId);
+            const QString parent = ParcelRowValues::Text(m_state, rows, row, m_state.colParentID);
+            long parentId = 0;
+            QString parentPin;
+            if (NumberText::IsNumeric(parent)) {
+                groups.Add(parent, unit);
+            } else if (ParcelTypeChange::GetUnitParentByTrans(m_state, static_cast<long>(unitId), parentId,
+                                                                parentPin)) {
+                groups.Add(QString::number(parentId), unit);
+                statements << parentUpdate(parentId, parentPin, modDate, QLatin1Char('=') + unit);
+            } else {
+                groups.Add(UnknownParent, unit);
+            }
+        }
+
+        if (groups.keys.contains(UnknownParent)) {
+            long parentId = -1;
+            QString parentPin;
+            if (m_window.SelectCondoCommonParcel(rows, parentId, parentPin) != 1)
+                return;
+            const QStringList unknown = groups.Take(UnknownParent);
+            groups.Append(QString::number(parentId), unknown);
+            statements << parentUpdate(parentId, parentPin, modDate,
+                                       QStringLiteral(" IN (") + unknown.join(QLatin1Char(',')) + QLatin1Char(')'));
+        }
+
+        run(statements, lastQuery);
+        m_window.RefreshGrids();
+
+        const bool stack = m_state.condoLinkingModel && m_state.condoLinkingModel->StackCondoUnits();
+        for (qsizetype i = 0; i < groups.keys.size(); ++i) {
+            const QString &key = groups.keys[i];
+            if (selectedParents.contains(key))
+                queue.Append(QStringLiteral("LINK|") + key);
+            queue.Append((stack ? QStringLiteral("STACKCONDOUNITS|") : QStringLiteral("LINKCONDOUNITS|")) +
+                         groups.units[i].join(QLatin1Char(',')));
+        }
+    } catch (const DatabaseError &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(), ErrorText::Kind::Sub,
+                                                             procedure,
+                                                             e.LastQuery().isEmpty() ? lastQuery : e.LastQuery()));
+    } catch (const ProgramError &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e, ErrorText::Kind::Sub, procedure, lastQuery));
+    }
+}

@@ -1,0 +1,193 @@
+#include "maplink/LinkCommand.h"
+
+#include "maplink/MapLinkMessage.h"
+#include "maplink/ParcelRowValues.h"
+#include "maplink/PointClassChoice.h"
+#include "maplink/PointClassTypes.h"
+#include "maplink/frmSelectPointClass.h"
+
+#include "platform/CondoLinkingModel.h"
+#include "platform/DatabaseError.h"
+#include "platform/FieldDefinition.h"
+#include "platform/FieldDefinitions.h"
+#include "platform/LinkingModel.h"
+#include "platform/ProgramError.h"
+#include "platform/Prompter.h"
+#include "platform/SqlDialect.h"
+#include "base/ErrorText.h"
+#include "base/NumberText.h"
+#include "base/ParcelRows.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
+#include "base/services/MapLinkWindow.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// Reports an error of a procedure of this command the common way.
+template <typename Work>
+void reported(ProgramState &state, const QString &procedure, ErrorText::Kind kind, Work work)
+{
+    try {
+        work();
+    } catch (const DatabaseError &e) {
+        modMessaging::ShowError(state,
+                                ErrorText::Standard(state, e.Number(), e.Description(), kind, procedure, e.LastQuery()));
+    } catch (const ProgramError &e) {
+        modMessaging::ShowError(state, ErrorText::Standard(state, e, kind, procedure));
+    } catch (const std::exception &e) {
+        modMessaging::ShowError(state,
+                                ErrorText::Standard(state, 0, QString::fromLocal8Bit(e.what()), kind, procedure));
+    }
+}
+
+} // namespace
+
+LinkCommand::LinkCommand(ProgramState &state, MapLinkWindow &window, Send sendToMRL)
+    : m_state(state), m_window(window), m_send(std::move(sendToMRL)), m_condo(state, window)
+{
+}
+
+void LinkCommand::LinkParcelRecord(bool start)
+{
+    reported(m_state, QStringLiteral("frmStart.LinkParcelRecord"), ErrorText::Kind::Sub, [&] {
+        if (start && !buildQueue())
+            return;
+        sendFirst();
+    });
+}
+
+void LinkCommand::LinkParcelRecordRemove(const QString &masterId)
+{
+    reported(m_state, QStringLiteral("frmStart.LinkParcelRecordRemove"), ErrorText::Kind::Sub,
+             [&] { m_queue.Remove(masterId); });
+}
+
+void LinkCommand::sendFirst()
+{
+    if (m_queue.IsEmpty()) {
+        m_window.RefreshGrids();
+        return;
+    }
+    const QString entry = m_queue.First();
+    // Shown before the send: the reply, which may be handled while the send
+    // runs, refreshes the grid and so clears the text again.
+    if (entry.contains(QLatin1String("LINKCONDOUNIT")))
+        m_window.SetProgressText(QStringLiteral("Linking condo units to condo table."));
+    m_send(entry);
+}
+
+bool LinkCommand::mapParcelTypeChecked() const
+{
+    const long model = m_state.linkingModel ? m_state.linkingModel->Model() : 0;
+    if (!(model & 6) || !m_state.parcelFields)
+        return false;
+    const auto field = m_state.parcelFields->ItemByName(m_state.colEsriParcelType);
+    return field && field->DomainValues().Count() > 0;
+}
+
+bool LinkCommand::buildQueue()
+{
+    const ParcelRows rows = m_window.ParcelGridRows();
+    if (rows.Selected().isEmpty())
+        return false;
+    m_queue.Clear();
+
+    const bool checkMapType = mapParcelTypeChecked();
+    bool alreadyLinked = false;
+    for (int row : rows.Selected()) {
+        const ParcelRowValues v = ParcelRowValues::Read(m_state, rows, row);
+        if (v.Active() && v.Linked()) {
+            alreadyLinked = true;
+            if (!checkMapType)
+                break;
+        }
+        if (checkMapType &&
+            !NumberText::IsNumeric(ParcelRowValues::Text(m_state, rows, row, m_state.colEsriParcelType))) {
+            const auto field = m_state.parcelFields->ItemByName(m_state.colEsriParcelType);
+            modMessaging::ShowInfo(m_state, "One or more selected parcels requires their Esri parcel type value set "
+                                            "for the column, " +
+                                                field->Caption() + ".");
+            return false;
+        }
+    }
+    const bool relink =
+        alreadyLinked && modMessaging::AskYesNo(m_state,
+                                                "Some or all of the selected parcels are already linked.\r\n"
+                                                "Do you wish to add another location for these parcels?",
+                                                QStringLiteral("Link Parcels"));
+    auto qualifies = [relink](const ParcelRowValues &v) { return v.Active() && (!v.Linked() || relink); };
+
+    long otherClass[2] = {-1, -1};
+    const long model = m_state.linkingModel ? m_state.linkingModel->Model() : 0;
+    if (model & 1) {
+        for (int row : rows.Selected()) {
+            if (PointClassChoice::NeedsOtherKind(ParcelRowValues::Read(m_state, rows, row).type,
+                                                 m_state.pointClassKind)) {
+                GetLinkingClassCode(otherClass);
+                break;
+            }
+        }
+    }
+    const bool geoLink = m_state.stateCode == QLatin1String("NM");
+
+    const CondoLinkingModel *condo = m_state.condoLinkingModel.get();
+    if (condo && condo->LinkCondoUnits()) {
+        if (condo->LinkUnitsInBulk()) {
+            m_condo.GetCondoUnitsInBulk(rows, m_queue);
+        } else {
+            for (int row : rows.Selected()) {
+                const ParcelRowValues v = ParcelRowValues::Read(m_state, rows, row);
+                if ((v.type != 1 && v.type != 2) || !qualifies(v))
+                    continue;
+                const bool other = PointClassChoice::NeedsOtherKind(v.type, m_state.pointClassKind);
+                m_queue.Append(MapLinkMessage::Link(v.WholeId(), other ? otherClass[0] : m_state.pointClassKind,
+                                                    other ? otherClass[1] : m_state.pointClassCode, geoLink));
+            }
+        }
+    }
+
+    // Standard parcels in ascending PIN order, equal PINs in selection order.
+    QList<int> standard;
+    for (int row : rows.Selected()) {
+        const long type = ParcelRowValues::Read(m_state, rows, row).type;
+        if (type != 1 && type != 2)
+            standard << row;
+    }
+    auto pin = [&](int row) { return m_state.sqlDialect->PinToText(rows.Value(row, m_state.colPin)); };
+    std::stable_sort(standard.begin(), standard.end(),
+                     [&](int a, int b) { return pin(a).compare(pin(b), Qt::CaseInsensitive) < 0; });
+    for (int row : standard) {
+        const ParcelRowValues v = ParcelRowValues::Read(m_state, rows, row);
+        if (qualifies(v))
+            m_queue.Append(MapLinkMessage::Link(v.WholeId(), m_state.pointClassKind, m_state.pointClassCode, geoLink));
+    }
+    return true;
+}
+
+void LinkCommand::GetLinkingClassCode(long result[2])
+{
+    reported(m_state, QStringLiteral("frmStart.GetLinkingClassCode"), ErrorText::Kind::Sub, [&] {
+        static const PointClassTypes none;
+        const PointClassTypes &list = m_state.pointClassTypes ? *m_state.pointClassTypes : none;
+        const PointClassChoice::Offer offer = PointClassChoice::OtherKindClasses(
+            list, m_state.pointClassKind, m_state.defaultCentroidType, m_state.defaultNonCentroidType);
+        frmSelectPointClass dialog(QApplication::activeWindow());
+        for (const PointClassTypes::Item &item : offer.classes)
+            dialog.AddClass(item.text, item.code);
+        dialog.SelectClass(offer.preselected);
+        dialog.SetPointType(offer.typeText);
+        m_state.prompter->execDialog(&dialog);
+        if (dialog.Result() == static_cast<long>(DialogResult::Cancel))
+            return;
+        result[0] = PointClassChoice::OtherKind(m_state.pointClassKind);
+        long code = -1;
+        if (!dialog.SelectedCode(code))
+            throw ProgramError(381, QStringLiteral("Invalid property array index"));
+        result[1] = code;
+    });
+}

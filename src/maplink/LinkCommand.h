@@ -1,0 +1,47 @@
+#pragma once
+
+// The Link tool's work (LinkParcelRecord): turns the parcels selected in the
+// parcel grid into the link queue, one message per parcel (condominium
+// units in bulk per common area when the condominium model says so), and
+// sends the queue's first entry; each "linked" reply takes its entry out
+// (LinkParcelRecordRemove) and sends the next. Common areas are linked with
+// a centroid class and units with a non-centroid class; when the chosen
+// class is of the other kind the user picks one (GetLinkingClassCode).
+
+#include "maplink/CondoUnitLinking.h"
+#include "maplink/LinkQueue.h"
+
+#include <QString>
+
+#include <functional>
+
+class MapLinkWindow;
+class ParcelRows;
+struct ProgramState;
+
+class LinkCommand {
+public:
+    using Send = std::function<void(const QString &message)>;
+    LinkCommand(ProgramState &state, MapLinkWindow &window, Send sendToMRL);
+
+    // True builds the queue from the grid's selection first; both send the
+    // queue's first entry (or refresh the grid when the queue is empty).
+    void LinkParcelRecord(bool start);
+    void LinkParcelRecordRemove(const QString &masterId);
+    // Asks for a class of the kind other than the chosen one; result[0] the
+    // picked class's kind, result[1] its code; both kept on Cancel.
+    void GetLinkingClassCode(long result[2]);
+
+    const LinkQueue &Queue() const { return m_queue; }
+
+private:
+    bool buildQueue();
+    bool mapParcelTypeChecked() const;
+    void sendFirst();
+
+    ProgramState &m_state;
+    MapLinkWindow &m_window;
+    Send m_send;
+    LinkQueue m_queue;
+    CondoUnitLinking m_condo;
+};

@@ -1,0 +1,32 @@
+#include "maplink/ParcelRowValues.h"
+
+#include "platform/ProgramError.h"
+#include "platform/SqlDialect.h"
+#include "base/NumberText.h"
+#include "base/ParcelRows.h"
+#include "base/ProgramState.h"
+
+QString ParcelRowValues::Text(const ProgramState &state, const ParcelRows &rows, int row, const QString &field)
+{
+    const QString text = state.sqlDialect->VariantToText(rows.Value(row, field));
+    return text == QLatin1String("<Null>") ? QString() : text;
+}
+
+ParcelRowValues ParcelRowValues::Read(const ProgramState &state, const ParcelRows &rows, int row)
+{
+    ParcelRowValues v;
+    v.id = Text(state, rows, row, state.colParcelID);
+    v.type = static_cast<long>(NumberText::Val(Text(state, rows, row, state.colParcelType)));
+    v.status = Text(state, rows, row, state.colStatus);
+    v.active = Text(state, rows, row, state.colActive);
+    return v;
+}
+
+qint64 ParcelRowValues::WholeId() const
+{
+    bool ok = false;
+    const qint64 value = id.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw ProgramError(13, QStringLiteral("Type mismatch"));
+    return value;
+}

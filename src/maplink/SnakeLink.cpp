@@ -1,0 +1,77 @@
+#include "maplink/SnakeLink.h"
+
+#include "maplink/MapLinkMessage.h"
+#include "maplink/ParcelRowValues.h"
+
+#include "platform/ProgramError.h"
+#include "base/ErrorText.h"
+#include "base/ParcelRows.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
+#include "base/services/MapLinkWindow.h"
+
+#include <exception>
+
+SnakeLink::SnakeLink(ProgramState &state, MapLinkWindow &window, SendWait sendToMRLWait)
+    : m_state(state), m_window(window), m_sendWait(std::move(sendToMRLWait))
+{
+}
+
+void SnakeLink::LinkParcelRecordsBySnake(bool start, const QString &linkedIds)
+{
+    const QString procedure = QStringLiteral("frmStart.LinkParcelRecordsBySnake");
+    try {
+        if (start) {
+            this->start();
+            return;
+        }
+        if (linkedIds.isEmpty())
+            return;
+        if (!m_started)
+            throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
+        for (const QString &id : linkedIds.split(QLatin1Char(',')))
+            m_pending.removeAll(id);
+        send();
+    } catch (const ProgramError &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e, ErrorText::Kind::Sub, procedure));
+    } catch (const std::exception &e) {
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, 0, QString::fromLocal8Bit(e.what()),
+                                                             ErrorText::Kind::Sub, procedure));
+    }
+}
+
+void SnakeLink::start()
+{
+    const ParcelRows rows = m_window.ParcelGridRows();
+    if (rows.Selected().isEmpty())
+        return;
+    m_started = true;
+    m_pending.clear();
+    for (int row : rows.Selected()) {
+        const ParcelRowValues v = ParcelRowValues::Read(m_state, rows, row);
+        if (v.Linked() || v.type == 1 || v.type == 2)
+            continue;
+        const QString id = QString::number(v.WholeId());
+        if (!m_pending.contains(id))
+            m_pending << id;
+    }
+    if (m_pending.isEmpty()) {
+        modMessaging::ShowInfo(m_state, "The 'Link By Snake' tool only works on un-linked standard parcels, and none "
+                                        "of the selected rows meet that criteria.");
+        return;
+    }
+    send();
+}
+
+void SnakeLink::send()
+{
+    if (m_pending.isEmpty()) {
+        m_window.RefreshGrids();
+        return;
+    }
+    QList<qint64> ids;
+    for (const QString &id : m_pending)
+        ids << id.toLongLong();
+    m_sendWait(MapLinkMessage::SnakeLink(ids, m_state.pointClassKind, m_state.pointClassCode),
+               MapLinkMessage::WaitLimit, MapLinkMessage::EditSessionMessage());
+}

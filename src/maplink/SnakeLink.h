@@ -1,0 +1,38 @@
+#pragma once
+
+// The Link By Snake tool's work (LinkParcelRecordsBySnake): hands all the
+// selected unlinked standard parcels to the map in one "SNAKELINK" message,
+// then after each "snakelinked" reply asks again for the parcels still
+// outstanding, until none is left.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class MapLinkWindow;
+struct ProgramState;
+
+class SnakeLink {
+public:
+    using SendWait = std::function<bool(const QString &message, int seconds, const QString &notEditable)>;
+    SnakeLink(ProgramState &state, MapLinkWindow &window, SendWait sendToMRLWait);
+
+    // True starts from the grid's selection; false continues after a reply
+    // that reports linkedIds (a "," list).
+    void LinkParcelRecordsBySnake(bool start, const QString &linkedIds);
+    // Whether a snake link was started since the window opened.
+    bool Started() const { return m_started; }
+    // The ids still outstanding, in the order they were taken.
+    const QStringList &Pending() const { return m_pending; }
+
+private:
+    void start();
+    void send();
+
+    ProgramState &m_state;
+    MapLinkWindow &m_window;
+    SendWait m_sendWait;
+    bool m_started = false;
+    QStringList m_pending;
+};

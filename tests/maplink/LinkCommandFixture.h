@@ -1,0 +1,91 @@
+#pragma once
+
+// A program state for the link commands without a database: the default
+// table names, a linking model, a condominium model, the point-class list
+// and a window that hands out a grid copy built by the test.
+
+#include "QtPrinters.h"
+#include "ScriptedPrompter.h"
+
+#include "platform/CondoLinkingModel.h"
+#include "platform/LinkingModel.h"
+#include "platform/SqlDialect.h"
+#include "maplink/PointClassTypes.h"
+#include "base/ParcelRows.h"
+#include "base/ProgramState.h"
+#include "base/TableNames.h"
+#include "base/services/MapLinkWindow.h"
+
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+struct GridWindow : MapLinkWindow {
+    ParcelRows rows;
+    QStringList calls;
+    // The condominium dialog's answer: result, id and PIN.
+    int condoResult = 0;
+    long condoId = -1;
+    QString condoPin;
+
+    ParcelRows ParcelGridRows() override { return rows; }
+    void RefreshGrids() override { calls << "RefreshGrids"; }
+    void SetProgressText(const QString &text) override { calls << "Progress(" + text + ")"; }
+    int SelectCondoCommonParcel(const ParcelRows &, long &parentId, QString &parentPin) override
+    {
+        calls << "SelectCondoCommonParcel";
+        if (condoResult == 1)
+            parentId = condoId, parentPin = condoPin;
+        return condoResult;
+    }
+};
+
+// One grid row: id, PIN, parcel type, link status, active flag, parent id,
+// map parcel type.
+struct GridRow {
+    long id;
+    QString pin;
+    QVariant type;
+    QString status;
+    QString active = "Y";
+    QVariant parentId = QVariant();
+    QVariant mapType = 7;
+};
+
+class LinkCommandFixture : public ::testing::Test {
+protected:
+    LinkCommandFixture()
+    {
+        state.prompter = &prompter;
+        state.productTitle = "Marrowby Administrator";
+        state.productVersion = "4.2";
+        state.sqlDialect = std::make_unique<SqlDialect>();
+        TableNames::SetDefaultNames(state);
+        state.linkingModel = std::make_shared<LinkingModel>();
+        state.linkingModel->setModel(3);
+        state.condoLinkingModel = std::make_shared<CondoLinkingModel>();
+        state.pointClassTypes = std::make_shared<PointClassTypes>();
+        state.pointClassTypes->AddItem("Centroid: Building", 7);
+        state.pointClassTypes->AddItem("NonCentroid: Unit", 12);
+        state.pointClassTypes->AddItem("NonCentroid: Garage", 13);
+        state.pointClassTypes->AddItem("Centroid: Lot", 8);
+        state.pointClassKind = 1;
+        state.pointClassCode = 7;
+    }
+
+    // The grid holds these rows; `selected` lists grid rows in selection order.
+    void setGrid(const QList<GridRow> &gridRows, const QList<int> &selected)
+    {
+        QVector<QVector<QVariant>> rows;
+        for (const GridRow &r : gridRows)
+            rows.push_back({qlonglong(r.id), r.pin, r.type, r.status.isEmpty() ? QVariant() : QVariant(r.status),
+                            r.active, r.parentId, QString(), r.mapType});
+        window.rows = ParcelRows({"ID", "PIN", "PARCELTYPE", "STATUS", "ACTIVE", "PARENTID", "SUBNAME",
+                                  "ESRIPARCELTYPE"},
+                                 rows, selected);
+    }
+
+    ScriptedPrompter prompter;
+    ProgramState state;
+    GridWindow window;
+};
