@@ -110,6 +110,31 @@ TEST_F(CtRows, AnOpenToDoTaskKeepsItsRowsAndType)
     EXPECT_TRUE(state.taskEditorTabNeedsBind);
 }
 
+TEST_F(CtRows, AnOpenToDoTasksValuesReachTheChildRowsOfTheRange)
+{
+    activate({Lot1, Lot2});
+    choose("Add Condominium Units");
+    addChild("0104001900000");
+    toDoValues = {{"LEGAL", "FIRST"}, {"DOCUMENT", "BK 1 PG 2"}, {"LEGAL", "LOT 9 PER DEED"}};
+    const long legal = state.ctGridCols.Legal;
+    const QStringList before = column(legal);
+    editor->Grid().ctGetToDoTaskValues(0, 4, rows());
+    EXPECT_EQ(column(legal), before) << "no to-do task is open";
+
+    toDoOpen = true;
+    editor->Grid().ctGetToDoTaskValues(0, 4, rows());
+    EXPECT_EQ(column(legal), (QStringList{before[0], before[1], "Legal Description", "LOT 9 PER DEED",
+                                          "LOT 9 PER DEED", before[5]}))
+        << "the parents, the header and rows past the range keep theirs; the later mapping wins";
+    EXPECT_EQ(cell(3, colOf("DOCUMENT")), "BK 1 PG 2");
+
+    toDoValues = {{"NOSUCHCOLUMN", "x"}};
+    editor->Grid().ctGetToDoTaskValues(5, 5, rows());
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("frmStart.ctGetToDoTaskValues")) << errors[0].toStdString();
+}
+
 TEST_F(CtRows, TheInitialTypeFollowsTheNumberOfParents)
 {
     activate({Lot1});

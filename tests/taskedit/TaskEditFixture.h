@@ -3,6 +3,7 @@
 // The sample project's state with a create-task page model over it: the
 // parcels "selected in the parcel grid" are the PINs a test names.
 
+#include "QtPrinters.h"
 #include "SampleStateFixture.h"
 
 #include "base/ParcelRows.h"
@@ -28,6 +29,7 @@ protected:
         hooks.selectedTreePin = [this] { return treePin; };
         hooks.reBind = [this] { ++rebinds; };
         hooks.toDoTaskIsOpen = [this] { return toDoOpen; };
+        hooks.toDoValues = [this] { return toDoValues; };
         editor = std::make_unique<TaskEditor>(state, hooks);
     }
 
@@ -110,6 +112,7 @@ protected:
     QStringList selected;
     bool gridOpen = true;
     bool toDoOpen = false;
+    QList<QPair<QString, QString>> toDoValues;
     QString treePin;
     int rebinds = 0;
 };

@@ -68,8 +68,8 @@ TEST_F(CondoDialog, ListsTheCommonAreasInRowOrderAndNumbersTheUnnamedOnes)
                                   {5, "01-005", "1x", ""},
                                   {6, "01-006", 1, QVariant()}});
     EXPECT_EQ(frmCondo::SelectCondoCommonParcel(state, nullptr, grid, parentId, parentPin), 1);
-    EXPECT_EQ(entries, (QStringList{"01-001 (CONDO COMMON AREA1)", "01-003 (TOWER A)", "01-005 (CONDO COMMON AREA2)",
-                                    "01-006 (CONDO COMMON AREA3)"}));
+    EXPECT_EQ(entries, (QStringList{"01-001 (CONDO COMMON AREA1)", "01-003 (TOWER A)",
+                                    "01-005 (CONDO COMMON AREA2)", "01-006 (CONDO COMMON AREA3)"}));
     EXPECT_EQ(parentId, 5);
     EXPECT_EQ(parentPin, "01-005");
     ASSERT_EQ(prompter.shown().size(), 1);
@@ -87,7 +87,8 @@ TEST_F(CondoDialog, CancelGivesNoParentAndNothingToChooseShowsNothing)
     parentId = 99;
     parentPin = "unchanged";
     prompter.clear();
-    EXPECT_EQ(frmCondo::SelectCondoCommonParcel(state, nullptr, rows({{2, "01-002", 2, "UNIT"}}), parentId, parentPin),
+    EXPECT_EQ(frmCondo::SelectCondoCommonParcel(state, nullptr, rows({{2, "01-002", 2, "UNIT"}}), parentId,
+                                                parentPin),
               0);
     EXPECT_EQ(frmCondo::SelectCondoCommonParcel(state, nullptr, rows({}), parentId, parentPin), 0);
     EXPECT_EQ(parentId, 99);
@@ -101,8 +102,8 @@ TEST_F(CondoDialog, ClosingTheDialogByItsFrameIsNoChoice)
         d->close();
         return int(QDialog::Rejected);
     });
-    EXPECT_EQ(frmCondo::SelectCondoCommonParcel(state, nullptr, rows({{3, "01-002-003", 1, "TOWER A"}}), parentId,
-                                                parentPin),
+    EXPECT_EQ(frmCondo::SelectCondoCommonParcel(state, nullptr, rows({{3, "01-002-003", 1, "TOWER A"}}),
+                                                parentId, parentPin),
               2);
     EXPECT_EQ(parentId, -1);
 }
