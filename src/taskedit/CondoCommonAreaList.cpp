@@ -32,7 +32,8 @@ QList<CondoCommonAreaList::Entry> CondoCommonAreaList::Entries(const ProgramStat
             continue;
         Entry entry;
         entry.pin = dialect.PinToText(cell(row, state.colPin));
-        entry.id = NumberText::RoundToLong(NumberText::Val(dialect.VariantToText(cell(row, state.colParcelID))));
+        entry.id =
+            NumberText::RoundToLong(NumberText::Val(dialect.VariantToText(cell(row, state.colParcelID))));
         QString name = dialect.VariantToText(cell(row, state.colSubName));
         if (name.isEmpty())
             name = QStringLiteral("CONDO COMMON AREA") + QString::number(unnamed++);

@@ -70,10 +70,10 @@ QString ExternalInheritanceLookup::statement(const clsExtInheritance &source, lo
     QStringList columns;
     for (const auto &pair : source.MappedFields())
         columns << dialect.QuoteIdentifier(type, pair.second);
-    return dialect.ConvertSql(type, QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) +
-                                        QStringLiteral(" FROM ") + dialect.QuoteIdentifier(type, source.TableName()) +
-                                        QStringLiteral(" WHERE ") +
-                                        dialect.QuoteIdentifier(type, source.RelatedField()) + QStringLiteral(" = ?"));
+    return dialect.ConvertSql(
+        type, QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
+                  dialect.QuoteIdentifier(type, source.TableName()) + QStringLiteral(" WHERE ") +
+                  dialect.QuoteIdentifier(type, source.RelatedField()) + QStringLiteral(" = ?"));
 }
 
 ExternalInheritanceLookup::Result ExternalInheritanceLookup::query(const clsExtInheritance &source,
@@ -84,7 +84,8 @@ ExternalInheritanceLookup::Result ExternalInheritanceLookup::query(const clsExtI
     // The outside database's own kind decides the quoting; its error text is not needed.
     QString ignored;
     const long type = m_state.sqlDialect->GetDatabaseType(connectionName, ignored);
-    const bool numeric = modSQL::IsNumericColumn(m_state, source.RelatedField(), source.TableName(), connectionName);
+    const bool numeric =
+        modSQL::IsNumericColumn(m_state, source.RelatedField(), source.TableName(), connectionName);
     m_lastQuery = statement(source, type);
     QVariant value = masterValue;
     if (numeric && !ReadNumber(masterValue, value))
@@ -109,9 +110,11 @@ ExternalInheritanceLookup::Result ExternalInheritanceLookup::query(const clsExtI
     const QSqlRecord record = q.record();
     for (const auto &[local, outside] : source.MappedFields()) {
         const int index = record.indexOf(outside);
-        if (index < 0 || (type == DatabaseType::SQLite && !tableColumns.contains(outside, Qt::CaseInsensitive))) {
-            reportError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested "
-                                             "name or ordinal."));
+        if (index < 0 ||
+            (type == DatabaseType::SQLite && !tableColumns.contains(outside, Qt::CaseInsensitive))) {
+            reportError(
+                3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested "
+                                     "name or ordinal."));
             result.outcome = Outcome::Failed;
             return result;
         }
@@ -123,5 +126,6 @@ ExternalInheritanceLookup::Result ExternalInheritanceLookup::query(const clsExtI
 
 void ExternalInheritanceLookup::reportError(long number, const QString &description)
 {
-    modMessaging::ShowError(m_state, ErrorText::ShortWithQuery(m_state, number, description, kProcedure, m_lastQuery));
+    modMessaging::ShowError(m_state,
+                            ErrorText::ShortWithQuery(m_state, number, description, kProcedure, m_lastQuery));
 }

@@ -28,8 +28,8 @@ clsExtInheritance::FieldMap clsExtInheritance::ReadFieldMap(const QString &text)
             subscriptOutOfRange(QStringLiteral("a mapped field lacks its outside column"));
         for (const auto &known : map)
             if (known.first == parts.at(0))
-                throw ProgramError(457,
-                                   QStringLiteral("This key is already associated with an element of this collection"));
+                throw ProgramError(
+                    457, QStringLiteral("This key is already associated with an element of this collection"));
         map.append({parts.at(0), parts.at(1)});
     }
     return map;
@@ -43,8 +43,9 @@ void clsExtInheritance::DeSerialize(const QString &text)
     m_odbcType = fields.at(0);
     m_odbcSource = fields.at(1);
     m_odbcUsername = fields.at(2);
-    m_odbcPassword = fields.at(3).isEmpty() ? QString()
-                                            : modEncrypt::DecryptString(fields.at(3), modEncrypt::InheritanceKey());
+    m_odbcPassword = fields.at(3).isEmpty()
+                         ? QString()
+                         : modEncrypt::DecryptString(fields.at(3), modEncrypt::InheritanceKey());
     m_tableName = fields.at(4);
     m_masterField = fields.at(5);
     m_relatedField = fields.at(6);
@@ -59,8 +60,8 @@ QString clsExtInheritance::Serialize() const
     const QString password = m_odbcPassword.isEmpty()
                                  ? QString()
                                  : modEncrypt::EncryptString(m_odbcPassword, modEncrypt::InheritanceKey());
-    return QStringList{m_odbcType,   m_odbcSource,  m_odbcUsername,   password,
-                       m_tableName,  m_masterField, m_relatedField,   pairs.join(QLatin1Char('!'))}
+    return QStringList{m_odbcType,  m_odbcSource,  m_odbcUsername, password,
+                       m_tableName, m_masterField, m_relatedField, pairs.join(QLatin1Char('!'))}
         .join(QLatin1Char(','));
 }
 

@@ -11,11 +11,13 @@
 
 frmCondo::frmCondo(ProgramState &state, QWidget *parent)
     : QDialog(parent), m_state(state), m_cboCondoCommonArea(new QComboBox(this)),
-      m_cmdOK(new QPushButton(QStringLiteral("OK"), this)), m_cmdCancel(new QPushButton(QStringLiteral("Cancel"), this))
+      m_cmdOK(new QPushButton(QStringLiteral("OK"), this)),
+      m_cmdCancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setObjectName(QStringLiteral("frmCondo"));
     setWindowTitle(QStringLiteral("Parent Condo Common Parcel"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     m_cboCondoCommonArea->setObjectName(QStringLiteral("cboCondoCommonArea"));
     m_cboCondoCommonArea->setEditable(false);
     m_cboCondoCommonArea->setSizeAdjustPolicy(QComboBox::AdjustToContents);

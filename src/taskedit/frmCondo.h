@@ -26,7 +26,8 @@ public:
     // 1 OK (parentId and parentPin the chosen area's), 2 Cancel or the
     // window closed (parentId -1, parentPin empty). Throws ProgramError 3265
     // when a row lacks one of the columns read.
-    long SelectCondoCommonParcel(QWidget *owner, const QList<QSqlRecord> *rows, long &parentId, QString &parentPin);
+    long SelectCondoCommonParcel(QWidget *owner, const QList<QSqlRecord> *rows, long &parentId,
+                                 QString &parentPin);
 
     // 1 OK, 2 Cancel; 2 from the start.
     long Result() const { return m_result; }

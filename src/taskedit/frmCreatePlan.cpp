@@ -27,15 +27,17 @@ const QDate kLastDate(9999, 12, 31);
 } // namespace
 
 frmCreatePlan::frmCreatePlan(ProgramState &state, QWidget *parent)
-    : QDialog(parent), m_state(state), m_txtPlanName(new QLineEdit(this)), m_txtDescription(new QPlainTextEdit(this)),
-      m_txtSurveyorName(new QLineEdit(this)), m_dtSurveyDate(makeDatePicker(QStringLiteral("dtSurveyDate"), this)),
+    : QDialog(parent), m_state(state), m_txtPlanName(new QLineEdit(this)),
+      m_txtDescription(new QPlainTextEdit(this)), m_txtSurveyorName(new QLineEdit(this)),
+      m_dtSurveyDate(makeDatePicker(QStringLiteral("dtSurveyDate"), this)),
       m_dtLegalDate(makeDatePicker(QStringLiteral("dtLegalDate"), this)),
       m_cmdCreate(new QPushButton(QStringLiteral("&Create"), this)),
       m_cmdSkip(new QPushButton(QStringLiteral("&Skip"), this))
 {
     setObjectName(QStringLiteral("frmCreatePlan"));
     setWindowTitle(QStringLiteral("Create Plan"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
 
     m_txtPlanName->setObjectName(QStringLiteral("txtPlanName"));
     m_txtPlanName->setMaxLength(kNameLimit);

@@ -155,7 +155,7 @@ TEST_P(ExternalInheritanceLookupTest, AStatementTheSourceRejectsIsReportedWithTh
         QString table;
     };
     const Case cases[] = {
-        {{}, "OWNERS"},                        // no mapped column: "SELECT  FROM"
+        {{}, "OWNERS"}, // no mapped column: "SELECT  FROM"
         {{{"OWNER", "NOSUCHCOLUMN"}}, "OWNERS"},
         {{{"OWNER", "OWNNAME"}}, "NOSUCHTABLE"},
     };
@@ -168,8 +168,9 @@ TEST_P(ExternalInheritanceLookupTest, AStatementTheSourceRejectsIsReportedWithTh
         EXPECT_EQ(result.outcome, Outcome::Failed) << c.table.toStdString();
         ASSERT_EQ(errors().size(), 1) << c.table.toStdString();
         EXPECT_TRUE(errors().first().startsWith("Error: ")) << errors().first().toStdString();
-        EXPECT_TRUE(errors().first().contains(" occurred in Marrowby Administrator 4.2 "
-                                              "frmStart.GetExternalInheritanceValues.\r\nLast Query: SELECT "))
+        EXPECT_TRUE(
+            errors().first().contains(" occurred in Marrowby Administrator 4.2 "
+                                      "frmStart.GetExternalInheritanceValues.\r\nLast Query: SELECT "))
             << errors().first().toStdString();
     }
 }
@@ -182,9 +183,9 @@ TEST_P(ExternalInheritanceLookupTest, ABlankLoginOpensTheSourceWithoutOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Reaches, ExternalInheritanceLookupTest,
-                         ::testing::Values(Reach::DataLinkFile, Reach::DataSourceName),
-                         [](const auto &info) {
-                             return std::string(info.param == Reach::DataLinkFile ? "DataLinkFile" : "DataSourceName");
+                         ::testing::Values(Reach::DataLinkFile, Reach::DataSourceName), [](const auto &info) {
+                             return std::string(info.param == Reach::DataLinkFile ? "DataLinkFile"
+                                                                                  : "DataSourceName");
                          });
 
 TEST(ExternalInheritanceNumberTest, ReadsWholeNumbersAndDecimalsOnly)

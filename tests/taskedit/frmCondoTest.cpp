@@ -25,11 +25,14 @@ protected:
         TableNames::SetDefaultNames(state);
     }
 
-    QSqlRecord parcel(const QVariant &id, const QVariant &pin, const QVariant &type, const QVariant &subName) const
+    QSqlRecord parcel(const QVariant &id, const QVariant &pin, const QVariant &type,
+                      const QVariant &subName) const
     {
         QSqlRecord r;
-        const QList<QPair<QString, QVariant>> cells = {
-            {state.colParcelID, id}, {state.colPin, pin}, {state.colParcelType, type}, {state.colSubName, subName}};
+        const QList<QPair<QString, QVariant>> cells = {{state.colParcelID, id},
+                                                       {state.colPin, pin},
+                                                       {state.colParcelType, type},
+                                                       {state.colSubName, subName}};
         for (const auto &[name, value] : cells) {
             QSqlField f(name, value.metaType());
             f.setValue(value);
@@ -92,7 +95,8 @@ TEST_F(frmCondoTest, ListsTheCommonAreasInRowOrderAndNumbersTheUnnamed)
 
 TEST_F(frmCondoTest, OkGivesTheEntrysPinAndIdAndCancelOrCloseGiveNone)
 {
-    const QList<QSqlRecord> rows = {parcel(5, "01-002-000", 1, "PLAZA"), parcel("21", "01-002-003", 1, "TOWER A")};
+    const QList<QSqlRecord> rows = {parcel(5, "01-002-000", 1, "PLAZA"),
+                                    parcel("21", "01-002-003", 1, "TOWER A")};
     plan(1, "cmdOK");
     EXPECT_EQ(select(&rows), 1);
     EXPECT_EQ(parentId, 21);
@@ -109,7 +113,8 @@ TEST_F(frmCondoTest, OkGivesTheEntrysPinAndIdAndCancelOrCloseGiveNone)
 TEST_F(frmCondoTest, NothingToChooseShowsNothingAndChangesNothing)
 {
     const QList<QSqlRecord> none;
-    const QList<QSqlRecord> units = {parcel(12, "01-002-002", 2, "UNIT 1"), parcel(15, "01-002-005", "x", "")};
+    const QList<QSqlRecord> units = {parcel(12, "01-002-002", 2, "UNIT 1"),
+                                     parcel(15, "01-002-005", "x", "")};
     for (const QList<QSqlRecord> *rows : {static_cast<const QList<QSqlRecord> *>(nullptr), &none, &units}) {
         EXPECT_EQ(select(rows), 0);
         EXPECT_EQ(parentId, 77);

@@ -67,7 +67,8 @@ TEST_F(frmCreatePlanTest, CreateJoinsTheTrimmedFieldsAndDoublesApostrophes)
     EXPECT_EQ(dialog->PlanInfo(), "River''s Edge||Crew 7||");
     EXPECT_EQ(dialog->PlanName(), "River's Edge");
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(dialog->findChild<QLineEdit *>("txtSurveyorName")->text(), "Crew 7") << "the controls keep their text";
+    EXPECT_EQ(dialog->findChild<QLineEdit *>("txtSurveyorName")->text(), "Crew 7")
+        << "the controls keep their text";
 }
 
 TEST_F(frmCreatePlanTest, DatesAndLineBreaksStayInTheirFields)
@@ -87,8 +88,8 @@ TEST_F(frmCreatePlanTest, DatesAndLineBreaksStayInTheirFields)
         },
         "cmdCreate");
     const QLocale locale = QLocale::system();
-    EXPECT_EQ(dialog->PlanInfo(), "Plan 9|Lot A\nLot B||" + locale.toString(survey, QLocale::ShortFormat) + '|' +
-                                      locale.toString(legal, QLocale::ShortFormat));
+    EXPECT_EQ(dialog->PlanInfo(), "Plan 9|Lot A\nLot B||" + locale.toString(survey, QLocale::ShortFormat) +
+                                      '|' + locale.toString(legal, QLocale::ShortFormat));
 }
 
 TEST_F(frmCreatePlanTest, ANameOfBlanksKeepsCreateDisabled)
@@ -128,7 +129,8 @@ TEST_F(frmCreatePlanTest, AFieldSeparatorIsRefusedInEveryTextField)
             type(d, "txtDescription", "a|b");
             type(d, "txtSurveyorName", "|Crew");
             EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message).size(), 3);
-            EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message).first(), "A plan's properties cannot hold the character \"|\".");
+            EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message).first(),
+                      "A plan's properties cannot hold the character \"|\".");
         },
         "cmdCreate");
     EXPECT_EQ(dialog->PlanInfo(), "NorthSouth|ab|Crew||");
@@ -143,7 +145,8 @@ TEST_F(frmCreatePlanTest, TheTextFieldsKeepToTheirLengths)
             type(d, "txtSurveyorName", QString(52, 's'));
         },
         "cmdCreate");
-    EXPECT_EQ(dialog->PlanInfo(), QString(128, 'n') + '|' + QString(255, 'd') + '|' + QString(50, 's') + "||");
+    EXPECT_EQ(dialog->PlanInfo(),
+              QString(128, 'n') + '|' + QString(255, 'd') + '|' + QString(50, 's') + "||");
 }
 
 TEST(CreatePlanTextTest, RemovingSeparatorsKeepsTheCursorInPlace)
