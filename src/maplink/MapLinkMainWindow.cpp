@@ -1,58 +1,49 @@
 #include "maplink/MapLinkMainWindow.h"
 
-#include "app/MainBar.h"
-#include "app/MainPages.h"
-#include "app/MainStatusBar.h"
-#include "app/frmStart.h"
-#include "taskstore/TaskCompletion.h"
-
-#include <QAction>
-#include <QLabel>
+#include "base/services/MainChrome.h"
+#include "base/services/ParcelServices.h"
+#include "base/services/TaskCommitServices.h"
 
 void MapLinkMainWindow::SetConnectionPicture(const QString &key)
 {
-    m_window.sbrMain().SetPanelPicture(5, key);
+    m_chrome.SetPanelPicture(5, key);
 }
 
 void MapLinkMainWindow::SetConnectToolsEnabled(bool connectEnabled, bool disconnectEnabled)
 {
-    if (QAction *tool = m_window.abrMain().Tool("btnConnect"))
-        tool->setEnabled(connectEnabled);
-    if (QAction *tool = m_window.abrMain().Tool("btnDisconnect"))
-        tool->setEnabled(disconnectEnabled);
+    m_chrome.SetToolEnabled("btnConnect", connectEnabled);
+    m_chrome.SetToolEnabled("btnDisconnect", disconnectEnabled);
 }
 
 void MapLinkMainWindow::SetGridCaption(const QString &caption)
 {
-    m_window.Pages().cardsCaption()->setText(caption);
+    m_chrome.SetCardsCaption(caption);
 }
 
 void MapLinkMainWindow::SetOperationText(const QString &text)
 {
-    m_window.sbrMain().SetPanelText(4, text);
+    m_chrome.SetPanelText(4, text);
 }
 
 bool MapLinkMainWindow::CheckForCompletedTasks()
 {
-    TaskCompletion completion(m_state);
-    completion.integrationOn = [this] {
-        const QAction *tool = m_window.abrMain().Tool("btnIntegration");
-        return tool && tool->isChecked();
-    };
-    return completion.CheckForCompletedTasks();
+    return m_peers.taskCommit && m_peers.taskCommit->CheckForCompletedTasks();
 }
 
 void MapLinkMainWindow::UpdateTaskTabGrid(int tabIndex, bool askBeforeShowingAll)
 {
-    m_window.Services().taskCommit->UpdateTaskTabGrid(tabIndex, askBeforeShowingAll);
+    if (m_peers.taskCommit)
+        m_peers.taskCommit->UpdateTaskTabGrid(tabIndex, askBeforeShowingAll);
 }
 
 void MapLinkMainWindow::RefreshGrids()
 {
-    m_window.Services().parcels->RefreshGrids();
+    if (m_peers.parcels)
+        m_peers.parcels->RefreshGrids();
 }
 
 void MapLinkMainWindow::ParcelsSelectedFromMap(const QString &list, bool isPinList)
 {
-    m_window.Services().parcels->ParcelsSelectedFromMap(list, isPinList);
+    if (m_peers.parcels)
+        m_peers.parcels->ParcelsSelectedFromMap(list, isPinList);
 }

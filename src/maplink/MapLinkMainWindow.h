@@ -2,20 +2,29 @@
 
 // The main window as the map link sees it: the connection picture in panel 5
 // and the operation texts in panel 4 of "sbrMain", the tools "btnConnect" and
-// "btnDisconnect" of "abrMain", and the parcel grid's caption; completed
-// tasks are closed by the task status routine; the task viewer, the parcel
-// grid's refresh and the map selection go to the main window's services.
-// The other calls into later subsystems keep their stand-in bodies until
-// those are built.
+// "btnDisconnect" of "abrMain", and the parcel grid's caption, all through
+// the main window's chrome; completed tasks, the task viewer, the parcel
+// grid's refresh and the map selection go to the peers' services. The other
+// calls into later subsystems keep their stand-in bodies until those are
+// built.
 
 #include "base/services/MapLinkWindow.h"
 
-class frmStart;
-struct ProgramState;
+class MainChrome;
+class ParcelServices;
+class TaskCommitServices;
 
 class MapLinkMainWindow : public MapLinkWindow {
 public:
-    MapLinkMainWindow(ProgramState &state, frmStart &window) : m_state(state), m_window(window) {}
+    // The other subsystems' services it calls; a missing one does nothing.
+    struct Peers {
+        ParcelServices *parcels = nullptr;
+        TaskCommitServices *taskCommit = nullptr;
+    };
+
+    explicit MapLinkMainWindow(MainChrome &chrome) : m_chrome(chrome) {}
+
+    void SetPeers(const Peers &peers) { m_peers = peers; }
 
     void SetConnectionPicture(const QString &key) override;
     void SetConnectToolsEnabled(bool connectEnabled, bool disconnectEnabled) override;
@@ -27,6 +36,6 @@ public:
     void ParcelsSelectedFromMap(const QString &list, bool isPinList) override;
 
 private:
-    ProgramState &m_state;
-    frmStart &m_window;
+    MainChrome &m_chrome;
+    Peers m_peers;
 };

@@ -1,6 +1,5 @@
 #include "maplink/MapLinkService.h"
 
-MapLinkService::MapLinkService(ProgramState &state, frmStart &window)
-    : m_window(state, window), m_link(state, m_window)
+MapLinkService::MapLinkService(ProgramState &state, MainChrome &chrome) : m_window(chrome), m_link(state, m_window)
 {
 }

@@ -10,7 +10,7 @@
 #include "platform/PinGlyph.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
-#include "app/frmMenus.h"
+#include "base/frmMenus.h"
 #include "base/modMessaging.h"
 
 #include <QApplication>

@@ -13,7 +13,7 @@
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
-#include "taskstore/LegacyTaskRecorder.h"
+#include "base/services/LegacyTaskServices.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -41,7 +41,7 @@ QDateTime parseDate(const QString &text)
 
 } // namespace
 
-ParcelIncrement::ParcelIncrement(ProgramState &state, LegacyTaskRecorder &recorder, View view)
+ParcelIncrement::ParcelIncrement(ProgramState &state, LegacyTaskServices &recorder, View view)
     : m_state(state), m_recorder(recorder), m_view(std::move(view))
 {
 }

@@ -11,7 +11,7 @@
 #include <functional>
 
 class FieldDefinition;
-class LegacyTaskRecorder;
+class LegacyTaskServices;
 class QDateTime;
 struct ProgramState;
 
@@ -33,7 +33,7 @@ public:
         QVariantList values;
     };
 
-    ParcelIncrement(ProgramState &state, LegacyTaskRecorder &recorder, View view);
+    ParcelIncrement(ProgramState &state, LegacyTaskServices &recorder, View view);
 
     // Inserts one parcel; true when it was written, false after a message.
     bool DoParcelIncrement();
@@ -64,6 +64,6 @@ private:
     Value defaultValue(const FieldDefinition &field) const;
 
     ProgramState &m_state;
-    LegacyTaskRecorder &m_recorder;
+    LegacyTaskServices &m_recorder;
     View m_view;
 };

@@ -92,7 +92,7 @@ CardFixture::CardFixture(SampleBackend backend)
     grid = std::make_unique<CardGrid>(state, *dgCards, services);
     tree->SetGrid(grid.get());
     grid->SetTree(tree.get());
-    grid->SetStatusBar(sbrMain);
+    grid->SetStatusBar(&window->Chrome());
     window->resize(1200, 800);
     window->show();
     m_ready = true;

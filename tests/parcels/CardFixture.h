@@ -12,7 +12,7 @@
 #include "app/MainStatusBar.h"
 #include "base/ProgramState.h"
 #include "base/RecordStyles.h"
-#include "app/frmMenus.h"
+#include "base/frmMenus.h"
 #include "app/frmStart.h"
 
 #include <QStringList>
