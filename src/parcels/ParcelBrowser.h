@@ -6,11 +6,10 @@
 // serves the main window (ParcelServices) and is what the tree and the grid
 // reach of the rest of the program (CardServices).
 
-#include "parcels/CardServices.h"
-#include "base/services/ParcelServices.h"
-#include "parcels/SelectionHub.h"
-#include "taskstore/LegacyTaskRecorder.h"
 #include "base/RecordStyles.h"
+#include "base/services/ParcelServices.h"
+#include "parcels/CardServices.h"
+#include "parcels/SelectionHub.h"
 
 #include <QObject>
 
