@@ -12,6 +12,7 @@
 #include "platform/TransactionGuard.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 #include "base/services/LegacyTaskServices.h"
 
@@ -42,13 +43,8 @@ QDateTime parseDate(const QString &text)
 } // namespace
 
 ParcelIncrement::ParcelIncrement(ProgramState &state, LegacyTaskServices &recorder, View view)
-    : m_state(state), m_recorder(recorder), m_view(std::move(view))
+    : m_state(state), m_sql(state), m_recorder(recorder), m_view(std::move(view))
 {
-}
-
-QString ParcelIncrement::quoted(const QString &name) const
-{
-    return m_state.sqlDialect->QuoteIdentifier(m_state.databaseType, name);
 }
 
 QString ParcelIncrement::dateLiteral(const QDateTime &when) const
@@ -98,7 +94,7 @@ ParcelIncrement::InsertStatement ParcelIncrement::BuildInsertStatement(const QSt
     QStringList columns;
     QSet<QString> named{m_state.colParcelID.toUpper()};
     for (const QString &column : fixed) {
-        columns << quoted(column);
+        columns << m_sql.Quoted(column);
         named.insert(column.toUpper());
     }
     if (m_state.parcelFields) {
@@ -110,7 +106,7 @@ ParcelIncrement::InsertStatement ParcelIncrement::BuildInsertStatement(const QSt
             if (named.contains(field->ColumnName().toUpper()))
                 continue;
             named.insert(field->ColumnName().toUpper());
-            columns << quoted(field->ColumnName());
+            columns << m_sql.Quoted(field->ColumnName());
             values << defaultValue(*field);
         }
     }
@@ -126,7 +122,7 @@ ParcelIncrement::InsertStatement ParcelIncrement::BuildInsertStatement(const QSt
             marks << value.literal;
         }
     }
-    statement.sql = m_state.sqlDialect->ConvertSql(m_state.databaseType, "INSERT INTO " + quoted(m_state.tblParcels) +
+    statement.sql = m_sql.Convert("INSERT INTO " + m_sql.Quoted(m_state.tblParcels) +
                                                                               " (" + columns.join(",") + ") VALUES (" +
                                                                               marks.join(",") + ")");
     return statement;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ProjectSql.h"
+
 // The increment command: one new standard parcel numbered after the current
 // parcel of the parcel grid (or in the selected folder when the grid is
 // empty), written together with its ADD task in one database transaction,
@@ -58,12 +60,12 @@ private:
         QVariant bound;
     };
 
-    QString quoted(const QString &name) const;
     QString dateLiteral(const QDateTime &when) const;
     Value activeDateValue() const;
     Value defaultValue(const FieldDefinition &field) const;
 
     ProgramState &m_state;
+    ProjectSql m_sql;
     LegacyTaskServices &m_recorder;
     View m_view;
 };

@@ -7,6 +7,7 @@
 #include "platform/SqlDialect.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 
 #include <QSqlDatabase>
@@ -41,8 +42,7 @@ QString highestUsed(ProgramState &state, const PinGlyph &format, const GlyphFiel
     const QString pin = "[" + state.colPin + "]";
     const QString group = "SUBSTRING(" + pin + ", " + QString::number(field.StartPosition()) + ", " +
                           QString::number(field.Length()) + ")";
-    const QString pattern =
-        state.sqlDialect->EscapeText(state.databaseType, QString(prefix).replace("_", "{_}")) + "%";
+    const QString pattern = ProjectSql(state).LikeStart(prefix);
     lastQuery = state.sqlDialect->ConvertSql(
         state.databaseType, "SELECT " + group + " AS [INCREMENTGROUP], " + pin + " FROM " +
                                 bracketTable(state.tblParcels) + " WHERE DATALENGTH(" + pin + ") IN (" +

@@ -10,6 +10,7 @@
 #include "parcels/PinSegmentHelpers.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 
 #include <QSqlDatabase>
@@ -21,11 +22,6 @@
 namespace {
 
 const QString kPlaceholder = QStringLiteral("Loading...");
-
-QString likeLiteral(QString text)
-{
-    return text.replace(QLatin1String("_"), QLatin1String("{_}"));
-}
 
 QChar levelLetter(int index)
 {
@@ -239,8 +235,8 @@ void ParcelPickList::loadParcels(QStandardItem *node, int level)
     const QString sql = QStringLiteral("SELECT DISTINCT [") + P + QStringLiteral("], [") + I +
                         QStringLiteral("] FROM ") + parcelTable() + QStringLiteral(" WHERE [") + P +
                         QStringLiteral("] LIKE '") +
-                        m_state.sqlDialect->EscapeText(m_state.databaseType, likeLiteral(prefix)) +
-                        QStringLiteral("%' ORDER BY [") + P + QStringLiteral("]");
+                        ProjectSql(m_state).LikeStart(prefix) + QStringLiteral("' ORDER BY [") + P +
+                        QStringLiteral("]");
     QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
     run(query, sql);
     removeNode(node->child(0));
@@ -270,8 +266,7 @@ void ParcelPickList::loadFolders(QStandardItem *node, int childLevel)
                         parcelTable() + QStringLiteral(" WHERE DATALENGTH([") + P + QStringLiteral("]) IN (") +
                         QString::number(n) + QStringLiteral(",") + QString::number(2 * n) +
                         QStringLiteral(") AND [") + P + QStringLiteral("] LIKE '") +
-                        m_state.sqlDialect->EscapeText(m_state.databaseType, likeLiteral(prefix)) +
-                        QStringLiteral("%' ORDER BY SUBSTRING([") + P + QStringLiteral("], ") + b +
+                        ProjectSql(m_state).LikeStart(prefix) + QStringLiteral("' ORDER BY SUBSTRING([") + P + QStringLiteral("], ") + b +
                         QStringLiteral(", ") + l + QStringLiteral(")");
     QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
     run(query, sql);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ProjectSql.h"
+
 // Finds parcels by the value of one column of the parcel table: up to four
 // values (a row matches any of them; a text value with "%" is a LIKE
 // pattern), in the whole county or under the folder selected in the tree.
@@ -51,10 +53,10 @@ public:
     void Run(const Request &request);
 
 private:
-    QString quoted(const QString &name) const;
     QString condition(const FieldDefinition &field, const QString &column, const QString &value,
                       QString &refusal) const;
 
     ProgramState &m_state;
+    ProjectSql m_sql;
     ShowRows m_showRows;
 };

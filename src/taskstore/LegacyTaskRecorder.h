@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ProjectSql.h"
+
 // Records a task for an action done outside the create-task page (a new
 // parcel from the increment, a retire, an un-retire, a delete): one Tasks row
 // of the system task type and one closed transaction per parcel; a new
@@ -42,9 +44,8 @@ public:
     void AfterWrite(long taskId, long taskTypeId) override;
 
 private:
-    QString quoted(const QString &name) const;
-    QString convert(const QString &sql) const;
 
     ProgramState &m_state;
+    ProjectSql m_sql;
     Hooks m_hooks;
 };

@@ -3,6 +3,7 @@
 #include "platform/SqlDialect.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 
 #include <QSet>
@@ -36,15 +37,7 @@ void execOrThrow(QSqlQuery &query, const QString &sql)
 
 } // namespace
 
-QString TaskCompletion::quoted(const QString &name) const
-{
-    return m_state.sqlDialect->QuoteIdentifier(m_state.databaseType, name);
-}
-
-QString TaskCompletion::convert(const QString &sql) const
-{
-    return m_state.sqlDialect->ConvertSql(m_state.databaseType, sql);
-}
+TaskCompletion::TaskCompletion(ProgramState &state) : m_state(state), m_sql(state) {}
 
 QList<long> TaskCompletion::readIds(const QString &sql)
 {
@@ -62,18 +55,18 @@ QList<long> TaskCompletion::readIds(const QString &sql)
 
 QList<long> TaskCompletion::openTaskIds(QString &lastQuery)
 {
-    lastQuery = convert("SELECT " + quoted(m_state.colTasksID) + " FROM " + quoted(m_state.tblTasks) +
-                        " WHERE " + quoted(m_state.colTasksStatus) + "<>'C' ORDER BY " +
-                        quoted(m_state.colTasksTimeOpen) + " ASC");
+    lastQuery = m_sql.Convert("SELECT " + m_sql.Quoted(m_state.colTasksID) + " FROM " + m_sql.Quoted(m_state.tblTasks) +
+                        " WHERE " + m_sql.Quoted(m_state.colTasksStatus) + "<>'C' ORDER BY " +
+                        m_sql.Quoted(m_state.colTasksTimeOpen) + " ASC");
     return readIds(lastQuery);
 }
 
 QList<long> TaskCompletion::tasksWithOpenTransactions(const QString &idList, QString &lastQuery)
 {
     lastQuery =
-        convert("SELECT DISTINCT " + quoted(m_state.colTransactionsTaskID) + " FROM " +
-                quoted(m_state.tblTransactions) + " WHERE " + quoted(m_state.colTransactionsTimeClose) +
-                " IS NULL AND " + quoted(m_state.colTransactionsTaskID) + " IN (" + idList + ")");
+        m_sql.Convert("SELECT DISTINCT " + m_sql.Quoted(m_state.colTransactionsTaskID) + " FROM " +
+                m_sql.Quoted(m_state.tblTransactions) + " WHERE " + m_sql.Quoted(m_state.colTransactionsTimeClose) +
+                " IS NULL AND " + m_sql.Quoted(m_state.colTransactionsTaskID) + " IN (" + idList + ")");
     return readIds(lastQuery);
 }
 
@@ -92,8 +85,8 @@ bool TaskCompletion::CheckForCompletedTasks()
                 completed << id;
         if (completed.isEmpty())
             return false;
-        lastQuery = convert("UPDATE " + quoted(m_state.tblTasks) + " SET " + quoted(m_state.colTasksStatus) +
-                            "='C' WHERE " + quoted(m_state.colTasksID) + " IN (" + joinIds(completed) + ")");
+        lastQuery = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTasks) + " SET " + m_sql.Quoted(m_state.colTasksStatus) +
+                            "='C' WHERE " + m_sql.Quoted(m_state.colTasksID) + " IN (" + joinIds(completed) + ")");
         {
             QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
             execOrThrow(query, lastQuery);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ProjectSql.h"
+
 // Completes tasks once none of their transactions is open
 // (CheckForCompletedTasks): after the map link has closed link transactions,
 // every open task left without an open transaction gets the status "C" and
@@ -14,7 +16,7 @@ struct ProgramState;
 
 class TaskCompletion {
 public:
-    explicit TaskCompletion(ProgramState &state) : m_state(state) {}
+    explicit TaskCompletion(ProgramState &state);
 
     // Whether the Integration tool is checked; off when not set.
     std::function<bool()> integrationOn;
@@ -25,12 +27,11 @@ public:
     bool CheckForCompletedTasks();
 
 private:
-    QString quoted(const QString &name) const;
-    QString convert(const QString &sql) const;
     // Runs a statement and gives the positive ids of its first column.
     QList<long> readIds(const QString &sql);
     QList<long> openTaskIds(QString &lastQuery);
     QList<long> tasksWithOpenTransactions(const QString &idList, QString &lastQuery);
 
     ProgramState &m_state;
+    ProjectSql m_sql;
 };
