@@ -5,10 +5,10 @@
 #include "platform/PinGlyphs.h"
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
-#include "base/modMessaging.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -117,12 +117,8 @@ QString nextParcel(ProgramState &state, const QString &pin, int segmentIndex, co
         parts.suffix = CompleteSuffix(format, parts.suffix, segmentIndex);
         return findFree(state, format, parts.prefix + parts.segment + parts.suffix, segmentIndex,
                         IncrementMode(format, segmentIndex), lastQuery);
-    } catch (const DatabaseError &e) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, e.Number(), e.Description(),
-                                                           ErrorText::Kind::Function, procedure, e.LastQuery()));
     } catch (const ProgramError &e) {
-        modMessaging::ShowError(state,
-                                ErrorText::Standard(state, e, ErrorText::Kind::Function, procedure, lastQuery));
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Function, procedure, lastQuery);
     }
     if (failed)
         *failed = true;

@@ -8,10 +8,10 @@
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
 #include "parcels/PinSegmentHelpers.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
-#include "base/modMessaging.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -55,13 +55,6 @@ void ParcelPickList::run(QSqlQuery &query, const QString &sql)
     query.setForwardOnly(true);
     if (!query.exec(m_lastQuery))
         throw DatabaseError(-2147217865, query.lastError().text(), m_lastQuery);
-}
-
-void ParcelPickList::report(long number, const QString &description, const char *procedure,
-                            const QString &lastQuery)
-{
-    modMessaging::ShowError(m_state, ErrorText::Standard(m_state, number, description, ErrorText::Kind::Sub,
-                                                         QString::fromLatin1(procedure), lastQuery));
 }
 
 QStandardItem *ParcelPickList::addNode(QStandardItem *parent, const QString &key, const QString &text,
@@ -183,10 +176,8 @@ void ParcelPickList::CreateAreaFolders()
             addNode(folder, QString(), kPlaceholder, QString());
             previous = value;
         }
-    } catch (const DatabaseError &e) {
-        report(e.Number(), e.Description(), "frmSelectParcels.CreateAreaFolders", e.LastQuery());
     } catch (const ProgramError &e) {
-        report(e.Number(), e.Description(), "frmSelectParcels.CreateAreaFolders", m_lastQuery);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.CreateAreaFolders", m_lastQuery);
     }
 }
 
@@ -217,10 +208,8 @@ void ParcelPickList::AddChildNodes(QStandardItem *node)
             loadParcels(node, level);
         else
             loadFolders(node, level + 1);
-    } catch (const DatabaseError &e) {
-        report(e.Number(), e.Description(), "frmSelectParcels.AddChildNodes", e.LastQuery());
     } catch (const ProgramError &e) {
-        report(e.Number(), e.Description(), "frmSelectParcels.AddChildNodes", m_lastQuery);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.AddChildNodes", m_lastQuery);
     }
 }
 
@@ -315,10 +304,8 @@ void ParcelPickList::OpenFolder(QStringList &ids, const QStringList *moreIds)
             for (int v = first; v <= deepest; ++v)
                 SelectID(levelLetter(v) + pin.left(format.Fields().Item(v).EndPosition()));
         }
-    } catch (const DatabaseError &e) {
-        report(e.Number(), e.Description(), "frmSelectParcels.OpenFolder", e.LastQuery());
     } catch (const ProgramError &e) {
-        report(e.Number(), e.Description(), "frmSelectParcels.OpenFolder", m_lastQuery);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.OpenFolder", m_lastQuery);
     }
 }
 
@@ -343,7 +330,7 @@ void ParcelPickList::SelectID(const QString &key)
         emit selectRequested(node);
         NodeClick(m_selected, false);
     } catch (const ProgramError &e) {
-        report(e.Number(), e.Description(), "frmSelectParcels.SelectID", QString());
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.SelectID");
     }
 }
 
@@ -383,7 +370,7 @@ void ParcelPickList::NodeClick(QStandardItem *node, bool shiftDown)
         recount();
         m_anchorNode = node;
     } catch (const ProgramError &e) {
-        report(e.Number(), e.Description(), "frmSelectParcels.trvPinList_NodeClick", QString());
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.trvPinList_NodeClick");
     }
 }
 

@@ -3,11 +3,11 @@
 #include "platform/DatabaseError.h"
 #include "platform/SqlDialect.h"
 #include "platform/TransactionGuard.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 #include "base/modGlobals.h"
-#include "base/modMessaging.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -123,14 +123,8 @@ void LegacyTaskRecorder::InsertLegacyTask(long taskTypeId, const QStringList &pi
         TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
         taskId = WriteTask(taskTypeId, pins);
         guard.Commit();
-    } catch (const DatabaseError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(),
-                                                             ErrorText::Kind::Sub, "frmStart.InsertLegacyTask",
-                                                             e.LastQuery()));
-        return;
     } catch (const ProgramError &e) {
-        modMessaging::ShowError(m_state,
-                                ErrorText::Standard(m_state, e, ErrorText::Kind::Sub, "frmStart.InsertLegacyTask"));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.InsertLegacyTask");
         return;
     }
     AfterWrite(taskId, taskTypeId);
