@@ -1,11 +1,11 @@
 #pragma once
 
-#include "base/ProjectSql.h"
-
 // Keeps the parcels' link status and their link transactions in the database
 // in step with what the map listener reports. Ids and PINs come from the
 // listener: ids enter a statement only as whole numbers parsed here, PINs only
 // as bound values.
+
+#include "base/ProjectSql.h"
 
 #include <QList>
 #include <QString>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "base/ProjectSql.h"
-
 // The increment command: one new standard parcel numbered after the current
 // parcel of the parcel grid (or in the selected folder when the grid is
 // empty), written together with its ADD task in one database transaction,
 // then shown selected in the grid.
+
+#include "base/ProjectSql.h"
 
 #include <QString>
 #include <QVariantList>

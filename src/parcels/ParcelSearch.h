@@ -1,7 +1,5 @@
 #pragma once
 
-#include "base/ProjectSql.h"
-
 // Finds parcels by the value of one column of the parcel table: up to four
 // values (a row matches any of them; a text value with "%" is a LIKE
 // pattern), in the whole county or under the folder selected in the tree.
@@ -9,6 +7,8 @@
 // refresh can run it again: number values are read as numbers, text values
 // escaped. A value that does not fit its field is answered with a message
 // and nothing is searched.
+
+#include "base/ProjectSql.h"
 
 #include <QString>
 #include <QStringList>

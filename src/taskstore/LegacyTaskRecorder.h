@@ -1,13 +1,12 @@
 #pragma once
 
-#include "base/ProjectSql.h"
-
 // Records a task for an action done outside the create-task page (a new
 // parcel from the increment, a retire, an un-retire, a delete): one Tasks row
 // of the system task type and one closed transaction per parcel; a new
 // parcel also gets an open link transaction that keeps its ADD task open
 // until the map has linked it.
 
+#include "base/ProjectSql.h"
 #include "base/services/LegacyTaskServices.h"
 
 #include <QString>

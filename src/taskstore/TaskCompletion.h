@@ -1,11 +1,11 @@
 #pragma once
 
-#include "base/ProjectSql.h"
-
 // Completes tasks once none of their transactions is open
 // (CheckForCompletedTasks): after the map link has closed link transactions,
 // every open task left without an open transaction gets the status "C" and
 // is announced to the vendor plug-ins when the Integration tool is on.
+
+#include "base/ProjectSql.h"
 
 #include <QList>
 #include <QString>
