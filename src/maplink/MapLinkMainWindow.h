@@ -8,7 +8,7 @@
 // calls into later subsystems keep their stand-in bodies until those are
 // built.
 
-#include "base/services/MapLinkWindow.h"
+#include "maplink/MapLinkWindow.h"
 
 class MainChrome;
 class ParcelServices;
