@@ -37,8 +37,9 @@ struct ProjectConfiguration {
     bool hasCondoHeader = true;
     // Linked-view lists: entry i of each "|" list belongs to linked view i.
     QString linkedCaption, linkedOdbc, linkedOdbcType = "DSN", linkedOdbcSource, linkedOdbcUserName,
-        linkedOdbcPassword, linkedView, linkedParentField, linkedViewField, linkedHasPicture,
-        linkedPictureMode = "0", linkedPictureField, linkedPictureType, linkedPictureSyntax = "%PICTUREFIELD%";
+                                       linkedOdbcPassword, linkedView, linkedParentField, linkedViewField,
+                                       linkedHasPicture, linkedPictureMode = "0", linkedPictureField,
+                                       linkedPictureType, linkedPictureSyntax = "%PICTUREFIELD%";
     QString attachmentsBaseDir;
     UrlSettings urlSettings;
     bool showHistoryColumn = true;

@@ -8,8 +8,8 @@
 struct TableColumnNames {
     QString tblParcels;
     QString colParcelID, colPin, colParentID, colParentPin, colParcelType, colEsriParcelType, colAcreage,
-        colActive, colStatus, colSubName, colOldPin, colLegal, colResearch, colCantLocate, colDelivered, colAg,
-        colActiveDate, colModDate, colDocument, colRemarks;
+        colActive, colStatus, colSubName, colOldPin, colLegal, colResearch, colCantLocate, colDelivered,
+        colAg, colActiveDate, colModDate, colDocument, colRemarks;
     QString tblSetup;
     QString colSetupID, colSetupProduct, colSetupMachineTarget, colSetupComponentTarget, colSetupVariableName,
         colSetupVariableType, colSetupVariableValue;
@@ -30,7 +30,8 @@ struct TableColumnNames {
     QString colTransactionsID, colTransactionsTaskID, colTransactionsMasterID, colTransactionsTypeID,
         colTransactionsPIN, colTransactionsRole, colTransactionsUserCloseID, colTransactionsTimeClose;
     QString tblTransTypes;
-    QString colTransTypesID, colTransTypesName, colTransTypesCondition, colTransTypesImage, colTransTypesSystem;
+    QString colTransTypesID, colTransTypesName, colTransTypesCondition, colTransTypesImage,
+        colTransTypesSystem;
     QString tblUsers;
     QString colUsersID, colUsersUserName, colUsersMachine;
 };

@@ -28,7 +28,8 @@ public:
     void RefreshLinkedViewsExcept(int shownIndex) override
     {
         for (const auto &object : m_state.tabObjects)
-            if (auto *view = dynamic_cast<clsLinkedView *>(object.get()); view && view->TabIndex() != shownIndex)
+            if (auto *view = dynamic_cast<clsLinkedView *>(object.get());
+                view && view->TabIndex() != shownIndex)
                 view->RefreshDatasource();
     }
 

@@ -45,7 +45,8 @@ protected:
     {
         ProjectSql sql(state);
         QSqlQuery q(sql.Database());
-        sql.Execute(q, sql.Convert("SELECT [PIN] FROM [Parcels] WHERE [PIN] LIKE " + where + " ORDER BY [PIN]"));
+        sql.Execute(q,
+                    sql.Convert("SELECT [PIN] FROM [Parcels] WHERE [PIN] LIKE " + where + " ORDER BY [PIN]"));
         QStringList out;
         while (q.next())
             out << q.value(0).toString();
