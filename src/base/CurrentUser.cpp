@@ -75,7 +75,8 @@ long CurrentUser::findOrAdd(ProgramState &state, const QString &userName, const 
         if (found.next())
             return found.value(0).toLongLong();
     }
-    const QString insert = project.Convert("INSERT INTO " + table + " (" + name + "," + machine + ") VALUES (?,?)");
+    const QString insert =
+        project.Convert("INSERT INTO " + table + " (" + name + "," + machine + ") VALUES (?,?)");
     lastQuery = insert;
     run(state.adoConnection, insert, {userName, domain});
     lastQuery = select;

@@ -14,10 +14,10 @@ bool GenealogyQueries::ParcelHasGenealogy(ProgramState &state, long masterId)
     const SqlDialect &dialect = *state.sqlDialect;
     const ProjectSql project(state);
     // The id is a whole number, so it is written into the statement as one.
-    const QString sql = project.Convert("SELECT COUNT(" + project.Quoted(state.colTransactionsTaskID) + ") FROM " +
-                                        project.Quoted(state.tblTransactions) + " WHERE " +
-                                        project.Quoted(state.colTransactionsMasterID) + " = " +
-                                        QString::number(masterId));
+    const QString sql =
+        project.Convert("SELECT COUNT(" + project.Quoted(state.colTransactionsTaskID) + ") FROM " +
+                        project.Quoted(state.tblTransactions) + " WHERE " +
+                        project.Quoted(state.colTransactionsMasterID) + " = " + QString::number(masterId));
     QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
     query.setForwardOnly(true);
     if (query.exec(sql) && query.next())

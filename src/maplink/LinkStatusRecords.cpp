@@ -77,9 +77,9 @@ void LinkStatusRecords::UpdateParcelStatus(const QString &idList, bool unlink)
     if (ids.isEmpty())
         return;
     const QString value = unlink ? "NULL" : "'L'";
-    const QString sql =
-        m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " + m_sql.Quoted(m_state.colStatus) + " = " + value +
-                " WHERE " + m_sql.Quoted(m_state.colParcelID) + " IN (" + joinIds(ids) + ")");
+    const QString sql = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " +
+                                      m_sql.Quoted(m_state.colStatus) + " = " + value + " WHERE " +
+                                      m_sql.Quoted(m_state.colParcelID) + " IN (" + joinIds(ids) + ")");
     QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
     query.prepare(sql);
     run(query, "modUtilities.UpdateParcelStatus", sql);
@@ -93,8 +93,9 @@ void LinkStatusRecords::UpdateParcelStatusByPins(const QString &pinList, bool un
     QStringList marks;
     for (qsizetype i = 0; i < pins.size(); ++i)
         marks << "?";
-    const QString sql = "SELECT " + m_sql.Quoted(m_state.colParcelID) + " FROM " + m_sql.Quoted(m_state.tblParcels) +
-                        " WHERE " + m_sql.Quoted(m_state.colPin) + " IN (" + marks.join(QLatin1Char(',')) + ")";
+    const QString sql = "SELECT " + m_sql.Quoted(m_state.colParcelID) + " FROM " +
+                        m_sql.Quoted(m_state.tblParcels) + " WHERE " + m_sql.Quoted(m_state.colPin) +
+                        " IN (" + marks.join(QLatin1Char(',')) + ")";
     QList<qint64> ids;
     {
         QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
@@ -117,11 +118,11 @@ void LinkStatusRecords::CloseLinkTransaction(const QString &idList)
     if (ids.isEmpty())
         return;
     const QString timeClose = m_sql.Quoted(m_state.colTransactionsTimeClose);
-    const QString sql =
-        m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTransactions) + " SET " + timeClose + "=" + nowLiteral() + "," +
-                m_sql.Quoted(m_state.colTransactionsUserCloseID) + "=" + QString::number(m_state.currentUserID) +
-                " WHERE " + m_sql.Quoted(m_state.colTransactionsMasterID) + " IN (" + joinIds(ids) + ") AND " +
-                m_sql.Quoted(m_state.colTransactionsRole) + "='L' AND " + timeClose + " IS NULL");
+    const QString sql = m_sql.Convert(
+        "UPDATE " + m_sql.Quoted(m_state.tblTransactions) + " SET " + timeClose + "=" + nowLiteral() + "," +
+        m_sql.Quoted(m_state.colTransactionsUserCloseID) + "=" + QString::number(m_state.currentUserID) +
+        " WHERE " + m_sql.Quoted(m_state.colTransactionsMasterID) + " IN (" + joinIds(ids) + ") AND " +
+        m_sql.Quoted(m_state.colTransactionsRole) + "='L' AND " + timeClose + " IS NULL");
     QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
     query.prepare(sql);
     run(query, "modUtilities.CloseLinkTransaction", sql);

@@ -44,7 +44,6 @@ public:
                                    const std::function<int(long)> &rowOfParcel);
 
 private:
-
     ProgramState &m_state;
     View m_view;
 };

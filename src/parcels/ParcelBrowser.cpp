@@ -104,7 +104,8 @@ void ParcelBrowser::InitCardTree()
 
 void ParcelBrowser::CreateRecordStyles()
 {
-    m_styles.CreateRecordStyles(m_state, m_controls.dgCards, m_controls.grdMaintenance, m_controls.grdCtParcels);
+    m_styles.CreateRecordStyles(m_state, m_controls.dgCards, m_controls.grdMaintenance,
+                                m_controls.grdCtParcels);
     m_controls.dgCards->viewport()->update();
 }
 
@@ -167,7 +168,7 @@ QList<SelectedParcel> ParcelBrowser::SelectedParcels()
     for (long id : m_grid->SelectedParcelIds()) {
         const int row = model.RowOfParcel(id);
         parcels << SelectedParcel{QString::number(id), rowText(row, m_state.colActive),
-                                                rowText(row, m_state.colStatus)};
+                                  rowText(row, m_state.colStatus)};
     }
     return parcels;
 }

@@ -122,9 +122,8 @@ ParcelIncrement::InsertStatement ParcelIncrement::BuildInsertStatement(const QSt
             marks << value.literal;
         }
     }
-    statement.sql = m_sql.Convert("INSERT INTO " + m_sql.Quoted(m_state.tblParcels) +
-                                                                              " (" + columns.join(",") + ") VALUES (" +
-                                                                              marks.join(",") + ")");
+    statement.sql = m_sql.Convert("INSERT INTO " + m_sql.Quoted(m_state.tblParcels) + " (" +
+                                  columns.join(",") + ") VALUES (" + marks.join(",") + ")");
     return statement;
 }
 

@@ -177,7 +177,8 @@ void ParcelPickList::CreateAreaFolders()
             previous = value;
         }
     } catch (const ProgramError &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.CreateAreaFolders", m_lastQuery);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.CreateAreaFolders",
+                              m_lastQuery);
     }
 }
 
@@ -209,7 +210,8 @@ void ParcelPickList::AddChildNodes(QStandardItem *node)
         else
             loadFolders(node, level + 1);
     } catch (const ProgramError &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.AddChildNodes", m_lastQuery);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.AddChildNodes",
+                              m_lastQuery);
     }
 }
 
@@ -223,9 +225,8 @@ void ParcelPickList::loadParcels(QStandardItem *node, int level)
     const QString I = m_state.colParcelID;
     const QString sql = QStringLiteral("SELECT DISTINCT [") + P + QStringLiteral("], [") + I +
                         QStringLiteral("] FROM ") + parcelTable() + QStringLiteral(" WHERE [") + P +
-                        QStringLiteral("] LIKE '") +
-                        ProjectSql(m_state).LikeStart(prefix) + QStringLiteral("' ORDER BY [") + P +
-                        QStringLiteral("]");
+                        QStringLiteral("] LIKE '") + ProjectSql(m_state).LikeStart(prefix) +
+                        QStringLiteral("' ORDER BY [") + P + QStringLiteral("]");
     QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
     run(query, sql);
     removeNode(node->child(0));
@@ -252,11 +253,11 @@ void ParcelPickList::loadFolders(QStandardItem *node, int childLevel)
     const QString sql = QStringLiteral("SELECT DISTINCT SUBSTRING([") + P + QStringLiteral("], 1, ") + e +
                         QStringLiteral(") AS [Key], SUBSTRING([") + P + QStringLiteral("], ") + b +
                         QStringLiteral(", ") + l + QStringLiteral(") AS [") + F + QStringLiteral("] FROM ") +
-                        parcelTable() + QStringLiteral(" WHERE DATALENGTH([") + P + QStringLiteral("]) IN (") +
-                        QString::number(n) + QStringLiteral(",") + QString::number(2 * n) +
-                        QStringLiteral(") AND [") + P + QStringLiteral("] LIKE '") +
-                        ProjectSql(m_state).LikeStart(prefix) + QStringLiteral("' ORDER BY SUBSTRING([") + P + QStringLiteral("], ") + b +
-                        QStringLiteral(", ") + l + QStringLiteral(")");
+                        parcelTable() + QStringLiteral(" WHERE DATALENGTH([") + P +
+                        QStringLiteral("]) IN (") + QString::number(n) + QStringLiteral(",") +
+                        QString::number(2 * n) + QStringLiteral(") AND [") + P + QStringLiteral("] LIKE '") +
+                        ProjectSql(m_state).LikeStart(prefix) + QStringLiteral("' ORDER BY SUBSTRING([") + P +
+                        QStringLiteral("], ") + b + QStringLiteral(", ") + l + QStringLiteral(")");
     QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
     run(query, sql);
     removeNode(node->child(0));

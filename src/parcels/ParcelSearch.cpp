@@ -25,7 +25,8 @@ constexpr int KindText = 3;
 
 } // namespace
 
-ParcelSearch::ParcelSearch(ProgramState &state, ShowRows showRows) : m_state(state), m_sql(state), m_showRows(std::move(showRows))
+ParcelSearch::ParcelSearch(ProgramState &state, ShowRows showRows)
+    : m_state(state), m_sql(state), m_showRows(std::move(showRows))
 {
 }
 
@@ -87,8 +88,8 @@ ParcelSearch::Statement ParcelSearch::BuildStatement(const Request &request) con
     if (!request.wholeCounty && !request.folderPrefix.isEmpty()) {
         where = "((" + pin + " LIKE '" + m_sql.LikeStart(request.folderPrefix) + "') AND (" + where + "))";
     }
-    statement.sql =
-        m_sql.Convert("SELECT " + segments + "," + table + ".* FROM " + table + " WHERE " + where + " ORDER BY " + pin + " ASC");
+    statement.sql = m_sql.Convert("SELECT " + segments + "," + table + ".* FROM " + table + " WHERE " +
+                                  where + " ORDER BY " + pin + " ASC");
     return statement;
 }
 

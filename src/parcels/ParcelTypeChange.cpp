@@ -143,7 +143,8 @@ void ParcelTypeChange::ChangeParcelType(ProgramState &state, long newType, QList
         if (refreshGrids)
             refreshGrids();
     } catch (const ProgramError &e) {
-        ErrorBoundary::Report(state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.ChangeParcelType"), lastQuery);
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.ChangeParcelType"),
+                              lastQuery);
     }
 }
 

@@ -35,10 +35,10 @@ QList<PickListTransTypes::Choice> PickListTransTypes::Load(ProgramState &state, 
     if (mode == 2) {
         sql = select + QStringLiteral("=") + QString::number(state.addTransTypeID);
     } else {
-        const QString q = project.Convert(QStringLiteral("SELECT ") + project.Quoted(state.colTaskTypesPTransID) +
-                                          QStringLiteral(" FROM ") + project.Quoted(state.tblTaskTypes) +
-                                          QStringLiteral(" WHERE ") + project.Quoted(state.colTaskTypesID) +
-                                          QStringLiteral("=") + QString::number(taskTypeId));
+        const QString q = project.Convert(
+            QStringLiteral("SELECT ") + project.Quoted(state.colTaskTypesPTransID) +
+            QStringLiteral(" FROM ") + project.Quoted(state.tblTaskTypes) + QStringLiteral(" WHERE ") +
+            project.Quoted(state.colTaskTypesID) + QStringLiteral("=") + QString::number(taskTypeId));
         QString parentTrans;
         {
             QSqlQuery query = runQuery(state, q);

@@ -25,7 +25,8 @@ struct TaskKind {
 
 } // namespace
 
-LegacyTaskRecorder::LegacyTaskRecorder(ProgramState &state, Hooks hooks) : m_state(state), m_sql(state), m_hooks(std::move(hooks))
+LegacyTaskRecorder::LegacyTaskRecorder(ProgramState &state, Hooks hooks)
+    : m_state(state), m_sql(state), m_hooks(std::move(hooks))
 {
 }
 
@@ -49,11 +50,12 @@ long LegacyTaskRecorder::WriteTask(long taskTypeId, const QStringList &pins)
     const QString guid = modGlobals::NewGuidString();
     const qlonglong user = m_state.currentUserID;
 
-    QString sql = m_sql.Convert("INSERT INTO " + m_sql.Quoted(m_state.tblTasks) + " (" + m_sql.Quoted(m_state.colTasksUserOpen) + "," +
-                          m_sql.Quoted(m_state.colTasksType) + "," + m_sql.Quoted(m_state.colTasksTimeOpen) + "," +
-                          m_sql.Quoted(m_state.colTasksGenesis) + "," + m_sql.Quoted(m_state.colTasksGUID) + "," +
-                          m_sql.Quoted(m_state.colTasksIsNumber) + "," + m_sql.Quoted(m_state.colTasksStatus) +
-                          ") VALUES (?,?," + now + ",'Brenvik',?,0,?)");
+    QString sql = m_sql.Convert(
+        "INSERT INTO " + m_sql.Quoted(m_state.tblTasks) + " (" + m_sql.Quoted(m_state.colTasksUserOpen) +
+        "," + m_sql.Quoted(m_state.colTasksType) + "," + m_sql.Quoted(m_state.colTasksTimeOpen) + "," +
+        m_sql.Quoted(m_state.colTasksGenesis) + "," + m_sql.Quoted(m_state.colTasksGUID) + "," +
+        m_sql.Quoted(m_state.colTasksIsNumber) + "," + m_sql.Quoted(m_state.colTasksStatus) +
+        ") VALUES (?,?," + now + ",'Brenvik',?,0,?)");
     // Without a GUID the new task could not be told apart when read back.
     if (guid.isEmpty())
         throw DatabaseError(0, "No identifier could be made for the new task.", sql);
@@ -62,8 +64,9 @@ long LegacyTaskRecorder::WriteTask(long taskTypeId, const QStringList &pins)
         m_sql.Execute(insert, sql, {user, qlonglong(taskTypeId), guid, kind.add ? "O" : "C"});
     }
     long taskId = 0;
-    sql = m_sql.Convert("SELECT " + m_sql.Quoted(m_state.colTasksID) + " FROM " + m_sql.Quoted(m_state.tblTasks) + " WHERE " +
-                  m_sql.Quoted(m_state.colTasksGUID) + " = ?");
+    sql = m_sql.Convert("SELECT " + m_sql.Quoted(m_state.colTasksID) + " FROM " +
+                        m_sql.Quoted(m_state.tblTasks) + " WHERE " + m_sql.Quoted(m_state.colTasksGUID) +
+                        " = ?");
     {
         QSqlQuery read(db);
         read.setForwardOnly(true);
@@ -72,16 +75,19 @@ long LegacyTaskRecorder::WriteTask(long taskTypeId, const QStringList &pins)
             throw DatabaseError(0, "The new task could not be read back.", sql);
         taskId = read.value(0).toLongLong();
     }
-    const QString parcelSql = m_sql.Convert("SELECT " + m_sql.Quoted(m_state.colParcelID) + " FROM " +
-                                      m_sql.Quoted(m_state.tblParcels) + " WHERE " + m_sql.Quoted(m_state.colPin) + " = ?");
-    const QString columns = m_sql.Quoted(m_state.colTransactionsTaskID) + "," + m_sql.Quoted(m_state.colTransactionsMasterID) +
-                            "," + m_sql.Quoted(m_state.colTransactionsTypeID) + "," + m_sql.Quoted(m_state.colTransactionsPIN) +
-                            "," + m_sql.Quoted(m_state.colTransactionsRole) + "," +
-                            m_sql.Quoted(m_state.colTransactionsUserCloseID);
-    const QString closedSql = m_sql.Convert("INSERT INTO " + m_sql.Quoted(m_state.tblTransactions) + " (" + columns + "," +
-                                      m_sql.Quoted(m_state.colTransactionsTimeClose) + ") VALUES (?,?,?,?,?,?," + now + ")");
-    const QString openSql =
-        m_sql.Convert("INSERT INTO " + m_sql.Quoted(m_state.tblTransactions) + " (" + columns + ") VALUES (?,?,?,?,'L',?)");
+    const QString parcelSql =
+        m_sql.Convert("SELECT " + m_sql.Quoted(m_state.colParcelID) + " FROM " +
+                      m_sql.Quoted(m_state.tblParcels) + " WHERE " + m_sql.Quoted(m_state.colPin) + " = ?");
+    const QString columns =
+        m_sql.Quoted(m_state.colTransactionsTaskID) + "," + m_sql.Quoted(m_state.colTransactionsMasterID) +
+        "," + m_sql.Quoted(m_state.colTransactionsTypeID) + "," + m_sql.Quoted(m_state.colTransactionsPIN) +
+        "," + m_sql.Quoted(m_state.colTransactionsRole) + "," +
+        m_sql.Quoted(m_state.colTransactionsUserCloseID);
+    const QString closedSql =
+        m_sql.Convert("INSERT INTO " + m_sql.Quoted(m_state.tblTransactions) + " (" + columns + "," +
+                      m_sql.Quoted(m_state.colTransactionsTimeClose) + ") VALUES (?,?,?,?,?,?," + now + ")");
+    const QString openSql = m_sql.Convert("INSERT INTO " + m_sql.Quoted(m_state.tblTransactions) + " (" +
+                                          columns + ") VALUES (?,?,?,?,'L',?)");
     for (const QString &pin : pins) {
         qlonglong parcelId = 0;
         {
@@ -93,10 +99,12 @@ long LegacyTaskRecorder::WriteTask(long taskTypeId, const QStringList &pins)
             parcelId = read.value(0).toLongLong();
         }
         QSqlQuery closed(db);
-        m_sql.Execute(closed, closedSql, {qlonglong(taskId), parcelId, qlonglong(kind.transTypeId), pin, kind.role, user});
+        m_sql.Execute(closed, closedSql,
+                      {qlonglong(taskId), parcelId, qlonglong(kind.transTypeId), pin, kind.role, user});
         if (kind.add) {
             QSqlQuery open(db);
-            m_sql.Execute(open, openSql, {qlonglong(taskId), parcelId, qlonglong(m_state.linkTransTypeID), pin, user});
+            m_sql.Execute(open, openSql,
+                          {qlonglong(taskId), parcelId, qlonglong(m_state.linkTransTypeID), pin, user});
         }
     }
     return taskId;

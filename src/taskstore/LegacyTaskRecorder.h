@@ -43,7 +43,6 @@ public:
     void AfterWrite(long taskId, long taskTypeId) override;
 
 private:
-
     ProgramState &m_state;
     ProjectSql m_sql;
     Hooks m_hooks;

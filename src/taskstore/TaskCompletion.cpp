@@ -55,18 +55,19 @@ QList<long> TaskCompletion::readIds(const QString &sql)
 
 QList<long> TaskCompletion::openTaskIds(QString &lastQuery)
 {
-    lastQuery = m_sql.Convert("SELECT " + m_sql.Quoted(m_state.colTasksID) + " FROM " + m_sql.Quoted(m_state.tblTasks) +
-                        " WHERE " + m_sql.Quoted(m_state.colTasksStatus) + "<>'C' ORDER BY " +
-                        m_sql.Quoted(m_state.colTasksTimeOpen) + " ASC");
+    lastQuery =
+        m_sql.Convert("SELECT " + m_sql.Quoted(m_state.colTasksID) + " FROM " +
+                      m_sql.Quoted(m_state.tblTasks) + " WHERE " + m_sql.Quoted(m_state.colTasksStatus) +
+                      "<>'C' ORDER BY " + m_sql.Quoted(m_state.colTasksTimeOpen) + " ASC");
     return readIds(lastQuery);
 }
 
 QList<long> TaskCompletion::tasksWithOpenTransactions(const QString &idList, QString &lastQuery)
 {
-    lastQuery =
-        m_sql.Convert("SELECT DISTINCT " + m_sql.Quoted(m_state.colTransactionsTaskID) + " FROM " +
-                m_sql.Quoted(m_state.tblTransactions) + " WHERE " + m_sql.Quoted(m_state.colTransactionsTimeClose) +
-                " IS NULL AND " + m_sql.Quoted(m_state.colTransactionsTaskID) + " IN (" + idList + ")");
+    lastQuery = m_sql.Convert("SELECT DISTINCT " + m_sql.Quoted(m_state.colTransactionsTaskID) + " FROM " +
+                              m_sql.Quoted(m_state.tblTransactions) + " WHERE " +
+                              m_sql.Quoted(m_state.colTransactionsTimeClose) + " IS NULL AND " +
+                              m_sql.Quoted(m_state.colTransactionsTaskID) + " IN (" + idList + ")");
     return readIds(lastQuery);
 }
 
@@ -85,8 +86,9 @@ bool TaskCompletion::CheckForCompletedTasks()
                 completed << id;
         if (completed.isEmpty())
             return false;
-        lastQuery = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTasks) + " SET " + m_sql.Quoted(m_state.colTasksStatus) +
-                            "='C' WHERE " + m_sql.Quoted(m_state.colTasksID) + " IN (" + joinIds(completed) + ")");
+        lastQuery = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTasks) + " SET " +
+                                  m_sql.Quoted(m_state.colTasksStatus) + "='C' WHERE " +
+                                  m_sql.Quoted(m_state.colTasksID) + " IN (" + joinIds(completed) + ")");
         {
             QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
             execOrThrow(query, lastQuery);

@@ -98,10 +98,12 @@ TEST_F(ErrorTextTest, TheBoundaryShowsTheFailedStatementOfADatabaseErrorElseTheP
               s(ErrorText::Standard(state, 19, "constraint failed", ErrorText::Kind::Sub, "frmStart.Proc",
                                     "INSERT INTO T")));
     EXPECT_EQ(text(DatabaseError(19, "constraint failed")),
-              s(ErrorText::Standard(state, 19, "constraint failed", ErrorText::Kind::Sub, "frmStart.Proc", "SELECT 1")));
+              s(ErrorText::Standard(state, 19, "constraint failed", ErrorText::Kind::Sub, "frmStart.Proc",
+                                    "SELECT 1")));
     EXPECT_EQ(text(ProgramError(5, "Invalid procedure call or argument")),
               s(ErrorText::Standard(state, 5, "Invalid procedure call or argument", ErrorText::Kind::Sub,
                                     "frmStart.Proc", "SELECT 1")));
-    EXPECT_EQ(text(std::runtime_error("out of range")),
-              s(ErrorText::Standard(state, 0, "out of range", ErrorText::Kind::Sub, "frmStart.Proc", "SELECT 1")));
+    EXPECT_EQ(
+        text(std::runtime_error("out of range")),
+        s(ErrorText::Standard(state, 0, "out of range", ErrorText::Kind::Sub, "frmStart.Proc", "SELECT 1")));
 }
