@@ -10,6 +10,7 @@
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
 #include "platform/TransactionGuard.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
@@ -172,13 +173,8 @@ bool ParcelIncrement::DoParcelIncrement()
             m_view.showNewParcel(pin, gridWasEmpty);
         m_recorder.AfterWrite(taskId, m_state.addTaskTypeID);
         return true;
-    } catch (const DatabaseError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(),
-                                                             ErrorText::Kind::Sub, "modUtilities.DoParcelIncrement",
-                                                             e.LastQuery()));
     } catch (const ProgramError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e, ErrorText::Kind::Sub,
-                                                             "modUtilities.DoParcelIncrement", lastQuery));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "modUtilities.DoParcelIncrement", lastQuery);
     }
     return false;
 }

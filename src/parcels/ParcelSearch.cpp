@@ -6,6 +6,7 @@
 #include "parcels/PinSegmentHelpers.h"
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
@@ -121,11 +122,7 @@ void ParcelSearch::Run(const Request &request)
         query.seek(QSql::BeforeFirstRow);
         if (m_showRows)
             m_showRows(query, sql);
-    } catch (const ProgramError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e, ErrorText::Kind::Sub,
-                                                             "frmSQLSelect.cmdOK_Click", sql));
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, 0, QString::fromLocal8Bit(e.what()),
-                                                             ErrorText::Kind::Sub, "frmSQLSelect.cmdOK_Click", sql));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSQLSelect.cmdOK_Click", sql);
     }
 }
