@@ -1,29 +1,71 @@
 #include "app/MainWindowServices.h"
 
+#include "app/MainPages.h"
+#include "base/services/MainChrome.h"
 #include "genealogy/GenealogyStandIn.h"
 #include "maintenance/MaintenanceStandIn.h"
+#include "maplink/MapLinkService.h"
 #include "outside/OutsideDataStandIn.h"
+#include "parcels/ParcelBrowser.h"
 #include "reports/ReportStandIn.h"
+#include "taskstore/LegacyTaskRecorder.h"
 #include "taskstore/TaskCommitStandIn.h"
 #include "todotasks/ToDoTaskStandIn.h"
+
+#include <QCoreApplication>
 
 namespace {
 
 template <typename Service, typename StandIn, typename... Args>
-void fill(std::unique_ptr<Service> &slot, Args &...args)
+void fill(std::unique_ptr<Service> &slot, Args &&...args)
 {
     if (!slot)
-        slot = std::make_unique<StandIn>(args...);
+        slot = std::make_unique<StandIn>(std::forward<Args>(args)...);
 }
 
 } // namespace
 
-void MainWindowServices::FillStandIns(ProgramState &state)
+void MainWindowServices::Compose(ProgramState &state, MainChrome &chrome, MainPages &pages)
 {
-    fill<TaskCommitServices, TaskCommitStandIn>(taskCommit);
+    ParcelBrowser *browser = nullptr;
+    if (!parcels) {
+        ParcelBrowser::Controls controls;
+        controls.trvCard = pages.trvCard();
+        controls.dgCards = pages.dgCards();
+        controls.tabPlugIns = pages.tabPlugIns();
+        controls.grdMaintenance = pages.grdMaintenance();
+        controls.grdCtParcels = pages.grdCtParcels();
+        auto made = std::make_unique<ParcelBrowser>(state, controls, chrome);
+        browser = made.get();
+        parcels = std::move(made);
+    }
+    MapLinkService *link = nullptr;
+    if (!mapLink) {
+        auto made = std::make_unique<MapLinkService>(state, chrome);
+        link = made.get();
+        mapLink = std::move(made);
+    }
+    FillStandIns(state, &chrome);
+    if (!legacyTasks) {
+        LegacyTaskRecorder::Hooks hooks;
+        hooks.integrationOn = [&chrome] { return chrome.ToolChecked("btnIntegration"); };
+        hooks.processEvents = [] { QCoreApplication::processEvents(); };
+        hooks.updateTaskTabGrid = [this](int tab, bool ask) { taskCommit->UpdateTaskTabGrid(tab, ask); };
+        legacyTasks = std::make_unique<LegacyTaskRecorder>(state, hooks);
+    }
+    if (browser)
+        browser->SetPeers({taskCommit.get(), genealogy.get(), reports.get(), mapLink.get(), outsideData.get(),
+                           legacyTasks.get()});
+    if (link)
+        link->SetPeers({parcels.get(), taskCommit.get(), genealogy.get(), taskEditing.get()});
+}
+
+void MainWindowServices::FillStandIns(ProgramState &state, const MainChrome *chrome)
+{
+    fill<TaskCommitServices, TaskCommitStandIn>(taskCommit, state, chrome);
     fill<GenealogyServices, GenealogyStandIn>(genealogy, state);
     fill<MaintenanceServices, MaintenanceStandIn>(maintenance);
     fill<ToDoTaskServices, ToDoTaskStandIn>(toDoTasks, state);
-    fill<OutsideDataServices, OutsideDataStandIn>(outsideData);
+    fill<OutsideDataServices, OutsideDataStandIn>(outsideData, state);
     fill<ReportServices, ReportStandIn>(reports);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "base/services/GenealogyServices.h"
+#include "base/services/LegacyTaskServices.h"
 #include "base/services/MaintenanceServices.h"
 #include "base/services/MapLinkServices.h"
 #include "base/services/OutsideDataServices.h"
-#include "parcels/ParcelServices.h"
+#include "base/services/ParcelServices.h"
 #include "base/services/ReportServices.h"
 #include "base/services/TaskEditingServices.h"
 #include "base/services/TaskCommitServices.h"
@@ -12,10 +13,13 @@
 
 #include <memory>
 
+class MainChrome;
+class MainPages;
 struct ProgramState;
 
 // The subsystems the main window calls during its start, its page switches
-// and its shut-down. Each is reached only through its interface.
+// and its shut-down, and the composition root that makes them and hands each
+// its peers. Each is reached only through its interface.
 struct MainWindowServices {
     std::unique_ptr<ParcelServices> parcels;
     std::unique_ptr<MapLinkServices> mapLink;
@@ -26,8 +30,14 @@ struct MainWindowServices {
     std::unique_ptr<ToDoTaskServices> toDoTasks;
     std::unique_ptr<OutsideDataServices> outsideData;
     std::unique_ptr<ReportServices> reports;
+    std::unique_ptr<LegacyTaskServices> legacyTasks;
 
-    // Fills every service that is still empty with its stand-in; the main
-    // window makes the parcel, map-link and task-editing services itself.
-    void FillStandIns(ProgramState &state);
+    // Makes the parcel and map-link services over the window's controls and
+    // chrome where they are still empty, fills every other empty service
+    // with its stand-in, and hands the services it made their peers.
+    void Compose(ProgramState &state, MainChrome &chrome, MainPages &pages);
+    // Fills every service but the parcels, the map link and task editing
+    // (the main window's create-task page) that is still empty with its
+    // stand-in.
+    void FillStandIns(ProgramState &state, const MainChrome *chrome = nullptr);
 };

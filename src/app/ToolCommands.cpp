@@ -1,10 +1,10 @@
 #include "app/ToolCommands.h"
 
-#include "platform/DatabaseError.h"
 #include "platform/LinkingModel.h"
 #include "platform/LocalFiles.h"
 #include "platform/ProductInfo.h"
 #include "platform/ProgramError.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "app/MainBar.h"
 #include "base/ProgramState.h"
@@ -214,16 +214,7 @@ void ToolCommands::abrMain_ToolClick(const QString &name)
 {
     try {
         dispatch(name);
-    } catch (const DatabaseError &e) {
-        // Before ProgramError, which it derives from: the statement is kept.
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(),
-                                                             ErrorText::Kind::Sub, "frmStart.abrMain_ToolClick",
-                                                             e.LastQuery()));
-    } catch (const ProgramError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e, ErrorText::Kind::Sub,
-                                                             "frmStart.abrMain_ToolClick"));
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, 0, QString::fromLocal8Bit(e.what()),
-                                                             ErrorText::Kind::Sub, "frmStart.abrMain_ToolClick"));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.abrMain_ToolClick");
     }
 }

@@ -5,6 +5,8 @@
 // messages. The commands themselves belong to their subsystems and are
 // reached through the targets the main window hands in.
 
+#include "base/services/SelectedParcel.h"
+
 #include <QList>
 #include <QString>
 
@@ -24,13 +26,7 @@ public:
         QString file; // the report definition file of the data folder
     };
     // A selected row of the parcel grid, in the order of the selection.
-    struct SelectedParcel {
-        QString id;
-        QString active;
-        QString status;
-        QString pin;
-        QString parcelType; // the parcel-type value as text
-    };
+    using SelectedParcel = ::SelectedParcel;
 
     struct Targets {
         std::function<bool()> closeMainWindow; // true when the window closed

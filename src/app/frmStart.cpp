@@ -6,8 +6,10 @@
 #include "app/MainBar.h"
 #include "app/MainPages.h"
 #include "app/MainStatusBar.h"
+#include "app/MainWindowChrome.h"
 #include "app/MainWindowShutDown.h"
 #include "app/MainWindowStart.h"
+#include "base/ParcelGridHeadings.h"
 #include "base/ProgramState.h"
 #include "app/ToolCommands.h"
 #include "app/WindowPlacement.h"
@@ -20,11 +22,9 @@
 #include "platform/RegistrySettings.h"
 #include "platform/TabControl.h"
 #include "platform/Twips.h"
-#include "maplink/MapLinkService.h"
 #include "maplink/PointClassTypes.h"
 #include "outside/clsLinkedView.h"
 #include "outside/clsPlugInManager.h"
-#include "parcels/ParcelBrowser.h"
 #include "parcels/SelectionToolRules.h"
 #include "reports/clsReport.h"
 #include "taskedit/TaskEditorPage.h"
@@ -73,16 +73,13 @@ frmStart::frmStart(ProgramState &state, MainWindowServices services, QWidget *pa
     setObjectName("frmStart");
     m_popupMenu = [](QMenu &menu, const QPoint &at) { return menu.exec(at); };
     buildFrame();
-    // The parcel tree and grid and the map link work on the frame's controls.
-    if (!m_services.parcels)
-        m_services.parcels = std::make_unique<ParcelBrowser>(m_state, *this);
-    if (!m_services.mapLink)
-        m_services.mapLink = std::make_unique<MapLinkService>(m_state, *this);
+    // The create-task page and the task viewer work on the frame's controls;
+    // the composition root makes the other services.
     if (!m_services.taskEditing)
         m_services.taskEditing = makeTaskEditorPage();
     if (!m_services.taskCommit)
         m_services.taskCommit = makeTaskViewer();
-    m_services.FillStandIns(m_state);
+    m_services.Compose(m_state, *m_chrome, *m_pages);
     Form_Load();
 }
 
@@ -114,8 +111,14 @@ std::unique_ptr<TaskViewer> frmStart::makeTaskViewer()
     TaskViewer::Hooks hooks;
     hooks.updateTaskTabCaption = [this](QString &sql) { m_services.toDoTasks->UpdateTaskTabCaption(sql); };
     hooks.selectedTreePin = [this] { return m_services.parcels->GetSelectedTreePin(); };
+    hooks.integrationOn = [this] { return m_chrome->ToolChecked("btnIntegration"); };
     return std::make_unique<TaskViewer>(
         m_state, TaskViewer::View{m_pages->tabToC(), m_pages->cboTaskFilter(), m_pages->grdTasks()}, hooks);
+}
+
+MainChrome &frmStart::Chrome() const
+{
+    return *m_chrome;
 }
 
 void frmStart::buildFrame()
@@ -126,6 +129,9 @@ void frmStart::buildFrame()
     m_status = new MainStatusBar(this);
     setStatusBar(m_status);
     m_status->SetPanelPicture(5, "ArcOff");
+    m_chrome = std::make_unique<MainWindowChrome>(*this, *m_bar, *m_status, m_pages->cardsCaption());
+    m_chrome->SetPopupMenu([this](QMenu &menu, const QPoint &at) { return m_popupMenu(menu, at); });
+    m_chrome->SetActivateMainTab([this](int index) { ActivateMainTab(index); });
     wireTools();
     wirePages();
 }
@@ -307,7 +313,8 @@ void frmStart::setPlugInManager(std::unique_ptr<clsPlugInManager> manager)
 void frmStart::SetParcelGridColumns(const QList<ParcelGridColumn> &columns)
 {
     m_cardColumns = columns;
-    m_services.parcels->SetGridColumns(*m_pages->dgCards(), columns);
+    if (!m_services.parcels->SetGridColumns(columns))
+        ParcelGridHeadings::ShowEmpty(*m_pages->dgCards(), columns);
 }
 
 QString frmStart::CardsCaption() const

@@ -16,9 +16,11 @@ class QAction;
 class QMenu;
 
 class MainBar;
+class MainChrome;
 class MainPages;
 class MainStatusBar;
 class TaskViewer;
+class MainWindowChrome;
 struct ProgramState;
 
 // The main window: a thin shell that owns the pages of the subsystems. Its
@@ -49,6 +51,8 @@ public:
     MainPages &Pages() const { return *m_pages; }
     MainStatusBar &sbrMain() const { return *m_status; }
     MainWindowServices &Services() { return m_services; }
+    // What the subsystems may ask of the window.
+    MainChrome &Chrome() const;
 
     clsPlugInManager *PlugInManager() const { return m_plugInManager.get(); }
     void setPlugInManager(std::unique_ptr<clsPlugInManager> manager);
@@ -93,6 +97,8 @@ private:
     std::unique_ptr<TaskEditingServices> makeTaskEditorPage();
 
     ProgramState &m_state;
+    // Made with the frame; the services refer to it, so it outlives them.
+    std::unique_ptr<MainWindowChrome> m_chrome;
     MainWindowServices m_services;
     MainBar *m_bar = nullptr;
     MainPages *m_pages = nullptr;

@@ -3,10 +3,10 @@
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modGlobals.h"
+#include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 
 #include "platform/DatabaseError.h"
-#include "platform/SqlDialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -68,23 +68,21 @@ long CurrentUser::findOrAdd(ProgramState &state, const QString &userName, const 
 {
     // The user name and domain come from outside the program: they reach the
     // statements as bound values, never inside the SQL text.
-    const SqlDialect &dialect = *state.sqlDialect;
-    const long type = state.databaseType;
-    const QString table = dialect.QuoteIdentifier(type, state.tblUsers);
-    const QString id = dialect.QuoteIdentifier(type, state.colUsersID);
-    const QString name = dialect.QuoteIdentifier(type, state.colUsersUserName);
-    const QString machine = dialect.QuoteIdentifier(type, state.colUsersMachine);
+    const ProjectSql project(state);
+    const QString table = project.Quoted(state.tblUsers);
+    const QString id = project.Quoted(state.colUsersID);
+    const QString name = project.Quoted(state.colUsersUserName);
+    const QString machine = project.Quoted(state.colUsersMachine);
 
-    const QString select =
-        dialect.ConvertSql(type, "SELECT " + id + " FROM " + table + " WHERE " + name + " = ?");
+    const QString select = project.Convert("SELECT " + id + " FROM " + table + " WHERE " + name + " = ?");
     lastQuery = select;
     {
         QSqlQuery found = run(state.adoConnection, select, {userName});
         if (found.next())
             return found.value(0).toLongLong();
     }
-    const QString insert = dialect.ConvertSql(
-        type, "INSERT INTO " + table + " (" + name + "," + machine + ") VALUES (?,?)");
+    const QString insert =
+        project.Convert("INSERT INTO " + table + " (" + name + "," + machine + ") VALUES (?,?)");
     lastQuery = insert;
     run(state.adoConnection, insert, {userName, domain});
     lastQuery = select;

@@ -9,18 +9,18 @@
 namespace {
 
 // The task-table name variables and their column variables.
-std::initializer_list<QString ProgramState::*> taskTables()
+std::initializer_list<QString TableColumnNames::*> taskTables()
 {
-    static const auto tables = {&ProgramState::tblSetup,           &ProgramState::tblAttachments,
-                                &ProgramState::tblAttachmentTypes, &ProgramState::tblTasks,
-                                &ProgramState::tblTaskTypes,       &ProgramState::tblTransactions,
-                                &ProgramState::tblTransTypes,      &ProgramState::tblUsers};
+    static const auto tables = {&TableColumnNames::tblSetup,           &TableColumnNames::tblAttachments,
+                                &TableColumnNames::tblAttachmentTypes, &TableColumnNames::tblTasks,
+                                &TableColumnNames::tblTaskTypes,       &TableColumnNames::tblTransactions,
+                                &TableColumnNames::tblTransTypes,      &TableColumnNames::tblUsers};
     return tables;
 }
 
-std::initializer_list<QString ProgramState::*> taskColumns()
+std::initializer_list<QString TableColumnNames::*> taskColumns()
 {
-    using S = ProgramState;
+    using S = TableColumnNames;
     static const auto columns = {&S::colSetupID,
                                  &S::colSetupProduct,
                                  &S::colSetupMachineTarget,
@@ -91,7 +91,7 @@ void TableNames::SetDefaultNames(ProgramState &state)
         upperCaseTaskTables(state);
 }
 
-void TableNames::setParcelDefaults(ProgramState &s)
+void TableNames::setParcelDefaults(TableColumnNames &s)
 {
     s.tblParcels.clear();
     s.colParcelID = "ID";
@@ -116,7 +116,7 @@ void TableNames::setParcelDefaults(ProgramState &s)
     s.colRemarks = "REMARKS";
 }
 
-void TableNames::setTaskTableDefaults(ProgramState &s)
+void TableNames::setTaskTableDefaults(TableColumnNames &s)
 {
     s.tblSetup = "Setup";
     s.colSetupID = "ID";
@@ -196,14 +196,15 @@ void TableNames::addSchema(ProgramState &state)
     const QString schema = state.currentProject ? state.currentProject->Schema() : QString();
     if (schema.isEmpty())
         return;
+    TableColumnNames &names = state.Names();
     for (auto table : taskTables())
-        state.*table = schema + "." + state.*table;
+        names.*table = schema + "." + names.*table;
 }
 
-void TableNames::upperCaseTaskTables(ProgramState &state)
+void TableNames::upperCaseTaskTables(TableColumnNames &names)
 {
     for (auto table : taskTables())
-        state.*table = (state.*table).toUpper();
+        names.*table = (names.*table).toUpper();
     for (auto column : taskColumns())
-        state.*column = (state.*column).toUpper();
+        names.*column = (names.*column).toUpper();
 }

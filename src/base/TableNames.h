@@ -1,6 +1,7 @@
 #pragma once
 
 struct ProgramState;
+struct TableColumnNames;
 
 // The names of the task tables, the parcel table and their columns. The main
 // window's start sets them before it reads the Setup table, so a project
@@ -14,8 +15,8 @@ public:
     static void SetDefaultNames(ProgramState &state);
 
 private:
-    static void setParcelDefaults(ProgramState &state);
-    static void setTaskTableDefaults(ProgramState &state);
+    static void setParcelDefaults(TableColumnNames &names);
+    static void setTaskTableDefaults(TableColumnNames &names);
     static void addSchema(ProgramState &state);
-    static void upperCaseTaskTables(ProgramState &state);
+    static void upperCaseTaskTables(TableColumnNames &names);
 };

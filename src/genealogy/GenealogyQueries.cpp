@@ -3,6 +3,7 @@
 #include "platform/SqlDialect.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 
 #include <QSqlError>
@@ -12,13 +13,12 @@
 bool GenealogyQueries::ParcelHasGenealogy(ProgramState &state, long masterId)
 {
     const SqlDialect &dialect = *state.sqlDialect;
-    auto quoted = [&](const QString &name) { return dialect.QuoteIdentifier(state.databaseType, name); };
+    const ProjectSql project(state);
     // The id is a whole number, so it is written into the statement as one.
-    const QString sql = dialect.ConvertSql(state.databaseType,
-                                           "SELECT COUNT(" + quoted(state.colTransactionsTaskID) + ") FROM " +
-                                               quoted(state.tblTransactions) + " WHERE " +
-                                               quoted(state.colTransactionsMasterID) + " = " +
-                                               QString::number(masterId));
+    const QString sql =
+        project.Convert("SELECT COUNT(" + project.Quoted(state.colTransactionsTaskID) + ") FROM " +
+                        project.Quoted(state.tblTransactions) + " WHERE " +
+                        project.Quoted(state.colTransactionsMasterID) + " = " + QString::number(masterId));
     QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
     query.setForwardOnly(true);
     if (query.exec(sql) && query.next())

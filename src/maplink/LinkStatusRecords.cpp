@@ -3,6 +3,7 @@
 #include "platform/SqlDialect.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 
 #include <QCoreApplication>
@@ -37,15 +38,7 @@ QString joinIds(const QList<qint64> &ids)
 
 } // namespace
 
-QString LinkStatusRecords::quoted(const QString &name) const
-{
-    return m_state.sqlDialect->QuoteIdentifier(m_state.databaseType, name);
-}
-
-QString LinkStatusRecords::convert(const QString &sql) const
-{
-    return m_state.sqlDialect->ConvertSql(m_state.databaseType, sql);
-}
+LinkStatusRecords::LinkStatusRecords(ProgramState &state) : m_state(state), m_sql(state) {}
 
 QString LinkStatusRecords::nowLiteral() const
 {
@@ -84,9 +77,9 @@ void LinkStatusRecords::UpdateParcelStatus(const QString &idList, bool unlink)
     if (ids.isEmpty())
         return;
     const QString value = unlink ? "NULL" : "'L'";
-    const QString sql =
-        convert("UPDATE " + quoted(m_state.tblParcels) + " SET " + quoted(m_state.colStatus) + " = " + value +
-                " WHERE " + quoted(m_state.colParcelID) + " IN (" + joinIds(ids) + ")");
+    const QString sql = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " +
+                                      m_sql.Quoted(m_state.colStatus) + " = " + value + " WHERE " +
+                                      m_sql.Quoted(m_state.colParcelID) + " IN (" + joinIds(ids) + ")");
     QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
     query.prepare(sql);
     run(query, "modUtilities.UpdateParcelStatus", sql);
@@ -100,8 +93,9 @@ void LinkStatusRecords::UpdateParcelStatusByPins(const QString &pinList, bool un
     QStringList marks;
     for (qsizetype i = 0; i < pins.size(); ++i)
         marks << "?";
-    const QString sql = "SELECT " + quoted(m_state.colParcelID) + " FROM " + quoted(m_state.tblParcels) +
-                        " WHERE " + quoted(m_state.colPin) + " IN (" + marks.join(QLatin1Char(',')) + ")";
+    const QString sql = "SELECT " + m_sql.Quoted(m_state.colParcelID) + " FROM " +
+                        m_sql.Quoted(m_state.tblParcels) + " WHERE " + m_sql.Quoted(m_state.colPin) +
+                        " IN (" + marks.join(QLatin1Char(',')) + ")";
     QList<qint64> ids;
     {
         QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
@@ -123,12 +117,12 @@ void LinkStatusRecords::CloseLinkTransaction(const QString &idList)
     const QList<qint64> ids = ParseIds(idList);
     if (ids.isEmpty())
         return;
-    const QString timeClose = quoted(m_state.colTransactionsTimeClose);
-    const QString sql =
-        convert("UPDATE " + quoted(m_state.tblTransactions) + " SET " + timeClose + "=" + nowLiteral() + "," +
-                quoted(m_state.colTransactionsUserCloseID) + "=" + QString::number(m_state.currentUserID) +
-                " WHERE " + quoted(m_state.colTransactionsMasterID) + " IN (" + joinIds(ids) + ") AND " +
-                quoted(m_state.colTransactionsRole) + "='L' AND " + timeClose + " IS NULL");
+    const QString timeClose = m_sql.Quoted(m_state.colTransactionsTimeClose);
+    const QString sql = m_sql.Convert(
+        "UPDATE " + m_sql.Quoted(m_state.tblTransactions) + " SET " + timeClose + "=" + nowLiteral() + "," +
+        m_sql.Quoted(m_state.colTransactionsUserCloseID) + "=" + QString::number(m_state.currentUserID) +
+        " WHERE " + m_sql.Quoted(m_state.colTransactionsMasterID) + " IN (" + joinIds(ids) + ") AND " +
+        m_sql.Quoted(m_state.colTransactionsRole) + "='L' AND " + timeClose + " IS NULL");
     QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
     query.prepare(sql);
     run(query, "modUtilities.CloseLinkTransaction", sql);

@@ -5,6 +5,8 @@
 // listener: ids enter a statement only as whole numbers parsed here, PINs only
 // as bound values.
 
+#include "base/ProjectSql.h"
+
 #include <QList>
 #include <QString>
 
@@ -13,7 +15,7 @@ struct ProgramState;
 
 class LinkStatusRecords {
 public:
-    explicit LinkStatusRecords(ProgramState &state) : m_state(state) {}
+    explicit LinkStatusRecords(ProgramState &state);
 
     // Sets the link status "L" (NULL when unlinking) of the listed parcel ids.
     void UpdateParcelStatus(const QString &idList, bool unlink);
@@ -27,11 +29,10 @@ public:
     static QList<qint64> ParseIds(const QString &idList);
 
 private:
-    QString quoted(const QString &name) const;
-    QString convert(const QString &sql) const;
     QString nowLiteral() const;
     bool run(QSqlQuery &query, const QString &procedure, const QString &sql);
     void reportError(const QString &procedure, long number, const QString &description, const QString &sql);
 
     ProgramState &m_state;
+    ProjectSql m_sql;
 };

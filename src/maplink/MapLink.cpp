@@ -1,7 +1,7 @@
 #include "maplink/MapLink.h"
 
 #include "maplink/MapLinkMessage.h"
-#include "base/services/MapLinkWindow.h"
+#include "maplink/MapLinkWindow.h"
 #include "maplink/MapReplyStatus.h"
 #include "maplink/ReplyDispatcher.h"
 

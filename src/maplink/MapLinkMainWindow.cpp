@@ -1,102 +1,101 @@
 #include "maplink/MapLinkMainWindow.h"
 
-#include "app/MainBar.h"
-#include "app/MainPages.h"
-#include "app/MainStatusBar.h"
-#include "app/frmStart.h"
-#include "taskstore/LegacyTaskRecorder.h"
+#include "base/services/GenealogyServices.h"
+#include "base/services/MainChrome.h"
+#include "base/services/ParcelServices.h"
+#include "base/services/TaskCommitServices.h"
+#include "base/services/TaskEditingServices.h"
 #include "maplink/LinkCommand.h"
 #include "maplink/SnakeLink.h"
+#include "taskstore/LegacyTaskRecorder.h"
 #include "taskstore/TaskCompletion.h"
 
-#include <QAction>
 #include <QCoreApplication>
-#include <QLabel>
-#include <QTableView>
 
 void MapLinkMainWindow::SetConnectionPicture(const QString &key)
 {
-    m_window.sbrMain().SetPanelPicture(5, key);
+    m_chrome.SetPanelPicture(5, key);
 }
 
 void MapLinkMainWindow::SetConnectToolsEnabled(bool connectEnabled, bool disconnectEnabled)
 {
-    if (QAction *tool = m_window.abrMain().Tool("btnConnect"))
-        tool->setEnabled(connectEnabled);
-    if (QAction *tool = m_window.abrMain().Tool("btnDisconnect"))
-        tool->setEnabled(disconnectEnabled);
+    m_chrome.SetToolEnabled("btnConnect", connectEnabled);
+    m_chrome.SetToolEnabled("btnDisconnect", disconnectEnabled);
 }
 
 void MapLinkMainWindow::SetGridCaption(const QString &caption)
 {
-    m_window.Pages().cardsCaption()->setText(caption);
+    m_chrome.SetCardsCaption(caption);
 }
 
 void MapLinkMainWindow::SetOperationText(const QString &text)
 {
-    m_window.sbrMain().SetPanelText(4, text);
+    m_chrome.SetPanelText(4, text);
 }
 
 bool MapLinkMainWindow::integrationOn() const
 {
-    const QAction *tool = m_window.abrMain().Tool("btnIntegration");
-    return tool && tool->isChecked();
+    return m_chrome.ToolChecked("btnIntegration");
 }
 
 bool MapLinkMainWindow::CheckForCompletedTasks()
 {
-    TaskCompletion completion(m_state);
-    completion.integrationOn = [this] { return integrationOn(); };
-    return completion.CheckForCompletedTasks();
+    return m_peers.taskCommit && m_peers.taskCommit->CheckForCompletedTasks();
 }
 
 void MapLinkMainWindow::UpdateTaskTabGrid(int tabIndex, bool askBeforeShowingAll)
 {
-    m_window.Services().taskCommit->UpdateTaskTabGrid(tabIndex, askBeforeShowingAll);
+    if (m_peers.taskCommit)
+        m_peers.taskCommit->UpdateTaskTabGrid(tabIndex, askBeforeShowingAll);
 }
 
 void MapLinkMainWindow::RefreshGrids()
 {
-    m_window.Services().parcels->RefreshGrids();
+    if (m_peers.parcels)
+        m_peers.parcels->RefreshGrids();
 }
 
 void MapLinkMainWindow::ParcelsSelectedFromMap(const QString &list, bool isPinList)
 {
-    m_window.Services().parcels->ParcelsSelectedFromMap(list, isPinList);
+    if (m_peers.parcels)
+        m_peers.parcels->ParcelsSelectedFromMap(list, isPinList);
 }
 
 const clsTaskType *MapLinkMainWindow::GetSelectedTaskTypeObject(long &typeId)
 {
-    return m_window.Services().taskEditing->GetSelectedTaskTypeObject(typeId);
+    return m_peers.taskEditing ? m_peers.taskEditing->GetSelectedTaskTypeObject(typeId) : nullptr;
 }
 
 bool MapLinkMainWindow::GridHasRows()
 {
-    const QAbstractItemModel *rows = m_window.Pages().dgCards()->model();
-    return rows && rows->rowCount() > 0;
+    return m_peers.parcels && !m_peers.parcels->GridRows().IsEmpty();
 }
 
 QList<GridParcel> MapLinkMainWindow::SelectedGridParcels()
 {
     QList<GridParcel> parcels;
-    for (const ToolCommands::SelectedParcel &p : m_window.Services().parcels->SelectedParcels())
+    if (!m_peers.parcels)
+        return parcels;
+    for (const SelectedParcel &p : m_peers.parcels->SelectedParcels())
         parcels << GridParcel{p.id.toLongLong(), p.pin, p.active, p.status, long(p.parcelType.toDouble())};
     return parcels;
 }
 
 void MapLinkMainWindow::UpdateGridSelection()
 {
-    m_window.Services().parcels->UpdateGridSelection();
+    if (m_peers.parcels)
+        m_peers.parcels->UpdateGridSelection();
 }
 
 void MapLinkMainWindow::SetProgressText(const QString &text)
 {
-    m_window.sbrMain().SetPanelText(3, text);
+    m_chrome.SetPanelText(3, text);
 }
 
 bool MapLinkMainWindow::TaskHasComplexGenealogy(const QList<qint64> &parcelIds)
 {
-    return m_window.Services().genealogy->TaskHasComplexGenealogy(parcelIds);
+    // A question that cannot be asked counts as complex, so a delete is refused.
+    return !m_peers.genealogy || m_peers.genealogy->TaskHasComplexGenealogy(parcelIds);
 }
 
 bool MapLinkMainWindow::CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks)
@@ -127,12 +126,14 @@ void MapLinkMainWindow::LegacyTaskWritten(long taskId, long taskTypeId)
 
 ParcelRows MapLinkMainWindow::ParcelGridRows()
 {
-    return m_window.Services().parcels->GridRows();
+    return m_peers.parcels ? m_peers.parcels->GridRows() : ParcelRows();
 }
 
 int MapLinkMainWindow::SelectCondoCommonParcel(const ParcelRows &rows, long &parentId, QString &parentPin)
 {
-    return m_window.Services().taskEditing->SelectCondoCommonParcel(&m_window, rows, parentId, parentPin);
+    if (!m_peers.taskEditing)
+        return 0;
+    return m_peers.taskEditing->SelectCondoCommonParcel(m_chrome.DialogParent(), rows, parentId, parentPin);
 }
 
 void MapLinkMainWindow::LinkParcelRecordRemove(const QString &ids)

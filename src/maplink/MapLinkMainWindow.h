@@ -1,23 +1,39 @@
 #pragma once
 
-// The main window as the map link sees it: the connection picture in panel 5
-// and the operation texts in panel 4 of "sbrMain", the tools "btnConnect" and
-// "btnDisconnect" of "abrMain", and the parcel grid's caption; completed
-// tasks are closed by the task status routine; the task viewer, the parcel
-// grid's refresh and the map selection go to the main window's services.
-// The other calls into later subsystems keep their stand-in bodies until
-// those are built.
+// The main window as the map link sees it: the connection picture in panel 5,
+// the operation texts in panel 4 and the progress texts in panel 3 of
+// "sbrMain", the tools "btnConnect" and "btnDisconnect" of "abrMain", and the
+// parcel grid's caption, all through the main window's chrome; completed
+// tasks, the task viewer, the parcel grid, the genealogy check and the
+// condominium dialog go to the peers' services; task records are written by
+// the task store's own routines.
 
-#include "base/services/MapLinkWindow.h"
+#include "maplink/MapLinkWindow.h"
 
-class frmStart;
+class GenealogyServices;
 class LinkCommand;
+class MainChrome;
+class ParcelServices;
 class SnakeLink;
+class TaskCommitServices;
+class TaskEditingServices;
 struct ProgramState;
 
 class MapLinkMainWindow : public MapLinkWindow {
 public:
-    MapLinkMainWindow(ProgramState &state, frmStart &window) : m_state(state), m_window(window) {}
+    // The other subsystems' services it calls; a missing one does nothing.
+    struct Peers {
+        ParcelServices *parcels = nullptr;
+        TaskCommitServices *taskCommit = nullptr;
+        GenealogyServices *genealogy = nullptr;
+        TaskEditingServices *taskEditing = nullptr;
+    };
+
+    MapLinkMainWindow(ProgramState &state, MainChrome &chrome) : m_state(state), m_chrome(chrome) {}
+
+    void SetPeers(const Peers &peers) { m_peers = peers; }
+    // The link queue and the snake link the replies move on.
+    void SetLinking(LinkCommand *command, SnakeLink *snake) { m_command = command, m_snake = snake; }
 
     void SetConnectionPicture(const QString &key) override;
     void SetConnectToolsEnabled(bool connectEnabled, bool disconnectEnabled) override;
@@ -36,9 +52,6 @@ public:
     bool SnakeLinkStarted() const override;
     void LinkParcelRecordsBySnake(bool start, const QString &linkedIds) override;
 
-    // The link queue and the snake link the replies move on.
-    void SetLinking(LinkCommand *command, SnakeLink *snake) { m_command = command, m_snake = snake; }
-
     bool GridHasRows() override;
     QList<GridParcel> SelectedGridParcels() override;
     void UpdateGridSelection() override;
@@ -52,7 +65,8 @@ private:
     bool integrationOn() const;
 
     ProgramState &m_state;
-    frmStart &m_window;
+    MainChrome &m_chrome;
+    Peers m_peers;
     LinkCommand *m_command = nullptr;
     SnakeLink *m_snake = nullptr;
 };

@@ -12,12 +12,15 @@
 #include "maplink/SnakeLink.h"
 #include "base/services/MapLinkServices.h"
 
-class frmStart;
+class MainChrome;
 struct ProgramState;
 
 class MapLinkService : public MapLinkServices {
 public:
-    MapLinkService(ProgramState &state, frmStart &window);
+    MapLinkService(ProgramState &state, MainChrome &chrome);
+
+    // The composition root hands the peers in once they all exist.
+    void SetPeers(const MapLinkMainWindow::Peers &peers) { m_window.SetPeers(peers); }
 
     void ConnectToArcmap() override { m_link.ConnectToArcmap(); }
     void DisconnectFromArcmap() override { m_link.DisconnectFromArcmap(); }

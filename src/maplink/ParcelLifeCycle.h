@@ -12,7 +12,7 @@
 // its commit. What the map has done is never undone: when Retire stops after
 // the map retired parcels, its message names them.
 
-#include "base/services/MapLinkWindow.h"
+#include "maplink/MapLinkWindow.h"
 
 #include <QList>
 #include <QString>

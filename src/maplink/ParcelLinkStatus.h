@@ -7,7 +7,7 @@
 // "Unlink Parcels From Map" and the tool btnRemoveLink: "UNLINK|ids" sent,
 // and the status cleared only when the listener reports success).
 
-#include "base/services/MapLinkWindow.h"
+#include "maplink/MapLinkWindow.h"
 
 class LinkStatusRecords;
 class MapLink;

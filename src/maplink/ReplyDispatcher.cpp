@@ -2,7 +2,7 @@
 
 #include "maplink/MapLink.h"
 #include "maplink/MapLinkMessage.h"
-#include "base/services/MapLinkWindow.h"
+#include "maplink/MapLinkWindow.h"
 #include "maplink/MapReplyStatus.h"
 
 #include "platform/ProgramError.h"

@@ -8,7 +8,7 @@
 #include "base/ParcelRows.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
-#include "base/services/MapLinkWindow.h"
+#include "maplink/MapLinkWindow.h"
 
 #include <exception>
 

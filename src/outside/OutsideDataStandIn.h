@@ -1,12 +1,38 @@
 #pragma once
 
+#include "base/ProgramState.h"
 #include "base/services/OutsideDataServices.h"
+#include "outside/clsLinkedView.h"
 
-// Stands in for the outside-data subsystem until it is built: no linked view,
-// no plug-in page.
+// Stands in for the outside-data subsystem until it is built: no linked view
+// of its own, no plug-in page; the linked views put among the program's tab
+// objects are answered already.
 class OutsideDataStandIn : public OutsideDataServices {
 public:
+    explicit OutsideDataStandIn(ProgramState &state) : m_state(state) {}
+
     void SetupLinkedViewTabs() override {}
     void SetupSwapTableTab() override {}
     void UpdateLaunchURLTab(int) override {}
+
+    QString LinkedViewParentField(int tabIndex) override
+    {
+        clsLinkedView *view = clsLinkedView::AtTab(m_state.tabObjects, tabIndex);
+        return view ? view->ParentField() : QString();
+    }
+    bool LinkedViewHasRecord(int tabIndex, const QString &value) override
+    {
+        clsLinkedView *view = clsLinkedView::AtTab(m_state.tabObjects, tabIndex);
+        return view && view->HasRelatedRecord(value);
+    }
+    void RefreshLinkedViewsExcept(int shownIndex) override
+    {
+        for (const auto &object : m_state.tabObjects)
+            if (auto *view = dynamic_cast<clsLinkedView *>(object.get());
+                view && view->TabIndex() != shownIndex)
+                view->RefreshDatasource();
+    }
+
+private:
+    ProgramState &m_state;
 };

@@ -17,9 +17,9 @@
 #include "base/ErrorText.h"
 #include "base/GridFilterProxy.h"
 #include "base/GridsFilter.h"
-#include "app/MainStatusBar.h"
+#include "base/services/MainChrome.h"
 #include "base/ProgramState.h"
-#include "app/frmMenus.h"
+#include "base/frmMenus.h"
 #include "base/modMessaging.h"
 
 #include <QAction>

@@ -15,7 +15,7 @@
 class CardServices;
 class CardTree;
 class FilterHeader;
-class MainStatusBar;
+class MainChrome;
 class GridFilterProxy;
 class ParcelGridModel;
 class QItemSelection;
@@ -32,7 +32,7 @@ public:
     ~CardGrid() override;
 
     void SetTree(CardTree *tree) { m_tree = tree; }
-    void SetStatusBar(MainStatusBar *sbrMain) { m_status = sbrMain; }
+    void SetStatusBar(MainChrome *chrome) { m_status = chrome; }
     void SetColumns(const QList<ParcelGridColumn> &columns);
 
     ParcelGridModel &Model() const { return *m_model; }
@@ -88,7 +88,7 @@ private:
     QTableView &m_view;
     CardServices &m_services;
     CardTree *m_tree = nullptr;
-    MainStatusBar *m_status = nullptr;
+    MainChrome *m_status = nullptr;
     ParcelGridModel *m_model = nullptr;
     GridFilterProxy *m_proxy = nullptr;
     FilterHeader *m_header = nullptr;

@@ -1,6 +1,6 @@
 #include "parcels/CardServices.h"
 
-#include "app/frmMenus.h"
+#include "base/frmMenus.h"
 
 #include <QMenu>
 

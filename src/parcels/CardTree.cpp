@@ -11,7 +11,7 @@
 #include "platform/WaitCursor.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
-#include "app/frmMenus.h"
+#include "base/frmMenus.h"
 #include "base/modMessaging.h"
 
 #include <QCursor>

@@ -1,10 +1,9 @@
 #include "parcels/GridRefresh.h"
 
-#include "platform/DatabaseError.h"
 #include "platform/ProgramError.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
-#include "base/modMessaging.h"
 
 #include <exception>
 
@@ -22,12 +21,6 @@ QList<int> GridRefresh::RowsToSelect(int currentRow, const QList<long> &selected
             rows << row;
     }
     return rows;
-}
-
-void GridRefresh::reportError(long number, const QString &description, const QString &sql)
-{
-    modMessaging::ShowError(m_state, ErrorText::Standard(m_state, number, description, ErrorText::Kind::Function,
-                                                         "modUtilities.RefreshGrids", sql));
 }
 
 void GridRefresh::RefreshGrids()
@@ -51,11 +44,7 @@ void GridRefresh::RefreshGrids()
             m_view.refreshTreeNode();
         }
         m_view.updateGridSelection();
-    } catch (const DatabaseError &e) {
-        reportError(e.Number(), e.Description(), e.LastQuery().isEmpty() ? sql : e.LastQuery());
-    } catch (const ProgramError &e) {
-        reportError(e.Number(), e.Description(), sql);
     } catch (const std::exception &e) {
-        reportError(0, QString::fromLocal8Bit(e.what()), sql);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "modUtilities.RefreshGrids", sql);
     }
 }

@@ -44,8 +44,6 @@ public:
                                    const std::function<int(long)> &rowOfParcel);
 
 private:
-    void reportError(long number, const QString &description, const QString &sql);
-
     ProgramState &m_state;
     View m_view;
 };

@@ -11,19 +11,21 @@
 #include "parcels/frmCustomIncrement.h"
 #include "parcels/frmSQLSelect.h"
 
-#include "platform/Prompter.h"
-#include "platform/TabControl.h"
-#include "platform/SqlDialect.h"
 #include "parcels/ParcelTypeChange.h"
-#include "outside/clsLinkedView.h"
+#include "platform/Prompter.h"
+#include "platform/SqlDialect.h"
+#include "platform/TabControl.h"
 #include "base/GridFilterProxy.h"
-#include "app/MainBar.h"
-#include "app/MainPages.h"
-#include "app/MainStatusBar.h"
+#include "base/ParcelGridHeadings.h"
 #include "base/ProgramState.h"
-#include "app/frmMenus.h"
-#include "app/frmStart.h"
-#include "taskstore/LegacyTaskRecorder.h"
+#include "base/frmMenus.h"
+#include "base/services/GenealogyServices.h"
+#include "base/services/LegacyTaskServices.h"
+#include "base/services/MainChrome.h"
+#include "base/services/MapLinkServices.h"
+#include "base/services/OutsideDataServices.h"
+#include "base/services/ReportServices.h"
+#include "base/services/TaskCommitServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,18 +44,15 @@ public:
 
 } // namespace
 
-ParcelBrowser::ParcelBrowser(ProgramState &state, frmStart &window)
-    : m_state(state), m_window(window),
-      m_tree(std::make_unique<CardTree>(state, *window.Pages().trvCard(), *this)),
-      m_grid(std::make_unique<CardGrid>(state, *window.Pages().dgCards(), *this))
+ParcelBrowser::ParcelBrowser(ProgramState &state, const Controls &controls, MainChrome &chrome)
+    : m_state(state), m_controls(controls), m_chrome(chrome),
+      m_tree(std::make_unique<CardTree>(state, *controls.trvCard, *this)),
+      m_grid(std::make_unique<CardGrid>(state, *controls.dgCards, *this))
 {
     m_tree->SetGrid(m_grid.get());
     m_grid->SetTree(m_tree.get());
-    m_grid->SetStatusBar(&window.sbrMain());
-
-    m_recorder = std::make_unique<LegacyTaskRecorder>(state, recorderHooks());
-    m_hub = std::make_unique<SelectionHub>(state, window.abrMain(), window.sbrMain(),
-                                           *window.Pages().tabPlugIns(), hubHooks());
+    m_grid->SetStatusBar(&chrome);
+    m_hub = std::make_unique<SelectionHub>(state, chrome, *controls.tabPlugIns, hubHooks());
 }
 
 SelectionHub::Hooks ParcelBrowser::hubHooks()
@@ -61,34 +60,24 @@ SelectionHub::Hooks ParcelBrowser::hubHooks()
     SelectionHub::Hooks hooks;
     hooks.selectedRows = [this] {
         QList<SelectionToolRules::Row> rows;
-        for (const ToolCommands::SelectedParcel &p : SelectedParcels())
+        for (const SelectedParcel &p : SelectedParcels())
             rows << SelectionToolRules::Row{p.active, p.status};
         return rows;
     };
     hooks.refreshInActiveLinkedViews = [this](int shown) {
         WaitCursor wait;
-        for (const auto &object : m_state.tabObjects)
-            if (auto *view = dynamic_cast<clsLinkedView *>(object.get()); view && view->TabIndex() != shown)
-                view->RefreshDatasource();
+        if (m_peers.outsideData)
+            m_peers.outsideData->RefreshLinkedViewsExcept(shown);
     };
     hooks.markPagesForRebuild = [this] {
         m_state.genealogyTabNeedsBind = true;
         m_state.taskEditorTabNeedsBind = true;
     };
-    hooks.activateMainTab = [this](int index) { m_window.ActivateMainTab(index); };
+    hooks.activateMainTab = [this](int index) { m_chrome.ActivateMainTab(index); };
     hooks.restorePointer = [] {
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
     };
-    return hooks;
-}
-
-LegacyTaskRecorder::Hooks ParcelBrowser::recorderHooks()
-{
-    LegacyTaskRecorder::Hooks hooks;
-    hooks.integrationOn = [this] { return m_window.abrMain().Tool("btnIntegration")->isChecked(); };
-    hooks.processEvents = [] { QCoreApplication::processEvents(); };
-    hooks.updateTaskTabGrid = [this](int tab, bool ask) { UpdateTaskTabGrid(tab, ask); };
     return hooks;
 }
 
@@ -101,10 +90,11 @@ ParcelBrowser::~ParcelBrowser()
 
 // ---- the main window's services
 
-void ParcelBrowser::SetGridColumns(QTableView &dgCards, const QList<ParcelGridColumn> &columns)
+bool ParcelBrowser::SetGridColumns(const QList<ParcelGridColumn> &columns)
 {
     m_grid->SetColumns(columns);
-    ShowColumnWidths(dgCards, columns);
+    ParcelGridHeadings::ShowWidths(*m_controls.dgCards, columns);
+    return true;
 }
 
 void ParcelBrowser::InitCardTree()
@@ -114,9 +104,9 @@ void ParcelBrowser::InitCardTree()
 
 void ParcelBrowser::CreateRecordStyles()
 {
-    MainPages &pages = m_window.Pages();
-    m_styles.CreateRecordStyles(m_state, pages.dgCards(), pages.grdMaintenance(), pages.grdCtParcels());
-    pages.dgCards()->viewport()->update();
+    m_styles.CreateRecordStyles(m_state, m_controls.dgCards, m_controls.grdMaintenance,
+                                m_controls.grdCtParcels);
+    m_controls.dgCards->viewport()->update();
 }
 
 void ParcelBrowser::UpdateGridSelection()
@@ -158,7 +148,7 @@ void ParcelBrowser::ShowSearch()
 {
     frmSQLSelect dialog(
         m_state, [this](QSqlQuery &rows, const QString &sql) { showSearchRows(rows, sql); },
-        [this] { return GetSelectedTreePin(); }, &m_window);
+        [this] { return GetSelectedTreePin(); }, m_chrome.DialogParent());
     m_state.prompter->execDialog(&dialog);
 }
 
@@ -171,16 +161,16 @@ QString ParcelBrowser::CurrentPin()
     return m_state.sqlDialect->PinToText(m_grid->Model().Value(row, m_state.colPin));
 }
 
-QList<ToolCommands::SelectedParcel> ParcelBrowser::SelectedParcels()
+QList<SelectedParcel> ParcelBrowser::SelectedParcels()
 {
-    QList<ToolCommands::SelectedParcel> parcels;
+    QList<SelectedParcel> parcels;
     const ParcelGridModel &model = m_grid->Model();
     for (long id : m_grid->SelectedParcelIds()) {
         const int row = model.RowOfParcel(id);
-        parcels << ToolCommands::SelectedParcel{QString::number(id), rowText(row, m_state.colActive),
-                                                rowText(row, m_state.colStatus),
-                                                m_state.sqlDialect->PinToText(model.Value(row, m_state.colPin)),
-                                                rowText(row, m_state.colParcelType)};
+        parcels << SelectedParcel{QString::number(id), rowText(row, m_state.colActive),
+                                  rowText(row, m_state.colStatus),
+                                  m_state.sqlDialect->PinToText(model.Value(row, m_state.colPin)),
+                                  rowText(row, m_state.colParcelType)};
     }
     return parcels;
 }
@@ -194,36 +184,35 @@ ParcelRows ParcelBrowser::GridRows()
 
 void ParcelBrowser::UpdateTaskTabGrid(int tabIndex, bool askFilter)
 {
-    m_window.Services().taskCommit->UpdateTaskTabGrid(tabIndex, askFilter);
+    if (m_peers.taskCommit)
+        m_peers.taskCommit->UpdateTaskTabGrid(tabIndex, askFilter);
 }
 
 bool ParcelBrowser::ParcelHasGenealogy(long parcelId)
 {
-    return m_window.Services().genealogy->ParcelHasGenealogy(parcelId);
+    return m_peers.genealogy && m_peers.genealogy->ParcelHasGenealogy(parcelId);
 }
 
 QString ParcelBrowser::LinkedViewParentField(int tabIndex)
 {
-    clsLinkedView *view = clsLinkedView::AtTab(m_state.tabObjects, tabIndex);
-    return view ? view->ParentField() : QString();
+    return m_peers.outsideData ? m_peers.outsideData->LinkedViewParentField(tabIndex) : QString();
 }
 
 bool ParcelBrowser::LinkedViewHasRecord(int tabIndex, const QString &value)
 {
-    clsLinkedView *view = clsLinkedView::AtTab(m_state.tabObjects, tabIndex);
-    return view && view->HasRelatedRecord(value);
+    return m_peers.outsideData && m_peers.outsideData->LinkedViewHasRecord(tabIndex, value);
 }
 
 void ParcelBrowser::GenealogyReport(const QString &pin)
 {
-    m_window.Services().reports->QuickGenealogyReport(pin);
+    if (m_peers.reports)
+        m_peers.reports->QuickGenealogyReport(pin);
 }
 
 void ParcelBrowser::ShowPopup(frmMenus &menu, const QPoint &globalPos)
 {
-    const QAction *chosen = m_window.ShowPopupMenu(*menu.mnuTools(), globalPos);
+    const QAction *chosen = m_chrome.ShowPopupMenu(*menu.mnuTools(), globalPos);
     const QString item = chosen ? chosen->objectName() : QString();
-    MapLinkServices &mapLink = *m_window.Services().mapLink;
     if (item == "mnuCreateFolder")
         mnuCreateFolder_Click();
     else if (item == "mnuIncrementSingle")
@@ -236,10 +225,10 @@ void ParcelBrowser::ShowPopup(frmMenus &menu, const QPoint &globalPos)
         ChangeParcelType(2);
     else if (item == "mnuStandardParcel")
         ChangeParcelType(3);
-    else if (item == "mnuForceParcel")
-        mapLink.mnuForceParcel_Click();
-    else if (item == "mnuUnlinkParcel")
-        mapLink.RemoveParcelsFromMap();
+    else if (item == "mnuForceParcel" && m_peers.mapLink)
+        m_peers.mapLink->mnuForceParcel_Click();
+    else if (item == "mnuUnlinkParcel" && m_peers.mapLink)
+        m_peers.mapLink->RemoveParcelsFromMap();
     // The genealogy report item carries its own command.
 }
 
@@ -247,7 +236,7 @@ void ParcelBrowser::ShowPopup(frmMenus &menu, const QPoint &globalPos)
 
 void ParcelBrowser::mnuCreateFolder_Click()
 {
-    CreateFolderCommand::mnuCreateFolder_Click(m_state, *m_tree, &m_window);
+    CreateFolderCommand::mnuCreateFolder_Click(m_state, *m_tree, m_chrome.DialogParent());
 }
 
 void ParcelBrowser::mnuIncrementSingle_Click()
@@ -258,7 +247,7 @@ void ParcelBrowser::mnuIncrementSingle_Click()
 
 void ParcelBrowser::mnuIncrementMultiple_Click()
 {
-    frmCustomIncrement dialog(m_state, &m_window);
+    frmCustomIncrement dialog(m_state, m_chrome.DialogParent());
     const QString count = dialog.ShowDialog();
     WaitCursor wait;
     increment().mnuIncrementMultiple_Click(count);
@@ -289,7 +278,7 @@ QString ParcelBrowser::rowText(int sourceRow, const QString &column) const
 
 GridRefresh ParcelBrowser::refresh()
 {
-    QTableView *view = m_window.Pages().dgCards();
+    QTableView *view = m_controls.dgCards;
     GridRefresh::View v;
     v.rowCount = [this] { return m_grid->Proxy().rowCount(); };
     v.selectedIds = [this] { return m_grid->SelectedParcelIds(); };
@@ -317,12 +306,12 @@ ParcelIncrement ParcelBrowser::increment()
     v.currentPin = [this] { return CurrentPin(); };
     v.selectedTreePin = [this] { return GetSelectedTreePin(); };
     v.showNewParcel = [this](const QString &pin, bool gridWasEmpty) { showNewParcel(pin, gridWasEmpty); };
-    return ParcelIncrement(m_state, *m_recorder, v);
+    return ParcelIncrement(m_state, *m_peers.legacyTasks, v);
 }
 
 ParcelLocator ParcelBrowser::locator()
 {
-    QTreeWidget *tree = m_window.Pages().trvCard();
+    QTreeWidget *tree = m_controls.trvCard;
     auto node = [this](const QString &key) { return m_tree->Node(key); };
     ParcelLocator::View v;
     v.resetTreeToRoot = [this, tree] {
@@ -361,7 +350,7 @@ ParcelLocator ParcelBrowser::locator()
     v.selectGridRows = [this](const QList<int> &rows) {
         m_grid->SelectRows(rows, rows.isEmpty() ? -1 : rows.last());
         if (!rows.isEmpty())
-            m_window.Pages().dgCards()->scrollTo(m_grid->Proxy().index(rows.last(), 0));
+            m_controls.dgCards->scrollTo(m_grid->Proxy().index(rows.last(), 0));
     };
     v.updateGridSelection = [this] { UpdateGridSelection(); };
     return ParcelLocator(m_state, v);
@@ -388,7 +377,7 @@ void ParcelBrowser::showNewParcel(const QString &pin, bool gridWasEmpty)
     }
     m_grid->SelectRows({row}, row);
     if (row >= 0)
-        m_window.Pages().dgCards()->scrollTo(m_grid->Proxy().index(row, 0));
+        m_controls.dgCards->scrollTo(m_grid->Proxy().index(row, 0));
     UpdateGridSelection();
 }
 

@@ -6,11 +6,10 @@
 // serves the main window (ParcelServices) and is what the tree and the grid
 // reach of the rest of the program (CardServices).
 
-#include "parcels/CardServices.h"
-#include "parcels/ParcelServices.h"
-#include "parcels/SelectionHub.h"
-#include "taskstore/LegacyTaskRecorder.h"
 #include "base/RecordStyles.h"
+#include "base/services/ParcelServices.h"
+#include "parcels/CardServices.h"
+#include "parcels/SelectionHub.h"
 
 #include <QObject>
 
@@ -19,23 +18,53 @@
 class CardGrid;
 class CardTree;
 class GridRefresh;
-class QSqlQuery;
+class GenealogyServices;
+class LegacyTaskServices;
+class MainChrome;
+class MapLinkServices;
+class OutsideDataServices;
 class ParcelIncrement;
 class ParcelLocator;
-class frmStart;
+class QSqlQuery;
+class QTableView;
+class QTreeWidget;
+class ReportServices;
+class TabControl;
+class TaskCommitServices;
 struct ProgramState;
 
 class ParcelBrowser : public QObject, public ParcelServices, public CardServices {
     Q_OBJECT
 public:
-    ParcelBrowser(ProgramState &state, frmStart &window);
+    // The main window's controls the parcel subsystem works on.
+    struct Controls {
+        QTreeWidget *trvCard = nullptr;
+        QTableView *dgCards = nullptr;
+        TabControl *tabPlugIns = nullptr;
+        QTableView *grdMaintenance = nullptr;
+        QTableView *grdCtParcels = nullptr;
+    };
+    // The other subsystems' services it calls; a missing one does nothing.
+    struct Peers {
+        TaskCommitServices *taskCommit = nullptr;
+        GenealogyServices *genealogy = nullptr;
+        ReportServices *reports = nullptr;
+        MapLinkServices *mapLink = nullptr;
+        OutsideDataServices *outsideData = nullptr;
+        LegacyTaskServices *legacyTasks = nullptr;
+    };
+
+    ParcelBrowser(ProgramState &state, const Controls &controls, MainChrome &chrome);
     ~ParcelBrowser() override;
+
+    // The composition root hands the peers in once they all exist.
+    void SetPeers(const Peers &peers) { m_peers = peers; }
 
     CardTree &Tree() const { return *m_tree; }
     CardGrid &Grid() const { return *m_grid; }
 
     // ParcelServices
-    void SetGridColumns(QTableView &dgCards, const QList<ParcelGridColumn> &columns) override;
+    bool SetGridColumns(const QList<ParcelGridColumn> &columns) override;
     void InitCardTree() override;
     void CreateRecordStyles() override;
     void UpdateGridSelection() override;
@@ -47,7 +76,7 @@ public:
     void DoParcelIncrement() override;
     void ShowSearch() override;
     QString CurrentPin() override;
-    QList<ToolCommands::SelectedParcel> SelectedParcels() override;
+    QList<SelectedParcel> SelectedParcels() override;
     ParcelRows GridRows() override;
 
     // CardServices
@@ -68,7 +97,6 @@ public:
 
 private:
     SelectionHub::Hooks hubHooks();
-    LegacyTaskRecorder::Hooks recorderHooks();
     GridRefresh refresh();
     ParcelLocator locator();
     ParcelIncrement increment();
@@ -79,10 +107,11 @@ private:
     void showSearchRows(QSqlQuery &rows, const QString &sql);
 
     ProgramState &m_state;
-    frmStart &m_window;
+    Controls m_controls;
+    MainChrome &m_chrome;
+    Peers m_peers;
     std::unique_ptr<CardTree> m_tree;
     std::unique_ptr<CardGrid> m_grid;
     std::unique_ptr<SelectionHub> m_hub;
-    std::unique_ptr<LegacyTaskRecorder> m_recorder;
     RecordStyles m_styles;
 };

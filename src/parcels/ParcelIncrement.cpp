@@ -10,10 +10,12 @@
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
 #include "platform/TransactionGuard.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "base/modMessaging.h"
-#include "taskstore/LegacyTaskRecorder.h"
+#include "base/services/LegacyTaskServices.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -41,14 +43,9 @@ QDateTime parseDate(const QString &text)
 
 } // namespace
 
-ParcelIncrement::ParcelIncrement(ProgramState &state, LegacyTaskRecorder &recorder, View view)
-    : m_state(state), m_recorder(recorder), m_view(std::move(view))
+ParcelIncrement::ParcelIncrement(ProgramState &state, LegacyTaskServices &recorder, View view)
+    : m_state(state), m_sql(state), m_recorder(recorder), m_view(std::move(view))
 {
-}
-
-QString ParcelIncrement::quoted(const QString &name) const
-{
-    return m_state.sqlDialect->QuoteIdentifier(m_state.databaseType, name);
 }
 
 QString ParcelIncrement::dateLiteral(const QDateTime &when) const
@@ -98,7 +95,7 @@ ParcelIncrement::InsertStatement ParcelIncrement::BuildInsertStatement(const QSt
     QStringList columns;
     QSet<QString> named{m_state.colParcelID.toUpper()};
     for (const QString &column : fixed) {
-        columns << quoted(column);
+        columns << m_sql.Quoted(column);
         named.insert(column.toUpper());
     }
     if (m_state.parcelFields) {
@@ -110,7 +107,7 @@ ParcelIncrement::InsertStatement ParcelIncrement::BuildInsertStatement(const QSt
             if (named.contains(field->ColumnName().toUpper()))
                 continue;
             named.insert(field->ColumnName().toUpper());
-            columns << quoted(field->ColumnName());
+            columns << m_sql.Quoted(field->ColumnName());
             values << defaultValue(*field);
         }
     }
@@ -126,9 +123,8 @@ ParcelIncrement::InsertStatement ParcelIncrement::BuildInsertStatement(const QSt
             marks << value.literal;
         }
     }
-    statement.sql = m_state.sqlDialect->ConvertSql(m_state.databaseType, "INSERT INTO " + quoted(m_state.tblParcels) +
-                                                                              " (" + columns.join(",") + ") VALUES (" +
-                                                                              marks.join(",") + ")");
+    statement.sql = m_sql.Convert("INSERT INTO " + m_sql.Quoted(m_state.tblParcels) + " (" +
+                                  columns.join(",") + ") VALUES (" + marks.join(",") + ")");
     return statement;
 }
 
@@ -177,13 +173,8 @@ bool ParcelIncrement::DoParcelIncrement()
             m_view.showNewParcel(pin, gridWasEmpty);
         m_recorder.AfterWrite(taskId, m_state.addTaskTypeID);
         return true;
-    } catch (const DatabaseError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(),
-                                                             ErrorText::Kind::Sub, "modUtilities.DoParcelIncrement",
-                                                             e.LastQuery()));
     } catch (const ProgramError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e, ErrorText::Kind::Sub,
-                                                             "modUtilities.DoParcelIncrement", lastQuery));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "modUtilities.DoParcelIncrement", lastQuery);
     }
     return false;
 }

@@ -5,13 +5,15 @@
 // empty), written together with its ADD task in one database transaction,
 // then shown selected in the grid.
 
+#include "base/ProjectSql.h"
+
 #include <QString>
 #include <QVariantList>
 
 #include <functional>
 
 class FieldDefinition;
-class LegacyTaskRecorder;
+class LegacyTaskServices;
 class QDateTime;
 struct ProgramState;
 
@@ -33,7 +35,7 @@ public:
         QVariantList values;
     };
 
-    ParcelIncrement(ProgramState &state, LegacyTaskRecorder &recorder, View view);
+    ParcelIncrement(ProgramState &state, LegacyTaskServices &recorder, View view);
 
     // Inserts one parcel; true when it was written, false after a message.
     bool DoParcelIncrement();
@@ -58,12 +60,12 @@ private:
         QVariant bound;
     };
 
-    QString quoted(const QString &name) const;
     QString dateLiteral(const QDateTime &when) const;
     Value activeDateValue() const;
     Value defaultValue(const FieldDefinition &field) const;
 
     ProgramState &m_state;
-    LegacyTaskRecorder &m_recorder;
+    ProjectSql m_sql;
+    LegacyTaskServices &m_recorder;
     View m_view;
 };

@@ -6,6 +6,7 @@
 #include "parcels/PinSegmentHelpers.h"
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
@@ -172,10 +173,8 @@ void ParcelLocator::ParcelSelectSingleRow(const QString &value, bool byPin)
         else
             modMessaging::ShowInfo(m_state, "The parcel " + parcel.pin + " is not among the parcels of its folder.");
         m_view.updateGridSelection();
-    } catch (const DatabaseError &e) {
-        reportError(e.Number(), e.Description(), "frmStart.ParcelSelectSingleRow", e.LastQuery());
     } catch (const ProgramError &e) {
-        reportError(e.Number(), e.Description(), "frmStart.ParcelSelectSingleRow", sql);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ParcelSelectSingleRow", sql);
     }
 }
 
@@ -236,10 +235,8 @@ void ParcelLocator::ParcelsSelectedFromMap(const QString &list, bool byPin)
             if (!rows.isEmpty())
                 m_view.selectGridRows(rows);
         }
-    } catch (const DatabaseError &e) {
-        reportError(e.Number(), e.Description(), "frmStart.ParcelsSelectedFromMap", e.LastQuery());
     } catch (const ProgramError &e) {
-        reportError(e.Number(), e.Description(), "frmStart.ParcelsSelectedFromMap", sql);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ParcelsSelectedFromMap", sql);
     }
     m_view.updateGridSelection();
 }

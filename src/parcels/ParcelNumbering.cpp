@@ -5,9 +5,10 @@
 #include "platform/PinGlyphs.h"
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
-#include "base/modMessaging.h"
+#include "base/ProjectSql.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -41,8 +42,7 @@ QString highestUsed(ProgramState &state, const PinGlyph &format, const GlyphFiel
     const QString pin = "[" + state.colPin + "]";
     const QString group = "SUBSTRING(" + pin + ", " + QString::number(field.StartPosition()) + ", " +
                           QString::number(field.Length()) + ")";
-    const QString pattern =
-        state.sqlDialect->EscapeText(state.databaseType, QString(prefix).replace("_", "{_}")) + "%";
+    const QString pattern = ProjectSql(state).LikeStart(prefix);
     lastQuery = state.sqlDialect->ConvertSql(
         state.databaseType, "SELECT " + group + " AS [INCREMENTGROUP], " + pin + " FROM " +
                                 bracketTable(state.tblParcels) + " WHERE DATALENGTH(" + pin + ") IN (" +
@@ -117,12 +117,8 @@ QString nextParcel(ProgramState &state, const QString &pin, int segmentIndex, co
         parts.suffix = CompleteSuffix(format, parts.suffix, segmentIndex);
         return findFree(state, format, parts.prefix + parts.segment + parts.suffix, segmentIndex,
                         IncrementMode(format, segmentIndex), lastQuery);
-    } catch (const DatabaseError &e) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, e.Number(), e.Description(),
-                                                           ErrorText::Kind::Function, procedure, e.LastQuery()));
     } catch (const ProgramError &e) {
-        modMessaging::ShowError(state,
-                                ErrorText::Standard(state, e, ErrorText::Kind::Function, procedure, lastQuery));
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Function, procedure, lastQuery);
     }
     if (failed)
         *failed = true;

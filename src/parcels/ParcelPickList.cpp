@@ -8,9 +8,10 @@
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
 #include "parcels/PinSegmentHelpers.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
-#include "base/modMessaging.h"
+#include "base/ProjectSql.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -21,11 +22,6 @@
 namespace {
 
 const QString kPlaceholder = QStringLiteral("Loading...");
-
-QString likeLiteral(QString text)
-{
-    return text.replace(QLatin1String("_"), QLatin1String("{_}"));
-}
 
 QChar levelLetter(int index)
 {
@@ -59,13 +55,6 @@ void ParcelPickList::run(QSqlQuery &query, const QString &sql)
     query.setForwardOnly(true);
     if (!query.exec(m_lastQuery))
         throw DatabaseError(-2147217865, query.lastError().text(), m_lastQuery);
-}
-
-void ParcelPickList::report(long number, const QString &description, const char *procedure,
-                            const QString &lastQuery)
-{
-    modMessaging::ShowError(m_state, ErrorText::Standard(m_state, number, description, ErrorText::Kind::Sub,
-                                                         QString::fromLatin1(procedure), lastQuery));
 }
 
 QStandardItem *ParcelPickList::addNode(QStandardItem *parent, const QString &key, const QString &text,
@@ -187,10 +176,9 @@ void ParcelPickList::CreateAreaFolders()
             addNode(folder, QString(), kPlaceholder, QString());
             previous = value;
         }
-    } catch (const DatabaseError &e) {
-        report(e.Number(), e.Description(), "frmSelectParcels.CreateAreaFolders", e.LastQuery());
     } catch (const ProgramError &e) {
-        report(e.Number(), e.Description(), "frmSelectParcels.CreateAreaFolders", m_lastQuery);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.CreateAreaFolders",
+                              m_lastQuery);
     }
 }
 
@@ -221,10 +209,9 @@ void ParcelPickList::AddChildNodes(QStandardItem *node)
             loadParcels(node, level);
         else
             loadFolders(node, level + 1);
-    } catch (const DatabaseError &e) {
-        report(e.Number(), e.Description(), "frmSelectParcels.AddChildNodes", e.LastQuery());
     } catch (const ProgramError &e) {
-        report(e.Number(), e.Description(), "frmSelectParcels.AddChildNodes", m_lastQuery);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.AddChildNodes",
+                              m_lastQuery);
     }
 }
 
@@ -238,9 +225,8 @@ void ParcelPickList::loadParcels(QStandardItem *node, int level)
     const QString I = m_state.colParcelID;
     const QString sql = QStringLiteral("SELECT DISTINCT [") + P + QStringLiteral("], [") + I +
                         QStringLiteral("] FROM ") + parcelTable() + QStringLiteral(" WHERE [") + P +
-                        QStringLiteral("] LIKE '") +
-                        m_state.sqlDialect->EscapeText(m_state.databaseType, likeLiteral(prefix)) +
-                        QStringLiteral("%' ORDER BY [") + P + QStringLiteral("]");
+                        QStringLiteral("] LIKE '") + ProjectSql(m_state).LikeStart(prefix) +
+                        QStringLiteral("' ORDER BY [") + P + QStringLiteral("]");
     QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
     run(query, sql);
     removeNode(node->child(0));
@@ -267,12 +253,11 @@ void ParcelPickList::loadFolders(QStandardItem *node, int childLevel)
     const QString sql = QStringLiteral("SELECT DISTINCT SUBSTRING([") + P + QStringLiteral("], 1, ") + e +
                         QStringLiteral(") AS [Key], SUBSTRING([") + P + QStringLiteral("], ") + b +
                         QStringLiteral(", ") + l + QStringLiteral(") AS [") + F + QStringLiteral("] FROM ") +
-                        parcelTable() + QStringLiteral(" WHERE DATALENGTH([") + P + QStringLiteral("]) IN (") +
-                        QString::number(n) + QStringLiteral(",") + QString::number(2 * n) +
-                        QStringLiteral(") AND [") + P + QStringLiteral("] LIKE '") +
-                        m_state.sqlDialect->EscapeText(m_state.databaseType, likeLiteral(prefix)) +
-                        QStringLiteral("%' ORDER BY SUBSTRING([") + P + QStringLiteral("], ") + b +
-                        QStringLiteral(", ") + l + QStringLiteral(")");
+                        parcelTable() + QStringLiteral(" WHERE DATALENGTH([") + P +
+                        QStringLiteral("]) IN (") + QString::number(n) + QStringLiteral(",") +
+                        QString::number(2 * n) + QStringLiteral(") AND [") + P + QStringLiteral("] LIKE '") +
+                        ProjectSql(m_state).LikeStart(prefix) + QStringLiteral("' ORDER BY SUBSTRING([") + P +
+                        QStringLiteral("], ") + b + QStringLiteral(", ") + l + QStringLiteral(")");
     QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
     run(query, sql);
     removeNode(node->child(0));
@@ -320,10 +305,8 @@ void ParcelPickList::OpenFolder(QStringList &ids, const QStringList *moreIds)
             for (int v = first; v <= deepest; ++v)
                 SelectID(levelLetter(v) + pin.left(format.Fields().Item(v).EndPosition()));
         }
-    } catch (const DatabaseError &e) {
-        report(e.Number(), e.Description(), "frmSelectParcels.OpenFolder", e.LastQuery());
     } catch (const ProgramError &e) {
-        report(e.Number(), e.Description(), "frmSelectParcels.OpenFolder", m_lastQuery);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.OpenFolder", m_lastQuery);
     }
 }
 
@@ -348,7 +331,7 @@ void ParcelPickList::SelectID(const QString &key)
         emit selectRequested(node);
         NodeClick(m_selected, false);
     } catch (const ProgramError &e) {
-        report(e.Number(), e.Description(), "frmSelectParcels.SelectID", QString());
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.SelectID");
     }
 }
 
@@ -388,7 +371,7 @@ void ParcelPickList::NodeClick(QStandardItem *node, bool shiftDown)
         recount();
         m_anchorNode = node;
     } catch (const ProgramError &e) {
-        report(e.Number(), e.Description(), "frmSelectParcels.trvPinList_NodeClick", QString());
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.trvPinList_NodeClick");
     }
 }
 

@@ -85,7 +85,6 @@ private:
     QString bracketed(const QString &name) const { return QLatin1Char('[') + name + QLatin1Char(']'); }
     // Runs a base-dialect statement; throws DatabaseError when it fails.
     void run(QSqlQuery &query, const QString &sql);
-    void report(long number, const QString &description, const char *procedure, const QString &lastQuery);
 
     QStandardItem *addNode(QStandardItem *parent, const QString &key, const QString &text, const QString &image);
     void setImage(QStandardItem *node, const QString &image);

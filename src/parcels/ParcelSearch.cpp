@@ -6,8 +6,10 @@
 #include "parcels/PinSegmentHelpers.h"
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 
 #include <QRegularExpression>
@@ -24,13 +26,9 @@ constexpr int KindText = 3;
 
 } // namespace
 
-ParcelSearch::ParcelSearch(ProgramState &state, ShowRows showRows) : m_state(state), m_showRows(std::move(showRows))
+ParcelSearch::ParcelSearch(ProgramState &state, ShowRows showRows)
+    : m_state(state), m_sql(state), m_showRows(std::move(showRows))
 {
-}
-
-QString ParcelSearch::quoted(const QString &name) const
-{
-    return m_state.sqlDialect->QuoteIdentifier(m_state.databaseType, name);
 }
 
 QString ParcelSearch::LastSearchText(const QString &columnName, const QStringList &values)
@@ -69,7 +67,7 @@ ParcelSearch::Statement ParcelSearch::BuildStatement(const Request &request) con
     Statement statement;
     if (!request.field)
         return statement;
-    const QString column = quoted(request.field->ColumnName());
+    const QString column = m_sql.Quoted(request.field->ColumnName());
     QStringList conditions;
     for (const QString &typed : request.values) {
         const QString value = typed.trimmed();
@@ -85,17 +83,14 @@ ParcelSearch::Statement ParcelSearch::BuildStatement(const Request &request) con
         m_state, &m_state.pinGlyphs->Item("Database").Fields(), false);
     if (segments.isEmpty())
         return statement;
-    const QString table = quoted(m_state.tblParcels);
-    const QString pin = quoted(m_state.colPin);
+    const QString table = m_sql.Quoted(m_state.tblParcels);
+    const QString pin = m_sql.Quoted(m_state.colPin);
     QString where = conditions.join(" OR ");
     if (!request.wholeCounty && !request.folderPrefix.isEmpty()) {
-        const QString prefix =
-            m_state.sqlDialect->EscapeText(m_state.databaseType, QString(request.folderPrefix).replace("_", "{_}"));
-        where = "((" + pin + " LIKE '" + prefix + "%') AND (" + where + "))";
+        where = "((" + pin + " LIKE '" + m_sql.LikeStart(request.folderPrefix) + "') AND (" + where + "))";
     }
-    statement.sql = m_state.sqlDialect->ConvertSql(m_state.databaseType,
-                                                   "SELECT " + segments + "," + table + ".* FROM " + table +
-                                                       " WHERE " + where + " ORDER BY " + pin + " ASC");
+    statement.sql = m_sql.Convert("SELECT " + segments + "," + table + ".* FROM " + table + " WHERE " +
+                                  where + " ORDER BY " + pin + " ASC");
     return statement;
 }
 
@@ -127,11 +122,7 @@ void ParcelSearch::Run(const Request &request)
         query.seek(QSql::BeforeFirstRow);
         if (m_showRows)
             m_showRows(query, sql);
-    } catch (const ProgramError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e, ErrorText::Kind::Sub,
-                                                             "frmSQLSelect.cmdOK_Click", sql));
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, 0, QString::fromLocal8Bit(e.what()),
-                                                             ErrorText::Kind::Sub, "frmSQLSelect.cmdOK_Click", sql));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSQLSelect.cmdOK_Click", sql);
     }
 }

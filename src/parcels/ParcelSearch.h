@@ -8,6 +8,8 @@
 // escaped. A value that does not fit its field is answered with a message
 // and nothing is searched.
 
+#include "base/ProjectSql.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -51,10 +53,10 @@ public:
     void Run(const Request &request);
 
 private:
-    QString quoted(const QString &name) const;
     QString condition(const FieldDefinition &field, const QString &column, const QString &value,
                       QString &refusal) const;
 
     ProgramState &m_state;
+    ProjectSql m_sql;
     ShowRows m_showRows;
 };

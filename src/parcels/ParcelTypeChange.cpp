@@ -6,6 +6,7 @@
 #include "platform/TransactionGuard.h"
 #include "parcels/CardGrid.h"
 #include "parcels/ParcelGridModel.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
@@ -131,13 +132,9 @@ void ParcelTypeChange::ChangeParcelType(ProgramState &state, long newType, QList
         lastQuery.clear();
         if (refreshGrids)
             refreshGrids();
-    } catch (const DatabaseError &e) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, e.Number(), e.Description(), ErrorText::Kind::Sub,
-                                                           QStringLiteral("frmStart.ChangeParcelType"),
-                                                           e.LastQuery().isEmpty() ? lastQuery : e.LastQuery()));
     } catch (const ProgramError &e) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, e, ErrorText::Kind::Sub,
-                                                           QStringLiteral("frmStart.ChangeParcelType"), lastQuery));
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.ChangeParcelType"),
+                              lastQuery);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/DatabaseError.h"
 #include "platform/SqlDialect.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -24,21 +25,20 @@ QSqlQuery runQuery(const ProgramState &state, const QString &convertedSql)
 QList<PickListTransTypes::Choice> PickListTransTypes::Load(ProgramState &state, long taskTypeId, long mode)
 {
     const SqlDialect &dialect = *state.sqlDialect;
-    const long type = state.databaseType;
-    const QString ID = dialect.QuoteIdentifier(type, state.colTransTypesID);
-    const QString Name = dialect.QuoteIdentifier(type, state.colTransTypesName);
-    const QString TT = dialect.QuoteIdentifier(type, state.tblTransTypes);
+    const ProjectSql project(state);
+    const QString ID = project.Quoted(state.colTransTypesID);
+    const QString Name = project.Quoted(state.colTransTypesName);
+    const QString TT = project.Quoted(state.tblTransTypes);
     const QString select = QStringLiteral("SELECT ") + ID + QStringLiteral(",") + Name + QStringLiteral(" FROM ") + TT +
                            QStringLiteral(" WHERE ") + ID;
     QString sql;
     if (mode == 2) {
         sql = select + QStringLiteral("=") + QString::number(state.addTransTypeID);
     } else {
-        const QString q = dialect.ConvertSql(
-            type, QStringLiteral("SELECT ") + dialect.QuoteIdentifier(type, state.colTaskTypesPTransID) +
-                      QStringLiteral(" FROM ") + dialect.QuoteIdentifier(type, state.tblTaskTypes) +
-                      QStringLiteral(" WHERE ") + dialect.QuoteIdentifier(type, state.colTaskTypesID) +
-                      QStringLiteral("=") + QString::number(taskTypeId));
+        const QString q = project.Convert(
+            QStringLiteral("SELECT ") + project.Quoted(state.colTaskTypesPTransID) +
+            QStringLiteral(" FROM ") + project.Quoted(state.tblTaskTypes) + QStringLiteral(" WHERE ") +
+            project.Quoted(state.colTaskTypesID) + QStringLiteral("=") + QString::number(taskTypeId));
         QString parentTrans;
         {
             QSqlQuery query = runQuery(state, q);
@@ -53,7 +53,7 @@ QList<PickListTransTypes::Choice> PickListTransTypes::Load(ProgramState &state, 
             sql = select + QStringLiteral("=(") + q + QStringLiteral(")");
     }
     QList<Choice> choices;
-    QSqlQuery query = runQuery(state, dialect.ConvertSql(type, sql));
+    QSqlQuery query = runQuery(state, project.Convert(sql));
     while (query.next())
         choices << Choice{query.value(0).toString().toLong(), dialect.VariantToText(query.value(1))};
     return choices;

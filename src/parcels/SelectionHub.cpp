@@ -4,26 +4,21 @@
 #include "platform/ProgramError.h"
 #include "platform/TabControl.h"
 #include "base/ErrorText.h"
-#include "app/MainBar.h"
-#include "app/MainStatusBar.h"
+#include "base/services/MainChrome.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
 
-#include <QAction>
-
 #include <exception>
 
-SelectionHub::SelectionHub(ProgramState &state, MainBar &bar, MainStatusBar &status, TabControl &tabPlugIns,
-                           Hooks hooks)
-    : m_state(state), m_bar(bar), m_status(status), m_tabPlugIns(tabPlugIns), m_hooks(std::move(hooks))
+SelectionHub::SelectionHub(ProgramState &state, MainChrome &chrome, TabControl &tabPlugIns, Hooks hooks)
+    : m_state(state), m_chrome(chrome), m_tabPlugIns(tabPlugIns), m_hooks(std::move(hooks))
 {
 }
 
 void SelectionHub::applyTools(const SelectionToolRules::Tools &tools)
 {
     for (const QString &name : SelectionToolRules::ToolNames())
-        if (QAction *tool = m_bar.Tool(name))
-            tool->setEnabled(SelectionToolRules::Enabled(tools, name));
+        m_chrome.SetToolEnabled(name, SelectionToolRules::Enabled(tools, name));
 }
 
 void SelectionHub::enableLaunchUrlPage()
@@ -43,8 +38,8 @@ void SelectionHub::UpdateGridSelection()
         // Nothing selected: every parcel tool off but the map selection.
         applyTools(SelectionToolRules::Evaluate({}, model, m_state.stateCode));
         const QList<SelectionToolRules::Row> rows = m_hooks.selectedRows ? m_hooks.selectedRows() : QList<SelectionToolRules::Row>();
-        m_status.SetPanelPicture(2, "cardgridselection");
-        m_status.SetPanelText(2, QString::number(rows.size()));
+        m_chrome.SetPanelPicture(2, "cardgridselection");
+        m_chrome.SetPanelText(2, QString::number(rows.size()));
         const int shown = m_tabPlugIns.CurrTab();
         if (m_hooks.refreshInActiveLinkedViews)
             m_hooks.refreshInActiveLinkedViews(shown);
@@ -65,5 +60,5 @@ void SelectionHub::UpdateGridSelection()
     }
     if (m_hooks.restorePointer)
         m_hooks.restorePointer();
-    m_status.SetPanelText(3, QString());
+    m_chrome.SetPanelText(3, QString());
 }

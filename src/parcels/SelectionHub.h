@@ -8,8 +8,7 @@
 
 #include <functional>
 
-class MainBar;
-class MainStatusBar;
+class MainChrome;
 class TabControl;
 struct ProgramState;
 
@@ -29,7 +28,7 @@ public:
         std::function<void()> restorePointer;
     };
 
-    SelectionHub(ProgramState &state, MainBar &bar, MainStatusBar &status, TabControl &tabPlugIns, Hooks hooks);
+    SelectionHub(ProgramState &state, MainChrome &chrome, TabControl &tabPlugIns, Hooks hooks);
 
     void UpdateGridSelection();
 
@@ -38,8 +37,7 @@ private:
     void enableLaunchUrlPage();
 
     ProgramState &m_state;
-    MainBar &m_bar;
-    MainStatusBar &m_status;
+    MainChrome &m_chrome;
     TabControl &m_tabPlugIns;
     Hooks m_hooks;
 };

@@ -6,6 +6,9 @@
 // parcel also gets an open link transaction that keeps its ADD task open
 // until the map has linked it.
 
+#include "base/ProjectSql.h"
+#include "base/services/LegacyTaskServices.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +16,7 @@
 
 struct ProgramState;
 
-class LegacyTaskRecorder {
+class LegacyTaskRecorder : public LegacyTaskServices {
 public:
     // What follows a recorded task: the announcement to the vendor plug-in
     // (task id and respond method 1 created, 2 completed) while integration
@@ -30,19 +33,17 @@ public:
     // Writes the task and its transactions in one database transaction, then
     // announces it and refreshes the task viewer. Errors are reported with
     // the program's error text; nothing of the task stays then.
-    void InsertLegacyTask(long taskTypeId, const QStringList &pins);
+    void InsertLegacyTask(long taskTypeId, const QStringList &pins) override;
 
     // Writes the rows on the open connection, inside the caller's database
     // transaction, and returns the new task's id. Throws DatabaseError (with
     // the failing statement) when a statement fails or a PIN has no parcel.
-    long WriteTask(long taskTypeId, const QStringList &pins);
+    long WriteTask(long taskTypeId, const QStringList &pins) override;
     // The announcement and the task viewer refresh of a written task.
-    void AfterWrite(long taskId, long taskTypeId);
+    void AfterWrite(long taskId, long taskTypeId) override;
 
 private:
-    QString quoted(const QString &name) const;
-    QString convert(const QString &sql) const;
-
     ProgramState &m_state;
+    ProjectSql m_sql;
     Hooks m_hooks;
 };

@@ -5,6 +5,7 @@
 #include "platform/TransactionGuard.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 
 #include <QDateTime>
@@ -45,15 +46,7 @@ void execOrRaise(QSqlQuery &query, const QString &sql)
 
 } // namespace
 
-QString TaskCompletion::quoted(const QString &name) const
-{
-    return m_state.sqlDialect->QuoteIdentifier(m_state.databaseType, name);
-}
-
-QString TaskCompletion::convert(const QString &sql) const
-{
-    return m_state.sqlDialect->ConvertSql(m_state.databaseType, sql);
-}
+TaskCompletion::TaskCompletion(ProgramState &state) : m_state(state), m_sql(state) {}
 
 QList<long> TaskCompletion::readIds(const QString &sql)
 {
@@ -71,18 +64,19 @@ QList<long> TaskCompletion::readIds(const QString &sql)
 
 QList<long> TaskCompletion::openTaskIds(QString &lastQuery)
 {
-    lastQuery = convert("SELECT " + quoted(m_state.colTasksID) + " FROM " + quoted(m_state.tblTasks) +
-                        " WHERE " + quoted(m_state.colTasksStatus) + "<>'C' ORDER BY " +
-                        quoted(m_state.colTasksTimeOpen) + " ASC");
+    lastQuery =
+        m_sql.Convert("SELECT " + m_sql.Quoted(m_state.colTasksID) + " FROM " +
+                      m_sql.Quoted(m_state.tblTasks) + " WHERE " + m_sql.Quoted(m_state.colTasksStatus) +
+                      "<>'C' ORDER BY " + m_sql.Quoted(m_state.colTasksTimeOpen) + " ASC");
     return readIds(lastQuery);
 }
 
 QList<long> TaskCompletion::tasksWithOpenTransactions(const QString &idList, QString &lastQuery)
 {
-    lastQuery =
-        convert("SELECT DISTINCT " + quoted(m_state.colTransactionsTaskID) + " FROM " +
-                quoted(m_state.tblTransactions) + " WHERE " + quoted(m_state.colTransactionsTimeClose) +
-                " IS NULL AND " + quoted(m_state.colTransactionsTaskID) + " IN (" + idList + ")");
+    lastQuery = m_sql.Convert("SELECT DISTINCT " + m_sql.Quoted(m_state.colTransactionsTaskID) + " FROM " +
+                              m_sql.Quoted(m_state.tblTransactions) + " WHERE " +
+                              m_sql.Quoted(m_state.colTransactionsTimeClose) + " IS NULL AND " +
+                              m_sql.Quoted(m_state.colTransactionsTaskID) + " IN (" + idList + ")");
     return readIds(lastQuery);
 }
 
@@ -101,8 +95,9 @@ bool TaskCompletion::CheckForCompletedTasks()
                 completed << id;
         if (completed.isEmpty())
             return false;
-        lastQuery = convert("UPDATE " + quoted(m_state.tblTasks) + " SET " + quoted(m_state.colTasksStatus) +
-                            "='C' WHERE " + quoted(m_state.colTasksID) + " IN (" + joinIds(completed) + ")");
+        lastQuery = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTasks) + " SET " +
+                                  m_sql.Quoted(m_state.colTasksStatus) + "='C' WHERE " +
+                                  m_sql.Quoted(m_state.colTasksID) + " IN (" + joinIds(completed) + ")");
         {
             QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
             execOrThrow(query, lastQuery);
@@ -132,9 +127,9 @@ QString TaskCompletion::writeTaskStatus(long taskId)
 {
     const QSqlDatabase db = QSqlDatabase::database(m_state.adoConnection, false);
     const QString id = QString::number(taskId);
-    QString sql = convert("SELECT COUNT(*) FROM " + quoted(m_state.tblTransactions) + " WHERE " +
-                          quoted(m_state.colTransactionsTaskID) + "=" + id + " AND " +
-                          quoted(m_state.colTransactionsTimeClose) + " IS NULL");
+    QString sql = m_sql.Convert("SELECT COUNT(*) FROM " + m_sql.Quoted(m_state.tblTransactions) + " WHERE " +
+                          m_sql.Quoted(m_state.colTransactionsTaskID) + "=" + id + " AND " +
+                          m_sql.Quoted(m_state.colTransactionsTimeClose) + " IS NULL");
     long open = 0;
     {
         QSqlQuery count(db);
@@ -145,8 +140,8 @@ QString TaskCompletion::writeTaskStatus(long taskId)
     }
     // A task without any transaction counts as completed.
     const bool closed = open == 0;
-    sql = convert("UPDATE " + quoted(m_state.tblTasks) + " SET " + quoted(m_state.colTasksStatus) + "='" +
-                  (closed ? "C" : "O") + "' WHERE " + quoted(m_state.colTasksID) + "=" + id);
+    sql = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTasks) + " SET " + m_sql.Quoted(m_state.colTasksStatus) + "='" +
+                  (closed ? "C" : "O") + "' WHERE " + m_sql.Quoted(m_state.colTasksID) + "=" + id);
     QSqlQuery update(db);
     execOrRaise(update, sql);
     return closed ? "CLOSED" : "OPEN";
@@ -172,10 +167,10 @@ bool TaskCompletion::CloseOpenTransactions(long transTypeId, qint64 parcelId, QL
 {
     const QSqlDatabase db = QSqlDatabase::database(m_state.adoConnection, false);
     const QString sql =
-        convert("SELECT " + quoted(m_state.colTransactionsID) + "," + quoted(m_state.colTransactionsTaskID) +
-                " FROM " + quoted(m_state.tblTransactions) + " WHERE " + quoted(m_state.colTransactionsMasterID) +
-                "=" + QString::number(parcelId) + " AND " + quoted(m_state.colTransactionsTypeID) + "=" +
-                QString::number(transTypeId) + " AND " + quoted(m_state.colTransactionsTimeClose) + " IS NULL");
+        m_sql.Convert("SELECT " + m_sql.Quoted(m_state.colTransactionsID) + "," + m_sql.Quoted(m_state.colTransactionsTaskID) +
+                " FROM " + m_sql.Quoted(m_state.tblTransactions) + " WHERE " + m_sql.Quoted(m_state.colTransactionsMasterID) +
+                "=" + QString::number(parcelId) + " AND " + m_sql.Quoted(m_state.colTransactionsTypeID) + "=" +
+                QString::number(transTypeId) + " AND " + m_sql.Quoted(m_state.colTransactionsTimeClose) + " IS NULL");
     QList<std::pair<qlonglong, long>> rows;
     {
         QSqlQuery read(db);
@@ -191,9 +186,9 @@ bool TaskCompletion::CloseOpenTransactions(long transTypeId, qint64 parcelId, QL
     const QString now = m_state.sqlDialect->DateLiteral(
         m_state.databaseType, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"), true);
     for (const auto &[transactionId, taskId] : rows) {
-        const QString close = convert("UPDATE " + quoted(m_state.tblTransactions) + " SET " +
-                                      quoted(m_state.colTransactionsTimeClose) + " = " + now + " WHERE " +
-                                      quoted(m_state.colTransactionsID) + "=" + QString::number(transactionId));
+        const QString close = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTransactions) + " SET " +
+                                      m_sql.Quoted(m_state.colTransactionsTimeClose) + " = " + now + " WHERE " +
+                                      m_sql.Quoted(m_state.colTransactionsID) + "=" + QString::number(transactionId));
         {
             QSqlQuery update(db);
             execOrRaise(update, close);

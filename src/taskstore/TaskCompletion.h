@@ -12,6 +12,8 @@
 // database transaction, CloseOpenTransactions, leaves the announcements to
 // the caller, who makes them once its work is committed.
 
+#include "base/ProjectSql.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -22,7 +24,7 @@ struct ProgramState;
 
 class TaskCompletion {
 public:
-    explicit TaskCompletion(ProgramState &state) : m_state(state) {}
+    explicit TaskCompletion(ProgramState &state);
 
     // Whether the Integration tool is checked; off when not set.
     std::function<bool()> integrationOn;
@@ -52,8 +54,6 @@ public:
     void AnnounceCompleted(const QList<long> &taskIds);
 
 private:
-    QString quoted(const QString &name) const;
-    QString convert(const QString &sql) const;
     // Runs a statement and gives the positive ids of its first column.
     QList<long> readIds(const QString &sql);
     QList<long> openTaskIds(QString &lastQuery);
@@ -63,4 +63,5 @@ private:
     void reportError(long number, const QString &description, const QString &procedure, const QString &sql);
 
     ProgramState &m_state;
+    ProjectSql m_sql;
 };

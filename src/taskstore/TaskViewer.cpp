@@ -1,5 +1,6 @@
 #include "taskstore/TaskViewer.h"
 
+#include "taskstore/TaskCompletion.h"
 #include "taskstore/TaskViewerModel.h"
 #include "taskstore/TaskViewerQuery.h"
 
@@ -98,4 +99,11 @@ void TaskViewer::bind(const QList<QVariantList> &rows, const QString &keptTransI
         row = 0;
     m_view.grdTasks->selectionModel()->setCurrentIndex(
         m_model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+bool TaskViewer::CheckForCompletedTasks()
+{
+    TaskCompletion completion(m_state);
+    completion.integrationOn = [this] { return m_hooks.integrationOn && m_hooks.integrationOn(); };
+    return completion.CheckForCompletedTasks();
 }

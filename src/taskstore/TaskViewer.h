@@ -33,12 +33,15 @@ public:
         // The PIN prefix of the tree's selected folder; empty for none, the
         // county root or the "Unknown" folder.
         std::function<QString()> selectedTreePin;
+        // Whether the tool "btnIntegration" is checked.
+        std::function<bool()> integrationOn;
     };
 
     TaskViewer(ProgramState &state, View view, Hooks hooks);
     ~TaskViewer() override;
 
     void UpdateTaskTabGrid(int tabIndex, bool askFilter) override;
+    bool CheckForCompletedTasks() override;
 
     TaskViewerModel &Model() const { return *m_model; }
 

@@ -272,6 +272,7 @@ TEST_F(SetupTableLoaderTest, FailuresEndInTheErrorReportAndLeaveNoConfiguration)
         {{{"CENTROIDTYPES", "Lot|one"}}, "Type mismatch"},
         {{{"MRASERVICEPACK", "40000"}}, "Overflow"},
         {{{"EXTERNALINHERITANCE", "DSN,src,user,,T,PIN,PIN,A|B~~~"}}, "eight fields"},
+        {{{"EXTERNALINHERITANCE", "DSN,src,user,abc,T,PIN,PIN,A|B"}}, "You have entered the wrong encryption string"},
         {{{"MAINTENANCESAVEBUTTON", "9120,3000"}},
          "The Setup value MAINTENANCESAVEBUTTON is not valid. The stored control position cannot be read"},
         {{{"PARCELTABLEFIELDS", "[{\"columnName\":\"PIN\",\"hidden\":\"Y\"}]"}, {"PARCELTABLEFIELDS", "[{]"}},
@@ -404,6 +405,12 @@ TEST_F(SetupTableLoaderTest, ExternalInheritanceSourcesAreReadInOrder)
     EXPECT_EQ(state.externalInheritances[0]->MappedFields().size(), 2);
     EXPECT_EQ(state.externalInheritances[1]->RelatedField(), "APN");
     EXPECT_TRUE(state.externalInheritances[1]->MappedFields().isEmpty());
+
+    // The password is stored as the cipher's own text and held plain.
+    const QString cipher = modEncrypt::EncryptString("owl pass", "RimValley");
+    ASSERT_TRUE(load(configured({{"EXTERNALINHERITANCE", "DSN,one,clerk," + cipher + ",T1,PIN,PIN,LEGAL|L"}})));
+    ASSERT_EQ(state.externalInheritances.size(), 1);
+    EXPECT_EQ(state.externalInheritances[0]->ODBCPassword(), "owl pass");
 }
 
 TEST_F(SetupTableLoaderTest, TheSchemaBuildGivesDefaultFormatsByKind)

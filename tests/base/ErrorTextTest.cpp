@@ -1,4 +1,6 @@
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
+#include "platform/DatabaseError.h"
 #include "platform/ProgramError.h"
 #include "base/ProgramState.h"
 
@@ -85,4 +87,23 @@ TEST_F(ErrorTextTest, OneLineForms)
     };
     for (const Case &c : cases)
         EXPECT_EQ(s(c.text), c.expected);
+}
+
+TEST_F(ErrorTextTest, TheBoundaryShowsTheFailedStatementOfADatabaseErrorElseTheProcedures)
+{
+    const auto text = [this](const std::exception &e) {
+        return s(ErrorBoundary::Text(state, e, ErrorText::Kind::Sub, "frmStart.Proc", "SELECT 1"));
+    };
+    EXPECT_EQ(text(DatabaseError(19, "constraint failed", "INSERT INTO T")),
+              s(ErrorText::Standard(state, 19, "constraint failed", ErrorText::Kind::Sub, "frmStart.Proc",
+                                    "INSERT INTO T")));
+    EXPECT_EQ(text(DatabaseError(19, "constraint failed")),
+              s(ErrorText::Standard(state, 19, "constraint failed", ErrorText::Kind::Sub, "frmStart.Proc",
+                                    "SELECT 1")));
+    EXPECT_EQ(text(ProgramError(5, "Invalid procedure call or argument")),
+              s(ErrorText::Standard(state, 5, "Invalid procedure call or argument", ErrorText::Kind::Sub,
+                                    "frmStart.Proc", "SELECT 1")));
+    EXPECT_EQ(
+        text(std::runtime_error("out of range")),
+        s(ErrorText::Standard(state, 0, "out of range", ErrorText::Kind::Sub, "frmStart.Proc", "SELECT 1")));
 }

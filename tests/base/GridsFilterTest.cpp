@@ -10,6 +10,8 @@
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
 
+#include <QAbstractItemModelTester>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,6 +59,8 @@ QStringList shownPins(const GridFilterProxy &proxy)
 struct Fixture {
     QObject owner;
     GridFilterProxy proxy;
+    // Checks the proxy's answers after every change of its rows.
+    QAbstractItemModelTester tester{&proxy, QAbstractItemModelTester::FailureReportingMode::Fatal};
     ScriptedPrompter prompter;
     ProgramState state;
     Fixture()

@@ -33,6 +33,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <QAbstractItemModelTester>
+
 #include <gtest/gtest.h>
 
 class MainWindowFlow : public ::testing::Test {
@@ -49,10 +51,14 @@ protected:
         trvCard = window->findChild<QTreeWidget *>("trvCard");
         dgCards = window->findChild<QTableView *>("dgCards");
         ASSERT_TRUE(trvCard && dgCards);
+        // The grid's rows as the view sees them, checked after every change.
+        gridTester = std::make_unique<QAbstractItemModelTester>(
+            dgCards->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
 
     void TearDown() override
     {
+        gridTester.reset();
         if (window)
             window->close();
         window.reset();
@@ -172,6 +178,7 @@ protected:
     std::unique_ptr<frmStart> window;
     QTreeWidget *trvCard = nullptr;
     QTableView *dgCards = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> gridTester;
     QStringList offered;
 };
 

@@ -9,7 +9,7 @@
 #include "maplink/CondoUnitLinking.h"
 #include "maplink/LinkQueue.h"
 #include "base/ParcelRows.h"
-#include "base/services/MapLinkWindow.h"
+#include "maplink/MapLinkWindow.h"
 
 #include <QSqlError>
 #include <QSqlRecord>

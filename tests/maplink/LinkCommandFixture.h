@@ -14,7 +14,7 @@
 #include "base/ParcelRows.h"
 #include "base/ProgramState.h"
 #include "base/TableNames.h"
-#include "base/services/MapLinkWindow.h"
+#include "maplink/MapLinkWindow.h"
 
 #include <QVariant>
 

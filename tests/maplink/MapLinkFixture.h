@@ -13,7 +13,7 @@
 #include "platform/ProjectConnection.h"
 #include "platform/SqlDialect.h"
 #include "maplink/MapLink.h"
-#include "base/services/MapLinkWindow.h"
+#include "maplink/MapLinkWindow.h"
 #include "base/ProgramState.h"
 #include "base/TableNames.h"
 

@@ -16,7 +16,7 @@
 #include "maplink/MapLink.h"
 #include "maplink/ParcelLifeCycle.h"
 #include "maplink/ParcelLinkStatus.h"
-#include "base/services/MapLinkWindow.h"
+#include "maplink/MapLinkWindow.h"
 #include "taskstore/LegacyTaskRecorder.h"
 #include "taskstore/TaskCompletion.h"
 

@@ -8,7 +8,7 @@
 
 #include "platform/LinkingModel.h"
 #include "maplink/MapLink.h"
-#include "base/services/MapLinkWindow.h"
+#include "maplink/MapLinkWindow.h"
 #include "taskstore/TaskCompletion.h"
 
 #include <QVariant>

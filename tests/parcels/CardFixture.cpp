@@ -3,6 +3,7 @@
 #include "platform/PinGlyph.h"
 #include "platform/PinGlyphs.h"
 #include "platform/SqlDialect.h"
+#include "base/GridFilterProxy.h"
 #include "base/TableNames.h"
 
 #include <QAction>
@@ -92,7 +93,8 @@ CardFixture::CardFixture(SampleBackend backend)
     grid = std::make_unique<CardGrid>(state, *dgCards, services);
     tree->SetGrid(grid.get());
     grid->SetTree(tree.get());
-    grid->SetStatusBar(sbrMain);
+    grid->SetStatusBar(&window->Chrome());
+    testModels();
     window->resize(1200, 800);
     window->show();
     m_ready = true;
@@ -100,6 +102,8 @@ CardFixture::CardFixture(SampleBackend backend)
 
 CardFixture::~CardFixture()
 {
+    proxyTester.reset();
+    modelTester.reset();
     grid.reset();
     tree.reset();
     window.reset();
@@ -107,11 +111,21 @@ CardFixture::~CardFixture()
 
 void CardFixture::ReplaceGrid(CardServices &gridServices, const QList<ParcelGridColumn> &columns)
 {
+    proxyTester.reset();
+    modelTester.reset();
     grid.reset();
     grid = std::make_unique<CardGrid>(state, *dgCards, gridServices);
     grid->SetColumns(columns);
+    testModels();
     grid->SetTree(tree.get());
     tree->SetGrid(grid.get());
+}
+
+void CardFixture::testModels()
+{
+    using Mode = QAbstractItemModelTester::FailureReportingMode;
+    modelTester = std::make_unique<QAbstractItemModelTester>(&grid->Model(), Mode::Fatal);
+    proxyTester = std::make_unique<QAbstractItemModelTester>(&grid->Proxy(), Mode::Fatal);
 }
 
 bool CardFixture::Exec(const QString &sql)

@@ -12,9 +12,10 @@
 #include "app/MainStatusBar.h"
 #include "base/ProgramState.h"
 #include "base/RecordStyles.h"
-#include "app/frmMenus.h"
+#include "base/frmMenus.h"
 #include "app/frmStart.h"
 
+#include <QAbstractItemModelTester>
 #include <QStringList>
 #include <QTableView>
 #include <QTreeWidget>
@@ -57,6 +58,8 @@ public:
     MainStatusBar *sbrMain = nullptr;
     std::unique_ptr<CardTree> tree;
     std::unique_ptr<CardGrid> grid;
+    // Check the grid's rows and its filter after every change.
+    std::unique_ptr<QAbstractItemModelTester> modelTester, proxyTester;
     RecordStyles styles;
 
     // A new grid on dgCards with other services and columns, in place of
@@ -76,6 +79,8 @@ public:
     int Rows() const;
 
 private:
+    void testModels();
+
     bool m_ready = false;
     QString m_problem;
 };

@@ -9,7 +9,7 @@
 #include "parcels/CardServices.h"
 #include "parcels/CardTree.h"
 #include "parcels/ParcelGridModel.h"
-#include "app/frmMenus.h"
+#include "base/frmMenus.h"
 
 #include <QAction>
 #include <QTableView>

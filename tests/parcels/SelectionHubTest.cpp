@@ -11,6 +11,7 @@
 #include "parcels/SelectionToolRules.h"
 #include "app/MainBar.h"
 #include "app/MainStatusBar.h"
+#include "app/MainWindowChrome.h"
 #include "base/ProgramState.h"
 
 #include <QAction>
@@ -81,7 +82,7 @@ const ToolCase kCases[] = {
 
 class SelectionHubTest : public ::testing::Test {
 protected:
-    SelectionHubTest() : bar(&window)
+    SelectionHubTest() : bar(&window), chrome(window, bar, status)
     {
         state.prompter = &prompter;
         state.linkingModel = std::make_shared<LinkingModel>();
@@ -98,7 +99,7 @@ protected:
         hooks.markPagesForRebuild = [this] { calls << "rebuild"; };
         hooks.activateMainTab = [this](int index) { calls << QString("activate %1").arg(index); };
         hooks.restorePointer = [this] { calls << "pointer"; };
-        return SelectionHub(state, bar, status, tabs, hooks);
+        return SelectionHub(state, chrome, tabs, hooks);
     }
 
     QStringList enabledTools() const
@@ -115,6 +116,7 @@ protected:
     QMainWindow window;
     MainBar bar;
     MainStatusBar status;
+    MainWindowChrome chrome;
     TabControl tabs;
     QStringList calls;
 };
@@ -176,7 +178,7 @@ TEST_F(SelectionHubTest, AnErrorIsReportedShortAndThePointerAndStatusArePutBack)
     hooks.activateMainTab = [](int) { throw ProgramError(91, "Object variable not set"); };
     hooks.restorePointer = [this] { calls << "pointer"; };
     status.SetPanelText(3, "Loading...");
-    SelectionHub(state, bar, status, tabs, hooks).UpdateGridSelection();
+    SelectionHub(state, chrome, tabs, hooks).UpdateGridSelection();
     EXPECT_EQ(prompter.texts(), QStringList{"Error: 91 Object variable not set occurred in Marrowby Administrator 4.2 "
                                             "frmStart.UpdateGridSelection."});
     EXPECT_EQ(calls, QStringList{"pointer"});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // What the main window's start and page activation use of the outside-data
 // subsystem. Its own class implements it; OutsideDataStandIn serves until
 // then.
@@ -15,4 +17,13 @@ public:
     virtual void SetupSwapTableTab() = 0;
     // Shows the web page of the current parcel, or steps back from the page.
     virtual void UpdateLaunchURLTab(int pageIndex) = 0;
+
+    // The parcel column that joins the linked view on the page at that
+    // index; empty when no linked view has that index.
+    virtual QString LinkedViewParentField(int tabIndex) { return QString(); }
+    // True when the linked view on the page at that index holds a record for
+    // the value.
+    virtual bool LinkedViewHasRecord(int tabIndex, const QString &value) { return false; }
+    // Reloads every linked view but the one on the page at that index.
+    virtual void RefreshLinkedViewsExcept(int shownIndex) {}
 };

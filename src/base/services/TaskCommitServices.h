@@ -9,4 +9,7 @@ public:
     // Recounts the task viewer's tasks for the selected folder and re-reads
     // its grid when its page is shown or tabIndex is 1.
     virtual void UpdateTaskTabGrid(int tabIndex, bool askFilter) = 0;
+    // Task status: closes every open task left without an open transaction;
+    // true when one was closed.
+    virtual bool CheckForCompletedTasks() { return false; }
 };

@@ -1,26 +1,26 @@
 #pragma once
 
-#include "app/ToolCommands.h"
 #include "base/ParcelRows.h"
+#include "base/services/SelectedParcel.h"
 
 #include <QList>
 #include <QString>
 
-class QTableView;
 struct ParcelGridColumn;
 
-// What the main window uses of the parcel folder tree and the parcel grid:
-// its start, the tool bar's commands and the map link's replies. The
-// parcel subsystem's own class (ParcelBrowser) implements it; the members
-// past the start have do-nothing defaults, so a test replaces only what it
-// watches.
+// What the main window and the other subsystems use of the parcel folder
+// tree and the parcel grid: the start, the tool bar's commands and the map
+// link's replies. The parcel subsystem's own class (ParcelBrowser)
+// implements it; the members past the start have do-nothing defaults, so a
+// test replaces only what it watches.
 class ParcelServices {
 public:
     virtual ~ParcelServices() = default;
 
-    // Lays the parcel grid's columns out as the start built them. The
-    // default shows the headings over an empty grid.
-    virtual void SetGridColumns(QTableView &dgCards, const QList<ParcelGridColumn> &columns);
+    // Lays the parcel grid's columns out as the start built them; false
+    // leaves that to the main window, which shows the headings over an
+    // empty grid.
+    virtual bool SetGridColumns(const QList<ParcelGridColumn> &columns) { return false; }
     // Builds the folder tree with its county root.
     virtual void InitCardTree() = 0;
     // Makes the record styles of the parcel, maintenance and create-task grids.
@@ -47,11 +47,7 @@ public:
     // The PIN of the grid's current row; empty for an empty grid.
     virtual QString CurrentPin() { return QString(); }
     // The grid's selected rows, in the order of the selection.
-    virtual QList<ToolCommands::SelectedParcel> SelectedParcels() { return {}; }
+    virtual QList<SelectedParcel> SelectedParcels() { return {}; }
     // A read-only copy of the grid's rows with its selection.
     virtual ParcelRows GridRows() { return {}; }
-
-protected:
-    // Shows every column at its laid-out width.
-    static void ShowColumnWidths(QTableView &dgCards, const QList<ParcelGridColumn> &columns);
 };

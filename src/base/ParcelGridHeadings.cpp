@@ -1,13 +1,12 @@
-#include "parcels/ParcelServices.h"
+#include "base/ParcelGridHeadings.h"
 
 #include "platform/Twips.h"
-#include "base/ParcelGridColumn.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTableView>
 
-void ParcelServices::SetGridColumns(QTableView &dgCards, const QList<ParcelGridColumn> &columns)
+void ParcelGridHeadings::ShowEmpty(QTableView &dgCards, const QList<ParcelGridColumn> &columns)
 {
     dgCards.setSelectionBehavior(QAbstractItemView::SelectRows);
     auto *model = new QStandardItemModel(0, int(columns.size()), &dgCards);
@@ -17,10 +16,10 @@ void ParcelServices::SetGridColumns(QTableView &dgCards, const QList<ParcelGridC
     dgCards.setModel(model);
     if (old && old->parent() == &dgCards)
         old->deleteLater();
-    ShowColumnWidths(dgCards, columns);
+    ShowWidths(dgCards, columns);
 }
 
-void ParcelServices::ShowColumnWidths(QTableView &dgCards, const QList<ParcelGridColumn> &columns)
+void ParcelGridHeadings::ShowWidths(QTableView &dgCards, const QList<ParcelGridColumn> &columns)
 {
     for (int c = 0; c < columns.size(); ++c) {
         dgCards.horizontalHeader()->resizeSection(c, Twips::ToPixelsX(columns[c].widthTwips));

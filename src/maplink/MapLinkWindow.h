@@ -1,11 +1,12 @@
 #pragma once
 
-// What the map link needs of the main window: the places where it shows the
-// connection (status-bar panels 4 and 5, the Connect and Disconnect tools,
-// the parcel grid's caption) and the procedures of other subsystems that the
-// reply dispatch calls. Every member has a do-nothing body, so a window
-// overrides what it has; until a subsystem is built, its body is the
-// stand-in.
+// The map link's one port to the rest of the program: the places where it
+// shows the connection (status-bar panels 4 and 5, the Connect and
+// Disconnect tools, the parcel grid's caption) and the procedures of other
+// subsystems that the reply dispatch calls. Every member has a do-nothing
+// body, so a window overrides what it has; until a subsystem is built, its
+// body is the stand-in. MapLinkMainWindow implements it over the main
+// window's chrome and the other subsystems' services; tests record on it.
 
 #include <QList>
 #include "base/ParcelRows.h"

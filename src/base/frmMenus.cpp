@@ -1,4 +1,4 @@
-#include "app/frmMenus.h"
+#include "base/frmMenus.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,0 +1,8 @@
+#include "base/ProgramRun.h"
+
+#include "platform/LocalFiles.h"
+
+#include <QLockFile>
+
+ProgramRun::ProgramRun() = default;
+ProgramRun::~ProgramRun() = default;

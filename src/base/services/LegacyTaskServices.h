@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStringList>
+
+// What the other subsystems use of the task store to record a task for an
+// action done outside the create-task page (a new parcel, a retire, an
+// un-retire, a delete). The task store's LegacyTaskRecorder implements it.
+class LegacyTaskServices {
+public:
+    virtual ~LegacyTaskServices() = default;
+
+    // Writes the task and its transactions in one database transaction, then
+    // announces it and refreshes the task viewer; reports its own errors.
+    virtual void InsertLegacyTask(long taskTypeId, const QStringList &pins) = 0;
+    // Writes the rows inside the caller's database transaction and returns
+    // the new task's id; throws DatabaseError when a statement fails.
+    virtual long WriteTask(long taskTypeId, const QStringList &pins) = 0;
+    // The announcement and the task viewer refresh of a written task.
+    virtual void AfterWrite(long taskId, long taskTypeId) = 0;
+};

@@ -1,0 +1,160 @@
+// The plan dialog driven through its controls, as the task commit shows it.
+
+#include "ScriptedPrompter.h"
+#include "base/ProgramState.h"
+#include "taskedit/CreatePlanText.h"
+#include "taskedit/frmCreatePlan.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class frmCreatePlanTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state.prompter = &prompter;
+        state.productTitle = "Marrowby Administrator";
+    }
+
+    // Shows a new dialog; fill types into it and presses a button (or none).
+    int run(const std::function<void(QDialog *)> &fill, const char *button)
+    {
+        prompter.planDialog([&](QDialog *d) {
+            d->show();
+            fill(d);
+            if (button)
+                QTest::mouseClick(d->findChild<QPushButton *>(button), Qt::LeftButton);
+            return 0;
+        });
+        dialog = std::make_unique<frmCreatePlan>(state);
+        return dialog->ShowModal();
+    }
+
+    static void type(QDialog *d, const char *name, const QString &text)
+    {
+        QWidget *box = d->findChild<QWidget *>(name);
+        box->setFocus();
+        QTest::keyClicks(box, text);
+    }
+
+    ScriptedPrompter prompter;
+    ProgramState state;
+    std::unique_ptr<frmCreatePlan> dialog;
+};
+
+TEST_F(frmCreatePlanTest, CreateJoinsTheTrimmedFieldsAndDoublesApostrophes)
+{
+    const int result = run(
+        [](QDialog *d) {
+            EXPECT_EQ(d->windowTitle(), "Create Plan");
+            EXPECT_FALSE(d->findChild<QPushButton *>("cmdCreate")->isEnabled());
+            type(d, "txtPlanName", "  River's Edge ");
+            type(d, "txtSurveyorName", "Crew 7");
+        },
+        "cmdCreate");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(dialog->Result(), 1);
+    EXPECT_EQ(dialog->PlanInfo(), "River''s Edge||Crew 7||");
+    EXPECT_EQ(dialog->PlanName(), "River's Edge");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->findChild<QLineEdit *>("txtSurveyorName")->text(), "Crew 7")
+        << "the controls keep their text";
+}
+
+TEST_F(frmCreatePlanTest, DatesAndLineBreaksStayInTheirFields)
+{
+    const QDate survey(2024, 3, 4);
+    const QDate legal(1776, 7, 4);
+    run(
+        [&](QDialog *d) {
+            type(d, "txtPlanName", "Plan 9");
+            auto *description = d->findChild<QPlainTextEdit *>("txtDescription");
+            description->setFocus();
+            QTest::keyClicks(description, "Lot A");
+            QTest::keyClick(description, Qt::Key_Return);
+            QTest::keyClicks(description, "Lot B");
+            d->findChild<QDateEdit *>("dtSurveyDate")->setDate(survey);
+            d->findChild<QDateEdit *>("dtLegalDate")->setDate(legal);
+        },
+        "cmdCreate");
+    const QLocale locale = QLocale::system();
+    EXPECT_EQ(dialog->PlanInfo(), "Plan 9|Lot A\nLot B||" + locale.toString(survey, QLocale::ShortFormat) +
+                                      '|' + locale.toString(legal, QLocale::ShortFormat));
+}
+
+TEST_F(frmCreatePlanTest, ANameOfBlanksKeepsCreateDisabled)
+{
+    run(
+        [](QDialog *d) {
+            auto *create = d->findChild<QPushButton *>("cmdCreate");
+            type(d, "txtPlanName", "   ");
+            EXPECT_FALSE(create->isEnabled());
+            type(d, "txtPlanName", "A");
+            EXPECT_TRUE(create->isEnabled());
+            QTest::keyClick(d->findChild<QLineEdit *>("txtPlanName"), Qt::Key_Backspace);
+            EXPECT_FALSE(create->isEnabled());
+        },
+        "cmdSkip");
+    EXPECT_EQ(dialog->Result(), 5);
+    EXPECT_EQ(dialog->PlanInfo(), "");
+}
+
+TEST_F(frmCreatePlanTest, ClosingByTheFrameIsNoChoice)
+{
+    const int result = run(
+        [](QDialog *d) {
+            type(d, "txtPlanName", "Plan");
+            d->close();
+        },
+        nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(dialog->PlanInfo(), "");
+}
+
+TEST_F(frmCreatePlanTest, AFieldSeparatorIsRefusedInEveryTextField)
+{
+    run(
+        [&](QDialog *d) {
+            type(d, "txtPlanName", "North|South");
+            type(d, "txtDescription", "a|b");
+            type(d, "txtSurveyorName", "|Crew");
+            EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message).size(), 3);
+            EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message).first(),
+                      "A plan's properties cannot hold the character \"|\".");
+        },
+        "cmdCreate");
+    EXPECT_EQ(dialog->PlanInfo(), "NorthSouth|ab|Crew||");
+}
+
+TEST_F(frmCreatePlanTest, TheTextFieldsKeepToTheirLengths)
+{
+    run(
+        [](QDialog *d) {
+            type(d, "txtPlanName", QString(130, 'n'));
+            type(d, "txtDescription", QString(260, 'd'));
+            type(d, "txtSurveyorName", QString(52, 's'));
+        },
+        "cmdCreate");
+    EXPECT_EQ(dialog->PlanInfo(),
+              QString(128, 'n') + '|' + QString(255, 'd') + '|' + QString(50, 's') + "||");
+}
+
+TEST(CreatePlanTextTest, RemovingSeparatorsKeepsTheCursorInPlace)
+{
+    int position = 4; // after "a|b|"
+    EXPECT_EQ(CreatePlanText::WithoutSeparators("a|b|c|", position), "abc");
+    EXPECT_EQ(position, 2);
+    EXPECT_EQ(CreatePlanText::DateText(QDate()), "");
+}
+
+} // namespace
