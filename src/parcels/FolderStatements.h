@@ -36,6 +36,15 @@ public:
     // folders one level below the root or a level folder, ordered by the
     // segment value; empty for a folder that has no child level.
     QString ChildFolders(const QString &key) const;
+    // The same folders read by seeking through the PIN index from one key to
+    // the next (SQLite and PostgreSQL): one row per distinct key (the PIN
+    // prefix through the child's segment) in PIN order, with two flags: an
+    // active parcel without a link status, an active linked parcel. Empty
+    // where the database or the format needs the statement above (the
+    // child's segment does not lie inside its key).
+    QString ChildFolderSeek(const QString &key) const;
+    // The glyph field index of a folder's child level; 0 when it has none.
+    int ChildLevelIndex(const QString &key) const;
 
     // The statement that fills the grid for a folder, with its order clause
     // (sortMode 0 ascending, 1 descending, other values the folder's own
@@ -57,6 +66,9 @@ private:
     QString quote(const QString &name) const;
     QString convert(const QString &sql) const;
     QString completePin() const;
+    QString seekComplete(const QString &pin) const;
+    QString seekSuccessor(const QString &key) const;
+    QString textLiteral(const QString &text) const;
     QString whereOf(const QString &key) const;
     QString orderOf(const QString &key, const QString &sortField, int sortMode) const;
 
