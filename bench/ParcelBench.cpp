@@ -76,6 +76,14 @@ long readAll(const QString &sql)
     return values;
 }
 
+// The statement that reads a folder's children: the seek where the
+// database has one.
+QString childFolders(const FolderStatements &sql, const QString &key)
+{
+    const QString seek = sql.ChildFolderSeek(key);
+    return seek.isEmpty() ? sql.ChildFolders(key) : seek;
+}
+
 void BM_OpenRoot(benchmark::State &s)
 {
     for (auto _ : s)
@@ -86,7 +94,7 @@ void BM_OpenRoot_BareSql(benchmark::State &s)
 {
     FolderStatements sql(g->state);
     for (auto _ : s) {
-        benchmark::DoNotOptimize(readAll(sql.ChildFolders(CardFolderKey::Root)));
+        benchmark::DoNotOptimize(readAll(childFolders(sql, CardFolderKey::Root)));
         benchmark::DoNotOptimize(readAll(sql.NoRows()));
         benchmark::DoNotOptimize(readAll(sql.Count(CardFolderKey::Root)));
     }
@@ -104,7 +112,7 @@ void BM_ExpandFolder_BareSql(benchmark::State &s)
 {
     FolderStatements sql(g->state);
     for (auto _ : s)
-        benchmark::DoNotOptimize(readAll(sql.ChildFolders(g->township)));
+        benchmark::DoNotOptimize(readAll(childFolders(sql, g->township)));
 }
 
 void BM_LoadFolder(benchmark::State &s)

@@ -284,6 +284,14 @@ QString FolderStatements::GridRows(const QString &key, const QString &sortField,
 
 QString FolderStatements::Count(const QString &key) const
 {
+    // SQLite counts a table's rows from its smallest index without reading
+    // the entries; the PINs that are NULL are few, found through the PIN
+    // index.
+    if (m_state.databaseType == DatabaseType::SQLite && CardFolderKey::KindOf(key) == CardFolderKey::Kind::Root) {
+        const QString table = quote(m_state.tblParcels);
+        return QLatin1String("SELECT (SELECT COUNT(*) FROM ") + table + QLatin1String(") - (SELECT COUNT(*) FROM ") +
+               table + QLatin1String(" WHERE ") + quote(m_state.colPin) + QLatin1String(" IS NULL)");
+    }
     return convert(QLatin1String("SELECT COUNT(") + quote(m_state.colPin) + QLatin1String(") FROM ") +
                    quote(m_state.tblParcels) + whereOf(key));
 }

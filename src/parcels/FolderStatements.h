@@ -50,7 +50,8 @@ public:
     // (sortMode 0 ascending, 1 descending, other values the folder's own
     // order); the no-row statement for the root and the upper levels.
     QString GridRows(const QString &key, const QString &sortField, int sortMode) const;
-    // The statement that counts a folder's parcels.
+    // The statement that counts a folder's parcels (the root: those with a
+    // PIN).
     QString Count(const QString &key) const;
     // "SELECT * FROM T WHERE I = -1": no rows.
     QString NoRows() const;
