@@ -11,6 +11,10 @@ public:
     void SetupGenealogyControls() override {}
     void BindGenealogyTab() override {}
     bool ParcelHasGenealogy(long parcelId) override { return GenealogyQueries::ParcelHasGenealogy(m_state, parcelId); }
+    QSet<long> ParcelsWithGenealogy(const QList<long> &parcelIds) override
+    {
+        return GenealogyQueries::ParcelsWithGenealogy(m_state, parcelIds);
+    }
 
 private:
     ProgramState &m_state;

@@ -6,7 +6,9 @@
 // to the subsystems; the defaults do nothing, so that a test replaces only
 // what it watches.
 
+#include <QList>
 #include <QPoint>
+#include <QSet>
 #include <QString>
 
 class frmMenus;
@@ -21,6 +23,9 @@ public:
     virtual void UpdateTaskTabGrid(int tabIndex, bool askFilter) {}
     // True when the parcel takes part in any transaction.
     virtual bool ParcelHasGenealogy(long parcelId) { return false; }
+    // The parcels among these that take part in any transaction, asked once
+    // for all the rows of a filling; by default parcel by parcel.
+    virtual QSet<long> ParcelsWithGenealogy(const QList<long> &parcelIds);
     // The parcel column that joins the linked view of that page index;
     // empty when no linked view has that index.
     virtual QString LinkedViewParentField(int tabIndex) { return QString(); }

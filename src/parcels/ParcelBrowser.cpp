@@ -195,6 +195,11 @@ bool ParcelBrowser::ParcelHasGenealogy(long parcelId)
     return m_window.Services().genealogy->ParcelHasGenealogy(parcelId);
 }
 
+QSet<long> ParcelBrowser::ParcelsWithGenealogy(const QList<long> &parcelIds)
+{
+    return m_window.Services().genealogy->ParcelsWithGenealogy(parcelIds);
+}
+
 QString ParcelBrowser::LinkedViewParentField(int tabIndex)
 {
     clsLinkedView *view = clsLinkedView::AtTab(m_state.tabObjects, tabIndex);

@@ -52,6 +52,7 @@ public:
     // CardServices
     void UpdateTaskTabGrid(int tabIndex, bool askFilter) override;
     bool ParcelHasGenealogy(long parcelId) override;
+    QSet<long> ParcelsWithGenealogy(const QList<long> &parcelIds) override;
     QString LinkedViewParentField(int tabIndex) override;
     bool LinkedViewHasRecord(int tabIndex, const QString &value) override;
     void GenealogyReport(const QString &pin) override;

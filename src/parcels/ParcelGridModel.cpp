@@ -34,6 +34,7 @@ void ParcelGridModel::SetColumns(const QList<ParcelGridColumn> &columns)
     m_autoColumns = columns.isEmpty();
     bindColumns();
     endResetModel();
+    readIndicators();
 }
 
 int ParcelGridModel::fieldIndex(const QString &name) const
@@ -88,6 +89,61 @@ void ParcelGridModel::Load(QSqlQuery &query, const QString &statement)
     }
     bindColumns();
     endResetModel();
+    readIndicators();
+}
+
+void ParcelGridModel::readIndicators()
+{
+    m_history.clear();
+    m_linked.clear();
+    if (m_rows.isEmpty())
+        return;
+    const auto answer = [](bool yes) { return yes ? Indicator::Yes : Indicator::No; };
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const QString field = m_columns[c].dataField;
+        if (m_state.showHistoryColumn && field == kHistory && m_history.isEmpty()) {
+            m_history.fill(Indicator::None, m_rows.size());
+            try {
+                QList<long> ids;
+                ids.reserve(m_rows.size());
+                for (int r = 0; r < m_rows.size(); ++r)
+                    ids << ParcelId(r);
+                const QSet<long> found = m_services.ParcelsWithGenealogy(ids);
+                for (int r = 0; r < m_rows.size(); ++r)
+                    m_history[r] = answer(found.contains(ids[r]));
+            } catch (const std::exception &e) {
+                m_history.fill(Indicator::None);
+                report("frmStart.dgCards_FetchCellStyle", e);
+            }
+        } else if (m_state.showLinkedViewColumn && field.startsWith(kLinked)) {
+            bool ok = false;
+            const int tabIndex = field.mid(kLinked.size()).toInt(&ok);
+            QVector<Indicator> &cells = m_linked[c];
+            cells.fill(Indicator::None, m_rows.size());
+            try {
+                const QString parentField = ok ? m_services.LinkedViewParentField(tabIndex) : QString();
+                if (parentField.isEmpty() || kLinked + QString::number(tabIndex) != field)
+                    continue;
+                // Each value is asked once.
+                QHash<QString, Indicator> asked;
+                for (int r = 0; r < m_rows.size(); ++r) {
+                    const QString value = m_state.sqlDialect->VariantToText(Value(r, parentField));
+                    auto it = asked.find(value);
+                    if (it == asked.end())
+                        it = asked.insert(value, answer(m_services.LinkedViewHasRecord(tabIndex, value)));
+                    cells[r] = *it;
+                }
+            } catch (const std::exception &e) {
+                cells.fill(Indicator::None);
+                report("frmStart.dgCards_FetchCellStyle", e);
+            }
+        }
+    }
+    // Read after the reset, so that an error box never shows a half-reset
+    // grid; the cells take their pictures now.
+    if (!m_history.isEmpty() || !m_linked.isEmpty())
+        emit dataChanged(index(0, 0), index(static_cast<int>(m_rows.size()) - 1, columnCount() - 1),
+                         {Qt::DecorationRole});
 }
 
 int ParcelGridModel::rowCount(const QModelIndex &parent) const
@@ -135,23 +191,16 @@ QString ParcelGridModel::RowStyle(int row) const
     return CardRowStyle::Choose(active, pin.size() == length, status);
 }
 
-QVariant ParcelGridModel::picture(int row, const ParcelGridColumn &column) const
+QVariant ParcelGridModel::picture(int row, int column) const
 {
-    const QString field = column.dataField;
-    if (field.trimmed().isEmpty() || !(field.contains(kHistory) || field.contains(kLinked)))
+    Indicator answer = Indicator::None;
+    if (m_state.showHistoryColumn && m_columns[column].dataField == kHistory)
+        answer = m_history.value(row, Indicator::None);
+    else if (const auto it = m_linked.constFind(column); it != m_linked.constEnd())
+        answer = it->value(row, Indicator::None);
+    if (answer == Indicator::None)
         return QVariant();
-    if (m_state.showHistoryColumn && field == kHistory)
-        return ImageList::Icon(m_services.ParcelHasGenealogy(ParcelId(row)) ? "check" : "delete");
-    if (m_state.showLinkedViewColumn && field.startsWith(kLinked)) {
-        bool ok = false;
-        const int tabIndex = field.mid(kLinked.size()).toInt(&ok);
-        const QString parentField = ok ? m_services.LinkedViewParentField(tabIndex) : QString();
-        if (!parentField.isEmpty() && kLinked + QString::number(tabIndex) == field) {
-            const QString value = m_state.sqlDialect->VariantToText(Value(row, parentField));
-            return ImageList::Icon(m_services.LinkedViewHasRecord(tabIndex, value) ? "check" : "delete");
-        }
-    }
-    return QVariant();
+    return ImageList::Icon(answer == Indicator::Yes ? "check" : "delete");
 }
 
 void ParcelGridModel::report(const char *procedure, const std::exception &error) const
@@ -202,12 +251,7 @@ QVariant ParcelGridModel::data(const QModelIndex &index, int role) const
     case Qt::DecorationRole:
         if (field >= 0)
             return QVariant();
-        try {
-            return picture(row, m_columns[index.column()]);
-        } catch (const std::exception &e) {
-            report("frmStart.dgCards_FetchCellStyle", e);
-            return QVariant();
-        }
+        return picture(row, index.column());
     case Qt::TextAlignmentRole:
         return field < 0 ? QVariant(Qt::AlignCenter) : QVariant();
     case Qt::BackgroundRole:

@@ -71,10 +71,15 @@ public:
 private:
     int fieldIndex(const QString &name) const;
     void bindColumns();
-    QVariant picture(int row, const ParcelGridColumn &column) const;
+    QVariant picture(int row, int column) const;
     QVariant rowColour(int row, int role) const;
     QVariant display(int row, int column, int field) const;
     void report(const char *procedure, const std::exception &error) const;
+    // Reads what the indicator columns show, once for the rows of a filling.
+    void readIndicators();
+
+    // The answer of an indicator cell: none (no picture), yes or no.
+    enum class Indicator : quint8 { None, Yes, No };
 
     const ProgramState &m_state;
     CardServices &m_services;
@@ -90,5 +95,9 @@ private:
     QString m_sourceText;
     ErrorReporter m_reportError;
     mutable bool m_errorReported = false;
+    // Per row: the history column's answer; per linked-view column (by its
+    // position among the columns), each row's answer.
+    QVector<Indicator> m_history;
+    QHash<int, QVector<Indicator>> m_linked;
     int m_idField = -1, m_pinField = -1, m_activeField = -1, m_statusField = -1;
 };

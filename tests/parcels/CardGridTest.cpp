@@ -133,11 +133,45 @@ TEST_P(CardGridTest, TheHistoryColumnShowsWhetherAParcelHasTransactions)
     EXPECT_TRUE(qobject_cast<CardPictureDelegate *>(f->dgCards->itemDelegate()));
 }
 
-TEST_P(CardGridTest, AFailingPictureIsReportedOnceAndPaintsPlain)
+TEST_P(CardGridTest, TheHistoryIsAskedOncePerFillingNotPerPaintedCell)
 {
     struct Services : RecordingServices {
         int asked = 0;
+        QList<long> ids;
+        QSet<long> ParcelsWithGenealogy(const QList<long> &parcelIds) override
+        {
+            ++asked;
+            ids = parcelIds;
+            return {};
+        }
         bool ParcelHasGenealogy(long) override
+        {
+            ADD_FAILURE() << "a history cell asked on its own";
+            return false;
+        }
+    };
+    Services services;
+    f->ReplaceGrid(services, {{"GenealogyHistory", "History", 600, false, "GH"}, {"PIN", "PIN"}});
+    f->Open({"A01", "B0104", "C0104001"});
+    ASSERT_GT(f->Rows(), 1);
+    EXPECT_EQ(services.asked, 1);
+    EXPECT_EQ(services.ids.size(), f->Rows());
+    for (int i = 0; i < 3; ++i) {
+        f->dgCards->repaint();
+        for (int r = 0; r < f->Rows(); ++r)
+            f->dgCards->model()->index(r, 0).data(Qt::DecorationRole);
+    }
+    EXPECT_EQ(services.asked, 1);
+    // A re-read asks again, once.
+    f->grid->ReloadRows(f->grid->Model().SourceText());
+    EXPECT_EQ(services.asked, 2);
+}
+
+TEST_P(CardGridTest, AFailingPictureIsReportedOncePerFillingAndPaintsPlain)
+{
+    struct Services : RecordingServices {
+        int asked = 0;
+        QSet<long> ParcelsWithGenealogy(const QList<long> &) override
         {
             ++asked;
             throw ProgramError(3704, "Operation is not allowed when the object is closed.");
@@ -150,7 +184,7 @@ TEST_P(CardGridTest, AFailingPictureIsReportedOnceAndPaintsPlain)
     for (int r = 0; r < f->Rows(); ++r)
         EXPECT_FALSE(f->dgCards->model()->index(r, 0).data(Qt::DecorationRole).isValid());
     f->dgCards->repaint();
-    EXPECT_GT(services.asked, 1);
+    EXPECT_EQ(services.asked, 1);
     ASSERT_EQ(f->prompter.texts().size(), 1) << qPrintable(f->prompter.texts().join("\n"));
     EXPECT_TRUE(f->prompter.texts().first().contains("frmStart.dgCards_FetchCellStyle"));
     EXPECT_TRUE(f->prompter.texts().first().contains("3704"));
