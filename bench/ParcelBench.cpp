@@ -194,6 +194,7 @@ void BM_ScrollHistory(benchmark::State &s)
     g->state.showHistoryColumn = true;
     view.resize(900, 700);
     view.show();
+    QCoreApplication::processEvents();
     long fillings = 0, pages = 0;
     for (auto _ : s) {
         grid.OpenTreeViewFolder(node, QString(), -1);
@@ -201,7 +202,7 @@ void BM_ScrollHistory(benchmark::State &s)
         QScrollBar *bar = view.verticalScrollBar();
         for (int at = 0; at <= bar->maximum(); at += std::max(1, bar->pageStep())) {
             bar->setValue(at);
-            view.viewport()->repaint();
+            benchmark::DoNotOptimize(view.viewport()->grab());
             ++pages;
         }
     }
