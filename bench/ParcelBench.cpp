@@ -148,7 +148,7 @@ void BM_LoadFolder_BareSql(benchmark::State &s)
 {
     FolderStatements sql(g->state);
     for (auto _ : s) {
-        benchmark::DoNotOptimize(readAll(sql.GridRows(g->blockKey, QString(), -1)));
+        benchmark::DoNotOptimize(readAll(sql.GridRows(g->blockKey, QString(), -1, g->grid->Model().FieldsToRead())));
         benchmark::DoNotOptimize(readAll(sql.Count(g->blockKey)));
     }
 }
@@ -281,6 +281,23 @@ bool takeOption(const QString &arg, const char *name, QString &value)
     return true;
 }
 
+// The parcel grid's columns as the start lays them out for the register's
+// Setup rows: the PIN segments, then the extra columns Subdivision and Acres.
+QList<ParcelGridColumn> gridColumns(const ProgramState &state)
+{
+    QList<ParcelGridColumn> columns;
+    for (const GlyphField &field : FolderStatements(state).Glyph().Fields()) {
+        ParcelGridColumn column{field.Name(), field.Name()};
+        column.tag = QStringLiteral("SUBSTRING(\"PIN\", %1, %2)")
+                         .arg(field.StartPosition() + field.DatabaseOffset())
+                         .arg(field.DatabaseLength());
+        columns << column;
+    }
+    columns << ParcelGridColumn{QStringLiteral("SUBNAME"), QStringLiteral("Subdivision")}
+            << ParcelGridColumn{QStringLiteral("TOTACRES"), QStringLiteral("Acres")};
+    return columns;
+}
+
 bool setUp(Bench &b, const QString &path)
 {
     b.path = path;
@@ -312,6 +329,7 @@ bool setUp(Bench &b, const QString &path)
     b.grid = std::make_unique<CardGrid>(b.state, b.dgCards, b.services);
     b.tree->SetGrid(b.grid.get());
     b.grid->SetTree(b.tree.get());
+    b.grid->SetColumns(gridColumns(b.state));
     b.tree->InitCardTree();
     const QString prefix = RegisterGenerator::BigFolderPrefix();
     b.township = QStringLiteral("A") + prefix.left(2);

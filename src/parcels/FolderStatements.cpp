@@ -268,7 +268,8 @@ QString FolderStatements::orderOf(const QString &key, const QString &sortField, 
     return QString();
 }
 
-QString FolderStatements::GridRows(const QString &key, const QString &sortField, int sortMode) const
+QString FolderStatements::GridRows(const QString &key, const QString &sortField, int sortMode,
+                                   const QStringList &fields) const
 {
     const CardFolderKey::Kind kind = CardFolderKey::KindOf(key);
     const bool listsRows = kind == CardFolderKey::Kind::Unknown || kind == CardFolderKey::Kind::MapSelection ||
@@ -276,6 +277,13 @@ QString FolderStatements::GridRows(const QString &key, const QString &sortField,
     if (!listsRows)
         return NoRows();
     const QString table = quote(m_state.tblParcels);
+    if (!fields.isEmpty()) {
+        QStringList quoted;
+        for (const QString &field : fields)
+            quoted << quote(field);
+        return convert(QLatin1String("SELECT ") + quoted.join(u',') + QLatin1String(" FROM ") + table + whereOf(key) +
+                       orderOf(key, sortField, sortMode));
+    }
     const QString segments = modUtilities::GlyphFieldList(&Glyph().Fields(), false, m_state.colPin,
                                                           [this](const QString &n) { return quote(n); });
     return convert(QLatin1String("SELECT ") + segments + QLatin1Char(',') + table + QLatin1String(".* FROM ") + table +

@@ -10,6 +10,7 @@
 // statement.
 
 #include <QString>
+#include <QStringList>
 
 class GlyphField;
 class PinGlyph;
@@ -49,7 +50,10 @@ public:
     // The statement that fills the grid for a folder, with its order clause
     // (sortMode 0 ascending, 1 descending, other values the folder's own
     // order); the no-row statement for the root and the upper levels.
-    QString GridRows(const QString &key, const QString &sortField, int sortMode) const;
+    // With `fields`, the statement reads only those fields of the table in
+    // place of the segment columns and every field.
+    QString GridRows(const QString &key, const QString &sortField, int sortMode,
+                     const QStringList &fields = QStringList()) const;
     // The statement that counts a folder's parcels (the root: those with a
     // PIN).
     QString Count(const QString &key) const;

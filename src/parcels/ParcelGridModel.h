@@ -4,8 +4,14 @@
 // filled it, read once into memory, shown through the grid's columns. Rows
 // are told apart by their parcel id. The model gives each row the colours of
 // its record style and each indicator cell its picture.
+//
+// A folder's statement reads only the fields the grid shows and the program
+// uses (FieldsToRead); the PIN segment columns then come from the PIN, as
+// the SUBSTRING of the full statement would give them. The rows are held
+// compactly by ParcelRowStore.
 
 #include "base/ParcelGridColumn.h"
+#include "parcels/ParcelRowStore.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -40,8 +46,17 @@ public:
     void SetErrorReporter(ErrorReporter reporter) { m_reportError = std::move(reporter); }
 
     // Replaces the rows with those of the executed query; `statement` is
-    // kept as the source text that a refresh runs again.
-    void Load(QSqlQuery &query, const QString &statement);
+    // kept as the source text that a refresh runs again. `fromFields`: the
+    // statement reads the fields of FieldsToRead, so the segment columns
+    // come from the PIN (also when the same statement runs again).
+    void Load(QSqlQuery &query, const QString &statement, bool fromFields = false);
+    // The parcel-table fields a folder's statement needs: the id, PIN,
+    // active, status and parcel type, the columns' own fields and the
+    // linked views' join fields, as the table spells them. Empty when every
+    // field is wanted (no laid-out columns) or when a segment cannot come
+    // from the PIN. Learns the table's fields once (no rows). Throws
+    // DatabaseError.
+    QStringList FieldsToRead();
     QString SourceText() const { return m_sourceText; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -53,7 +68,7 @@ public:
     // when the statement has no such field.
     QVariant Value(int row, const QString &field) const;
     // The value of the statement's field `field` in a row.
-    QVariant FieldValue(int row, int field) const { return m_rows.value(row).value(field); }
+    QVariant FieldValue(int row, int field) const;
     // The statement's field behind a column; -1 for the indicator columns.
     int FieldOfColumn(int column) const;
     long ParcelId(int row) const;
@@ -70,6 +85,9 @@ public:
 
 private:
     int fieldIndex(const QString &name) const;
+    int rows() const { return m_store.Rows(); }
+    void learnTableFields(const QSqlRecord &record);
+    void deriveSegments();
     void bindColumns();
     QVariant picture(int row, int column) const;
     QVariant rowColour(int row, int role) const;
@@ -89,7 +107,15 @@ private:
     QVector<int> m_columnFields;
     QSqlRecord m_record;
     QHash<QString, int> m_fieldsByName;
-    QVector<QVector<QVariant>> m_rows;
+    ParcelRowStore m_store;
+    // Segment fields after the statement's own: where each lies in the PIN.
+    struct Segment {
+        int begin;
+        int length;
+    };
+    QVector<Segment> m_segments;
+    QString m_fieldsStatement;
+    QHash<QString, QString> m_tableFields;  // lower case -> the table's spelling
     QHash<long, int> m_rowsById;
     QHash<int, QString> m_headingPictures;
     QString m_sourceText;
