@@ -21,14 +21,13 @@
 
 namespace {
 
-class CardGridTest : public ::testing::TestWithParam<SampleBackend> {
+class CardGridTest : public CardBackendTest {
 protected:
     void SetUp() override
     {
-        f = std::make_unique<CardFixture>(GetParam());
-        if (f->Problem() == "skipped")
-            GTEST_SKIP() << "no PostgreSQL test server";
-        ASSERT_TRUE(f->Ready()) << qPrintable(f->Problem());
+        CardBackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         const QString pin = f->state.sqlDialect->QuoteIdentifier(f->state.databaseType, "PIN");
         QList<ParcelGridColumn> columns;
         const struct {
@@ -65,7 +64,6 @@ protected:
             QTest::keyClicks(editor, text);
     }
 
-    std::unique_ptr<CardFixture> f;
 };
 
 TEST(CardRowStyle, ChoosesByActiveCompletenessAndStatus)
@@ -450,9 +448,6 @@ TEST_P(CardGridTest, AFailingStatementKeepsTheRowsAndNamesTheQuery)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CardGridTest, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
-                         [](const auto &info) {
-                             return info.param == SampleBackend::SQLite ? std::string("SQLite")
-                                                                        : std::string("PostgreSQL");
-                         });
+                         CardBackendName);
 
 } // namespace

@@ -25,16 +25,8 @@ QString describe(const QList<ChildFolder> &folders)
     return lines.join(u'\n');
 }
 
-class ChildFolderReaderTest : public ::testing::TestWithParam<SampleBackend> {
+class ChildFolderReaderTest : public CardBackendTest {
 protected:
-    void SetUp() override
-    {
-        f = std::make_unique<CardFixture>(GetParam());
-        if (f->Problem() == "skipped")
-            GTEST_SKIP() << "no PostgreSQL test server";
-        ASSERT_TRUE(f->Ready()) << qPrintable(f->Problem());
-    }
-
     // Compares both readings below `key` and, level by level, below each
     // child; gives the number of folders compared.
     int compareBelow(const QString &key)
@@ -68,7 +60,6 @@ protected:
         }
     }
 
-    std::unique_ptr<CardFixture> f;
 };
 
 TEST_P(ChildFolderReaderTest, TheSampleGivesTheSameFoldersBothWays)
@@ -129,6 +120,6 @@ TEST_P(ChildFolderReaderTest, OtherDatabasesAndSegmentsOutsideTheKeyKeepTheDisti
 
 INSTANTIATE_TEST_SUITE_P(Backends, ChildFolderReaderTest,
                          ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
-                         [](const auto &info) { return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL"; });
+                         CardBackendName);
 
 } // namespace

@@ -21,14 +21,13 @@
 
 namespace {
 
-class ParcelGridRowsTest : public ::testing::TestWithParam<SampleBackend> {
+class ParcelGridRowsTest : public CardBackendTest {
 protected:
     void SetUp() override
     {
-        f = std::make_unique<CardFixture>(GetParam());
-        if (f->Problem() == "skipped")
-            GTEST_SKIP() << "no PostgreSQL test server";
-        ASSERT_TRUE(f->Ready()) << qPrintable(f->Problem());
+        CardBackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         FolderStatements sql(f->state);
         for (const GlyphField &field : sql.Glyph().Fields()) {
             ParcelGridColumn column{field.Name(), field.Name()};
@@ -126,18 +125,12 @@ protected:
         return rows;
     }
 
-    std::unique_ptr<CardFixture> f;
     QList<ParcelGridColumn> columns;
 };
 
 TEST_P(ParcelGridRowsTest, TheSampleGivesTheSameRowsBothWays)
 {
-    QSqlQuery q(f->sample->Database());
-    QStringList ids;
-    ASSERT_TRUE(q.exec("SELECT \"ID\" FROM " + f->Table() + " WHERE \"ID\" < 40"));
-    while (q.next())
-        ids << q.value(0).toString();
-    f->state.mapSelectionList = ids.join(',');
+    selectOnMap("\"ID\" < 40");
     EXPECT_GT(compareEverywhere(), 300);
 }
 
@@ -162,11 +155,7 @@ TEST_P(ParcelGridRowsTest, AGeneratedRegisterWithOddParcelsGivesTheSameRowsBothW
         q.addBindValue(n % 8 == 0 ? nullNumber : n % 8 == 1 ? QVariant(0.0) : QVariant(n * 1.25));
         ASSERT_TRUE(q.exec()) << n;
     }
-    QStringList ids;
-    ASSERT_TRUE(q.exec("SELECT \"ID\" FROM " + f->Table() + " WHERE \"PIN\" LIKE '03%' OR \"PIN\" IS NULL"));
-    while (q.next())
-        ids << q.value(0).toString();
-    f->state.mapSelectionList = ids.join(',');
+    selectOnMap("\"PIN\" LIKE '03%' OR \"PIN\" IS NULL");
     EXPECT_GT(compareEverywhere(), 700);
 }
 
@@ -187,6 +176,6 @@ TEST_P(ParcelGridRowsTest, WithoutLaidOutColumnsEveryFieldIsRead)
 
 INSTANTIATE_TEST_SUITE_P(Backends, ParcelGridRowsTest,
                          ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
-                         [](const auto &info) { return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL"; });
+                         CardBackendName);
 
 } // namespace
