@@ -42,7 +42,7 @@ QList<ChildFolder> ChildFolderReader::ReadByScan(const QString &key, QString &st
     return fromScan(query);
 }
 
-// Rows of (key, active unlinked, active linked) in key order. The folders
+// Rows of (key, 2 active unlinked / 1 active linked / 0) in key order. The folders
 // go by segment value, the first key of a value naming its folder.
 QList<ChildFolder> ChildFolderReader::fromSeek(QSqlQuery &query, int childIndex) const
 {
@@ -51,8 +51,8 @@ QList<ChildFolder> ChildFolderReader::fromSeek(QSqlQuery &query, int childIndex)
     QList<ChildFolder> rows;
     while (query.next()) {
         const QString prefix = query.value(0).toString();
-        rows.push_back({prefix, prefix.mid(begin, child.DatabaseLength()),
-                        Image(query.value(1).toInt() != 0, query.value(2).toInt() != 0)});
+        const int holds = query.value(1).toInt();
+        rows.push_back({prefix, prefix.mid(begin, child.DatabaseLength()), Image(holds == 2, holds == 1)});
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [](const ChildFolder &a, const ChildFolder &b) { return a.value < b.value; });

@@ -197,9 +197,9 @@ QString FolderStatements::ChildFolderSeek(const QString &key) const
     return QLatin1String("WITH RECURSIVE \"Seek\"(\"Key\") AS (SELECT ") + firstFrom(lower) +
            QLatin1String(" UNION ALL SELECT ") + firstFrom(seekSuccessor(seekKey)) +
            QLatin1String(" FROM \"Seek\" WHERE ") + seekKey + QLatin1String(" IS NOT NULL) SELECT ") + seekKey +
-           QLatin1String(", ") + within(QStringLiteral(" IS NULL")) + QLatin1String(", ") +
-           within(QStringLiteral(" IN ('B', 'L')")) + QLatin1String(" FROM \"Seek\" WHERE ") + seekKey +
-           QLatin1String(" IS NOT NULL");
+           QLatin1String(", CASE WHEN ") + within(QStringLiteral(" IS NULL")) + QLatin1String(" THEN 2 WHEN ") +
+           within(QStringLiteral(" IN ('B', 'L')")) + QLatin1String(" THEN 1 ELSE 0 END FROM \"Seek\" WHERE ") +
+           seekKey + QLatin1String(" IS NOT NULL");
 }
 
 QString FolderStatements::NoRows() const

@@ -39,8 +39,9 @@ public:
     QString ChildFolders(const QString &key) const;
     // The same folders read by seeking through the PIN index from one key to
     // the next (SQLite and PostgreSQL): one row per distinct key (the PIN
-    // prefix through the child's segment) in PIN order, with two flags: an
-    // active parcel without a link status, an active linked parcel. Empty
+    // prefix through the child's segment) in PIN order, with what the folder
+    // holds: 2 an active parcel without a link status, else 1 an active
+    // linked parcel, else 0 (the second is sought only without the first). Empty
     // where the database or the format needs the statement above (the
     // child's segment does not lie inside its key).
     QString ChildFolderSeek(const QString &key) const;
