@@ -15,6 +15,7 @@
 #include "platform/PinGlyphs.h"
 #include "platform/SqlDialect.h"
 
+#include <QAbstractItemModelTester>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,7 @@ protected:
         const QString what = key + " sorted by " + sortField + " " + QString::number(sortMode);
         FolderStatements sql(f->state);
         ParcelGridModel every(f->state, f->services), needed(f->state, f->services);
+        QAbstractItemModelTester tester(&needed, QAbstractItemModelTester::FailureReportingMode::Fatal);
         every.SetColumns(columns);
         needed.SetColumns(columns);
         const QString all = sql.GridRows(key, sortField, sortMode);
