@@ -17,3 +17,12 @@ QSet<long> CardServices::ParcelsWithGenealogy(const QList<long> &parcelIds)
             found.insert(id);
     return found;
 }
+
+QSet<QString> CardServices::LinkedViewRecords(int tabIndex, const QStringList &values)
+{
+    QSet<QString> found;
+    for (const QString &value : values)
+        if (LinkedViewHasRecord(tabIndex, value))
+            found.insert(value);
+    return found;
+}

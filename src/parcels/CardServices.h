@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 class frmMenus;
 
@@ -31,6 +32,9 @@ public:
     virtual QString LinkedViewParentField(int tabIndex) { return QString(); }
     // True when the linked view of that page index holds a record for the value.
     virtual bool LinkedViewHasRecord(int tabIndex, const QString &value) { return false; }
+    // The values among these that the linked view holds records for, asked
+    // once for the rows of a filling; by default value by value.
+    virtual QSet<QString> LinkedViewRecords(int tabIndex, const QStringList &values);
     // Builds the genealogy report of one PIN with its default settings.
     virtual void GenealogyReport(const QString &pin) {}
     // Shows the menu's "mnuTools" at the global position and returns after

@@ -212,6 +212,12 @@ bool ParcelBrowser::LinkedViewHasRecord(int tabIndex, const QString &value)
     return view && view->HasRelatedRecord(value);
 }
 
+QSet<QString> ParcelBrowser::LinkedViewRecords(int tabIndex, const QStringList &values)
+{
+    clsLinkedView *view = clsLinkedView::AtTab(m_state.tabObjects, tabIndex);
+    return view ? view->RelatedValues(values) : QSet<QString>();
+}
+
 void ParcelBrowser::GenealogyReport(const QString &pin)
 {
     m_window.Services().reports->QuickGenealogyReport(pin);

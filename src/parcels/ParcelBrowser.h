@@ -55,6 +55,7 @@ public:
     QSet<long> ParcelsWithGenealogy(const QList<long> &parcelIds) override;
     QString LinkedViewParentField(int tabIndex) override;
     bool LinkedViewHasRecord(int tabIndex, const QString &value) override;
+    QSet<QString> LinkedViewRecords(int tabIndex, const QStringList &values) override;
     void GenealogyReport(const QString &pin) override;
     // Shows the tree's or the grid's menu through the main window and runs
     // the command of the chosen item.

@@ -209,15 +209,17 @@ void ParcelGridModel::readIndicators()
                 const QString parentField = ok ? m_services.LinkedViewParentField(tabIndex) : QString();
                 if (parentField.isEmpty() || kLinked + QString::number(tabIndex) != field)
                     continue;
-                // Each value is asked once.
-                QHash<QString, Indicator> asked;
+                // The distinct join values are asked at once.
+                QStringList values;
+                values.reserve(rows());
+                QSet<QString> distinct;
                 for (int r = 0; r < rows(); ++r) {
-                    const QString value = m_state.sqlDialect->VariantToText(Value(r, parentField));
-                    auto it = asked.find(value);
-                    if (it == asked.end())
-                        it = asked.insert(value, answer(m_services.LinkedViewHasRecord(tabIndex, value)));
-                    cells[r] = *it;
+                    values << m_state.sqlDialect->VariantToText(Value(r, parentField));
+                    distinct.insert(values.last());
                 }
+                const QSet<QString> found = m_services.LinkedViewRecords(tabIndex, QStringList(distinct.begin(), distinct.end()));
+                for (int r = 0; r < rows(); ++r)
+                    cells[r] = answer(found.contains(values[r]));
             } catch (const std::exception &e) {
                 cells.fill(Indicator::None);
                 report("frmStart.dgCards_FetchCellStyle", e);

@@ -165,6 +165,39 @@ TEST_P(CardGridTest, TheHistoryIsAskedOncePerFillingNotPerPaintedCell)
     EXPECT_EQ(services.asked, 2);
 }
 
+TEST_P(CardGridTest, ALinkedViewIsAskedOncePerFillingForItsDistinctJoinValues)
+{
+    struct Services : RecordingServices {
+        int asked = 0;
+        QStringList values;
+        QString LinkedViewParentField(int tabIndex) override { return tabIndex == 3 ? "SUBNAME" : QString(); }
+        QSet<QString> LinkedViewRecords(int tabIndex, const QStringList &distinct) override
+        {
+            ++asked;
+            values = distinct;
+            return tabIndex == 3 && !distinct.isEmpty() ? QSet<QString>{distinct.first()} : QSet<QString>();
+        }
+    };
+    Services services;
+    f->state.showLinkedViewColumn = true;
+    // The join field is read although no column shows it.
+    f->ReplaceGrid(services, {{"LINKEDODBC3", "View", 600, false, "LV"}, {"PIN", "PIN"}});
+    f->Open({"A01", "B0104", "C0104001"});
+    ASSERT_GT(f->Rows(), 1);
+    EXPECT_EQ(services.asked, 1);
+    EXPECT_EQ(QSet<QString>(services.values.begin(), services.values.end()).size(), services.values.size());
+    ASSERT_FALSE(services.values.isEmpty());
+    const ParcelGridModel &model = f->grid->Model();
+    for (int r = 0; r < model.rowCount(); ++r) {
+        const QString value = f->state.sqlDialect->VariantToText(model.Value(r, "SUBNAME"));
+        EXPECT_TRUE(services.values.contains(value)) << qPrintable(value);
+        EXPECT_EQ(model.index(r, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage(),
+                  ImageList::Picture(value == services.values.first() ? "check" : "delete").toImage());
+    }
+    f->dgCards->repaint();
+    EXPECT_EQ(services.asked, 1);
+}
+
 TEST_P(CardGridTest, AFailingPictureIsReportedOncePerFillingAndPaintsPlain)
 {
     struct Services : RecordingServices {
