@@ -4,6 +4,7 @@
 // parcels in it.
 #include "CardFixture.h"
 #include "parcels/CardFolderKey.h"
+#include "parcels/CardQuery.h"
 #include "parcels/ChildFolderReader.h"
 #include "parcels/FolderStatements.h"
 #include "platform/DatabaseType.h"
@@ -102,6 +103,11 @@ TEST_P(ChildFolderReaderTest, AGeneratedRegisterWithOddParcelsGivesTheSameFolder
     parcels.append({"1112001001000", "Y", "B"});
     add(parcels);
     EXPECT_GT(compareBelow(CardFolderKey::Root), 50);
+    // The root counts the parcels with a PIN, however the database counts.
+    QSqlQuery counted = CardQuery::Run(f->state, FolderStatements(f->state).Count(CardFolderKey::Root));
+    QSqlQuery pins = CardQuery::Run(f->state, "SELECT COUNT(\"PIN\") FROM " + f->Table());
+    ASSERT_TRUE(counted.next() && pins.next());
+    EXPECT_EQ(counted.value(0).toLongLong(), pins.value(0).toLongLong());
 }
 
 TEST_P(ChildFolderReaderTest, OtherDatabasesAndSegmentsOutsideTheKeyKeepTheDistinctRows)
