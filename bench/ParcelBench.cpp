@@ -4,8 +4,9 @@
 //   bench_parcels [--register=PATH] [--parcels=N] [--folders=N] [--big-folder=N]
 //                 [--generate-only] [Google Benchmark flags]
 //
-// The register is made on the first run (about a minute for a million
+// The register is made on the first run (a few minutes for a million
 // parcels) and kept beside the program for later runs of the same size.
+#include "BenchPrompter.h"
 #include "RegisterGenerator.h"
 
 #include "platform/PinGlyph.h"
@@ -17,18 +18,27 @@
 #include "parcels/CardTree.h"
 #include "parcels/ParcelGridModel.h"
 #include "parcels/FolderStatements.h"
+#include "genealogy/GenealogyQueries.h"
+#include "platform/GlyphField.h"
+#include "app/frmStart.h"
 #include "base/ProgramState.h"
 #include "base/TableNames.h"
+#include "platform/LocalFiles.h"
+#include "platform/ProjectConnection.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QScrollBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <memory>
@@ -42,7 +52,7 @@ struct Bench {
     QTableView dgCards;
     std::unique_ptr<CardTree> tree;
     std::unique_ptr<CardGrid> grid;
-    QString township, blockKey;
+    QString township, blockKey, path;
 };
 
 Bench *g = nullptr;
@@ -76,6 +86,14 @@ long readAll(const QString &sql)
     return values;
 }
 
+// The statement that reads a folder's children: the seek where the
+// database has one.
+QString childFolders(const FolderStatements &sql, const QString &key)
+{
+    const QString seek = sql.ChildFolderSeek(key);
+    return seek.isEmpty() ? sql.ChildFolders(key) : seek;
+}
+
 void BM_OpenRoot(benchmark::State &s)
 {
     for (auto _ : s)
@@ -86,7 +104,7 @@ void BM_OpenRoot_BareSql(benchmark::State &s)
 {
     FolderStatements sql(g->state);
     for (auto _ : s) {
-        benchmark::DoNotOptimize(readAll(sql.ChildFolders(CardFolderKey::Root)));
+        benchmark::DoNotOptimize(readAll(childFolders(sql, CardFolderKey::Root)));
         benchmark::DoNotOptimize(readAll(sql.NoRows()));
         benchmark::DoNotOptimize(readAll(sql.Count(CardFolderKey::Root)));
     }
@@ -104,7 +122,12 @@ void BM_ExpandFolder_BareSql(benchmark::State &s)
 {
     FolderStatements sql(g->state);
     for (auto _ : s)
-        benchmark::DoNotOptimize(readAll(sql.ChildFolders(g->township)));
+        benchmark::DoNotOptimize(readAll(childFolders(sql, g->township)));
+}
+
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
 }
 
 void BM_LoadFolder(benchmark::State &s)
@@ -112,15 +135,130 @@ void BM_LoadFolder(benchmark::State &s)
     QTreeWidgetItem *node = bigFolder();
     for (auto _ : s)
         g->grid->OpenTreeViewFolder(node, QString(), -1);
-    s.counters["rows"] = g->grid->Model().rowCount();
+    const int rows = g->grid->Model().rowCount();
+    s.counters["rows"] = rows;
+    // The heap that the loaded rows take: the grid emptied, then filled.
+    g->grid->OpenTreeViewFolder(g->tree->Node(CardFolderKey::Root), QString(), -1);
+    const size_t empty = heapInUse();
+    g->grid->OpenTreeViewFolder(node, QString(), -1);
+    s.counters["bytes_per_row"] = rows > 0 ? double(heapInUse() - empty) / rows : 0.0;
 }
 
 void BM_LoadFolder_BareSql(benchmark::State &s)
 {
     FolderStatements sql(g->state);
     for (auto _ : s) {
-        benchmark::DoNotOptimize(readAll(sql.GridRows(g->blockKey, QString(), -1)));
+        benchmark::DoNotOptimize(readAll(sql.GridRows(g->blockKey, QString(), -1, g->grid->Model().FieldsToRead())));
         benchmark::DoNotOptimize(readAll(sql.Count(g->blockKey)));
+    }
+}
+
+// Counts what the grid asks of the genealogy while it is scrolled.
+class CountingServices : public CardServices {
+public:
+    explicit CountingServices(ProgramState &state) : m_state(state) {}
+    int statements = 0;
+    bool ParcelHasGenealogy(long parcelId) override
+    {
+        ++statements;
+        return GenealogyQueries::ParcelHasGenealogy(m_state, parcelId);
+    }
+    QSet<long> ParcelsWithGenealogy(const QList<long> &parcelIds) override
+    {
+        ++statements;
+        return GenealogyQueries::ParcelsWithGenealogy(m_state, parcelIds);
+    }
+
+private:
+    ProgramState &m_state;
+};
+
+// The large folder loaded with the history column on, then scrolled from
+// top to bottom a page at a time, every page painted.
+void BM_ScrollHistory(benchmark::State &s)
+{
+    QTreeWidgetItem *node = bigFolder();
+    CountingServices services(g->state);
+    QTableView view;
+    view.setObjectName(QStringLiteral("dgCards"));
+    CardGrid grid(g->state, view, services);
+    QList<ParcelGridColumn> columns;
+    for (const GlyphField &field : FolderStatements(g->state).Glyph().Fields())
+        columns << ParcelGridColumn{field.Name(), field.Name()};
+    ParcelGridColumn history;
+    history.dataField = QStringLiteral("GenealogyHistory");
+    history.caption = QStringLiteral("History");
+    history.tag = QStringLiteral("GH");
+    columns << history;
+    grid.SetColumns(columns);
+    g->state.showHistoryColumn = true;
+    view.resize(900, 700);
+    view.show();
+    QCoreApplication::processEvents();
+    long fillings = 0, pages = 0;
+    for (auto _ : s) {
+        grid.OpenTreeViewFolder(node, QString(), -1);
+        ++fillings;
+        QScrollBar *bar = view.verticalScrollBar();
+        for (int at = 0; at <= bar->maximum(); at += std::max(1, bar->pageStep())) {
+            bar->setValue(at);
+            benchmark::DoNotOptimize(view.viewport()->grab());
+            ++pages;
+        }
+    }
+    g->state.showHistoryColumn = false;
+    s.counters["rows"] = grid.Model().rowCount();
+    s.counters["pages_per_filling"] = double(pages) / double(fillings);
+    s.counters["statements_per_filling"] = double(services.statements) / double(fillings);
+}
+
+// The project opened to a usable main window, as the start dialog opens
+// it: the connection, the window's frame and its start (configuration,
+// pages, grid columns, the folder tree's root), the window not shown.
+void BM_StartProject(benchmark::State &s)
+{
+    QTemporaryDir home;
+    int shown = 0;
+    for (auto _ : s) {
+        ProgramState state;
+        BenchPrompter prompter;
+        state.prompter = &prompter;
+        state.productTitle = QStringLiteral("Marrowby Administrator");
+        state.productVersion = QStringLiteral("4.2");
+        state.localFiles = std::make_unique<LocalFiles>(home.path());
+        auto project = std::make_shared<ProjectConnection>();
+        project->setName(QStringLiteral("Large County"));
+        project->setDataSource(QStringLiteral("sqlite:") + g->path);
+        state.currentProject = project;
+        state.projects = {project};
+        state.sqlDialect = std::make_unique<SqlDialect>();
+        state.adoConnection = project->Connection();
+        QString error;
+        state.databaseType = state.sqlDialect->GetDatabaseType(state.adoConnection, error);
+        {
+            frmStart window(state);
+            if (!window.Initialize())
+                s.SkipWithError("the project was refused");
+        }
+        shown += prompter.shown;
+        project->CloseConnection();
+    }
+    s.counters["messages"] = shown;
+}
+
+// The statements of substance that the start runs on the register: the
+// Setup table, the value list of the Subdivision field, the root's folders
+// and count.
+void BM_StartProject_BareSql(benchmark::State &s)
+{
+    FolderStatements sql(g->state);
+    const QString setup = QStringLiteral("SELECT * FROM \"Setup\"");
+    const QString subdivisions = QStringLiteral("SELECT DISTINCT \"SUBNAME\" FROM \"PARCELS\" ORDER BY \"SUBNAME\" ASC");
+    for (auto _ : s) {
+        benchmark::DoNotOptimize(readAll(setup));
+        benchmark::DoNotOptimize(readAll(subdivisions));
+        benchmark::DoNotOptimize(readAll(childFolders(sql, CardFolderKey::Root)));
+        benchmark::DoNotOptimize(readAll(sql.Count(CardFolderKey::Root)));
     }
 }
 
@@ -130,6 +268,9 @@ BENCHMARK(BM_ExpandFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExpandFolder_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadFolder_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScrollHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartProject)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartProject_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 bool takeOption(const QString &arg, const char *name, QString &value)
 {
@@ -140,8 +281,26 @@ bool takeOption(const QString &arg, const char *name, QString &value)
     return true;
 }
 
+// The parcel grid's columns as the start lays them out for the register's
+// Setup rows: the PIN segments, then the extra columns Subdivision and Acres.
+QList<ParcelGridColumn> gridColumns(const ProgramState &state)
+{
+    QList<ParcelGridColumn> columns;
+    for (const GlyphField &field : FolderStatements(state).Glyph().Fields()) {
+        ParcelGridColumn column{field.Name(), field.Name()};
+        column.tag = QStringLiteral("SUBSTRING(\"PIN\", %1, %2)")
+                         .arg(field.StartPosition() + field.DatabaseOffset())
+                         .arg(field.DatabaseLength());
+        columns << column;
+    }
+    columns << ParcelGridColumn{QStringLiteral("SUBNAME"), QStringLiteral("Subdivision")}
+            << ParcelGridColumn{QStringLiteral("TOTACRES"), QStringLiteral("Acres")};
+    return columns;
+}
+
 bool setUp(Bench &b, const QString &path)
 {
+    b.path = path;
     b.state.sqlDialect = std::make_unique<SqlDialect>();
     b.state.adoConnection = QStringLiteral("bench-register");
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), b.state.adoConnection);
@@ -170,6 +329,7 @@ bool setUp(Bench &b, const QString &path)
     b.grid = std::make_unique<CardGrid>(b.state, b.dgCards, b.services);
     b.tree->SetGrid(b.grid.get());
     b.grid->SetTree(b.tree.get());
+    b.grid->SetColumns(gridColumns(b.state));
     b.tree->InitCardTree();
     const QString prefix = RegisterGenerator::BigFolderPrefix();
     b.township = QStringLiteral("A") + prefix.left(2);
@@ -185,10 +345,46 @@ bool setUp(Bench &b, const QString &path)
 
 } // namespace
 
+const char kUsage[] =
+    "bench_parcels: the parcel tree, the grid and the start over a generated register\n"
+    "  --register=PATH   the register file (default: register.sqlite beside the program)\n"
+    "  --parcels=N       parcels in the register (default 1000000)\n"
+    "  --folders=N       Block folders (default 3600)\n"
+    "  --big-folder=N    parcels of the large folder (default 10000)\n"
+    "  --generate-only   make the register, check it and stop\n"
+    "A register of another size is made afresh (a few minutes for a million parcels).\n"
+    "Google Benchmark's own flags follow.\n\n";
+
+// Help and the list of cases need no register.
+bool needsNoRegister(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--help" || arg == "-h" || arg.startsWith("--benchmark_list_tests"))
+            return true;
+    }
+    return false;
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("USERNAME"))
+        qputenv("USERNAME", "bench");
+    if (needsNoRegister(argc, argv)) {
+        for (int i = 1; i < argc; ++i)
+            if (QByteArray(argv[i]) == "--help" || QByteArray(argv[i]) == "-h")
+                std::fputs(kUsage, stdout);
+        std::vector<char *> args{argv[0]};
+        for (int i = 1; i < argc; ++i)
+            if (QByteArray(argv[i]).startsWith("--benchmark_list_tests") || QByteArray(argv[i]) == "--help")
+                args.push_back(argv[i]);
+        int count = static_cast<int>(args.size());
+        benchmark::Initialize(&count, args.data());
+        benchmark::RunSpecifiedBenchmarks();
+        return 0;
+    }
     QApplication app(argc, argv);
     RegisterSize size;
     QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/register.sqlite");

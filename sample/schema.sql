@@ -128,3 +128,6 @@ CREATE TABLE "PARCELS" (
 CREATE INDEX "PARCELS_PIN" ON "PARCELS" ("PIN");
 CREATE INDEX "PARCELS_PIN_LIKE" ON "PARCELS" ("PIN" {{LIKEOPS}});
 CREATE INDEX "PARCELS_PARENTID" ON "PARCELS" ("PARENTID");
+-- The lookup column of the Subdivision field (its value list is the
+-- distinct values of this column, read at start).
+CREATE INDEX "PARCELS_SUBNAME" ON "PARCELS" ("SUBNAME");

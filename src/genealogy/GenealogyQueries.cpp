@@ -1,5 +1,6 @@
 #include "genealogy/GenealogyQueries.h"
 
+#include "platform/DatabaseError.h"
 #include "platform/SqlDialect.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
@@ -62,4 +63,35 @@ bool GenealogyQueries::TaskHasComplexGenealogy(ProgramState &state, const QList<
                                                        ErrorText::Kind::Function, "frmStart.TaskHasComplexGenealogy",
                                                        sql));
     return true;
+}
+
+QSet<long> GenealogyQueries::ParcelsWithGenealogy(const ProgramState &state, const QList<long> &masterIds)
+{
+    QSet<long> found;
+    if (masterIds.isEmpty())
+        return found;
+    const SqlDialect &dialect = *state.sqlDialect;
+    auto quoted = [&](const QString &name) { return dialect.QuoteIdentifier(state.databaseType, name); };
+    const QString master = quoted(state.colTransactionsMasterID);
+    // Ids are whole numbers; lists of at most a thousand suit every database.
+    QStringList lists;
+    for (qsizetype first = 0; first < masterIds.size(); first += 1000) {
+        QStringList ids;
+        for (long id : masterIds.mid(first, 1000))
+            ids << QString::number(id);
+        lists << master + " IN (" + ids.join(',') + ')';
+    }
+    const QString sql = dialect.ConvertSql(state.databaseType, "SELECT DISTINCT " + master + " FROM " +
+                                                                   quoted(state.tblTransactions) + " WHERE " +
+                                                                   quoted(state.colTransactionsTaskID) +
+                                                                   " IS NOT NULL AND (" + lists.join(" OR ") + ')');
+    QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
+    query.setForwardOnly(true);
+    if (!query.exec(sql)) {
+        const QSqlError error = query.lastError();
+        throw DatabaseError(error.nativeErrorCode().toLong(), error.text(), sql);
+    }
+    while (query.next())
+        found.insert(static_cast<long>(dialect.VariantToText(query.value(0)).toLongLong()));
+    return found;
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QtGlobal>
+#include <QSet>
 
 struct ProgramState;
 
@@ -18,4 +19,7 @@ public:
     // cannot answer (no parcel given, a failing query, reported) also gives
     // true.
     static bool TaskHasComplexGenealogy(ProgramState &state, const QList<qint64> &masterIds);
+    // The same question for many parcels in one statement: the ids among
+    // them with a transaction row. Throws DatabaseError on failure.
+    static QSet<long> ParcelsWithGenealogy(const ProgramState &state, const QList<long> &masterIds);
 };

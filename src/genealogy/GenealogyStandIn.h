@@ -15,6 +15,10 @@ public:
     {
         return GenealogyQueries::TaskHasComplexGenealogy(m_state, parcelIds);
     }
+    QSet<long> ParcelsWithGenealogy(const QList<long> &parcelIds) override
+    {
+        return GenealogyQueries::ParcelsWithGenealogy(m_state, parcelIds);
+    }
 
 private:
     ProgramState &m_state;

@@ -25,6 +25,11 @@ public:
         clsLinkedView *view = clsLinkedView::AtTab(m_state.tabObjects, tabIndex);
         return view && view->HasRelatedRecord(value);
     }
+    QSet<QString> LinkedViewRecords(int tabIndex, const QStringList &values) override
+    {
+        clsLinkedView *view = clsLinkedView::AtTab(m_state.tabObjects, tabIndex);
+        return view ? view->RelatedValues(values) : QSet<QString>();
+    }
     void RefreshLinkedViewsExcept(int shownIndex) override
     {
         for (const auto &object : m_state.tabObjects)

@@ -3,6 +3,8 @@
 #include "base/services/TabObject.h"
 
 #include <QList>
+#include <QSet>
+#include <QStringList>
 #include <QString>
 
 #include <memory>
@@ -18,6 +20,16 @@ public:
     virtual QString ParentField() const = 0;
     // True when the other database holds a row for the value.
     virtual bool HasRelatedRecord(const QString &value) = 0;
+    // The values among these for which the other database holds a row, for
+    // a grid's rows at once; by default value by value.
+    virtual QSet<QString> RelatedValues(const QStringList &values)
+    {
+        QSet<QString> found;
+        for (const QString &value : values)
+            if (HasRelatedRecord(value))
+                found.insert(value);
+        return found;
+    }
     // Reloads the view's grid for the current parcel.
     virtual void RefreshDatasource() = 0;
 

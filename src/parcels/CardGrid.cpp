@@ -94,12 +94,13 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
             throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
         FolderStatements sql(m_state);
         const QString key = CardTree::KeyOf(node);
-        const QString rows = sql.GridRows(key, sortField, sortMode);
+        const QStringList fields = m_model->FieldsToRead();
+        const QString rows = sql.GridRows(key, sortField, sortMode, fields);
         lastQuery = rows;
         {
             QSqlQuery query = CardQuery::Run(m_state, rows);
             m_selecting = true;
-            m_model->Load(query, rows);
+            m_model->Load(query, rows, !fields.isEmpty());
             m_selecting = false;
         }
         const QString count = sql.Count(key);

@@ -6,8 +6,11 @@
 // to the subsystems; the defaults do nothing, so that a test replaces only
 // what it watches.
 
+#include <QList>
 #include <QPoint>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 class frmMenus;
 
@@ -21,11 +24,17 @@ public:
     virtual void UpdateTaskTabGrid(int tabIndex, bool askFilter) {}
     // True when the parcel takes part in any transaction.
     virtual bool ParcelHasGenealogy(long parcelId) { return false; }
+    // The parcels among these that take part in any transaction, asked once
+    // for all the rows of a filling; by default parcel by parcel.
+    virtual QSet<long> ParcelsWithGenealogy(const QList<long> &parcelIds);
     // The parcel column that joins the linked view of that page index;
     // empty when no linked view has that index.
     virtual QString LinkedViewParentField(int tabIndex) { return QString(); }
     // True when the linked view of that page index holds a record for the value.
     virtual bool LinkedViewHasRecord(int tabIndex, const QString &value) { return false; }
+    // The values among these that the linked view holds records for, asked
+    // once for the rows of a filling; by default value by value.
+    virtual QSet<QString> LinkedViewRecords(int tabIndex, const QStringList &values);
     // Builds the genealogy report of one PIN with its default settings.
     virtual void GenealogyReport(const QString &pin) {}
     // Shows the menu's "mnuTools" at the global position and returns after

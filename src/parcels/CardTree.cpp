@@ -1,9 +1,9 @@
 #include "parcels/CardTree.h"
 
 #include "parcels/CardErrors.h"
+#include "parcels/ChildFolderReader.h"
 #include "parcels/CardFolderKey.h"
 #include "parcels/CardGrid.h"
-#include "parcels/CardQuery.h"
 #include "parcels/CardServices.h"
 #include "parcels/FolderStatements.h"
 #include "platform/ImageList.h"
@@ -17,7 +17,6 @@
 #include <QCursor>
 #include <QHash>
 #include <QMouseEvent>
-#include <QSqlQuery>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -131,8 +130,7 @@ void CardTree::CreateChildNodes(QTreeWidgetItem *node)
         if (kind != CardFolderKey::Kind::Root && !(kind == CardFolderKey::Kind::Level && level > 0 && level < deepest))
             return;
         const int childIndex = kind == CardFolderKey::Kind::Root ? sql.FirstLevelIndex() : level + 1;
-        statement = sql.ChildFolders(key);
-        if (statement.isEmpty())
+        if (sql.ChildLevelIndex(key) < 1)
             return;
         // The children are read afresh; an open folder among them is found
         // again by its key once they are back.
@@ -177,33 +175,12 @@ void CardTree::loadChildren(QTreeWidgetItem *node, const FolderStatements &sql, 
     const GlyphField &child = sql.Glyph().Fields().Item(childIndex);
     const QString letter = child.Letter();
     const bool hasChildren = childIndex < sql.DeepestLevelIndex();
-    QSqlQuery query = CardQuery::Run(m_state, statement);
-    statement.clear();
-    QString previous;
-    bool first = true;
-    QTreeWidgetItem *current = nullptr;
-    while (query.next()) {
-        const QString childKey = letter + query.value(3).toString();
-        const QString value = query.value(2).toString();
-        if (first || value != previous) {
-            current = addNode(node, childKey, child.Name() + u' ' + value, QStringLiteral("closedretired"));
-            if (hasChildren)
-                addNode(current, childKey + CardFolderKey::LoadingSuffix, QStringLiteral("Loading..."),
-                        QStringLiteral("closed"));
-            first = false;
-            previous = value;
-        }
-        QTreeWidgetItem *target = KeyOf(current) == childKey ? current : Node(childKey);
-        if (!target)
-            continue;
-        const QVariant status = query.value(0);
-        const QString active = query.value(1).toString();
-        if (active == QLatin1String("Y") && status.isNull()) {
-            SetImage(target, QStringLiteral("closed"));
-        } else if (ImageOf(target) != QLatin1String("closed") && active == QLatin1String("Y") &&
-                   (status.toString() == QLatin1String("B") || status.toString() == QLatin1String("L"))) {
-            SetImage(target, QStringLiteral("closedlinked"));
-        }
+    for (const ChildFolder &folder : ChildFolderReader(m_state, sql).Read(KeyOf(node), statement)) {
+        const QString childKey = letter + folder.prefix;
+        QTreeWidgetItem *current = addNode(node, childKey, child.Name() + u' ' + folder.value, folder.image);
+        if (hasChildren)
+            addNode(current, childKey + CardFolderKey::LoadingSuffix, QStringLiteral("Loading..."),
+                    QStringLiteral("closed"));
     }
     if (CardFolderKey::KindOf(KeyOf(node)) == CardFolderKey::Kind::Root) {
         addNode(node, CardFolderKey::Unknown, QStringLiteral("Unknown"), QStringLiteral("closedlinked"));

@@ -1,6 +1,7 @@
 #include "parcels/FolderStatements.h"
 
 #include "parcels/CardFolderKey.h"
+#include "platform/DatabaseType.h"
 #include "platform/PinGlyph.h"
 #include "platform/PinGlyphs.h"
 #include "parcels/PinSegmentHelpers.h"
@@ -78,9 +79,8 @@ QString FolderStatements::LikePrefix(const QString &prefix) const
     return QLatin1Char('\'') + pattern + QLatin1String("%' ESCAPE '\\'");
 }
 
-QString FolderStatements::ChildFolders(const QString &key) const
+int FolderStatements::ChildLevelIndex(const QString &key) const
 {
-    const PinGlyph &glyph = Glyph();
     const CardFolderKey::Kind kind = CardFolderKey::KindOf(key);
     int childIndex = 0;
     if (kind == CardFolderKey::Kind::Root) {
@@ -90,7 +90,15 @@ QString FolderStatements::ChildFolders(const QString &key) const
         if (index > 0 && index < DeepestLevelIndex())
             childIndex = index + 1;
     }
-    if (childIndex < 1 || childIndex > glyph.Fields().Count())
+    return childIndex >= 1 && childIndex <= Glyph().Fields().Count() ? childIndex : 0;
+}
+
+QString FolderStatements::ChildFolders(const QString &key) const
+{
+    const PinGlyph &glyph = Glyph();
+    const CardFolderKey::Kind kind = CardFolderKey::KindOf(key);
+    const int childIndex = ChildLevelIndex(key);
+    if (childIndex < 1)
         return QString();
     const GlyphField &child = glyph.Fields().Item(childIndex);
     const QString pin = QLatin1Char('[') + m_state.colPin + QLatin1Char(']');
@@ -109,6 +117,89 @@ QString FolderStatements::ChildFolders(const QString &key) const
         sql += QLatin1String(" AND ") + pin + QLatin1String(" LIKE ") + LikePrefix(CardFolderKey::Prefix(key));
     sql += QLatin1String(" ORDER BY ") + segment;
     return convert(sql);
+}
+
+QString FolderStatements::textLiteral(const QString &text) const
+{
+    return QLatin1Char('\'') + m_state.sqlDialect->EscapeText(m_state.databaseType, text) + QLatin1Char('\'');
+}
+
+// The complete-PIN test in the open database's own words.
+QString FolderStatements::seekComplete(const QString &pin) const
+{
+    const int n = Glyph().Length();
+    const QString length = m_state.databaseType == DatabaseType::PostgreSQL
+                               ? QLatin1String("OCTET_LENGTH(") + pin + QLatin1Char(')')
+                               : QLatin1String("LENGTH(CAST(") + pin + QLatin1String(" AS BLOB))");
+    return length + QLatin1String(" IN (") + number(n) + QLatin1Char(',') + number(2 * n) + QLatin1Char(')');
+}
+
+// The least text above every text that starts with `key`: its last
+// character raised by one.
+QString FolderStatements::seekSuccessor(const QString &key) const
+{
+    if (m_state.databaseType == DatabaseType::PostgreSQL)
+        return QLatin1String("(LEFT(") + key + QLatin1String(", -1) || CHR(ASCII(RIGHT(") + key +
+               QLatin1String(", 1)) + 1))");
+    return QLatin1String("(SUBSTR(") + key + QLatin1String(", 1, LENGTH(") + key +
+           QLatin1String(") - 1) || CHAR(UNICODE(SUBSTR(") + key + QLatin1String(", -1)) + 1))");
+}
+
+QString FolderStatements::ChildFolderSeek(const QString &key) const
+{
+    const bool postgres = m_state.databaseType == DatabaseType::PostgreSQL;
+    if (!postgres && m_state.databaseType != DatabaseType::SQLite)
+        return QString();
+    const int childIndex = ChildLevelIndex(key);
+    if (childIndex < 1)
+        return QString();
+    const GlyphField &child = Glyph().Fields().Item(childIndex);
+    const int begin = child.StartPosition() + child.DatabaseOffset();
+    const int end = child.EndPosition();
+    if (begin < 1 || child.DatabaseLength() < 1 || begin + child.DatabaseLength() - 1 > end)
+        return QString();
+    // Comparisons go by the characters' codes, as the keys are ordered: on
+    // PostgreSQL through the pattern operators that its PIN index serves.
+    const QString ge = postgres ? QStringLiteral(" ~>=~ ") : QStringLiteral(" >= ");
+    const QString lt = postgres ? QStringLiteral(" ~<~ ") : QStringLiteral(" < ");
+    const QString byPin = postgres ? QStringLiteral(" USING ~<~") : QString();
+    const QString pin = quote(m_state.colPin);
+    const QString table = quote(m_state.tblParcels);
+    const QString keyOf = QLatin1String("SUBSTR(") + pin + QLatin1String(", 1, ") + number(end) + QLatin1Char(')');
+    // The folder's own prefix bounds every seek.
+    QString upper;
+    QString lower = QStringLiteral("''");
+    if (CardFolderKey::KindOf(key) == CardFolderKey::Kind::Level) {
+        const QString prefix = CardFolderKey::Prefix(key);
+        if (prefix.isEmpty())
+            return QString();
+        const QChar last = prefix.back();
+        if (last.unicode() >= 0xD7FF)
+            return QString();
+        lower = textLiteral(prefix);
+        upper = QLatin1String(" AND ") + pin + lt + textLiteral(prefix.chopped(1) + QChar(last.unicode() + 1));
+    }
+    const auto firstFrom = [&](const QString &from) {
+        return QLatin1String("(SELECT ") + keyOf + QLatin1String(" FROM ") + table + QLatin1String(" WHERE ") + pin +
+               ge + from + upper + QLatin1String(" AND ") + seekComplete(pin) + QLatin1String(" ORDER BY ") + pin +
+               byPin + QLatin1String(" LIMIT 1)");
+    };
+    const QString seekKey = QStringLiteral("\"Seek\".\"Key\"");
+    // Whether the folder holds a parcel of a kind: its first one in PIN
+    // order, so that the seek stops at the first it finds.
+    const auto within = [&](const QString &condition) {
+        return QLatin1String("(SELECT 1 FROM ") + table + QLatin1String(" WHERE ") + pin + ge + seekKey +
+               QLatin1String(" AND ") + pin + lt + seekSuccessor(seekKey) + QLatin1String(" AND ") +
+               seekComplete(pin) + QLatin1String(" AND ") + quote(m_state.colActive) + QLatin1String(" = 'Y' AND ") +
+               quote(m_state.colStatus) + condition + QLatin1String(" ORDER BY ") + pin + byPin +
+               QLatin1String(" LIMIT 1) IS NOT NULL");
+    };
+    return QLatin1String("WITH RECURSIVE \"Seek\"(\"Key\") AS (SELECT ") + firstFrom(lower) +
+           QLatin1String(" UNION ALL SELECT ") + firstFrom(seekSuccessor(seekKey)) +
+           QLatin1String(" FROM \"Seek\" WHERE ") + seekKey + QLatin1String(" IS NOT NULL) SELECT ") + seekKey +
+           QLatin1String(", CASE WHEN ") + within(QStringLiteral(" IS NULL")) + QLatin1String(" THEN 2 WHEN ") +
+           within(QStringLiteral(" IN ('B', 'L')")) + QLatin1String(" THEN 1 ELSE 0 END FROM \"Seek\" WHERE ") +
+           seekKey + QLatin1String(" IS NOT NULL");
 }
 
 QString FolderStatements::NoRows() const
@@ -177,7 +268,8 @@ QString FolderStatements::orderOf(const QString &key, const QString &sortField, 
     return QString();
 }
 
-QString FolderStatements::GridRows(const QString &key, const QString &sortField, int sortMode) const
+QString FolderStatements::GridRows(const QString &key, const QString &sortField, int sortMode,
+                                   const QStringList &fields) const
 {
     const CardFolderKey::Kind kind = CardFolderKey::KindOf(key);
     const bool listsRows = kind == CardFolderKey::Kind::Unknown || kind == CardFolderKey::Kind::MapSelection ||
@@ -185,6 +277,13 @@ QString FolderStatements::GridRows(const QString &key, const QString &sortField,
     if (!listsRows)
         return NoRows();
     const QString table = quote(m_state.tblParcels);
+    if (!fields.isEmpty()) {
+        QStringList quoted;
+        for (const QString &field : fields)
+            quoted << quote(field);
+        return convert(QLatin1String("SELECT ") + quoted.join(u',') + QLatin1String(" FROM ") + table + whereOf(key) +
+                       orderOf(key, sortField, sortMode));
+    }
     const QString segments = modUtilities::GlyphFieldList(&Glyph().Fields(), false, m_state.colPin,
                                                           [this](const QString &n) { return quote(n); });
     return convert(QLatin1String("SELECT ") + segments + QLatin1Char(',') + table + QLatin1String(".* FROM ") + table +
@@ -193,6 +292,14 @@ QString FolderStatements::GridRows(const QString &key, const QString &sortField,
 
 QString FolderStatements::Count(const QString &key) const
 {
+    // SQLite counts a table's rows from its smallest index without reading
+    // the entries; the PINs that are NULL are few, found through the PIN
+    // index.
+    if (m_state.databaseType == DatabaseType::SQLite && CardFolderKey::KindOf(key) == CardFolderKey::Kind::Root) {
+        const QString table = quote(m_state.tblParcels);
+        return QLatin1String("SELECT (SELECT COUNT(*) FROM ") + table + QLatin1String(") - (SELECT COUNT(*) FROM ") +
+               table + QLatin1String(" WHERE ") + quote(m_state.colPin) + QLatin1String(" IS NULL)");
+    }
     return convert(QLatin1String("SELECT COUNT(") + quote(m_state.colPin) + QLatin1String(") FROM ") +
                    quote(m_state.tblParcels) + whereOf(key));
 }

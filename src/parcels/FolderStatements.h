@@ -10,6 +10,7 @@
 // statement.
 
 #include <QString>
+#include <QStringList>
 
 class GlyphField;
 class PinGlyph;
@@ -36,12 +37,26 @@ public:
     // folders one level below the root or a level folder, ordered by the
     // segment value; empty for a folder that has no child level.
     QString ChildFolders(const QString &key) const;
+    // The same folders read by seeking through the PIN index from one key to
+    // the next (SQLite and PostgreSQL): one row per distinct key (the PIN
+    // prefix through the child's segment) in PIN order, with what the folder
+    // holds: 2 an active parcel without a link status, else 1 an active
+    // linked parcel, else 0 (the second is sought only without the first). Empty
+    // where the database or the format needs the statement above (the
+    // child's segment does not lie inside its key).
+    QString ChildFolderSeek(const QString &key) const;
+    // The glyph field index of a folder's child level; 0 when it has none.
+    int ChildLevelIndex(const QString &key) const;
 
     // The statement that fills the grid for a folder, with its order clause
     // (sortMode 0 ascending, 1 descending, other values the folder's own
     // order); the no-row statement for the root and the upper levels.
-    QString GridRows(const QString &key, const QString &sortField, int sortMode) const;
-    // The statement that counts a folder's parcels.
+    // With `fields`, the statement reads only those fields of the table in
+    // place of the segment columns and every field.
+    QString GridRows(const QString &key, const QString &sortField, int sortMode,
+                     const QStringList &fields = QStringList()) const;
+    // The statement that counts a folder's parcels (the root: those with a
+    // PIN).
     QString Count(const QString &key) const;
     // "SELECT * FROM T WHERE I = -1": no rows.
     QString NoRows() const;
@@ -57,6 +72,9 @@ private:
     QString quote(const QString &name) const;
     QString convert(const QString &sql) const;
     QString completePin() const;
+    QString seekComplete(const QString &pin) const;
+    QString seekSuccessor(const QString &key) const;
+    QString textLiteral(const QString &text) const;
     QString whereOf(const QString &key) const;
     QString orderOf(const QString &key, const QString &sortField, int sortMode) const;
 

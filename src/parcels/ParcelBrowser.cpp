@@ -193,6 +193,11 @@ bool ParcelBrowser::ParcelHasGenealogy(long parcelId)
     return m_peers.genealogy && m_peers.genealogy->ParcelHasGenealogy(parcelId);
 }
 
+QSet<long> ParcelBrowser::ParcelsWithGenealogy(const QList<long> &parcelIds)
+{
+    return m_peers.genealogy ? m_peers.genealogy->ParcelsWithGenealogy(parcelIds) : QSet<long>();
+}
+
 QString ParcelBrowser::LinkedViewParentField(int tabIndex)
 {
     return m_peers.outsideData ? m_peers.outsideData->LinkedViewParentField(tabIndex) : QString();
@@ -201,6 +206,11 @@ QString ParcelBrowser::LinkedViewParentField(int tabIndex)
 bool ParcelBrowser::LinkedViewHasRecord(int tabIndex, const QString &value)
 {
     return m_peers.outsideData && m_peers.outsideData->LinkedViewHasRecord(tabIndex, value);
+}
+
+QSet<QString> ParcelBrowser::LinkedViewRecords(int tabIndex, const QStringList &values)
+{
+    return m_peers.outsideData ? m_peers.outsideData->LinkedViewRecords(tabIndex, values) : QSet<QString>();
 }
 
 void ParcelBrowser::GenealogyReport(const QString &pin)

@@ -82,8 +82,10 @@ public:
     // CardServices
     void UpdateTaskTabGrid(int tabIndex, bool askFilter) override;
     bool ParcelHasGenealogy(long parcelId) override;
+    QSet<long> ParcelsWithGenealogy(const QList<long> &parcelIds) override;
     QString LinkedViewParentField(int tabIndex) override;
     bool LinkedViewHasRecord(int tabIndex, const QString &value) override;
+    QSet<QString> LinkedViewRecords(int tabIndex, const QStringList &values) override;
     void GenealogyReport(const QString &pin) override;
     // Shows the tree's or the grid's menu through the main window and runs
     // the command of the chosen item.

@@ -1,6 +1,9 @@
 #include "parcels/ParcelGridModel.h"
 
+#include "parcels/CardQuery.h"
 #include "parcels/CardRowStyle.h"
+#include "parcels/FolderStatements.h"
+#include "platform/GlyphField.h"
 #include "parcels/CardServices.h"
 #include "platform/GridStyles.h"
 #include "platform/ImageList.h"
@@ -12,6 +15,7 @@
 #include "base/ProgramState.h"
 
 #include <QBrush>
+#include <QSet>
 #include <QSqlField>
 #include <QSqlQuery>
 
@@ -34,6 +38,7 @@ void ParcelGridModel::SetColumns(const QList<ParcelGridColumn> &columns)
     m_autoColumns = columns.isEmpty();
     bindColumns();
     endResetModel();
+    readIndicators();
 }
 
 int ParcelGridModel::fieldIndex(const QString &name) const
@@ -48,17 +53,76 @@ void ParcelGridModel::bindColumns()
         m_columnFields << fieldIndex(column.dataField);
 }
 
-void ParcelGridModel::Load(QSqlQuery &query, const QString &statement)
+void ParcelGridModel::learnTableFields(const QSqlRecord &record)
 {
-    QVector<QVector<QVariant>> rows;
+    m_tableFields.clear();
+    for (int f = 0; f < record.count(); ++f)
+        m_tableFields.insert(record.fieldName(f).toLower(), record.fieldName(f));
+}
+
+QStringList ParcelGridModel::FieldsToRead()
+{
+    if (m_autoColumns || !m_state.pinGlyphs)
+        return {};
+    const FolderStatements sql(m_state);
+    for (const GlyphField &field : sql.Glyph().Fields())
+        if (field.StartPosition() + field.DatabaseOffset() < 1 || field.DatabaseLength() < 0)
+            return {};
+    if (m_tableFields.isEmpty())
+        learnTableFields(CardQuery::Run(m_state, sql.NoRows()).record());
+    // Besides the columns: what the selection's commands read of a row (the
+    // map link's queue and the condominium dialog among them).
+    QStringList wanted = {m_state.colParcelID, m_state.colPin,      m_state.colActive,
+                          m_state.colStatus,   m_state.colParcelType, m_state.colParentID,
+                          m_state.colParentPin, m_state.colSubName,  m_state.colEsriParcelType};
+    QSet<QString> segments;
+    for (const GlyphField &field : sql.Glyph().Fields())
+        segments.insert(field.Name().toLower());
+    for (const ParcelGridColumn &column : m_columns) {
+        const QString field = column.dataField;
+        if (field.startsWith(kLinked)) {
+            bool ok = false;
+            const int tabIndex = field.mid(kLinked.size()).toInt(&ok);
+            if (m_state.showLinkedViewColumn && ok)
+                wanted << m_services.LinkedViewParentField(tabIndex);
+        } else if (field != kHistory && !segments.contains(field.toLower())) {
+            wanted << field;
+        }
+    }
+    QStringList fields;
+    QSet<QString> seen;
+    for (const QString &name : wanted) {
+        const QString key = name.toLower();
+        if (m_tableFields.contains(key) && !seen.contains(key)) {
+            seen.insert(key);
+            fields << m_tableFields.value(key);
+        }
+    }
+    if (!seen.contains(m_state.colParcelID.toLower()) || !seen.contains(m_state.colPin.toLower()))
+        return {};
+    return fields;
+}
+
+void ParcelGridModel::deriveSegments()
+{
+    m_segments.clear();
+    if (m_pinField < 0 || !m_state.pinGlyphs)
+        return;
+    for (const GlyphField &field : FolderStatements(m_state).Glyph().Fields()) {
+        if (fieldIndex(field.Name()) >= 0)
+            continue;
+        m_segments.push_back({field.StartPosition() + field.DatabaseOffset() - 1, field.DatabaseLength()});
+        m_record.append(QSqlField(field.Name(), QMetaType::fromType<QString>()));
+        m_fieldsByName.insert(field.Name().toLower(), m_record.count() - 1);
+    }
+}
+
+void ParcelGridModel::Load(QSqlQuery &query, const QString &statement, bool fromFields)
+{
+    ParcelRowStore store;
+    store.Read(query);
     const QSqlRecord record = query.record();
     const int fields = record.count();
-    while (query.next()) {
-        QVector<QVariant> row(fields);
-        for (int f = 0; f < fields; ++f)
-            row[f] = query.value(f);
-        rows.push_back(std::move(row));
-    }
     beginResetModel();
     m_record = record;
     m_fieldsByName.clear();
@@ -66,33 +130,115 @@ void ParcelGridModel::Load(QSqlQuery &query, const QString &statement)
     // table's own columns.
     for (int f = fields - 1; f >= 0; --f)
         m_fieldsByName.insert(record.fieldName(f).toLower(), f);
-    m_rows = std::move(rows);
+    m_store = std::move(store);
     m_sourceText = statement;
     m_errorReported = false;
     m_idField = fieldIndex(m_state.colParcelID);
     m_pinField = fieldIndex(m_state.colPin);
     m_activeField = fieldIndex(m_state.colActive);
     m_statusField = fieldIndex(m_state.colStatus);
+    // The no-row statement (the root's) names the table's fields.
+    const bool noRows = statement == FolderStatements(m_state).NoRows();
+    if (noRows)
+        learnTableFields(record);
+    else if (fromFields)
+        m_fieldsStatement = statement;
+    m_segments.clear();
+    if (!noRows && !m_fieldsStatement.isEmpty() && statement == m_fieldsStatement)
+        deriveSegments();
     m_rowsById.clear();
+    m_rowsById.reserve(rows());
     if (m_idField >= 0)
-        for (int r = 0; r < m_rows.size(); ++r)
-            m_rowsById.insert(m_rows[r][m_idField].toLongLong(), r);
+        for (int r = 0; r < rows(); ++r)
+            m_rowsById.insert(m_store.Value(r, m_idField).toLongLong(), r);
     if (m_autoColumns) {
         // Without a laid-out grid every field is a column.
         m_columns.clear();
-        for (int f = 0; f < fields; ++f) {
+        for (int f = 0; f < m_record.count(); ++f) {
             ParcelGridColumn column;
-            column.dataField = column.caption = record.fieldName(f);
+            column.dataField = column.caption = m_record.fieldName(f);
             m_columns << column;
         }
     }
     bindColumns();
     endResetModel();
+    readIndicators();
+}
+
+QVariant ParcelGridModel::FieldValue(int row, int field) const
+{
+    const int own = m_store.Fields();
+    if (field < own)
+        return m_store.Value(row, field);
+    if (row < 0 || row >= rows() || field - own >= m_segments.size())
+        return QVariant();
+    const QVariant pin = m_store.Value(row, m_pinField);
+    if (pin.isNull())
+        return pin;
+    const Segment &segment = m_segments[field - own];
+    const QString text = pin.toString().mid(segment.begin, segment.length);
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+void ParcelGridModel::readIndicators()
+{
+    m_history.clear();
+    m_linked.clear();
+    if (rows() == 0)
+        return;
+    const auto answer = [](bool yes) { return yes ? Indicator::Yes : Indicator::No; };
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const QString field = m_columns[c].dataField;
+        if (m_state.showHistoryColumn && field == kHistory && m_history.isEmpty()) {
+            m_history.fill(Indicator::None, rows());
+            try {
+                QList<long> ids;
+                ids.reserve(rows());
+                for (int r = 0; r < rows(); ++r)
+                    ids << ParcelId(r);
+                const QSet<long> found = m_services.ParcelsWithGenealogy(ids);
+                for (int r = 0; r < rows(); ++r)
+                    m_history[r] = answer(found.contains(ids[r]));
+            } catch (const std::exception &e) {
+                m_history.fill(Indicator::None);
+                report("frmStart.dgCards_FetchCellStyle", e);
+            }
+        } else if (m_state.showLinkedViewColumn && field.startsWith(kLinked)) {
+            bool ok = false;
+            const int tabIndex = field.mid(kLinked.size()).toInt(&ok);
+            QVector<Indicator> &cells = m_linked[c];
+            cells.fill(Indicator::None, rows());
+            try {
+                const QString parentField = ok ? m_services.LinkedViewParentField(tabIndex) : QString();
+                if (parentField.isEmpty() || kLinked + QString::number(tabIndex) != field)
+                    continue;
+                // The distinct join values are asked at once.
+                QStringList values;
+                values.reserve(rows());
+                QSet<QString> distinct;
+                for (int r = 0; r < rows(); ++r) {
+                    values << m_state.sqlDialect->VariantToText(Value(r, parentField));
+                    distinct.insert(values.last());
+                }
+                const QSet<QString> found = m_services.LinkedViewRecords(tabIndex, QStringList(distinct.begin(), distinct.end()));
+                for (int r = 0; r < rows(); ++r)
+                    cells[r] = answer(found.contains(values[r]));
+            } catch (const std::exception &e) {
+                cells.fill(Indicator::None);
+                report("frmStart.dgCards_FetchCellStyle", e);
+            }
+        }
+    }
+    // Read after the reset, so that an error box never shows a half-reset
+    // grid; the cells take their pictures now.
+    if (!m_history.isEmpty() || !m_linked.isEmpty())
+        emit dataChanged(index(0, 0), index(static_cast<int>(rows()) - 1, columnCount() - 1),
+                         {Qt::DecorationRole});
 }
 
 int ParcelGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows());
 }
 
 int ParcelGridModel::columnCount(const QModelIndex &parent) const
@@ -103,9 +249,9 @@ int ParcelGridModel::columnCount(const QModelIndex &parent) const
 QVariant ParcelGridModel::Value(int row, const QString &field) const
 {
     const int f = fieldIndex(field);
-    if (row < 0 || row >= m_rows.size() || f < 0)
+    if (row < 0 || row >= rows() || f < 0)
         return QVariant();
-    return m_rows[row][f];
+    return FieldValue(row, f);
 }
 
 ParcelRows ParcelGridModel::Snapshot(const QList<long> &selectedIds) const
@@ -117,7 +263,13 @@ ParcelRows ParcelGridModel::Snapshot(const QList<long> &selectedIds) const
     for (long id : selectedIds)
         if (const int row = RowOfParcel(id); row >= 0)
             selected << row;
-    return ParcelRows(fields, m_rows, selected);
+    QVector<QVector<QVariant>> values(rows());
+    for (int row = 0; row < rows(); ++row) {
+        values[row].reserve(m_record.count());
+        for (int f = 0; f < m_record.count(); ++f)
+            values[row] << FieldValue(row, f);
+    }
+    return ParcelRows(fields, std::move(values), selected);
 }
 
 int ParcelGridModel::FieldOfColumn(int column) const
@@ -127,9 +279,9 @@ int ParcelGridModel::FieldOfColumn(int column) const
 
 long ParcelGridModel::ParcelId(int row) const
 {
-    if (row < 0 || row >= m_rows.size() || m_idField < 0)
+    if (row < 0 || row >= rows() || m_idField < 0)
         return -1;
-    return static_cast<long>(m_rows[row][m_idField].toLongLong());
+    return static_cast<long>(m_store.Value(row, m_idField).toLongLong());
 }
 
 int ParcelGridModel::RowOfParcel(long parcelId) const
@@ -140,30 +292,23 @@ int ParcelGridModel::RowOfParcel(long parcelId) const
 QString ParcelGridModel::RowStyle(int row) const
 {
     const SqlDialect &dialect = *m_state.sqlDialect;
-    const QString active = m_activeField >= 0 ? dialect.VariantToText(m_rows[row][m_activeField]) : QString();
-    const QString pin = m_pinField >= 0 ? dialect.PinToText(m_rows[row][m_pinField]) : QString();
-    const QString status = m_statusField >= 0 ? dialect.VariantToText(m_rows[row][m_statusField]) : QString();
+    const QString active = m_activeField >= 0 ? dialect.VariantToText(m_store.Value(row, m_activeField)) : QString();
+    const QString pin = m_pinField >= 0 ? dialect.PinToText(m_store.Value(row, m_pinField)) : QString();
+    const QString status = m_statusField >= 0 ? dialect.VariantToText(m_store.Value(row, m_statusField)) : QString();
     const int length = m_state.pinGlyphs ? m_state.pinGlyphs->Item(QStringLiteral("Database")).Length() : -1;
     return CardRowStyle::Choose(active, pin.size() == length, status);
 }
 
-QVariant ParcelGridModel::picture(int row, const ParcelGridColumn &column) const
+QVariant ParcelGridModel::picture(int row, int column) const
 {
-    const QString field = column.dataField;
-    if (field.trimmed().isEmpty() || !(field.contains(kHistory) || field.contains(kLinked)))
+    Indicator answer = Indicator::None;
+    if (m_state.showHistoryColumn && m_columns[column].dataField == kHistory)
+        answer = m_history.value(row, Indicator::None);
+    else if (const auto it = m_linked.constFind(column); it != m_linked.constEnd())
+        answer = it->value(row, Indicator::None);
+    if (answer == Indicator::None)
         return QVariant();
-    if (m_state.showHistoryColumn && field == kHistory)
-        return ImageList::Icon(m_services.ParcelHasGenealogy(ParcelId(row)) ? "check" : "delete");
-    if (m_state.showLinkedViewColumn && field.startsWith(kLinked)) {
-        bool ok = false;
-        const int tabIndex = field.mid(kLinked.size()).toInt(&ok);
-        const QString parentField = ok ? m_services.LinkedViewParentField(tabIndex) : QString();
-        if (!parentField.isEmpty() && kLinked + QString::number(tabIndex) == field) {
-            const QString value = m_state.sqlDialect->VariantToText(Value(row, parentField));
-            return ImageList::Icon(m_services.LinkedViewHasRecord(tabIndex, value) ? "check" : "delete");
-        }
-    }
-    return QVariant();
+    return ImageList::Icon(answer == Indicator::Yes ? "check" : "delete");
 }
 
 void ParcelGridModel::report(const char *procedure, const std::exception &error) const
@@ -193,7 +338,7 @@ QVariant ParcelGridModel::display(int row, int column, int field) const
 {
     if (field < 0)
         return QVariant();
-    const QString text = m_state.sqlDialect->VariantToText(m_rows[row][field]);
+    const QString text = m_state.sqlDialect->VariantToText(FieldValue(row, field));
     for (const auto &item : m_columns[column].valueItems)
         if (item.first == text)
             return item.second;
@@ -202,7 +347,7 @@ QVariant ParcelGridModel::display(int row, int column, int field) const
 
 QVariant ParcelGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size())
+    if (!index.isValid() || index.row() >= rows() || index.column() >= m_columns.size())
         return QVariant();
     const int row = index.row();
     const int field = m_columnFields.value(index.column(), -1);
@@ -210,16 +355,11 @@ QVariant ParcelGridModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return display(row, index.column(), field);
     case Qt::EditRole:
-        return field >= 0 ? m_rows[row][field] : QVariant();
+        return field >= 0 ? FieldValue(row, field) : QVariant();
     case Qt::DecorationRole:
         if (field >= 0)
             return QVariant();
-        try {
-            return picture(row, m_columns[index.column()]);
-        } catch (const std::exception &e) {
-            report("frmStart.dgCards_FetchCellStyle", e);
-            return QVariant();
-        }
+        return picture(row, index.column());
     case Qt::TextAlignmentRole:
         return field < 0 ? QVariant(Qt::AlignCenter) : QVariant();
     case Qt::BackgroundRole:

@@ -4,9 +4,15 @@
 // filled it, read once into memory, shown through the grid's columns. Rows
 // are told apart by their parcel id. The model gives each row the colours of
 // its record style and each indicator cell its picture.
+//
+// A folder's statement reads only the fields the grid shows and the program
+// uses (FieldsToRead); the PIN segment columns then come from the PIN, as
+// the SUBSTRING of the full statement would give them. The rows are held
+// compactly by ParcelRowStore.
 
 #include "base/ParcelGridColumn.h"
 #include "base/ParcelRows.h"
+#include "parcels/ParcelRowStore.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -41,8 +47,17 @@ public:
     void SetErrorReporter(ErrorReporter reporter) { m_reportError = std::move(reporter); }
 
     // Replaces the rows with those of the executed query; `statement` is
-    // kept as the source text that a refresh runs again.
-    void Load(QSqlQuery &query, const QString &statement);
+    // kept as the source text that a refresh runs again. `fromFields`: the
+    // statement reads the fields of FieldsToRead, so the segment columns
+    // come from the PIN (also when the same statement runs again).
+    void Load(QSqlQuery &query, const QString &statement, bool fromFields = false);
+    // The parcel-table fields a folder's statement needs: the id, PIN,
+    // active, status and parcel type, the columns' own fields and the
+    // linked views' join fields, as the table spells them. Empty when every
+    // field is wanted (no laid-out columns) or when a segment cannot come
+    // from the PIN. Learns the table's fields once (no rows). Throws
+    // DatabaseError.
+    QStringList FieldsToRead();
     QString SourceText() const { return m_sourceText; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -54,7 +69,7 @@ public:
     // when the statement has no such field.
     QVariant Value(int row, const QString &field) const;
     // The value of the statement's field `field` in a row.
-    QVariant FieldValue(int row, int field) const { return m_rows.value(row).value(field); }
+    QVariant FieldValue(int row, int field) const;
     // The statement's field behind a column; -1 for the indicator columns.
     int FieldOfColumn(int column) const;
     long ParcelId(int row) const;
@@ -74,11 +89,19 @@ public:
 
 private:
     int fieldIndex(const QString &name) const;
+    int rows() const { return m_store.Rows(); }
+    void learnTableFields(const QSqlRecord &record);
+    void deriveSegments();
     void bindColumns();
-    QVariant picture(int row, const ParcelGridColumn &column) const;
+    QVariant picture(int row, int column) const;
     QVariant rowColour(int row, int role) const;
     QVariant display(int row, int column, int field) const;
     void report(const char *procedure, const std::exception &error) const;
+    // Reads what the indicator columns show, once for the rows of a filling.
+    void readIndicators();
+
+    // The answer of an indicator cell: none (no picture), yes or no.
+    enum class Indicator : quint8 { None, Yes, No };
 
     const ProgramState &m_state;
     CardServices &m_services;
@@ -88,11 +111,23 @@ private:
     QVector<int> m_columnFields;
     QSqlRecord m_record;
     QHash<QString, int> m_fieldsByName;
-    QVector<QVector<QVariant>> m_rows;
+    ParcelRowStore m_store;
+    // Segment fields after the statement's own: where each lies in the PIN.
+    struct Segment {
+        int begin;
+        int length;
+    };
+    QVector<Segment> m_segments;
+    QString m_fieldsStatement;
+    QHash<QString, QString> m_tableFields;  // lower case -> the table's spelling
     QHash<long, int> m_rowsById;
     QHash<int, QString> m_headingPictures;
     QString m_sourceText;
     ErrorReporter m_reportError;
     mutable bool m_errorReported = false;
+    // Per row: the history column's answer; per linked-view column (by its
+    // position among the columns), each row's answer.
+    QVector<Indicator> m_history;
+    QHash<int, QVector<Indicator>> m_linked;
     int m_idField = -1, m_pinField = -1, m_activeField = -1, m_statusField = -1;
 };

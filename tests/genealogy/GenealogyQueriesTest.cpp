@@ -3,6 +3,7 @@
 #include "SampleStateFixture.h"
 
 #include "genealogy/GenealogyQueries.h"
+#include "platform/DatabaseError.h"
 
 namespace {
 
@@ -68,4 +69,39 @@ TEST_F(GenealogyQueriesTest, AGenealogyQuestionThatFailsCountsAsComplex)
     EXPECT_TRUE(prompter.texts().first().contains("frmStart.TaskHasComplexGenealogy"))
         << prompter.texts().first().toStdString();
     EXPECT_TRUE(prompter.texts().first().contains("Last Query: SELECT DISTINCT")) << prompter.texts().first().toStdString();
+}
+
+TEST_F(GenealogyQueriesTest, OneStatementForManyParcelsGivesEachParcelsAnswer)
+{
+    // Every parcel of the sample, and ids beyond them so that the ids fill
+    // more than one list of a thousand.
+    QList<long> ids;
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec("SELECT \"ID\" FROM " + sample->Table("PARCELS")));
+    while (q.next())
+        ids << q.value(0).toLongLong();
+    ASSERT_GT(ids.size(), 10);
+    for (long id = 100000; ids.size() < 2500; ++id)
+        ids << id;
+    const QSet<long> found = GenealogyQueries::ParcelsWithGenealogy(state, ids);
+    int with = 0;
+    for (long id : ids) {
+        EXPECT_EQ(found.contains(id), GenealogyQueries::ParcelHasGenealogy(state, id)) << id;
+        with += found.contains(id);
+    }
+    EXPECT_GT(with, 0);
+    EXPECT_TRUE(GenealogyQueries::ParcelsWithGenealogy(state, {}).isEmpty());
+    EXPECT_TRUE(prompter.texts().isEmpty());
+}
+
+TEST_F(GenealogyQueriesTest, AFailedQuestionForManyParcelsThrowsWithItsStatement)
+{
+    state.tblTransactions = "NoSuchTable";
+    try {
+        GenealogyQueries::ParcelsWithGenealogy(state, {1, 2});
+        ADD_FAILURE() << "no error";
+    } catch (const DatabaseError &e) {
+        EXPECT_TRUE(e.LastQuery().contains("NoSuchTable")) << qPrintable(e.LastQuery());
+    }
+    EXPECT_TRUE(prompter.texts().isEmpty());
 }

@@ -16,11 +16,15 @@
 #include "app/frmStart.h"
 
 #include <QAbstractItemModelTester>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTableView>
 #include <QTreeWidget>
 
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <string>
 
 // Records what the tree and the grid ask of the rest of the program.
 class RecordingServices : public CardServices {
@@ -84,3 +88,33 @@ private:
     bool m_ready = false;
     QString m_problem;
 };
+
+// A test of the tree and the grid on each database: the fixture made, the
+// test skipped without a PostgreSQL server.
+class CardBackendTest : public ::testing::TestWithParam<SampleBackend> {
+protected:
+    void SetUp() override
+    {
+        f = std::make_unique<CardFixture>(GetParam());
+        if (f->Problem() == "skipped")
+            GTEST_SKIP() << "no PostgreSQL test server";
+        ASSERT_TRUE(f->Ready()) << qPrintable(f->Problem());
+    }
+    // Puts the ids of the parcels that the condition picks into the map
+    // selection.
+    void selectOnMap(const QString &where)
+    {
+        QSqlQuery q(f->sample->Database());
+        QStringList ids;
+        ASSERT_TRUE(q.exec("SELECT \"ID\" FROM " + f->Table() + " WHERE " + where));
+        while (q.next())
+            ids << q.value(0).toString();
+        f->state.mapSelectionList = ids.join(',');
+    }
+    std::unique_ptr<CardFixture> f;
+};
+
+inline std::string CardBackendName(const ::testing::TestParamInfo<SampleBackend> &info)
+{
+    return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
+}

@@ -21,14 +21,13 @@
 
 namespace {
 
-class CardGridTest : public ::testing::TestWithParam<SampleBackend> {
+class CardGridTest : public CardBackendTest {
 protected:
     void SetUp() override
     {
-        f = std::make_unique<CardFixture>(GetParam());
-        if (f->Problem() == "skipped")
-            GTEST_SKIP() << "no PostgreSQL test server";
-        ASSERT_TRUE(f->Ready()) << qPrintable(f->Problem());
+        CardBackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         const QString pin = f->state.sqlDialect->QuoteIdentifier(f->state.databaseType, "PIN");
         QList<ParcelGridColumn> columns;
         const struct {
@@ -65,7 +64,6 @@ protected:
             QTest::keyClicks(editor, text);
     }
 
-    std::unique_ptr<CardFixture> f;
 };
 
 TEST(CardRowStyle, ChoosesByActiveCompletenessAndStatus)
@@ -133,11 +131,78 @@ TEST_P(CardGridTest, TheHistoryColumnShowsWhetherAParcelHasTransactions)
     EXPECT_TRUE(qobject_cast<CardPictureDelegate *>(f->dgCards->itemDelegate()));
 }
 
-TEST_P(CardGridTest, AFailingPictureIsReportedOnceAndPaintsPlain)
+TEST_P(CardGridTest, TheHistoryIsAskedOncePerFillingNotPerPaintedCell)
 {
     struct Services : RecordingServices {
         int asked = 0;
+        QList<long> ids;
+        QSet<long> ParcelsWithGenealogy(const QList<long> &parcelIds) override
+        {
+            ++asked;
+            ids = parcelIds;
+            return {};
+        }
         bool ParcelHasGenealogy(long) override
+        {
+            ADD_FAILURE() << "a history cell asked on its own";
+            return false;
+        }
+    };
+    Services services;
+    f->ReplaceGrid(services, {{"GenealogyHistory", "History", 600, false, "GH"}, {"PIN", "PIN"}});
+    f->Open({"A01", "B0104", "C0104001"});
+    ASSERT_GT(f->Rows(), 1);
+    EXPECT_EQ(services.asked, 1);
+    EXPECT_EQ(services.ids.size(), f->Rows());
+    for (int i = 0; i < 3; ++i) {
+        f->dgCards->repaint();
+        for (int r = 0; r < f->Rows(); ++r)
+            f->dgCards->model()->index(r, 0).data(Qt::DecorationRole);
+    }
+    EXPECT_EQ(services.asked, 1);
+    // A re-read asks again, once.
+    f->grid->ReloadRows(f->grid->Model().SourceText());
+    EXPECT_EQ(services.asked, 2);
+}
+
+TEST_P(CardGridTest, ALinkedViewIsAskedOncePerFillingForItsDistinctJoinValues)
+{
+    struct Services : RecordingServices {
+        int asked = 0;
+        QStringList values;
+        QString LinkedViewParentField(int tabIndex) override { return tabIndex == 3 ? "SUBNAME" : QString(); }
+        QSet<QString> LinkedViewRecords(int tabIndex, const QStringList &distinct) override
+        {
+            ++asked;
+            values = distinct;
+            return tabIndex == 3 && !distinct.isEmpty() ? QSet<QString>{distinct.first()} : QSet<QString>();
+        }
+    };
+    Services services;
+    f->state.showLinkedViewColumn = true;
+    // The join field is read although no column shows it.
+    f->ReplaceGrid(services, {{"LINKEDODBC3", "View", 600, false, "LV"}, {"PIN", "PIN"}});
+    f->Open({"A01", "B0104", "C0104001"});
+    ASSERT_GT(f->Rows(), 1);
+    EXPECT_EQ(services.asked, 1);
+    EXPECT_EQ(QSet<QString>(services.values.begin(), services.values.end()).size(), services.values.size());
+    ASSERT_FALSE(services.values.isEmpty());
+    const ParcelGridModel &model = f->grid->Model();
+    for (int r = 0; r < model.rowCount(); ++r) {
+        const QString value = f->state.sqlDialect->VariantToText(model.Value(r, "SUBNAME"));
+        EXPECT_TRUE(services.values.contains(value)) << qPrintable(value);
+        EXPECT_EQ(model.index(r, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage(),
+                  ImageList::Picture(value == services.values.first() ? "check" : "delete").toImage());
+    }
+    f->dgCards->repaint();
+    EXPECT_EQ(services.asked, 1);
+}
+
+TEST_P(CardGridTest, AFailingPictureIsReportedOncePerFillingAndPaintsPlain)
+{
+    struct Services : RecordingServices {
+        int asked = 0;
+        QSet<long> ParcelsWithGenealogy(const QList<long> &) override
         {
             ++asked;
             throw ProgramError(3704, "Operation is not allowed when the object is closed.");
@@ -150,7 +215,7 @@ TEST_P(CardGridTest, AFailingPictureIsReportedOnceAndPaintsPlain)
     for (int r = 0; r < f->Rows(); ++r)
         EXPECT_FALSE(f->dgCards->model()->index(r, 0).data(Qt::DecorationRole).isValid());
     f->dgCards->repaint();
-    EXPECT_GT(services.asked, 1);
+    EXPECT_EQ(services.asked, 1);
     ASSERT_EQ(f->prompter.texts().size(), 1) << qPrintable(f->prompter.texts().join("\n"));
     EXPECT_TRUE(f->prompter.texts().first().contains("frmStart.dgCards_FetchCellStyle"));
     EXPECT_TRUE(f->prompter.texts().first().contains("3704"));
@@ -416,9 +481,6 @@ TEST_P(CardGridTest, AFailingStatementKeepsTheRowsAndNamesTheQuery)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CardGridTest, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
-                         [](const auto &info) {
-                             return info.param == SampleBackend::SQLite ? std::string("SQLite")
-                                                                        : std::string("PostgreSQL");
-                         });
+                         CardBackendName);
 
 } // namespace

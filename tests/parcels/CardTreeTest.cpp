@@ -10,18 +10,16 @@
 
 namespace {
 
-class CardTreeTest : public ::testing::TestWithParam<SampleBackend> {
+class CardTreeTest : public CardBackendTest {
 protected:
     void SetUp() override
     {
-        f = std::make_unique<CardFixture>(GetParam());
-        if (f->Problem() == "skipped")
-            GTEST_SKIP() << "no PostgreSQL test server";
-        ASSERT_TRUE(f->Ready()) << qPrintable(f->Problem());
+        CardBackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         f->tree->InitCardTree();
     }
     QTreeWidgetItem *root() const { return f->tree->Node(CardFolderKey::Root); }
-    std::unique_ptr<CardFixture> f;
 };
 
 TEST_P(CardTreeTest, RootOpensWithTheFirstLevelThenUnknownAndMapSelection)
@@ -264,9 +262,6 @@ TEST_P(CardTreeTest, GetSelectedTreePinGivesTheSelectedLevelFoldersPrefix)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CardTreeTest, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
-                         [](const auto &info) {
-                             return info.param == SampleBackend::SQLite ? std::string("SQLite")
-                                                                        : std::string("PostgreSQL");
-                         });
+                         CardBackendName);
 
 } // namespace

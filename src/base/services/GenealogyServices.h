@@ -5,6 +5,10 @@
 
 // What the main window's start and page activation use of the genealogy page.
 // The page's own class implements it; GenealogyStandIn serves until then.
+
+#include <QList>
+#include <QSet>
+
 class GenealogyServices {
 public:
     virtual ~GenealogyServices() = default;
@@ -20,4 +24,8 @@ public:
     // plain add, retire or un-retire (the delete command refuses them then);
     // also true when the question cannot be answered.
     virtual bool TaskHasComplexGenealogy(const QList<qint64> &parcelIds) { return true; }
+    // The parcels among these that take part in any transaction, read with
+    // one statement (the history column of a filled grid). Throws
+    // DatabaseError when the database refuses it.
+    virtual QSet<long> ParcelsWithGenealogy(const QList<long> &parcelIds) { return {}; }
 };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 // What the main window's start and page activation use of the outside-data
 // subsystem. Its own class implements it; OutsideDataStandIn serves until
@@ -24,6 +26,9 @@ public:
     // True when the linked view on the page at that index holds a record for
     // the value.
     virtual bool LinkedViewHasRecord(int tabIndex, const QString &value) { return false; }
+    // The values among these that the linked view of the page relates a record
+    // to, asked once for a filled grid.
+    virtual QSet<QString> LinkedViewRecords(int tabIndex, const QStringList &values) { return {}; }
     // Reloads every linked view but the one on the page at that index.
     virtual void RefreshLinkedViewsExcept(int shownIndex) {}
 };

@@ -1,0 +1,152 @@
+#include "parcels/ParcelRowStore.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+// Texts this short (flags, codes) are shared between the rows that hold them.
+constexpr qsizetype kShortText = 8;
+
+bool isInteger(QMetaType type)
+{
+    return type == QMetaType::fromType<qlonglong>() || type == QMetaType::fromType<int>();
+}
+
+} // namespace
+
+void ParcelRowStore::Clear()
+{
+    m_columns.clear();
+    m_rows = 0;
+}
+
+void ParcelRowStore::Read(QSqlQuery &query)
+{
+    Clear();
+    const int fields = query.record().count();
+    m_columns.resize(fields);
+    while (query.next()) {
+        for (int f = 0; f < fields; ++f)
+            m_columns[f].append(query.value(f), m_rows);
+        ++m_rows;
+    }
+    for (Column &column : m_columns) {
+        column.shortTexts.clear();
+        column.nulls.resize(m_rows);
+    }
+}
+
+QVariant ParcelRowStore::Value(int row, int field) const
+{
+    if (row < 0 || row >= m_rows || field < 0 || field >= m_columns.size())
+        return QVariant();
+    return m_columns[field].value(row);
+}
+
+void ParcelRowStore::Column::keepAsRead(int rows)
+{
+    QList<QVariant> values;
+    values.reserve(rows + 1);
+    for (int r = 0; r < rows; ++r)
+        values << value(r);
+    kind = Kind::AsRead;
+    asRead = std::move(values);
+    integers.clear();
+    reals.clear();
+    texts.clear();
+    shortTexts.clear();
+}
+
+void ParcelRowStore::Column::append(const QVariant &v, int row)
+{
+    if (kind == Kind::AsRead) {
+        asRead << v;
+        return;
+    }
+    if (v.isNull()) {
+        if (!null.isValid() && v.isValid())
+            null = v;
+        if (null.metaType() != v.metaType() || !v.isValid()) {
+            keepAsRead(row);
+            asRead << v;
+            return;
+        }
+        if (nulls.size() <= row)
+            nulls.resize(qMax<qsizetype>(row + 1, nulls.size() * 2));
+        nulls.setBit(row);
+        // A placeholder keeps the lists in step with the rows.
+        switch (kind) {
+        case Kind::Integer: integers << 0; break;
+        case Kind::Real: reals << 0.0; break;
+        case Kind::Text: texts << QString(); break;
+        default: break;
+        }
+        return;
+    }
+    if (kind == Kind::Unset) {
+        const QMetaType t = v.metaType();
+        if (isInteger(t))
+            kind = Kind::Integer;
+        else if (t == QMetaType::fromType<QString>())
+            kind = Kind::Text;
+        else if (t == QMetaType::fromType<double>())
+            kind = Kind::Real;
+        else {
+            keepAsRead(row);
+            asRead << v;
+            return;
+        }
+        type = t;
+        // Rows before the first value were all NULL: fill their places.
+        integers.fill(0, kind == Kind::Integer ? row : 0);
+        reals.fill(0.0, kind == Kind::Real ? row : 0);
+        texts.fill(QString(), kind == Kind::Text ? row : 0);
+    }
+    if (v.metaType() != type) {
+        keepAsRead(row);
+        asRead << v;
+        return;
+    }
+    switch (kind) {
+    case Kind::Integer:
+        integers << v.toLongLong();
+        break;
+    case Kind::Real:
+        reals << v.toDouble();
+        break;
+    case Kind::Text: {
+        QString text = v.toString();
+        if (text.size() <= kShortText) {
+            auto it = shortTexts.constFind(text);
+            if (it == shortTexts.constEnd())
+                it = shortTexts.insert(text, text);
+            texts << *it;
+        } else {
+            texts << std::move(text);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+QVariant ParcelRowStore::Column::value(int row) const
+{
+    if (kind == Kind::AsRead)
+        return asRead.value(row);
+    if (row < nulls.size() && nulls.testBit(row))
+        return null;
+    switch (kind) {
+    case Kind::Integer:
+        return type == QMetaType::fromType<int>() ? QVariant(static_cast<int>(integers[row]))
+                                                  : QVariant(static_cast<qlonglong>(integers[row]));
+    case Kind::Real:
+        return reals[row];
+    case Kind::Text:
+        return texts[row];
+    default:
+        return null;
+    }
+}

@@ -1,0 +1,183 @@
+// The grid's statement that reads only the fields the grid needs gives the
+// rows of the statement that reads every field: the same rows in the same
+// order, the same shown texts, stored values, styles and field types, on the
+// sample and on a generated register with odd parcels, for every kind of
+// folder that lists parcels and every sort.
+#include "CardFixture.h"
+#include "QtPrinters.h"
+#include "parcels/CardFolderKey.h"
+#include "parcels/CardQuery.h"
+#include "parcels/ChildFolderReader.h"
+#include "parcels/FolderStatements.h"
+#include "base/GridFilterProxy.h"
+#include "platform/GlyphField.h"
+#include "platform/PinGlyph.h"
+#include "platform/PinGlyphs.h"
+#include "platform/SqlDialect.h"
+
+#include <QAbstractItemModelTester>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ParcelGridRowsTest : public CardBackendTest {
+protected:
+    void SetUp() override
+    {
+        CardBackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        FolderStatements sql(f->state);
+        for (const GlyphField &field : sql.Glyph().Fields()) {
+            ParcelGridColumn column{field.Name(), field.Name()};
+            column.tag = QString("SUBSTRING(%1, %2, %3)")
+                             .arg(f->state.sqlDialect->QuoteIdentifier(f->state.databaseType, "PIN"))
+                             .arg(field.StartPosition() + field.DatabaseOffset())
+                             .arg(field.DatabaseLength());
+            columns << column;
+        }
+        ParcelGridColumn type{"PARCELTYPE", "Type"};
+        type.valueItems = {{"1", "Condo Common Area"}, {"3", "Standard Parcel"}};
+        columns << type << ParcelGridColumn{"SUBNAME", "Subdivision"} << ParcelGridColumn{"TOTACRES", "Acres"}
+                << ParcelGridColumn{"ACTDATE", "Active Date"};
+    }
+
+    // The deepest folders below a key, by the tree's own reading.
+    QStringList deepestBelow(const QString &key)
+    {
+        FolderStatements sql(f->state);
+        QString statement;
+        QStringList keys;
+        const int child = sql.ChildLevelIndex(key);
+        const QString letter = sql.Glyph().Fields().Item(child).Letter();
+        for (const ChildFolder &folder : ChildFolderReader(f->state, sql).Read(key, statement)) {
+            const QString childKey = letter + folder.prefix;
+            keys << (sql.IsDeepestLevel(childKey) ? QStringList{childKey} : deepestBelow(childKey));
+        }
+        return keys;
+    }
+
+    static QString text(const QVariant &v) { return v.isNull() ? "<null>" : v.toString(); }
+
+    // Loads the folder both ways and compares; gives the rows compared.
+    int compare(const QString &key, const QString &sortField, int sortMode)
+    {
+        const QString what = key + " sorted by " + sortField + " " + QString::number(sortMode);
+        FolderStatements sql(f->state);
+        ParcelGridModel every(f->state, f->services), needed(f->state, f->services);
+        QAbstractItemModelTester tester(&needed, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        every.SetColumns(columns);
+        needed.SetColumns(columns);
+        const QString all = sql.GridRows(key, sortField, sortMode);
+        QSqlQuery allRows = CardQuery::Run(f->state, all);
+        every.Load(allRows, all);
+        const QStringList fields = needed.FieldsToRead();
+        EXPECT_FALSE(fields.isEmpty());
+        EXPECT_LT(fields.size(), 12);
+        const QString few = sql.GridRows(key, sortField, sortMode, fields);
+        {
+            QSqlQuery fewRows = CardQuery::Run(f->state, few);
+            needed.Load(fewRows, few, true);
+        }
+        // A refresh runs the same statement again.
+        QSqlQuery again = CardQuery::Run(f->state, needed.SourceText());
+        needed.Load(again, needed.SourceText());
+        EXPECT_EQ(needed.rowCount(), every.rowCount()) << qPrintable(what);
+        if (needed.rowCount() != every.rowCount())
+            return 0;
+        for (int c = 0; c < columns.size(); ++c) {
+            for (int role : {int(GridFilterProxy::DataFieldRole), int(GridFilterProxy::AdoTypeRole)})
+                EXPECT_EQ(needed.headerData(c, Qt::Horizontal, role), every.headerData(c, Qt::Horizontal, role))
+                    << qPrintable(what) << " column " << c << " role " << role;
+        }
+        const QStringList used = {"ID", "PIN", "ACTIVE", "STATUS", "PARCELTYPE"};
+        for (int r = 0; r < every.rowCount(); ++r) {
+            EXPECT_EQ(needed.ParcelId(r), every.ParcelId(r)) << qPrintable(what) << " row " << r;
+            EXPECT_EQ(needed.RowStyle(r), every.RowStyle(r)) << qPrintable(what) << " row " << r;
+            for (const QString &field : used)
+                EXPECT_EQ(text(needed.Value(r, field)), text(every.Value(r, field))) << qPrintable(what);
+            for (int c = 0; c < columns.size(); ++c) {
+                const QModelIndex a = needed.index(r, c), b = every.index(r, c);
+                EXPECT_EQ(a.data().toString(), b.data().toString()) << qPrintable(what) << " row " << r << " column " << c;
+                EXPECT_EQ(text(a.data(Qt::EditRole)), text(b.data(Qt::EditRole)))
+                    << qPrintable(what) << " row " << r << " column " << c;
+                EXPECT_EQ(a.data(Qt::EditRole).metaType(), b.data(Qt::EditRole).metaType())
+                    << qPrintable(what) << " row " << r << " column " << c;
+            }
+        }
+        return every.rowCount();
+    }
+
+    int compareEverywhere()
+    {
+        const QString byParcel = columns[3].tag;
+        const QString bySubdivision = f->state.sqlDialect->QuoteIdentifier(f->state.databaseType, "SUBNAME");
+        int rows = 0;
+        QStringList keys = deepestBelow(CardFolderKey::Root);
+        keys << CardFolderKey::Unknown << CardFolderKey::MapSelection;
+        for (const QString &key : keys)
+            rows += compare(key, QString(), -1);
+        for (const QString &key : {keys.first(), QString(CardFolderKey::Unknown), QString(CardFolderKey::MapSelection)})
+            for (int mode : {0, 1, -1}) {
+                rows += compare(key, byParcel, mode);
+                rows += compare(key, bySubdivision, mode);
+            }
+        return rows;
+    }
+
+    QList<ParcelGridColumn> columns;
+};
+
+TEST_P(ParcelGridRowsTest, TheSampleGivesTheSameRowsBothWays)
+{
+    selectOnMap("\"ID\" < 40");
+    EXPECT_GT(compareEverywhere(), 300);
+}
+
+TEST_P(ParcelGridRowsTest, AGeneratedRegisterWithOddParcelsGivesTheSameRowsBothWays)
+{
+    QSqlQuery q(f->sample->Database());
+    ASSERT_TRUE(q.prepare("INSERT INTO " + f->Table() +
+                          " (\"PIN\", \"ACTIVE\", \"STATUS\", \"PARCELTYPE\", \"SUBNAME\", \"TOTACRES\") "
+                          "VALUES (?, ?, ?, ?, ?, ?)"));
+    const QVariant nullText(QMetaType::fromType<QString>());
+    const QVariant nullNumber(QMetaType::fromType<double>());
+    for (int n = 0; n < 400; ++n) {
+        const QString pin = QString("03%1%2%3000")
+                                .arg(1 + n % 3, 2, 10, QChar('0'))
+                                .arg(1 + n / 3 % 4, 3, 10, QChar('0'))
+                                .arg(n, 3, 10, QChar('0'));
+        q.addBindValue(n % 17 == 0 ? QVariant(pin.left(9)) : n % 19 == 0 ? QVariant(nullText) : QVariant(pin));
+        q.addBindValue(n % 5 == 0 ? "N" : "Y");
+        q.addBindValue(n % 3 == 0 ? nullText : n % 3 == 1 ? QVariant("L") : QVariant(""));
+        q.addBindValue(n % 4 == 0 ? QVariant(QMetaType::fromType<int>()) : QVariant(1 + n % 3));
+        q.addBindValue(n % 6 == 0 ? nullText : QVariant(QString("SUBDIVISION %1").arg(n % 7)));
+        q.addBindValue(n % 8 == 0 ? nullNumber : n % 8 == 1 ? QVariant(0.0) : QVariant(n * 1.25));
+        ASSERT_TRUE(q.exec()) << n;
+    }
+    selectOnMap("\"PIN\" LIKE '03%' OR \"PIN\" IS NULL");
+    EXPECT_GT(compareEverywhere(), 700);
+}
+
+TEST_P(ParcelGridRowsTest, WithoutLaidOutColumnsEveryFieldIsRead)
+{
+    ParcelGridModel model(f->state, f->services);
+    EXPECT_TRUE(model.FieldsToRead().isEmpty());
+    model.SetColumns(columns);
+    const QStringList fields = model.FieldsToRead();
+    for (const QString &field : {"ID", "PIN", "ACTIVE", "STATUS", "PARCELTYPE", "SUBNAME", "TOTACRES", "ACTDATE"})
+        EXPECT_TRUE(fields.contains(field)) << qPrintable(field) << " in " << qPrintable(fields.join(','));
+    // A column whose field the table lacks is left out, as the full statement
+    // leaves it empty.
+    columns << ParcelGridColumn{"NOSUCHFIELD", "Nothing"};
+    model.SetColumns(columns);
+    EXPECT_FALSE(model.FieldsToRead().contains("NOSUCHFIELD"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ParcelGridRowsTest,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         CardBackendName);
+
+} // namespace
