@@ -6,6 +6,10 @@
 #include "platform/SqlDialect.h"
 #include "taskedit/CtGridLayout.h"
 #include "taskedit/TaskEditErrors.h"
+#include "taskedit/TaskEditQuery.h"
+
+#include <QHash>
+#include <QSqlRecord>
 
 namespace {
 
@@ -71,7 +75,61 @@ bool CtGrid::parcelGridRows(ParcelRows &grid) const
 {
     if (m_page.parcelGridRows)
         grid = m_page.parcelGridRows();
-    return grid.HasField(m_state.colPin);
+    if (!grid.HasField(m_state.colPin))
+        return false;
+    for (const CtGridColumn &column : m_columns) {
+        if (column.field && !grid.HasField(column.dataField)) {
+            grid = readSelectedParcels(grid);
+            break;
+        }
+    }
+    return true;
+}
+
+ParcelRows CtGrid::readSelectedParcels(const ParcelRows &grid) const
+{
+    // The parcel grid reads only the fields it shows: the selected parcels'
+    // other fields come from the parcel table, by their ids.
+    QList<qlonglong> ids;
+    for (int row : grid.Selected()) {
+        bool whole = false;
+        const qlonglong id = grid.Value(row, m_state.colParcelID).toLongLong(&whole);
+        if (!whole)
+            throw ProgramError(13, "Type mismatch");
+        ids << id;
+    }
+    TaskEditQuery query(m_state);
+    QStringList fields;
+    QHash<qlonglong, QVector<QVariant>> byId;
+    constexpr int Batch = 500;
+    for (int from = 0; from < ids.size(); from += Batch) {
+        QStringList list;
+        for (qlonglong id : ids.mid(from, Batch))
+            list << QString::number(id);
+        QSqlQuery rows =
+            query.Run(query.Convert("SELECT * FROM " + query.Quote(m_state.tblParcels) + " WHERE " +
+                                    query.Quote(m_state.colParcelID) + " IN (" + list.join(',') + ")"));
+        const QSqlRecord record = rows.record();
+        const int idField = record.indexOf(m_state.colParcelID);
+        fields.clear();
+        for (int f = 0; f < record.count(); ++f)
+            fields << record.fieldName(f);
+        while (rows.next()) {
+            QVector<QVariant> values(record.count());
+            for (int f = 0; f < record.count(); ++f)
+                values[f] = rows.value(f);
+            byId.insert(rows.value(idField).toLongLong(), values);
+        }
+    }
+    QVector<QVector<QVariant>> rows;
+    QList<int> selected;
+    for (qlonglong id : ids) {
+        if (!byId.contains(id))
+            continue;
+        selected << int(rows.size());
+        rows << byId.value(id);
+    }
+    return ParcelRows(fields.isEmpty() ? QStringList{m_state.colPin} : fields, rows, selected);
 }
 
 void CtGrid::fillParcelRow(GridArray &rows, int row, const ParcelRows &grid, int parcel) const
@@ -83,7 +141,8 @@ void CtGrid::fillParcelRow(GridArray &rows, int row, const ParcelRows &grid, int
         QVariant cell;
         if (column.dataField == CtGridLayout::Role) {
             cell = parcelType == 1 && m_state.stateCode != "NM" ? QStringLiteral("XH") : QStringLiteral("P");
-        } else if (column.dataField == CtGridLayout::Transaction || column.dataField == CtGridLayout::FeatureOID) {
+        } else if (column.dataField == CtGridLayout::Transaction ||
+                   column.dataField == CtGridLayout::FeatureOID) {
             cell = QString();
         } else if (column.dataField == CtGridLayout::Dirty) {
             cell = false;
@@ -91,8 +150,9 @@ void CtGrid::fillParcelRow(GridArray &rows, int row, const ParcelRows &grid, int
             cell = sql.PinToText(grid.Value(parcel, m_state.colPin));
         } else {
             if (!grid.HasField(column.dataField))
-                throw ProgramError(3265, "Item cannot be found in the collection corresponding to the requested "
-                                         "name or ordinal.");
+                throw ProgramError(3265,
+                                   "Item cannot be found in the collection corresponding to the requested "
+                                   "name or ordinal.");
             const QVariant value = grid.Value(parcel, column.dataField);
             if (value.isNull())
                 cell = column.numberFormat == "Edit Mask" ? QString() : NullText;

@@ -84,8 +84,10 @@ public:
 private:
     // A parent row from a parcel of the parcel grid.
     void fillParcelRow(GridArray &rows, int row, const ParcelRows &grid, int parcel) const;
-    // The parcel grid's rows; false when it has read none.
+    // The parcel grid's rows, with every field the grid's columns show;
+    // false when it has read none.
     bool parcelGridRows(ParcelRows &grid) const;
+    ParcelRows readSelectedParcels(const ParcelRows &grid) const;
     void fillHeaderRow(GridArray &rows, int row) const;
     void applyParentRule(const clsTaskType &taskType, GridArray &rows, int row) const;
     void updateByTaskType(const clsTaskType &taskType);

@@ -78,6 +78,18 @@ TEST_F(CtRows, TheSelectionBecomesTheParentsWithTheirValuesAsText)
     EXPECT_EQ(cell(0, colOf("REMARKS")), "");
 }
 
+TEST_F(CtRows, FieldsTheParcelGridDoesNotReadComeFromTheParcelTable)
+{
+    compactFields = QStringList{"ID", "PIN", "PARCELTYPE", "ACTIVE", "STATUS"};
+    activate({Retired, CommonArea, Lot1});
+    EXPECT_EQ(pins(), (QStringList{Retired, CommonArea, Lot1})) << "in the selection's order";
+    EXPECT_EQ(roles(), (QStringList{"P", "XH", "P"}));
+    EXPECT_EQ(cell(0, state.ctGridCols.SubName), "ASPEN HEIGHTS");
+    EXPECT_EQ(cell(1, state.ctGridCols.Legal), "COMMON AREA, CEDAR RIDGE CONDOMINIUM, LOT 10 BLOCK 3");
+    EXPECT_EQ(cell(2, colOf("REMARKS")), "<Null>");
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
 TEST_F(CtRows, WithoutASelectionTheStartFromBoxTakesTheFoldersPrefix)
 {
     treePin = "0216";

@@ -39,14 +39,16 @@ protected:
         QStringList fields;
         const QSqlRecord any = parcel(QStringLiteral("0104001001000"));
         for (int f = 0; f < any.count(); ++f)
-            fields << any.fieldName(f);
+            if (compactFields.isEmpty() || compactFields.contains(any.fieldName(f)))
+                fields << any.fieldName(f);
         QVector<QVector<QVariant>> rows;
         QList<int> chosen;
         for (const QString &pin : selected) {
             const QSqlRecord record = parcel(pin);
             QVector<QVariant> values;
             for (int f = 0; f < record.count(); ++f)
-                values << record.value(f);
+                if (compactFields.isEmpty() || compactFields.contains(record.fieldName(f)))
+                    values << record.value(f);
             chosen << int(rows.size());
             rows << values;
         }
@@ -112,6 +114,8 @@ protected:
     QStringList selected;
     bool gridOpen = true;
     bool toDoOpen = false;
+    // The fields the parcel grid reads; empty: all.
+    QStringList compactFields;
     QList<QPair<QString, QString>> toDoValues;
     QString treePin;
     int rebinds = 0;
