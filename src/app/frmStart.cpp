@@ -29,7 +29,7 @@
 #include "reports/clsReport.h"
 #include "taskedit/TaskEditorPage.h"
 #include "todotasks/clsToDoTasks.h"
-#include "taskstore/TaskViewer.h"
+#include "taskstore/TaskStore.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -78,7 +78,7 @@ frmStart::frmStart(ProgramState &state, MainWindowServices services, QWidget *pa
     if (!m_services.taskEditing)
         m_services.taskEditing = makeTaskEditorPage();
     if (!m_services.taskCommit)
-        m_services.taskCommit = makeTaskViewer();
+        m_services.taskCommit = makeTaskStore();
     m_services.Compose(m_state, *m_chrome, *m_pages);
     Form_Load();
 }
@@ -106,14 +106,45 @@ std::unique_ptr<TaskEditingServices> frmStart::makeTaskEditorPage()
     return std::make_unique<TaskEditorPage>(m_state, c, std::move(hooks));
 }
 
-std::unique_ptr<TaskViewer> frmStart::makeTaskViewer()
+std::unique_ptr<TaskCommitServices> frmStart::makeTaskStore()
 {
     TaskViewer::Hooks hooks;
     hooks.updateTaskTabCaption = [this](QString &sql) { m_services.toDoTasks->UpdateTaskTabCaption(sql); };
     hooks.selectedTreePin = [this] { return m_services.parcels->GetSelectedTreePin(); };
     hooks.integrationOn = [this] { return m_chrome->ToolChecked("btnIntegration"); };
-    return std::make_unique<TaskViewer>(
+    auto viewer = std::make_unique<TaskViewer>(
         m_state, TaskViewer::View{m_pages->tabToC(), m_pages->cboTaskFilter(), m_pages->grdTasks()}, hooks);
+    // The commit reaches the other subsystems through the services as they
+    // stand when it runs.
+    MainWindowServices &s = m_services;
+    TaskCommitCommand::Hooks c;
+    c.integrationOn = hooks.integrationOn;
+    c.mapConnected = [&s] { return s.mapLink->IsConnected(); };
+    c.sendToMRLWait = [&s](const QString &message, int seconds) {
+        return s.mapLink->SendToMRLWait(message, seconds, QString());
+    };
+    c.sendToMRL = [&s](const QString &message) { s.mapLink->SendToMRL(message); };
+    c.createBlockFolder = [&s](const QString &pin) { s.parcels->CreateBlockFolder(pin); };
+    c.gatherTaskDocument = [&s](long taskId, int method) { return s.outsideData->GatherTaskDocument(taskId, method); };
+    c.taskHasComplexGenealogy = [&s](const QList<qint64> &ids) { return s.genealogy->TaskHasComplexGenealogy(ids); };
+    c.isTaskDataValid = [&s](const GridArray &rows) { return s.taskEditing->IsTaskDataValid(rows); };
+    c.validRoleCount = [&s](const clsTaskType &type, long role, long count) {
+        return s.taskEditing->ValidRoleCount(type, role, count);
+    };
+    c.showCreatePlan = [&s](QString &info, QString &name) { return s.taskEditing->ShowCreatePlan(info, name); };
+    c.setPanelText = [this](int panel, const QString &text) { m_chrome->SetPanelText(panel, text); };
+    c.composeTask = [&s](ComposedTask &task) { return s.taskEditing->ComposeTaskForCommit(task); };
+    c.setCommitInProgress = [&s](bool busy) { s.taskEditing->SetCommitInProgress(busy); };
+    c.holdReplies = [&s](bool hold) { s.mapLink->HoldReplies(hold); };
+    c.reBindTaskGrid = [&s] { s.taskEditing->ReBindTaskGrid(); };
+    c.clearAttachmentsDirty = [&s] { s.taskEditing->ClearAttachmentsDirty(); };
+    c.disableTaskEditorControls = [&s] { s.taskEditing->DisableTaskEditorControls(); };
+    c.requeryAndSelect = [&s](const QList<long> &ids) { return s.parcels->RequeryAndSelectParcels(ids); };
+    c.updateTaskTabGrid = [&s](int tab, bool ask) { s.taskCommit->UpdateTaskTabGrid(tab, ask); };
+    c.updateGridSelection = [&s] { s.parcels->UpdateGridSelection(); };
+    c.sendTaskToVendors = [&s](const QString &document) { s.outsideData->SendTaskToVendors(document); };
+    c.processEvents = [] { QCoreApplication::processEvents(); };
+    return std::make_unique<TaskStore>(std::move(viewer), std::make_unique<TaskCommitCommand>(m_state, c));
 }
 
 MainChrome &frmStart::Chrome() const

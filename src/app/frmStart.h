@@ -19,7 +19,7 @@ class MainBar;
 class MainChrome;
 class MainPages;
 class MainStatusBar;
-class TaskViewer;
+class TaskCommitServices;
 class MainWindowChrome;
 struct ProgramState;
 
@@ -88,7 +88,8 @@ protected:
 
 private:
     void buildFrame();
-    std::unique_ptr<TaskViewer> makeTaskViewer();
+    // The task viewer and the create-task page's commit, one service.
+    std::unique_ptr<TaskCommitServices> makeTaskStore();
     void wireTools();
     ToolCommands::Targets toolTargets();
     void wirePages();

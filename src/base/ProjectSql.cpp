@@ -44,6 +44,8 @@ QSqlDatabase ProjectSql::Database() const
 
 void ProjectSql::Execute(QSqlQuery &query, const QString &convertedSql, const QVariantList &values) const
 {
+    if (m_connection.beforeStatement)
+        m_connection.beforeStatement(convertedSql);
     if (!query.prepare(convertedSql))
         throw DatabaseError::FromSqlError(query.lastError(), convertedSql);
     for (const QVariant &value : values)

@@ -1,4 +1,5 @@
 #include "maplink/MapLink.h"
+#include "maplink/MapLinkReply.h"
 
 #include "maplink/MapLinkMessage.h"
 #include "maplink/MapLinkWindow.h"
@@ -251,5 +252,19 @@ void MapLink::dispatchKeptLine()
 
 void MapLink::ProcessDataArrival(const QString &line)
 {
+    if (m_holdReplies) {
+        const QString word = MapLinkReply::Parse(line).word;
+        if (word != "success" && word != "failed" && word != "noteditable" && word != "editable") {
+            m_heldReplies << line;
+            return;
+        }
+    }
     m_dispatcher->ProcessDataArrival(line);
+}
+
+void MapLink::HoldReplies(bool hold)
+{
+    m_holdReplies = hold;
+    while (!m_holdReplies && !m_heldReplies.isEmpty())
+        m_dispatcher->ProcessDataArrival(m_heldReplies.takeFirst());
 }

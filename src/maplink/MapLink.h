@@ -11,6 +11,7 @@
 
 #include <QAbstractSocket>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 #include <memory>
@@ -37,6 +38,9 @@ public:
     QString GetLinkingModelInfoText();
     // Acts on one trimmed reply line.
     void ProcessDataArrival(const QString &line);
+    // While held, every reply but a reply status waits; releasing the hold
+    // handles the waiting replies in the order they came.
+    void HoldReplies(bool hold);
 
     bool IsConnected() const;
     QTcpSocket &tcpClient() const { return *m_tcpClient; }
@@ -74,4 +78,6 @@ private:
     int m_waits = 0;
     int m_secondLength = 1000;
     bool m_inDataArrival = false;
+    bool m_holdReplies = false;
+    QStringList m_heldReplies;
 };

@@ -29,6 +29,8 @@ public:
     {
         return m_link.SendToMRLWait(message, timeoutSeconds, notEditableMessage);
     }
+    bool IsConnected() const override { return m_link.IsConnected(); }
+    void HoldReplies(bool hold) override { m_link.HoldReplies(hold); }
     void LinkParcelRecord() override { m_command.LinkParcelRecord(true); }
     void LinkParcelRecordsBySnake() override { m_snake.LinkParcelRecordsBySnake(true, QString()); }
 

@@ -1,5 +1,7 @@
 #include "parcels/ParcelBrowser.h"
 
+#include <algorithm>
+
 #include "parcels/CardGrid.h"
 #include "parcels/CardTree.h"
 #include "parcels/CreateFolderCommand.h"
@@ -117,6 +119,29 @@ void ParcelBrowser::UpdateGridSelection()
 void ParcelBrowser::RefreshGrids()
 {
     refresh().RefreshGrids();
+}
+
+bool ParcelBrowser::RequeryAndSelectParcels(const QList<long> &ids)
+{
+    refresh().RefreshGrids();
+    if (m_grid->Model().rowCount() <= 0)
+        return false;
+    QList<long> shown;
+    for (long id : ids)
+        if (m_grid->Model().RowOfParcel(id) >= 0)
+            shown << id;
+    if (!shown.isEmpty()) {
+        // The last one found becomes the current row.
+        std::reverse(shown.begin(), shown.end());
+        m_grid->SelectParcels(shown);
+        UpdateGridSelection();
+    }
+    return true;
+}
+
+void ParcelBrowser::CreateBlockFolder(const QString &pin)
+{
+    m_tree->CreateBlockFolder(pin);
 }
 
 void ParcelBrowser::ParcelsSelectedFromMap(const QString &list, bool isPinList)

@@ -68,6 +68,8 @@ public:
     void InitCardTree() override;
     void CreateRecordStyles() override;
     void UpdateGridSelection() override;
+    bool RequeryAndSelectParcels(const QList<long> &ids) override;
+    void CreateBlockFolder(const QString &pin) override;
     void RefreshGrids() override;
     void ParcelsSelectedFromMap(const QString &list, bool isPinList) override;
     void ParcelSelectSingleRow(const QString &value, bool byPin) override;

@@ -6,7 +6,9 @@
 #include "platform/Twips.h"
 #include "taskedit/CtGridModel.h"
 #include "taskedit/CtPictureDelegate.h"
+#include "taskedit/RoleCountValidation.h"
 #include "taskedit/frmCondo.h"
+#include "taskedit/frmCreatePlan.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -70,6 +72,67 @@ int TaskEditorPage::SelectCondoCommonParcel(QWidget *owner, const ParcelRows &ro
                                             QString &parentPin)
 {
     return frmCondo::SelectCondoCommonParcel(m_state, owner, rows, parentId, parentPin);
+}
+
+bool TaskEditorPage::ComposeTaskForCommit(ComposedTask &task)
+{
+    task.rows = &m_editor->Grid().Rows();
+    task.columns.clear();
+    for (const CtGridColumn &column : m_editor->Grid().Columns())
+        task.columns.append({column.dataField, column.field, column.visible});
+    task.taskTypes = m_editor->Types().Items();
+    task.taskTypeId = -1;
+    task.taskType = m_editor->GetSelectedTaskTypeObject(task.taskTypeId);
+    task.taskMode = m_controls.cboCtTaskMode ? m_controls.cboCtTaskMode->currentIndex() : m_editor->TaskMode();
+    task.storedTaskId = m_storedTaskId;
+    task.storedTaskTypeId = m_editor->StoredTaskTypeId();
+    task.storedTaskStatus = m_storedTaskStatus;
+    QDateTime when = m_editor->TaskDateTime();
+    if (m_controls.txtCtDate && m_controls.txtCtTime)
+        when = QDateTime(m_controls.txtCtDate->date(), m_controls.txtCtTime->time());
+    task.taskDateTime = when;
+    task.attachments = m_ctAttachments;
+    task.attachmentsDirty = m_ctAttachmentsDirty;
+    task.attachmentTypes.clear();
+    for (const TaskTypes::Entry &entry : m_editor->AttachmentTypes())
+        task.attachmentTypes.append({entry.text, entry.itemData});
+    task.createPlan = false;
+    return true;
+}
+
+bool TaskEditorPage::ValidRoleCount(const clsTaskType &taskType, long role, long count)
+{
+    return modUtilities::ValidRoleCount(m_state, taskType, role, count);
+}
+
+int TaskEditorPage::ShowCreatePlan(QString &planInfo, QString &planName)
+{
+    frmCreatePlan dialog(m_state, m_controls.grdCtParcels ? m_controls.grdCtParcels->window() : nullptr);
+    const int result = dialog.ShowModal();
+    planInfo = dialog.PlanInfo();
+    planName = dialog.PlanName();
+    return result;
+}
+
+void TaskEditorPage::SetCommitInProgress(bool busy)
+{
+    if (QWidget *page = m_controls.grdCtParcels ? m_controls.grdCtParcels->parentWidget() : nullptr)
+        page->setEnabled(!busy);
+}
+
+void TaskEditorPage::ReBindTaskGrid()
+{
+    if (m_model)
+        m_model->ReBind();
+}
+
+void TaskEditorPage::DisableTaskEditorControls()
+{
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             m_controls.cboCtTaskTypes, m_controls.cboCtTaskMode, m_controls.cboCtSelectTask, m_controls.grdCtParcels,
+             m_controls.txtCtStartFrom, m_controls.cmdCtAddNewChild, m_controls.txtCtDate, m_controls.txtCtTime})
+        if (control)
+            control->setEnabled(false);
 }
 
 void TaskEditorPage::showColumns()

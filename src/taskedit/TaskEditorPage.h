@@ -4,6 +4,7 @@
 // main window lays out, shown from a TaskEditor and handing the user's
 // choices to it. This is the task-editing service of the main window.
 
+#include "base/services/ComposedTask.h"
 #include "base/services/TaskEditingServices.h"
 #include "taskedit/TaskEditor.h"
 
@@ -56,6 +57,25 @@ public:
     int SelectCondoCommonParcel(QWidget *owner, const ParcelRows &rows, long &parentId,
                                 QString &parentPin) override;
 
+    // The task commit's side of the page.
+    bool ComposeTaskForCommit(ComposedTask &task) override;
+    bool IsTaskDataValid(const GridArray &rows) override { return m_editor->IsTaskDataValid(rows); }
+    bool ValidRoleCount(const clsTaskType &taskType, long role, long count) override;
+    int ShowCreatePlan(QString &planInfo, QString &planName) override;
+    void SetCommitInProgress(bool busy) override;
+    void ReBindTaskGrid() override;
+    void ClearAttachmentsDirty() override { m_ctAttachmentsDirty = false; }
+    void DisableTaskEditorControls() override;
+    // The task's pending attachments and their changed flag.
+    QList<ComposedTaskAttachment> &CtAttachments() { return m_ctAttachments; }
+    bool &CtAttachmentsDirty() { return m_ctAttachmentsDirty; }
+    // The stored task chosen in Edit and Delete Task: id and status.
+    void SetStoredTask(const QString &id, const QString &status)
+    {
+        m_storedTaskId = id;
+        m_storedTaskStatus = status;
+    }
+
 private:
     void wire();
     void show();
@@ -69,4 +89,7 @@ private:
     CtGridModel *m_model = nullptr;
     bool m_showing = false;
     QStringList m_addNewShown;
+    QList<ComposedTaskAttachment> m_ctAttachments;
+    bool m_ctAttachmentsDirty = false;
+    QString m_storedTaskId, m_storedTaskStatus;
 };

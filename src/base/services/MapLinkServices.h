@@ -30,4 +30,9 @@ public:
     virtual void UnRetirePins() {}
     virtual void DeletePin() {}
     virtual void mnuForceParcel_Click() {}
+    // True while the client is connected to the listener.
+    virtual bool IsConnected() const { return false; }
+    // While held, replies other than a reply status wait and are handled,
+    // in the order they came, when the hold ends.
+    virtual void HoldReplies(bool hold) {}
 };

@@ -31,4 +31,12 @@ public:
     virtual QSet<QString> LinkedViewRecords(int tabIndex, const QStringList &values) { return {}; }
     // Reloads every linked view but the one on the page at that index.
     virtual void RefreshLinkedViewsExcept(int shownIndex) {}
+    // The task document of the vendor plug-ins (respond method 1 created,
+    // 2 completed), read while the task's rows are still as its writer left
+    // them; and its delivery once the task is committed.
+    virtual QString GatherTaskDocument(long taskId, int respondMethod)
+    {
+        return QString::number(taskId) + "|" + QString::number(respondMethod);
+    }
+    virtual void SendTaskToVendors(const QString &document) {}
 };

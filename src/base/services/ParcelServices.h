@@ -50,4 +50,11 @@ public:
     virtual QList<SelectedParcel> SelectedParcels() { return {}; }
     // A read-only copy of the grid's rows with its selection.
     virtual ParcelRows GridRows() { return {}; }
+    // After a task commit: re-reads the parcel grid, selects the parcels of
+    // those ids that it shows (the last found current) and runs the selection
+    // hub; false when the grid has no rows.
+    virtual bool RequeryAndSelectParcels(const QList<long> &ids) { return true; }
+    // Adds the closed folder node of a new parcel's block beside the
+    // selected folder.
+    virtual void CreateBlockFolder(const QString &pin) {}
 };

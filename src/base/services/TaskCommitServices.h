@@ -12,4 +12,7 @@ public:
     // Task status: closes every open task left without an open transaction;
     // true when one was closed.
     virtual bool CheckForCompletedTasks() { return false; }
+    // The create-task page's Create button: commits the composed task in the
+    // page's mode; true when a task was written or deleted.
+    virtual bool CommitTask() { return false; }
 };

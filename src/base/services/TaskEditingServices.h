@@ -3,6 +3,8 @@
 #include <QString>
 
 class FieldDefinitions;
+class GridArray;
+struct ComposedTask;
 class clsTaskType;
 class ParcelRows;
 class QWidget;
@@ -37,4 +39,21 @@ public:
     {
         return 0;
     }
+
+    // The task commit's side of the page. The task as composed (false when
+    // the page has none to commit); the data check of new children; a count
+    // of parents (1) or children (2) against the type's limits, with its own
+    // message; the plan dialog (1 Create with the plan text and name, 5 Skip).
+    virtual bool ComposeTaskForCommit(ComposedTask &task) { return false; }
+    virtual bool IsTaskDataValid(const GridArray &rows) { return true; }
+    virtual bool ValidRoleCount(const clsTaskType &taskType, long role, long count) { return true; }
+    virtual int ShowCreatePlan(QString &planInfo, QString &planName) { return 5; }
+    // The page is disabled while a commit runs and enabled after it.
+    virtual void SetCommitInProgress(bool busy) {}
+    // The rows changed under the page (a commit, or one given back).
+    virtual void ReBindTaskGrid() {}
+    // After a committed Edit Task the attachments count as saved.
+    virtual void ClearAttachmentsDirty() {}
+    // Empties the grid and disables the page.
+    virtual void DisableTaskEditorControls() {}
 };

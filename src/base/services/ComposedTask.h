@@ -1,0 +1,55 @@
+#pragma once
+
+#include "base/clsTaskType.h"
+#include "platform/FieldDefinitions.h"
+#include "platform/GridArray.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+// One column of the create-task grid as the task commit reads it: the
+// database column it shows, its field definition (none for the grid's own
+// columns such as CTROLE) and whether it is shown.
+struct ComposedTaskColumn {
+    QString dataField;
+    FieldDefinitionPtr field;
+    bool visible = true;
+};
+
+// One pending attachment of the task on the create-task page.
+struct ComposedTaskAttachment {
+    QString name;
+    QDateTime dateAttached;
+    // The attachment type's id as the page keeps it.
+    QString typeId;
+    QString path;
+};
+
+// A task as the user composed it on the create-task page, handed to the task
+// commit. rows is the page's own row array: the commit writes the new
+// parcels' ids into it and gives it back as it was when the commit fails.
+struct ComposedTask {
+    GridArray *rows = nullptr;
+    QList<ComposedTaskColumn> columns;
+    // The loaded task types in load order, and the one chosen in the list.
+    QList<std::shared_ptr<clsTaskType>> taskTypes;
+    const clsTaskType *taskType = nullptr;
+    long taskTypeId = -1;
+    // 0 Add New Task, 1 Add Existing Task, 2 Edit Task, 3 Delete Task.
+    int taskMode = -1;
+    // The stored task chosen in Edit and Delete Task: its id, type and status.
+    QString storedTaskId;
+    long storedTaskTypeId = -1;
+    QString storedTaskStatus;
+    // The page's task date and time.
+    QDateTime taskDateTime;
+    QList<ComposedTaskAttachment> attachments;
+    bool attachmentsDirty = false;
+    // The attachment types listed on the page: (name, id), in list order.
+    QList<QPair<QString, long>> attachmentTypes;
+    // The page's "Create Plan" check box.
+    bool createPlan = false;
+};

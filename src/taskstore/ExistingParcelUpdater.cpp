@@ -1,0 +1,208 @@
+#include "taskstore/ExistingParcelUpdater.h"
+
+#include "base/ErrorBoundary.h"
+#include "base/modMessaging.h"
+#include "base/modSQL.h"
+#include "platform/FieldDefinition.h"
+#include "platform/ProgramError.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <utility>
+
+namespace {
+
+constexpr long ReplyEditable = 5;
+
+} // namespace
+
+ExistingParcelUpdater::ExistingParcelUpdater(TaskCommitContext &context) : m_c(context), m_sql(context.state) {}
+
+bool ExistingParcelUpdater::linked(int row) const
+{
+    const QString status = m_c.text(row, m_c.cols().Status);
+    return status == "L" || status == "B";
+}
+
+bool ExistingParcelUpdater::saved(int row, int taskMode) const
+{
+    const ProgramState &s = m_c.state;
+    const CtGridCols &cols = m_c.cols();
+    const QString role = m_c.text(row, cols.Role);
+    if (role == "ROLE" || role == "PS" || m_c.text(row, cols.ParcelID).isEmpty())
+        return false;
+    if (cols.Dirty < 0 || !m_c.rows().Value(row, cols.Dirty).toBool())
+        return false;
+    const long trans = m_c.number(row, cols.Transaction);
+    switch (taskMode) {
+    case 0:
+        return trans != s.addTransTypeID && trans != s.deleteTransTypeID && trans != s.linkTransTypeID;
+    case 1:
+        return true;
+    case 2:
+        return trans != s.deleteTransTypeID && trans != s.linkTransTypeID;
+    default:
+        return false;
+    }
+}
+
+void ExistingParcelUpdater::addChange(const FieldDefinition &field, const QString &column, const QString &text,
+                                      QString &setList, QVariantList &values) const
+{
+    const QString name = "," + m_sql.Quoted(column) + "=";
+    bool fits = false;
+    QString literal;
+    switch (field.DataKind()) {
+    case 1:
+        text.trimmed().toDouble(&fits);
+        literal = text.trimmed();
+        break;
+    case 2: {
+        const QDateTime when = QDateTime::fromString(text.trimmed(), Qt::ISODate);
+        const QDate day = when.isValid() ? when.date() : QDate::fromString(text.trimmed(), "MM/dd/yyyy");
+        fits = day.isValid();
+        if (fits)
+            literal = m_c.state.sqlDialect->DateLiteral(m_c.state.databaseType, day.toString("yyyy-MM-dd"), false);
+        break;
+    }
+    case 3:
+        fits = text != "<Null>";
+        if (fits) {
+            literal = "?";
+            values << text;
+        }
+        break;
+    default:
+        return;
+    }
+    if (fits)
+        setList += name + literal;
+    else if (field.AllowsNull())
+        setList += name + "NULL";
+}
+
+bool ExistingParcelUpdater::UpdateExistingParcels(int taskMode, const clsTaskType &taskType, QString &changedIds)
+{
+    QString lastQuery;
+    try {
+        return update(taskMode, taskType, changedIds, lastQuery);
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_c.state, e, ErrorText::Kind::Function, "frmStart.UpdateExistingParcels", lastQuery);
+        return false;
+    }
+}
+
+bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QString &changedIds,
+                                   QString &lastQuery)
+{
+    if (taskMode == 3)
+        return true;
+    ProgramState &s = m_c.state;
+    const CtGridCols &cols = m_c.cols();
+    GridArray &rows = m_c.rows();
+    const QList<ComposedTaskColumn> &columns = m_c.task.columns;
+    const int columnCount = qMin<int>(columns.size(), rows.ColumnCount());
+    bool editable = false;
+    if (m_c.linkingModel() != 0)
+        for (int r = 0; r < rows.Count(); ++r) {
+            if (m_c.text(r, cols.ParcelID).isEmpty() || cols.Dirty < 0 || !rows.Value(r, cols.Dirty).toBool() ||
+                !linked(r))
+                continue;
+            for (int i = 0; i < columnCount; ++i)
+                if (columns[i].visible && columns[i].field && columns[i].field->IsMapAttribute() &&
+                    m_c.hooks.mapConnected && m_c.hooks.mapConnected()) {
+                    if (m_c.hooks.sendToMRLWait)
+                        m_c.hooks.sendToMRLWait("VERIFYEDITSTATE", 10);
+                    editable = m_c.replyStatus() == ReplyEditable;
+                }
+        }
+    QList<std::pair<QString, QVariantList>> updates;
+    bool asked = false;
+    const QString modDate = modSQL::GetModDateSqlValue(s);
+    if (taskType.ID == s.addCondoUnitsTaskTypeID && s.addCondoUnitsTaskTypeID)
+        for (int r = 0; r < rows.Count(); ++r)
+            if (m_c.number(r, cols.ParcelType) == 1) {
+                const qint64 parentId = m_c.number(r, cols.ParcelID);
+                const QString parentPin = m_c.text(r, cols.Pin);
+                for (int u = 0; u < rows.Count(); ++u)
+                    if (m_c.text(u, cols.Role) == "C" && m_c.number(u, cols.ParcelType) == 2) {
+                        if (cols.ParentID >= 0)
+                            rows.SetValue(u, cols.ParentID, parentId);
+                        if (cols.ParentPin >= 0)
+                            rows.SetValue(u, cols.ParentPin, parentPin);
+                    }
+                break;
+            }
+    QStringList transfer;
+    for (int r = 0; r < rows.Count(); ++r) {
+        if (m_c.text(r, cols.Role) == "CX" && linked(r))
+            transfer << QString::number(m_c.number(r, cols.ParcelID));
+        if (!saved(r, taskMode))
+            continue;
+        bool whole = false;
+        const qint64 id = m_c.text(r, cols.ParcelID).trimmed().toLongLong(&whole);
+        if (!whole)
+            throw ProgramError(13, "Type mismatch");
+        const bool isLinked = linked(r);
+        lastQuery = m_sql.Convert("SELECT * FROM " + m_sql.Quoted(s.tblParcels) + " WHERE " +
+                                  m_sql.Quoted(s.colParcelID) + "=" + QString::number(id));
+        QSqlRecord record;
+        {
+            QSqlQuery read(m_sql.Database());
+            m_sql.Execute(read, lastQuery);
+            if (!read.next())
+                continue;
+            record = read.record();
+        }
+        QString setList;
+        QVariantList values;
+        for (int i = 0; i < columnCount; ++i) {
+            const FieldDefinitionPtr &field = columns[i].field;
+            if (!field)
+                continue;
+            const QString column = columns[i].dataField.isEmpty() ? field->ColumnName() : columns[i].dataField;
+            const int at = record.indexOf(column);
+            if (at < 0)
+                continue;
+            const QVariant dbValue = record.value(at);
+            const QString dbText = dbValue.isNull() ? QString("<Null>") : s.sqlDialect->VariantToText(dbValue);
+            const QString gridText = m_c.text(r, i);
+            if (dbText == gridText)
+                continue;
+            if (!isLinked) {
+                addChange(*field, column, gridText, setList, values);
+            } else if (field->IsMapAttribute() && !editable) {
+                if (!asked &&
+                    !modMessaging::AskYesNo(s,
+                                            "Unable to update the parcel layer(s), because they are currently not "
+                                            "editable.  It is highly recommended for the parcel layers to be "
+                                            "editable.\r\nDo you want to continue creating the task without the "
+                                            "parcel layers being editable?",
+                                            "Confirm"))
+                    return false;
+                asked = true;
+            } else {
+                if (field->IsMapAttribute())
+                    changedIds += (changedIds.isEmpty() ? "" : ",") + QString::number(id);
+                addChange(*field, column, gridText, setList, values);
+            }
+        }
+        if (!setList.isEmpty())
+            updates.append({m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " + setList.mid(1) + "," +
+                                          m_sql.Quoted(s.colModDate) + "=" + modDate + " WHERE " +
+                                          m_sql.Quoted(s.colParcelID) + "=" + QString::number(id)),
+                            values});
+    }
+    if (asked && m_c.hooks.setPanelText)
+        m_c.hooks.setPanelText(4, "Unable to update the parcel layers on the map.");
+    for (const auto &[sql, values] : updates) {
+        lastQuery = sql;
+        QSqlQuery run(m_sql.Database());
+        m_sql.Execute(run, sql, values);
+    }
+    if (m_c.linkingModel() != 0 && !s.linkingModel->TransferToMasterLinking().isEmpty() && !transfer.isEmpty() && m_c.hooks.sendToMRL)
+        m_c.hooks.sendToMRL("TRANSFERFEATUREATTRIBUTES|" + transfer.join(','));
+    return true;
+}

@@ -1,0 +1,110 @@
+#include "taskstore/NewParcelWriter.h"
+
+#include "base/ErrorBoundary.h"
+#include "platform/FieldDefinition.h"
+#include "platform/ProgramError.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// The error the program raises for a parcel row it cannot write or read back.
+constexpr long InsertFailed = -2147220503;
+
+} // namespace
+
+NewParcelWriter::NewParcelWriter(TaskCommitContext &context) : m_c(context), m_sql(context.state) {}
+
+QString NewParcelWriter::valueOf(const FieldDefinition &field, const QString &cell, QVariantList &values) const
+{
+    QString text = cell;
+    if (text.toUpper() == "<NULL>") {
+        if (field.AllowsNull())
+            return "NULL";
+        text.clear();
+    }
+    switch (field.DataKind()) {
+    case 1: {
+        // The longest numeric beginning of the text, 0 without one.
+        int end = 0;
+        const QString t = text.trimmed();
+        if (end < t.size() && (t[end] == '-' || t[end] == '+'))
+            ++end;
+        while (end < t.size() && (t[end].isDigit() || t[end] == '.'))
+            ++end;
+        bool ok = false;
+        const double number = t.left(end).toDouble(&ok);
+        return ok ? QString::number(number, 'g', 15) : QString("0");
+    }
+    case 2:
+        return m_c.state.sqlDialect->DateLiteral(m_c.state.databaseType, text, true);
+    default:
+        values << text;
+        return "?";
+    }
+}
+
+bool NewParcelWriter::ctInsertMasterRecord(int row, const clsTaskType &taskType)
+{
+    ProgramState &s = m_c.state;
+    GridArray &rows = m_c.rows();
+    const CtGridCols &cols = m_c.cols();
+    QString sql;
+    try {
+        QStringList names, sqlValues;
+        QVariantList values;
+        QString pin;
+        const QString role = m_c.text(row, cols.Role);
+        for (int i = 0; i < m_c.task.columns.size() && i < rows.ColumnCount(); ++i) {
+            const FieldDefinitionPtr &field = m_c.task.columns.at(i).field;
+            if (!field || field->ColumnName().compare(s.colParcelID, Qt::CaseInsensitive) == 0)
+                continue;
+            const QString cell = m_c.text(row, i);
+            if (cell.isEmpty())
+                continue;
+            if (i == cols.Active && role == "XP") {
+                sqlValues << "'N'";
+            } else {
+                sqlValues << valueOf(*field, cell, values);
+                if (field->ColumnName().compare(s.colPin, Qt::CaseInsensitive) == 0)
+                    pin = cell;
+            }
+            names << m_sql.Quoted(field->ColumnName());
+        }
+        sql = m_sql.Convert("INSERT INTO " + m_sql.Quoted(s.tblParcels) + "(" + names.join(',') + ") VALUES (" +
+                            sqlValues.join(',') + ")");
+        {
+            QSqlQuery insert(m_sql.Database());
+            m_sql.Execute(insert, sql, values);
+            if (insert.numRowsAffected() != 1)
+                throw ProgramError(InsertFailed, "Inserting parcels record failed.");
+        }
+        const QString pinColumn = m_sql.Quoted(s.colPin);
+        sql = m_sql.Convert("SELECT MAX(" + m_sql.Quoted(s.colParcelID) + ") AS [LASTPARCELID]," + pinColumn +
+                            " FROM " + m_sql.Quoted(s.tblParcels) + " WHERE " + pinColumn + " = ? GROUP BY " +
+                            pinColumn);
+        qint64 id = 0;
+        {
+            QSqlQuery read(m_sql.Database());
+            m_sql.Execute(read, sql, {pin});
+            if (!read.next())
+                throw ProgramError(InsertFailed, "Unable to retrieve record ID following successful insertion.");
+            id = s.sqlDialect->VariantToText(read.value(0)).toLongLong();
+        }
+        rows.SetValue(row, cols.ParcelID, id);
+        if (taskType.ID == s.addCondoTaskTypeID && role == "CXH" && m_c.number(row, cols.ParcelType) == 1)
+            for (int r = 0; r < rows.Count(); ++r)
+                if (m_c.text(r, cols.Role) == "C" && m_c.number(r, cols.ParcelType) == 2) {
+                    if (cols.ParentID >= 0)
+                        rows.SetValue(r, cols.ParentID, id);
+                    if (cols.ParentPin >= 0)
+                        rows.SetValue(r, cols.ParentPin, m_c.text(row, cols.Pin));
+                }
+        if (cols.Dirty >= 0)
+            rows.SetValue(row, cols.Dirty, false);
+        return true;
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(s, e, ErrorText::Kind::Function, "frmStart.ctInsertMasterRecord", sql);
+        return false;
+    }
+}

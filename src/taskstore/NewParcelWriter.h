@@ -1,0 +1,24 @@
+#pragma once
+
+// frmStart.ctInsertMasterRecord: writes a new parcel of the create-task grid
+// (an ADD row whose parcel id cell is empty) into the parcel table, reads its
+// id back by its PIN and puts the id into the row; the row is then no longer
+// dirty. A condominium header's id and PIN go to the unit rows. Reports its
+// own errors.
+
+#include "base/ProjectSql.h"
+#include "taskstore/TaskCommitContext.h"
+
+class NewParcelWriter {
+public:
+    explicit NewParcelWriter(TaskCommitContext &context);
+
+    bool ctInsertMasterRecord(int row, const clsTaskType &taskType);
+
+private:
+    // The SQL value of a cell, or a bound value (added to values) as "?".
+    QString valueOf(const FieldDefinition &field, const QString &cell, QVariantList &values) const;
+
+    TaskCommitContext &m_c;
+    ProjectSql m_sql;
+};

@@ -1,0 +1,239 @@
+#include "taskstore/TaskCommitCommand.h"
+
+#include "base/ErrorBoundary.h"
+#include "base/ProjectSql.h"
+#include "base/modMessaging.h"
+#include "base/modSQL.h"
+#include "platform/TransactionGuard.h"
+#include "platform/WaitCursor.h"
+#include "taskstore/ExistingParcelUpdater.h"
+#include "taskstore/MapPreparation.h"
+#include "taskstore/TaskRowWriter.h"
+#include "taskstore/TaskStructureCheck.h"
+#include "taskstore/TransactionWriter.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+constexpr long ReplySuccess = 1;
+
+// Runs the hook when it is set.
+template <typename F, typename... Args>
+void call(const F &f, Args &&...args)
+{
+    if (f)
+        f(std::forward<Args>(args)...);
+}
+
+} // namespace
+
+TaskCommitCommand::TaskCommitCommand(ProgramState &state, Hooks hooks) : m_state(state), m_hooks(std::move(hooks)) {}
+
+const clsTaskType *TaskCommitCommand::typeById(const ComposedTask &task, long id) const
+{
+    for (const auto &type : task.taskTypes)
+        if (type && type->ID == id)
+            return type.get();
+    return nullptr;
+}
+
+bool TaskCommitCommand::cmdCTCreateTask_Click()
+{
+    if (m_running)
+        return false;
+    ComposedTask task;
+    if (!m_hooks.composeTask || !m_hooks.composeTask(task) || !task.rows || !task.taskType)
+        return false;
+    m_running = true;
+    call(m_hooks.setCommitInProgress, true);
+    call(m_hooks.holdReplies, true);
+    bool done = false;
+    try {
+        WaitCursor wait;
+        done = run(task);
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCTCreateTask_Click");
+    }
+    call(m_hooks.setCommitInProgress, false);
+    m_running = false;
+    // Replies that came meanwhile are handled now, on the committed rows.
+    call(m_hooks.holdReplies, false);
+    return done;
+}
+
+bool TaskCommitCommand::run(ComposedTask &task)
+{
+    TaskCommitContext c{m_state, task, m_hooks, {}};
+    const int mode = task.taskMode;
+    if (mode == 3)
+        return deleteTask(c);
+    if (mode < 0 || mode > 3)
+        return false;
+    const long typeId = mode == 2 ? task.storedTaskTypeId : task.taskType->ID;
+    TaskStructureCheck structure(c);
+    if (!structure.IsTaskStructureValid(typeId))
+        return false;
+    // Edit Task writes under the stored task's own type.
+    const clsTaskType *type = mode == 2 ? typeById(task, typeId) : task.taskType;
+    if (!type)
+        return false;
+    if (mode != 1) {
+        if (m_hooks.isTaskDataValid && !m_hooks.isTaskDataValid(*task.rows))
+            return false;
+        MapPreparation map(c);
+        const bool goOn = map.ctRemoveParcelsFromMap(*type);
+        call(m_hooks.reBindTaskGrid);
+        if (!goOn)
+            return false;
+    }
+    long taskId = -1;
+    QString changedIds;
+    if (!writeTask(c, *type, taskId, changedIds))
+        return false;
+    for (const QString &document : c.vendorDocuments)
+        call(m_hooks.sendTaskToVendors, document);
+    afterCommit(c, changedIds);
+    return true;
+}
+
+bool TaskCommitCommand::writeTask(TaskCommitContext &c, const clsTaskType &type, long &taskId, QString &changedIds)
+{
+    // The rows as composed: a rollback gives them back.
+    const GridArray composed = *c.task.rows;
+    bool committed = false;
+    try {
+        TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+        if (writeRows(c, type, taskId, changedIds)) {
+            guard.Commit();
+            committed = true;
+        }
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCTCreateTask_Click");
+    }
+    if (!committed) {
+        *c.task.rows = composed;
+        c.vendorDocuments.clear();
+        call(m_hooks.reBindTaskGrid);
+    }
+    return committed;
+}
+
+bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type, long &taskId, QString &changedIds)
+{
+    const int mode = c.task.taskMode;
+    TaskRowWriter taskRow(c);
+    ExistingParcelUpdater existing(c);
+    TransactionWriter transactions(c);
+    bool allClosed = true, sent = false;
+    if (mode == 2) {
+        bool whole = false;
+        taskId = c.task.storedTaskId.trimmed().toLong(&whole);
+        if (!whole)
+            return false;
+        ProjectSql sql(m_state);
+        const ProgramState &s = m_state;
+        try {
+            QSqlQuery timeOpen(sql.Database());
+            sql.Execute(timeOpen, sql.Convert("UPDATE " + sql.Quoted(s.tblTasks) + " SET " +
+                                              sql.Quoted(s.colTasksTimeOpen) + " = " + c.taskTimeLiteral() +
+                                              " WHERE " + sql.Quoted(s.colTasksID) + "=" + QString::number(taskId)));
+            QSqlQuery remove(sql.Database());
+            sql.Execute(remove, sql.Convert("DELETE FROM " + sql.Quoted(s.tblTransactions) + " WHERE " +
+                                            sql.Quoted(s.colTransactionsTaskID) + "=" + QString::number(taskId)));
+        } catch (const std::exception &) {
+            return false; // rolled back without a message
+        }
+        if (!existing.UpdateExistingParcels(2, type, changedIds))
+            return false;
+        if (!transactions.ctInsertTransactions(taskId, false, type, allClosed, sent))
+            return false;
+        if (c.task.attachmentsDirty) {
+            if (!taskRow.ctInsertAttachments(taskId, true))
+                return false;
+        }
+        return true;
+    }
+    taskId = taskRow.ctInsertTask(type);
+    if (taskId == -1)
+        return false;
+    if (!existing.UpdateExistingParcels(mode, type, changedIds))
+        return false;
+    if (!transactions.ctInsertTransactions(taskId, mode == 0, type, allClosed, sent))
+        return false;
+    if (!taskRow.ctInsertAttachments(taskId, false))
+        return false;
+    if (mode == 1 && m_state.stateCode == "NM")
+        call(m_hooks.addGeoParcelLinks, *c.task.rows);
+    if (mode == 0 && c.integrationOn() && !sent) {
+        c.sendTaskToVendors(taskId, 1);
+        if (allClosed)
+            c.sendTaskToVendors(taskId, 2);
+    }
+    return true;
+}
+
+void TaskCommitCommand::afterCommit(TaskCommitContext &c, const QString &changedIds)
+{
+    const int mode = c.task.taskMode;
+    const CtGridCols &cols = c.cols();
+    if (mode == 2)
+        call(m_hooks.clearAttachmentsDirty);
+    if (mode == 0)
+        call(m_hooks.finalizeToDoTask);
+    if (mode != 1 && m_state.stateCode == "NM")
+        call(m_hooks.addGeoParcelLinks, *c.task.rows);
+    if (mode == 0 && c.integrationOn())
+        call(m_hooks.processEvents);
+    if (!changedIds.isEmpty()) {
+        if (m_hooks.sendToMRLWait)
+            m_hooks.sendToMRLWait("UPDATE|" + changedIds, 10);
+        call(m_hooks.setPanelText, 4,
+             c.replyStatus() == ReplySuccess ? QString("Modified records have been updated on the map.")
+                                             : QString("Unable to update the modified records on the map."));
+    }
+    QList<long> added;
+    for (int r = 0; r < c.rows().Count(); ++r) {
+        const QString status = c.text(r, cols.Status);
+        if (m_state.addTransTypeID && c.number(r, cols.Transaction) == m_state.addTransTypeID &&
+            (status.isEmpty() || status == "<Null>"))
+            added << long(c.number(r, cols.ParcelID));
+    }
+    const bool hasRows = !m_hooks.requeryAndSelect || m_hooks.requeryAndSelect(added);
+    call(m_hooks.reBindTaskGrid);
+    if (!hasRows && c.rows().Count() > 0) {
+        c.rows().DeleteRows(0, c.rows().Count());
+        call(m_hooks.reBindTaskGrid);
+        call(m_hooks.disableTaskEditorControls);
+    }
+    call(m_hooks.updateTaskTabGrid, 0, false);
+    call(m_hooks.updateGridSelection);
+}
+
+bool TaskCommitCommand::deleteTask(TaskCommitContext &c)
+{
+    if (!modMessaging::AskYesNo(m_state, "Are you sure you want to delete this task?"))
+        return false;
+    bool whole = false;
+    const long taskId = c.task.storedTaskId.trimmed().toLong(&whole);
+    if (!whole || taskId <= 0) {
+        // Only a whole-number id reaches the statements.
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, 13, "Type mismatch", ErrorText::Kind::Sub,
+                                                             "frmStart.cmdCTCreateTask_Click"));
+        return false;
+    }
+    const QString id = QString::number(taskId);
+    const ProgramState &s = m_state;
+    {
+        TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+        if (!modSQL::DeleteRecordsByID(m_state, s.tblTasks, s.colTasksID, id) ||
+            !modSQL::DeleteRecordsByID(m_state, s.tblTransactions, s.colTransactionsTaskID, id) ||
+            !modSQL::DeleteRecordsByID(m_state, s.tblAttachments, s.colAttachmentsTaskID, id))
+            return false;
+        guard.Commit();
+    }
+    call(m_hooks.repaintParcelGrid);
+    call(m_hooks.updateTaskTabGrid, 0, false);
+    call(m_hooks.updateGridSelection);
+    return true;
+}

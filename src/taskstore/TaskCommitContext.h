@@ -1,0 +1,79 @@
+#pragma once
+
+// What the steps of one task commit share: the program state, the task as
+// the user composed it (its rows are written into), the calls into the map
+// link, the parcel tree and the vendor plug-ins, and the task documents
+// gathered for the plug-ins, delivered only once the commit is in.
+
+#include "base/ProgramState.h"
+#include "base/services/ComposedTask.h"
+#include "platform/LinkingModel.h"
+#include "platform/SqlDialect.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+struct TaskCommitContext {
+    struct Hooks {
+        std::function<bool()> integrationOn;
+        std::function<bool()> mapConnected;
+        std::function<bool(const QString &message, int seconds)> sendToMRLWait;
+        std::function<void(const QString &message)> sendToMRL;
+        std::function<void(const QString &pin)> createBlockFolder;
+        std::function<QString(long taskId, int respondMethod)> gatherTaskDocument;
+        std::function<bool(const QList<qint64> &parcelIds)> taskHasComplexGenealogy;
+        std::function<bool(const GridArray &rows)> isTaskDataValid;
+        std::function<bool(const clsTaskType &type, long role, long count)> validRoleCount;
+        std::function<int(QString &planInfo, QString &planName)> showCreatePlan;
+        std::function<void(int panel, const QString &text)> setPanelText;
+    };
+
+    ProgramState &state;
+    ComposedTask &task;
+    const Hooks &hooks;
+    // Task documents for the vendor plug-ins, in the order raised.
+    QStringList vendorDocuments;
+
+    GridArray &rows() const { return *task.rows; }
+    const CtGridCols &cols() const { return state.ctGridCols; }
+    // A cell's text (empty for a missing column or a null).
+    QString text(int row, long column) const
+    {
+        if (column < 0 || column >= rows().ColumnCount())
+            return QString();
+        return state.sqlDialect->VariantToText(rows().Value(row, column));
+    }
+    // The leading whole number of a cell's text; 0 when it has none.
+    qint64 number(int row, long column) const { return LeadingNumber(text(row, column)); }
+    static qint64 LeadingNumber(const QString &text)
+    {
+        const QString t = text.trimmed();
+        int end = 0;
+        if (end < t.size() && (t[end] == '-' || t[end] == '+'))
+            ++end;
+        while (end < t.size() && (t[end].isDigit() || t[end] == '.'))
+            ++end;
+        bool ok = false;
+        const double value = t.left(end).toDouble(&ok);
+        return ok ? qRound64(value) : 0;
+    }
+    // The task date and time as the database's date-time literal.
+    QString taskTimeLiteral() const
+    {
+        return state.sqlDialect->DateLiteral(state.databaseType,
+                                             task.taskDateTime.toString("yyyy-MM-dd HH:mm:ss"), true);
+    }
+    bool integrationOn() const { return hooks.integrationOn && hooks.integrationOn(); }
+    // Raised inside the transaction: the document is read now and delivered
+    // after the commit.
+    void sendTaskToVendors(long taskId, int respondMethod)
+    {
+        if (hooks.gatherTaskDocument)
+            vendorDocuments << hooks.gatherTaskDocument(taskId, respondMethod);
+    }
+    long linkingModel() const { return state.linkingModel ? state.linkingModel->Model() : 0; }
+    long replyStatus() const { return state.linkingModel ? state.linkingModel->ReplyStatus() : 0; }
+};

@@ -1,0 +1,85 @@
+#include "taskstore/TaskRowWriter.h"
+
+#include "base/ErrorBoundary.h"
+#include "base/modGlobals.h"
+#include "base/modMessaging.h"
+#include "platform/DatabaseError.h"
+
+#include <QSqlQuery>
+
+TaskRowWriter::TaskRowWriter(TaskCommitContext &context) : m_c(context), m_sql(context.state) {}
+
+long TaskRowWriter::ctInsertTask(const clsTaskType &taskType)
+{
+    ProgramState &s = m_c.state;
+    QString sql;
+    try {
+        const QString guid = modGlobals::NewGuidString();
+        if (guid.isEmpty())
+            throw ProgramError(5, "Invalid procedure call or argument: no GUID for the new task");
+        sql = m_sql.Convert("INSERT INTO " + m_sql.Quoted(s.tblTasks) + " (" + m_sql.Quoted(s.colTasksUserOpen) + "," +
+                            m_sql.Quoted(s.colTasksType) + "," + m_sql.Quoted(s.colTasksTimeOpen) + "," +
+                            m_sql.Quoted(s.colTasksGenesis) + "," + m_sql.Quoted(s.colTasksGUID) + "," +
+                            m_sql.Quoted(s.colTasksIsNumber) + "," + m_sql.Quoted(s.colTasksStatus) + ") VALUES (" +
+                            QString::number(s.currentUserID) + "," + QString::number(taskType.ID) + "," +
+                            m_c.taskTimeLiteral() + ",'Brenvik',?,0,'O')");
+        {
+            QSqlQuery insert(m_sql.Database());
+            m_sql.Execute(insert, sql, {guid});
+        }
+        sql = m_sql.Convert("SELECT " + m_sql.Quoted(s.colTasksID) + " FROM " + m_sql.Quoted(s.tblTasks) + " WHERE " +
+                            m_sql.Quoted(s.colTasksGUID) + "=?");
+        QSqlQuery read(m_sql.Database());
+        m_sql.Execute(read, sql, {guid});
+        if (!read.next())
+            return -1;
+        return s.sqlDialect->VariantToText(read.value(0)).toLong();
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(s, e, ErrorText::Kind::Function, "frmStart.ctInsertTask", sql);
+        return -1;
+    }
+}
+
+long TaskRowWriter::attachmentTypeId(const QString &typeId) const
+{
+    for (const auto &entry : m_c.task.attachmentTypes)
+        if (QString::number(entry.second) == typeId)
+            return entry.second;
+    return -1;
+}
+
+bool TaskRowWriter::ctInsertAttachments(long taskId, bool replace)
+{
+    ProgramState &s = m_c.state;
+    QString sql;
+    try {
+        if (replace) {
+            sql = m_sql.Convert("DELETE FROM " + m_sql.Quoted(s.tblAttachments) + " WHERE " +
+                                m_sql.Quoted(s.colAttachmentsTaskID) + "=" + QString::number(taskId));
+            QSqlQuery remove(m_sql.Database());
+            try {
+                m_sql.Execute(remove, sql);
+            } catch (const std::exception &e) {
+                ErrorBoundary::Report(s, e, ErrorText::Kind::Function, "frmStart.DeleteRecordsByID", sql);
+                modMessaging::ShowWarning(s, "Unable to update the attachment types.");
+                return false;
+            }
+        }
+        for (const ComposedTaskAttachment &a : m_c.task.attachments) {
+            sql = m_sql.Convert("INSERT INTO " + m_sql.Quoted(s.tblAttachments) + " (" +
+                                m_sql.Quoted(s.colAttachmentsName) + "," + m_sql.Quoted(s.colAttachmentsTaskID) + "," +
+                                m_sql.Quoted(s.colAttachmentsDateAttached) + "," +
+                                m_sql.Quoted(s.colAttachmentsTypeID) + "," + m_sql.Quoted(s.colAttachmentsImage) +
+                                ") VALUES (?," + QString::number(taskId) + "," +
+                                s.sqlDialect->DateLiteral(s.databaseType,
+                                                          a.dateAttached.toString("yyyy-MM-dd HH:mm:ss"), true) +
+                                "," + QString::number(attachmentTypeId(a.typeId)) + ",?)");
+            QSqlQuery insert(m_sql.Database());
+            m_sql.Execute(insert, sql, {a.name, a.path});
+        }
+        return true;
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(s, e, ErrorText::Kind::Sub, "frmStart.ctInsertAttachments", sql);
+        return false;
+    }
+}

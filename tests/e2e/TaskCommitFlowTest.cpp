@@ -1,0 +1,370 @@
+// Committing a task composed on the create-task page, through the main
+// window on the sample project with the map listener stand-in: a split of a
+// linked parcel into two new children, its map messages and rows, faults in
+// every statement of the commit, and the map's answers during the commit.
+// The task is composed by filling the page's rows directly.
+
+#include "ListenerHarness.h"
+#include "QtPrinters.h"
+#include "SampleProject.h"
+#include "ScriptedPrompter.h"
+
+#include "app/MainPages.h"
+#include "app/MainStatusBar.h"
+#include "app/MainBar.h"
+#include "app/frmStart.h"
+#include "base/ProgramState.h"
+#include "maplink/MapLinkService.h"
+#include "platform/DatabaseError.h"
+#include "platform/TabControl.h"
+#include "taskedit/TaskEditorPage.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kParent = "0104001001000";
+const QStringList kChildren{"0104001020000", "0104001021000"};
+const QStringList kTables{"Setup", "Users", "TransTypes", "TaskTypes", "Tasks",
+                          "Transactions", "AttachmentTypes", "Attachments", "PARCELS"};
+
+class TaskCommitFlow : public ::testing::TestWithParam<SampleProject::Backend> {
+protected:
+    void SetUp() override { open(); }
+
+    // A fresh copy of the sample and a fresh main window on it.
+    void open()
+    {
+        if (window)
+            window->close();
+        window.reset();
+        harness->ClearLog();
+        m_state = std::make_unique<ProgramState>();
+        sample = SampleProject::Create(GetParam());
+        if (sample->Skipped())
+            GTEST_SKIP() << "no PostgreSQL server";
+        ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
+        parentId = sample->ParcelId(kParent);
+        harness->Map().Link(parentId);
+        sample->OpenAsCurrentProject(*m_state, prompter, home.path());
+        window = std::make_unique<frmStart>(*m_state);
+        window->resize(1400, 900);
+        window->show();
+        ASSERT_TRUE(window->Initialize()) << prompter.texts().join("\n").toStdString();
+        ASSERT_TRUE(harness.WaitForLog(1));
+        trvCard = window->findChild<QTreeWidget *>("trvCard");
+        dgCards = window->findChild<QTableView *>("dgCards");
+        page = dynamic_cast<TaskEditorPage *>(window->Services().taskEditing.get());
+        ASSERT_TRUE(trvCard && dgCards && page);
+        static_cast<MapLinkService *>(window->Services().mapLink.get())->Link().SetSecondLength(20);
+    }
+
+    void TearDown() override
+    {
+        if (m_state)
+            m_state->beforeStatement = nullptr;
+        if (window)
+            window->close();
+        window.reset();
+    }
+
+    QTreeWidgetItem *node(const QString &key) const
+    {
+        for (QTreeWidgetItemIterator it(trvCard); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == key)
+                return *it;
+        return nullptr;
+    }
+
+    // Opens the parent's block and selects the parcels of these PINs.
+    void selectInBlock(const QStringList &pins)
+    {
+        for (const QString &key : QStringList{"~root", "A01", "B0104"})
+            if (QTreeWidgetItem *n = node(key))
+                n->setExpanded(true);
+        QTreeWidgetItem *block = node("C0104001");
+        ASSERT_NE(block, nullptr);
+        trvCard->scrollToItem(block);
+        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(block).center());
+        bool first = true;
+        for (int r = 0; r < dgCards->model()->rowCount(); ++r) {
+            QString pin;
+            for (int c = 0; c < 5; ++c)
+                pin += dgCards->model()->index(r, c).data().toString();
+            if (!pins.contains(pin))
+                continue;
+            dgCards->scrollTo(dgCards->model()->index(r, 0));
+            QTest::mouseClick(dgCards->viewport(), Qt::LeftButton, first ? Qt::NoModifier : Qt::ControlModifier,
+                              dgCards->visualRect(dgCards->model()->index(r, 0)).center());
+            first = false;
+        }
+    }
+
+    void showTaskEditor()
+    {
+        TabControl *tabs = window->Pages().tabPlugIns();
+        for (int i = 0; i < tabs->NumTabs(); ++i)
+            if (tabs->TabKey(i) == "TaskEditorTab")
+                tabs->SetCurrTab(i);
+    }
+
+    GridArray &rows() { return page->Editor().Grid().Rows(); }
+    int columnOf(const QString &dataField) const
+    {
+        const CtGridColumns &columns = page->Editor().Grid().Columns();
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns[c].dataField.compare(dataField, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    }
+
+    // The split composed: the linked parent retired, two new children with
+    // an edited legal description, and one attachment.
+    void composeSplit()
+    {
+        selectInBlock({kParent});
+        showTaskEditor();
+        auto *types = window->findChild<QComboBox *>("cboCtTaskTypes");
+        types->setCurrentIndex(types->findText("Split"));
+        ASSERT_EQ(types->currentText(), "Split");
+        window->findChild<QComboBox *>("cboCtTaskMode")->setCurrentIndex(0);
+        const CtGridCols &cols = m_state->ctGridCols;
+        // The type's shape: the parent and the header row, no children yet.
+        for (int r = rows().UpperBound(); r >= 0; --r)
+            if (rows().Value(r, cols.Role).toString() == "C")
+                rows().DeleteRows(r, 1);
+        for (const QString &pin : kChildren) {
+            const int r = rows().Count();
+            rows().AppendRows(1);
+            rows().SetValue(r, cols.Role, "C");
+            rows().SetValue(r, cols.Transaction, qlonglong(m_state->addTransTypeID));
+            rows().SetValue(r, cols.Pin, pin);
+            rows().SetValue(r, cols.Dirty, true);
+            rows().SetValue(r, columnOf("PARCELTYPE"), 3);
+            rows().SetValue(r, columnOf("ESRIPARCELTYPE"), 7);
+            rows().SetValue(r, columnOf("LEGAL"), "PART OF LOT 1 BLOCK 1 O'NEIL");
+            rows().SetValue(r, columnOf("TOTACRES"), "3.5");
+        }
+        page->CtAttachments() = {{"Survey of lot 1", QDateTime(QDate(2026, 3, 2), QTime(10, 0)), "3",
+                                  "/surveys/lot1.pdf"}};
+        page->Editor().Grid().ReBind();
+        composed = rows();
+    }
+
+    QString quotedTable(const QString &name) const
+    {
+        QStringList parts = sample->Table(name).split('.');
+        for (QString &p : parts)
+            p = '"' + p + '"';
+        return parts.join('.');
+    }
+
+    // Every row of the table as text, in id order.
+    QStringList dumpTable(const QString &name) const
+    {
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec("SELECT * FROM " + quotedTable(name) + " ORDER BY 1")) << q.lastError().text().toStdString();
+        QStringList lines;
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << (q.value(i).isNull() ? "<null>" : q.value(i).toString());
+            lines << cells.join('|');
+        }
+        return lines;
+    }
+    QMap<QString, QStringList> dump() const
+    {
+        QMap<QString, QStringList> all;
+        for (const QString &t : kTables)
+            all[t] = dumpTable(t);
+        return all;
+    }
+    QVariant scalar(const QString &sql) const
+    {
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
+        return q.next() ? q.value(0) : QVariant();
+    }
+    long count(const QString &table, const QString &where = QString()) const
+    {
+        return scalar("SELECT COUNT(*) FROM " + quotedTable(table) + (where.isEmpty() ? "" : " WHERE " + where))
+            .toLongLong();
+    }
+
+    bool commit() { return window->Services().taskCommit->CommitTask(); }
+    QStringList log() { return harness->Log(); }
+
+    ListenerHarness harness;
+    std::unique_ptr<SampleProject> sample;
+    QTemporaryDir home;
+    ScriptedPrompter prompter;
+    std::unique_ptr<ProgramState> m_state;
+    std::unique_ptr<frmStart> window;
+    QTreeWidget *trvCard = nullptr;
+    QTableView *dgCards = nullptr;
+    TaskEditorPage *page = nullptr;
+    long parentId = -1;
+    GridArray composed;
+};
+
+} // namespace
+
+TEST_P(TaskCommitFlow, ASplitOfALinkedParcelRetiresItOnTheMapAndWritesTheTaskAndItsRows)
+{
+    composeSplit();
+    const QMap<QString, QStringList> before = dump();
+    const long maxTask = scalar("SELECT MAX(\"ID\") FROM " + quotedTable("Tasks")).toLongLong();
+    harness->ClearLog();
+    ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(log(), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + QString::number(parentId)}));
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+
+    const QMap<QString, QStringList> after = dump();
+    for (const QString &t : QStringList{"Setup", "Users", "TransTypes", "TaskTypes", "AttachmentTypes"})
+        EXPECT_EQ(after[t], before[t]) << qPrintable(t);
+    // One task row.
+    ASSERT_EQ(count("Tasks"), before["Tasks"].size() + 1);
+    const QString task = "\"ID\">" + QString::number(maxTask);
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec("SELECT \"ID\",\"Genesis\",\"GUID\",\"Status\",\"Type\",\"IsNumber\" FROM " +
+                       quotedTable("Tasks") + " WHERE " + task));
+    ASSERT_TRUE(q.next());
+    const long taskId = q.value(0).toLongLong();
+    EXPECT_EQ(q.value(1).toString(), "Brenvik");
+    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{32}$").match(q.value(2).toString()).hasMatch()) << q.value(2).toString().toStdString();
+    EXPECT_EQ(q.value(3).toString(), "O");
+    EXPECT_EQ(q.value(5).toInt(), 0);
+    EXPECT_EQ(before["Tasks"], after["Tasks"].mid(0, before["Tasks"].size()));
+    // The parent off the map and retired; two new parcels.
+    EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM " + quotedTable("PARCELS") + " WHERE \"ID\"=" + QString::number(parentId))
+                  .toString(),
+              "N");
+    EXPECT_TRUE(scalar("SELECT \"STATUS\" FROM " + quotedTable("PARCELS") + " WHERE \"ID\"=" +
+                       QString::number(parentId))
+                    .isNull());
+    ASSERT_EQ(after["PARCELS"].size(), before["PARCELS"].size() + 2);
+    QList<long> childIds;
+    for (const QString &pin : kChildren) {
+        childIds << sample->ParcelId(pin);
+        EXPECT_GT(childIds.last(), 0);
+        EXPECT_EQ(scalar("SELECT \"LEGAL\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'").toString(),
+                  "PART OF LOT 1 BLOCK 1 O'NEIL");
+    }
+    // Every other parcel as it was.
+    QStringList parcelsBefore = before["PARCELS"], parcelsAfter = after["PARCELS"];
+    const auto dropId = [](QStringList &lines, long id) {
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [id](const QString &l) { return l.section('|', 0, 0).toLongLong() == id; }),
+                    lines.end());
+    };
+    for (long id : QList<long>{parentId} + childIds) {
+        dropId(parcelsBefore, id);
+        dropId(parcelsAfter, id);
+    }
+    EXPECT_EQ(parcelsAfter, parcelsBefore);
+    // Closed rows for the parent and the children, an open link row each.
+    QSqlQuery t(sample->Database());
+    ASSERT_TRUE(t.exec("SELECT \"MasterID\",\"TypeID\",\"Role\",\"TimeClose\" IS NULL FROM " +
+                       quotedTable("Transactions") + " WHERE \"TaskID\"=" + QString::number(taskId) +
+                       " ORDER BY \"ID\""));
+    QStringList trans;
+    while (t.next())
+        trans << QString("%1 %2 %3 %4")
+                     .arg(t.value(0).toLongLong())
+                     .arg(t.value(1).toLongLong())
+                     .arg(t.value(2).toString(), t.value(3).toBool() ? "open" : "closed");
+    const QString add = QString::number(m_state->addTransTypeID), link = QString::number(m_state->linkTransTypeID);
+    EXPECT_EQ(trans, (QStringList{QString("%1 %2 P closed").arg(parentId).arg(m_state->retireTransTypeID),
+                                  QString("%1 %2 C closed").arg(childIds[0]).arg(add),
+                                  QString("%1 %2 L open").arg(childIds[0]).arg(link),
+                                  QString("%1 %2 C closed").arg(childIds[1]).arg(add),
+                                  QString("%1 %2 L open").arg(childIds[1]).arg(link)}));
+    EXPECT_EQ(after["Transactions"].mid(0, before["Transactions"].size()), before["Transactions"]);
+    EXPECT_EQ(after["Transactions"].size(), before["Transactions"].size() + 5);
+    // One attachment.
+    EXPECT_EQ(after["Attachments"].size(), before["Attachments"].size() + 1);
+    EXPECT_EQ(count("Attachments", "\"TaskID\"=" + QString::number(taskId) + " AND \"TypeID\"=3 AND \"Image\"='/surveys/lot1.pdf'"), 1);
+    // The grid selects the new parcels.
+    QList<long> selected;
+    for (const QModelIndex &index : dgCards->selectionModel()->selectedRows()) {
+        QString pin;
+        for (int c = 0; c < 5; ++c)
+            pin += dgCards->model()->index(index.row(), c).data().toString();
+        selected << sample->ParcelId(pin);
+    }
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, childIds);
+
+    // Linking both children closes the task.
+    harness->ClearLog();
+    window->abrMain_ToolClick("btnLink");
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] {
+        return scalar("SELECT \"Status\" FROM " + quotedTable("Tasks") + " WHERE \"ID\"=" + QString::number(taskId))
+                   .toString() == "C";
+    })) << log().join("\n").toStdString()
+        << prompter.texts().join("\n").toStdString();
+}
+
+TEST_P(TaskCommitFlow, AFailingStatementLeavesTheDatabaseAndThePageAsTheyWere)
+{
+    composeSplit();
+    // Counts the statements of the commit, then undoes it by a fresh copy.
+    int statements = 0;
+    {
+        const QMap<QString, QStringList> before = dump();
+        m_state->beforeStatement = [&](const QString &) { ++statements; };
+        ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+        m_state->beforeStatement = nullptr;
+        ASSERT_NE(dump(), before);
+    }
+    ASSERT_GE(statements, 8);
+    // A fresh window on a fresh copy for the faults.
+    open();
+    composeSplit();
+    harness->Map().Link(parentId);
+    const QMap<QString, QStringList> before = dump();
+    for (int k = 1; k <= statements; ++k) {
+        int n = 0;
+        m_state->beforeStatement = [&](const QString &sql) {
+            if (++n == k)
+                throw DatabaseError(-1, "injected fault", sql);
+        };
+        prompter.clear();
+        EXPECT_FALSE(commit()) << "statement " << k;
+        m_state->beforeStatement = nullptr;
+        EXPECT_EQ(dump(), before) << "statement " << k;
+        // The page as composed, but the parent's status the map preparation set.
+        GridArray expected = composed;
+        const CtGridCols &cols = m_state->ctGridCols;
+        for (int r = 0; r < expected.Count(); ++r)
+            if (expected.Value(r, cols.Role).toString() == "P")
+                expected.SetValue(r, cols.Status, rows().Value(r, cols.Status));
+        for (int r = 0; r < expected.Count(); ++r)
+            EXPECT_EQ(rows().Row(r), expected.Row(r)) << "statement " << k << " row " << r;
+        EXPECT_FALSE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty()) << "statement " << k;
+    }
+    const long tasks = count("Tasks");
+    ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(count("Tasks"), tasks + 1);
+    EXPECT_EQ(count("PARCELS", "\"PIN\" IN ('" + kChildren.join("','") + "')"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TaskCommitFlow,
+                         ::testing::Values(SampleProject::Backend::SQLite, SampleProject::Backend::PostgreSQL),
+                         [](const auto &info) {
+                             return info.param == SampleProject::Backend::SQLite ? std::string("SQLite")
+                                                                                 : std::string("PostgreSQL");
+                         });
