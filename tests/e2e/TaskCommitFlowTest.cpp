@@ -368,3 +368,74 @@ INSTANTIATE_TEST_SUITE_P(Backends, TaskCommitFlow,
                              return info.param == SampleProject::Backend::SQLite ? std::string("SQLite")
                                                                                  : std::string("PostgreSQL");
                          });
+
+TEST_P(TaskCommitFlow, ARetireTheMapRefusesAsksWhetherToRetireAnyway)
+{
+    composeSplit();
+    harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::Failed);
+    const long tasks = count("Tasks");
+    // No: the parent stays linked, its retire row open, and the task is written.
+    prompter.planYesNoCancel(DialogResult::No);
+    ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNoCancel),
+              (QStringList{"Unable to remove the parcel to be retired from the map.\r\n"
+                           "Would you like to retire it anyway?"}));
+    EXPECT_EQ(count("Tasks"), tasks + 1);
+    EXPECT_EQ(count("Transactions", "\"MasterID\"=" + QString::number(parentId) + " AND \"TimeClose\" IS NULL"), 1);
+    EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM " + quotedTable("PARCELS") + " WHERE \"ID\"=" + QString::number(parentId))
+                  .toString(),
+              "Y");
+}
+
+TEST_P(TaskCommitFlow, ASilentListenerPastTheLimitAsksAndCancelWritesNothing)
+{
+    composeSplit();
+    harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::Nothing);
+    const QMap<QString, QStringList> before = dump();
+    prompter.planYesNoCancel(DialogResult::Cancel);
+    EXPECT_FALSE(commit());
+    EXPECT_EQ(log().last(), "RETIRE|" + QString::number(parentId));
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNoCancel),
+              (QStringList{"Unable to remove the parcel to be retired from the map.\r\n"
+                           "Would you like to retire it anyway?"}));
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_P(TaskCommitFlow, ALinkedReplyForAnotherParcelDuringTheCommitIsHandledAfterIt)
+{
+    // A lot of an earlier split waits for the map.
+    const long lot = sample->ParcelId("0111002010000");
+    ASSERT_GT(lot, 0);
+    const QString openLink = "\"MasterID\"=" + QString::number(lot) + " AND \"Role\"='L' AND \"TimeClose\" IS NULL";
+    ASSERT_EQ(count("Transactions", openLink), 1);
+    composeSplit();
+    // The map reports that lot linked while the commit waits for RETIRE,
+    // before its answer.
+    harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::Nothing);
+    QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
+        if (logged.startsWith("RETIRE"))
+            harness->SendRaw("linked," + QByteArray::number(qlonglong(lot)) + "\r\nsuccess\r\n");
+    });
+    long openWhileWriting = -1;
+    m_state->beforeStatement = [&](const QString &) {
+        if (openWhileWriting < 0)
+            openWhileWriting = count("Transactions", openLink);
+    };
+    ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    m_state->beforeStatement = nullptr;
+    // The reply waited for the commit, then was handled.
+    EXPECT_EQ(openWhileWriting, 1);
+    EXPECT_EQ(count("Transactions", openLink), 0);
+    EXPECT_EQ(scalar("SELECT \"STATUS\" FROM " + quotedTable("PARCELS") + " WHERE \"ID\"=" + QString::number(lot))
+                  .toString(),
+              "L");
+    // The parent was retired on the map's own answer; the new task stays open.
+    EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM " + quotedTable("PARCELS") + " WHERE \"ID\"=" + QString::number(parentId))
+                  .toString(),
+              "N");
+    EXPECT_EQ(scalar("SELECT \"Status\" FROM " + quotedTable("Tasks") + " WHERE \"ID\"=(SELECT MAX(\"ID\") FROM " +
+                     quotedTable("Tasks") + ")")
+                  .toString(),
+              "O");
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::YesNoCancel).isEmpty());
+}
