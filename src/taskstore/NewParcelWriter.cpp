@@ -71,7 +71,7 @@ bool NewParcelWriter::ctInsertMasterRecord(int row, const clsTaskType &taskType)
             }
             names << m_sql.Quoted(field->ColumnName());
         }
-        sql = m_sql.Convert("INSERT INTO " + m_sql.Quoted(s.tblParcels) + "(" + names.join(',') + ") VALUES (" +
+        sql = m_c.convert("INSERT INTO " + m_sql.Quoted(s.tblParcels) + "(" + names.join(',') + ") VALUES (" +
                             sqlValues.join(',') + ")");
         {
             QSqlQuery insert(m_sql.Database());
@@ -80,7 +80,7 @@ bool NewParcelWriter::ctInsertMasterRecord(int row, const clsTaskType &taskType)
                 throw ProgramError(InsertFailed, "Inserting parcels record failed.");
         }
         const QString pinColumn = m_sql.Quoted(s.colPin);
-        sql = m_sql.Convert("SELECT MAX(" + m_sql.Quoted(s.colParcelID) + ") AS [LASTPARCELID]," + pinColumn +
+        sql = m_c.convert("SELECT MAX(" + m_sql.Quoted(s.colParcelID) + ") AS [LASTPARCELID]," + pinColumn +
                             " FROM " + m_sql.Quoted(s.tblParcels) + " WHERE " + pinColumn + " = ? GROUP BY " +
                             pinColumn);
         qint64 id = 0;

@@ -10,6 +10,7 @@
 #include "platform/LinkingModel.h"
 #include "platform/SqlDialect.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,17 @@ struct TaskCommitContext {
     const Hooks &hooks;
     // Task documents for the vendor plug-ins, in the order raised.
     QStringList vendorDocuments;
+    // Statements converted once per commit: the writers repeat their shapes
+    // for every row.
+    QHash<QString, QString> converted;
+
+    QString convert(const QString &baseSql)
+    {
+        auto it = converted.constFind(baseSql);
+        if (it == converted.constEnd())
+            it = converted.insert(baseSql, state.sqlDialect->ConvertSql(state.databaseType, baseSql));
+        return *it;
+    }
 
     GridArray &rows() const { return *task.rows; }
     const CtGridCols &cols() const { return state.ctGridCols; }

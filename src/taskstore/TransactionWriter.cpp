@@ -23,20 +23,17 @@ void TransactionWriter::writeRow(long taskId, const QString &parcelId, const QSt
                                  const QString &role, bool closed)
 {
     const ProgramState &s = m_c.state;
-    bool whole = false;
-    const qint64 masterId = parcelId.trimmed().toLongLong(&whole);
-    const qint64 type = typeId.trimmed().toLongLong(&whole);
     QString columns = m_sql.Quoted(s.colTransactionsTaskID) + "," + m_sql.Quoted(s.colTransactionsMasterID) + "," +
                       m_sql.Quoted(s.colTransactionsTypeID) + "," + m_sql.Quoted(s.colTransactionsPIN) + "," +
                       m_sql.Quoted(s.colTransactionsRole) + "," + m_sql.Quoted(s.colTransactionsUserCloseID);
-    QString values = QString::number(taskId) + "," + QString::number(masterId) + "," + QString::number(type) +
-                     ",?,?," + QString::number(s.currentUserID);
+    QString values = "?,?,?,?,?,?";
     if (closed) {
         columns += "," + m_sql.Quoted(s.colTransactionsTimeClose);
         values += "," + m_c.taskTimeLiteral();
     }
-    run(m_sql.Convert("INSERT INTO " + m_sql.Quoted(s.tblTransactions) + " (" + columns + ") VALUES (" + values + ")"),
-        {pin, role});
+    run(m_c.convert("INSERT INTO " + m_sql.Quoted(s.tblTransactions) + " (" + columns + ") VALUES (" + values + ")"),
+        {qlonglong(taskId), parcelId.trimmed().toLongLong(), typeId.trimmed().toLongLong(), pin, role,
+         qlonglong(s.currentUserID)});
 }
 
 bool TransactionWriter::CompletesOpenRetireTrans(const QString &parcelId)
