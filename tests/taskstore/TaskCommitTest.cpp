@@ -1,0 +1,366 @@
+// The task commit on a copy of the sample project without the main window:
+// tasks composed as rows, the map answered by a fake, each mode's rows.
+
+#include "QtPrinters.h"
+#include "SampleProject.h"
+#include "ScriptedPrompter.h"
+
+#include "base/ProgramState.h"
+#include "base/TableNames.h"
+#include "platform/DatabaseError.h"
+#include "platform/FieldDefinition.h"
+#include "platform/FieldDefinitions.h"
+#include "platform/LinkingModel.h"
+#include "taskedit/TaskTypes.h"
+#include "taskstore/MapPreparation.h"
+#include "taskstore/TaskCommitCommand.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TaskCommitTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        sample = SampleProject::Create(SampleProject::Backend::SQLite);
+        ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
+        sample->PrepareState(state, prompter);
+        TableNames::SetDefaultNames(state);
+        state.tblParcels = "PARCELS";
+        state.currentUserID = 1;
+        state.parcelFields = std::make_shared<FieldDefinitions>();
+        state.parcelFields->Add(field("MODDATE", FieldDefinition::DateTime).field);
+        state.linkingModel = std::make_shared<LinkingModel>();
+        state.linkingModel->setModel(2);
+        const auto id = [this](const QString &table, const QString &name) {
+            return scalar("SELECT \"ID\" FROM \"" + table + "\" WHERE UPPER(\"Name\")='" + name + "'").toLongLong();
+        };
+        state.addTransTypeID = id("TransTypes", "ADD");
+        state.retireTransTypeID = id("TransTypes", "RETIRE");
+        state.unretireTransTypeID = id("TransTypes", "UNRETIRE");
+        state.deleteTransTypeID = id("TransTypes", "DELETE");
+        state.linkTransTypeID = id("TransTypes", "LINK");
+        state.addTaskTypeID = id("TaskTypes", "ADD");
+        state.deleteTaskTypeID = id("TaskTypes", "DELETE");
+        state.retireTaskTypeID = id("TaskTypes", "RETIRE");
+        state.addCondoTaskTypeID = id("TaskTypes", "ADD CONDO");
+        state.addCondoUnitsTaskTypeID = id("TaskTypes", "ADD CONDO UNITS");
+        ASSERT_TRUE(types.GetTaskTypes(state));
+        columns = {own("CTROLE"), own("CTTRANSACTION"), own("CTDIRTY"), field("ID", 1),      field("PIN", 3),
+                   field("LEGAL", 3), field("TOTACRES", 1, true),       field("ACTIVE", 3), field("STATUS", 3)};
+        CtGridCols &c = state.ctGridCols;
+        c.Reset();
+        c.Role = 0, c.Transaction = 1, c.Dirty = 2, c.ParcelID = 3, c.Pin = 4, c.Active = 7, c.Status = 8;
+        rows.ReDim(columns.size());
+
+        hooks.composeTask = [this](ComposedTask &task) {
+            task.rows = &rows;
+            task.columns = columns;
+            for (const auto &t : types.Items())
+                task.taskTypes << t;
+            task.taskType = types.ItemByName(typeName);
+            task.taskMode = mode;
+            task.storedTaskId = storedTaskId;
+            task.storedTaskTypeId = storedTaskTypeId;
+            task.storedTaskStatus = storedTaskStatus;
+            task.taskDateTime = QDateTime(QDate(2026, 5, 4), QTime(9, 30));
+            task.attachmentTypes = {{"Deed", 1}, {"Plat", 2}};
+            return task.taskType != nullptr;
+        };
+        hooks.integrationOn = [this] { return integration; };
+        hooks.mapConnected = [] { return true; };
+        hooks.sendToMRLWait = [this](const QString &message, int) {
+            map << message;
+            const QString word = message.section('|', 0, 0);
+            state.linkingModel->setReplyStatus(word == "VERIFYEDITSTATE" ? 5 : 1);
+            return true;
+        };
+        hooks.sendToMRL = [this](const QString &message) { map << message; };
+        hooks.validRoleCount = [](const clsTaskType &type, long role, long count) {
+            return role == 1 ? count >= type.ParentsMin && count <= type.ParentsMax
+                             : count >= type.ChildrenMin && count <= type.ChildrenMax;
+        };
+        hooks.taskHasComplexGenealogy = [](const QList<qint64> &) { return false; };
+        hooks.gatherTaskDocument = [this](long taskId, int method) {
+            return QString("%1|%2|%3").arg(taskId).arg(method).arg(count("PARCELS", "\"ID\"=" + QString::number(deleted)));
+        };
+        hooks.sendTaskToVendors = [this](const QString &document) { delivered << document; };
+    }
+
+    static ComposedTaskColumn own(const QString &name) { return {name, nullptr, false}; }
+    static ComposedTaskColumn field(const QString &name, int kind, bool mapAttribute = false)
+    {
+        auto f = std::make_shared<FieldDefinition>();
+        f->setColumnName(name);
+        f->setDataKind(kind);
+        f->setAllowsNull(true);
+        f->setIsMapAttribute(mapAttribute);
+        return {name, f, true};
+    }
+
+    QVariant scalar(const QString &sql)
+    {
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
+        return q.next() ? q.value(0) : QVariant();
+    }
+    long count(const QString &table, const QString &where = QString())
+    {
+        return scalar("SELECT COUNT(*) FROM \"" + table + "\"" + (where.isEmpty() ? "" : " WHERE " + where)).toLongLong();
+    }
+    // A row of an existing parcel, read from the sample.
+    void addParcel(const QString &role, const QString &pin, long transaction)
+    {
+        QSqlQuery q(sample->Database());
+        q.exec("SELECT \"ID\",\"LEGAL\",\"TOTACRES\",\"ACTIVE\",\"STATUS\" FROM \"PARCELS\" WHERE \"PIN\"='" + pin + "'");
+        ASSERT_TRUE(q.next()) << pin.toStdString();
+        const int r = rows.Count();
+        rows.AppendRows(1);
+        rows.SetValue(r, 0, role);
+        rows.SetValue(r, 1, qlonglong(transaction));
+        rows.SetValue(r, 2, false);
+        rows.SetValue(r, 3, q.value(0));
+        rows.SetValue(r, 4, pin);
+        for (int i = 1; i < 5; ++i)
+            rows.SetValue(r, 4 + i, q.value(i).isNull() ? QVariant("<Null>") : q.value(i));
+    }
+    void addHeader()
+    {
+        const int r = rows.Count();
+        rows.AppendRows(1);
+        rows.SetValue(r, 0, "ROLE");
+    }
+    void addNewChild(const QString &pin)
+    {
+        const int r = rows.Count();
+        rows.AppendRows(1);
+        rows.SetValue(r, 0, "C");
+        rows.SetValue(r, 1, qlonglong(state.addTransTypeID));
+        rows.SetValue(r, 2, true);
+        rows.SetValue(r, 4, pin);
+        rows.SetValue(r, 5, "NEW LOT");
+    }
+    long lastTask() { return scalar("SELECT MAX(\"ID\") FROM \"Tasks\"").toLongLong(); }
+    QStringList transactionsOf(long taskId)
+    {
+        QSqlQuery q(sample->Database());
+        q.exec("SELECT \"PIN\",\"TypeID\",\"Role\",\"TimeClose\" FROM \"Transactions\" WHERE \"TaskID\"=" +
+               QString::number(taskId) + " ORDER BY \"ID\"");
+        QStringList out;
+        while (q.next())
+            out << QString("%1 %2 %3 %4")
+                       .arg(q.value(0).toString())
+                       .arg(q.value(1).toLongLong())
+                       .arg(q.value(2).toString(), q.value(3).isNull() ? "open" : q.value(3).toString());
+        return out;
+    }
+    bool commit()
+    {
+        TaskCommitCommand command(state, hooks);
+        return command.cmdCTCreateTask_Click();
+    }
+
+    std::unique_ptr<SampleProject> sample;
+    ScriptedPrompter prompter;
+    ProgramState state;
+    TaskTypes types;
+    QList<ComposedTaskColumn> columns;
+    GridArray rows;
+    TaskCommitCommand::Hooks hooks;
+    QString typeName = "SPLIT";
+    int mode = 0;
+    QString storedTaskId, storedTaskStatus;
+    long storedTaskTypeId = -1;
+    bool integration = false;
+    long deleted = -1;
+    QStringList map, delivered;
+};
+
+} // namespace
+
+TEST_F(TaskCommitTest, TheStructureCheckRefusesWithTheRuleOfTheType)
+{
+    struct Case {
+        const char *type;
+        int mode;
+        std::function<void(TaskCommitTest &)> compose;
+        QString message;
+    };
+    const QList<Case> cases{
+        {"ADD", 0,
+         [](TaskCommitTest &t) {
+             t.addParcel("C", "0104001002000", t.state.addTransTypeID);
+         },
+         "The Add task only allows new parcels. Remove any existing parcels from the task."},
+        {"LOT LINE ADJUSTMENT", 1, [](TaskCommitTest &) {}, "Creating existing task involving pivot parcels is not yet supported."},
+        {"LOT LINE ADJUSTMENT", 0,
+         [](TaskCommitTest &t) {
+             t.addParcel("P", "0104001002000", t.state.retireTransTypeID);
+             t.addParcel("P", "0104001004000", t.state.retireTransTypeID);
+             t.addHeader();
+             t.addNewChild("0104001030000");
+             t.addNewChild("0104001031000");
+         },
+         "The task Lot Line Adjustment requires a pivot parcel."},
+        {"COMBINE", 1,
+         [](TaskCommitTest &t) {
+             t.addParcel("P", "0104001002000", t.state.retireTransTypeID);
+             t.addParcel("P", "0104001004000", t.state.retireTransTypeID);
+             t.addHeader();
+             t.addParcel("C", "0104001005000", t.state.addTransTypeID);
+             t.rows.SetValue(t.rows.UpperBound(), 3, "0");
+         },
+         "Since this task has been previously completed, the addition of new children is not allowed."},
+    };
+    for (const Case &c : cases) {
+        rows.ReDim(columns.size());
+        prompter.clear();
+        typeName = c.type;
+        mode = c.mode;
+        c.compose(*this);
+        const long tasks = count("Tasks");
+        EXPECT_FALSE(commit()) << c.type;
+        EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList{c.message}) << c.type;
+        EXPECT_EQ(count("Tasks"), tasks);
+    }
+}
+
+TEST_F(TaskCommitTest, ADeleteTaskAsksByTheNumberOfParentsAndDeletesTheParcelsAfterTellingTheVendors)
+{
+    typeName = "DELETE";
+    integration = true;
+    addParcel("P", "0104001002000", state.deleteTransTypeID);
+    addParcel("P", "0104001004000", state.deleteTransTypeID);
+    rows.SetValue(0, 8, QString()); // not linked: nothing for the map
+    rows.SetValue(1, 8, QString());
+    deleted = rows.Value(0, 3).toLongLong();
+    prompter.planYesNo(true);
+    ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo),
+              QStringList{"Are you sure you want to permanently delete these 2 parcels?"});
+    EXPECT_EQ(count("PARCELS", "\"ID\"=" + QString::number(deleted)), 0);
+    // Read inside the transaction, before the parcels went; delivered after.
+    const QString task = QString::number(lastTask());
+    EXPECT_EQ(delivered, (QStringList{task + "|1|1", task + "|2|1"}));
+    EXPECT_EQ(scalar("SELECT \"Status\" FROM \"Tasks\" WHERE \"ID\"=" + task).toString(), "C");
+}
+
+TEST_F(TaskCommitTest, ARolledBackTaskSendsNothingToTheVendors)
+{
+    typeName = "DELETE";
+    integration = true;
+    addParcel("P", "0104001002000", state.deleteTransTypeID);
+    rows.SetValue(0, 8, QString());
+    prompter.planYesNo(true);
+    state.beforeStatement = [](const QString &sql) {
+        if (sql.startsWith("DELETE"))
+            throw DatabaseError(-1, "refused", sql);
+    };
+    EXPECT_FALSE(commit());
+    state.beforeStatement = nullptr;
+    EXPECT_TRUE(delivered.isEmpty());
+    EXPECT_EQ(count("PARCELS", "\"PIN\"='0104001002000'"), 1);
+}
+
+TEST_F(TaskCommitTest, AnAdjustmentWithASurvivingParentTransfersAttributesBeforeAndUpdatesTheMapAfter)
+{
+    state.linkingModel->setTransferToMasterLinking("Y");
+    typeName = "BOUNDARY ADJUSTMENT";
+    const long boundary = scalar("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='BOUNDARY CHANGE'").toLongLong();
+    addParcel("PS", "0104001001000", boundary);
+    addHeader();
+    addParcel("CX", "0104001001000", boundary);
+    addNewChild("0104001030000");
+    const QString parent = rows.Value(2, 3).toString();
+    rows.SetValue(2, 2, true);
+    rows.SetValue(2, 6, "5.5"); // a map attribute changed
+    ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(map, (QStringList{"VERIFYEDITSTATE", "TRANSFERFEATUREATTRIBUTES|" + parent, "UPDATE|" + parent}));
+    EXPECT_DOUBLE_EQ(scalar("SELECT \"TOTACRES\" FROM \"PARCELS\" WHERE \"ID\"=" + parent).toDouble(), 5.5);
+    EXPECT_FALSE(scalar("SELECT \"MODDATE\" FROM \"PARCELS\" WHERE \"ID\"=" + parent).toString().startsWith("2002"));
+    const QString at = "2026-05-04 09:30:00";
+    EXPECT_EQ(transactionsOf(lastTask()),
+              (QStringList{QString("0104001001000 %1 B %2").arg(boundary).arg(at),
+                           QString("0104001030000 %1 C %2").arg(state.addTransTypeID).arg(at),
+                           QString("0104001030000 %1 L open").arg(state.linkTransTypeID)}));
+}
+
+TEST_F(TaskCommitTest, AnExistingTaskIsWrittenClosedWithoutTheMap)
+{
+    mode = 1;
+    addParcel("P", "0104001002000", state.retireTransTypeID);
+    addHeader();
+    addParcel("C", "0104001005000", state.addTransTypeID);
+    addParcel("C", "0104001006000", state.addTransTypeID);
+    ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(map.isEmpty());
+    const long task = lastTask();
+    EXPECT_EQ(scalar("SELECT \"Status\" FROM \"Tasks\" WHERE \"ID\"=" + QString::number(task)).toString(), "C");
+    EXPECT_EQ(count("Transactions", "\"TaskID\"=" + QString::number(task) + " AND \"TimeClose\" IS NULL"), 0);
+    EXPECT_EQ(count("Transactions", "\"TaskID\"=" + QString::number(task)), 3);
+    // The retire row leaves the parcel table alone in this mode.
+    EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM \"PARCELS\" WHERE \"PIN\"='0104001002000'").toString(), "Y");
+}
+
+TEST_F(TaskCommitTest, EditTaskRewritesTheStoredTasksRowsUnderItsOwnType)
+{
+    // Task 25: a split of 0111002004000 into two lots that wait for the map.
+    mode = 2;
+    storedTaskId = "25";
+    storedTaskStatus = "O";
+    storedTaskTypeId = scalar("SELECT \"Type\" FROM \"Tasks\" WHERE \"ID\"=25").toLongLong();
+    typeName = "ADD"; // the page's hidden list: not the type written
+    addParcel("P", "0111002004000", state.retireTransTypeID);
+    rows.SetValue(0, 8, "H");
+    addHeader();
+    addParcel("C", "0111002010000", state.addTransTypeID);
+    addParcel("C", "0111002011000", state.addTransTypeID);
+    const long tasks = count("Tasks");
+    ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(count("Tasks"), tasks);
+    EXPECT_EQ(scalar("SELECT \"TimeOpen\" FROM \"Tasks\" WHERE \"ID\"=25").toString(), "2026-05-04 09:30:00");
+    const QString at = "2026-05-04 09:30:00";
+    const QString add = QString::number(state.addTransTypeID), link = QString::number(state.linkTransTypeID);
+    EXPECT_EQ(transactionsOf(25), (QStringList{"0111002004000 " + QString::number(state.retireTransTypeID) + " P " + at,
+                                              "0111002010000 " + add + " C " + at, "0111002010000 " + link + " L open",
+                                              "0111002011000 " + add + " C " + at, "0111002011000 " + link + " L open"}));
+}
+
+TEST_F(TaskCommitTest, DeleteTaskRemovesOnlyThatTasksRowsAndTakesOnlyAWholeNumber)
+{
+    mode = 3;
+    storedTaskId = "25 OR 1=1";
+    const long transactions = count("Transactions"), tasks = count("Tasks");
+    prompter.planYesNo(true);
+    EXPECT_FALSE(commit());
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).size(), 1);
+    EXPECT_EQ(count("Transactions"), transactions);
+
+    storedTaskId = "25";
+    const long own = count("Transactions", "\"TaskID\"=25");
+    ASSERT_GT(own, 0);
+    const long parcels = count("PARCELS");
+    prompter.planYesNo(true);
+    ASSERT_TRUE(commit());
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).last(), "Are you sure you want to delete this task?");
+    EXPECT_EQ(count("Tasks"), tasks - 1);
+    EXPECT_EQ(count("Transactions"), transactions - own);
+    EXPECT_EQ(count("PARCELS"), parcels);
+}
+
+TEST(MapPreparationText, TheFailureQuestionFollowsTheKindsAndCounts)
+{
+    EXPECT_EQ(MapPreparation::FailureQuestion(true, false, 1, 1),
+              "Unable to remove the parcel to be retired from the map.\r\nWould you like to retire it anyway?");
+    EXPECT_EQ(MapPreparation::FailureQuestion(false, true, 1, 3),
+              "Unable to remove 1 of the 3 parcels to be deleted from the map.\r\nWould you like to delete them anyway?");
+    EXPECT_EQ(MapPreparation::FailureQuestion(true, true, 2, 2),
+              "Unable to remove the parcels from the map.\r\nWould you like to delete/retire them anyway?");
+    EXPECT_EQ(MapPreparation::FailureQuestion(true, true, 1, 2),
+              "Unable to remove 1 of the 2 parcels from the map.\r\nWould you like to delete/retire them anyway?");
+}
