@@ -165,7 +165,8 @@ bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type,
         return false;
     if (mode == 1 && m_state.stateCode == "NM")
         call(m_hooks.addGeoParcelLinks, *c.task.rows);
-    if (mode == 0 && c.integrationOn() && !sent) {
+    // A task whose row was deleted again is announced to nobody.
+    if (mode == 0 && c.integrationOn() && !sent && !transactions.TaskRowDeleted()) {
         c.sendTaskToVendors(taskId, 1);
         if (allClosed)
             c.sendTaskToVendors(taskId, 2);

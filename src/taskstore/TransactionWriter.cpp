@@ -166,6 +166,7 @@ bool TransactionWriter::write(long taskId, bool newTask, const clsTaskType &task
         modMessaging::ShowInfo(m_c.state, text);
         deleteTask = written == 0;
     }
+    m_taskRowDeleted = deleteTask;
     if (deleteTask) {
         run(m_sql.Convert("DELETE FROM " + m_sql.Quoted(s.tblTasks) + " WHERE " + m_sql.Quoted(s.colTasksID) + "=" +
                           QString::number(taskId)));

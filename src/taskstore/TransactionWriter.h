@@ -21,6 +21,8 @@ public:
     // transactions that earlier tasks left open and brings those tasks'
     // status up to date; true when there was one.
     bool CompletesOpenRetireTrans(const QString &parcelId);
+    // True after a retire task left every parcel out and its row was deleted.
+    bool TaskRowDeleted() const { return m_taskRowDeleted; }
 
 private:
     void writeRow(long taskId, const QString &parcelId, const QString &typeId, const QString &pin,
@@ -31,4 +33,5 @@ private:
     TaskCommitContext &m_c;
     ProjectSql m_sql;
     QString m_lastQuery;
+    bool m_taskRowDeleted = false;
 };

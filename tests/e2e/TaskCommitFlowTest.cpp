@@ -417,14 +417,20 @@ TEST_P(TaskCommitFlow, ALinkedReplyForAnotherParcelDuringTheCommitIsHandledAfter
             harness->SendRaw("linked," + QByteArray::number(qlonglong(lot)) + "\r\nsuccess\r\n");
     });
     long openWhileWriting = -1;
+    bool pageEnabled = true;
+    QWidget *grid = window->findChild<QWidget *>("grdCtParcels");
     m_state->beforeStatement = [&](const QString &) {
-        if (openWhileWriting < 0)
+        if (openWhileWriting < 0) {
             openWhileWriting = count("Transactions", openLink);
+            pageEnabled = grid->isEnabled();
+        }
     };
     ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
     m_state->beforeStatement = nullptr;
     // The reply waited for the commit, then was handled.
     EXPECT_EQ(openWhileWriting, 1);
+    EXPECT_FALSE(pageEnabled) << "the page is disabled while the commit runs";
+    EXPECT_TRUE(grid->isEnabled());
     EXPECT_EQ(count("Transactions", openLink), 0);
     EXPECT_EQ(scalar("SELECT \"STATUS\" FROM " + quotedTable("PARCELS") + " WHERE \"ID\"=" + QString::number(lot))
                   .toString(),

@@ -364,3 +364,31 @@ TEST(MapPreparationText, TheFailureQuestionFollowsTheKindsAndCounts)
     EXPECT_EQ(MapPreparation::FailureQuestion(true, true, 1, 2),
               "Unable to remove 1 of the 2 parcels from the map.\r\nWould you like to delete/retire them anyway?");
 }
+
+TEST_F(TaskCommitTest, ARetireOfAParcelWithAnOpenRetireFromAnEarlierTaskClosesThatOneAndWritesNoTask)
+{
+    typeName = "RETIRE";
+    integration = true;
+    const QString pin = "0104001002000";
+    const QString id = QString::number(sample->ParcelId(pin));
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec("INSERT INTO \"Tasks\" (\"Type\",\"Genesis\",\"GUID\",\"UserOpen\",\"TimeOpen\",\"Status\") "
+                       "VALUES (3,'Brenvik','X',1,'2026-01-01 00:00:00','O')"));
+    const long earlier = lastTask();
+    ASSERT_TRUE(q.exec(QString("INSERT INTO \"Transactions\" (\"TaskID\",\"MasterID\",\"TypeID\",\"PIN\",\"Role\","
+                               "\"UserCloseID\") VALUES (%1,%2,%3,'%4','P',1)")
+                           .arg(earlier)
+                           .arg(id)
+                           .arg(state.retireTransTypeID)
+                           .arg(pin)));
+    addParcel("P", pin, state.retireTransTypeID);
+    rows.SetValue(0, 8, QString());
+    ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
+              QStringList{"Parcel retired successfully.\r\nA retire task was not created because the selected parcel "
+                          "had an open retire transaction from a previous task."});
+    EXPECT_EQ(lastTask(), earlier);
+    EXPECT_EQ(scalar("SELECT \"Status\" FROM \"Tasks\" WHERE \"ID\"=" + QString::number(earlier)).toString(), "C");
+    EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM \"PARCELS\" WHERE \"ID\"=" + id).toString(), "N");
+    EXPECT_EQ(delivered, QStringList{QString("%1|2|0").arg(earlier)});
+}
