@@ -52,10 +52,11 @@ public:
         state.addCondoUnitsTaskTypeID = id("TaskTypes", "ADD CONDO UNITS");
         ASSERT_TRUE(types.GetTaskTypes(state));
         columns = {own("CTROLE"), own("CTTRANSACTION"), own("CTDIRTY"), field("ID", 1),      field("PIN", 3),
-                   field("LEGAL", 3), field("TOTACRES", 1, true),       field("ACTIVE", 3), field("STATUS", 3)};
+                   field("LEGAL", 3), field("TOTACRES", 1, true),       field("ACTIVE", 3), field("STATUS", 3),
+                   field("SUBNAME", 3)};
         CtGridCols &c = state.ctGridCols;
         c.Reset();
-        c.Role = 0, c.Transaction = 1, c.Dirty = 2, c.ParcelID = 3, c.Pin = 4, c.Active = 7, c.Status = 8;
+        c.Role = 0, c.Transaction = 1, c.Dirty = 2, c.ParcelID = 3, c.Pin = 4, c.Active = 7, c.Status = 8, c.SubName = 9;
         rows.ReDim(columns.size());
 
         hooks.composeTask = [this](ComposedTask &task) {
@@ -70,6 +71,7 @@ public:
             task.storedTaskStatus = storedTaskStatus;
             task.taskDateTime = QDateTime(QDate(2026, 5, 4), QTime(9, 30));
             task.attachmentTypes = {{"Deed", 1}, {"Plat", 2}};
+            task.createPlan = createPlan;
             return task.taskType != nullptr;
         };
         hooks.integrationOn = [this] { return integration; };
@@ -128,6 +130,7 @@ public:
         rows.SetValue(r, 4, pin);
         for (int i = 1; i < 5; ++i)
             rows.SetValue(r, 4 + i, q.value(i).isNull() ? QVariant("<Null>") : q.value(i));
+        rows.SetValue(r, 9, "<Null>");
     }
     void addHeader()
     {
@@ -177,6 +180,7 @@ public:
     QString storedTaskId, storedTaskStatus;
     long storedTaskTypeId = -1;
     bool integration = false;
+    bool createPlan = false;
     long deleted = -1;
     QStringList map, delivered;
 };
@@ -391,4 +395,40 @@ TEST_F(TaskCommitTest, ARetireOfAParcelWithAnOpenRetireFromAnEarlierTaskClosesTh
     EXPECT_EQ(scalar("SELECT \"Status\" FROM \"Tasks\" WHERE \"ID\"=" + QString::number(earlier)).toString(), "C");
     EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM \"PARCELS\" WHERE \"ID\"=" + id).toString(), "N");
     EXPECT_EQ(delivered, QStringList{QString("%1|2|0").arg(earlier)});
+}
+
+TEST_F(TaskCommitTest, UnderTheParcelFabricAPlanIsBuiltAndTheRetiredParentStaysAsHistory)
+{
+    state.linkingModel->setModel(4);
+    createPlan = true;
+    hooks.showCreatePlan = [](QString &info, QString &name) {
+        info = "ASPEN REPLAT|2026";
+        name = "  ASPEN REPLAT ";
+        return 1;
+    };
+    addParcel("P", "0104001001000", state.retireTransTypeID);
+    addHeader();
+    addNewChild("0104001030000");
+    addNewChild("0104001031000");
+    const QString parent = rows.Value(0, 3).toString();
+    ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(map, (QStringList{"VERIFYEDITSTATE", "CREATEPLAN|ASPEN REPLAT|2026", "RETIRE|" + parent}));
+    EXPECT_EQ(scalar("SELECT \"SUBNAME\" FROM \"PARCELS\" WHERE \"PIN\"='0104001031000'").toString(), "ASPEN REPLAT");
+    EXPECT_EQ(scalar("SELECT \"STATUS\" FROM \"PARCELS\" WHERE \"ID\"=" + parent).toString(), "H");
+    EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM \"PARCELS\" WHERE \"ID\"=" + parent).toString(), "N");
+}
+
+TEST_F(TaskCommitTest, WithoutAMapLinkTheLinkedParentIsRetiredWithoutAWord)
+{
+    state.linkingModel->setModel(0);
+    addParcel("P", "0104001001000", state.retireTransTypeID);
+    addHeader();
+    addNewChild("0104001030000");
+    addNewChild("0104001031000");
+    const QString parent = rows.Value(0, 3).toString();
+    ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(map.isEmpty());
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(scalar("SELECT \"STATUS\" FROM \"PARCELS\" WHERE \"ID\"=" + parent).isNull());
+    EXPECT_EQ(count("Transactions", "\"MasterID\"=" + parent + " AND \"TimeClose\" IS NULL"), 0);
 }
