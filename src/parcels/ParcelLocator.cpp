@@ -196,7 +196,6 @@ void ParcelLocator::ParcelsSelectedFromMap(const QString &list, bool byPin)
             if (!byPin && !ParseIds(list, ids)) {
                 reportError(13, "Type mismatch: \"" + list + "\" is not a list of parcel ids.",
                             "frmStart.ParcelsSelectedFromMap", QString());
-                m_view.updateGridSelection();
                 return;
             }
             found = query(SplitPins(list), ids, byPin, sql);
@@ -237,9 +236,13 @@ void ParcelLocator::ParcelsSelectedFromMap(const QString &list, bool byPin)
                 m_view.selectGridRows(rows);
         }
     } catch (const DatabaseError &e) {
+        // Reported and ended: the selection hub does not run on a failed
+        // selection.
         reportError(e.Number(), e.Description(), "frmStart.ParcelsSelectedFromMap", e.LastQuery());
+        return;
     } catch (const ProgramError &e) {
         reportError(e.Number(), e.Description(), "frmStart.ParcelsSelectedFromMap", sql);
+        return;
     }
     m_view.updateGridSelection();
 }
