@@ -1,12 +1,11 @@
 #include "maplink/MapLink.h"
 
-#include "platform/ProgramError.h"
-
 #include "maplink/MapLinkMessage.h"
 #include "base/services/MapLinkWindow.h"
 #include "maplink/MapReplyStatus.h"
 #include "maplink/ReplyDispatcher.h"
 
+#include "platform/ProgramError.h"
 #include "platform/ProjectConnection.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"

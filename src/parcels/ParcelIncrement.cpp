@@ -30,8 +30,8 @@ constexpr int KindText = 3;
 
 const char *const DateTimeFormat = "yyyy-MM-dd HH:mm:ss";
 
-// A date default read as it stands: ISO or the locale's short form (its
-// year with two digits or four), with or without a time. A two-digit year
+// A date default read as it stands: ISO, the locale's short form (its
+// year with two digits or four) or the US form, with or without a time. A two-digit year
 // below 30 is one of this century. Invalid when the text is no date.
 QDateTime parseDefaultDate(const QString &text)
 {
@@ -46,6 +46,7 @@ QDateTime parseDefaultDate(const QString &text)
             formats << QString(format).replace("yy", "yyyy");
         formats << format;
     }
+    formats << "M/d/yyyy h:mm:ss AP" << "M/d/yyyy"; // the form older projects stored
     for (const QString &format : formats) {
         QDateTime dt = locale.toDateTime(t, format);
         if (!dt.isValid())

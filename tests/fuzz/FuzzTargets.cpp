@@ -114,7 +114,8 @@ void cipher(const QByteArray &input)
         settings.Save("CipherDefaultKey", setting);
     try {
         const QString clear = modEncrypt::DecryptHexCipherText(stored, key);
-        FUZZ_CHECK(!(key.isEmpty() && withSetting && setting.isEmpty()));
+        // An empty key with a blank default key setting deciphers nothing.
+        FUZZ_CHECK(stored.isEmpty() || !(key.isEmpty() && withSetting && setting.isEmpty()));
         modEncrypt::EncryptHexCipherText(clear, key);
     } catch (const ProgramError &e) {
         FUZZ_CHECK(e.Number() == modEncrypt::WrongEncryptionString);
