@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program, its tests and benchmarks need,
-# when any is missing. Safe to run again.
+# when any is missing. Safe to run again. With "fuzz", also clang and its
+# libFuzzer runtime for scripts/fuzz.sh.
 set -euo pipefail
 
 PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc libqt6sql6-psql
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql
   xvfb xauth fonts-dejavu-core poppler-utils sqlite3)
+[ "${1:-}" = "fuzz" ] && PACKAGES+=(clang libclang-rt-14-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -43,7 +43,7 @@ void ParcelGridColumns::addPinSegments(const ProgramState &state, const QString 
         c.locked = true;
         c.tag = QString("SUBSTRING(%1, %2, %3)")
                     .arg(quotedPin)
-                    .arg(field.StartPosition() + field.DatabaseOffset())
+                    .arg(field.DatabaseStart())
                     .arg(field.DatabaseLength());
         out << c;
     }

@@ -25,10 +25,20 @@ QString effectiveKey(const QString &key)
     return key.isEmpty() ? DefaultKey() : key;
 }
 
+// An empty key (a blank "CipherDefaultKey" setting) is refused: it would
+// fold into no key value at all.
+[[noreturn]] void emptyKey()
+{
+    throw ProgramError(WrongEncryptionString,
+                       "The cipher key is empty: the setting \"CipherDefaultKey\" must hold a key");
+}
+
 // The key folded into one non-negative whole number; nothing when it
 // overflows a signed 32-bit value.
 std::optional<qint64> keyValue(const QString &key)
 {
+    if (key.isEmpty())
+        return std::nullopt;
     qint64 a = key.at(0).unicode();
     for (qsizetype i = 1; i < key.size(); ++i) {
         const qint64 k = key.at(i).unicode();
@@ -129,7 +139,10 @@ QString DecryptString(const QString &cipherText, const QString &key)
 {
     if (cipherText.isEmpty())
         return QString();
-    const auto a = keyValue(effectiveKey(key));
+    const QString usedKey = effectiveKey(key);
+    if (usedKey.isEmpty())
+        emptyKey();
+    const auto a = keyValue(usedKey);
     if (!a)
         wrongString();
     const QString digits = digitsOfCipher(cipherText);

@@ -24,10 +24,12 @@ QString DefaultKey();
 // The key of the passwords of external-inheritance definitions.
 QString InheritanceKey();
 
-// Enciphers text with key; an empty text, or any failure, gives an empty text.
+// Enciphers text with key; an empty text, or any failure (an empty default
+// key among them), gives an empty text.
 QString EncryptString(const QString &text, const QString &key);
 // Deciphers; an empty cipher text gives an empty text. Throws ProgramError
-// 20001 "You have entered the wrong encryption string" on any failure.
+// 20001 "You have entered the wrong encryption string" on any failure, and
+// 20001 with its own description when the default key setting is empty.
 QString DecryptString(const QString &cipherText, const QString &key);
 
 // Two hexadecimal digits per byte, in order; a final lone digit is one byte.

@@ -83,13 +83,27 @@ QStringList GetODBCDataSources()
     return SortCollection(OdbcDriverManager::DataSourceNames(), CompareText);
 }
 
-short ToggleODBCConnectionPooling(ProgramState &state, bool enable, QString &errorText)
+short ToggleODBCConnectionPooling(ProgramState &state, bool enable, QString &errorText,
+                                  const PoolingSwitch &setPooling)
 {
+    const QString procedure = QStringLiteral("modGlobals.ToggleODBCConnectionPooling");
     errorText.clear();
-    const int result = OdbcDriverManager::SetConnectionPooling(enable);
-    if (result != 0)
-        errorText = ErrorText::Standard(state, result, QStringLiteral("The ODBC driver manager refused to change connection pooling."),
-                                        ErrorText::Kind::Function, QStringLiteral("modGlobals.ToggleODBCConnectionPooling"));
+    int result = 0;
+    try {
+        result = setPooling ? setPooling(enable) : OdbcDriverManager::SetConnectionPooling(enable);
+    } catch (const std::exception &e) {
+        errorText = ErrorText::Standard(state, 5, QString::fromStdString(e.what()), ErrorText::Kind::Function,
+                                        procedure);
+        return 5;
+    }
+    if (result == -1)
+        errorText = ErrorText::Standard(state, result,
+                                        QStringLiteral("The ODBC driver manager (libodbc.so.2) could not be loaded."),
+                                        ErrorText::Kind::Function, procedure);
+    else if (result != 0)
+        errorText = ErrorText::Standard(state, result,
+                                        QStringLiteral("The ODBC driver manager refused to change connection pooling."),
+                                        ErrorText::Kind::Function, procedure);
     return short(result);
 }
 

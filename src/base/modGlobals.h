@@ -32,9 +32,14 @@ bool ColumnExists(ProgramState &state, const QString &columnName, const QString 
 
 // Names of all ODBC data sources, sorted ascending with letter case ignored.
 QStringList GetODBCDataSources();
+// The switch of process-wide ODBC connection pooling: the driver manager's
+// result code, 0 on success, -1 when its library is missing.
+using PoolingSwitch = std::function<int(bool enable)>;
 // Turns process-wide ODBC connection pooling on or off; 0 means success,
-// otherwise errorText holds the error text.
-short ToggleODBCConnectionPooling(ProgramState &state, bool enable, QString &errorText);
+// otherwise errorText holds the error text. Raises nothing. `setPooling`
+// stands in for the driver manager in tests.
+short ToggleODBCConnectionPooling(ProgramState &state, bool enable, QString &errorText,
+                                  const PoolingSwitch &setPooling = {});
 
 // The per-user setting of the key in "Settings", or the default.
 QString GetRegSettings(const QString &key, const QString &defaultValue);

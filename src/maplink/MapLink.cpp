@@ -6,6 +6,7 @@
 #include "maplink/MapReplyStatus.h"
 #include "maplink/ReplyDispatcher.h"
 
+#include "platform/ProgramError.h"
 #include "platform/ProjectConnection.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
@@ -228,7 +229,19 @@ void MapLink::tcpClient_DataArrival()
     const bool outer = !m_inDataArrival;
     m_inDataArrival = true;
     try {
-        const QStringList lines = m_lines.Append(QString::fromLatin1(m_tcpClient->readAll()));
+        QStringList lines;
+        try {
+            lines = m_lines.Append(QString::fromLatin1(m_tcpClient->readAll()));
+        } catch (const ProgramError &e) {
+            // A listener that never ends its line is refused.
+            m_linePause.stop();
+            modMessaging::ShowError(m_state, ErrorText::Short(m_state, e.Number(), e.Description(),
+                                                              "frmStart.tcpClient_DataArrival"));
+            DisconnectFromArcmap();
+            if (outer)
+                m_inDataArrival = false;
+            return;
+        }
         if (m_lines.HasPending())
             m_linePause.start();
         else

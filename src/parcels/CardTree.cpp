@@ -316,7 +316,7 @@ void CardTree::CreateBlockFolder(const QString &pin)
         if (!parent)
             return;
         auto *node = new QTreeWidgetItem;
-        node->setText(0, field.Name() + u' ' + pin.mid(s + field.DatabaseOffset() - 1, field.DatabaseLength()));
+        node->setText(0, field.Name() + u' ' + pin.mid(field.DatabaseStart() - 1, field.DatabaseLength()));
         node->setData(0, KeyRole, key);
         SetImage(node, QStringLiteral("closed"));
         parent->insertChild(parent->indexOfChild(selected) + 1, node);

@@ -105,7 +105,7 @@ QString FolderStatements::ChildFolders(const QString &key) const
     const QString table = QLatin1Char('[') + QString(m_state.tblParcels).replace(u'.', QLatin1String("].[")) +
                           QLatin1Char(']');
     const QString segment = QLatin1String("SUBSTRING(") + pin + QLatin1String(", ") +
-                            number(child.StartPosition() + child.DatabaseOffset()) + QLatin1String(", ") +
+                            number(child.DatabaseStart()) + QLatin1String(", ") +
                             number(child.DatabaseLength()) + QLatin1Char(')');
     QString sql = QLatin1String("SELECT DISTINCT [") + m_state.colStatus + QLatin1String("], [") + m_state.colActive +
                   QLatin1String("], ") + segment + QLatin1String(" AS [") + child.Name() +

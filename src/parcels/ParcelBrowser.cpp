@@ -339,6 +339,7 @@ ParcelIncrement ParcelBrowser::increment()
 {
     ParcelIncrement::View v;
     v.currentPin = [this] { return CurrentPin(); };
+    v.gridHasRows = [this] { return m_grid->Model().rowCount() > 0; };
     v.selectedTreePin = [this] { return GetSelectedTreePin(); };
     v.showNewParcel = [this](const QString &pin, bool gridWasEmpty) { showNewParcel(pin, gridWasEmpty); };
     return ParcelIncrement(m_state, *m_peers.legacyTasks, v);

@@ -18,6 +18,7 @@
 #include "base/services/LegacyTaskServices.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -31,14 +32,32 @@ constexpr int KindText = 3;
 
 const char *const DateTimeFormat = "yyyy-MM-dd HH:mm:ss";
 
-QDateTime parseDate(const QString &text)
+// A date default read as it stands: ISO, the locale's short form (its
+// year with two digits or four) or the US form, with or without a time. A two-digit year
+// below 30 is one of this century. Invalid when the text is no date.
+QDateTime parseDefaultDate(const QString &text)
 {
-    for (const char *format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "M/d/yyyy h:mm:ss AP", "M/d/yyyy"}) {
-        const QDateTime dt = QDateTime::fromString(text.trimmed(), QString::fromLatin1(format));
-        if (dt.isValid())
-            return dt;
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    const QLocale locale;
+    QStringList formats{"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm",
+                        "yyyy-MM-dd"};
+    for (const QString &format : {locale.dateTimeFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::ShortFormat)}) {
+        if (!format.contains("yyyy"))
+            formats << QString(format).replace("yy", "yyyy");
+        formats << format;
     }
-    return QDateTime();
+    formats << "M/d/yyyy h:mm:ss AP" << "M/d/yyyy"; // the form older projects stored
+    for (const QString &format : formats) {
+        QDateTime dt = locale.toDateTime(t, format);
+        if (!dt.isValid())
+            continue;
+        if (!format.contains("yyyy") && dt.date().year() < 1930)
+            dt = dt.addYears(100);
+        return dt;
+    }
+    return {};
 }
 
 } // namespace
@@ -76,7 +95,9 @@ ParcelIncrement::Value ParcelIncrement::defaultValue(const FieldDefinition &fiel
         return {QString(), ok ? QVariant(number) : QVariant(value)};
     }
     case KindDate: {
-        const QDateTime dt = parseDate(value);
+        // A valid date stands as given (ISO or the locale's short form, with
+        // or without a time); a text that is no date means now.
+        const QDateTime dt = parseDefaultDate(value);
         return {dateLiteral(dt.isValid() ? dt : QDateTime::currentDateTime()), {}};
     }
     default:
@@ -133,7 +154,7 @@ bool ParcelIncrement::DoParcelIncrement()
     QString lastQuery;
     try {
         const QString startPin = m_view.currentPin ? m_view.currentPin() : QString();
-        const bool gridWasEmpty = startPin.isEmpty();
+        const bool gridWasEmpty = m_view.gridHasRows ? !m_view.gridHasRows() : startPin.isEmpty();
         const int segment = m_state.pinGlyphs->Item("Database").FieldIndex(m_state.parcelGlyph);
         const QString folder = m_view.selectedTreePin ? m_view.selectedTreePin() : QString();
         bool failed = false;
@@ -169,14 +190,34 @@ bool ParcelIncrement::DoParcelIncrement()
             taskId = m_recorder.WriteTask(m_state.addTaskTypeID, {pin});
             guard.Commit();
         }
-        if (m_view.showNewParcel)
-            m_view.showNewParcel(pin, gridWasEmpty);
+        // The parcel and its task are written: the task is announced even
+        // when showing the parcel fails.
+        showNewParcel(pin, gridWasEmpty);
         m_recorder.AfterWrite(taskId, m_state.addTaskTypeID);
         return true;
     } catch (const ProgramError &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "modUtilities.DoParcelIncrement", lastQuery);
     }
     return false;
+}
+
+void ParcelIncrement::showNewParcel(const QString &pin, bool gridWasEmpty)
+{
+    if (!m_view.showNewParcel)
+        return;
+    try {
+        m_view.showNewParcel(pin, gridWasEmpty);
+    } catch (const DatabaseError &e) {
+        reportError(e.Number(), e.Description(), e.LastQuery());
+    } catch (const ProgramError &e) {
+        reportError(e.Number(), e.Description(), QString());
+    }
+}
+
+void ParcelIncrement::reportError(long number, const QString &description, const QString &lastQuery)
+{
+    modMessaging::ShowError(m_state, ErrorText::Standard(m_state, number, description, ErrorText::Kind::Sub,
+                                                         "modUtilities.DoParcelIncrement", lastQuery));
 }
 
 int ParcelIncrement::DoParcelIncrements(int count)

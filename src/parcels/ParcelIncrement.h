@@ -21,8 +21,11 @@ class ParcelIncrement {
 public:
     // What the increment needs of the tree and the grid.
     struct View {
-        // The PIN of the grid's current row; empty when the grid is empty.
+        // The PIN of the grid's current row; empty when the grid is empty
+        // or the row has no PIN.
         std::function<QString()> currentPin;
+        // True when the grid shows rows (its current row may have no PIN).
+        std::function<bool()> gridHasRows;
         // The PIN prefix of the folder selected in the tree.
         std::function<QString()> selectedTreePin;
         // Shows the new parcel selected (the grid re-read, or the selected
@@ -38,6 +41,8 @@ public:
     ParcelIncrement(ProgramState &state, LegacyTaskServices &recorder, View view);
 
     // Inserts one parcel; true when it was written, false after a message.
+    // Once the parcel and its task are written, a failure to show it is
+    // reported on its own and the task's announcement still follows.
     bool DoParcelIncrement();
     // Runs the increment `count` times and stops at the first one that
     // writes nothing (its message is the only one shown).
@@ -63,6 +68,8 @@ private:
     QString dateLiteral(const QDateTime &when) const;
     Value activeDateValue() const;
     Value defaultValue(const FieldDefinition &field) const;
+    void reportError(long number, const QString &description, const QString &lastQuery);
+    void showNewParcel(const QString &pin, bool gridWasEmpty);
 
     ProgramState &m_state;
     ProjectSql m_sql;

@@ -195,7 +195,6 @@ void ParcelLocator::ParcelsSelectedFromMap(const QString &list, bool byPin)
             if (!byPin && !ParseIds(list, ids)) {
                 reportError(13, "Type mismatch: \"" + list + "\" is not a list of parcel ids.",
                             "frmStart.ParcelsSelectedFromMap", QString());
-                m_view.updateGridSelection();
                 return;
             }
             found = query(SplitPins(list), ids, byPin, sql);
@@ -236,7 +235,10 @@ void ParcelLocator::ParcelsSelectedFromMap(const QString &list, bool byPin)
                 m_view.selectGridRows(rows);
         }
     } catch (const ProgramError &e) {
+        // Reported and ended: the selection hub does not run on a failed
+        // selection.
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ParcelsSelectedFromMap", sql);
+        return;
     }
     m_view.updateGridSelection();
 }

@@ -149,7 +149,7 @@ void ParcelPickList::CreateAreaFolders()
         const PinGlyph &format = glyph();
         const GlyphField &field = format.Fields().Item(format.FieldIndex(m_state.initialGranularity));
         const QString F = field.Name();
-        const QString b = QString::number(field.StartPosition() + field.DatabaseOffset());
+        const QString b = QString::number(field.DatabaseStart());
         const QString l = QString::number(field.DatabaseLength());
         const QString e = QString::number(field.EndPosition());
         const QString P = m_state.colPin;
@@ -244,7 +244,7 @@ void ParcelPickList::loadFolders(QStandardItem *node, int childLevel)
 {
     const GlyphField &field = glyph().Fields().Item(childLevel);
     const QString F = field.Name();
-    const QString b = QString::number(field.StartPosition() + field.DatabaseOffset());
+    const QString b = QString::number(field.DatabaseStart());
     const QString l = QString::number(field.DatabaseLength());
     const QString e = QString::number(field.EndPosition());
     const QString P = m_state.colPin;

@@ -80,7 +80,7 @@ void AppendGlyphFieldList(QString &list, const GlyphFields *segments, bool displ
     const QString pin = quote(pinColumn);
     for (const GlyphField &field : *segments) {
         const int position =
-            displayForm ? field.StartPosition() : field.StartPosition() + field.DatabaseOffset();
+            displayForm ? field.StartPosition() : field.DatabaseStart();
         const int length = displayForm ? field.Length() : field.DatabaseLength();
         if (!list.isEmpty())
             list += u',';

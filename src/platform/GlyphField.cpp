@@ -80,8 +80,10 @@ void GlyphField::applyOption(const QString &key, const QString &value, bool hasV
         m_description = value;
     else if (key == u"dboffset")
         m_databaseOffset = parseWhole(key, value);
-    else if (key == u"dblength")
+    else if (key == u"dblength") {
         m_databaseLength = parseWhole(key, value);
+        m_databaseLengthGiven = true;
+    }
     else if (key == u"increment") {
         for (const QString &code : value.split(u',')) {
             if (code.size() != 2)
@@ -112,9 +114,12 @@ void GlyphField::finish()
     }
     if (m_startValue > m_endValue)
         fail(QStringLiteral("The range of segment %1 starts after it ends.").arg(m_name));
-    if (m_databaseLength < 0)
+    if (!m_databaseLengthGiven)
         m_databaseLength = Length();
-    if (m_databaseLength == 0 || m_startPosition + m_databaseOffset < 1)
+    // Checked here once, in wide numbers, so that every later use of the
+    // stored start and length is in range.
+    const qint64 storedStart = qint64(m_startPosition) + m_databaseOffset;
+    if (m_databaseLength < 1 || storedStart < 1 || storedStart + m_databaseLength - 1 > MaxStoredLength)
         fail(QStringLiteral("The stored position of segment %1 lies outside the PIN.").arg(m_name));
     m_valueRanges.Add({m_startValue, m_endValue, m_description});
 }

@@ -25,6 +25,10 @@ using GlyphIncrementCodes = OneBasedList<GlyphIncrementCode>;
 
 class GlyphField {
 public:
+    // The last character a stored PIN may have; a segment stored beyond it
+    // makes the format malformed.
+    static constexpr int MaxStoredLength = 1000;
+
     // Reads one segment item of the format text ("Name=Pattern;option..."),
     // giving it its letter and its first position. Throws ProgramError 5
     // on a malformed item.
@@ -42,6 +46,8 @@ public:
     int EndPosition() const { return m_startPosition + Length() - 1; }
     int Length() const { return static_cast<int>(m_pattern.size()); }
     int DatabaseOffset() const { return m_databaseOffset; }
+    // The first character of the segment in the stored PIN (1-based).
+    int DatabaseStart() const { return m_startPosition + m_databaseOffset; }
     int DatabaseLength() const { return m_databaseLength; }
 
     const GlyphValueRanges &ValueRanges() const { return m_valueRanges; }
@@ -72,6 +78,7 @@ private:
     int m_startPosition = 1;
     int m_databaseOffset = 0;
     int m_databaseLength = -1;
+    bool m_databaseLengthGiven = false;
     QString m_startValue;
     QString m_endValue;
     QString m_description;

@@ -15,7 +15,7 @@ PinGlyph::PinGlyph(const QString &name) : m_name(name) {}
 void PinGlyph::DeSerialize(const QString &text, const QString &separator)
 {
     GlyphFields fields;
-    std::vector<QChar> layout;
+    std::vector<std::optional<QChar>> layout;
     const QString sep = separator.isEmpty() ? QStringLiteral("~") : separator;
     for (const QString &item : text.split(sep, Qt::SkipEmptyParts)) {
         if (!item.contains(u'=')) {
@@ -27,7 +27,7 @@ void PinGlyph::DeSerialize(const QString &text, const QString &separator)
         const QString letter(QChar(u'A' + fields.Count()));
         const GlyphField field = GlyphField::Parse(item, letter, static_cast<int>(layout.size()) + 1);
         fields.Add(field);
-        layout.insert(layout.end(), static_cast<size_t>(field.Length()), QChar());
+        layout.insert(layout.end(), static_cast<size_t>(field.Length()), std::nullopt);
     }
     if (fields.Count() == 0)
         throw ProgramError(5, QStringLiteral("The PIN format has no segment."));
@@ -38,8 +38,8 @@ void PinGlyph::DeSerialize(const QString &text, const QString &separator)
 int PinGlyph::LiteralCount() const
 {
     int count = 0;
-    for (QChar c : m_layout)
-        count += c.isNull() ? 0 : 1;
+    for (const auto &c : m_layout)
+        count += c ? 1 : 0;
     return count;
 }
 
@@ -58,7 +58,7 @@ int PinGlyph::ValidatePin(const QString &pin) const
     if (pin.size() > Length())
         return TooLong;
     for (size_t i = 0; i < m_layout.size(); ++i) {
-        if (!m_layout[i].isNull() && pin[static_cast<qsizetype>(i)] != m_layout[i])
+        if (m_layout[i] && pin[static_cast<qsizetype>(i)] != *m_layout[i])
             return InvalidCharacters;
     }
     for (const GlyphField &field : m_fields) {

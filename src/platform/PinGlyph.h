@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class PinGlyph {
@@ -63,7 +64,7 @@ private:
 
     QString m_name;
     GlyphFields m_fields;
-    // One entry per PIN position: the literal character, or a null QChar where
-    // a segment's character stands.
-    std::vector<QChar> m_layout;
+    // One entry per PIN position: the literal character, or nothing where a
+    // segment's character stands (a literal may be any character, NUL too).
+    std::vector<std::optional<QChar>> m_layout;
 };

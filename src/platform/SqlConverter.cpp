@@ -42,6 +42,7 @@ SqlConverter::SqlConverter(long type, const QString &sql) : m_type(type), m_toke
         m_out << t.text;
     m_before.resize(m_tokens.size());
     m_after.resize(m_tokens.size());
+    findNeighbours();
     convertLikePatterns();
     if (!translates())
         return;
@@ -82,44 +83,59 @@ bool SqlConverter::translates() const
            m_type == DatabaseType::PostgreSQL;
 }
 
+// Parentheses pair as they nest; a ")" with no "(" open pairs with none and
+// ends the statement's outer scope, a "(" never closed pairs with none.
+void SqlConverter::findNeighbours()
+{
+    const int n = int(m_tokens.size());
+    m_next.fill(-1, n);
+    m_previous.fill(-1, n);
+    m_partner.fill(-1, n);
+    m_scopeEnd.fill(-1, n);
+    for (int i = 0, last = -1; i < n; ++i) {
+        m_previous[i] = last;
+        if (m_tokens[i].kind != Kind::Space)
+            last = i;
+    }
+    for (int i = n - 1, following = -1; i >= 0; --i) {
+        m_next[i] = following;
+        if (m_tokens[i].kind != Kind::Space)
+            following = i;
+    }
+    QList<int> open;
+    QList<int> scopeOf(n, -1); // the innermost "(" open at each token
+    for (int i = 0; i < n; ++i) {
+        scopeOf[i] = open.isEmpty() ? -1 : open.last();
+        if (m_tokens[i].isSymbol('(')) {
+            open << i;
+        } else if (m_tokens[i].isSymbol(')') && !open.isEmpty()) {
+            m_partner[i] = open.last();
+            m_partner[open.last()] = i;
+            open.removeLast();
+        }
+    }
+    // Outside every parenthesis a scope ends at the next ")" that closes none.
+    for (int i = n - 1, unmatched = -1; i >= 0; --i) {
+        if (m_tokens[i].isSymbol(')') && m_partner[i] < 0)
+            unmatched = i;
+        m_scopeEnd[i] = scopeOf[i] >= 0 ? m_partner[scopeOf[i]] : unmatched;
+    }
+}
+
 int SqlConverter::next(int i) const
 {
-    for (int j = i + 1; j < m_tokens.size(); ++j)
-        if (m_tokens[j].kind != Kind::Space)
-            return j;
-    return -1;
+    return i >= 0 && i < m_tokens.size() ? m_next[i] : -1;
 }
 
 int SqlConverter::previous(int i) const
 {
-    for (int j = i - 1; j >= 0; --j)
-        if (m_tokens[j].kind != Kind::Space)
-            return j;
-    return -1;
-}
-
-int SqlConverter::matchingClose(int open) const
-{
-    int depth = 0;
-    for (int j = open; j < m_tokens.size(); ++j) {
-        if (m_tokens[j].isSymbol('('))
-            ++depth;
-        else if (m_tokens[j].isSymbol(')') && --depth == 0)
-            return j;
+    if (i <= 0)
+        return -1;
+    if (i >= m_tokens.size()) {
+        const int last = int(m_tokens.size()) - 1;
+        return m_tokens[last].kind != Kind::Space ? last : m_previous[last];
     }
-    return -1;
-}
-
-int SqlConverter::matchingOpen(int close) const
-{
-    int depth = 0;
-    for (int j = close; j >= 0; --j) {
-        if (m_tokens[j].isSymbol(')'))
-            ++depth;
-        else if (m_tokens[j].isSymbol('(') && --depth == 0)
-            return j;
-    }
-    return -1;
+    return m_previous[i];
 }
 
 bool SqlConverter::isCallOf(int word, const char *name) const
@@ -219,14 +235,7 @@ void SqlConverter::convertTop()
         const QString limit = m_type == DatabaseType::Oracle
                                   ? QStringLiteral(" FETCH FIRST %1 ROWS ONLY").arg(m_tokens[count].text)
                                   : QStringLiteral(" LIMIT %1").arg(m_tokens[count].text);
-        int depth = 0;
-        int end = -1;
-        for (int j = count + 1; j < m_tokens.size() && end < 0; ++j) {
-            if (m_tokens[j].isSymbol('('))
-                ++depth;
-            else if (m_tokens[j].isSymbol(')') && --depth < 0)
-                end = j;
-        }
+        int end = count + 1 < m_tokens.size() ? m_scopeEnd[count + 1] : -1;
         if (end < 0) {
             const int last = previous(int(m_tokens.size()));
             if (last >= 0 && m_tokens[last].isSymbol(';'))
@@ -262,22 +271,21 @@ bool SqlConverter::isTextOperand(int index, bool leftSide) const
 // direction `step` (+1 or -1), at the depth of `from`.
 int SqlConverter::chainBoundary(int from, int step) const
 {
-    int depth = 0;
     int j = from + step;
     for (; j >= 0 && j < m_tokens.size(); j += step) {
         const auto &t = m_tokens[j];
         const bool opens = step > 0 ? t.isSymbol('(') : t.isSymbol(')');
         const bool closes = step > 0 ? t.isSymbol(')') : t.isSymbol('(');
         if (opens) {
-            ++depth;
+            // Over the group at once; a group never closed runs to the end.
+            if (m_partner[j] < 0)
+                return step > 0 ? int(m_tokens.size()) : -1;
+            j = m_partner[j];
             continue;
         }
-        if (closes) {
-            if (--depth < 0)
-                break;
-            continue;
-        }
-        if (depth > 0 || t.kind == Kind::Space)
+        if (closes)
+            break;
+        if (t.kind == Kind::Space)
             continue;
         if (t.kind == Kind::Symbol && !t.isSymbol('+') && !t.isSymbol('.'))
             break;
@@ -299,13 +307,12 @@ void SqlConverter::convertTextJoins()
         const int last = chainBoundary(i, +1) - 1;
         QList<int> pluses;
         bool text = false;
-        int depth = 0;
         for (int j = first; j <= last; ++j) {
-            if (m_tokens[j].isSymbol('('))
-                ++depth;
-            else if (m_tokens[j].isSymbol(')'))
-                --depth;
-            else if (depth == 0 && m_tokens[j].isSymbol('+')) {
+            if (m_tokens[j].isSymbol('(')) {
+                if (m_partner[j] < 0)
+                    break; // nothing after a group never closed is of this chain
+                j = m_partner[j]; // the group's own chains are its own
+            } else if (m_tokens[j].isSymbol('+')) {
                 pluses << j;
                 text = text || isTextOperand(previous(j), true) || isTextOperand(next(j), false);
             }

@@ -8,7 +8,9 @@
 // Rewrites one base-dialect statement for a database kind, token by token:
 // bracketed names, SUBSTRING, DATALENGTH, ISDATE, " + " between texts,
 // "{_}" in LIKE patterns and SELECT TOP n. Nothing inside a string literal
-// changes but the "{_}" of a LIKE pattern.
+// changes but the "{_}" of a LIKE pattern. The neighbours of each token and
+// the partner of each parenthesis are found once, so the work grows with
+// the statement's length only.
 class SqlConverter {
 public:
     SqlConverter(long type, const QString &sql);
@@ -22,8 +24,9 @@ private:
     bool translates() const;
     int next(int i) const;     // index of the next non-space token, or -1
     int previous(int i) const; // index of the previous non-space token, or -1
-    int matchingClose(int open) const;
-    int matchingOpen(int close) const;
+    int matchingClose(int open) const { return m_partner[open]; }
+    int matchingOpen(int close) const { return m_partner[close]; }
+    void findNeighbours();
     bool isCallOf(int word, const char *name) const;
 
     void convertLikePatterns();
@@ -38,6 +41,10 @@ private:
 
     long m_type;
     QList<SqlTokenizer::Token> m_tokens;
+    QList<int> m_next;     // the next non-space token of each, or -1
+    QList<int> m_previous; // the previous non-space token of each, or -1
+    QList<int> m_partner;  // the matching parenthesis of each, or -1
+    QList<int> m_scopeEnd; // the ")" that ends the scope of each token, or -1
     QList<QString> m_out;
     QList<QString> m_before;
     QList<QString> m_after;

@@ -1,6 +1,7 @@
 #include "QtPrinters.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabases.h"
+#include "base/ConnectionPooling.h"
 #include "base/ProgramState.h"
 #include "base/clsBvkCollection.h"
 #include "base/modFile.h"
@@ -110,6 +111,37 @@ TEST(SystemHelpers, OdbcDataSourcesAndPooling)
     EXPECT_EQ(modGlobals::ToggleODBCConnectionPooling(state, true, error), 0);
     EXPECT_TRUE(error.isEmpty());
     EXPECT_EQ(modGlobals::ToggleODBCConnectionPooling(state, false, error), 0);
+}
+
+TEST(SystemHelpers, AFailedPoolingSwitchShowsItsErrorText)
+{
+    ScriptedPrompter prompter;
+    ProgramState state;
+    state.prompter = &prompter;
+    struct Case {
+        modGlobals::PoolingSwitch setPooling;
+        const char *shows; // empty: nothing shown
+    };
+    const QList<Case> cases{
+        {[](bool) { return 0; }, ""},
+        {[](bool) { return -1; }, "libodbc.so.2"},
+        {[](bool) { return -2; }, "refused to change connection pooling"},
+        {[](bool) -> int { throw std::runtime_error("bad handle"); }, "bad handle"},
+    };
+    for (const Case &c : cases) {
+        for (bool enable : {true, false}) { // at load and at unload
+            prompter.clear();
+            ConnectionPooling::Toggle(state, enable, c.setPooling);
+            if (!*c.shows) {
+                EXPECT_TRUE(prompter.shown().isEmpty());
+                continue;
+            }
+            ASSERT_EQ(prompter.shown().size(), 1) << c.shows;
+            EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::ErrorReport);
+            EXPECT_TRUE(prompter.shown()[0].text.contains(c.shows)) << prompter.shown()[0].text.toStdString();
+            EXPECT_TRUE(prompter.shown()[0].text.contains("modGlobals.ToggleODBCConnectionPooling"));
+        }
+    }
 }
 
 TEST(SystemHelpers, RegistrySettingsRoundTrip)

@@ -106,6 +106,16 @@ TEST(modEncrypt, EmptyKeyIsTheDefaultKeyFromTheSettings)
     RegistrySettings settings;
     settings.Save("CipherDefaultKey", "Other");
     EXPECT_EQ(s(EncryptString("secret", "")), s(EncryptString("secret", "Other")));
+    // A blank setting is no key: refused, never read past its end.
+    settings.Save("CipherDefaultKey", "");
+    EXPECT_TRUE(EncryptString("secret", "").isEmpty());
+    try {
+        DecryptString(EncryptString("secret", "BlueHarrier"), "");
+        ADD_FAILURE() << "an empty key deciphered";
+    } catch (const ProgramError &e) {
+        EXPECT_EQ(e.Number(), WrongEncryptionString);
+        EXPECT_TRUE(e.Description().contains("CipherDefaultKey")) << e.Description().toStdString();
+    }
     settings.Remove("CipherDefaultKey");
 }
 

@@ -297,3 +297,20 @@ TEST_F(ReplyDispatch, AWaitInsideAReplyHandlerStillHearsItsAnswer)
     EXPECT_TRUE(nestedResult);
     EXPECT_EQ(nestedStatus, 5);
 }
+
+TEST_F(ReplyDispatch, AListenerThatNeverEndsItsLineIsRefusedAndDisconnected)
+{
+    connectToListener();
+    // A tab is no space: "success\t" is no reply status.
+    link->Linking().setReplyStatus(0);
+    harness->SendRaw("success\t\r\n");
+    ListenerHarness::WaitFor([] { return false; }, 50);
+    EXPECT_EQ(link->Linking().ReplyStatus(), 0);
+
+    harness->SendRaw(QByteArray(ReplyLineBuffer::MaxLineLength + 1460, '7'));
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !prompter.shown().isEmpty(); }, 20000));
+    EXPECT_TRUE(prompter.shown()[0].text.contains("frmStart.tcpClient_DataArrival"));
+    EXPECT_TRUE(prompter.shown()[0].text.contains("reply line of more than"));
+    EXPECT_TRUE(ListenerHarness::WaitFor([&] { return window.picture == "ArcOff"; }));
+    EXPECT_FALSE(link->IsConnected());
+}

@@ -1,6 +1,7 @@
 #include "maplink/MapLinkReply.h"
 #include "QtPrinters.h"
 #include "maplink/ReplyLineBuffer.h"
+#include "platform/ProgramError.h"
 
 #include <gtest/gtest.h>
 
@@ -31,4 +32,33 @@ TEST(ReplyLineBuffer, CutsAtCrLfSkipsBlanksAndKeepsACutLine)
     EXPECT_EQ(buffer.Append("\nsuccess"), QStringList{"linked,1024"});
     EXPECT_EQ(buffer.Flush(), "success");
     EXPECT_FALSE(buffer.HasPending());
+}
+
+TEST(ReplyLineBuffer, RemovesOnlySpacesAroundALine)
+{
+    ReplyLineBuffer buffer;
+    EXPECT_EQ(buffer.Append("  success\t \r\n\tlinked,5\r\n"), (QStringList{"success\t", "\tlinked,5"}));
+    EXPECT_EQ(buffer.Append(" editable\t"), QStringList{});
+    EXPECT_EQ(buffer.Flush(), "editable\t");
+}
+
+TEST(ReplyLineBuffer, RefusesALineBeyondItsBound)
+{
+    ReplyLineBuffer buffer;
+    const QString chunk(1460, QLatin1Char('7'));
+    qsizetype sent = 0;
+    EXPECT_THROW(
+        {
+            while (sent <= ReplyLineBuffer::MaxLineLength) {
+                buffer.Append(chunk);
+                sent += chunk.size();
+            }
+        },
+        ProgramError);
+    EXPECT_GT(sent, ReplyLineBuffer::MaxLineLength - chunk.size());
+    EXPECT_FALSE(buffer.HasPending());
+    // A whole line beyond the bound is refused as well; the buffer then
+    // works on.
+    EXPECT_THROW(buffer.Append(QString(ReplyLineBuffer::MaxLineLength + 1, QLatin1Char('7')) + "\r\n"), ProgramError);
+    EXPECT_EQ(buffer.Append("success\r\n"), QStringList{"success"});
 }

@@ -53,3 +53,21 @@ TEST(ListenerCommand, KeepsEmptyFields)
     ASSERT_EQ(commands.size(), 1);
     EXPECT_EQ(commands[0].fields, (QStringList{"", "", "Sample", "sqlite:/x", "", "", ""}));
 }
+
+TEST(ListenerCommand, CutsLongAndNestedTextsInOnePass)
+{
+    // Each command word inside a CONNECT password once cost a fresh cut of
+    // all that followed it (2^n for n of these), and a long command a count
+    // of its fields at every character.
+    const auto commands = ListenerCommand::Split(QString("CONNECT|||||||").repeated(40));
+    ASSERT_EQ(commands.size(), 40);
+    EXPECT_EQ(commands.last().text, "CONNECT|||||||");
+
+    QStringList ids;
+    for (int i = 0; i < 40000; ++i)
+        ids << QString::number(1000000 + i);
+    const auto locate = ListenerCommand::Split("LOCATE|" + ids.join(",") + "GETVERSION");
+    ASSERT_EQ(locate.size(), 2);
+    EXPECT_EQ(locate[0].fields.size(), 1);
+    EXPECT_EQ(locate[1].word, "GETVERSION");
+}

@@ -8,13 +8,21 @@
 #include "platform/PinGlyph.h"
 #include "platform/PinGlyphs.h"
 #include "parcels/ParcelIncrement.h"
+#include "platform/DatabaseError.h"
+#include "platform/FieldDefinition.h"
+#include "platform/FieldDefinitions.h"
+#include "platform/SqlDialect.h"
 #include "parcels/ParcelNumbering.h"
 #include "parcels/frmCustomIncrement.h"
 #include "taskstore/LegacyTaskRecorder.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDateTime>
+#include <QLocale>
 #include <QSqlQuery>
+
+#include <optional>
 
 namespace {
 
@@ -30,13 +38,38 @@ protected:
         return block + QString::number(top.mid(7, 3).toInt() + 1).rightJustified(3, '0') + "000";
     }
 
-    ParcelIncrement makeIncrement(const QString &currentPin, const QString &folder = QString())
+    // A grid whose current row has that PIN; `rows` false for an empty
+    // grid (the default when the PIN is empty).
+    ParcelIncrement makeIncrement(const QString &currentPin, const QString &folder = QString(),
+                                  std::optional<bool> rows = std::nullopt)
     {
         ParcelIncrement::View view;
         view.currentPin = [currentPin] { return currentPin; };
+        const bool hasRows = rows.value_or(!currentPin.isEmpty());
+        view.gridHasRows = [hasRows] { return hasRows; };
         view.selectedTreePin = [folder] { return folder; };
-        view.showNewParcel = [this](const QString &pin, bool empty) { shown << (pin + (empty ? "/folder" : "")); };
+        view.showNewParcel = [this](const QString &pin, bool empty) {
+            shown << (pin + (empty ? "/folder" : ""));
+            if (showFails)
+                throw DatabaseError(1, "no such column: NOPE", "SELECT \"NOPE\" FROM \"PARCELS\"");
+        };
         return ParcelIncrement(state, recorder, view);
+    }
+
+    // The date written for a date column with that default.
+    QString dateDefaultLiteral(const QString &defaultValue)
+    {
+        auto field = std::make_shared<FieldDefinition>();
+        field->setColumnName("SURVEYED");
+        field->setDataKind(2);
+        field->setDefaultValue(defaultValue);
+        if (!state.parcelFields)
+            state.parcelFields = std::make_shared<FieldDefinitions>();
+        state.parcelFields->Add(field);
+        const QString sql = makeIncrement("").BuildInsertStatement("0104001999000").sql;
+        state.parcelFields->Remove("SURVEYED");
+        const QStringList values = sql.mid(sql.indexOf("VALUES (") + 8).chopped(1).split(",");
+        return values.last();
     }
 
     LegacyTaskRecorder::Hooks hooks()
@@ -47,6 +80,7 @@ protected:
     }
 
     LegacyTaskRecorder recorder{state, hooks()};
+    bool showFails = false;
     QStringList shown;
     int taskViewerRefreshes = 0;
 };
@@ -130,6 +164,49 @@ TEST_P(ParcelIncrementSample, EmptyGridNumbersInTheSelectedFolderAndStopsAtTheEn
     EXPECT_EQ(shown, QStringList{"0236999002000/folder"});
     EXPECT_EQ(count("PARCELS"), parcels + 1);
     EXPECT_EQ(prompter.texts(), QStringList{"Maximum parcel number exceeded."});
+}
+
+TEST_P(ParcelIncrementSample, AFailedReReadIsReportedAndTheTaskIsStillAnnounced)
+{
+    const QString expected = nextAfterHighestIn("0104001");
+    showFails = true;
+
+    EXPECT_TRUE(makeIncrement("0104001002000").DoParcelIncrement());
+
+    EXPECT_EQ(count("PARCELS", "\"PIN\"='" + expected + "'"), 1);
+    EXPECT_EQ(taskViewerRefreshes, 1);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.shown()[0].text.contains("modUtilities.DoParcelIncrement"));
+    EXPECT_TRUE(prompter.shown()[0].text.contains("no such column: NOPE"));
+}
+
+TEST_P(ParcelIncrementSample, ARowWithoutAPinReReadsTheGrid)
+{
+    // The Unknown folder's rows have no PIN: the grid is not empty, so it is
+    // re-read (keeping its heading sort) instead of the folder reloaded.
+    const QString expected = nextAfterHighestIn("0104001");
+    makeIncrement(QString(), "0104001", true).DoParcelIncrement();
+    EXPECT_EQ(shown, QStringList{expected}) << prompter.texts().join("\n").toStdString();
+}
+
+TEST_P(ParcelIncrementSample, DateDefaultsStandAsGivenAndOtherTextsMeanNow)
+{
+    const auto literal = [this](const QDateTime &when) {
+        return state.sqlDialect->DateLiteral(state.databaseType, when.toString("yyyy-MM-dd HH:mm:ss"), true);
+    };
+    const QDateTime morning(QDate(2020, 1, 5), QTime(8, 30));
+    const QLocale locale;
+    for (const QString &given :
+         {QString("2020-01-05 08:30:00"), QString("2020-01-05T08:30:00"), QString("2020-01-05 08:30"),
+          locale.toString(morning, QLocale::ShortFormat)})
+        EXPECT_EQ(dateDefaultLiteral(given), literal(morning)) << given.toStdString();
+    for (const QString &given : {QString("2020-01-05"), locale.toString(morning.date(), QLocale::ShortFormat)})
+        EXPECT_EQ(dateDefaultLiteral(given), literal(morning.date().startOfDay())) << given.toStdString();
+
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const QString now = dateDefaultLiteral("soon");
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    EXPECT_TRUE(now == literal(before) || now == literal(before.addSecs(1)) || now == literal(after)) << now.toStdString();
 }
 
 TEST_P(ParcelIncrementSample, MultipleIncrementRefusesCountsOutsideItsRange)

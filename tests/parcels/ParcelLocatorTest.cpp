@@ -152,11 +152,22 @@ TEST_P(ParcelLocatorSample, MapSelectionsOpenTheirCommonFolderOrMapSelection)
 TEST_P(ParcelLocatorSample, AMapListThatIsNotIdsIsRefusedBeforeAnyStatement)
 {
     locator().ParcelsSelectedFromMap("1) OR (1=1", false);
-    EXPECT_EQ(calls, (QStringList{"root", "hub"}));
+    // Reported and ended: the selection hub does not run.
+    EXPECT_EQ(calls, (QStringList{"root"}));
     EXPECT_TRUE(selection.isEmpty());
     EXPECT_EQ(state.mapSelectionList, "");
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_FALSE(prompter.shown()[0].text.contains("Last Query"));
+}
+
+TEST_P(ParcelLocatorSample, AMapSelectionThatFailsInTheDatabaseEndsAfterItsReport)
+{
+    state.tblParcels = "NoSuchTable";
+    locator().ParcelsSelectedFromMap(QString::number(sample->ParcelId("0104001001000")), false);
+    EXPECT_EQ(calls, (QStringList{"root"}));
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.shown()[0].text.contains("frmStart.ParcelsSelectedFromMap"));
+    EXPECT_TRUE(prompter.shown()[0].text.contains("Last Query"));
 }
 
 TEST_P(ParcelLocatorSample, OpeningAFolderLeavesAnOpenOneAsItIsAndReportsAMissingOne)

@@ -92,6 +92,16 @@ TEST(PinGlyph, ReadsStoredPositionsAndOtherSeparators)
     EXPECT_EQ(glyph.LiteralCount(), 0);
 }
 
+TEST(PinGlyph, ANulLiteralIsALiteral)
+{
+    const PinGlyph glyph = format(QString("A=9|") + QChar(0), "|");
+    EXPECT_EQ(glyph.Length(), 2);
+    EXPECT_EQ(glyph.LiteralCount(), 1);
+    EXPECT_EQ(glyph.ValidatePin(QString("5") + QChar(0)), PinGlyph::Valid);
+    EXPECT_EQ(glyph.ValidatePin("5x"), PinGlyph::InvalidCharacters);
+    EXPECT_EQ(glyph.Fields().Item(1).DatabaseStart(), 1);
+}
+
 TEST(PinGlyph, RefusesMalformedTextAndKeepsTheFormerFormat)
 {
     const char *bad[] = {
@@ -108,6 +118,12 @@ TEST(PinGlyph, RefusesMalformedTextAndKeepsTheFormerFormat)
         "Lot=99;description",               // option without value
         "Lot=99;dblength=x",                // not a number
         "Lot=99;dboffset=-1",               // stored start before the PIN
+        "Lot=99;dboffset=2147483647",       // stored start beyond any PIN
+        "Lot=99;dblength=2147483647",       // stored end beyond any PIN
+        "Lot=99;dboffset=999;dblength=2",   // stored end past the last stored character
+        "Lot=99;dblength=0",                // nothing stored
+        "Lot=99;dblength=-5",               // a length below zero
+        "Lot=99;dboffset=-2147483648",      // stored start before the PIN, far
     };
     for (const char *text : bad) {
         SCOPED_TRACE(text);

@@ -60,6 +60,28 @@ TEST(SqlDialectConvert, RewritesEachConstructForItsKind)
             << "kind " << c.type << ": " << c.base;
 }
 
+TEST(SqlDialectConvert, NestedAndRepeatedConstructsStayCheap)
+{
+    SqlDialect dialect;
+    // Each of these once cost a scan of the rest of the statement per
+    // function, TOP or "+" chain.
+    const QString open = dialect.ConvertSql(SQLite, QString("a(+").repeated(40000));
+    EXPECT_EQ(open.size(), 120000);
+    QString nested = "[A]";
+    for (int i = 0; i < 3000; ++i)
+        nested = "SUBSTRING('x' + (" + nested + "),1,2)";
+    const QString converted = dialect.ConvertSql(Pg, nested);
+    EXPECT_EQ(converted.count("||"), 3000);
+    EXPECT_EQ(converted.count("SUBSTR("), 3000);
+    const QString tops = dialect.ConvertSql(SQLite, QString("SELECT TOP 1 [A] FROM (").repeated(5000) +
+                                                        QString(")").repeated(5000));
+    EXPECT_EQ(tops.count("LIMIT 1"), 5000);
+    EXPECT_TRUE(tops.startsWith("SELECT \"A\" FROM (SELECT \"A\""));
+    EXPECT_TRUE(tops.endsWith(" LIMIT 1) LIMIT 1")) << tops.right(40).toStdString();
+    // A ")" that closes nothing ends the outer scope.
+    EXPECT_EQ(dialect.ConvertSql(SQLite, "SELECT TOP 2 [A] FROM [T]) x"), "SELECT \"A\" FROM \"T\" LIMIT 2) x");
+}
+
 TEST(SqlDialectQuote, QuotesEachPartOfAnOwnerQualifiedName)
 {
     SqlDialect d;

@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include <atomic>
+#include <dlfcn.h>
 #include <stdexcept>
 
 namespace {
@@ -172,6 +173,12 @@ QString TestDatabases::OdbcSysIniFolder()
 // driver there.
 void TestDatabases::EnsureOdbcConfiguration()
 {
+    // The SQLite driver loads the ODBC setup library for each connection and
+    // unloads it again, dropping what the library had cached (the leak the
+    // sanitizer build reports). Held loaded for the test process's life,
+    // what it cached stays reachable.
+    static void *const setupLibrary = dlopen("libodbcinst.so.2", RTLD_NOW);
+    Q_UNUSED(setupLibrary);
     const QString folder = OdbcSysIniFolder();
     if (QFileInfo::exists(folder + QStringLiteral("/odbcinst.ini")))
         return;
@@ -179,7 +186,9 @@ void TestDatabases::EnsureOdbcConfiguration()
     QFile inst(folder + QStringLiteral("/odbcinst.ini"));
     if (!inst.open(QIODevice::WriteOnly | QIODevice::Text))
         throw std::runtime_error("cannot write the test odbcinst.ini");
-    inst.write(QStringLiteral("[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=%1\nSetup=%1\n\n"
+    // DontDLClose keeps the driver loaded to the end, so that a leak checker
+    // can still name it (scripts/sanitize-suppressions.txt).
+    inst.write(QStringLiteral("[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=%1\nSetup=%1\nDontDLClose=1\n\n"
                               "[PostgreSQL Unicode]\nDescription=PostgreSQL ODBC driver\nDriver=psqlodbcw.so\n")
                    .arg(sqliteOdbcDriver())
                    .toUtf8());

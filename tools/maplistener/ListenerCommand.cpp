@@ -1,6 +1,7 @@
 #include "ListenerCommand.h"
 
 #include <algorithm>
+#include <vector>
 
 const QStringList &ListenerCommand::KnownWords()
 {
@@ -45,35 +46,6 @@ int ListenerCommand::minimumFields(const QString &word)
     return 1;
 }
 
-// The known word that starts at the position and is followed by "|", the
-// end of the text or another known word; empty when there is none.
-QString ListenerCommand::wordAt(const QString &text, qsizetype at)
-{
-    for (const QString &word : KnownWords()) {
-        if (!QStringView(text).mid(at).startsWith(word))
-            continue;
-        const qsizetype after = at + word.size();
-        if (after == text.size() || text[after] == QLatin1Char('|'))
-            return word;
-        for (const QString &next : KnownWords())
-            if (QStringView(text).mid(after).startsWith(next))
-                return word;
-    }
-    return {};
-}
-
-// The password, the last field of "CONNECT", may hold any text: a command
-// word inside it starts a command only when all that follows cuts into
-// whole commands, so no part of a password is taken for a command.
-bool ListenerCommand::cutsIntoWholeCommands(const QString &rest)
-{
-    const QList<ListenerCommand> commands = Split(rest);
-    if (commands.isEmpty() || commands.first().word.isEmpty())
-        return false;
-    const ListenerCommand &last = commands.last();
-    return last.text.count(QLatin1Char('|')) >= minimumFields(last.word);
-}
-
 ListenerCommand ListenerCommand::make(const QString &word, const QString &segment)
 {
     ListenerCommand command;
@@ -84,35 +56,90 @@ ListenerCommand ListenerCommand::make(const QString &word, const QString &segmen
     return command;
 }
 
+// A command starts at a known word that is followed by "|", the end of the
+// text or another known word, once the command before it has all its
+// fields. The password, the last field of "CONNECT", may hold any text: a
+// command word inside it starts a command only when all that follows cuts
+// into whole commands (the last one with all its fields), so no part of a
+// password is taken for a command.
+//
+// What follows a command start depends only on the text after it, so each
+// start's fate is worked out once, from the end of the text backwards.
 QList<ListenerCommand> ListenerCommand::Split(const QString &text)
 {
-    struct Start {
-        qsizetype at;
-        QString word;
-    };
-    QList<Start> starts;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const QString word = wordAt(text, i);
-        const bool previousComplete =
-            starts.isEmpty() || text.mid(starts.last().at, i - starts.last().at).count(QLatin1Char('|')) >=
-                                    minimumFields(starts.last().word);
-        const bool inPassword = !starts.isEmpty() && starts.last().word == "CONNECT";
-        if (!word.isEmpty() && previousComplete && (!inPassword || cutsIntoWholeCommands(text.mid(i)))) {
-            starts.append({i, word});
-            i += word.size();
-        } else {
-            ++i;
+    const qsizetype n = text.size();
+    const QStringList &known = KnownWords();
+
+    // Where a known word starts, whatever follows it.
+    std::vector<bool> anyWord(n + 1, false);
+    for (qsizetype i = 0; i < n; ++i)
+        for (const QString &word : known)
+            if (QStringView(text).mid(i).startsWith(word)) {
+                anyWord[i] = true;
+                break;
+            }
+    // The word a command may start with at each position (the longest).
+    std::vector<int> wordAt(n + 1, -1);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!anyWord[i])
+            continue;
+        for (int w = 0; w < known.size(); ++w) {
+            if (!QStringView(text).mid(i).startsWith(known[w]))
+                continue;
+            const qsizetype after = i + known[w].size();
+            if (after == n || text[after] == QLatin1Char('|') || anyWord[after]) {
+                wordAt[i] = w;
+                break;
+            }
         }
+    }
+    // The positions of the "|" separators, and how many come before each position.
+    std::vector<qsizetype> bars;
+    std::vector<qsizetype> barsBefore(n + 1, 0);
+    for (qsizetype i = 0; i < n; ++i) {
+        barsBefore[i + 1] = barsBefore[i] + (text[i] == QLatin1Char('|') ? 1 : 0);
+        if (text[i] == QLatin1Char('|'))
+            bars.push_back(i);
+    }
+
+    // For each start: the next start after it (n when none), and whether the
+    // commands from it on end with a whole one.
+    std::vector<qsizetype> nextStart(n + 1, n);
+    std::vector<bool> endsWhole(n + 1, false);
+    // The first word position at or after p, and the first whose commands end whole.
+    std::vector<qsizetype> firstWord(n + 2, n), firstWhole(n + 2, n);
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        firstWord[i] = firstWord[i + 1];
+        firstWhole[i] = firstWhole[i + 1];
+        if (wordAt[i] < 0)
+            continue;
+        const QString &word = known[wordAt[i]];
+        const qsizetype needed = minimumFields(word);
+        // The first position after the word where the command has its fields.
+        qsizetype from = i + word.size();
+        const qsizetype lastBar = barsBefore[i] + needed - 1;
+        bool complete = true;
+        if (needed > 0) {
+            if (lastBar >= qsizetype(bars.size()))
+                complete = false;
+            else
+                from = std::max(from, bars[lastBar] + 1);
+        }
+        if (complete) {
+            const qsizetype next = word == QLatin1String("CONNECT") ? firstWhole[from] : firstWord[from];
+            nextStart[i] = next;
+            endsWhole[i] = next < n ? endsWhole[next] : true;
+        }
+        firstWord[i] = i;
+        if (endsWhole[i])
+            firstWhole[i] = i;
     }
 
     QList<ListenerCommand> commands;
-    const qsizetype firstStart = starts.isEmpty() ? text.size() : starts.first().at;
-    if (firstStart > 0)
-        commands << make(QString(), text.left(firstStart));
-    for (qsizetype k = 0; k < starts.size(); ++k) {
-        const qsizetype end = k + 1 < starts.size() ? starts[k + 1].at : text.size();
-        commands << make(starts[k].word, text.mid(starts[k].at, end - starts[k].at));
-    }
+    const qsizetype first = firstWord[0];
+    if (first > 0)
+        commands << make(QString(), text.left(first));
+    for (qsizetype at = first; at < n; at = nextStart[at])
+        commands << make(known[wordAt[at]], text.mid(at, nextStart[at] - at));
     return commands;
 }

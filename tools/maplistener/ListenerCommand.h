@@ -2,7 +2,8 @@
 
 // One command the listener received: its word and the fields after it. The
 // program appends no terminator to its commands, so text that arrives
-// together is cut into commands by the known command words.
+// together is cut into commands by the known command words. Cutting takes
+// time in proportion to the text's length, whatever the text.
 
 #include <QList>
 #include <QString>
@@ -19,8 +20,6 @@ struct ListenerCommand {
     static const QStringList &KnownWords();
 
 private:
-    static QString wordAt(const QString &text, qsizetype at);
     static int minimumFields(const QString &word);
-    static bool cutsIntoWholeCommands(const QString &rest);
     static ListenerCommand make(const QString &word, const QString &segment);
 };

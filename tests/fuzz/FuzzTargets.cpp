@@ -1,0 +1,306 @@
+#include "FuzzTargets.h"
+
+#include "ListenerCommand.h"
+#include "MapListener.h"
+
+#include "base/GridRowFilter.h"
+#include "base/ProgramState.h"
+#include "base/ProjectListFile.h"
+#include "base/TableNames.h"
+#include "base/modEncrypt.h"
+#include "maplink/MapLinkWindow.h"
+#include "maplink/MapLink.h"
+#include "maplink/MapLinkReply.h"
+#include "maplink/ReplyLineBuffer.h"
+#include "platform/AdoType.h"
+#include "platform/CondoLinkingModel.h"
+#include "platform/ControlPosition.h"
+#include "platform/DatabaseType.h"
+#include "platform/FieldDefinitions.h"
+#include "platform/GlyphField.h"
+#include "platform/GridLayoutFile.h"
+#include "platform/PinGlyph.h"
+#include "platform/ProgramError.h"
+#include "platform/ProjectConnection.h"
+#include "platform/Prompter.h"
+#include "platform/RegistrySettings.h"
+#include "platform/SqlDialect.h"
+
+#include <QFile>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace FuzzTargets {
+
+namespace {
+
+#define FUZZ_CHECK(condition)                                                                         \
+    do {                                                                                              \
+        if (!(condition)) {                                                                           \
+            std::fprintf(stderr, "%s:%d: broken promise: %s\n", __FILE__, __LINE__, #condition);     \
+            std::abort();                                                                             \
+        }                                                                                             \
+    } while (false)
+
+// Answers every question with No and shows nothing.
+class QuietPrompter : public Prompter {
+public:
+    void showMessage(MessageIcon, const QString &, const QString &) override {}
+    bool askYesNo(const QString &, const QString &, bool) override { return false; }
+    DialogResult askYesNoCancel(const QString &, const QString &) override { return DialogResult::Cancel; }
+    void showErrorReport(const QString &, const QString &) override {}
+    QString askText(const QString &, const QString &, const QString &, bool *ok) override
+    {
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    int execDialog(QDialog *) override { return 0; }
+};
+
+QString text(const QByteArray &input)
+{
+    return QString::fromLatin1(input);
+}
+
+// The input cut at its first line break: the line, and the rest.
+std::pair<QString, QString> firstLine(const QString &input)
+{
+    const qsizetype nl = input.indexOf(QLatin1Char('\n'));
+    if (nl < 0)
+        return {QString(), input};
+    return {input.left(nl), input.mid(nl + 1)};
+}
+
+// A file in a private folder holding the input, for parsers that read files.
+QString writeFile(const QByteArray &input)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath("input");
+    QFile file(path);
+    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(input);
+    return path;
+}
+
+// The project list file "Setup.cfg": every line read, every project filled.
+void projectList(const QByteArray &input)
+{
+    QList<ProgramError> errors;
+    try {
+        for (const auto &entry : ProjectListFile(writeFile(input)).ReadProjects(&errors))
+            FUZZ_CHECK(entry.project != nullptr);
+    } catch (const ProgramError &) {
+    }
+}
+
+// The text cipher: the key on the first line, the stored hexadecimal text on
+// the second, and, when a third line is there, the default key setting.
+void cipher(const QByteArray &input)
+{
+    const auto [key, rest] = firstLine(text(input));
+    auto [stored, setting] = firstLine(rest);
+    const bool withSetting = rest.contains(QLatin1Char('\n'));
+    if (!withSetting)
+        stored = rest;
+    RegistrySettings settings;
+    if (withSetting)
+        settings.Save("CipherDefaultKey", setting);
+    try {
+        const QString clear = modEncrypt::DecryptHexCipherText(stored, key);
+        // An empty key with a blank default key setting deciphers nothing.
+        FUZZ_CHECK(stored.isEmpty() || !(key.isEmpty() && withSetting && setting.isEmpty()));
+        modEncrypt::EncryptHexCipherText(clear, key);
+    } catch (const ProgramError &e) {
+        FUZZ_CHECK(e.Number() == modEncrypt::WrongEncryptionString);
+    }
+    modEncrypt::EncryptString(stored, key);
+    if (withSetting)
+        settings.Remove("CipherDefaultKey");
+}
+
+// The parcel-number format: the separator on the first line (none: "~"),
+// the format after it; a read format then checks and counts a PIN.
+void pinFormat(const QByteArray &input)
+{
+    auto [separator, format] = firstLine(text(input));
+    PinGlyph glyph;
+    try {
+        glyph.DeSerialize(format, separator);
+    } catch (const ProgramError &e) {
+        FUZZ_CHECK(e.Number() == 5);
+        return;
+    }
+    int segmentCharacters = 0;
+    for (const GlyphField &field : glyph.Fields()) {
+        segmentCharacters += field.Length();
+        const qint64 storedEnd = qint64(field.DatabaseStart()) + field.DatabaseLength() - 1;
+        FUZZ_CHECK(field.DatabaseStart() >= 1 && field.DatabaseLength() >= 1);
+        FUZZ_CHECK(storedEnd <= GlyphField::MaxStoredLength);
+    }
+    FUZZ_CHECK(glyph.LiteralCount() + segmentCharacters == glyph.Length());
+    const QString pin = format.left(glyph.Length()).leftJustified(glyph.Length(), QLatin1Char('0'));
+    QString next;
+    for (int i = 1; i <= glyph.Fields().Count(); ++i)
+        glyph.IncrementPin(pin, next, i, 0, "1");
+    glyph.ValidatePin(pin);
+    glyph.FieldMasks();
+}
+
+// The SQL converter, for every kind of database.
+void sqlConverter(const QByteArray &input)
+{
+    const SqlDialect dialect;
+    const QString sql = text(input);
+    for (long type : {DatabaseType::SQLite, DatabaseType::Oracle, DatabaseType::PostgreSQL, DatabaseType::Odbc})
+        dialect.ConvertSql(type, sql);
+}
+
+// The stored JSON settings: the parcel fields, the save button's place and
+// the condominium linking model.
+void jsonSettings(const QByteArray &input)
+{
+    const QString setting = QString::fromUtf8(input);
+    try {
+        FieldDefinitions().DeSerialize(setting);
+    } catch (const std::runtime_error &) {
+    }
+    try {
+        ControlPosition().DeSerialize(setting);
+    } catch (const std::runtime_error &) {
+    }
+    try {
+        CondoLinkingModel().DeSerialize(setting);
+    } catch (const std::runtime_error &) {
+    }
+}
+
+// A grid layout file.
+void gridLayout(const QByteArray &input)
+{
+    GridLayoutFile file(writeFile(input));
+    try {
+        file.Load();
+    } catch (const std::runtime_error &) {
+        return;
+    }
+    for (int i = 0; i < file.Count(); ++i)
+        FUZZ_CHECK(file.IndexOf(file.Name(i)) <= i);
+}
+
+// The listener's replies as the network hands them over (1460 bytes at a
+// time), cut into lines and dispatched by a map link without a database or
+// a listener.
+void replyLines(const QByteArray &input)
+{
+    static QuietPrompter prompter;
+    static ProgramState state;
+    static MapLinkWindow window;
+    static MapLink *link = [] {
+        state.prompter = &prompter;
+        state.sqlDialect = std::make_unique<SqlDialect>();
+        state.databaseType = DatabaseType::SQLite;
+        TableNames::SetDefaultNames(state);
+        return new MapLink(state, window);
+    }();
+    ReplyLineBuffer buffer;
+    try {
+        for (qsizetype at = 0; at < input.size(); at += 1460) {
+            for (const QString &line : buffer.Append(QString::fromLatin1(input.mid(at, 1460)))) {
+                FUZZ_CHECK(!line.isEmpty() && line.size() <= ReplyLineBuffer::MaxLineLength);
+                MapLinkReply::Parse(line);
+                link->ProcessDataArrival(line);
+            }
+        }
+    } catch (const ProgramError &) {
+        FUZZ_CHECK(input.size() > ReplyLineBuffer::MaxLineLength);
+        return;
+    }
+    const QString last = buffer.Flush();
+    if (!last.isEmpty())
+        link->ProcessDataArrival(last);
+}
+
+// The listener stand-in's command reader: the commands together are the
+// text received, and a logged CONNECT never shows its password.
+void listenerCommands(const QByteArray &input)
+{
+    const QString received = text(input);
+    QString joined;
+    for (const ListenerCommand &command : ListenerCommand::Split(received)) {
+        joined += command.text;
+        const QStringList logged = MapListener::LogText(command).split(QLatin1Char('|'));
+        if (command.word == QLatin1String("CONNECT") && command.fields.size() >= 7)
+            for (const QString &field : logged.mid(7))
+                FUZZ_CHECK(field == QLatin1String("********"));
+    }
+    FUZZ_CHECK(joined == received);
+}
+
+// The filter row of a grid: one text per column (number, date, text) on
+// its own line, applied to a few rows.
+void gridFilter(const QByteArray &input)
+{
+    const QStringList texts = QString::fromUtf8(input).split(QLatin1Char('\n'));
+    GridRowFilter filter;
+    try {
+        filter.AddColumn(0, "AREA", AdoType::Double, texts.value(0));
+        filter.AddColumn(1, "ACTDATE", AdoType::Date, texts.value(1));
+        filter.AddColumn(2, "PIN", AdoType::VarWChar, texts.value(2));
+    } catch (const ProgramError &e) {
+        FUZZ_CHECK(e.Number() == 3001);
+        return;
+    }
+    filter.Expression();
+    QStandardItemModel rows(3, 3);
+    rows.setData(rows.index(0, 0), 12.5);
+    rows.setData(rows.index(0, 1), QDateTime(QDate(2020, 1, 5), QTime(8, 30)));
+    rows.setData(rows.index(0, 2), "0104001001000");
+    rows.setData(rows.index(1, 2), texts.value(2));
+    for (int row = 0; row < rows.rowCount(); ++row)
+        filter.AcceptsRow(rows, row, QModelIndex());
+}
+
+} // namespace
+
+const QList<Target> &All()
+{
+    static const QList<Target> targets{
+        {"project_list", projectList},   {"cipher", cipher},           {"pin_format", pinFormat},
+        {"sql_converter", sqlConverter}, {"json_settings", jsonSettings}, {"grid_layout", gridLayout},
+        {"reply_lines", replyLines},     {"listener_commands", listenerCommands}, {"grid_filter", gridFilter},
+    };
+    return targets;
+}
+
+Run Find(const QString &name)
+{
+    for (const Target &target : All())
+        if (name == QLatin1String(target.name))
+            return target.run;
+    return nullptr;
+}
+
+QByteArray ReadReproducer(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (!path.endsWith(".repeat"))
+        return bytes;
+    const qsizetype countEnd = bytes.indexOf('\n');
+    const qsizetype headEnd = countEnd < 0 ? -1 : bytes.indexOf('\n', countEnd + 1);
+    if (headEnd < 0)
+        return bytes;
+    const int count = bytes.left(countEnd).trimmed().toInt();
+    return bytes.mid(countEnd + 1, headEnd - countEnd - 1) + bytes.mid(headEnd + 1).repeated(count);
+}
+
+} // namespace FuzzTargets
