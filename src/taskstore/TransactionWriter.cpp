@@ -66,10 +66,8 @@ bool TransactionWriter::ctInsertTransactions(long taskId, bool newTask, const cl
             number = p->Number();
             description = p->Description();
         }
-        QString text = "Error: " + QString::number(number) + " " + description + " occurred in " +
-                       m_c.state.productTitle + " " + m_c.state.productVersion + " frmStart.ctInsertTransactions.";
-        if (!m_lastQuery.isEmpty())
-            text += QString(ErrorText::LineBreak) + "Last Query: " + m_lastQuery;
+        const QString text =
+            ErrorText::ShortWithQuery(m_c.state, number, description, "frmStart.ctInsertTransactions", m_lastQuery);
         modMessaging::ShowError(m_c.state, text, true);
         return false;
     }
