@@ -432,3 +432,19 @@ TEST_F(TaskCommitTest, WithoutAMapLinkTheLinkedParentIsRetiredWithoutAWord)
     EXPECT_TRUE(scalar("SELECT \"STATUS\" FROM \"PARCELS\" WHERE \"ID\"=" + parent).isNull());
     EXPECT_EQ(count("Transactions", "\"MasterID\"=" + parent + " AND \"TimeClose\" IS NULL"), 0);
 }
+
+TEST_F(TaskCommitTest, EditingACompletedTaskWritesEveryRowClosedWithoutLinkRows)
+{
+    mode = 2;
+    storedTaskId = "25";
+    storedTaskStatus = "C";
+    storedTaskTypeId = scalar("SELECT \"Type\" FROM \"Tasks\" WHERE \"ID\"=25").toLongLong();
+    addParcel("P", "0111002004000", state.retireTransTypeID);
+    rows.SetValue(0, 8, "H");
+    addHeader();
+    addParcel("C", "0111002010000", state.addTransTypeID);
+    addParcel("C", "0111002011000", state.addTransTypeID);
+    ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(count("Transactions", "\"TaskID\"=25"), 3);
+    EXPECT_EQ(count("Transactions", "\"TaskID\"=25 AND (\"TimeClose\" IS NULL OR \"Role\"='L')"), 0);
+}
