@@ -29,6 +29,8 @@ public:
     {
         return m_link.SendToMRLWait(message, timeoutSeconds, notEditableMessage);
     }
+    bool IsConnected() override { return m_link.IsConnected(); }
+    void GetLinkingClassCode(long result[2]) override { m_command.GetLinkingClassCode(result); }
     void LinkParcelRecord() override { m_command.LinkParcelRecord(true); }
     void LinkParcelRecordsBySnake() override { m_snake.LinkParcelRecordsBySnake(true, QString()); }
 

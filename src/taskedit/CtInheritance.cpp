@@ -124,9 +124,11 @@ void CtInheritance::ctPerformInheritance(const clsTaskType *taskType, int firstR
 void CtInheritance::clone(GridArray &rows) const
 {
     const CtGridCols &cols = m_state.ctGridCols;
-    const long never[] = {cols.ParcelID, cols.Pin,        cols.Role,      cols.Transaction,
-                          cols.Active,   cols.Status,     cols.Research,  cols.CantLocate,
-                          cols.Delivered, cols.ActiveDate, cols.ParcelType};
+    // A row keeps its own map feature: a parent has none to give, and a
+    // drawn child without its feature could never be linked to it.
+    const long never[] = {cols.ParcelID,   cols.Pin,        cols.Role,       cols.Transaction,
+                          cols.Active,     cols.Status,     cols.Research,   cols.CantLocate,
+                          cols.Delivered,  cols.ActiveDate, cols.ParcelType, cols.FeatureOID};
     for (int c = 0; c < rows.ColumnCount(); ++c) {
         if (std::find(std::begin(never), std::end(never), c) != std::end(never))
             continue;

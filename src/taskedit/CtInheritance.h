@@ -6,7 +6,8 @@
 // (EXTERNALINHERITANCE) looked up by the chosen parent's master value; the
 // outside values are written last, over the others. A task type that clones
 // its parent instead copies the single parent into every row without a
-// parcel id. When several parents could be the source, the chooser
+// parcel id, all but the columns that make a row what it is (id, PIN, role,
+// transaction, status flags, dates, parcel type, map feature). When several parents could be the source, the chooser
 // frmParentSelector asks which; Cancel leaves the rows as they were.
 
 #include "platform/GridArray.h"

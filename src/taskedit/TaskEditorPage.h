@@ -17,6 +17,7 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTableView;
 class QTimeEdit;
 
@@ -34,6 +35,9 @@ public:
         QPushButton *cmdCtAddNewChild = nullptr;
         QDateEdit *txtCtDate = nullptr;
         QTimeEdit *txtCtTime = nullptr;
+        // Shown in the state-specific workflow: the drawn parcels' type.
+        QComboBox *cboCtParcelType = nullptr;
+        QSpinBox *txtCtAddChildren = nullptr;
     };
 
     // hooks.reBind and hooks.changed are the page's own.
@@ -55,6 +59,12 @@ public:
     }
     int SelectCondoCommonParcel(QWidget *owner, const ParcelRows &rows, long &parentId,
                                 QString &parentPin) override;
+    void SetMapLink(MapLinkServices *mapLink) override { m_editor->GeoParcels().SetMapLink(mapLink); }
+    void ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels) override
+    {
+        m_editor->GeoParcels().ctAddNewGeoParcelsToGrid(taskType, parcels);
+    }
+    void ctAddGeoParcelLinks(const GridArray &rows) override { m_editor->GeoParcels().ctAddGeoParcelLinks(rows); }
 
 private:
     void wire();

@@ -187,8 +187,11 @@ TEST_F(Inheritance, EachFieldTakesItsValueByItsModeFromTheChosenParentOrTheDefau
 
 TEST_F(Inheritance, ASingleParentIsClonedIntoEveryRowWithoutAParcelIdWhenTheTaskTypeSaysSo)
 {
+    state.stateCode = "NM"; // a grid with map features
+    editor->BuildCreateTaskGrid(state.parcelFields.get());
     setMode("OLD", 2, "NONE");
     const int first = compose({ParentA}, 2);
+    rows().SetValue(first, state.ctGridCols.FeatureOID, "77");
     // An existing child keeps its own cells.
     rows().SetValue(first + 1, state.ctGridCols.ParcelID, idOf("0104001002000"));
     clsTaskType cloning;
@@ -204,6 +207,7 @@ TEST_F(Inheritance, ASingleParentIsClonedIntoEveryRowWithoutAParcelIdWhenTheTask
                                  state.colActiveDate, QString("CTROLE")})
         EXPECT_NE(value(first, never), value(0, never)) << never.toStdString();
     EXPECT_EQ(value(first, "CTDIRTY"), value(0, "CTDIRTY"));
+    EXPECT_EQ(value(first, "CTFEATUREOID"), QVariant("77")) << "each row keeps its own map feature";
 
     // Without a task type the modes apply.
     const int again = compose({ParentA}, 1);
