@@ -241,3 +241,35 @@ TEST_F(GeoParcels, NothingHappensOutsideTheWorkflowOrForAnEmptyListAndABadItemIs
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GeoParcels, WithoutAnEditSessionNoParcelsAreAskedFor)
+{
+    harness->Map().editing = false;
+    draw({{"0104001950000", 501, 7}});
+    controls.cmdCtAddNewChild->click();
+    EXPECT_FALSE(harness->Log().contains("BUILDGEOPARCELS"));
+    EXPECT_EQ(prompter.texts(), QStringList{"An ArcMap edit session is required to complete the task.\r\n"
+                                            "Verify an edit session has been started and the correct "
+                                            "geodatabase is being edited."});
+    EXPECT_EQ(roles(), (QStringList{"P", "ROLE"}));
+}
+
+TEST_F(GeoParcels, AClassOfTheOtherKindIsAskedForUnlessStandardParcelsMeetACentroidClass)
+{
+    addDrawn(1, "0104001950000|501|9");
+    rows().SetValue(2, state.ctGridCols.ParcelID, 9001);
+    link->ConnectToArcmap();
+    ASSERT_TRUE(link->IsConnected());
+    ASSERT_TRUE(harness.WaitForLog(1)); // CONNECT
+    // Cancelled: the other kind's code stays -1.
+    state.pointClassKind = 0;
+    harness->ClearLog();
+    page->ctAddGeoParcelLinks(rows());
+    EXPECT_EQ(harness->Log(), QStringList{"CTGEOLINK|501,9001|-1|12"});
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::Dialog);
+}
+
+} // namespace
