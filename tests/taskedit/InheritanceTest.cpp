@@ -4,6 +4,7 @@
 // file and behind an ODBC data source, and cloning a single parent.
 
 #include "TaskEditFixture.h"
+#include "DataLinkFile.h"
 #include "TestDatabases.h"
 
 #include "platform/FieldDefinitions.h"
@@ -11,7 +12,6 @@
 #include "taskedit/frmParentSelector.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QMap>
 #include <QPushButton>
 
@@ -262,11 +262,7 @@ protected:
 
     QString writeDataLink(const QString &fileName, const QString &connectionSource)
     {
-        const QString path = dbs.Folder() + '/' + fileName;
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
-        f.write(("[oledb]\n" + connectionSource + "\n").toUtf8());
-        return path;
+        return WriteDataLink(dbs.Folder(), fileName, connectionSource);
     }
 
     TestDatabases dbs;
