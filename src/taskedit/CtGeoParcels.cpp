@@ -27,10 +27,10 @@ enum ParcelTypeId { Common = 1, Single = 2, Standard = 3 };
 // The parts of the PIN format the composition reads.
 struct CtGeoParcels::Shape {
     const PinGlyph &glyph;
-    int fields;        // n
-    int unitStart;     // field n
+    int fields;    // n
+    int unitStart; // field n
     int unitLength;
-    int codeStart;     // field n - 1
+    int codeStart; // field n - 1
     long typeId;
 };
 
@@ -57,7 +57,8 @@ void CtGeoParcels::AskForDrawnParcels()
         return;
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     try {
-        if (m_mapLink->SendToMRLWait(QStringLiteral("VERIFYEDITSTATE"), 10, MapLinkServices::EditSessionMessage()))
+        if (m_mapLink->SendToMRLWait(QStringLiteral("VERIFYEDITSTATE"), 10,
+                                     MapLinkServices::EditSessionMessage()))
             m_mapLink->SendToMRLWait(QStringLiteral("BUILDGEOPARCELS"), 10, QString());
     } catch (const std::exception &e) {
         TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCTAddNewChild_Click");
@@ -100,12 +101,13 @@ void CtGeoParcels::ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const Q
         m_grid.ctGetToDoTaskValues(first, last, rows);
         m_grid.ReBind();
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctAddNewGeoParcelsToGrid", true, sql);
+        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctAddNewGeoParcelsToGrid", true,
+                               sql);
     }
 }
 
-void CtGeoParcels::addFloors(GridArray &rows, const Shape &shape, const QString &prefix, const QStringList &item,
-                             QString &sql)
+void CtGeoParcels::addFloors(GridArray &rows, const Shape &shape, const QString &prefix,
+                             const QStringList &item, QString &sql)
 {
     const QString code = prefix + QStringLiteral("CM0");
     const int wanted = m_page.floorsWanted ? m_page.floorsWanted() : 1;
@@ -130,12 +132,13 @@ void CtGeoParcels::addFloors(GridArray &rows, const Shape &shape, const QString 
     }
     for (long floor = firstFloor; floor < firstFloor + wanted; ++floor) {
         if (floor > 9) {
-            modMessaging::ShowInfo(m_state, QStringLiteral("The parcel may only have a maximum of nine floors."),
+            modMessaging::ShowInfo(m_state,
+                                   QStringLiteral("The parcel may only have a maximum of nine floors."),
                                    QStringLiteral("Floor Number Exceeded"));
             return;
         }
-        appendRow(rows, code + QString::number(floor).rightJustified(shape.unitLength, QLatin1Char('0')), item,
-                  shape.typeId);
+        appendRow(rows, code + QString::number(floor).rightJustified(shape.unitLength, QLatin1Char('0')),
+                  item, shape.typeId);
     }
 }
 
@@ -160,7 +163,8 @@ void CtGeoParcels::addDrawnParcel(GridArray &rows, const Shape &shape, const QSt
     appendRow(rows, pin, item, shape.typeId);
 }
 
-QString CtGeoParcels::freePin(const GridArray &rows, const Shape &shape, const QString &pin, QString &sql) const
+QString CtGeoParcels::freePin(const GridArray &rows, const Shape &shape, const QString &pin,
+                              QString &sql) const
 {
     QString candidate = pin;
     auto inGrid = [&](const QString &p) {
@@ -184,8 +188,8 @@ QString CtGeoParcels::freePin(const GridArray &rows, const Shape &shape, const Q
 bool CtGeoParcels::stored(const QString &pin, QString &sql) const
 {
     const ProjectSql db(m_state.Connection());
-    sql = db.Convert("SELECT " + db.Quoted(m_state.colPin) + " FROM " + db.Quoted(m_state.tblParcels) + " WHERE " +
-                     db.Quoted(m_state.colPin) + " = ?");
+    sql = db.Convert("SELECT " + db.Quoted(m_state.colPin) + " FROM " + db.Quoted(m_state.tblParcels) +
+                     " WHERE " + db.Quoted(m_state.colPin) + " = ?");
     QSqlQuery q(db.Database());
     q.setForwardOnly(true);
     db.Execute(q, sql, {pin});
@@ -242,8 +246,9 @@ void CtGeoParcels::ctAddGeoParcelLinks(const GridArray &rows)
         const bool centroidChosen = m_state.pointClassKind == 1;
         const long centroid = centroidChosen ? m_state.pointClassCode : asked[1];
         const long nonCentroid = centroidChosen ? asked[1] : m_state.pointClassCode;
-        m_mapLink->SendToMRLWait(QStringLiteral("CTGEOLINK|") + pairs.join(QLatin1Char(',')) + QLatin1Char('|') +
-                                     QString::number(centroid) + QLatin1Char('|') + QString::number(nonCentroid),
+        m_mapLink->SendToMRLWait(QStringLiteral("CTGEOLINK|") + pairs.join(QLatin1Char(',')) +
+                                     QLatin1Char('|') + QString::number(centroid) + QLatin1Char('|') +
+                                     QString::number(nonCentroid),
                                  10, QString());
     } catch (const std::exception &e) {
         TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctAddGeoParcelLinks");

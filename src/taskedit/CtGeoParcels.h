@@ -34,7 +34,8 @@ public:
         // The count box txtCtAddChildren: floors per drawn Multi parcel.
         std::function<int()> floorsWanted;
         // Inheritance into the new rows first..last (task type may be none).
-        std::function<void(const clsTaskType *taskType, int first, int last, GridArray &rows)> performInheritance;
+        std::function<void(const clsTaskType *taskType, int first, int last, GridArray &rows)>
+            performInheritance;
     };
 
     CtGeoParcels(ProgramState &state, CtGrid &grid, Page page);

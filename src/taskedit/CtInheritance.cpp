@@ -56,7 +56,8 @@ int CtInheritance::columnOf(const QString &fieldName) const
     return -1;
 }
 
-void CtInheritance::ctPerformInheritance(const clsTaskType *taskType, int firstRow, int lastRow, GridArray &rows)
+void CtInheritance::ctPerformInheritance(const clsTaskType *taskType, int firstRow, int lastRow,
+                                         GridArray &rows)
 {
     try {
         const CtGridCols &cols = m_state.ctGridCols;
@@ -126,9 +127,9 @@ void CtInheritance::clone(GridArray &rows) const
     const CtGridCols &cols = m_state.ctGridCols;
     // A row keeps its own map feature: a parent has none to give, and a
     // drawn child without its feature could never be linked to it.
-    const long never[] = {cols.ParcelID,   cols.Pin,        cols.Role,       cols.Transaction,
-                          cols.Active,     cols.Status,     cols.Research,   cols.CantLocate,
-                          cols.Delivered,  cols.ActiveDate, cols.ParcelType, cols.FeatureOID};
+    const long never[] = {cols.ParcelID,  cols.Pin,        cols.Role,       cols.Transaction,
+                          cols.Active,    cols.Status,     cols.Research,   cols.CantLocate,
+                          cols.Delivered, cols.ActiveDate, cols.ParcelType, cols.FeatureOID};
     for (int c = 0; c < rows.ColumnCount(); ++c) {
         if (std::find(std::begin(never), std::end(never), c) != std::end(never))
             continue;
@@ -174,7 +175,8 @@ void CtInheritance::GetExternalInheritanceValues(int firstRow, int lastRow, Grid
     // The grid shows a database null as "<Null>".
     if (value == QLatin1String("<Null>"))
         value.clear();
-    const ExternalInheritanceLookup::Result found = ExternalInheritanceLookup(m_state).MasterRecord(source, value);
+    const ExternalInheritanceLookup::Result found =
+        ExternalInheritanceLookup(m_state).MasterRecord(source, value);
     using Outcome = ExternalInheritanceLookup::Outcome;
     if (found.outcome != Outcome::Found && found.outcome != Outcome::Failed)
         return;

@@ -7,8 +7,8 @@
 // outside values are written last, over the others. A task type that clones
 // its parent instead copies the single parent into every row without a
 // parcel id, all but the columns that make a row what it is (id, PIN, role,
-// transaction, status flags, dates, parcel type, map feature). When several parents could be the source, the chooser
-// frmParentSelector asks which; Cancel leaves the rows as they were.
+// transaction, status flags, dates, parcel type, map feature). When several parents could be the source, the
+// chooser frmParentSelector asks which; Cancel leaves the rows as they were.
 
 #include "platform/GridArray.h"
 #include "taskedit/CtGridColumn.h"
@@ -37,8 +37,8 @@ public:
     // Copies one outside source's values for the parent row's master value
     // into the child rows of the range and marks them changed. A source that
     // cannot be opened or has no such row changes nothing, silently.
-    void GetExternalInheritanceValues(int firstRow, int lastRow, GridArray &rows, const clsExtInheritance &source,
-                                      int parentRow);
+    void GetExternalInheritanceValues(int firstRow, int lastRow, GridArray &rows,
+                                      const clsExtInheritance &source, int parentRow);
 
 private:
     void clone(GridArray &rows) const;

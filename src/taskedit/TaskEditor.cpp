@@ -27,7 +27,8 @@ long wholeNumber(const QVariant &value)
 } // namespace
 
 TaskEditor::TaskEditor(ProgramState &state, Hooks hooks)
-    : m_state(state), m_hooks(std::move(hooks)), m_grid(state, gridPage()), m_geoParcels(state, m_grid, geoPage())
+    : m_state(state), m_hooks(std::move(hooks)), m_grid(state, gridPage()),
+      m_geoParcels(state, m_grid, geoPage())
 {
 }
 

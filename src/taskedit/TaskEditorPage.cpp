@@ -36,7 +36,9 @@ TaskEditorPage::TaskEditorPage(ProgramState &state, const Controls &controls, Ta
         QComboBox *type = m_controls.cboCtParcelType;
         return type && type->currentIndex() >= 0 ? long(type->currentData().toLongLong()) : 3L;
     };
-    hooks.childCount = [this] { return m_controls.txtCtAddChildren ? m_controls.txtCtAddChildren->value() : 1; };
+    hooks.childCount = [this] {
+        return m_controls.txtCtAddChildren ? m_controls.txtCtAddChildren->value() : 1;
+    };
     m_editor = std::make_unique<TaskEditor>(state, std::move(hooks));
     m_model = new CtGridModel(m_editor->Grid(), this);
     QTableView *grid = m_controls.grdCtParcels;

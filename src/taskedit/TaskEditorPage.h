@@ -64,7 +64,10 @@ public:
     {
         m_editor->GeoParcels().ctAddNewGeoParcelsToGrid(taskType, parcels);
     }
-    void ctAddGeoParcelLinks(const GridArray &rows) override { m_editor->GeoParcels().ctAddGeoParcelLinks(rows); }
+    void ctAddGeoParcelLinks(const GridArray &rows) override
+    {
+        m_editor->GeoParcels().ctAddGeoParcelLinks(rows);
+    }
 
 private:
     void wire();

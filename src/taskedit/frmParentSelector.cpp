@@ -7,7 +7,8 @@
 #include <QVBoxLayout>
 
 frmParentSelector::frmParentSelector(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(owner,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmParentSelector"));
     setWindowTitle(QStringLiteral("Inheritance"));

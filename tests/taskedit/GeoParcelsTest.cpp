@@ -58,7 +58,8 @@ protected:
         c.txtCtDate = new QDateEdit(&frame);
         c.txtCtTime = new QTimeEdit(&frame);
         c.cboCtParcelType = new QComboBox(&frame);
-        for (const auto &[name, code] : {std::pair{"Standard", 3}, {"Common", 1}, {"Single", 2}, {"Multi", 4}})
+        for (const auto &[name, code] :
+             {std::pair{"Standard", 3}, {"Common", 1}, {"Single", 2}, {"Multi", 4}})
             c.cboCtParcelType->addItem(name, code);
         c.txtCtAddChildren = new QSpinBox(&frame);
         c.txtCtAddChildren->setRange(1, 9);
@@ -205,8 +206,9 @@ TEST_F(GeoParcels, TheParcelTypeComposesThePin)
         addDrawn(c.typeId, "0104001950000|" + QString::number(++feature) + "|7", c.floors);
         EXPECT_EQ(pinsFrom(before), c.expected);
         EXPECT_EQ(cell(before, state.ctGridCols.ParcelType), QString::number(c.typeId));
-        const QStringList floorBoxes = c.floorMessage ? QStringList{"The parcel may only have a maximum of nine floors."}
-                                                      : QStringList{};
+        const QStringList floorBoxes = c.floorMessage
+                                           ? QStringList{"The parcel may only have a maximum of nine floors."}
+                                           : QStringList{};
         EXPECT_EQ(prompter.texts(), floorBoxes);
     }
     // The same feature again: Multi adds floors, other types add nothing.

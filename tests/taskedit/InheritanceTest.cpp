@@ -111,19 +111,20 @@ TEST_F(Inheritance, EachFieldTakesItsValueByItsModeFromTheChosenParentOrTheDefau
         QMap<QString, QString> expected;
         bool changed;
     };
-    const QMap<QString, QPair<int, QString>> mixed{{"SUBNAME", {1, ""}},
-                                                   {"TOTACRES", {1, ""}},
-                                                   {"ACTDATE", {1, ""}},
-                                                   {"OLD", {2, "NONE"}},
-                                                   {"ESRIPARCELTYPE", {2, "8"}},
-                                                   {"REMARKS", {0, "unused"}}};
+    const QMap<QString, QPair<int, QString>> mixed{{"SUBNAME", {1, ""}},         {"TOTACRES", {1, ""}},
+                                                   {"ACTDATE", {1, ""}},         {"OLD", {2, "NONE"}},
+                                                   {"ESRIPARCELTYPE", {2, "8"}}, {"REMARKS", {0, "unused"}}};
     const Case cases[] = {
         {"OK on the second parent",
          {ParentA, ParentB},
          mixed,
          "cmdOK",
          1,
-         {{"SUBNAME", "@B"}, {"TOTACRES", "@B"}, {"ACTDATE", "@B"}, {"OLD", "NONE"}, {"ESRIPARCELTYPE", "8"},
+         {{"SUBNAME", "@B"},
+          {"TOTACRES", "@B"},
+          {"ACTDATE", "@B"},
+          {"OLD", "NONE"},
+          {"ESRIPARCELTYPE", "8"},
           {"REMARKS", Kept}},
          true},
         {"Skip",
@@ -148,7 +149,13 @@ TEST_F(Inheritance, EachFieldTakesItsValueByItsModeFromTheChosenParentOrTheDefau
          0,
          {{"OLD", "<Null>"}, {"TOTACRES", "0"}, {"ACTDATE", "2024-01-31"}},
          true},
-        {"one parent", {ParentA}, mixed, nullptr, 0, {{"SUBNAME", "@A"}, {"TOTACRES", "@A"}, {"OLD", "NONE"}}, true},
+        {"one parent",
+         {ParentA},
+         mixed,
+         nullptr,
+         0,
+         {{"SUBNAME", "@A"}, {"TOTACRES", "@A"}, {"OLD", "NONE"}},
+         true},
         {"no parent", {}, mixed, nullptr, 0, {{"SUBNAME", Kept}, {"OLD", "NONE"}}, true},
     };
     for (const Case &c : cases) {
@@ -234,8 +241,9 @@ protected:
         {
             QSqlQuery q(QSqlDatabase::database(name, false));
             for (const QString &sql :
-                 {QString("CREATE TABLE OWNERS (PARCEL_NO VARCHAR(20), OWNNAME VARCHAR(50), DOCNO VARCHAR(50), "
-                          "SUBDIV VARCHAR(50), ACRES DOUBLE)"),
+                 {QString(
+                      "CREATE TABLE OWNERS (PARCEL_NO VARCHAR(20), OWNNAME VARCHAR(50), DOCNO VARCHAR(50), "
+                      "SUBDIV VARCHAR(50), ACRES DOUBLE)"),
                   "INSERT INTO OWNERS VALUES ('" + ParentB + "', 'Ada Moss', NULL, 'MOSS TRACT', 1.5)",
                   "INSERT INTO OWNERS VALUES ('" + ParentA + "', 'Kit Lane', 'D-1', 'LANE TRACT', 2)",
                   QString("CREATE TABLE SURVEYS (AREA DOUBLE, LEGALTEXT VARCHAR(80))"),
@@ -247,8 +255,8 @@ protected:
         where = odbc ? project->DataSource() : writeDataLink("outside.udl", project->DataSource());
     }
 
-    std::shared_ptr<clsExtInheritance> source(const QString &table, const QString &master, const QString &related,
-                                              const clsExtInheritance::FieldMap &map)
+    std::shared_ptr<clsExtInheritance> source(const QString &table, const QString &master,
+                                              const QString &related, const clsExtInheritance::FieldMap &map)
     {
         auto s = std::make_shared<clsExtInheritance>();
         s->setODBCType(reach);
@@ -276,7 +284,10 @@ TEST_P(OutsideInheritance, OutsideValuesComeLastAsTextForTheChosenParent)
     setMode("OLD", 2, "NONE");
     state.externalInheritances = {
         source("OWNERS", "PIN", "PARCEL_NO",
-               {{"REMARKS", "OWNNAME"}, {"DOCUMENT", "DOCNO"}, {"SUBNAME", "SUBDIV"}, {"NOSUCHFIELD", "OWNNAME"}}),
+               {{"REMARKS", "OWNNAME"},
+                {"DOCUMENT", "DOCNO"},
+                {"SUBNAME", "SUBDIV"},
+                {"NOSUCHFIELD", "OWNNAME"}}),
         // A numeric related column takes the master value as a number.
         source("SURVEYS", "TOTACRES", "AREA", {{"LEGAL", "LEGALTEXT"}, {"TOTACRES", "AREA"}}),
     };
@@ -286,7 +297,7 @@ TEST_P(OutsideInheritance, OutsideValuesComeLastAsTextForTheChosenParent)
 
     for (int r = first; r < rows().UpperBound(); ++r) {
         EXPECT_EQ(value(r, "REMARKS"), QVariant("Kit Lane"));
-        EXPECT_EQ(value(r, "DOCUMENT"), QVariant("D-1"));     // mapped, whatever its own mode
+        EXPECT_EQ(value(r, "DOCUMENT"), QVariant("D-1"));       // mapped, whatever its own mode
         EXPECT_EQ(value(r, "SUBNAME"), QVariant("LANE TRACT")); // over the parent's value
         EXPECT_EQ(value(r, "OLD"), QVariant("NONE"));
         EXPECT_EQ(value(r, "LEGAL"), QVariant("SURVEYED LOT"));
@@ -361,8 +372,8 @@ TEST_P(OutsideInheritance, SkippingTheChooserAsksNoSource)
     EXPECT_TRUE(errors().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Reaches, OutsideInheritance, ::testing::Values(Reach::DataLinkFile, Reach::DataSourceName),
-                         [](const auto &info) {
+INSTANTIATE_TEST_SUITE_P(Reaches, OutsideInheritance,
+                         ::testing::Values(Reach::DataLinkFile, Reach::DataSourceName), [](const auto &info) {
                              return std::string(info.param == Reach::DataLinkFile ? "DataLinkFile"
                                                                                   : "DataSourceName");
                          });
