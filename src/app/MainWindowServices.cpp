@@ -58,6 +58,8 @@ void MainWindowServices::Compose(ProgramState &state, MainChrome &chrome, MainPa
                            legacyTasks.get()});
     if (link)
         link->SetPeers({parcels.get(), taskCommit.get(), genealogy.get(), taskEditing.get()});
+    if (taskEditing)
+        taskEditing->SetMapLink(mapLink.get());
 }
 
 void MainWindowServices::FillStandIns(ProgramState &state, const MainChrome *chrome)

@@ -98,6 +98,8 @@ std::unique_ptr<TaskEditingServices> frmStart::makeTaskEditorPage()
     c.cmdCtAddNewChild = p.cmdCtAddNewChild();
     c.txtCtDate = p.txtCtDate();
     c.txtCtTime = p.txtCtTime();
+    c.cboCtParcelType = p.cboCtParcelType();
+    c.txtCtAddChildren = p.txtCtAddChildren();
     TaskEditor::Hooks hooks;
     MainWindowServices &s = m_services;
     hooks.parcelGridRows = [&s] { return s.parcels->GridRows(); };

@@ -61,6 +61,12 @@ void MapLinkMainWindow::ParcelsSelectedFromMap(const QString &list, bool isPinLi
         m_peers.parcels->ParcelsSelectedFromMap(list, isPinList);
 }
 
+void MapLinkMainWindow::ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels)
+{
+    if (m_peers.taskEditing)
+        m_peers.taskEditing->ctAddNewGeoParcelsToGrid(taskType, parcels);
+}
+
 const clsTaskType *MapLinkMainWindow::GetSelectedTaskTypeObject(long &typeId)
 {
     return m_peers.taskEditing ? m_peers.taskEditing->GetSelectedTaskTypeObject(typeId) : nullptr;

@@ -44,6 +44,7 @@ public:
     void RefreshGrids() override;
     void ParcelsSelectedFromMap(const QString &list, bool isPinList) override;
     const clsTaskType *GetSelectedTaskTypeObject(long &typeId) override;
+    void ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels) override;
     void SetProgressText(const QString &text) override;
     ParcelRows ParcelGridRows() override;
     int SelectCondoCommonParcel(const ParcelRows &rows, long &parentId, QString &parentPin) override;

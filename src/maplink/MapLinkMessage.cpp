@@ -1,10 +1,10 @@
 #include "maplink/MapLinkMessage.h"
 
+#include "base/services/MapLinkServices.h"
+
 QString MapLinkMessage::EditSessionMessage()
 {
-    return QStringLiteral("An ArcMap edit session is required to complete the task.\r\n"
-                          "Verify an edit session has been started and the correct geodatabase is being "
-                          "edited.");
+    return MapLinkServices::EditSessionMessage();
 }
 
 QString MapLinkMessage::compose(const QString &word, const QStringList &fields)

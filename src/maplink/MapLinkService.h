@@ -31,6 +31,7 @@ public:
     }
     bool IsConnected() const override { return m_link.IsConnected(); }
     void HoldReplies(bool hold) override { m_link.HoldReplies(hold); }
+    void GetLinkingClassCode(long result[2]) override { m_command.GetLinkingClassCode(result); }
     void LinkParcelRecord() override { m_command.LinkParcelRecord(true); }
     void LinkParcelRecordsBySnake() override { m_snake.LinkParcelRecordsBySnake(true, QString()); }
 

@@ -8,6 +8,7 @@
 #include "platform/SqlDialect.h"
 #include "taskedit/CtDataChecks.h"
 #include "taskedit/CtGridLayout.h"
+#include "taskedit/CtInheritance.h"
 #include "taskedit/TaskEditErrors.h"
 #include "taskedit/TaskEditQuery.h"
 
@@ -26,8 +27,23 @@ long wholeNumber(const QVariant &value)
 } // namespace
 
 TaskEditor::TaskEditor(ProgramState &state, Hooks hooks)
-    : m_state(state), m_hooks(std::move(hooks)), m_grid(state, gridPage())
+    : m_state(state), m_hooks(std::move(hooks)), m_grid(state, gridPage()),
+      m_geoParcels(state, m_grid, geoPage())
 {
+}
+
+CtGeoParcels::Page TaskEditor::geoPage()
+{
+    CtGeoParcels::Page page;
+    page.parcelTypeId = [this] { return m_hooks.parcelTypeId ? m_hooks.parcelTypeId() : 3L; };
+    page.floorsWanted = [this] { return m_hooks.childCount ? m_hooks.childCount() : 1; };
+    page.performInheritance = [this](const clsTaskType *type, int first, int last, GridArray &rows) {
+        if (m_hooks.performInheritance && type)
+            m_hooks.performInheritance(*type, first, last, rows);
+        else if (!m_hooks.performInheritance)
+            ctPerformInheritance(type, first, last, rows);
+    };
+    return page;
 }
 
 CtGrid::Page TaskEditor::gridPage()
@@ -45,6 +61,8 @@ CtGrid::Page TaskEditor::gridPage()
     page.performInheritance = [this](const clsTaskType &type, int first, int last, GridArray &rows) {
         if (m_hooks.performInheritance)
             m_hooks.performInheritance(type, first, last, rows);
+        else
+            ctPerformInheritance(&type, first, last, rows);
     };
     page.toDoTaskIsOpen = [this] { return m_hooks.toDoTaskIsOpen && m_hooks.toDoTaskIsOpen(); };
     page.toDoValues = [this] {
@@ -61,6 +79,14 @@ void TaskEditor::changed()
 {
     if (m_hooks.changed)
         m_hooks.changed();
+}
+
+void TaskEditor::ctPerformInheritance(const clsTaskType *taskType, int firstRow, int lastRow, GridArray &rows)
+{
+    CtInheritance::Page page;
+    page.dialogOwner = [this] { return m_hooks.dialogOwner ? m_hooks.dialogOwner() : nullptr; };
+    page.reBind = [this] { m_grid.ReBind(); };
+    CtInheritance(m_state, m_grid.Columns(), page).ctPerformInheritance(taskType, firstRow, lastRow, rows);
 }
 
 void TaskEditor::SetStartFrom(const QString &pin)

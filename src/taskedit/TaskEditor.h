@@ -6,6 +6,7 @@
 // It does what the main window's start and page activation ask of task
 // editing; TaskEditorPage shows it in the page's controls.
 
+#include "taskedit/CtGeoParcels.h"
 #include "taskedit/CtGrid.h"
 #include "taskedit/TaskTypes.h"
 
@@ -17,6 +18,7 @@
 #include <functional>
 
 class FieldDefinitions;
+class QWidget;
 struct ProgramState;
 
 class TaskEditor {
@@ -27,7 +29,13 @@ public:
         std::function<QString()> selectedTreePin;
         std::function<bool()> toDoTaskIsOpen;
         std::function<QList<QPair<QString, QString>>()> toDoValues;
+        // Replaces the page's own inheritance into new rows when set.
         std::function<void(const clsTaskType &type, int first, int last, GridArray &rows)> performInheritance;
+        // The owner of the page's dialogs.
+        std::function<QWidget *()> dialogOwner;
+        // The parcel type chosen for drawn parcels (TypeID) and the count box.
+        std::function<long()> parcelTypeId;
+        std::function<int()> childCount;
         // The grid's rows changed.
         std::function<void()> reBind;
         // Anything else on the page changed.
@@ -62,6 +70,11 @@ public:
         return m_types.GetSelectedTaskTypeObject(typeId);
     }
 
+    // Fills the new child rows first..last of the rows by each field's
+    // inheritance mode, or clones the single parent when the task type says
+    // so; the task type may be none. The grid re-reads the rows.
+    void ctPerformInheritance(const clsTaskType *taskType, int firstRow, int lastRow, GridArray &rows);
+
     // The checks of a composed task's data (see CtDataChecks).
     bool IsTaskDataValid(const GridArray &rows);
     bool ParcelExists(const QString &pin);
@@ -78,6 +91,8 @@ public:
     TaskTypes &Types() { return m_types; }
     const TaskTypes &Types() const { return m_types; }
     CtGrid &Grid() { return m_grid; }
+    // The children drawn on the map (state "NM").
+    CtGeoParcels &GeoParcels() { return m_geoParcels; }
     const CtGrid &Grid() const { return m_grid; }
 
     // The page's lists and boxes, as the set-up and the fills leave them.
@@ -102,6 +117,7 @@ public:
 
 private:
     CtGrid::Page gridPage();
+    CtGeoParcels::Page geoPage();
     void changed();
     void readSystemIds(const QString &table, const QString &idColumn, const QString &nameColumn,
                        const QList<QPair<QString, long *>> &ids, QString &sql);
@@ -111,6 +127,7 @@ private:
     Hooks m_hooks;
     TaskTypes m_types;
     CtGrid m_grid;
+    CtGeoParcels m_geoParcels;
     QStringList m_taskModes;
     int m_taskMode = -1;
     QList<TaskTypes::Entry> m_attachmentTypes;

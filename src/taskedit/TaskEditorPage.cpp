@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimeEdit>
@@ -32,6 +33,14 @@ TaskEditorPage::TaskEditorPage(ProgramState &state, const Controls &controls, Ta
             m_model->ReBind();
     };
     hooks.changed = [this] { show(); };
+    hooks.dialogOwner = [this] { return m_controls.grdCtParcels->window(); };
+    hooks.parcelTypeId = [this] {
+        QComboBox *type = m_controls.cboCtParcelType;
+        return type && type->currentIndex() >= 0 ? long(type->currentData().toLongLong()) : 3L;
+    };
+    hooks.childCount = [this] {
+        return m_controls.txtCtAddChildren ? m_controls.txtCtAddChildren->value() : 1;
+    };
     m_editor = std::make_unique<TaskEditor>(state, std::move(hooks));
     m_model = new CtGridModel(m_editor->Grid(), this);
     QTableView *grid = m_controls.grdCtParcels;
@@ -53,6 +62,12 @@ void TaskEditorPage::wire()
     });
     connect(m_controls.cboCtTaskMode, &QComboBox::currentIndexChanged, this,
             [this](int index) { m_editor->SetTaskMode(index); });
+    // In the state-specific workflow a plain click asks for the parcels drawn on the map.
+    if (m_controls.cmdCtAddNewChild)
+        connect(m_controls.cmdCtAddNewChild, &QPushButton::clicked, this, [this] {
+            if (m_state.stateCode == "NM" && !m_controls.cmdCtAddNewChild->menu())
+                m_editor->GeoParcels().AskForDrawnParcels();
+        });
     connect(m_controls.grdCtParcels->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) {
                 m_editor->grdCTParcels_ColResize(column, qRound(Twips::FromPixelsX(width)));

@@ -18,6 +18,7 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTableView;
 class QTimeEdit;
 
@@ -35,6 +36,9 @@ public:
         QPushButton *cmdCtAddNewChild = nullptr;
         QDateEdit *txtCtDate = nullptr;
         QTimeEdit *txtCtTime = nullptr;
+        // Shown in the state-specific workflow: the drawn parcels' type.
+        QComboBox *cboCtParcelType = nullptr;
+        QSpinBox *txtCtAddChildren = nullptr;
     };
 
     // hooks.reBind and hooks.changed are the page's own.
@@ -56,6 +60,15 @@ public:
     }
     int SelectCondoCommonParcel(QWidget *owner, const ParcelRows &rows, long &parentId,
                                 QString &parentPin) override;
+    void SetMapLink(MapLinkServices *mapLink) override { m_editor->GeoParcels().SetMapLink(mapLink); }
+    void ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels) override
+    {
+        m_editor->GeoParcels().ctAddNewGeoParcelsToGrid(taskType, parcels);
+    }
+    void ctAddGeoParcelLinks(const GridArray &rows) override
+    {
+        m_editor->GeoParcels().ctAddGeoParcelLinks(rows);
+    }
 
     // The task commit's side of the page.
     bool ComposeTaskForCommit(ComposedTask &task) override;

@@ -93,5 +93,6 @@ TEST_F(MainWindowFlow, TheTaskEditorTakesTheSelectedParcelsAsParentsAndFollowsTh
     // Back to a type that retires its parents: the copies and the header go.
     types->setCurrentIndex(types->findText("Retire Parcels"));
     EXPECT_EQ(ct.roles(), (QStringList{"P", "P"}));
-    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+    // Each child copy asked which of the two parents it inherits from.
+    EXPECT_EQ(prompter.texts(), QStringList(2, "frmParentSelector"));
 }

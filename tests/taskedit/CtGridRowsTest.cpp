@@ -260,7 +260,10 @@ TEST_F(CtRows, EachTaskTypeKeepsTheRowsItAllows)
     gridOpen = false;
     choose("Combination");
     EXPECT_EQ(roles(), (QStringList{"ROLE", "C"}));
-    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+    // Only the inheritance chooser of the survivors' copies was shown.
+    QStringList shown = prompter.texts();
+    shown.removeAll("frmParentSelector");
+    EXPECT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
 }
 
 TEST_F(CtRows, RowsAreCountedByRoleAndTheHeaderRowIsMadeOnce)

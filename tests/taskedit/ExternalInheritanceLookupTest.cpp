@@ -2,12 +2,12 @@
 // through a data-link file, and the same through an ODBC data source.
 
 #include "ScriptedPrompter.h"
+#include "DataLinkFile.h"
 #include "TestDatabases.h"
 #include "base/ProgramState.h"
 #include "platform/SqlDialect.h"
 #include "taskedit/ExternalInheritanceLookup.h"
 
-#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -59,11 +59,7 @@ protected:
 
     QString writeDataLink(const QString &fileName, const QString &connectionSource)
     {
-        const QString path = dbs.Folder() + '/' + fileName;
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
-        f.write(("[oledb]\n" + connectionSource + "\n").toUtf8());
-        return path;
+        return WriteDataLink(dbs.Folder(), fileName, connectionSource);
     }
 
     ExternalInheritanceLookup::Result lookUp(const QString &masterValue)

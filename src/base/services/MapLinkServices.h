@@ -20,6 +20,17 @@ public:
     // Sends and waits for the reply status; false only when the map is not
     // editable (after showing notEditableMessage unless it is blank).
     virtual bool SendToMRLWait(const QString &message, int timeoutSeconds, const QString &notEditableMessage) = 0;
+    // Asks the user for a point class of the kind other than the chosen one:
+    // result[0] its kind, result[1] its code; both kept on Cancel.
+    virtual void GetLinkingClassCode(long result[2]) {}
+
+    // The not-editable message of the senders that need an edit session.
+    static QString EditSessionMessage()
+    {
+        return QStringLiteral("An ArcMap edit session is required to complete the task.\r\n"
+                              "Verify an edit session has been started and the correct geodatabase is being "
+                              "edited.");
+    }
 
     // The parcel commands of the tool bar and the parcel grid's menu, on the
     // parcels selected in the grid.

@@ -5,6 +5,7 @@
 class FieldDefinitions;
 class GridArray;
 struct ComposedTask;
+class MapLinkServices;
 class clsTaskType;
 class ParcelRows;
 class QWidget;
@@ -56,4 +57,14 @@ public:
     virtual void ClearAttachmentsDirty() {}
     // Empties the grid and disables the page.
     virtual void DisableTaskEditorControls() {}
+    // The map link through which the page asks for the parcels drawn on the
+    // map and links them after the task is written.
+    virtual void SetMapLink(MapLinkServices *mapLink) {}
+    // The parcels drawn on the map (the listener's items "PIN|feature
+    // id|esri type" joined by ",") join the create-task grid as new children.
+    virtual void ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels) {}
+    // Once a task is written and the new rows hold their parcel ids: links
+    // the drawn features to the new parcels ("CTGEOLINK"). Reports its own
+    // errors.
+    virtual void ctAddGeoParcelLinks(const GridArray &rows) {}
 };

@@ -1,0 +1,195 @@
+#include "taskedit/CtInheritance.h"
+
+#include "base/NumberText.h"
+#include "base/ProgramState.h"
+#include "base/clsTaskType.h"
+#include "platform/Prompter.h"
+#include "platform/SqlDialect.h"
+#include "taskedit/ExternalInheritanceLookup.h"
+#include "taskedit/TaskEditErrors.h"
+#include "taskedit/clsExtInheritance.h"
+#include "taskedit/frmParentSelector.h"
+
+#include <QComboBox>
+
+#include <algorithm>
+
+namespace {
+
+bool isParentRole(const QString &role)
+{
+    return role == "P" || role == "PS" || role == "XH";
+}
+
+bool isChildRole(const QString &role)
+{
+    return role == "C" || role == "CX" || role == "CXH";
+}
+
+enum Mode { FromParent = 1, FromDefault = 2, FromOutside = 3 };
+
+} // namespace
+
+CtInheritance::CtInheritance(ProgramState &state, const CtGridColumns &columns, Page page)
+    : m_state(state), m_columns(columns), m_page(std::move(page))
+{
+}
+
+QString CtInheritance::text(const GridArray &rows, int row, long column) const
+{
+    if (column < 0 || column >= rows.ColumnCount())
+        return {};
+    return m_state.sqlDialect->VariantToText(rows.Value(row, static_cast<int>(column)));
+}
+
+void CtInheritance::markChanged(GridArray &rows, int row) const
+{
+    if (m_state.ctGridCols.Dirty >= 0)
+        rows.SetValue(row, static_cast<int>(m_state.ctGridCols.Dirty), true);
+}
+
+int CtInheritance::columnOf(const QString &fieldName) const
+{
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].field && m_columns[c].field->ColumnName() == fieldName)
+            return c;
+    return -1;
+}
+
+void CtInheritance::ctPerformInheritance(const clsTaskType *taskType, int firstRow, int lastRow,
+                                         GridArray &rows)
+{
+    try {
+        const CtGridCols &cols = m_state.ctGridCols;
+        bool parentNeeded = false;
+        for (const CtGridColumn &column : m_columns) {
+            const int mode = column.field ? column.field->InheritanceMode() : 0;
+            if (mode == FromParent || mode == FromOutside) {
+                parentNeeded = true;
+                break;
+            }
+        }
+        QStringList pins;
+        int parents = 0;
+        for (int r = 0; r < rows.Count(); ++r) {
+            if (!isParentRole(text(rows, r, cols.Role)))
+                continue;
+            ++parents;
+            if (parentNeeded)
+                pins << m_state.sqlDialect->PinToText(rows.Value(r, static_cast<int>(cols.Pin)));
+        }
+        if (parents == 1 && taskType && taskType->CloneParent == 1) {
+            clone(rows);
+            return;
+        }
+
+        int parentRow = -1;
+        if (parentNeeded && parents > 1)
+            parentRow = chooseParent(pins);
+        else if (parentNeeded && parents == 1)
+            parentRow = 0;
+        if (parentRow == -2)
+            return;
+
+        bool askOutside = false;
+        for (int c = 0; c < m_columns.size(); ++c) {
+            if (!m_columns[c].field)
+                continue;
+            const int mode = m_columns[c].field->InheritanceMode();
+            if (mode == FromOutside && parentRow >= 0)
+                askOutside = true;
+            if (mode != FromParent && mode != FromDefault)
+                continue;
+            for (int r = firstRow; r <= lastRow; ++r) {
+                if (!isChildRole(text(rows, r, cols.Role)))
+                    continue;
+                if (mode == FromParent && parentRow >= 0)
+                    rows.SetValue(r, c, rows.Value(parentRow, c));
+                else if (mode == FromDefault)
+                    rows.SetValue(r, c, m_columns[c].field->DefaultValue());
+                markChanged(rows, r);
+            }
+        }
+        if (askOutside) {
+            for (const auto &source : m_state.externalInheritances)
+                if (source)
+                    GetExternalInheritanceValues(firstRow, lastRow, rows, *source, parentRow);
+        }
+        if (m_page.reBind)
+            m_page.reBind();
+    } catch (const std::exception &e) {
+        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctPerformInheritance");
+    }
+}
+
+void CtInheritance::clone(GridArray &rows) const
+{
+    const CtGridCols &cols = m_state.ctGridCols;
+    // A row keeps its own map feature: a parent has none to give, and a
+    // drawn child without its feature could never be linked to it.
+    const long never[] = {cols.ParcelID,  cols.Pin,        cols.Role,       cols.Transaction,
+                          cols.Active,    cols.Status,     cols.Research,   cols.CantLocate,
+                          cols.Delivered, cols.ActiveDate, cols.ParcelType, cols.FeatureOID};
+    for (int c = 0; c < rows.ColumnCount(); ++c) {
+        if (std::find(std::begin(never), std::end(never), c) != std::end(never))
+            continue;
+        for (int r = 0; r < rows.Count(); ++r) {
+            if (text(rows, r, cols.Role) == "ROLE")
+                continue;
+            if (NumberText::Val(text(rows, r, cols.ParcelID)) != 0)
+                continue;
+            rows.SetValue(r, c, rows.Value(0, c));
+        }
+    }
+}
+
+int CtInheritance::chooseParent(const QStringList &pins) const
+{
+    frmParentSelector chooser(m_page.dialogOwner ? m_page.dialogOwner() : nullptr);
+    chooser.cboParents()->clear();
+    chooser.cboParents()->addItems(pins);
+    chooser.cboParents()->setCurrentIndex(0);
+    m_state.prompter->execDialog(&chooser);
+    switch (chooser.Result()) {
+    case frmParentSelector::Cancel:
+        return -2;
+    case frmParentSelector::OK:
+        return chooser.SelectedIndex();
+    default:
+        return -1;
+    }
+}
+
+void CtInheritance::GetExternalInheritanceValues(int firstRow, int lastRow, GridArray &rows,
+                                                 const clsExtInheritance &source, int parentRow)
+{
+    const QString master = source.MasterField();
+    if (master.isEmpty() || parentRow < 0)
+        return;
+    const int masterColumn = columnOf(master);
+    if (masterColumn < 0)
+        return;
+    const QVariant cell = rows.Value(parentRow, masterColumn);
+    QString value = master == m_state.colPin ? m_state.sqlDialect->PinToText(cell)
+                                             : m_state.sqlDialect->VariantToText(cell);
+    // The grid shows a database null as "<Null>".
+    if (value == QLatin1String("<Null>"))
+        value.clear();
+    const ExternalInheritanceLookup::Result found =
+        ExternalInheritanceLookup(m_state).MasterRecord(source, value);
+    using Outcome = ExternalInheritanceLookup::Outcome;
+    if (found.outcome != Outcome::Found && found.outcome != Outcome::Failed)
+        return;
+    // After an error the fields read before it are written; the rest keep their values.
+    for (const auto &[local, outsideValue] : found.values) {
+        const int column = columnOf(local);
+        if (column < 0)
+            continue;
+        for (int r = firstRow; r <= lastRow; ++r) {
+            if (!isChildRole(text(rows, r, m_state.ctGridCols.Role)))
+                continue;
+            rows.SetValue(r, column, outsideValue);
+            markChanged(rows, r);
+        }
+    }
+}
