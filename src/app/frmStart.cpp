@@ -145,6 +145,7 @@ std::unique_ptr<TaskCommitServices> frmStart::makeTaskStore()
     c.updateTaskTabGrid = [&s](int tab, bool ask) { s.taskCommit->UpdateTaskTabGrid(tab, ask); };
     c.updateGridSelection = [&s] { s.parcels->UpdateGridSelection(); };
     c.sendTaskToVendors = [&s](const QString &document) { s.outsideData->SendTaskToVendors(document); };
+    c.addGeoParcelLinks = [&s](const GridArray &rows) { s.taskEditing->ctAddGeoParcelLinks(rows); };
     c.processEvents = [] { QCoreApplication::processEvents(); };
     return std::make_unique<TaskStore>(std::move(viewer), std::make_unique<TaskCommitCommand>(m_state, c));
 }
