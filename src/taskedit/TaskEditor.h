@@ -28,6 +28,17 @@ public:
         std::function<bool()> toDoTaskIsOpen;
         std::function<QList<QPair<QString, QString>>()> toDoValues;
         std::function<void(const clsTaskType &type, int first, int last, GridArray &rows)> performInheritance;
+        // The parcel tree's selected folder key, the parcel grid's current
+        // parcel id, the pick list, the numbering of new parcels and the
+        // task commit (see ParcelServices and TaskCommitServices).
+        std::function<QString()> selectedFolderKey;
+        std::function<long()> currentParcelId;
+        std::function<long(const QString &caption, QStringList &checked, const QStringList &disabled,
+                           QString &ids)>
+            pickParcels;
+        std::function<QString(const QString &pin, int field, bool nextAvailable)> nextParcelNumber;
+        std::function<void()> commitTask;
+        std::function<void()> releaseToDoTask;
         // The grid's rows changed.
         std::function<void()> reBind;
         // Anything else on the page changed.
@@ -99,6 +110,13 @@ public:
     bool TaskTypeClickMuted() const { return m_taskTypeClickMuted; }
     // The type id of the stored task chosen in Edit and Delete Task.
     long StoredTaskTypeId() const { return m_storedTaskTypeId; }
+    void SetStoredTaskTypeId(long id) { m_storedTaskTypeId = id; }
+    void SetTaskDateTime(const QDateTime &at)
+    {
+        m_taskDateTime = at;
+        changed();
+    }
+    const Hooks &PageHooks() const { return m_hooks; }
 
 private:
     CtGrid::Page gridPage();

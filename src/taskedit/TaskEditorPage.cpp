@@ -5,6 +5,7 @@
 #include "platform/LocalFiles.h"
 #include "platform/Twips.h"
 #include "taskedit/CtGridModel.h"
+#include "taskedit/CtPageActions.h"
 #include "taskedit/CtPictureDelegate.h"
 #include "taskedit/frmCondo.h"
 
@@ -39,6 +40,7 @@ TaskEditorPage::TaskEditorPage(ProgramState &state, const Controls &controls, Ta
     grid->verticalHeader()->setDefaultSectionSize(Twips::ToPixelsY(300));
     grid->setTabKeyNavigation(true);
     wire();
+    m_actions = new CtPageActions(state, *m_editor, *m_model, grid);
 }
 
 TaskEditorPage::~TaskEditorPage() = default;
@@ -175,5 +177,11 @@ void TaskEditorPage::showAddNewMenu()
             action->setData(entry.key);
         }
         addNew->setMenu(menu);
+        connect(menu, &QMenu::triggered, this, [this](QAction *entry) {
+            // A segment chosen without a task type adds nothing.
+            long id = -1;
+            if (m_editor->GetSelectedTaskTypeObject(id))
+                m_actions->cmdCtAddNewChild(entry->data().toInt());
+        });
     }
 }

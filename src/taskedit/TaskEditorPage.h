@@ -13,6 +13,7 @@
 #include <memory>
 
 class CtGridModel;
+class CtPageActions;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -41,6 +42,7 @@ public:
     ~TaskEditorPage() override;
 
     TaskEditor &Editor() { return *m_editor; }
+    CtPageActions &Actions() { return *m_actions; }
 
     // TaskEditingServices
     void GetAttachmentTypes() override { m_editor->GetAttachmentTypes(); }
@@ -67,6 +69,7 @@ private:
     Controls m_controls;
     std::unique_ptr<TaskEditor> m_editor;
     CtGridModel *m_model = nullptr;
+    CtPageActions *m_actions = nullptr;
     bool m_showing = false;
     QStringList m_addNewShown;
 };

@@ -81,12 +81,16 @@ TEST_F(MainWindowFlow, TheTaskEditorTakesTheSelectedParcelsAsParentsAndFollowsTh
         regions << a->text() + "=" + a->data().toString();
     EXPECT_EQ(regions, (QStringList{"Parcel=4", "Unit=5"}));
 
-    // A type whose parents survive: each gets its child copy below the header row.
-    types->setCurrentIndex(types->findText("Add Condominium Units"));
-    ASSERT_EQ(ct.roles(), (QStringList{"PS", "PS", "ROLE", "CX", "CX"}));
+    // A parent given a transaction that keeps it gets its child copy below
+    // the header row.
+    types->setCurrentIndex(types->findText("Retire Or Un-retire"));
+    const long boundaryChange = scalar("SELECT ID FROM TransTypes WHERE Name='BOUNDARY CHANGE'").toLongLong();
+    QAbstractItemModel *model = ct.grid->model();
+    ASSERT_TRUE(model->setData(model->index(0, ct.column("TRANSACTION")), QString::number(boundaryChange)));
+    ASSERT_EQ(ct.roles(), (QStringList{"PS", "P", "ROLE", "CX"}));
     EXPECT_EQ(ct.cell(2, "TRANSACTION"), "TRANSACTION");
     EXPECT_EQ(ct.cell(3, "Parcel Number"), pins[0]);
-    EXPECT_EQ(ct.cell(4, "TRANSACTION"), QString::number(state.modifyTransTypeID));
+    EXPECT_EQ(ct.cell(3, "TRANSACTION"), QString::number(boundaryChange));
     EXPECT_TRUE(ct.hasPicture(3, "ROLE"));
     EXPECT_FALSE(ct.hasPicture(2, "ROLE")) << "the header row shows its text";
 

@@ -12,4 +12,6 @@ public:
     // Task status: closes every open task left without an open transaction;
     // true when one was closed.
     virtual bool CheckForCompletedTasks() { return false; }
+    // The create-task page's Create button: commits the task composed there.
+    virtual void CommitTask() {}
 };
