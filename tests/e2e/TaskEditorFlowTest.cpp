@@ -4,42 +4,11 @@
 
 #include "MainWindowFlow.h"
 
+#include "CtGridView.h"
 #include "app/MainPages.h"
 
 #include <QPushButton>
 
-namespace {
-
-// The create-task grid as the page shows it: each row's cells by column
-// caption, as the array holds them.
-struct CtGridView {
-    QTableView *grid;
-
-    int column(const QString &caption) const
-    {
-        for (int c = 0; c < grid->model()->columnCount(); ++c)
-            if (grid->model()->headerData(c, Qt::Horizontal).toString() == caption)
-                return c;
-        return -1;
-    }
-    QString cell(int row, const QString &caption) const
-    {
-        return grid->model()->index(row, column(caption)).data(Qt::EditRole).toString();
-    }
-    QStringList roles() const
-    {
-        QStringList codes;
-        for (int r = 0; r < grid->model()->rowCount(); ++r)
-            codes << cell(r, "ROLE");
-        return codes;
-    }
-    bool hasPicture(int row, const QString &caption) const
-    {
-        return !grid->model()->index(row, column(caption)).data(Qt::UserRole + 1).isNull();
-    }
-};
-
-} // namespace
 
 TEST_F(MainWindowFlow, TheTaskEditorTakesTheSelectedParcelsAsParentsAndFollowsTheChosenType)
 {
