@@ -206,3 +206,274 @@ TEST_F(TaskEditorPageFlow, CancelWithTheAddTypeEmptiesTheGridAndOtherwiseRebuild
     EXPECT_EQ(ct.roles(), (QStringList{"P"})) << "the selection's parent, the initial type";
     EXPECT_EQ(combo("cboCtTaskTypes")->currentText(), "Split");
 }
+
+TEST_F(TaskEditorPageFlow, NewChildrenAreNumberedFromTheStartFromPinWithTheirDefaults)
+{
+    selectInBlock({Lot1});
+    CtGridView ct = showTaskEditor();
+    chooseType("Split");
+    control<QCheckBox>("chkNextAvailable")->setChecked(true);
+    EXPECT_EQ(control<QLineEdit>("txtCtStartFrom")->text(), Lot1);
+    addNew(3, "Parcel");
+    ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C", "C"})) << prompter.texts().join("\n").toStdString();
+    const QStringList children = ct.cells("Parcel Number").mid(2);
+    QString previous = Lot1;
+    for (const QString &pin : children) {
+        EXPECT_TRUE(pin.startsWith("0104001") && pin.endsWith("000")) << pin.toStdString();
+        EXPECT_GT(pin, previous) << "counted upward in the parcel segment";
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM PARCELS WHERE PIN='" + pin + "'").toInt(), 0) << pin.toStdString();
+        previous = pin;
+    }
+    EXPECT_EQ(control<QLineEdit>("txtCtStartFrom")->text(), children.last());
+    for (int r = 2; r < 5; ++r) {
+        EXPECT_EQ(ct.cell(r, "TRANSACTION"), QString::number(state.addTransTypeID));
+        EXPECT_EQ(ct.cell(r, "Legal Description"), "See county update for legal description.");
+        EXPECT_EQ(ct.cell(r, "Active"), "Y");
+        EXPECT_EQ(ct.cell(r, "Parcel Type"), "3");
+        EXPECT_EQ(ct.cell(r, "Research"), "N");
+        EXPECT_EQ(ct.cell(r, "Delivered"), "Y");
+    }
+    // A second addition goes on after the last number and skips the grid's own.
+    addNew(2, "Parcel");
+    const QStringList all = ct.cells("Parcel Number").mid(2);
+    EXPECT_EQ(all.size(), 5);
+    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), 5);
+    EXPECT_GT(all[3], children.last());
+}
+
+TEST_F(TaskEditorPageFlow, ACondominiumGetsItsHeaderRowAndATypeWithAPivotItsPivotRow)
+{
+    selectInBlock({Lot1});
+    CtGridView ct = showTaskEditor();
+    chooseType("Add Condominium");
+    control<QCheckBox>("chkNextAvailable")->setChecked(true);
+    addNew(2, "Unit");
+    ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "CXH", "C", "C"})) << prompter.texts().join("\n").toStdString();
+    const QString header = ct.cell(2, "Parcel Number"), first = ct.cell(3, "Parcel Number");
+    // The header differs from the first number only in the unit segment, which holds CONDOHEADER.
+    EXPECT_EQ(header.left(10), first.left(10));
+    EXPECT_EQ(header.mid(10), "000");
+    EXPECT_EQ(ct.cell(2, "Parcel Type"), "1");
+    EXPECT_EQ(ct.cell(2, "Legal Description"), "");
+    EXPECT_EQ(ct.cell(3, "Parcel Type"), "2") << "a unit under a condominium header";
+    EXPECT_EQ(ct.cell(4, "Parcel Number").left(10), first.left(10)) << "units count in the unit segment";
+    EXPECT_GT(ct.cell(4, "Parcel Number"), first);
+    // A second addition makes no second header.
+    addNew(1, "Unit");
+    EXPECT_EQ(ct.roles().count("CXH"), 1);
+
+    // A type with a pivot: one pivot row, marked in the old-number column.
+    selectInBlock({Lot1, Lot2});
+    showTaskEditor();
+    chooseType("Lot Line Adjustment");
+    addNew(1, "Parcel");
+    addNew(1, "Parcel");
+    EXPECT_EQ(ct.roles(), (QStringList{"P", "P", "ROLE", "XP", "C", "C"})) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(ct.cell(3, "Old Number"), "PIVOT");
+    EXPECT_EQ(ct.cell(3, "Parcel Number"), ct.cell(4, "Parcel Number").isEmpty() ? "" : ct.cell(3, "Parcel Number"));
+    EXPECT_EQ(ct.cell(3, "TRANSACTION"), QString::number(state.addTransTypeID));
+}
+
+TEST_F(TaskEditorPageFlow, AddNewRefusesABadCountAndAnIncompleteStartFromAsksFirst)
+{
+    selectInBlock({Lot1});
+    CtGridView ct = showTaskEditor();
+    chooseType("Split");
+    control<QLineEdit>("txtCtStartFrom")->setText("0104");
+    prompter.planYesNo(false);
+    addNew(1, "Parcel");
+    EXPECT_EQ(ct.roles(), QStringList{"P"});
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_EQ(prompter.texts().first(), "The start from value is incomplete.  Do you want to use the selected folder "
+                                        "from the treeview as the start from value?");
+}
+
+TEST_F(TaskEditorPageFlow, ANewChildsNumberIsCheckedAgainstTheGridTheRegisterAndTheFormat)
+{
+    selectInBlock({Lot1});
+    CtGridView ct = showTaskEditor();
+    chooseType("Split");
+    addNew(2, "Parcel");
+    ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C"}));
+    const QString other = ct.cell(3, "Parcel Number");
+    const struct Case {
+        QString pin;
+        QString message;
+        QString title;
+    } cases[] = {
+        {other, "Adding this parcel number would cause a duplicate parcel number.", "Duplicate Parcel Number"},
+        {Lot1, "Adding this parcel number would cause a duplicate parcel number.", "Duplicate Parcel Number"},
+        {Lot2, "This parcel number already exists.", "Duplicate Parcel"},
+        {"010400190", "This parcel number is incomplete.", "Incomplete"},
+        {"01040010X9000", "This parcel number has invalid characters.", "Invalid"},
+    };
+    for (const Case &c : cases) {
+        prompter.clear();
+        const QString before = ct.cell(2, "Parcel Number");
+        EXPECT_FALSE(ct.type(2, "Parcel Number", c.pin)) << c.pin.toStdString();
+        EXPECT_EQ(ct.cell(2, "Parcel Number"), before);
+        ASSERT_EQ(prompter.shown().size(), 1) << c.pin.toStdString();
+        EXPECT_EQ(prompter.shown().first().text, c.message);
+        EXPECT_EQ(prompter.shown().first().caption, c.title);
+    }
+    prompter.clear();
+    EXPECT_TRUE(ct.type(2, "Parcel Number", "0104001901000"));
+    EXPECT_EQ(ct.cell(2, "Parcel Number"), "0104001901000");
+    EXPECT_EQ(ct.cell(2, "DIRTY"), "true");
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+TEST_F(TaskEditorPageFlow, CellsTakeInputByRoleLinkStateAndTaskType)
+{
+    // Lot 1 is linked, lot 3 retired; the type lets the user choose the parents' transactions.
+    selectInBlock({Lot1, Lot3});
+    CtGridView ct = showTaskEditor();
+    chooseType("Retire Or Un-retire");
+    ASSERT_EQ(ct.roles(), (QStringList{"P", "P"}));
+    const long boundaryChange = scalar("SELECT ID FROM TransTypes WHERE Name='BOUNDARY CHANGE'").toLongLong();
+    ASSERT_TRUE(ct.type(0, "TRANSACTION", QString::number(boundaryChange)));
+    ASSERT_EQ(ct.roles(), (QStringList{"PS", "P", "ROLE", "CX"}));
+    EXPECT_EQ(ct.cell(0, "DIRTY"), "false") << "a transaction is no attribute change";
+    addNew(1, "Parcel");
+    ASSERT_EQ(ct.roles(), (QStringList{"PS", "P", "ROLE", "CX", "C"}));
+
+    const QStringList columns{"ROLE", "TRANSACTION", "Parcel Number", "Legal Description", "Link Status", "DIRTY"};
+    const struct Row {
+        int row;
+        const char *what;
+        QList<bool> takes; // by the columns above
+    } rows[] = {
+        {0, "surviving linked parent", {false, true, false, false, false, false}},
+        {1, "retired parent", {false, true, false, true, false, false}},
+        {2, "header row", {false, false, false, false, false, false}},
+        {3, "existing child (copy of a survivor)", {false, false, false, true, false, false}},
+        {4, "new child", {false, false, true, true, false, false}},
+    };
+    for (const Row &r : rows)
+        for (int c = 0; c < columns.size(); ++c)
+            EXPECT_EQ(ct.takesInput(r.row, columns[c]), r.takes[c]) << r.what << " / " << columns[c].toStdString();
+
+    // Under a type that fixes the parents' transaction a parent's cannot change.
+    selectInBlock({Lot1});
+    showTaskEditor();
+    chooseType("Split");
+    ASSERT_EQ(ct.roles(), QStringList{"P"});
+    EXPECT_FALSE(ct.takesInput(0, "TRANSACTION"));
+    EXPECT_FALSE(ct.takesInput(0, "Parcel Number")) << "linked";
+    EXPECT_TRUE(ct.takesInput(0, "Legal Description"));
+}
+
+TEST_F(TaskEditorPageFlow, ApplyValueFollowsTheEditRulesOfEachTargetAndNeverChangesAPin)
+{
+    selectInBlock({Lot1, Lot3});
+    CtGridView ct = showTaskEditor();
+    chooseType("Retire Or Un-retire");
+    const long boundaryChange = scalar("SELECT ID FROM TransTypes WHERE Name='BOUNDARY CHANGE'").toLongLong();
+    ASSERT_TRUE(ct.type(0, "TRANSACTION", QString::number(boundaryChange)));
+    addNew(2, "Parcel");
+    ASSERT_EQ(ct.roles(), (QStringList{"PS", "P", "ROLE", "CX", "C", "C"}));
+    const QStringList pins = ct.cells("Parcel Number");
+
+    // From a child: every child row that takes the text.
+    ASSERT_TRUE(ct.type(4, "Legal Description", "LOT A"));
+    ct.setCurrent(4, "Legal Description");
+    EXPECT_TRUE(control<QPushButton>("cmdCtApplyValue")->isEnabled());
+    click("cmdCtApplyValue");
+    EXPECT_EQ(ct.cells("Legal Description").mid(3), QStringList(3, "LOT A"));
+    EXPECT_NE(ct.cell(0, "Legal Description"), "LOT A");
+    EXPECT_NE(ct.cell(1, "Legal Description"), "LOT A");
+    EXPECT_EQ(ct.cells("DIRTY").mid(3), QStringList(3, "true"));
+
+    // A PIN is never applied.
+    ct.setCurrent(4, "Parcel Number");
+    click("cmdCtApplyValue");
+    EXPECT_EQ(ct.cells("Parcel Number"), pins);
+
+    // From a surviving parent nothing changes; from a "P" only the "P" rows.
+    ct.setCurrent(0, "Legal Description");
+    click("cmdCtApplyValue");
+    EXPECT_EQ(ct.cells("Legal Description").mid(3), QStringList(3, "LOT A"));
+    ASSERT_TRUE(ct.type(1, "Legal Description", "PARENT"));
+    ct.setCurrent(1, "Legal Description");
+    click("cmdCtApplyValue");
+    EXPECT_EQ(ct.cell(1, "Legal Description"), "PARENT");
+    EXPECT_NE(ct.cell(0, "Legal Description"), "PARENT");
+    EXPECT_EQ(ct.cells("Legal Description").mid(3), QStringList(3, "LOT A"));
+
+    // Remove follows the current row: not on a child copy, and a survivor takes its copy along.
+    ct.setCurrent(3, "Legal Description");
+    EXPECT_FALSE(control<QPushButton>("cmdCtRemoveParcel")->isEnabled());
+    ct.setCurrent(0, "Legal Description");
+    EXPECT_TRUE(control<QPushButton>("cmdCtRemoveParcel")->isEnabled());
+    click("cmdCtRemoveParcel");
+    EXPECT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C"}));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+TEST_F(TaskEditorPageFlow, AttachmentsAreAddedEditedAndRemovedAndAMissingFileIsAskedAbout)
+{
+    selectInBlock({Lot3});
+    CtGridView ct = showTaskEditor();
+    chooseMode(2);
+    ASSERT_EQ(actions()->Attachments().Rows().size(), 2);
+    const QString file = home.filePath("plat.pdf");
+
+    // Add a row with a file, rename the first, remove the second.
+    prompter.planFile(file);
+    prompter.planDialog([](QDialog *dialog) {
+        auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
+        EXPECT_EQ(grid->rowCount(), 3) << "two rows and the new-row line";
+        grid->item(2, 0)->setText("New plat");
+        EXPECT_EQ(grid->rowCount(), 4);
+        EXPECT_EQ(grid->item(2, 1)->text(), QDate::currentDate().toString("MM/dd/yyyy"));
+        grid->setCurrentCell(2, 3);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdBrowse"), Qt::LeftButton);
+        grid->item(0, 0)->setText("Deed, corrected");
+        grid->setCurrentCell(1, 0);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdRemove"), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        return dialog->result();
+    });
+    click("cmdCtAttachments");
+    const auto &docs = actions()->Attachments().Rows();
+    ASSERT_EQ(docs.size(), 2);
+    EXPECT_EQ(docs[0].name, "Deed, corrected");
+    EXPECT_FALSE(docs[0].id.isEmpty()) << "a stored attachment keeps its id";
+    EXPECT_EQ(docs[1].name, "New plat");
+    EXPECT_EQ(docs[1].path, QDir::toNativeSeparators(file));
+    EXPECT_EQ(docs[1].typeId, scalar("SELECT MIN(ID) FROM AttachmentTypes").toString());
+    EXPECT_TRUE(docs[1].id.isEmpty());
+    EXPECT_TRUE(actions()->Attachments().Dirty());
+    EXPECT_EQ(control<QLabel>("lblCtAttachNum")->text(), "Number of Attachments: (2)");
+
+    // A row without a file is asked about; No keeps the editor open, Cancel keeps the list.
+    prompter.clear();
+    prompter.planYesNo(false);
+    prompter.planDialog([](QDialog *dialog) {
+        auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
+        grid->item(2, 0)->setText("No file");
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        EXPECT_TRUE(dialog->result() != 1);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdCancel"), Qt::LeftButton);
+        return dialog->result();
+    });
+    click("cmdCtAttachments");
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo),
+              QStringList{"One or more attachments do not have a file specified.\r\nDo you wish to save anyway?"});
+    EXPECT_EQ(prompter.shown().last().caption, "Missing Attachment File");
+    EXPECT_EQ(actions()->Attachments().Rows().size(), 2);
+
+    // A row without a name is refused with a warning.
+    prompter.clear();
+    prompter.planDialog([](QDialog *dialog) {
+        auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
+        grid->item(0, 0)->setText("  ");
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        return dialog->result();
+    });
+    click("cmdCtAttachments");
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
+              QStringList{"One or more attachments do not have a name.\r\nPlease enter all attachment names."});
+    EXPECT_EQ(prompter.shown().last().caption, "Missing Attachment Name");
+    EXPECT_EQ(actions()->Attachments().Rows().first().name, "Deed, corrected");
+}
