@@ -4,6 +4,7 @@
 #include "base/clsTaskType.h"
 #include "base/modMessaging.h"
 #include "platform/LinkingModel.h"
+#include "taskedit/CtActionDropDown.h"
 #include "taskedit/CtExistingParcels.h"
 #include "taskedit/CtGridModel.h"
 #include "taskedit/CtModeControls.h"
@@ -109,7 +110,13 @@ void CtPageActions::wire()
         connect(stored, &QComboBox::currentIndexChanged, this, &CtPageActions::cboCtSelectTask_ItemChange);
     if (auto *types = control<QComboBox>("cboCtTaskTypes"))
         connect(types, &QComboBox::currentIndexChanged, this, &CtPageActions::taskTypeChosen);
-    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
+    auto *dropDown = new CtActionDropDown(
+        [this](int row) { return CtActionDropDown::TypesFor(m_state, m_editor.Grid(), row, selectedType()); },
+        m_grid->itemDelegate(), this);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this, dropDown] {
+        const long transaction = m_state.ctGridCols.Transaction;
+        if (transaction >= 0 && m_grid->itemDelegateForColumn(int(transaction)) != dropDown)
+            m_grid->setItemDelegateForColumn(int(transaction), dropDown);
         if (m_grid->selectionModel())
             connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
                     &CtPageActions::followCurrentCell, Qt::UniqueConnection);

@@ -477,3 +477,42 @@ TEST_F(TaskEditorPageFlow, AttachmentsAreAddedEditedAndRemovedAndAMissingFileIsA
     EXPECT_EQ(prompter.shown().last().caption, "Missing Attachment Name");
     EXPECT_EQ(actions()->Attachments().Rows().first().name, "Deed, corrected");
 }
+
+TEST_F(TaskEditorPageFlow, TheTransactionDropDownOffersAParentItsTypesAndWritesOnlyAChoice)
+{
+    selectInBlock({Lot1});
+    CtGridView ct = showTaskEditor();
+    chooseType("Retire Or Un-retire");
+    addNew(1, "Parcel");
+    ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C"}));
+    QAbstractItemModel *model = ct.grid->model();
+    const QModelIndex parent = model->index(0, ct.column("TRANSACTION"));
+    QAbstractItemDelegate *delegate = ct.grid->itemDelegateForIndex(parent);
+    QWidget holder;
+    auto open = [&](const QModelIndex &index) {
+        auto *list = qobject_cast<QComboBox *>(delegate->createEditor(&holder, QStyleOptionViewItem(), index));
+        EXPECT_NE(list, nullptr);
+        return list;
+    };
+    QComboBox *list = open(parent);
+    QStringList offered;
+    for (int i = 0; i < list->count(); ++i)
+        offered << list->itemText(i);
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{"BOUNDARY CHANGE", "REMAP", "RETIRE", "UNRETIRE"}));
+
+    // Closed without a choice: nothing changes.
+    const QString before = ct.cell(0, "TRANSACTION");
+    delegate->setModelData(list, model, parent);
+    EXPECT_EQ(ct.cell(0, "TRANSACTION"), before);
+    EXPECT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C"}));
+
+    // A kept parcel's type makes the parent a survivor with its child copy.
+    list->setCurrentIndex(list->findText("REMAP"));
+    delegate->setModelData(list, model, parent);
+    EXPECT_EQ(ct.roles(), (QStringList{"PS", "ROLE", "C", "CX"}));
+    EXPECT_EQ(ct.cell(3, "TRANSACTION"), ct.cell(0, "TRANSACTION"));
+
+    // A new child has no parcel id: nothing to choose.
+    EXPECT_EQ(open(model->index(2, ct.column("TRANSACTION")))->count(), 0);
+}
