@@ -105,7 +105,8 @@ void CtExistingParcels::ctAddExistingParcels(const QString &ids, int mode, const
         const SqlDialect &dialect = *m_state.sqlDialect;
         const CtGridColumns &columns = m_grid.Columns();
         while (read.next()) {
-            const int row = mode == 1 && header != -1 ? CtGrid::HeaderRow(rows, cols.Role) : rows.Count();
+            // Each parent of one call goes to the same place: the last read stands first.
+            const int row = mode == 1 && header != -1 ? header : rows.Count();
             rows.InsertRows(row, 1);
             for (int c = 0; c < columns.size(); ++c) {
                 const QString field = columns[c].dataField;
