@@ -5,6 +5,7 @@
 #include "base/modMessaging.h"
 #include "platform/LinkingModel.h"
 #include "taskedit/CtActionDropDown.h"
+#include "taskedit/CtColumnChooser.h"
 #include "taskedit/CtExistingParcels.h"
 #include "taskedit/CtGridModel.h"
 #include "taskedit/CtModeControls.h"
@@ -18,6 +19,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,6 +112,12 @@ void CtPageActions::wire()
         connect(stored, &QComboBox::currentIndexChanged, this, &CtPageActions::cboCtSelectTask_ItemChange);
     if (auto *types = control<QComboBox>("cboCtTaskTypes"))
         connect(types, &QComboBox::currentIndexChanged, this, &CtPageActions::taskTypeChosen);
+    // A right click in the column headings opens the column chooser.
+    QHeaderView *headings = m_grid->horizontalHeader();
+    headings->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(headings, &QWidget::customContextMenuRequested, this, [this, headings] {
+        CtColumnChooser::ShowDialog(m_state, m_editor.Grid().Columns(), *headings);
+    });
     auto *dropDown = new CtActionDropDown(
         [this](int row) { return CtActionDropDown::TypesFor(m_state, m_editor.Grid(), row, selectedType()); },
         m_grid->itemDelegate(), this);

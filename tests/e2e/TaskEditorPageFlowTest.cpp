@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -353,6 +354,17 @@ TEST_F(TaskEditorPageFlow, CellsTakeInputByRoleLinkStateAndTaskType)
         for (int c = 0; c < columns.size(); ++c)
             EXPECT_EQ(ct.takesInput(r.row, columns[c]), r.takes[c]) << r.what << " / " << columns[c].toStdString();
 
+    // Rows are painted by link state: linked yellow, retired history grey
+    // with yellow text, a new unlinked parcel white.
+    auto colours = [&ct](int row) {
+        const QModelIndex cell = ct.grid->model()->index(row, ct.column("Parcel Number"));
+        return qMakePair(cell.data(Qt::BackgroundRole).value<QColor>().name(),
+                         cell.data(Qt::ForegroundRole).value<QColor>().name());
+    };
+    EXPECT_EQ(colours(0), qMakePair(QString("#ffff00"), QString("#000000")));
+    EXPECT_EQ(colours(1), qMakePair(QString("#cccccc"), QString("#ffff00")));
+    EXPECT_EQ(colours(4), qMakePair(QString("#ffffff"), QString("#000000")));
+
     // Under a type that fixes the parents' transaction a parent's cannot change.
     selectInBlock({Lot1});
     showTaskEditor();
@@ -515,4 +527,31 @@ TEST_F(TaskEditorPageFlow, TheTransactionDropDownOffersAParentItsTypesAndWritesO
 
     // A new child has no parcel id: nothing to choose.
     EXPECT_EQ(open(model->index(2, ct.column("TRANSACTION")))->count(), 0);
+}
+
+TEST_F(TaskEditorPageFlow, ARightClickInTheHeadingsChoosesTheShownColumns)
+{
+    selectInBlock({Lot1});
+    CtGridView ct = showTaskEditor();
+    QHeaderView *header = ct.grid->horizontalHeader();
+    const int legal = ct.column("Legal Description");
+    header->setSectionHidden(legal, false);
+    QStringList listed;
+    prompter.planDialog([&listed](QDialog *dialog) {
+        auto *list = dialog->findChild<QListWidget *>("lstColumns");
+        for (int i = 0; i < list->count(); ++i) {
+            listed << list->item(i)->text();
+            if (list->item(i)->text() == "Legal Description")
+                list->item(i)->setCheckState(Qt::Unchecked);
+        }
+        return int(QDialog::Accepted);
+    });
+    const QPoint at = QPoint(header->sectionViewportPosition(ct.column("Parcel Number")) + 5, 5);
+    emit header->customContextMenuRequested(at);
+    EXPECT_EQ(prompter.shown().last().caption, "Select Columns to View");
+    EXPECT_TRUE(listed.contains("Parcel Number"));
+    EXPECT_FALSE(listed.contains("ROLE")) << "the task columns are not offered";
+    EXPECT_TRUE(header->isSectionHidden(legal));
+    // The layout is saved when the window closes: later tests see the column.
+    header->setSectionHidden(legal, false);
 }
