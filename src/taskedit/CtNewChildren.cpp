@@ -149,3 +149,19 @@ void CtNewChildren::ctAddNewParcelsToGrid(int count, int field, const clsTaskTyp
     }
     m_grid.ReBind();
 }
+
+QList<bool> CtNewChildren::EnabledEntries(const ProgramState &state, const CtGrid &grid, const QList<int> &fields,
+                                          const clsTaskType *type)
+{
+    QList<bool> enabled(fields.size(), true);
+    const PinGlyph &format = state.pinGlyphs->Item("Database");
+    const int condo = format.FieldIndex(state.condoGlyph);
+    if (condo == format.FieldIndex(state.parcelGlyph) || !fields.contains(condo))
+        return enabled;
+    bool unitTask = type && type->ID == state.addCondoUnitsTaskTypeID;
+    for (int r = 0; r < grid.Rows().Count() && !unitTask; ++r)
+        unitTask = grid.Text(r, state.ctGridCols.ParcelType) == "1";
+    for (int i = 0; i < fields.size(); ++i)
+        enabled[i] = (fields[i] == condo) == unitTask;
+    return enabled;
+}

@@ -5,6 +5,7 @@
 // pivot row where the task type calls for one, each with its default
 // values. The numbering itself belongs to the parcel subsystem.
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -35,6 +36,11 @@ public:
     // The Add New button: checks the start-from text and the count, then
     // adds. field 0 counts in the PARCELGLYPH field.
     void AddNew(int count, int field, const clsTaskType *type);
+    // Which entries of the Add New menu (by glyph-field number) are enabled:
+    // the condominium-unit segment only for a condominium-unit task (its
+    // type, or a common-area row in the grid), the others only otherwise.
+    static QList<bool> EnabledEntries(const ProgramState &state, const CtGrid &grid, const QList<int> &fields,
+                                      const clsTaskType *type);
     // Appends count children (and a header or pivot row where due).
     void ctAddNewParcelsToGrid(int count, int field, const clsTaskType *type);
 

@@ -5,6 +5,7 @@
 #include "platform/LocalFiles.h"
 #include "platform/Twips.h"
 #include "taskedit/CtGridModel.h"
+#include "taskedit/CtNewChildren.h"
 #include "taskedit/CtPageActions.h"
 #include "taskedit/CtPictureDelegate.h"
 #include "taskedit/frmCondo.h"
@@ -177,6 +178,16 @@ void TaskEditorPage::showAddNewMenu()
             action->setData(entry.key);
         }
         addNew->setMenu(menu);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            QList<int> fields;
+            for (QAction *entry : menu->actions())
+                fields << entry->data().toInt();
+            long id = -1;
+            const QList<bool> enabled = CtNewChildren::EnabledEntries(
+                m_state, m_editor->Grid(), fields, m_editor->GetSelectedTaskTypeObject(id));
+            for (int i = 0; i < fields.size(); ++i)
+                menu->actions().at(i)->setEnabled(enabled.at(i));
+        });
         connect(menu, &QMenu::triggered, this, [this](QAction *entry) {
             // A segment chosen without a task type adds nothing.
             long id = -1;

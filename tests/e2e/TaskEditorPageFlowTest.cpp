@@ -69,9 +69,21 @@ protected:
         control<QSpinBox>("txtCtAddChildren")->setValue(count);
         QMenu *menu = control<QPushButton>("cmdCtAddNewChild")->menu();
         ASSERT_NE(menu, nullptr);
+        emit menu->aboutToShow();
         for (QAction *a : menu->actions())
             if (a->text() == segment)
                 a->trigger();
+    }
+
+    // The Add New menu's entries as it opens: "text=enabled".
+    QStringList addNewEntries() const
+    {
+        QMenu *menu = control<QPushButton>("cmdCtAddNewChild")->menu();
+        emit menu->aboutToShow();
+        QStringList entries;
+        for (QAction *a : menu->actions())
+            entries << a->text() + "=" + (a->isEnabled() ? "on" : "off");
+        return entries;
     }
 
     CtPageActions *actions() const { return control<QTableView>("grdCtParcels")->findChild<CtPageActions *>(); }
@@ -215,6 +227,7 @@ TEST_F(TaskEditorPageFlow, NewChildrenAreNumberedFromTheStartFromPinWithTheirDef
     chooseType("Split");
     control<QCheckBox>("chkNextAvailable")->setChecked(true);
     EXPECT_EQ(control<QLineEdit>("txtCtStartFrom")->text(), Lot1);
+    EXPECT_EQ(addNewEntries(), (QStringList{"Parcel=on", "Unit=off"}));
     addNew(3, "Parcel");
     ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C", "C"})) << prompter.texts().join("\n").toStdString();
     const QStringList children = ct.cells("Parcel Number").mid(2);
@@ -248,12 +261,13 @@ TEST_F(TaskEditorPageFlow, ACondominiumGetsItsHeaderRowAndATypeWithAPivotItsPivo
     CtGridView ct = showTaskEditor();
     chooseType("Add Condominium");
     control<QCheckBox>("chkNextAvailable")->setChecked(true);
-    addNew(2, "Unit");
+    addNew(2, "Parcel");
     ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "CXH", "C", "C"})) << prompter.texts().join("\n").toStdString();
     const QString header = ct.cell(2, "Parcel Number"), first = ct.cell(3, "Parcel Number");
     // The header differs from the first number only in the unit segment, which holds CONDOHEADER.
     EXPECT_EQ(header.left(10), first.left(10));
     EXPECT_EQ(header.mid(10), "000");
+    EXPECT_NE(first, header);
     EXPECT_EQ(ct.cell(2, "Parcel Type"), "1");
     EXPECT_EQ(ct.cell(2, "Legal Description"), "");
     EXPECT_EQ(ct.cell(3, "Parcel Type"), "2") << "a unit under a condominium header";
@@ -262,6 +276,7 @@ TEST_F(TaskEditorPageFlow, ACondominiumGetsItsHeaderRowAndATypeWithAPivotItsPivo
     // A second addition makes no second header.
     addNew(1, "Unit");
     EXPECT_EQ(ct.roles().count("CXH"), 1);
+    EXPECT_EQ(addNewEntries(), (QStringList{"Parcel=off", "Unit=on"})) << "a common area is in the grid";
 
     // A type with a pivot: one pivot row, marked in the old-number column.
     selectInBlock({Lot1, Lot2});
@@ -271,7 +286,7 @@ TEST_F(TaskEditorPageFlow, ACondominiumGetsItsHeaderRowAndATypeWithAPivotItsPivo
     addNew(1, "Parcel");
     EXPECT_EQ(ct.roles(), (QStringList{"P", "P", "ROLE", "XP", "C", "C"})) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(ct.cell(3, "Old Number"), "PIVOT");
-    EXPECT_EQ(ct.cell(3, "Parcel Number"), ct.cell(4, "Parcel Number").isEmpty() ? "" : ct.cell(3, "Parcel Number"));
+    EXPECT_LT(ct.cell(3, "Parcel Number"), ct.cell(4, "Parcel Number")) << "the first child counts on past the pivot";
     EXPECT_EQ(ct.cell(3, "TRANSACTION"), QString::number(state.addTransTypeID));
 }
 
