@@ -15,6 +15,12 @@ const QStringList &CtModeControls::Names()
     return names;
 }
 
+bool CtModeControls::ShownByMode(const QString &name)
+{
+    return name == "lblCtTaskType" || name == "cboCtTaskTypes" || name == "lblCtSelectTask" ||
+           name == "cboCtSelectTask";
+}
+
 CtModeControls::States CtModeControls::Disabled()
 {
     States states;

@@ -12,10 +12,13 @@ struct ProgramState;
 
 class CtModeControls {
 public:
+    // visible counts only for the task-type and select-task lists and their
+    // labels; the page leaves the others' visibility alone.
     struct State {
         bool enabled = false;
         bool visible = true;
     };
+    static bool ShownByMode(const QString &name);
     using States = QHash<QString, State>;
 
     // Every control the page disables before it enables by mode.

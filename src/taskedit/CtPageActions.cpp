@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -88,6 +89,8 @@ void CtPageActions::wire()
         if (auto *button = control<QPushButton>(name))
             connect(button, &QPushButton::clicked, this, handler);
     };
+    if (auto *count = control<QSpinBox>("txtCtAddChildren"))
+        count->installEventFilter(this);
     click("cmdCtCancel", &CtPageActions::cmdCtCancel_Click);
     click("cmdCtAddParents", &CtPageActions::cmdCtAddParents_Click);
     click("cmdCtAddExistingChild", &CtPageActions::cmdCtAddExistingChild_Click);
@@ -132,6 +135,17 @@ void CtPageActions::wire()
     });
 }
 
+bool CtPageActions::eventFilter(QObject *watched, QEvent *event)
+{
+    // In the state's workflow the count is typed only for the "Multi" parcel type.
+    if (event->type() == QEvent::KeyPress && m_state.stateCode == "NM") {
+        auto *type = control<QComboBox>("cboCtParcelType");
+        if (type && type->currentData().toInt() <= 3)
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 const clsTaskType *CtPageActions::selectedType() const
 {
     long id = -1;
@@ -146,14 +160,19 @@ void CtPageActions::setMode(int mode)
 
 // ---- modes and controls
 
-void CtPageActions::DisableTaskEditorControls()
+void CtPageActions::applyStates(const QHash<QString, CtModeControls::State> &states)
 {
-    const CtModeControls::States states = CtModeControls::Disabled();
     for (auto it = states.begin(); it != states.end(); ++it)
         if (auto *w = control<QWidget>(it.key().toUtf8().constData())) {
             w->setEnabled(it->enabled);
-            w->setVisible(it->visible);
+            if (CtModeControls::ShownByMode(it.key()))
+                w->setVisible(it->visible);
         }
+}
+
+void CtPageActions::DisableTaskEditorControls()
+{
+    applyStates(CtModeControls::Disabled());
 }
 
 void CtPageActions::SetCtControlsByTaskMode()
@@ -165,12 +184,7 @@ void CtPageActions::SetCtControlsByTaskMode()
         return;
     const int mode = m_editor.TaskMode();
     const bool fabric = m_state.linkingModel && (m_state.linkingModel->Model() & 4);
-    const CtModeControls::States states = CtModeControls::ForMode(mode, m_state.stateCode == "NM", fabric);
-    for (auto it = states.begin(); it != states.end(); ++it)
-        if (auto *w = control<QWidget>(it.key().toUtf8().constData())) {
-            w->setEnabled(it->enabled);
-            w->setVisible(it->visible);
-        }
+    applyStates(CtModeControls::ForMode(mode, m_state.stateCode == "NM", fabric));
     if (auto *create = control<QPushButton>("cmdCtCreateTask")) {
         create->setText(CtModeControls::CreateCaption(mode));
         create->setToolTip(CtModeControls::CreateCaption(mode));

@@ -8,6 +8,7 @@
 
 #include "taskedit/CtAttachmentList.h"
 #include "taskedit/CtCellRules.h"
+#include "taskedit/CtModeControls.h"
 #include "taskedit/CtStoredTask.h"
 
 #include <QObject>
@@ -41,7 +42,11 @@ public:
     void cmdCtAddNewChild(int field);
     void cmdCtAttachments_Click();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void applyStates(const QHash<QString, CtModeControls::State> &states);
     template <typename T>
     T *control(const char *name) const;
     void wire();
