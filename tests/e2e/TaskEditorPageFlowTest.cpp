@@ -158,6 +158,18 @@ TEST_F(TaskEditorPageFlow, EditOrDeleteTaskNeedsOneParcelWithTransactions)
     EXPECT_EQ(ct.roles(), (QStringList{"P", "P"}));
     chooseMode(3);
     EXPECT_EQ(combo("cboCtTaskMode")->currentIndex(), 0);
+
+    // One parcel without transactions: back to Add New Task as well.
+    const QString plain = scalar("SELECT PIN FROM PARCELS p WHERE PIN LIKE '0104001%' AND LENGTH(PIN) = 13 AND "
+                                 "NOT EXISTS (SELECT 1 FROM Transactions t WHERE t.MasterID = p.ID) ORDER BY PIN")
+                              .toString();
+    ASSERT_FALSE(plain.isEmpty());
+    selectInBlock({plain});
+    showTaskEditor();
+    chooseMode(2);
+    EXPECT_EQ(combo("cboCtTaskMode")->currentIndex(), 0);
+    EXPECT_EQ(ct.roles(), QStringList{"P"});
+    EXPECT_EQ(ct.cell(0, "Parcel Number"), plain);
 }
 
 TEST_F(TaskEditorPageFlow, AStoredSplitLoadsByRoleWithItsTimeAndAttachmentsAndCancelDropsTheEdits)
