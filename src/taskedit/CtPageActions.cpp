@@ -364,6 +364,11 @@ void CtPageActions::cmdCtApplyValue_Click()
 void CtPageActions::cmdCtAddNewChild(int field)
 {
     const TaskEditor::Hooks &h = m_editor.PageHooks();
+    if (m_state.stateCode == "NM" && field == 0) {
+        if (h.addMapDrawnChildren)
+            h.addMapDrawnChildren();
+        return;
+    }
     CtNewChildren::Page page;
     page.nextNumber = [&h](const QString &pin, int f, bool available) {
         return h.nextParcelNumber ? h.nextParcelNumber(pin, f, available) : QString();
