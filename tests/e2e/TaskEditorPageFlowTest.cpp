@@ -6,6 +6,8 @@
 #include "MainWindowFlow.h"
 
 #include "app/MainPages.h"
+#include "parcels/ParcelPickList.h"
+#include "parcels/frmSelectParcels.h"
 #include "taskedit/CtPageActions.h"
 
 #include <QCheckBox>
@@ -581,4 +583,30 @@ TEST_F(TaskEditorPageFlow, ARightClickInTheHeadingsChoosesTheShownColumns)
     EXPECT_TRUE(header->isSectionHidden(legal));
     // The layout is saved when the window closes: later tests see the column.
     header->setSectionHidden(legal, false);
+}
+
+TEST_F(TaskEditorPageFlow, AddExistingTakesTheParcelsPickedAsChildrenAndKeepsTheNewOnes)
+{
+    // Editing the stored split: its two children, and one new child added.
+    selectInBlock({Lot3});
+    CtGridView ct = showTaskEditor();
+    chooseMode(2);
+    addNew(1, "Parcel");
+    ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C", "C"})) << prompter.texts().join("\n").toStdString();
+    const QString added = ct.cell(4, "Parcel Number");
+    const QString lot4 = scalar("SELECT ID FROM PARCELS WHERE PIN='0104001004000'").toString();
+    QString title;
+    prompter.planDialog([&](QDialog *d) {
+        title = d->windowTitle();
+        auto *form = static_cast<frmSelectParcels *>(d);
+        form->PickList().NodeClick(form->PickList().Node("P" + lot4), false);
+        QTest::mouseClick(d->findChild<QPushButton *>("cmdAdd"), Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    click("cmdCtAddExistingChild");
+    EXPECT_EQ(title, "Select Child Parcels");
+    EXPECT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C", "C", "C"}));
+    EXPECT_EQ(ct.cells("Parcel Number").mid(2),
+              (QStringList{"0104001013000", "0104001014000", added, "0104001004000"}));
+    EXPECT_EQ(ct.cell(5, "TRANSACTION"), QString::number(state.addTransTypeID));
 }
