@@ -111,6 +111,7 @@ std::unique_ptr<TaskEditingServices> frmStart::makeTaskEditorPage()
         return s.parcels->NextParcelNumber(pin, field, nextAvailable);
     };
     hooks.commitTask = [&s] { s.taskCommit->CommitTask(); };
+    hooks.sendToMap = [&s](const QString &message) { s.mapLink->SendToMRL(message); };
     return std::make_unique<TaskEditorPage>(m_state, c, std::move(hooks));
 }
 

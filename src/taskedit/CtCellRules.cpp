@@ -143,6 +143,17 @@ CtCellRules::Buttons CtCellRules::Follow(int row, int column, int taskMode) cons
     return buttons;
 }
 
+long CtCellRules::FlashFeature(int row) const
+{
+    if (m_state.stateCode != "NM" || row < 0 || row >= m_grid.Rows().Count())
+        return 0;
+    const QString feature = m_grid.Text(row, m_state.ctGridCols.FeatureOID);
+    if (!NumberText::IsNumeric(feature))
+        return 0;
+    const long id = NumberText::RoundToLong(NumberText::Val(feature));
+    return id > 0 ? id : 0;
+}
+
 QString CtCellRules::RowStyle(int row) const
 {
     const CtGridCols &cols = m_state.ctGridCols;

@@ -38,6 +38,9 @@ public:
     bool Commit(int row, int column, const QString &text, const clsTaskType *type);
     // Apply Value and Remove for the current cell in the task mode.
     Buttons Follow(int row, int column, int taskMode) const;
+    // The map feature of a map-drawn child to flash when the cursor moves
+    // within its row in the state's workflow; 0 for none.
+    long FlashFeature(int row) const;
     // The row's style: "MraLinked", "MraUnlinked", "MraUnknown",
     // "MraUnknownRetired", "MraFabricHistory", "MraRetired"; empty for the
     // header row.

@@ -310,6 +310,9 @@ void CtPageActions::followCurrentCell()
     const CtCellRules::Buttons b = current.isValid()
                                        ? m_rules.Follow(current.row(), current.column(), m_editor.TaskMode())
                                        : CtCellRules::Buttons{};
+    if (current.isValid())
+        if (const long feature = m_rules.FlashFeature(current.row()); feature > 0 && m_editor.PageHooks().sendToMap)
+            m_editor.PageHooks().sendToMap("FLASHGEOPARCEL|" + QString::number(feature));
     if (auto *apply = control<QPushButton>("cmdCtApplyValue"))
         apply->setEnabled(b.apply);
     if (auto *remove = control<QPushButton>("cmdCtRemoveParcel"))

@@ -38,6 +38,8 @@ public:
             pickParcels;
         std::function<QString(const QString &pin, int field, bool nextAvailable)> nextParcelNumber;
         std::function<void()> commitTask;
+        // A message to the map listener.
+        std::function<void(const QString &message)> sendToMap;
         // Add New in the state's workflow: children drawn on the map.
         std::function<void()> addMapDrawnChildren;
         std::function<void()> releaseToDoTask;
