@@ -44,7 +44,10 @@ TaskEditorPage::TaskEditorPage(ProgramState &state, const Controls &controls, Ta
     m_actions = new CtPageActions(state, *m_editor, *m_model, grid);
 }
 
-TaskEditorPage::~TaskEditorPage() = default;
+TaskEditorPage::~TaskEditorPage()
+{
+    delete m_actions;
+}
 
 void TaskEditorPage::wire()
 {

@@ -5,15 +5,16 @@
 // choices to it. This is the task-editing service of the main window.
 
 #include "base/services/TaskEditingServices.h"
+#include "taskedit/CtPageActions.h"
 #include "taskedit/TaskEditor.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
 
 class CtGridModel;
-class CtPageActions;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -69,7 +70,8 @@ private:
     Controls m_controls;
     std::unique_ptr<TaskEditor> m_editor;
     CtGridModel *m_model = nullptr;
-    CtPageActions *m_actions = nullptr;
+    // Lives with the grid; removed with the page when the grid outlives it.
+    QPointer<CtPageActions> m_actions;
     bool m_showing = false;
     QStringList m_addNewShown;
 };
