@@ -77,6 +77,7 @@ public:
     {
         m_log.calls << QString("UpdateTaskTabGrid %1 %2").arg(tab).arg(ask ? "ask" : "quiet");
     }
+    void CommitTask() override { m_log.calls << "CommitTask"; }
 
 private:
     CallLog &m_log;
