@@ -176,13 +176,17 @@ QWidget *MainPages::buildTaskEditorPage()
     m_cboCtSelectTask = named(new QComboBox(content), "cboCtSelectTask");
     m_txtCtDate = named(new QDateEdit(content), "txtCtDate");
     m_txtCtTime = named(new QTimeEdit(content), "txtCtTime");
-    top->addWidget(new QLabel("Task Type:", content));
-    top->addWidget(m_cboCtTaskTypes, 1);
-    top->addWidget(new QLabel("Mode:", content));
+    top->addWidget(named(new QLabel("Task Mode", content), "lblCtTaskMode"));
     top->addWidget(m_cboCtTaskMode, 1);
+    top->addWidget(named(new QLabel("Task Type", content), "lblCtTaskType"));
+    top->addWidget(m_cboCtTaskTypes, 1);
+    top->addWidget(named(new QLabel("Select Task", content), "lblCtSelectTask"));
     top->addWidget(m_cboCtSelectTask, 1);
     top->addWidget(m_txtCtDate);
     top->addWidget(m_txtCtTime);
+    auto *plan = named(new QCheckBox("Create Plan", content), "chkCreatePlan");
+    plan->setToolTip("Create Parcel Fabric Plan At Task Creation");
+    top->addWidget(plan);
     layout->addLayout(top);
     // The attachment types are a hidden list the attachment dialogs read.
     m_cboAttachmentTypes = named(new QComboBox(content), "cboAttachmentTypes");
@@ -192,7 +196,7 @@ QWidget *MainPages::buildTaskEditorPage()
     auto *bottom = new QHBoxLayout;
     buildSelectChildren(content);
     bottom->addWidget(m_fraCtSelectChildren);
-    bottom->addStretch(1);
+    buildTaskButtons(content, bottom);
     layout->addLayout(bottom);
     return content;
 }
@@ -218,5 +222,30 @@ void MainPages::buildSelectChildren(QWidget *parent)
     m_cmdCtAddNewChild = named(new QPushButton("Add New", f), "cmdCtAddNewChild");
     place(m_cmdCtAddNewChild, 3300, 300, 1300, 390);
     m_chkNextAvailable = named(new QCheckBox("Next Available", f), "chkNextAvailable");
+    m_chkNextAvailable->setToolTip(
+        "If checked then the next available parcel number is found using the start from value.");
     place(m_chkNextAvailable, 300, 750, 2200, 300);
+    place(named(new QPushButton("Add Existing", f), "cmdCtAddExistingChild"), 4700, 300, 1200, 390);
+}
+
+void MainPages::buildTaskButtons(QWidget *parent, QHBoxLayout *row)
+{
+    auto *attach = named(new QGroupBox("Select Attachments", parent), "fraCtSelectAttach");
+    auto *attachRow = new QVBoxLayout(attach);
+    attachRow->addWidget(named(new QPushButton("Attachments", attach), "cmdCtAttachments"));
+    attachRow->addWidget(named(new QLabel("Number of Attachments : (0)", attach), "lblCtAttachNum"));
+    row->addWidget(attach);
+    row->addStretch(1);
+    const struct {
+        const char *name, *caption, *tip;
+    } buttons[] = {{"cmdCtAddParents", "Add Parents", "Add Parents To Task Editor Grid"},
+                   {"cmdCtApplyValue", "Apply Value", "Apply Cell Value To Same Role Types"},
+                   {"cmdCtRemoveParcel", "Remove", "Remove Selected Record"},
+                   {"cmdCtCancel", "Cancel", "Cancel Task"},
+                   {"cmdCtCreateTask", "Create Task", "Create Task"}};
+    for (const auto &b : buttons) {
+        auto *button = named(new QPushButton(b.caption, parent), b.name);
+        button->setToolTip(b.tip);
+        row->addWidget(button);
+    }
 }

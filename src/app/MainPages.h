@@ -6,6 +6,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -70,6 +71,7 @@ private:
     void buildPlugInPages();
     QWidget *buildTaskEditorPage();
     void buildSelectChildren(QWidget *parent);
+    void buildTaskButtons(QWidget *parent, QHBoxLayout *row);
 
     QWidget *m_central = nullptr;
     TabControl *m_tabToC = nullptr;

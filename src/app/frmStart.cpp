@@ -105,6 +105,15 @@ std::unique_ptr<TaskEditingServices> frmStart::makeTaskEditorPage()
     hooks.parcelGridRows = [&s] { return s.parcels->GridRows(); };
     hooks.selectedTreePin = [&s] { return s.parcels->GetSelectedTreePin(); };
     hooks.toDoTaskIsOpen = [this] { return m_state.toDoTasks && m_state.toDoTasks->TaskIsOpen(); };
+    hooks.selectedFolderKey = [&s] { return s.parcels->SelectedFolderKey(); };
+    hooks.currentParcelId = [&s] { return s.parcels->CurrentParcelId(); };
+    hooks.pickParcels = [&s](const QString &caption, QStringList &checked, const QStringList &disabled,
+                             QString &ids) { return s.parcels->PickExistingParcels(caption, checked, disabled, ids); };
+    hooks.nextParcelNumber = [&s](const QString &pin, int field, bool nextAvailable) {
+        return s.parcels->NextParcelNumber(pin, field, nextAvailable);
+    };
+    hooks.commitTask = [&s] { s.taskCommit->CommitTask(); };
+    hooks.sendToMap = [&s](const QString &message) { s.mapLink->SendToMRL(message); };
     return std::make_unique<TaskEditorPage>(m_state, c, std::move(hooks));
 }
 
@@ -375,7 +384,7 @@ void frmStart::ActivateMainTab(int index)
     } else if (key == "TaskEditorTab") {
         if (m_state.taskEditorTabNeedsBind) {
             s.taskEditing->BindTaskEditorGrid();
-            if (auto *mode = m_pages->findChild<QComboBox *>("cboCtTaskMode")) {
+            if (QComboBox *mode = m_pages->cboCtTaskMode()) {
                 mode->setCurrentIndex(-1);
                 mode->setCurrentIndex(0);
             }

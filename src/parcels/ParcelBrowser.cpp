@@ -9,9 +9,11 @@
 #include "parcels/ParcelGridModel.h"
 #include "parcels/ParcelIncrement.h"
 #include "parcels/ParcelLocator.h"
+#include "parcels/ParcelNumbering.h"
 #include "parcels/SelectionHub.h"
 #include "parcels/frmCustomIncrement.h"
 #include "parcels/frmSQLSelect.h"
+#include "parcels/frmSelectParcels.h"
 
 #include "parcels/ParcelTypeChange.h"
 #include "platform/Prompter.h"
@@ -203,6 +205,32 @@ QList<SelectedParcel> ParcelBrowser::SelectedParcels()
 ParcelRows ParcelBrowser::GridRows()
 {
     return m_grid->Model().Snapshot(m_grid->SelectedParcelIds());
+}
+
+QString ParcelBrowser::SelectedFolderKey()
+{
+    QTreeWidgetItem *node = m_tree->SelectedNode();
+    return node ? CardTree::KeyOf(node) : QString();
+}
+
+long ParcelBrowser::CurrentParcelId()
+{
+    return m_grid->CurrentParcelId();
+}
+
+long ParcelBrowser::PickExistingParcels(const QString &caption, QStringList &checkedIds,
+                                        const QStringList &disabledIds, QString &ids)
+{
+    frmSelectParcels dialog(m_state, m_chrome.DialogParent());
+    dialog.setWindowTitle(caption);
+    return dialog.AddExistingParcels(m_chrome.DialogParent(), checkedIds, disabledIds, ids);
+}
+
+QString ParcelBrowser::NextParcelNumber(const QString &pin, int segmentIndex, bool nextAvailable)
+{
+    const QString folder = GetSelectedTreePin();
+    return nextAvailable ? modUtilities::GetNextAvailableParcel(m_state, pin, segmentIndex, folder)
+                         : modUtilities::GetNextMaxParcel(m_state, pin, segmentIndex, folder);
 }
 
 // ---- what the tree and the grid reach of the rest of the program

@@ -80,6 +80,11 @@ public:
     QString CurrentPin() override;
     QList<SelectedParcel> SelectedParcels() override;
     ParcelRows GridRows() override;
+    QString SelectedFolderKey() override;
+    long CurrentParcelId() override;
+    long PickExistingParcels(const QString &caption, QStringList &checkedIds, const QStringList &disabledIds,
+                             QString &ids) override;
+    QString NextParcelNumber(const QString &pin, int segmentIndex, bool nextAvailable) override;
 
     // CardServices
     void UpdateTaskTabGrid(int tabIndex, bool askFilter) override;

@@ -5,6 +5,7 @@
 #include "taskedit/CtGridLayout.h"
 #include "taskedit/CtPictures.h"
 
+#include <QColor>
 #include <QPixmap>
 
 CtGridModel::CtGridModel(const CtGrid &grid, QObject *parent) : QAbstractTableModel(parent), m_grid(grid)
@@ -54,9 +55,36 @@ QVariant CtGridModel::data(const QModelIndex &index, int role) const
         return picture.isEmpty() ? QVariant() : QVariant(CtPictures::Picture(picture));
     case Qt::TextAlignmentRole:
         return column.centred ? QVariant(Qt::AlignCenter) : QVariant();
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole: {
+        if (!m_editing.colours)
+            return {};
+        const QPair<QColor, QColor> colours = m_editing.colours(index.row());
+        const QColor &c = role == Qt::BackgroundRole ? colours.first : colours.second;
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
     default:
         return {};
     }
+}
+
+Qt::ItemFlags CtGridModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && m_editing.takesInput && m_editing.takesInput(index.row(), index.column()))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool CtGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !m_editing.commit)
+        return false;
+    if (!m_editing.commit(index.row(), index.column(), value.toString()))
+        return false;
+    if (index.row() < rowCount() && columnCount() > 0)
+        emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return true;
 }
 
 QVariant CtGridModel::headerData(int section, Qt::Orientation orientation, int role) const

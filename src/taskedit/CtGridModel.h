@@ -2,7 +2,10 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
+
 class CtGrid;
+class QColor;
 
 // Shows the create-task grid's row array: column i of the array in column i
 // of the view, a cell of a column with a value list as that value's picture
@@ -19,6 +22,18 @@ public:
     // Re-reads the rows (and the columns) from the grid.
     void ReBind();
 
+    // How the page edits and paints the rows: whether a cell takes input, a
+    // typed text for a cell (false refuses it), and a row's colours.
+    struct Editing {
+        std::function<bool(int row, int column)> takesInput;
+        std::function<bool(int row, int column, const QString &text)> commit;
+        std::function<QPair<QColor, QColor>(int row)> colours;
+    };
+    void SetEditing(Editing editing) { m_editing = std::move(editing); }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -26,6 +41,7 @@ public:
 
 private:
     const CtGrid &m_grid;
+    Editing m_editing;
     int m_rows = 0;
     int m_columns = 0;
 };

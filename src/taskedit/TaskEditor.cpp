@@ -2,6 +2,7 @@
 
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
+#include "base/modMessaging.h"
 #include "platform/PinGlyph.h"
 #include "platform/PinGlyphs.h"
 #include "platform/ProgramError.h"
@@ -271,9 +272,24 @@ void TaskEditor::cboCtTaskTypes_Click(int index)
     if (m_taskTypeClickMuted)
         return;
     m_types.Select(index);
-    m_taskTypeIndex = m_types.SelectedIndex();
     long typeId = -1;
-    m_grid.UpdateCtGridByTaskType(m_types.GetSelectedTaskTypeObject(typeId));
+    const clsTaskType *type = m_types.GetSelectedTaskTypeObject(typeId);
+    if (type && type->ID == m_state.addCondoUnitsTaskTypeID) {
+        // Condominium units need exactly one condominium header parent.
+        const GridArray &rows = m_grid.Rows();
+        if (rows.Count() != 1 || m_grid.Text(0, m_state.ctGridCols.Role) != "XH") {
+            m_types.Select(m_taskTypeIndex);
+            changed();
+            return;
+        }
+    }
+    m_taskTypeIndex = m_types.SelectedIndex();
+    if (type && (m_taskMode == 0 || m_taskMode == 1)) {
+        m_grid.UpdateCtGridByTaskType(type);
+        if (m_taskMode == 1 && type->Pivot == 1 && type->ID != m_state.addCondoTaskTypeID)
+            modMessaging::ShowInfo(m_state, "Creating existing tasks involving pivot parcels is not yet supported.",
+                                   "Not Supported");
+    }
     changed();
 }
 

@@ -36,6 +36,21 @@ public:
         // The parcel type chosen for drawn parcels (TypeID) and the count box.
         std::function<long()> parcelTypeId;
         std::function<int()> childCount;
+        // The parcel tree's selected folder key, the parcel grid's current
+        // parcel id, the pick list, the numbering of new parcels and the
+        // task commit (see ParcelServices and TaskCommitServices).
+        std::function<QString()> selectedFolderKey;
+        std::function<long()> currentParcelId;
+        std::function<long(const QString &caption, QStringList &checked, const QStringList &disabled,
+                           QString &ids)>
+            pickParcels;
+        std::function<QString(const QString &pin, int field, bool nextAvailable)> nextParcelNumber;
+        std::function<void()> commitTask;
+        // A message to the map listener.
+        std::function<void(const QString &message)> sendToMap;
+        // Add New in the state's workflow: children drawn on the map.
+        std::function<void()> addMapDrawnChildren;
+        std::function<void()> releaseToDoTask;
         // The grid's rows changed.
         std::function<void()> reBind;
         // Anything else on the page changed.
@@ -114,6 +129,13 @@ public:
     bool TaskTypeClickMuted() const { return m_taskTypeClickMuted; }
     // The type id of the stored task chosen in Edit and Delete Task.
     long StoredTaskTypeId() const { return m_storedTaskTypeId; }
+    void SetStoredTaskTypeId(long id) { m_storedTaskTypeId = id; }
+    void SetTaskDateTime(const QDateTime &at)
+    {
+        m_taskDateTime = at;
+        changed();
+    }
+    const Hooks &PageHooks() const { return m_hooks; }
 
 private:
     CtGrid::Page gridPage();

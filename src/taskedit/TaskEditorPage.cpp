@@ -5,6 +5,8 @@
 #include "platform/LocalFiles.h"
 #include "platform/Twips.h"
 #include "taskedit/CtGridModel.h"
+#include "taskedit/CtNewChildren.h"
+#include "taskedit/CtPageActions.h"
 #include "taskedit/CtPictureDelegate.h"
 #include "taskedit/RoleCountValidation.h"
 #include "taskedit/frmCondo.h"
@@ -50,9 +52,13 @@ TaskEditorPage::TaskEditorPage(ProgramState &state, const Controls &controls, Ta
     grid->verticalHeader()->setDefaultSectionSize(Twips::ToPixelsY(300));
     grid->setTabKeyNavigation(true);
     wire();
+    m_actions = new CtPageActions(state, *m_editor, *m_model, grid);
 }
 
-TaskEditorPage::~TaskEditorPage() = default;
+TaskEditorPage::~TaskEditorPage()
+{
+    delete m_actions;
+}
 
 void TaskEditorPage::wire()
 {
@@ -253,5 +259,21 @@ void TaskEditorPage::showAddNewMenu()
             action->setData(entry.key);
         }
         addNew->setMenu(menu);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            QList<int> fields;
+            for (QAction *entry : menu->actions())
+                fields << entry->data().toInt();
+            long id = -1;
+            const QList<bool> enabled = CtNewChildren::EnabledEntries(
+                m_state, m_editor->Grid(), fields, m_editor->GetSelectedTaskTypeObject(id));
+            for (int i = 0; i < fields.size(); ++i)
+                menu->actions().at(i)->setEnabled(enabled.at(i));
+        });
+        connect(menu, &QMenu::triggered, this, [this](QAction *entry) {
+            // A segment chosen without a task type adds nothing.
+            long id = -1;
+            if (m_editor->GetSelectedTaskTypeObject(id))
+                m_actions->cmdCtAddNewChild(entry->data().toInt());
+        });
     }
 }

@@ -6,9 +6,11 @@
 
 #include "base/services/ComposedTask.h"
 #include "base/services/TaskEditingServices.h"
+#include "taskedit/CtPageActions.h"
 #include "taskedit/TaskEditor.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -46,6 +48,7 @@ public:
     ~TaskEditorPage() override;
 
     TaskEditor &Editor() { return *m_editor; }
+    CtPageActions &Actions() { return *m_actions; }
 
     // TaskEditingServices
     void GetAttachmentTypes() override { m_editor->GetAttachmentTypes(); }
@@ -100,6 +103,8 @@ private:
     Controls m_controls;
     std::unique_ptr<TaskEditor> m_editor;
     CtGridModel *m_model = nullptr;
+    // Lives with the grid; removed with the page when the grid outlives it.
+    QPointer<CtPageActions> m_actions;
     bool m_showing = false;
     QStringList m_addNewShown;
     QList<ComposedTaskAttachment> m_ctAttachments;

@@ -77,6 +77,11 @@ public:
     {
         m_log.calls << QString("UpdateTaskTabGrid %1 %2").arg(tab).arg(ask ? "ask" : "quiet");
     }
+    bool CommitTask() override
+    {
+        m_log.calls << "CommitTask";
+        return false;
+    }
 
 private:
     CallLog &m_log;

@@ -4,42 +4,11 @@
 
 #include "MainWindowFlow.h"
 
+#include "CtGridView.h"
 #include "app/MainPages.h"
 
 #include <QPushButton>
 
-namespace {
-
-// The create-task grid as the page shows it: each row's cells by column
-// caption, as the array holds them.
-struct CtGridView {
-    QTableView *grid;
-
-    int column(const QString &caption) const
-    {
-        for (int c = 0; c < grid->model()->columnCount(); ++c)
-            if (grid->model()->headerData(c, Qt::Horizontal).toString() == caption)
-                return c;
-        return -1;
-    }
-    QString cell(int row, const QString &caption) const
-    {
-        return grid->model()->index(row, column(caption)).data(Qt::EditRole).toString();
-    }
-    QStringList roles() const
-    {
-        QStringList codes;
-        for (int r = 0; r < grid->model()->rowCount(); ++r)
-            codes << cell(r, "ROLE");
-        return codes;
-    }
-    bool hasPicture(int row, const QString &caption) const
-    {
-        return !grid->model()->index(row, column(caption)).data(Qt::UserRole + 1).isNull();
-    }
-};
-
-} // namespace
 
 TEST_F(MainWindowFlow, TheTaskEditorTakesTheSelectedParcelsAsParentsAndFollowsTheChosenType)
 {
@@ -81,18 +50,22 @@ TEST_F(MainWindowFlow, TheTaskEditorTakesTheSelectedParcelsAsParentsAndFollowsTh
         regions << a->text() + "=" + a->data().toString();
     EXPECT_EQ(regions, (QStringList{"Parcel=4", "Unit=5"}));
 
-    // A type whose parents survive: each gets its child copy below the header row.
-    types->setCurrentIndex(types->findText("Add Condominium Units"));
-    ASSERT_EQ(ct.roles(), (QStringList{"PS", "PS", "ROLE", "CX", "CX"}));
+    // A parent given a transaction that keeps it gets its child copy below
+    // the header row.
+    types->setCurrentIndex(types->findText("Retire Or Un-retire"));
+    const long boundaryChange = scalar("SELECT ID FROM TransTypes WHERE Name='BOUNDARY CHANGE'").toLongLong();
+    QAbstractItemModel *model = ct.grid->model();
+    ASSERT_TRUE(model->setData(model->index(0, ct.column("TRANSACTION")), QString::number(boundaryChange)));
+    ASSERT_EQ(ct.roles(), (QStringList{"PS", "P", "ROLE", "CX"}));
     EXPECT_EQ(ct.cell(2, "TRANSACTION"), "TRANSACTION");
     EXPECT_EQ(ct.cell(3, "Parcel Number"), pins[0]);
-    EXPECT_EQ(ct.cell(4, "TRANSACTION"), QString::number(state.modifyTransTypeID));
+    EXPECT_EQ(ct.cell(3, "TRANSACTION"), QString::number(boundaryChange));
     EXPECT_TRUE(ct.hasPicture(3, "ROLE"));
     EXPECT_FALSE(ct.hasPicture(2, "ROLE")) << "the header row shows its text";
 
     // Back to a type that retires its parents: the copies and the header go.
     types->setCurrentIndex(types->findText("Retire Parcels"));
     EXPECT_EQ(ct.roles(), (QStringList{"P", "P"}));
-    // Each child copy asked which of the two parents it inherits from.
-    EXPECT_EQ(prompter.texts(), QStringList(2, "frmParentSelector"));
+    // The child copy asked which of the two parents it inherits from.
+    EXPECT_EQ(prompter.texts(), QStringList{"frmParentSelector"});
 }

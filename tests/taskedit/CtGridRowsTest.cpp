@@ -111,7 +111,7 @@ TEST_F(CtRows, WithoutASelectionTheStartFromBoxTakesTheFoldersPrefix)
 TEST_F(CtRows, AnOpenToDoTaskKeepsItsRowsAndType)
 {
     activate({Lot1, Lot2});
-    choose("Add Condominium Units");
+    shape("Add Condominium Units");
     const QStringList before = transactions();
     toDoOpen = true;
     state.taskEditorTabNeedsBind = true;
@@ -125,7 +125,7 @@ TEST_F(CtRows, AnOpenToDoTaskKeepsItsRowsAndType)
 TEST_F(CtRows, AnOpenToDoTasksValuesReachTheChildRowsOfTheRange)
 {
     activate({Lot1, Lot2});
-    choose("Add Condominium Units");
+    shape("Add Condominium Units");
     addChild("0104001900000");
     toDoValues = {{"LEGAL", "FIRST"}, {"DOCUMENT", "BK 1 PG 2"}, {"LEGAL", "LOT 9 PER DEED"}};
     const long legal = state.ctGridCols.Legal;
@@ -190,7 +190,7 @@ TEST_F(CtRows, ATypeWithoutParentTransactionRetiresOrUnretiresByTheActiveFlag)
 TEST_F(CtRows, SurvivingParentsGetOneChildCopyBelowTheHeaderRow)
 {
     activate({Lot1, Lot2});
-    choose("Add Condominium Units");
+    shape("Add Condominium Units");
     ASSERT_EQ(roles(), (QStringList{"PS", "PS", "ROLE", "CX", "CX"}));
     EXPECT_EQ(pins(), (QStringList{Lot1, Lot2, "Parcel Number", Lot1, Lot2}));
     EXPECT_EQ(cell(2, state.ctGridCols.ParcelID), "Parcel ID") << "the header row holds the captions";
@@ -213,7 +213,7 @@ TEST_F(CtRows, SurvivingParentsGetOneChildCopyBelowTheHeaderRow)
 
     // A single surviving parent gets its copy too.
     activate({Lot1});
-    choose("Add Condominium Units");
+    shape("Add Condominium Units");
     EXPECT_EQ(roles(), (QStringList{"PS", "ROLE", "CX"}));
 }
 
@@ -230,7 +230,7 @@ TEST_F(CtRows, EachTaskTypeKeepsTheRowsItAllows)
 
     // Survivors of an earlier type keep their transaction and copies under
     // a type that keeps children; a type without children ends them.
-    choose("Add Condominium Units");
+    shape("Add Condominium Units");
     EXPECT_EQ(roles(), (QStringList{"PS", "PS", "ROLE", "CX", "CX"}));
     addChild("0104001900000");
     choose("Split");
@@ -271,7 +271,7 @@ TEST_F(CtRows, RowsAreCountedByRoleAndTheHeaderRowIsMadeOnce)
     CtGrid &grid = editor->Grid();
     EXPECT_EQ(grid.NumOfRelatives(rows(), 1, true), 0) << "no rows";
     activate({Lot1, CommonArea});
-    choose("Add Condominium Units");
+    shape("Add Condominium Units");
     addChild("0104001900000");
     rows().SetValue(0, state.ctGridCols.Role, "ps");
     rows().AppendRows(1); // a row without a role

@@ -78,6 +78,7 @@ protected:
     void activate(const QStringList &pins)
     {
         selected = pins;
+        editor->SetTaskMode(0);
         editor->BindTaskEditorGrid();
         editor->SetInitialTaskType();
     }
@@ -87,6 +88,17 @@ protected:
         const int index = editor->Types().IndexOfText(alias);
         ASSERT_GE(index, 0) << alias.toStdString();
         editor->cboCtTaskTypes_Click(index);
+    }
+
+    // The type selected and the grid reshaped for it without the list's
+    // click rules (as the to-do import does).
+    void shape(const QString &alias)
+    {
+        const int index = editor->Types().IndexOfText(alias);
+        ASSERT_GE(index, 0) << alias.toStdString();
+        editor->Types().Select(index);
+        long id = -1;
+        editor->Grid().UpdateCtGridByTaskType(editor->GetSelectedTaskTypeObject(id));
     }
 
     GridArray &rows() { return editor->Grid().Rows(); }

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct ParcelGridColumn;
 
@@ -57,4 +58,23 @@ public:
     // Adds the closed folder node of a new parcel's block beside the
     // selected folder.
     virtual void CreateBlockFolder(const QString &pin) {}
+    // The key of the folder selected in the tree; empty for none.
+    virtual QString SelectedFolderKey() { return QString(); }
+    // The parcel id of the grid's current row; 0 for none.
+    virtual long CurrentParcelId() { return 0; }
+    // The pick list under that caption: 1 with the ticked, changeable
+    // parcel ids joined by "," in ids; 2 after Cancel.
+    virtual long PickExistingParcels(const QString &caption, QStringList &checkedIds,
+                                     const QStringList &disabledIds, QString &ids)
+    {
+        return 2;
+    }
+    // The number after pin in the segment (a glyph-field number): the next
+    // free one, or the next above the highest stored; empty when the
+    // numbers ran out or after a reported error, "INVALID PIN" for a pin
+    // that cannot be counted.
+    virtual QString NextParcelNumber(const QString &pin, int segmentIndex, bool nextAvailable)
+    {
+        return QString();
+    }
 };

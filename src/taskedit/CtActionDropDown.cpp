@@ -1,0 +1,69 @@
+#include "taskedit/CtActionDropDown.h"
+
+#include "base/NumberText.h"
+#include "base/ProgramState.h"
+#include "base/clsTaskType.h"
+#include "taskedit/CtGrid.h"
+#include "taskedit/TaskEditErrors.h"
+#include "taskedit/TaskEditQuery.h"
+
+#include <QComboBox>
+
+CtActionDropDown::Types CtActionDropDown::TypesFor(ProgramState &state, const CtGrid &grid, int row,
+                                                   const clsTaskType *type)
+{
+    const long parcelId = NumberText::RoundToLong(NumberText::Val(grid.Text(row, state.ctGridCols.ParcelID)));
+    if (!type || parcelId <= 0 || type->PTransID != -1)
+        return {};
+    QString sql;
+    Types types;
+    try {
+        TaskEditQuery query(state);
+        sql = query.Convert("SELECT * FROM " + query.Quote(state.tblTransTypes) + " WHERE " +
+                            query.Quote(state.colTransTypesID) + " IN (" + QString::number(state.retireTransTypeID) +
+                            "," + QString::number(state.unretireTransTypeID) + ") OR " +
+                            query.Quote(state.colTransTypesSystem) + "=0");
+        QSqlQuery rows = query.Run(sql);
+        while (rows.next())
+            types << qMakePair(long(rows.value(state.colTransTypesID).toLongLong()),
+                               rows.value(state.colTransTypesName).toString());
+    } catch (const std::exception &e) {
+        TaskEditErrors::Report(state, e, ErrorText::Kind::Sub, "frmStart.ddnCTAction_DropDownOpen", true, sql);
+    }
+    return types;
+}
+
+CtActionDropDown::CtActionDropDown(std::function<Types(int)> types, QAbstractItemDelegate *pictures,
+                                   QObject *parent)
+    : QStyledItemDelegate(parent), m_types(std::move(types)), m_pictures(pictures)
+{
+}
+
+QWidget *CtActionDropDown::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    auto *list = new QComboBox(parent);
+    list->setObjectName("ddnCtAction");
+    for (const auto &[id, name] : m_types(index.row()))
+        list->addItem(name, qlonglong(id));
+    list->setCurrentIndex(-1);
+    return list;
+}
+
+void CtActionDropDown::setEditorData(QWidget *, const QModelIndex &) const {}
+
+void CtActionDropDown::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    auto *list = qobject_cast<QComboBox *>(editor);
+    // Closed without a choice: nothing is written.
+    if (!list || list->currentIndex() < 0)
+        return;
+    model->setData(index, QString::number(list->currentData().toLongLong()));
+}
+
+void CtActionDropDown::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (m_pictures)
+        m_pictures->paint(painter, option, index);
+    else
+        QStyledItemDelegate::paint(painter, option, index);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// The attachments the task on the create-task page will get: rows of name,
+// date attached (text), attachment type id, file path and the id of the
+// stored row (empty for one added on the page), and whether they were
+// edited since they were loaded. The task commit writes them.
+
+#include <QList>
+#include <QString>
+
+class CtAttachmentList {
+public:
+    struct Row {
+        QString name;
+        QString date;
+        QString typeId;
+        QString path;
+        QString id;
+    };
+
+    const QList<Row> &Rows() const { return m_rows; }
+    void SetRows(const QList<Row> &rows) { m_rows = rows; }
+    bool Dirty() const { return m_dirty; }
+    void SetDirty(bool dirty) { m_dirty = dirty; }
+    // "Number of Attachments: (n)".
+    QString CountCaption() const { return "Number of Attachments: (" + QString::number(m_rows.size()) + ")"; }
+
+private:
+    QList<Row> m_rows;
+    bool m_dirty = false;
+};

@@ -1,0 +1,171 @@
+#include "taskedit/CtCellRules.h"
+
+#include "base/NumberText.h"
+#include "base/ProgramState.h"
+#include "base/clsTaskType.h"
+#include "base/modMessaging.h"
+#include "platform/PinGlyph.h"
+#include "platform/PinGlyphs.h"
+#include "taskedit/CtGrid.h"
+
+CtCellRules::CtCellRules(ProgramState &state, CtGrid &grid, std::function<bool(const QString &)> parcelExists)
+    : m_state(state), m_grid(grid), m_parcelExists(std::move(parcelExists))
+{
+}
+
+CtCellRules::Entry CtCellRules::Enter(int row, int column) const
+{
+    const CtGridCols &cols = m_state.ctGridCols;
+    if (row < 0 || row >= m_grid.Rows().Count() || column < 0 || column >= m_grid.Columns().size())
+        return Entry::Refused;
+    if (m_grid.Text(row, cols.Role) == "ROLE")
+        return Entry::Refused;
+    if (column == cols.Role || column == cols.Dirty || column == cols.FeatureOID)
+        return Entry::Refused;
+    const QString status = m_grid.Text(row, cols.Status);
+    const FieldDefinitionPtr &field = m_grid.Columns().at(column).field;
+    const bool editable =
+        ((status != "L" && status != "B") || column != cols.Pin) && (!field || field->Editable());
+    return editable ? Entry::Editable : Entry::Locked;
+}
+
+bool CtCellRules::StartEdit(int row, int column, const clsTaskType *type) const
+{
+    if (!type)
+        return true;
+    const CtGridCols &cols = m_state.ctGridCols;
+    const QString role = m_grid.Text(row, cols.Role);
+    const bool transaction = column == cols.Transaction;
+    const bool pin = column == cols.Pin;
+    if (role == "ROLE")
+        return false;
+    if (role == "PS" && (!transaction || type->PTransID != -1))
+        return false;
+    if (role == "P" && transaction && type->PTransID != -1)
+        return false;
+    if ((role == "C" || role == "CXH" || role == "XH") && transaction)
+        return false;
+    if (role == "CX" && (transaction || pin))
+        return false;
+    // The number of a linked or retired parcel stays as it is.
+    const QString status = m_grid.Text(row, cols.Status);
+    if (pin && (status == "L" || status == "B" || m_grid.Text(row, cols.Active) == "N"))
+        return false;
+    const FieldDefinitionPtr &field = m_grid.Columns().at(column).field;
+    return !field || field->Editable();
+}
+
+bool CtCellRules::TakesInput(int row, int column, const clsTaskType *type) const
+{
+    return Enter(row, column) == Entry::Editable && StartEdit(row, column, type);
+}
+
+void CtCellRules::refuse(const QString &text, const QString &title) const
+{
+    modMessaging::ShowInfo(m_state, text, title);
+}
+
+bool CtCellRules::checkNewPin(int row, const QString &pin, const clsTaskType *type)
+{
+    const CtGridCols &cols = m_state.ctGridCols;
+    GridArray &rows = m_grid.Rows();
+    QString status = m_grid.Text(row, cols.Status);
+    if (status == "<Null>")
+        status.clear();
+    const long transaction = NumberText::RoundToLong(NumberText::Val(m_grid.Text(row, cols.Transaction)));
+    const long parcelType = NumberText::RoundToLong(NumberText::Val(m_grid.Text(row, cols.ParcelType)));
+    if (!status.isEmpty() || transaction != m_state.addTransTypeID)
+        return true;
+    for (int r = 0; r < rows.Count(); ++r) {
+        if (m_grid.Text(r, cols.Pin) == pin) {
+            refuse("Adding this parcel number would cause a duplicate parcel number.", "Duplicate Parcel Number");
+            return false;
+        }
+    }
+    const long typeId = type ? type->ID : -1;
+    if (typeId == m_state.addTaskTypeID) {
+        QString role = "CXH";
+        if (parcelType != 1) {
+            if (m_parcelExists && m_parcelExists(pin)) {
+                refuse("This parcel number already exists.", "Duplicate Parcel");
+                return false;
+            }
+            role = "C";
+        }
+        rows.SetValue(row, static_cast<int>(cols.Role), role);
+        if (cols.ParcelType >= 0)
+            rows.SetValue(row, static_cast<int>(cols.ParcelType), QString::number(parcelType));
+    } else if (m_parcelExists && m_parcelExists(pin)) {
+        refuse("This parcel number already exists.", "Duplicate Parcel");
+        return false;
+    }
+    switch (m_state.pinGlyphs->Item("Database").ValidatePin(pin)) {
+    case 0:
+        return true;
+    case 3:
+        refuse("This parcel number is incomplete.", "Incomplete");
+        return false;
+    case 4:
+        refuse("This parcel number has invalid characters.", "Invalid");
+        return false;
+    default:
+        refuse("This parcel number is invalid.", "Invalid");
+        return false;
+    }
+}
+
+bool CtCellRules::Commit(int row, int column, const QString &text, const clsTaskType *type)
+{
+    const CtGridCols &cols = m_state.ctGridCols;
+    if (!TakesInput(row, column, type))
+        return false;
+    if (column == cols.Pin && !checkNewPin(row, text, type))
+        return false;
+    if (column != cols.Transaction && cols.Dirty >= 0)
+        m_grid.Rows().SetValue(row, static_cast<int>(cols.Dirty), true);
+    m_grid.Rows().SetValue(row, column, text);
+    return true;
+}
+
+CtCellRules::Buttons CtCellRules::Follow(int row, int column, int taskMode) const
+{
+    Buttons buttons;
+    if (row < 0 || row >= m_grid.Rows().Count())
+        return buttons;
+    const QString role = m_grid.Text(row, m_state.ctGridCols.Role);
+    if (role == "ROLE")
+        return buttons;
+    buttons.remove = taskMode != 3 && role != "CX";
+    if (column >= 0 && column < m_grid.Columns().size()) {
+        const FieldDefinitionPtr &field = m_grid.Columns().at(column).field;
+        buttons.apply = field && field->Editable();
+    }
+    return buttons;
+}
+
+long CtCellRules::FlashFeature(int row) const
+{
+    if (m_state.stateCode != "NM" || row < 0 || row >= m_grid.Rows().Count())
+        return 0;
+    const QString feature = m_grid.Text(row, m_state.ctGridCols.FeatureOID);
+    if (!NumberText::IsNumeric(feature))
+        return 0;
+    const long id = NumberText::RoundToLong(NumberText::Val(feature));
+    return id > 0 ? id : 0;
+}
+
+QString CtCellRules::RowStyle(int row) const
+{
+    const CtGridCols &cols = m_state.ctGridCols;
+    if (m_grid.Text(row, cols.Role) == "ROLE")
+        return QString();
+    const int full = m_state.pinGlyphs->Item("Database").Length();
+    const bool retired = m_grid.Text(row, cols.Active) == "N";
+    const bool fullLength = m_grid.Text(row, cols.Pin).size() == full;
+    const QString status = m_grid.Text(row, cols.Status);
+    if (!fullLength)
+        return retired ? "MraUnknownRetired" : "MraUnknown";
+    if (!retired)
+        return status == "L" || status == "B" ? "MraLinked" : "MraUnlinked";
+    return status == "H" ? "MraFabricHistory" : "MraRetired";
+}

@@ -1,0 +1,420 @@
+#include "taskedit/CtPageActions.h"
+
+#include "base/ProgramState.h"
+#include "base/clsTaskType.h"
+#include "base/modMessaging.h"
+#include "platform/LinkingModel.h"
+#include "taskedit/CtActionDropDown.h"
+#include "taskedit/CtColumnChooser.h"
+#include "taskedit/CtExistingParcels.h"
+#include "taskedit/CtGridModel.h"
+#include "taskedit/CtModeControls.h"
+#include "taskedit/CtNewChildren.h"
+#include "taskedit/TaskEditErrors.h"
+#include "taskedit/TaskEditor.h"
+#include "taskedit/frmEditAttachment.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace {
+
+QPair<QColor, QColor> coloursOf(const QString &style)
+{
+    const QColor white(Qt::white), black(Qt::black), yellow(0xFF, 0xFF, 0x00), red(0xFF, 0, 0),
+        grey(0xCC, 0xCC, 0xCC);
+    if (style == "MraLinked")
+        return {yellow, black};
+    if (style == "MraRetired")
+        return {grey, black};
+    if (style == "MraFabricHistory")
+        return {grey, yellow};
+    if (style == "MraUnknown")
+        return {white, red};
+    if (style == "MraUnknownRetired")
+        return {grey, red};
+    if (style == "MraUnlinked")
+        return {white, black};
+    // The header row reads as a heading.
+    return {QColor(0xE0, 0xE0, 0xE0), QColor(0x40, 0x40, 0x40)};
+}
+
+} // namespace
+
+CtPageActions::CtPageActions(ProgramState &state, TaskEditor &editor, CtGridModel &model, QTableView *grid)
+    : QObject(grid), m_state(state), m_editor(editor), m_model(model), m_grid(grid),
+      m_page(grid->window()),
+      m_rules(state, editor.Grid(), [this](const QString &pin) { return m_editor.ParcelExists(pin); })
+{
+    CtGridModel::Editing editing;
+    editing.takesInput = [this](int row, int column) { return m_rules.TakesInput(row, column, selectedType()); };
+    editing.commit = [this](int row, int column, const QString &text) {
+        if (!m_rules.Commit(row, column, text, selectedType()))
+            return false;
+        // A chosen transaction settles which parents survive.
+        if (column == m_state.ctGridCols.Transaction)
+            if (const clsTaskType *type = selectedType()) {
+                m_editor.Grid().ctUpdateSurvivingParent(*type, m_editor.Grid().Rows());
+                m_editor.Grid().ReBind();
+            }
+        return true;
+    };
+    editing.colours = [this](int row) { return coloursOf(m_rules.RowStyle(row)); };
+    m_model.SetEditing(editing);
+    wire();
+}
+
+template <typename T>
+T *CtPageActions::control(const char *name) const
+{
+    return m_page ? m_page->findChild<T *>(name) : nullptr;
+}
+
+void CtPageActions::wire()
+{
+    auto click = [this](const char *name, void (CtPageActions::*handler)()) {
+        if (auto *button = control<QPushButton>(name))
+            connect(button, &QPushButton::clicked, this, handler);
+    };
+    if (auto *count = control<QSpinBox>("txtCtAddChildren"))
+        count->installEventFilter(this);
+    click("cmdCtCancel", &CtPageActions::cmdCtCancel_Click);
+    click("cmdCtAddParents", &CtPageActions::cmdCtAddParents_Click);
+    click("cmdCtAddExistingChild", &CtPageActions::cmdCtAddExistingChild_Click);
+    click("cmdCtRemoveParcel", &CtPageActions::cmdCtRemoveParcel_Click);
+    click("cmdCtApplyValue", &CtPageActions::cmdCtApplyValue_Click);
+    click("cmdCtAttachments", &CtPageActions::cmdCtAttachments_Click);
+    if (auto *create = control<QPushButton>("cmdCtCreateTask"))
+        connect(create, &QPushButton::clicked, this, [this] {
+            if (m_editor.PageHooks().commitTask)
+                m_editor.PageHooks().commitTask();
+        });
+    if (auto *addNew = control<QPushButton>("cmdCtAddNewChild")) {
+        connect(addNew, &QPushButton::clicked, this, [this, addNew] {
+            // With a menu the face does nothing.
+            if (!addNew->menu())
+                cmdCtAddNewChild(0);
+        });
+    }
+    if (auto *modes = control<QComboBox>("cboCtTaskMode"))
+        connect(modes, &QComboBox::currentIndexChanged, this, &CtPageActions::cboCtTaskMode_Click);
+    if (auto *stored = control<QComboBox>("cboCtSelectTask"))
+        connect(stored, &QComboBox::currentIndexChanged, this, &CtPageActions::cboCtSelectTask_ItemChange);
+    if (auto *types = control<QComboBox>("cboCtTaskTypes"))
+        connect(types, &QComboBox::currentIndexChanged, this, &CtPageActions::taskTypeChosen);
+    // A right click in the column headings opens the column chooser.
+    QHeaderView *headings = m_grid->horizontalHeader();
+    headings->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(headings, &QWidget::customContextMenuRequested, this, [this, headings] {
+        CtColumnChooser::ShowDialog(m_state, m_editor.Grid().Columns(), *headings);
+    });
+    auto *dropDown = new CtActionDropDown(
+        [this](int row) { return CtActionDropDown::TypesFor(m_state, m_editor.Grid(), row, selectedType()); },
+        m_grid->itemDelegate(), this);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this, dropDown] {
+        const long transaction = m_state.ctGridCols.Transaction;
+        if (transaction >= 0 && m_grid->itemDelegateForColumn(int(transaction)) != dropDown)
+            m_grid->setItemDelegateForColumn(int(transaction), dropDown);
+        if (m_grid->selectionModel())
+            connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                    &CtPageActions::followCurrentCell, Qt::UniqueConnection);
+        followCurrentCell();
+    });
+}
+
+bool CtPageActions::eventFilter(QObject *watched, QEvent *event)
+{
+    // In the state's workflow the count is typed only for the "Multi" parcel type.
+    if (event->type() == QEvent::KeyPress && m_state.stateCode == "NM") {
+        auto *type = control<QComboBox>("cboCtParcelType");
+        if (type && type->currentData().toInt() <= 3)
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+const clsTaskType *CtPageActions::selectedType() const
+{
+    long id = -1;
+    return m_editor.GetSelectedTaskTypeObject(id);
+}
+
+void CtPageActions::setMode(int mode)
+{
+    if (auto *modes = control<QComboBox>("cboCtTaskMode"))
+        modes->setCurrentIndex(mode);
+}
+
+// ---- modes and controls
+
+void CtPageActions::applyStates(const QHash<QString, CtModeControls::State> &states)
+{
+    for (auto it = states.begin(); it != states.end(); ++it)
+        if (auto *w = control<QWidget>(it.key().toUtf8().constData())) {
+            w->setEnabled(it->enabled);
+            if (CtModeControls::ShownByMode(it.key()))
+                w->setVisible(it->visible);
+        }
+}
+
+void CtPageActions::DisableTaskEditorControls()
+{
+    applyStates(CtModeControls::Disabled());
+}
+
+void CtPageActions::SetCtControlsByTaskMode()
+{
+    const TaskEditor::Hooks &h = m_editor.PageHooks();
+    const bool gridOpen = h.parcelGridRows && h.parcelGridRows().HasField(m_state.colPin);
+    const QString key = h.selectedFolderKey ? h.selectedFolderKey() : QString();
+    if (!gridOpen || !CtModeControls::IsDeepestFolder(m_state, key))
+        return;
+    const int mode = m_editor.TaskMode();
+    const bool fabric = m_state.linkingModel && (m_state.linkingModel->Model() & 4);
+    applyStates(CtModeControls::ForMode(mode, m_state.stateCode == "NM", fabric));
+    if (auto *create = control<QPushButton>("cmdCtCreateTask")) {
+        create->setText(CtModeControls::CreateCaption(mode));
+        create->setToolTip(CtModeControls::CreateCaption(mode));
+    }
+}
+
+void CtPageActions::cboCtTaskMode_Click(int mode)
+{
+    if (mode < 0)
+        return;
+    const TaskEditor::Hooks &h = m_editor.PageHooks();
+    try {
+        const int selected = h.parcelGridRows ? static_cast<int>(h.parcelGridRows().Selected().size()) : 0;
+        DisableTaskEditorControls();
+        SetCtControlsByTaskMode();
+        if ((mode == 2 || mode == 3) && selected != 1) {
+            setMode(0);
+            return;
+        }
+        if (mode == 0 || mode == 1) {
+            m_editor.SetStoredTaskTypeId(-1);
+            m_editor.BindTaskEditorGrid();
+            m_editor.SetInitialTaskType();
+            return;
+        }
+        auto *stored = control<QComboBox>("cboCtSelectTask");
+        auto *list = stored ? qobject_cast<QStandardItemModel *>(stored->model()) : nullptr;
+        if (!list)
+            return;
+        {
+            const QSignalBlocker quiet(stored);
+            list->removeRows(0, list->rowCount());
+        }
+        const long parcelId = h.currentParcelId ? h.currentParcelId() : 0;
+        CtStoredTask tasks(m_state);
+        if (!tasks.ParcelHasGenealogy(parcelId)) {
+            setMode(0);
+            return;
+        }
+        {
+            const QSignalBlocker quiet(stored);
+            for (const CtStoredTask::Entry &e : tasks.TasksOf(parcelId))
+                list->appendRow({new QStandardItem(e.name), new QStandardItem(QString::number(e.id)),
+                                 new QStandardItem(QString::number(e.typeId)), new QStandardItem(e.status)});
+            stored->setCurrentIndex(-1);
+        }
+        stored->setCurrentIndex(0);
+    } catch (const std::exception &e) {
+        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cboCTTaskMode_Click");
+    }
+}
+
+void CtPageActions::cboCtSelectTask_ItemChange()
+{
+    auto *stored = control<QComboBox>("cboCtSelectTask");
+    auto *list = stored ? qobject_cast<QStandardItemModel *>(stored->model()) : nullptr;
+    if (!list || stored->currentIndex() < 0)
+        return;
+    const int row = stored->currentIndex();
+    const long taskId = list->item(row, 1)->text().toLong();
+    m_editor.SetStoredTaskTypeId(list->item(row, 2)->text().toLong());
+    QDateTime open;
+    if (CtStoredTask(m_state).Load(taskId, m_editor.Grid(), m_attachments, open, m_carried))
+        m_editor.SetTaskDateTime(open);
+    showAttachmentCount();
+}
+
+void CtPageActions::taskTypeChosen()
+{
+    const clsTaskType *type = selectedType();
+    auto *addParents = control<QPushButton>("cmdCtAddParents");
+    if (addParents)
+        addParents->setEnabled(false);
+    if (!type)
+        return;
+    const bool condo = type->ID == m_state.addCondoUnitsTaskTypeID || type->ID == m_state.addCondoTaskTypeID;
+    if (m_state.stateCode != "NM")
+        if (auto *frame = control<QGroupBox>("fraCtSelectChildren"))
+            frame->setTitle(condo ? "Add New Units:" : "Add Child Parcels:");
+    if (addParents && !condo && m_editor.TaskMode() != 3)
+        addParents->setEnabled(true);
+}
+
+void CtPageActions::cmdCtCancel_Click()
+{
+    const TaskEditor::Hooks &h = m_editor.PageHooks();
+    try {
+        const bool toDo = h.toDoTaskIsOpen && h.toDoTaskIsOpen();
+        const int mode = m_editor.TaskMode();
+        if (!toDo) {
+            const clsTaskType *type = selectedType();
+            if (mode == 2) {
+                cboCtSelectTask_ItemChange();
+            } else if (!type) {
+                return;
+            } else if (type->ID == m_state.addTaskTypeID) {
+                m_editor.Grid().Rows().ReDim(m_editor.Grid().Rows().ColumnCount());
+                m_editor.Grid().ReBind();
+            } else {
+                setMode(-1);
+                setMode(mode);
+            }
+            return;
+        }
+        if (!modMessaging::AskYesNo(m_state, "Are you sure you want to abort the ToDo task?", "Confirm Abort"))
+            return;
+        if (h.releaseToDoTask)
+            h.releaseToDoTask();
+        if (!(h.toDoTaskIsOpen && h.toDoTaskIsOpen())) {
+            setMode(-1);
+            setMode(0);
+        }
+    } catch (const std::exception &e) {
+        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCtCancel_Click");
+    }
+}
+
+// ---- the grid's current cell and its buttons
+
+void CtPageActions::followCurrentCell()
+{
+    const QModelIndex current = m_grid->selectionModel() ? m_grid->currentIndex() : QModelIndex();
+    const CtCellRules::Buttons b = current.isValid()
+                                       ? m_rules.Follow(current.row(), current.column(), m_editor.TaskMode())
+                                       : CtCellRules::Buttons{};
+    if (current.isValid())
+        if (const long feature = m_rules.FlashFeature(current.row()); feature > 0 && m_editor.PageHooks().sendToMap)
+            m_editor.PageHooks().sendToMap("FLASHGEOPARCEL|" + QString::number(feature));
+    if (auto *apply = control<QPushButton>("cmdCtApplyValue"))
+        apply->setEnabled(b.apply);
+    if (auto *remove = control<QPushButton>("cmdCtRemoveParcel"))
+        remove->setEnabled(b.remove);
+}
+
+void CtPageActions::cmdCtAddParents_Click()
+{
+    const TaskEditor::Hooks &h = m_editor.PageHooks();
+    if (h.toDoTaskIsOpen && h.toDoTaskIsOpen()) {
+        modMessaging::ShowInfo(m_state, "Parents may not be changed in an imported task.", "Add Parents Not Allowed");
+        return;
+    }
+    CtExistingParcels parcels(m_state, m_editor.Grid());
+    QStringList checked, disabled;
+    parcels.PickLists(1, checked, disabled);
+    QString ids;
+    if (h.pickParcels && h.pickParcels("Select Parent Parcels", checked, disabled, ids) == 1)
+        parcels.ctAddExistingParcels(ids, 1, selectedType());
+}
+
+void CtPageActions::cmdCtAddExistingChild_Click()
+{
+    const TaskEditor::Hooks &h = m_editor.PageHooks();
+    CtExistingParcels parcels(m_state, m_editor.Grid());
+    QStringList checked, disabled;
+    parcels.PickLists(2, checked, disabled);
+    QString ids;
+    if (h.pickParcels && h.pickParcels("Select Child Parcels", checked, disabled, ids) == 1)
+        parcels.ctAddExistingParcels(ids, 2, selectedType());
+}
+
+void CtPageActions::cmdCtRemoveParcel_Click()
+{
+    const TaskEditor::Hooks &h = m_editor.PageHooks();
+    const QModelIndex current = m_grid->currentIndex();
+    if (!current.isValid())
+        return;
+    CtExistingParcels(m_state, m_editor.Grid()).Remove(current.row(), h.toDoTaskIsOpen && h.toDoTaskIsOpen());
+}
+
+void CtPageActions::cmdCtApplyValue_Click()
+{
+    const QModelIndex current = m_grid->currentIndex();
+    if (!current.isValid())
+        return;
+    CtExistingParcels(m_state, m_editor.Grid()).ApplyValue(current.row(), current.column(), m_rules, selectedType());
+}
+
+// ---- new children
+
+void CtPageActions::cmdCtAddNewChild(int field)
+{
+    const TaskEditor::Hooks &h = m_editor.PageHooks();
+    if (m_state.stateCode == "NM" && field == 0) {
+        if (h.addMapDrawnChildren)
+            h.addMapDrawnChildren();
+        return;
+    }
+    CtNewChildren::Page page;
+    page.nextNumber = [&h](const QString &pin, int f, bool available) {
+        return h.nextParcelNumber ? h.nextParcelNumber(pin, f, available) : QString();
+    };
+    page.nextAvailable = [this] {
+        auto *box = control<QCheckBox>("chkNextAvailable");
+        return box && box->isChecked();
+    };
+    page.startFrom = [this] {
+        auto *box = control<QLineEdit>("txtCtStartFrom");
+        return box ? box->text() : m_editor.StartFrom();
+    };
+    page.setStartFrom = [this](const QString &pin) { m_editor.SetStartFrom(pin); };
+    page.selectedTreePin = [&h] { return h.selectedTreePin ? h.selectedTreePin() : QString(); };
+    page.added = [this](const clsTaskType &type, int first, int last) {
+        GridArray &rows = m_editor.Grid().Rows();
+        if (m_editor.PageHooks().performInheritance)
+            m_editor.PageHooks().performInheritance(type, first, last, rows);
+        m_editor.Grid().ctGetToDoTaskValues(first, last, rows);
+    };
+    auto *count = control<QSpinBox>("txtCtAddChildren");
+    CtNewChildren(m_state, m_editor.Grid(), page).AddNew(count ? count->value() : 0, field, selectedType());
+}
+
+// ---- attachments
+
+void CtPageActions::showAttachmentCount()
+{
+    if (auto *label = control<QLabel>("lblCtAttachNum"))
+        label->setText(m_attachments.CountCaption());
+}
+
+void CtPageActions::cmdCtAttachments_Click()
+{
+    try {
+        frmEditAttachment editor(m_state, m_editor.AttachmentTypes(), m_page);
+        QList<CtAttachmentList::Row> rows = m_attachments.Rows();
+        if (editor.EditAttachments(rows) == 2)
+            return;
+        m_attachments.SetRows(rows);
+        m_attachments.SetDirty(true);
+        showAttachmentCount();
+    } catch (const std::exception &e) {
+        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCtAttachments_Click");
+    }
+}

@@ -1,0 +1,615 @@
+// The create-task page's own work through the main window: the task modes
+// and the controls each enables, a stored task loaded for editing, Cancel,
+// new children, the cell rules, Apply Value and the attachments.
+
+#include "CtGridView.h"
+#include "MainWindowFlow.h"
+
+#include "app/MainPages.h"
+#include "parcels/ParcelPickList.h"
+#include "parcels/frmSelectParcels.h"
+#include "taskedit/CtPageActions.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimeEdit>
+
+namespace {
+
+const QString Lot1 = "0104001001000";
+const QString Lot2 = "0104001002000";
+const QString Lot3 = "0104001003000"; // retired, parent of a stored split
+
+class TaskEditorPageFlow : public MainWindowFlow {
+protected:
+    template <typename T = QWidget>
+    T *control(const char *name) const
+    {
+        T *w = window->findChild<T *>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QComboBox *combo(const char *name) const { return control<QComboBox>(name); }
+    void click(const char *name) const { QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton); }
+
+    // Opens the block folder and selects those parcels of it.
+    void selectInBlock(const QStringList &pins)
+    {
+        open({"~root", "A01", "B0104", "C0104001"});
+        const QStringList shown = pinsShown();
+        for (int i = 0; i < pins.size(); ++i) {
+            const int row = shown.indexOf(pins[i]);
+            ASSERT_GE(row, 0) << pins[i].toStdString();
+            dgCards->scrollTo(dgCards->model()->index(row, 0));
+            QTest::mouseClick(dgCards->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
+                              dgCards->visualRect(dgCards->model()->index(row, 0)).center());
+        }
+        ASSERT_EQ(selectedPins().size(), pins.size());
+    }
+
+    CtGridView showTaskEditor()
+    {
+        TabControl *tabs = window->Pages().tabPlugIns();
+        for (int i = 0; i < tabs->NumTabs(); ++i)
+            if (tabs->TabKey(i) == "TaskEditorTab")
+                tabs->SetCurrTab(i);
+        return CtGridView{control<QTableView>("grdCtParcels")};
+    }
+
+    void chooseType(const QString &alias) { combo("cboCtTaskTypes")->setCurrentIndex(combo("cboCtTaskTypes")->findText(alias)); }
+    void chooseMode(int mode) { combo("cboCtTaskMode")->setCurrentIndex(mode); }
+
+    // Adds new children through the Add New menu's segment entry.
+    void addNew(int count, const QString &segment)
+    {
+        control<QSpinBox>("txtCtAddChildren")->setValue(count);
+        QMenu *menu = control<QPushButton>("cmdCtAddNewChild")->menu();
+        ASSERT_NE(menu, nullptr);
+        emit menu->aboutToShow();
+        for (QAction *a : menu->actions())
+            if (a->text() == segment)
+                a->trigger();
+    }
+
+    // The Add New menu's entries as it opens: "text=enabled".
+    QStringList addNewEntries() const
+    {
+        QMenu *menu = control<QPushButton>("cmdCtAddNewChild")->menu();
+        emit menu->aboutToShow();
+        QStringList entries;
+        for (QAction *a : menu->actions())
+            entries << a->text() + "=" + (a->isEnabled() ? "on" : "off");
+        return entries;
+    }
+
+    CtPageActions *actions() const { return control<QTableView>("grdCtParcels")->findChild<CtPageActions *>(); }
+};
+
+} // namespace
+
+TEST_F(TaskEditorPageFlow, EachModeEnablesItsControlsOnlyInAFolderOfTheDeepestLevel)
+{
+    const QStringList names{"cmdCtCreateTask", "cboCtTaskMode",    "cboCtTaskTypes",  "cboCtSelectTask",
+                            "cmdCtAddParents", "cmdCtCancel",      "txtCtDate",       "grdCtParcels",
+                            "cmdCtAttachments", "txtCtStartFrom",  "cmdCtAddNewChild", "cmdCtAddExistingChild",
+                            "chkCreatePlan",   "cboCtParcelType"};
+    // Enabled controls, and the shown one of the task-type and select-task lists.
+    const struct Case {
+        int mode;
+        QStringList enabled;
+        const char *shownList;
+        const char *caption;
+    } cases[] = {
+        {0,
+         {"cmdCtCreateTask", "cboCtTaskMode", "cboCtTaskTypes", "cmdCtAddParents", "cmdCtCancel", "txtCtDate",
+          "grdCtParcels", "cmdCtAttachments", "txtCtStartFrom", "cmdCtAddNewChild"},
+         "cboCtTaskTypes",
+         "Create Task"},
+        {1,
+         {"cmdCtCreateTask", "cboCtTaskMode", "cboCtTaskTypes", "cmdCtAddParents", "cmdCtCancel", "txtCtDate",
+          "grdCtParcels", "cmdCtAttachments", "cmdCtAddExistingChild"},
+         "cboCtTaskTypes",
+         "Create Task"},
+        {2,
+         {"cmdCtCreateTask", "cboCtTaskMode", "cboCtSelectTask", "cmdCtAddParents", "cmdCtCancel", "txtCtDate",
+          "grdCtParcels", "cmdCtAttachments", "txtCtStartFrom", "cmdCtAddNewChild", "cmdCtAddExistingChild"},
+         "cboCtSelectTask",
+         "Save Edits"},
+        {3, {"cmdCtCreateTask", "cboCtTaskMode", "cboCtSelectTask"}, "cboCtSelectTask", "Delete Task"},
+    };
+    selectInBlock({Lot3});
+    showTaskEditor();
+    for (const Case &c : cases) {
+        chooseMode(c.mode);
+        ASSERT_EQ(combo("cboCtTaskMode")->currentIndex(), c.mode);
+        for (const QString &name : names) {
+            QWidget *w = control(name.toUtf8().constData());
+            EXPECT_EQ(w->isEnabled() && !w->isHidden(), c.enabled.contains(name))
+                << "mode " << c.mode << " " << name.toStdString();
+        }
+        EXPECT_FALSE(combo(c.shownList)->isHidden()) << c.mode;
+        EXPECT_EQ(control<QPushButton>("cmdCtCreateTask")->text(), c.caption);
+        EXPECT_EQ(control<QPushButton>("cmdCtCreateTask")->toolTip(), c.caption);
+    }
+
+    // Above the deepest level (and at the root) the whole page stays disabled.
+    for (const QStringList &keys : {QStringList{"~root", "A01", "B0104"}, QStringList{"~root"}}) {
+        open(keys);
+        for (int mode : {1, 0}) {
+            chooseMode(mode);
+            for (const QString &name : names)
+                EXPECT_FALSE(control(name.toUtf8().constData())->isEnabled())
+                    << keys.last().toStdString() << " " << name.toStdString();
+        }
+    }
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+TEST_F(TaskEditorPageFlow, EditOrDeleteTaskNeedsOneParcelWithTransactions)
+{
+    selectInBlock({Lot1, Lot2});
+    CtGridView ct = showTaskEditor();
+    chooseMode(2);
+    EXPECT_EQ(combo("cboCtTaskMode")->currentIndex(), 0) << "two parcels selected";
+    EXPECT_EQ(ct.roles(), (QStringList{"P", "P"}));
+    chooseMode(3);
+    EXPECT_EQ(combo("cboCtTaskMode")->currentIndex(), 0);
+
+    // One parcel without transactions: back to Add New Task as well.
+    const QString plain = scalar("SELECT PIN FROM PARCELS p WHERE PIN LIKE '0104001%' AND LENGTH(PIN) = 13 AND "
+                                 "NOT EXISTS (SELECT 1 FROM Transactions t WHERE t.MasterID = p.ID) ORDER BY PIN")
+                              .toString();
+    ASSERT_FALSE(plain.isEmpty());
+    selectInBlock({plain});
+    showTaskEditor();
+    chooseMode(2);
+    EXPECT_EQ(combo("cboCtTaskMode")->currentIndex(), 0);
+    EXPECT_EQ(ct.roles(), QStringList{"P"});
+    EXPECT_EQ(ct.cell(0, "Parcel Number"), plain);
+}
+
+TEST_F(TaskEditorPageFlow, AStoredSplitLoadsByRoleWithItsTimeAndAttachmentsAndCancelDropsTheEdits)
+{
+    selectInBlock({Lot3});
+    CtGridView ct = showTaskEditor();
+    chooseMode(2);
+    QComboBox *stored = combo("cboCtSelectTask");
+    ASSERT_GE(stored->count(), 1);
+    EXPECT_TRUE(stored->currentText().endsWith(": Split")) << stored->currentText().toStdString();
+    EXPECT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C"}));
+    EXPECT_EQ((QStringList{ct.cell(0, "Parcel Number"), ct.cell(2, "Parcel Number"), ct.cell(3, "Parcel Number")}),
+              (QStringList{Lot3, "0104001013000", "0104001014000"}));
+    const long retire = state.retireTransTypeID, add = state.addTransTypeID;
+    EXPECT_EQ(ct.cell(0, "TRANSACTION"), QString::number(retire));
+    EXPECT_EQ(ct.cell(2, "TRANSACTION"), QString::number(add));
+    EXPECT_EQ(control<QDateEdit>("txtCtDate")->date(), QDate(2023, 2, 14));
+    EXPECT_EQ(control<QTimeEdit>("txtCtTime")->time(), QTime(9, 12));
+    EXPECT_EQ(control<QLabel>("lblCtAttachNum")->text(), "Number of Attachments: (2)");
+    ASSERT_NE(actions(), nullptr);
+    const auto &docs = actions()->Attachments().Rows();
+    ASSERT_EQ(docs.size(), 2);
+    EXPECT_EQ(docs[0].name, "Deed BK 402 PG 17");
+    EXPECT_EQ(docs[0].path, "/srv/records/deeds/402-017.pdf");
+    EXPECT_FALSE(docs[0].id.isEmpty());
+    EXPECT_FALSE(actions()->Attachments().Dirty());
+    // The link rows the grid does not show are kept for the save.
+    QStringList carried;
+    for (const CtStoredTask::Carried &c : actions()->CarriedTransactions())
+        carried << c.role + ":" + c.pin;
+    EXPECT_EQ(carried, (QStringList{"L:0104001013000", "L:0104001014000"}));
+
+    // An edit, then Cancel: the stored task comes back as stored.
+    const QString legal = ct.cell(2, "Legal Description");
+    ASSERT_TRUE(ct.type(2, "Legal Description", "CHANGED"));
+    EXPECT_EQ(ct.cell(2, "DIRTY"), "true");
+    click("cmdCtCancel");
+    EXPECT_EQ(ct.cell(2, "Legal Description"), legal);
+    EXPECT_EQ(ct.cell(2, "DIRTY"), "false");
+    EXPECT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C"}));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+TEST_F(TaskEditorPageFlow, CancelWithTheAddTypeEmptiesTheGridAndOtherwiseRebuildsItFromTheSelection)
+{
+    selectInBlock({Lot1});
+    CtGridView ct = showTaskEditor();
+    chooseType("Add Parcels");
+    addNew(2, "Parcel");
+    ASSERT_EQ(ct.roles(), (QStringList{"C", "C"})) << prompter.texts().join("\n").toStdString();
+    click("cmdCtCancel");
+    EXPECT_TRUE(ct.roles().isEmpty());
+
+    chooseType("Split");
+    EXPECT_EQ(ct.roles(), (QStringList{"P"}));
+    addNew(1, "Parcel");
+    ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C"}));
+    click("cmdCtCancel");
+    EXPECT_EQ(ct.roles(), (QStringList{"P"})) << "the selection's parent, the initial type";
+    EXPECT_EQ(combo("cboCtTaskTypes")->currentText(), "Split");
+}
+
+TEST_F(TaskEditorPageFlow, NewChildrenAreNumberedFromTheStartFromPinWithTheirDefaults)
+{
+    selectInBlock({Lot1});
+    CtGridView ct = showTaskEditor();
+    chooseType("Split");
+    control<QCheckBox>("chkNextAvailable")->setChecked(true);
+    EXPECT_EQ(control<QLineEdit>("txtCtStartFrom")->text(), Lot1);
+    EXPECT_EQ(addNewEntries(), (QStringList{"Parcel=on", "Unit=off"}));
+    addNew(3, "Parcel");
+    ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C", "C"})) << prompter.texts().join("\n").toStdString();
+    const QStringList children = ct.cells("Parcel Number").mid(2);
+    QString previous = Lot1;
+    for (const QString &pin : children) {
+        EXPECT_TRUE(pin.startsWith("0104001") && pin.endsWith("000")) << pin.toStdString();
+        EXPECT_GT(pin, previous) << "counted upward in the parcel segment";
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM PARCELS WHERE PIN='" + pin + "'").toInt(), 0) << pin.toStdString();
+        previous = pin;
+    }
+    EXPECT_EQ(control<QLineEdit>("txtCtStartFrom")->text(), children.last());
+    for (int r = 2; r < 5; ++r) {
+        EXPECT_EQ(ct.cell(r, "TRANSACTION"), QString::number(state.addTransTypeID));
+        EXPECT_EQ(ct.cell(r, "Legal Description"), "See county update for legal description.");
+        EXPECT_EQ(ct.cell(r, "Active"), "Y");
+        EXPECT_EQ(ct.cell(r, "Parcel Type"), "3");
+        EXPECT_EQ(ct.cell(r, "Research"), "N");
+        EXPECT_EQ(ct.cell(r, "Delivered"), "Y");
+    }
+    // A second addition goes on after the last number and skips the grid's own.
+    addNew(2, "Parcel");
+    const QStringList all = ct.cells("Parcel Number").mid(2);
+    EXPECT_EQ(all.size(), 5);
+    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), 5);
+    EXPECT_GT(all[3], children.last());
+}
+
+TEST_F(TaskEditorPageFlow, ACondominiumGetsItsHeaderRowAndATypeWithAPivotItsPivotRow)
+{
+    selectInBlock({Lot1});
+    CtGridView ct = showTaskEditor();
+    chooseType("Add Condominium");
+    control<QCheckBox>("chkNextAvailable")->setChecked(true);
+    addNew(2, "Parcel");
+    ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "CXH", "C", "C"})) << prompter.texts().join("\n").toStdString();
+    const QString header = ct.cell(2, "Parcel Number"), first = ct.cell(3, "Parcel Number");
+    // The header differs from the first number only in the unit segment, which holds CONDOHEADER.
+    EXPECT_EQ(header.left(10), first.left(10));
+    EXPECT_EQ(header.mid(10), "000");
+    EXPECT_NE(first, header);
+    EXPECT_EQ(ct.cell(2, "Parcel Type"), "1");
+    EXPECT_EQ(ct.cell(2, "Legal Description"), "");
+    EXPECT_EQ(ct.cell(3, "Parcel Type"), "2") << "a unit under a condominium header";
+    EXPECT_EQ(ct.cell(4, "Parcel Number").left(10), first.left(10)) << "units count in the unit segment";
+    EXPECT_GT(ct.cell(4, "Parcel Number"), first);
+    // A second addition makes no second header.
+    addNew(1, "Unit");
+    EXPECT_EQ(ct.roles().count("CXH"), 1);
+    EXPECT_EQ(addNewEntries(), (QStringList{"Parcel=off", "Unit=on"})) << "a common area is in the grid";
+
+    // A type with a pivot: one pivot row, marked in the old-number column.
+    selectInBlock({Lot1, Lot2});
+    showTaskEditor();
+    chooseType("Lot Line Adjustment");
+    addNew(1, "Parcel");
+    addNew(1, "Parcel");
+    EXPECT_EQ(ct.roles(), (QStringList{"P", "P", "ROLE", "XP", "C", "C"})) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(ct.cell(3, "Old Number"), "PIVOT");
+    EXPECT_LT(ct.cell(3, "Parcel Number"), ct.cell(4, "Parcel Number")) << "the first child counts on past the pivot";
+    EXPECT_EQ(ct.cell(3, "TRANSACTION"), QString::number(state.addTransTypeID));
+}
+
+TEST_F(TaskEditorPageFlow, AddNewRefusesABadCountAndAnIncompleteStartFromAsksFirst)
+{
+    selectInBlock({Lot1});
+    CtGridView ct = showTaskEditor();
+    chooseType("Split");
+    control<QLineEdit>("txtCtStartFrom")->setText("0104");
+    prompter.planYesNo(false);
+    addNew(1, "Parcel");
+    EXPECT_EQ(ct.roles(), QStringList{"P"});
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_EQ(prompter.texts().first(), "The start from value is incomplete.  Do you want to use the selected folder "
+                                        "from the treeview as the start from value?");
+}
+
+TEST_F(TaskEditorPageFlow, ANewChildsNumberIsCheckedAgainstTheGridTheRegisterAndTheFormat)
+{
+    selectInBlock({Lot1});
+    CtGridView ct = showTaskEditor();
+    chooseType("Split");
+    addNew(2, "Parcel");
+    ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C"}));
+    const QString other = ct.cell(3, "Parcel Number");
+    const struct Case {
+        QString pin;
+        QString message;
+        QString title;
+    } cases[] = {
+        {other, "Adding this parcel number would cause a duplicate parcel number.", "Duplicate Parcel Number"},
+        {Lot1, "Adding this parcel number would cause a duplicate parcel number.", "Duplicate Parcel Number"},
+        {Lot2, "This parcel number already exists.", "Duplicate Parcel"},
+        {"010400190", "This parcel number is incomplete.", "Incomplete"},
+        {"01040010X9000", "This parcel number has invalid characters.", "Invalid"},
+    };
+    for (const Case &c : cases) {
+        prompter.clear();
+        const QString before = ct.cell(2, "Parcel Number");
+        EXPECT_FALSE(ct.type(2, "Parcel Number", c.pin)) << c.pin.toStdString();
+        EXPECT_EQ(ct.cell(2, "Parcel Number"), before);
+        ASSERT_EQ(prompter.shown().size(), 1) << c.pin.toStdString();
+        EXPECT_EQ(prompter.shown().first().text, c.message);
+        EXPECT_EQ(prompter.shown().first().caption, c.title);
+    }
+    prompter.clear();
+    EXPECT_TRUE(ct.type(2, "Parcel Number", "0104001901000"));
+    EXPECT_EQ(ct.cell(2, "Parcel Number"), "0104001901000");
+    EXPECT_EQ(ct.cell(2, "DIRTY"), "true");
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+TEST_F(TaskEditorPageFlow, CellsTakeInputByRoleLinkStateAndTaskType)
+{
+    // Lot 1 is linked, lot 3 retired; the type lets the user choose the parents' transactions.
+    selectInBlock({Lot1, Lot3});
+    CtGridView ct = showTaskEditor();
+    chooseType("Retire Or Un-retire");
+    ASSERT_EQ(ct.roles(), (QStringList{"P", "P"}));
+    const long boundaryChange = scalar("SELECT ID FROM TransTypes WHERE Name='BOUNDARY CHANGE'").toLongLong();
+    ASSERT_TRUE(ct.type(0, "TRANSACTION", QString::number(boundaryChange)));
+    ASSERT_EQ(ct.roles(), (QStringList{"PS", "P", "ROLE", "CX"}));
+    EXPECT_EQ(ct.cell(0, "DIRTY"), "false") << "a transaction is no attribute change";
+    addNew(1, "Parcel");
+    ASSERT_EQ(ct.roles(), (QStringList{"PS", "P", "ROLE", "CX", "C"}));
+
+    const QStringList columns{"ROLE", "TRANSACTION", "Parcel Number", "Legal Description", "Link Status", "DIRTY"};
+    const struct Row {
+        int row;
+        const char *what;
+        QList<bool> takes; // by the columns above
+    } rows[] = {
+        {0, "surviving linked parent", {false, true, false, false, false, false}},
+        {1, "retired parent", {false, true, false, true, false, false}},
+        {2, "header row", {false, false, false, false, false, false}},
+        {3, "existing child (copy of a survivor)", {false, false, false, true, false, false}},
+        {4, "new child", {false, false, true, true, false, false}},
+    };
+    for (const Row &r : rows)
+        for (int c = 0; c < columns.size(); ++c)
+            EXPECT_EQ(ct.takesInput(r.row, columns[c]), r.takes[c]) << r.what << " / " << columns[c].toStdString();
+
+    // Rows are painted by link state: linked yellow, retired history grey
+    // with yellow text, a new unlinked parcel white.
+    auto colours = [&ct](int row) {
+        const QModelIndex cell = ct.grid->model()->index(row, ct.column("Parcel Number"));
+        return qMakePair(cell.data(Qt::BackgroundRole).value<QColor>().name(),
+                         cell.data(Qt::ForegroundRole).value<QColor>().name());
+    };
+    EXPECT_EQ(colours(0), qMakePair(QString("#ffff00"), QString("#000000")));
+    EXPECT_EQ(colours(1), qMakePair(QString("#cccccc"), QString("#ffff00")));
+    EXPECT_EQ(colours(4), qMakePair(QString("#ffffff"), QString("#000000")));
+
+    // Under a type that fixes the parents' transaction a parent's cannot change.
+    selectInBlock({Lot1});
+    showTaskEditor();
+    chooseType("Split");
+    ASSERT_EQ(ct.roles(), QStringList{"P"});
+    EXPECT_FALSE(ct.takesInput(0, "TRANSACTION"));
+    EXPECT_FALSE(ct.takesInput(0, "Parcel Number")) << "linked";
+    EXPECT_TRUE(ct.takesInput(0, "Legal Description"));
+}
+
+TEST_F(TaskEditorPageFlow, ApplyValueFollowsTheEditRulesOfEachTargetAndNeverChangesAPin)
+{
+    selectInBlock({Lot1, Lot3});
+    CtGridView ct = showTaskEditor();
+    chooseType("Retire Or Un-retire");
+    const long boundaryChange = scalar("SELECT ID FROM TransTypes WHERE Name='BOUNDARY CHANGE'").toLongLong();
+    ASSERT_TRUE(ct.type(0, "TRANSACTION", QString::number(boundaryChange)));
+    addNew(2, "Parcel");
+    ASSERT_EQ(ct.roles(), (QStringList{"PS", "P", "ROLE", "CX", "C", "C"}));
+    const QStringList pins = ct.cells("Parcel Number");
+    // The inheritance chooser asked once as the rows were made.
+    ASSERT_EQ(prompter.texts(), QStringList{"frmParentSelector"});
+    prompter.clear();
+
+    // From a child: every child row that takes the text.
+    ASSERT_TRUE(ct.type(4, "Legal Description", "LOT A"));
+    ct.setCurrent(4, "Legal Description");
+    EXPECT_TRUE(control<QPushButton>("cmdCtApplyValue")->isEnabled());
+    click("cmdCtApplyValue");
+    EXPECT_EQ(ct.cells("Legal Description").mid(3), QStringList(3, "LOT A"));
+    EXPECT_NE(ct.cell(0, "Legal Description"), "LOT A");
+    EXPECT_NE(ct.cell(1, "Legal Description"), "LOT A");
+    EXPECT_EQ(ct.cells("DIRTY").mid(3), QStringList(3, "true"));
+
+    // A PIN is never applied.
+    ct.setCurrent(4, "Parcel Number");
+    click("cmdCtApplyValue");
+    EXPECT_EQ(ct.cells("Parcel Number"), pins);
+
+    // From a surviving parent nothing changes; from a "P" only the "P" rows.
+    ct.setCurrent(0, "Legal Description");
+    click("cmdCtApplyValue");
+    EXPECT_EQ(ct.cells("Legal Description").mid(3), QStringList(3, "LOT A"));
+    ASSERT_TRUE(ct.type(1, "Legal Description", "PARENT"));
+    ct.setCurrent(1, "Legal Description");
+    click("cmdCtApplyValue");
+    EXPECT_EQ(ct.cell(1, "Legal Description"), "PARENT");
+    EXPECT_NE(ct.cell(0, "Legal Description"), "PARENT");
+    EXPECT_EQ(ct.cells("Legal Description").mid(3), QStringList(3, "LOT A"));
+
+    // Remove follows the current row: not on a child copy, and a survivor takes its copy along.
+    ct.setCurrent(3, "Legal Description");
+    EXPECT_FALSE(control<QPushButton>("cmdCtRemoveParcel")->isEnabled());
+    ct.setCurrent(0, "Legal Description");
+    EXPECT_TRUE(control<QPushButton>("cmdCtRemoveParcel")->isEnabled());
+    click("cmdCtRemoveParcel");
+    EXPECT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C"}));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+TEST_F(TaskEditorPageFlow, AttachmentsAreAddedEditedAndRemovedAndAMissingFileIsAskedAbout)
+{
+    selectInBlock({Lot3});
+    CtGridView ct = showTaskEditor();
+    chooseMode(2);
+    ASSERT_EQ(actions()->Attachments().Rows().size(), 2);
+    const QString file = home.filePath("plat.pdf");
+
+    // Add a row with a file, rename the first, remove the second.
+    prompter.planFile(file);
+    prompter.planDialog([](QDialog *dialog) {
+        auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
+        EXPECT_EQ(grid->rowCount(), 3) << "two rows and the new-row line";
+        grid->item(2, 0)->setText("New plat");
+        EXPECT_EQ(grid->rowCount(), 4);
+        EXPECT_EQ(grid->item(2, 1)->text(), QDate::currentDate().toString("MM/dd/yyyy"));
+        grid->setCurrentCell(2, 3);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdBrowse"), Qt::LeftButton);
+        grid->item(0, 0)->setText("Deed, corrected");
+        grid->setCurrentCell(1, 0);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdRemove"), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        return dialog->result();
+    });
+    click("cmdCtAttachments");
+    const auto &docs = actions()->Attachments().Rows();
+    ASSERT_EQ(docs.size(), 2);
+    EXPECT_EQ(docs[0].name, "Deed, corrected");
+    EXPECT_FALSE(docs[0].id.isEmpty()) << "a stored attachment keeps its id";
+    EXPECT_EQ(docs[1].name, "New plat");
+    EXPECT_EQ(docs[1].path, QDir::toNativeSeparators(file));
+    EXPECT_EQ(docs[1].typeId, scalar("SELECT MIN(ID) FROM AttachmentTypes").toString());
+    EXPECT_TRUE(docs[1].id.isEmpty());
+    EXPECT_TRUE(actions()->Attachments().Dirty());
+    EXPECT_EQ(control<QLabel>("lblCtAttachNum")->text(), "Number of Attachments: (2)");
+
+    // A row without a file is asked about; No keeps the editor open, Cancel keeps the list.
+    prompter.clear();
+    prompter.planYesNo(false);
+    prompter.planDialog([](QDialog *dialog) {
+        auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
+        grid->item(2, 0)->setText("No file");
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        EXPECT_TRUE(dialog->result() != 1);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdCancel"), Qt::LeftButton);
+        return dialog->result();
+    });
+    click("cmdCtAttachments");
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo),
+              QStringList{"One or more attachments do not have a file specified.\r\nDo you wish to save anyway?"});
+    EXPECT_EQ(prompter.shown().last().caption, "Missing Attachment File");
+    EXPECT_EQ(actions()->Attachments().Rows().size(), 2);
+
+    // A row without a name is refused with a warning.
+    prompter.clear();
+    prompter.planDialog([](QDialog *dialog) {
+        auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
+        grid->item(0, 0)->setText("  ");
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        return dialog->result();
+    });
+    click("cmdCtAttachments");
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
+              QStringList{"One or more attachments do not have a name.\r\nPlease enter all attachment names."});
+    EXPECT_EQ(prompter.shown().last().caption, "Missing Attachment Name");
+    EXPECT_EQ(actions()->Attachments().Rows().first().name, "Deed, corrected");
+}
+
+TEST_F(TaskEditorPageFlow, TheTransactionDropDownOffersAParentItsTypesAndWritesOnlyAChoice)
+{
+    selectInBlock({Lot1});
+    CtGridView ct = showTaskEditor();
+    chooseType("Retire Or Un-retire");
+    addNew(1, "Parcel");
+    ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C"}));
+    QAbstractItemModel *model = ct.grid->model();
+    const QModelIndex parent = model->index(0, ct.column("TRANSACTION"));
+    QAbstractItemDelegate *delegate = ct.grid->itemDelegateForIndex(parent);
+    QWidget holder;
+    auto open = [&](const QModelIndex &index) {
+        auto *list = qobject_cast<QComboBox *>(delegate->createEditor(&holder, QStyleOptionViewItem(), index));
+        EXPECT_NE(list, nullptr);
+        return list;
+    };
+    QComboBox *list = open(parent);
+    QStringList offered;
+    for (int i = 0; i < list->count(); ++i)
+        offered << list->itemText(i);
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{"BOUNDARY CHANGE", "REMAP", "RETIRE", "UNRETIRE"}));
+
+    // Closed without a choice: nothing changes.
+    const QString before = ct.cell(0, "TRANSACTION");
+    delegate->setModelData(list, model, parent);
+    EXPECT_EQ(ct.cell(0, "TRANSACTION"), before);
+    EXPECT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C"}));
+
+    // A kept parcel's type makes the parent a survivor with its child copy.
+    list->setCurrentIndex(list->findText("REMAP"));
+    delegate->setModelData(list, model, parent);
+    EXPECT_EQ(ct.roles(), (QStringList{"PS", "ROLE", "C", "CX"}));
+    EXPECT_EQ(ct.cell(3, "TRANSACTION"), ct.cell(0, "TRANSACTION"));
+
+    // A new child has no parcel id: nothing to choose.
+    EXPECT_EQ(open(model->index(2, ct.column("TRANSACTION")))->count(), 0);
+}
+
+TEST_F(TaskEditorPageFlow, ARightClickInTheHeadingsChoosesTheShownColumns)
+{
+    selectInBlock({Lot1});
+    CtGridView ct = showTaskEditor();
+    QHeaderView *header = ct.grid->horizontalHeader();
+    const int legal = ct.column("Legal Description");
+    header->setSectionHidden(legal, false);
+    QStringList listed;
+    prompter.planDialog([&listed](QDialog *dialog) {
+        auto *list = dialog->findChild<QListWidget *>("lstColumns");
+        for (int i = 0; i < list->count(); ++i) {
+            listed << list->item(i)->text();
+            if (list->item(i)->text() == "Legal Description")
+                list->item(i)->setCheckState(Qt::Unchecked);
+        }
+        return int(QDialog::Accepted);
+    });
+    const QPoint at = QPoint(header->sectionViewportPosition(ct.column("Parcel Number")) + 5, 5);
+    emit header->customContextMenuRequested(at);
+    EXPECT_EQ(prompter.shown().last().caption, "Select Columns to View");
+    EXPECT_TRUE(listed.contains("Parcel Number"));
+    EXPECT_FALSE(listed.contains("ROLE")) << "the task columns are not offered";
+    EXPECT_TRUE(header->isSectionHidden(legal));
+    // The layout is saved when the window closes: later tests see the column.
+    header->setSectionHidden(legal, false);
+}
+
+TEST_F(TaskEditorPageFlow, AddExistingTakesTheParcelsPickedAsChildrenAndKeepsTheNewOnes)
+{
+    // Editing the stored split: its two children, and one new child added.
+    selectInBlock({Lot3});
+    CtGridView ct = showTaskEditor();
+    chooseMode(2);
+    addNew(1, "Parcel");
+    ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C", "C"})) << prompter.texts().join("\n").toStdString();
+    const QString added = ct.cell(4, "Parcel Number");
+    const QString lot4 = scalar("SELECT ID FROM PARCELS WHERE PIN='0104001004000'").toString();
+    QString title;
+    prompter.planDialog([&](QDialog *d) {
+        title = d->windowTitle();
+        auto *form = static_cast<frmSelectParcels *>(d);
+        form->PickList().NodeClick(form->PickList().Node("P" + lot4), false);
+        QTest::mouseClick(d->findChild<QPushButton *>("cmdAdd"), Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    click("cmdCtAddExistingChild");
+    EXPECT_EQ(title, "Select Child Parcels");
+    EXPECT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C", "C", "C"}));
+    EXPECT_EQ(ct.cells("Parcel Number").mid(2),
+              (QStringList{"0104001013000", "0104001014000", added, "0104001004000"}));
+    EXPECT_EQ(ct.cell(5, "TRANSACTION"), QString::number(state.addTransTypeID));
+}
