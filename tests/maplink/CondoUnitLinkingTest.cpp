@@ -32,15 +32,10 @@ struct CondoWindow : MapLinkWindow {
     }
 };
 
-class CondoUnits : public SampleStateFixture, public ::testing::WithParamInterface<SampleBackend> {
+class CondoUnits : public SampleBackendFixture {
 protected:
-    SampleBackend Backend() const override { return GetParam(); }
-
-    void SetUp() override
+    void SetUpSample() override
     {
-        SampleStateFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         state.condoLinkingModel->setLinkCondoUnits(true);
         state.condoLinkingModel->setLinkUnitsInBulk(true);
         // The common area of Cedar Ridge and one of its units unlinked, the

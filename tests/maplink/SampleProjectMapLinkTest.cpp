@@ -22,15 +22,10 @@ struct TaskClosingWindow : MapLinkWindow {
     ProgramState &state;
 };
 
-class SampleProjectMapLink : public SampleStateFixture, public ::testing::WithParamInterface<SampleBackend> {
+class SampleProjectMapLink : public SampleBackendFixture {
 protected:
-    SampleBackend Backend() const override { return GetParam(); }
-
-    void SetUp() override
+    void SetUpSample() override
     {
-        SampleStateFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         link = std::make_unique<MapLink>(state, window);
     }
 

@@ -7,10 +7,8 @@
 
 #include <QVariant>
 
-class SampleStateTest : public SampleStateFixture, public ::testing::WithParamInterface<SampleBackend> {
+class SampleStateTest : public SampleBackendFixture {
 protected:
-    SampleBackend Backend() const override { return GetParam(); }
-
     QVariant scalar(const QString &sql) const;
     // A table name of the sample written for a hand-made statement.
     QString table(const QString &name) const;

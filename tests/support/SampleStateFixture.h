@@ -72,3 +72,19 @@ protected:
     ScriptedPrompter prompter;
     ProgramState state;
 };
+
+// The sample state on the database the test's parameter names.
+// SetUpSample runs once the sample is open, never for a skipped test.
+class SampleBackendFixture : public SampleStateFixture, public ::testing::WithParamInterface<SampleBackend> {
+protected:
+    SampleBackend Backend() const override { return GetParam(); }
+
+    void SetUp() override
+    {
+        SampleStateFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        SetUpSample();
+    }
+    virtual void SetUpSample() {}
+};

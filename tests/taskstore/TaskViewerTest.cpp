@@ -16,15 +16,10 @@ namespace {
 
 using F = TaskViewerQuery::Field;
 
-class TaskViewerTest : public SampleStateFixture, public ::testing::WithParamInterface<SampleBackend> {
+class TaskViewerTest : public SampleBackendFixture {
 protected:
-    SampleBackend Backend() const override { return GetParam(); }
-
-    void SetUp() override
+    void SetUpSample() override
     {
-        SampleStateFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         tabToC.AddPage(new QWidget, "FoldersTab", "&Folders");
         tabToC.AddPage(new QWidget, "TaskViewerTab", "&Task Viewer");
         filter.addItems({"Top 100 Pending Tasks", "Top 100 Completed Tasks", "All Pending Tasks",
