@@ -13,6 +13,7 @@
 #include "taskedit/frmCreatePlan.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -105,20 +106,43 @@ bool TaskEditorPage::ComposeTaskForCommit(ComposedTask &task)
     task.taskTypeId = -1;
     task.taskType = m_editor->GetSelectedTaskTypeObject(task.taskTypeId);
     task.taskMode = m_controls.cboCtTaskMode ? m_controls.cboCtTaskMode->currentIndex() : m_editor->TaskMode();
-    task.storedTaskId = m_storedTaskId;
-    task.storedTaskTypeId = m_editor->StoredTaskTypeId();
-    task.storedTaskStatus = m_storedTaskStatus;
+    composeStoredTask(task);
     QDateTime when = m_editor->TaskDateTime();
     if (m_controls.txtCtDate && m_controls.txtCtTime)
         when = QDateTime(m_controls.txtCtDate->date(), m_controls.txtCtTime->time());
     task.taskDateTime = when;
-    task.attachments = m_ctAttachments;
-    task.attachmentsDirty = m_ctAttachmentsDirty;
+    task.attachments.clear();
+    for (const CtAttachmentList::Row &row : m_actions->Attachments().Rows())
+        task.attachments.append({row.name, CtAttachmentList::DateAttached(row.date), row.typeId, row.path});
+    task.attachmentsDirty = m_actions->Attachments().Dirty();
     task.attachmentTypes.clear();
     for (const TaskTypes::Entry &entry : m_editor->AttachmentTypes())
         task.attachmentTypes.append({entry.text, entry.itemData});
-    task.createPlan = false;
+    auto *plan = m_controls.grdCtParcels->window()->findChild<QCheckBox *>("chkCreatePlan");
+    task.createPlan = plan && plan->isEnabled() && plan->isChecked();
     return true;
+}
+
+void TaskEditorPage::composeStoredTask(ComposedTask &task) const
+{
+    task.storedTaskId.clear();
+    task.storedTaskStatus.clear();
+    task.storedTaskTypeId = m_editor->StoredTaskTypeId();
+    task.keptTransactions.clear();
+    // The stored-task list's columns: Name, ID, TypeID, Status.
+    QComboBox *stored = m_controls.cboCtSelectTask;
+    const int row = stored ? stored->currentIndex() : -1;
+    if (row >= 0 && stored->model()->columnCount() > 3) {
+        task.storedTaskId = stored->model()->index(row, 1).data().toString();
+        task.storedTaskStatus = stored->model()->index(row, 3).data().toString();
+    }
+    for (const CtStoredTask::Carried &c : m_actions->CarriedTransactions())
+        task.keptTransactions.append({c.transId, c.parcelId, c.typeId});
+}
+
+void TaskEditorPage::ClearAttachmentsDirty()
+{
+    m_actions->Attachments().SetDirty(false);
 }
 
 bool TaskEditorPage::ValidRoleCount(const clsTaskType &taskType, long role, long count)

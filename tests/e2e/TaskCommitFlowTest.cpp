@@ -156,8 +156,8 @@ protected:
             rows().SetValue(r, columnOf("LEGAL"), "PART OF LOT 1 BLOCK 1 O'NEIL");
             rows().SetValue(r, columnOf("TOTACRES"), "3.5");
         }
-        page->CtAttachments() = {{"Survey of lot 1", QDateTime(QDate(2026, 3, 2), QTime(10, 0)), "3",
-                                  "/surveys/lot1.pdf"}};
+        page->Actions().Attachments().SetRows(
+            {{"Survey of lot 1", "03/02/2026", "3", "/surveys/lot1.pdf", {}}});
         page->Editor().Grid().ReBind();
         composed = rows();
     }
