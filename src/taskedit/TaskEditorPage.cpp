@@ -41,6 +41,9 @@ TaskEditorPage::TaskEditorPage(ProgramState &state, const Controls &controls, Ta
         QComboBox *type = m_controls.cboCtParcelType;
         return type && type->currentIndex() >= 0 ? long(type->currentData().toLongLong()) : 3L;
     };
+    // In the state-specific workflow Add New asks for the parcels drawn on the map.
+    if (!hooks.addMapDrawnChildren)
+        hooks.addMapDrawnChildren = [this] { m_editor->GeoParcels().AskForDrawnParcels(); };
     hooks.childCount = [this] {
         return m_controls.txtCtAddChildren ? m_controls.txtCtAddChildren->value() : 1;
     };
@@ -69,12 +72,6 @@ void TaskEditorPage::wire()
     });
     connect(m_controls.cboCtTaskMode, &QComboBox::currentIndexChanged, this,
             [this](int index) { m_editor->SetTaskMode(index); });
-    // In the state-specific workflow a plain click asks for the parcels drawn on the map.
-    if (m_controls.cmdCtAddNewChild)
-        connect(m_controls.cmdCtAddNewChild, &QPushButton::clicked, this, [this] {
-            if (m_state.stateCode == "NM" && !m_controls.cmdCtAddNewChild->menu())
-                m_editor->GeoParcels().AskForDrawnParcels();
-        });
     connect(m_controls.grdCtParcels->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) {
                 m_editor->grdCTParcels_ColResize(column, qRound(Twips::FromPixelsX(width)));

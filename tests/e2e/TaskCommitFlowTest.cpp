@@ -63,6 +63,14 @@ protected:
         if (sample->Skipped())
             GTEST_SKIP() << "no PostgreSQL server";
         ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
+        for (auto it = setup.cbegin(); it != setup.cend(); ++it) {
+            QSqlQuery q(sample->Database());
+            q.prepare("UPDATE " + quotedTable("Setup") +
+                      " SET \"VBVariableValue\"=? WHERE \"VBVariableName\"=?");
+            q.addBindValue(it.value());
+            q.addBindValue(it.key());
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
         parentId = sample->ParcelId(kParent);
         harness->Map().Link(parentId);
         sample->OpenAsCurrentProject(*m_state, prompter, home.path());
@@ -345,6 +353,8 @@ protected:
     TaskEditorPage *page = nullptr;
     long parentId = -1;
     GridArray composed;
+    // Setup values changed before the window opens: key, value.
+    QMap<QString, QString> setup;
 };
 
 } // namespace
@@ -432,6 +442,52 @@ TEST_P(TaskCommitFlow, ASplitComposedOnThePageAsAUserDoesIsWrittenByTheCreateBut
                      " WHERE \"TaskID\"=" + QString::number(taskId))
                   .toDate(),
               QDate::currentDate());
+}
+
+TEST_P(TaskCommitFlow, InTheStatesWorkflowTheDrawnParcelsJoinTheTaskAndAreLinkedOnceItIsWritten)
+{
+    setup = {{"STATE", "NM"}, {"INCREMENTREGIONS", "4"}};
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    page->Editor().GeoParcels().SetGeoLinkPause(0);
+    CtGridView ct = startSplit();
+    ASSERT_FALSE(HasFatalFailure());
+    // One drawn over the parent's number (counted up to a free one), one free.
+    harness->Map().drawn = {{kParent, 501, 7}, {"0104001950000", 502, 7}};
+    auto *addSelected = control<QPushButton>("cmdCtAddNewChild");
+    ASSERT_EQ(addSelected->text(), "Add Selected");
+    ASSERT_EQ(addSelected->menu(), nullptr);
+    harness->ClearLog();
+    click("cmdCtAddNewChild");
+    EXPECT_EQ(log(), (QStringList{"VERIFYEDITSTATE", "BUILDGEOPARCELS"}));
+    const QStringList children = newChildren(ct);
+    ASSERT_EQ(children.size(), 2) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(children[1], "0104001950000");
+    EXPECT_NE(children[0], kParent);
+    for (const QString &pin : children)
+        EXPECT_EQ(sample->ParcelId(pin), -1) << pin.toStdString();
+
+    const long tasks = count("Tasks");
+    harness->ClearLog();
+    click("cmdCtCreateTask");
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    ASSERT_EQ(count("Tasks"), tasks + 1) << log().join("\n").toStdString();
+    QList<long> ids;
+    for (const QString &pin : children)
+        ids << sample->ParcelId(pin);
+    ASSERT_GT(ids[0], 0);
+    ASSERT_GT(ids[1], 0);
+    const QStringList sent = log();
+    ASSERT_GE(sent.size(), 3);
+    EXPECT_EQ(sent.mid(0, 2), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + QString::number(parentId)}));
+    EXPECT_EQ(sent.filter("CTGEOLINK|").size(), 1) << sent.join("\n").toStdString();
+    EXPECT_TRUE(sent.filter("CTGEOLINK|")
+                    .value(0)
+                    .startsWith(QString("CTGEOLINK|501,%1,502,%2|").arg(ids[0]).arg(ids[1])))
+        << sent.join("\n").toStdString();
+    EXPECT_TRUE(harness->Map().IsLinked(ids[0]));
+    EXPECT_TRUE(harness->Map().IsLinked(ids[1]));
 }
 
 TEST_P(TaskCommitFlow, AFailingStatementLeavesTheDatabaseAndThePageAsTheyWere)
