@@ -490,6 +490,49 @@ TEST_P(TaskCommitFlow, InTheStatesWorkflowTheDrawnParcelsJoinTheTaskAndAreLinked
     EXPECT_TRUE(harness->Map().IsLinked(ids[1]));
 }
 
+TEST_P(TaskCommitFlow, SaveEditsRewritesTheStoredTaskAndKeepsTheRowsThePageDoesNotShow)
+{
+    // A completed split of a lot, whose children's link rows the grid does not show.
+    selectInBlock({"0104001003000"});
+    showTaskEditor();
+    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(2);
+    CtGridView ct{control<QTableView>("grdCtParcels")};
+    ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C"}));
+    QComboBox *stored = control<QComboBox>("cboCtSelectTask");
+    const QString task = stored->model()->index(stored->currentIndex(), 1).data().toString();
+    ASSERT_FALSE(task.isEmpty());
+    const auto linkRows = [&] {
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec("SELECT \"ID\",\"MasterID\",\"TypeID\",\"TimeClose\" FROM " +
+                           quotedTable("Transactions") + " WHERE \"Role\"='L' AND \"TaskID\"=" + task +
+                           " ORDER BY \"ID\""));
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString() + " " + q.value(1).toString() + " " + q.value(2).toString() + " " +
+                       q.value(3).toString();
+        return out;
+    };
+    const QStringList links = linkRows();
+    ASSERT_EQ(links.size(), 2);
+    const QMap<QString, QStringList> before = dump();
+    const QString legal = "LOT 13 BLOCK 1 ASPEN HEIGHTS, CORRECTED";
+    ASSERT_TRUE(ct.type(2, "Legal Description", legal));
+    ASSERT_EQ(control<QPushButton>("cmdCtCreateTask")->text(), "Save Edits");
+    click("cmdCtCreateTask");
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    const QMap<QString, QStringList> after = dump();
+    EXPECT_EQ(after["Tasks"].size(), before["Tasks"].size());
+    EXPECT_EQ(after["Attachments"], before["Attachments"]);
+    EXPECT_EQ(scalar("SELECT \"LEGAL\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='0104001013000'")
+                  .toString(),
+              legal);
+    // The parent and child rows written anew, the link rows as they were.
+    EXPECT_EQ(count("Transactions", "\"TaskID\"=" + task), 5);
+    EXPECT_EQ(linkRows(), links);
+    EXPECT_EQ(after["Transactions"].size(), before["Transactions"].size());
+}
+
 TEST_P(TaskCommitFlow, AFailingStatementLeavesTheDatabaseAndThePageAsTheyWere)
 {
     composeSplit();
