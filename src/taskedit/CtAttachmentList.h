@@ -5,6 +5,7 @@
 // stored row (empty for one added on the page), and whether they were
 // edited since they were loaded. The task commit writes them.
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -22,6 +23,9 @@ public:
     void SetRows(const QList<Row> &rows) { m_rows = rows; }
     bool Dirty() const { return m_dirty; }
     void SetDirty(bool dirty) { m_dirty = dirty; }
+    // A row's date text as a date and time: the editor's "MM/dd/yyyy" or a
+    // stored date as the database gives it; invalid when it is neither.
+    static QDateTime DateAttached(const QString &text);
     // "Number of Attachments: (n)".
     QString CountCaption() const { return "Number of Attachments: (" + QString::number(m_rows.size()) + ")"; }
 

@@ -13,6 +13,7 @@
 #include "taskedit/frmCreatePlan.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -40,6 +41,9 @@ TaskEditorPage::TaskEditorPage(ProgramState &state, const Controls &controls, Ta
         QComboBox *type = m_controls.cboCtParcelType;
         return type && type->currentIndex() >= 0 ? long(type->currentData().toLongLong()) : 3L;
     };
+    // In the state-specific workflow Add New asks for the parcels drawn on the map.
+    if (!hooks.addMapDrawnChildren)
+        hooks.addMapDrawnChildren = [this] { m_editor->GeoParcels().AskForDrawnParcels(); };
     hooks.childCount = [this] {
         return m_controls.txtCtAddChildren ? m_controls.txtCtAddChildren->value() : 1;
     };
@@ -68,12 +72,6 @@ void TaskEditorPage::wire()
     });
     connect(m_controls.cboCtTaskMode, &QComboBox::currentIndexChanged, this,
             [this](int index) { m_editor->SetTaskMode(index); });
-    // In the state-specific workflow a plain click asks for the parcels drawn on the map.
-    if (m_controls.cmdCtAddNewChild)
-        connect(m_controls.cmdCtAddNewChild, &QPushButton::clicked, this, [this] {
-            if (m_state.stateCode == "NM" && !m_controls.cmdCtAddNewChild->menu())
-                m_editor->GeoParcels().AskForDrawnParcels();
-        });
     connect(m_controls.grdCtParcels->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) {
                 m_editor->grdCTParcels_ColResize(column, qRound(Twips::FromPixelsX(width)));
@@ -105,20 +103,43 @@ bool TaskEditorPage::ComposeTaskForCommit(ComposedTask &task)
     task.taskTypeId = -1;
     task.taskType = m_editor->GetSelectedTaskTypeObject(task.taskTypeId);
     task.taskMode = m_controls.cboCtTaskMode ? m_controls.cboCtTaskMode->currentIndex() : m_editor->TaskMode();
-    task.storedTaskId = m_storedTaskId;
-    task.storedTaskTypeId = m_editor->StoredTaskTypeId();
-    task.storedTaskStatus = m_storedTaskStatus;
+    composeStoredTask(task);
     QDateTime when = m_editor->TaskDateTime();
     if (m_controls.txtCtDate && m_controls.txtCtTime)
         when = QDateTime(m_controls.txtCtDate->date(), m_controls.txtCtTime->time());
     task.taskDateTime = when;
-    task.attachments = m_ctAttachments;
-    task.attachmentsDirty = m_ctAttachmentsDirty;
+    task.attachments.clear();
+    for (const CtAttachmentList::Row &row : m_actions->Attachments().Rows())
+        task.attachments.append({row.name, CtAttachmentList::DateAttached(row.date), row.typeId, row.path});
+    task.attachmentsDirty = m_actions->Attachments().Dirty();
     task.attachmentTypes.clear();
     for (const TaskTypes::Entry &entry : m_editor->AttachmentTypes())
         task.attachmentTypes.append({entry.text, entry.itemData});
-    task.createPlan = false;
+    auto *plan = m_controls.grdCtParcels->window()->findChild<QCheckBox *>("chkCreatePlan");
+    task.createPlan = plan && plan->isEnabled() && plan->isChecked();
     return true;
+}
+
+void TaskEditorPage::composeStoredTask(ComposedTask &task) const
+{
+    task.storedTaskId.clear();
+    task.storedTaskStatus.clear();
+    task.storedTaskTypeId = m_editor->StoredTaskTypeId();
+    task.keptTransactions.clear();
+    // The stored-task list's columns: Name, ID, TypeID, Status.
+    QComboBox *stored = m_controls.cboCtSelectTask;
+    const int row = stored ? stored->currentIndex() : -1;
+    if (row >= 0 && stored->model()->columnCount() > 3) {
+        task.storedTaskId = stored->model()->index(row, 1).data().toString();
+        task.storedTaskStatus = stored->model()->index(row, 3).data().toString();
+    }
+    for (const CtStoredTask::Carried &c : m_actions->CarriedTransactions())
+        task.keptTransactions.append({c.transId, c.parcelId, c.typeId});
+}
+
+void TaskEditorPage::ClearAttachmentsDirty()
+{
+    m_actions->Attachments().SetDirty(false);
 }
 
 bool TaskEditorPage::ValidRoleCount(const clsTaskType &taskType, long role, long count)

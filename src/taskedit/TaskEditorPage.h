@@ -80,17 +80,8 @@ public:
     int ShowCreatePlan(QString &planInfo, QString &planName) override;
     void SetCommitInProgress(bool busy) override;
     void ReBindTaskGrid() override;
-    void ClearAttachmentsDirty() override { m_ctAttachmentsDirty = false; }
+    void ClearAttachmentsDirty() override;
     void DisableTaskEditorControls() override;
-    // The task's pending attachments and their changed flag.
-    QList<ComposedTaskAttachment> &CtAttachments() { return m_ctAttachments; }
-    bool &CtAttachmentsDirty() { return m_ctAttachmentsDirty; }
-    // The stored task chosen in Edit and Delete Task: id and status.
-    void SetStoredTask(const QString &id, const QString &status)
-    {
-        m_storedTaskId = id;
-        m_storedTaskStatus = status;
-    }
 
 private:
     void wire();
@@ -98,6 +89,7 @@ private:
     void showList(QComboBox *combo, const QList<TaskTypes::Entry> &entries, int selected);
     void showColumns();
     void showAddNewMenu();
+    void composeStoredTask(ComposedTask &task) const;
 
     ProgramState &m_state;
     Controls m_controls;
@@ -107,7 +99,4 @@ private:
     QPointer<CtPageActions> m_actions;
     bool m_showing = false;
     QStringList m_addNewShown;
-    QList<ComposedTaskAttachment> m_ctAttachments;
-    bool m_ctAttachmentsDirty = false;
-    QString m_storedTaskId, m_storedTaskStatus;
 };

@@ -26,6 +26,30 @@ void call(const F &f, Args &&...args)
         f(std::forward<Args>(args)...);
 }
 
+// Edit Task: the ids of the stored rows the page does not show, which the
+// edit keeps as they are; a link row only while its parcel is still a new
+// parcel of the task. Fills the context's kept link parcels.
+QStringList keptTransactionIds(TaskCommitContext &c)
+{
+    const CtGridCols &cols = c.cols();
+    const ProgramState &s = c.state;
+    QSet<qint64> added;
+    for (int r = 0; r < c.rows().Count(); ++r)
+        if (s.addTransTypeID && c.number(r, cols.Transaction) == s.addTransTypeID)
+            added.insert(c.number(r, cols.ParcelID));
+    QStringList ids;
+    c.keptLinkParcels.clear();
+    for (const ComposedTaskTransaction &kept : c.task.keptTransactions) {
+        if (s.linkTransTypeID && kept.typeId == s.linkTransTypeID) {
+            if (!added.contains(kept.parcelId))
+                continue;
+            c.keptLinkParcels.insert(kept.parcelId);
+        }
+        ids << QString::number(kept.transId);
+    }
+    return ids;
+}
+
 } // namespace
 
 TaskCommitCommand::TaskCommitCommand(ProgramState &state, Hooks hooks) : m_state(state), m_hooks(std::move(hooks)) {}
@@ -138,9 +162,14 @@ bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type,
             sql.Execute(timeOpen, sql.Convert("UPDATE " + sql.Quoted(s.tblTasks) + " SET " +
                                               sql.Quoted(s.colTasksTimeOpen) + " = " + c.taskTimeLiteral() +
                                               " WHERE " + sql.Quoted(s.colTasksID) + "=" + QString::number(taskId)));
+            const QStringList kept = keptTransactionIds(c);
             QSqlQuery remove(sql.Database());
-            sql.Execute(remove, sql.Convert("DELETE FROM " + sql.Quoted(s.tblTransactions) + " WHERE " +
-                                            sql.Quoted(s.colTransactionsTaskID) + "=" + QString::number(taskId)));
+            sql.Execute(remove,
+                        sql.Convert("DELETE FROM " + sql.Quoted(s.tblTransactions) + " WHERE " +
+                                    sql.Quoted(s.colTransactionsTaskID) + "=" + QString::number(taskId) +
+                                    (kept.isEmpty() ? QString()
+                                                    : " AND " + sql.Quoted(s.colTransactionsID) +
+                                                          " NOT IN (" + kept.join(',') + ")")));
         } catch (const std::exception &) {
             return false; // rolled back without a message
         }

@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +41,9 @@ struct TaskCommitContext {
     // Statements converted once per commit: the writers repeat their shapes
     // for every row.
     QHash<QString, QString> converted;
+    // Edit Task: the parcels whose stored link row the edit keeps; they get
+    // no second one.
+    QSet<qint64> keptLinkParcels;
 
     QString convert(const QString &baseSql)
     {

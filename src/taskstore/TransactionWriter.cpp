@@ -140,8 +140,11 @@ bool TransactionWriter::write(long taskId, bool newTask, const clsTaskType &task
                 allClosed = false;
         }
         if (!existing && !completed && trans == s.addTransTypeID && s.addTransTypeID && role != "XP") {
+            // A link row an edit keeps counts as one written.
             const bool linkClosed = m_c.text(r, cols.Status) == "B" && !newTask;
-            writeRow(taskId, m_c.text(r, cols.ParcelID), QString::number(s.linkTransTypeID), pin, "L", linkClosed);
+            if (!m_c.keptLinkParcels.contains(m_c.number(r, cols.ParcelID)))
+                writeRow(taskId, m_c.text(r, cols.ParcelID), QString::number(s.linkTransTypeID), pin, "L",
+                         linkClosed);
             allClosed = false;
         }
     }

@@ -2,8 +2,10 @@
 // window on the sample project with the map listener stand-in: a split of a
 // linked parcel into two new children, its map messages and rows, faults in
 // every statement of the commit, and the map's answers during the commit.
-// The task is composed by filling the page's rows directly.
+// Most tests compose the task by filling the page's rows directly; one
+// composes it with the page's controls as a user does and clicks Create.
 
+#include "CtGridView.h"
 #include "ListenerHarness.h"
 #include "QtPrinters.h"
 #include "SampleProject.h"
@@ -21,6 +23,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -55,6 +63,14 @@ protected:
         if (sample->Skipped())
             GTEST_SKIP() << "no PostgreSQL server";
         ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
+        for (auto it = setup.cbegin(); it != setup.cend(); ++it) {
+            QSqlQuery q(sample->Database());
+            q.prepare("UPDATE " + quotedTable("Setup") +
+                      " SET \"VBVariableValue\"=? WHERE \"VBVariableName\"=?");
+            q.addBindValue(it.value());
+            q.addBindValue(it.key());
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
         parentId = sample->ParcelId(kParent);
         harness->Map().Link(parentId);
         sample->OpenAsCurrentProject(*m_state, prompter, home.path());
@@ -156,10 +172,38 @@ protected:
             rows().SetValue(r, columnOf("LEGAL"), "PART OF LOT 1 BLOCK 1 O'NEIL");
             rows().SetValue(r, columnOf("TOTACRES"), "3.5");
         }
-        page->CtAttachments() = {{"Survey of lot 1", QDateTime(QDate(2026, 3, 2), QTime(10, 0)), "3",
-                                  "/surveys/lot1.pdf"}};
+        page->Actions().Attachments().SetRows(
+            {{"Survey of lot 1", "03/02/2026", "3", "/surveys/lot1.pdf", {}}});
         page->Editor().Grid().ReBind();
         composed = rows();
+    }
+
+    template <typename T = QWidget> T *control(const char *name) const
+    {
+        T *w = window->findChild<T *>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void click(const char *name) const { QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton); }
+    // The parent chosen in the grid, the page shown, Add New Task and the Split type.
+    CtGridView startSplit()
+    {
+        selectInBlock({kParent});
+        showTaskEditor();
+        control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
+        auto *types = control<QComboBox>("cboCtTaskTypes");
+        types->setCurrentIndex(types->findText("Split"));
+        EXPECT_EQ(types->currentText(), "Split");
+        return CtGridView{control<QTableView>("grdCtParcels")};
+    }
+    // The rows of the new children: their PINs.
+    QStringList newChildren(const CtGridView &ct) const
+    {
+        QStringList pins;
+        for (int r = 0; r < ct.grid->model()->rowCount(); ++r)
+            if (ct.cell(r, "ROLE") == "C")
+                pins << ct.cell(r, "Parcel Number");
+        return pins;
     }
 
     QString quotedTable(const QString &name) const
@@ -203,6 +247,98 @@ protected:
             .toLongLong();
     }
 
+    // The split written: one open task, the parent retired, the two new
+    // parcels with the typed legal description, the rows of the parent and
+    // the children, one attachment, nothing else changed, and the grid
+    // selecting the new parcels. Gives the task's id.
+    void expectSplitWritten(const QMap<QString, QStringList> &before, long maxTask,
+                            const QStringList &children, const QString &legal, const QString &attachmentWhere,
+                            long &taskId)
+    {
+        const QMap<QString, QStringList> after = dump();
+        for (const QString &t : QStringList{"Setup", "Users", "TransTypes", "TaskTypes", "AttachmentTypes"})
+            EXPECT_EQ(after[t], before[t]) << qPrintable(t);
+        // One task row.
+        ASSERT_EQ(count("Tasks"), before["Tasks"].size() + 1);
+        const QString task = "\"ID\">" + QString::number(maxTask);
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.exec("SELECT \"ID\",\"Genesis\",\"GUID\",\"Status\",\"Type\",\"IsNumber\" FROM " +
+                           quotedTable("Tasks") + " WHERE " + task));
+        ASSERT_TRUE(q.next());
+        taskId = q.value(0).toLongLong();
+        EXPECT_EQ(q.value(1).toString(), "Brenvik");
+        EXPECT_TRUE(QRegularExpression("^[0-9A-F]{32}$").match(q.value(2).toString()).hasMatch())
+            << q.value(2).toString().toStdString();
+        EXPECT_EQ(q.value(3).toString(), "O");
+        EXPECT_EQ(q.value(5).toInt(), 0);
+        EXPECT_EQ(before["Tasks"], after["Tasks"].mid(0, before["Tasks"].size()));
+        // The parent off the map and retired; two new parcels.
+        EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM " + quotedTable("PARCELS") +
+                         " WHERE \"ID\"=" + QString::number(parentId))
+                      .toString(),
+                  "N");
+        EXPECT_TRUE(scalar("SELECT \"STATUS\" FROM " + quotedTable("PARCELS") +
+                           " WHERE \"ID\"=" + QString::number(parentId))
+                        .isNull());
+        ASSERT_EQ(after["PARCELS"].size(), before["PARCELS"].size() + 2);
+        QList<long> childIds;
+        for (const QString &pin : children) {
+            childIds << sample->ParcelId(pin);
+            EXPECT_GT(childIds.last(), 0);
+            EXPECT_EQ(
+                scalar("SELECT \"LEGAL\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'")
+                    .toString(),
+                legal);
+        }
+        // Every other parcel as it was.
+        QStringList parcelsBefore = before["PARCELS"], parcelsAfter = after["PARCELS"];
+        const auto dropId = [](QStringList &lines, long id) {
+            lines.erase(
+                std::remove_if(lines.begin(), lines.end(),
+                               [id](const QString &l) { return l.section('|', 0, 0).toLongLong() == id; }),
+                lines.end());
+        };
+        for (long id : QList<long>{parentId} + childIds) {
+            dropId(parcelsBefore, id);
+            dropId(parcelsAfter, id);
+        }
+        EXPECT_EQ(parcelsAfter, parcelsBefore);
+        // Closed rows for the parent and the children, an open link row each.
+        QSqlQuery t(sample->Database());
+        ASSERT_TRUE(t.exec("SELECT \"MasterID\",\"TypeID\",\"Role\",\"TimeClose\" IS NULL FROM " +
+                           quotedTable("Transactions") + " WHERE \"TaskID\"=" + QString::number(taskId) +
+                           " ORDER BY \"ID\""));
+        QStringList trans;
+        while (t.next())
+            trans << QString("%1 %2 %3 %4")
+                         .arg(t.value(0).toLongLong())
+                         .arg(t.value(1).toLongLong())
+                         .arg(t.value(2).toString(), t.value(3).toBool() ? "open" : "closed");
+        const QString add = QString::number(m_state->addTransTypeID),
+                      link = QString::number(m_state->linkTransTypeID);
+        EXPECT_EQ(trans, (QStringList{QString("%1 %2 P closed").arg(parentId).arg(m_state->retireTransTypeID),
+                                      QString("%1 %2 C closed").arg(childIds[0]).arg(add),
+                                      QString("%1 %2 L open").arg(childIds[0]).arg(link),
+                                      QString("%1 %2 C closed").arg(childIds[1]).arg(add),
+                                      QString("%1 %2 L open").arg(childIds[1]).arg(link)}));
+        EXPECT_EQ(after["Transactions"].mid(0, before["Transactions"].size()), before["Transactions"]);
+        EXPECT_EQ(after["Transactions"].size(), before["Transactions"].size() + 5);
+        // One attachment.
+        EXPECT_EQ(after["Attachments"].size(), before["Attachments"].size() + 1);
+        EXPECT_EQ(count("Attachments", "\"TaskID\"=" + QString::number(taskId) + " AND " + attachmentWhere),
+                  1);
+        // The grid selects the new parcels.
+        QList<long> selected;
+        for (const QModelIndex &index : dgCards->selectionModel()->selectedRows()) {
+            QString pin;
+            for (int c = 0; c < 5; ++c)
+                pin += dgCards->model()->index(index.row(), c).data().toString();
+            selected << sample->ParcelId(pin);
+        }
+        std::sort(selected.begin(), selected.end());
+        EXPECT_EQ(selected, childIds);
+    }
+
     bool commit() { return window->Services().taskCommit->CommitTask(); }
     QStringList log() { return harness->Log(); }
 
@@ -217,6 +353,8 @@ protected:
     TaskEditorPage *page = nullptr;
     long parentId = -1;
     GridArray composed;
+    // Setup values changed before the window opens: key, value.
+    QMap<QString, QString> setup;
 };
 
 } // namespace
@@ -232,81 +370,10 @@ TEST_P(TaskCommitFlow, ASplitOfALinkedParcelRetiresItOnTheMapAndWritesTheTaskAnd
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").toStdString();
 
-    const QMap<QString, QStringList> after = dump();
-    for (const QString &t : QStringList{"Setup", "Users", "TransTypes", "TaskTypes", "AttachmentTypes"})
-        EXPECT_EQ(after[t], before[t]) << qPrintable(t);
-    // One task row.
-    ASSERT_EQ(count("Tasks"), before["Tasks"].size() + 1);
-    const QString task = "\"ID\">" + QString::number(maxTask);
-    QSqlQuery q(sample->Database());
-    ASSERT_TRUE(q.exec("SELECT \"ID\",\"Genesis\",\"GUID\",\"Status\",\"Type\",\"IsNumber\" FROM " +
-                       quotedTable("Tasks") + " WHERE " + task));
-    ASSERT_TRUE(q.next());
-    const long taskId = q.value(0).toLongLong();
-    EXPECT_EQ(q.value(1).toString(), "Brenvik");
-    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{32}$").match(q.value(2).toString()).hasMatch()) << q.value(2).toString().toStdString();
-    EXPECT_EQ(q.value(3).toString(), "O");
-    EXPECT_EQ(q.value(5).toInt(), 0);
-    EXPECT_EQ(before["Tasks"], after["Tasks"].mid(0, before["Tasks"].size()));
-    // The parent off the map and retired; two new parcels.
-    EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM " + quotedTable("PARCELS") + " WHERE \"ID\"=" + QString::number(parentId))
-                  .toString(),
-              "N");
-    EXPECT_TRUE(scalar("SELECT \"STATUS\" FROM " + quotedTable("PARCELS") + " WHERE \"ID\"=" +
-                       QString::number(parentId))
-                    .isNull());
-    ASSERT_EQ(after["PARCELS"].size(), before["PARCELS"].size() + 2);
-    QList<long> childIds;
-    for (const QString &pin : kChildren) {
-        childIds << sample->ParcelId(pin);
-        EXPECT_GT(childIds.last(), 0);
-        EXPECT_EQ(scalar("SELECT \"LEGAL\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'").toString(),
-                  "PART OF LOT 1 BLOCK 1 O'NEIL");
-    }
-    // Every other parcel as it was.
-    QStringList parcelsBefore = before["PARCELS"], parcelsAfter = after["PARCELS"];
-    const auto dropId = [](QStringList &lines, long id) {
-        lines.erase(std::remove_if(lines.begin(), lines.end(),
-                                   [id](const QString &l) { return l.section('|', 0, 0).toLongLong() == id; }),
-                    lines.end());
-    };
-    for (long id : QList<long>{parentId} + childIds) {
-        dropId(parcelsBefore, id);
-        dropId(parcelsAfter, id);
-    }
-    EXPECT_EQ(parcelsAfter, parcelsBefore);
-    // Closed rows for the parent and the children, an open link row each.
-    QSqlQuery t(sample->Database());
-    ASSERT_TRUE(t.exec("SELECT \"MasterID\",\"TypeID\",\"Role\",\"TimeClose\" IS NULL FROM " +
-                       quotedTable("Transactions") + " WHERE \"TaskID\"=" + QString::number(taskId) +
-                       " ORDER BY \"ID\""));
-    QStringList trans;
-    while (t.next())
-        trans << QString("%1 %2 %3 %4")
-                     .arg(t.value(0).toLongLong())
-                     .arg(t.value(1).toLongLong())
-                     .arg(t.value(2).toString(), t.value(3).toBool() ? "open" : "closed");
-    const QString add = QString::number(m_state->addTransTypeID), link = QString::number(m_state->linkTransTypeID);
-    EXPECT_EQ(trans, (QStringList{QString("%1 %2 P closed").arg(parentId).arg(m_state->retireTransTypeID),
-                                  QString("%1 %2 C closed").arg(childIds[0]).arg(add),
-                                  QString("%1 %2 L open").arg(childIds[0]).arg(link),
-                                  QString("%1 %2 C closed").arg(childIds[1]).arg(add),
-                                  QString("%1 %2 L open").arg(childIds[1]).arg(link)}));
-    EXPECT_EQ(after["Transactions"].mid(0, before["Transactions"].size()), before["Transactions"]);
-    EXPECT_EQ(after["Transactions"].size(), before["Transactions"].size() + 5);
-    // One attachment.
-    EXPECT_EQ(after["Attachments"].size(), before["Attachments"].size() + 1);
-    EXPECT_EQ(count("Attachments", "\"TaskID\"=" + QString::number(taskId) + " AND \"TypeID\"=3 AND \"Image\"='/surveys/lot1.pdf'"), 1);
-    // The grid selects the new parcels.
-    QList<long> selected;
-    for (const QModelIndex &index : dgCards->selectionModel()->selectedRows()) {
-        QString pin;
-        for (int c = 0; c < 5; ++c)
-            pin += dgCards->model()->index(index.row(), c).data().toString();
-        selected << sample->ParcelId(pin);
-    }
-    std::sort(selected.begin(), selected.end());
-    EXPECT_EQ(selected, childIds);
+    long taskId = -1;
+    expectSplitWritten(before, maxTask, kChildren, "PART OF LOT 1 BLOCK 1 O'NEIL",
+                       "\"TypeID\"=3 AND \"Image\"='/surveys/lot1.pdf'", taskId);
+    ASSERT_FALSE(HasFatalFailure());
 
     // Linking both children closes the task.
     harness->ClearLog();
@@ -316,6 +383,154 @@ TEST_P(TaskCommitFlow, ASplitOfALinkedParcelRetiresItOnTheMapAndWritesTheTaskAnd
                    .toString() == "C";
     })) << log().join("\n").toStdString()
         << prompter.texts().join("\n").toStdString();
+}
+
+TEST_P(TaskCommitFlow, ASplitComposedOnThePageAsAUserDoesIsWrittenByTheCreateButton)
+{
+    CtGridView ct = startSplit();
+    ASSERT_FALSE(HasFatalFailure());
+    // Two new children through the Add New menu's parcel entry.
+    control<QSpinBox>("txtCtAddChildren")->setValue(2);
+    QMenu *menu = control<QPushButton>("cmdCtAddNewChild")->menu();
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    for (QAction *a : menu->actions())
+        if (a->text() == "Parcel")
+            a->trigger();
+    const QStringList children = newChildren(ct);
+    ASSERT_EQ(children.size(), 2) << prompter.texts().join("\n").toStdString();
+    // An attribute typed into the first child's cell.
+    const QString legal = "PART OF LOT 1 BLOCK 1 O'NEIL";
+    int first = ct.roles().indexOf("C");
+    ASSERT_TRUE(ct.takesInput(first, "Legal Description"));
+    ASSERT_TRUE(ct.type(first, "Legal Description", legal));
+    ASSERT_TRUE(ct.type(first + 1, "Legal Description", legal));
+    // One attachment, its file chosen through Browse.
+    const QString file = home.filePath("survey.pdf");
+    QFile touch(file);
+    ASSERT_TRUE(touch.open(QIODevice::WriteOnly));
+    touch.close();
+    prompter.planFile(file);
+    prompter.planDialog([](QDialog *dialog) {
+        auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
+        grid->item(0, 0)->setText("Survey of lot 1");
+        grid->setCurrentCell(0, 3);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdBrowse"), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        return dialog->result();
+    });
+    click("cmdCtAttachments");
+    ASSERT_EQ(page->Actions().Attachments().Rows().size(), 1);
+    const QString typeId = page->Actions().Attachments().Rows().first().typeId;
+
+    const QMap<QString, QStringList> before = dump();
+    const long maxTask = scalar("SELECT MAX(\"ID\") FROM " + quotedTable("Tasks")).toLongLong();
+    harness->ClearLog();
+    ASSERT_EQ(control<QPushButton>("cmdCtCreateTask")->text(), "Create Task");
+    click("cmdCtCreateTask");
+    EXPECT_EQ(log(), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + QString::number(parentId)}));
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    long taskId = -1;
+    expectSplitWritten(before, maxTask, children, legal,
+                       "\"TypeID\"=" + typeId + " AND \"Name\"='Survey of lot 1' AND \"Image\"='" +
+                           QDir::toNativeSeparators(file) + "'",
+                       taskId);
+    ASSERT_FALSE(HasFatalFailure());
+    // Attached today, as the editor dated it.
+    EXPECT_EQ(scalar("SELECT \"DateAttached\" FROM " + quotedTable("Attachments") +
+                     " WHERE \"TaskID\"=" + QString::number(taskId))
+                  .toDate(),
+              QDate::currentDate());
+}
+
+TEST_P(TaskCommitFlow, InTheStatesWorkflowTheDrawnParcelsJoinTheTaskAndAreLinkedOnceItIsWritten)
+{
+    setup = {{"STATE", "NM"}, {"INCREMENTREGIONS", "4"}};
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    page->Editor().GeoParcels().SetGeoLinkPause(0);
+    CtGridView ct = startSplit();
+    ASSERT_FALSE(HasFatalFailure());
+    // One drawn over the parent's number (counted up to a free one), one free.
+    harness->Map().drawn = {{kParent, 501, 7}, {"0104001950000", 502, 7}};
+    auto *addSelected = control<QPushButton>("cmdCtAddNewChild");
+    ASSERT_EQ(addSelected->text(), "Add Selected");
+    ASSERT_EQ(addSelected->menu(), nullptr);
+    harness->ClearLog();
+    click("cmdCtAddNewChild");
+    EXPECT_EQ(log(), (QStringList{"VERIFYEDITSTATE", "BUILDGEOPARCELS"}));
+    const QStringList children = newChildren(ct);
+    ASSERT_EQ(children.size(), 2) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(children[1], "0104001950000");
+    EXPECT_NE(children[0], kParent);
+    for (const QString &pin : children)
+        EXPECT_EQ(sample->ParcelId(pin), -1) << pin.toStdString();
+
+    const long tasks = count("Tasks");
+    harness->ClearLog();
+    click("cmdCtCreateTask");
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    ASSERT_EQ(count("Tasks"), tasks + 1) << log().join("\n").toStdString();
+    QList<long> ids;
+    for (const QString &pin : children)
+        ids << sample->ParcelId(pin);
+    ASSERT_GT(ids[0], 0);
+    ASSERT_GT(ids[1], 0);
+    const QStringList sent = log();
+    ASSERT_GE(sent.size(), 3);
+    EXPECT_EQ(sent.mid(0, 2), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + QString::number(parentId)}));
+    EXPECT_EQ(sent.filter("CTGEOLINK|").size(), 1) << sent.join("\n").toStdString();
+    EXPECT_TRUE(sent.filter("CTGEOLINK|")
+                    .value(0)
+                    .startsWith(QString("CTGEOLINK|501,%1,502,%2|").arg(ids[0]).arg(ids[1])))
+        << sent.join("\n").toStdString();
+    EXPECT_TRUE(harness->Map().IsLinked(ids[0]));
+    EXPECT_TRUE(harness->Map().IsLinked(ids[1]));
+}
+
+TEST_P(TaskCommitFlow, SaveEditsRewritesTheStoredTaskAndKeepsTheRowsThePageDoesNotShow)
+{
+    // A completed split of a lot, whose children's link rows the grid does not show.
+    selectInBlock({"0104001003000"});
+    showTaskEditor();
+    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(2);
+    CtGridView ct{control<QTableView>("grdCtParcels")};
+    ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C"}));
+    QComboBox *stored = control<QComboBox>("cboCtSelectTask");
+    const QString task = stored->model()->index(stored->currentIndex(), 1).data().toString();
+    ASSERT_FALSE(task.isEmpty());
+    const auto linkRows = [&] {
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec("SELECT \"ID\",\"MasterID\",\"TypeID\",\"TimeClose\" FROM " +
+                           quotedTable("Transactions") + " WHERE \"Role\"='L' AND \"TaskID\"=" + task +
+                           " ORDER BY \"ID\""));
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString() + " " + q.value(1).toString() + " " + q.value(2).toString() + " " +
+                       q.value(3).toString();
+        return out;
+    };
+    const QStringList links = linkRows();
+    ASSERT_EQ(links.size(), 2);
+    const QMap<QString, QStringList> before = dump();
+    const QString legal = "LOT 13 BLOCK 1 ASPEN HEIGHTS, CORRECTED";
+    ASSERT_TRUE(ct.type(2, "Legal Description", legal));
+    ASSERT_EQ(control<QPushButton>("cmdCtCreateTask")->text(), "Save Edits");
+    click("cmdCtCreateTask");
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    const QMap<QString, QStringList> after = dump();
+    EXPECT_EQ(after["Tasks"].size(), before["Tasks"].size());
+    EXPECT_EQ(after["Attachments"], before["Attachments"]);
+    EXPECT_EQ(scalar("SELECT \"LEGAL\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='0104001013000'")
+                  .toString(),
+              legal);
+    // The parent and child rows written anew, the link rows as they were.
+    EXPECT_EQ(count("Transactions", "\"TaskID\"=" + task), 5);
+    EXPECT_EQ(linkRows(), links);
+    EXPECT_EQ(after["Transactions"].size(), before["Transactions"].size());
 }
 
 TEST_P(TaskCommitFlow, AFailingStatementLeavesTheDatabaseAndThePageAsTheyWere)

@@ -55,6 +55,7 @@ protected:
         c.grdCtParcels = new QTableView(&frame);
         c.txtCtStartFrom = new QLineEdit(&frame);
         c.cmdCtAddNewChild = new QPushButton("Add Selected", &frame);
+        c.cmdCtAddNewChild->setObjectName("cmdCtAddNewChild");
         c.txtCtDate = new QDateEdit(&frame);
         c.txtCtTime = new QTimeEdit(&frame);
         c.cboCtParcelType = new QComboBox(&frame);

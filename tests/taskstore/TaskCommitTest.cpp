@@ -69,6 +69,7 @@ public:
             task.storedTaskId = storedTaskId;
             task.storedTaskTypeId = storedTaskTypeId;
             task.storedTaskStatus = storedTaskStatus;
+            task.keptTransactions = kept;
             task.taskDateTime = QDateTime(QDate(2026, 5, 4), QTime(9, 30));
             task.attachmentTypes = {{"Deed", 1}, {"Plat", 2}};
             task.createPlan = createPlan;
@@ -179,6 +180,7 @@ public:
     int mode = 0;
     QString storedTaskId, storedTaskStatus;
     long storedTaskTypeId = -1;
+    QList<ComposedTaskTransaction> kept;
     bool integration = false;
     bool createPlan = false;
     long deleted = -1;
@@ -333,6 +335,57 @@ TEST_F(TaskCommitTest, EditTaskRewritesTheStoredTasksRowsUnderItsOwnType)
     EXPECT_EQ(transactionsOf(25), (QStringList{"0111002004000 " + QString::number(state.retireTransTypeID) + " P " + at,
                                               "0111002010000 " + add + " C " + at, "0111002010000 " + link + " L open",
                                               "0111002011000 " + add + " C " + at, "0111002011000 " + link + " L open"}));
+}
+
+TEST_F(TaskCommitTest, EditTaskKeepsTheStoredRowsThePageDoesNotShow)
+{
+    // Task 25's link rows, one of them already closed by the map; and a row of
+    // a parcel the page does not show. The page carries them all.
+    mode = 2;
+    storedTaskId = "25";
+    storedTaskStatus = "O";
+    storedTaskTypeId = scalar("SELECT \"Type\" FROM \"Tasks\" WHERE \"ID\"=25").toLongLong();
+    typeName = "ADD";
+    const QString link = QString::number(state.linkTransTypeID);
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(
+        q.exec("UPDATE \"Transactions\" SET \"TimeClose\"='2026-05-01 08:00:00' WHERE \"TaskID\"=25 AND "
+               "\"TypeID\"=" +
+               link + " AND \"PIN\"='0111002010000'"));
+    ASSERT_TRUE(q.exec("INSERT INTO \"Transactions\" (\"TaskID\",\"MasterID\",\"TypeID\",\"PIN\",\"Role\") "
+                       "SELECT 25,\"ID\",1,\"PIN\",'XH' FROM \"PARCELS\" WHERE \"PIN\"='0104001001000'"));
+    ASSERT_TRUE(q.exec("SELECT \"ID\",\"MasterID\",\"TypeID\" FROM \"Transactions\" WHERE \"TaskID\"=25 AND "
+                       "(\"TypeID\"=" +
+                       link + " OR \"Role\"='XH')"));
+    while (q.next())
+        kept.append(
+            {long(q.value(0).toLongLong()), long(q.value(1).toLongLong()), long(q.value(2).toLongLong())});
+    ASSERT_EQ(kept.size(), 3);
+    const QStringList before = transactionsOf(25);
+    addParcel("P", "0111002004000", state.retireTransTypeID);
+    rows.SetValue(0, 8, "H");
+    addHeader();
+    addParcel("C", "0111002010000", state.addTransTypeID);
+    addParcel("C", "0111002011000", state.addTransTypeID);
+    ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    const QStringList after = transactionsOf(25);
+    for (const QString &row : before)
+        if (row.contains(" L ") || row.contains(" XH "))
+            EXPECT_TRUE(after.contains(row)) << row.toStdString();
+    EXPECT_EQ(after.filter(" L ").size(), 2) << after.join("\n").toStdString();
+    EXPECT_EQ(after.filter(" XH ").size(), 1);
+    EXPECT_EQ(scalar("SELECT \"Status\" FROM \"Tasks\" WHERE \"ID\"=25").toString(), "O");
+
+    // A link row whose parcel has left the task goes with it; a new child gets its own.
+    rows.DeleteRows(rows.UpperBound(), 1);
+    addNewChild("0111002012000");
+    ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    const QStringList edited = transactionsOf(25);
+    EXPECT_EQ(edited.filter("0111002011000").size(), 0) << edited.join("\n").toStdString();
+    EXPECT_EQ(edited.filter("0111002012000 " + link + " L open").size(), 1)
+        << edited.join("\n").toStdString();
+    EXPECT_EQ(edited.filter(" L ").size(), 2);
+    EXPECT_EQ(edited.filter(" XH ").size(), 1);
 }
 
 TEST_F(TaskCommitTest, DeleteTaskRemovesOnlyThatTasksRowsAndTakesOnlyAWholeNumber)

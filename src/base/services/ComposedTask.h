@@ -28,6 +28,14 @@ struct ComposedTaskAttachment {
     QString path;
 };
 
+// A stored transaction of the task in Edit Task that the page does not show
+// (a link row, a header row of most task types): the edit keeps it as it is.
+struct ComposedTaskTransaction {
+    long transId = 0;
+    long parcelId = 0;
+    long typeId = 0;
+};
+
 // A task as the user composed it on the create-task page, handed to the task
 // commit. rows is the page's own row array: the commit writes the new
 // parcels' ids into it and gives it back as it was when the commit fails.
@@ -44,6 +52,7 @@ struct ComposedTask {
     QString storedTaskId;
     long storedTaskTypeId = -1;
     QString storedTaskStatus;
+    QList<ComposedTaskTransaction> keptTransactions;
     // The page's task date and time.
     QDateTime taskDateTime;
     QList<ComposedTaskAttachment> attachments;
