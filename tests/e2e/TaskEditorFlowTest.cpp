@@ -21,10 +21,7 @@ TEST_F(MainWindowFlow, TheTaskEditorTakesTheSelectedParcelsAsParentsAndFollowsTh
                       dgCards->visualRect(dgCards->model()->index(1, 0)).center());
     ASSERT_EQ(selectedPins(), pins);
 
-    TabControl *tabs = window->Pages().tabPlugIns();
-    for (int i = 0; i < tabs->NumTabs(); ++i)
-        if (tabs->TabKey(i) == "TaskEditorTab")
-            tabs->SetCurrTab(i);
+    showTaskEditorTab();
     CtGridView ct{window->findChild<QTableView *>("grdCtParcels")};
     ASSERT_NE(ct.grid, nullptr);
     ASSERT_EQ(ct.roles(), (QStringList{"P", "P"})) << prompter.texts().join("\n").toStdString();

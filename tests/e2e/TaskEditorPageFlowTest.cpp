@@ -28,15 +28,7 @@ const QString Lot3 = "0104001003000"; // retired, parent of a stored split
 
 class TaskEditorPageFlow : public MainWindowFlow {
 protected:
-    template <typename T = QWidget>
-    T *control(const char *name) const
-    {
-        T *w = window->findChild<T *>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     QComboBox *combo(const char *name) const { return control<QComboBox>(name); }
-    void click(const char *name) const { QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton); }
 
     // Opens the block folder and selects those parcels of it.
     void selectInBlock(const QStringList &pins)
@@ -55,10 +47,7 @@ protected:
 
     CtGridView showTaskEditor()
     {
-        TabControl *tabs = window->Pages().tabPlugIns();
-        for (int i = 0; i < tabs->NumTabs(); ++i)
-            if (tabs->TabKey(i) == "TaskEditorTab")
-                tabs->SetCurrTab(i);
+        showTaskEditorTab();
         return CtGridView{control<QTableView>("grdCtParcels")};
     }
 
