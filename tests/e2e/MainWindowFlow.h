@@ -106,6 +106,23 @@ protected:
                 tabs->SetCurrTab(i);
     }
 
+    // Clicks a row of the parcel grid (control-click to add it to the selection).
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        dgCards->scrollTo(dgCards->model()->index(row, 0));
+        QTest::mouseClick(dgCards->viewport(), Qt::LeftButton, modifiers,
+                          dgCards->visualRect(dgCards->model()->index(row, 0)).center());
+    }
+
+    // The PIN of a row of the parcel grid: its five segment columns.
+    QString pinAt(int row) const
+    {
+        QString pin;
+        for (int c = 0; c < 5; ++c)
+            pin += dgCards->model()->index(row, c).data().toString();
+        return pin;
+    }
+
     QVariant scalar(const QString &sql) const
     {
         QSqlQuery q(sample->Database());
@@ -162,22 +179,11 @@ protected:
         return n;
     }
 
-    void clickRow(int row)
-    {
-        dgCards->scrollTo(dgCards->model()->index(row, 0));
-        QTest::mouseClick(dgCards->viewport(), Qt::LeftButton, {}, dgCards->visualRect(dgCards->model()->index(row, 0)).center());
-    }
-
     QStringList pinsShown() const
     {
         QStringList pins;
-        // The five segment columns make the PIN.
-        for (int r = 0; r < dgCards->model()->rowCount(); ++r) {
-            QString pin;
-            for (int c = 0; c < 5; ++c)
-                pin += dgCards->model()->index(r, c).data().toString();
-            pins << pin;
-        }
+        for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+            pins << pinAt(r);
         return pins;
     }
 

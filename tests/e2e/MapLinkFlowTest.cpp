@@ -86,10 +86,7 @@ protected:
         selection->clearSelection();
         int found = 0;
         for (int r = 0; r < dgCards->model()->rowCount(); ++r) {
-            QString pin;
-            for (int c = 0; c < 5; ++c)
-                pin += dgCards->model()->index(r, c).data().toString();
-            if (pins.contains(pin)) {
+            if (pins.contains(pinAt(r))) {
                 selection->select(dgCards->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
                 ++found;
             }

@@ -79,14 +79,9 @@ protected:
         QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(block).center());
         bool first = true;
         for (int r = 0; r < dgCards->model()->rowCount(); ++r) {
-            QString pin;
-            for (int c = 0; c < 5; ++c)
-                pin += dgCards->model()->index(r, c).data().toString();
-            if (!pins.contains(pin))
+            if (!pins.contains(pinAt(r)))
                 continue;
-            dgCards->scrollTo(dgCards->model()->index(r, 0));
-            QTest::mouseClick(dgCards->viewport(), Qt::LeftButton, first ? Qt::NoModifier : Qt::ControlModifier,
-                              dgCards->visualRect(dgCards->model()->index(r, 0)).center());
+            clickRow(r, first ? Qt::NoModifier : Qt::ControlModifier);
             first = false;
         }
     }
@@ -272,12 +267,8 @@ protected:
                   1);
         // The grid selects the new parcels.
         QList<long> selected;
-        for (const QModelIndex &index : dgCards->selectionModel()->selectedRows()) {
-            QString pin;
-            for (int c = 0; c < 5; ++c)
-                pin += dgCards->model()->index(index.row(), c).data().toString();
-            selected << sample->ParcelId(pin);
-        }
+        for (const QModelIndex &index : dgCards->selectionModel()->selectedRows())
+            selected << sample->ParcelId(pinAt(index.row()));
         std::sort(selected.begin(), selected.end());
         EXPECT_EQ(selected, childIds);
     }

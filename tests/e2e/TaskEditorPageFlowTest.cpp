@@ -38,9 +38,7 @@ protected:
         for (int i = 0; i < pins.size(); ++i) {
             const int row = shown.indexOf(pins[i]);
             ASSERT_GE(row, 0) << pins[i].toStdString();
-            dgCards->scrollTo(dgCards->model()->index(row, 0));
-            QTest::mouseClick(dgCards->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
-                              dgCards->visualRect(dgCards->model()->index(row, 0)).center());
+            clickRow(row, i == 0 ? Qt::NoModifier : Qt::ControlModifier);
         }
         ASSERT_EQ(selectedPins().size(), pins.size());
     }
