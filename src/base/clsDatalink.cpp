@@ -63,30 +63,15 @@ clsDatalink::OpenResult clsDatalink::open(bool isFile, const QString &sourceText
         // A data source name is taken whole, never read as another kind of source.
         source = ConnectionSource::Parse(QStringLiteral("odbc:") + sourceText);
     }
-    if (!source.IsValid()) {
+    result.description = source.ProblemBeforeOpening();
+    if (!result.description.isEmpty()) {
         result.status = QStringLiteral("Error");
-        result.description = source.ErrorText();
-        return result;
-    }
-    if (source.Driver() == QLatin1String("QSQLITE") && !QFileInfo(source.DatabaseName()).isFile()) {
-        result.status = QStringLiteral("Error");
-        result.description = QStringLiteral("The database file '%1' was not found.").arg(source.DatabaseName());
-        return result;
-    }
-    if (!QSqlDatabase::isDriverAvailable(source.Driver())) {
-        result.status = QStringLiteral("Error");
-        result.description = QStringLiteral("The database driver %1 is not available.").arg(source.Driver());
         return result;
     }
     const QString name = QStringLiteral("datalink-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     bool opened = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(source.Driver(), name);
-        db.setDatabaseName(source.DatabaseName());
-        if (!source.HostName().isEmpty())
-            db.setHostName(source.HostName());
-        if (source.Port() > 0)
-            db.setPort(source.Port());
+        QSqlDatabase db = source.AddDatabase(name);
         if (hasLogin()) {
             db.setUserName(m_userName);
             db.setPassword(m_password);

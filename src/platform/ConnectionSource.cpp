@@ -100,3 +100,25 @@ ConnectionSource ConnectionSource::FromUdlFile(const QString &path)
         return Failed(QStringLiteral("The data link file '%1' holds no connection source.").arg(path));
     return Parse(line);
 }
+
+QString ConnectionSource::ProblemBeforeOpening() const
+{
+    if (!IsValid())
+        return m_error.isEmpty() ? QStringLiteral("The project has no connection source.") : m_error;
+    if (m_driver == QLatin1String("QSQLITE") && !QFileInfo(m_databaseName).isFile())
+        return QStringLiteral("The database file '%1' was not found.").arg(m_databaseName);
+    if (!QSqlDatabase::isDriverAvailable(m_driver))
+        return QStringLiteral("The database driver %1 is not available.").arg(m_driver);
+    return {};
+}
+
+QSqlDatabase ConnectionSource::AddDatabase(const QString &connectionName) const
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(m_driver, connectionName);
+    db.setDatabaseName(m_databaseName);
+    if (!m_hostName.isEmpty())
+        db.setHostName(m_hostName);
+    if (m_port > 0)
+        db.setPort(m_port);
+    return db;
+}

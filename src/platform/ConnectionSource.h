@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 
 // A project's connection source taken apart into what QtSql needs:
@@ -26,6 +27,14 @@ public:
     QString UserName() const { return m_userName; }
     QString Password() const { return m_password; }
     QString ConnectOptions() const { return m_connectOptions; } // "k=v;k=v"
+
+    // Why the source cannot be opened before any attempt: its own fault, a
+    // missing SQLite file (QSQLITE would create one) or a driver not
+    // available; empty when it may be tried.
+    QString ProblemBeforeOpening() const;
+    // A new connection of that name with the driver, database, host and
+    // port set; the login and options are the caller's.
+    QSqlDatabase AddDatabase(const QString &connectionName) const;
 
 private:
     static ConnectionSource FromPgsql(const QString &options);

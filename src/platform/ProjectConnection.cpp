@@ -2,7 +2,6 @@
 
 #include "platform/ConnectionSource.h"
 
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QUuid>
@@ -65,29 +64,15 @@ QString ProjectConnection::OpenNew()
 {
     m_lastError.clear();
     const ConnectionSource source = ConnectionSource::Parse(m_dataSource);
-    if (!source.IsValid()) {
-        m_lastError = source.ErrorText();
-        return {};
-    }
     // QSQLITE would create a missing file; a project whose file is gone has
     // no database rather than a new empty one.
-    if (source.Driver() == QLatin1String("QSQLITE") && !QFileInfo(source.DatabaseName()).isFile()) {
-        m_lastError = QStringLiteral("The database file '%1' was not found.").arg(source.DatabaseName());
+    m_lastError = source.ProblemBeforeOpening();
+    if (!m_lastError.isEmpty())
         return {};
-    }
-    if (!QSqlDatabase::isDriverAvailable(source.Driver())) {
-        m_lastError = QStringLiteral("The database driver %1 is not available.").arg(source.Driver());
-        return {};
-    }
     const QString name = QStringLiteral("project-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     bool opened = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(source.Driver(), name);
-        db.setDatabaseName(source.DatabaseName());
-        if (!source.HostName().isEmpty())
-            db.setHostName(source.HostName());
-        if (source.Port() > 0)
-            db.setPort(source.Port());
+        QSqlDatabase db = source.AddDatabase(name);
         db.setUserName(m_userName.isEmpty() ? source.UserName() : m_userName);
         db.setPassword(m_password.isEmpty() ? source.Password() : m_password);
         if (!source.ConnectOptions().isEmpty())

@@ -326,23 +326,25 @@ void CtPageActions::cmdCtAddParents_Click()
         modMessaging::ShowInfo(m_state, "Parents may not be changed in an imported task.", "Add Parents Not Allowed");
         return;
     }
-    CtExistingParcels parcels(m_state, m_editor.Grid());
-    QStringList checked, disabled;
-    parcels.PickLists(1, checked, disabled);
-    QString ids;
-    if (h.pickParcels && h.pickParcels("Select Parent Parcels", checked, disabled, ids) == 1)
-        parcels.ctAddExistingParcels(ids, 1, selectedType());
+    addExistingParcels(1, "Select Parent Parcels");
 }
 
 void CtPageActions::cmdCtAddExistingChild_Click()
 {
+    addExistingParcels(2, "Select Child Parcels");
+}
+
+// Offers the pick list for existing parcels of that role (1 parents, 2
+// children) and adds the ones chosen.
+void CtPageActions::addExistingParcels(int role, const QString &caption)
+{
     const TaskEditor::Hooks &h = m_editor.PageHooks();
     CtExistingParcels parcels(m_state, m_editor.Grid());
     QStringList checked, disabled;
-    parcels.PickLists(2, checked, disabled);
+    parcels.PickLists(role, checked, disabled);
     QString ids;
-    if (h.pickParcels && h.pickParcels("Select Child Parcels", checked, disabled, ids) == 1)
-        parcels.ctAddExistingParcels(ids, 2, selectedType());
+    if (h.pickParcels && h.pickParcels(caption, checked, disabled, ids) == 1)
+        parcels.ctAddExistingParcels(ids, role, selectedType());
 }
 
 void CtPageActions::cmdCtRemoveParcel_Click()

@@ -54,6 +54,7 @@ private:
     void followCurrentCell();
     void setMode(int mode);
     const clsTaskType *selectedType() const;
+    void addExistingParcels(int role, const QString &caption);
     void showAttachmentCount();
 
     ProgramState &m_state;

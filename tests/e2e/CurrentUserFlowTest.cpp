@@ -2,34 +2,18 @@
 // most Linux sessions do: the user is found or added under that name.
 
 #include "EnvValue.h"
-#include "ListenerHarness.h"
-#include "SampleProject.h"
-#include "ScriptedPrompter.h"
-
-#include "app/frmStart.h"
-#include "base/ProgramState.h"
-
-#include <QSqlQuery>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
+#include "MainWindowFlow.h"
 
 namespace {
 
-class CurrentUserFlow : public ::testing::Test {
+class CurrentUserFlow : public MainWindowFixture<> {
 protected:
     void SetUp() override
     {
-        sample = SampleProject::Create(SampleBackend::SQLite);
-        ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
+        createSample();
+        if (HasFatalFailure())
+            return;
         sample->OpenAsCurrentProject(state, prompter, home.path());
-    }
-
-    void TearDown() override
-    {
-        if (window)
-            window->close();
-        window.reset();
     }
 
     // Opens the main window with USERNAME unset and USER naming the user.
@@ -52,13 +36,6 @@ protected:
             ids << q.value(0).toLongLong();
         return ids;
     }
-
-    ListenerHarness harness;
-    std::unique_ptr<SampleProject> sample;
-    QTemporaryDir home;
-    ScriptedPrompter prompter;
-    ProgramState state;
-    std::unique_ptr<frmStart> window;
 };
 
 } // namespace

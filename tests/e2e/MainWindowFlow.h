@@ -15,6 +15,7 @@
 #include "platform/SqlDialect.h"
 #include "parcels/frmSQLSelect.h"
 #include "app/MainBar.h"
+#include "app/MainPages.h"
 #include "app/MainStatusBar.h"
 #include "base/ProgramState.h"
 #include "app/frmStart.h"
@@ -26,6 +27,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -37,28 +40,41 @@
 
 #include <gtest/gtest.h>
 
-class MainWindowFlow : public ::testing::Test {
+// The main window's pieces that every flow needs: a fresh copy of the
+// sample, the listener stand-in, and opening the main window on them when
+// the test wants it. Base is the GoogleTest class (a parameterised one
+// where the flow runs on each backend).
+template <class Base = ::testing::Test>
+class MainWindowFixture : public Base {
 protected:
-    void SetUp() override
+    void TearDown() override { closeWindow(); }
+
+    // A fresh copy of the sample on that backend (skipped without a server).
+    void createSample(SampleBackend backend = SampleBackend::SQLite)
     {
-        sample = SampleProject::Create(SampleBackend::SQLite);
+        sample = SampleProject::Create(backend);
+        if (sample->Skipped())
+            GTEST_SKIP() << "no PostgreSQL server";
         ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
-        sample->OpenAsCurrentProject(state, prompter, home.path());
-        window = std::make_unique<frmStart>(state);
+    }
+
+    // Opens the main window on the sample as it stands now, with that
+    // program state.
+    void openWindow(ProgramState &on)
+    {
+        sample->OpenAsCurrentProject(on, prompter, home.path());
+        window = std::make_unique<frmStart>(on);
         window->resize(1400, 900);
         window->show();
         ASSERT_TRUE(window->Initialize()) << prompter.texts().join("\n").toStdString();
         trvCard = window->findChild<QTreeWidget *>("trvCard");
         dgCards = window->findChild<QTableView *>("dgCards");
         ASSERT_TRUE(trvCard && dgCards);
-        // The grid's rows as the view sees them, checked after every change.
-        gridTester = std::make_unique<QAbstractItemModelTester>(
-            dgCards->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
+    void openWindow() { openWindow(state); }
 
-    void TearDown() override
+    void closeWindow()
     {
-        gridTester.reset();
         if (window)
             window->close();
         window.reset();
@@ -70,6 +86,80 @@ protected:
             if ((*it)->data(0, Qt::UserRole).toString() == key)
                 return *it;
         return nullptr;
+    }
+
+    template <typename T = QWidget>
+    T *control(const char *name) const
+    {
+        T *w = window->findChild<T *>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void click(const char *name) const { QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton); }
+
+    // Brings the create-task page's tab to the front.
+    void showTaskEditorTab()
+    {
+        TabControl *tabs = window->Pages().tabPlugIns();
+        for (int i = 0; i < tabs->NumTabs(); ++i)
+            if (tabs->TabKey(i) == "TaskEditorTab")
+                tabs->SetCurrTab(i);
+    }
+
+    // Clicks a row of the parcel grid (control-click to add it to the selection).
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        dgCards->scrollTo(dgCards->model()->index(row, 0));
+        QTest::mouseClick(dgCards->viewport(), Qt::LeftButton, modifiers,
+                          dgCards->visualRect(dgCards->model()->index(row, 0)).center());
+    }
+
+    // The PIN of a row of the parcel grid: its five segment columns.
+    QString pinAt(int row) const
+    {
+        QString pin;
+        for (int c = 0; c < 5; ++c)
+            pin += dgCards->model()->index(row, c).data().toString();
+        return pin;
+    }
+
+    QVariant scalar(const QString &sql) const
+    {
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+    ListenerHarness harness;
+    std::unique_ptr<SampleProject> sample;
+    QTemporaryDir home;
+    ScriptedPrompter prompter;
+    ProgramState state;
+    std::unique_ptr<frmStart> window;
+    QTreeWidget *trvCard = nullptr;
+    QTableView *dgCards = nullptr;
+};
+
+// The main window opened before each test.
+class MainWindowFlow : public MainWindowFixture<> {
+protected:
+    void SetUp() override
+    {
+        createSample();
+        if (HasFatalFailure())
+            return;
+        openWindow();
+        if (HasFatalFailure())
+            return;
+        // The grid's rows as the view sees them, checked after every change.
+        gridTester = std::make_unique<QAbstractItemModelTester>(
+            dgCards->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    }
+
+    void TearDown() override
+    {
+        gridTester.reset();
+        MainWindowFixture::TearDown();
     }
 
     // Expands the folders of the keys in turn, then clicks the last one.
@@ -89,22 +179,11 @@ protected:
         return n;
     }
 
-    void clickRow(int row)
-    {
-        dgCards->scrollTo(dgCards->model()->index(row, 0));
-        QTest::mouseClick(dgCards->viewport(), Qt::LeftButton, {}, dgCards->visualRect(dgCards->model()->index(row, 0)).center());
-    }
-
     QStringList pinsShown() const
     {
         QStringList pins;
-        // The five segment columns make the PIN.
-        for (int r = 0; r < dgCards->model()->rowCount(); ++r) {
-            QString pin;
-            for (int c = 0; c < 5; ++c)
-                pin += dgCards->model()->index(r, c).data().toString();
-            pins << pin;
-        }
+        for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+            pins << pinAt(r);
         return pins;
     }
 
@@ -115,13 +194,6 @@ protected:
             pins << all.at(index.row());
         pins.sort();
         return pins;
-    }
-
-    QVariant scalar(const QString &sql)
-    {
-        QSqlQuery q(sample->Database());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-        return q.next() ? q.value(0) : QVariant();
     }
 
     // Answers the next pop-up menu with the item of that name; records what
@@ -170,14 +242,6 @@ protected:
     QAction *tool(const char *name) const { return window->abrMain().Tool(name); }
     QString panel(int n) const { return window->sbrMain().PanelText(n); }
 
-    ListenerHarness harness;
-    std::unique_ptr<SampleProject> sample;
-    QTemporaryDir home;
-    ScriptedPrompter prompter;
-    ProgramState state;
-    std::unique_ptr<frmStart> window;
-    QTreeWidget *trvCard = nullptr;
-    QTableView *dgCards = nullptr;
     std::unique_ptr<QAbstractItemModelTester> gridTester;
     QStringList offered;
 };

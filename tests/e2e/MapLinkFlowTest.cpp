@@ -3,58 +3,25 @@
 // selected in the grid, condominium units in bulk, and replies the map sends
 // on its own. The listener's log and the database are checked afterwards.
 
-#include "ListenerHarness.h"
-#include "QtPrinters.h"
-#include "SampleProject.h"
-#include "ScriptedPrompter.h"
+#include "MainWindowFlow.h"
 
-#include "app/MainBar.h"
-#include "app/MainStatusBar.h"
-#include "app/frmStart.h"
-#include "base/ProgramState.h"
-
-#include <QAction>
-#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QTableView>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTreeWidget>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-class MapLinkFlow : public ::testing::Test {
+class MapLinkFlow : public MainWindowFixture<> {
 protected:
-    void SetUp() override
-    {
-        sample = SampleProject::Create(SampleBackend::SQLite);
-        ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
-    }
-
-    void TearDown() override
-    {
-        if (window)
-            window->close();
-        window.reset();
-    }
+    void SetUp() override { createSample(); }
 
     // Opens the main window on the sample as the statements left it, and
     // waits for its CONNECT.
     void openWindow()
     {
-        sample->OpenAsCurrentProject(state, prompter, home.path());
-        window = std::make_unique<frmStart>(state);
-        window->resize(1400, 900);
-        window->show();
-        ASSERT_TRUE(window->Initialize()) << prompter.texts().join("\n").toStdString();
-        trvCard = window->findChild<QTreeWidget *>("trvCard");
-        dgCards = window->findChild<QTableView *>("dgCards");
-        ASSERT_TRUE(trvCard && dgCards);
+        MainWindowFixture::openWindow();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(harness.WaitForLog(1));
         harness->ClearLog();
         prompter.clear();
@@ -85,13 +52,6 @@ protected:
         ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
     }
 
-    QVariant scalar(const QString &sql)
-    {
-        QSqlQuery q(sample->Database());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-        return q.next() ? q.value(0) : QVariant();
-    }
-
     QString id(const QString &pin) const { return QString::number(sample->ParcelId(pin)); }
     QString status(const QString &pin)
     {
@@ -113,10 +73,7 @@ protected:
     {
         const QStringList keys{"~root", "A" + block.left(2), "B" + block.left(4), "C" + block};
         for (const QString &key : keys) {
-            QTreeWidgetItem *n = nullptr;
-            for (QTreeWidgetItemIterator it(trvCard); *it && !n; ++it)
-                if ((*it)->data(0, Qt::UserRole).toString() == key)
-                    n = *it;
+            QTreeWidgetItem *n = node(key);
             ASSERT_NE(n, nullptr) << key.toStdString();
             if (key != keys.last()) {
                 n->setExpanded(true);
@@ -129,10 +86,7 @@ protected:
         selection->clearSelection();
         int found = 0;
         for (int r = 0; r < dgCards->model()->rowCount(); ++r) {
-            QString pin;
-            for (int c = 0; c < 5; ++c)
-                pin += dgCards->model()->index(r, c).data().toString();
-            if (pins.contains(pin)) {
+            if (pins.contains(pinAt(r))) {
                 selection->select(dgCards->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
                 ++found;
             }
@@ -148,15 +102,6 @@ protected:
     }
 
     QStringList log() { return harness->Log(); }
-
-    ListenerHarness harness;
-    std::unique_ptr<SampleProject> sample;
-    QTemporaryDir home;
-    ScriptedPrompter prompter;
-    ProgramState state;
-    std::unique_ptr<frmStart> window;
-    QTreeWidget *trvCard = nullptr;
-    QTableView *dgCards = nullptr;
 };
 
 // Block 0111002 holds the two new lots of task 25, waiting for the map.

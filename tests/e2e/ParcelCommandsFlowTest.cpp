@@ -40,11 +40,7 @@ protected:
         for (const QString &pin : pins) {
             const int row = int(pinsShown().indexOf(pin));
             ASSERT_GE(row, 0) << pin.toStdString();
-            const QModelIndex index = dgCards->model()->index(row, 0);
-            dgCards->scrollTo(index);
-            QTest::mouseClick(dgCards->viewport(), Qt::LeftButton,
-                              pin == pins.first() ? Qt::KeyboardModifiers() : Qt::ControlModifier,
-                              dgCards->visualRect(index).center());
+            clickRow(row, pin == pins.first() ? Qt::KeyboardModifiers() : Qt::ControlModifier);
         }
         ASSERT_EQ(selectedPins().size(), pins.size());
         prompter.clear();

@@ -6,39 +6,20 @@
 // composes it with the page's controls as a user does and clicks Create.
 
 #include "CtGridView.h"
-#include "ListenerHarness.h"
-#include "QtPrinters.h"
-#include "SampleProject.h"
-#include "ScriptedPrompter.h"
+#include "MainWindowFlow.h"
 
 #include "app/MainPages.h"
-#include "app/MainStatusBar.h"
-#include "app/MainBar.h"
-#include "app/frmStart.h"
-#include "base/ProgramState.h"
 #include "maplink/MapLinkService.h"
 #include "platform/DatabaseError.h"
-#include "platform/TabControl.h"
 #include "taskedit/TaskEditorPage.h"
 
-#include <QAction>
-#include <QComboBox>
 #include <QDialog>
 #include <QFile>
-#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTableView>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTreeWidget>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -47,22 +28,19 @@ const QStringList kChildren{"0104001020000", "0104001021000"};
 const QStringList kTables{"Setup", "Users", "TransTypes", "TaskTypes", "Tasks",
                           "Transactions", "AttachmentTypes", "Attachments", "PARCELS"};
 
-class TaskCommitFlow : public ::testing::TestWithParam<SampleProject::Backend> {
+class TaskCommitFlow : public MainWindowFixture<::testing::TestWithParam<SampleProject::Backend>> {
 protected:
     void SetUp() override { open(); }
 
     // A fresh copy of the sample and a fresh main window on it.
     void open()
     {
-        if (window)
-            window->close();
-        window.reset();
+        closeWindow();
         harness->ClearLog();
         m_state = std::make_unique<ProgramState>();
-        sample = SampleProject::Create(GetParam());
-        if (sample->Skipped())
-            GTEST_SKIP() << "no PostgreSQL server";
-        ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
+        createSample(GetParam());
+        if (IsSkipped() || HasFatalFailure())
+            return;
         for (auto it = setup.cbegin(); it != setup.cend(); ++it) {
             QSqlQuery q(sample->Database());
             q.prepare("UPDATE " + quotedTable("Setup") +
@@ -73,16 +51,12 @@ protected:
         }
         parentId = sample->ParcelId(kParent);
         harness->Map().Link(parentId);
-        sample->OpenAsCurrentProject(*m_state, prompter, home.path());
-        window = std::make_unique<frmStart>(*m_state);
-        window->resize(1400, 900);
-        window->show();
-        ASSERT_TRUE(window->Initialize()) << prompter.texts().join("\n").toStdString();
+        openWindow(*m_state);
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(harness.WaitForLog(1));
-        trvCard = window->findChild<QTreeWidget *>("trvCard");
-        dgCards = window->findChild<QTableView *>("dgCards");
         page = dynamic_cast<TaskEditorPage *>(window->Services().taskEditing.get());
-        ASSERT_TRUE(trvCard && dgCards && page);
+        ASSERT_TRUE(page);
         static_cast<MapLinkService *>(window->Services().mapLink.get())->Link().SetSecondLength(20);
     }
 
@@ -90,17 +64,7 @@ protected:
     {
         if (m_state)
             m_state->beforeStatement = nullptr;
-        if (window)
-            window->close();
-        window.reset();
-    }
-
-    QTreeWidgetItem *node(const QString &key) const
-    {
-        for (QTreeWidgetItemIterator it(trvCard); *it; ++it)
-            if ((*it)->data(0, Qt::UserRole).toString() == key)
-                return *it;
-        return nullptr;
+        closeWindow();
     }
 
     // Opens the parent's block and selects the parcels of these PINs.
@@ -115,24 +79,11 @@ protected:
         QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(block).center());
         bool first = true;
         for (int r = 0; r < dgCards->model()->rowCount(); ++r) {
-            QString pin;
-            for (int c = 0; c < 5; ++c)
-                pin += dgCards->model()->index(r, c).data().toString();
-            if (!pins.contains(pin))
+            if (!pins.contains(pinAt(r)))
                 continue;
-            dgCards->scrollTo(dgCards->model()->index(r, 0));
-            QTest::mouseClick(dgCards->viewport(), Qt::LeftButton, first ? Qt::NoModifier : Qt::ControlModifier,
-                              dgCards->visualRect(dgCards->model()->index(r, 0)).center());
+            clickRow(r, first ? Qt::NoModifier : Qt::ControlModifier);
             first = false;
         }
-    }
-
-    void showTaskEditor()
-    {
-        TabControl *tabs = window->Pages().tabPlugIns();
-        for (int i = 0; i < tabs->NumTabs(); ++i)
-            if (tabs->TabKey(i) == "TaskEditorTab")
-                tabs->SetCurrTab(i);
     }
 
     GridArray &rows() { return page->Editor().Grid().Rows(); }
@@ -150,7 +101,7 @@ protected:
     void composeSplit()
     {
         selectInBlock({kParent});
-        showTaskEditor();
+        showTaskEditorTab();
         auto *types = window->findChild<QComboBox *>("cboCtTaskTypes");
         types->setCurrentIndex(types->findText("Split"));
         ASSERT_EQ(types->currentText(), "Split");
@@ -178,18 +129,11 @@ protected:
         composed = rows();
     }
 
-    template <typename T = QWidget> T *control(const char *name) const
-    {
-        T *w = window->findChild<T *>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    void click(const char *name) const { QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton); }
     // The parent chosen in the grid, the page shown, Add New Task and the Split type.
     CtGridView startSplit()
     {
         selectInBlock({kParent});
-        showTaskEditor();
+        showTaskEditorTab();
         control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
         auto *types = control<QComboBox>("cboCtTaskTypes");
         types->setCurrentIndex(types->findText("Split"));
@@ -234,12 +178,6 @@ protected:
         for (const QString &t : kTables)
             all[t] = dumpTable(t);
         return all;
-    }
-    QVariant scalar(const QString &sql) const
-    {
-        QSqlQuery q(sample->Database());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
-        return q.next() ? q.value(0) : QVariant();
     }
     long count(const QString &table, const QString &where = QString()) const
     {
@@ -329,12 +267,8 @@ protected:
                   1);
         // The grid selects the new parcels.
         QList<long> selected;
-        for (const QModelIndex &index : dgCards->selectionModel()->selectedRows()) {
-            QString pin;
-            for (int c = 0; c < 5; ++c)
-                pin += dgCards->model()->index(index.row(), c).data().toString();
-            selected << sample->ParcelId(pin);
-        }
+        for (const QModelIndex &index : dgCards->selectionModel()->selectedRows())
+            selected << sample->ParcelId(pinAt(index.row()));
         std::sort(selected.begin(), selected.end());
         EXPECT_EQ(selected, childIds);
     }
@@ -342,14 +276,8 @@ protected:
     bool commit() { return window->Services().taskCommit->CommitTask(); }
     QStringList log() { return harness->Log(); }
 
-    ListenerHarness harness;
-    std::unique_ptr<SampleProject> sample;
-    QTemporaryDir home;
-    ScriptedPrompter prompter;
+    // Each opening has a program state of its own.
     std::unique_ptr<ProgramState> m_state;
-    std::unique_ptr<frmStart> window;
-    QTreeWidget *trvCard = nullptr;
-    QTableView *dgCards = nullptr;
     TaskEditorPage *page = nullptr;
     long parentId = -1;
     GridArray composed;
@@ -494,7 +422,7 @@ TEST_P(TaskCommitFlow, SaveEditsRewritesTheStoredTaskAndKeepsTheRowsThePageDoesN
 {
     // A completed split of a lot, whose children's link rows the grid does not show.
     selectInBlock({"0104001003000"});
-    showTaskEditor();
+    showTaskEditorTab();
     control<QComboBox>("cboCtTaskMode")->setCurrentIndex(2);
     CtGridView ct{control<QTableView>("grdCtParcels")};
     ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C"}));

@@ -16,15 +16,10 @@ TEST_F(MainWindowFlow, TheTaskEditorTakesTheSelectedParcelsAsParentsAndFollowsTh
     ASSERT_GT(dgCards->model()->rowCount(), 1);
     const QStringList pins = pinsShown().mid(0, 2);
     // The first row comes selected; Ctrl adds the second.
-    dgCards->scrollTo(dgCards->model()->index(1, 0));
-    QTest::mouseClick(dgCards->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      dgCards->visualRect(dgCards->model()->index(1, 0)).center());
+    clickRow(1, Qt::ControlModifier);
     ASSERT_EQ(selectedPins(), pins);
 
-    TabControl *tabs = window->Pages().tabPlugIns();
-    for (int i = 0; i < tabs->NumTabs(); ++i)
-        if (tabs->TabKey(i) == "TaskEditorTab")
-            tabs->SetCurrTab(i);
+    showTaskEditorTab();
     CtGridView ct{window->findChild<QTableView *>("grdCtParcels")};
     ASSERT_NE(ct.grid, nullptr);
     ASSERT_EQ(ct.roles(), (QStringList{"P", "P"})) << prompter.texts().join("\n").toStdString();

@@ -28,15 +28,7 @@ const QString Lot3 = "0104001003000"; // retired, parent of a stored split
 
 class TaskEditorPageFlow : public MainWindowFlow {
 protected:
-    template <typename T = QWidget>
-    T *control(const char *name) const
-    {
-        T *w = window->findChild<T *>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     QComboBox *combo(const char *name) const { return control<QComboBox>(name); }
-    void click(const char *name) const { QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton); }
 
     // Opens the block folder and selects those parcels of it.
     void selectInBlock(const QStringList &pins)
@@ -46,19 +38,14 @@ protected:
         for (int i = 0; i < pins.size(); ++i) {
             const int row = shown.indexOf(pins[i]);
             ASSERT_GE(row, 0) << pins[i].toStdString();
-            dgCards->scrollTo(dgCards->model()->index(row, 0));
-            QTest::mouseClick(dgCards->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
-                              dgCards->visualRect(dgCards->model()->index(row, 0)).center());
+            clickRow(row, i == 0 ? Qt::NoModifier : Qt::ControlModifier);
         }
         ASSERT_EQ(selectedPins().size(), pins.size());
     }
 
     CtGridView showTaskEditor()
     {
-        TabControl *tabs = window->Pages().tabPlugIns();
-        for (int i = 0; i < tabs->NumTabs(); ++i)
-            if (tabs->TabKey(i) == "TaskEditorTab")
-                tabs->SetCurrTab(i);
+        showTaskEditorTab();
         return CtGridView{control<QTableView>("grdCtParcels")};
     }
 

@@ -2,20 +2,16 @@
 // link state and PIN length, and the map feature flashed in the state's
 // workflow.
 
-#include "TaskEditFixture.h"
+#include "TaskPageFixture.h"
 
 #include "taskedit/CtCellRules.h"
 
 namespace {
 
-class CellRules : public TaskEditFixture {
+class CellRules : public TaskPageFixture {
 protected:
-    void SetUp() override
+    void pageStarted() override
     {
-        TaskEditFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        startPage();
         activate({"0104001001000"});
         choose("Split");
     }

@@ -1,7 +1,7 @@
 // The data checks of a composed task: the required values of new children,
 // and whether a parcel number is in use.
 
-#include "TaskEditFixture.h"
+#include "TaskPageFixture.h"
 
 #include "platform/FieldDefinitions.h"
 
@@ -9,16 +9,12 @@
 
 namespace {
 
-class CtDataChecks : public TaskEditFixture, public ::testing::WithParamInterface<SampleBackend> {
+class CtDataChecks : public TaskPageFixture, public ::testing::WithParamInterface<SampleBackend> {
 protected:
     SampleBackend Backend() const override { return GetParam(); }
 
-    void SetUp() override
+    void pageStarted() override
     {
-        TaskEditFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        startPage();
         // Only these fields ask for a value in the tests: Legal is required,
         // the PIN takes no Null.
         for (const FieldDefinitionPtr &field : *state.parcelFields) {

@@ -1,7 +1,7 @@
 // Existing parcels picked as parents or children: the grid follows the
 // pick list's answer; new children stay; the lists handed to the pick list.
 
-#include "TaskEditFixture.h"
+#include "TaskPageFixture.h"
 
 #include "taskedit/CtExistingParcels.h"
 
@@ -10,14 +10,10 @@ namespace {
 const QString Lot1 = "0104001001000", Lot2 = "0104001002000", Lot4 = "0104001004000",
               CommonArea = "0104003010000";
 
-class CtExisting : public TaskEditFixture {
+class CtExisting : public TaskPageFixture {
 protected:
-    void SetUp() override
+    void pageStarted() override
     {
-        TaskEditFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        startPage();
         editor->SetTaskMode(0);
     }
     QString idOf(const QString &pin) const { return parcel(pin).value(state.colParcelID).toString(); }

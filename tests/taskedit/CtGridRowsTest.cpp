@@ -2,7 +2,7 @@
 // selection, the initial task type, the shape a chosen task type gives the
 // rows, the surviving parents' child copies and the counts by role.
 
-#include "TaskEditFixture.h"
+#include "TaskPageFixture.h"
 
 #include "platform/FieldDefinitions.h"
 #include "taskedit/CtGridLayout.h"
@@ -14,16 +14,8 @@ namespace {
 const QString Lot1 = "0104001001000", Lot2 = "0104001002000", Retired = "0104001003000",
               CommonArea = "0104003010000";
 
-class CtRows : public TaskEditFixture {
+class CtRows : public TaskPageFixture {
 protected:
-    void SetUp() override
-    {
-        TaskEditFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        startPage();
-    }
-
     long colOf(const QString &dataField)
     {
         const CtGridColumns &columns = editor->Grid().Columns();

@@ -3,7 +3,7 @@
 // order, the header row where the type has one, the attachments, and the
 // transactions the grid does not show kept aside.
 
-#include "TaskEditFixture.h"
+#include "TaskPageFixture.h"
 
 #include "taskedit/CtStoredTask.h"
 
@@ -11,15 +11,11 @@
 
 namespace {
 
-class StoredTask : public TaskEditFixture, public ::testing::WithParamInterface<SampleBackend> {
+class StoredTask : public TaskPageFixture, public ::testing::WithParamInterface<SampleBackend> {
 protected:
     SampleBackend Backend() const override { return GetParam(); }
-    void SetUp() override
+    void pageStarted() override
     {
-        TaskEditFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        startPage();
         editor->SetTaskMode(2);
     }
     // Loads the task the way the select-task list does.

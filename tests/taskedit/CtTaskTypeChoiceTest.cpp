@@ -2,21 +2,14 @@
 // only while a task is composed; ADD CONDO UNITS needs one condominium
 // header parent; a pivot type in Add Existing Task is not supported.
 
-#include "TaskEditFixture.h"
+#include "TaskPageFixture.h"
 
 namespace {
 
 const QString Lot1 = "0104001001000", Lot2 = "0104001002000", CommonArea = "0104003010000";
 
-class TaskTypeChoice : public TaskEditFixture {
+class TaskTypeChoice : public TaskPageFixture {
 protected:
-    void SetUp() override
-    {
-        TaskEditFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        startPage();
-    }
     QString chosenAlias() const
     {
         const int index = editor->Types().SelectedIndex();

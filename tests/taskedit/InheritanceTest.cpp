@@ -3,7 +3,7 @@
 // fields, the parent chooser's answers, outside sources on a second SQLite
 // file and behind an ODBC data source, and cloning a single parent.
 
-#include "TaskEditFixture.h"
+#include "TaskPageFixture.h"
 #include "DataLinkFile.h"
 #include "TestDatabases.h"
 
@@ -21,14 +21,10 @@ const QString ParentA = "0104001001000"; // ASPEN HEIGHTS, 6.771 acres
 const QString ParentB = "0104002001000"; // BRENVIK ADDITION
 const QString Kept = "kept";
 
-class Inheritance : public TaskEditFixture {
+class Inheritance : public TaskPageFixture {
 protected:
-    void SetUp() override
+    void pageStarted() override
     {
-        TaskEditFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        startPage();
         for (const FieldDefinitionPtr &field : *state.parcelFields)
             field->setInheritanceMode(0);
     }

@@ -139,6 +139,16 @@ public:
         rows.AppendRows(1);
         rows.SetValue(r, 0, "ROLE");
     }
+    // Task 25's rows as the page holds them: 0111002004000 split into the
+    // two lots that wait for the map.
+    void addTask25Split()
+    {
+        addParcel("P", "0111002004000", state.retireTransTypeID);
+        rows.SetValue(0, 8, "H");
+        addHeader();
+        addParcel("C", "0111002010000", state.addTransTypeID);
+        addParcel("C", "0111002011000", state.addTransTypeID);
+    }
     void addNewChild(const QString &pin)
     {
         const int r = rows.Count();
@@ -148,6 +158,14 @@ public:
         rows.SetValue(r, 2, true);
         rows.SetValue(r, 4, pin);
         rows.SetValue(r, 5, "NEW LOT");
+    }
+    // Lot 1 of block 0104001 retired into two new lots.
+    void addLot1Split()
+    {
+        addParcel("P", "0104001001000", state.retireTransTypeID);
+        addHeader();
+        addNewChild("0104001030000");
+        addNewChild("0104001031000");
     }
     long lastTask() { return scalar("SELECT MAX(\"ID\") FROM \"Tasks\"").toLongLong(); }
     QStringList transactionsOf(long taskId)
@@ -321,11 +339,7 @@ TEST_F(TaskCommitTest, EditTaskRewritesTheStoredTasksRowsUnderItsOwnType)
     storedTaskStatus = "O";
     storedTaskTypeId = scalar("SELECT \"Type\" FROM \"Tasks\" WHERE \"ID\"=25").toLongLong();
     typeName = "ADD"; // the page's hidden list: not the type written
-    addParcel("P", "0111002004000", state.retireTransTypeID);
-    rows.SetValue(0, 8, "H");
-    addHeader();
-    addParcel("C", "0111002010000", state.addTransTypeID);
-    addParcel("C", "0111002011000", state.addTransTypeID);
+    addTask25Split();
     const long tasks = count("Tasks");
     ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(count("Tasks"), tasks);
@@ -362,11 +376,7 @@ TEST_F(TaskCommitTest, EditTaskKeepsTheStoredRowsThePageDoesNotShow)
             {long(q.value(0).toLongLong()), long(q.value(1).toLongLong()), long(q.value(2).toLongLong())});
     ASSERT_EQ(kept.size(), 3);
     const QStringList before = transactionsOf(25);
-    addParcel("P", "0111002004000", state.retireTransTypeID);
-    rows.SetValue(0, 8, "H");
-    addHeader();
-    addParcel("C", "0111002010000", state.addTransTypeID);
-    addParcel("C", "0111002011000", state.addTransTypeID);
+    addTask25Split();
     ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
     const QStringList after = transactionsOf(25);
     for (const QString &row : before)
@@ -459,10 +469,7 @@ TEST_F(TaskCommitTest, UnderTheParcelFabricAPlanIsBuiltAndTheRetiredParentStaysA
         name = "  ASPEN REPLAT ";
         return 1;
     };
-    addParcel("P", "0104001001000", state.retireTransTypeID);
-    addHeader();
-    addNewChild("0104001030000");
-    addNewChild("0104001031000");
+    addLot1Split();
     const QString parent = rows.Value(0, 3).toString();
     ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(map, (QStringList{"VERIFYEDITSTATE", "CREATEPLAN|ASPEN REPLAT|2026", "RETIRE|" + parent}));
@@ -474,10 +481,7 @@ TEST_F(TaskCommitTest, UnderTheParcelFabricAPlanIsBuiltAndTheRetiredParentStaysA
 TEST_F(TaskCommitTest, WithoutAMapLinkTheLinkedParentIsRetiredWithoutAWord)
 {
     state.linkingModel->setModel(0);
-    addParcel("P", "0104001001000", state.retireTransTypeID);
-    addHeader();
-    addNewChild("0104001030000");
-    addNewChild("0104001031000");
+    addLot1Split();
     const QString parent = rows.Value(0, 3).toString();
     ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
     EXPECT_TRUE(map.isEmpty());
@@ -492,11 +496,7 @@ TEST_F(TaskCommitTest, EditingACompletedTaskWritesEveryRowClosedWithoutLinkRows)
     storedTaskId = "25";
     storedTaskStatus = "C";
     storedTaskTypeId = scalar("SELECT \"Type\" FROM \"Tasks\" WHERE \"ID\"=25").toLongLong();
-    addParcel("P", "0111002004000", state.retireTransTypeID);
-    rows.SetValue(0, 8, "H");
-    addHeader();
-    addParcel("C", "0111002010000", state.addTransTypeID);
-    addParcel("C", "0111002011000", state.addTransTypeID);
+    addTask25Split();
     ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(count("Transactions", "\"TaskID\"=25"), 3);
     EXPECT_EQ(count("Transactions", "\"TaskID\"=25 AND (\"TimeClose\" IS NULL OR \"Role\"='L')"), 0);
