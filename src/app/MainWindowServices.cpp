@@ -57,7 +57,7 @@ void MainWindowServices::Compose(ProgramState &state, MainChrome &chrome, MainPa
         browser->SetPeers({taskCommit.get(), genealogy.get(), reports.get(), mapLink.get(), outsideData.get(),
                            legacyTasks.get()});
     if (link)
-        link->SetPeers({parcels.get(), taskCommit.get(), genealogy.get(), taskEditing.get()});
+        link->SetPeers({parcels.get(), taskCommit.get(), genealogy.get(), taskEditing.get(), legacyTasks.get()});
     if (taskEditing)
         taskEditing->SetMapLink(mapLink.get());
 }

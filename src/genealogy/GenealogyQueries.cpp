@@ -20,7 +20,7 @@ bool GenealogyQueries::ParcelHasGenealogy(ProgramState &state, long masterId)
         project.Convert("SELECT COUNT(" + project.Quoted(state.colTransactionsTaskID) + ") FROM " +
                         project.Quoted(state.tblTransactions) + " WHERE " +
                         project.Quoted(state.colTransactionsMasterID) + " = " + QString::number(masterId));
-    QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
+    QSqlQuery query(project.Database());
     query.setForwardOnly(true);
     if (query.exec(sql) && query.next())
         return dialect.VariantToText(query.value(0)).toDouble() > 0;
@@ -35,19 +35,17 @@ bool GenealogyQueries::ParcelHasGenealogy(ProgramState &state, long masterId)
 bool GenealogyQueries::TaskHasComplexGenealogy(ProgramState &state, const QList<qint64> &masterIds)
 {
     const SqlDialect &dialect = *state.sqlDialect;
-    auto quoted = [&](const QString &name) { return dialect.QuoteIdentifier(state.databaseType, name); };
+    const ProjectSql project(state);
     QStringList ids;
     for (qint64 id : masterIds)
         ids << QString::number(id);
-    const QString tasks = quoted(state.tblTasks);
-    const QString transactions = quoted(state.tblTransactions);
-    const QString sql = dialect.ConvertSql(
-        state.databaseType, "SELECT DISTINCT " + tasks + ".[" + state.colTasksType + "] FROM " + transactions +
-                                " INNER JOIN " + tasks + " ON " + transactions + ".[" +
-                                state.colTransactionsTaskID + "] = " + tasks + ".[" + state.colTasksID +
-                                "] WHERE " + transactions + ".[" + state.colTransactionsMasterID + "] IN (" +
-                                ids.join(QLatin1Char(',')) + ")");
-    QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
+    const QString tasks = project.Quoted(state.tblTasks);
+    const QString transactions = project.Quoted(state.tblTransactions);
+    const QString sql = project.Convert(
+        "SELECT DISTINCT " + tasks + ".[" + state.colTasksType + "] FROM " + transactions + " INNER JOIN " + tasks +
+        " ON " + transactions + ".[" + state.colTransactionsTaskID + "] = " + tasks + ".[" + state.colTasksID +
+        "] WHERE " + transactions + ".[" + state.colTransactionsMasterID + "] IN (" + ids.join(QLatin1Char(',')) + ")");
+    QSqlQuery query(project.Database());
     query.setForwardOnly(true);
     if (!ids.isEmpty() && query.exec(sql)) {
         while (query.next()) {
@@ -71,8 +69,8 @@ QSet<long> GenealogyQueries::ParcelsWithGenealogy(const ProgramState &state, con
     if (masterIds.isEmpty())
         return found;
     const SqlDialect &dialect = *state.sqlDialect;
-    auto quoted = [&](const QString &name) { return dialect.QuoteIdentifier(state.databaseType, name); };
-    const QString master = quoted(state.colTransactionsMasterID);
+    const ProjectSql project(state);
+    const QString master = project.Quoted(state.colTransactionsMasterID);
     // Ids are whole numbers; lists of at most a thousand suit every database.
     QStringList lists;
     for (qsizetype first = 0; first < masterIds.size(); first += 1000) {
@@ -81,11 +79,10 @@ QSet<long> GenealogyQueries::ParcelsWithGenealogy(const ProgramState &state, con
             ids << QString::number(id);
         lists << master + " IN (" + ids.join(',') + ')';
     }
-    const QString sql = dialect.ConvertSql(state.databaseType, "SELECT DISTINCT " + master + " FROM " +
-                                                                   quoted(state.tblTransactions) + " WHERE " +
-                                                                   quoted(state.colTransactionsTaskID) +
-                                                                   " IS NOT NULL AND (" + lists.join(" OR ") + ')');
-    QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
+    const QString sql = project.Convert("SELECT DISTINCT " + master + " FROM " + project.Quoted(state.tblTransactions) +
+                                        " WHERE " + project.Quoted(state.colTransactionsTaskID) + " IS NOT NULL AND (" +
+                                        lists.join(" OR ") + ')');
+    QSqlQuery query(project.Database());
     query.setForwardOnly(true);
     if (!query.exec(sql)) {
         const QSqlError error = query.lastError();

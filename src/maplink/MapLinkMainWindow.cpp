@@ -1,16 +1,13 @@
 #include "maplink/MapLinkMainWindow.h"
 
 #include "base/services/GenealogyServices.h"
+#include "base/services/LegacyTaskServices.h"
 #include "base/services/MainChrome.h"
 #include "base/services/ParcelServices.h"
 #include "base/services/TaskCommitServices.h"
 #include "base/services/TaskEditingServices.h"
 #include "maplink/LinkCommand.h"
 #include "maplink/SnakeLink.h"
-#include "taskstore/LegacyTaskRecorder.h"
-#include "taskstore/TaskCompletion.h"
-
-#include <QCoreApplication>
 
 void MapLinkMainWindow::SetConnectionPicture(const QString &key)
 {
@@ -31,11 +28,6 @@ void MapLinkMainWindow::SetGridCaption(const QString &caption)
 void MapLinkMainWindow::SetOperationText(const QString &text)
 {
     m_chrome.SetPanelText(4, text);
-}
-
-bool MapLinkMainWindow::integrationOn() const
-{
-    return m_chrome.ToolChecked("btnIntegration");
 }
 
 bool MapLinkMainWindow::CheckForCompletedTasks()
@@ -106,28 +98,24 @@ bool MapLinkMainWindow::TaskHasComplexGenealogy(const QList<qint64> &parcelIds)
 
 bool MapLinkMainWindow::CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks)
 {
-    return TaskCompletion(m_state).CloseOpenTransactions(transTypeId, parcelId, completedTasks);
+    return m_peers.legacyTasks && m_peers.legacyTasks->CloseOpenTransactions(transTypeId, parcelId, completedTasks);
 }
 
 long MapLinkMainWindow::WriteLegacyTask(long taskTypeId, const QStringList &pins)
 {
-    return LegacyTaskRecorder(m_state).WriteTask(taskTypeId, pins);
+    return m_peers.legacyTasks ? m_peers.legacyTasks->WriteTask(taskTypeId, pins) : 0;
 }
 
 void MapLinkMainWindow::AnnounceCompletedTasks(const QList<long> &taskIds)
 {
-    TaskCompletion completion(m_state);
-    completion.integrationOn = [this] { return integrationOn(); };
-    completion.AnnounceCompleted(taskIds);
+    if (m_peers.legacyTasks)
+        m_peers.legacyTasks->AnnounceCompleted(taskIds);
 }
 
 void MapLinkMainWindow::LegacyTaskWritten(long taskId, long taskTypeId)
 {
-    LegacyTaskRecorder::Hooks hooks;
-    hooks.integrationOn = [this] { return integrationOn(); };
-    hooks.processEvents = [] { QCoreApplication::processEvents(); };
-    hooks.updateTaskTabGrid = [this](int tab, bool ask) { UpdateTaskTabGrid(tab, ask); };
-    LegacyTaskRecorder(m_state, hooks).AfterWrite(taskId, taskTypeId);
+    if (m_peers.legacyTasks)
+        m_peers.legacyTasks->AfterWrite(taskId, taskTypeId);
 }
 
 ParcelRows MapLinkMainWindow::ParcelGridRows()

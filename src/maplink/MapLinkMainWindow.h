@@ -5,19 +5,19 @@
 // "sbrMain", the tools "btnConnect" and "btnDisconnect" of "abrMain", and the
 // parcel grid's caption, all through the main window's chrome; completed
 // tasks, the task viewer, the parcel grid, the genealogy check and the
-// condominium dialog go to the peers' services; task records are written by
-// the task store's own routines.
+// condominium dialog go to the peers' services, and so do the task records
+// (the task store's recorder).
 
 #include "maplink/MapLinkWindow.h"
 
 class GenealogyServices;
+class LegacyTaskServices;
 class LinkCommand;
 class MainChrome;
 class ParcelServices;
 class SnakeLink;
 class TaskCommitServices;
 class TaskEditingServices;
-struct ProgramState;
 
 class MapLinkMainWindow : public MapLinkWindow {
 public:
@@ -27,9 +27,10 @@ public:
         TaskCommitServices *taskCommit = nullptr;
         GenealogyServices *genealogy = nullptr;
         TaskEditingServices *taskEditing = nullptr;
+        LegacyTaskServices *legacyTasks = nullptr;
     };
 
-    MapLinkMainWindow(ProgramState &state, MainChrome &chrome) : m_state(state), m_chrome(chrome) {}
+    explicit MapLinkMainWindow(MainChrome &chrome) : m_chrome(chrome) {}
 
     void SetPeers(const Peers &peers) { m_peers = peers; }
     // The link queue and the snake link the replies move on.
@@ -63,9 +64,6 @@ public:
     void LegacyTaskWritten(long taskId, long taskTypeId) override;
 
 private:
-    bool integrationOn() const;
-
-    ProgramState &m_state;
     MainChrome &m_chrome;
     Peers m_peers;
     LinkCommand *m_command = nullptr;

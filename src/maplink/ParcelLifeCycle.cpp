@@ -43,9 +43,9 @@ bool isCondo(long parcelType)
 
 } // namespace
 
-QString ParcelLifeCycle::quoted(const QString &name) const
+ParcelLifeCycle::ParcelLifeCycle(ProgramState &state, MapLink &link, MapLinkWindow &window)
+    : m_state(state), m_sql(state), m_link(link), m_window(window)
 {
-    return m_state.sqlDialect->QuoteIdentifier(m_state.databaseType, name);
 }
 
 QString ParcelLifeCycle::idList(const QList<Parcel> &parcels) const
@@ -58,8 +58,8 @@ QString ParcelLifeCycle::idList(const QList<Parcel> &parcels) const
 
 void ParcelLifeCycle::execute(const QString &sql)
 {
-    const QString converted = m_state.sqlDialect->ConvertSql(m_state.databaseType, sql);
-    QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
+    const QString converted = m_sql.Convert(sql);
+    QSqlQuery query(m_sql.Database());
     if (!query.exec(converted))
         throw DatabaseError::FromSqlError(query.lastError(), converted);
 }
@@ -219,9 +219,9 @@ void ParcelLifeCycle::RetirePins()
         {
             TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
             recorded = closeEarlierTransactions(retireSet, m_state.retireTransTypeID);
-            execute("UPDATE " + quoted(m_state.tblParcels) + " SET " + quoted(m_state.colActive) + " = 'N', " +
-                    quoted(m_state.colStatus) + " = '" + status + "', " + quoted(m_state.colModDate) + " = " +
-                    modSQL::GetModDateSqlValue(m_state) + " WHERE " + quoted(m_state.colParcelID) + " IN (" +
+            execute("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " + m_sql.Quoted(m_state.colActive) + " = 'N', " +
+                    m_sql.Quoted(m_state.colStatus) + " = '" + status + "', " + m_sql.Quoted(m_state.colModDate) + " = " +
+                    modSQL::GetModDateSqlValue(m_state) + " WHERE " + m_sql.Quoted(m_state.colParcelID) + " IN (" +
                     idList(retireSet) + ")");
             if (!recorded.taskPins.isEmpty())
                 recorded.taskId = m_window.WriteLegacyTask(m_state.retireTaskTypeID, recorded.taskPins);
@@ -290,9 +290,9 @@ void ParcelLifeCycle::UnRetirePins()
             TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
             recorded = closeEarlierTransactions(parcels, m_state.unretireTransTypeID);
             // STATUS stays: a parcel retired under a parcel-fabric model keeps "H".
-            execute("UPDATE " + quoted(m_state.tblParcels) + " SET " + quoted(m_state.colActive) + " = 'Y', " +
-                    quoted(m_state.colModDate) + " = " + modSQL::GetModDateSqlValue(m_state) + " WHERE " +
-                    quoted(m_state.colParcelID) + " IN (" + idList(parcels) + ")");
+            execute("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " + m_sql.Quoted(m_state.colActive) + " = 'Y', " +
+                    m_sql.Quoted(m_state.colModDate) + " = " + modSQL::GetModDateSqlValue(m_state) + " WHERE " +
+                    m_sql.Quoted(m_state.colParcelID) + " IN (" + idList(parcels) + ")");
             if (!recorded.taskPins.isEmpty())
                 recorded.taskId = m_window.WriteLegacyTask(m_state.unretireTaskTypeID, recorded.taskPins);
             guard.Commit();
@@ -355,8 +355,8 @@ void ParcelLifeCycle::DeletePin()
             return;
         }
         const QString list = idList(parcels);
-        const QString tasks = quoted(m_state.tblTasks);
-        const QString transactions = quoted(m_state.tblTransactions);
+        const QString tasks = m_sql.Quoted(m_state.tblTasks);
+        const QString transactions = m_sql.Quoted(m_state.tblTransactions);
         const QString addType = QString::number(m_state.addTaskTypeID);
         // The open ADD tasks these parcels were added by.
         const QString addTasks = "SELECT " + tasks + ".[" + m_state.colTasksID + "] FROM " + transactions +
@@ -386,7 +386,7 @@ void ParcelLifeCycle::DeletePin()
             for (const Parcel &p : parcels)
                 pins << p.pin;
             taskId = m_window.WriteLegacyTask(m_state.deleteTaskTypeID, pins);
-            lastQuery = "DELETE FROM " + quoted(m_state.tblParcels) + " WHERE " + quoted(m_state.colParcelID) +
+            lastQuery = "DELETE FROM " + m_sql.Quoted(m_state.tblParcels) + " WHERE " + m_sql.Quoted(m_state.colParcelID) +
                         " IN (" + list + ")";
             execute(lastQuery);
             guard.Commit();

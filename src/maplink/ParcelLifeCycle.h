@@ -13,6 +13,7 @@
 // the map retired parcels, its message names them.
 
 #include "maplink/MapLinkWindow.h"
+#include "base/ProjectSql.h"
 
 #include <QList>
 #include <QString>
@@ -23,10 +24,7 @@ struct ProgramState;
 
 class ParcelLifeCycle {
 public:
-    ParcelLifeCycle(ProgramState &state, MapLink &link, MapLinkWindow &window)
-        : m_state(state), m_link(link), m_window(window)
-    {
-    }
+    ParcelLifeCycle(ProgramState &state, MapLink &link, MapLinkWindow &window);
 
     // frmStart.RetirePins
     void RetirePins();
@@ -64,7 +62,6 @@ private:
     Recorded closeEarlierTransactions(const QList<Parcel> &parcels, long transTypeId);
     void execute(const QString &sql);
     QString idList(const QList<Parcel> &parcels) const;
-    QString quoted(const QString &name) const;
     void notifyRecorded(const Recorded &recorded, long taskTypeId);
     // Names the parcels the map retired when the register does not follow.
     void tellRetiredOnMap(const QStringList &pins);
@@ -72,6 +69,7 @@ private:
     void reportCurrentError(const QString &procedure);
 
     ProgramState &m_state;
+    ProjectSql m_sql;
     MapLink &m_link;
     MapLinkWindow &m_window;
 };

@@ -19,6 +19,7 @@
 #include "base/GridsFilter.h"
 #include "base/services/MainChrome.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "base/frmMenus.h"
 #include "base/modMessaging.h"
 
@@ -136,7 +137,7 @@ QString CardGrid::sortKeyOf(int column) const
 {
     const ParcelGridColumn &c = m_model->Columns().at(column);
     if (c.tag.isEmpty())
-        return m_state.sqlDialect->QuoteIdentifier(m_state.databaseType, c.dataField);
+        return ProjectSql(m_state).Quoted(c.dataField);
     if (c.tag == QLatin1String("LV") || c.tag == QLatin1String("GH"))
         return QString();
     return c.tag;

@@ -2,13 +2,14 @@
 
 #include "platform/DatabaseError.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 
 QSqlQuery CardQuery::Run(const ProgramState &state, const QString &sql)
 {
-    QSqlDatabase db = QSqlDatabase::database(state.adoConnection, false);
+    QSqlDatabase db = ProjectSql(state).Database();
     if (!db.isOpen())
         throw DatabaseError(-1, QStringLiteral("The database connection is not open."), sql);
     QSqlQuery query(db);

@@ -5,7 +5,6 @@
 #include "platform/PinGlyph.h"
 #include "platform/PinGlyphs.h"
 #include "parcels/PinSegmentHelpers.h"
-#include "platform/SqlDialect.h"
 #include "base/ProgramState.h"
 
 #include <QStringList>
@@ -21,7 +20,7 @@ QString number(int n)
 
 } // namespace
 
-FolderStatements::FolderStatements(const ProgramState &state) : m_state(state) {}
+FolderStatements::FolderStatements(const ProgramState &state) : m_state(state), m_sql(state) {}
 
 const PinGlyph &FolderStatements::Glyph() const
 {
@@ -60,25 +59,6 @@ bool FolderStatements::IsDeepestLevel(const QString &key) const
     return index > 0 && Glyph().Fields().Item(index).Letter() == m_state.maxGranularity;
 }
 
-QString FolderStatements::quote(const QString &name) const
-{
-    return m_state.sqlDialect->QuoteIdentifier(m_state.databaseType, name);
-}
-
-QString FolderStatements::convert(const QString &sql) const
-{
-    return m_state.sqlDialect->ConvertSql(m_state.databaseType, sql);
-}
-
-QString FolderStatements::LikePrefix(const QString &prefix) const
-{
-    QString pattern = m_state.sqlDialect->EscapeText(m_state.databaseType, prefix);
-    pattern.replace(u'\\', QLatin1String("\\\\"));
-    pattern.replace(u'%', QLatin1String("\\%"));
-    pattern.replace(u'_', QLatin1String("{_}"));
-    return QLatin1Char('\'') + pattern + QLatin1String("%' ESCAPE '\\'");
-}
-
 int FolderStatements::ChildLevelIndex(const QString &key) const
 {
     const CardFolderKey::Kind kind = CardFolderKey::KindOf(key);
@@ -114,14 +94,14 @@ QString FolderStatements::ChildFolders(const QString &key) const
                   QLatin1String(") IN (") + number(glyph.Length()) + QLatin1Char(',') + number(2 * glyph.Length()) +
                   QLatin1Char(')');
     if (kind == CardFolderKey::Kind::Level)
-        sql += QLatin1String(" AND ") + pin + QLatin1String(" LIKE ") + LikePrefix(CardFolderKey::Prefix(key));
+        sql += QLatin1String(" AND ") + pin + QLatin1String(" LIKE ") + m_sql.LikePrefix(CardFolderKey::Prefix(key));
     sql += QLatin1String(" ORDER BY ") + segment;
-    return convert(sql);
+    return m_sql.Convert(sql);
 }
 
 QString FolderStatements::textLiteral(const QString &text) const
 {
-    return QLatin1Char('\'') + m_state.sqlDialect->EscapeText(m_state.databaseType, text) + QLatin1Char('\'');
+    return QLatin1Char('\'') + m_sql.Escaped(text) + QLatin1Char('\'');
 }
 
 // The complete-PIN test in the open database's own words.
@@ -163,8 +143,8 @@ QString FolderStatements::ChildFolderSeek(const QString &key) const
     const QString ge = postgres ? QStringLiteral(" ~>=~ ") : QStringLiteral(" >= ");
     const QString lt = postgres ? QStringLiteral(" ~<~ ") : QStringLiteral(" < ");
     const QString byPin = postgres ? QStringLiteral(" USING ~<~") : QString();
-    const QString pin = quote(m_state.colPin);
-    const QString table = quote(m_state.tblParcels);
+    const QString pin = m_sql.Quoted(m_state.colPin);
+    const QString table = m_sql.Quoted(m_state.tblParcels);
     const QString keyOf = QLatin1String("SUBSTR(") + pin + QLatin1String(", 1, ") + number(end) + QLatin1Char(')');
     // The folder's own prefix bounds every seek.
     QString upper;
@@ -190,8 +170,8 @@ QString FolderStatements::ChildFolderSeek(const QString &key) const
     const auto within = [&](const QString &condition) {
         return QLatin1String("(SELECT 1 FROM ") + table + QLatin1String(" WHERE ") + pin + ge + seekKey +
                QLatin1String(" AND ") + pin + lt + seekSuccessor(seekKey) + QLatin1String(" AND ") +
-               seekComplete(pin) + QLatin1String(" AND ") + quote(m_state.colActive) + QLatin1String(" = 'Y' AND ") +
-               quote(m_state.colStatus) + condition + QLatin1String(" ORDER BY ") + pin + byPin +
+               seekComplete(pin) + QLatin1String(" AND ") + m_sql.Quoted(m_state.colActive) + QLatin1String(" = 'Y' AND ") +
+               m_sql.Quoted(m_state.colStatus) + condition + QLatin1String(" ORDER BY ") + pin + byPin +
                QLatin1String(" LIMIT 1) IS NOT NULL");
     };
     return QLatin1String("WITH RECURSIVE \"Seek\"(\"Key\") AS (SELECT ") + firstFrom(lower) +
@@ -204,14 +184,14 @@ QString FolderStatements::ChildFolderSeek(const QString &key) const
 
 QString FolderStatements::NoRows() const
 {
-    return convert(QLatin1String("SELECT * FROM ") + quote(m_state.tblParcels) + QLatin1String(" WHERE ") +
-                   quote(m_state.colParcelID) + QLatin1String(" = -1"));
+    return m_sql.Convert(QLatin1String("SELECT * FROM ") + m_sql.Quoted(m_state.tblParcels) + QLatin1String(" WHERE ") +
+                   m_sql.Quoted(m_state.colParcelID) + QLatin1String(" = -1"));
 }
 
 QString FolderStatements::completePin() const
 {
     const int n = Glyph().Length();
-    return QLatin1String("(DATALENGTH(") + quote(m_state.colPin) + QLatin1String(") IN (") + number(n) +
+    return QLatin1String("(DATALENGTH(") + m_sql.Quoted(m_state.colPin) + QLatin1String(") IN (") + number(n) +
            QLatin1Char(',') + number(2 * n) + QLatin1String("))");
 }
 
@@ -221,7 +201,7 @@ QString FolderStatements::MapSelectionList() const
     if (m_state.mapSelectionByPin) {
         const QStringList pins = m_state.mapSelectionList.split(QLatin1String("','"), Qt::SkipEmptyParts);
         for (const QString &pin : pins)
-            items << m_state.sqlDialect->EscapeText(m_state.databaseType, pin);
+            items << m_sql.Escaped(pin);
         return items.isEmpty() ? QStringLiteral("-1") : items.join(QLatin1String("','"));
     }
     for (const QString &part : m_state.mapSelectionList.split(u',', Qt::SkipEmptyParts)) {
@@ -235,7 +215,7 @@ QString FolderStatements::MapSelectionList() const
 
 QString FolderStatements::whereOf(const QString &key) const
 {
-    const QString pin = quote(m_state.colPin);
+    const QString pin = m_sql.Quoted(m_state.colPin);
     switch (CardFolderKey::KindOf(key)) {
     case CardFolderKey::Kind::Unknown:
         return QLatin1String(" WHERE (") + pin + QLatin1String(" IS NULL) OR ") +
@@ -244,10 +224,10 @@ QString FolderStatements::whereOf(const QString &key) const
         if (m_state.mapSelectionByPin)
             return QLatin1String(" WHERE ") + pin + QLatin1String(" IN ('") + MapSelectionList() +
                    QLatin1String("')");
-        return QLatin1String(" WHERE ") + quote(m_state.colParcelID) + QLatin1String(" IN (") + MapSelectionList() +
+        return QLatin1String(" WHERE ") + m_sql.Quoted(m_state.colParcelID) + QLatin1String(" IN (") + MapSelectionList() +
                QLatin1Char(')');
     case CardFolderKey::Kind::Level:
-        return QLatin1String(" WHERE ((") + pin + QLatin1String(" LIKE ") + LikePrefix(CardFolderKey::Prefix(key)) +
+        return QLatin1String(" WHERE ((") + pin + QLatin1String(" LIKE ") + m_sql.LikePrefix(CardFolderKey::Prefix(key)) +
                QLatin1String(") AND ") + completePin() + QLatin1Char(')');
     default:
         return QString();
@@ -260,7 +240,7 @@ QString FolderStatements::orderOf(const QString &key, const QString &sortField, 
     const CardFolderKey::Kind kind = CardFolderKey::KindOf(key);
     if (!blank && (sortMode == 0 || sortMode == 1))
         return QLatin1String(" ORDER BY ") + sortField + (sortMode == 0 ? QLatin1String(" ASC") : QLatin1String(" DESC"));
-    const QString byPin = QLatin1String(" ORDER BY ") + quote(m_state.colPin) + QLatin1String(" ASC");
+    const QString byPin = QLatin1String(" ORDER BY ") + m_sql.Quoted(m_state.colPin) + QLatin1String(" ASC");
     if (kind == CardFolderKey::Kind::MapSelection)
         return blank ? QString() : byPin;
     if (kind == CardFolderKey::Kind::Level)
@@ -276,17 +256,17 @@ QString FolderStatements::GridRows(const QString &key, const QString &sortField,
                            (kind == CardFolderKey::Kind::Level && IsDeepestLevel(key));
     if (!listsRows)
         return NoRows();
-    const QString table = quote(m_state.tblParcels);
+    const QString table = m_sql.Quoted(m_state.tblParcels);
     if (!fields.isEmpty()) {
         QStringList quoted;
         for (const QString &field : fields)
-            quoted << quote(field);
-        return convert(QLatin1String("SELECT ") + quoted.join(u',') + QLatin1String(" FROM ") + table + whereOf(key) +
+            quoted << m_sql.Quoted(field);
+        return m_sql.Convert(QLatin1String("SELECT ") + quoted.join(u',') + QLatin1String(" FROM ") + table + whereOf(key) +
                        orderOf(key, sortField, sortMode));
     }
     const QString segments = modUtilities::GlyphFieldList(&Glyph().Fields(), false, m_state.colPin,
-                                                          [this](const QString &n) { return quote(n); });
-    return convert(QLatin1String("SELECT ") + segments + QLatin1Char(',') + table + QLatin1String(".* FROM ") + table +
+                                                          [this](const QString &n) { return m_sql.Quoted(n); });
+    return m_sql.Convert(QLatin1String("SELECT ") + segments + QLatin1Char(',') + table + QLatin1String(".* FROM ") + table +
                    whereOf(key) + orderOf(key, sortField, sortMode));
 }
 
@@ -296,10 +276,10 @@ QString FolderStatements::Count(const QString &key) const
     // the entries; the PINs that are NULL are few, found through the PIN
     // index.
     if (m_state.databaseType == DatabaseType::SQLite && CardFolderKey::KindOf(key) == CardFolderKey::Kind::Root) {
-        const QString table = quote(m_state.tblParcels);
+        const QString table = m_sql.Quoted(m_state.tblParcels);
         return QLatin1String("SELECT (SELECT COUNT(*) FROM ") + table + QLatin1String(") - (SELECT COUNT(*) FROM ") +
-               table + QLatin1String(" WHERE ") + quote(m_state.colPin) + QLatin1String(" IS NULL)");
+               table + QLatin1String(" WHERE ") + m_sql.Quoted(m_state.colPin) + QLatin1String(" IS NULL)");
     }
-    return convert(QLatin1String("SELECT COUNT(") + quote(m_state.colPin) + QLatin1String(") FROM ") +
-                   quote(m_state.tblParcels) + whereOf(key));
+    return m_sql.Convert(QLatin1String("SELECT COUNT(") + m_sql.Quoted(m_state.colPin) + QLatin1String(") FROM ") +
+                   m_sql.Quoted(m_state.tblParcels) + whereOf(key));
 }

@@ -5,9 +5,11 @@
 // folder, the parcels a folder lists and the number of parcels it counts.
 //
 // A folder's PIN prefix comes from stored PINs, so it goes into a LIKE
-// pattern with its quotes doubled and with "\", "%" and "_" escaped under
-// ESCAPE '\': it matches those characters literally and never changes the
-// statement.
+// pattern as ProjectSql::LikePrefix writes it (quotes doubled, "\", "%" and
+// "_" escaped under ESCAPE '\'): it matches those characters literally and
+// never changes the statement.
+
+#include "base/ProjectSql.h"
 
 #include <QString>
 #include <QStringList>
@@ -61,16 +63,11 @@ public:
     // "SELECT * FROM T WHERE I = -1": no rows.
     QString NoRows() const;
 
-    // The pattern of a PIN prefix as a LIKE literal with its ESCAPE clause:
-    // "'prefix%' ESCAPE '\'".
-    QString LikePrefix(const QString &prefix) const;
     // The condition on the map selection list, with its ids read as whole
     // numbers and its PINs quoted afresh; "-1" when it is empty.
     QString MapSelectionList() const;
 
 private:
-    QString quote(const QString &name) const;
-    QString convert(const QString &sql) const;
     QString completePin() const;
     QString seekComplete(const QString &pin) const;
     QString seekSuccessor(const QString &key) const;
@@ -79,4 +76,5 @@ private:
     QString orderOf(const QString &key, const QString &sortField, int sortMode) const;
 
     const ProgramState &m_state;
+    ProjectSql m_sql;
 };

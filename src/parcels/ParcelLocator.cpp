@@ -9,6 +9,7 @@
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 
 #include <QSqlDatabase>
@@ -88,18 +89,15 @@ QList<ParcelLocator::Parcel> ParcelLocator::query(const QStringList &pins, const
     const QString segments = modUtilities::BuildGlyphFieldList(m_state, &fields, true);
     if (segments.isEmpty())
         return parcels;
-    const auto quoted = [this](const QString &name) {
-        return m_state.sqlDialect->QuoteIdentifier(m_state.databaseType, name);
-    };
+    const ProjectSql project(m_state);
     QStringList marks;
     for (qsizetype i = 0; i < (byPin ? pins.size() : ids.size()); ++i)
         marks << "?";
-    const QString table = quoted(m_state.tblParcels);
-    sql = m_state.sqlDialect->ConvertSql(m_state.databaseType,
-                                         "SELECT " + segments + "," + table + ".* FROM " + table + " WHERE " +
-                                             quoted(byPin ? m_state.colPin : m_state.colParcelID) + " IN (" +
-                                             marks.join(",") + ") ORDER BY " + quoted(m_state.colPin) + " ASC");
-    QSqlQuery q(QSqlDatabase::database(m_state.adoConnection, false));
+    const QString table = project.Quoted(m_state.tblParcels);
+    sql = project.Convert("SELECT " + segments + "," + table + ".* FROM " + table + " WHERE " +
+                          project.Quoted(byPin ? m_state.colPin : m_state.colParcelID) + " IN (" + marks.join(",") +
+                          ") ORDER BY " + project.Quoted(m_state.colPin) + " ASC");
+    QSqlQuery q(project.Database());
     q.setForwardOnly(true);
     q.prepare(sql);
     if (byPin)

@@ -42,13 +42,13 @@ QString highestUsed(ProgramState &state, const PinGlyph &format, const GlyphFiel
     const QString pin = "[" + state.colPin + "]";
     const QString group = "SUBSTRING(" + pin + ", " + QString::number(field.StartPosition()) + ", " +
                           QString::number(field.Length()) + ")";
-    const QString pattern = ProjectSql(state).LikeStart(prefix);
-    lastQuery = state.sqlDialect->ConvertSql(
-        state.databaseType, "SELECT " + group + " AS [INCREMENTGROUP], " + pin + " FROM " +
+    const ProjectSql project(state);
+    const QString pattern = project.LikeStart(prefix);
+    lastQuery = project.Convert("SELECT " + group + " AS [INCREMENTGROUP], " + pin + " FROM " +
                                 bracketTable(state.tblParcels) + " WHERE DATALENGTH(" + pin + ") IN (" +
                                 QString::number(format.Length()) + "," + QString::number(2 * format.Length()) +
                                 ") AND " + pin + " LIKE '" + pattern + "' ORDER BY " + group + " DESC");
-    QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
+    QSqlQuery query(project.Database());
     query.setForwardOnly(true);
     query.prepare(lastQuery);
     exec(query, lastQuery);
@@ -57,10 +57,10 @@ QString highestUsed(ProgramState &state, const PinGlyph &format, const GlyphFiel
 
 bool pinExists(ProgramState &state, const QString &pin, QString &lastQuery)
 {
-    lastQuery = state.sqlDialect->ConvertSql(state.databaseType, "SELECT [" + state.colPin + "] FROM " +
-                                                                     bracketTable(state.tblParcels) + " WHERE [" +
-                                                                     state.colPin + "]=?");
-    QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
+    const ProjectSql project(state);
+    lastQuery = project.Convert("SELECT [" + state.colPin + "] FROM " + bracketTable(state.tblParcels) + " WHERE [" +
+                                state.colPin + "]=?");
+    QSqlQuery query(project.Database());
     query.setForwardOnly(true);
     query.prepare(lastQuery);
     query.addBindValue(pin);

@@ -51,7 +51,7 @@ QString ParcelPickList::parcelTable() const
 
 void ParcelPickList::run(QSqlQuery &query, const QString &sql)
 {
-    m_lastQuery = m_state.sqlDialect->ConvertSql(m_state.databaseType, sql);
+    m_lastQuery = ProjectSql(m_state).Convert(sql);
     query.setForwardOnly(true);
     if (!query.exec(m_lastQuery))
         throw DatabaseError(-2147217865, query.lastError().text(), m_lastQuery);

@@ -1,25 +1,25 @@
 #include "taskedit/TaskEditQuery.h"
 
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "platform/DatabaseError.h"
-#include "platform/SqlDialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 
 QString TaskEditQuery::Quote(const QString &name) const
 {
-    return m_state.sqlDialect->QuoteIdentifier(m_state.databaseType, name);
+    return ProjectSql(m_state).Quoted(name);
 }
 
 QString TaskEditQuery::Convert(const QString &sql) const
 {
-    return m_state.sqlDialect->ConvertSql(m_state.databaseType, sql);
+    return ProjectSql(m_state).Convert(sql);
 }
 
 QSqlQuery TaskEditQuery::Run(const QString &convertedSql) const
 {
-    QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
+    QSqlQuery query(ProjectSql(m_state).Database());
     query.setForwardOnly(true);
     if (!query.exec(convertedSql))
         throw DatabaseError::FromSqlError(query.lastError(), convertedSql);

@@ -8,6 +8,7 @@
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 #include "base/modGlobals.h"
+#include "taskstore/TaskCompletion.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -136,4 +137,17 @@ void LegacyTaskRecorder::InsertLegacyTask(long taskTypeId, const QStringList &pi
         return;
     }
     AfterWrite(taskId, taskTypeId);
+}
+
+bool LegacyTaskRecorder::CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks)
+{
+    return TaskCompletion(m_state).CloseOpenTransactions(transTypeId, parcelId, completedTasks);
+}
+
+void LegacyTaskRecorder::AnnounceCompleted(const QList<long> &taskIds)
+{
+    TaskCompletion completion(m_state);
+    completion.integrationOn = m_hooks.integrationOn;
+    completion.sendTaskToVendors = m_hooks.sendTaskToVendors;
+    completion.AnnounceCompleted(taskIds);
 }

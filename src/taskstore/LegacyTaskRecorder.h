@@ -41,6 +41,9 @@ public:
     long WriteTask(long taskTypeId, const QStringList &pins) override;
     // The announcement and the task viewer refresh of a written task.
     void AfterWrite(long taskId, long taskTypeId) override;
+    // The task status routine's own forms, with this recorder's hooks.
+    bool CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks) override;
+    void AnnounceCompleted(const QList<long> &taskIds) override;
 
 private:
     ProgramState &m_state;

@@ -6,6 +6,7 @@
 // gathered for the plug-ins, delivered only once the commit is in.
 
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "base/services/ComposedTask.h"
 #include "platform/LinkingModel.h"
 #include "platform/SqlDialect.h"
@@ -49,7 +50,7 @@ struct TaskCommitContext {
     {
         auto it = converted.constFind(baseSql);
         if (it == converted.constEnd())
-            it = converted.insert(baseSql, state.sqlDialect->ConvertSql(state.databaseType, baseSql));
+            it = converted.insert(baseSql, ProjectSql(state).Convert(baseSql));
         return *it;
     }
 

@@ -28,7 +28,7 @@ TEST(MapLinkMainWindow, ShowsTheConnectionInTheStatusBarToolsAndCaption)
     state.linkingModel->setModel(4);
     ListenerHarness harness;
     frmStart window(state);
-    MapLinkMainWindow view(state, window.Chrome());
+    MapLinkMainWindow view(window.Chrome());
     MapLink link(state, view);
 
     link.ConnectToArcmap();

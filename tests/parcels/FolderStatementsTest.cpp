@@ -6,6 +6,7 @@
 #include "platform/SqlDialect.h"
 #include "parcels/FolderStatements.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ TEST(FolderStatements, ThePrefixAndTheMapSelectionNeverChangeTheStatement)
     Statements s;
     FolderStatements sql(s.state);
     // A literal underscore, a percent sign, a backslash and an apostrophe.
-    EXPECT_EQ(sql.LikePrefix("01_4%\\'"), "'01{_}4\\%\\\\''%' ESCAPE '\\'");
+    EXPECT_EQ(ProjectSql(s.state).LikePrefix("01_4%\\'"), "'01{_}4\\%\\\\''%' ESCAPE '\\'");
     EXPECT_TRUE(sql.Count("C01_4001").contains("LIKE '01\\_4001%' ESCAPE '\\'"))
         << qPrintable(sql.Count("C01_4001"));
 

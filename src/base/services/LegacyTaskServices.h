@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
+#include <QtGlobal>
 
 // What the other subsystems use of the task store to record a task for an
 // action done outside the create-task page (a new parcel, a retire, an
-// un-retire, a delete). The task store's LegacyTaskRecorder implements it.
+// un-retire, a delete), and the closing of a parcel's open transactions that
+// goes with a retire or an un-retire. The task store's LegacyTaskRecorder
+// implements it.
 class LegacyTaskServices {
 public:
     virtual ~LegacyTaskServices() = default;
@@ -17,4 +21,15 @@ public:
     virtual long WriteTask(long taskTypeId, const QStringList &pins) = 0;
     // The announcement and the task viewer refresh of a written task.
     virtual void AfterWrite(long taskId, long taskTypeId) = 0;
+    // Inside the caller's database transaction: closes the parcel's open
+    // transactions of the type and updates their tasks' status, adding the
+    // tasks that became completed to completedTasks; true when the parcel
+    // had such a transaction. Throws DatabaseError when a statement fails.
+    virtual bool CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks)
+    {
+        return false;
+    }
+    // Announces each task as completed to the vendor plug-ins while
+    // integration is on.
+    virtual void AnnounceCompleted(const QList<long> &taskIds) {}
 };
