@@ -1,5 +1,6 @@
 #include "app/MainPages.h"
 
+#include "platform/NumberCaption.h"
 #include "platform/TabControl.h"
 #include "platform/Twips.h"
 
@@ -215,6 +216,7 @@ void MainPages::buildSelectChildren(QWidget *parent)
     m_txtCtAddChildren = named(new QSpinBox(f), "txtCtAddChildren");
     m_txtCtAddChildren->setRange(1, 999);
     m_txtCtAddChildren->setValue(1);
+    SetNumberCaption(*m_txtCtAddChildren, "Num to Add:");
     place(m_txtCtAddChildren, 300, 330, 800, 330);
     m_txtCtStartFrom = named(new QLineEdit(f), "txtCtStartFrom");
     m_txtCtStartFrom->setPlaceholderText("Start From");

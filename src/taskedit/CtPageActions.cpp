@@ -4,6 +4,7 @@
 #include "base/clsTaskType.h"
 #include "base/modMessaging.h"
 #include "platform/LinkingModel.h"
+#include "platform/NumberCaption.h"
 #include "taskedit/CtActionDropDown.h"
 #include "taskedit/CtColumnChooser.h"
 #include "taskedit/CtExistingParcels.h"
@@ -261,9 +262,12 @@ void CtPageActions::taskTypeChosen()
     if (!type)
         return;
     const bool condo = type->ID == m_state.addCondoUnitsTaskTypeID || type->ID == m_state.addCondoTaskTypeID;
-    if (m_state.stateCode != "NM")
+    if (m_state.stateCode != "NM") {
         if (auto *frame = control<QGroupBox>("fraCtSelectChildren"))
             frame->setTitle(condo ? "Add New Units:" : "Add Child Parcels:");
+        if (auto *count = control<QSpinBox>("txtCtAddChildren"))
+            SetNumberCaption(*count, condo ? "Num of Units" : "Num to Add");
+    }
     if (addParents && !condo && m_editor.TaskMode() != 3)
         addParents->setEnabled(true);
 }

@@ -8,9 +8,11 @@
 #include "app/MainPages.h"
 #include "parcels/ParcelPickList.h"
 #include "parcels/frmSelectParcels.h"
+#include "platform/NumberCaption.h"
 #include "taskedit/CtPageActions.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QLabel>
@@ -261,6 +263,8 @@ TEST_F(TaskEditorPageFlow, ACondominiumGetsItsHeaderRowAndATypeWithAPivotItsPivo
     selectInBlock({Lot1});
     CtGridView ct = showTaskEditor();
     chooseType("Add Condominium");
+    EXPECT_EQ(control<QGroupBox>("fraCtSelectChildren")->title(), "Add New Units:");
+    EXPECT_EQ(NumberCaption(*control<QSpinBox>("txtCtAddChildren")), "Num of Units");
     control<QCheckBox>("chkNextAvailable")->setChecked(true);
     addNew(2, "Parcel");
     ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "CXH", "C", "C"})) << prompter.texts().join("\n").toStdString();
@@ -283,6 +287,8 @@ TEST_F(TaskEditorPageFlow, ACondominiumGetsItsHeaderRowAndATypeWithAPivotItsPivo
     selectInBlock({Lot1, Lot2});
     showTaskEditor();
     chooseType("Lot Line Adjustment");
+    EXPECT_EQ(control<QGroupBox>("fraCtSelectChildren")->title(), "Add Child Parcels:");
+    EXPECT_EQ(NumberCaption(*control<QSpinBox>("txtCtAddChildren")), "Num to Add");
     addNew(1, "Parcel");
     addNew(1, "Parcel");
     EXPECT_EQ(ct.roles(), (QStringList{"P", "P", "ROLE", "XP", "C", "C"})) << prompter.texts().join("\n").toStdString();
