@@ -103,7 +103,7 @@ void SqlConverter::findNeighbours()
             following = i;
     }
     QList<int> open;
-    QList<int> scopeOf(n, -1); // the innermost "(" open at each token
+    QList<int> scopeOf(qMax(n, 0), -1); // the innermost "(" open at each token
     for (int i = 0; i < n; ++i) {
         scopeOf[i] = open.isEmpty() ? -1 : open.last();
         if (m_tokens[i].isSymbol('(')) {

@@ -165,8 +165,9 @@ TEST_F(ToolCommandsTest, EveryToolOfTheBarHasItsCase)
     for (const Case &c : cases())
         covered << c.tool;
     for (const QString &name : bar.ToolNames())
-        if (name.startsWith("btn"))
+        if (name.startsWith("btn")) {
             EXPECT_TRUE(covered.contains(name)) << qPrintable(name);
+        }
 }
 
 TEST_F(ToolCommandsTest, CheckToolsToggleAndARefusedCloseKeepsTheProgram)

@@ -450,7 +450,7 @@ TEST_F(TaskEditorPageFlow, ApplyValueFollowsTheEditRulesOfEachTargetAndNeverChan
 TEST_F(TaskEditorPageFlow, AttachmentsAreAddedEditedAndRemovedAndAMissingFileIsAskedAbout)
 {
     selectInBlock({Lot3});
-    CtGridView ct = showTaskEditor();
+    showTaskEditor();
     chooseMode(2);
     ASSERT_EQ(actions()->Attachments().Rows().size(), 2);
     const QString file = home.filePath("plat.pdf");

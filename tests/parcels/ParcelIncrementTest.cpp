@@ -289,8 +289,9 @@ TEST(frmCustomIncrementTest, AsksForACountUntilOneIsEntered)
           {"2x", false, -1}}) {
         count = -1;
         EXPECT_EQ(frmCustomIncrement::ParseCount(text, count), ok) << text;
-        if (ok)
+        if (ok) {
             EXPECT_EQ(count, expected) << text;
+        }
     }
 }
 

@@ -380,8 +380,9 @@ TEST_F(TaskCommitTest, EditTaskKeepsTheStoredRowsThePageDoesNotShow)
     ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
     const QStringList after = transactionsOf(25);
     for (const QString &row : before)
-        if (row.contains(" L ") || row.contains(" XH "))
+        if (row.contains(" L ") || row.contains(" XH ")) {
             EXPECT_TRUE(after.contains(row)) << row.toStdString();
+        }
     EXPECT_EQ(after.filter(" L ").size(), 2) << after.join("\n").toStdString();
     EXPECT_EQ(after.filter(" XH ").size(), 1);
     EXPECT_EQ(scalar("SELECT \"Status\" FROM \"Tasks\" WHERE \"ID\"=25").toString(), "O");
