@@ -167,7 +167,7 @@ TEST_P(ParcelGridRowsTest, WithoutLaidOutColumnsEveryFieldIsRead)
     EXPECT_TRUE(model.FieldsToRead().isEmpty());
     model.SetColumns(columns);
     const QStringList fields = model.FieldsToRead();
-    for (const char *field : {"ID", "PIN", "ACTIVE", "STATUS", "PARCELTYPE", "SUBNAME", "TOTACRES", "ACTDATE"})
+    for (const QString field : {"ID", "PIN", "ACTIVE", "STATUS", "PARCELTYPE", "SUBNAME", "TOTACRES", "ACTDATE"})
         EXPECT_TRUE(fields.contains(field)) << qPrintable(field) << " in " << qPrintable(fields.join(','));
     // A column whose field the table lacks is left out, as the full statement
     // leaves it empty.

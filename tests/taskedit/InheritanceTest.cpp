@@ -201,7 +201,7 @@ TEST_F(Inheritance, ASingleParentIsClonedIntoEveryRowWithoutAParcelIdWhenTheTask
     cloning.CloneParent = 1;
     editor->ctPerformInheritance(&cloning, first + 1, first + 1, rows());
 
-    for (const char *field : {"SUBNAME", "OLD", "LEGAL", "TOTACRES", "DOCUMENT"}) {
+    for (const QString field : {"SUBNAME", "OLD", "LEGAL", "TOTACRES", "DOCUMENT"}) {
         EXPECT_EQ(value(first, field), value(0, field)) << field.toStdString(); // outside the range too
         EXPECT_EQ(value(first + 1, field), QVariant(Kept)) << field.toStdString();
         EXPECT_EQ(value(first + 2, field), value(0, field)) << field.toStdString(); // the pivot too
