@@ -66,7 +66,7 @@ const clsTaskType *MapLinkMainWindow::GetSelectedTaskTypeObject(long &typeId)
 
 bool MapLinkMainWindow::GridHasRows()
 {
-    return m_peers.parcels && !m_peers.parcels->GridRows().IsEmpty();
+    return m_peers.parcels && m_peers.parcels->GridRowCount() > 0;
 }
 
 QList<GridParcel> MapLinkMainWindow::SelectedGridParcels()

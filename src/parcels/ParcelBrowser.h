@@ -80,6 +80,7 @@ public:
     QString CurrentPin() override;
     QList<SelectedParcel> SelectedParcels() override;
     ParcelRows GridRows() override;
+    int GridRowCount() override;
     QString SelectedFolderKey() override;
     long CurrentParcelId() override;
     long PickExistingParcels(const QString &caption, QStringList &checkedIds, const QStringList &disabledIds,

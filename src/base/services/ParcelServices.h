@@ -51,6 +51,8 @@ public:
     virtual QList<SelectedParcel> SelectedParcels() { return {}; }
     // A read-only copy of the grid's rows with its selection.
     virtual ParcelRows GridRows() { return {}; }
+    // How many rows the grid shows, without copying them.
+    virtual int GridRowCount() { return GridRows().Count(); }
     // After a task commit: re-reads the parcel grid, selects the parcels of
     // those ids that it shows (the last found current) and runs the selection
     // hub; false when the grid has no rows.
