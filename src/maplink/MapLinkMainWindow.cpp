@@ -69,16 +69,6 @@ bool MapLinkMainWindow::GridHasRows()
     return m_peers.parcels && m_peers.parcels->GridRowCount() > 0;
 }
 
-QList<GridParcel> MapLinkMainWindow::SelectedGridParcels()
-{
-    QList<GridParcel> parcels;
-    if (!m_peers.parcels)
-        return parcels;
-    for (const SelectedParcel &p : m_peers.parcels->SelectedParcels())
-        parcels << GridParcel{p.id.toLongLong(), p.pin, p.active, p.status, long(p.parcelType.toDouble())};
-    return parcels;
-}
-
 void MapLinkMainWindow::UpdateGridSelection()
 {
     if (m_peers.parcels)

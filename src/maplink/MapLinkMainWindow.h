@@ -55,7 +55,6 @@ public:
     void LinkParcelRecordsBySnake(bool start, const QString &linkedIds) override;
 
     bool GridHasRows() override;
-    QList<GridParcel> SelectedGridParcels() override;
     void UpdateGridSelection() override;
     bool TaskHasComplexGenealogy(const QList<qint64> &parcelIds) override;
     bool CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks) override;

@@ -17,17 +17,6 @@
 
 class clsTaskType;
 
-// A row selected in the parcel grid as the map link's commands read it:
-// ACTIVE and STATUS as text (NULL reads as the empty text), the parcel type
-// as a number (0 when its text is none).
-struct GridParcel {
-    qint64 id = 0;
-    QString pin;
-    QString active;
-    QString status;
-    long parcelType = 0;
-};
-
 class MapLinkWindow {
 public:
     virtual ~MapLinkWindow() = default;
@@ -66,10 +55,8 @@ public:
     virtual bool SnakeLinkStarted() const { return false; }
     virtual void LinkParcelRecordsBySnake(bool start, const QString &linkedIds) {}
 
-    // The parcel grid, for the commands on its selection: whether it shows
-    // rows, and its selected rows in the order of the selection.
+    // The parcel grid: whether it shows rows.
     virtual bool GridHasRows() { return false; }
-    virtual QList<GridParcel> SelectedGridParcels() { return {}; }
     // The selection hub: tools and pages in step with the selection; it also
     // clears status-bar panel 3.
     virtual void UpdateGridSelection() {}

@@ -3,6 +3,7 @@
 #include "maplink/MapLink.h"
 #include "maplink/MapLinkMessage.h"
 #include "maplink/MapReplyStatus.h"
+#include "maplink/ParcelRowValues.h"
 
 #include "platform/CondoLinkingModel.h"
 #include "platform/DatabaseError.h"
@@ -30,11 +31,6 @@ public:
     Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Hourglass() { QApplication::restoreOverrideCursor(); }
 };
-
-bool isLinked(const QString &status)
-{
-    return status == "L" || status == "B";
-}
 
 bool isCondo(long parcelType)
 {
@@ -179,7 +175,7 @@ void ParcelLifeCycle::tellRetiredOnMap(const QStringList &pins)
 
 void ParcelLifeCycle::RetirePins()
 {
-    const QList<GridParcel> rows = m_window.SelectedGridParcels();
+    const QList<ParcelRowValues> rows = ParcelRowValues::Selected(m_state, m_window.ParcelGridRows());
     if (rows.isEmpty())
         return;
     Hourglass hourglass;
@@ -187,12 +183,12 @@ void ParcelLifeCycle::RetirePins()
     try {
         const bool condoUnitsLinked = m_state.condoLinkingModel && m_state.condoLinkingModel->LinkCondoUnits();
         QList<Parcel> mapSet, retireSet;
-        for (const GridParcel &row : rows) {
-            if (isLinked(row.status)) {
-                if (!isCondo(row.parcelType) || condoUnitsLinked)
-                    mapSet << Parcel{row.id, row.pin};
+        for (const ParcelRowValues &row : rows) {
+            if (row.Linked()) {
+                if (!isCondo(row.type) || condoUnitsLinked)
+                    mapSet << Parcel{row.WholeId(), row.pin};
             } else if ((row.status == "H" || row.status.isEmpty()) && row.active != "N") {
-                retireSet << Parcel{row.id, row.pin};
+                retireSet << Parcel{row.WholeId(), row.pin};
             }
         }
         const int total = int(mapSet.size() + retireSet.size());
@@ -267,15 +263,15 @@ QString ParcelLifeCycle::UnRetireMessage(const QStringList &pending, int taskCou
 
 void ParcelLifeCycle::UnRetirePins()
 {
-    const QList<GridParcel> rows = m_window.SelectedGridParcels();
+    const QList<ParcelRowValues> rows = ParcelRowValues::Selected(m_state, m_window.ParcelGridRows());
     if (rows.isEmpty())
         return;
     Hourglass hourglass;
     try {
         QList<Parcel> parcels;
-        for (const GridParcel &row : rows)
+        for (const ParcelRowValues &row : rows)
             if (row.active == "N")
-                parcels << Parcel{row.id, row.pin};
+                parcels << Parcel{row.WholeId(), row.pin};
         if (parcels.isEmpty()) {
             modMessaging::ShowInfo(m_state,
                                    rows.size() == 1
@@ -311,7 +307,7 @@ void ParcelLifeCycle::UnRetirePins()
 
 void ParcelLifeCycle::DeletePin()
 {
-    const QList<GridParcel> rows = m_window.SelectedGridParcels();
+    const QList<ParcelRowValues> rows = ParcelRowValues::Selected(m_state, m_window.ParcelGridRows());
     if (rows.isEmpty())
         return;
     QString lastQuery;
@@ -319,10 +315,10 @@ void ParcelLifeCycle::DeletePin()
     try {
         QList<Parcel> parcels;
         QList<qint64> ids;
-        for (const GridParcel &row : rows) {
+        for (const ParcelRowValues &row : rows) {
             if (row.status.isEmpty()) {
-                parcels << Parcel{row.id, row.pin};
-                ids << row.id;
+                parcels << Parcel{row.WholeId(), row.pin};
+                ids << parcels.last().id;
             }
         }
         if (parcels.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "maplink/MapLink.h"
 #include "maplink/MapLinkMessage.h"
 #include "maplink/MapReplyStatus.h"
+#include "maplink/ParcelRowValues.h"
 
 #include "platform/CondoLinkingModel.h"
 #include "platform/DatabaseError.h"
@@ -19,27 +20,18 @@
 
 #include <exception>
 
-namespace {
-
-bool isLinked(const QString &status)
-{
-    return status == "L" || status == "B";
-}
-
-} // namespace
-
 void ParcelLinkStatus::mnuForceParcel_Click()
 {
-    const QList<GridParcel> rows = m_window.SelectedGridParcels();
+    const QList<ParcelRowValues> rows = ParcelRowValues::Selected(m_state, m_window.ParcelGridRows());
     if (rows.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString sql;
     try {
         QList<qint64> linked, unlinked;
-        for (const GridParcel &row : rows)
-            if (row.active == "Y")
-                (isLinked(row.status) ? linked : unlinked) << row.id;
+        for (const ParcelRowValues &row : rows)
+            if (row.Active())
+                (row.Linked() ? linked : unlinked) << row.WholeId();
         if (!linked.isEmpty() || !unlinked.isEmpty()) {
             const bool toLinked = linked.size() <= unlinked.size();
             const QString question = toLinked
@@ -93,10 +85,9 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
             return;
         const bool condoUnitsLinked = m_state.condoLinkingModel && m_state.condoLinkingModel->LinkCondoUnits();
         QList<qint64> ids;
-        for (const GridParcel &row : m_window.SelectedGridParcels())
-            if (row.active == "Y" && isLinked(row.status) &&
-                ((row.parcelType != 1 && row.parcelType != 2) || condoUnitsLinked))
-                ids << row.id;
+        for (const ParcelRowValues &row : ParcelRowValues::Selected(m_state, m_window.ParcelGridRows()))
+            if (row.Active() && row.Linked() && ((row.type != 1 && row.type != 2) || condoUnitsLinked))
+                ids << row.WholeId();
         if (ids.isEmpty()) {
             modMessaging::ShowInfo(m_state, "None of the selected parcels could be unlinked from the map.");
             return;

@@ -16,10 +16,19 @@ ParcelRowValues ParcelRowValues::Read(const ProgramState &state, const ParcelRow
 {
     ParcelRowValues v;
     v.id = Text(state, rows, row, state.colParcelID);
+    v.pin = state.sqlDialect->PinToText(rows.Value(row, state.colPin));
     v.type = static_cast<long>(NumberText::Val(Text(state, rows, row, state.colParcelType)));
     v.status = Text(state, rows, row, state.colStatus);
     v.active = Text(state, rows, row, state.colActive);
     return v;
+}
+
+QList<ParcelRowValues> ParcelRowValues::Selected(const ProgramState &state, const ParcelRows &rows)
+{
+    QList<ParcelRowValues> values;
+    for (int row : rows.Selected())
+        values << Read(state, rows, row);
+    return values;
 }
 
 qint64 ParcelRowValues::WholeId() const

@@ -17,6 +17,7 @@
 #include "maplink/ParcelLifeCycle.h"
 #include "maplink/ParcelLinkStatus.h"
 #include "maplink/MapLinkWindow.h"
+#include "base/ParcelRows.h"
 #include "taskstore/LegacyTaskRecorder.h"
 #include "taskstore/TaskCompletion.h"
 
@@ -28,19 +29,22 @@ struct SelectionWindow : MapLinkWindow {
     SelectionWindow(ProgramState &state, const SampleProject *&sample) : state(state), sample(sample) {}
 
     bool GridHasRows() override { return true; }
-    QList<GridParcel> SelectedGridParcels() override
+    // The grid holds just the selected parcels.
+    ParcelRows ParcelGridRows() override
     {
-        QList<GridParcel> rows;
+        QVector<QVector<QVariant>> rows;
         for (const QString &pin : selection) {
             QSqlQuery q(sample->Database());
-            q.prepare("SELECT \"ID\", \"ACTIVE\", \"STATUS\", \"PARCELTYPE\" FROM " + quotedTable("PARCELS") +
-                      " WHERE \"PIN\" = ?");
+            q.prepare("SELECT \"ID\", \"PIN\", \"ACTIVE\", \"STATUS\", \"PARCELTYPE\" FROM " +
+                      quotedTable("PARCELS") + " WHERE \"PIN\" = ?");
             q.addBindValue(pin);
             if (q.exec() && q.next())
-                rows << GridParcel{q.value(0).toLongLong(), pin, q.value(1).toString(), q.value(2).toString(),
-                                   q.value(3).toInt()};
+                rows.append({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)});
         }
-        return rows;
+        QList<int> selected;
+        for (int row = 0; row < rows.size(); ++row)
+            selected << row;
+        return ParcelRows({"ID", "PIN", "ACTIVE", "STATUS", "PARCELTYPE"}, rows, selected);
     }
     void RefreshGrids() override { calls << "RefreshGrids"; }
     void UpdateGridSelection() override { calls << "UpdateGridSelection"; }
