@@ -142,7 +142,7 @@ bool LinkCommand::buildQueue()
         } else {
             for (int row : rows.Selected()) {
                 const ParcelRowValues v = ParcelRowValues::Read(m_state, rows, row);
-                if ((v.type != 1 && v.type != 2) || !qualifies(v))
+                if (!v.Condo() || !qualifies(v))
                     continue;
                 const bool other = PointClassChoice::NeedsOtherKind(v.type, m_state.pointClassKind);
                 m_queue.Append(MapLinkMessage::Link(v.WholeId(), other ? otherClass[0] : m_state.pointClassKind,
@@ -153,11 +153,9 @@ bool LinkCommand::buildQueue()
 
     // Standard parcels in ascending PIN order, equal PINs in selection order.
     QList<int> standard;
-    for (int row : rows.Selected()) {
-        const long type = ParcelRowValues::Read(m_state, rows, row).type;
-        if (type != 1 && type != 2)
+    for (int row : rows.Selected())
+        if (!ParcelRowValues::Read(m_state, rows, row).Condo())
             standard << row;
-    }
     auto pin = [&](int row) { return m_state.sqlDialect->PinToText(rows.Value(row, m_state.colPin)); };
     std::stable_sort(standard.begin(), standard.end(),
                      [&](int a, int b) { return pin(a).compare(pin(b), Qt::CaseInsensitive) < 0; });

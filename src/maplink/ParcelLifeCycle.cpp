@@ -32,11 +32,6 @@ public:
     ~Hourglass() { QApplication::restoreOverrideCursor(); }
 };
 
-bool isCondo(long parcelType)
-{
-    return parcelType == 1 || parcelType == 2;
-}
-
 } // namespace
 
 ParcelLifeCycle::ParcelLifeCycle(ProgramState &state, MapLink &link, MapLinkWindow &window)
@@ -185,7 +180,7 @@ void ParcelLifeCycle::RetirePins()
         QList<Parcel> mapSet, retireSet;
         for (const ParcelRowValues &row : rows) {
             if (row.Linked()) {
-                if (!isCondo(row.type) || condoUnitsLinked)
+                if (!row.Condo() || condoUnitsLinked)
                     mapSet << Parcel{row.WholeId(), row.pin};
             } else if ((row.status == "H" || row.status.isEmpty()) && row.active != "N") {
                 retireSet << Parcel{row.WholeId(), row.pin};

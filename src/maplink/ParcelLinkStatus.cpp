@@ -86,7 +86,7 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
         const bool condoUnitsLinked = m_state.condoLinkingModel && m_state.condoLinkingModel->LinkCondoUnits();
         QList<qint64> ids;
         for (const ParcelRowValues &row : ParcelRowValues::Selected(m_state, m_window.ParcelGridRows()))
-            if (row.Active() && row.Linked() && ((row.type != 1 && row.type != 2) || condoUnitsLinked))
+            if (row.Active() && row.Linked() && (!row.Condo() || condoUnitsLinked))
                 ids << row.WholeId();
         if (ids.isEmpty()) {
             modMessaging::ShowInfo(m_state, "None of the selected parcels could be unlinked from the map.");

@@ -27,6 +27,8 @@ struct ParcelRowValues {
     // Link status "L" or "B".
     bool Linked() const { return status == QLatin1String("L") || status == QLatin1String("B"); }
     bool Active() const { return active == QLatin1String("Y"); }
+    // Parcel type 1 or 2: a condominium common area or unit.
+    bool Condo() const { return type == 1 || type == 2; }
     // The id as a whole number; throws ProgramError 13 when it is none.
     qint64 WholeId() const;
 };

@@ -49,7 +49,7 @@ void SnakeLink::start()
     m_pending.clear();
     for (int row : rows.Selected()) {
         const ParcelRowValues v = ParcelRowValues::Read(m_state, rows, row);
-        if (v.Linked() || v.type == 1 || v.type == 2)
+        if (v.Linked() || v.Condo())
             continue;
         const QString id = QString::number(v.WholeId());
         if (!m_pending.contains(id))
