@@ -1,10 +1,10 @@
 #include "taskedit/CtActionDropDown.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
 #include "base/clsTaskType.h"
 #include "taskedit/CtGrid.h"
-#include "taskedit/TaskEditErrors.h"
 #include "taskedit/TaskEditQuery.h"
 
 #include <QComboBox>
@@ -28,7 +28,7 @@ CtActionDropDown::Types CtActionDropDown::TypesFor(ProgramState &state, const Ct
             types << qMakePair(long(rows.value(state.colTransTypesID).toLongLong()),
                                rows.value(state.colTransTypesName).toString());
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(state, e, ErrorText::Kind::Sub, "frmStart.ddnCTAction_DropDownOpen", true, sql);
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Sub, "frmStart.ddnCTAction_DropDownOpen", sql);
     }
     return types;
 }

@@ -1,11 +1,11 @@
 #include "taskedit/CtDataChecks.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
 #include "platform/DatabaseError.h"
 #include "taskedit/CtGrid.h"
-#include "taskedit/TaskEditErrors.h"
 #include "taskedit/TaskEditQuery.h"
 
 #include <QSqlDatabase>
@@ -54,7 +54,7 @@ bool CtDataChecks::IsTaskDataValid(const GridArray &rows)
         }
         return true;
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Function, "frmStart.IsTaskDataValid");
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "frmStart.IsTaskDataValid");
         return false;
     }
 }
@@ -76,7 +76,7 @@ bool CtDataChecks::ParcelExists(const QString &pin)
             throw DatabaseError::FromSqlError(count.lastError(), sql);
         return count.next() && NumberText::RoundToLong(NumberText::Val(count.value(0).toString())) > 0;
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Function, "frmStart.ParcelExists", true, sql);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "frmStart.ParcelExists", sql);
         return false;
     }
 }

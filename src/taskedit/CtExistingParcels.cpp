@@ -1,5 +1,6 @@
 #include "taskedit/CtExistingParcels.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
 #include "base/clsTaskType.h"
@@ -8,7 +9,6 @@
 #include "taskedit/CtCellRules.h"
 #include "taskedit/CtGrid.h"
 #include "taskedit/CtGridLayout.h"
-#include "taskedit/TaskEditErrors.h"
 #include "taskedit/TaskEditQuery.h"
 
 #include <QSqlRecord>
@@ -134,7 +134,7 @@ void CtExistingParcels::ctAddExistingParcels(const QString &ids, int mode, const
         m_grid.ctUpdateSurvivingParent(*type, rows);
         removeHeaderWithoutChildren();
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctAddExistingParcels", true, sql);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctAddExistingParcels", sql);
     }
     m_grid.ReBind();
 }

@@ -1,5 +1,6 @@
 #include "taskedit/CtGeoParcels.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
@@ -10,7 +11,6 @@
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
 #include "taskedit/CtGrid.h"
-#include "taskedit/TaskEditErrors.h"
 
 #include <QDate>
 #include <QCursor>
@@ -61,7 +61,7 @@ void CtGeoParcels::AskForDrawnParcels()
                                      MapLinkServices::EditSessionMessage()))
             m_mapLink->SendToMRLWait(QStringLiteral("BUILDGEOPARCELS"), 10, QString());
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCTAddNewChild_Click");
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCTAddNewChild_Click");
     }
     QGuiApplication::restoreOverrideCursor();
 }
@@ -101,8 +101,7 @@ void CtGeoParcels::ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const Q
         m_grid.ctGetToDoTaskValues(first, last, rows);
         m_grid.ReBind();
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctAddNewGeoParcelsToGrid", true,
-                               sql);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctAddNewGeoParcelsToGrid", sql);
     }
 }
 
@@ -251,6 +250,6 @@ void CtGeoParcels::ctAddGeoParcelLinks(const GridArray &rows)
                                      QString::number(nonCentroid),
                                  10, QString());
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctAddGeoParcelLinks");
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctAddGeoParcelLinks");
     }
 }

@@ -1,11 +1,11 @@
 #include "taskedit/CtGrid.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
 #include "taskedit/CtGridLayout.h"
-#include "taskedit/TaskEditErrors.h"
 #include "taskedit/TaskEditQuery.h"
 
 #include <QHash>
@@ -181,7 +181,7 @@ void CtGrid::BindTaskEditorGrid()
             m_state.taskEditorTabNeedsBind = false;
         }
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.BindTaskEditorGrid");
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.BindTaskEditorGrid");
     }
     ReBind();
 }
@@ -194,21 +194,20 @@ void CtGrid::ctGetToDoTaskValues(int firstRow, int lastRow, GridArray &rows)
         const QList<QPair<QString, QString>> values = m_page.toDoValues();
         if (values.isEmpty())
             return;
+        QList<int> targets;
+        for (const auto &value : values)
+            targets << CtGridLayout::ColumnOf(m_columns, value.first);
         for (int r = firstRow; r <= lastRow; ++r) {
             if (!isChildRole(Text(rows, r, m_state.ctGridCols.Role)))
                 continue;
-            for (const auto &[target, value] : values) {
-                int column = -1;
-                for (int c = 0; c < m_columns.size() && column < 0; ++c)
-                    if (m_columns[c].dataField == target)
-                        column = c;
-                if (column < 0)
+            for (int v = 0; v < values.size(); ++v) {
+                if (targets[v] < 0)
                     throw ProgramError(9, "Subscript out of range");
-                rows.SetValue(r, column, value);
+                rows.SetValue(r, targets[v], values[v].second);
             }
         }
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctGetToDoTaskValues");
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctGetToDoTaskValues");
     }
 }
 
@@ -236,7 +235,7 @@ long CtGrid::NumOfRelatives(const GridArray &rows, long relType, bool includeCon
         }
         return count;
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Function, "frmStart.NumOfRelatives");
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "frmStart.NumOfRelatives");
         return 0;
     }
 }
@@ -267,7 +266,7 @@ int CtGrid::ctAddChildHeader(GridArray &rows, const clsTaskType *&taskType)
         fillHeaderRow(rows, rows.UpperBound());
         header = rows.UpperBound();
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Function, "frmStart.ctAddChildHeader");
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "frmStart.ctAddChildHeader");
     }
     return header;
 }
@@ -387,7 +386,7 @@ void CtGrid::UpdateCtGridByTaskType(const clsTaskType *taskType)
         if (taskType)
             updateByTaskType(*taskType);
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.UpdateCtGridByTaskType");
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.UpdateCtGridByTaskType");
     }
     ReBind();
 }
@@ -437,6 +436,6 @@ void CtGrid::ctUpdateSurvivingParent(const clsTaskType &taskType, GridArray &row
             ctGetToDoTaskValues(copy, copy, rows);
         }
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctUpdateSurvivingParent");
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctUpdateSurvivingParent");
     }
 }

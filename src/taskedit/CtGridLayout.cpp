@@ -1,5 +1,6 @@
 #include "taskedit/CtGridLayout.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
@@ -11,7 +12,6 @@
 #include "platform/ProjectConnection.h"
 #include "platform/SqlDialect.h"
 #include "taskedit/CtPictures.h"
-#include "taskedit/TaskEditErrors.h"
 #include "taskedit/TaskEditQuery.h"
 
 #include <QJsonArray>
@@ -121,7 +121,7 @@ void CtGridLayout::LoadDefaultCTGrid(ProgramState &state, const FieldDefinitions
             columns << column;
         }
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(state, e, ErrorText::Kind::Sub, "frmStart.LoadDefaultCTGrid");
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Sub, "frmStart.LoadDefaultCTGrid");
     }
 }
 
@@ -145,7 +145,7 @@ bool CtGridLayout::VerifyGridColumnLayout(ProgramState &state, const FieldDefini
         }
         return result;
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(state, e, ErrorText::Kind::Function, "frmStart.VerifyGridColumnLayout");
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Function, "frmStart.VerifyGridColumnLayout");
         return false;
     }
 }
@@ -170,7 +170,7 @@ void CtGridLayout::GetTransactionTypes(ProgramState &state, CtGridColumn &column
             column.valueItems << CtValueItem{state.sqlDialect->VariantToText(rows.value(id)), key};
         }
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(state, e, ErrorText::Kind::Sub, "frmStart.GetTransactionTypes", true, sql);
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Sub, "frmStart.GetTransactionTypes", sql);
     }
 }
 
@@ -183,15 +183,20 @@ void CtGridLayout::SetColumnProperties(CtGridColumn &column, const FieldDefiniti
     column.field = field;
 }
 
+int CtGridLayout::ColumnOf(const CtGridColumns &columns, const QString &dataField)
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].dataField == dataField)
+            return i;
+    return -1;
+}
+
 void CtGridLayout::SynchColumnsWithFields(const FieldDefinitions *fields, CtGridColumns &columns)
 {
     if (!fields)
         return;
     for (const FieldDefinitionPtr &field : *fields) {
-        int at = -1;
-        for (int i = 0; i < columns.size() && at < 0; ++i)
-            if (columns[i].dataField == field->ColumnName())
-                at = i;
+        int at = ColumnOf(columns, field->ColumnName());
         if (at < 0) {
             CtGridColumn hidden;
             hidden.visible = false;

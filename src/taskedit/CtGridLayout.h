@@ -45,6 +45,8 @@ public:
     // Gives every field a column (a hidden one at the end when the layout
     // lacks it) and sets each up from its field.
     static void SynchColumnsWithFields(const FieldDefinitions *fields, CtGridColumns &columns);
+    // The index of the first column with that data key; -1 for none.
+    static int ColumnOf(const CtGridColumns &columns, const QString &dataField);
     // The index of each column the program knows by its data key.
     static CtGridCols ColumnIndexes(const ProgramState &state, const CtGridColumns &columns);
 

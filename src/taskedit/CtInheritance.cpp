@@ -1,12 +1,12 @@
 #include "taskedit/CtInheritance.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
 #include "base/clsTaskType.h"
 #include "platform/Prompter.h"
 #include "platform/SqlDialect.h"
 #include "taskedit/ExternalInheritanceLookup.h"
-#include "taskedit/TaskEditErrors.h"
 #include "taskedit/clsExtInheritance.h"
 #include "taskedit/frmParentSelector.h"
 
@@ -118,7 +118,7 @@ void CtInheritance::ctPerformInheritance(const clsTaskType *taskType, int firstR
         if (m_page.reBind)
             m_page.reBind();
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctPerformInheritance");
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctPerformInheritance");
     }
 }
 

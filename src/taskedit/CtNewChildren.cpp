@@ -1,12 +1,13 @@
 #include "taskedit/CtNewChildren.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/ProgramState.h"
 #include "base/clsTaskType.h"
 #include "base/modMessaging.h"
 #include "platform/PinGlyph.h"
 #include "platform/PinGlyphs.h"
 #include "taskedit/CtGrid.h"
-#include "taskedit/TaskEditErrors.h"
+#include "taskedit/CtGridLayout.h"
 
 #include <QDate>
 
@@ -41,7 +42,7 @@ void CtNewChildren::AddNew(int count, int field, const clsTaskType *type)
         }
         ctAddNewParcelsToGrid(count, field, type);
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCTAddNewChild_Click");
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCTAddNewChild_Click");
     }
 }
 
@@ -76,9 +77,8 @@ void CtNewChildren::fillRow(int row, const QString &pin, const QString &role, co
         set(c.ParcelType, "1");
     set(c.EsriParcelType, QString::number(m_state.newParcelEsriType));
     if (role == "XP") {
-        for (int col = 0; col < m_grid.Columns().size(); ++col)
-            if (m_grid.Columns()[col].dataField == m_state.colOldPin)
-                rows.SetValue(row, col, "PIVOT");
+        if (const int oldPin = CtGridLayout::ColumnOf(m_grid.Columns(), m_state.colOldPin); oldPin >= 0)
+            rows.SetValue(row, oldPin, "PIVOT");
     }
 }
 
@@ -145,7 +145,7 @@ void CtNewChildren::ctAddNewParcelsToGrid(int count, int field, const clsTaskTyp
         if (m_page.added)
             m_page.added(*type, firstRow, rows.UpperBound());
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctAddNewParcelsToGrid");
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctAddNewParcelsToGrid");
     }
     m_grid.ReBind();
 }

@@ -1,8 +1,10 @@
 #include "taskedit/CtPageActions.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/ProgramState.h"
 #include "base/clsTaskType.h"
 #include "base/modMessaging.h"
+#include "platform/GridStyles.h"
 #include "platform/LinkingModel.h"
 #include "platform/NumberCaption.h"
 #include "taskedit/CtActionDropDown.h"
@@ -11,7 +13,6 @@
 #include "taskedit/CtGridModel.h"
 #include "taskedit/CtModeControls.h"
 #include "taskedit/CtNewChildren.h"
-#include "taskedit/TaskEditErrors.h"
 #include "taskedit/TaskEditor.h"
 #include "taskedit/frmEditAttachment.h"
 
@@ -33,24 +34,15 @@
 
 namespace {
 
-QPair<QColor, QColor> coloursOf(const QString &style)
+// The colours of a row's record style, as made for the grid at the start;
+// the header row reads as a heading.
+QPair<QColor, QColor> coloursOf(QTableView &grid, const QString &style)
 {
-    const QColor white(Qt::white), black(Qt::black), yellow(0xFF, 0xFF, 0x00), red(0xFF, 0, 0),
-        grey(0xCC, 0xCC, 0xCC);
-    if (style == "MraLinked")
-        return {yellow, black};
-    if (style == "MraRetired")
-        return {grey, black};
-    if (style == "MraFabricHistory")
-        return {grey, yellow};
-    if (style == "MraUnknown")
-        return {white, red};
-    if (style == "MraUnknownRetired")
-        return {grey, red};
-    if (style == "MraUnlinked")
-        return {white, black};
-    // The header row reads as a heading.
-    return {QColor(0xE0, 0xE0, 0xE0), QColor(0x40, 0x40, 0x40)};
+    if (style.isEmpty())
+        return {QColor(0xE0, 0xE0, 0xE0), QColor(0x40, 0x40, 0x40)};
+    if (const auto found = GridStyles::Of(grid).Find(style))
+        return {found->backColor, found->foreColor};
+    return {};
 }
 
 } // namespace
@@ -73,7 +65,7 @@ CtPageActions::CtPageActions(ProgramState &state, TaskEditor &editor, CtGridMode
             }
         return true;
     };
-    editing.colours = [this](int row) { return coloursOf(m_rules.RowStyle(row)); };
+    editing.colours = [this](int row) { return coloursOf(*m_grid, m_rules.RowStyle(row)); };
     m_model.SetEditing(editing);
     wire();
 }
@@ -234,7 +226,7 @@ void CtPageActions::cboCtTaskMode_Click(int mode)
         }
         stored->setCurrentIndex(0);
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cboCTTaskMode_Click");
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cboCTTaskMode_Click");
     }
 }
 
@@ -302,7 +294,7 @@ void CtPageActions::cmdCtCancel_Click()
             setMode(0);
         }
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCtCancel_Click");
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCtCancel_Click");
     }
 }
 
@@ -421,6 +413,6 @@ void CtPageActions::cmdCtAttachments_Click()
         m_attachments.SetDirty(true);
         showAttachmentCount();
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCtAttachments_Click");
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCtAttachments_Click");
     }
 }

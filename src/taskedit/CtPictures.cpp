@@ -218,13 +218,20 @@ bool CtPictures::Has(const QString &key)
 
 QPixmap CtPictures::Picture(const QString &key)
 {
+    // The grid asks for a cell's picture at every repaint: each is drawn once.
+    static QHash<QString, QPixmap> drawn;
+    if (const auto done = drawn.constFind(key); done != drawn.constEnd())
+        return *done;
     const auto it = painters().constFind(key);
     if (it == painters().constEnd())
         return {};
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    (*it)(p);
+    {
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        (*it)(p);
+    }
+    drawn.insert(key, pm);
     return pm;
 }

@@ -1,12 +1,12 @@
 #include "taskedit/CtStoredTask.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
 #include "taskedit/CtGrid.h"
 #include "taskedit/CtGridLayout.h"
-#include "taskedit/TaskEditErrors.h"
 #include "taskedit/TaskEditQuery.h"
 
 #include <QLocale>
@@ -207,7 +207,7 @@ bool CtStoredTask::Load(long taskId, CtGrid &grid, CtAttachmentList &attachments
         return true;
     } catch (const std::exception &e) {
         grid.ReBind();
-        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cboCtSelectTask_ItemChange", true, sql);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cboCtSelectTask_ItemChange", sql);
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "taskedit/TaskEditor.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
@@ -10,7 +11,6 @@
 #include "taskedit/CtDataChecks.h"
 #include "taskedit/CtGridLayout.h"
 #include "taskedit/CtInheritance.h"
-#include "taskedit/TaskEditErrors.h"
 #include "taskedit/TaskEditQuery.h"
 
 #include <QSqlRecord>
@@ -114,7 +114,7 @@ void TaskEditor::GetAttachmentTypes()
             m_attachmentTypes << TaskTypes::Entry{rows.value(name).toString(), wholeNumber(rows.value(id))};
         }
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.GetAttachmentTypes", true, sql);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.GetAttachmentTypes", sql);
     }
     changed();
 }
@@ -186,7 +186,7 @@ void TaskEditor::BuildCreateTaskTab()
         m_grid.ReBind();
         buildAddNewMenu();
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.BuildCreateTaskTab", true, sql);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.BuildCreateTaskTab", sql);
     }
     changed();
 }
@@ -256,7 +256,7 @@ void TaskEditor::SetInitialTaskType()
         }
     } catch (const std::exception &e) {
         m_taskTypeClickMuted = false;
-        TaskEditErrors::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.SetInitialTaskType");
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.SetInitialTaskType");
     }
     changed();
 }

@@ -1,11 +1,11 @@
 #include "taskedit/TaskTypes.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
-#include "taskedit/TaskEditErrors.h"
 #include "taskedit/TaskEditQuery.h"
 
 #include <QSqlRecord>
@@ -70,7 +70,7 @@ bool TaskTypes::GetTaskTypes(ProgramState &state)
             m_entries << Entry{type->Alias, type->ID};
         }
     } catch (const std::exception &e) {
-        TaskEditErrors::Report(state, e, ErrorText::Kind::Function, "frmStart.GetTaskTypes", true, sql);
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Function, "frmStart.GetTaskTypes", sql);
         return false;
     }
     if (m_items.isEmpty()) {
