@@ -58,16 +58,22 @@ bool tableExists(const ProgramState &state, const QString &name)
     return false;
 }
 
-bool columnExists(const ProgramState &state, const QString &column, const QString &table)
+// The table's column names in lower case.
+QStringList lowerColumnNames(const ProgramState &state, const QString &table)
 {
     const qsizetype point = table.indexOf('.');
     const QString owner = point >= 0 ? table.left(point) : QString();
     const QString bare = point >= 0 ? table.mid(point + 1).section('.', 0, 0) : table;
     const auto columns = SchemaReader(state.adoConnection, state.databaseType).Columns(owner, bare);
+    QStringList names;
     for (int row = 0; row < columns->Count(); ++row)
-        if (columns->Text(row, "COLUMN_NAME").toLower() == column.toLower())
-            return true;
-    return false;
+        names << columns->Text(row, "COLUMN_NAME").toLower();
+    return names;
+}
+
+bool columnExists(const ProgramState &state, const QString &column, const QString &table)
+{
+    return lowerColumnNames(state, table).contains(column.toLower());
 }
 
 // Widens the list's drop-down to its widest item, at most twice the list's width.
@@ -111,9 +117,9 @@ bool MainWindowStart::Run()
 
 bool MainWindowStart::runSteps()
 {
-    prepareWindow();                       // steps 1 to 6
-    TableNames::SetDefaultNames(m_state);  // step 7
-    const Refusal refusal = CheckDatabase(); // step 8
+    prepareWindow();
+    TableNames::SetDefaultNames(m_state);
+    const Refusal refusal = CheckDatabase();
     if (!refusal.text.isEmpty()) {
         if (refusal.warning)
             modMessaging::ShowWarning(m_state, refusal.text);
@@ -121,17 +127,17 @@ bool MainWindowStart::runSteps()
             modMessaging::ShowInfo(m_state, refusal.text);
         return false;
     }
-    if (!loadConfiguration())              // steps 9 to 11
+    if (!loadConfiguration())
         return false;
-    buildPages();                          // steps 12 to 18
-    buildSubsystemPages();                 // steps 19 to 22
-    setParcelCountTools();                 // step 23
-    m_services.parcels->CreateRecordStyles(); // step 24
-    if (!recordCurrentUser())              // step 26
+    buildPages();
+    buildSubsystemPages();
+    setParcelCountTools();
+    m_services.parcels->CreateRecordStyles();
+    if (!recordCurrentUser())
         return false;
-    fillTaskFilter();                      // steps 27, 28
-    setChildCountControls();               // step 29
-    m_services.parcels->UpdateGridSelection(); // step 30
+    fillTaskFilter();
+    setChildCountControls();
+    m_services.parcels->UpdateGridSelection();
     return true;
 }
 
@@ -160,8 +166,9 @@ MainWindowStart::Refusal MainWindowStart::CheckDatabase() const
         return {"The table, " + m_state.tblSetup + ", is missing in the " + m_state.productTitle + " database." +
                     configure,
                 false};
-    if (!columnExists(m_state, m_state.colSetupVariableValue, m_state.tblSetup)
-        || !columnExists(m_state, m_state.colSetupVariableName, m_state.tblSetup))
+    const QStringList setupColumns = lowerColumnNames(m_state, m_state.tblSetup);
+    if (!setupColumns.contains(m_state.colSetupVariableValue.toLower())
+        || !setupColumns.contains(m_state.colSetupVariableName.toLower()))
         return {"The table, " + m_state.tblSetup + ", is missing some required fields." + configure, false};
     // The older table layout: the two column names are tested as written.
     if (columnExists(m_state, "DEFAULT", m_state.tblTaskTypes)
