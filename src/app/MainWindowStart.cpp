@@ -8,6 +8,7 @@
 #include "app/ParcelGridColumns.h"
 #include "base/ProgramState.h"
 #include "app/SetupTableLoader.h"
+#include "base/SetupTableSchema.h"
 #include "base/TableNames.h"
 #include "app/frmStart.h"
 #include "base/modMessaging.h"
@@ -16,7 +17,6 @@
 #include "platform/PinGlyphs.h"
 #include "platform/ProgramError.h"
 #include "platform/ProjectConnection.h"
-#include "platform/SchemaReader.h"
 #include "platform/SchemaRecordset.h"
 #include "platform/SqlDialect.h"
 #include "platform/TabControl.h"
@@ -41,39 +41,10 @@ namespace {
 
 const QString CrLf = "\r\n";
 
-// The table exists: an owner-qualified name ("schema.table") is compared
-// with each table's owner and name, any other name with the table's name
-// alone; letter case does not count.
-bool tableExists(const ProgramState &state, const QString &name)
+// The table's column names.
+QStringList columnNames(const ProgramState &state, const QString &table)
 {
-    const auto tables = SchemaReader(state.adoConnection, state.databaseType).Tables();
-    const bool qualified = name.count('.') == 1;
-    for (int row = 0; row < tables->Count(); ++row) {
-        QString found = tables->Text(row, "TABLE_NAME");
-        if (qualified)
-            found = tables->Text(row, "TABLE_SCHEMA") + "." + found;
-        if (found.toLower() == name.toLower())
-            return true;
-    }
-    return false;
-}
-
-// The table's column names in lower case.
-QStringList lowerColumnNames(const ProgramState &state, const QString &table)
-{
-    const qsizetype point = table.indexOf('.');
-    const QString owner = point >= 0 ? table.left(point) : QString();
-    const QString bare = point >= 0 ? table.mid(point + 1).section('.', 0, 0) : table;
-    const auto columns = SchemaReader(state.adoConnection, state.databaseType).Columns(owner, bare);
-    QStringList names;
-    for (int row = 0; row < columns->Count(); ++row)
-        names << columns->Text(row, "COLUMN_NAME").toLower();
-    return names;
-}
-
-bool columnExists(const ProgramState &state, const QString &column, const QString &table)
-{
-    return lowerColumnNames(state, table).contains(column.toLower());
+    return SetupTableSchema::GetColumnNames(*SetupTableSchema::Columns(state, table));
 }
 
 // Widens the list's drop-down to its widest item, at most twice the list's width.
@@ -162,17 +133,17 @@ MainWindowStart::Refusal MainWindowStart::CheckDatabase() const
 {
     const QString configure =
         CrLf + "Please run the " + m_state.productTitle + " Configuration program to configure.";
-    if (!tableExists(m_state, m_state.tblSetup))
+    if (!SetupTableSchema::TableExists(m_state, m_state.tblSetup))
         return {"The table, " + m_state.tblSetup + ", is missing in the " + m_state.productTitle + " database." +
                     configure,
                 false};
-    const QStringList setupColumns = lowerColumnNames(m_state, m_state.tblSetup);
-    if (!setupColumns.contains(m_state.colSetupVariableValue.toLower())
-        || !setupColumns.contains(m_state.colSetupVariableName.toLower()))
+    const QStringList setupColumns = columnNames(m_state, m_state.tblSetup);
+    if (!setupColumns.contains(m_state.colSetupVariableValue, Qt::CaseInsensitive)
+        || !setupColumns.contains(m_state.colSetupVariableName, Qt::CaseInsensitive))
         return {"The table, " + m_state.tblSetup + ", is missing some required fields." + configure, false};
     // The older table layout: the two column names are tested as written.
-    if (columnExists(m_state, "DEFAULT", m_state.tblTaskTypes)
-        || columnExists(m_state, "DATE", m_state.tblAttachments))
+    if (columnNames(m_state, m_state.tblTaskTypes).contains("DEFAULT", Qt::CaseInsensitive)
+        || columnNames(m_state, m_state.tblAttachments).contains("DATE", Qt::CaseInsensitive))
         return {"You must re-configure " + m_state.productTitle +
                     " to upgrade the tables in the database to the most recent version.",
                 true};
