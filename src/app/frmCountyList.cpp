@@ -9,6 +9,7 @@
 #include "base/ProjectListFile.h"
 #include "platform/SqlDialect.h"
 #include "platform/Twips.h"
+#include "platform/WaitCursor.h"
 #include "app/frmStart.h"
 #include "base/modMessaging.h"
 
@@ -264,18 +265,20 @@ void frmCountyList::cmdOK_Click()
 {
     if (m_lsvProjects->topLevelItemCount() == 0)
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     bool closeAtEnd = false;
-    try {
-        closeAtEnd = OpenSelectedProject();
-    } catch (const ProgramError &e) {
-        closeAtEnd = true;
-        modMessaging::ShowError(m_state, ErrorText::Short(m_state, e, kOkProcedure));
-    } catch (const std::exception &e) {
-        closeAtEnd = true;
-        modMessaging::ShowError(m_state, ErrorText::Short(m_state, 0, QString::fromLocal8Bit(e.what()), kOkProcedure));
+    {
+        const WaitCursor busy;
+        try {
+            closeAtEnd = OpenSelectedProject();
+        } catch (const ProgramError &e) {
+            closeAtEnd = true;
+            modMessaging::ShowError(m_state, ErrorText::Short(m_state, e, kOkProcedure));
+        } catch (const std::exception &e) {
+            closeAtEnd = true;
+            modMessaging::ShowError(m_state,
+                                    ErrorText::Short(m_state, 0, QString::fromLocal8Bit(e.what()), kOkProcedure));
+        }
     }
-    QGuiApplication::restoreOverrideCursor();
     if (closeAtEnd) {
         Unload();
         EndProgramIfNoWindow();
