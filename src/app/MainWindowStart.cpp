@@ -12,6 +12,7 @@
 #include "base/TableNames.h"
 #include "app/frmStart.h"
 #include "base/modMessaging.h"
+#include "base/modUtilities.h"
 
 #include "platform/DatabaseError.h"
 #include "platform/PinGlyphs.h"
@@ -25,7 +26,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,16 +45,6 @@ const QString CrLf = "\r\n";
 QStringList columnNames(const ProgramState &state, const QString &table)
 {
     return SetupTableSchema::GetColumnNames(*SetupTableSchema::Columns(state, table));
-}
-
-// Widens the list's drop-down to its widest item, at most twice the list's width.
-void fitDropWidth(QComboBox *combo)
-{
-    int widest = 0;
-    for (int i = 0; i < combo->count(); ++i)
-        widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
-    const int wanted = std::clamp(widest + 23, combo->width(), 2 * combo->width());
-    combo->view()->setMinimumWidth(wanted);
 }
 
 void placeTwips(QWidget *w, int leftTwips, int topTwips)
@@ -245,7 +235,7 @@ void MainWindowStart::fillTaskFilter()
         filter->setCurrentIndex(-1);
     }
     filter->setCurrentIndex(0);
-    fitDropWidth(filter);
+    modUtilities::SetComboDropWidth(filter);
 }
 
 void MainWindowStart::setChildCountControls()
