@@ -33,11 +33,12 @@ struct MainWindowServices {
     std::unique_ptr<LegacyTaskServices> legacyTasks;
 
     // Makes the parcel and map-link services over the window's controls and
-    // chrome where they are still empty, fills every other empty service
-    // with its stand-in, and hands the services it made their peers.
+    // chrome where they are still empty, fills the empty services of the
+    // subsystems not built yet with their stand-ins, and hands the services
+    // it made their peers. Task editing and task commit come from the main
+    // window, which makes them over its pages first.
     void Compose(ProgramState &state, MainChrome &chrome, MainPages &pages);
-    // Fills every service but the parcels, the map link and task editing
-    // (the main window's create-task page) that is still empty with its
+    // Fills each still empty service of a subsystem not built yet with its
     // stand-in.
-    void FillStandIns(ProgramState &state, const MainChrome *chrome = nullptr);
+    void FillStandIns(ProgramState &state);
 };

@@ -8,15 +8,16 @@
 #include "app/ParcelGridColumns.h"
 #include "base/ProgramState.h"
 #include "app/SetupTableLoader.h"
+#include "base/SetupTableSchema.h"
 #include "base/TableNames.h"
 #include "app/frmStart.h"
 #include "base/modMessaging.h"
+#include "base/modUtilities.h"
 
 #include "platform/DatabaseError.h"
 #include "platform/PinGlyphs.h"
 #include "platform/ProgramError.h"
 #include "platform/ProjectConnection.h"
-#include "platform/SchemaReader.h"
 #include "platform/SchemaRecordset.h"
 #include "platform/SqlDialect.h"
 #include "platform/TabControl.h"
@@ -25,7 +26,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,43 +41,10 @@ namespace {
 
 const QString CrLf = "\r\n";
 
-// The table exists: an owner-qualified name ("schema.table") is compared
-// with each table's owner and name, any other name with the table's name
-// alone; letter case does not count.
-bool tableExists(const ProgramState &state, const QString &name)
+// The table's column names.
+QStringList columnNames(const ProgramState &state, const QString &table)
 {
-    const auto tables = SchemaReader(state.adoConnection, state.databaseType).Tables();
-    const bool qualified = name.count('.') == 1;
-    for (int row = 0; row < tables->Count(); ++row) {
-        QString found = tables->Text(row, "TABLE_NAME");
-        if (qualified)
-            found = tables->Text(row, "TABLE_SCHEMA") + "." + found;
-        if (found.toLower() == name.toLower())
-            return true;
-    }
-    return false;
-}
-
-bool columnExists(const ProgramState &state, const QString &column, const QString &table)
-{
-    const qsizetype point = table.indexOf('.');
-    const QString owner = point >= 0 ? table.left(point) : QString();
-    const QString bare = point >= 0 ? table.mid(point + 1).section('.', 0, 0) : table;
-    const auto columns = SchemaReader(state.adoConnection, state.databaseType).Columns(owner, bare);
-    for (int row = 0; row < columns->Count(); ++row)
-        if (columns->Text(row, "COLUMN_NAME").toLower() == column.toLower())
-            return true;
-    return false;
-}
-
-// Widens the list's drop-down to its widest item, at most twice the list's width.
-void fitDropWidth(QComboBox *combo)
-{
-    int widest = 0;
-    for (int i = 0; i < combo->count(); ++i)
-        widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
-    const int wanted = std::clamp(widest + 23, combo->width(), 2 * combo->width());
-    combo->view()->setMinimumWidth(wanted);
+    return SetupTableSchema::GetColumnNames(*SetupTableSchema::Columns(state, table));
 }
 
 void placeTwips(QWidget *w, int leftTwips, int topTwips)
@@ -111,9 +78,9 @@ bool MainWindowStart::Run()
 
 bool MainWindowStart::runSteps()
 {
-    prepareWindow();                       // steps 1 to 6
-    TableNames::SetDefaultNames(m_state);  // step 7
-    const Refusal refusal = CheckDatabase(); // step 8
+    prepareWindow();
+    TableNames::SetDefaultNames(m_state);
+    const Refusal refusal = CheckDatabase();
     if (!refusal.text.isEmpty()) {
         if (refusal.warning)
             modMessaging::ShowWarning(m_state, refusal.text);
@@ -121,17 +88,17 @@ bool MainWindowStart::runSteps()
             modMessaging::ShowInfo(m_state, refusal.text);
         return false;
     }
-    if (!loadConfiguration())              // steps 9 to 11
+    if (!loadConfiguration())
         return false;
-    buildPages();                          // steps 12 to 18
-    buildSubsystemPages();                 // steps 19 to 22
-    setParcelCountTools();                 // step 23
-    m_services.parcels->CreateRecordStyles(); // step 24
-    if (!recordCurrentUser())              // step 26
+    buildPages();
+    buildSubsystemPages();
+    setParcelCountTools();
+    m_services.parcels->CreateRecordStyles();
+    if (!recordCurrentUser())
         return false;
-    fillTaskFilter();                      // steps 27, 28
-    setChildCountControls();               // step 29
-    m_services.parcels->UpdateGridSelection(); // step 30
+    fillTaskFilter();
+    setChildCountControls();
+    m_services.parcels->UpdateGridSelection();
     return true;
 }
 
@@ -156,16 +123,17 @@ MainWindowStart::Refusal MainWindowStart::CheckDatabase() const
 {
     const QString configure =
         CrLf + "Please run the " + m_state.productTitle + " Configuration program to configure.";
-    if (!tableExists(m_state, m_state.tblSetup))
+    if (!SetupTableSchema::TableExists(m_state, m_state.tblSetup))
         return {"The table, " + m_state.tblSetup + ", is missing in the " + m_state.productTitle + " database." +
                     configure,
                 false};
-    if (!columnExists(m_state, m_state.colSetupVariableValue, m_state.tblSetup)
-        || !columnExists(m_state, m_state.colSetupVariableName, m_state.tblSetup))
+    const QStringList setupColumns = columnNames(m_state, m_state.tblSetup);
+    if (!setupColumns.contains(m_state.colSetupVariableValue, Qt::CaseInsensitive)
+        || !setupColumns.contains(m_state.colSetupVariableName, Qt::CaseInsensitive))
         return {"The table, " + m_state.tblSetup + ", is missing some required fields." + configure, false};
     // The older table layout: the two column names are tested as written.
-    if (columnExists(m_state, "DEFAULT", m_state.tblTaskTypes)
-        || columnExists(m_state, "DATE", m_state.tblAttachments))
+    if (columnNames(m_state, m_state.tblTaskTypes).contains("DEFAULT", Qt::CaseInsensitive)
+        || columnNames(m_state, m_state.tblAttachments).contains("DATE", Qt::CaseInsensitive))
         return {"You must re-configure " + m_state.productTitle +
                     " to upgrade the tables in the database to the most recent version.",
                 true};
@@ -267,7 +235,7 @@ void MainWindowStart::fillTaskFilter()
         filter->setCurrentIndex(-1);
     }
     filter->setCurrentIndex(0);
-    fitDropWidth(filter);
+    modUtilities::SetComboDropWidth(filter);
 }
 
 void MainWindowStart::setChildCountControls()

@@ -25,8 +25,6 @@ public:
         bool camaCrossReference = false;
         QString file; // the report definition file of the data folder
     };
-    // A selected row of the parcel grid, in the order of the selection.
-    using SelectedParcel = ::SelectedParcel;
 
     struct Targets {
         std::function<bool()> closeMainWindow; // true when the window closed

@@ -9,19 +9,20 @@
 #include "base/ProjectListFile.h"
 #include "platform/SqlDialect.h"
 #include "platform/Twips.h"
+#include "platform/WaitCursor.h"
 #include "app/frmStart.h"
+#include "base/modFile.h"
 #include "base/modMessaging.h"
+#include "base/modUtilities.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLockFile>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeWidget>
@@ -43,16 +44,6 @@ QWidget *startFrmStart(ProgramState &state, bool *mayShow)
     window->setAttribute(Qt::WA_DeleteOnClose);
     *mayShow = window->Initialize();
     return window;
-}
-
-bool fileExists(const QString &path)
-{
-    return QFileInfo(path).isFile();
-}
-
-bool shellCmd(const QString &path)
-{
-    return QProcess::startDetached(path, {});
 }
 
 void moveFile(const QString &from, const QString &to)
@@ -172,9 +163,9 @@ void frmCountyList::Form_Load()
         m_state.localFiles = std::make_unique<LocalFiles>();
         m_state.localFiles->CreateDataFolders();
         const QString listPath = m_state.localFiles->ProjectListFile();
-        if (!fileExists(listPath) && fileExists(m_programFolder + "Setup.cfg"))
+        if (!modFile::FileExists(listPath) && modFile::FileExists(m_programFolder + "Setup.cfg"))
             moveFile(m_programFolder + "Setup.cfg", listPath);
-        if (!fileExists(listPath)) {
+        if (!modFile::FileExists(listPath)) {
             LaunchConfiguration("Default");
             Unload();
             return;
@@ -223,10 +214,10 @@ bool frmCountyList::AcquireInstanceLock()
 void frmCountyList::AdoptProgramFolderFiles()
 {
     const QString grids = m_state.localFiles->TaskGridLayoutFile();
-    if (!fileExists(grids) && fileExists(m_programFolder + "TDBGrids.grx"))
+    if (!modFile::FileExists(grids) && modFile::FileExists(m_programFolder + "TDBGrids.grx"))
         moveFile(m_programFolder + "TDBGrids.grx", grids);
     const QString reports = m_state.localFiles->ReportsFile();
-    if (!fileExists(reports) && fileExists(m_programFolder + "MRAReports.xml"))
+    if (!modFile::FileExists(reports) && modFile::FileExists(m_programFolder + "MRAReports.xml"))
         copyFile(m_programFolder + "MRAReports.xml", reports);
 }
 
@@ -264,18 +255,20 @@ void frmCountyList::cmdOK_Click()
 {
     if (m_lsvProjects->topLevelItemCount() == 0)
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     bool closeAtEnd = false;
-    try {
-        closeAtEnd = OpenSelectedProject();
-    } catch (const ProgramError &e) {
-        closeAtEnd = true;
-        modMessaging::ShowError(m_state, ErrorText::Short(m_state, e, kOkProcedure));
-    } catch (const std::exception &e) {
-        closeAtEnd = true;
-        modMessaging::ShowError(m_state, ErrorText::Short(m_state, 0, QString::fromLocal8Bit(e.what()), kOkProcedure));
+    {
+        const WaitCursor busy;
+        try {
+            closeAtEnd = OpenSelectedProject();
+        } catch (const ProgramError &e) {
+            closeAtEnd = true;
+            modMessaging::ShowError(m_state, ErrorText::Short(m_state, e, kOkProcedure));
+        } catch (const std::exception &e) {
+            closeAtEnd = true;
+            modMessaging::ShowError(m_state,
+                                    ErrorText::Short(m_state, 0, QString::fromLocal8Bit(e.what()), kOkProcedure));
+        }
     }
-    QGuiApplication::restoreOverrideCursor();
     if (closeAtEnd) {
         Unload();
         EndProgramIfNoWindow();
@@ -358,10 +351,10 @@ bool frmCountyList::LaunchConfiguration(const QString &prompt)
                    " Configuration to add a project?";
 
     const QString program = ConfigurationProgram(ProductInfo(m_programFolder).InstallFolder());
-    if (fileExists(program)) {
+    if (modFile::FileExists(program)) {
         if (!modMessaging::AskYesNo(m_state, question, title))
             return false;
-        shellCmd(program);
+        modUtilities::ShellCmd(m_state, program);
         return true;
     }
     modMessaging::ShowInfo(m_state,

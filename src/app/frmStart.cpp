@@ -360,16 +360,6 @@ void frmStart::SetParcelGridColumns(const QList<ParcelGridColumn> &columns)
         ParcelGridHeadings::ShowEmpty(*m_pages->dgCards(), columns);
 }
 
-QString frmStart::CardsCaption() const
-{
-    return m_pages->cardsCaption()->text();
-}
-
-void frmStart::SetCardsCaption(const QString &caption)
-{
-    m_pages->cardsCaption()->setText(caption);
-}
-
 void frmStart::ActivateMainTab(int index)
 {
     const QString key = m_pages->tabPlugIns()->TabKey(index);

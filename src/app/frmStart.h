@@ -60,19 +60,14 @@ public:
     // The parcel grid's columns as the start laid them out.
     const QList<ParcelGridColumn> &ParcelGridColumnList() const { return m_cardColumns; }
     void SetParcelGridColumns(const QList<ParcelGridColumn> &columns);
-    // The caption over the parcel grid.
-    QString CardsCaption() const;
-    void SetCardsCaption(const QString &caption);
 
-    // The last mouse button pressed on the folder tree, the right-hand tab
-    // control or the genealogy tree (1 left, 2 right).
-    int LastMouseButton() const { return m_lastMouseButton; }
+    // The last mouse button pressed on the right-hand tab control (1 left,
+    // 2 right).
     void SetLastMouseButton(int button) { m_lastMouseButton = button; }
-    // Shows a pop-up menu at a point of the screen and returns the chosen
+    // The pop-up menu shown at a point of the screen, returning the chosen
     // item (nullptr when dismissed); tests replace it.
     using PopupMenu = std::function<QAction *(QMenu &menu, const QPoint &globalPos)>;
     void SetPopupMenu(PopupMenu popup) { m_popupMenu = std::move(popup); }
-    QAction *ShowPopupMenu(QMenu &menu, const QPoint &globalPos) { return m_popupMenu(menu, globalPos); }
     void tabPlugIns_MouseUp(const QPoint &pos);
     // The point-class list's selection: records the chosen point class.
     void cboPointClassTypes_Click(int index);

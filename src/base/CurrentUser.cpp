@@ -9,7 +9,6 @@
 #include "platform/DatabaseError.h"
 
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -17,17 +16,10 @@ namespace {
 
 const QString Unknown = "<UNKNOWN>";
 
-// Runs the statement with its values bound; throws DatabaseError on failure.
-QSqlQuery run(const QString &connection, const QString &sql, const QVariantList &values)
+QSqlQuery forwardOnly(const ProjectSql &project)
 {
-    QSqlQuery query(QSqlDatabase::database(connection, false));
+    QSqlQuery query(project.Database());
     query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw DatabaseError(-1, query.lastError().text(), sql);
-    for (const QVariant &v : values)
-        query.addBindValue(v);
-    if (!query.exec())
-        throw DatabaseError(-1, query.lastError().text(), sql);
     return query;
 }
 
@@ -77,16 +69,19 @@ long CurrentUser::findOrAdd(ProgramState &state, const QString &userName, const 
     const QString select = project.Convert("SELECT " + id + " FROM " + table + " WHERE " + name + " = ?");
     lastQuery = select;
     {
-        QSqlQuery found = run(state.adoConnection, select, {userName});
+        QSqlQuery found = forwardOnly(project);
+        project.Execute(found, select, {userName});
         if (found.next())
             return found.value(0).toLongLong();
     }
     const QString insert =
         project.Convert("INSERT INTO " + table + " (" + name + "," + machine + ") VALUES (?,?)");
     lastQuery = insert;
-    run(state.adoConnection, insert, {userName, domain});
+    QSqlQuery add(project.Database());
+    project.Execute(add, insert, {userName, domain});
     lastQuery = select;
-    QSqlQuery added = run(state.adoConnection, select, {userName});
+    QSqlQuery added = forwardOnly(project);
+    project.Execute(added, select, {userName});
     if (!added.next())
         throw DatabaseError(3021, "Either BOF or EOF is True, or the current record has been deleted.", select);
     return added.value(0).toLongLong();

@@ -4,79 +4,95 @@
 #include "base/ProgramState.h"
 #include "platform/ProjectConnection.h"
 
-#include <initializer_list>
+#include <QList>
 
 namespace {
 
-// The task-table name variables and their column variables.
-std::initializer_list<QString TableColumnNames::*> taskTables()
+using S = TableColumnNames;
+
+// A name variable and its default.
+struct NameDefault {
+    QString S::*name;
+    const char *value;
+};
+
+// The eight task tables.
+const QList<NameDefault> &taskTables()
 {
-    static const auto tables = {&TableColumnNames::tblSetup,           &TableColumnNames::tblAttachments,
-                                &TableColumnNames::tblAttachmentTypes, &TableColumnNames::tblTasks,
-                                &TableColumnNames::tblTaskTypes,       &TableColumnNames::tblTransactions,
-                                &TableColumnNames::tblTransTypes,      &TableColumnNames::tblUsers};
+    static const QList<NameDefault> tables{
+        {&S::tblSetup, "Setup"},
+        {&S::tblAttachments, "Attachments"},
+        {&S::tblAttachmentTypes, "AttachmentTypes"},
+        {&S::tblTasks, "Tasks"},
+        {&S::tblTaskTypes, "TaskTypes"},
+        {&S::tblTransactions, "Transactions"},
+        {&S::tblTransTypes, "TransTypes"},
+        {&S::tblUsers, "Users"},
+    };
     return tables;
 }
 
-std::initializer_list<QString TableColumnNames::*> taskColumns()
+// The task tables' columns.
+const QList<NameDefault> &taskColumns()
 {
-    using S = TableColumnNames;
-    static const auto columns = {&S::colSetupID,
-                                 &S::colSetupProduct,
-                                 &S::colSetupMachineTarget,
-                                 &S::colSetupComponentTarget,
-                                 &S::colSetupVariableName,
-                                 &S::colSetupVariableType,
-                                 &S::colSetupVariableValue,
-                                 &S::colAttachmentsID,
-                                 &S::colAttachmentsTaskID,
-                                 &S::colAttachmentsName,
-                                 &S::colAttachmentsDateAttached,
-                                 &S::colAttachmentsImage,
-                                 &S::colAttachmentsTypeID,
-                                 &S::colAttachmentsMasterID,
-                                 &S::colAttachmentTypesID,
-                                 &S::colAttachmentTypesName,
-                                 &S::colTasksID,
-                                 &S::colTasksType,
-                                 &S::colTasksGenesis,
-                                 &S::colTasksGUID,
-                                 &S::colTasksUserOpen,
-                                 &S::colTasksTimeOpen,
-                                 &S::colTasksIsNumber,
-                                 &S::colTasksStatus,
-                                 &S::colTaskTypesID,
-                                 &S::colTaskTypesName,
-                                 &S::colTaskTypesAlias,
-                                 &S::colTaskTypesDisabled,
-                                 &S::colTaskTypesParentsMin,
-                                 &S::colTaskTypesParentsMax,
-                                 &S::colTaskTypesPTransID,
-                                 &S::colTaskTypesChildrenMin,
-                                 &S::colTaskTypesChildrenMax,
-                                 &S::colTaskTypesCTransID,
-                                 &S::colTaskTypesPivot,
-                                 &S::colTaskTypesFieldValues,
-                                 &S::colTaskTypesDefaultType,
-                                 &S::colTaskTypesSystem,
-                                 &S::colTaskTypesRetireParents,
-                                 &S::colTaskTypesCloneParent,
-                                 &S::colTransactionsID,
-                                 &S::colTransactionsTaskID,
-                                 &S::colTransactionsMasterID,
-                                 &S::colTransactionsTypeID,
-                                 &S::colTransactionsPIN,
-                                 &S::colTransactionsRole,
-                                 &S::colTransactionsUserCloseID,
-                                 &S::colTransactionsTimeClose,
-                                 &S::colTransTypesID,
-                                 &S::colTransTypesName,
-                                 &S::colTransTypesCondition,
-                                 &S::colTransTypesImage,
-                                 &S::colTransTypesSystem,
-                                 &S::colUsersID,
-                                 &S::colUsersUserName,
-                                 &S::colUsersMachine};
+    static const QList<NameDefault> columns{
+        {&S::colSetupID, "ID"},
+        {&S::colSetupProduct, "BVKProduct"},
+        {&S::colSetupMachineTarget, "MachineTarget"},
+        {&S::colSetupComponentTarget, "ComponentTarget"},
+        {&S::colSetupVariableName, "VBVariableName"},
+        {&S::colSetupVariableType, "VBVariableType"},
+        {&S::colSetupVariableValue, "VBVariableValue"},
+        {&S::colAttachmentsID, "ID"},
+        {&S::colAttachmentsTaskID, "TaskID"},
+        {&S::colAttachmentsName, "Name"},
+        {&S::colAttachmentsDateAttached, "DateAttached"},
+        {&S::colAttachmentsImage, "Image"},
+        {&S::colAttachmentsTypeID, "TypeID"},
+        {&S::colAttachmentsMasterID, "MasterID"},
+        {&S::colAttachmentTypesID, "ID"},
+        {&S::colAttachmentTypesName, "Name"},
+        {&S::colTasksID, "ID"},
+        {&S::colTasksType, "Type"},
+        {&S::colTasksGenesis, "Genesis"},
+        {&S::colTasksGUID, "GUID"},
+        {&S::colTasksUserOpen, "UserOpen"},
+        {&S::colTasksTimeOpen, "TimeOpen"},
+        {&S::colTasksIsNumber, "IsNumber"},
+        {&S::colTasksStatus, "Status"},
+        {&S::colTaskTypesID, "ID"},
+        {&S::colTaskTypesName, "Name"},
+        {&S::colTaskTypesAlias, "Alias"},
+        {&S::colTaskTypesDisabled, "Disabled"},
+        {&S::colTaskTypesParentsMin, "ParentsMin"},
+        {&S::colTaskTypesParentsMax, "ParentsMax"},
+        {&S::colTaskTypesPTransID, "PTransID"},
+        {&S::colTaskTypesChildrenMin, "ChildrenMin"},
+        {&S::colTaskTypesChildrenMax, "ChildrenMax"},
+        {&S::colTaskTypesCTransID, "CTransID"},
+        {&S::colTaskTypesPivot, "Pivot"},
+        {&S::colTaskTypesFieldValues, "FieldValues"},
+        {&S::colTaskTypesDefaultType, "DefaultType"},
+        {&S::colTaskTypesSystem, "System"},
+        {&S::colTaskTypesRetireParents, "RetireParents"},
+        {&S::colTaskTypesCloneParent, "CloneParent"},
+        {&S::colTransactionsID, "ID"},
+        {&S::colTransactionsTaskID, "TaskID"},
+        {&S::colTransactionsMasterID, "MasterID"},
+        {&S::colTransactionsTypeID, "TypeID"},
+        {&S::colTransactionsPIN, "PIN"},
+        {&S::colTransactionsRole, "Role"},
+        {&S::colTransactionsUserCloseID, "UserCloseID"},
+        {&S::colTransactionsTimeClose, "TimeClose"},
+        {&S::colTransTypesID, "ID"},
+        {&S::colTransTypesName, "Name"},
+        {&S::colTransTypesCondition, "Condition"},
+        {&S::colTransTypesImage, "Image"},
+        {&S::colTransTypesSystem, "System"},
+        {&S::colUsersID, "ID"},
+        {&S::colUsersUserName, "UserName"},
+        {&S::colUsersMachine, "Machine"},
+    };
     return columns;
 }
 
@@ -118,77 +134,10 @@ void TableNames::setParcelDefaults(TableColumnNames &s)
 
 void TableNames::setTaskTableDefaults(TableColumnNames &s)
 {
-    s.tblSetup = "Setup";
-    s.colSetupID = "ID";
-    s.colSetupProduct = "BVKProduct";
-    s.colSetupMachineTarget = "MachineTarget";
-    s.colSetupComponentTarget = "ComponentTarget";
-    s.colSetupVariableName = "VBVariableName";
-    s.colSetupVariableType = "VBVariableType";
-    s.colSetupVariableValue = "VBVariableValue";
-
-    s.tblAttachments = "Attachments";
-    s.colAttachmentsID = "ID";
-    s.colAttachmentsTaskID = "TaskID";
-    s.colAttachmentsName = "Name";
-    s.colAttachmentsDateAttached = "DateAttached";
-    s.colAttachmentsImage = "Image";
-    s.colAttachmentsTypeID = "TypeID";
-    s.colAttachmentsMasterID = "MasterID";
-
-    s.tblAttachmentTypes = "AttachmentTypes";
-    s.colAttachmentTypesID = "ID";
-    s.colAttachmentTypesName = "Name";
-
-    s.tblTasks = "Tasks";
-    s.colTasksID = "ID";
-    s.colTasksType = "Type";
-    s.colTasksGenesis = "Genesis";
-    s.colTasksGUID = "GUID";
-    s.colTasksUserOpen = "UserOpen";
-    s.colTasksTimeOpen = "TimeOpen";
-    s.colTasksIsNumber = "IsNumber";
-    s.colTasksStatus = "Status";
-
-    s.tblTaskTypes = "TaskTypes";
-    s.colTaskTypesID = "ID";
-    s.colTaskTypesName = "Name";
-    s.colTaskTypesAlias = "Alias";
-    s.colTaskTypesDisabled = "Disabled";
-    s.colTaskTypesParentsMin = "ParentsMin";
-    s.colTaskTypesParentsMax = "ParentsMax";
-    s.colTaskTypesPTransID = "PTransID";
-    s.colTaskTypesChildrenMin = "ChildrenMin";
-    s.colTaskTypesChildrenMax = "ChildrenMax";
-    s.colTaskTypesCTransID = "CTransID";
-    s.colTaskTypesPivot = "Pivot";
-    s.colTaskTypesFieldValues = "FieldValues";
-    s.colTaskTypesDefaultType = "DefaultType";
-    s.colTaskTypesSystem = "System";
-    s.colTaskTypesRetireParents = "RetireParents";
-    s.colTaskTypesCloneParent = "CloneParent";
-
-    s.tblTransactions = "Transactions";
-    s.colTransactionsID = "ID";
-    s.colTransactionsTaskID = "TaskID";
-    s.colTransactionsMasterID = "MasterID";
-    s.colTransactionsTypeID = "TypeID";
-    s.colTransactionsPIN = "PIN";
-    s.colTransactionsRole = "Role";
-    s.colTransactionsUserCloseID = "UserCloseID";
-    s.colTransactionsTimeClose = "TimeClose";
-
-    s.tblTransTypes = "TransTypes";
-    s.colTransTypesID = "ID";
-    s.colTransTypesName = "Name";
-    s.colTransTypesCondition = "Condition";
-    s.colTransTypesImage = "Image";
-    s.colTransTypesSystem = "System";
-
-    s.tblUsers = "Users";
-    s.colUsersID = "ID";
-    s.colUsersUserName = "UserName";
-    s.colUsersMachine = "Machine";
+    for (const NameDefault &table : taskTables())
+        s.*table.name = table.value;
+    for (const NameDefault &column : taskColumns())
+        s.*column.name = column.value;
 }
 
 void TableNames::addSchema(ProgramState &state)
@@ -197,14 +146,14 @@ void TableNames::addSchema(ProgramState &state)
     if (schema.isEmpty())
         return;
     TableColumnNames &names = state.Names();
-    for (auto table : taskTables())
-        names.*table = schema + "." + names.*table;
+    for (const NameDefault &table : taskTables())
+        names.*table.name = schema + "." + names.*table.name;
 }
 
 void TableNames::upperCaseTaskTables(TableColumnNames &names)
 {
-    for (auto table : taskTables())
-        names.*table = (names.*table).toUpper();
-    for (auto column : taskColumns())
-        names.*column = (names.*column).toUpper();
+    for (const NameDefault &table : taskTables())
+        names.*table.name = (names.*table.name).toUpper();
+    for (const NameDefault &column : taskColumns())
+        names.*column.name = (names.*column.name).toUpper();
 }

@@ -17,7 +17,6 @@
 namespace modEncrypt {
 
 inline constexpr long WrongEncryptionString = 20001;
-inline constexpr long UnexpectedError = 20000;
 
 // The key used in place of an empty one.
 QString DefaultKey();

@@ -23,19 +23,6 @@ namespace modSQL {
 
 namespace {
 
-bool isNumericType(int adoType)
-{
-    switch (adoType) {
-    case AdoType::SmallInt: case AdoType::Integer: case AdoType::Single: case AdoType::Double:
-    case AdoType::Currency: case AdoType::Decimal: case AdoType::TinyInt: case AdoType::UnsignedTinyInt:
-    case AdoType::UnsignedSmallInt: case AdoType::UnsignedInt: case AdoType::BigInt:
-    case AdoType::UnsignedBigInt: case AdoType::Numeric:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void closeRows(const std::shared_ptr<SchemaRecordset> &rows)
 {
     if (rows && rows->IsOpen())
@@ -62,7 +49,7 @@ short GetColumnDataType(ProgramState &state, const QString &columnName, const QS
 bool IsNumericColumn(ProgramState &state, const QString &columnName, const QString &tableName,
                      const QString &connectionName)
 {
-    return isNumericType(GetColumnDataType(state, columnName, tableName, connectionName));
+    return AdoType::IsNumeric(GetColumnDataType(state, columnName, tableName, connectionName));
 }
 
 QStringList GetColumnNames(ProgramState &state, const QString &tableName, const QString &connectionName)

@@ -32,4 +32,16 @@ constexpr int VarWChar = 202;
 constexpr int LongVarWChar = 203;
 constexpr int VarBinary = 204;
 constexpr int LongVarBinary = 205;
+
+// The type holds numbers (whole or not).
+constexpr bool IsNumeric(int type)
+{
+    switch (type) {
+    case SmallInt: case Integer: case Single: case Double: case Currency: case Decimal: case TinyInt:
+    case UnsignedTinyInt: case UnsignedSmallInt: case UnsignedInt: case BigInt: case UnsignedBigInt: case Numeric:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace AdoType

@@ -51,12 +51,9 @@ long kindBehindOdbc(const QSqlDatabase &db)
 
 int dataKindOf(int adoType)
 {
-    switch (adoType) {
-    case AdoType::SmallInt: case AdoType::Integer: case AdoType::Single: case AdoType::Double:
-    case AdoType::Currency: case AdoType::Decimal: case AdoType::TinyInt: case AdoType::UnsignedTinyInt:
-    case AdoType::UnsignedSmallInt: case AdoType::UnsignedInt: case AdoType::BigInt:
-    case AdoType::UnsignedBigInt: case AdoType::Numeric:
+    if (AdoType::IsNumeric(adoType))
         return 1;
+    switch (adoType) {
     case AdoType::Date: case AdoType::DBDate: case AdoType::DBTime: case AdoType::DBTimeStamp:
         return 2;
     default:

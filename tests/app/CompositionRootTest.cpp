@@ -66,7 +66,7 @@ TEST_F(CompositionFixture, TheParcelSelectionRefreshesTheLinkedViewsOfTheOtherPa
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
-TEST_F(CompositionFixture, TheTaskViewerStandInClosesTasksLeftWithoutOpenTransactions)
+TEST_F(CompositionFixture, TheTaskViewerClosesTasksLeftWithoutOpenTransactions)
 {
     state.sqlDialect = std::make_unique<SqlDialect>();
     state.databaseType = DatabaseType::SQLite;

@@ -31,7 +31,7 @@ struct Case {
     QStringList messages;
 };
 
-const QList<ToolCommands::SelectedParcel> kSelection{
+const QList<SelectedParcel> kSelection{
     {"11", "Y", "L"}, {"12", "Y", ""}, {"13", "N", "H"}, {"14", "Y", "B"}, {"15", "N", "H"}, {"11", "Y", "L"}};
 
 const QList<Case> &cases()

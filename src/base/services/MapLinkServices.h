@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// What the main window's start, shut-down and tools use of the map link. The
-// map link's own class implements it; MapLinkStandIn serves until then.
+// What the main window's start, shut-down and tools use of the map link;
+// MapLinkService implements it.
 class MapLinkServices {
 public:
     virtual ~MapLinkServices() = default;
