@@ -9,7 +9,6 @@
 #include "parcels/ParcelBrowser.h"
 #include "reports/ReportStandIn.h"
 #include "taskstore/LegacyTaskRecorder.h"
-#include "taskstore/TaskCommitStandIn.h"
 #include "todotasks/ToDoTaskStandIn.h"
 
 #include <QCoreApplication>
@@ -45,7 +44,7 @@ void MainWindowServices::Compose(ProgramState &state, MainChrome &chrome, MainPa
         link = made.get();
         mapLink = std::move(made);
     }
-    FillStandIns(state, &chrome);
+    FillStandIns(state);
     if (!legacyTasks) {
         LegacyTaskRecorder::Hooks hooks;
         hooks.integrationOn = [&chrome] { return chrome.ToolChecked("btnIntegration"); };
@@ -62,9 +61,8 @@ void MainWindowServices::Compose(ProgramState &state, MainChrome &chrome, MainPa
         taskEditing->SetMapLink(mapLink.get());
 }
 
-void MainWindowServices::FillStandIns(ProgramState &state, const MainChrome *chrome)
+void MainWindowServices::FillStandIns(ProgramState &state)
 {
-    fill<TaskCommitServices, TaskCommitStandIn>(taskCommit, state, chrome);
     fill<GenealogyServices, GenealogyStandIn>(genealogy, state);
     fill<MaintenanceServices, MaintenanceStandIn>(maintenance);
     fill<ToDoTaskServices, ToDoTaskStandIn>(toDoTasks, state);

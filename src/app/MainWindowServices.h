@@ -36,8 +36,8 @@ struct MainWindowServices {
     // chrome where they are still empty, fills every other empty service
     // with its stand-in, and hands the services it made their peers.
     void Compose(ProgramState &state, MainChrome &chrome, MainPages &pages);
-    // Fills every service but the parcels, the map link and task editing
-    // (the main window's create-task page) that is still empty with its
-    // stand-in.
-    void FillStandIns(ProgramState &state, const MainChrome *chrome = nullptr);
+    // Fills every service but the parcels, the map link, task editing and the
+    // task store (the main window makes the last two on its pages) that is
+    // still empty with its stand-in.
+    void FillStandIns(ProgramState &state);
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the main window uses of task commit and task status. The task viewer's
-// own class implements it; TaskCommitStandIn serves until then.
+// What the main window uses of task commit and task status; the task store
+// (TaskStore) implements it.
 class TaskCommitServices {
 public:
     virtual ~TaskCommitServices() = default;
