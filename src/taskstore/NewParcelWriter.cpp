@@ -1,6 +1,7 @@
 #include "taskstore/NewParcelWriter.h"
 
 #include "base/ErrorBoundary.h"
+#include "base/NumberText.h"
 #include "platform/FieldDefinition.h"
 #include "platform/ProgramError.h"
 
@@ -24,18 +25,9 @@ QString NewParcelWriter::valueOf(const FieldDefinition &field, const QString &ce
         text.clear();
     }
     switch (field.DataKind()) {
-    case 1: {
+    case 1:
         // The longest numeric beginning of the text, 0 without one.
-        int end = 0;
-        const QString t = text.trimmed();
-        if (end < t.size() && (t[end] == '-' || t[end] == '+'))
-            ++end;
-        while (end < t.size() && (t[end].isDigit() || t[end] == '.'))
-            ++end;
-        bool ok = false;
-        const double number = t.left(end).toDouble(&ok);
-        return ok ? QString::number(number, 'g', 15) : QString("0");
-    }
+        return QString::number(NumberText::Val(text), 'g', 15);
     case 2:
         return m_c.state.sqlDialect->DateLiteral(m_c.state.databaseType, text, true);
     default:

@@ -54,14 +54,6 @@ QStringList keptTransactionIds(TaskCommitContext &c)
 
 TaskCommitCommand::TaskCommitCommand(ProgramState &state, Hooks hooks) : m_state(state), m_hooks(std::move(hooks)) {}
 
-const clsTaskType *TaskCommitCommand::typeById(const ComposedTask &task, long id) const
-{
-    for (const auto &type : task.taskTypes)
-        if (type && type->ID == id)
-            return type.get();
-    return nullptr;
-}
-
 bool TaskCommitCommand::cmdCTCreateTask_Click()
 {
     if (m_running)
@@ -99,7 +91,7 @@ bool TaskCommitCommand::run(ComposedTask &task)
     if (!structure.IsTaskStructureValid(typeId))
         return false;
     // Edit Task writes under the stored task's own type.
-    const clsTaskType *type = mode == 2 ? typeById(task, typeId) : task.taskType;
+    const clsTaskType *type = mode == 2 ? c.typeById(typeId) : task.taskType;
     if (!type)
         return false;
     if (mode != 1) {

@@ -47,7 +47,6 @@ private:
     bool writeTask(TaskCommitContext &c, const clsTaskType &type, long &taskId, QString &changedIds);
     bool writeRows(TaskCommitContext &c, const clsTaskType &type, long &taskId, QString &changedIds);
     void afterCommit(TaskCommitContext &c, const QString &changedIds);
-    const clsTaskType *typeById(const ComposedTask &task, long id) const;
 
     ProgramState &m_state;
     Hooks m_hooks;

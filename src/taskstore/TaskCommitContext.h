@@ -5,6 +5,7 @@
 // link, the parcel tree and the vendor plug-ins, and the task documents
 // gathered for the plug-ins, delivered only once the commit is in.
 
+#include "base/NumberText.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 #include "base/services/ComposedTask.h"
@@ -55,6 +56,14 @@ struct TaskCommitContext {
     }
 
     GridArray &rows() const { return *task.rows; }
+    // The task type of the id among the page's types; null when none is.
+    const clsTaskType *typeById(long id) const
+    {
+        for (const auto &type : task.taskTypes)
+            if (type && type->ID == id)
+                return type.get();
+        return nullptr;
+    }
     const CtGridCols &cols() const { return state.ctGridCols; }
     // A cell's text (empty for a missing column or a null).
     QString text(int row, long column) const
@@ -64,19 +73,7 @@ struct TaskCommitContext {
         return state.sqlDialect->VariantToText(rows().Value(row, column));
     }
     // The leading whole number of a cell's text; 0 when it has none.
-    qint64 number(int row, long column) const { return LeadingNumber(text(row, column)); }
-    static qint64 LeadingNumber(const QString &text)
-    {
-        const QString t = text.trimmed();
-        int end = 0;
-        if (end < t.size() && (t[end] == '-' || t[end] == '+'))
-            ++end;
-        while (end < t.size() && (t[end].isDigit() || t[end] == '.'))
-            ++end;
-        bool ok = false;
-        const double value = t.left(end).toDouble(&ok);
-        return ok ? qRound64(value) : 0;
-    }
+    qint64 number(int row, long column) const { return qRound64(NumberText::Val(text(row, column))); }
     // The task date and time as the database's date-time literal.
     QString taskTimeLiteral() const
     {

@@ -38,19 +38,13 @@ void execOrThrow(QSqlQuery &query, const QString &sql)
         throw QueryFailed{query.lastError()};
 }
 
-void execOrRaise(QSqlQuery &query, const QString &sql)
-{
-    if (!query.exec(sql))
-        throw DatabaseError::FromSqlError(query.lastError(), sql);
-}
-
 } // namespace
 
 TaskCompletion::TaskCompletion(ProgramState &state) : m_state(state), m_sql(state) {}
 
 QList<long> TaskCompletion::readIds(const QString &sql)
 {
-    QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
+    QSqlQuery query(m_sql.Database());
     query.setForwardOnly(true);
     execOrThrow(query, sql);
     QList<long> ids;
@@ -99,12 +93,10 @@ bool TaskCompletion::CheckForCompletedTasks()
                                   m_sql.Quoted(m_state.colTasksStatus) + "='C' WHERE " +
                                   m_sql.Quoted(m_state.colTasksID) + " IN (" + joinIds(completed) + ")");
         {
-            QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
+            QSqlQuery query(m_sql.Database());
             execOrThrow(query, lastQuery);
         }
-        if (integrationOn && integrationOn() && sendTaskToVendors)
-            for (long id : completed)
-                sendTaskToVendors(id, CompletedTask);
+        AnnounceCompleted(completed);
         return true;
     } catch (const QueryFailed &failed) {
         bool numeric = false;
@@ -125,7 +117,7 @@ void TaskCompletion::reportError(long number, const QString &description, const 
 
 QString TaskCompletion::writeTaskStatus(long taskId)
 {
-    const QSqlDatabase db = QSqlDatabase::database(m_state.adoConnection, false);
+    const QSqlDatabase db = m_sql.Database();
     const QString id = QString::number(taskId);
     QString sql = m_sql.Convert("SELECT COUNT(*) FROM " + m_sql.Quoted(m_state.tblTransactions) + " WHERE " +
                           m_sql.Quoted(m_state.colTransactionsTaskID) + "=" + id + " AND " +
@@ -134,7 +126,7 @@ QString TaskCompletion::writeTaskStatus(long taskId)
     {
         QSqlQuery count(db);
         count.setForwardOnly(true);
-        execOrRaise(count, sql);
+        m_sql.Execute(count, sql);
         if (count.next())
             open = m_state.sqlDialect->VariantToText(count.value(0)).toLong();
     }
@@ -143,7 +135,7 @@ QString TaskCompletion::writeTaskStatus(long taskId)
     sql = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTasks) + " SET " + m_sql.Quoted(m_state.colTasksStatus) + "='" +
                   (closed ? "C" : "O") + "' WHERE " + m_sql.Quoted(m_state.colTasksID) + "=" + id);
     QSqlQuery update(db);
-    execOrRaise(update, sql);
+    m_sql.Execute(update, sql);
     return closed ? "CLOSED" : "OPEN";
 }
 
@@ -165,7 +157,7 @@ QString TaskCompletion::UpdateTaskStatus(const QString &taskId)
 
 bool TaskCompletion::CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks)
 {
-    const QSqlDatabase db = QSqlDatabase::database(m_state.adoConnection, false);
+    const QSqlDatabase db = m_sql.Database();
     const QString sql =
         m_sql.Convert("SELECT " + m_sql.Quoted(m_state.colTransactionsID) + "," + m_sql.Quoted(m_state.colTransactionsTaskID) +
                 " FROM " + m_sql.Quoted(m_state.tblTransactions) + " WHERE " + m_sql.Quoted(m_state.colTransactionsMasterID) +
@@ -175,7 +167,7 @@ bool TaskCompletion::CloseOpenTransactions(long transTypeId, qint64 parcelId, QL
     {
         QSqlQuery read(db);
         read.setForwardOnly(true);
-        execOrRaise(read, sql);
+        m_sql.Execute(read, sql);
         while (read.next())
             rows.append({m_state.sqlDialect->VariantToText(read.value(0)).toLongLong(),
                          m_state.sqlDialect->VariantToText(read.value(1)).toLong()});
@@ -191,7 +183,7 @@ bool TaskCompletion::CloseOpenTransactions(long transTypeId, qint64 parcelId, QL
                                       m_sql.Quoted(m_state.colTransactionsID) + "=" + QString::number(transactionId));
         {
             QSqlQuery update(db);
-            execOrRaise(update, close);
+            m_sql.Execute(update, close);
         }
         if (writeTaskStatus(taskId) == "CLOSED")
             completedTasks << taskId;

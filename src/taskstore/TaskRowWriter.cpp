@@ -3,6 +3,7 @@
 #include "base/ErrorBoundary.h"
 #include "base/modGlobals.h"
 #include "base/modMessaging.h"
+#include "base/modSQL.h"
 #include "platform/DatabaseError.h"
 
 #include <QSqlQuery>
@@ -53,17 +54,10 @@ bool TaskRowWriter::ctInsertAttachments(long taskId, bool replace)
     ProgramState &s = m_c.state;
     QString sql;
     try {
-        if (replace) {
-            sql = m_sql.Convert("DELETE FROM " + m_sql.Quoted(s.tblAttachments) + " WHERE " +
-                                m_sql.Quoted(s.colAttachmentsTaskID) + "=" + QString::number(taskId));
-            QSqlQuery remove(m_sql.Database());
-            try {
-                m_sql.Execute(remove, sql);
-            } catch (const std::exception &e) {
-                ErrorBoundary::Report(s, e, ErrorText::Kind::Function, "frmStart.DeleteRecordsByID", sql);
-                modMessaging::ShowWarning(s, "Unable to update the attachment types.");
-                return false;
-            }
+        if (replace &&
+            !modSQL::DeleteRecordsByID(s, s.tblAttachments, s.colAttachmentsTaskID, QString::number(taskId))) {
+            modMessaging::ShowWarning(s, "Unable to update the attachment types.");
+            return false;
         }
         for (const ComposedTaskAttachment &a : m_c.task.attachments) {
             sql = m_sql.Convert("INSERT INTO " + m_sql.Quoted(s.tblAttachments) + " (" +

@@ -49,12 +49,7 @@ bool TaskStructureCheck::IsTaskStructureValid(long taskTypeId)
 bool TaskStructureCheck::check(long taskTypeId)
 {
     const ProgramState &s = m_c.state;
-    const clsTaskType *type = nullptr;
-    for (const auto &item : m_c.task.taskTypes)
-        if (item && item->ID == taskTypeId) {
-            type = item.get();
-            break;
-        }
+    const clsTaskType *type = m_c.typeById(taskTypeId);
     if (!type)
         return false;
     const int mode = m_c.task.taskMode;
