@@ -89,6 +89,8 @@ MainPages::MainPages(QWidget *window) : QObject(window)
     // window's resize keeps it there. Hidden until the project lists classes.
     m_cboPointClassTypes = named(new QComboBox(window), "cboPointClassTypes");
     m_cboPointClassTypes->setGeometry(0, 2, Twips::ToPixelsX(3200), 22);
+    m_cboPointClassTypes->setToolTip("Non-Centroid (Secondary Parcels)");
+    m_cboPointClassTypes->setEnabled(false);
     m_cboPointClassTypes->hide();
 }
 

@@ -15,6 +15,7 @@
 #include "app/WindowPlacement.h"
 #include "app/frmCountyList.h"
 #include "base/modMessaging.h"
+#include "base/modUtilities.h"
 
 #include "platform/LinkingModel.h"
 #include "platform/ProductInfo.h"
@@ -435,6 +436,7 @@ void frmStart::PointClassTypesChanged()
     combo->setCurrentIndex(types->ListIndex());
     combo->setEnabled(types->Enabled());
     combo->setVisible(types->Visible());
+    modUtilities::SetComboDropWidth(combo);
     combo->raise();
     placePointClassList();
 }

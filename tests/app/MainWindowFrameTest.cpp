@@ -106,6 +106,11 @@ TEST(MainWindowFrame, EveryNamedControlIsThere)
           "fraCtSelectChildren", "cmdCtAddNewChild", "chkNextAvailable", "cboCtParcelType", "lblCtParcelType",
           "txtCtAddChildren", "txtCtStartFrom", "webLaunchURL", "cboPointClassTypes", "sbrMain"})
         EXPECT_NE(w.findChild<QWidget *>(name), nullptr) << name;
+    // The point-class list waits hidden and disabled for the Setup table.
+    const QWidget *classes = w.findChild<QWidget *>("cboPointClassTypes");
+    EXPECT_EQ(classes->toolTip(), "Non-Centroid (Secondary Parcels)");
+    EXPECT_FALSE(classes->isEnabled());
+    EXPECT_TRUE(classes->isHidden());
 }
 
 TEST(MainWindowFrame, StatusBarPanelsKeepTextsAndPictures)
