@@ -3,10 +3,10 @@
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
 #include "platform/Prompter.h"
+#include "taskedit/AttachmentFileChoice.h"
 
 #include <QComboBox>
 #include <QDate>
-#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -144,13 +144,9 @@ void frmEditAttachment::cmdBrowse_Click()
     const int r = m_grid->currentRow();
     if (r < 0 || r >= lastRow())
         return;
-    // The chooser opens in the attachments folder when it exists.
-    const QString base = m_state.attachmentsBaseDir;
-    const QString dir = !base.isEmpty() && QDir(base).exists() ? base : QString();
-    const QString path =
-        m_state.prompter->openFileName(this, "Select An Attachment", dir, "All Files (*.*)");
+    const QString path = modUtilities::SelectAttachment(m_state, this);
     if (!path.isEmpty())
-        m_grid->item(r, File)->setText(QDir::toNativeSeparators(QDir(path).absolutePath()));
+        m_grid->item(r, File)->setText(path);
 }
 
 void frmEditAttachment::cmdOK_Click()

@@ -48,8 +48,9 @@ QString ScriptedPrompter::askText(const QString &caption, const QString &label, 
     return answer.first;
 }
 
-QString ScriptedPrompter::openFileName(QWidget *, const QString &caption, const QString &, const QString &)
+QString ScriptedPrompter::openFileName(QWidget *, const QString &caption, const QString &dir, const QString &)
 {
+    m_fileDirs.append(dir);
     m_shown.append({Kind::OpenFile, MessageIcon::Question, caption, QString()});
     return m_files.isEmpty() ? QString() : m_files.dequeue();
 }

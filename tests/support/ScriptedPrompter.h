@@ -36,6 +36,8 @@ public:
     QStringList texts() const;
     QStringList textsOf(Kind kind) const;
     void clear() { m_shown.clear(); }
+    // The folder each file chooser was asked to open in, in order.
+    const QStringList &fileDirs() const { return m_fileDirs; }
 
     void showMessage(MessageIcon icon, const QString &caption, const QString &text) override;
     bool askYesNo(const QString &caption, const QString &text, bool defaultYes = true) override;
@@ -54,5 +56,6 @@ private:
     QQueue<DialogResult> m_yesNoCancel;
     QQueue<QPair<QString, bool>> m_texts;
     QQueue<QString> m_files;
+    QStringList m_fileDirs;
     QQueue<std::function<int(QDialog *)>> m_dialogs;
 };

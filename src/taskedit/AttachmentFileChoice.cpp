@@ -1,0 +1,27 @@
+#include "taskedit/AttachmentFileChoice.h"
+
+#include "base/ProgramState.h"
+#include "base/modUtilities.h"
+#include "platform/Prompter.h"
+
+#include <QDir>
+
+namespace modUtilities {
+
+QString AttachmentStartFolder(const ProgramState &state)
+{
+    const QString base = state.attachmentsBaseDir;
+    return !base.isEmpty() && QDir(base).exists() ? base : QString();
+}
+
+QString SelectAttachment(ProgramState &state, QWidget *parent)
+{
+    const QString chosen = state.prompter->openFileName(parent, "Select An Attachment",
+                                                        AttachmentStartFolder(state), "All Files (*.*)");
+    if (chosen.isEmpty())
+        return QString();
+    QString path = QDir::toNativeSeparators(QDir(chosen).absolutePath());
+    return ConvertToUNC(state, path);
+}
+
+} // namespace modUtilities
