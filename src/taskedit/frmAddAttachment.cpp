@@ -2,6 +2,7 @@
 
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
+#include "platform/ProgramError.h"
 #include "platform/Prompter.h"
 #include "taskedit/AttachmentFileChoice.h"
 #include "taskedit/CtAttachmentList.h"
@@ -17,7 +18,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include <stdexcept>
 
 namespace {
 const char *const kDateFormat = "MM/dd/yyyy";
@@ -140,7 +140,7 @@ int frmAddAttachment::ShowDialog(bool isTask, const QList<TaskTypes::Entry> &typ
         const QString dateText = attachment.value("AttachDate").toString();
         const QDateTime when = CtAttachmentList::DateAttached(dateText);
         if (!when.isValid())
-            throw std::runtime_error(("Type mismatch: \"" + dateText + "\" is not a date").toStdString());
+            throw ProgramError(13, "Type mismatch: \"" + dateText + "\" is not a date");
         m_dtDate->setDateTime(when);
         m_txtLocation->setText(attachment.value("AttachPath").toString());
     }
