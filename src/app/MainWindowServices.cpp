@@ -7,7 +7,7 @@
 #include "maplink/MapLinkService.h"
 #include "outside/OutsideDataStandIn.h"
 #include "parcels/ParcelBrowser.h"
-#include "reports/ReportStandIn.h"
+#include "reports/ReportService.h"
 #include "taskstore/LegacyTaskRecorder.h"
 #include "todotasks/ToDoTaskStandIn.h"
 
@@ -45,6 +45,8 @@ void MainWindowServices::Compose(ProgramState &state, MainChrome &chrome, MainPa
         mapLink = std::move(made);
     }
     FillStandIns(state);
+    if (!reports)
+        reports = std::make_unique<ReportService>(state, chrome);
     if (!legacyTasks) {
         LegacyTaskRecorder::Hooks hooks;
         hooks.integrationOn = [&chrome] { return chrome.ToolChecked("btnIntegration"); };
@@ -67,5 +69,4 @@ void MainWindowServices::FillStandIns(ProgramState &state)
     fill<MaintenanceServices, MaintenanceStandIn>(maintenance);
     fill<ToDoTaskServices, ToDoTaskStandIn>(toDoTasks, state);
     fill<OutsideDataServices, OutsideDataStandIn>(outsideData, state);
-    fill<ReportServices, ReportStandIn>(reports);
 }

@@ -28,6 +28,7 @@
 #include "outside/clsPlugInManager.h"
 #include "parcels/SelectionToolRules.h"
 #include "reports/clsReport.h"
+#include "reports/clsReportCAMAXRef.h"
 #include "taskedit/TaskEditorPage.h"
 #include "todotasks/clsToDoTasks.h"
 #include "taskstore/TaskStore.h"
@@ -220,11 +221,13 @@ ToolCommands::Targets frmStart::toolTargets()
     t.doParcelIncrement = [&s] { s.parcels->DoParcelIncrement(); };
     t.showSearch = [&s] { s.parcels->ShowSearch(); };
     t.showReport = [this](const ToolCommands::ReportRequest &request) {
-        clsReport report;
-        report.rptDisplay = request.display;
-        report.rptName = request.name;
-        report.rptSettingTabs = request.settingTabs;
-        report.rptFile = request.file;
+        std::shared_ptr<clsReport> report = request.camaCrossReference
+                                                ? std::make_shared<clsReportCAMAXRef>(m_state.tabObjects)
+                                                : std::make_shared<clsReport>();
+        report->rptDisplay = request.display;
+        report->rptName = request.name;
+        report->rptSettingTabs = request.settingTabs;
+        report->rptFile = request.file;
         m_services.reports->ShowReportBuilder(report, QString());
     };
     t.showGenealogyReport = [&s](const QString &pin) { s.reports->ShowGenealogyReport(pin); };

@@ -1,13 +1,23 @@
 #pragma once
 
+#include "platform/ReportRecordset.h"
+
 #include <QString>
 
-// A report request, filled by the tool bar for the report builder.
+#include <memory>
+
+// One report request: which report of the definition file, the rows it
+// prints and the label texts put into it. The tool bar fills the title, the
+// file, the name and the setting pages; the report builder the rest.
 class clsReport {
 public:
     virtual ~clsReport() = default;
-    QString rptDisplay;     // title
-    QString rptFile;        // the report definition file
-    QString rptName;        // report name inside that file
-    QString rptSettingTabs; // "pin" or "pin|old"
+
+    QString rptQuery;                     // the statement that selected rptRS
+    std::shared_ptr<ReportRecordset> rptRS; // the rows the report prints
+    QString rptDisplay;                   // title
+    QString rptFile;                      // the report definition file
+    QString rptName;                      // report name inside that file
+    QString rptReplaceFields;             // label name|text pairs
+    QString rptSettingTabs;               // "pin" or "pin|old"
 };

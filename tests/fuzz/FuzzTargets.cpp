@@ -24,6 +24,9 @@
 #include "platform/ProjectConnection.h"
 #include "platform/Prompter.h"
 #include "platform/RegistrySettings.h"
+#include "platform/ReportDefinitionReader.h"
+#include "platform/ReportEngine.h"
+#include "platform/ReportRows.h"
 #include "platform/SqlDialect.h"
 
 #include <QFile>
@@ -194,6 +197,34 @@ void gridLayout(const QByteArray &input)
         FUZZ_CHECK(file.IndexOf(file.Name(i)) <= i);
 }
 
+// A report definition file: every report it names is read back by that name
+// and laid out over a few rows.
+void reportDefinition(const QByteArray &input)
+{
+    QStringList names;
+    try {
+        names = ReportDefinitionReader::ReportNames(input);
+    } catch (const ProgramError &) {
+        return;
+    }
+    const QString file = writeFile(input);
+    for (const QString &name : names) {
+        ReportEngine engine;
+        engine.Load(file, name);
+        ReportRows rows({"MRA_REPORTS_PIN", "MRA_REPORTS_OLD", "ID"});
+        rows.Append({"01-02-003", "A'1", 1});
+        rows.Append({"01-02-004", QVariant(), 2});
+        engine.SetDataSource(&rows);
+        try {
+            engine.Render();
+        } catch (const ProgramError &) {
+            continue; // a field over a column the rows lack
+        }
+        FUZZ_CHECK(!engine.Pages().isEmpty());
+        engine.ToText();
+    }
+}
+
 // The listener's replies as the network hands them over (1460 bytes at a
 // time), cut into lines and dispatched by a map link without a database or
 // a listener.
@@ -275,6 +306,7 @@ const QList<Target> &All()
         {"project_list", projectList},   {"cipher", cipher},           {"pin_format", pinFormat},
         {"sql_converter", sqlConverter}, {"json_settings", jsonSettings}, {"grid_layout", gridLayout},
         {"reply_lines", replyLines},     {"listener_commands", listenerCommands}, {"grid_filter", gridFilter},
+        {"report_definition", reportDefinition},
     };
     return targets;
 }

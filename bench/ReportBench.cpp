@@ -1,0 +1,182 @@
+// The count report over a whole generated register and the cross-reference of
+// its 10,000-parcel folder, each beside the bare statements it runs.
+//
+//   build/bench/bench_reports [--register=PATH]   (a register made by bench_parcels)
+
+#include "RegisterGenerator.h"
+
+#include "base/ProgramState.h"
+#include "base/ProjectSql.h"
+#include "base/TableNames.h"
+#include "platform/PinGlyph.h"
+#include "platform/PinGlyphs.h"
+#include "platform/ReportEngine.h"
+#include "platform/ReportRows.h"
+#include "platform/SqlDialect.h"
+#include "reports/ReportQueryBuilder.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+struct Bench {
+    ProgramState state;
+    QString definitions = QStringLiteral(MARROWBY_SAMPLE_DIR "/MRAReports.xml");
+};
+
+Bench *g = nullptr;
+
+ReportQueryBuilder::Input input(const QString &report, const QStringList &chosen)
+{
+    const ProgramState &s = g->state;
+    const ProjectSql sql(s);
+    const PinGlyph &format = s.pinGlyphs->Item(QStringLiteral("Database"));
+    ReportQueryBuilder::Input in;
+    in.reportName = report;
+    in.pin = s.colPin;
+    in.old = s.colOldPin;
+    in.status = s.colStatus;
+    in.active = s.colActive;
+    in.table = s.tblParcels;
+    in.quote = [sql](const QString &name) { return sql.Quoted(name); };
+    for (int k = 1; k <= format.Fields().Count(); ++k) {
+        const GlyphField &f = format.Fields().Item(k);
+        in.segments << ReportQueryBuilder::Segment{f.Name(), f.StartPosition(), f.DatabaseOffset(), f.DatabaseLength()};
+        in.chosen << chosen.value(k - 1);
+    }
+    in.oldPattern = QStringLiteral("(Any)");
+    in.county = QStringLiteral("Sample County");
+    in.stateCode = QStringLiteral("OR");
+    in.maxGranularity = format.FieldIndex(QStringLiteral("C"));
+    in.initialGranularity = 1;
+    return in;
+}
+
+std::shared_ptr<ReportRows> run(const QString &statement, const QVariantList &values)
+{
+    const ProjectSql sql(g->state);
+    QSqlQuery query(sql.Database());
+    query.setForwardOnly(true);
+    sql.Execute(query, sql.Convert(statement), values);
+    return std::make_shared<ReportRows>(ReportRows::FromQuery(query));
+}
+
+// What Build Report does for the request, to the laid-out preview.
+void report(benchmark::State &st, const QString &name, const QStringList &chosen)
+{
+    for (auto _ : st) {
+        const auto out = ReportQueryBuilder::Build(input(name, chosen));
+        if (!out.totalSql.isEmpty())
+            benchmark::DoNotOptimize(run(out.totalSql, out.totalValues));
+        auto rows = run(out.sql, out.values);
+        ReportEngine engine;
+        engine.Load(g->definitions, name);
+        engine.SetDataSource(rows.get());
+        engine.Render();
+        benchmark::DoNotOptimize(engine.Document().pageCount());
+        st.counters["rows"] = rows->RowCount();
+    }
+}
+
+// The same statements, read and dropped.
+void bare(benchmark::State &st, const QString &name, const QStringList &chosen)
+{
+    const auto out = ReportQueryBuilder::Build(input(name, chosen));
+    const ProjectSql sql(g->state);
+    const QString statement = sql.Convert(out.sql), total = sql.Convert(out.totalSql);
+    for (auto _ : st) {
+        for (const QString &text : {total, statement}) {
+            if (text.isEmpty())
+                continue;
+            QSqlQuery query(sql.Database());
+            query.setForwardOnly(true);
+            sql.Execute(query, text, text == total ? out.totalValues : out.values);
+            const int fields = query.record().count();
+            while (query.next())
+                for (int f = 0; f < fields; ++f)
+                    benchmark::DoNotOptimize(query.value(f));
+        }
+    }
+}
+
+QStringList bigFolder()
+{
+    const QString prefix = RegisterGenerator::BigFolderPrefix();
+    return {prefix.mid(0, 2), prefix.mid(2, 2), prefix.mid(4, 3)};
+}
+
+void BM_CountReport(benchmark::State &st) { report(st, "countmax", {}); }
+void BM_CountReport_BareSql(benchmark::State &st) { bare(st, "countmax", {}); }
+void BM_CrossReferenceBigFolder(benchmark::State &st) { report(st, "xref", bigFolder()); }
+void BM_CrossReferenceBigFolder_BareSql(benchmark::State &st) { bare(st, "xref", bigFolder()); }
+
+bool setUp(const QString &path)
+{
+    if (!QFile::exists(path))
+        return false;
+    ProgramState &s = g->state;
+    s.sqlDialect = std::make_unique<SqlDialect>();
+    s.adoConnection = QStringLiteral("bench-reports");
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), s.adoConnection);
+    d.setDatabaseName(path);
+    d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!d.open())
+        return false;
+    QString error;
+    s.databaseType = s.sqlDialect->GetDatabaseType(s.adoConnection, error);
+    TableNames::SetDefaultNames(s);
+    s.tblParcels = QStringLiteral("PARCELS");
+    QSqlQuery q(d);
+    if (!q.exec(QStringLiteral("SELECT \"VBVariableValue\" FROM \"Setup\" WHERE \"VBVariableName\"='PINGLYPHDATABASE'")) ||
+        !q.next())
+        return false;
+    s.pinGlyphs = std::make_shared<PinGlyphs>();
+    s.pinGlyphs->Add(QStringLiteral("Database"), QStringLiteral("Database")).DeSerialize(q.value(0).toString(), "~");
+    return true;
+}
+
+} // namespace
+
+BENCHMARK(BM_CountReport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CountReport_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CrossReferenceBigFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CrossReferenceBigFolder_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString path = QCoreApplication::applicationDirPath() + "/register.sqlite";
+    std::vector<char *> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith("--register="))
+            path = arg.mid(11);
+        else
+            rest.push_back(argv[i]);
+    }
+    Bench bench;
+    g = &bench;
+    if (!setUp(path)) {
+        std::fprintf(stderr, "bench_reports: the register %s cannot be opened (bench_parcels makes it)\n",
+                     qPrintable(path));
+        return 1;
+    }
+    int count = static_cast<int>(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    QSqlDatabase::database(bench.state.adoConnection, false).close();
+    g = nullptr;
+    return 0;
+}

@@ -1,0 +1,277 @@
+#include "reports/GenealogyReportWalk.h"
+
+#include "platform/ReportRows.h"
+#include "base/ProgramState.h"
+#include "base/ProjectSql.h"
+#include "platform/SqlDialect.h"
+#include "parcels/PinSegmentHelpers.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace {
+
+QString bracketedTable(const QString &table) { return u'[' + QString(table).replace(u'.', QStringLiteral("].[")) + u']'; }
+QString col(const QString &table, const QString &column) { return bracketedTable(table) + QStringLiteral(".[") + column + u']'; }
+QString ids(const QList<qint64> &level)
+{
+    QStringList parts;
+    for (qint64 id : level)
+        parts << QString::number(id);
+    return parts.join(u',');
+}
+
+} // namespace
+
+QString GenealogyReportWalk::RoleText(const QString &role)
+{
+    if (role == QLatin1String("P"))
+        return QStringLiteral("Parent");
+    if (role == QLatin1String("B"))
+        return QStringLiteral("Parent/Child");
+    if (role == QLatin1String("XH"))
+        return QStringLiteral("Condo Header");
+    if (role == QLatin1String("XP"))
+        return QStringLiteral("Pivot");
+    if (role == QLatin1String("C"))
+        return QStringLiteral("Child");
+    return QString();
+}
+
+QString GenealogyReportWalk::ShortDate(const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    QDateTime when = value.toDateTime();
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        when = QDateTime::fromString(text, Qt::ISODate);
+        if (!when.isValid())
+            when = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!when.isValid())
+            when = QDateTime(QDate::fromString(text.left(10), Qt::ISODate), QTime());
+        if (!when.isValid() || !when.date().isValid())
+            return value.toString();
+    }
+    return QLocale().toString(when.date(), QLocale::ShortFormat);
+}
+
+QString GenealogyReportWalk::ProperCase(const QString &text)
+{
+    QString out = text.toLower();
+    bool start = true;
+    for (QChar &c : out) {
+        if (start && c.isLetter())
+            c = c.toUpper();
+        start = c.isSpace();
+    }
+    return out;
+}
+
+QList<GenealogyReportWalk::Task> GenealogyReportWalk::read(const QString &sql, const QVariantList &values,
+                                                          QString &lastQuery) const
+{
+    const ProjectSql project(m_state);
+    lastQuery = project.Convert(sql);
+    QSqlQuery query(project.Database());
+    query.setForwardOnly(true);
+    project.Execute(query, lastQuery, values);
+    QList<Task> rows;
+    while (query.next())
+        rows << Task{query.value(0).toLongLong(), query.value(1)};
+    lastQuery.clear();
+    return rows;
+}
+
+bool GenealogyReportWalk::listed(qint64 id) const
+{
+    return std::any_of(m_tasks.begin(), m_tasks.end(), [id](const Task &t) { return t.id == id; });
+}
+
+// The tasks in which a parcel out of (or into) the level's tasks took part.
+QString GenealogyReportWalk::levelStatement(const QString &inner, const QString &outer, const QString &order) const
+{
+    const QString t = bracketedTable(m_state.tblTransactions);
+    return QStringLiteral("SELECT DISTINCT [%1],[%2] AS [Date] FROM %3 WHERE [%4] IN (SELECT [%4] FROM %3 WHERE [%5] "
+                          "IN (%6) AND [%7] IN (%8)) AND [%7] IN (%9) ORDER BY [%2] %10")
+        .arg(m_state.colTransactionsTaskID, m_state.colTransactionsTimeClose, t, m_state.colTransactionsMasterID,
+             m_state.colTransactionsTaskID, QStringLiteral("%LEVEL%"), m_state.colTransactionsRole, inner, outer)
+        .arg(order);
+}
+
+void GenealogyReportWalk::childSide(qint64 parcelId, int cap, QString &lastQuery)
+{
+    const QString first = QStringLiteral("SELECT DISTINCT [%1],[%2] AS [Date] FROM %3 WHERE [%4] = ? AND [%5] IN "
+                                         "('P','B','XH') ORDER BY [%2] ASC")
+                              .arg(m_state.colTransactionsTaskID, m_state.colTransactionsTimeClose,
+                                   bracketedTable(m_state.tblTransactions), m_state.colTransactionsMasterID,
+                                   m_state.colTransactionsRole);
+    int counter = 0;
+    QList<qint64> level;
+    for (const Task &task : read(first, {parcelId}, lastQuery)) {
+        ++counter;
+        m_tasks << task;
+        level << task.id;
+        if (counter >= cap)
+            break;
+    }
+    const QString next = levelStatement(QStringLiteral("'C','XH','B'"), QStringLiteral("'P','XH','B'"),
+                                        QStringLiteral("ASC"));
+    while (!level.isEmpty() && counter < cap) {
+        const QString sql = QString(next).replace(QLatin1String("%LEVEL%"), ids(level));
+        level.clear();
+        for (const Task &task : read(sql, {}, lastQuery)) {
+            if (!listed(task.id)) {
+                m_tasks << task;
+                level << task.id;
+                ++counter;
+            }
+            if (counter >= cap)
+                break;
+        }
+    }
+}
+
+void GenealogyReportWalk::parentSide(qint64 parcelId, int cap, QString &lastQuery)
+{
+    const QString first = QStringLiteral("SELECT DISTINCT [%1],[%2] AS [Date] FROM %3 WHERE [%4] = ? AND [%5] IN "
+                                         "('C','B','XH') ORDER BY [%2] DESC")
+                              .arg(m_state.colTransactionsTaskID, m_state.colTransactionsTimeClose,
+                                   bracketedTable(m_state.tblTransactions), m_state.colTransactionsMasterID,
+                                   m_state.colTransactionsRole);
+    int counter = 0;
+    QList<qint64> level;
+    for (const Task &task : read(first, {parcelId}, lastQuery)) {
+        if (!listed(task.id)) {
+            m_tasks << task;
+            level << task.id;
+            ++counter;
+        }
+        if (counter >= cap)
+            break;
+    }
+    const QString next = levelStatement(QStringLiteral("'P','XH','B'"), QStringLiteral("'C','XH','B'"),
+                                        QStringLiteral("DESC"));
+    while (!level.isEmpty() && counter < cap) {
+        const QString sql = QString(next).replace(QLatin1String("%LEVEL%"), ids(level));
+        level.clear();
+        for (const Task &task : read(sql, {}, lastQuery)) {
+            // Every row counts toward the cap, also one of a listed task.
+            ++counter;
+            if (!listed(task.id)) {
+                m_tasks << task;
+                level << task.id;
+            }
+            if (counter >= cap)
+                break;
+        }
+    }
+}
+
+void GenealogyReportWalk::sort(const Settings &settings)
+{
+    auto before = [&](const Task &a, const Task &b) {
+        if (!settings.byTaskDate)
+            return a.id < b.id;
+        const QString x = a.date.isNull() ? QString() : a.date.toDateTime().toString(Qt::ISODate) + a.date.toString();
+        const QString y = b.date.isNull() ? QString() : b.date.toDateTime().toString(Qt::ISODate) + b.date.toString();
+        return x < y;
+    };
+    std::stable_sort(m_tasks.begin(), m_tasks.end(), [&](const Task &a, const Task &b) {
+        return settings.ascending ? before(a, b) : before(b, a);
+    });
+}
+
+QString GenealogyReportWalk::taskStatement() const
+{
+    const auto &s = m_state;
+    return QStringLiteral("SELECT ") + col(s.tblTasks, s.colTasksID) + QStringLiteral(", ") +
+           col(s.tblTasks, s.colTasksType) + QStringLiteral(" as TaskTypeID, ") +
+           col(s.tblTaskTypes, s.colTaskTypesAlias) + QStringLiteral(" as TaskType, ") +
+           col(s.tblTasks, s.colTasksTimeOpen) + QStringLiteral(", ") + col(s.tblTransTypes, s.colTransTypesName) +
+           QStringLiteral(" as TransType, ") + col(s.tblTransactions, s.colTransactionsRole) + QStringLiteral(", ") +
+           col(s.tblTransactions, s.colTransactionsTimeClose) + QStringLiteral(", ") + col(s.tblParcels, s.colPin) +
+           QStringLiteral(", ") + col(s.tblUsers, s.colUsersUserName) + QStringLiteral(" FROM ") +
+           bracketedTable(s.tblParcels) + QStringLiteral(" INNER JOIN ") + bracketedTable(s.tblTransactions) +
+           QStringLiteral(" ON ") + col(s.tblParcels, s.colParcelID) + QStringLiteral(" = ") +
+           col(s.tblTransactions, s.colTransactionsMasterID) + QStringLiteral(" INNER JOIN ") +
+           bracketedTable(s.tblTasks) + QStringLiteral(" ON ") + col(s.tblTransactions, s.colTransactionsTaskID) +
+           QStringLiteral(" = ") + col(s.tblTasks, s.colTasksID) + QStringLiteral(" LEFT JOIN ") +
+           bracketedTable(s.tblUsers) + QStringLiteral(" ON ") + col(s.tblTasks, s.colTasksUserOpen) +
+           QStringLiteral(" = ") + col(s.tblUsers, s.colUsersID) + QStringLiteral(" INNER JOIN ") +
+           bracketedTable(s.tblTaskTypes) + QStringLiteral(" ON ") + col(s.tblTaskTypes, s.colTaskTypesID) +
+           QStringLiteral(" = ") + col(s.tblTasks, s.colTasksType) + QStringLiteral(" INNER JOIN ") +
+           bracketedTable(s.tblTransTypes) + QStringLiteral(" ON ") +
+           col(s.tblTransactions, s.colTransactionsTypeID) + QStringLiteral(" = ") +
+           col(s.tblTransTypes, s.colTransTypesID) + QStringLiteral(" WHERE ") + col(s.tblTasks, s.colTasksID) +
+           QStringLiteral(" = ? AND ") + col(s.tblTransactions, s.colTransactionsRole) +
+           QStringLiteral(" <> 'L' ORDER BY ") + col(s.tblParcels, s.colPin);
+}
+
+void GenealogyReportWalk::buildRows(QString &lastQuery)
+{
+    m_rows = std::make_shared<ReportRows>(QStringList{"ID", "PIN", "Role", "TimeOpen", "TimeClose", "TaskType",
+                                                      "TransType", "UserName"});
+    const ProjectSql project(m_state);
+    const QString sql = project.Convert(taskStatement());
+    static const QList<QStringList> passes{{"P", "B"}, {"XH", "XP"}, {"C"}};
+    for (const Task &task : m_tasks) {
+        lastQuery = sql;
+        QSqlQuery query(project.Database());
+        query.setForwardOnly(true);
+        project.Execute(query, sql, {task.id});
+        QList<QVector<QVariant>> rows;
+        while (query.next()) {
+            QVector<QVariant> row(9);
+            for (int i = 0; i < 9; ++i)
+                row[i] = query.value(i);
+            rows << row;
+        }
+        lastQuery.clear();
+        for (const QStringList &roles : passes) {
+            for (const QVector<QVariant> &row : rows) {
+                const qint64 type = row[1].toLongLong();
+                if (type == m_state.retireTaskTypeID || type == m_state.unretireTaskTypeID)
+                    continue;
+                const QString role = m_state.sqlDialect->VariantToText(row[5]).trimmed();
+                if (!roles.contains(role))
+                    continue;
+                const QString closed = ShortDate(row[6]);
+                m_rows->Append(QVector<QVariant>{row[0].toLongLong(),
+                                modUtilities::FormatPinForDisplay(m_state, m_state.sqlDialect->PinToText(row[7])), RoleText(role),
+                                ShortDate(row[3]), closed.isEmpty() ? QStringLiteral("---") : closed,
+                                m_state.sqlDialect->VariantToText(row[2]), m_state.sqlDialect->VariantToText(row[4]),
+                                ProperCase(m_state.sqlDialect->VariantToText(row[8]))});
+            }
+        }
+    }
+}
+
+GenealogyReportWalk::Outcome GenealogyReportWalk::Build(const QString &pin, const Settings &settings,
+                                                        QString &lastQuery)
+{
+    m_tasks.clear();
+    m_rows.reset();
+    const ProjectSql project(m_state);
+    lastQuery = project.Convert(QStringLiteral("SELECT [%1] FROM %2 WHERE [%3] = ?")
+                                    .arg(m_state.colParcelID, bracketedTable(m_state.tblParcels), m_state.colPin));
+    QSqlQuery lookup(project.Database());
+    lookup.setForwardOnly(true);
+    project.Execute(lookup, lastQuery, {pin});
+    if (!lookup.next())
+        return Outcome::NoParcel;
+    const qint64 parcelId = lookup.value(0).toLongLong();
+    lastQuery.clear();
+    if (settings.showChildren)
+        childSide(parcelId, settings.childCap, lastQuery);
+    if (settings.showParents)
+        parentSide(parcelId, settings.parentCap, lastQuery);
+    if (m_tasks.isEmpty())
+        return Outcome::NoGenealogy;
+    sort(settings);
+    buildRows(lastQuery);
+    return Outcome::Built;
+}

@@ -1,0 +1,94 @@
+#include "reports/clsReportCAMAXRef.h"
+
+#include "platform/ProgramError.h"
+#include "outside/clsLinkedView.h"
+
+#include <stdexcept>
+
+clsReportCAMAXRef::clsReportCAMAXRef(const QList<std::shared_ptr<TabObject>> &tabObjects) : m_tabObjects(tabObjects)
+{
+}
+
+void clsReportCAMAXRef::initData()
+{
+    m_colFieldNames = {QStringLiteral("MRA_REPORTS_PIN"), QStringLiteral("MRA_REPORTS_ONMAP")};
+    m_colRows.clear();
+    QList<clsLinkedView *> views;
+    for (const auto &object : m_tabObjects)
+        if (auto *view = dynamic_cast<clsLinkedView *>(object.get())) {
+            views << view;
+            m_colFieldNames << QStringLiteral("MRA_REPORTS_CAMA") + QString::number(m_colFieldNames.size() - 1);
+        }
+    if (!rptRS || m_rowsRead)
+        return;
+    int pinColumn = -1, mapColumn = -1;
+    for (int i = 0; i < rptRS->GetFieldCount(); ++i) {
+        const QString name = rptRS->GetFieldName(i);
+        if (name.compare(QLatin1String("MRA_REPORTS_PIN"), Qt::CaseInsensitive) == 0)
+            pinColumn = i;
+        else if (name.compare(QLatin1String("MRA_REPORTS_ONMAP"), Qt::CaseInsensitive) == 0)
+            mapColumn = i;
+    }
+    if (pinColumn < 0 || mapColumn < 0)
+        throw ProgramError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                                "requested name or ordinal."));
+    const int count = rptRS->RowCount();
+    for (int r = 0; r < count; ++r) {
+        if (r > 0)
+            rptRS->MoveNext();
+        const QVariant pin = rptRS->GetFieldValue(pinColumn);
+        QString row = pin.toString() + u'|';
+        row += rptRS->GetFieldValue(mapColumn).toString() == QLatin1String("B") ? QStringLiteral("Y|")
+                                                                               : QStringLiteral("N|");
+        bool lacking = false;
+        for (clsLinkedView *view : views) {
+            if (pin.isNull())
+                throw std::invalid_argument("Invalid use of Null");
+            const bool has = view->HasRelatedRecord(pin.toString().remove(u'-'));
+            row += has ? QStringLiteral("Y|") : QStringLiteral("N|");
+            lacking = lacking || !has;
+        }
+        if (lacking)
+            m_colRows << row.chopped(1);
+    }
+    // The query's rows are read once: a second call finds them at their end.
+    m_rowsRead = true;
+}
+
+QString clsReportCAMAXRef::GetFieldName(int index)
+{
+    if (index >= m_colFieldNames.size())
+        throw ProgramError(InvalidIndex, QStringLiteral("Invalid Index"));
+    if (index < 0)
+        throw std::out_of_range("Subscript out of range");
+    return m_colFieldNames.at(index);
+}
+
+QVariant clsReportCAMAXRef::GetFieldValue(int index)
+{
+    if (m_lCurrentRow < 0 || m_lCurrentRow >= m_colRows.size())
+        throw std::out_of_range("No current record");
+    const QStringList fields = m_colRows.at(m_lCurrentRow).split(u'|');
+    if (index < 0 || index >= fields.size())
+        throw std::out_of_range("Subscript out of range");
+    return fields.at(index);
+}
+
+void clsReportCAMAXRef::MoveNext()
+{
+    if (m_lCurrentRow < m_colRows.size() - 1)
+        ++m_lCurrentRow;
+}
+
+void clsReportCAMAXRef::MovePrevious()
+{
+    if (m_lCurrentRow > 0)
+        --m_lCurrentRow;
+}
+
+void clsReportCAMAXRef::SetBookmark(long row)
+{
+    if (row > m_colRows.size() - 1 || row < 0)
+        throw ProgramError(InvalidIndex, QStringLiteral("Invalid Bookmark"));
+    m_lCurrentRow = row;
+}

@@ -1,0 +1,256 @@
+#include "reports/frmReportBuilder.h"
+
+#include "platform/DatabaseError.h"
+#include "platform/PinGlyph.h"
+#include "platform/PinGlyphs.h"
+#include "platform/Prompter.h"
+#include "platform/ReportRows.h"
+#include "platform/Twips.h"
+#include "platform/WaitCursor.h"
+#include "base/ErrorBoundary.h"
+#include "base/ProgramState.h"
+#include "base/ProjectSql.h"
+#include "outside/clsLinkedView.h"
+#include "reports/clsReportCAMAXRef.h"
+#include "reports/frmReportViewer.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+
+namespace {
+
+const QString All = QStringLiteral("(All)");
+
+QRect twips(int left, int top, int width, int height)
+{
+    return QRect(Twips::ToPixelsX(left), Twips::ToPixelsY(top), Twips::ToPixelsX(width), Twips::ToPixelsY(height));
+}
+
+const PinGlyph &databaseFormat(const ProgramState &state) { return state.pinGlyphs->Item(QStringLiteral("Database")); }
+
+} // namespace
+
+frmReportBuilder::frmReportBuilder(ProgramState &state, QWidget *owner) : QDialog(owner), m_state(state)
+{
+    setObjectName(QStringLiteral("frmReportBuilder"));
+    setWindowTitle(QStringLiteral("Report Builder"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(Twips::ToPixelsX(3210), Twips::ToPixelsY(5550));
+    m_tabMain = new QTabWidget(this);
+    m_tabMain->setObjectName(QStringLiteral("tabMain"));
+    m_tabMain->setGeometry(twips(0, 0, 3195, 3855));
+    m_tabMain->addTab(new QWidget, QString());
+    m_cmdBuild = new QPushButton(QStringLiteral("Build Report"), this);
+    m_cmdBuild->setObjectName(QStringLiteral("cmdBuild"));
+    m_cmdBuild->setGeometry(twips(120, 4920, 1375, 345));
+    connect(m_cmdBuild, &QPushButton::clicked, this, &frmReportBuilder::cmdBuild_Click);
+}
+
+void frmReportBuilder::SetReport(std::shared_ptr<clsReport> report, const QString &filterPin)
+{
+    QString lastQuery;
+    try {
+        m_report = std::move(report);
+        qDeleteAll(m_labels);
+        qDeleteAll(m_combos);
+        m_labels.clear();
+        m_combos.clear();
+        m_tabMain->setTabText(m_tabMain->count() - 1, m_state.colPin);
+        m_tabMain->setCurrentIndex(m_tabMain->count() - 1);
+        const PinGlyph &format = databaseFormat(m_state);
+        const int pinLength = format.Length();
+        int h = 0;
+        for (int k = 1; k <= format.Fields().Count(); ++k) {
+            const GlyphField &field = format.Fields().Item(k);
+            addSegment(k, field.Name(), field.DatabaseStart(), field.DatabaseLength());
+            fillValues(m_combos.last(), field.DatabaseStart(), field.DatabaseLength(), pinLength, lastQuery);
+            h = 360 * k + 520;
+        }
+        lastQuery.clear();
+        for (QComboBox *list : m_combos)
+            list->setCurrentIndex(0), DynamicCombo_Click(static_cast<int>(m_combos.indexOf(list)));
+        const QString preset = filterPin.trimmed();
+        if (!preset.isEmpty()) {
+            for (int j = 0; j < m_combos.size(); ++j) {
+                const QString part = filterPin.mid(m_labels[j]->property("Tag").toInt() - 1,
+                                                   m_combos[j]->property("Tag").toInt());
+                const int at = m_combos[j]->findText(part, Qt::MatchExactly | Qt::MatchCaseSensitive);
+                if (at >= 0) {
+                    m_combos[j]->setCurrentIndex(at);
+                    DynamicCombo_Click(j);
+                }
+            }
+        }
+        if (m_report->rptSettingTabs.contains(QLatin1String("old")))
+            addOldNumberPage();
+        layOut(h);
+        m_tabMain->setCurrentIndex(0);
+        if (!m_combos.isEmpty())
+            m_combos.first()->setEnabled(true);
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmReportBuilder.SetReport"),
+                              lastQuery);
+    }
+}
+
+void frmReportBuilder::addSegment(int k, const QString &name, int position, int length)
+{
+    QWidget *page = m_tabMain->widget(m_tabMain->count() - 1);
+    auto *label = new QLabel(name, page);
+    label->setObjectName(QStringLiteral("DynamicLabel(%1)").arg(k - 1));
+    label->setGeometry(twips(180, 435 + 360 * (k - 1), 1515, 255));
+    label->setProperty("Tag", position);
+    label->show();
+    auto *list = new QComboBox(page);
+    list->setObjectName(QStringLiteral("DynamicCombo(%1)").arg(k - 1));
+    list->setGeometry(twips(1500, 410 + 360 * (k - 1), 1395, 315));
+    list->setProperty("Tag", length);
+    list->addItem(All);
+    list->show();
+    const int index = k - 1;
+    connect(list, qOverload<int>(&QComboBox::activated), this, [this, index] { DynamicCombo_Click(index); });
+    m_labels << label;
+    m_combos << list;
+}
+
+void frmReportBuilder::fillValues(QComboBox *list, int position, int length, int pinLength, QString &lastQuery)
+{
+    const ProjectSql sql(m_state);
+    const QString q = sql.Quoted(m_state.colPin);
+    const QString piece = QStringLiteral("SUBSTRING(%1,%2,%3)").arg(q).arg(position).arg(length);
+    lastQuery = sql.Convert(QStringLiteral("SELECT DISTINCT ") + piece + QStringLiteral(" FROM ") +
+                            sql.Quoted(m_state.tblParcels) + QStringLiteral(" WHERE DATALENGTH(") + q +
+                            QStringLiteral(") IN (%1,%2) ORDER BY ").arg(pinLength).arg(2 * pinLength) + piece);
+    QSqlQuery query(sql.Database());
+    query.setForwardOnly(true);
+    sql.Execute(query, lastQuery);
+    while (query.next())
+        list->addItem(query.value(0).toString());
+}
+
+void frmReportBuilder::addOldNumberPage()
+{
+    auto *page = new QWidget;
+    m_tabMain->addTab(page, m_state.colOldPin);
+    m_tabMain->setCurrentWidget(page);
+    auto *label = new QLabel(m_state.colOldPin + QStringLiteral(" like:"), page);
+    label->setObjectName(QStringLiteral("lblold"));
+    label->setGeometry(twips(180, 435, 2515, 255));
+    m_txtold = new QLineEdit(QStringLiteral("(Any)"), page);
+    m_txtold->setObjectName(QStringLiteral("txtold"));
+    m_txtold->setGeometry(twips(180, 755, 2515, 255));
+}
+
+void frmReportBuilder::layOut(int h)
+{
+    const int buttonHeight = 345;
+    m_cmdBuild->setGeometry(twips(3210 / 2 - 1375 / 2, h + 120, 1375, buttonHeight));
+    m_tabMain->setGeometry(twips(0, 0, 3195, h));
+    setFixedSize(Twips::ToPixelsX(3210), Twips::ToPixelsY(2 * buttonHeight + h + 120 + 230));
+}
+
+void frmReportBuilder::DynamicCombo_Click(int index)
+{
+    try {
+        if (index >= m_combos.size() - 1)
+            return;
+        if (m_combos[index]->currentText() == All && m_combos[index]->currentIndex() == 0) {
+            for (int j = index + 1; j < m_combos.size(); ++j) {
+                m_combos[j]->setEnabled(false);
+                m_combos[j]->setCurrentIndex(0);
+            }
+        } else {
+            m_combos[index + 1]->setEnabled(true);
+        }
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmReportBuilder.DynamicCombo_Click"));
+    }
+}
+
+ReportQueryBuilder::Input frmReportBuilder::QueryInput() const
+{
+    const ProjectSql sql(m_state);
+    const PinGlyph &format = databaseFormat(m_state);
+    ReportQueryBuilder::Input in;
+    in.reportName = m_report->rptName;
+    in.pin = m_state.colPin;
+    in.old = m_state.colOldPin;
+    in.status = m_state.colStatus;
+    in.active = m_state.colActive;
+    in.table = m_state.tblParcels;
+    in.quote = [sql](const QString &name) { return sql.Quoted(name); };
+    for (int k = 1; k <= format.Fields().Count(); ++k) {
+        const GlyphField &field = format.Fields().Item(k);
+        in.segments << ReportQueryBuilder::Segment{field.Name(), field.StartPosition(), field.DatabaseOffset(),
+                                                   field.DatabaseLength()};
+    }
+    for (const QComboBox *list : m_combos)
+        in.chosen << (list->currentIndex() > 0 ? list->currentText() : QString());
+    in.oldPattern = m_txtold ? m_txtold->text() : QStringLiteral("(Any)");
+    in.county = m_state.county;
+    in.stateCode = m_state.stateCode;
+    in.maxGranularity = format.FieldIndex(m_state.maxGranularity);
+    in.initialGranularity = format.FieldIndex(m_state.initialGranularity);
+    for (const auto &object : m_state.tabObjects)
+        if (auto *view = dynamic_cast<clsLinkedView *>(object.get()))
+            in.linkedViewCaptions << view->Caption();
+    return in;
+}
+
+void frmReportBuilder::cmdBuild_Click()
+{
+    QString lastQuery;
+    m_cmdBuild->setEnabled(false);
+    m_cmdBuild->setText(QStringLiteral("Building Report..."));
+    try {
+        frmReportViewer viewer(m_state, this);
+        {
+            WaitCursor wait;
+            fillRequest(QueryInput(), lastQuery);
+            viewer.ShowReport(m_report);
+        }
+        hide();
+        m_state.prompter->execDialog(&viewer);
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmReportBuilder.cmdBuild_Click"),
+                              lastQuery);
+    }
+    // Whatever happened, the button comes back, so that the clerk can try
+    // again after an error.
+    m_cmdBuild->setText(QStringLiteral("Build Report"));
+    m_cmdBuild->setEnabled(true);
+}
+
+void frmReportBuilder::fillRequest(const ReportQueryBuilder::Input &input, QString &lastQuery)
+{
+    const ReportQueryBuilder::Output out = ReportQueryBuilder::Build(input);
+    if (!out.known)
+        return;
+    const ProjectSql sql(m_state);
+    m_report->rptReplaceFields = out.replaceFields;
+    if (!out.totalSql.isEmpty()) {
+        lastQuery = sql.Convert(out.totalSql);
+        QSqlQuery total(sql.Database());
+        total.setForwardOnly(true);
+        sql.Execute(total, lastQuery, out.totalValues);
+        const int count = total.next() ? total.value(0).toInt() : 0;
+        const int g = input.reportName.toLower() == QLatin1String("countmax") ? input.maxGranularity
+                                                                              : input.maxGranularity - 1;
+        m_report->rptReplaceFields += QStringLiteral("|lbltotalcount|%1|lblBlock|").arg(count) +
+                                      input.segments.at(g - 1).name + u':';
+    }
+    lastQuery = sql.Convert(out.sql);
+    m_report->rptQuery = lastQuery;
+    QSqlQuery query(sql.Database());
+    query.setForwardOnly(true);
+    sql.Execute(query, lastQuery, out.values);
+    m_report->rptRS = std::make_shared<ReportRows>(ReportRows::FromQuery(query));
+    if (auto *cama = dynamic_cast<clsReportCAMAXRef *>(m_report.get())) {
+        lastQuery.clear();
+        cama->initData();
+    }
+}

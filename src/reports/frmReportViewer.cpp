@@ -1,0 +1,191 @@
+#include "reports/frmReportViewer.h"
+
+#include "platform/Prompter.h"
+#include "platform/ProgramError.h"
+#include "platform/Twips.h"
+#include "platform/WaitCursor.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
+#include "reports/clsReportCAMAXRef.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// The four exports: filter (description, "|", pattern), format code, error
+// text and done text.
+struct ExportRow {
+    const char *filter;
+    int format;
+    const char *error;
+    const char *done;
+};
+constexpr ExportRow Exports[] = {
+    {"HTML (*.html)|*.html", ReportEngine::Html, "Error exporting report to HTML (", "Done Exporting HTML ("},
+    {"HTML paged (*.html)|*.html", ReportEngine::PagedHtml, "Error exporting report to Paged HTML (",
+     "Done Exporting Paged HTML ("},
+    {"PDF (*.pdf)|*.pdf", ReportEngine::Pdf, "Error exporting report to PDF (", "Done Exporting PDF ("},
+    {"Text File (*.txt)|*.txt", ReportEngine::Text, "Error exporting report to Text File (",
+     "Done Exporting Text File ("},
+};
+
+// Seconds since midnight.
+double now() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
+
+} // namespace
+
+frmReportViewer::frmReportViewer(ProgramState &state, QWidget *owner)
+    : QDialog(owner), m_state(state), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    setObjectName(QStringLiteral("frmReportViewer"));
+    setWindowTitle(QStringLiteral("Report Viewer"));
+    setSizeGripEnabled(true);
+    resize(Twips::ToPixelsX(7545), Twips::ToPixelsY(8925));
+
+    m_menu = new QMenuBar(this);
+    QMenu *file = m_menu->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    auto item = [&](const char *name, const QString &text, void (frmReportViewer::*handler)()) {
+        QAction *action = file->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, handler);
+    };
+    item("mnu_export2html", QStringLiteral("Export to Normal HTML..."), &frmReportViewer::mnu_export2html_Click);
+    item("mnu_export2rtf", QStringLiteral("Export to Paged HTML..."), &frmReportViewer::mnu_export2rtf_Click);
+    item("mnu_export2pdf", QStringLiteral("Export to PDF..."), &frmReportViewer::mnu_export2pdf_Click);
+    item("mnu_export2txt", QStringLiteral("Export to Text File..."), &frmReportViewer::mnu_export2txt_Click);
+    file->addSeparator();
+    item("mnu_print", QStringLiteral("Print..."), &frmReportViewer::mnu_print_Click);
+    item("mnu_printsetup", QStringLiteral("Print Setup..."), &frmReportViewer::mnu_printsetup_Click);
+    file->addSeparator();
+    item("mnu_close", QStringLiteral("Close"), &frmReportViewer::mnu_close_Click);
+
+    m_printer->setPageSize(QPageSize(QPageSize::Letter));
+    m_printer->setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    m_preview = new QPrintPreviewWidget(m_printer.get(), this);
+    m_preview->setObjectName(QStringLiteral("vspPrinter"));
+    connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter *printer) { m_engine.Print(*printer); });
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("vspStatusText"));
+
+    // The preview fills the window below the menu.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(m_menu);
+    layout->addWidget(m_preview, 1);
+    layout->addWidget(m_status);
+}
+
+frmReportViewer::~frmReportViewer() = default;
+
+void frmReportViewer::ShowReport(std::shared_ptr<clsReport> report)
+{
+    WaitCursor wait;
+    m_customSource = dynamic_cast<clsReportCAMAXRef *>(report.get());
+    m_report = std::move(report);
+    const double start = now();
+    m_engine.Load(m_report->rptFile, m_report->rptName);
+    m_engine.SetDataSource(m_customSource ? m_customSource : m_report->rptRS.get());
+    ReplaceLabels(m_engine, m_report->rptReplaceFields);
+    m_engine.Render();
+    m_preview->updatePreview();
+    setStatusText(QStringLiteral("Done Loading Report (") + ElapsedText(now() - start) + QStringLiteral(" seconds)"));
+}
+
+void frmReportViewer::ReplaceLabels(ReportEngine &engine, const QString &replaceFields)
+{
+    if (replaceFields.isEmpty())
+        return;
+    const QStringList items = replaceFields.split(u'|');
+    for (int i = 0; i < engine.FieldCount(); ++i)
+        for (int j = 0; j + 1 < items.size(); j += 2)
+            if (items.at(j).toLower() == engine.FieldName(i).toLower())
+                engine.SetFieldText(i, items.at(j + 1));
+}
+
+QString frmReportViewer::ElapsedText(double seconds)
+{
+    const QLocale locale;
+    const double rounded = std::round(std::max(seconds, 0.0) * 100.0) / 100.0;
+    QString text = locale.toString(rounded, 'f', 2);
+    const QString separator = locale.decimalPoint();
+    // "#0.##" drops trailing zeros of the decimals but keeps the separator.
+    while (text.endsWith(u'0') && text.contains(separator))
+        text.chop(1);
+    return text;
+}
+
+void frmReportViewer::FinishTextExport(const QString &path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    QString text = QString::fromUtf8(in.readAll());
+    in.close();
+    text.replace(u'\f', QStringLiteral("\r\n"));
+    text += QStringLiteral("\r\n");
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(text.toUtf8());
+        out.commit();
+    }
+}
+
+void frmReportViewer::exportTo(int row)
+{
+    if (m_engine.IsBusy())
+        return;
+    const ExportRow &e = Exports[row];
+    const double start = now();
+    // The save dialog speaks Qt's filter form: the description holds the pattern.
+    const QString filter = QString::fromLatin1(e.filter).section(u'|', 0, 0);
+    const QString path = m_state.prompter->saveFileName(this, QString(), m_lastFile, filter);
+    if (path.isEmpty())
+        return;
+    m_lastFile = path;
+    {
+        WaitCursor wait;
+        try {
+            m_engine.RenderToFile(path, e.format);
+            if (e.format == ReportEngine::Text)
+                FinishTextExport(path);
+        } catch (const ProgramError &error) {
+            modMessaging::ShowInfo(m_state, QLatin1String(e.error) + error.Description() + u')');
+        } catch (const std::exception &error) {
+            modMessaging::ShowInfo(m_state, QLatin1String(e.error) + QString::fromUtf8(error.what()) + u')');
+        }
+    }
+    setStatusText(QLatin1String(e.done) + ElapsedText(now() - start) + QStringLiteral(" seconds)"));
+}
+
+void frmReportViewer::mnu_print_Click()
+{
+    QPrintDialog dialog(m_printer.get(), this);
+    if (m_state.prompter->execDialog(&dialog) == QDialog::Accepted)
+        m_engine.Print(*m_printer);
+}
+
+void frmReportViewer::mnu_printsetup_Click()
+{
+    QPageSetupDialog dialog(m_printer.get(), this);
+    if (m_state.prompter->execDialog(&dialog) == QDialog::Accepted)
+        m_preview->updatePreview();
+}
+
+QString frmReportViewer::StatusText() const { return m_status->text(); }
+
+void frmReportViewer::setStatusText(const QString &text) { m_status->setText(text); }
