@@ -7,7 +7,9 @@
 #include "reports/frmReportViewer.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -24,9 +26,13 @@ protected:
         if (HasFatalFailure())
             return;
         reports = state.localFiles->ReportsFile();
+        QDir().mkpath(QFileInfo(reports).path());
         QFile::remove(reports);
         ASSERT_TRUE(QFile::copy(QStringLiteral(MARROWBY_SAMPLE_DIR "/MRAReports.xml"), reports));
     }
+
+    // The parcel table as a statement names it.
+    QString parcels() const { return '"' + sample->Table("PARCELS").replace('.', "\".\"") + '"'; }
 
     // Runs a statement on the sample and gives its first column.
     QStringList column(const QString &sql) const
@@ -90,7 +96,7 @@ TEST_P(ReportFlow, TheCrossReferenceOfAnAreaAndAnOldNumberPatternExportsExactlyI
     if (QStandardPaths::findExecutable("pdftotext").isEmpty())
         GTEST_SKIP() << "pdftotext is missing";
     // Old numbers with an apostrophe, one of them outside the chosen township.
-    const QString parcels = sample->Table("PARCELS");
+    const QString parcels = this->parcels();
     column("UPDATE " + parcels + " SET \"OLD\" = 'O''Brien ' || \"OLD\" WHERE \"PIN\" IN "
            "('0104001001000', '0104001002000', '0207001004000')");
     const QString pdf = out.filePath("xref.pdf"), txt = out.filePath("xref.txt");
@@ -102,6 +108,17 @@ TEST_P(ReportFlow, TheCrossReferenceOfAnAreaAndAnOldNumberPatternExportsExactlyI
         EXPECT_TRUE(viewer.StatusText().startsWith("Done Exporting PDF (")) << viewer.StatusText().toStdString();
         prompter.planFile(txt);
         viewer.findChild<QAction *>("mnu_export2txt")->trigger();
+        // What a clerk sees, kept for a look when the run keeps its pictures.
+        const QString keep = qEnvironmentVariable("MARROWBY_TEST_OUTPUT");
+        if (!keep.isEmpty() && GetParam() == SampleProject::Backend::SQLite) {
+            QDir().mkpath(keep);
+            viewer.resize(900, 1000);
+            viewer.show();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(viewer.grab().save(keep + "/report-viewer-xref.png"));
+            QFile::remove(keep + "/report-xref.pdf");
+            QFile::copy(pdf, keep + "/report-xref.pdf");
+        }
     });
     tool("btnCrossRef")->trigger();
 
@@ -142,7 +159,7 @@ TEST_P(ReportFlow, TheCountReportsTotalIsAPlainCount)
                 summed += row.cells.value(1).toInt();
     });
     tool("btnParcelCountMax")->trigger();
-    const QString count = column("SELECT COUNT(*) FROM " + sample->Table("PARCELS") + " WHERE \"ACTIVE\" = 'Y'").value(0);
+    const QString count = column("SELECT COUNT(*) FROM " + parcels() + " WHERE \"ACTIVE\" = 'Y'").value(0);
     EXPECT_EQ(total, count);
     EXPECT_EQ(QString::number(summed), count);
 }
