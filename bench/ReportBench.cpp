@@ -20,7 +20,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTextDocument>
+#include <QPainter>
+#include <QPicture>
 
 #include <benchmark/benchmark.h>
 
@@ -82,7 +83,12 @@ void report(benchmark::State &st, const QString &name, const QStringList &chosen
         engine.Load(g->definitions, name);
         engine.SetDataSource(rows.get());
         engine.Render();
-        benchmark::DoNotOptimize(engine.Document().pageCount());
+        // The preview paints every page once.
+        for (int page = 0; page < engine.Pages().size(); ++page) {
+            QPicture picture;
+            QPainter painter(&picture);
+            engine.PaintPage(painter, QRectF(0, 0, 612, 792), page);
+        }
         st.counters["rows"] = rows->RowCount();
     }
 }

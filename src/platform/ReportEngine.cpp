@@ -10,13 +10,11 @@
 #include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextDocumentWriter>
-#include <QTextTable>
 
 namespace {
 
@@ -87,7 +85,6 @@ void ReportEngine::Load(const QString &file, const QString &reportName)
     m_definition = ReportDefinitionReader::Read(ReportDefinitionReader::ReadFile(file), reportName);
     m_items = m_definition.Items();
     m_pages.clear();
-    m_document.reset();
 }
 
 int ReportEngine::FieldCount() const { return static_cast<int>(m_items.size()); }
@@ -144,7 +141,6 @@ void ReportEngine::Render()
         ~Done() { busy = false; }
     } done{m_busy};
     m_pages.clear();
-    m_document.reset();
 
     QList<std::pair<QString, bool>> header;
     for (const ReportLine &line : m_definition.header)
@@ -225,114 +221,120 @@ QString ReportEngine::ToText() const
     return pages.join(Crlf + FormFeed);
 }
 
-QTextDocument &ReportEngine::Document() const
+void ReportEngine::PaintPage(QPainter &painter, const QRectF &area, int page) const
 {
-    if (!m_document)
-        buildDocument();
-    return *m_document;
-}
+    const Page &p = m_pages.at(page);
+    QFont plain(QStringLiteral("DejaVu Sans"));
+    plain.setPointSizeF(9);
+    QFont bold = plain;
+    bold.setBold(true);
+    QFont title = bold;
+    title.setPointSizeF(14);
+    const qreal line = QFontMetricsF(plain, painter.device()).lineSpacing() * 1.2;
+    const qreal titleLine = QFontMetricsF(title, painter.device()).lineSpacing() * 1.1;
+    qreal y = area.top();
+    auto text = [&](const QFont &font, qreal x, qreal width, qreal height, const QString &value, int flags) {
+        painter.setFont(font);
+        painter.drawText(QRectF(x, y, width, height), flags | Qt::AlignVCenter | Qt::TextSingleLine, value);
+    };
+    for (const auto &[value, isTitle] : p.header) {
+        const qreal h = isTitle ? titleLine : line;
+        text(isTitle ? title : plain, area.left(), area.width(), h, value, Qt::AlignLeft);
+        y += h;
+    }
+    y += line / 2;
 
-void ReportEngine::buildDocument() const
-{
-    m_document = std::make_unique<QTextDocument>();
-    QTextDocument &doc = *m_document;
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(9);
-    doc.setDefaultFont(font);
-    doc.setDocumentMargin(0);
-    QTextCursor cursor(&doc);
-
-    QTextCharFormat plain, bold, title;
-    bold.setFontWeight(QFont::Bold);
-    title.setFontWeight(QFont::Bold);
-    title.setFontPointSize(14);
-
-    const int columns = static_cast<int>(m_definition.columns.size());
-    QList<QTextLength> widths;
+    // The columns share the width by their widths in characters.
+    QList<qreal> left, width;
     int total = 0;
     for (const ReportItem &column : m_definition.columns)
         total += column.width;
-    for (const ReportItem &column : m_definition.columns)
-        widths << QTextLength(QTextLength::PercentageLength, 100.0 * column.width / qMax(total, 1));
-
-    for (int p = 0; p < m_pages.size(); ++p) {
-        const Page &page = m_pages.at(p);
-        QTextBlockFormat block;
-        if (p > 0)
-            block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        bool firstBlock = true;
-        auto line = [&](const QString &text, const QTextCharFormat &format, Qt::Alignment align = Qt::AlignLeft) {
-            QTextBlockFormat f = firstBlock ? block : QTextBlockFormat();
-            f.setAlignment(align);
-            if (p == 0 && firstBlock)
-                cursor.setBlockFormat(f);
-            else
-                cursor.insertBlock(f);
-            cursor.insertText(text, format);
-            firstBlock = false;
-        };
-        for (const auto &[text, isTitle] : page.header)
-            line(text, isTitle ? title : plain);
-        line(QString(), plain);
-        if (columns > 0) {
-            QTextTableFormat table;
-            table.setBorderStyle(QTextFrameFormat::BorderStyle_None);
-            table.setCellPadding(1);
-            table.setCellSpacing(0);
-            table.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-            table.setColumnWidthConstraints(widths);
-            table.setHeaderRowCount(1);
-            QTextTable *grid = cursor.insertTable(static_cast<int>(page.rows.size()) + 1, columns, table);
-            for (int c = 0; c < columns; ++c)
-                grid->cellAt(0, c).firstCursorPosition().insertText(headingOf(m_definition.columns.at(c)), bold);
-            for (int r = 0; r < page.rows.size(); ++r) {
-                const Page::Row &row = page.rows.at(r);
-                if (row.group) {
-                    grid->mergeCells(r + 1, 0, 1, columns);
-                    grid->cellAt(r + 1, 0).firstCursorPosition().insertText(row.cells.value(0), bold);
-                    continue;
-                }
-                for (int c = 0; c < columns; ++c) {
-                    QTextCursor cell = grid->cellAt(r + 1, c).firstCursorPosition();
-                    if (m_definition.columns.at(c).alignRight) {
-                        QTextBlockFormat right;
-                        right.setAlignment(Qt::AlignRight);
-                        cell.setBlockFormat(right);
-                    }
-                    cell.insertText(row.cells.value(c), plain);
-                }
-            }
-            cursor.movePosition(QTextCursor::End);
-        }
-        for (const QString &text : page.footer)
-            line(text, bold);
-        line(QString(), plain);
-        line(pageLine(p + 1, static_cast<int>(m_pages.size())), plain, Qt::AlignRight);
+    qreal x = area.left();
+    for (const ReportItem &column : m_definition.columns) {
+        left << x;
+        width << area.width() * column.width / qMax(total, 1);
+        x += width.last();
     }
-}
-
-std::unique_ptr<QTextDocument> ReportEngine::pageDocument(int page) const
-{
-    ReportEngine one;
-    one.m_definition = m_definition;
-    one.m_pages = {m_pages.at(page)};
-    one.buildDocument();
-    // The page line counts the whole report's pages.
-    QTextCursor last(one.m_document.get());
-    last.movePosition(QTextCursor::End);
-    last.select(QTextCursor::BlockUnderCursor);
-    last.removeSelectedText();
-    last.insertBlock();
-    QTextBlockFormat right;
-    right.setAlignment(Qt::AlignRight);
-    last.setBlockFormat(right);
-    last.insertText(pageLine(page + 1, static_cast<int>(m_pages.size())));
-    return std::move(one.m_document);
+    const qreal pad = line / 4;
+    if (!m_definition.columns.isEmpty()) {
+        for (int c = 0; c < m_definition.columns.size(); ++c)
+            text(bold, left[c] + pad, width[c] - 2 * pad, line, headingOf(m_definition.columns.at(c)),
+                 m_definition.columns.at(c).alignRight ? Qt::AlignRight : Qt::AlignLeft);
+        y += line;
+        painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+    }
+    for (const Page::Row &row : p.rows) {
+        if (row.group) {
+            text(bold, area.left() + pad, area.width() - 2 * pad, line, row.cells.value(0), Qt::AlignLeft);
+        } else {
+            for (int c = 0; c < m_definition.columns.size(); ++c)
+                text(plain, left[c] + pad, width[c] - 2 * pad, line, row.cells.value(c),
+                     m_definition.columns.at(c).alignRight ? Qt::AlignRight : Qt::AlignLeft);
+        }
+        y += line;
+    }
+    if (!p.footer.isEmpty())
+        y += line / 2;
+    for (const QString &value : p.footer) {
+        text(bold, area.left(), area.width(), line, value, Qt::AlignLeft);
+        y += line;
+    }
+    y = area.bottom() - line;
+    text(plain, area.left(), area.width(), line, pageLine(page + 1, static_cast<int>(m_pages.size())), Qt::AlignRight);
 }
 
 void ReportEngine::Print(QPagedPaintDevice &device) const
 {
-    Document().print(&device);
+    QPainter painter(&device);
+    const QRect paint = device.pageLayout().paintRectPixels(device.logicalDpiX());
+    const QRectF area(0, 0, paint.width(), paint.height());
+    for (int p = 0; p < m_pages.size(); ++p) {
+        if (p > 0)
+            device.newPage();
+        PaintPage(painter, area, p);
+    }
+}
+
+QString ReportEngine::ToHtml(int first, int last) const
+{
+    QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") +
+                   m_definition.name.toHtmlEscaped() +
+                   QStringLiteral("</title><style>body{font-family:sans-serif;font-size:9pt}"
+                                  "table{border-collapse:collapse;width:100%}th,td{padding:1px 6px;text-align:left}"
+                                  "th{border-bottom:1px solid}.r{text-align:right}.g{font-weight:bold}"
+                                  ".t{font-size:14pt;font-weight:bold}.n{text-align:right}"
+                                  ".page{page-break-after:always}</style></head><body>\n");
+    for (int p = first; p <= last; ++p) {
+        const Page &page = m_pages.at(p);
+        html += QStringLiteral("<div class=\"page\">\n");
+        for (const auto &[value, isTitle] : page.header)
+            html += (isTitle ? QStringLiteral("<div class=\"t\">") : QStringLiteral("<div>")) + value.toHtmlEscaped() +
+                    QStringLiteral("</div>\n");
+        html += QStringLiteral("<table>\n<tr>");
+        for (const ReportItem &column : m_definition.columns)
+            html += (column.alignRight ? QStringLiteral("<th class=\"r\">") : QStringLiteral("<th>")) +
+                    headingOf(column).toHtmlEscaped() + QStringLiteral("</th>");
+        html += QStringLiteral("</tr>\n");
+        for (const Page::Row &row : page.rows) {
+            if (row.group) {
+                html += QStringLiteral("<tr><td class=\"g\" colspan=\"%1\">").arg(m_definition.columns.size()) +
+                        row.cells.value(0).toHtmlEscaped() + QStringLiteral("</td></tr>\n");
+                continue;
+            }
+            html += QStringLiteral("<tr>");
+            for (int c = 0; c < m_definition.columns.size(); ++c)
+                html += (m_definition.columns.at(c).alignRight ? QStringLiteral("<td class=\"r\">")
+                                                                : QStringLiteral("<td>")) +
+                        row.cells.value(c).toHtmlEscaped() + QStringLiteral("</td>");
+            html += QStringLiteral("</tr>\n");
+        }
+        html += QStringLiteral("</table>\n");
+        for (const QString &value : page.footer)
+            html += QStringLiteral("<div class=\"g\">") + value.toHtmlEscaped() + QStringLiteral("</div>\n");
+        html += QStringLiteral("<div class=\"n\">") + pageLine(p + 1, static_cast<int>(m_pages.size())) +
+                QStringLiteral("</div>\n</div>\n");
+    }
+    return html + QStringLiteral("</body></html>\n");
 }
 
 QStringList ReportEngine::PagedHtmlPaths(const QString &path, int pages)
@@ -357,12 +359,12 @@ void ReportEngine::RenderToFile(const QString &path, int format) const
 {
     switch (format) {
     case Html:
-        writeFile(path, Document().toHtml().toUtf8());
+        writeFile(path, ToHtml(0, static_cast<int>(m_pages.size()) - 1).toUtf8());
         return;
     case PagedHtml: {
         const QStringList paths = PagedHtmlPaths(path, static_cast<int>(m_pages.size()));
         for (int p = 0; p < paths.size(); ++p)
-            writeFile(paths.at(p), pageDocument(p)->toHtml().toUtf8());
+            writeFile(paths.at(p), ToHtml(p, p).toUtf8());
         return;
     }
     case Pdf: {
@@ -375,7 +377,7 @@ void ReportEngine::RenderToFile(const QString &path, int format) const
             pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
             pdf.setTitle(m_definition.name);
             pdf.setCreator(QStringLiteral("Marrowby Administrator"));
-            Document().print(&pdf);
+            Print(pdf);
         }
         if (!file.commit())
             throw ProgramError(PathNotFound, QStringLiteral("%1: %2").arg(path, file.errorString()));

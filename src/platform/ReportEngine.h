@@ -9,7 +9,8 @@
 #include <memory>
 
 class QPagedPaintDevice;
-class QTextDocument;
+class QPainter;
+class QRectF;
 class ReportRecordset;
 
 // Lays a report of the definition file out in pages and writes them: the
@@ -53,9 +54,12 @@ public:
     bool IsBusy() const { return m_busy; }
 
     const QList<Page> &Pages() const { return m_pages; }
-    // The rendered pages as one document, a page break before each page.
-    QTextDocument &Document() const;
+    // Paints one page into the area (in the painter's device units).
+    void PaintPage(QPainter &painter, const QRectF &area, int page) const;
+    // Paints every page, each on a page of the device.
     void Print(QPagedPaintDevice &device) const;
+    // The pages from first to last as an HTML document.
+    QString ToHtml(int first, int last) const;
 
     // Writes the rendered report to the file, whole or not at all. Throws
     // ProgramError with the reason when it cannot.
@@ -69,14 +73,11 @@ public:
 
 private:
     QList<QStringList> readRows() const;
-    void buildDocument() const;
-    std::unique_ptr<QTextDocument> pageDocument(int page) const;
     void writeFile(const QString &path, const QByteArray &bytes) const;
 
     ReportDefinition m_definition;
     QList<ReportItem *> m_items;
     ReportRecordset *m_rows = nullptr;
     QList<Page> m_pages;
-    mutable std::unique_ptr<QTextDocument> m_document;
     bool m_busy = false;
 };
