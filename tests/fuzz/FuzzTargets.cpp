@@ -19,6 +19,7 @@
 #include "platform/FieldDefinitions.h"
 #include "platform/GlyphField.h"
 #include "platform/GridLayoutFile.h"
+#include "maintenance/MaintenanceGridLayout.h"
 #include "platform/PinGlyph.h"
 #include "platform/ProgramError.h"
 #include "platform/ProjectConnection.h"
@@ -27,6 +28,7 @@
 #include "platform/SqlDialect.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
@@ -190,8 +192,12 @@ void gridLayout(const QByteArray &input)
     } catch (const std::runtime_error &) {
         return;
     }
-    for (int i = 0; i < file.Count(); ++i)
+    for (int i = 0; i < file.Count(); ++i) {
         FUZZ_CHECK(file.IndexOf(file.Name(i)) <= i);
+        // The maintenance grid reads every entry of a layout as one column.
+        const MaintGridColumns columns = MaintenanceGridLayout::FromLayout(file.Layout(i));
+        FUZZ_CHECK(columns.size() == file.Layout(i).value("columns").toArray().size());
+    }
 }
 
 // The listener's replies as the network hands them over (1460 bytes at a
