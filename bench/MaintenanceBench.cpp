@@ -10,6 +10,7 @@
 #include "maintenance/MaintenanceSave.h"
 #include "maintenance/ParcelRowReader.h"
 #include "platform/FieldDefinitions.h"
+#include "platform/LocalFiles.h"
 #include "platform/SqlDialect.h"
 
 #include <QApplication>
@@ -87,6 +88,7 @@ bool setUp(const QString &source, QTemporaryDir &dir)
     TableNames::SetDefaultNames(s);
     s.tblParcels = "PARCELS";
     s.productTitle = "Marrowby Administrator";
+    s.localFiles = std::make_unique<LocalFiles>(dir.path());
     s.parcelFields = std::make_shared<FieldDefinitions>();
     for (const auto &f : {field("PIN", 3, 0), field("ID", 1, 2), field("LEGAL", 3, 0), field("TOTACRES", 1, 2),
                           field("ACTIVE", 3, 0), field("STATUS", 3, 0), field("MODDATE", 2, 3)})
