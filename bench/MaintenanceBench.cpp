@@ -13,7 +13,6 @@
 #include "platform/LocalFiles.h"
 #include "platform/SqlDialect.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QPushButton>
@@ -23,9 +22,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include "RegisterCopyMain.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -187,31 +187,14 @@ BENCHMARK(BM_Move100Parcels)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QString source = QCoreApplication::applicationDirPath() + "/register.sqlite";
-    std::vector<char *> rest{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg.startsWith("--register="))
-            source = arg.mid(11);
-        else
-            rest.push_back(argv[i]);
-    }
-    QTemporaryDir dir;
     Bench bench;
     g = &bench;
-    if (!setUp(source, dir)) {
-        std::fprintf(stderr, "bench_maintenance: the register %s cannot be copied and opened\n", qPrintable(source));
-        return 1;
-    }
-    int count = static_cast<int>(rest.size());
-    benchmark::Initialize(&count, rest.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench.view.reset();
-    QSqlDatabase::database(bench.state.adoConnection, false).close();
+    const int result = RunOnRegisterCopy(argc, argv, "bench_maintenance", setUp, [&bench] {
+        bench.view.reset();
+        bench.save.reset();
+        bench.grid.reset();
+        QSqlDatabase::database(bench.state.adoConnection, false).close();
+    });
     g = nullptr;
-    return 0;
+    return result;
 }
