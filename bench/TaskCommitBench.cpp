@@ -10,16 +10,16 @@
 #include "platform/SqlDialect.h"
 #include "taskstore/TaskCommitCommand.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "RegisterCopyMain.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -242,31 +242,12 @@ BENCHMARK(BM_CommitSplit50_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QString source = QCoreApplication::applicationDirPath() + "/register.sqlite";
-    std::vector<char *> rest{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg.startsWith("--register="))
-            source = arg.mid(11);
-        else
-            rest.push_back(argv[i]);
-    }
-    QTemporaryDir dir;
     Bench bench;
     g = &bench;
-    if (!setUp(source, dir)) {
-        std::fprintf(stderr, "bench_taskcommit: the register %s cannot be copied and opened\n", qPrintable(source));
-        return 1;
-    }
-    int count = static_cast<int>(rest.size());
-    benchmark::Initialize(&count, rest.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g->command.reset();
-    QSqlDatabase::database(bench.state.adoConnection, false).close();
+    const int result = RunOnRegisterCopy(argc, argv, "bench_taskcommit", setUp, [&bench] {
+        bench.command.reset();
+        QSqlDatabase::database(bench.state.adoConnection, false).close();
+    });
     g = nullptr;
-    return 0;
+    return result;
 }

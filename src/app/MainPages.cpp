@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
@@ -146,9 +147,8 @@ void MainPages::buildPlugInPages()
             content = page(m_tabPlugIns, spec.key);
             auto *layout = new QVBoxLayout(content);
             layout->setContentsMargins(2, 2, 2, 2);
-            if (key == "MaintenanceGridTab") {
-                m_grdMaintenance = grid(content, "grdMaintenance");
-                layout->addWidget(m_grdMaintenance);
+            if (key == "MaintenanceGridTab" || key == "MaintenanceControlsTab") {
+                buildMaintenancePages(key, content, layout);
             } else if (key == "GenealogyTab") {
                 m_trvGenealogy = named(new QTreeWidget(content), "trvGenealogy");
                 m_trvGenealogy->setHeaderHidden(true);
@@ -166,6 +166,31 @@ void MainPages::buildPlugInPages()
         }
         m_tabPlugIns->AddPage(content, spec.key, spec.caption);
     }
+}
+
+void MainPages::buildMaintenancePages(const QString &key, QWidget *content, QVBoxLayout *layout)
+{
+    if (key == "MaintenanceGridTab") {
+        auto *container = named(new QWidget(content), "elaMaintGrid");
+        auto *inner = new QVBoxLayout(container);
+        inner->setContentsMargins(0, 0, 0, 0);
+        m_grdMaintenance = grid(container, "grdMaintenance");
+        inner->addWidget(m_grdMaintenance, 1);
+        m_cmdMaintSave[0] = named(new QPushButton("Save", container), "cmdMaintSave0");
+        m_cmdMaintSave[0]->setToolTip("Save Changes");
+        inner->addWidget(m_cmdMaintSave[0], 0, Qt::AlignRight);
+        layout->addWidget(container);
+        return;
+    }
+    // The controls stand where the field layouts place them.
+    auto *scroll = named(new QScrollArea(content), "scrMaintControls");
+    m_elaMaintControls = named(new QWidget, "elaMaintControls");
+    m_cmdMaintSave[1] = named(new QPushButton("Save", m_elaMaintControls), "cmdMaintSave1");
+    m_cmdMaintSave[1]->setToolTip("Save Changes");
+    place(m_cmdMaintSave[1], 9120, 3000, 540, 540);
+    scroll->setWidget(m_elaMaintControls);
+    scroll->setWidgetResizable(true);
+    layout->addWidget(scroll);
 }
 
 QWidget *MainPages::buildTaskEditorPage()

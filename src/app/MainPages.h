@@ -15,6 +15,7 @@ class QSplitter;
 class QTableView;
 class QTextBrowser;
 class QTimeEdit;
+class QVBoxLayout;
 class QTreeWidget;
 class QWidget;
 class TabControl;
@@ -48,6 +49,10 @@ public:
     QTableView *grdTasks() const { return m_grdTasks; }
     QTableView *grdToDo() const { return m_grdToDo; }
     QTableView *grdMaintenance() const { return m_grdMaintenance; }
+    // The maintenance controls view's container and the two save buttons
+    // (0 the grid view's, 1 the controls view's).
+    QWidget *elaMaintControls() const { return m_elaMaintControls; }
+    QPushButton *cmdMaintSave(int index) const { return m_cmdMaintSave[index]; }
     QTableView *grdCtParcels() const { return m_grdCtParcels; }
     QTreeWidget *trvGenealogy() const { return m_trvGenealogy; }
     QComboBox *cboPointClassTypes() const { return m_cboPointClassTypes; }
@@ -69,6 +74,7 @@ private:
     QWidget *buildLeft();
     QWidget *buildGrid();
     void buildPlugInPages();
+    void buildMaintenancePages(const QString &key, QWidget *content, QVBoxLayout *layout);
     QWidget *buildTaskEditorPage();
     void buildSelectChildren(QWidget *parent);
     void buildTaskButtons(QWidget *parent, QHBoxLayout *row);
@@ -83,6 +89,8 @@ private:
     QTableView *m_grdTasks = nullptr;
     QTableView *m_grdToDo = nullptr;
     QTableView *m_grdMaintenance = nullptr;
+    QWidget *m_elaMaintControls = nullptr;
+    QPushButton *m_cmdMaintSave[2] = {nullptr, nullptr};
     QTableView *m_grdCtParcels = nullptr;
     QTreeWidget *m_trvGenealogy = nullptr;
     QComboBox *m_cboPointClassTypes = nullptr;

@@ -3,7 +3,7 @@
 #include "app/MainPages.h"
 #include "base/services/MainChrome.h"
 #include "genealogy/GenealogyStandIn.h"
-#include "maintenance/MaintenanceStandIn.h"
+#include "maintenance/MaintenancePages.h"
 #include "maplink/MapLinkService.h"
 #include "outside/OutsideDataStandIn.h"
 #include "parcels/ParcelBrowser.h"
@@ -44,6 +44,8 @@ void MainWindowServices::Compose(ProgramState &state, MainChrome &chrome, MainPa
         link = made.get();
         mapLink = std::move(made);
     }
+    if (!maintenance)
+        maintenance = makeMaintenance(state, chrome, pages);
     FillStandIns(state);
     if (!reports)
         reports = std::make_unique<ReportService>(state, chrome);
@@ -63,10 +65,33 @@ void MainWindowServices::Compose(ProgramState &state, MainChrome &chrome, MainPa
         taskEditing->SetMapLink(mapLink.get());
 }
 
+std::unique_ptr<MaintenanceServices> MainWindowServices::makeMaintenance(ProgramState &state, MainChrome &chrome,
+                                                                     MainPages &pages)
+{
+    MaintenancePages::Controls c;
+    c.tabPlugIns = pages.tabPlugIns();
+    c.grdMaintenance = pages.grdMaintenance();
+    c.elaMaintControls = pages.elaMaintControls();
+    c.cmdMaintSave[0] = pages.cmdMaintSave(0);
+    c.cmdMaintSave[1] = pages.cmdMaintSave(1);
+    // The pages reach the other services as they stand when they run.
+    MaintenancePages::Hooks h;
+    h.currentParcelId = [this] { return qint64(parcels->CurrentParcelId()); };
+    h.requeryAndSelect = [this](qint64 id) { parcels->RequeryAndSelectParcels({long(id)}); };
+    h.save.mapConnected = [this] { return mapLink->IsConnected(); };
+    h.save.sendToMRLWait = [this](const QString &message, int seconds) {
+        mapLink->SendToMRLWait(message, seconds, QString());
+    };
+    h.save.integrationOn = [&chrome] { return chrome.ToolChecked("btnIntegration"); };
+    h.save.sendAttributeToVendors = [this](const QString &id, long document, long eventType) {
+        outsideData->SendAttributeToVendors(id, document, eventType);
+    };
+    return std::make_unique<MaintenancePages>(state, c, std::move(h));
+}
+
 void MainWindowServices::FillStandIns(ProgramState &state)
 {
     fill<GenealogyServices, GenealogyStandIn>(genealogy, state);
-    fill<MaintenanceServices, MaintenanceStandIn>(maintenance);
     fill<ToDoTaskServices, ToDoTaskStandIn>(toDoTasks, state);
     fill<OutsideDataServices, OutsideDataStandIn>(outsideData, state);
 }

@@ -41,4 +41,8 @@ struct MainWindowServices {
     // Fills each still empty service of a subsystem not built yet with its
     // stand-in.
     void FillStandIns(ProgramState &state);
+
+private:
+    // The maintenance pages over the window's controls.
+    std::unique_ptr<MaintenanceServices> makeMaintenance(ProgramState &state, MainChrome &chrome, MainPages &pages);
 };

@@ -9,10 +9,31 @@
 namespace {
 
 constexpr const char *FileProperty = "layoutFileName";
+constexpr const char *RecordPerColumnProperty = "recordPerColumn";
+
+Qt::Orientation columnsOf(const QTableView *grid)
+{
+    return GridLayout::RecordPerColumn(grid) ? Qt::Vertical : Qt::Horizontal;
+}
+
+QHeaderView *headerOf(const QTableView *grid)
+{
+    return GridLayout::RecordPerColumn(grid) ? grid->verticalHeader() : grid->horizontalHeader();
+}
+
+int columnCount(const QTableView *grid)
+{
+    if (!grid->model())
+        return 0;
+    return GridLayout::RecordPerColumn(grid) ? grid->model()->rowCount() : grid->model()->columnCount();
+}
 
 QString columnName(const QTableView *grid, int column)
 {
-    return grid->model() ? grid->model()->headerData(column, Qt::Horizontal).toString() : QString();
+    if (!grid->model())
+        return QString();
+    const QVariant name = grid->model()->headerData(column, columnsOf(grid), GridLayout::ColumnNameRole);
+    return name.isValid() ? name.toString() : grid->model()->headerData(column, columnsOf(grid)).toString();
 }
 
 } // namespace
@@ -20,14 +41,14 @@ QString columnName(const QTableView *grid, int column)
 QJsonObject GridLayout::Capture(const QTableView *grid)
 {
     QJsonArray columns;
-    const QHeaderView *header = grid->horizontalHeader();
-    const int count = grid->model() ? grid->model()->columnCount() : 0;
+    const QHeaderView *header = headerOf(grid);
+    const int count = columnCount(grid);
     for (int c = 0; c < count; ++c) {
         QJsonObject column{{"name", columnName(grid, c)},
                            {"width", int(Twips::FromPixelsX(header->sectionSize(c)))},
                            {"visible", !header->isSectionHidden(c)},
                            {"position", header->visualIndex(c)}};
-        const QJsonObject more = grid->model()->headerData(c, Qt::Horizontal, ColumnPropertiesRole).toJsonObject();
+        const QJsonObject more = grid->model()->headerData(c, columnsOf(grid), ColumnPropertiesRole).toJsonObject();
         for (auto it = more.begin(); it != more.end(); ++it)
             column.insert(it.key(), it.value());
         columns.append(column);
@@ -39,8 +60,8 @@ void GridLayout::Apply(QTableView *grid, const QJsonObject &layout)
 {
     if (!grid->model())
         return;
-    QHeaderView *header = grid->horizontalHeader();
-    const int count = grid->model()->columnCount();
+    QHeaderView *header = headerOf(grid);
+    const int count = columnCount(grid);
     for (const QJsonValue &v : layout.value("columns").toArray()) {
         const QJsonObject col = v.toObject();
         for (int c = 0; c < count; ++c) {
@@ -54,6 +75,16 @@ void GridLayout::Apply(QTableView *grid, const QJsonObject &layout)
             break;
         }
     }
+}
+
+void GridLayout::SetRecordPerColumn(QTableView *grid, bool on)
+{
+    grid->setProperty(RecordPerColumnProperty, on);
+}
+
+bool GridLayout::RecordPerColumn(const QTableView *grid)
+{
+    return grid->property(RecordPerColumnProperty).toBool();
 }
 
 QString GridLayout::LayoutFileName(const QTableView *grid)

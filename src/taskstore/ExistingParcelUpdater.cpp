@@ -2,11 +2,10 @@
 
 #include "base/ErrorBoundary.h"
 #include "base/modMessaging.h"
-#include "base/modSQL.h"
+#include "maintenance/ParcelUpdateValues.h"
 #include "platform/FieldDefinition.h"
 #include "platform/ProgramError.h"
 
-#include <QDateTime>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -48,39 +47,10 @@ bool ExistingParcelUpdater::saved(int row, int taskMode) const
     }
 }
 
-void ExistingParcelUpdater::addChange(const FieldDefinition &field, const QString &column, const QString &text,
+void ExistingParcelUpdater::addChange(const FieldDefinition &field, const QString &, const QString &text,
                                       QString &setList, QVariantList &values) const
 {
-    const QString name = "," + m_sql.Quoted(column) + "=";
-    bool fits = false;
-    QString literal;
-    switch (field.DataKind()) {
-    case 1:
-        text.trimmed().toDouble(&fits);
-        literal = text.trimmed();
-        break;
-    case 2: {
-        const QDateTime when = QDateTime::fromString(text.trimmed(), Qt::ISODate);
-        const QDate day = when.isValid() ? when.date() : QDate::fromString(text.trimmed(), "MM/dd/yyyy");
-        fits = day.isValid();
-        if (fits)
-            literal = m_c.state.sqlDialect->DateLiteral(m_c.state.databaseType, day.toString("yyyy-MM-dd"), false);
-        break;
-    }
-    case 3:
-        fits = text != "<Null>";
-        if (fits) {
-            literal = "?";
-            values << text;
-        }
-        break;
-    default:
-        return;
-    }
-    if (fits)
-        setList += name + literal;
-    else if (field.AllowsNull())
-        setList += name + "NULL";
+    ParcelUpdateValues::BuildSqlUpdateFieldsList(m_c.state, field, text, setList, values);
 }
 
 bool ExistingParcelUpdater::UpdateExistingParcels(int taskMode, const clsTaskType &taskType, QString &changedIds)
@@ -120,7 +90,7 @@ bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QS
         }
     QList<std::pair<QString, QVariantList>> updates;
     bool asked = false;
-    const QString modDate = modSQL::GetModDateSqlValue(s);
+    const QString modDate = ParcelUpdateValues::GetModDateSqlValue(s);
     if (taskType.ID == s.addCondoUnitsTaskTypeID && s.addCondoUnitsTaskTypeID)
         for (int r = 0; r < rows.Count(); ++r)
             if (m_c.number(r, cols.ParcelType) == 1) {

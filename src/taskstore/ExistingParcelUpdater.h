@@ -22,7 +22,7 @@ private:
     bool saved(int row, int taskMode) const;
     bool linked(int row) const;
     bool update(int taskMode, const clsTaskType &taskType, QString &changedIds, QString &lastQuery);
-    // Appends ",column=value" (a bound value as "?") for the field; nothing
+    // Appends the field's typed assignment (ParcelUpdateValues); nothing
     // when the text does not fit a field that refuses null.
     void addChange(const FieldDefinition &field, const QString &column, const QString &text, QString &setList,
                    QVariantList &values) const;

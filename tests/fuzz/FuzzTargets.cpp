@@ -19,6 +19,7 @@
 #include "platform/FieldDefinitions.h"
 #include "platform/GlyphField.h"
 #include "platform/GridLayoutFile.h"
+#include "maintenance/MaintenanceGridLayout.h"
 #include "platform/PinGlyph.h"
 #include "platform/ProgramError.h"
 #include "platform/ProjectConnection.h"
@@ -30,6 +31,7 @@
 #include "platform/SqlDialect.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
@@ -193,8 +195,12 @@ void gridLayout(const QByteArray &input)
     } catch (const std::runtime_error &) {
         return;
     }
-    for (int i = 0; i < file.Count(); ++i)
+    for (int i = 0; i < file.Count(); ++i) {
         FUZZ_CHECK(file.IndexOf(file.Name(i)) <= i);
+        // The maintenance grid reads every entry of a layout as one column.
+        const MaintGridColumns columns = MaintenanceGridLayout::FromLayout(file.Layout(i));
+        FUZZ_CHECK(columns.size() == file.Layout(i).value("columns").toArray().size());
+    }
 }
 
 // A report definition file: every report it names is read back by that name

@@ -6,8 +6,7 @@ class ControlPosition;
 class FieldDefinitions;
 
 // What the main window's start and page activation use of record
-// maintenance. The maintenance pages' own class implements it;
-// MaintenanceStandIn serves until then.
+// maintenance; MaintenancePages implements it.
 class MaintenanceServices {
 public:
     virtual ~MaintenanceServices() = default;

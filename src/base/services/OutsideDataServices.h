@@ -39,4 +39,8 @@ public:
         return QString::number(taskId) + "|" + QString::number(respondMethod);
     }
     virtual void SendTaskToVendors(const QString &document) {}
+    // The main window's SendAttributeToVendors event: a parcel's attributes
+    // changed (attribute id the parcel id, document id -1, event type 2 "Edit
+    // Parcel" from the maintenance save).
+    virtual void SendAttributeToVendors(const QString &attributeId, long documentId, long eventType) {}
 };

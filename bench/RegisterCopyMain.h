@@ -1,0 +1,45 @@
+#pragma once
+
+// The main() of a benchmark that works on a copy of a register made by
+// bench_parcels: the application, the "--register=PATH" argument (default:
+// register.sqlite beside the program), a temporary folder for the copy, the
+// set-up, Google Benchmark's run and the tear-down.
+
+#include <QApplication>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+inline int RunOnRegisterCopy(int argc, char **argv, const char *program,
+                             const std::function<bool(const QString &source, QTemporaryDir &dir)> &setUp,
+                             const std::function<void()> &tearDown)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString source = QCoreApplication::applicationDirPath() + "/register.sqlite";
+    std::vector<char *> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith("--register="))
+            source = arg.mid(11);
+        else
+            rest.push_back(argv[i]);
+    }
+    QTemporaryDir dir;
+    if (!setUp(source, dir)) {
+        std::fprintf(stderr, "%s: the register %s cannot be copied and opened\n", program, qPrintable(source));
+        return 1;
+    }
+    int count = static_cast<int>(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    tearDown();
+    return 0;
+}

@@ -1,0 +1,61 @@
+#include "maintenance/DateInput.h"
+
+#include "maintenance/ParcelUpdateValues.h"
+
+namespace {
+
+QDate boundOf(const QString &text)
+{
+    bool hasTime = false;
+    return ParcelUpdateValues::ParseDate(text, QString(), hasTime).date();
+}
+
+} // namespace
+
+DateInput::DateInput(QWidget *parent) : QLineEdit(parent)
+{
+    setPlaceholderText(QStringLiteral("<Null>"));
+}
+
+void DateInput::SetFormat(const QString &dateFormat, const QString &minDate, const QString &maxDate)
+{
+    m_format = dateFormat.isEmpty() ? QStringLiteral("yyyy-MM-dd") : dateFormat;
+    m_min = boundOf(minDate);
+    m_max = boundOf(maxDate);
+}
+
+bool DateInput::inBounds(const QDate &day) const
+{
+    return (!m_min.isValid() || day >= m_min) && (!m_max.isValid() || day <= m_max);
+}
+
+void DateInput::SetValue(const QVariant &value)
+{
+    m_value = QDateTime();
+    if (value.typeId() == QMetaType::QDateTime) {
+        m_value = value.toDateTime();
+    } else if (value.typeId() == QMetaType::QDate) {
+        m_value = QDateTime(value.toDate(), QTime(0, 0));
+    } else if (!value.isNull()) {
+        bool hasTime = false;
+        m_value = ParcelUpdateValues::ParseDate(value.toString(), m_format, hasTime);
+    }
+    if (m_value.isValid() && inBounds(m_value.date()))
+        setText(m_value.toString(m_format));
+    else
+        clear();
+    setModified(false);
+}
+
+QVariant DateInput::Value() const
+{
+    if (text().trimmed().isEmpty())
+        return QVariant();
+    bool hasTime = false;
+    QDateTime typed = ParcelUpdateValues::ParseDate(text(), m_format, hasTime);
+    if (!typed.isValid() || !inBounds(typed.date()))
+        return text();
+    if (!hasTime && m_value.isValid())
+        typed.setTime(m_value.time());
+    return typed;
+}

@@ -1,0 +1,106 @@
+#include "maintenance/MaintenanceCellDelegate.h"
+
+#include "maintenance/MaintenanceGridLayout.h"
+#include "maintenance/MaintenanceGridModel.h"
+#include "maintenance/NumberInput.h"
+#include "maintenance/DateInput.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+MaintenanceCellDelegate::MaintenanceCellDelegate(const MaintenanceGridModel &model, QObject *parent)
+    : QStyledItemDelegate(parent), m_model(model)
+{
+}
+
+QWidget *MaintenanceCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                               const QModelIndex &index) const
+{
+    const MaintGridColumn &column = m_model.Columns().at(index.row());
+    const FieldFormat *format = column.field ? &column.field->Format() : nullptr;
+    if (column.externalEditor == MaintenanceGridLayout::NumberEditor && format) {
+        auto *editor = new NumberInput(parent);
+        editor->setObjectName(column.externalEditor);
+        editor->SetFormat(format->NumberFormat(), format->MinValue(), format->MaxValue());
+        return editor;
+    }
+    if (column.externalEditor == MaintenanceGridLayout::DateEditor && format) {
+        auto *editor = new DateInput(parent);
+        editor->setObjectName(column.externalEditor);
+        editor->SetFormat(format->DateFormat(), format->MinDate(), format->MaxDate());
+        return editor;
+    }
+    if (column.externalEditor == MaintenanceGridLayout::MultiLineEditor) {
+        auto *editor = new QPlainTextEdit(parent);
+        editor->setObjectName(column.externalEditor);
+        return editor;
+    }
+    if (column.dropDown) {
+        auto *editor = new QComboBox(parent);
+        editor->setObjectName("ddnMaintValueList");
+        editor->setMaxVisibleItems(10);
+        for (const MaintValueItem &item : column.valueItems)
+            editor->addItem(item.displayValue, item.value);
+        // A pick ends the edit at once.
+        connect(editor, &QComboBox::activated, this, [this, editor] {
+            emit const_cast<MaintenanceCellDelegate *>(this)->commitData(editor);
+            emit const_cast<MaintenanceCellDelegate *>(this)->closeEditor(editor);
+        });
+        return editor;
+    }
+    auto *editor = new QLineEdit(parent);
+    editor->setObjectName("txtMaintCellEditor");
+    if (!column.editMask.isEmpty())
+        editor->setInputMask(column.editMask);
+    if (column.dataWidth > 0)
+        editor->setMaxLength(column.dataWidth);
+    Q_UNUSED(option);
+    return editor;
+}
+
+void MaintenanceCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const QVariant value = m_model.CellValue(index.row());
+    if (auto *number = qobject_cast<NumberInput *>(editor)) {
+        number->SetValue(value);
+    } else if (auto *date = qobject_cast<DateInput *>(editor)) {
+        date->SetValue(value);
+    } else if (auto *text = qobject_cast<QPlainTextEdit *>(editor)) {
+        text->setPlainText(value.toString());
+    } else if (auto *list = qobject_cast<QComboBox *>(editor)) {
+        list->setCurrentIndex(list->findData(value.isNull() ? QString() : value.toString()));
+    } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        line->setText(value.toString());
+    }
+}
+
+void MaintenanceCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    QVariant value;
+    if (auto *number = qobject_cast<NumberInput *>(editor)) {
+        if (!number->IsModified())
+            return;
+        value = number->Value();
+    } else if (auto *date = qobject_cast<DateInput *>(editor)) {
+        if (!date->IsModified())
+            return;
+        value = date->Value();
+    } else if (auto *text = qobject_cast<QPlainTextEdit *>(editor)) {
+        if (!text->document()->isModified())
+            return;
+        value = text->toPlainText();
+    } else if (auto *list = qobject_cast<QComboBox *>(editor)) {
+        if (list->currentIndex() < 0)
+            return;
+        value = list->currentData();
+        // The value list's empty value stands for Null.
+        if (value.toString().isEmpty())
+            value = QVariant();
+    } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        if (!line->isModified())
+            return;
+        value = line->text();
+    }
+    model->setData(index, value, Qt::EditRole);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// The cell editors of "grdMaintenance", chosen by the column: the number
+// editor "txtMaintNumberEditor", the date editor "txtMaintDateEditor" and
+// the multi-line editor "txtMaintMultiLineEditor" (each set up from the
+// field's formats and bounds when it opens), a drop-down list of the value
+// list's display texts that stores the value, a masked input, or a text
+// input limited to the column's entry length.
+
+#include <QStyledItemDelegate>
+
+class MaintenanceGridModel;
+
+class MaintenanceCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    MaintenanceCellDelegate(const MaintenanceGridModel &model, QObject *parent = nullptr);
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+private:
+    const MaintenanceGridModel &m_model;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+// The maintenance controls view (page "MaintenanceControlsTab"): a label and
+// an editor per field shown in maintenance, placed by the field layouts in
+// "elaMaintControls", the save button at its configured place and the tab
+// stops by the fields' tab indexes. Binding fills the editors from the
+// parcel grid's current row and enables the editable ones; the user's first
+// change enables the save button.
+
+#include "base/ParcelRows.h"
+#include "maintenance/MaintenanceField.h"
+
+#include <QList>
+#include <QObject>
+
+class ControlPosition;
+class FieldDefinitions;
+class QPushButton;
+class QWidget;
+struct ProgramState;
+
+class MaintenanceControlsView : public QObject {
+    Q_OBJECT
+public:
+    // The editor kinds, in the order the save goes through them.
+    enum class Array { Combo, Date, Mask, Number, Text };
+
+    MaintenanceControlsView(ProgramState &state, QWidget &container, QPushButton &saveButton,
+                            QObject *parent = nullptr);
+
+    void ClearDynamicControls();
+    void BuildMaintenanceControls(const FieldDefinitions *fields, const ControlPosition *saveButton);
+    void SetControlTabOrder();
+    // Fills the controls from the row (empty: no current parcel).
+    void BindMaintenanceControls(const ParcelRows &row, bool linked);
+    // The shown, enabled editors' fields: combo boxes, dates, masked inputs,
+    // numbers, texts, each by element.
+    QList<MaintenanceField> CollectFields(const ParcelRows &row) const;
+
+    bool Binding() const { return m_bindingMaintControls; }
+    // The editors made, in array order; for tests.
+    QList<QWidget *> Editors() const;
+    QWidget *EditorOf(const QString &columnName) const;
+
+private:
+    struct Control {
+        QWidget *widget = nullptr;
+        FieldDefinitionPtr field;
+        bool edited = false;
+    };
+
+    void addLabel(const FieldDefinitionPtr &field);
+    void addEditor(const FieldDefinitionPtr &field);
+    void changed(Control &control);
+    QList<Control> &array(Array kind) { return m_arrays[int(kind)]; }
+    const QList<Control> &array(Array kind) const { return m_arrays[int(kind)]; }
+    void bindValue(Array kind, Control &control, const QVariant &value);
+    QString shownText(Array kind, const Control &control) const;
+    bool codedList(const FieldDefinition &field) const;
+
+    ProgramState &m_state;
+    QWidget &m_container;
+    QPushButton &m_save;
+    QList<QWidget *> m_labels;
+    QList<Control> m_arrays[5];
+    bool m_bindingMaintControls = false;
+};

@@ -1,0 +1,143 @@
+#include "maintenance/MaintenanceGridModel.h"
+
+#include "platform/GridLayout.h"
+#include "platform/SqlDialect.h"
+
+#include <QDateTime>
+
+MaintenanceGridModel::MaintenanceGridModel(const SqlDialect &dialect, QObject *parent)
+    : QAbstractTableModel(parent), m_dialect(dialect)
+{
+}
+
+void MaintenanceGridModel::SetColumns(const MaintGridColumns &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    m_edited.clear();
+    endResetModel();
+}
+
+void MaintenanceGridModel::Bind(const QHash<QString, QVariant> &row)
+{
+    beginResetModel();
+    m_row = row;
+    m_edited.clear();
+    m_bound = true;
+    endResetModel();
+}
+
+void MaintenanceGridModel::Unbind()
+{
+    beginResetModel();
+    m_row.clear();
+    m_edited.clear();
+    m_bound = false;
+    m_linked = false;
+    for (MaintGridColumn &c : m_columns)
+        c.locked = true;
+    endResetModel();
+}
+
+void MaintenanceGridModel::SetEditability(bool linked, const QString &pinColumn)
+{
+    m_linked = linked;
+    for (MaintGridColumn &c : m_columns)
+        c.locked = !(c.field && c.field->Editable() && !(linked && c.field->ColumnName() == pinColumn));
+    if (!m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
+}
+
+void MaintenanceGridModel::SetStyles(const QColor &locked, const QColor &unlocked)
+{
+    m_locked = locked;
+    m_unlocked = unlocked;
+}
+
+QVariant MaintenanceGridModel::CellValue(int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return {};
+    return m_row.value(m_columns[column].dataField.toUpper());
+}
+
+int MaintenanceGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+int MaintenanceGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_bound ? 0 : 1;
+}
+
+QString MaintenanceGridModel::shownText(int column) const
+{
+    const MaintGridColumn &c = m_columns[column];
+    const QVariant value = CellValue(column);
+    const QString text = m_dialect.VariantToText(value);
+    if (c.dropDown)
+        return c.DisplayOf(text);
+    if (c.field && c.field->DataKind() == FieldDefinition::DateTime && !c.field->Format().DateFormat().isEmpty()) {
+        const QDateTime when = value.typeId() == QMetaType::QDateTime ? value.toDateTime()
+                               : value.typeId() == QMetaType::QDate
+                                   ? QDateTime(value.toDate(), QTime(0, 0))
+                                   : QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (when.isValid())
+            return when.toString(c.field->Format().DateFormat());
+    }
+    return text;
+}
+
+QVariant MaintenanceGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_columns.size())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return shownText(index.row());
+    case Qt::EditRole:
+        return CellValue(index.row());
+    case Qt::BackgroundRole: {
+        const QColor &colour = m_columns[index.row()].locked ? m_locked : m_unlocked;
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+bool MaintenanceGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || m_columns[index.row()].locked)
+        return false;
+    const int column = index.row();
+    QVariant stored = value;
+    if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::Double)
+        stored = m_dialect.VariantToText(value);
+    m_row.insert(m_columns[column].dataField.toUpper(), stored);
+    m_edited.insert(column);
+    emit dataChanged(index, index);
+    emit AfterColUpdate(column);
+    return true;
+}
+
+Qt::ItemFlags MaintenanceGridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    if (m_columns[index.row()].locked)
+        return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+QVariant MaintenanceGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical && section >= 0 && section < m_columns.size()) {
+        if (role == Qt::DisplayRole)
+            return m_columns[section].caption;
+        if (role == GridLayout::ColumnNameRole)
+            return m_columns[section].dataField;
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}

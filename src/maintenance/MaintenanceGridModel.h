@@ -1,0 +1,63 @@
+#pragma once
+
+// The model behind "grdMaintenance": the grid's columns (one per field) as
+// rows, and the bound parcel as the one data column. It holds a private,
+// disconnected copy of the parcel row; edits stay in it until the save.
+
+#include "maintenance/MaintGridColumn.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QSet>
+#include <QVariant>
+
+class SqlDialect;
+
+class MaintenanceGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit MaintenanceGridModel(const SqlDialect &dialect, QObject *parent = nullptr);
+
+    void SetColumns(const MaintGridColumns &columns);
+    const MaintGridColumns &Columns() const { return m_columns; }
+    MaintGridColumn &Column(int index) { return m_columns[index]; }
+
+    // Binds a copy of the parcel row (field name to value); Unbind empties
+    // the grid. Both forget the edits.
+    void Bind(const QHash<QString, QVariant> &row);
+    void Unbind();
+    bool IsBound() const { return m_bound; }
+    // Locks every column whose field may not be edited (PIN of a linked
+    // parcel included) and remembers the link state for the cell styles.
+    void SetEditability(bool linked, const QString &pinColumn);
+
+    // The value of a column's cell, and whether the user changed it.
+    QVariant CellValue(int column) const;
+    bool Edited(int column) const { return m_edited.contains(column); }
+
+    // The colours of the "MaintLocked" and "MaintUnLocked" styles.
+    void SetStyles(const QColor &locked, const QColor &unlocked);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+signals:
+    // A cell's value was stored into the row (the after-update notification).
+    void AfterColUpdate(int column);
+
+private:
+    QString shownText(int column) const;
+
+    const SqlDialect &m_dialect;
+    MaintGridColumns m_columns;
+    QHash<QString, QVariant> m_row;
+    QSet<int> m_edited;
+    bool m_bound = false;
+    bool m_linked = false;
+    QColor m_locked, m_unlocked;
+};

@@ -1,0 +1,168 @@
+#include "maintenance/MaintenanceGridView.h"
+
+#include "base/ErrorBoundary.h"
+#include "base/ProgramState.h"
+#include "maintenance/MaintenanceCellDelegate.h"
+#include "maintenance/MaintenanceGridLayout.h"
+#include "maintenance/MaintenanceGridModel.h"
+#include "maintenance/frmFieldSelector.h"
+#include "platform/GridLayout.h"
+#include "platform/LocalFiles.h"
+#include "platform/SqlDialect.h"
+#include "platform/Twips.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPushButton>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace {
+
+const QString NullText = QStringLiteral("<Null>");
+
+} // namespace
+
+MaintenanceGridView::MaintenanceGridView(ProgramState &state, QTableView &grid, QPushButton &saveButton,
+                                         QObject *parent)
+    : QObject(parent), m_state(state), m_grid(grid), m_save(saveButton)
+{
+    static const SqlDialect plain;
+    m_model = new MaintenanceGridModel(m_state.sqlDialect ? *m_state.sqlDialect : plain, this);
+    const QPalette palette = m_grid.palette();
+    m_model->SetStyles(palette.color(QPalette::Button), palette.color(QPalette::Base));
+    m_grid.setModel(m_model);
+    m_grid.setItemDelegate(new MaintenanceCellDelegate(*m_model, &m_grid));
+    GridLayout::SetRecordPerColumn(&m_grid, true);
+    m_grid.setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid.setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid.setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                           QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    m_grid.horizontalHeader()->hide();
+    m_grid.horizontalHeader()->setStretchLastSection(true);
+    m_grid.verticalHeader()->setSectionsMovable(true);
+    m_grid.verticalHeader()->installEventFilter(this);
+    m_grid.viewport()->installEventFilter(this);
+    m_grid.setEnabled(false);
+    connect(m_model, &MaintenanceGridModel::AfterColUpdate, this, [this] {
+        m_save.setEnabled(true);
+        emit Edited();
+    });
+}
+
+void MaintenanceGridView::BuildMaintenanceGrid(const FieldDefinitions *fields)
+{
+    GridLayout::SetLayoutFileName(&m_grid, m_state.localFiles ? m_state.localFiles->MaintenanceGridLayoutFile()
+                                                                : QString());
+    m_model->SetColumns(MaintenanceGridLayout::BuildMaintenanceGrid(m_state, fields));
+    applyLayout();
+}
+
+void MaintenanceGridView::applyLayout()
+{
+    QHeaderView *header = m_grid.verticalHeader();
+    const MaintGridColumns &columns = m_model->Columns();
+    QList<int> order;
+    for (int i = 0; i < columns.size(); ++i)
+        order << i;
+    // Placed columns by their place, the others after them in list order.
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int pa = columns[a].position < 0 ? INT_MAX : columns[a].position;
+        const int pb = columns[b].position < 0 ? INT_MAX : columns[b].position;
+        return pa < pb;
+    });
+    for (int place = 0; place < order.size(); ++place)
+        header->moveSection(header->visualIndex(order[place]), place);
+    for (int i = 0; i < columns.size(); ++i) {
+        header->setSectionHidden(i, !columns[i].visible);
+        if (columns[i].width > 0)
+            header->resizeSection(i, Twips::ToPixelsY(columns[i].width));
+    }
+}
+
+void MaintenanceGridView::BindMaintenanceGrid(const ParcelRows &row, bool linked)
+{
+    m_grid.setEnabled(false);
+    m_model->Unbind();
+    m_save.setEnabled(false);
+    if (row.IsEmpty())
+        return;
+    QHash<QString, QVariant> values;
+    for (const MaintGridColumn &c : m_model->Columns())
+        values.insert(c.dataField.toUpper(), row.Value(0, c.dataField));
+    m_model->Bind(values);
+    m_model->SetEditability(linked, m_state.colPin);
+    m_grid.setEnabled(true);
+}
+
+QList<MaintenanceField> MaintenanceGridView::CollectFields(
+    const std::function<QVariant(const QString &)> &storedValue) const
+{
+    QList<MaintenanceField> fields;
+    const SqlDialect &dialect = *m_state.sqlDialect;
+    const MaintGridColumns &columns = m_model->Columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        const MaintGridColumn &c = columns[i];
+        if (m_grid.verticalHeader()->isSectionHidden(i) || c.locked || !c.field)
+            continue;
+        const QVariant stored = storedValue(c.dataField);
+        const QVariant shown = m_model->CellValue(i);
+        // A value list's Null is its "<Null>" entry.
+        auto text = [&](const QVariant &v) { return c.dropDown && v.isNull() ? NullText : dialect.VariantToText(v); };
+        fields << MaintenanceField{c.field, text(stored), text(shown), m_model->Edited(i)};
+    }
+    return fields;
+}
+
+void MaintenanceGridView::ShowColumnChooser()
+{
+    QHeaderView *header = m_grid.verticalHeader();
+    MaintGridColumns &columns = const_cast<MaintGridColumns &>(m_model->Columns());
+    QList<frmFieldSelector::Column> list;
+    for (int i = 0; i < columns.size(); ++i)
+        list << frmFieldSelector::Column{columns[i].field, header->visualIndex(i), !header->isSectionHidden(i)};
+    if (!frmFieldSelector::ShowDialog(m_state, m_grid.window(), list, false))
+        return;
+    // The listed columns stand in the list's order behind the others.
+    QList<int> unlisted, listed;
+    QList<bool> shown(columns.size(), false);
+    for (const frmFieldSelector::Column &item : list)
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].field && item.field && columns[i].dataField == item.field->ColumnName()) {
+                listed << i;
+                shown[i] = item.visible;
+                break;
+            }
+    for (int v = 0; v < header->count(); ++v)
+        if (!listed.contains(header->logicalIndex(v)))
+            unlisted << header->logicalIndex(v);
+    const QList<int> order = unlisted + listed;
+    for (int place = 0; place < order.size(); ++place)
+        header->moveSection(header->visualIndex(order[place]), place);
+    for (int i : listed)
+        header->setSectionHidden(i, !shown[i]);
+}
+
+bool MaintenanceGridView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease &&
+        (watched == m_grid.verticalHeader() || watched == m_grid.viewport())) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        // Nothing while a cell is being edited.
+        const QWidget *focus = QApplication::focusWidget();
+        const bool editing = focus && focus != m_grid.viewport() && m_grid.viewport()->isAncestorOf(focus);
+        if (mouse->button() == Qt::RightButton && !editing) {
+            try {
+                ShowColumnChooser();
+            } catch (const std::exception &e) {
+                ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.grdMaintenance_MouseUp");
+            }
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

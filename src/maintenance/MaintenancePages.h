@@ -1,0 +1,70 @@
+#pragma once
+
+// Record maintenance in the main window: the grid view and the controls
+// view, both showing the parcel that is current in the parcel grid, their
+// save buttons "cmdMaintSave0" and "cmdMaintSave1" (frmStart.cmdMaintSave_Click)
+// and the view toggle. What it needs of the other subsystems comes as hooks.
+
+#include "base/ParcelRows.h"
+#include "base/services/MaintenanceServices.h"
+#include "maintenance/MaintenanceSave.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class MaintenanceControlsView;
+class MaintenanceGridView;
+class QPushButton;
+class QTableView;
+class QWidget;
+class TabControl;
+struct ProgramState;
+
+class MaintenancePages : public QObject, public MaintenanceServices {
+    Q_OBJECT
+public:
+    struct Controls {
+        TabControl *tabPlugIns = nullptr;
+        QTableView *grdMaintenance = nullptr;
+        QWidget *elaMaintControls = nullptr;
+        QPushButton *cmdMaintSave[2] = {nullptr, nullptr};
+    };
+    struct Hooks {
+        // The parcel id of the parcel grid's current row; 0 for none.
+        std::function<qint64()> currentParcelId;
+        // Re-reads the parcel grid with that parcel current, and runs the
+        // selection hub (which binds the shown page again).
+        std::function<void(qint64 parcelId)> requeryAndSelect;
+        MaintenanceSave::Hooks save;
+    };
+
+    MaintenancePages(ProgramState &state, const Controls &controls, Hooks hooks, QObject *parent = nullptr);
+    ~MaintenancePages() override;
+
+    void ClearDynamicControls() override;
+    void BuildMaintenanceControls(const FieldDefinitions *fields, const ControlPosition *saveButton) override;
+    void BuildMaintenanceGrid(const FieldDefinitions *fields) override;
+    void BindMaintenanceGrid() override;
+    void BindMaintenanceControls() override;
+    void mnuToggleView_Click(const QString &caption) override;
+
+    // A click of save button 0 (grid view) or 1 (controls view).
+    MaintenanceSave::Outcome cmdMaintSave_Click(int index);
+
+    MaintenanceGridView &GridView() const { return *m_grid; }
+    MaintenanceControlsView &ControlsView() const { return *m_controls; }
+
+private:
+    // The current parcel's row, read afresh; empty after a reported error.
+    ParcelRows currentRow(const char *procedure);
+    bool linked(const ParcelRows &row) const;
+    qint64 parcelId(const ParcelRows &row) const;
+
+    ProgramState &m_state;
+    Controls m_c;
+    Hooks m_hooks;
+    MaintenanceGridView *m_grid = nullptr;
+    MaintenanceControlsView *m_controls = nullptr;
+};

@@ -1,0 +1,135 @@
+#include "maintenance/MaintenanceSave.h"
+
+#include "base/ErrorBoundary.h"
+#include "base/ErrorText.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
+#include "maintenance/ParcelUpdateValues.h"
+#include "platform/DatabaseError.h"
+#include "platform/LinkingModel.h"
+#include "platform/ProgramError.h"
+#include "platform/TransactionGuard.h"
+
+#include <QSqlQuery>
+
+MaintenanceSave::MaintenanceSave(ProgramState &state, Hooks hooks)
+    : m_state(state), m_hooks(std::move(hooks)), m_sql(state)
+{
+}
+
+QString MaintenanceSave::AllSkippedMessage(const QString &productTitle)
+{
+    return "All of the fields being edited are linked to the map and will not be saved because " + productTitle +
+           " is either not connected to " + productTitle + " Listener OR the parcel layers are not editable.";
+}
+
+QString MaintenanceSave::SomeSkippedQuestion(const QString &productTitle)
+{
+    return "Some of the fields being edited are linked to the map and will not be saved because " + productTitle +
+           " is either not connected to " + productTitle +
+           " Listener OR the parcel layers are not editable.\r\nDo you want to continue saving the fields not "
+           "linked to the map?";
+}
+
+bool MaintenanceSave::mapEditable()
+{
+    const LinkingModel *model = m_state.linkingModel.get();
+    if (!model || model->Model() == 0 || !m_hooks.mapConnected || !m_hooks.mapConnected())
+        return false;
+    if (m_hooks.sendToMRLWait)
+        m_hooks.sendToMRLWait(QStringLiteral("VERIFYEDITSTATE"), 10);
+    return model->ReplyStatus() == ReplyEditable;
+}
+
+MaintenanceSave::Outcome MaintenanceSave::Save(qint64 parcelId, bool linked, const QList<MaintenanceField> &fields)
+{
+    QString lastQuery;
+    try {
+        const bool editable = mapEditable();
+        bool mapFieldWritten = false;
+        bool mapFieldSkipped = false;
+        QString setList;
+        QVariantList values;
+        for (const MaintenanceField &f : fields) {
+            // Only what the user changed is written: a value a view could not
+            // show is never written back as what it shows.
+            if (!f.field || !f.edited || f.stored == f.shown)
+                continue;
+            if (linked && f.field->IsMapAttribute()) {
+                if (!editable) {
+                    mapFieldSkipped = true;
+                    continue;
+                }
+                mapFieldWritten = true;
+            }
+            ParcelUpdateValues::BuildSqlUpdateFieldsList(m_state, *f.field, f.shown, setList, values);
+        }
+        if (setList.isEmpty()) {
+            if (mapFieldSkipped)
+                modMessaging::ShowInfo(m_state, AllSkippedMessage(m_state.productTitle));
+            return Outcome::Unchanged;
+        }
+        if (mapFieldSkipped &&
+            !modMessaging::AskYesNo(m_state, SomeSkippedQuestion(m_state.productTitle), "Confirm Update"))
+            return Outcome::Declined;
+        write(parcelId, setList.mid(1), values, lastQuery);
+        announce(parcelId, mapFieldWritten);
+        return Outcome::Written;
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdMaintSave_Click", lastQuery);
+        return Outcome::Failed;
+    }
+}
+
+void MaintenanceSave::write(qint64 parcelId, const QString &setList, const QVariantList &values, QString &lastQuery)
+{
+    lastQuery = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " + setList + ", " +
+                              m_sql.Quoted(m_state.colModDate) + "=" + ParcelUpdateValues::GetModDateSqlValue(m_state) +
+                              " WHERE " + m_sql.Quoted(m_state.colParcelID) + "=?");
+    TransactionGuard transaction(m_state.adoConnection, m_state.databaseType);
+    {
+        QSqlQuery update(m_sql.Database());
+        m_sql.Execute(update, lastQuery, QVariantList(values) << QVariant(parcelId));
+        const int count = update.numRowsAffected();
+        if (count != 1)
+            throw DatabaseError(0, QString::number(count) + " parcel rows were changed in place of one.", lastQuery);
+    }
+    transaction.Commit();
+}
+
+void MaintenanceSave::announce(qint64 parcelId, bool mapFieldWritten)
+{
+    const QString id = QString::number(parcelId);
+    if (mapFieldWritten && m_hooks.sendToMRLWait)
+        m_hooks.sendToMRLWait("UPDATE|" + id, 10);
+    if (m_hooks.integrationOn && m_hooks.integrationOn() && !HasPendingTasks(parcelId) &&
+        m_hooks.sendAttributeToVendors)
+        m_hooks.sendAttributeToVendors(id, -1, EditParcelEvent);
+}
+
+bool MaintenanceSave::HasPendingTasks(qint64 masterId)
+{
+    QString lastQuery;
+    try {
+        const ProgramState &s = m_state;
+        const QString tasksId = m_sql.Quoted(s.tblTasks) + "." + m_sql.Quoted(s.colTasksID);
+        lastQuery = m_sql.Convert("SELECT COUNT(" + tasksId + ") FROM " + m_sql.Quoted(s.tblTasks) + " INNER JOIN " +
+                                  m_sql.Quoted(s.tblTransactions) + " ON " + tasksId + " = " +
+                                  m_sql.Quoted(s.tblTransactions) + "." + m_sql.Quoted(s.colTransactionsTaskID) +
+                                  " WHERE " + m_sql.Quoted(s.tblTransactions) + "." +
+                                  m_sql.Quoted(s.colTransactionsMasterID) + " = ? AND " + m_sql.Quoted(s.tblTasks) +
+                                  "." + m_sql.Quoted(s.colTasksStatus) + "='O'");
+        QSqlQuery count(m_sql.Database());
+        m_sql.Execute(count, lastQuery, {QVariant(masterId)});
+        return count.next() && count.value(0).toLongLong() > 0;
+    } catch (const std::exception &e) {
+        const auto *program = dynamic_cast<const ProgramError *>(&e);
+        const QString description = program ? program->Description() : QString::fromStdString(e.what());
+        const long number = program ? program->Number() : 0;
+        modMessaging::ShowError(m_state, lastQuery.isEmpty()
+                                             ? ErrorText::Short(m_state, number, description, "frmStart.HasPendingTasks")
+                                             : ErrorText::ShortWithQuery(m_state, number, description,
+                                                                         "frmStart.HasPendingTasks", lastQuery));
+        return false;
+    }
+}

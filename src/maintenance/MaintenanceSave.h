@@ -1,0 +1,63 @@
+#pragma once
+
+// The maintenance save (frmStart.cmdMaintSave_Click without its views): the
+// fields the user changed become one UPDATE of the parcel row with the
+// modification date; changed map attributes of a linked parcel need the map
+// listener's editable answer (else they are left out, with the user's leave
+// for the others); afterwards the listener hears "UPDATE|" and the vendor
+// plug-ins the attribute event. Also frmStart.HasPendingTasks.
+
+#include "base/ProjectSql.h"
+#include "maintenance/MaintenanceField.h"
+
+#include <QList>
+
+#include <functional>
+
+struct ProgramState;
+
+class MaintenanceSave {
+public:
+    struct Hooks {
+        // The map link's client is connected.
+        std::function<bool()> mapConnected;
+        // Sends and waits up to the seconds given, showing nothing.
+        std::function<void(const QString &message, int seconds)> sendToMRLWait;
+        // The "Integration" tool is checked.
+        std::function<bool()> integrationOn;
+        // The main window's SendAttributeToVendors event.
+        std::function<void(const QString &attributeId, long documentId, long eventType)> sendAttributeToVendors;
+    };
+
+    enum class Outcome {
+        Unchanged, // nothing to write (also after the all-map-fields message)
+        Declined,  // the user kept the others from being written
+        Written,
+        Failed,    // reported; nothing written
+    };
+
+    MaintenanceSave(ProgramState &state, Hooks hooks);
+
+    // Saves the parcel's changed fields, in the order given.
+    Outcome Save(qint64 parcelId, bool linked, const QList<MaintenanceField> &fields);
+    // True when the parcel is a member of an open task; false after a
+    // reported error.
+    bool HasPendingTasks(qint64 masterId);
+
+    // The listener's reply status that says the parcel layers are editable.
+    static constexpr long ReplyEditable = 5;
+    // AttributeEventType "Edit Parcel".
+    static constexpr long EditParcelEvent = 2;
+
+    static QString AllSkippedMessage(const QString &productTitle);
+    static QString SomeSkippedQuestion(const QString &productTitle);
+
+private:
+    bool mapEditable();
+    void write(qint64 parcelId, const QString &setList, const QVariantList &values, QString &lastQuery);
+    void announce(qint64 parcelId, bool mapFieldWritten);
+
+    ProgramState &m_state;
+    Hooks m_hooks;
+    ProjectSql m_sql;
+};

@@ -1,0 +1,161 @@
+#include "maintenance/ParcelUpdateValues.h"
+
+#include "base/ProgramState.h"
+#include "base/ProjectSql.h"
+#include "base/modSQL.h"
+#include "platform/AdoType.h"
+#include "platform/FieldDefinition.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString NullText = QStringLiteral("<Null>");
+
+bool isWholeNumberType(int adoType)
+{
+    switch (adoType) {
+    case AdoType::SmallInt: case AdoType::Integer: case AdoType::TinyInt: case AdoType::UnsignedTinyInt:
+    case AdoType::UnsignedSmallInt: case AdoType::UnsignedInt: case AdoType::BigInt:
+    case AdoType::UnsignedBigInt:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A number the column can hold: finite, whole for a whole-number column,
+// and with no more digits before the point than the column's precision
+// leaves for them.
+bool fitsColumn(const FieldDefinition &field, double value)
+{
+    if (!std::isfinite(value))
+        return false;
+    if (isWholeNumberType(field.AdoType())) {
+        if (value != std::trunc(value))
+            return false;
+        return std::fabs(value) < 9.2e18;
+    }
+    const int integerDigits = field.Precision() - field.Scale();
+    if (field.Precision() > 0 && integerDigits >= 0 && std::fabs(value) >= std::pow(10.0, integerDigits))
+        return false;
+    return true;
+}
+
+bool keepsTimeOfDay(const FieldDefinition &field)
+{
+    return field.AdoType() != AdoType::DBDate;
+}
+
+ParcelUpdateValues::Typed nullOrNothing(const FieldDefinition &field)
+{
+    if (field.AllowsNull())
+        return {ParcelUpdateValues::Outcome::Null, QVariant()};
+    return {};
+}
+
+} // namespace
+
+bool ParcelUpdateValues::ParseNumber(const QString &text, double &value)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    value = QLocale().toDouble(t, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(t, &ok);
+    return ok;
+}
+
+QDateTime ParcelUpdateValues::ParseDate(const QString &text, const QString &fieldFormat, bool &hasTime)
+{
+    hasTime = false;
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    const QLocale locale;
+    const QString dateTimeForms[] = {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
+                                     QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd HH:mm"),
+                                     locale.dateTimeFormat(QLocale::ShortFormat),
+                                     locale.dateTimeFormat(QLocale::LongFormat)};
+    for (const QString &form : dateTimeForms) {
+        const QDateTime when = QDateTime::fromString(t, form);
+        if (when.isValid()) {
+            hasTime = true;
+            return when;
+        }
+    }
+    QString shortForm = locale.dateFormat(QLocale::ShortFormat);
+    QStringList dateForms{QStringLiteral("yyyy-MM-dd"), shortForm, locale.dateFormat(QLocale::LongFormat)};
+    // The short form with the year written out.
+    if (!shortForm.contains(QLatin1String("yyyy")))
+        dateForms << shortForm.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    if (!fieldFormat.isEmpty())
+        dateForms.prepend(fieldFormat);
+    for (const QString &form : dateForms) {
+        QDate day = QDate::fromString(t, form);
+        // A two-digit year of the locale's short form is read in this century.
+        if (day.isValid() && day.year() < 1950 && form.count(QLatin1Char('y')) == 2)
+            day = day.addYears(100);
+        if (day.isValid())
+            return QDateTime(day, QTime(0, 0));
+    }
+    return {};
+}
+
+ParcelUpdateValues::Typed ParcelUpdateValues::TypedValue(const FieldDefinition &field, const QString &valueText)
+{
+    switch (field.DataKind()) {
+    case FieldDefinition::Numeric: {
+        double number = 0;
+        if (valueText == NullText || !ParseNumber(valueText, number))
+            return nullOrNothing(field);
+        if (!fitsColumn(field, number))
+            return {};
+        if (isWholeNumberType(field.AdoType()))
+            return {Outcome::Value, QVariant(qlonglong(number))};
+        return {Outcome::Value, QVariant(number)};
+    }
+    case FieldDefinition::DateTime: {
+        bool hasTime = false;
+        const QDateTime when = ParseDate(valueText, field.Format().DateFormat(), hasTime);
+        if (!when.isValid())
+            return nullOrNothing(field);
+        if (!keepsTimeOfDay(field))
+            return {Outcome::Value, when.date().toString(QStringLiteral("yyyy-MM-dd"))};
+        return {Outcome::Value, when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+    }
+    case FieldDefinition::Text:
+        if (valueText == NullText)
+            return nullOrNothing(field);
+        return {Outcome::Value, valueText};
+    default:
+        return {};
+    }
+}
+
+void ParcelUpdateValues::BuildSqlUpdateFieldsList(const ProgramState &state, const FieldDefinition &field,
+                                                  const QString &valueText, QString &setList,
+                                                  QVariantList &values)
+{
+    const Typed typed = TypedValue(field, valueText);
+    if (typed.outcome == Outcome::Nothing)
+        return;
+    const QString assignment = QLatin1Char(',') + ProjectSql(state).Quoted(field.ColumnName()) + QLatin1Char('=');
+    if (typed.outcome == Outcome::Null) {
+        setList += assignment + QLatin1String("NULL");
+        return;
+    }
+    setList += assignment + QLatin1Char('?');
+    values << typed.value;
+}
+
+QString ParcelUpdateValues::GetModDateSqlValue(const ProgramState &state)
+{
+    return modSQL::GetModDateSqlValue(state);
+}

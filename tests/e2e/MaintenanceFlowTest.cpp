@@ -1,0 +1,420 @@
+// Record maintenance through the main window on the sample project, in both
+// views: a clerk changes a parcel's fields and saves; exactly those columns
+// and the modification date change, the same parcel stays current and the
+// page shows what is stored. With the listener stand-in, mapped fields of a
+// linked parcel wait for an editable map; a save the database refuses is
+// reported and leaves the edits on the page.
+
+#include "MainWindowFlow.h"
+
+#include "base/services/OutsideDataServices.h"
+#include "maintenance/DateInput.h"
+#include "maintenance/MaintenanceGridModel.h"
+#include "maintenance/NumberInput.h"
+#include "maintenance/frmFieldSelector.h"
+#include "platform/GridLayoutFile.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QSqlRecord>
+#include <QTabBar>
+
+namespace {
+
+const QStringList kTables{"Setup", "Users", "TransTypes", "TaskTypes", "Tasks",
+                          "Transactions", "AttachmentTypes", "Attachments", "PARCELS"};
+const QString kBlock = "C0104001";
+// Not linked (status empty), and linked ("L").
+const QString kPlainPin = "0104001005000";
+const QString kLinkedPin = "0104001001000";
+const QString kTitle = "Marrowby Administrator";
+
+// Records the attribute events the vendor plug-ins would get.
+class AttributeEvents : public OutsideDataServices {
+public:
+    explicit AttributeEvents(QStringList &log) : m_log(log) {}
+    void SetupLinkedViewTabs() override {}
+    void SetupSwapTableTab() override {}
+    void UpdateLaunchURLTab(int) override {}
+    void SendAttributeToVendors(const QString &id, long document, long eventType) override
+    {
+        m_log << QString("%1,%2,%3").arg(id).arg(document).arg(eventType);
+    }
+
+private:
+    QStringList &m_log;
+};
+
+class MaintenanceFlow : public MainWindowFixture<::testing::TestWithParam<SampleProject::Backend>> {
+protected:
+    void SetUp() override { createSample(GetParam()); }
+
+    void open()
+    {
+        sample->OpenAsCurrentProject(state, prompter, home.path());
+        MainWindowServices services;
+        services.outsideData = std::make_unique<AttributeEvents>(events);
+        window = std::make_unique<frmStart>(state, std::move(services));
+        window->resize(1400, 900);
+        window->show();
+        ASSERT_TRUE(window->Initialize()) << prompter.texts().join("\n").toStdString();
+        trvCard = window->findChild<QTreeWidget *>("trvCard");
+        dgCards = window->findChild<QTableView *>("dgCards");
+        ASSERT_TRUE(harness.WaitForLog(1));
+        harness->ClearLog();
+        prompter.clear();
+    }
+
+    // Opens the block's folder and makes the parcel the grid's current row.
+    void selectParcel(const QString &pin)
+    {
+        for (const QString &key : {QString("~root"), QString("A01"), QString("B0104")})
+            node(key)->setExpanded(true);
+        QTreeWidgetItem *block = node(kBlock);
+        ASSERT_NE(block, nullptr);
+        trvCard->scrollToItem(block);
+        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(block).center());
+        for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+            if (pinAt(r) == pin) {
+                clickRow(r);
+                ASSERT_EQ(window->Services().parcels->CurrentParcelId(), sample->ParcelId(pin));
+                return;
+            }
+        FAIL() << "no row for " << pin.toStdString();
+    }
+
+    // The grid view through the tab control's pop-up, as a clerk switches.
+    void showGridView()
+    {
+        TabControl *tabs = window->Pages().tabPlugIns();
+        window->SetPopupMenu([](QMenu &menu, const QPoint &) { return menu.findChild<QAction *>("mnuToggleView"); });
+        window->SetLastMouseButton(2);
+        window->tabPlugIns_MouseUp(tabs->tabBar()->mapTo(tabs, tabs->tabBar()->tabRect(tabs->CurrTab()).center()));
+        ASSERT_EQ(tabs->TabKey(tabs->CurrTab()), "MaintenanceGridTab");
+    }
+
+    QTableView *grid() const { return control<QTableView>("grdMaintenance"); }
+    const MaintenanceGridModel &gridModel() const
+    {
+        return *static_cast<const MaintenanceGridModel *>(grid()->model());
+    }
+    int gridRow(const QString &field) const
+    {
+        for (int r = 0; r < gridModel().Columns().size(); ++r)
+            if (gridModel().Columns()[r].dataField == field)
+                return r;
+        return -1;
+    }
+
+    // Types into a grid cell as a clerk does and leaves it with Enter.
+    void typeInCell(const QString &field, const QString &text)
+    {
+        const QModelIndex cell = grid()->model()->index(gridRow(field), 0);
+        ASSERT_TRUE(cell.isValid()) << field.toStdString();
+        grid()->scrollTo(cell);
+        grid()->setCurrentIndex(cell);
+        grid()->edit(cell);
+        QWidget *editor = nullptr;
+        for (QWidget *w : grid()->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && !w->objectName().isEmpty())
+                editor = w;
+        ASSERT_NE(editor, nullptr) << field.toStdString();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The grid takes the value when the editor's Enter has been handled.
+        QCoreApplication::processEvents();
+    }
+
+    // Types into the controls view's editor of the field.
+    QLineEdit *typeInControl(const QString &field, const QString &text)
+    {
+        for (QLineEdit *edit : window->findChildren<QLineEdit *>())
+            if (edit->property("DataField").toString() == field) {
+                edit->setFocus();
+                edit->selectAll();
+                QTest::keyClick(edit, Qt::Key_Delete);
+                QTest::keyClicks(edit, text);
+                return edit;
+            }
+        ADD_FAILURE() << "no editor for " << field.toStdString();
+        return nullptr;
+    }
+
+    QString quotedTable(const QString &name) const
+    {
+        QStringList parts = sample->Table(name).split('.');
+        for (QString &p : parts)
+            p = '"' + p + '"';
+        return parts.join('.');
+    }
+
+    // Every row of every table, each cell as text, by table and first column.
+    QMap<QString, QList<QStringList>> dump() const
+    {
+        QMap<QString, QList<QStringList>> all;
+        for (const QString &t : kTables) {
+            QSqlQuery q(sample->Database());
+            EXPECT_TRUE(q.exec("SELECT * FROM " + quotedTable(t) + " ORDER BY 1")) << q.lastError().text().toStdString();
+            while (q.next()) {
+                QStringList cells;
+                for (int i = 0; i < q.record().count(); ++i)
+                    cells << q.record().fieldName(i).toUpper() + "=" +
+                                 (q.value(i).isNull() ? "<null>" : q.value(i).toString());
+                all[t] << cells;
+            }
+        }
+        return all;
+    }
+
+    // The cells that differ between two dumps, as "table.column" of the row
+    // whose first cell is given.
+    static QStringList changes(const QMap<QString, QList<QStringList>> &before,
+                               const QMap<QString, QList<QStringList>> &after)
+    {
+        QStringList changed;
+        for (const QString &t : kTables) {
+            EXPECT_EQ(before[t].size(), after[t].size()) << t.toStdString();
+            for (int r = 0; r < qMin(before[t].size(), after[t].size()); ++r)
+                for (int c = 0; c < before[t][r].size(); ++c)
+                    if (before[t][r][c] != after[t][r][c])
+                        changed << t + "." + before[t][r][c].section('=', 0, 0) + "@" + before[t][r][0];
+        }
+        return changed;
+    }
+
+    QVariant parcelValue(const QString &pin, const QString &column) const
+    {
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec("SELECT \"" + column + "\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'"));
+        return q.next() ? q.value(0) : QVariant();
+    }
+    static QString dateText(const QVariant &v)
+    {
+        return v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString("yyyy-MM-dd HH:mm:ss") : v.toString();
+    }
+
+    // The edited values of the flows: a text with an apostrophe and a
+    // non-ASCII letter, a number and a date.
+    void expectSaved(const QMap<QString, QList<QStringList>> &before, const QString &pin)
+    {
+        const QString row = "ID=" + QString::number(sample->ParcelId(pin));
+        QStringList changed = changes(before, dump());
+        changed.sort();
+        EXPECT_EQ(changed, (QStringList{"PARCELS.ACTDATE@" + row, "PARCELS.MODDATE@" + row, "PARCELS.OLD@" + row,
+                                        "PARCELS.TOTACRES@" + row}));
+        EXPECT_EQ(parcelValue(pin, "OLD").toString(), QString::fromUtf8("O'Brien Åsa"));
+        EXPECT_DOUBLE_EQ(parcelValue(pin, "TOTACRES").toDouble(), 12.5);
+        EXPECT_EQ(dateText(parcelValue(pin, "ACTDATE")), "2024-12-31 00:00:00");
+        EXPECT_EQ(dateText(parcelValue(pin, "MODDATE")).left(10), QDate::currentDate().toString("yyyy-MM-dd"));
+        EXPECT_EQ(window->Services().parcels->CurrentParcelId(), sample->ParcelId(pin));
+    }
+
+    QStringList events;
+};
+
+TEST_P(MaintenanceFlow, GridViewSavesExactlyTheChangedColumns)
+{
+    open();
+    selectParcel(kPlainPin);
+    showGridView();
+    ASSERT_TRUE(grid()->isEnabled());
+    window->abrMain().Tool("btnIntegration")->setChecked(false);
+    QPushButton *save = control<QPushButton>("cmdMaintSave0");
+    EXPECT_FALSE(save->isEnabled());
+    const auto before = dump();
+    typeInCell("OLD", QString::fromUtf8("O'Brien Åsa"));
+    EXPECT_TRUE(save->isEnabled());
+    typeInCell("TOTACRES", "12.5");
+    typeInCell("ACTDATE", "12/31/2024");
+    QTest::mouseClick(save, Qt::LeftButton);
+    expectSaved(before, kPlainPin);
+    // Shown again from the stored row, the save button waiting for an edit.
+    EXPECT_EQ(gridModel().CellValue(gridRow("OLD")).toString(), QString::fromUtf8("O'Brien Åsa"));
+    EXPECT_EQ(grid()->model()->index(gridRow("ACTDATE"), 0).data().toString(), "12/31/2024");
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    // The map was asked, and told nothing: the parcel is not linked.
+    EXPECT_EQ(harness->Log(), QStringList{"VERIFYEDITSTATE"});
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_P(MaintenanceFlow, ControlsViewSavesExactlyTheChangedColumns)
+{
+    open();
+    selectParcel(kPlainPin);
+    TabControl *tabs = window->Pages().tabPlugIns();
+    ASSERT_EQ(tabs->TabKey(tabs->CurrTab()), "MaintenanceControlsTab");
+    QPushButton *save = control<QPushButton>("cmdMaintSave1");
+    EXPECT_FALSE(save->isEnabled());
+    const auto before = dump();
+    typeInControl("OLD", QString::fromUtf8("O'Brien Åsa"));
+    EXPECT_TRUE(save->isEnabled());
+    typeInControl("TOTACRES", "12.5");
+    typeInControl("ACTDATE", "12/31/2024");
+    // The Integration tool on: the plug-ins hear of the edit.
+    window->abrMain().Tool("btnIntegration")->setChecked(true);
+    QTest::mouseClick(save, Qt::LeftButton);
+    expectSaved(before, kPlainPin);
+    QLineEdit *old = nullptr;
+    for (QLineEdit *edit : window->findChildren<QLineEdit *>())
+        if (edit->property("DataField").toString() == "OLD")
+            old = edit;
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(old->text(), QString::fromUtf8("O'Brien Åsa"));
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(events, QStringList{QString::number(sample->ParcelId(kPlainPin)) + ",-1,2"});
+}
+
+TEST_P(MaintenanceFlow, NotEditableMapLeavesTheMappedFieldOutAndSendsNoUpdate)
+{
+    open();
+    harness->Map().editing = false;
+    selectParcel(kLinkedPin);
+    const QVariant acres = parcelValue(kLinkedPin, "TOTACRES");
+    typeInControl("OLD", "X-1");
+    typeInControl("TOTACRES", "12.5");
+    prompter.planYesNo(true);
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave1"), Qt::LeftButton);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::YesNo);
+    EXPECT_EQ(prompter.shown()[0].caption, "Confirm Update");
+    EXPECT_EQ(prompter.shown()[0].text,
+              "Some of the fields being edited are linked to the map and will not be saved because " + kTitle +
+                  " is either not connected to " + kTitle +
+                  " Listener OR the parcel layers are not editable.\r\nDo you want to continue saving the fields "
+                  "not linked to the map?");
+    EXPECT_EQ(parcelValue(kLinkedPin, "OLD").toString(), "X-1");
+    EXPECT_EQ(parcelValue(kLinkedPin, "TOTACRES"), acres);
+    EXPECT_EQ(harness->Log(), QStringList{"VERIFYEDITSTATE"});
+
+    // Only the mapped field changed: a message, and nothing written.
+    prompter.clear();
+    harness->ClearLog();
+    const auto before = dump();
+    typeInControl("TOTACRES", "12.5");
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave1"), Qt::LeftButton);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::Message);
+    EXPECT_EQ(prompter.shown()[0].text,
+              "All of the fields being edited are linked to the map and will not be saved because " + kTitle +
+                  " is either not connected to " + kTitle + " Listener OR the parcel layers are not editable.");
+    EXPECT_TRUE(changes(before, dump()).isEmpty());
+    EXPECT_EQ(harness->Log(), QStringList{"VERIFYEDITSTATE"});
+}
+
+TEST_P(MaintenanceFlow, EditableMapWritesBothAndSendsUpdate)
+{
+    open();
+    harness->Map().editing = true;
+    selectParcel(kLinkedPin);
+    typeInControl("OLD", "X-2");
+    typeInControl("TOTACRES", "12.5");
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave1"), Qt::LeftButton);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(parcelValue(kLinkedPin, "OLD").toString(), "X-2");
+    EXPECT_DOUBLE_EQ(parcelValue(kLinkedPin, "TOTACRES").toDouble(), 12.5);
+    ASSERT_TRUE(harness.WaitForLog(2));
+    EXPECT_EQ(harness->Log(),
+              (QStringList{"VERIFYEDITSTATE", "UPDATE|" + QString::number(sample->ParcelId(kLinkedPin))}));
+}
+
+TEST_P(MaintenanceFlow, RefusedSaveIsReportedAndKeepsTheEdits)
+{
+    QSqlQuery q(sample->Database());
+    if (GetParam() == SampleProject::Backend::PostgreSQL) {
+        ASSERT_TRUE(q.exec("CREATE FUNCTION " + sample->Schema() +
+                           ".refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'parcel locked'; END $$ "
+                           "LANGUAGE plpgsql"))
+            << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec("CREATE TRIGGER refuse BEFORE UPDATE ON " + quotedTable("PARCELS") +
+                           " FOR EACH ROW EXECUTE FUNCTION " + sample->Schema() + ".refuse()"))
+            << q.lastError().text().toStdString();
+    } else {
+        ASSERT_TRUE(q.exec("CREATE TRIGGER refuse BEFORE UPDATE ON \"PARCELS\" BEGIN "
+                           "SELECT RAISE(ABORT, 'parcel locked'); END"))
+            << q.lastError().text().toStdString();
+    }
+    open();
+    selectParcel(kPlainPin);
+    const auto before = dump();
+    QLineEdit *old = typeInControl("OLD", "refused");
+    QPushButton *save = control<QPushButton>("cmdMaintSave1");
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::ErrorReport);
+    EXPECT_TRUE(prompter.shown()[0].text.contains("parcel locked")) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(prompter.shown()[0].text.contains("frmStart.cmdMaintSave_Click"));
+    EXPECT_TRUE(changes(before, dump()).isEmpty());
+    EXPECT_EQ(old->text(), "refused");
+    EXPECT_TRUE(save->isEnabled());
+}
+
+TEST_P(MaintenanceFlow, BindingFollowsTheCurrentParcelAndLocksTheLinkedPin)
+{
+    open();
+    selectParcel(kLinkedPin);
+    QLineEdit *pin = nullptr;
+    for (QLineEdit *edit : window->findChildren<QLineEdit *>())
+        if (edit->property("DataField").toString() == "PIN")
+            pin = edit;
+    ASSERT_NE(pin, nullptr);
+    EXPECT_EQ(pin->text(), kLinkedPin);
+    EXPECT_FALSE(pin->isEnabled());
+    selectParcel(kPlainPin);
+    EXPECT_EQ(pin->text(), kPlainPin);
+    EXPECT_TRUE(pin->isEnabled());
+    // The binding itself enables no save button.
+    EXPECT_FALSE(control<QPushButton>("cmdMaintSave1")->isEnabled());
+    showGridView();
+    EXPECT_EQ(gridModel().CellValue(gridRow("PIN")).toString(), kPlainPin);
+}
+
+TEST_P(MaintenanceFlow, ColumnChooserHidesAColumnAndTheLayoutIsSavedAtShutDown)
+{
+    open();
+    selectParcel(kPlainPin);
+    showGridView();
+    prompter.planDialog([](QDialog *dialog) {
+        auto *chooser = static_cast<frmFieldSelector *>(dialog);
+        QTreeWidget *list = chooser->List();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(1) == "OLD")
+                list->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        return int(QDialog::Accepted);
+    });
+    const QModelIndex cell = grid()->model()->index(0, 0);
+    const QPoint at = grid()->visualRect(cell).center();
+    QTest::mousePress(grid()->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(grid()->viewport(), Qt::RightButton, {}, at);
+    EXPECT_TRUE(grid()->verticalHeader()->isSectionHidden(gridRow("OLD")));
+    // Shut-down keeps the layout under the project's name.
+    closeWindow();
+    GridLayoutFile file(state.localFiles ? state.localFiles->MaintenanceGridLayoutFile()
+                                         : LocalFiles(home.path()).MaintenanceGridLayoutFile());
+    file.Load();
+    const int stored = file.IndexOf("Sample County");
+    ASSERT_GE(stored, 0);
+    bool seen = false;
+    for (const QJsonValue &v : file.Layout(stored).value("columns").toArray())
+        if (v.toObject().value("name").toString() == "OLD") {
+            EXPECT_FALSE(v.toObject().value("visible").toBool());
+            seen = true;
+        }
+    EXPECT_TRUE(seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, MaintenanceFlow,
+                         ::testing::Values(SampleProject::Backend::SQLite, SampleProject::Backend::PostgreSQL),
+                         [](const auto &info) {
+                             return info.param == SampleProject::Backend::SQLite ? std::string("SQLite")
+                                                                                 : std::string("PostgreSQL");
+                         });
+
+} // namespace

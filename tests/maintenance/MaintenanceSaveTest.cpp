@@ -1,0 +1,140 @@
+// The maintenance save without its views, on the sample project: only the
+// fields the user changed are written; the map's edit state is asked on
+// every save; a parcel row that is not there is an error; open tasks keep
+// the vendor plug-ins from hearing of the edit.
+
+#include "SampleProject.h"
+#include "ScriptedPrompter.h"
+#include "base/ProgramState.h"
+#include "base/TableNames.h"
+#include "maintenance/MaintenanceSave.h"
+#include "platform/FieldDefinitions.h"
+#include "platform/LinkingModel.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MaintenanceSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sample = SampleProject::Create(SampleBackend::SQLite);
+        ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
+        sample->PrepareState(state, prompter);
+        TableNames::SetDefaultNames(state);
+        state.tblParcels = "PARCELS";
+        state.linkingModel = std::make_shared<LinkingModel>();
+        state.linkingModel->setModel(2);
+        hooks.mapConnected = [] { return true; };
+        hooks.sendToMRLWait = [this](const QString &message, int seconds) {
+            sent << message + "/" + QString::number(seconds);
+            state.linkingModel->setReplyStatus(reply);
+        };
+        hooks.integrationOn = [] { return true; };
+        hooks.sendAttributeToVendors = [this](const QString &id, long document, long type) {
+            events << QString("%1,%2,%3").arg(id).arg(document).arg(type);
+        };
+        legal = std::make_shared<FieldDefinition>();
+        legal->setColumnName("LEGAL");
+        legal->setDataKind(FieldDefinition::Text);
+        legal->setAllowsNull(true);
+        acres = std::make_shared<FieldDefinition>();
+        acres->setColumnName("TOTACRES");
+        acres->setDataKind(FieldDefinition::Numeric);
+        acres->setAllowsNull(true);
+        acres->setIsMapAttribute(true);
+        auto modDate = std::make_shared<FieldDefinition>();
+        modDate->setColumnName("MODDATE");
+        modDate->setDataKind(FieldDefinition::DateTime);
+        state.parcelFields = std::make_shared<FieldDefinitions>();
+        state.parcelFields->Add(modDate);
+    }
+
+    QString text(qint64 id, const QString &column)
+    {
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec("SELECT \"" + column + "\" FROM \"PARCELS\" WHERE \"ID\"=" + QString::number(id)));
+        return q.next() ? q.value(0).toString() : QString("<none>");
+    }
+
+    std::unique_ptr<SampleProject> sample;
+    ScriptedPrompter prompter;
+    ProgramState state;
+    MaintenanceSave::Hooks hooks;
+    QStringList sent, events;
+    long reply = MaintenanceSave::ReplyEditable;
+    FieldDefinitionPtr legal, acres;
+};
+
+TEST_F(MaintenanceSaveTest, OnlyFieldsTheUserChangedAreWritten)
+{
+    const qint64 id = sample->ParcelId("0104001005000");
+    const QString modDate = text(id, "MODDATE");
+    MaintenanceSave save(state, hooks);
+    // Shown differently but not edited (a value the editor could not
+    // show), and edited back to the stored text: nothing to write, but the
+    // map is asked all the same.
+    EXPECT_EQ(save.Save(id, false, {{acres, "1.89", "", false}, {legal, "A", "A", true}}),
+              MaintenanceSave::Outcome::Unchanged);
+    EXPECT_EQ(sent, QStringList{"VERIFYEDITSTATE/10"});
+    EXPECT_EQ(text(id, "MODDATE"), modDate);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_TRUE(prompter.shown().isEmpty());
+
+    // A parcel not linked: the map attribute is written, and no UPDATE| follows.
+    sent.clear();
+    reply = 4;
+    EXPECT_EQ(save.Save(id, false, {{acres, "1.89", "2.5", true}}), MaintenanceSave::Outcome::Written);
+    EXPECT_EQ(text(id, "TOTACRES"), "2.5");
+    EXPECT_NE(text(id, "MODDATE"), modDate);
+    EXPECT_EQ(sent, QStringList{"VERIFYEDITSTATE/10"});
+    EXPECT_EQ(events, QStringList{QString::number(id) + ",-1,2"});
+}
+
+TEST_F(MaintenanceSaveTest, NoLinkingModelOrConnectionAsksNothingAndSkipsMappedFieldsOfLinkedParcels)
+{
+    const qint64 id = sample->ParcelId("0104001001000");
+    const QString acresBefore = text(id, "TOTACRES");
+    hooks.mapConnected = [] { return false; };
+    MaintenanceSave save(state, hooks);
+    prompter.planYesNo(false);
+    EXPECT_EQ(save.Save(id, true, {{acres, acresBefore, "9", true}, {legal, "", "NEW", true}}),
+              MaintenanceSave::Outcome::Declined);
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_EQ(text(id, "LEGAL"), "LOT 1 BLOCK 1 ASPEN HEIGHTS");
+    EXPECT_EQ(text(id, "TOTACRES"), acresBefore);
+}
+
+TEST_F(MaintenanceSaveTest, ARowCountOtherThanOneIsAnErrorAndNothingIsKept)
+{
+    MaintenanceSave save(state, hooks);
+    EXPECT_EQ(save.Save(999999, false, {{legal, "", "NEW", true}}), MaintenanceSave::Outcome::Failed);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.shown()[0].text.contains("frmStart.cmdMaintSave_Click"));
+    EXPECT_TRUE(prompter.shown()[0].text.contains("Last Query: UPDATE"));
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(MaintenanceSaveTest, AParcelOfAnOpenTaskKeepsThePlugInsQuiet)
+{
+    const qint64 id = sample->ParcelId("0104001005000");
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec("INSERT INTO \"Tasks\" (\"UserOpen\",\"Type\",\"TimeOpen\",\"Status\") VALUES "
+                       "(1,1,'2024-01-01 00:00:00','O')"))
+        << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.exec("INSERT INTO \"Transactions\" (\"TaskID\",\"MasterID\",\"TypeID\",\"PIN\",\"Role\") "
+                       "SELECT MAX(\"ID\"), " + QString::number(id) + ", 1, '0104001005000', 'P' FROM \"Tasks\""))
+        << q.lastError().text().toStdString();
+    MaintenanceSave save(state, hooks);
+    EXPECT_TRUE(save.HasPendingTasks(id));
+    EXPECT_EQ(save.Save(id, false, {{legal, "", "NEW", true}}), MaintenanceSave::Outcome::Written);
+    EXPECT_TRUE(events.isEmpty());
+    ASSERT_TRUE(q.exec("UPDATE \"Tasks\" SET \"Status\"='C'"));
+    EXPECT_FALSE(save.HasPendingTasks(id));
+}
+
+} // namespace
