@@ -17,13 +17,47 @@
 QList<qint64> LinkStatusRecords::ParseIds(const QString &idList)
 {
     QList<qint64> ids;
-    for (const QString &piece : idList.split(QLatin1Char(','))) {
+    ForEachBatch(idList, [&](const QList<qint64> &batch) { ids << batch; });
+    return ids;
+}
+
+void LinkStatusRecords::ForEachBatch(QStringView idList, const std::function<void(const QList<qint64> &)> &batch)
+{
+    QList<qint64> ids;
+    ids.reserve(qMin<qsizetype>(BatchSize, idList.size() / 2 + 1));
+    for (qsizetype start = 0; start <= idList.size();) {
+        qsizetype end = idList.indexOf(QLatin1Char(','), start);
+        if (end < 0)
+            end = idList.size();
         bool ok = false;
-        const qint64 id = piece.trimmed().toLongLong(&ok);
+        const qint64 id = idList.mid(start, end - start).trimmed().toLongLong(&ok);
         if (ok)
             ids << id;
+        if (ids.size() == BatchSize) {
+            batch(ids);
+            ids.clear();
+        }
+        start = end + 1;
     }
-    return ids;
+    if (!ids.isEmpty())
+        batch(ids);
+}
+
+bool LinkStatusRecords::IsIdList(QStringView idList)
+{
+    if (idList.trimmed().isEmpty())
+        return true;
+    for (qsizetype start = 0; start <= idList.size();) {
+        qsizetype end = idList.indexOf(QLatin1Char(','), start);
+        if (end < 0)
+            end = idList.size();
+        bool ok = false;
+        (void)idList.mid(start, end - start).trimmed().toLongLong(&ok);
+        if (!ok)
+            return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 namespace {
@@ -73,57 +107,70 @@ bool LinkStatusRecords::run(QSqlQuery &query, const QString &procedure, const QS
 
 void LinkStatusRecords::UpdateParcelStatus(const QString &idList, bool unlink)
 {
-    const QList<qint64> ids = ParseIds(idList);
-    if (ids.isEmpty())
-        return;
     const QString value = unlink ? "NULL" : "'L'";
-    const QString sql = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " +
-                                      m_sql.Quoted(m_state.colStatus) + " = " + value + " WHERE " +
-                                      m_sql.Quoted(m_state.colParcelID) + " IN (" + joinIds(ids) + ")");
-    QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
-    query.prepare(sql);
-    run(query, "modUtilities.UpdateParcelStatus", sql);
+    bool failed = false;
+    ForEachBatch(idList, [&](const QList<qint64> &ids) {
+        if (failed)
+            return;
+        const QString sql = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " +
+                                          m_sql.Quoted(m_state.colStatus) + " = " + value + " WHERE " +
+                                          m_sql.Quoted(m_state.colParcelID) + " IN (" + joinIds(ids) + ")");
+        QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
+        query.prepare(sql);
+        failed = !run(query, "modUtilities.UpdateParcelStatus", sql);
+    });
 }
 
 void LinkStatusRecords::UpdateParcelStatusByPins(const QString &pinList, bool unlink)
 {
     if (pinList.trimmed().isEmpty())
         return;
-    const QStringList pins = pinList.split(QLatin1Char(','));
-    QStringList marks;
-    for (qsizetype i = 0; i < pins.size(); ++i)
-        marks << "?";
-    const QString sql = "SELECT " + m_sql.Quoted(m_state.colParcelID) + " FROM " +
-                        m_sql.Quoted(m_state.tblParcels) + " WHERE " + m_sql.Quoted(m_state.colPin) +
-                        " IN (" + marks.join(QLatin1Char(',')) + ")";
-    QList<qint64> ids;
-    {
-        QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
-        query.setForwardOnly(true);
-        query.prepare(sql);
-        for (const QString &pin : pins)
-            query.addBindValue(pin);
-        if (!run(query, "modUtilities.UpdateParcelStatusByPins", sql))
-            return;
-        while (query.next())
-            ids << query.value(0).toLongLong();
+    // The PINs in batches, each looked up and updated before the next is read.
+    const QStringView list(pinList);
+    for (qsizetype start = 0; start <= list.size();) {
+        QStringList pins;
+        while (start <= list.size() && pins.size() < BatchSize) {
+            qsizetype end = list.indexOf(QLatin1Char(','), start);
+            if (end < 0)
+                end = list.size();
+            pins << list.mid(start, end - start).toString();
+            start = end + 1;
+        }
+        const QString sql = "SELECT " + m_sql.Quoted(m_state.colParcelID) + " FROM " +
+                            m_sql.Quoted(m_state.tblParcels) + " WHERE " + m_sql.Quoted(m_state.colPin) +
+                            " IN (" + QStringList(pins.size(), QStringLiteral("?")).join(QLatin1Char(',')) + ")";
+        QList<qint64> ids;
+        {
+            QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
+            query.setForwardOnly(true);
+            query.prepare(sql);
+            for (const QString &pin : pins)
+                query.addBindValue(pin);
+            if (!run(query, "modUtilities.UpdateParcelStatusByPins", sql))
+                return;
+            while (query.next())
+                ids << query.value(0).toLongLong();
+        }
+        if (!ids.isEmpty())
+            UpdateParcelStatus(joinIds(ids), unlink);
     }
-    if (!ids.isEmpty())
-        UpdateParcelStatus(joinIds(ids), unlink);
 }
 
 void LinkStatusRecords::CloseLinkTransaction(const QString &idList)
 {
-    const QList<qint64> ids = ParseIds(idList);
-    if (ids.isEmpty())
-        return;
     const QString timeClose = m_sql.Quoted(m_state.colTransactionsTimeClose);
-    const QString sql = m_sql.Convert(
-        "UPDATE " + m_sql.Quoted(m_state.tblTransactions) + " SET " + timeClose + "=" + nowLiteral() + "," +
-        m_sql.Quoted(m_state.colTransactionsUserCloseID) + "=" + QString::number(m_state.currentUserID) +
-        " WHERE " + m_sql.Quoted(m_state.colTransactionsMasterID) + " IN (" + joinIds(ids) + ") AND " +
-        m_sql.Quoted(m_state.colTransactionsRole) + "='L' AND " + timeClose + " IS NULL");
-    QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
-    query.prepare(sql);
-    run(query, "modUtilities.CloseLinkTransaction", sql);
+    const QString now = nowLiteral();
+    bool failed = false;
+    ForEachBatch(idList, [&](const QList<qint64> &ids) {
+        if (failed)
+            return;
+        const QString sql = m_sql.Convert(
+            "UPDATE " + m_sql.Quoted(m_state.tblTransactions) + " SET " + timeClose + "=" + now + "," +
+            m_sql.Quoted(m_state.colTransactionsUserCloseID) + "=" + QString::number(m_state.currentUserID) +
+            " WHERE " + m_sql.Quoted(m_state.colTransactionsMasterID) + " IN (" + joinIds(ids) + ") AND " +
+            m_sql.Quoted(m_state.colTransactionsRole) + "='L' AND " + timeClose + " IS NULL");
+        QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
+        query.prepare(sql);
+        failed = !run(query, "modUtilities.CloseLinkTransaction", sql);
+    });
 }

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QHostAddress>
+#include <QScopeGuard>
 #include <QTcpSocket>
 
 #include <exception>
@@ -62,7 +63,14 @@ void MapLink::SetSecondLength(int ms)
 
 qint64 MapLink::clockSeconds() const
 {
-    return QDateTime::currentMSecsSinceEpoch() / m_secondLength;
+    const qint64 now = m_frozenAtMs >= 0 ? m_frozenAtMs : QDateTime::currentMSecsSinceEpoch();
+    return (now + m_clockAheadMs) / m_secondLength;
+}
+
+void MapLink::FreezeClock()
+{
+    if (m_frozenAtMs < 0)
+        m_frozenAtMs = QDateTime::currentMSecsSinceEpoch();
 }
 
 bool MapLink::IsConnected() const
@@ -75,10 +83,6 @@ void MapLink::pumpEvents()
     if (m_waits++ == 0)
         m_heartbeat.start();
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    // A socket does not announce new data again while its data-arrival
-    // handler runs; a wait inside that handler reads it here.
-    if (m_inDataArrival && m_tcpClient->bytesAvailable() > 0)
-        tcpClient_DataArrival();
     if (--m_waits == 0)
         m_heartbeat.stop();
 }
@@ -224,43 +228,59 @@ void MapLink::tcpClient_Error(QAbstractSocket::SocketError error)
     UpdateArcmapConnectionStatus();
 }
 
+// Only reads: the lines go to the queue of replies, which is handled once
+// this handler has returned. A socket does not announce new data again while
+// its data-arrival handler runs, so a reply handled in here that shows a box
+// or waits would keep every later reply unread.
 void MapLink::tcpClient_DataArrival()
 {
-    const bool outer = !m_inDataArrival;
-    m_inDataArrival = true;
     try {
-        QStringList lines;
-        try {
-            lines = m_lines.Append(QString::fromLatin1(m_tcpClient->readAll()));
-        } catch (const ProgramError &e) {
-            // A listener that never ends its line is refused.
-            m_linePause.stop();
-            modMessaging::ShowError(m_state, ErrorText::Short(m_state, e.Number(), e.Description(),
-                                                              "frmStart.tcpClient_DataArrival"));
-            DisconnectFromArcmap();
-            if (outer)
-                m_inDataArrival = false;
-            return;
-        }
-        if (m_lines.HasPending())
-            m_linePause.start();
-        else
-            m_linePause.stop();
-        for (const QString &line : lines)
-            ProcessDataArrival(line);
-    } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state, ErrorText::Short(m_state, -1, QString::fromStdString(e.what()),
+        m_replies << m_lines.Append(QString::fromLatin1(m_tcpClient->readAll()));
+    } catch (const ProgramError &e) {
+        // A listener that never ends its line is refused.
+        m_linePause.stop();
+        DisconnectFromArcmap();
+        modMessaging::ShowError(m_state, ErrorText::Short(m_state, e.Number(), e.Description(),
                                                           "frmStart.tcpClient_DataArrival"));
+        return;
     }
-    if (outer)
-        m_inDataArrival = false;
+    if (m_lines.HasPending())
+        m_linePause.start();
+    else
+        m_linePause.stop();
+    handleRepliesSoon();
 }
 
 void MapLink::dispatchKeptLine()
 {
     const QString line = m_lines.Flush();
-    if (!line.isEmpty())
+    if (line.isEmpty())
+        return;
+    m_replies << line;
+    handleRepliesSoon();
+}
+
+void MapLink::handleRepliesSoon()
+{
+    if (m_repliesPosted || m_replies.isEmpty())
+        return;
+    m_repliesPosted = true;
+    QMetaObject::invokeMethod(this, &MapLink::handleReplies, Qt::QueuedConnection);
+}
+
+// Each queued line is taken once, in order. A box or a wait inside a handler
+// turns the event loop, where newer lines are read and handled by a nested
+// call, so the map link never stands still behind a box.
+void MapLink::handleReplies()
+{
+    m_repliesPosted = false;
+    while (!m_replies.isEmpty()) {
+        const QString line = m_replies.takeFirst();
+        // Should this line's handler turn the event loop, the rest are
+        // handled there.
+        handleRepliesSoon();
         ProcessDataArrival(line);
+    }
 }
 
 void MapLink::ProcessDataArrival(const QString &line)
@@ -272,12 +292,26 @@ void MapLink::ProcessDataArrival(const QString &line)
             return;
         }
     }
-    m_dispatcher->ProcessDataArrival(line);
+    dispatch(line);
 }
 
 void MapLink::HoldReplies(bool hold)
 {
     m_holdReplies = hold;
     while (!m_holdReplies && !m_heldReplies.isEmpty())
-        m_dispatcher->ProcessDataArrival(m_heldReplies.takeFirst());
+        dispatch(m_heldReplies.takeFirst());
+}
+
+// The boxes a reply raises stand without holding up the map link.
+void MapLink::dispatch(const QString &line)
+{
+    Prompter *const prompter = m_state.prompter;
+    if (!prompter || prompter == &m_replyPrompter) {
+        m_dispatcher->ProcessDataArrival(line);
+        return;
+    }
+    m_replyPrompter.SetInner(prompter);
+    m_state.prompter = &m_replyPrompter;
+    const auto restore = qScopeGuard([&] { m_state.prompter = prompter; });
+    m_dispatcher->ProcessDataArrival(line);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/LinkingModel.h"
 #include "maplink/ReplyLineBuffer.h"
+#include "maplink/ReplyPrompter.h"
 
 #include <QAbstractSocket>
 #include <QObject>
@@ -51,6 +52,11 @@ public:
     // The length of one second of the map link's clock, in milliseconds.
     // The protocol's limits count these seconds; tests shorten them here.
     void SetSecondLength(int ms);
+    // Tests: moves the map link's clock on by whole seconds, so that a wait
+    // for a listener known to stay silent runs out at once; and stops the
+    // clock but for these moves, so that no wait runs out on its own.
+    void AdvanceClock(int seconds) { m_clockAheadMs += qint64(seconds) * m_secondLength; }
+    void FreezeClock();
     // How long a last reply line without CR LF is kept for more text.
     void SetLinePause(int ms) { m_linePause.setInterval(ms); }
 
@@ -61,6 +67,9 @@ private:
     void tcpClient_Error(QAbstractSocket::SocketError error);
     void tcpClient_DataArrival();
     void dispatchKeptLine();
+    void handleRepliesSoon();
+    void handleReplies();
+    void dispatch(const QString &line);
 
     qint64 clockSeconds() const;
     // Lets the window system handle what is pending, waiting for the next event.
@@ -77,7 +86,11 @@ private:
     QTimer m_heartbeat;
     int m_waits = 0;
     int m_secondLength = 1000;
-    bool m_inDataArrival = false;
+    qint64 m_clockAheadMs = 0;
+    qint64 m_frozenAtMs = -1;
+    ReplyPrompter m_replyPrompter;
+    QStringList m_replies;
+    bool m_repliesPosted = false;
     bool m_holdReplies = false;
     QStringList m_heldReplies;
 };

@@ -12,6 +12,13 @@
 
 #include <exception>
 
+QString ReplyDispatcher::Shown(const QString &text, qsizetype maxLength)
+{
+    if (text.size() <= maxLength)
+        return text;
+    return text.left(maxLength - 3) + QStringLiteral("...");
+}
+
 ReplyDispatcher::ReplyDispatcher(ProgramState &state, MapLink &link, MapLinkWindow &window)
     : m_state(state), m_link(link), m_window(window), m_records(state)
 {
@@ -108,6 +115,10 @@ void ReplyDispatcher::unlinked(const MapLinkReply &reply)
 
 void ReplyDispatcher::selected(const MapLinkReply &reply)
 {
+    // A selection by id that is no list of parcel ids is refused here,
+    // before the tree and the grid give up their selection for it.
+    if (reply.word == "idselected" && !LinkStatusRecords::IsIdList(reply.parameters))
+        throw ProgramError(13, QStringLiteral("Type mismatch: the map's selection is no list of parcel ids."));
     m_window.ParcelsSelectedFromMap(reply.parameters, reply.word == "pinselected");
     m_link.SendToMRL(MapLinkMessage::Select());
 }
@@ -122,7 +133,7 @@ void ReplyDispatcher::selectedGeoParcels(const QString &parameters)
     if (parameters.isEmpty() || (known && pieces.size() < 2))
         throw ProgramError(9, "Subscript out of range");
     if (status == "FAILED" || status == "NOSELECTION") {
-        modMessaging::ShowInfo(m_state, pieces[1]);
+        modMessaging::ShowInfo(m_state, Shown(pieces[1], MaxMessageLength));
     } else if (status == "SUCCESS") {
         setStatus(MapReplyStatus::Success);
         m_window.ctAddNewGeoParcelsToGrid(taskType, pieces[1]);
@@ -152,8 +163,11 @@ void ReplyDispatcher::located(const QString &parameters, bool historical)
 void ReplyDispatcher::version(const QString &parameters)
 {
     const QString text = m_link.GetLinkingModelInfoText();
-    const QString kind = parameters == "LOCAL" ? QString("Geodatabase Type: Non-Versioned Geodatabase")
-                                               : "Geodatabase Type: SDE - Parcel(s) Version: " + parameters;
+    // The caption and the panel show the version's name up to a length; the
+    // linking model keeps it whole.
+    const QString kind = parameters == "LOCAL"
+                             ? QString("Geodatabase Type: Non-Versioned Geodatabase")
+                             : "Geodatabase Type: SDE - Parcel(s) Version: " + Shown(parameters, MaxCaptionLength);
     m_window.SetOperationText(kind);
     m_window.SetGridCaption(text + "    |    " + kind);
     m_link.Linking().setSdeVersion(parameters == "LOCAL" ? QString() : parameters);

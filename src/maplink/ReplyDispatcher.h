@@ -22,6 +22,12 @@ public:
 
     void ProcessDataArrival(const QString &line);
 
+    // A text of the map as it is shown: longer ones are cut to maxLength
+    // characters, the last three "...".
+    static QString Shown(const QString &text, qsizetype maxLength);
+    static constexpr qsizetype MaxCaptionLength = 200;
+    static constexpr qsizetype MaxMessageLength = 2000;
+
 private:
     void dispatch(const MapLinkReply &reply);
     void linked(const MapLinkReply &reply);

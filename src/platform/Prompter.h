@@ -37,4 +37,16 @@ public:
                                  const QString &filter) = 0;
     // Shows a dialog modally and returns its QDialog::exec() result.
     virtual int execDialog(QDialog *dialog) = 0;
+
+    // A box with one OK button, and the error dialog, shown without waiting
+    // for them to be closed: the program goes on while they stand. By
+    // default they wait like the others.
+    virtual void showMessageModeless(MessageIcon icon, const QString &caption, const QString &text)
+    {
+        showMessage(icon, caption, text);
+    }
+    virtual void showErrorReportModeless(const QString &caption, const QString &text)
+    {
+        showErrorReport(caption, text);
+    }
 };

@@ -59,6 +59,37 @@ void QtPrompter::showErrorReport(const QString &caption, const QString &text)
     box.exec();
 }
 
+void QtPrompter::showMessageModeless(MessageIcon icon, const QString &caption, const QString &text)
+{
+    showModeless(new QMessageBox(boxIcon(icon), caption, text, QMessageBox::Ok, activeParent()));
+}
+
+void QtPrompter::showErrorReportModeless(const QString &caption, const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok, activeParent());
+    box->setObjectName("ErrorReport");
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    showModeless(box);
+}
+
+void QtPrompter::showModeless(QMessageBox *box)
+{
+    m_modeless.removeAll(QPointer<QMessageBox>());
+    for (const QPointer<QMessageBox> &standing : m_modeless)
+        if (standing->text() == box->text() && standing->windowTitle() == box->windowTitle()) {
+            delete box;
+            return;
+        }
+    if (m_modeless.size() >= MaxModeless) {
+        delete box;
+        return;
+    }
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    m_modeless << box;
+    box->show();
+}
+
 QString QtPrompter::askText(const QString &caption, const QString &label, const QString &initial, bool *ok)
 {
     bool accepted = false;

@@ -4,6 +4,10 @@
 
 #include "platform/Prompter.h"
 
+#include <QList>
+#include <QMessageBox>
+#include <QPointer>
+
 class QtPrompter : public Prompter {
 public:
     void showMessage(MessageIcon icon, const QString &caption, const QString &text) override;
@@ -16,4 +20,14 @@ public:
     QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
                          const QString &filter) override;
     int execDialog(QDialog *dialog) override;
+    // A box that shows the same text as one still standing is not shown
+    // again, and at most MaxModeless stand at once.
+    void showMessageModeless(MessageIcon icon, const QString &caption, const QString &text) override;
+    void showErrorReportModeless(const QString &caption, const QString &text) override;
+    static constexpr int MaxModeless = 10;
+
+private:
+    void showModeless(QMessageBox *box);
+
+    QList<QPointer<QMessageBox>> m_modeless;
 };

@@ -93,6 +93,34 @@ TEST_F(ParcelCommandsFlow, RetireTakesTheLinkedParcelOffTheMapAndRecordsATask)
     EXPECT_EQ(panel(3), "");
 }
 
+// The map puts a reply the program refuses before its answer to the
+// edit-state question: the error message stands, and the retirement goes on
+// with the map's answers while it does. (A box that waited to be closed
+// would stand here until the RETIRE had been sent, which it would hold up.)
+TEST_F(ParcelCommandsFlow, AMalformedReplyLeavesItsErrorStandingWhileTheCommandGoesOn)
+{
+    harness->Map().Link(id("0104001001000").toLongLong());
+    select({"0104001001000"});
+    QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &command) {
+        if (command == "VERIFYEDITSTATE")
+            harness->SendRaw("idselected,99999999999999999999\r\n");
+    });
+    prompter.whileShown = [&](const ScriptedPrompter::Shown &shown) {
+        if (shown.kind == ScriptedPrompter::Kind::ErrorReport)
+            ListenerHarness::WaitFor([&] { return harness->Log().size() >= 2; }, 15000);
+    };
+    tool("btnRetire")->trigger();
+    prompter.whileShown = nullptr;
+
+    EXPECT_EQ(harness->Log(), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + id("0104001001000")}));
+    ASSERT_EQ(prompter.shown().size(), 2) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::ErrorReport);
+    EXPECT_TRUE(prompter.shown()[0].modeless) << "the error stands while the command goes on";
+    EXPECT_TRUE(prompter.shown()[0].text.contains("Type mismatch"));
+    EXPECT_EQ(prompter.shown()[1].text, "Parcels retired successfully.");
+    EXPECT_EQ(parcel("0104001001000"), "N/");
+}
+
 TEST_F(ParcelCommandsFlow, RetireWaitsTenSecondsForASilentMapThenAsksAndNoWritesNothing)
 {
     mapLink().SetSecondLength(20);

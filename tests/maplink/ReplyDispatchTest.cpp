@@ -1,5 +1,6 @@
 #include "MapLinkFixture.h"
 
+#include "maplink/LinkStatusRecords.h"
 #include "maplink/MapLinkMessage.h"
 
 #include <QDateTime>
@@ -116,6 +117,28 @@ TEST_F(ReplyDispatch, UnlinkedByIdsOrPinsClearsTheLinkStatus)
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
+// Long id and PIN lists are written a bounded batch at a time: the parcels
+// named late in a list of thousands are reached as well.
+TEST_F(ReplyDispatch, LongListsAreHandledInBatches)
+{
+    exec("INSERT INTO Transactions (TaskID, MasterID, Role) VALUES (1, 10, 'L')");
+    QStringList ids, pins;
+    for (int i = 0; i < 2 * LinkStatusRecords::BatchSize + 500; ++i)
+        ids << QString::number(100000 + i), pins << "NO-" + QString::number(i);
+    ids.insert(LinkStatusRecords::BatchSize + 7, "5");
+    ids << "10";
+    link->ProcessDataArrival("linked," + ids.join(","));
+    EXPECT_EQ(status(5), "L");
+    EXPECT_EQ(status(10), "L");
+    EXPECT_FALSE(scalar("SELECT TimeClose FROM Transactions").isNull());
+
+    pins << "P-10";
+    link->ProcessDataArrival("pinunlinked," + pins.join(","));
+    EXPECT_EQ(status(10), "");
+    EXPECT_EQ(status(5), "L");
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
 TEST_F(ReplyDispatch, LocatedAsksBeforeUnlinkingWhatTheMapLacks)
 {
     exec("UPDATE Parcels SET STATUS='L'");
@@ -165,6 +188,14 @@ TEST_F(ReplyDispatch, VersionSetsTheCaptionTexts)
     link->ProcessDataArrival("version,local");
     EXPECT_EQ(state.linkingModel->SdeVersion(), "local");
     EXPECT_EQ(replyStatus(), 0);
+
+    // A version name of a megabyte: the caption and the panel show its start.
+    const QString huge(1'000'000, QLatin1Char('v'));
+    link->ProcessDataArrival("version," + huge);
+    EXPECT_EQ(state.linkingModel->SdeVersion(), huge);
+    EXPECT_LE(window.caption.size(), 300);
+    EXPECT_TRUE(window.caption.endsWith("vvv...")) << window.caption.toStdString();
+    EXPECT_LE(window.operation.size(), 300);
 }
 
 TEST_F(ReplyDispatch, SelectedGeoParcels)
@@ -183,6 +214,12 @@ TEST_F(ReplyDispatch, SelectedGeoParcels)
     EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
               (QStringList{"No edit session.", "Nothing selected."}));
     EXPECT_EQ(window.calls.count("GetSelectedTaskTypeObject"), 3);
+
+    // The listener's text shown in a box is cut to a sane length.
+    prompter.clear();
+    link->ProcessDataArrival("selectedgeoparcels,FAILED||" + QString(100'000, QLatin1Char('x')));
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_LE(prompter.texts()[0].size(), 2000);
 
     for (const char *broken : {"selectedgeoparcels", "selectedgeoparcels,SUCCESS"}) {
         prompter.clear();
@@ -204,6 +241,46 @@ TEST_F(ReplyDispatch, AMapSelectionIsShownAndSelectIsSentAgain)
     ASSERT_TRUE(harness.WaitForLog(3));
     EXPECT_EQ(window.calls,
               (QStringList{"ParcelsSelectedFromMap(5,10,false)", "ParcelsSelectedFromMap(P-5,true)"}));
+}
+
+TEST_F(ReplyDispatch, ASelectionByIdThatIsNoListOfIdsIsRefusedBeforeItsHandler)
+{
+    for (const char *line : {"idselected,99999999999999999999", "idselected,5,x", "IDSELECTED,5;10"}) {
+        prompter.clear();
+        link->ProcessDataArrival(line);
+        ASSERT_EQ(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).size(), 1) << line;
+        EXPECT_TRUE(prompter.texts()[0].startsWith("Error: 13 Type mismatch")) << prompter.texts()[0].toStdString();
+        EXPECT_TRUE(prompter.texts()[0].contains("frmStart.ProcessDataArrival"));
+    }
+    EXPECT_TRUE(window.calls.isEmpty()) << window.calls.join(" ").toStdString();
+    link->ProcessDataArrival("idselected, 5 ,10");
+    link->ProcessDataArrival("idselected,");
+    EXPECT_EQ(window.calls.size(), 2);
+}
+
+// A box raised by a reply stands while the listener goes on: the box does
+// not wait to be closed, and a question, which does, lets the replies after
+// it be read and handled while it stands.
+TEST_F(ReplyDispatch, RepliesGoOnBeingHandledWhileABoxRaisedByAReplyStands)
+{
+    connectToListener();
+    state.linkingModel->setReplyStatus(0);
+    ASSERT_TRUE(receive("idselected,99999999999999999999\r\neditable\r\n", [&] { return replyStatus() == 5; }));
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.shown()[0].modeless);
+    EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::ErrorReport);
+    EXPECT_TRUE(prompter.shown()[0].text.contains("frmStart.ProcessDataArrival"));
+
+    state.linkingModel->setReplyStatus(0);
+    QList<long> statusUnderTheQuestion;
+    prompter.whileShown = [&](const ScriptedPrompter::Shown &) {
+        harness->SendRaw("success\r\n");
+        ListenerHarness::WaitFor([&] { return replyStatus() != 0; }, 20000);
+        statusUnderTheQuestion << replyStatus();
+    };
+    ASSERT_TRUE(receive("located,5\r\n", [&] { return !statusUnderTheQuestion.isEmpty(); }));
+    prompter.whileShown = nullptr;
+    EXPECT_EQ(statusUnderTheQuestion, QList<long>{1});
 }
 
 TEST_F(ReplyDispatch, TheSelectToolHearsTheMapsSelectionOnce)
@@ -292,7 +369,6 @@ TEST_F(ReplyDispatch, AWaitInsideAReplyHandlerStillHearsItsAnswer)
         nestedResult = link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, "");
         nestedStatus = replyStatus();
     };
-    link->SetSecondLength(100);
     ASSERT_TRUE(receive("linked,5\r\n", [&] { return nestedStatus != -1; }));
     EXPECT_TRUE(nestedResult);
     EXPECT_EQ(nestedStatus, 5);

@@ -21,6 +21,8 @@ public:
         MessageIcon icon = MessageIcon::Information;
         QString caption;
         QString text;
+        // Shown without waiting to be closed: it stands while the program goes on.
+        bool modeless = false;
     };
 
     // Planned answers, used in order; when a queue is empty the default applies
@@ -31,6 +33,10 @@ public:
     void planFile(const QString &path) { m_files.enqueue(path); }
     // The handler gets the dialog before it would be shown and returns the exec() result.
     void planDialog(std::function<int(QDialog *)> handler) { m_dialogs.enqueue(std::move(handler)); }
+
+    // Runs while each modal box stands, before it is answered: a test turns
+    // the event loop here as a modal box would.
+    std::function<void(const Shown &)> whileShown;
 
     const QList<Shown> &shown() const { return m_shown; }
     QStringList texts() const;
@@ -49,8 +55,12 @@ public:
     QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
                          const QString &filter) override;
     int execDialog(QDialog *dialog) override;
+    void showMessageModeless(MessageIcon icon, const QString &caption, const QString &text) override;
+    void showErrorReportModeless(const QString &caption, const QString &text) override;
 
 private:
+    void record(const Shown &shown);
+
     QList<Shown> m_shown;
     QQueue<bool> m_yesNo;
     QQueue<DialogResult> m_yesNoCancel;

@@ -1,0 +1,58 @@
+#pragma once
+
+// The prompter the map link lends the program while it handles a reply of
+// the listener: the message boxes and error reports a reply raises are
+// shown without waiting to be closed, so that the replies after it are
+// read and handled while they stand. Questions and dialogs, which need an
+// answer, go to the program's prompter as they are.
+
+#include "platform/Prompter.h"
+
+class ReplyPrompter : public Prompter {
+public:
+    void SetInner(Prompter *inner) { m_inner = inner; }
+    Prompter *Inner() const { return m_inner; }
+
+    void showMessage(MessageIcon icon, const QString &caption, const QString &text) override
+    {
+        m_inner->showMessageModeless(icon, caption, text);
+    }
+    void showErrorReport(const QString &caption, const QString &text) override
+    {
+        m_inner->showErrorReportModeless(caption, text);
+    }
+    void showMessageModeless(MessageIcon icon, const QString &caption, const QString &text) override
+    {
+        m_inner->showMessageModeless(icon, caption, text);
+    }
+    void showErrorReportModeless(const QString &caption, const QString &text) override
+    {
+        m_inner->showErrorReportModeless(caption, text);
+    }
+    bool askYesNo(const QString &caption, const QString &text, bool defaultYes = true) override
+    {
+        return m_inner->askYesNo(caption, text, defaultYes);
+    }
+    DialogResult askYesNoCancel(const QString &caption, const QString &text) override
+    {
+        return m_inner->askYesNoCancel(caption, text);
+    }
+    QString askText(const QString &caption, const QString &label, const QString &initial, bool *ok) override
+    {
+        return m_inner->askText(caption, label, initial, ok);
+    }
+    QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
+                         const QString &filter) override
+    {
+        return m_inner->openFileName(parent, caption, dir, filter);
+    }
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                         const QString &filter) override
+    {
+        return m_inner->saveFileName(parent, caption, dir, filter);
+    }
+    int execDialog(QDialog *dialog) override { return m_inner->execDialog(dialog); }
+
+private:
+    Prompter *m_inner = nullptr;
+};
