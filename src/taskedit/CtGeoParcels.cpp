@@ -6,33 +6,24 @@
 #include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 #include "base/services/MapLinkServices.h"
-#include "platform/PinGlyph.h"
 #include "platform/PinGlyphs.h"
-#include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
 #include "taskedit/CtGrid.h"
 
 #include <QDate>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QSet>
 #include <QSqlQuery>
 #include <QThread>
+
+#include <memory>
 
 namespace {
 
 enum ParcelTypeId { Common = 1, Single = 2, Standard = 3 };
 
 } // namespace
-
-// The parts of the PIN format the composition reads.
-struct CtGeoParcels::Shape {
-    const PinGlyph &glyph;
-    int fields;    // n
-    int unitStart; // field n
-    int unitLength;
-    int codeStart; // field n - 1
-    long typeId;
-};
 
 CtGeoParcels::CtGeoParcels(ProgramState &state, CtGrid &grid, Page page)
     : m_state(state), m_grid(grid), m_page(std::move(page))
@@ -71,131 +62,84 @@ void CtGeoParcels::ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const Q
     if (parcels.isEmpty() || m_state.stateCode != QLatin1String("NM"))
         return;
     QString sql;
+    std::unique_ptr<DrawnParcelNumbers> numbers;
     try {
         GridArray &rows = m_grid.Rows();
         const QStringList items = parcels.split(QLatin1Char(','));
         m_grid.ctAddChildHeader(rows, taskType);
-        const PinGlyph &glyph = m_state.pinGlyphs->Item(QStringLiteral("Database"));
-        const GlyphFields &fields = glyph.Fields();
-        const int n = fields.Count();
-        const Shape shape{glyph,
-                          n,
-                          fields.Item(n).StartPosition(),
-                          fields.Item(n).Length(),
-                          fields.Item(n - 1).StartPosition(),
-                          m_page.parcelTypeId ? m_page.parcelTypeId() : long(Standard)};
+        const long typeId = m_page.parcelTypeId ? m_page.parcelTypeId() : long(Standard);
+        numbers = std::make_unique<DrawnParcelNumbers>(m_state.pinGlyphs->Item(QStringLiteral("Database")), typeId,
+                                                       m_page.floorsWanted ? m_page.floorsWanted() : 1,
+                                                       storedPins(sql));
+        const CtGridCols &cols = m_state.ctGridCols;
+        for (int r = 0; r < rows.Count(); ++r)
+            numbers->AddGridRow(text(rows, r, cols.Pin), text(rows, r, cols.FeatureOID),
+                                wholeNumber(rows, r, cols.Transaction) == m_state.addTransTypeID);
         const int first = rows.Count();
         for (const QString &text : items) {
-            const QStringList item = text.split(QLatin1Char('|'));
-            if (item.size() < 3)
-                throw ProgramError(9, QStringLiteral("Subscript out of range"));
-            const QString prefix = item[0].left(shape.codeStart - 1);
-            if (shape.typeId > 3)
-                addFloors(rows, shape, prefix, item, sql);
-            else
-                addDrawnParcel(rows, shape, prefix, item, sql);
+            const DrawnParcelNumbers::Item item = DrawnParcelNumbers::ParseItem(text);
+            for (const QString &pin : numbers->Pins(item))
+                appendRow(rows, pin, item, typeId);
         }
         const int last = rows.UpperBound();
         if (m_page.performInheritance)
             m_page.performInheritance(taskType, first, last, rows);
         m_grid.ctGetToDoTaskValues(first, last, rows);
         m_grid.ReBind();
+        reportLeftOut(*numbers);
     } catch (const std::exception &e) {
+        if (numbers)
+            reportLeftOut(*numbers);
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctAddNewGeoParcelsToGrid", sql);
     }
 }
 
-void CtGeoParcels::addFloors(GridArray &rows, const Shape &shape, const QString &prefix,
-                             const QStringList &item, QString &sql)
+DrawnParcelNumbers::Register CtGeoParcels::storedPins(QString &sql) const
 {
-    const QString code = prefix + QStringLiteral("CM0");
-    const int wanted = m_page.floorsWanted ? m_page.floorsWanted() : 1;
-    const ProjectSql db(m_state.Connection());
-    sql = db.Convert("SELECT MAX(" + db.Quoted(m_state.colPin) + ") FROM " + db.Quoted(m_state.tblParcels) +
-                     " WHERE " + db.Quoted(m_state.colPin) + " LIKE " + db.LikePrefix(code));
-    QSqlQuery q(db.Database());
-    q.setForwardOnly(true);
-    db.Execute(q, sql);
-    auto floorOf = [&](const QString &pin) {
-        return NumberText::RoundToLong(NumberText::Val(pin.mid(shape.unitStart - 1, shape.unitLength)));
+    DrawnParcelNumbers::Register stored;
+    stored.pinsLike = [this, &sql](const QString &pattern) {
+        const ProjectSql db(m_state.Connection());
+        sql = db.Convert("SELECT " + db.Quoted(m_state.colPin) + " FROM " + db.Quoted(m_state.tblParcels) +
+                         " WHERE " + db.Quoted(m_state.colPin) + " LIKE ? ESCAPE '\\'");
+        QSqlQuery q(db.Database());
+        q.setForwardOnly(true);
+        db.Execute(q, sql, {pattern});
+        QSet<QString> pins;
+        while (q.next())
+            pins.insert(m_state.sqlDialect->VariantToText(q.value(0)));
+        return pins;
     };
-    long firstFloor = 1;
-    if (q.next() && !q.value(0).isNull())
-        firstFloor = floorOf(m_state.sqlDialect->VariantToText(q.value(0))) + 1;
-    // Floors already in the grid but not stored yet.
-    const CtGridCols &cols = m_state.ctGridCols;
-    for (int r = 0; r < rows.Count(); ++r) {
-        const QString pin = text(rows, r, cols.Pin);
-        if (wholeNumber(rows, r, cols.Transaction) == m_state.addTransTypeID && pin.startsWith(code))
-            firstFloor = qMax(firstFloor, floorOf(pin) + 1);
-    }
-    for (long floor = firstFloor; floor < firstFloor + wanted; ++floor) {
-        if (floor > 9) {
-            modMessaging::ShowInfo(m_state,
-                                   QStringLiteral("The parcel may only have a maximum of nine floors."),
-                                   QStringLiteral("Floor Number Exceeded"));
-            return;
-        }
-        appendRow(rows, code + QString::number(floor).rightJustified(shape.unitLength, QLatin1Char('0')),
-                  item, shape.typeId);
-    }
+    stored.highestPin = [this, &sql](const QString &start) {
+        const ProjectSql db(m_state.Connection());
+        sql = db.Convert("SELECT MAX(" + db.Quoted(m_state.colPin) + ") FROM " + db.Quoted(m_state.tblParcels) +
+                         " WHERE " + db.Quoted(m_state.colPin) + " LIKE " + db.LikePrefix(start));
+        QSqlQuery q(db.Database());
+        q.setForwardOnly(true);
+        db.Execute(q, sql);
+        return q.next() && !q.value(0).isNull() ? m_state.sqlDialect->VariantToText(q.value(0)) : QString();
+    };
+    return stored;
 }
 
-void CtGeoParcels::addDrawnParcel(GridArray &rows, const Shape &shape, const QString &prefix,
-                                  const QStringList &item, QString &sql)
+// One message for every item left out, whatever their number.
+void CtGeoParcels::reportLeftOut(const DrawnParcelNumbers &numbers) const
 {
-    const long featureColumn = m_state.ctGridCols.FeatureOID;
-    for (int r = 0; r < rows.Count(); ++r)
-        if (text(rows, r, featureColumn) == item[1])
-            return;
-    QString pin = item[0];
-    const QString zeros(shape.unitLength, QLatin1Char('0'));
-    if (shape.typeId == Common)
-        pin = prefix + QStringLiteral("CA0") + zeros;
-    else if (shape.typeId == Single)
-        pin = prefix + QStringLiteral("CS0") + zeros;
-    pin = freePin(rows, shape, pin, sql);
-    if (pin.isEmpty()) {
-        modMessaging::ShowInfo(m_state, QStringLiteral("Maximum increment number exceeded."));
+    if (numbers.FloorsExceeded())
+        modMessaging::ShowInfo(m_state, QStringLiteral("The parcel may only have a maximum of nine floors."),
+                               QStringLiteral("Floor Number Exceeded"));
+    const QStringList &left = numbers.Unnumbered();
+    if (left.isEmpty())
         return;
-    }
-    appendRow(rows, pin, item, shape.typeId);
+    constexpr qsizetype Named = 10;
+    QString text = QStringLiteral("Maximum increment number exceeded.\r\n\r\nNo free parcel number was found for ") +
+                   QStringList(left.mid(0, Named)).join(QStringLiteral(", "));
+    if (left.size() > Named)
+        text += QStringLiteral(" and %1 more").arg(left.size() - Named);
+    modMessaging::ShowInfo(m_state, text + QLatin1Char('.'));
 }
 
-QString CtGeoParcels::freePin(const GridArray &rows, const Shape &shape, const QString &pin,
-                              QString &sql) const
-{
-    QString candidate = pin;
-    auto inGrid = [&](const QString &p) {
-        for (int r = 0; r < rows.Count(); ++r)
-            if (text(rows, r, m_state.ctGridCols.Pin) == p)
-                return true;
-        return false;
-    };
-    while (inGrid(candidate) || stored(candidate, sql)) {
-        QString next;
-        int result = shape.glyph.IncrementPin(candidate, next, shape.fields - 2, 0, QStringLiteral("001"));
-        if (result == PinGlyph::NoFurtherValue)
-            result = shape.glyph.IncrementPin(candidate, next, shape.fields - 3, 0, QStringLiteral("001"));
-        if (result != PinGlyph::Valid)
-            return {};
-        candidate = next;
-    }
-    return candidate;
-}
-
-bool CtGeoParcels::stored(const QString &pin, QString &sql) const
-{
-    const ProjectSql db(m_state.Connection());
-    sql = db.Convert("SELECT " + db.Quoted(m_state.colPin) + " FROM " + db.Quoted(m_state.tblParcels) +
-                     " WHERE " + db.Quoted(m_state.colPin) + " = ?");
-    QSqlQuery q(db.Database());
-    q.setForwardOnly(true);
-    db.Execute(q, sql, {pin});
-    return q.next();
-}
-
-void CtGeoParcels::appendRow(GridArray &rows, const QString &pin, const QStringList &item, long typeId) const
+void CtGeoParcels::appendRow(GridArray &rows, const QString &pin, const DrawnParcelNumbers::Item &item,
+                             long typeId) const
 {
     rows.AppendRows(1);
     const int row = rows.UpperBound();
@@ -211,9 +155,9 @@ void CtGeoParcels::appendRow(GridArray &rows, const QString &pin, const QStringL
         {cols.Delivered, QStringLiteral("Y")},
         {cols.ActiveDate, QDate::currentDate()},
         {cols.Status, QStringLiteral("B")},
-        {cols.FeatureOID, item[1]},
+        {cols.FeatureOID, item.featureId},
         {cols.ParcelType, qlonglong(typeId)},
-        {cols.EsriParcelType, item[2]},
+        {cols.EsriParcelType, item.esriType},
     };
     for (const auto &[column, value] : cells)
         if (column >= 0)

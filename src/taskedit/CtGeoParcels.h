@@ -13,6 +13,7 @@
 // one before it as a three-character condominium code.
 
 #include "platform/GridArray.h"
+#include "taskedit/DrawnParcelNumbers.h"
 
 #include <QString>
 
@@ -20,8 +21,6 @@
 
 class CtGrid;
 class MapLinkServices;
-class PinGlyph;
-class ProjectSql;
 class clsTaskType;
 struct ProgramState;
 
@@ -53,16 +52,11 @@ public:
     void ctAddGeoParcelLinks(const GridArray &rows);
 
 private:
-    struct Shape;
-    void addFloors(GridArray &rows, const Shape &shape, const QString &prefix, const QStringList &item,
-                   QString &sql);
-    void addDrawnParcel(GridArray &rows, const Shape &shape, const QString &prefix, const QStringList &item,
-                        QString &sql);
-    // A PIN no stored parcel and no row holds, counted up from pin; empty
-    // when the segments have no further value.
-    QString freePin(const GridArray &rows, const Shape &shape, const QString &pin, QString &sql) const;
-    bool stored(const QString &pin, QString &sql) const;
-    void appendRow(GridArray &rows, const QString &pin, const QStringList &item, long typeId) const;
+    // The register's PINs, read through the project's connection; sql
+    // holds the last statement.
+    DrawnParcelNumbers::Register storedPins(QString &sql) const;
+    void reportLeftOut(const DrawnParcelNumbers &numbers) const;
+    void appendRow(GridArray &rows, const QString &pin, const DrawnParcelNumbers::Item &item, long typeId) const;
     QString text(const GridArray &rows, int row, long column) const;
     long wholeNumber(const GridArray &rows, int row, long column) const;
 

@@ -69,7 +69,6 @@ protected:
         hooks.parcelGridRows = [this] { return gridRows(); };
         page = std::make_unique<TaskEditorPage>(state, c, hooks);
         link = std::make_unique<MapLinkService>(state, chrome);
-        link->Link().SetSecondLength(100);
         link->SetPeers({nullptr, nullptr, nullptr, page.get()});
         page->SetMapLink(link.get());
         page->Editor().GeoParcels().SetGeoLinkPause(0);
@@ -216,6 +215,37 @@ TEST_F(GeoParcels, TheParcelTypeComposesThePin)
     const int before = rows().Count();
     addDrawn(1, "0104001950000|601|7");
     EXPECT_EQ(rows().Count(), before);
+}
+
+// Hundreds of drawn parcels that all need counting up: the register is asked
+// once for the numbers of their range, and the items without a free number
+// are named in one message.
+TEST_F(GeoParcels, ManyDrawnParcelsAskTheRegisterOnceAndLeftOutItemsShareOneMessage)
+{
+    QStringList items;
+    for (int i = 0; i < 400; ++i)
+        items << Parent + "|" + QString::number(1000 + i) + "|7";
+    // Not a PIN of the format: free once, then taken with nothing to count.
+    for (int i = 0; i < 3; ++i)
+        items << "X|" + QString::number(2000 + i) + "|7";
+    int statements = 0;
+    state.beforeStatement = [&](const QString &) { ++statements; };
+    const int before = rows().Count();
+    addDrawn(3, items.join(","));
+    state.beforeStatement = nullptr;
+
+    const QStringList pins = pinsFrom(before);
+    ASSERT_EQ(pins.size(), 401);
+    EXPECT_EQ(QSet<QString>(pins.begin(), pins.end()).size(), 401);
+    for (const QString &pin : pins.mid(0, 400)) {
+        EXPECT_EQ(pin.left(4) + pin.mid(7), Parent.left(4) + Parent.mid(7)) << pin.toStdString();
+        ASSERT_FALSE(stored(pin)) << pin.toStdString();
+    }
+    EXPECT_EQ(pins.last(), "X");
+    EXPECT_LE(statements, 3);
+    ASSERT_EQ(prompter.texts().size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(prompter.texts()[0].startsWith("Maximum increment number exceeded."));
+    EXPECT_TRUE(prompter.texts()[0].contains("X, X")) << prompter.texts()[0].toStdString();
 }
 
 TEST_F(GeoParcels, NothingHappensOutsideTheWorkflowOrForAnEmptyListAndABadItemIsReported)
