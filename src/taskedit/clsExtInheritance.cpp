@@ -4,6 +4,7 @@
 #include "base/modEncrypt.h"
 #include "platform/ProgramError.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -22,14 +23,15 @@ clsExtInheritance::FieldMap clsExtInheritance::ReadFieldMap(const QString &text)
     FieldMap map;
     if (text.isEmpty())
         return map;
+    QSet<QString> keys;
     for (const QString &pair : text.split(QLatin1Char('!'))) {
         const QStringList parts = pair.split(QLatin1Char('|'));
         if (parts.size() < 2)
             subscriptOutOfRange(QStringLiteral("a mapped field lacks its outside column"));
-        for (const auto &known : map)
-            if (known.first == parts.at(0))
-                throw ProgramError(
-                    457, QStringLiteral("This key is already associated with an element of this collection"));
+        if (keys.contains(parts.at(0)))
+            throw ProgramError(
+                457, QStringLiteral("This key is already associated with an element of this collection"));
+        keys.insert(parts.at(0));
         map.append({parts.at(0), parts.at(1)});
     }
     return map;

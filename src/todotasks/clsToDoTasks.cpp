@@ -5,6 +5,7 @@
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -29,11 +30,12 @@ void clsToDoTasks::readSetting(const QString &setting, int &requiredCount)
     m_fieldMappings = pairs(fields.at(3));
     static const QStringList required{"MR_STATUS", "MR_TASKID",   "MR_TASKTYPE",
                                       "MR_PARENT", "MR_USEROPEN", "MR_TIMEOPEN"};
+    QSet<QString> shown;
     for (const auto &column : pairs(fields.at(4))) {
-        for (const auto &known : m_displayColumns)
-            if (known.first == column.first)
-                throw ProgramError(
-                    457, QStringLiteral("This key is already associated with an element of this collection"));
+        if (shown.contains(column.first))
+            throw ProgramError(
+                457, QStringLiteral("This key is already associated with an element of this collection"));
+        shown.insert(column.first);
         m_displayColumns.append(column);
         if (required.contains(column.first))
             ++requiredCount;
