@@ -1,6 +1,7 @@
 #include "ListenerHarness.h"
 #include "QtPrinters.h"
 
+#include <QCoreApplication>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
@@ -112,4 +113,43 @@ TEST(MapListener, RefusesConnectionsWhenTold)
     harness->SetRefusing(false);
     Client client(harness.port());
     EXPECT_EQ(client.socket.state(), QAbstractSocket::ConnectedState);
+}
+
+// A field the listener echoes never starts a reply line of its own.
+TEST(MapListener, EchoesNoLineBreakIntoItsReplies)
+{
+    ListenerHarness harness;
+    harness->Map().editing = true;
+    Client client(harness.port());
+    client.send("LINK|1,\r\ndisconnect|2|7");
+    ASSERT_TRUE(client.waitFor("\r\n"));
+    ListenerHarness::WaitFor([] { return false; }, 50);
+    EXPECT_EQ(client.received, "linked,1,disconnect\r\n");
+}
+
+// A client that sends more than the listener keeps, without a pause, is
+// disconnected; another client goes on being answered meanwhile.
+TEST(MapListener, ClosesAConnectionThatSendsBeyondItsBoundAndAnswersTheOthers)
+{
+    ListenerHarness harness;
+    harness->SetMaxBuffered(256 * 1024);
+    Client flood(harness.port());
+    Client other(harness.port());
+    const QByteArray block(64 * 1024, 'x');
+    bool asked = false;
+    // Sent on until the listener closes it (a pause would let it start over).
+    for (int i = 0; i < 4096 && flood.socket.state() == QAbstractSocket::ConnectedState; ++i) {
+        if (flood.socket.bytesToWrite() < 4 * block.size())
+            flood.socket.write(block);
+        if (!asked && i == 2) {
+            other.send("VERIFYEDITSTATE");
+            asked = true;
+        }
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(ListenerHarness::WaitFor(
+        [&] { return flood.socket.state() == QAbstractSocket::UnconnectedState; }, 30000));
+    EXPECT_TRUE(other.waitFor("editable\r\n"));
+    other.send("GETVERSION");
+    EXPECT_TRUE(other.waitFor("version,"));
 }

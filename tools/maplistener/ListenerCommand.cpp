@@ -64,82 +64,94 @@ ListenerCommand ListenerCommand::make(const QString &word, const QString &segmen
 // password is taken for a command.
 //
 // What follows a command start depends only on the text after it, so each
-// start's fate is worked out once, from the end of the text backwards.
+// start's fate is worked out once, from the end of the text backwards. Only
+// the places where a command may start, and the "|" separators, are kept:
+// text without them costs one look at each character.
 QList<ListenerCommand> ListenerCommand::Split(const QString &text)
 {
     const qsizetype n = text.size();
     const QStringList &known = KnownWords();
+    const QStringView view(text);
 
-    // Where a known word starts, whatever follows it.
-    std::vector<bool> anyWord(n + 1, false);
-    for (qsizetype i = 0; i < n; ++i)
-        for (const QString &word : known)
-            if (QStringView(text).mid(i).startsWith(word)) {
-                anyWord[i] = true;
-                break;
-            }
-    // The word a command may start with at each position (the longest).
-    std::vector<int> wordAt(n + 1, -1);
+    // The longest known word at p; -1 for none.
+    auto wordAt = [&](qsizetype p) {
+        if (p >= n || !QStringLiteral("BCFGLRSTUV").contains(text[p]))
+            return -1;
+        for (int w = 0; w < known.size(); ++w)
+            if (view.mid(p).startsWith(known[w]))
+                return w;
+        return -1;
+    };
+
+    struct Start {
+        qsizetype at;
+        int word;
+        qsizetype barsBefore; // "|" before it
+        qsizetype next = -1;  // index of the next start; the count of starts for none
+        bool endsWhole = false;
+    };
+    std::vector<Start> starts;
+    std::vector<qsizetype> bars;
     for (qsizetype i = 0; i < n; ++i) {
-        if (!anyWord[i])
+        if (text[i] == QLatin1Char('|')) {
+            bars.push_back(i);
             continue;
-        for (int w = 0; w < known.size(); ++w) {
-            if (!QStringView(text).mid(i).startsWith(known[w]))
+        }
+        int w = wordAt(i);
+        if (w < 0)
+            continue;
+        // The longest word here that is followed by "|", the end or a word.
+        for (; w < known.size(); ++w) {
+            if (!view.mid(i).startsWith(known[w]))
                 continue;
             const qsizetype after = i + known[w].size();
-            if (after == n || text[after] == QLatin1Char('|') || anyWord[after]) {
-                wordAt[i] = w;
+            if (after == n || text[after] == QLatin1Char('|') || wordAt(after) >= 0) {
+                starts.push_back({i, w, qsizetype(bars.size())});
                 break;
             }
         }
     }
-    // The positions of the "|" separators, and how many come before each position.
-    std::vector<qsizetype> bars;
-    std::vector<qsizetype> barsBefore(n + 1, 0);
-    for (qsizetype i = 0; i < n; ++i) {
-        barsBefore[i + 1] = barsBefore[i] + (text[i] == QLatin1Char('|') ? 1 : 0);
-        if (text[i] == QLatin1Char('|'))
-            bars.push_back(i);
-    }
 
-    // For each start: the next start after it (n when none), and whether the
-    // commands from it on end with a whole one.
-    std::vector<qsizetype> nextStart(n + 1, n);
-    std::vector<bool> endsWhole(n + 1, false);
-    // The first word position at or after p, and the first whose commands end whole.
-    std::vector<qsizetype> firstWord(n + 2, n), firstWhole(n + 2, n);
-    for (qsizetype i = n - 1; i >= 0; --i) {
-        firstWord[i] = firstWord[i + 1];
-        firstWhole[i] = firstWhole[i + 1];
-        if (wordAt[i] < 0)
-            continue;
-        const QString &word = known[wordAt[i]];
+    const qsizetype m = qsizetype(starts.size());
+    // The first start at or after a position, and the first from an index on
+    // whose commands end whole.
+    auto firstStartFrom = [&](qsizetype position) {
+        return qsizetype(std::lower_bound(starts.begin(), starts.end(), position,
+                                          [](const Start &s, qsizetype p) { return s.at < p; }) -
+                         starts.begin());
+    };
+    std::vector<qsizetype> firstWhole(m + 1, m);
+    for (qsizetype j = m - 1; j >= 0; --j) {
+        Start &start = starts[j];
+        const QString &word = known[start.word];
         const qsizetype needed = minimumFields(word);
         // The first position after the word where the command has its fields.
-        qsizetype from = i + word.size();
-        const qsizetype lastBar = barsBefore[i] + needed - 1;
+        qsizetype from = start.at + word.size();
         bool complete = true;
         if (needed > 0) {
+            const qsizetype lastBar = start.barsBefore + needed - 1;
             if (lastBar >= qsizetype(bars.size()))
                 complete = false;
             else
                 from = std::max(from, bars[lastBar] + 1);
         }
         if (complete) {
-            const qsizetype next = word == QLatin1String("CONNECT") ? firstWhole[from] : firstWord[from];
-            nextStart[i] = next;
-            endsWhole[i] = next < n ? endsWhole[next] : true;
+            const qsizetype k = firstStartFrom(from);
+            start.next = word == QLatin1String("CONNECT") ? firstWhole[k] : k;
+            start.endsWhole = start.next < m ? starts[start.next].endsWhole : true;
+        } else {
+            start.next = m;
         }
-        firstWord[i] = i;
-        if (endsWhole[i])
-            firstWhole[i] = i;
+        firstWhole[j] = start.endsWhole ? j : firstWhole[j + 1];
     }
 
     QList<ListenerCommand> commands;
-    const qsizetype first = firstWord[0];
+    const qsizetype first = m > 0 ? starts[0].at : n;
     if (first > 0)
         commands << make(QString(), text.left(first));
-    for (qsizetype at = first; at < n; at = nextStart[at])
-        commands << make(known[wordAt[at]], text.mid(at, nextStart[at] - at));
+    for (qsizetype j = 0; j < m; j = starts[j].next) {
+        const qsizetype end = starts[j].next < m ? starts[starts[j].next].at : n;
+        commands << make(known[starts[j].word], text.mid(starts[j].at, end - starts[j].at));
+    }
     return commands;
 }

@@ -49,6 +49,8 @@ void MapListener::SetRefusing(bool refusing)
 void MapListener::onNewConnection()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        // Read in small pieces, so that the bound below is checked as text comes.
+        socket->setReadBufferSize(64 * 1024);
         Client client;
         client.quiet = new QTimer(socket);
         client.quiet->setSingleShot(true);
@@ -82,6 +84,16 @@ void MapListener::onReadyRead(QTcpSocket *socket)
     auto it = m_clients.find(socket);
     if (it == m_clients.end())
         return;
+    if (it->buffer.size() + socket->bytesAvailable() > m_maxBuffered) {
+        // More than any command of the program without a pause: the
+        // connection is closed, and the other clients are answered on.
+        qWarning("closed a connection that sent more than %lld bytes without a pause", m_maxBuffered);
+        m_clients.erase(it);
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
     it->buffer += socket->readAll();
     it->quiet->start();
 }
@@ -131,8 +143,12 @@ QStringList MapListener::answersFor(const ListenerCommand &command)
     return {m_mode == Mode::NotEditable ? "noteditable" : "failed"};
 }
 
-void MapListener::reply(QTcpSocket *socket, const QString &line)
+void MapListener::reply(QTcpSocket *socket, const QString &text)
 {
+    // One reply is one line: a field echoed from a command or set on the map
+    // never starts another.
+    QString line = text;
+    line.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
     emit replySent(line);
     const QByteArray bytes = line.toLatin1() + "\r\n";
     if (m_joinCount > 0) {

@@ -64,6 +64,10 @@ public:
     // The next replies are held until this many are due, then written at once.
     void JoinNextReplies(int count);
 
+    // The most a connection may send without a pause (8 MiB); a client that
+    // sends more is disconnected.
+    void SetMaxBuffered(qint64 bytes) { m_maxBuffered = bytes; }
+
     // Masks the password of a CONNECT command for the log.
     static QString LogText(const ListenerCommand &command);
 
@@ -94,6 +98,7 @@ private:
     QStringList m_log;
     QHash<QTcpSocket *, Client> m_clients;
 
+    qint64 m_maxBuffered = 8 * 1024 * 1024;
     int m_splitAt = -1;
     int m_splitPauseMs = 50;
     bool m_holding = false;
