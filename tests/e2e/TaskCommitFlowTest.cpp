@@ -57,7 +57,20 @@ protected:
         ASSERT_TRUE(harness.WaitForLog(1));
         page = dynamic_cast<TaskEditorPage *>(window->Services().taskEditing.get());
         ASSERT_TRUE(page);
-        static_cast<MapLinkService *>(window->Services().mapLink.get())->Link().SetSecondLength(20);
+    }
+
+    MapLink &mapLink() { return static_cast<MapLinkService *>(window->Services().mapLink.get())->Link(); }
+    // The listener will not answer this command word: once it has the
+    // command, the map link's clock is moved past every limit, so the wait
+    // runs out at once. Waits for answers keep their whole limits.
+    void silentOn(const QString &word)
+    {
+        harness->Answers().Script(word, ListenerAnswers::Scripted::Nothing);
+        QObject::connect(&harness.listener(), &MapListener::commandReceived, window.get(),
+                         [this, word](const QString &logged) {
+                             if (logged.section('|', 0, 0) == word)
+                                 mapLink().AdvanceClock(61);
+                         });
     }
 
     void TearDown() override
@@ -533,7 +546,7 @@ TEST_P(TaskCommitFlow, ARetireTheMapRefusesAsksWhetherToRetireAnyway)
 TEST_P(TaskCommitFlow, ASilentListenerPastTheLimitAsksAndCancelWritesNothing)
 {
     composeSplit();
-    harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::Nothing);
+    silentOn("RETIRE");
     const QMap<QString, QStringList> before = dump();
     prompter.planYesNoCancel(DialogResult::Cancel);
     EXPECT_FALSE(commit());
