@@ -12,6 +12,10 @@
 #include "maplink/MapLink.h"
 #include "maplink/MapLinkReply.h"
 #include "maplink/ReplyLineBuffer.h"
+#include "taskedit/CtGridLayout.h"
+#include "taskedit/DrawnParcelNumbers.h"
+#include "taskedit/clsExtInheritance.h"
+#include "todotasks/clsToDoTasks.h"
 #include "platform/AdoType.h"
 #include "platform/CondoLinkingModel.h"
 #include "platform/ControlPosition.h"
@@ -32,6 +36,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
@@ -304,6 +309,131 @@ void gridFilter(const QByteArray &input)
         filter.AcceptsRow(rows, row, QModelIndex());
 }
 
+// The parcels drawn on the map (the list of a "selectedgeoparcels" reply):
+// the parcel type and the floors wanted as the first two characters ("43"),
+// the list after them, numbered in the sample format against a register that holds
+// every drawn PIN. No number is given twice or taken from the register, a
+// Standard, Common or Single item gets at most one, a Multi item at most
+// the floors wanted and never a tenth floor.
+void drawnParcels(const QByteArray &input)
+{
+    static PinGlyph glyph;
+    static const bool formatRead = [] {
+        glyph.DeSerialize("Township=99;start=01;end=99~Section=99;start=01;end=36~Block=999;start=001;end=999~"
+                          "Parcel=999;start=001;end=999~Unit=999;start=000;end=999",
+                          "~");
+        return true;
+    }();
+    FUZZ_CHECK(formatRead);
+    const QString all = text(input);
+    const long typeId = qBound(1, all.left(1).toInt(), 4);
+    const int floorsWanted = qBound(1, all.mid(1, 1).toInt(), 9);
+    const QString list = all.mid(2);
+    QSet<QString> stored;
+    for (const QString &item : list.split(QLatin1Char(',')))
+        stored.insert(item.section(QLatin1Char('|'), 0, 0));
+    DrawnParcelNumbers::Register reads;
+    reads.pinsLike = [&](const QString &) { return stored; };
+    reads.highestPin = [&](const QString &start) {
+        QString highest;
+        for (const QString &pin : stored)
+            if (pin.startsWith(start) && pin > highest)
+                highest = pin;
+        return highest;
+    };
+    DrawnParcelNumbers drawn(glyph, typeId, floorsWanted, reads);
+    QSet<QString> given;
+    try {
+        for (const QString &text : list.split(QLatin1Char(','))) {
+            const QStringList pins = drawn.Pins(DrawnParcelNumbers::ParseItem(text));
+            FUZZ_CHECK(typeId == 4 ? pins.size() <= floorsWanted : pins.size() <= 1);
+            for (const QString &pin : pins) {
+                FUZZ_CHECK(!given.contains(pin));
+                FUZZ_CHECK(typeId == 4 || !stored.contains(pin));
+                if (typeId == 4)
+                    FUZZ_CHECK(pin.right(3).toInt() <= 9);
+                given.insert(pin);
+            }
+        }
+    } catch (const ProgramError &e) {
+        FUZZ_CHECK(e.Number() == 9);
+    }
+}
+
+// A stored external-inheritance record (a piece of EXTERNALINHERITANCE):
+// read, it is written back (without its password) to a record that reads
+// the same.
+void inheritanceRecord(const QByteArray &input)
+{
+    clsExtInheritance source;
+    try {
+        source.DeSerialize(text(input));
+    } catch (const ProgramError &e) {
+        FUZZ_CHECK(e.Number() == 9 || e.Number() == 457 || e.Number() == modEncrypt::WrongEncryptionString);
+        return;
+    }
+    source.setODBCPassword(QString());
+    clsExtInheritance again;
+    again.DeSerialize(source.Serialize());
+    FUZZ_CHECK(again.MappedFields() == source.MappedFields());
+    FUZZ_CHECK(again.TableName() == source.TableName());
+}
+
+// The to-do settings (TASKIMPORT, TODOTASKSETUP).
+void toDoSettings(const QByteArray &input)
+{
+    static QuietPrompter prompter;
+    ProgramState state;
+    state.prompter = &prompter;
+    clsToDoTasks tasks;
+    const bool configured = tasks.Initialize(state, text(input));
+    FUZZ_CHECK(configured == tasks.IsConfigured());
+    QSet<QString> shown;
+    for (const auto &column : tasks.DisplayColumns())
+        shown.insert(column.first);
+    FUZZ_CHECK(shown.size() == tasks.DisplayColumns().size());
+}
+
+// The create-task grid's layout file ("TDBGrids.grx"): every layout taken
+// as the grid's, checked against a few fields, in and out of the state's
+// workflow; the known columns' indexes point into the columns.
+void taskGridLayout(const QByteArray &input)
+{
+    static QuietPrompter prompter;
+    static FieldDefinitions fields;
+    static const bool fieldsRead = [] {
+        fields.DeSerialize(R"([{"columnName":"PIN"},{"columnName":"LEGAL"},{"columnName":"PARCELID"}])");
+        return true;
+    }();
+    FUZZ_CHECK(fieldsRead);
+    GridLayoutFile file(writeFile(input));
+    try {
+        file.Load();
+    } catch (const std::runtime_error &) {
+        return;
+    }
+    for (int i = 0; i < file.Count(); ++i) {
+        CtGridColumns columns;
+        try {
+            columns = CtGridLayout::FromLayout(file.Layout(i));
+        } catch (const std::runtime_error &) {
+            continue;
+        }
+        for (const char *stateCode : {"NM", "OR"}) {
+            ProgramState state;
+            state.prompter = &prompter;
+            state.stateCode = stateCode;
+            TableNames::SetDefaultNames(state);
+            CtGridColumns checked = columns;
+            if (CtGridLayout::VerifyGridColumnLayout(state, &fields, checked))
+                CtGridLayout::SynchColumnsWithFields(&fields, checked);
+            const CtGridCols cols = CtGridLayout::ColumnIndexes(state, checked);
+            for (long index : {cols.Pin, cols.Role, cols.Transaction, cols.FeatureOID, cols.Dirty, cols.ParcelID})
+                FUZZ_CHECK(index < checked.size());
+        }
+    }
+}
+
 } // namespace
 
 const QList<Target> &All()
@@ -313,6 +443,8 @@ const QList<Target> &All()
         {"sql_converter", sqlConverter}, {"json_settings", jsonSettings}, {"grid_layout", gridLayout},
         {"reply_lines", replyLines},     {"listener_commands", listenerCommands}, {"grid_filter", gridFilter},
         {"report_definition", reportDefinition},
+        {"drawn_parcels", drawnParcels}, {"inheritance_record", inheritanceRecord},
+        {"todo_settings", toDoSettings}, {"task_grid_layout", taskGridLayout},
     };
     return targets;
 }
@@ -338,7 +470,15 @@ QByteArray ReadReproducer(const QString &path)
     if (headEnd < 0)
         return bytes;
     const int count = bytes.left(countEnd).trimmed().toInt();
-    return bytes.mid(countEnd + 1, headEnd - countEnd - 1) + bytes.mid(headEnd + 1).repeated(count);
+    const QByteArray head = bytes.mid(countEnd + 1, headEnd - countEnd - 1);
+    const QByteArray block = bytes.mid(headEnd + 1);
+    const qsizetype mark = block.indexOf(RepeatNumber);
+    if (mark < 0)
+        return head + block.repeated(count);
+    QByteArray input = head;
+    for (int i = 1; i <= count; ++i)
+        input += block.left(mark) + QByteArray::number(i) + block.mid(mark + qstrlen(RepeatNumber));
+    return input;
 }
 
 } // namespace FuzzTargets

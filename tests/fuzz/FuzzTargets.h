@@ -26,7 +26,10 @@ Run Find(const QString &name);
 // A reproducer file's input. A file named "*.repeat" holds a count on its
 // first line, a head on its second, and a block after that: the input is
 // the head followed by the block that many times (long inputs stay small
-// in the source tree). Any other file is the input as it stands.
+// in the source tree); the first RepeatNumber in the block stands for the
+// repetition's number (1, 2, ...), so that the repeated blocks differ. Any
+// other file is the input as it stands.
 QByteArray ReadReproducer(const QString &path);
+constexpr const char *RepeatNumber = "{{n}}";
 
 } // namespace FuzzTargets
