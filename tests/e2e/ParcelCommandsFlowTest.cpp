@@ -117,7 +117,7 @@ TEST_F(ParcelCommandsFlow, AMalformedReplyLeavesItsErrorStandingWhileTheCommandG
     EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::ErrorReport);
     EXPECT_TRUE(prompter.shown()[0].modeless) << "the error stands while the command goes on";
     EXPECT_TRUE(prompter.shown()[0].text.contains("Type mismatch"));
-    EXPECT_EQ(prompter.shown()[1].text, "Parcels retired successfully.");
+    EXPECT_EQ(prompter.shown()[1].text, "Parcel retired successfully.");
     EXPECT_EQ(parcel("0104001001000"), "N/");
 }
 
