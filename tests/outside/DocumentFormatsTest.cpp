@@ -57,11 +57,11 @@ TEST(TaskDocument, GoldenBytes)
         "<Value><![CDATA[812|441|MODIFY|A-17|p|PC07:USER1|Null]]></Value></Parent></Parents>"
         "<Children><Child><Key><![CDATA[C|A-17-1]]></Key>"
         "<Value><![CDATA[813|442|ADD|A-17-1|C|PC07:USER1|Null|extra]]></Value></Child></Children>"
-        "<Pivots></Pivots>"
+        "<Pivots/>"
         "<MasterCommons><Common><Key><![CDATA[P|A-17]]></Key>"
         "<Value><![CDATA[NAME^200^'O''BRIEN <&> ]]]]><![CDATA[> \xC3\x86r\xC3\xB8'\xC2\xA5p|A-17]]></Value></Common>"
         "<Common><Key><![CDATA[C|A-17-1]]></Key><Value><![CDATA[\xC2\xA5" "C|A-17-1]]></Value></Common>"
-        "</MasterCommons><MasterBlobsMemos></MasterBlobsMemos>"
+        "</MasterCommons><MasterBlobsMemos/>"
         "<Acres><Acre><Key><![CDATA[P|A-17]]></Key><Value><![CDATA[<null>\xC2\xA5p|A-17]]></Value></Acre></Acres>"
         "</Transactions></Task></Tasks></ExportToSwap>";
     const QByteArray document = PlugInTaskXml::Build(sampleTask());
@@ -80,9 +80,10 @@ TEST(TaskDocument, EmptyGroupsStayInTheirOrder)
         c.Task.Add(item);
     const QByteArray document = PlugInTaskXml::Build(c);
     EXPECT_TRUE(document.contains("<Task ID=\"-1\">"));
-    EXPECT_TRUE(document.endsWith("<Transactions><Parents></Parents><Children></Children><Pivots></Pivots>"
-                                  "<MasterCommons></MasterCommons><MasterBlobsMemos></MasterBlobsMemos><Acres></Acres>"
-                                  "</Transactions></Task></Tasks></ExportToSwap>"));
+    // Each group stands, empty (the writer closes an empty element at once).
+    EXPECT_TRUE(document.endsWith("<Transactions><Parents/><Children/><Pivots/><MasterCommons/><MasterBlobsMemos/>"
+                                  "<Acres/></Transactions></Task></Tasks></ExportToSwap>"))
+        << document.toStdString();
 }
 
 TEST(TaskDocument, RefusesCollectionsThatMakeNoDocument)

@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlField>
 #include <QSqlRecord>
 
 namespace {
@@ -247,9 +248,9 @@ TEST_P(PlugInRoad, AttributeChangeIsOneModifyTransaction)
          "<Parents><Parent><Key><![CDATA[B|0104001001000]]></Key><Value><![CDATA[" + record +
          "]]></Value></Parent></Parents>"
          "<Children><Child><Key><![CDATA[B|0104001001000]]></Key><Value><![CDATA[" + record +
-         "]]></Value></Child></Children><Pivots></Pivots>"
+         "]]></Value></Child></Children><Pivots/>"
          "<MasterCommons><Common><Key><![CDATA[B|0104001001000]]></Key><Value><![CDATA[" + subname + Yen +
-         "B|0104001001000]]></Value></Common></MasterCommons><MasterBlobsMemos></MasterBlobsMemos>"
+         "B|0104001001000]]></Value></Common></MasterCommons><MasterBlobsMemos/>"
          "<Acres><Acre><Key><![CDATA[B|0104001001000]]></Key><Value><![CDATA[6.771" + Yen +
          "B|0104001001000]]></Value></Acre></Acres></Transactions></Task></Tasks></ExportToSwap>")
             .toUtf8();

@@ -372,9 +372,10 @@ TEST_F(SwapPageSends, SaveClearAndInfo)
     QTest::mouseClick(control<QPushButton>("cmdPlugInSave"), Qt::LeftButton);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // An entry without a status is its text alone.
     const QString label = QString("[Subdivision]").leftJustified(fake->width + 2);
     EXPECT_EQ(QString::fromLocal8Bit(file.readAll()),
-              "ready|Done\r\nfirst|Done\r\nsecond|Done\r\n" + label + "  late\r\nlast|Done\r\n");
+              "ready|Done\r\n" + label + "  late\r\n" + label + "  Completion ... |Aborted\r\n");
     // A file that cannot be written: a message, nothing half-written.
     prompter.planFile(dir.filePath("missing/folder/plugin.log"));
     QTest::mouseClick(control<QPushButton>("cmdPlugInSave"), Qt::LeftButton);
