@@ -10,16 +10,14 @@
 #include "outside/TaskCollections.h"
 #include "outside/TaskGathering.h"
 #include "platform/SqlDialect.h"
+#include "RegisterCopyMain.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -154,47 +152,27 @@ BENCHMARK(BM_GatherSplit50_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QString source = QCoreApplication::applicationDirPath() + "/register.sqlite";
-    std::vector<char *> rest{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg.startsWith("--register="))
-            source = arg.mid(11);
-        else
-            rest.push_back(argv[i]);
-    }
-    QTemporaryDir dir;
     ProgramState state;
     g_state = &state;
-    const QString path = dir.filePath("register.sqlite");
-    state.sqlDialect = std::make_unique<SqlDialect>();
-    state.adoConnection = "bench-document";
-    bool ready = QFile::copy(source, path);
-    if (ready) {
+    const auto setUp = [&state](const QString &source, QTemporaryDir &dir) {
+        const QString path = dir.filePath("register.sqlite");
+        if (!QFile::copy(source, path))
+            return false;
+        state.sqlDialect = std::make_unique<SqlDialect>();
+        state.adoConnection = "bench-document";
         QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", state.adoConnection);
         d.setDatabaseName(path);
-        ready = d.open();
-    }
-    if (ready) {
+        if (!d.open())
+            return false;
         QString error;
         state.databaseType = state.sqlDialect->GetDatabaseType(state.adoConnection, error);
         TableNames::SetDefaultNames(state);
         state.tblParcels = "PARCELS";
-        ready = addSplit();
-    }
-    if (!ready) {
-        std::fprintf(stderr, "bench_taskdocument: the register %s cannot be copied, opened and given a split\n",
-                     qPrintable(source));
-        return 1;
-    }
-    int count = static_cast<int>(rest.size());
-    benchmark::Initialize(&count, rest.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    QSqlDatabase::database(state.adoConnection, false).close();
+        return addSplit();
+    };
+    const int result = RunOnRegisterCopy(argc, argv, "bench_taskdocument", setUp, [&state] {
+        QSqlDatabase::database(state.adoConnection, false).close();
+    });
     g_state = nullptr;
-    return 0;
+    return result;
 }
