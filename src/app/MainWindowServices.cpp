@@ -5,6 +5,7 @@
 #include "genealogy/GenealogyStandIn.h"
 #include "maintenance/MaintenancePages.h"
 #include "maplink/MapLinkService.h"
+#include "outside/OutsideDataService.h"
 #include "outside/OutsideDataStandIn.h"
 #include "parcels/ParcelBrowser.h"
 #include "reports/ReportService.h"
@@ -46,6 +47,9 @@ void MainWindowServices::Compose(ProgramState &state, MainChrome &chrome, MainPa
     }
     if (!maintenance)
         maintenance = makeMaintenance(state, chrome, pages);
+    if (!outsideData)
+        outsideData = std::make_unique<OutsideDataService>(state, &chrome, pages.tabPlugIns(),
+                                                           std::make_unique<OutsideDataStandIn>(state));
     FillStandIns(state);
     if (!reports)
         reports = std::make_unique<ReportService>(state, chrome);
@@ -53,6 +57,7 @@ void MainWindowServices::Compose(ProgramState &state, MainChrome &chrome, MainPa
         LegacyTaskRecorder::Hooks hooks;
         hooks.integrationOn = [&chrome] { return chrome.ToolChecked("btnIntegration"); };
         hooks.processEvents = [] { QCoreApplication::processEvents(); };
+        hooks.sendTaskToVendors = [this](long taskId, int method) { outsideData->SendTaskToVendors(taskId, method); };
         hooks.updateTaskTabGrid = [this](int tab, bool ask) { taskCommit->UpdateTaskTabGrid(tab, ask); };
         legacyTasks = std::make_unique<LegacyTaskRecorder>(state, hooks);
     }

@@ -115,6 +115,8 @@ void MainWindowShutDown::saveGridLayouts()
 
 void MainWindowShutDown::release()
 {
+    if (m_services.outsideData)
+        m_services.outsideData->SetPlugInManager(nullptr);
     m_window.setPlugInManager(nullptr);
     m_state.pinGlyphs.reset();
     m_state.tabObjects.clear();

@@ -113,9 +113,10 @@ void MainWindowStart::prepareWindow()
     m_window.abrMain().Tool("btnHelp")->setText(m_state.productTitle + " Help");
     m_window.abrMain().Tool("btnAbout")->setText("About " + m_state.productTitle + "...");
     m_state.ctGridCols.Reset();
-    auto manager = std::make_unique<clsPlugInManager>();
+    auto manager = std::make_unique<clsPlugInManager>(m_state);
     manager->setParentForm(&m_window);
     manager->setAdoConnection(m_state.adoConnection);
+    m_services.outsideData->SetPlugInManager(manager.get());
     m_window.setPlugInManager(std::move(manager));
 }
 

@@ -125,6 +125,9 @@ std::unique_ptr<TaskCommitServices> frmStart::makeTaskStore()
     hooks.updateTaskTabCaption = [this](QString &sql) { m_services.toDoTasks->UpdateTaskTabCaption(sql); };
     hooks.selectedTreePin = [this] { return m_services.parcels->GetSelectedTreePin(); };
     hooks.integrationOn = [this] { return m_chrome->ToolChecked("btnIntegration"); };
+    hooks.sendTaskToVendors = [this](long taskId, int method) {
+        m_services.outsideData->SendTaskToVendors(taskId, method);
+    };
     auto viewer = std::make_unique<TaskViewer>(
         m_state, TaskViewer::View{m_pages->tabToC(), m_pages->cboTaskFilter(), m_pages->grdTasks()}, hooks);
     // The commit reaches the other subsystems through the services as they

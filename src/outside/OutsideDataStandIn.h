@@ -4,9 +4,10 @@
 #include "base/services/OutsideDataServices.h"
 #include "outside/clsLinkedView.h"
 
-// Stands in for the outside-data subsystem until it is built: no linked view
-// of its own, no plug-in page; the linked views put among the program's tab
-// objects are answered already.
+// Stands in for the linked views and the web page until they are built: no
+// linked view of its own; the linked views put among the program's tab
+// objects are answered already. The vendor plug-in side is
+// OutsideDataService's, which passes the linked-view calls on to this object.
 class OutsideDataStandIn : public OutsideDataServices {
 public:
     explicit OutsideDataStandIn(ProgramState &state) : m_state(state) {}

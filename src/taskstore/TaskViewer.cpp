@@ -105,5 +105,6 @@ bool TaskViewer::CheckForCompletedTasks()
 {
     TaskCompletion completion(m_state);
     completion.integrationOn = [this] { return m_hooks.integrationOn && m_hooks.integrationOn(); };
+    completion.sendTaskToVendors = m_hooks.sendTaskToVendors;
     return completion.CheckForCompletedTasks();
 }

@@ -35,6 +35,9 @@ public:
         std::function<QString()> selectedTreePin;
         // Whether the tool "btnIntegration" is checked.
         std::function<bool()> integrationOn;
+        // The main window's event SendTaskToVendors (task id, respond code),
+        // raised for every task the viewer's check finds completed.
+        std::function<void(long taskId, int respondMethod)> sendTaskToVendors;
     };
 
     TaskViewer(ProgramState &state, View view, Hooks hooks);

@@ -16,6 +16,8 @@
 #include "taskedit/DrawnParcelNumbers.h"
 #include "taskedit/clsExtInheritance.h"
 #include "todotasks/clsToDoTasks.h"
+#include "outside/PlugInTaskXml.h"
+#include "outside/SwapTableSetup.h"
 #include "platform/AdoType.h"
 #include "platform/CondoLinkingModel.h"
 #include "platform/ControlPosition.h"
@@ -25,6 +27,7 @@
 #include "platform/GridLayoutFile.h"
 #include "maintenance/MaintenanceGridLayout.h"
 #include "platform/PinGlyph.h"
+#include "platform/PlugInRangeXml.h"
 #include "platform/ProgramError.h"
 #include "platform/ProjectConnection.h"
 #include "platform/Prompter.h"
@@ -33,10 +36,13 @@
 #include "platform/ReportEngine.h"
 #include "platform/ReportRows.h"
 #include "platform/SqlDialect.h"
+#include "platform/VendorPlugInLoader.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QSet>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
@@ -436,6 +442,43 @@ void taskGridLayout(const QByteArray &input)
 
 } // namespace
 
+// The range document a vendor plug-in reads: refused with a reason, or read
+// into a range that writes and reads back as itself.
+void rangeDocument(const QByteArray &input)
+{
+    PlugInRangeXml::Range range;
+    QString why;
+    const bool read = PlugInRangeXml::Read(input, range, why);
+    FUZZ_CHECK(read == why.isEmpty());
+    if (!read)
+        return;
+    FUZZ_CHECK(input.size() <= PlugInRangeXml::MaxBytes);
+    QByteArray again;
+    try {
+        again = PlugInRangeXml::Write(range.direction, range.low, range.high, range.type);
+    } catch (const ProgramError &) {
+        return; // a read value XML cannot carry again (a character reference)
+    }
+    PlugInRangeXml::Range back;
+    FUZZ_CHECK(PlugInRangeXml::Read(again, back, why));
+    FUZZ_CHECK(back.direction == range.direction && back.low == range.low && back.high == range.high &&
+               back.type == range.type);
+}
+
+// What the program reads of a vendor plug-in: its metadata, its type text
+// and the task type of a task document.
+void plugInAnswers(const QByteArray &input)
+{
+    const QJsonObject metaData = QJsonDocument::fromJson(input).object();
+    const bool matches = VendorPlugInLoader::MetaDataMatches(metaData, QStringLiteral("BvkOutgoingSwap.Resources"));
+    FUZZ_CHECK(!matches || metaData.value(QStringLiteral("MetaData")).isObject());
+    const QString type = QString::fromUtf8(input.left(input.indexOf('\n') < 0 ? input.size() : input.indexOf('\n')));
+    const bool mra = SwapTableSetup::IsMraType(type);
+    FUZZ_CHECK(!mra || type.left(3).compare(QLatin1String("MRA"), Qt::CaseInsensitive) == 0);
+    const QString taskType = PlugInTaskXml::TaskTypeOf(input);
+    FUZZ_CHECK(taskType.isEmpty() || input.contains("Type"));
+}
+
 const QList<Target> &All()
 {
     static const QList<Target> targets{
@@ -445,6 +488,7 @@ const QList<Target> &All()
         {"report_definition", reportDefinition},
         {"drawn_parcels", drawnParcels}, {"inheritance_record", inheritanceRecord},
         {"todo_settings", toDoSettings}, {"task_grid_layout", taskGridLayout},
+        {"range_document", rangeDocument}, {"plugin_answers", plugInAnswers},
     };
     return targets;
 }

@@ -32,6 +32,14 @@ QString sqliteOdbcDriver()
     return QStringLiteral("libsqlite3odbc.so");
 }
 
+QString postgresOdbcDriver()
+{
+    for (const char *path : {"/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so", "/usr/lib/aarch64-linux-gnu/odbc/psqlodbcw.so"})
+        if (QFileInfo::exists(QLatin1String(path)))
+            return QLatin1String(path);
+    return QStringLiteral("psqlodbcw.so");
+}
+
 QString pgSource()
 {
     return QString::fromLocal8Bit(qgetenv("MARROWBY_TEST_PG"));
@@ -191,6 +199,7 @@ void TestDatabases::EnsureOdbcConfiguration()
     inst.write(QStringLiteral("[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=%1\nSetup=%1\nDontDLClose=1\n\n"
                               "[PostgreSQL Unicode]\nDescription=PostgreSQL ODBC driver\nDriver=psqlodbcw.so\n")
                    .arg(sqliteOdbcDriver())
+                   .replace(QStringLiteral("Driver=psqlodbcw.so"), QStringLiteral("Driver=") + postgresOdbcDriver())
                    .toUtf8());
     inst.close();
     qputenv("ODBCSYSINI", QFile::encodeName(folder));
@@ -201,11 +210,37 @@ void TestDatabases::EnsureOdbcConfiguration()
 // show; so every addition writes a new file holding all sources so far.
 void TestDatabases::AddOdbcDataSource(const QString &dsn, const QString &databaseFile)
 {
+    AddOdbcSection(dsn, QStringLiteral("Driver=SQLite3\nDatabase=%1\n").arg(databaseFile));
+}
+
+QString TestDatabases::AddPostgresOdbcDataSource()
+{
+    if (!HavePostgres())
+        return QString();
+    QString body = QStringLiteral("Driver=PostgreSQL Unicode\n");
+    for (const QString &pair : pgSource().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString key = pair.section(QLatin1Char('='), 0, 0).trimmed().toLower();
+        const QString value = pair.section(QLatin1Char('='), 1).trimmed();
+        if (key == QLatin1String("host"))
+            body += QStringLiteral("Servername=%1\n").arg(value);
+        else if (key == QLatin1String("port"))
+            body += QStringLiteral("Port=%1\n").arg(value);
+        else if (key == QLatin1String("user"))
+            body += QStringLiteral("Username=%1\n").arg(value);
+        else if (key == QLatin1String("dbname"))
+            body += QStringLiteral("Database=%1\n").arg(value);
+    }
+    const QString dsn = QStringLiteral("MarrowbyTestPg%1").arg(++g_dataSources);
+    AddOdbcSection(dsn, body);
+    return dsn;
+}
+
+void TestDatabases::AddOdbcSection(const QString &dsn, const QString &body)
+{
     EnsureOdbcConfiguration();
     static QString sections;
     static int generation = 0;
-    sections += QStringLiteral("[%1]\nDescription=Marrowby test database\nDriver=SQLite3\nDatabase=%2\n\n")
-                    .arg(dsn, databaseFile);
+    sections += QStringLiteral("[%1]\nDescription=Marrowby test database\n%2\n").arg(dsn, body);
     const QString path = OdbcSysIniFolder() + QStringLiteral("/odbc-%1.ini").arg(++generation);
     QFile ini(path);
     if (!ini.open(QIODevice::WriteOnly | QIODevice::Text))

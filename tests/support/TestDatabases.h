@@ -54,11 +54,15 @@ public:
     // source) and the folder of its odbcinst.ini (ODBCSYSINI).
     static QString OdbcIniFile();
     static QString OdbcSysIniFolder();
+    // A new ODBC data source ("PostgreSQL Unicode" driver) over the server
+    // MARROWBY_TEST_PG names; empty without one.
+    static QString AddPostgresOdbcDataSource();
 
 private:
     QString NewSqliteFile();
     static void EnsureOdbcConfiguration();
     static void AddOdbcDataSource(const QString &dsn, const QString &databaseFile);
+    static void AddOdbcSection(const QString &dsn, const QString &body);
 
     QTemporaryDir m_dir;
     int m_counter = 0;

@@ -7,6 +7,8 @@
 // What the main window's start and page activation use of the outside-data
 // subsystem. Its own class implements it; OutsideDataStandIn serves until
 // then.
+class clsPlugInManager;
+
 class OutsideDataServices {
 public:
     virtual ~OutsideDataServices() = default;
@@ -43,4 +45,13 @@ public:
     // changed (attribute id the parcel id, document id -1, event type 2 "Edit
     // Parcel" from the maintenance save).
     virtual void SendAttributeToVendors(const QString &attributeId, long documentId, long eventType) {}
+    // The main window's event SendTaskToVendors outside a task commit: the
+    // task is read and delivered at once.
+    virtual void SendTaskToVendors(long taskId, int respondMethod)
+    {
+        SendTaskToVendors(GatherTaskDocument(taskId, respondMethod));
+    }
+    // The main window's plug-in manager, made by its start; nullptr once it
+    // is released.
+    virtual void SetPlugInManager(clsPlugInManager *manager) {}
 };

@@ -1,0 +1,8 @@
+#include "SampleSwapPlugIn.h"
+
+#include "SampleSwapComponent.h"
+
+VendorPlugInComponent *SampleSwapPlugIn::CreateObject()
+{
+    return new SampleSwapComponent;
+}

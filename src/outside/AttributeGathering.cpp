@@ -1,0 +1,68 @@
+#include "outside/AttributeGathering.h"
+
+#include "base/ProgramState.h"
+#include "base/ProjectSql.h"
+#include "outside/GeneralDate.h"
+#include "outside/ParcelColumnTexts.h"
+#include "outside/TaskGathering.h"
+#include "platform/ProgramError.h"
+#include "platform/SqlDialect.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+void AttributeGathering::Gather(const QString &attributeId, long eventType, const QString &taskType,
+                                const QStringList &columns, const QString &acresColumn, const QDateTime &now,
+                                const QString &guid, const QString &machineUser, TaskCollections &collections)
+{
+    const ProgramState &s = m_state;
+    const bool byPin = eventType == 1 || (eventType >= 3 && eventType <= 6);
+    qint64 parcelId = 0;
+    QString pin;
+    const QString unknown = QStringLiteral("] in table[") + s.tblParcels +
+                            QStringLiteral("] ... Aborting SendAttributeToVendors");
+    if (byPin) {
+        pin = attributeId;
+    } else {
+        bool whole = false;
+        parcelId = attributeId.trimmed().toLongLong(&whole);
+        if (!whole)
+            throw ProgramError(13, QStringLiteral("Type mismatch"));
+        ProjectSql sql(m_state);
+        QSqlQuery find(sql.Database());
+        find.setForwardOnly(true);
+        sql.Execute(find,
+                    sql.Convert(QStringLiteral("SELECT ") + sql.Quoted(s.colPin) + QStringLiteral(" FROM ") +
+                                sql.Quoted(s.tblParcels) + QStringLiteral(" WHERE ") + sql.Quoted(s.colParcelID) +
+                                QStringLiteral(" = ?")),
+                    {parcelId});
+        if (!find.next())
+            throw ProgramError(10000, QStringLiteral("Unknown ID[") + QString::number(parcelId) + unknown);
+        if (find.value(0).isNull())
+            throw ProgramError(94, QStringLiteral("Invalid use of Null"));
+        pin = find.value(0).toString();
+    }
+
+    const QString type = taskType.isEmpty() ? QStringLiteral("Attribute") : taskType;
+    const QString when = GeneralDate::Text(now);
+    collections.Task.Add(QStringLiteral("-1"));
+    collections.Task.Add(type);
+    collections.Task.Add(QStringLiteral("Brenvik"));
+    collections.Task.Add(guid);
+    collections.Task.Add(machineUser);
+    collections.Task.Add(when);
+    collections.Task.Add(QStringLiteral("False"));
+    collections.Task.Add(QStringLiteral("C"));
+
+    ParcelColumnTexts parcels(m_state, columns, acresColumn);
+    ParcelColumnTexts::Texts texts;
+    if (!parcels.Read(parcelId, texts))
+        throw ProgramError(10007, QStringLiteral("Unknown ID[") + QString::number(parcelId) + unknown);
+
+    const QString role = QStringLiteral("B");
+    const QString record =
+        TaskGathering::TransactionRecord(-1, parcelId, QStringLiteral("Modify"), pin, role, machineUser, when);
+    collections.Parents.Add(record);
+    collections.Children.Add(record);
+    collections.AddParcelItems(role, pin, texts.commons, texts.blobs, texts.acres);
+}

@@ -1,0 +1,3 @@
+#include "outside/PlugInLogging.h"
+
+Q_LOGGING_CATEGORY(plugInLog, "marrowby.plugin")
