@@ -9,9 +9,10 @@
 #include "parcels/ParcelBrowser.h"
 #include "reports/ReportService.h"
 #include "taskstore/LegacyTaskRecorder.h"
-#include "todotasks/ToDoTaskStandIn.h"
+#include "todotasks/ToDoTaskPage.h"
 
 #include <QCoreApplication>
+#include <QToolButton>
 
 namespace {
 
@@ -46,6 +47,19 @@ void MainWindowServices::Compose(ProgramState &state, MainChrome &chrome, MainPa
     }
     if (!maintenance)
         maintenance = makeMaintenance(state, chrome, pages);
+    ToDoTaskPage *toDo = nullptr;
+    if (!toDoTasks) {
+        ToDoTaskPage::Controls controls;
+        controls.grdToDo = pages.grdToDo();
+        controls.cmdToDoFilter = pages.cmdToDoFilter();
+        controls.tabPlugIns = pages.tabPlugIns();
+        controls.tabToC = pages.tabToC();
+        controls.cboTaskFilter = pages.cboTaskFilter();
+        controls.grdTasks = pages.grdTasks();
+        auto made = std::make_unique<ToDoTaskPage>(state, controls, chrome);
+        toDo = made.get();
+        toDoTasks = std::move(made);
+    }
     FillStandIns(state);
     if (!reports)
         reports = std::make_unique<ReportService>(state, chrome);
@@ -63,6 +77,8 @@ void MainWindowServices::Compose(ProgramState &state, MainChrome &chrome, MainPa
         link->SetPeers({parcels.get(), taskCommit.get(), genealogy.get(), taskEditing.get(), legacyTasks.get()});
     if (taskEditing)
         taskEditing->SetMapLink(mapLink.get());
+    if (toDo)
+        toDo->SetPeers({taskEditing.get(), parcels.get(), taskCommit.get()});
 }
 
 std::unique_ptr<MaintenanceServices> MainWindowServices::makeMaintenance(ProgramState &state, MainChrome &chrome,
@@ -92,6 +108,6 @@ std::unique_ptr<MaintenanceServices> MainWindowServices::makeMaintenance(Program
 void MainWindowServices::FillStandIns(ProgramState &state)
 {
     fill<GenealogyServices, GenealogyStandIn>(genealogy, state);
-    fill<ToDoTaskServices, ToDoTaskStandIn>(toDoTasks, state);
+    fill<MaintenanceServices, MaintenanceStandIn>(maintenance);
     fill<OutsideDataServices, OutsideDataStandIn>(outsideData, state);
 }

@@ -29,6 +29,7 @@
 #include "platform/ReportEngine.h"
 #include "platform/ReportRows.h"
 #include "platform/SqlDialect.h"
+#include "todotasks/clsToDoTasks.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -304,6 +305,35 @@ void gridFilter(const QByteArray &input)
         filter.AcceptsRow(rows, row, QModelIndex());
 }
 
+// The to-do setting (TASKIMPORT): table, field mappings and display columns.
+void toDoSetting(const QByteArray &input)
+{
+    QuietPrompter prompter;
+    ProgramState state;
+    state.prompter = &prompter;
+    clsToDoTasks queue;
+    const QString setting = QString::fromUtf8(input);
+    const bool configured = queue.Initialize(state, setting);
+    FUZZ_CHECK(configured == queue.IsConfigured());
+    const QStringList fields = setting.split(QLatin1Char('|'));
+    if (fields.size() < 5) {
+        FUZZ_CHECK(!configured);
+        return;
+    }
+    if (!configured)
+        return;
+    FUZZ_CHECK(queue.ToDoTable() == fields.at(2));
+    FUZZ_CHECK(queue.FieldMappings().size() == fields.at(3).split(QLatin1Char(':')).size() / 2);
+    QStringList columns;
+    for (const auto &column : queue.DisplayColumns()) {
+        FUZZ_CHECK(!columns.contains(column.first));
+        columns << column.first;
+    }
+    for (const char *required : {"MR_STATUS", "MR_TASKID", "MR_TASKTYPE", "MR_PARENT", "MR_USEROPEN", "MR_TIMEOPEN"})
+        FUZZ_CHECK(columns.contains(QLatin1String(required)));
+    FUZZ_CHECK(!queue.TaskIsOpen());
+}
+
 } // namespace
 
 const QList<Target> &All()
@@ -313,6 +343,7 @@ const QList<Target> &All()
         {"sql_converter", sqlConverter}, {"json_settings", jsonSettings}, {"grid_layout", gridLayout},
         {"reply_lines", replyLines},     {"listener_commands", listenerCommands}, {"grid_filter", gridFilter},
         {"report_definition", reportDefinition},
+        {"todo_setting", toDoSetting},
     };
     return targets;
 }
