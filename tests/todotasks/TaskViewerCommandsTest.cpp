@@ -40,6 +40,7 @@ protected:
         tabToC.SetCurrTab(1);
         grdTasks.resize(800, 400);
         grdTasks.show();
+        QApplication::processEvents();
         viewer->UpdateTaskTabGrid(1, false);
         ASSERT_EQ(grdTasks.model()->rowCount(), 2) << prompter.texts().join("\n").toStdString();
     }

@@ -20,15 +20,13 @@ protected:
         PageFixture::SetUpSample();
         // Enough pending tasks in one folder for the "Top 100" limit to bite,
         // and a task without any transaction.
-        QSqlQuery q(sample->Database());
         for (int n = 0; n < 120; ++n) {
-            exec("INSERT INTO " + table("Tasks") + " (\"Type\", \"Genesis\", \"Status\") VALUES (7, 'Brenvik', ?)",
+            exec("INSERT INTO " + table("Tasks") + " (\"Type\", \"Genesis\", \"Status\") VALUES (7, 'Filter', ?)",
                  {n % 3 == 0 ? "C" : "O"});
         }
-        exec("INSERT INTO " + table("Tasks") + " (\"Type\", \"Genesis\", \"Status\") VALUES (7, 'Brenvik', NULL)");
+        exec("INSERT INTO " + table("Tasks") + " (\"Type\", \"Genesis\", \"Status\") VALUES (7, 'Filter', NULL)");
         QSqlQuery ids(sample->Database());
-        ASSERT_TRUE(ids.exec("SELECT \"ID\" FROM " + table("Tasks") + " WHERE \"ID\" > (SELECT MAX(\"TaskID\") FROM " +
-                             table("Transactions") + ") ORDER BY \"ID\""));
+        ASSERT_TRUE(ids.exec("SELECT \"ID\" FROM " + table("Tasks") + " WHERE \"Genesis\" = 'Filter' ORDER BY \"ID\""));
         QList<qlonglong> added;
         while (ids.next())
             added << ids.value(0).toLongLong();
