@@ -216,7 +216,10 @@ TEST_P(ToDoFlow, AnUnreadableSettingHidesThePageAndTheProjectStillOpens)
          {QString("MRA|1|ToDoTasks"), QString("MRA|1|NoSuchTable||MR_STATUS:S:MR_TASKID:T:MR_TASKTYPE:Y:"
                                                 "MR_PARENT:P:MR_USEROPEN:U:MR_TIMEOPEN:O")}) {
         SCOPED_TRACE(setting.toStdString());
+        // Each opening on a fresh sample: closing the window closes its connection.
         closeWindow();
+        createSample(GetParam());
+        ASSERT_FALSE(HasFatalFailure());
         states.push_back(std::make_unique<ProgramState>());
         prompter.clear();
         exec("UPDATE " + table("Setup") + " SET \"VBVariableValue\" = ? WHERE \"VBVariableName\" = 'TASKIMPORT'",
