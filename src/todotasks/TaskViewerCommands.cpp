@@ -37,6 +37,13 @@ QString shortText(const ProgramState &state, const std::exception &e, const QStr
     return ErrorText::Short(state, 0, QString::fromUtf8(e.what()), procedure);
 }
 
+// Runs a converted statement that changes rows, with its bound values.
+void run(const ProjectSql &sql, const QString &statement, const QVariantList &values)
+{
+    QSqlQuery change(sql.Database());
+    sql.Execute(change, statement, values);
+}
+
 } // namespace
 
 TaskViewerCommands::TaskViewerCommands(ProgramState &state, QTableView &grdTasks, MainChrome &chrome, Hooks hooks,
@@ -145,10 +152,7 @@ void TaskViewerCommands::mnuCompleted_Click()
         statement = sql.Convert("UPDATE " + sql.Quoted(m_state.tblTransactions) + " SET " +
                                 sql.Quoted(m_state.colTransactionsTimeClose) + "=" + now + " WHERE " +
                                 sql.Quoted(m_state.colTransactionsID) + "=?");
-        {
-            QSqlQuery update(sql.Database());
-            sql.Execute(update, statement, {transId});
-        }
+        run(sql, statement, {transId});
         if (m_hooks.checkForCompletedTasks)
             m_hooks.checkForCompletedTasks();
         refreshAndSelect(long(transId));
@@ -173,17 +177,11 @@ void TaskViewerCommands::mnuPending_Click()
         statement = sql.Convert("UPDATE " + sql.Quoted(m_state.tblTransactions) + " SET " +
                                 sql.Quoted(m_state.colTransactionsTimeClose) + " = NULL WHERE " +
                                 sql.Quoted(m_state.colTransactionsID) + " = ?");
-        {
-            QSqlQuery update(sql.Database());
-            sql.Execute(update, statement, {transId});
-        }
+        run(sql, statement, {transId});
         statement = sql.Convert("UPDATE " + sql.Quoted(m_state.tblTasks) + " SET " +
                                 sql.Quoted(m_state.colTasksStatus) + " = 'O' WHERE " +
                                 sql.Quoted(m_state.colTasksID) + " = ?");
-        {
-            QSqlQuery update(sql.Database());
-            sql.Execute(update, statement, {taskId});
-        }
+        run(sql, statement, {taskId});
         guard.Commit();
         statement.clear();
         refreshAndSelect(long(transId));

@@ -124,6 +124,19 @@ QString clsToDoTasks::now() const
                                             QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"), true);
 }
 
+void clsToDoTasks::run(const QString &statement, const QVariantList &values) const
+{
+    const ProjectSql sql(*m_state);
+    QSqlQuery change(sql.Database());
+    sql.Execute(change, statement, values);
+}
+
+bool clsToDoTasks::mayChange(const QString &taskId, const QString &refusal, const QString &caption)
+{
+    const TaskRows task = GetTask(taskId);
+    return foundOrWarned(task) && !refusedAsOpen(task, refusal, caption);
+}
+
 void clsToDoTasks::refresh()
 {
     if (m_refresh)
@@ -245,8 +258,7 @@ void clsToDoTasks::ReleaseTask()
             statement = sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_STATUS) + " = 0, " +
                                     quoted(MR_TIMEOPEN) + " = NULL, " + quoted(MR_USEROPEN) + " = NULL WHERE " +
                                     quoted(MR_TASKID) + " = ?");
-            QSqlQuery update(sql.Database());
-            sql.Execute(update, statement, {m_openTaskID});
+            run(statement, {m_openTaskID});
         } catch (const std::exception &e) {
             ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.ReleaseTask"),
                                   statement);
@@ -267,8 +279,7 @@ void clsToDoTasks::FinalizeTask()
                 statement = sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_TIMECLOSE) + " = " +
                                         now() + ", " + quoted(MR_USERCLOSE) + " = ?, " + quoted(MR_STATUS) +
                                         " = 2 WHERE " + quoted(MR_TASKID) + " = ?");
-                QSqlQuery update(sql.Database());
-                sql.Execute(update, statement, {m_currentUser, m_openTaskID});
+                run(statement, {m_currentUser, m_openTaskID});
             }
         } catch (const std::exception &e) {
             ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.FinalizeTask"),
@@ -323,19 +334,14 @@ void clsToDoTasks::IgnoreTask(const QString &taskId)
         return;
     QString statement;
     try {
-        const TaskRows task = GetTask(taskId);
-        if (!foundOrWarned(task) ||
-            refusedAsOpen(task, "This task is open and cannot be ignored.", "Ignore Not Allowed"))
+        if (!mayChange(taskId, "This task is open and cannot be ignored.", "Ignore Not Allowed"))
             return;
         const ProjectSql sql(*m_state);
         statement = sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_STATUS) + " = 3, " +
                                 quoted(MR_TIMEOPEN) + " = NULL, " + quoted(MR_TIMECLOSE) + " = " + now() + ", " +
                                 quoted(MR_USEROPEN) + " = NULL, " + quoted(MR_USERCLOSE) + " = ? WHERE " +
                                 quoted(MR_TASKID) + " = ?");
-        {
-            QSqlQuery update(sql.Database());
-            sql.Execute(update, statement, {m_currentUser, taskId});
-        }
+        run(statement, {m_currentUser, taskId});
         refresh();
     } catch (const std::exception &e) {
         ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.IgnoreTask"),
@@ -349,9 +355,7 @@ void clsToDoTasks::DeleteTask(const QString &taskId)
         return;
     QString statement;
     try {
-        const TaskRows task = GetTask(taskId);
-        if (!foundOrWarned(task) ||
-            refusedAsOpen(task, "This task is open and cannot be deleted.", "Delete Not Allowed"))
+        if (!mayChange(taskId, "This task is open and cannot be deleted.", "Delete Not Allowed"))
             return;
         if (!modMessaging::AskYesNo(*m_state, "Are you sure you want to delete the selected ToDo task?",
                                     "Confirm Task Delete"))
@@ -359,10 +363,7 @@ void clsToDoTasks::DeleteTask(const QString &taskId)
         const ProjectSql sql(*m_state);
         statement =
             sql.Convert("DELETE FROM " + quoted(m_toDoTable) + " WHERE " + quoted(MR_TASKID) + " = ?");
-        {
-            QSqlQuery remove(sql.Database());
-            sql.Execute(remove, statement, {taskId});
-        }
+        run(statement, {taskId});
         refresh();
     } catch (const std::exception &e) {
         ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.DeleteTask"),

@@ -100,6 +100,10 @@ private:
     // The rows' first status is Open: shows the refusal and gives true.
     bool refusedAsOpen(const TaskRows &task, const QString &text, const QString &caption);
     bool foundOrWarned(const TaskRows &task);
+    // The task exists and is not open, else the user is told.
+    bool mayChange(const QString &taskId, const QString &refusal, const QString &caption);
+    // Runs a converted statement that changes rows, with its bound values.
+    void run(const QString &statement, const QVariantList &values) const;
     void takeOpenTask(const QList<QVariantMap> &rows);
     void forgetOpenTask();
     // Tells apart why a check-out changed no row, with a message.
