@@ -7,6 +7,7 @@
 // task in a hundred; the rest of the tasks are completed.
 
 #include "BenchPrompter.h"
+#include "RegisterCopyMain.h"
 
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
@@ -220,37 +221,23 @@ BENCHMARK(BM_ToDoGridRefresh_BareSql)->Unit(benchmark::kMillisecond)->UseRealTim
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QString source = QCoreApplication::applicationDirPath() + "/register.sqlite";
-    std::vector<char *> rest{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg.startsWith("--register="))
-            source = arg.mid(11);
-        else
-            rest.push_back(argv[i]);
-    }
-    QTemporaryDir dir;
-    int result = 0;
-    {
-        Bench bench;
-        g = &bench;
-        if (!setUp(source, dir)) {
-            std::fprintf(stderr, "bench_todo: the register %s cannot be copied, filled and opened\n",
-                         qPrintable(source));
-            result = 1;
-        } else {
-            int count = static_cast<int>(rest.size());
-            benchmark::Initialize(&count, rest.data());
-            benchmark::RunSpecifiedBenchmarks();
-            benchmark::Shutdown();
-        }
-        bench.page.reset();
-        bench.viewer.reset();
-        g = nullptr;
-    }
-    QSqlDatabase::removeDatabase("bench-todo");
-    return result;
+    // The widgets need the application, which RunOnRegisterCopy makes.
+    std::unique_ptr<Bench> bench;
+    return RunOnRegisterCopy(
+        argc, argv, "bench_todo",
+        [&bench](const QString &source, QTemporaryDir &dir) {
+            bench = std::make_unique<Bench>();
+            g = bench.get();
+            if (setUp(source, dir))
+                return true;
+            bench.reset();
+            return false;
+        },
+        [&bench] {
+            bench->page.reset();
+            bench->viewer.reset();
+            QSqlDatabase::database(bench->state.adoConnection, false).close();
+            bench.reset();
+            g = nullptr;
+        });
 }
