@@ -108,6 +108,5 @@ std::unique_ptr<MaintenanceServices> MainWindowServices::makeMaintenance(Program
 void MainWindowServices::FillStandIns(ProgramState &state)
 {
     fill<GenealogyServices, GenealogyStandIn>(genealogy, state);
-    fill<MaintenanceServices, MaintenanceStandIn>(maintenance);
     fill<OutsideDataServices, OutsideDataStandIn>(outsideData, state);
 }
