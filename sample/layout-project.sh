@@ -18,7 +18,7 @@ name="Sample County"
 command -v sqlite3 >/dev/null || { echo "layout-project.sh: sqlite3 is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 mkdir -p "$folder"
 
-sources=("$here/schema.sql" "$here/setup.sql" "$here/data.sql")
+sources=("$here/schema.sql" "$here/setup.sql" "$here/data.sql" "$here/todo.sql")
 checksum=$(cat "${sources[@]}" | sha256sum | cut -d' ' -f1)
 if [ "${FORCE:-0}" = 1 ] || [ ! -f "$db" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$checksum" ]; then
   tmp=$(mktemp "$folder/.SampleCounty.XXXXXX")

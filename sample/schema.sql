@@ -71,6 +71,8 @@ CREATE TABLE "Tasks" (
   "Status" VARCHAR(1) DEFAULT 'O'
 );
 CREATE INDEX "Tasks_GUID" ON "Tasks" ("GUID");
+-- The task viewer's filters choose tasks by status.
+CREATE INDEX "Tasks_Status" ON "Tasks" ("Status");
 
 CREATE TABLE "Transactions" (
   "ID" {{ID}},
@@ -84,6 +86,8 @@ CREATE TABLE "Transactions" (
 );
 CREATE INDEX "Transactions_TaskID" ON "Transactions" ("TaskID");
 CREATE INDEX "Transactions_MasterID" ON "Transactions" ("MasterID");
+-- The task viewer's folder filter: transactions whose PIN starts with a prefix.
+CREATE INDEX "Transactions_PIN_LIKE" ON "Transactions" ("PIN" {{LIKEOPS}});
 
 CREATE TABLE "AttachmentTypes" (
   "ID" {{ID}},
@@ -131,3 +135,24 @@ CREATE INDEX "PARCELS_PARENTID" ON "PARCELS" ("PARENTID");
 -- The lookup column of the Subdivision field (its value list is the
 -- distinct values of this column, read at start).
 CREATE INDEX "PARCELS_SUBNAME" ON "PARCELS" ("SUBNAME");
+
+-- The to-do table that the front desk fills (setup key TASKIMPORT): one row
+-- per parent parcel of a requested task, all rows of a task sharing
+-- MR_TASKID. The program changes only the status and the open and close
+-- columns; MR_DOCUMENT and MR_REQUESTEDBY are the office's own columns.
+CREATE TABLE "ToDoTasks" (
+  "ID" {{ID}},
+  "MR_TASKID" VARCHAR(50),
+  "MR_TASKTYPE" VARCHAR(50),
+  "MR_PARENT" VARCHAR(50),
+  "MR_STATUS" INTEGER DEFAULT 0,
+  "MR_TIMEOPEN" TIMESTAMP,
+  "MR_USEROPEN" VARCHAR(50),
+  "MR_TIMECLOSE" TIMESTAMP,
+  "MR_USERCLOSE" VARCHAR(50),
+  "MR_RECORDEDDATE" TIMESTAMP,
+  "MR_DOCUMENT" VARCHAR(50),
+  "MR_REQUESTEDBY" VARCHAR(50)
+);
+CREATE INDEX "ToDoTasks_TaskID" ON "ToDoTasks" ("MR_TASKID");
+CREATE INDEX "ToDoTasks_Status" ON "ToDoTasks" ("MR_STATUS", "MR_RECORDEDDATE");

@@ -43,4 +43,5 @@ INSERT INTO "Setup" ("BVKProduct", "MachineTarget", "ComponentTarget", "VBVariab
   ('MRA', '', '', 'URLPARAMETERFORMAT', 'String', '?pin=<PIN>'),
   ('MRA', '', '', 'URLALLOWMULTIPLE', 'String', 'Y'),
   ('MRA', '', '', 'URLMULTIPLEDELIMITER', 'String', ','),
-  ('MRA', '', '', 'DEBUGLEVEL', 'String', '0');
+  ('MRA', '', '', 'DEBUGLEVEL', 'String', '0'),
+  ('MRA', '', '', 'TASKIMPORT', 'String', 'MRA|1|{{SCHEMA.}}ToDoTasks|MR_DOCUMENT:DOCUMENT|MR_STATUS:Status:MR_TASKID:Task:MR_TASKTYPE:Task Type:MR_PARENT:Parent:MR_RECORDEDDATE:Recorded:MR_REQUESTEDBY:Requested By:MR_USEROPEN:Opened By:MR_TIMEOPEN:Opened');

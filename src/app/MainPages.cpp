@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -154,8 +155,14 @@ void MainPages::buildPlugInPages()
                 m_trvGenealogy->setHeaderHidden(true);
                 layout->addWidget(m_trvGenealogy);
             } else if (key == "ToDoTab") {
+                // The filter button stands at the top left, the grid beside it.
+                auto *row = new QHBoxLayout;
+                m_cmdToDoFilter = named(new QToolButton(content), "cmdToDoFilter");
+                m_cmdToDoFilter->setAutoRaise(true);
+                row->addWidget(m_cmdToDoFilter, 0, Qt::AlignTop);
                 m_grdToDo = grid(content, "grdToDo");
-                layout->addWidget(m_grdToDo);
+                row->addWidget(m_grdToDo, 1);
+                layout->addLayout(row);
             } else if (key == "LaunchUrlTab") {
                 auto *web = named(new QTextBrowser(content), "webLaunchURL");
                 web->setOpenExternalLinks(true);

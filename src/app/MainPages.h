@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QToolButton;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -48,6 +49,7 @@ public:
     QComboBox *cboTaskFilter() const { return m_cboTaskFilter; }
     QTableView *grdTasks() const { return m_grdTasks; }
     QTableView *grdToDo() const { return m_grdToDo; }
+    QToolButton *cmdToDoFilter() const { return m_cmdToDoFilter; }
     QTableView *grdMaintenance() const { return m_grdMaintenance; }
     // The maintenance controls view's container and the two save buttons
     // (0 the grid view's, 1 the controls view's).
@@ -88,6 +90,7 @@ private:
     QComboBox *m_cboTaskFilter = nullptr;
     QTableView *m_grdTasks = nullptr;
     QTableView *m_grdToDo = nullptr;
+    QToolButton *m_cmdToDoFilter = nullptr;
     QTableView *m_grdMaintenance = nullptr;
     QWidget *m_elaMaintControls = nullptr;
     QPushButton *m_cmdMaintSave[2] = {nullptr, nullptr};

@@ -10,9 +10,10 @@
 #include "parcels/ParcelBrowser.h"
 #include "reports/ReportService.h"
 #include "taskstore/LegacyTaskRecorder.h"
-#include "todotasks/ToDoTaskStandIn.h"
+#include "todotasks/ToDoTaskPage.h"
 
 #include <QCoreApplication>
+#include <QToolButton>
 
 namespace {
 
@@ -50,6 +51,19 @@ void MainWindowServices::Compose(ProgramState &state, MainChrome &chrome, MainPa
     if (!outsideData)
         outsideData = std::make_unique<OutsideDataService>(state, &chrome, pages.tabPlugIns(),
                                                            std::make_unique<OutsideDataStandIn>(state));
+    ToDoTaskPage *toDo = nullptr;
+    if (!toDoTasks) {
+        ToDoTaskPage::Controls controls;
+        controls.grdToDo = pages.grdToDo();
+        controls.cmdToDoFilter = pages.cmdToDoFilter();
+        controls.tabPlugIns = pages.tabPlugIns();
+        controls.tabToC = pages.tabToC();
+        controls.cboTaskFilter = pages.cboTaskFilter();
+        controls.grdTasks = pages.grdTasks();
+        auto made = std::make_unique<ToDoTaskPage>(state, controls, chrome);
+        toDo = made.get();
+        toDoTasks = std::move(made);
+    }
     FillStandIns(state);
     if (!reports)
         reports = std::make_unique<ReportService>(state, chrome);
@@ -68,6 +82,8 @@ void MainWindowServices::Compose(ProgramState &state, MainChrome &chrome, MainPa
         link->SetPeers({parcels.get(), taskCommit.get(), genealogy.get(), taskEditing.get(), legacyTasks.get()});
     if (taskEditing)
         taskEditing->SetMapLink(mapLink.get());
+    if (toDo)
+        toDo->SetPeers({taskEditing.get(), parcels.get(), taskCommit.get()});
 }
 
 std::unique_ptr<MaintenanceServices> MainWindowServices::makeMaintenance(ProgramState &state, MainChrome &chrome,
@@ -97,6 +113,5 @@ std::unique_ptr<MaintenanceServices> MainWindowServices::makeMaintenance(Program
 void MainWindowServices::FillStandIns(ProgramState &state)
 {
     fill<GenealogyServices, GenealogyStandIn>(genealogy, state);
-    fill<ToDoTaskServices, ToDoTaskStandIn>(toDoTasks, state);
     fill<OutsideDataServices, OutsideDataStandIn>(outsideData, state);
 }

@@ -32,7 +32,7 @@ struct MainWindowServices {
     std::unique_ptr<ReportServices> reports;
     std::unique_ptr<LegacyTaskServices> legacyTasks;
 
-    // Makes the parcel and map-link services over the window's controls and
+    // Makes the parcel, map-link and to-do services over the window's controls and
     // chrome where they are still empty, fills the empty services of the
     // subsystems not built yet with their stand-ins, and hands the services
     // it made their peers. Task editing and task commit come from the main

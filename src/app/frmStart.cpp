@@ -107,6 +107,14 @@ std::unique_ptr<TaskEditingServices> frmStart::makeTaskEditorPage()
     hooks.parcelGridRows = [&s] { return s.parcels->GridRows(); };
     hooks.selectedTreePin = [&s] { return s.parcels->GetSelectedTreePin(); };
     hooks.toDoTaskIsOpen = [this] { return m_state.toDoTasks && m_state.toDoTasks->TaskIsOpen(); };
+    hooks.toDoValues = [this] {
+        QList<QPair<QString, QString>> values;
+        if (m_state.toDoTasks)
+            for (const clsToDoTasks::FieldMapping &mapping : m_state.toDoTasks->FieldMappings())
+                values.append({mapping.TargetColumn, mapping.Value});
+        return values;
+    };
+    hooks.releaseToDoTask = [&s] { s.toDoTasks->ReleaseTask(); };
     hooks.selectedFolderKey = [&s] { return s.parcels->SelectedFolderKey(); };
     hooks.currentParcelId = [&s] { return s.parcels->CurrentParcelId(); };
     hooks.pickParcels = [&s](const QString &caption, QStringList &checked, const QStringList &disabled,
@@ -161,6 +169,7 @@ std::unique_ptr<TaskCommitServices> frmStart::makeTaskStore()
     c.sendTaskToVendors = [&s](const QString &document) { s.outsideData->SendTaskToVendors(document); };
     c.addGeoParcelLinks = [&s](const GridArray &rows) { s.taskEditing->ctAddGeoParcelLinks(rows); };
     c.processEvents = [] { QCoreApplication::processEvents(); };
+    c.finalizeToDoTask = [&s] { s.toDoTasks->FinalizeTask(); };
     return std::make_unique<TaskStore>(std::move(viewer), std::make_unique<TaskCommitCommand>(m_state, c));
 }
 
@@ -421,6 +430,9 @@ void frmStart::tabPlugIns_MouseUp(const QPoint &pos)
 void frmStart::BuildToDoTaskGrid()
 {
     m_services.toDoTasks->BuildToDoTaskGrid();
+    // A to-do table that cannot be read leaves the page hidden.
+    if (!m_services.toDoTasks->IsToDoGridBound())
+        return;
     TabControl *tabs = m_pages->tabPlugIns();
     const int page = tabs->TabOfWindow(m_pages->grdToDo());
     if (page != -1)

@@ -186,6 +186,20 @@ void CtGrid::BindTaskEditorGrid()
     ReBind();
 }
 
+void CtGrid::AddToDoTaskParents(const clsTaskType &taskType, const ParcelRows &parents)
+{
+    const long transaction = taskType.PTransID == -1 ? m_state.retireTransTypeID : taskType.PTransID;
+    for (int parcel = 0; parcel < parents.Count(); ++parcel) {
+        m_rows.AppendRows(1);
+        const int row = m_rows.UpperBound();
+        m_page.setStartFrom(m_state.sqlDialect->PinToText(parents.Value(parcel, m_state.colPin)));
+        fillParcelRow(m_rows, row, parents, parcel);
+        if (m_state.ctGridCols.Transaction >= 0)
+            m_rows.SetValue(row, static_cast<int>(m_state.ctGridCols.Transaction), qlonglong(transaction));
+    }
+    ReBind();
+}
+
 void CtGrid::ctGetToDoTaskValues(int firstRow, int lastRow, GridArray &rows)
 {
     try {

@@ -75,6 +75,10 @@ public:
     // Parents whose transaction retires, un-retires or deletes them are "P"
     // without a child copy; the others survive ("PS") with a "CX" copy.
     void ctUpdateSurvivingParent(const clsTaskType &taskType, GridArray &rows);
+    // Appends the parcels (all fields of the parcel table) as parent rows of
+    // an opened to-do task: the type's parent transaction (RETIRE for -1),
+    // the start-from PIN the last parent's; then re-binds.
+    void AddToDoTaskParents(const clsTaskType &taskType, const ParcelRows &parents);
     // Writes the open to-do task's values into the child rows of the range.
     void ctGetToDoTaskValues(int firstRow, int lastRow, GridArray &rows);
     // The transaction that a parent gets under the task type's parent

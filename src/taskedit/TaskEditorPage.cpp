@@ -177,6 +177,41 @@ void TaskEditorPage::DisableTaskEditorControls()
             control->setEnabled(false);
 }
 
+QList<const clsTaskType *> TaskEditorPage::EnabledTaskTypes()
+{
+    QList<const clsTaskType *> types;
+    for (const auto &type : m_editor->Types().Items())
+        types << type.get();
+    return types;
+}
+
+void TaskEditorPage::StartToDoTask(const clsTaskType &taskType)
+{
+    m_editor->Types().ShowOnly(taskType);
+    m_state.reloadTaskTypes = true;
+    show();
+    // Choosing the entries runs their handlers, as the user's choice would.
+    m_editor->cboCtTaskTypes_Click(0);
+    if (QComboBox *modes = m_controls.cboCtTaskMode) {
+        modes->setCurrentIndex(-1);
+        modes->setCurrentIndex(0);
+    }
+    m_editor->SetTaskDateTime(QDateTime::currentDateTime());
+    m_actions->SetCtControlsByTaskMode();
+    GridArray &rows = m_editor->Grid().Rows();
+    rows.ReDim(rows.ColumnCount());
+}
+
+void TaskEditorPage::AddToDoTaskParents(const clsTaskType &taskType, const ParcelRows &parents)
+{
+    m_editor->Grid().AddToDoTaskParents(taskType, parents);
+}
+
+void TaskEditorPage::UpdateCtGridByTaskType(const clsTaskType &taskType)
+{
+    m_editor->Grid().UpdateCtGridByTaskType(&taskType);
+}
+
 void TaskEditorPage::showColumns()
 {
     QHeaderView *header = m_controls.grdCtParcels->horizontalHeader();

@@ -83,6 +83,12 @@ public:
     void ClearAttachmentsDirty() override;
     void DisableTaskEditorControls() override;
 
+    // Opening a to-do task.
+    QList<const clsTaskType *> EnabledTaskTypes() override;
+    void StartToDoTask(const clsTaskType &taskType) override;
+    void AddToDoTaskParents(const clsTaskType &taskType, const ParcelRows &parents) override;
+    void UpdateCtGridByTaskType(const clsTaskType &taskType) override;
+
 private:
     void wire();
     void show();

@@ -34,6 +34,13 @@ public:
     int SelectedIndex() const { return m_selected; }
     // Selects an entry (-1 none).
     void Select(int index) { m_selected = index >= 0 && index < m_entries.size() ? index : -1; }
+    // The list holds the one entry of the type, selected (an opened to-do
+    // task); the loaded types stay.
+    void ShowOnly(const clsTaskType &type)
+    {
+        m_entries = {Entry{type.Alias, type.ID}};
+        m_selected = 0;
+    }
     // The first entry whose text is the alias; -1 when none.
     int IndexOfText(const QString &alias) const;
 

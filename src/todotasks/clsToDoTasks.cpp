@@ -1,12 +1,29 @@
 #include "todotasks/clsToDoTasks.h"
 
-#include "platform/ProgramError.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
+#include "base/modGlobals.h"
 #include "base/modMessaging.h"
+#include "platform/ProgramError.h"
+#include "platform/SqlDialect.h"
 
+#include <QDateTime>
+#include <QSqlQuery>
 #include <QSet>
+#include <QSqlRecord>
 #include <QStringList>
+
+const QString clsToDoTasks::MR_TASKID = QStringLiteral("MR_TASKID");
+const QString clsToDoTasks::MR_TASKTYPE = QStringLiteral("MR_TASKTYPE");
+const QString clsToDoTasks::MR_PARENT = QStringLiteral("MR_PARENT");
+const QString clsToDoTasks::MR_STATUS = QStringLiteral("MR_STATUS");
+const QString clsToDoTasks::MR_TIMEOPEN = QStringLiteral("MR_TIMEOPEN");
+const QString clsToDoTasks::MR_USEROPEN = QStringLiteral("MR_USEROPEN");
+const QString clsToDoTasks::MR_TIMECLOSE = QStringLiteral("MR_TIMECLOSE");
+const QString clsToDoTasks::MR_USERCLOSE = QStringLiteral("MR_USERCLOSE");
+const QString clsToDoTasks::MR_RECORDEDDATE = QStringLiteral("MR_RECORDEDDATE");
 
 namespace {
 
@@ -19,6 +36,36 @@ QList<QPair<QString, QString>> pairs(const QString &list)
     return result;
 }
 
+// The value of a column of a row read by name (any letter case, as the
+// database reports it); an unknown column is an error.
+QVariant column(const QVariantMap &row, const QString &name)
+{
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return it.value();
+    throw ProgramError(3265, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+}
+
+QList<QVariantMap> readRows(QSqlQuery &query)
+{
+    QList<QVariantMap> rows;
+    while (query.next()) {
+        const QSqlRecord record = query.record();
+        QVariantMap row;
+        for (int f = 0; f < record.count(); ++f)
+            row.insert(record.fieldName(f), query.value(f));
+        rows << row;
+    }
+    return rows;
+}
+
+int leadingStatus(const SqlDialect &dialect, const QVariant &value)
+{
+    bool ok = false;
+    const double number = dialect.VariantToText(value).trimmed().toDouble(&ok);
+    return ok ? qRound(number) : -1;
+}
+
 } // namespace
 
 void clsToDoTasks::readSetting(const QString &setting, int &requiredCount)
@@ -27,15 +74,15 @@ void clsToDoTasks::readSetting(const QString &setting, int &requiredCount)
     if (fields.size() < 5)
         throw ProgramError(9, QStringLiteral("Subscript out of range"));
     m_toDoTable = fields.at(2);
-    m_fieldMappings = pairs(fields.at(3));
-    static const QStringList required{"MR_STATUS", "MR_TASKID",   "MR_TASKTYPE",
-                                      "MR_PARENT", "MR_USEROPEN", "MR_TIMEOPEN"};
-    QSet<QString> shown;
+    for (const auto &pair : pairs(fields.at(3)))
+        m_fieldMappings.append({pair.first, pair.second, QString()});
+    static const QStringList required{MR_STATUS, MR_TASKID, MR_TASKTYPE, MR_PARENT, MR_USEROPEN, MR_TIMEOPEN};
+    QSet<QString> seen;
     for (const auto &column : pairs(fields.at(4))) {
-        if (shown.contains(column.first))
-            throw ProgramError(
-                457, QStringLiteral("This key is already associated with an element of this collection"));
-        shown.insert(column.first);
+        if (seen.contains(column.first))
+            throw ProgramError(457,
+                               QStringLiteral("This key is already associated with an element of this collection"));
+        seen.insert(column.first);
         m_displayColumns.append(column);
         if (required.contains(column.first))
             ++requiredCount;
@@ -44,6 +91,7 @@ void clsToDoTasks::readSetting(const QString &setting, int &requiredCount)
 
 bool clsToDoTasks::Initialize(ProgramState &state, const QString &setting)
 {
+    m_state = &state;
     m_isConfigured = false;
     m_fieldMappings.clear();
     m_displayColumns.clear();
@@ -51,6 +99,7 @@ bool clsToDoTasks::Initialize(ProgramState &state, const QString &setting)
         int requiredCount = 0;
         readSetting(setting, requiredCount);
         if (requiredCount == 6) {
+            m_currentUser = modGlobals::GetWindowsUserName();
             m_isConfigured = true;
         } else {
             modMessaging::ShowInfo(state, "The ToDo tab requires configuration, so it will not be visible.  "
@@ -58,9 +107,266 @@ bool clsToDoTasks::Initialize(ProgramState &state, const QString &setting)
                                               state.productTitle + " and open " + state.productTitle +
                                               " Configuration.");
         }
-    } catch (const ProgramError &e) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, e, ErrorText::Kind::Function,
-                                                           QStringLiteral("clsToDoTasks.Initialize")));
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Function, QStringLiteral("clsToDoTasks.Initialize"));
     }
     return m_isConfigured;
+}
+
+QString clsToDoTasks::quoted(const QString &name) const
+{
+    return ProjectSql(*m_state).Quoted(name);
+}
+
+QString clsToDoTasks::now() const
+{
+    return m_state->sqlDialect->DateLiteral(m_state->databaseType,
+                                            QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"), true);
+}
+
+void clsToDoTasks::run(const QString &statement, const QVariantList &values) const
+{
+    const ProjectSql sql(*m_state);
+    QSqlQuery change(sql.Database());
+    sql.Execute(change, statement, values);
+}
+
+bool clsToDoTasks::mayChange(const QString &taskId, const QString &refusal, const QString &caption)
+{
+    const TaskRows task = GetTask(taskId);
+    return foundOrWarned(task) && !refusedAsOpen(task, refusal, caption);
+}
+
+void clsToDoTasks::refresh()
+{
+    if (m_refresh)
+        m_refresh();
+}
+
+void clsToDoTasks::forgetOpenTask()
+{
+    m_openTaskID.clear();
+    m_taskType.clear();
+    m_taskParents.clear();
+}
+
+void clsToDoTasks::takeOpenTask(const QList<QVariantMap> &rows)
+{
+    const SqlDialect &dialect = *m_state->sqlDialect;
+    const QVariantMap &first = rows.first();
+    m_openTaskID = dialect.VariantToText(column(first, MR_TASKID));
+    m_taskType = dialect.VariantToText(column(first, MR_TASKTYPE));
+    for (FieldMapping &mapping : m_fieldMappings)
+        mapping.Value = dialect.VariantToText(column(first, mapping.SourceColumn));
+    for (const QVariantMap &row : rows) {
+        const QVariant parent = column(row, MR_PARENT);
+        if (!dialect.VariantToText(parent).isEmpty())
+            m_taskParents << parent;
+    }
+}
+
+bool clsToDoTasks::CheckOutTask(const QString &taskId)
+{
+    if (!m_isConfigured)
+        return false;
+    if (TaskIsOpen()) {
+        if (!modMessaging::AskYesNo(*m_state,
+                                    "A task is already open.\r\nDo you want to abort the current task to open "
+                                    "another task?",
+                                    "Abort Open Task"))
+            return false;
+        ReleaseTask();
+    }
+    forgetOpenTask();
+    const ProjectSql sql(*m_state);
+    QString statement;
+    bool claimed = false;
+    try {
+        // One statement claims the task: a waiting task, or one this user
+        // still holds from an earlier run. Its row count decides.
+        statement = sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_STATUS) + " = 1, " +
+                                quoted(MR_TIMEOPEN) + " = " + now() + ", " + quoted(MR_USEROPEN) + " = ? WHERE " +
+                                quoted(MR_TASKID) + " = ? AND (" + quoted(MR_STATUS) + " = 0 OR (" +
+                                quoted(MR_STATUS) + " = 1 AND " + quoted(MR_USEROPEN) + " = ?))");
+        int changed = 0;
+        {
+            QSqlQuery update(sql.Database());
+            sql.Execute(update, statement, {m_currentUser, taskId, m_currentUser});
+            changed = update.numRowsAffected();
+        }
+        if (changed <= 0) {
+            explainRefusedCheckOut(taskId);
+            return false;
+        }
+        claimed = true;
+        statement = sql.Convert("SELECT * FROM " + quoted(m_toDoTable) + " WHERE " + quoted(MR_TASKID) +
+                                " = ? AND " + quoted(MR_STATUS) + "=1 ORDER BY " + quoted(MR_TASKID) + " ASC");
+        QList<QVariantMap> rows;
+        {
+            QSqlQuery read(sql.Database());
+            sql.Execute(read, statement, {taskId});
+            rows = readRows(read);
+        }
+        if (rows.isEmpty())
+            throw ProgramError(3021, "Either BOF or EOF is True, or the current record has been deleted. Requested "
+                                     "operation requires a current record.");
+        takeOpenTask(rows);
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Function, QStringLiteral("clsToDoTasks.CheckOutTask"),
+                              statement);
+        // A task claimed but not read goes back to waiting.
+        if (claimed) {
+            m_openTaskID = taskId;
+            ReleaseTask();
+        }
+        forgetOpenTask();
+        return false;
+    }
+    refresh();
+    return true;
+}
+
+void clsToDoTasks::explainRefusedCheckOut(const QString &taskId)
+{
+    const TaskRows task = GetTask(taskId);
+    if (!task.read)
+        return;
+    if (task.rows.isEmpty()) {
+        modMessaging::ShowWarning(*m_state, "Task record not found in the " + m_toDoTable + " table.");
+        return;
+    }
+    const SqlDialect &dialect = *m_state->sqlDialect;
+    for (const QVariantMap &row : task.rows) {
+        if (leadingStatus(dialect, column(row, MR_STATUS)) != Open)
+            continue;
+        const QString user = dialect.VariantToText(column(row, MR_USEROPEN));
+        modMessaging::ShowInfo(*m_state,
+                               "Unable to open the current task, because it is already opened by the user, " +
+                                   user + ".",
+                               "Task Already Open");
+        return;
+    }
+    modMessaging::ShowWarning(*m_state, "Task record not found in the " + m_toDoTable + " table.");
+}
+
+void clsToDoTasks::ReleaseTask()
+{
+    QString statement;
+    if (m_isConfigured && TaskIsOpen()) {
+        try {
+            const ProjectSql sql(*m_state);
+            statement = sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_STATUS) + " = 0, " +
+                                    quoted(MR_TIMEOPEN) + " = NULL, " + quoted(MR_USEROPEN) + " = NULL WHERE " +
+                                    quoted(MR_TASKID) + " = ?");
+            run(statement, {m_openTaskID});
+        } catch (const std::exception &e) {
+            ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.ReleaseTask"),
+                                  statement);
+        }
+    }
+    forgetOpenTask();
+    if (m_isConfigured)
+        refresh();
+}
+
+void clsToDoTasks::FinalizeTask()
+{
+    if (m_isConfigured) {
+        QString statement;
+        try {
+            if (TaskIsOpen()) {
+                const ProjectSql sql(*m_state);
+                statement = sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_TIMECLOSE) + " = " +
+                                        now() + ", " + quoted(MR_USERCLOSE) + " = ?, " + quoted(MR_STATUS) +
+                                        " = 2 WHERE " + quoted(MR_TASKID) + " = ?");
+                run(statement, {m_currentUser, m_openTaskID});
+            }
+        } catch (const std::exception &e) {
+            ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.FinalizeTask"),
+                                  statement);
+        }
+    }
+    forgetOpenTask();
+    if (m_isConfigured)
+        refresh();
+}
+
+clsToDoTasks::TaskRows clsToDoTasks::GetTask(const QString &taskId)
+{
+    TaskRows task;
+    if (!m_isConfigured)
+        return task;
+    QString statement;
+    try {
+        const ProjectSql sql(*m_state);
+        statement =
+            sql.Convert("SELECT * FROM " + quoted(m_toDoTable) + " WHERE " + quoted(MR_TASKID) + " = ?");
+        QSqlQuery read(sql.Database());
+        sql.Execute(read, statement, {taskId});
+        task.rows = readRows(read);
+        task.read = true;
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Function, QStringLiteral("clsToDoTasks.GetTask"),
+                              statement);
+    }
+    return task;
+}
+
+bool clsToDoTasks::foundOrWarned(const TaskRows &task)
+{
+    if (task.read && !task.rows.isEmpty())
+        return true;
+    modMessaging::ShowWarning(*m_state, "Task record not found in the " + m_toDoTable + " table.");
+    return false;
+}
+
+bool clsToDoTasks::refusedAsOpen(const TaskRows &task, const QString &text, const QString &caption)
+{
+    if (leadingStatus(*m_state->sqlDialect, column(task.rows.first(), MR_STATUS)) != Open)
+        return false;
+    modMessaging::ShowInfo(*m_state, text, caption);
+    return true;
+}
+
+void clsToDoTasks::IgnoreTask(const QString &taskId)
+{
+    if (!m_isConfigured)
+        return;
+    QString statement;
+    try {
+        if (!mayChange(taskId, "This task is open and cannot be ignored.", "Ignore Not Allowed"))
+            return;
+        const ProjectSql sql(*m_state);
+        statement = sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_STATUS) + " = 3, " +
+                                quoted(MR_TIMEOPEN) + " = NULL, " + quoted(MR_TIMECLOSE) + " = " + now() + ", " +
+                                quoted(MR_USEROPEN) + " = NULL, " + quoted(MR_USERCLOSE) + " = ? WHERE " +
+                                quoted(MR_TASKID) + " = ?");
+        run(statement, {m_currentUser, taskId});
+        refresh();
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.IgnoreTask"),
+                              statement);
+    }
+}
+
+void clsToDoTasks::DeleteTask(const QString &taskId)
+{
+    if (!m_isConfigured)
+        return;
+    QString statement;
+    try {
+        if (!mayChange(taskId, "This task is open and cannot be deleted.", "Delete Not Allowed"))
+            return;
+        if (!modMessaging::AskYesNo(*m_state, "Are you sure you want to delete the selected ToDo task?",
+                                    "Confirm Task Delete"))
+            return;
+        const ProjectSql sql(*m_state);
+        statement =
+            sql.Convert("DELETE FROM " + quoted(m_toDoTable) + " WHERE " + quoted(MR_TASKID) + " = ?");
+        run(statement, {taskId});
+        refresh();
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.DeleteTask"),
+                              statement);
+    }
 }

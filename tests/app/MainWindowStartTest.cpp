@@ -113,11 +113,11 @@ TEST_F(StartFixture, OpensTheSampleProjectInItsOrder)
                                     "All Completed Tasks", "Display All Tasks"}));
     EXPECT_EQ(filter->currentIndex(), 0);
 
-    // The sample has a base URL: its page shows. It has no to-do settings: the
-    // to-do page stays hidden.
+    // The sample has a base URL and a to-do setting: both pages show.
     TabControl *tabs = window->Pages().tabPlugIns();
     EXPECT_TRUE(tabs->TabVisible(tabs->IndexOfKey("LaunchUrlTab")));
-    EXPECT_FALSE(tabs->TabVisible(tabs->IndexOfKey("ToDoTab")));
+    EXPECT_TRUE(tabs->TabVisible(tabs->IndexOfKey("ToDoTab")));
+    EXPECT_TRUE(fakes.log.calls.contains("BuildToDoTaskGrid"));
 }
 
 TEST_F(StartFixture, TheParcelGridGetsItsColumnGroups)

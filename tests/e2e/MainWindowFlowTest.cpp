@@ -126,13 +126,16 @@ TEST_F(MainWindowFlow, TheGridMenuChangesTheParcelTypeOfTheSelection)
 
 TEST_F(MainWindowFlow, TheTaskViewerPageListsTheTransactionsOfTheTasks)
 {
+    // The first filter entry: the pending tasks (fewer than 100 in the sample).
     const TaskViewerModel &rows = showTaskViewer();
-    const int transactions =
-        scalar("SELECT COUNT(*) FROM \"Tasks\" t INNER JOIN \"Transactions\" x ON t.\"ID\" = x.\"TaskID\"").toInt();
+    ASSERT_LT(scalar("SELECT COUNT(*) FROM \"Tasks\" WHERE \"Status\" <> 'C'").toInt(), 100);
+    const int transactions = scalar("SELECT COUNT(*) FROM \"Tasks\" t INNER JOIN \"Transactions\" x ON t.\"ID\" = "
+                                    "x.\"TaskID\" WHERE t.\"Status\" <> 'C'")
+                                 .toInt();
     ASSERT_GT(transactions, 0);
     EXPECT_EQ(rows.rowCount(), transactions) << prompter.texts().join("\n").toStdString();
     const QString first = scalar("SELECT x.\"ID\" FROM \"Tasks\" t INNER JOIN \"Transactions\" x ON t.\"ID\" = "
-                                 "x.\"TaskID\" ORDER BY t.\"TimeOpen\", t.\"ID\", x.\"ID\"")
+                                 "x.\"TaskID\" WHERE t.\"Status\" <> 'C' ORDER BY t.\"TimeOpen\", t.\"ID\", x.\"ID\"")
                               .toString();
     EXPECT_EQ(rows.Field(0, TaskViewerQuery::TransID).toString(), first);
     EXPECT_EQ(currentTransId(), first);

@@ -478,10 +478,13 @@ TEST_P(TaskCommitFlow, AFailingStatementLeavesTheDatabaseAndThePageAsTheyWere)
 {
     composeSplit();
     // Counts the statements of the commit, then undoes it by a fresh copy.
+    // The reads that follow it (the to-do grid, the task viewer's count) are
+    // no part of it.
+    const auto ofCommit = [](const QString &sql) { return !sql.contains("ToDoTasks") && !sql.contains("TaskIds"); };
     int statements = 0;
     {
         const QMap<QString, QStringList> before = dump();
-        m_state->beforeStatement = [&](const QString &) { ++statements; };
+        m_state->beforeStatement = [&](const QString &sql) { statements += ofCommit(sql); };
         ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
         m_state->beforeStatement = nullptr;
         ASSERT_NE(dump(), before);
@@ -495,7 +498,7 @@ TEST_P(TaskCommitFlow, AFailingStatementLeavesTheDatabaseAndThePageAsTheyWere)
     for (int k = 1; k <= statements; ++k) {
         int n = 0;
         m_state->beforeStatement = [&](const QString &sql) {
-            if (++n == k)
+            if (ofCommit(sql) && ++n == k)
                 throw DatabaseError(-1, "injected fault", sql);
         };
         prompter.clear();

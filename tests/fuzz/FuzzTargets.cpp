@@ -37,6 +37,7 @@
 #include "platform/ReportRows.h"
 #include "platform/SqlDialect.h"
 #include "platform/VendorPlugInLoader.h"
+#include "todotasks/clsToDoTasks.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -385,21 +386,6 @@ void inheritanceRecord(const QByteArray &input)
     FUZZ_CHECK(again.TableName() == source.TableName());
 }
 
-// The to-do settings (TASKIMPORT, TODOTASKSETUP).
-void toDoSettings(const QByteArray &input)
-{
-    static QuietPrompter prompter;
-    ProgramState state;
-    state.prompter = &prompter;
-    clsToDoTasks tasks;
-    const bool configured = tasks.Initialize(state, text(input));
-    FUZZ_CHECK(configured == tasks.IsConfigured());
-    QSet<QString> shown;
-    for (const auto &column : tasks.DisplayColumns())
-        shown.insert(column.first);
-    FUZZ_CHECK(shown.size() == tasks.DisplayColumns().size());
-}
-
 // The create-task grid's layout file ("TDBGrids.grx"): every layout taken
 // as the grid's, checked against a few fields, in and out of the state's
 // workflow; the known columns' indexes point into the columns.
@@ -438,6 +424,33 @@ void taskGridLayout(const QByteArray &input)
                 FUZZ_CHECK(index < checked.size());
         }
     }
+// The to-do setting (TASKIMPORT): table, field mappings and display columns.
+void toDoSetting(const QByteArray &input)
+{
+    QuietPrompter prompter;
+    ProgramState state;
+    state.prompter = &prompter;
+    clsToDoTasks queue;
+    const QString setting = QString::fromUtf8(input);
+    const bool configured = queue.Initialize(state, setting);
+    FUZZ_CHECK(configured == queue.IsConfigured());
+    const QStringList fields = setting.split(QLatin1Char('|'));
+    if (fields.size() < 5) {
+        FUZZ_CHECK(!configured);
+        return;
+    }
+    if (!configured)
+        return;
+    FUZZ_CHECK(queue.ToDoTable() == fields.at(2));
+    FUZZ_CHECK(queue.FieldMappings().size() == fields.at(3).split(QLatin1Char(':')).size() / 2);
+    QStringList columns;
+    for (const auto &column : queue.DisplayColumns()) {
+        FUZZ_CHECK(!columns.contains(column.first));
+        columns << column.first;
+    }
+    for (const char *required : {"MR_STATUS", "MR_TASKID", "MR_TASKTYPE", "MR_PARENT", "MR_USEROPEN", "MR_TIMEOPEN"})
+        FUZZ_CHECK(columns.contains(QLatin1String(required)));
+    FUZZ_CHECK(!queue.TaskIsOpen());
 }
 
 } // namespace
@@ -487,8 +500,9 @@ const QList<Target> &All()
         {"reply_lines", replyLines},     {"listener_commands", listenerCommands}, {"grid_filter", gridFilter},
         {"report_definition", reportDefinition},
         {"drawn_parcels", drawnParcels}, {"inheritance_record", inheritanceRecord},
-        {"todo_settings", toDoSettings}, {"task_grid_layout", taskGridLayout},
+        {"task_grid_layout", taskGridLayout},
         {"range_document", rangeDocument}, {"plugin_answers", plugInAnswers},
+        {"todo_setting", toDoSetting},
     };
     return targets;
 }

@@ -76,7 +76,7 @@ QStringList SampleProject::Statements(bool postgres, const QString &schema, QStr
     const QString schemaPrefix = schema.isEmpty() ? QString() : schema + u'.';
 
     QString script;
-    for (const char *name : {"schema.sql", "setup.sql", "data.sql"}) {
+    for (const char *name : {"schema.sql", "setup.sql", "data.sql", "todo.sql"}) {
         QFile file(sampleDir() + u'/' + QLatin1String(name));
         if (!file.open(QIODevice::ReadOnly)) {
             if (error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class FieldDefinitions;
@@ -67,4 +68,16 @@ public:
     // the drawn features to the new parcels ("CTGEOLINK"). Reports its own
     // errors.
     virtual void ctAddGeoParcelLinks(const GridArray &rows) {}
+
+    // Opening a to-do task. The enabled task types, in the page's order.
+    virtual QList<const clsTaskType *> EnabledTaskTypes() { return {}; }
+    // The page set up for a new task of the type: the type list holds only
+    // that type (all types come back at the next binding), the mode "Add New
+    // Task", the date and time now; the rows are emptied.
+    virtual void StartToDoTask(const clsTaskType &taskType) {}
+    // The parent parcels (every field of the parcel table, all selected)
+    // become parent rows of the type, and the grid re-binds.
+    virtual void AddToDoTaskParents(const clsTaskType &taskType, const ParcelRows &parents) {}
+    // The rows take the shape of the task type.
+    virtual void UpdateCtGridByTaskType(const clsTaskType &taskType) {}
 };

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the main window uses of the to-do page. The page's own class
-// implements it; ToDoTaskStandIn serves until then. The to-do queue itself
-// (clsToDoTasks) lives in the program state.
+// What the main window and the task commit use of the to-do page and the
+// task viewer's query. The to-do subsystem's ToDoTaskPage implements it; the
+// to-do queue itself (clsToDoTasks) lives in the program state.
 
 #include <QString>
 
@@ -13,10 +13,14 @@ public:
     // Binds the to-do grid to the pending and open rows when the queue is
     // configured.
     virtual void BuildToDoTaskGrid() = 0;
+    // True when the to-do grid is bound to its rows (the page may show).
+    virtual bool IsToDoGridBound() { return true; }
     // Re-queries the to-do grid, keeping its filter, position and selection.
     virtual void RefreshToDoGrid() = 0;
     // Returns the open task's rows to pending and forgets the open task.
     virtual void ReleaseTask() = 0;
+    // After a task commit: marks the open to-do task finalized and forgets it.
+    virtual void FinalizeTask() {}
     // Puts into sql the base-dialect statement of the ids of the tasks the
     // task viewer shows (usable inside "IN (" and ")") and counts them into
     // the task viewer page's caption.

@@ -1,0 +1,235 @@
+#include "todotasks/TaskViewerCommands.h"
+
+#include "base/ErrorBoundary.h"
+#include "base/ErrorText.h"
+#include "base/ProgramState.h"
+#include "base/ProjectSql.h"
+#include "base/modMessaging.h"
+#include "base/services/MainChrome.h"
+#include "platform/ProgramError.h"
+#include "platform/SqlDialect.h"
+#include "platform/TransactionGuard.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSqlQuery>
+#include <QTableView>
+
+namespace {
+
+qlonglong wholeNumber(const QVariant &value)
+{
+    bool ok = false;
+    const qlonglong number = value.toString().trimmed().toLongLong(&ok);
+    if (value.isNull() || !ok)
+        throw ProgramError(13, "Type mismatch");
+    return number;
+}
+
+// The short error text of the grid's handlers and the menu's commands.
+QString shortText(const ProgramState &state, const std::exception &e, const QString &procedure)
+{
+    if (const auto *own = dynamic_cast<const ProgramError *>(&e))
+        return ErrorText::Short(state, *own, procedure);
+    return ErrorText::Short(state, 0, QString::fromUtf8(e.what()), procedure);
+}
+
+// Runs a converted statement that changes rows, with its bound values.
+void run(const ProjectSql &sql, const QString &statement, const QVariantList &values)
+{
+    QSqlQuery change(sql.Database());
+    sql.Execute(change, statement, values);
+}
+
+} // namespace
+
+TaskViewerCommands::TaskViewerCommands(ProgramState &state, QTableView &grdTasks, MainChrome &chrome, Hooks hooks,
+                                       QObject *parent)
+    : QObject(parent), m_state(state), m_view(grdTasks), m_chrome(chrome), m_hooks(std::move(hooks))
+{
+    m_view.viewport()->installEventFilter(this);
+}
+
+bool TaskViewerCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view.viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const int button = mouse->button() == Qt::RightButton ? 2 : (mouse->button() == Qt::LeftButton ? 1 : 4);
+        if (event->type() == QEvent::MouseButtonPress)
+            grdTasks_MouseDown(button, mouse->position().toPoint());
+        else
+            grdTasks_MouseUp(mouse->globalPosition().toPoint());
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TaskViewerCommands::grdTasks_MouseDown(int button, const QPoint &pos)
+{
+    m_mouseRow = -1;
+    m_mouseCol = -1;
+    m_mouseButton = button;
+    m_mouseRow = m_view.rowAt(pos.y());
+    m_mouseCol = m_view.columnAt(pos.x());
+}
+
+QVariant TaskViewerCommands::field(int row, const QString &caption) const
+{
+    const QAbstractItemModel *model = m_view.model();
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == caption)
+            return model->index(row, c).data(Qt::UserRole);
+    throw ProgramError(3265, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+}
+
+int TaskViewerCommands::selectedRow() const
+{
+    const QModelIndexList rows = m_view.selectionModel() ? m_view.selectionModel()->selectedRows() : QModelIndexList();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TaskViewerCommands::grdTasks_MouseUp(const QPoint &globalPos)
+{
+    if (m_mouseRow == -1 || m_mouseCol == -1 || !m_view.model() || m_view.model()->rowCount() == 0)
+        return;
+    const int row = m_mouseRow;
+    m_mouseRow = -1;
+    try {
+        m_view.selectionModel()->setCurrentIndex(m_view.model()->index(row, 0),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        if (m_mouseButton != 2)
+            return;
+        QMenu menu;
+        menu.setObjectName("mnuTasksViewer");
+        menu.setTitle("Tasks Viewer");
+        QAction *completed = menu.addAction("Mark As Completed");
+        completed->setObjectName("mnuCompleted");
+        QAction *pending = menu.addAction("Mark As Pending");
+        pending->setObjectName("mnuPending");
+        QAction *separator = menu.addSeparator();
+        separator->setObjectName("Separator5");
+        QAction *locate = menu.addAction("Locate In Grid");
+        locate->setObjectName("mnuLocate");
+        completed->setVisible(false);
+        pending->setVisible(false);
+        locate->setEnabled(field(row, "Action").toString() != "Delete");
+        const QString status = field(row, "Status").toString().trimmed();
+        if (status == "1" || status == "-1") {
+            if (field(row, "TaskStatus").toString().toUpper() != "C")
+                pending->setVisible(true);
+            else
+                separator->setVisible(false);
+        } else {
+            completed->setVisible(true);
+        }
+        const QAction *chosen = m_chrome.ShowPopupMenu(menu, globalPos);
+        if (chosen == completed)
+            mnuCompleted_Click();
+        else if (chosen == pending)
+            mnuPending_Click();
+        else if (chosen == locate)
+            mnuLocate_Click();
+    } catch (const std::exception &e) {
+        modMessaging::ShowError(m_state, shortText(m_state, e, QStringLiteral("frmStart.grdTasks_MouseUp")));
+    }
+}
+
+void TaskViewerCommands::mnuCompleted_Click()
+{
+    QString statement;
+    try {
+        const int row = selectedRow();
+        if (row < 0)
+            return;
+        const qlonglong transId = wholeNumber(field(row, "TransID"));
+        const ProjectSql sql(m_state);
+        const QString now = m_state.sqlDialect->DateLiteral(
+            m_state.databaseType, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"), true);
+        statement = sql.Convert("UPDATE " + sql.Quoted(m_state.tblTransactions) + " SET " +
+                                sql.Quoted(m_state.colTransactionsTimeClose) + "=" + now + " WHERE " +
+                                sql.Quoted(m_state.colTransactionsID) + "=?");
+        run(sql, statement, {transId});
+        if (m_hooks.checkForCompletedTasks)
+            m_hooks.checkForCompletedTasks();
+        refreshAndSelect(long(transId));
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmMenus.mnuCompleted_Click"),
+                              statement);
+    }
+}
+
+void TaskViewerCommands::mnuPending_Click()
+{
+    QString statement;
+    try {
+        const int row = selectedRow();
+        if (row < 0)
+            return;
+        const qlonglong transId = wholeNumber(field(row, "TransID"));
+        const qlonglong taskId = wholeNumber(field(row, "TaskID"));
+        const ProjectSql sql(m_state);
+        // The transaction opens and its task with it, or neither.
+        TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+        statement = sql.Convert("UPDATE " + sql.Quoted(m_state.tblTransactions) + " SET " +
+                                sql.Quoted(m_state.colTransactionsTimeClose) + " = NULL WHERE " +
+                                sql.Quoted(m_state.colTransactionsID) + " = ?");
+        run(sql, statement, {transId});
+        statement = sql.Convert("UPDATE " + sql.Quoted(m_state.tblTasks) + " SET " +
+                                sql.Quoted(m_state.colTasksStatus) + " = 'O' WHERE " +
+                                sql.Quoted(m_state.colTasksID) + " = ?");
+        run(sql, statement, {taskId});
+        guard.Commit();
+        statement.clear();
+        refreshAndSelect(long(transId));
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmMenus.mnuPending_Click"),
+                              statement);
+    }
+}
+
+void TaskViewerCommands::mnuLocate_Click()
+{
+    try {
+        const int row = selectedRow();
+        if (row < 0)
+            return;
+        const QVariant transId = field(row, "TransID");
+        const QString pin = m_state.sqlDialect->VariantToText(field(row, "PIN"));
+        if (m_hooks.locateParcel)
+            m_hooks.locateParcel(pin);
+        SelectTransID(long(transId.toLongLong()));
+    } catch (const std::exception &e) {
+        modMessaging::ShowError(m_state, shortText(m_state, e, QStringLiteral("frmMenus.mnuLocate_Click")));
+    }
+}
+
+void TaskViewerCommands::refreshAndSelect(long transId)
+{
+    if (m_hooks.updateTaskTabGrid)
+        m_hooks.updateTaskTabGrid(0, false);
+    SelectTransID(transId);
+}
+
+void TaskViewerCommands::SelectTransID(long transId)
+{
+    try {
+        const QAbstractItemModel *model = m_view.model();
+        if (!model || model->rowCount() == 0)
+            return;
+        int found = 0;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (field(r, "TransID").toLongLong() == transId) {
+                found = r;
+                break;
+            }
+        }
+        m_view.selectionModel()->setCurrentIndex(model->index(found, 0),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } catch (const std::exception &e) {
+        modMessaging::ShowError(m_state, shortText(m_state, e, QStringLiteral("frmMenus.SelectTransID")));
+    }
+}

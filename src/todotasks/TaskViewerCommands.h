@@ -1,0 +1,66 @@
+#pragma once
+
+// The task viewer grid's rows at work: a click selects the row under the
+// mouse, a right click offers the pop-up menu "mnuTasksViewer" ("Mark As
+// Completed", "Mark As Pending", "Locate In Grid"). Marking closes or opens
+// the row's transaction (pending also reopens its task, both in one
+// transaction); locating finds the row's parcel in the tree and the grid.
+// After each command the row of the same transaction is selected again.
+//
+// The grid's model gives each field's value under Qt::UserRole, its columns
+// named by their captions ("TransID", "TaskID", "PIN", "Action", "Status",
+// "TaskStatus").
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class MainChrome;
+class QTableView;
+struct ProgramState;
+
+class TaskViewerCommands : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        // Task status and the task viewer (see TaskCommitServices).
+        std::function<bool()> checkForCompletedTasks;
+        std::function<void(int tabIndex, bool askFilter)> updateTaskTabGrid;
+        // Finds a parcel by PIN and selects it in its folder.
+        std::function<void(const QString &pin)> locateParcel;
+    };
+
+    TaskViewerCommands(ProgramState &state, QTableView &grdTasks, MainChrome &chrome, Hooks hooks,
+                       QObject *parent = nullptr);
+
+    // Mouse events of the grid (viewport coordinates; 1 left, 2 right). The
+    // release acts on what the press kept and shows the menu at globalPos.
+    void grdTasks_MouseDown(int button, const QPoint &pos);
+    void grdTasks_MouseUp(const QPoint &globalPos);
+
+    // The menu's commands on the selected row.
+    void mnuCompleted_Click();
+    void mnuPending_Click();
+    void mnuLocate_Click();
+    // Selects the row of that transaction, else the first row.
+    void SelectTransID(long transId);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int selectedRow() const;
+    QVariant field(int row, const QString &caption) const;
+    void refreshAndSelect(long transId);
+
+    ProgramState &m_state;
+    QTableView &m_view;
+    MainChrome &m_chrome;
+    Hooks m_hooks;
+    int m_mouseRow = -1;
+    int m_mouseCol = -1;
+    int m_mouseButton = 0;
+};

@@ -1,0 +1,77 @@
+#include "todotasks/TaskViewerFilter.h"
+
+#include "base/ProgramState.h"
+#include "base/ProjectSql.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// Replaces the first "SELECT" or "SELECT DISTINCT" by its TOP 100 form.
+QString withTop(QString sql, const QString &head)
+{
+    const int at = sql.indexOf(head, 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        sql.replace(at, head.size(), head + " TOP 100");
+    return sql;
+}
+
+} // namespace
+
+QString TaskViewerFilter::Statement(const ProgramState &state, const QString &prefix, int entry)
+{
+    if (entry < 0 || entry >= Entries)
+        return QString();
+    const ProjectSql sql(state);
+    const QString T = sql.Quoted(state.tblTasks);
+    const QString TI = T + "." + sql.Quoted(state.colTasksID);
+    const QString TS = T + "." + sql.Quoted(state.colTasksStatus);
+    const bool oracle = state.databaseType == 4;
+    const bool top = entry == 0 || entry == 1;
+    QString status;
+    if (entry == 0 || entry == 2)
+        status = "(" + TS + " < 'C' OR " + TS + " > 'C')";
+    else if (entry == 1 || entry == 3)
+        status = TS + " = 'C'";
+
+    QString statement;
+    if (!prefix.isEmpty()) {
+        const QString X = sql.Quoted(state.tblTransactions);
+        statement = "SELECT DISTINCT " + TI + " FROM " + T + " INNER JOIN " + X + " ON " + TI + "=" + X + "." +
+                    sql.Quoted(state.colTransactionsTaskID) + " WHERE " + X + "." +
+                    sql.Quoted(state.colTransactionsPIN) + " LIKE '" + sql.LikeStart(prefix) + "'";
+        if (top) {
+            if (oracle)
+                statement += " AND ROWNUM <= 100";
+            else
+                statement = withTop(statement, "SELECT DISTINCT");
+        }
+        if (!status.isEmpty())
+            statement += " AND " + status;
+        if (top && !oracle)
+            statement += " ORDER BY " + TI + " ASC";
+    } else {
+        statement = "SELECT " + TI + " FROM " + T;
+        if (entry <= 3) {
+            statement += " WHERE ";
+            if (top) {
+                if (oracle)
+                    statement += "ROWNUM <= 100 AND ";
+                else
+                    statement = withTop(statement, "SELECT");
+            }
+            statement += status;
+        }
+    }
+    return statement;
+}
+
+long TaskViewerFilter::Count(const ProgramState &state, const QString &statement, QString &convertedSql)
+{
+    const ProjectSql sql(state);
+    convertedSql = sql.Convert("SELECT COUNT(*) FROM (" + statement + ") TaskIds");
+    QSqlQuery query(sql.Database());
+    query.setForwardOnly(true);
+    sql.Execute(query, convertedSql);
+    return query.next() ? query.value(0).toLongLong() : 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// The statement of the task ids the task viewer lists: the tasks with a
+// transaction in the selected folder (every task without a folder) that the
+// task filter's entry chooses, and how many they are.
+//
+//   0 "Top 100 Pending Tasks"    status not "C", at most 100
+//   1 "Top 100 Completed Tasks"  status "C", at most 100
+//   2 "All Pending Tasks"        status not "C"
+//   3 "All Completed Tasks"      status "C"
+//   4 "Display All Tasks"        every task
+//
+// "Not C" is written as the two ranges below and above "C", which an index on
+// the status serves; a NULL status is in neither, as with "<>". With a folder
+// the 100 are the lowest task ids (Oracle syntax: the first 100 rows joined).
+
+#include <QString>
+
+struct ProgramState;
+
+class TaskViewerFilter {
+public:
+    static constexpr int Entries = 5;
+
+    // The base-dialect statement (unconverted) for the folder's PIN prefix
+    // (empty: no folder) and the filter entry; empty for an entry outside
+    // 0 to 4.
+    static QString Statement(const ProgramState &state, const QString &prefix, int entry);
+    // The number of tasks the statement selects.
+    static long Count(const ProgramState &state, const QString &statement, QString &convertedSql);
+};

@@ -1,0 +1,308 @@
+#include "todotasks/ToDoGrid.h"
+
+#include "base/ErrorBoundary.h"
+#include "base/GridFilterProxy.h"
+#include "base/GridsFilter.h"
+#include "base/ProgramState.h"
+#include "base/ProjectSql.h"
+#include "base/modMessaging.h"
+#include "base/services/MainChrome.h"
+#include "platform/FilterHeader.h"
+#include "platform/SqlDialect.h"
+#include "platform/Twips.h"
+#include "todotasks/ToDoGridModel.h"
+#include "todotasks/ToDoPictures.h"
+#include "todotasks/clsToDoTasks.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+
+ToDoGrid::ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cmdToDoFilter, MainChrome &chrome,
+                   Hooks hooks, QObject *parent)
+    : QObject(parent), m_state(state), m_view(grdToDo), m_filterButton(cmdToDoFilter), m_chrome(chrome),
+      m_hooks(std::move(hooks)), m_model(new ToDoGridModel(this)), m_proxy(new GridFilterProxy(this))
+{
+    m_proxy->setSourceModel(m_model);
+    m_header = new FilterHeader(&m_view);
+    m_header->setObjectName("grdToDoHeader");
+    m_view.setHorizontalHeader(m_header);
+    m_view.setModel(m_proxy);
+    m_view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view.verticalHeader()->setVisible(true);
+    m_view.viewport()->installEventFilter(this);
+    connect(m_header, &FilterHeader::filterChanged, this, &ToDoGrid::grdToDo_FilterChange);
+    if (m_filterButton) {
+        m_filterButton->setIcon(ToDoPictures::Picture("ToDoFilter"));
+        m_filterButton->setCheckable(true);
+        connect(m_filterButton, &QAbstractButton::clicked, this, [this] { cmdToDoFilter_Click(); });
+    }
+}
+
+ToDoGrid::~ToDoGrid() = default;
+
+clsToDoTasks *ToDoGrid::queue() const
+{
+    clsToDoTasks *q = m_state.toDoTasks.get();
+    return q && q->IsConfigured() ? q : nullptr;
+}
+
+bool ToDoGrid::IsBound() const
+{
+    return m_model->IsBound();
+}
+
+void ToDoGrid::BuildToDoTaskGrid()
+{
+    clsToDoTasks *q = queue();
+    if (!q)
+        return;
+    try {
+        const ProjectSql sql(m_state);
+        QStringList columns;
+        m_captions.clear();
+        for (const auto &[column, caption] : q->DisplayColumns()) {
+            columns << sql.Quoted(column);
+            m_captions << caption;
+        }
+        const QString status = sql.Quoted(clsToDoTasks::MR_STATUS);
+        m_statement = sql.Convert("SELECT " + columns.join(',') + " FROM " + sql.Quoted(q->ToDoTable()) +
+                                  " WHERE " + status + " = 0 OR " + status + " = 1 ORDER BY " +
+                                  sql.Quoted(clsToDoTasks::MR_RECORDEDDATE) + " ASC");
+        read();
+        layOutColumns();
+    } catch (const std::exception &e) {
+        m_model->Clear();
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.BuildToDoTaskGrid"),
+                              m_statement);
+    }
+}
+
+void ToDoGrid::read()
+{
+    const ProjectSql sql(m_state);
+    QStringList fields;
+    QVector<QVector<QVariant>> rows;
+    {
+        QSqlQuery query(sql.Database());
+        query.setForwardOnly(true);
+        sql.Execute(query, m_statement);
+        const QSqlRecord record = query.record();
+        for (int f = 0; f < record.count(); ++f)
+            fields << record.fieldName(f);
+        while (query.next()) {
+            QVector<QVariant> row(record.count());
+            for (int f = 0; f < record.count(); ++f)
+                row[f] = query.value(f);
+            rows << row;
+        }
+    }
+    const clsToDoTasks *q = m_state.toDoTasks.get();
+    m_model->SetRows(fields, m_captions, std::move(rows), q ? q->CurrentUser() : QString());
+}
+
+void ToDoGrid::layOutColumns()
+{
+    const int status = m_model->FieldIndex(clsToDoTasks::MR_STATUS);
+    if (status >= 0)
+        m_header->resizeSection(status, Twips::ToPixelsX(600));
+    m_view.verticalHeader()->setDefaultSectionSize(Twips::ToPixelsY(280));
+}
+
+void ToDoGrid::RefreshToDoGrid()
+{
+    if (!queue() || !m_model->IsBound())
+        return;
+    try {
+        QItemSelectionModel *selection = m_view.selectionModel();
+        QStringList selectedTasks;
+        for (const QModelIndex &row : selection->selectedRows())
+            selectedTasks << taskIdOfRow(row.row());
+        const int top = m_view.rowAt(0);
+        const int current = m_view.currentIndex().isValid() ? m_view.currentIndex().row() : -1;
+        read();
+        if (m_header->FilterBar())
+            buildGridsFilter();
+        selection->clearSelection();
+        const int n = m_model->rowCount();
+        const int shown = m_proxy->rowCount();
+        if (shown > 0 && n > 0) {
+            if (top >= 0 && top < shown)
+                m_view.verticalScrollBar()->setValue(top);
+            const int row = current >= 0 && current < shown ? current : shown - 1;
+            selection->setCurrentIndex(m_proxy->index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            for (const QString &task : selectedTasks) {
+                for (int r = 0; r < shown; ++r) {
+                    if (taskIdOfRow(r) == task) {
+                        selection->select(m_proxy->index(r, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                        break;
+                    }
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.RefreshToDoGrid"),
+                              m_statement);
+    }
+}
+
+QString ToDoGrid::taskIdOfRow(int viewRow) const
+{
+    const QModelIndex source = m_proxy->mapToSource(m_proxy->index(viewRow, 0));
+    return m_state.sqlDialect->VariantToText(m_model->Value(source.row(), clsToDoTasks::MR_TASKID));
+}
+
+bool ToDoGrid::buildGridsFilter()
+{
+    QList<GridsFilter::Column> columns;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        columns << GridsFilter::Column{m_model->headerData(c, Qt::Horizontal, GridFilterProxy::DataFieldRole).toString(),
+                                       m_header->FilterText(c)};
+    return GridsFilter::BuildGridsFilter(m_state, m_proxy, columns);
+}
+
+void ToDoGrid::cmdToDoFilter_Click()
+{
+    m_filterShown = !m_filterShown;
+    if (m_filterButton)
+        m_filterButton->setChecked(m_filterShown);
+    try {
+        m_header->SetFilterBar(m_filterShown);
+        if (!m_filterShown) {
+            m_header->ClearFilterTexts();
+            buildGridsFilter();
+        }
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.ToggleGridFilterBar"));
+    }
+}
+
+void ToDoGrid::grdToDo_FilterChange(int column)
+{
+    Q_UNUSED(column);
+    // The filter bar's edit field keeps the focus, so the user goes on typing.
+    try {
+        buildGridsFilter();
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.grdToDo_FilterChange"));
+    }
+}
+
+bool ToDoGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view.viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::RightButton) {
+                grdToDo_MouseDown(2, mouse->position().toPoint());
+                return true;
+            }
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::RightButton) {
+                grdToDo_MouseUp(2, mouse->globalPosition().toPoint());
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ToDoGrid::grdToDo_MouseDown(int button, const QPoint &pos)
+{
+    if (button != 2)
+        return;
+    const int row = m_view.rowAt(pos.y());
+    if (row < 0)
+        return;
+    m_view.selectionModel()->setCurrentIndex(m_proxy->index(row, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void ToDoGrid::grdToDo_MouseUp(int button, const QPoint &globalPos)
+{
+    if (button != 2)
+        return;
+    try {
+        QMenu menu;
+        menu.setObjectName("mnuToDo");
+        menu.setTitle("ToDo");
+        QAction *open = menu.addAction("Open Task");
+        open->setObjectName("mnuToDoOpen");
+        QAction *ignore = menu.addAction("Ignore Task");
+        ignore->setObjectName("mnuToDoIgnore");
+        QAction *remove = menu.addAction("Delete Task");
+        remove->setObjectName("mnuToDoDelete");
+        menu.addSeparator();
+        QAction *refresh = menu.addAction("Refresh Grid");
+        refresh->setObjectName("mnuToDoRefresh");
+        QString taskId;
+        const bool anySelected = m_view.selectionModel()->hasSelection();
+        if (anySelected && m_view.currentIndex().isValid()) {
+            taskId = taskIdOfRow(m_view.currentIndex().row());
+            const clsToDoTasks *q = m_state.toDoTasks.get();
+            const QString openId = q ? q->OpenTaskID() : QString();
+            open->setEnabled(openId.isEmpty() || taskId != openId);
+        } else {
+            open->setEnabled(false);
+            ignore->setEnabled(false);
+            remove->setEnabled(false);
+        }
+        const QAction *chosen = m_chrome.ShowPopupMenu(menu, globalPos);
+        if (!chosen)
+            return;
+        if (chosen == open)
+            mnuToDoOpen_Click(taskId);
+        else if (chosen == ignore)
+            mnuToDoIgnore_Click(taskId);
+        else if (chosen == remove)
+            mnuToDoDelete_Click(taskId);
+        else if (chosen == refresh)
+            RefreshToDoGrid();
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.grdToDo_MouseUp"));
+    }
+}
+
+void ToDoGrid::mnuToDoOpen_Click(const QString &taskId)
+{
+    if (taskId.isEmpty()) {
+        modMessaging::ShowInfo(m_state, "Unable to open the task, because there was an issue obtaining the task id.");
+        return;
+    }
+    if (m_hooks.importTask)
+        m_hooks.importTask(taskId);
+}
+
+void ToDoGrid::mnuToDoIgnore_Click(const QString &taskId)
+{
+    if (taskId.isEmpty()) {
+        modMessaging::ShowInfo(m_state,
+                               "Unable to ignore the task, because there was an issue obtaining the task id.");
+        return;
+    }
+    if (clsToDoTasks *q = m_state.toDoTasks.get())
+        q->IgnoreTask(taskId);
+}
+
+void ToDoGrid::mnuToDoDelete_Click(const QString &taskId)
+{
+    if (taskId.isEmpty()) {
+        modMessaging::ShowInfo(m_state,
+                               "Unable to delete the task, because there was an issue obtaining the task id.");
+        return;
+    }
+    if (clsToDoTasks *q = m_state.toDoTasks.get())
+        q->DeleteTask(taskId);
+}

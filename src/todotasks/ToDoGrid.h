@@ -1,0 +1,85 @@
+#pragma once
+
+// The to-do page's grid "grdToDo" and its filter button "cmdToDoFilter": the
+// pending and open rows of the to-do table, oldest recorded first, the rows
+// of the current user's open task in bold, a filter bar, and the pop-up menu
+// "mnuToDo" (Open Task, Ignore Task, Delete Task, Refresh Grid) that hands
+// over to the to-do queue and to the task import.
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class GridFilterProxy;
+class FilterHeader;
+class MainChrome;
+class QAbstractButton;
+class QMenu;
+class QTableView;
+class ToDoGridModel;
+class clsToDoTasks;
+struct ProgramState;
+
+class ToDoGrid : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        // "Open Task": opens the to-do task into the create-task page.
+        std::function<void(const QString &taskId)> importTask;
+    };
+
+    ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cmdToDoFilter, MainChrome &chrome,
+             Hooks hooks, QObject *parent = nullptr);
+    ~ToDoGrid() override;
+
+    // Builds the statement once, binds the grid and lays its columns out;
+    // nothing without a configured queue.
+    void BuildToDoTaskGrid();
+    // True once the grid is bound to the rows of its statement.
+    bool IsBound() const;
+    // Re-runs the statement, keeping the filter, the top and current rows
+    // and the selected tasks.
+    void RefreshToDoGrid();
+
+    void cmdToDoFilter_Click();
+    void grdToDo_FilterChange(int column);
+    // A right button press selects the row under the point (viewport
+    // coordinates); the release shows the menu at the global point.
+    void grdToDo_MouseDown(int button, const QPoint &pos);
+    void grdToDo_MouseUp(int button, const QPoint &globalPos);
+
+    // The menu items' commands, with the task id the menu carries.
+    void mnuToDoOpen_Click(const QString &taskId);
+    void mnuToDoIgnore_Click(const QString &taskId);
+    void mnuToDoDelete_Click(const QString &taskId);
+
+    ToDoGridModel &Model() const { return *m_model; }
+    GridFilterProxy &Proxy() const { return *m_proxy; }
+    FilterHeader &Header() const { return *m_header; }
+    const QString &Statement() const { return m_statement; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    clsToDoTasks *queue() const;
+    void read();
+    bool buildGridsFilter();
+    QString taskIdOfRow(int viewRow) const;
+    void layOutColumns();
+
+    ProgramState &m_state;
+    QTableView &m_view;
+    QAbstractButton *m_filterButton;
+    MainChrome &m_chrome;
+    Hooks m_hooks;
+    ToDoGridModel *m_model;
+    GridFilterProxy *m_proxy;
+    FilterHeader *m_header;
+    QString m_statement;
+    QStringList m_captions;
+    bool m_filterShown = false;
+};

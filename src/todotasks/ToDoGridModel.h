@@ -1,0 +1,48 @@
+#pragma once
+
+// The rows of the to-do grid "grdToDo": the display columns of the pending
+// and open to-do rows, as read. The status column shows a picture (TI_OPEN
+// for a pending task, TI_LOCKED for an open one) in place of its number;
+// the rows of a task that the current user holds open are bold. Everything
+// shown is worked out when the rows are set: data() reads no database.
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class ToDoGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // The field names as read, their captions, and the rows. A row is bold
+    // when its status is 1 and its MR_USEROPEN equals currentUser exactly.
+    void SetRows(const QStringList &fields, const QStringList &captions, QVector<QVector<QVariant>> rows,
+                 const QString &currentUser);
+    // The rows as they were read, with the same columns; nothing shown.
+    void Clear();
+
+    bool IsBound() const { return m_bound; }
+    int FieldIndex(const QString &field) const;
+    QVariant Value(int row, const QString &field) const;
+    bool IsBold(int row) const { return row >= 0 && row < m_bold.size() && m_bold[row]; }
+
+    // The picture of a stored status: 0 TI_OPEN, 1 TI_LOCKED, else none.
+    static QVariant StatusPicture(const QVariant &status);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QStringList m_fields;
+    QStringList m_captions;
+    QVector<QVector<QVariant>> m_rows;
+    QVector<bool> m_bold;
+    int m_statusColumn = -1;
+    bool m_bound = false;
+};

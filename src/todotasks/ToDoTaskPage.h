@@ -1,0 +1,72 @@
+#pragma once
+
+// The to-do subsystem in the main window: the to-do page (its grid, filter
+// button and menu), opening a to-do task into the create-task page, the task
+// viewer's choice of tasks with its caption, and the task viewer grid's row
+// commands. It is the main window's ToDoTaskServices; the to-do queue it
+// works with is the program state's.
+
+#include "base/services/ToDoTaskServices.h"
+
+#include <memory>
+
+class MainChrome;
+class ParcelServices;
+class QAbstractButton;
+class QComboBox;
+class QTableView;
+class TabControl;
+class TaskCommitServices;
+class TaskEditingServices;
+class TaskViewerCommands;
+class ToDoGrid;
+class ToDoTaskImport;
+struct ProgramState;
+
+class ToDoTaskPage : public ToDoTaskServices {
+public:
+    // The main window's controls the subsystem works on.
+    struct Controls {
+        QTableView *grdToDo = nullptr;
+        QAbstractButton *cmdToDoFilter = nullptr;
+        TabControl *tabPlugIns = nullptr;
+        TabControl *tabToC = nullptr;
+        QComboBox *cboTaskFilter = nullptr;
+        QTableView *grdTasks = nullptr;
+    };
+    // The services it calls, as the composition root made them.
+    struct Peers {
+        TaskEditingServices *taskEditing = nullptr;
+        ParcelServices *parcels = nullptr;
+        TaskCommitServices *taskCommit = nullptr;
+    };
+
+    ToDoTaskPage(ProgramState &state, const Controls &controls, MainChrome &chrome);
+    ~ToDoTaskPage() override;
+
+    void SetPeers(const Peers &peers) { m_peers = peers; }
+
+    // ToDoTaskServices
+    void BuildToDoTaskGrid() override;
+    bool IsToDoGridBound() override;
+    void RefreshToDoGrid() override;
+    void ReleaseTask() override;
+    void FinalizeTask() override;
+    void UpdateTaskTabCaption(QString &sql) override;
+
+    // frmStart.ImportTask: the to-do grid's "Open Task".
+    void ImportTask(const QString &taskId);
+
+    ToDoGrid &Grid() const { return *m_grid; }
+    TaskViewerCommands &ViewerCommands() const { return *m_viewerCommands; }
+
+private:
+    void showTaskEditorPage();
+    void connectQueue();
+
+    ProgramState &m_state;
+    Controls m_controls;
+    Peers m_peers;
+    std::unique_ptr<ToDoGrid> m_grid;
+    std::unique_ptr<TaskViewerCommands> m_viewerCommands;
+};

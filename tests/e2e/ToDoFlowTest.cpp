@@ -1,0 +1,242 @@
+// To-do tasks through the main window on the sample project: the to-do page
+// and its menu, a to-do task opened into the create-task page, cancelled,
+// committed, refused and released, and a to-do setting that cannot be read.
+
+#include "CtGridView.h"
+#include "MainWindowFlow.h"
+
+#include "base/modGlobals.h"
+#include "maplink/MapLinkService.h"
+#include "todotasks/clsToDoTasks.h"
+
+#include <QSpinBox>
+
+namespace {
+
+class ToDoFlow : public MainWindowFixture<::testing::TestWithParam<SampleProject::Backend>> {
+protected:
+    void SetUp() override
+    {
+        createSample(GetParam());
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        harness->Map().Link(sample->ParcelId("0216003001000"));
+    }
+    void start(ProgramState &on)
+    {
+        openWindow(on);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(harness.WaitForLog(1));
+        static_cast<MapLinkService *>(window->Services().mapLink.get())->Link().SetSecondLength(20);
+        // The pop-up menus choose the item the test names.
+        window->SetPopupMenu([this](QMenu &menu, const QPoint &) -> QAction * {
+            for (QAction *a : menu.actions())
+                if (a->objectName() == choose && a->isEnabled() && a->isVisible())
+                    return a;
+            return nullptr;
+        });
+    }
+
+    QString table(const QString &name) const { return '"' + sample->Table(name).replace(".", "\".\"") + '"'; }
+    void exec(const QString &sql, const QVariantList &values = {})
+    {
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.prepare(sql)) << sql.toStdString();
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << sql.toStdString() << q.lastError().text().toStdString();
+    }
+    void addToDo(const QString &taskId, const QString &type, const QString &parent)
+    {
+        exec("INSERT INTO " + table("ToDoTasks") +
+                 " (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\", \"MR_RECORDEDDATE\") VALUES "
+                 "(?, ?, ?, 0, '2026-12-01 08:00:00')",
+             {taskId, type, parent});
+    }
+    // Status and opening user of each row of the task.
+    QStringList rowsOf(const QString &taskId)
+    {
+        QSqlQuery q(sample->Database());
+        q.prepare("SELECT \"MR_STATUS\", \"MR_USEROPEN\" FROM " + table("ToDoTasks") +
+                  " WHERE \"MR_TASKID\" = ? ORDER BY \"ID\"");
+        q.addBindValue(taskId);
+        EXPECT_TRUE(q.exec());
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString() + "|" + q.value(1).toString();
+        return rows;
+    }
+
+    TabControl *tabs() const { return window->Pages().tabPlugIns(); }
+    bool toDoPageShown() const
+    {
+        const int page = tabs()->IndexOfKey("ToDoTab");
+        return page >= 0 && tabs()->TabVisible(page);
+    }
+    QString currentPage() const { return tabs()->TabKey(tabs()->CurrTab()); }
+
+    // A right click on the task's first row of the to-do grid, choosing the item.
+    void onToDo(const QString &taskId, const QString &item)
+    {
+        tabs()->SetCurrTab(tabs()->IndexOfKey("ToDoTab"));
+        auto *grid = control<QTableView>("grdToDo");
+        int row = -1, idColumn = -1;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->headerData(c, Qt::Horizontal).toString() == "Task")
+                idColumn = c;
+        for (int r = 0; r < grid->model()->rowCount() && row < 0; ++r)
+            if (grid->model()->index(r, idColumn).data().toString() == taskId)
+                row = r;
+        ASSERT_GE(row, 0) << taskId.toStdString();
+        grid->scrollTo(grid->model()->index(row, 0));
+        choose = item;
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->visualRect(grid->model()->index(row, 1)).center());
+    }
+    CtGridView ct() const { return CtGridView{control<QTableView>("grdCtParcels")}; }
+    QStringList parents() const
+    {
+        QStringList pins;
+        const CtGridView view = ct();
+        for (int r = 0; r < view.grid->model()->rowCount(); ++r)
+            if (view.cell(r, "ROLE") == "P" || view.cell(r, "ROLE") == "PS")
+                pins << view.cell(r, "Parcel Number");
+        pins.sort();
+        return pins;
+    }
+
+    QString choose;
+    std::vector<std::unique_ptr<ProgramState>> states;
+    const QString user = modGlobals::GetWindowsUserName();
+};
+
+TEST_P(ToDoFlow, AWaitingTaskOpensIntoTheCreateTaskPageAndCancelReleasesIt)
+{
+    start(state);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(toDoPageShown()) << prompter.texts().join("\n").toStdString();
+    onToDo("REQ-1003", "mnuToDoOpen");
+    EXPECT_EQ(currentPage(), "TaskEditorTab");
+    auto *types = control<QComboBox>("cboCtTaskTypes");
+    ASSERT_EQ(types->count(), 1) << "the to-do task's own type only";
+    EXPECT_EQ(types->currentText(), "Combination") << "'combine' names the COMBINE type";
+    EXPECT_EQ(control<QComboBox>("cboCtTaskMode")->currentIndex(), 0);
+    EXPECT_EQ(parents(), QStringList({"0104002001000", "0104002002000"}));
+    EXPECT_EQ(rowsOf("REQ-1003"), QStringList({"1|" + user, "1|" + user}));
+    EXPECT_EQ(state.toDoTasks->OpenTaskID(), "REQ-1003");
+
+    prompter.planYesNo(true);
+    click("cmdCtCancel");
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).last(), "Are you sure you want to abort the ToDo task?");
+    EXPECT_EQ(rowsOf("REQ-1003"), QStringList({"0|", "0|"}));
+    EXPECT_FALSE(state.toDoTasks->TaskIsOpen());
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+}
+
+TEST_P(ToDoFlow, CommittingAnOpenedTaskFinalizesIt)
+{
+    start(state);
+    ASSERT_FALSE(HasFatalFailure());
+    onToDo("REQ-1001", "mnuToDoOpen");
+    ASSERT_EQ(parents(), QStringList({"0216003001000"})) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(control<QComboBox>("cboCtTaskTypes")->currentText(), "Split");
+    // Two new children through the Add New menu; they carry the task's document.
+    control<QSpinBox>("txtCtAddChildren")->setValue(2);
+    QMenu *menu = control<QPushButton>("cmdCtAddNewChild")->menu();
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    for (QAction *a : menu->actions())
+        if (a->text() == "Parcel")
+            a->trigger();
+    QStringList children;
+    const CtGridView view = ct();
+    for (int r = 0; r < view.grid->model()->rowCount(); ++r)
+        if (view.cell(r, "ROLE") == "C") {
+            children << view.cell(r, "Parcel Number");
+            EXPECT_EQ(view.cell(r, "Document"), "BK 531 PG 402");
+        }
+    ASSERT_EQ(children.size(), 2) << prompter.texts().join("\n").toStdString();
+    const long before = scalar("SELECT COUNT(*) FROM " + table("Tasks")).toLongLong();
+    click("cmdCtCreateTask");
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + table("Tasks")).toLongLong(), before + 1);
+    EXPECT_EQ(rowsOf("REQ-1001"), QStringList({"2|" + user}));
+    EXPECT_EQ(scalar("SELECT \"MR_USERCLOSE\" FROM " + table("ToDoTasks") + " WHERE \"MR_TASKID\" = 'REQ-1001'")
+                  .toString(),
+              user);
+    EXPECT_FALSE(state.toDoTasks->TaskIsOpen());
+    EXPECT_EQ(scalar("SELECT \"DOCUMENT\" FROM " + table("PARCELS") + " WHERE \"PIN\" = '" + children[0] + "'")
+                  .toString(),
+              "BK 531 PG 402");
+}
+
+TEST_P(ToDoFlow, TasksThatCannotOpenAreRefusedOrReleased)
+{
+    exec("UPDATE " + table("ToDoTasks") + " SET \"MR_STATUS\" = 1, \"MR_USEROPEN\" = 'someone' "
+         "WHERE \"MR_TASKID\" = 'REQ-1004'");
+    addToDo("REQ-2001", "SPLIT", "0216003004000");
+    addToDo("REQ-2001", "SPLIT", "9999999999999");
+    addToDo("REQ-2002", "NOT A TYPE", "0216003004000");
+    addToDo("O'Neil 7", "Split", "0216003004000");
+    start(state);
+    ASSERT_FALSE(HasFatalFailure());
+
+    onToDo("REQ-1004", "mnuToDoOpen");
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message).last(),
+              "Unable to open the current task, because it is already opened by the user, someone.");
+    EXPECT_EQ(currentPage(), "ToDoTab");
+    EXPECT_EQ(rowsOf("REQ-1004"), QStringList({"1|someone"}));
+
+    onToDo("REQ-2001", "mnuToDoOpen");
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message).last(),
+              "The task cannot be opened, because the parent parcel, 9999999999999 does not exist in "
+              "Marrowby Administrator.");
+    EXPECT_EQ(rowsOf("REQ-2001"), QStringList({"0|", "0|"}));
+
+    onToDo("REQ-2002", "mnuToDoOpen");
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message).last(),
+              "The task type, NOT A TYPE, is not a valid task type, because it does not exist in the " +
+                  state.tblTaskTypes + " table.");
+    EXPECT_EQ(rowsOf("REQ-2002"), QStringList({"0|"}));
+    EXPECT_FALSE(state.toDoTasks->TaskIsOpen());
+
+    onToDo("O'Neil 7", "mnuToDoOpen");
+    EXPECT_EQ(currentPage(), "TaskEditorTab");
+    EXPECT_EQ(parents(), QStringList({"0216003004000"}));
+    EXPECT_EQ(rowsOf("O'Neil 7"), QStringList({"1|" + user}));
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+}
+
+TEST_P(ToDoFlow, AnUnreadableSettingHidesThePageAndTheProjectStillOpens)
+{
+    for (const QString &setting :
+         {QString("MRA|1|ToDoTasks"), QString("MRA|1|NoSuchTable||MR_STATUS:S:MR_TASKID:T:MR_TASKTYPE:Y:"
+                                                "MR_PARENT:P:MR_USEROPEN:U:MR_TIMEOPEN:O")}) {
+        SCOPED_TRACE(setting.toStdString());
+        // Each opening on a fresh sample: closing the window closes its connection.
+        closeWindow();
+        createSample(GetParam());
+        ASSERT_FALSE(HasFatalFailure());
+        states.push_back(std::make_unique<ProgramState>());
+        prompter.clear();
+        exec("UPDATE " + table("Setup") + " SET \"VBVariableValue\" = ? WHERE \"VBVariableName\" = 'TASKIMPORT'",
+             {setting});
+        start(*states.back());
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_FALSE(toDoPageShown());
+        EXPECT_FALSE(states.back()->toDoTasks && states.back()->toDoTasks->IsConfigured() &&
+                     window->Services().toDoTasks->IsToDoGridBound());
+        EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).size(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ToDoFlow, ::testing::Values(SampleProject::Backend::SQLite,
+                                                                SampleProject::Backend::PostgreSQL),
+                         [](const auto &info) {
+                             return info.param == SampleProject::Backend::SQLite ? "SQLite" : "PostgreSQL";
+                         });
+
+} // namespace

@@ -1,0 +1,93 @@
+#pragma once
+
+// The to-do subsystem's page over widgets of its own (the to-do grid, the
+// task viewer's tab control, filter and grid) on the sample project, with a
+// chrome whose pop-up menus a test answers and a parcel service whose folder
+// a test chooses.
+
+#include "ToDoFixture.h"
+
+#include "base/services/MainChrome.h"
+#include "base/services/ParcelServices.h"
+#include "platform/TabControl.h"
+#include "todotasks/ToDoTaskPage.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QTableView>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+class MenuChrome : public MainChrome {
+public:
+    void SetPanelText(int, const QString &) override {}
+    void SetPanelPicture(int, const QString &) override {}
+    void SetToolEnabled(const QString &, bool) override {}
+    bool ToolChecked(const QString &) const override { return false; }
+    void SetCardsCaption(const QString &) override {}
+    QAction *ShowPopupMenu(QMenu &menu, const QPoint &) override
+    {
+        shown.clear();
+        for (QAction *a : menu.actions())
+            if (a->isVisible())
+                shown << (a->isSeparator() ? QString("-") : a->text() + (a->isEnabled() ? "" : " (off)"));
+        for (QAction *a : menu.actions())
+            if (a->objectName() == choose)
+                return a;
+        return nullptr;
+    }
+    void ActivateMainTab(int) override {}
+    QWidget *DialogParent() const override { return nullptr; }
+
+    QString choose;
+    QStringList shown;
+};
+
+class FolderParcels : public ParcelServices {
+public:
+    void InitCardTree() override {}
+    void CreateRecordStyles() override {}
+    void UpdateGridSelection() override {}
+    QString GetSelectedTreePin() override { return folder; }
+    void ParcelSelectSingleRow(const QString &value, bool byPin) override { located << value; }
+
+    QString folder;
+    QStringList located;
+};
+
+class PageFixture : public ToDoFixture {
+protected:
+    void SetUpSample() override
+    {
+        ToDoFixture::SetUpSample();
+        tabToC.AddPage(new QWidget, "FoldersTab", "&Folders");
+        tabToC.AddPage(new QWidget, "TaskViewerTab", "&Task Viewer");
+        filter.addItems({"Top 100 Pending Tasks", "Top 100 Completed Tasks", "All Pending Tasks",
+                         "All Completed Tasks", "Display All Tasks"});
+        ToDoTaskPage::Controls c;
+        c.grdToDo = &grdToDo;
+        c.cmdToDoFilter = &cmdToDoFilter;
+        c.tabToC = &tabToC;
+        c.cboTaskFilter = &filter;
+        c.grdTasks = &grdTasks;
+        page = std::make_unique<ToDoTaskPage>(state, c, chrome);
+        page->SetPeers({nullptr, &parcels, nullptr});
+    }
+    void TearDown() override
+    {
+        page.reset();
+        ToDoFixture::TearDown();
+    }
+
+    MenuChrome chrome;
+    FolderParcels parcels;
+    TabControl tabToC;
+    QComboBox filter;
+    QTableView grdTasks;
+    QTableView grdToDo;
+    QToolButton cmdToDoFilter;
+    std::unique_ptr<ToDoTaskPage> page;
+};

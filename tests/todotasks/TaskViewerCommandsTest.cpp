@@ -1,0 +1,124 @@
+// The task viewer's row commands: the menu offered per row, Mark As
+// Completed, Mark As Pending (one transaction) and Locate In Grid.
+
+#include "PageFixture.h"
+
+#include "taskstore/TaskViewer.h"
+#include "todotasks/TaskViewerCommands.h"
+
+#include <QApplication>
+#include <QItemSelectionModel>
+
+namespace {
+
+class TaskViewerCommandsTest : public PageFixture {
+protected:
+    void SetUpSample() override
+    {
+        PageFixture::SetUpSample();
+        TaskViewer::Hooks hooks;
+        hooks.updateTaskTabCaption = [this](QString &sql) { page->UpdateTaskTabCaption(sql); };
+        hooks.selectedTreePin = [this] { return parcels.folder; };
+        viewer = std::make_unique<TaskViewer>(state, TaskViewer::View{&tabToC, &filter, &grdTasks}, hooks);
+        page->SetPeers({nullptr, &parcels, viewer.get()});
+        // A pending task of two transactions, the first closed.
+        const QString tasks = table("Tasks"), trans = table("Transactions");
+        exec("INSERT INTO " + tasks + " (\"Type\", \"Genesis\", \"GUID\", \"Status\") VALUES (7, 'Brenvik', 'G-1', 'O')");
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.exec("SELECT \"ID\" FROM " + tasks + " WHERE \"GUID\" = 'G-1'") && q.next());
+        taskId = q.value(0).toLongLong();
+        exec("INSERT INTO " + trans + " (\"TaskID\", \"TypeID\", \"PIN\", \"Role\", \"TimeClose\") VALUES "
+             "(?, 3, '9999001001000', 'P', '2024-01-01 00:00:00')", {taskId});
+        exec("INSERT INTO " + trans + " (\"TaskID\", \"TypeID\", \"PIN\", \"Role\") VALUES (?, 1, '9999001002000', 'C')",
+             {taskId});
+        ASSERT_TRUE(q.exec("SELECT \"ID\" FROM " + trans + " WHERE \"TaskID\" = " + QString::number(taskId) +
+                           " ORDER BY \"ID\""));
+        while (q.next())
+            transIds << q.value(0).toLongLong();
+        parcels.folder = "9999";
+        filter.setCurrentIndex(4);
+        tabToC.SetCurrTab(1);
+        grdTasks.resize(800, 400);
+        grdTasks.show();
+        QApplication::processEvents();
+        viewer->UpdateTaskTabGrid(1, false);
+        ASSERT_EQ(grdTasks.model()->rowCount(), 2) << prompter.texts().join("\n").toStdString();
+    }
+    void TearDown() override
+    {
+        page.reset();
+        viewer.reset();
+        PageFixture::TearDown();
+    }
+
+    QString table(const QString &name) const { return '"' + sample->Table(name).replace(".", "\".\"") + '"'; }
+    int rowOf(qlonglong transId) const
+    {
+        for (int r = 0; r < grdTasks.model()->rowCount(); ++r)
+            if (grdTasks.model()->index(r, 0).data(Qt::UserRole).toLongLong() == transId)
+                return r;
+        return -1;
+    }
+    // Right click on the row of the transaction, choosing the item.
+    QStringList rightClick(qlonglong transId, const QString &item)
+    {
+        const QRect cell = grdTasks.visualRect(grdTasks.model()->index(rowOf(transId), 2));
+        chrome.choose = item;
+        page->ViewerCommands().grdTasks_MouseDown(2, cell.center());
+        page->ViewerCommands().grdTasks_MouseUp({});
+        return chrome.shown;
+    }
+    QString closedAndStatus(qlonglong transId)
+    {
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec("SELECT x.\"TimeClose\", t.\"Status\" FROM " + table("Transactions") + " x JOIN " +
+                           table("Tasks") + " t ON t.\"ID\" = x.\"TaskID\" WHERE x.\"ID\" = " + QString::number(transId)));
+        EXPECT_TRUE(q.next());
+        return QString(q.value(0).isNull() ? "open" : "closed") + "|" + q.value(1).toString();
+    }
+    qlonglong selectedTransId() const
+    {
+        const QModelIndexList rows = grdTasks.selectionModel()->selectedRows();
+        return rows.isEmpty() ? -1 : rows.first().data(Qt::UserRole).toLongLong();
+    }
+
+    std::unique_ptr<TaskViewer> viewer;
+    qlonglong taskId = 0;
+    QList<qlonglong> transIds;
+};
+
+TEST_P(TaskViewerCommandsTest, MarkingTheLastOpenTransactionCompletesTheTaskAndPendingReopensIt)
+{
+    EXPECT_EQ(rightClick(transIds[0], QString()), QStringList({"Mark As Pending", "-", "Locate In Grid"}));
+    EXPECT_EQ(rightClick(transIds[1], "mnuCompleted"), QStringList({"Mark As Completed", "-", "Locate In Grid"}));
+    EXPECT_EQ(closedAndStatus(transIds[1]), "closed|C");
+    EXPECT_EQ(closedAndStatus(transIds[0]), "closed|C") << "the other transaction is unchanged";
+    EXPECT_EQ(selectedTransId(), transIds[1]) << "the same transaction is selected again";
+
+    EXPECT_EQ(rightClick(transIds[1], QString()), QStringList({"Locate In Grid"})) << "a completed task";
+    page->ViewerCommands().mnuPending_Click();
+    EXPECT_EQ(closedAndStatus(transIds[1]), "open|O");
+    EXPECT_EQ(closedAndStatus(transIds[0]), "closed|O");
+    EXPECT_EQ(selectedTransId(), transIds[1]);
+
+    rightClick(transIds[0], "mnuLocate");
+    EXPECT_EQ(parcels.located, QStringList({"9999001001000"}));
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+TEST_P(TaskViewerCommandsTest, MarkAsPendingChangesNothingWhenItsSecondStatementFails)
+{
+    rightClick(transIds[0], QString());
+    state.tblTasks = "NoSuchTasks";
+    page->ViewerCommands().mnuPending_Click();
+    ASSERT_EQ(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).size(), 1);
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport)[0].contains("frmMenus.mnuPending_Click"));
+    state.tblTasks = sample->Table("Tasks");
+    EXPECT_EQ(closedAndStatus(transIds[0]), "closed|O") << "the transaction stays closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TaskViewerCommandsTest,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         [](const auto &info) { return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL"; });
+
+} // namespace

@@ -1,0 +1,159 @@
+// Which tasks the task viewer lists for each filter entry, with and without a
+// folder, and the count in its caption.
+
+#include "PageFixture.h"
+
+#include "base/ProjectSql.h"
+#include "todotasks/TaskViewerFilter.h"
+
+#include <QMap>
+
+#include <algorithm>
+#include <QSet>
+
+namespace {
+
+class TaskViewerFilterTest : public PageFixture {
+protected:
+    void SetUpSample() override
+    {
+        PageFixture::SetUpSample();
+        // Enough pending tasks in one folder for the "Top 100" limit to bite,
+        // and a task without any transaction.
+        for (int n = 0; n < 120; ++n) {
+            exec("INSERT INTO " + table("Tasks") + " (\"Type\", \"Genesis\", \"Status\") VALUES (7, 'Filter', ?)",
+                 {n % 3 == 0 ? "C" : "O"});
+        }
+        exec("INSERT INTO " + table("Tasks") + " (\"Type\", \"Genesis\", \"Status\") VALUES (7, 'Filter', NULL)");
+        QSqlQuery ids(sample->Database());
+        ASSERT_TRUE(ids.exec("SELECT \"ID\" FROM " + table("Tasks") + " WHERE \"Genesis\" = 'Filter' ORDER BY \"ID\""));
+        QList<qlonglong> added;
+        while (ids.next())
+            added << ids.value(0).toLongLong();
+        ASSERT_EQ(added.size(), 121);
+        for (int n = 0; n + 1 < added.size(); ++n)
+            exec("INSERT INTO " + table("Transactions") + " (\"TaskID\", \"TypeID\", \"PIN\", \"Role\") VALUES (?, 1, ?, 'C')",
+                 {added[n], QString("0230005%1000").arg(100 + n, 3, 10, QChar('0'))});
+        readTasks();
+    }
+
+    QString table(const QString &name) const { return '"' + sample->Table(name).replace(".", "\".\"") + '"'; }
+
+    void readTasks()
+    {
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.exec("SELECT \"ID\", \"Status\" FROM " + table("Tasks")));
+        while (q.next())
+            status.insert(q.value(0).toLongLong(), q.value(1));
+        ASSERT_TRUE(q.exec("SELECT \"TaskID\", \"PIN\" FROM " + table("Transactions")));
+        while (q.next())
+            pins[q.value(0).toLongLong()] << q.value(1).toString();
+    }
+
+    // The tasks an entry chooses, worked out here from the rows.
+    QList<qlonglong> expected(int entry, const QString &prefix) const
+    {
+        QList<qlonglong> ids;
+        for (auto it = status.cbegin(); it != status.cend(); ++it) {
+            const QVariant s = it.value();
+            if ((entry == 0 || entry == 2) && (s.isNull() || s.toString() == "C"))
+                continue;
+            if ((entry == 1 || entry == 3) && (s.isNull() || s.toString() != "C"))
+                continue;
+            if (!prefix.isEmpty()) {
+                bool in = false;
+                for (const QString &pin : pins.value(it.key()))
+                    in = in || pin.startsWith(prefix);
+                if (!in)
+                    continue;
+            }
+            ids << it.key();
+        }
+        return ids; // ascending: the map's order
+    }
+
+    QList<qlonglong> listed(const QString &statement) const
+    {
+        QSqlQuery q(sample->Database());
+        const QString sql = ProjectSql(state).Convert(statement);
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        QList<qlonglong> ids;
+        while (q.next())
+            ids << q.value(0).toLongLong();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    QMap<qlonglong, QVariant> status;
+    QMap<qlonglong, QStringList> pins;
+};
+
+TEST_P(TaskViewerFilterTest, EachEntryListsAndCountsItsTasks)
+{
+    for (const QString &folder : {QString(), QString("0230005"), QString("0216")}) {
+        for (int entry = 0; entry < TaskViewerFilter::Entries; ++entry) {
+            SCOPED_TRACE(QString("folder '%1' entry %2").arg(folder).arg(entry).toStdString());
+            parcels.folder = folder;
+            filter.setCurrentIndex(entry);
+            QString sql;
+            page->UpdateTaskTabCaption(sql);
+            ASSERT_FALSE(sql.isEmpty()) << prompter.texts().join("\n").toStdString();
+            const QList<qlonglong> ids = listed(sql);
+            QList<qlonglong> all = expected(entry, folder);
+            if (entry <= 1) {
+                ASSERT_LE(ids.size(), 100);
+                EXPECT_EQ(ids.size(), qMin<qsizetype>(100, all.size()));
+                if (!folder.isEmpty())
+                    all = all.mid(0, 100); // the lowest ids
+                for (qlonglong id : ids)
+                    EXPECT_TRUE(all.contains(id)) << id;
+            } else {
+                EXPECT_EQ(ids, all);
+            }
+            EXPECT_EQ(tabToC.TabCaption(1), "&Task Viewer (" + QString::number(ids.size()) + ")");
+        }
+    }
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+TEST_P(TaskViewerFilterTest, AnUnderscoreInTheFolderIsNoWildcard)
+{
+    parcels.folder = "0_1";
+    filter.setCurrentIndex(4);
+    QString sql;
+    page->UpdateTaskTabCaption(sql);
+    EXPECT_TRUE(listed(sql).isEmpty());
+    EXPECT_EQ(tabToC.TabCaption(1), "&Task Viewer (0)");
+}
+
+TEST(TaskViewerFilterText, StatementsOfEachForm)
+{
+    ProgramState s;
+    s.sqlDialect = std::make_unique<SqlDialect>();
+    s.databaseType = 2; // the base dialect, names in brackets
+    s.tblTasks = "Tasks";
+    s.colTasksID = "ID";
+    s.colTasksStatus = "Status";
+    s.tblTransactions = "Transactions";
+    s.colTransactionsTaskID = "TaskID";
+    s.colTransactionsPIN = "PIN";
+    EXPECT_EQ(TaskViewerFilter::Statement(s, "", 0),
+              "SELECT TOP 100 [Tasks].[ID] FROM [Tasks] WHERE ([Tasks].[Status] < 'C' OR [Tasks].[Status] > 'C')");
+    EXPECT_EQ(TaskViewerFilter::Statement(s, "", 4), "SELECT [Tasks].[ID] FROM [Tasks]");
+    EXPECT_EQ(TaskViewerFilter::Statement(s, "01_2", 1),
+              "SELECT DISTINCT TOP 100 [Tasks].[ID] FROM [Tasks] INNER JOIN [Transactions] ON "
+              "[Tasks].[ID]=[Transactions].[TaskID] WHERE [Transactions].[PIN] LIKE '01{_}2%' AND "
+              "[Tasks].[Status] = 'C' ORDER BY [Tasks].[ID] ASC");
+    s.databaseType = 4;
+    const QString oracle = TaskViewerFilter::Statement(s, "", 1);
+    EXPECT_TRUE(oracle.contains(" WHERE ROWNUM <= 100 AND ")) << oracle.toStdString();
+    EXPECT_FALSE(oracle.contains("TOP")) << oracle.toStdString();
+    EXPECT_TRUE(TaskViewerFilter::Statement(s, "", 5).isEmpty());
+    EXPECT_TRUE(TaskViewerFilter::Statement(s, "", -1).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TaskViewerFilterTest,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         [](const auto &info) { return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL"; });
+
+} // namespace

@@ -1,0 +1,150 @@
+// The to-do grid: its rows, pictures and bold rows, the filter bar, the
+// pop-up menu and the refresh that keeps the place.
+
+#include "PageFixture.h"
+
+#include "base/GridFilterProxy.h"
+#include "platform/FilterHeader.h"
+#include "todotasks/ToDoGrid.h"
+#include "todotasks/ToDoGridModel.h"
+
+#include <QFont>
+#include <QItemSelectionModel>
+
+namespace {
+
+class ToDoGridTest : public PageFixture {
+protected:
+    void SetUpSample() override
+    {
+        PageFixture::SetUpSample();
+        page->BuildToDoTaskGrid();
+        ASSERT_TRUE(page->IsToDoGridBound()) << prompter.texts().join("\n").toStdString();
+    }
+
+    ToDoGrid &grid() { return page->Grid(); }
+    int column(const QString &field) const { return page->Grid().Model().FieldIndex(field); }
+    // The task id of each shown row.
+    QStringList tasks() const
+    {
+        QStringList ids;
+        const QAbstractItemModel *m = grdToDo.model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            ids << m->index(r, column("MR_TASKID")).data().toString();
+        return ids;
+    }
+    void selectRow(int row)
+    {
+        grdToDo.selectionModel()->setCurrentIndex(grdToDo.model()->index(row, 0),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    bool bold(int row) const
+    {
+        return grdToDo.model()->index(row, 0).data(Qt::FontRole).value<QFont>().bold();
+    }
+};
+
+TEST_P(ToDoGridTest, ListsWaitingAndOpenTasksOldestFirstWithTheirCaptions)
+{
+    EXPECT_EQ(tasks(), QStringList({"REQ-1001", "REQ-1002", "REQ-1002", "REQ-1003", "REQ-1003", "REQ-1004"}));
+    const QAbstractItemModel *m = grdToDo.model();
+    QStringList captions;
+    for (int c = 0; c < m->columnCount(); ++c)
+        captions << m->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(captions, QStringList({"Status", "Task", "Task Type", "Parent", "Recorded", "Requested By", "Opened By",
+                                     "Opened"}));
+    const QModelIndex status = m->index(0, column("MR_STATUS"));
+    EXPECT_TRUE(status.data().toString().isEmpty()) << "the status shows as a picture";
+    EXPECT_FALSE(status.data(Qt::DecorationRole).isNull());
+    EXPECT_TRUE(ToDoGridModel::StatusPicture(2).isNull());
+}
+
+TEST_P(ToDoGridTest, TheUsersOwnOpenTaskIsBold)
+{
+    exec("UPDATE {T} SET \"MR_STATUS\" = 1, \"MR_USEROPEN\" = 'CLERK' WHERE \"MR_TASKID\" = 'REQ-1004'");
+    ASSERT_TRUE(queue().CheckOutTask("REQ-1002"));
+    // The check-out refreshed the grid.
+    ASSERT_EQ(tasks().size(), 6);
+    QList<bool> bolds;
+    for (int r = 0; r < 6; ++r)
+        bolds << bold(r);
+    EXPECT_EQ(bolds, QList<bool>({false, true, true, false, false, false})) << "another letter case is another user";
+    EXPECT_NE(grdToDo.model()->index(1, column("MR_STATUS")).data(Qt::DecorationRole),
+              grdToDo.model()->index(0, column("MR_STATUS")).data(Qt::DecorationRole));
+}
+
+TEST_P(ToDoGridTest, TheMenuActsOnTheRowAndTheRefreshKeepsThePlace)
+{
+    selectRow(5);
+    chrome.choose = "mnuToDoIgnore";
+    grid().grdToDo_MouseUp(2, {});
+    EXPECT_EQ(chrome.shown, QStringList({"Open Task", "Ignore Task", "Delete Task", "-", "Refresh Grid"}));
+    EXPECT_EQ(rowsOf("REQ-1004"), QStringList({"3||clerk|-|t"}));
+    EXPECT_EQ(tasks().size(), 5) << "an ignored task leaves the grid";
+    EXPECT_EQ(grdToDo.currentIndex().row(), 4) << "a current row past the end gives way to the last";
+
+    // Open Task is off on the task this program has open.
+    ASSERT_TRUE(queue().CheckOutTask("REQ-1001"));
+    selectRow(0);
+    chrome.choose.clear();
+    grid().grdToDo_MouseUp(2, {});
+    EXPECT_EQ(chrome.shown.first(), "Open Task (off)");
+
+    // A refresh selects the same tasks again.
+    grdToDo.selectionModel()->select(grdToDo.model()->index(3, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    exec("INSERT INTO {T} (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_STATUS\", \"MR_RECORDEDDATE\") "
+         "VALUES ('REQ-0001', 'SPLIT', 0, '2020-01-01 00:00:00')");
+    chrome.choose = "mnuToDoRefresh";
+    grid().grdToDo_MouseUp(2, {});
+    ASSERT_EQ(tasks().first(), "REQ-0001");
+    QStringList selected;
+    for (const QModelIndex &row : grdToDo.selectionModel()->selectedRows())
+        selected << tasks().at(row.row());
+    selected.sort();
+    EXPECT_EQ(selected, QStringList({"REQ-0001", "REQ-1001", "REQ-1003"})) << "the current row by place, the rest by task";
+
+    // No row selected: only Refresh Grid.
+    grdToDo.selectionModel()->clearSelection();
+    chrome.choose.clear();
+    grid().grdToDo_MouseUp(2, {});
+    EXPECT_EQ(chrome.shown, QStringList({"Open Task (off)", "Ignore Task (off)", "Delete Task (off)", "-", "Refresh Grid"}));
+    grid().mnuToDoDelete_Click(QString());
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message).last(),
+              "Unable to delete the task, because there was an issue obtaining the task id.");
+}
+
+TEST_P(ToDoGridTest, TheFilterBarFiltersAndSurvivesARefresh)
+{
+    cmdToDoFilter.click();
+    FilterHeader &header = grid().Header();
+    ASSERT_TRUE(header.FilterBar());
+    header.SetFilterText(column("MR_TASKTYPE"), "combine");
+    grid().grdToDo_FilterChange(column("MR_TASKTYPE"));
+    EXPECT_EQ(tasks(), QStringList({"REQ-1002", "REQ-1002", "REQ-1003", "REQ-1003"})) << "letter case ignored";
+    page->RefreshToDoGrid();
+    EXPECT_EQ(tasks().size(), 4);
+    cmdToDoFilter.click();
+    EXPECT_FALSE(header.FilterBar());
+    EXPECT_EQ(tasks().size(), 6);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+TEST_P(ToDoGridTest, AToDoTableThatDoesNotExistLeavesTheGridUnbound)
+{
+    state.toDoTasks->Initialize(state, "MRA|1|NoSuchTable||MR_STATUS:S:MR_TASKID:T:MR_TASKTYPE:Y:MR_PARENT:P:"
+                                       "MR_USEROPEN:U:MR_TIMEOPEN:O");
+    QTableView otherToDo, otherTasks;
+    ToDoTaskPage other(state, {&otherToDo, nullptr, nullptr, nullptr, &filter, &otherTasks}, chrome);
+    other.BuildToDoTaskGrid();
+    EXPECT_FALSE(other.IsToDoGridBound());
+    ASSERT_EQ(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).size(), 1);
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport)[0].contains("frmStart.BuildToDoTaskGrid"));
+    other.RefreshToDoGrid();
+    EXPECT_EQ(prompter.shown().size(), 1) << "an unbound grid is not refreshed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ToDoGridTest, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         [](const auto &info) { return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL"; });
+
+} // namespace

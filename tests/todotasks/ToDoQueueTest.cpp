@@ -1,0 +1,248 @@
+#include "ToDoFixture.h"
+
+#include "base/ProgramState.h"
+#include "platform/SqlDialect.h"
+
+#include <QSqlDatabase>
+
+#include <latch>
+#include <thread>
+
+namespace {
+
+using Kind = ScriptedPrompter::Kind;
+
+// A queue made from a setting alone, on a bare state.
+struct BareQueue {
+    ScriptedPrompter prompter;
+    ProgramState state;
+    clsToDoTasks queue;
+    bool ok = false;
+    explicit BareQueue(const QString &setting)
+    {
+        state.prompter = &prompter;
+        state.productTitle = "Marrowby Administrator";
+        state.productVersion = "4.2";
+        ok = queue.Initialize(state, setting);
+    }
+};
+
+const QString Display = "MR_STATUS:S:MR_TASKID:T:MR_TASKTYPE:Y:MR_PARENT:P:MR_USEROPEN:U:MR_TIMEOPEN:O";
+
+} // namespace
+
+TEST(ToDoSetting, ReadsTableMappingsAndColumns)
+{
+    BareQueue q("MRA|1|ToDo|A:B:C|" + Display + ":MR_NOTE:Note:Odd");
+    ASSERT_TRUE(q.ok);
+    EXPECT_EQ(q.queue.ToDoTable(), "ToDo");
+    ASSERT_EQ(q.queue.FieldMappings().size(), 1) << "an unpaired last item is ignored";
+    EXPECT_EQ(q.queue.FieldMappings()[0].SourceColumn, "A");
+    EXPECT_EQ(q.queue.FieldMappings()[0].TargetColumn, "B");
+    EXPECT_EQ(q.queue.DisplayColumns().size(), 7);
+    EXPECT_EQ(q.queue.DisplayColumns().last(), qMakePair(QString("MR_NOTE"), QString("Note")));
+    EXPECT_FALSE(q.queue.CurrentUser().isEmpty());
+    EXPECT_TRUE(q.prompter.shown().isEmpty());
+    EXPECT_TRUE(BareQueue("a|b|ToDo||" + Display).queue.FieldMappings().isEmpty());
+}
+
+TEST(ToDoSetting, UnreadableSettingsLeaveTheQueueUnconfigured)
+{
+    const struct {
+        QString setting;
+        Kind kind;
+    } cases[] = {
+        {"MRA|1|ToDo|A:B", Kind::ErrorReport},                                   // four fields
+        {"MRA|1|ToDo||" + QString(Display).replace("MR_PARENT", "mr_parent"), Kind::Message},
+        {"MRA|1|ToDo||" + Display + ":MR_STATUS:Again", Kind::ErrorReport},      // a column twice
+        {"", Kind::ErrorReport},
+    };
+    for (const auto &c : cases) {
+        BareQueue q(c.setting);
+        EXPECT_FALSE(q.ok) << c.setting.toStdString();
+        EXPECT_FALSE(q.queue.IsConfigured());
+        ASSERT_EQ(q.prompter.shown().size(), 1) << c.setting.toStdString();
+        EXPECT_EQ(q.prompter.shown()[0].kind, c.kind) << c.setting.toStdString();
+        if (c.kind == Kind::ErrorReport)
+            EXPECT_TRUE(q.prompter.shown()[0].text.contains("clsToDoTasks.Initialize"));
+        else
+            EXPECT_EQ(q.prompter.shown()[0].text,
+                      "The ToDo tab requires configuration, so it will not be visible.  To re-configure please "
+                      "close Marrowby Administrator and open Marrowby Administrator Configuration.");
+    }
+}
+
+class ToDoQueue : public ToDoFixture {};
+
+TEST_P(ToDoQueue, ChecksOutReleasesAndFinalizesEveryRowOfATask)
+{
+    ASSERT_TRUE(queue().CheckOutTask("REQ-1002")) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(queue().OpenTaskID(), "REQ-1002");
+    EXPECT_EQ(queue().TaskType(), "COMBINE");
+    ASSERT_EQ(queue().TaskParents().size(), 2);
+    EXPECT_EQ(queue().FieldMappings()[0].Value, "BK 531 PG 518");
+    EXPECT_EQ(rowsOf("REQ-1002"), QStringList({"1|clerk||t|-", "1|clerk||t|-"}));
+    EXPECT_EQ(refreshes, 1);
+
+    queue().ReleaseTask();
+    EXPECT_FALSE(queue().TaskIsOpen());
+    EXPECT_TRUE(queue().TaskParents().isEmpty());
+    EXPECT_EQ(rowsOf("REQ-1002"), QStringList({"0|||-|-", "0|||-|-"}));
+
+    ASSERT_TRUE(queue().CheckOutTask("REQ-1002"));
+    queue().FinalizeTask();
+    EXPECT_FALSE(queue().TaskIsOpen());
+    EXPECT_EQ(rowsOf("REQ-1002"), QStringList({"2|clerk|clerk|t|t", "2|clerk|clerk|t|t"}))
+        << "finalizing keeps who opened it";
+    EXPECT_FALSE(queue().CheckOutTask("REQ-1002")) << "a finalized task is not waiting";
+    EXPECT_EQ(prompter.textsOf(Kind::Message).last(), "Task record not found in the " +
+                                                          sample->Table("ToDoTasks") + " table.");
+    EXPECT_EQ(rowsOf("REQ-1002").first(), "2|clerk|clerk|t|t");
+
+    const int before = refreshes;
+    queue().FinalizeTask();
+    EXPECT_EQ(refreshes, before + 1) << "finalizing without an open task only refreshes";
+    EXPECT_TRUE(prompter.textsOf(Kind::ErrorReport).isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+TEST_P(ToDoQueue, ATaskOpenElsewhereIsRefusedAndTheUsersOwnIsReopened)
+{
+    exec("UPDATE {T} SET \"MR_STATUS\" = 1, \"MR_USEROPEN\" = 'someone' WHERE \"MR_TASKID\" = 'REQ-1001'");
+    EXPECT_FALSE(queue().CheckOutTask("REQ-1001"));
+    EXPECT_FALSE(queue().TaskIsOpen());
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown()[0].text,
+              "Unable to open the current task, because it is already opened by the user, someone.");
+    EXPECT_EQ(prompter.shown()[0].caption, "Task Already Open");
+    EXPECT_EQ(rowsOf("REQ-1001"), QStringList({"1|someone||-|-"}));
+
+    // A task this user left open in an earlier run opens again.
+    exec("UPDATE {T} SET \"MR_USEROPEN\" = 'clerk' WHERE \"MR_TASKID\" = 'REQ-1001'");
+    EXPECT_TRUE(queue().CheckOutTask("REQ-1001"));
+    EXPECT_EQ(rowsOf("REQ-1001"), QStringList({"1|clerk||t|-"}));
+}
+
+TEST_P(ToDoQueue, AnotherOpenTaskIsReleasedOnlyWhenTheUserAgrees)
+{
+    ASSERT_TRUE(queue().CheckOutTask("REQ-1001"));
+    prompter.planYesNo(false);
+    EXPECT_FALSE(queue().CheckOutTask("REQ-1004"));
+    EXPECT_EQ(queue().OpenTaskID(), "REQ-1001");
+    EXPECT_EQ(prompter.textsOf(Kind::YesNo),
+              QStringList({"A task is already open.\r\nDo you want to abort the current task to open another task?"}));
+    EXPECT_EQ(rowsOf("REQ-1004"), QStringList({"0|||-|-"}));
+
+    prompter.planYesNo(true);
+    EXPECT_TRUE(queue().CheckOutTask("REQ-1004"));
+    EXPECT_EQ(rowsOf("REQ-1001"), QStringList({"0|||-|-"}));
+    EXPECT_EQ(rowsOf("REQ-1004"), QStringList({"1|clerk||t|-"}));
+}
+
+TEST_P(ToDoQueue, IdsAndParentsReachTheStatementsBound)
+{
+    exec("INSERT INTO {T} (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\") VALUES (?, 'SPLIT', ?, 0)",
+         {"O'Brien 1", "0216003001000"});
+    exec("INSERT INTO {T} (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\") VALUES (?, 'SPLIT', NULL, 0)",
+         {"O'Brien 1"});
+    exec("INSERT INTO {T} (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\") VALUES (?, 'SPLIT', '', 0)",
+         {"x' OR '1'='1"});
+    ASSERT_TRUE(queue().CheckOutTask("O'Brien 1")) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(queue().TaskParents().size(), 1) << "an empty or NULL parent is no parent";
+    queue().ReleaseTask();
+    EXPECT_EQ(rowsOf("O'Brien 1"), QStringList({"0|||-|-", "0|||-|-"}));
+
+    queue().IgnoreTask("x' OR '1'='1");
+    EXPECT_EQ(rowsOf("x' OR '1'='1"), QStringList({"3||clerk|-|t"}));
+    EXPECT_EQ(rowsOf("REQ-1001"), QStringList({"0|||-|-"})) << "no other task changed";
+    EXPECT_TRUE(prompter.textsOf(Kind::ErrorReport).isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+TEST_P(ToDoQueue, IgnoreAndDeleteRefuseAnOpenTaskAndAskBeforeDeleting)
+{
+    ASSERT_TRUE(queue().CheckOutTask("REQ-1001"));
+    prompter.clear();
+    queue().IgnoreTask("REQ-1001");
+    queue().DeleteTask("REQ-1001");
+    EXPECT_EQ(prompter.textsOf(Kind::Message),
+              QStringList({"This task is open and cannot be ignored.", "This task is open and cannot be deleted."}));
+    EXPECT_EQ(prompter.shown()[1].caption, "Delete Not Allowed");
+    EXPECT_EQ(rowsOf("REQ-1001"), QStringList({"1|clerk||t|-"}));
+
+    prompter.clear();
+    prompter.planYesNo(false);
+    queue().DeleteTask("REQ-1003");
+    EXPECT_EQ(prompter.textsOf(Kind::YesNo), QStringList({"Are you sure you want to delete the selected ToDo task?"}));
+    EXPECT_EQ(rowsOf("REQ-1003").size(), 2);
+    prompter.planYesNo(true);
+    queue().DeleteTask("REQ-1003");
+    EXPECT_TRUE(rowsOf("REQ-1003").isEmpty());
+
+    prompter.clear();
+    queue().IgnoreTask("REQ-0998");
+    EXPECT_EQ(rowsOf("REQ-0998"), QStringList({"3||clerk|-|t"})) << "a finalized task can be ignored";
+    queue().IgnoreTask("NO-SUCH");
+    EXPECT_EQ(prompter.textsOf(Kind::Message),
+              QStringList({"Task record not found in the " + sample->Table("ToDoTasks") + " table."}));
+}
+
+TEST_P(ToDoQueue, AMappingOfAMissingColumnLeavesTheTaskWaiting)
+{
+    clsToDoTasks q;
+    ASSERT_TRUE(q.Initialize(state, "MRA|1|" + sample->Table("ToDoTasks") + "|MR_NOSUCH:DOCUMENT|" + Display));
+    q.SetCurrentUser("clerk");
+    EXPECT_FALSE(q.CheckOutTask("REQ-1001"));
+    EXPECT_FALSE(q.TaskIsOpen());
+    ASSERT_EQ(prompter.textsOf(Kind::ErrorReport).size(), 1);
+    EXPECT_TRUE(prompter.textsOf(Kind::ErrorReport)[0].contains("clsToDoTasks.CheckOutTask"));
+    EXPECT_EQ(rowsOf("REQ-1001"), QStringList({"0|||-|-"}));
+    q.FinalizeTask();
+    EXPECT_EQ(rowsOf("REQ-1001"), QStringList({"0|||-|-"})) << "a later commit finalizes nothing";
+}
+
+// Two programs on one database check out the same task at the same moment:
+// the conditional update lets exactly one of them have it.
+TEST_P(ToDoQueue, TwoProgramsCheckingOutOneTaskAtOnceGiveItToOne)
+{
+    const QString setting = "MRA|1|" + sample->Table("ToDoTasks") + "|MR_DOCUMENT:DOCUMENT|" + Display;
+    const QString source = sample->ConnectionName();
+    constexpr int Programs = 2;
+    std::latch ready(Programs);
+    bool got[Programs] = {};
+    QString errors[Programs];
+    auto program = [&](int n) {
+        const QString name = QString("todo-program-%1").arg(n);
+        {
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(source, name);
+            if (!db.open()) {
+                errors[n] = db.lastError().text();
+                ready.count_down();
+                return;
+            }
+            ScriptedPrompter own;
+            ProgramState s;
+            s.prompter = &own;
+            s.productTitle = "Marrowby Administrator";
+            s.sqlDialect = std::make_unique<SqlDialect>();
+            s.adoConnection = name;
+            s.databaseType = state.databaseType;
+            clsToDoTasks q;
+            q.Initialize(s, setting);
+            q.SetCurrentUser(QString("user%1").arg(n));
+            ready.arrive_and_wait();
+            got[n] = q.CheckOutTask("REQ-1002");
+            errors[n] = own.textsOf(Kind::ErrorReport).join("\n");
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    std::thread first(program, 0), second(program, 1);
+    first.join();
+    second.join();
+    EXPECT_TRUE(errors[0].isEmpty()) << errors[0].toStdString();
+    EXPECT_TRUE(errors[1].isEmpty()) << errors[1].toStdString();
+    ASSERT_NE(got[0], got[1]) << "exactly one program has the task";
+    const QString winner = got[0] ? "user0" : "user1";
+    EXPECT_EQ(rowsOf("REQ-1002"), QStringList({"1|" + winner + "||t|-", "1|" + winner + "||t|-"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ToDoQueue, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         [](const auto &info) { return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL"; });
