@@ -9,14 +9,22 @@
 
 namespace {
 
-FieldDefinition numberField(const QString &format, double min = 0, double max = 0, bool allowsNull = true)
+// A field of the parcel table of this kind, shown in this control.
+FieldDefinition typedField(const QString &column, const QString &caption, int kind, int control, bool allowsNull)
 {
     FieldDefinition f;
-    f.setColumnName("TOTACRES");
-    f.setCaption("Acres");
-    f.setDataKind(FieldDefinition::Numeric);
+    f.setColumnName(column);
+    f.setCaption(caption);
+    f.setDataKind(kind);
     f.setAllowsNull(allowsNull);
-    f.Format().setControlKind(FieldFormat::ControlNumber);
+    f.Format().setControlKind(control);
+    return f;
+}
+
+FieldDefinition numberField(const QString &format, double min = 0, double max = 0, bool allowsNull = true)
+{
+    FieldDefinition f =
+        typedField("TOTACRES", "Acres", FieldDefinition::Numeric, FieldFormat::ControlNumber, allowsNull);
     f.Format().setNumberFormat(format);
     f.Format().setMinValue(min);
     f.Format().setMaxValue(max);
@@ -25,12 +33,8 @@ FieldDefinition numberField(const QString &format, double min = 0, double max = 
 
 FieldDefinition dateField(const QString &format, const QString &earliest = {}, const QString &latest = {})
 {
-    FieldDefinition f;
-    f.setColumnName("ACTDATE");
-    f.setCaption("Active Date");
-    f.setDataKind(FieldDefinition::DateTime);
-    f.setAllowsNull(true);
-    f.Format().setControlKind(FieldFormat::ControlDate);
+    FieldDefinition f =
+        typedField("ACTDATE", "Active Date", FieldDefinition::DateTime, FieldFormat::ControlDate, true);
     f.Format().setDateFormat(format);
     f.Format().setMinDate(earliest);
     f.Format().setMaxDate(latest);
@@ -66,10 +70,11 @@ TEST(CtTypedCell, ANumberIsTakenOnlyWhenItIsReadExactlyWithinItsBounds)
         SCOPED_TRACE(c.typed);
         const CtTypedCell::Reading r = CtTypedCell::Read(c.field, c.typed);
         EXPECT_EQ(r.accepted, c.cell != nullptr);
-        if (c.cell)
+        if (c.cell) {
             EXPECT_EQ(r.cell.toStdString(), c.cell);
-        else
+        } else {
             EXPECT_FALSE(r.message.isEmpty());
+        }
     }
 }
 
@@ -97,7 +102,8 @@ TEST(CtTypedCell, ADateIsTakenInItsFormatOrAsYearMonthDayWithinItsDates)
         SCOPED_TRACE(c.typed);
         const CtTypedCell::Reading r = CtTypedCell::Read(c.field, c.typed);
         EXPECT_EQ(r.accepted, c.cell != nullptr);
-        if (c.cell)
+        if (c.cell) {
             EXPECT_EQ(r.cell.toStdString(), c.cell);
+        }
     }
 }
