@@ -212,6 +212,10 @@ void ToolCommands::dispatch(const QString &name)
 
 void ToolCommands::abrMain_ToolClick(const QString &name)
 {
+    // A command started inside a commit's or a map command's wait would
+    // write beside it, or end its transaction.
+    if (m_targets.busy && m_targets.busy())
+        return;
     try {
         dispatch(name);
     } catch (const std::exception &e) {

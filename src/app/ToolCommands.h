@@ -27,6 +27,8 @@ public:
     };
 
     struct Targets {
+        // True while a commit or a map wait runs: no other command starts then.
+        std::function<bool()> busy;
         std::function<bool()> closeMainWindow; // true when the window closed
         std::function<void()> quitProgram;
         std::function<void()> showStartDialog;

@@ -159,6 +159,7 @@ std::unique_ptr<TaskCommitServices> frmStart::makeTaskStore()
     c.setPanelText = [this](int panel, const QString &text) { m_chrome->SetPanelText(panel, text); };
     c.composeTask = [&s](ComposedTask &task) { return s.taskEditing->ComposeTaskForCommit(task); };
     c.setCommitInProgress = [&s](bool busy) { s.taskEditing->SetCommitInProgress(busy); };
+    c.otherCommandRunning = [&s] { return s.mapLink->WaitRunning(); };
     c.holdReplies = [&s](bool hold) { s.mapLink->HoldReplies(hold); };
     c.reBindTaskGrid = [&s] { s.taskEditing->ReBindTaskGrid(); };
     c.clearAttachmentsDirty = [&s] { s.taskEditing->ClearAttachmentsDirty(); };
@@ -213,6 +214,7 @@ ToolCommands::Targets frmStart::toolTargets()
 {
     ToolCommands::Targets t;
     MainWindowServices &s = m_services;
+    t.busy = [this] { return WritingCommandRunning(); };
     t.closeMainWindow = [this] { return close(); };
     t.quitProgram = [] { QCoreApplication::quit(); };
     t.showStartDialog = [this] { frmCountyList::Start(m_state); };
@@ -325,10 +327,22 @@ void frmStart::Form_Unload(bool &cancel)
     cancel = !MainWindowShutDown(*this, m_state, m_services).Run();
 }
 
+bool frmStart::WritingCommandRunning() const
+{
+    return (m_services.taskCommit && m_services.taskCommit->CommitRunning()) ||
+           (m_services.mapLink && m_services.mapLink->WaitRunning());
+}
+
 void frmStart::closeEvent(QCloseEvent *event)
 {
     if (m_unloaded) {
         event->accept();
+        return;
+    }
+    // A commit or a map command waiting for the listener goes on after its
+    // wait: the window stays until it ends.
+    if (WritingCommandRunning()) {
+        event->ignore();
         return;
     }
     bool cancel = false;

@@ -40,6 +40,9 @@ public:
     void Form_Load();
     // The unload event; cancel keeps the window open.
     void Form_Unload(bool &cancel);
+    // True while a task commit runs or a map command waits for the listener;
+    // no tool command starts and the window does not close meanwhile.
+    bool WritingCommandRunning() const;
     // The menu and tool bars' click: dispatches the tool's command.
     void abrMain_ToolClick(const QString &name);
     // Binds or refreshes the right-hand page at that index.

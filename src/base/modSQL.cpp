@@ -4,6 +4,7 @@
 #include "platform/DatabaseError.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "platform/SchemaCache.h"
 #include "platform/SchemaRecordset.h"
 #include "platform/SqlDialect.h"
@@ -99,14 +100,12 @@ bool DeleteRecordsByID(ProgramState &state, const QString &tableName, const QStr
         state.databaseType, QStringLiteral("DELETE FROM %1 WHERE %2=%3")
                                 .arg(dialect.QuoteIdentifier(state.databaseType, tableName),
                                      dialect.QuoteIdentifier(state.databaseType, columnName), QString::number(number)));
-    QSqlError error;
-    {
-        QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
-        if (!query.exec(sql))
-            error = query.lastError();
-    }
-    if (error.isValid()) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, DatabaseError::NumberOf(error), error.text(),
+    try {
+        const ProjectSql project(state);
+        QSqlQuery query(project.Database());
+        project.Execute(query, sql);
+    } catch (const DatabaseError &error) {
+        modMessaging::ShowError(state, ErrorText::Standard(state, error.Number(), error.Description(),
                                                            ErrorText::Kind::Function, procedure, sql));
         return false;
     }

@@ -97,6 +97,7 @@ void MapLink::ConnectToArcmap()
         if (m_tcpClient->state() != QAbstractSocket::UnconnectedState)
             m_tcpClient->abort();
         const qint64 start = clockSeconds();
+        m_owedReplies.clear();
         m_tcpClient->connectToHost(QHostAddress(QHostAddress::LocalHost), ListenerPort());
         while (m_tcpClient->state() == QAbstractSocket::HostLookupState ||
                m_tcpClient->state() == QAbstractSocket::ConnectingState) {
@@ -141,12 +142,19 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
     try {
         Linking().setReplyStatus(MapReplyStatus::Waiting);
         const qint64 start = clockSeconds();
+        ++m_waitDepth;
+        const auto leave = qScopeGuard([this] { --m_waitDepth; });
         SendToMRL(message);
+        const bool sent = IsConnected();
         while (clockSeconds() - start <= limitSeconds) {
             pumpEvents();
             if (Linking().ReplyStatus() != MapReplyStatus::Waiting)
                 break;
         }
+        // Replies carry no parcel: the answer of a wait that gave up may
+        // still come, and is then not taken for a later command's.
+        if (sent && IsConnected() && Linking().ReplyStatus() == MapReplyStatus::Waiting)
+            m_owedReplies << message.section(QLatin1Char('|'), 0, 0);
         if (Linking().ReplyStatus() != MapReplyStatus::NotEditable)
             return true;
         if (!notEditableMessage.trimmed().isEmpty())
@@ -162,6 +170,7 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
 
 void MapLink::DisconnectFromArcmap()
 {
+    m_owedReplies.clear();
     if (m_tcpClient->state() != QAbstractSocket::UnconnectedState)
         m_tcpClient->abort();
     UpdateArcmapConnectionStatus();
@@ -202,6 +211,7 @@ void MapLink::tcpClient_Connect()
 void MapLink::tcpClient_Close()
 {
     m_sendBusy = false;
+    m_owedReplies.clear(); // a new connection owes nothing
     UpdateArcmapConnectionStatus();
 }
 
@@ -283,11 +293,31 @@ void MapLink::handleReplies()
     }
 }
 
+bool MapLink::IsReplyStatusWord(const QString &word)
+{
+    return word == "success" || word == "failed" || word == "noteditable" || word == "editable";
+}
+
+bool MapLink::Answers(const QString &command, const QString &word)
+{
+    if (command.compare("VERIFYEDITSTATE", Qt::CaseInsensitive) == 0)
+        return word == "editable" || word == "noteditable";
+    return word == "success" || word == "failed" || word == "noteditable";
+}
+
 void MapLink::ProcessDataArrival(const QString &line)
 {
-    if (m_holdReplies) {
+    // The oldest command whose wait ran out is answered first: a status it
+    // can give is its late answer, credited to no later command.
+    if (!m_owedReplies.isEmpty()) {
         const QString word = MapLinkReply::Parse(line).word;
-        if (word != "success" && word != "failed" && word != "noteditable" && word != "editable") {
+        if (IsReplyStatusWord(word) && Answers(m_owedReplies.first(), word)) {
+            m_owedReplies.removeFirst();
+            return;
+        }
+    }
+    if (m_holdReplies) {
+        if (!IsReplyStatusWord(MapLinkReply::Parse(line).word)) {
             m_heldReplies << line;
             return;
         }

@@ -46,6 +46,16 @@ public:
     bool IsConnected() const;
     QTcpSocket &tcpClient() const { return *m_tcpClient; }
     bool SendBusy() const { return m_sendBusy; }
+    // True while a send-and-wait waits for the listener's answer.
+    bool WaitRunning() const { return m_waitDepth > 0; }
+    // Answers owed to waits that ran out before the listener answered, in
+    // the order sent; the next reply status such a command can give is its
+    // own late answer and credits no later command.
+    int OwedReplies() const { return int(m_owedReplies.size()); }
+    // The words of a bare reply status ("success", "failed", ...).
+    static bool IsReplyStatusWord(const QString &word);
+    // Whether the command (its first word) answers with this reply status.
+    static bool Answers(const QString &command, const QString &word);
     // The project's linking model, or a model 0 while none is set.
     LinkingModel &Linking();
 
@@ -92,5 +102,7 @@ private:
     QStringList m_replies;
     bool m_repliesPosted = false;
     bool m_holdReplies = false;
+    int m_waitDepth = 0;
+    QStringList m_owedReplies;
     QStringList m_heldReplies;
 };

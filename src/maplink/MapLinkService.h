@@ -30,6 +30,7 @@ public:
         return m_link.SendToMRLWait(message, timeoutSeconds, notEditableMessage);
     }
     bool IsConnected() const override { return m_link.IsConnected(); }
+    bool WaitRunning() const override { return m_link.WaitRunning(); }
     void HoldReplies(bool hold) override { m_link.HoldReplies(hold); }
     void GetLinkingClassCode(long result[2]) override { m_command.GetLinkingClassCode(result); }
     void LinkParcelRecord() override { m_command.LinkParcelRecord(true); }

@@ -49,10 +49,8 @@ QString ParcelLifeCycle::idList(const QList<Parcel> &parcels) const
 
 void ParcelLifeCycle::execute(const QString &sql)
 {
-    const QString converted = m_sql.Convert(sql);
     QSqlQuery query(m_sql.Database());
-    if (!query.exec(converted))
-        throw DatabaseError::FromSqlError(query.lastError(), converted);
+    m_sql.Execute(query, m_sql.Convert(sql));
 }
 
 void ParcelLifeCycle::reportCurrentError(const QString &procedure)

@@ -137,6 +137,8 @@ bool ParcelBrowser::RequeryAndSelectParcels(const QList<long> &ids)
         std::reverse(shown.begin(), shown.end());
         m_grid->SelectParcels(shown);
         UpdateGridSelection();
+    } else {
+        m_grid->SelectCurrentRowOnly();
     }
     return true;
 }

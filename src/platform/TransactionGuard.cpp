@@ -4,7 +4,23 @@
 #include "platform/DatabaseType.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QVariant>
+
+namespace {
+
+// Marks the connection's driver while a guard's transaction is open, so a
+// second guard on the same connection sees it.
+constexpr const char *OpenMark = "marrowbyTransactionOpen";
+
+} // namespace
+
+bool TransactionGuard::IsOpenOn(const QString &connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    return db.isValid() && db.driver() && db.driver()->property(OpenMark).toBool();
+}
 
 TransactionGuard::TransactionGuard(const QString &connectionName, long databaseType)
     : m_connectionName(connectionName)
@@ -14,14 +30,27 @@ TransactionGuard::TransactionGuard(const QString &connectionName, long databaseT
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (!db.isOpen())
         throw DatabaseError(-1, QStringLiteral("The database connection is not open."));
+    // A transaction inside another would end the outer one with its own
+    // commit (PostgreSQL only warns at the second BEGIN).
+    if (IsOpenOn(connectionName))
+        throw DatabaseError(-1, QStringLiteral("Another command is writing to the database; try again when it ends."));
     if (!db.transaction())
         throw DatabaseError::FromSqlError(db.lastError());
     m_active = true;
+    db.driver()->setProperty(OpenMark, true);
 }
 
 TransactionGuard::~TransactionGuard()
 {
     Rollback();
+}
+
+void TransactionGuard::release()
+{
+    m_active = false;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (db.isValid() && db.driver())
+        db.driver()->setProperty(OpenMark, false);
 }
 
 void TransactionGuard::Commit()
@@ -34,15 +63,15 @@ void TransactionGuard::Commit()
         Rollback();
         throw DatabaseError::FromSqlError(error);
     }
-    m_active = false;
+    release();
 }
 
 void TransactionGuard::Rollback()
 {
     if (!m_active)
         return;
-    m_active = false;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (db.isOpen())
         db.rollback();
+    release();
 }

@@ -4,10 +4,13 @@
 
 // Runs database work that belongs together in one transaction: begins it on
 // construction (not for database kind 0) and rolls it back on every exit but
-// an explicit Commit().
+// an explicit Commit(). Guards do not nest: a second guard on a connection
+// whose transaction is open is refused, so no inner commit can end an outer
+// transaction.
 class TransactionGuard {
 public:
-    // Throws DatabaseError when the transaction cannot be begun.
+    // Throws DatabaseError when the transaction cannot be begun or another
+    // guard's transaction is open on the connection.
     TransactionGuard(const QString &connectionName, long databaseType);
     ~TransactionGuard();
     TransactionGuard(const TransactionGuard &) = delete;
@@ -20,8 +23,12 @@ public:
     void Rollback();
     // True while a transaction is open.
     bool IsActive() const { return m_active; }
+    // True while a guard's transaction is open on the connection.
+    static bool IsOpenOn(const QString &connectionName);
 
 private:
+    void release();
+
     QString m_connectionName;
     bool m_active = false;
 };

@@ -7,6 +7,7 @@
 #include "platform/PinGlyph.h"
 #include "platform/PinGlyphs.h"
 #include "taskedit/CtGrid.h"
+#include "taskedit/CtTypedCell.h"
 
 CtCellRules::CtCellRules(ProgramState &state, CtGrid &grid, std::function<bool(const QString &)> parcelExists)
     : m_state(state), m_grid(grid), m_parcelExists(std::move(parcelExists))
@@ -121,9 +122,23 @@ bool CtCellRules::Commit(int row, int column, const QString &text, const clsTask
         return false;
     if (column == cols.Pin && !checkNewPin(row, text, type))
         return false;
+    QString cell = text;
+    if (column >= 0 && column < m_grid.Columns().size()) {
+        const FieldDefinitionPtr &field = m_grid.Columns().at(column).field;
+        if (field && column != cols.Pin && CtTypedCell::IsTyped(*field)) {
+            // A number or date the commit could not read exactly is refused
+            // here, never written as a null or a cut-off value.
+            const CtTypedCell::Reading reading = CtTypedCell::Read(*field, text);
+            if (!reading.accepted) {
+                refuse(reading.message, "Invalid Value");
+                return false;
+            }
+            cell = reading.cell;
+        }
+    }
     if (column != cols.Transaction && cols.Dirty >= 0)
         m_grid.Rows().SetValue(row, static_cast<int>(cols.Dirty), true);
-    m_grid.Rows().SetValue(row, column, text);
+    m_grid.Rows().SetValue(row, column, cell);
     return true;
 }
 

@@ -42,6 +42,14 @@ QString CtInheritance::text(const GridArray &rows, int row, long column) const
     return m_state.sqlDialect->VariantToText(rows.Value(row, static_cast<int>(column)));
 }
 
+bool CtInheritance::inherits(const GridArray &rows, int row) const
+{
+    // An existing parcel (a surviving parent's copy, a parcel taken in as a
+    // child) keeps its own register values.
+    return isChildRole(text(rows, row, m_state.ctGridCols.Role)) &&
+           NumberText::Val(text(rows, row, m_state.ctGridCols.ParcelID)) == 0;
+}
+
 void CtInheritance::markChanged(GridArray &rows, int row) const
 {
     if (m_state.ctGridCols.Dirty >= 0)
@@ -82,6 +90,13 @@ void CtInheritance::ctPerformInheritance(const clsTaskType *taskType, int firstR
             clone(rows);
             return;
         }
+        // Only new parcels in the range take values: without one, no parent
+        // is asked for.
+        bool anyNew = false;
+        for (int r = std::max(firstRow, 0); r <= lastRow && r < rows.Count(); ++r)
+            anyNew = anyNew || inherits(rows, r);
+        if (!anyNew)
+            return;
 
         int parentRow = -1;
         if (parentNeeded && parents > 1)
@@ -101,7 +116,7 @@ void CtInheritance::ctPerformInheritance(const clsTaskType *taskType, int firstR
             if (mode != FromParent && mode != FromDefault)
                 continue;
             for (int r = firstRow; r <= lastRow; ++r) {
-                if (!isChildRole(text(rows, r, cols.Role)))
+                if (!inherits(rows, r))
                     continue;
                 if (mode == FromParent && parentRow >= 0)
                     rows.SetValue(r, c, rows.Value(parentRow, c));
@@ -186,7 +201,7 @@ void CtInheritance::GetExternalInheritanceValues(int firstRow, int lastRow, Grid
         if (column < 0)
             continue;
         for (int r = firstRow; r <= lastRow; ++r) {
-            if (!isChildRole(text(rows, r, m_state.ctGridCols.Role)))
+            if (!inherits(rows, r))
                 continue;
             rows.SetValue(r, column, outsideValue);
             markChanged(rows, r);

@@ -44,6 +44,8 @@ private:
     void clone(GridArray &rows) const;
     // The chosen parent row: -1 for none, -2 after Cancel.
     int chooseParent(const QStringList &pins) const;
+    // True for a child row that is a new parcel: the only rows inheritance fills.
+    bool inherits(const GridArray &rows, int row) const;
     void markChanged(GridArray &rows, int row) const;
     QString text(const GridArray &rows, int row, long column) const;
     int columnOf(const QString &fieldName) const;

@@ -35,6 +35,9 @@ void CtNewChildren::AddNew(int count, int field, const clsTaskType *type)
                 return;
             m_page.setStartFrom(m_page.selectedTreePin());
         }
+        // A menu entry counts in its own field of the chosen type's parcels.
+        if (field > 0 && !type)
+            return;
         if (count <= 0) {
             modMessaging::ShowInfo(m_state, "The number of children to add must be greater than zero.",
                                    "Invalid Count");

@@ -388,6 +388,8 @@ void CtPageActions::cmdCtAddNewChild(int field)
         GridArray &rows = m_editor.Grid().Rows();
         if (m_editor.PageHooks().performInheritance)
             m_editor.PageHooks().performInheritance(type, first, last, rows);
+        else
+            m_editor.ctPerformInheritance(&type, first, last, rows);
         m_editor.Grid().ctGetToDoTaskValues(first, last, rows);
     };
     auto *count = control<QSpinBox>("txtCtAddChildren");

@@ -122,8 +122,12 @@ bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QS
         {
             QSqlQuery read(m_sql.Database());
             m_sql.Execute(read, lastQuery);
-            if (!read.next())
-                continue;
+            if (!read.next()) {
+                // The parcel was deleted since the page showed it.
+                modMessaging::ShowWarning(s, "The parcel " + m_c.text(r, cols.Pin) +
+                                                 " no longer exists in the register.\r\nThe task was not written.");
+                return false;
+            }
             record = read.record();
         }
         QString setList;

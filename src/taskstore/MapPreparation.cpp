@@ -152,6 +152,7 @@ bool MapPreparation::prepare(const clsTaskType &taskType, bool &result)
                     wait("RETIRE|" + QString::number(id), m_fabric ? 60 : 10);
                     if (m_c.replyStatus() == ReplySuccess) {
                         markRemoved(r);
+                        m_c.mapRetiredPins << m_c.text(r, m_c.cols().Pin);
                     } else {
                         ++failed;
                         mapFailed = true;

@@ -56,7 +56,8 @@ TaskCommitCommand::TaskCommitCommand(ProgramState &state, Hooks hooks) : m_state
 
 bool TaskCommitCommand::cmdCTCreateTask_Click()
 {
-    if (m_running)
+    // A commit started inside another command's map wait would write beside it.
+    if (m_running || (m_hooks.otherCommandRunning && m_hooks.otherCommandRunning()))
         return false;
     ComposedTask task;
     if (!m_hooks.composeTask || !m_hooks.composeTask(task) || !task.rows || !task.taskType)
@@ -94,6 +95,8 @@ bool TaskCommitCommand::run(ComposedTask &task)
     const clsTaskType *type = mode == 2 ? c.typeById(typeId) : task.taskType;
     if (!type)
         return false;
+    if (!TaskRowWriter(c).AttachmentsFit())
+        return false;
     if (mode != 1) {
         if (m_hooks.isTaskDataValid && !m_hooks.isTaskDataValid(*task.rows))
             return false;
@@ -128,6 +131,9 @@ bool TaskCommitCommand::writeTask(TaskCommitContext &c, const clsTaskType &type,
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCTCreateTask_Click");
     }
     if (!committed) {
+        if (!c.mapRetiredPins.isEmpty())
+            modMessaging::ShowInfo(m_state, "These parcels were retired on the map but stay active here:\r\n" +
+                                                c.mapRetiredPins.join(", "));
         *c.task.rows = composed;
         c.vendorDocuments.clear();
         call(m_hooks.reBindTaskGrid);
@@ -155,6 +161,17 @@ bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type,
                                               sql.Quoted(s.colTasksTimeOpen) + " = " + c.taskTimeLiteral() +
                                               " WHERE " + sql.Quoted(s.colTasksID) + "=" + QString::number(taskId)));
             const QStringList kept = keptTransactionIds(c);
+            c.storedTransactions.clear();
+            {
+                QSqlQuery stored(sql.Database());
+                sql.Execute(stored, sql.Convert("SELECT " + sql.Quoted(s.colTransactionsMasterID) + "," +
+                                                sql.Quoted(s.colTransactionsTypeID) + " FROM " +
+                                                sql.Quoted(s.tblTransactions) + " WHERE " +
+                                                sql.Quoted(s.colTransactionsTaskID) + "=" + QString::number(taskId)));
+                while (stored.next())
+                    c.storedTransactions.insert({s.sqlDialect->VariantToText(stored.value(0)).toLongLong(),
+                                                 s.sqlDialect->VariantToText(stored.value(1)).toLong()});
+            }
             QSqlQuery remove(sql.Database());
             sql.Execute(remove,
                         sql.Convert("DELETE FROM " + sql.Quoted(s.tblTransactions) + " WHERE " +

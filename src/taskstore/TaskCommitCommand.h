@@ -19,6 +19,8 @@ public:
     struct Hooks : TaskCommitContext::Hooks {
         std::function<bool(ComposedTask &task)> composeTask;
         std::function<void(bool busy)> setCommitInProgress;
+        // True while another command waits for the map.
+        std::function<bool()> otherCommandRunning;
         std::function<void(bool hold)> holdReplies;
         std::function<void()> reBindTaskGrid;
         std::function<void()> clearAttachmentsDirty;
@@ -39,6 +41,8 @@ public:
 
     // True when a task was written or deleted.
     bool cmdCTCreateTask_Click();
+    // True while a commit runs.
+    bool Running() const { return m_running; }
 
 private:
     bool run(ComposedTask &task);

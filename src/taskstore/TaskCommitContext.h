@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,12 @@ struct TaskCommitContext {
     // Edit Task: the parcels whose stored link row the edit keeps; they get
     // no second one.
     QSet<qint64> keptLinkParcels;
+    // Edit Task: the parcel and transaction type of every row the task had
+    // stored; the parcel's state change of such a row was made when it was
+    // written and is not made again.
+    QSet<QPair<qint64, long>> storedTransactions;
+    // The PINs of the parents the map retired for this commit.
+    QStringList mapRetiredPins;
 
     QString convert(const QString &baseSql)
     {

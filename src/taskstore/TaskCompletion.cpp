@@ -28,16 +28,6 @@ QString joinIds(const QList<long> &ids)
     return parts.join(QLatin1Char(','));
 }
 
-struct QueryFailed {
-    QSqlError error;
-};
-
-void execOrThrow(QSqlQuery &query, const QString &sql)
-{
-    if (!query.exec(sql))
-        throw QueryFailed{query.lastError()};
-}
-
 } // namespace
 
 TaskCompletion::TaskCompletion(ProgramState &state) : m_state(state), m_sql(state) {}
@@ -46,7 +36,7 @@ QList<long> TaskCompletion::readIds(const QString &sql)
 {
     QSqlQuery query(m_sql.Database());
     query.setForwardOnly(true);
-    execOrThrow(query, sql);
+    m_sql.Execute(query, sql);
     QList<long> ids;
     while (query.next()) {
         const long id = m_state.sqlDialect->VariantToText(query.value(0)).toLong();
@@ -94,16 +84,12 @@ bool TaskCompletion::CheckForCompletedTasks()
                                   m_sql.Quoted(m_state.colTasksID) + " IN (" + joinIds(completed) + ")");
         {
             QSqlQuery query(m_sql.Database());
-            execOrThrow(query, lastQuery);
+            m_sql.Execute(query, lastQuery);
         }
         AnnounceCompleted(completed);
         return true;
-    } catch (const QueryFailed &failed) {
-        bool numeric = false;
-        const long number = failed.error.nativeErrorCode().toLong(&numeric);
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, numeric ? number : -1,
-                                                             failed.error.text(), ErrorText::Kind::Function,
-                                                             "frmStart.CheckForCompletedTasks", lastQuery));
+    } catch (const DatabaseError &failed) {
+        reportError(failed.Number(), failed.Description(), "frmStart.CheckForCompletedTasks", lastQuery);
         return false;
     }
 }

@@ -6,7 +6,9 @@
 #include "base/modSQL.h"
 #include "platform/DatabaseError.h"
 
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 TaskRowWriter::TaskRowWriter(TaskCommitContext &context) : m_c(context), m_sql(context.state) {}
 
@@ -39,6 +41,27 @@ long TaskRowWriter::ctInsertTask(const clsTaskType &taskType)
         ErrorBoundary::Report(s, e, ErrorText::Kind::Function, "frmStart.ctInsertTask", sql);
         return -1;
     }
+}
+
+bool TaskRowWriter::AttachmentsFit()
+{
+    const ProgramState &s = m_c.state;
+    if (m_c.task.attachments.isEmpty())
+        return true;
+    const QSqlRecord columns = m_sql.Database().record(m_sql.Quoted(s.tblAttachments));
+    const auto fits = [&columns](const QString &column, const QString &text) {
+        const int at = columns.indexOf(column);
+        const int length = at < 0 ? -1 : columns.field(at).length();
+        return length <= 0 || text.size() <= length;
+    };
+    for (const ComposedTaskAttachment &a : m_c.task.attachments)
+        if (!fits(s.colAttachmentsName, a.name) || !fits(s.colAttachmentsImage, a.path)) {
+            modMessaging::ShowWarning(m_c.state, "The attachment " + a.name +
+                                                     " cannot be stored: its name or file path is longer than the "
+                                                     "database allows.\r\nThe task was not written.");
+            return false;
+        }
+    return true;
 }
 
 long TaskRowWriter::attachmentTypeId(const QString &typeId) const

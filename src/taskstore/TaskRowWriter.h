@@ -18,6 +18,9 @@ public:
     // The page's attachments; replace first deletes the task's own. False
     // (after the message) when one cannot be written: the commit rolls back.
     bool ctInsertAttachments(long taskId, bool replace);
+    // Checked before the map is asked: every attachment's name and file path
+    // fit their columns. False after a warning naming the attachment.
+    bool AttachmentsFit();
 
 private:
     long attachmentTypeId(const QString &typeId) const;

@@ -19,6 +19,7 @@ public:
     void UpdateTaskTabGrid(int tabIndex, bool askFilter) override { m_viewer->UpdateTaskTabGrid(tabIndex, askFilter); }
     bool CheckForCompletedTasks() override { return m_viewer->CheckForCompletedTasks(); }
     bool CommitTask() override { return m_commit->cmdCTCreateTask_Click(); }
+    bool CommitRunning() const override { return m_commit->Running(); }
 
     TaskViewer &Viewer() const { return *m_viewer; }
     TaskCommitCommand &Commit() const { return *m_commit; }

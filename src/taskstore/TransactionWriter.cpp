@@ -12,11 +12,24 @@
 
 TransactionWriter::TransactionWriter(TaskCommitContext &context) : m_c(context), m_sql(context.state) {}
 
-void TransactionWriter::run(const QString &sql, const QVariantList &values)
+int TransactionWriter::run(const QString &sql, const QVariantList &values)
 {
     m_lastQuery = sql;
     QSqlQuery query(m_sql.Database());
     m_sql.Execute(query, sql, values);
+    return query.numRowsAffected();
+}
+
+bool TransactionWriter::changeState(const QString &sql, const QString &pins, int expected)
+{
+    // The condition in the statement checks the state inside the
+    // transaction: another clerk's task on the same parcel changes no row.
+    if (run(sql) == expected)
+        return true;
+    modMessaging::ShowWarning(m_c.state, "The parcel " + pins +
+                                             " was changed or removed by another task since it was put into this "
+                                             "one.\r\nThe task was not written.");
+    return false;
 }
 
 void TransactionWriter::writeRow(long taskId, const QString &parcelId, const QString &typeId, const QString &pin,
@@ -82,7 +95,7 @@ bool TransactionWriter::write(long taskId, bool newTask, const clsTaskType &task
     const bool existing = m_c.task.taskMode == 1;
     const bool completed = !newTask && !existing && m_c.task.storedTaskStatus == "C";
     int written = 0, leftOut = 0;
-    QStringList deleteList, leftOutPins;
+    QStringList deleteList, deletePins, leftOutPins;
     NewParcelWriter parcels(m_c);
     for (int r = 0; r < rows.Count(); ++r) {
         const QString ctRole = m_c.text(r, cols.Role);
@@ -93,6 +106,9 @@ bool TransactionWriter::write(long taskId, bool newTask, const clsTaskType &task
         const long trans = m_c.number(r, cols.Transaction);
         bool closed = true;
         bool skip = false;
+        // Save Edits changes a parcel's state only for a row the clerk changed.
+        const bool stateMade =
+            !newTask && m_c.storedTransactions.contains({m_c.number(r, cols.ParcelID), trans});
         if (trans == s.addTransTypeID && s.addTransTypeID) {
             if (m_c.text(r, cols.ParcelID).isEmpty()) {
                 if (!parcels.ctInsertMasterRecord(r, taskType))
@@ -106,11 +122,15 @@ bool TransactionWriter::write(long taskId, bool newTask, const clsTaskType &task
                 const QString status = m_c.text(r, cols.Status);
                 if (status == "H" || status.isEmpty() || status == "<Null>") {
                     const qint64 id = m_c.number(r, cols.ParcelID);
-                    if (m_c.text(r, cols.Active) != "N")
-                        run(m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " +
-                                          m_sql.Quoted(s.colActive) + " = 'N', " + m_sql.Quoted(s.colStatus) + " = " +
-                                          (status == "H" ? "'H'" : "NULL") + " WHERE " +
-                                          m_sql.Quoted(s.colParcelID) + "=" + QString::number(id)));
+                    if (m_c.text(r, cols.Active) != "N" && !stateMade &&
+                        !changeState(m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " +
+                                                   m_sql.Quoted(s.colActive) + " = 'N', " + m_sql.Quoted(s.colStatus) +
+                                                   " = " + (status == "H" ? "'H'" : "NULL") + " WHERE " +
+                                                   m_sql.Quoted(s.colParcelID) + "=" + QString::number(id) + " AND (" +
+                                                   m_sql.Quoted(s.colActive) + " IS NULL OR " +
+                                                   m_sql.Quoted(s.colActive) + " <> 'N')"),
+                                     pin, 1))
+                        return false;
                     if (taskType.ID == s.retireTaskTypeID && CompletesOpenRetireTrans(QString::number(id))) {
                         skip = true;
                         leftOutPins << pin;
@@ -121,16 +141,23 @@ bool TransactionWriter::write(long taskId, bool newTask, const clsTaskType &task
                 }
             }
         } else if (trans == s.unretireTransTypeID && s.unretireTransTypeID) {
-            if (!existing)
-                run(m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " + m_sql.Quoted(s.colActive) +
-                                  " = 'Y' WHERE " + m_sql.Quoted(s.colParcelID) + "=" +
-                                  QString::number(m_c.number(r, cols.ParcelID))));
+            if (!existing && !stateMade &&
+                !changeState(m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " +
+                                           m_sql.Quoted(s.colActive) + " = 'Y' WHERE " + m_sql.Quoted(s.colParcelID) +
+                                           "=" + QString::number(m_c.number(r, cols.ParcelID)) + " AND (" +
+                                           m_sql.Quoted(s.colActive) + " IS NULL OR " + m_sql.Quoted(s.colActive) +
+                                           " <> 'Y')"),
+                             pin, 1))
+                return false;
         } else if (trans == s.deleteTransTypeID && s.deleteTransTypeID) {
             bool whole = false;
             const qint64 id = m_c.text(r, cols.ParcelID).trimmed().toLongLong(&whole);
             if (!whole)
                 throw ProgramError(13, "Type mismatch");
-            deleteList << QString::number(id);
+            if (!stateMade) {
+                deleteList << QString::number(id);
+                deletePins << pin;
+            }
         }
         if (!skip) {
             ++written;
@@ -184,8 +211,10 @@ bool TransactionWriter::write(long taskId, bool newTask, const clsTaskType &task
                 m_c.sendTaskToVendors(taskId, 2);
         }
     }
-    if (!deleteList.isEmpty())
-        run(m_sql.Convert("DELETE FROM " + m_sql.Quoted(s.tblParcels) + " WHERE " + m_sql.Quoted(s.colParcelID) +
-                          " IN (" + deleteList.join(',') + ")"));
+    if (!deleteList.isEmpty() &&
+        !changeState(m_sql.Convert("DELETE FROM " + m_sql.Quoted(s.tblParcels) + " WHERE " +
+                                   m_sql.Quoted(s.colParcelID) + " IN (" + deleteList.join(',') + ")"),
+                     deletePins.join(", "), int(deleteList.size())))
+        return false;
     return true;
 }

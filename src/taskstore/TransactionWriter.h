@@ -27,7 +27,11 @@ public:
 private:
     void writeRow(long taskId, const QString &parcelId, const QString &typeId, const QString &pin,
                   const QString &role, bool closed);
-    void run(const QString &sql, const QVariantList &values = {});
+    // Runs the statement; gives the number of rows it changed.
+    int run(const QString &sql, const QVariantList &values = {});
+    // Changes the state of the parcels of one row: false (with a message)
+    // when the register no longer holds them as the page showed them.
+    bool changeState(const QString &sql, const QString &pins, int expected);
     bool write(long taskId, bool newTask, const clsTaskType &taskType, bool &allClosed, bool &sent);
 
     TaskCommitContext &m_c;

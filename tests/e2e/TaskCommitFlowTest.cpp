@@ -49,6 +49,8 @@ protected:
             q.addBindValue(it.key());
             ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
         }
+        if (beforeOpen)
+            beforeOpen();
         parentId = sample->ParcelId(kParent);
         harness->Map().Link(parentId);
         openWindow(*m_state);
@@ -296,6 +298,8 @@ protected:
     GridArray composed;
     // Setup values changed before the window opens: key, value.
     QMap<QString, QString> setup;
+    // Other changes to the sample before the window opens.
+    std::function<void()> beforeOpen;
 };
 
 } // namespace
@@ -603,4 +607,275 @@ TEST_P(TaskCommitFlow, ALinkedReplyForAnotherParcelDuringTheCommitIsHandledAfter
                   .toString(),
               "O");
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::YesNoCancel).isEmpty());
+}
+
+namespace {
+
+// Adds `count` new children through the Add New menu's parcel entry.
+void addNewChildren(QWidget *window, int count)
+{
+    window->findChild<QSpinBox *>("txtCtAddChildren")->setValue(count);
+    QMenu *menu = window->findChild<QPushButton *>("cmdCtAddNewChild")->menu();
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    for (QAction *a : menu->actions())
+        if (a->text() == "Parcel")
+            a->trigger();
+}
+
+} // namespace
+
+TEST_P(TaskCommitFlow, NewChildrenAddedOnThePageInheritTheParentsValues)
+{
+    CtGridView ct = startSplit();
+    ASSERT_FALSE(HasFatalFailure());
+    addNewChildren(window.get(), 2);
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList children = newChildren(ct);
+    ASSERT_EQ(children.size(), 2) << prompter.texts().join("\n").toStdString();
+    click("cmdCtCreateTask");
+    ASSERT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    const auto columns = [&](const QString &pin) {
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec("SELECT \"SUBNAME\",\"LEGAL\",\"AG\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" +
+                           pin + "'"));
+        return q.next() ? QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}
+                        : QStringList();
+    };
+    const QStringList parent = columns(kParent);
+    ASSERT_EQ(parent, (QStringList{"ASPEN HEIGHTS", "LOT 1 BLOCK 1 ASPEN HEIGHTS", "Y"}));
+    for (const QString &pin : children)
+        EXPECT_EQ(columns(pin), parent) << pin.toStdString();
+}
+
+TEST_P(TaskCommitFlow, ASurvivingParentKeepsItsOwnValuesAndTakesOnlyWhatTheClerkTyped)
+{
+    // Two unlinked lots: the first retired, the second kept with a boundary
+    // change (the status type here takes the survivor's copy as its child).
+    const QString keep = "0104001005000", survivor = "0104001006000";
+    beforeOpen = [this, survivor] {
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.exec("UPDATE " + quotedTable("TaskTypes") + " SET \"ChildrenMax\"=2 WHERE \"Name\"='CHANGE STATUS'"));
+        ASSERT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") + " SET \"RESEARCH\"='Y', \"DELIVERED\"='N', " +
+                           "\"SUBNAME\"='OLD TOWN', \"AG\"='Y' WHERE \"PIN\"='" + survivor + "'"));
+    };
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    selectInBlock({keep, survivor});
+    showTaskEditorTab();
+    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
+    auto *types = control<QComboBox>("cboCtTaskTypes");
+    types->setCurrentIndex(types->findText("Retire Or Un-retire"));
+    ASSERT_EQ(types->currentText(), "Retire Or Un-retire");
+    CtGridView ct{control<QTableView>("grdCtParcels")};
+    const QString boundary =
+        scalar("SELECT \"ID\" FROM " + quotedTable("TransTypes") + " WHERE \"Name\"='BOUNDARY CHANGE'").toString();
+    const int survivorRow = ct.cells("Parcel Number").indexOf(survivor);
+    ASSERT_GE(survivorRow, 0);
+    prompter.clear();
+    ASSERT_TRUE(ct.type(survivorRow, "TRANSACTION", boundary));
+    ASSERT_EQ(ct.roles().count("CX"), 1) << ct.roles().join(",").toStdString();
+    // Making the copy asks for no parent: nothing of it is filled.
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    const int copy = ct.roles().indexOf("CX");
+    ASSERT_TRUE(ct.type(copy, "Remarks", "FENCE MOVED"));
+    ASSERT_TRUE(ct.type(copy, "Acres", "1,250.5"));
+    const auto row = [&](const QString &pin) {
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec("SELECT \"SUBNAME\",\"LEGAL\",\"AG\",\"RESEARCH\",\"DELIVERED\",\"PARCELTYPE\"," +
+                           QString("\"ESRIPARCELTYPE\",\"REMARKS\",\"TOTACRES\" FROM ") + quotedTable("PARCELS") +
+                           " WHERE \"PIN\"='" + pin + "'"));
+        QStringList cells;
+        if (q.next())
+            for (int i = 0; i < 9; ++i)
+                cells << (q.value(i).isNull() ? "<null>" : q.value(i).toString());
+        return cells;
+    };
+    QStringList expected = row(survivor);
+    expected[7] = "FENCE MOVED";
+    click("cmdCtCreateTask");
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    QStringList after = row(survivor);
+    ASSERT_EQ(after.size(), 9);
+    EXPECT_DOUBLE_EQ(after[8].toDouble(), 1250.5);
+    after[8] = expected[8];
+    EXPECT_EQ(after, expected);
+}
+
+TEST_P(TaskCommitFlow, ANumberOrDateTheCommitCannotReadIsRefusedAtTheCell)
+{
+    CtGridView ct = startSplit();
+    ASSERT_FALSE(HasFatalFailure());
+    addNewChildren(window.get(), 2);
+    ASSERT_FALSE(HasFatalFailure());
+    const int child = ct.roles().indexOf("C");
+    ASSERT_GE(child, 0);
+    const QString pin = ct.cell(child, "Parcel Number");
+    const QString acres = ct.cell(child, "Acres");
+    prompter.clear();
+    EXPECT_FALSE(ct.type(child, "Acres", "2,5"));
+    EXPECT_EQ(ct.cell(child, "Acres"), acres);
+    ASSERT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message).size(), 1);
+    EXPECT_FALSE(ct.type(child, "Active Date", "31/31/2025"));
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message).size(), 2);
+    EXPECT_TRUE(ct.type(child, "Active Date", "1/5/2025"));
+    EXPECT_TRUE(ct.type(child, "Acres", "2.5"));
+    click("cmdCtCreateTask");
+    ASSERT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    EXPECT_DOUBLE_EQ(
+        scalar("SELECT \"TOTACRES\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'").toDouble(),
+        2.5);
+    EXPECT_EQ(scalar("SELECT \"ACTDATE\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'").toDate(),
+              QDate(2025, 1, 5));
+}
+
+TEST_P(TaskCommitFlow, SaveEditsLeavesTheStateOfAParcelTheClerkDidNotChange)
+{
+    // The retired parent of a stored split was made active again since.
+    const QString parent = "0104001003000";
+    {
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") + " SET \"ACTIVE\"='Y' WHERE \"PIN\"='" + parent + "'"));
+    }
+    selectInBlock({parent});
+    showTaskEditorTab();
+    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(2);
+    CtGridView ct{control<QTableView>("grdCtParcels")};
+    ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C"}));
+    ASSERT_TRUE(ct.type(2, "Remarks", "CORNER RESET"));
+    const QString child = ct.cell(2, "Parcel Number");
+    click("cmdCtCreateTask");
+    ASSERT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(scalar("SELECT \"REMARKS\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + child + "'").toString(),
+              "CORNER RESET");
+    EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + parent + "'").toString(),
+              "Y");
+}
+
+TEST_P(TaskCommitFlow, WhileTheCommitWaitsForTheMapNoOtherCommandRunsAndTheWindowStays)
+{
+    // The map refuses the retire and the clerk goes on; the parent's changed
+    // map attribute then has the commit ask the map inside its transaction.
+    composeSplit();
+    const CtGridCols &cols = m_state->ctGridCols;
+    const int parentRow = 0;
+    ASSERT_EQ(rows().Value(parentRow, cols.Role).toString(), "P");
+    rows().SetValue(parentRow, cols.Dirty, true);
+    rows().SetValue(parentRow, columnOf("TOTACRES"), "7.25");
+    harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::Failed);
+    prompter.planYesNoCancel(DialogResult::No);
+    int asked = 0;
+    bool closed = true;
+    QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
+        if (logged != "VERIFYEDITSTATE" || ++asked != 2)
+            return;
+        // Inside the commit's wait: the tool bar and the window's close.
+        window->abrMain_ToolClick("btnRetire");
+        window->abrMain_ToolClick("btnDelete");
+        closed = window->close();
+    });
+    const long tasks = count("Tasks");
+    ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(asked, 2) << log().join("\n").toStdString();
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(count("Tasks"), tasks + 1);
+    EXPECT_EQ(log().filter("RETIRE").size(), 1) << log().join("\n").toStdString();
+    // Only the commit's own question was asked.
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).size(), 0) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    EXPECT_DOUBLE_EQ(
+        scalar("SELECT \"TOTACRES\" FROM " + quotedTable("PARCELS") + " WHERE \"ID\"=" + QString::number(parentId))
+            .toDouble(),
+        7.25);
+}
+
+TEST_P(TaskCommitFlow, ASecondClerksSplitOfTheSameParentIsRefusedAndWritesNothing)
+{
+    composeSplit();
+    // Another program instance has retired the parent in the meantime.
+    {
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") + " SET \"ACTIVE\"='N' WHERE \"ID\"=" +
+                           QString::number(parentId)));
+    }
+    const QMap<QString, QStringList> before = dump();
+    EXPECT_FALSE(commit());
+    EXPECT_EQ(dump(), before);
+    const QStringList warnings = prompter.textsOf(ScriptedPrompter::Kind::Message);
+    ASSERT_FALSE(warnings.filter(kParent + " was changed or removed by another task").isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    // The map retired the parent before the register refused it: said so.
+    EXPECT_FALSE(warnings.filter("These parcels were retired on the map but stay active here:\r\n" + kParent).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+}
+
+TEST_P(TaskCommitFlow, AnAttachmentThatCannotBeWrittenNamesTheParcelsTheMapRetired)
+{
+    composeSplit();
+    const QMap<QString, QStringList> before = dump();
+    m_state->beforeStatement = [](const QString &sql) {
+        if (sql.contains("INSERT INTO") && sql.contains("Attachments"))
+            throw DatabaseError(-1, "injected fault", sql);
+    };
+    EXPECT_FALSE(commit());
+    m_state->beforeStatement = nullptr;
+    EXPECT_EQ(dump(), before);
+    EXPECT_FALSE(prompter.textsOf(ScriptedPrompter::Kind::Message)
+                     .filter("These parcels were retired on the map but stay active here:\r\n" + kParent)
+                     .isEmpty())
+        << prompter.texts().join("\n").toStdString();
+}
+
+TEST_P(TaskCommitFlow, AnAttachmentTooLongForItsColumnIsRefusedBeforeTheMapIsAsked)
+{
+    if (GetParam() == SampleProject::Backend::SQLite)
+        GTEST_SKIP() << "SQLite does not hold a text column to its declared length";
+    composeSplit();
+    page->Actions().Attachments().SetRows({{QString(300, 'S'), "03/02/2026", "3", "/surveys/lot1.pdf", {}}});
+    const QMap<QString, QStringList> before = dump();
+    harness->ClearLog();
+    EXPECT_FALSE(commit());
+    EXPECT_TRUE(log().filter("RETIRE").isEmpty()) << log().join("\n").toStdString();
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message).filter("cannot be stored").size(), 1)
+        << prompter.texts().join("\n").toStdString();
+}
+
+TEST_P(TaskCommitFlow, ACommitThatFindsNoNewParcelLeavesTheCurrentRowTheOnlySelectedOne)
+{
+    // An existing task recorded: no parcel is new.
+    selectInBlock({"0104001005000", "0104001006000"});
+    showTaskEditorTab();
+    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(1);
+    auto *types = control<QComboBox>("cboCtTaskTypes");
+    types->setCurrentIndex(types->findText("Retire Or Un-retire"));
+    if (types->currentText() != "Retire Or Un-retire")
+        GTEST_SKIP() << "no such type in this mode";
+    ASSERT_EQ(dgCards->selectionModel()->selectedRows().size(), 2);
+    click("cmdCtCreateTask");
+    ASSERT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    const QModelIndexList selected = dgCards->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0].row(), dgCards->currentIndex().row());
+}
+
+TEST_P(TaskCommitFlow, AnAddNewMenuEntryWithNoTaskTypeLeavesTheStartFromNumber)
+{
+    startSplit();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *startFrom = control<QLineEdit>("txtCtStartFrom");
+    // No type chosen, as before any choice.
+    control<QComboBox>("cboCtTaskTypes")->setCurrentIndex(-1);
+    const QString from = startFrom->text();
+    ASSERT_EQ(from.size(), kParent.size());
+    const int rowsBefore = rows().Count();
+    addNewChildren(window.get(), 2);
+    EXPECT_EQ(startFrom->text(), from);
+    EXPECT_EQ(rows().Count(), rowsBefore);
 }

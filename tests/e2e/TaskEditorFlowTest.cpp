@@ -61,6 +61,6 @@ TEST_F(MainWindowFlow, TheTaskEditorTakesTheSelectedParcelsAsParentsAndFollowsTh
     // Back to a type that retires its parents: the copies and the header go.
     types->setCurrentIndex(types->findText("Retire Parcels"));
     EXPECT_EQ(ct.roles(), (QStringList{"P", "P"}));
-    // The child copy asked which of the two parents it inherits from.
-    EXPECT_EQ(prompter.texts(), QStringList{"frmParentSelector"});
+    // The child copy keeps its parcel's own values: no parent was asked for.
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 }

@@ -223,7 +223,7 @@ TEST_F(TaskEditorPageFlow, CancelWithTheAddTypeEmptiesTheGridAndOtherwiseRebuild
     EXPECT_EQ(combo("cboCtTaskTypes")->currentText(), "Split");
 }
 
-TEST_F(TaskEditorPageFlow, NewChildrenAreNumberedFromTheStartFromPinWithTheirDefaults)
+TEST_F(TaskEditorPageFlow, NewChildrenAreNumberedFromTheStartFromPinAndTakeTheirParentsValues)
 {
     selectInBlock({Lot1});
     CtGridView ct = showTaskEditor();
@@ -242,9 +242,11 @@ TEST_F(TaskEditorPageFlow, NewChildrenAreNumberedFromTheStartFromPinWithTheirDef
         previous = pin;
     }
     EXPECT_EQ(control<QLineEdit>("txtCtStartFrom")->text(), children.last());
+    // A split clones its one parent into its new children.
     for (int r = 2; r < 5; ++r) {
         EXPECT_EQ(ct.cell(r, "TRANSACTION"), QString::number(state.addTransTypeID));
-        EXPECT_EQ(ct.cell(r, "Legal Description"), "See county update for legal description.");
+        EXPECT_EQ(ct.cell(r, "Legal Description"), ct.cell(0, "Legal Description"));
+        EXPECT_EQ(ct.cell(r, "Subdivision"), ct.cell(0, "Subdivision"));
         EXPECT_EQ(ct.cell(r, "Active"), "Y");
         EXPECT_EQ(ct.cell(r, "Parcel Type"), "3");
         EXPECT_EQ(ct.cell(r, "Research"), "N");
@@ -274,7 +276,8 @@ TEST_F(TaskEditorPageFlow, ACondominiumGetsItsHeaderRowAndATypeWithAPivotItsPivo
     EXPECT_EQ(header.mid(10), "000");
     EXPECT_NE(first, header);
     EXPECT_EQ(ct.cell(2, "Parcel Type"), "1");
-    EXPECT_EQ(ct.cell(2, "Legal Description"), "");
+    // The one parent is cloned into the header row too; its parcel type stays.
+    EXPECT_EQ(ct.cell(2, "Legal Description"), ct.cell(0, "Legal Description"));
     EXPECT_EQ(ct.cell(3, "Parcel Type"), "2") << "a unit under a condominium header";
     EXPECT_EQ(ct.cell(4, "Parcel Number").left(10), first.left(10)) << "units count in the unit segment";
     EXPECT_GT(ct.cell(4, "Parcel Number"), first);

@@ -225,3 +225,50 @@ TEST_F(MapLinkConnection, AConnectThatNeverCompletesGivesUpAndTheNextAttemptClos
     fillers.clear();
     ::close(server);
 }
+
+TEST_F(MapLinkConnection, AnAnswerThatComesAfterItsWaitRanOutCreditsNoLaterCommand)
+{
+    connectToListener();
+    harness->Map().Link(1);
+    // Parcel 1's retire goes unanswered within its limit.
+    harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::Nothing);
+    link->SetSecondLength(20);
+    EXPECT_TRUE(link->SendToMRLWait("RETIRE|1", 10, QString()));
+    EXPECT_EQ(replyStatus(), 0);
+    EXPECT_EQ(link->OwedReplies(), 1);
+    // An answer a retire cannot give is the next command's own.
+    harness->Answers().ClearScripts();
+    link->SetSecondLength(1000);
+    EXPECT_TRUE(link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, QString()));
+    EXPECT_EQ(replyStatus(), 5);
+    EXPECT_EQ(link->OwedReplies(), 1);
+    // Its "success" comes just before parcel 2's own answer, "failed" (not
+    // on the map): parcel 2 is not taken as retired.
+    QObject::connect(&harness.listener(), &MapListener::commandReceived, [this](const QString &logged) {
+        if (logged == "RETIRE|2")
+            harness->SendRaw("success\r\n");
+    });
+    EXPECT_TRUE(link->SendToMRLWait("RETIRE|2", 10, QString()));
+    EXPECT_EQ(replyStatus(), 2);
+    EXPECT_EQ(link->OwedReplies(), 0);
+    // The next command's answer is its own again.
+    harness->Map().Link(3);
+    EXPECT_TRUE(link->SendToMRLWait("RETIRE|3", 10, QString()));
+    EXPECT_EQ(replyStatus(), 1);
+}
+
+TEST_F(MapLinkConnection, ANewConnectionOwesNoAnswer)
+{
+    connectToListener();
+    harness->Answers().Script("VERIFYEDITSTATE", ListenerAnswers::Scripted::Nothing);
+    link->SetSecondLength(20);
+    EXPECT_TRUE(link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, QString()));
+    EXPECT_EQ(link->OwedReplies(), 1);
+    link->DisconnectFromArcmap();
+    EXPECT_EQ(link->OwedReplies(), 0);
+    harness->Answers().ClearScripts();
+    link->SetSecondLength(1000);
+    connectToListener();
+    EXPECT_TRUE(link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, QString()));
+    EXPECT_EQ(replyStatus(), 5);
+}

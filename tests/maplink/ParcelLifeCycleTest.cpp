@@ -5,6 +5,8 @@
 
 #include "ParcelCommandsFixture.h"
 
+#include "platform/DatabaseError.h"
+
 #include <QElapsedTimer>
 
 namespace {
@@ -388,6 +390,60 @@ TEST_P(LifeCycleFailure, AFailingStatementLeavesTheDatabaseAsBeforeAndTellsNoOne
     EXPECT_TRUE(errors()[0].contains("Last Query: ")) << errors()[0].toStdString();
     EXPECT_TRUE(window.calls.isEmpty()) << window.calls.join(", ").toStdString();
     EXPECT_TRUE(infos().filter("successfully").isEmpty()) << shownText().toStdString();
+}
+
+TEST_P(LifeCycle, EveryStatementOfEachCommandCanFailAndLeavesTheRegisterAsBefore)
+{
+    // Each command failed at its first statement, then its second, and so
+    // on, until a run reaches its end without meeting the fault.
+    struct Command {
+        const char *name;
+        std::function<void()> run;
+    };
+    const Command commands[] = {
+        {"Retire",
+         [this] {
+             window.selection = {"0207002005000", "0104001005000"};
+             harness->Map().Link(id("0207002005000"));
+             lifeCycle->RetirePins();
+         }},
+        {"Unretire",
+         [this] {
+             window.selection = {"0111002004000", "0104001003000"};
+             lifeCycle->UnRetirePins();
+         }},
+        {"Delete",
+         [this] {
+             window.selection = {"0230005004000", "0230005005000"};
+             prompter.planYesNo(true);
+             lifeCycle->DeletePin();
+         }},
+    };
+    for (const Command &command : commands) {
+        SCOPED_TRACE(command.name);
+        for (int k = 1;; ++k) {
+            SCOPED_TRACE(k);
+            prompter.clear();
+            window.calls.clear();
+            const QStringList before = snapshot();
+            int n = 0;
+            state.beforeStatement = [&](const QString &sql) {
+                if (++n == k)
+                    throw DatabaseError(-1, "injected fault", sql);
+            };
+            command.run();
+            state.beforeStatement = nullptr;
+            if (n < k) {
+                EXPECT_NE(snapshot(), before) << "the whole command writes";
+                EXPECT_GT(k, 2);
+                break;
+            }
+            EXPECT_EQ(snapshot(), before);
+            EXPECT_EQ(errors().size(), 1) << shownText().toStdString();
+            EXPECT_TRUE(infos().filter("successfully").isEmpty()) << shownText().toStdString();
+            ASSERT_LT(k, 200);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LifeCycle, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),

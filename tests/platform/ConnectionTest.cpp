@@ -156,6 +156,31 @@ TEST_P(TransactionKinds, RollsBackOnEveryExitButCommit)
     EXPECT_EQ(count(), 1);
 }
 
+TEST_P(TransactionKinds, ASecondGuardOnTheConnectionIsRefusedAndLeavesTheFirstOpen)
+{
+    const long kind = GetParam() == TestDatabases::Kind::Postgres ? DatabaseType::PostgreSQL : DatabaseType::SQLite;
+    {
+        TransactionGuard outer(m_conn, kind);
+        insert(1);
+        // An inner commit would end the outer transaction: the inner guard is refused.
+        EXPECT_THROW(TransactionGuard inner(m_conn, kind), DatabaseError);
+        EXPECT_TRUE(TransactionGuard::IsOpenOn(m_conn));
+        insert(2);
+        // Rolled back as a whole: the refused guard committed nothing.
+    }
+    EXPECT_EQ(count(), 0);
+    EXPECT_FALSE(TransactionGuard::IsOpenOn(m_conn));
+    {
+        TransactionGuard outer(m_conn, kind);
+        insert(3);
+        outer.Commit();
+        TransactionGuard next(m_conn, kind);
+        insert(4);
+        next.Commit();
+    }
+    EXPECT_EQ(count(), 2);
+}
+
 TEST_P(TransactionKinds, KindZeroBeginsNoTransaction)
 {
     {

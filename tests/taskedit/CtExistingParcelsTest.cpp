@@ -96,8 +96,8 @@ TEST_F(CtExisting, RemoveRefusesParentsOfAnImportedTaskAndTakesASurvivorsCopy)
     activate({Lot1, Lot2});
     shape("Add Condominium Units");
     ASSERT_EQ(roles(), (QStringList{"PS", "PS", "ROLE", "CX", "CX"}));
-    // Each copy asked which of the two parents it inherits from.
-    ASSERT_EQ(prompter.texts(), QStringList(2, "frmParentSelector"));
+    // The copies keep their parcels' own values: no parent was asked for.
+    ASSERT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
     prompter.clear();
     CtExistingParcels parcels(state, editor->Grid());
     EXPECT_FALSE(parcels.Remove(0, true));

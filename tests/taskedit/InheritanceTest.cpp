@@ -188,6 +188,36 @@ TEST_F(Inheritance, EachFieldTakesItsValueByItsModeFromTheChosenParentOrTheDefau
     }
 }
 
+TEST_F(Inheritance, ASurvivingParentsCopyAndAnExistingChildKeepTheirOwnValues)
+{
+    setMode("SUBNAME", 1);
+    setMode("LEGAL", 1);
+    setMode("OLD", 2, "NONE");
+    const int first = compose({ParentA, ParentB}, 1);
+    // Parent B listed again among the children as it survives the task.
+    const int copy = rows().Count();
+    rows().AppendRows(1);
+    for (int c = 0; c < rows().ColumnCount(); ++c)
+        rows().SetValue(copy, c, rows().Value(1, c));
+    rows().SetValue(copy, state.ctGridCols.Role, "CX");
+    rows().SetValue(copy, state.ctGridCols.Dirty, false);
+    const QVector<QVariant> own = rows().Row(copy);
+
+    // The copy alone: nothing to fill, so no parent is asked for.
+    editor->ctPerformInheritance(nullptr, copy, copy, rows());
+    EXPECT_EQ(chooserShown(), 0);
+    EXPECT_EQ(rows().Row(copy), own);
+
+    // With a new child in the range, only the child takes the values.
+    answer("cmdOK", 0);
+    editor->ctPerformInheritance(nullptr, first, copy, rows());
+    EXPECT_EQ(chooserShown(), 1);
+    EXPECT_EQ(value(first, "SUBNAME"), value(0, "SUBNAME"));
+    EXPECT_EQ(value(first, "OLD"), QVariant("NONE"));
+    EXPECT_EQ(rows().Row(copy), own);
+    EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
+}
+
 TEST_F(Inheritance, ASingleParentIsClonedIntoEveryRowWithoutAParcelIdWhenTheTaskTypeSaysSo)
 {
     state.stateCode = "NM"; // a grid with map features

@@ -14,6 +14,7 @@
 #include "taskedit/TaskTypes.h"
 #include "taskstore/MapPreparation.h"
 #include "taskstore/TaskCommitCommand.h"
+#include "taskstore/TaskCompletion.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -338,11 +339,23 @@ TEST_F(TaskCommitTest, EditTaskRewritesTheStoredTasksRowsUnderItsOwnType)
     storedTaskId = "25";
     storedTaskStatus = "O";
     storedTaskTypeId = scalar("SELECT \"Type\" FROM \"Tasks\" WHERE \"ID\"=25").toLongLong();
-    typeName = "ADD"; // the page's hidden list: not the type written
+    // The page's hidden list holds RETIRE, whose commit would close the
+    // parent's open retire row of another task and leave the parent out.
+    typeName = "RETIRE";
+    QSqlQuery other(sample->Database());
+    ASSERT_TRUE(other.exec("INSERT INTO \"Tasks\" (\"Type\", \"Status\") VALUES (" +
+                           QString::number(state.retireTaskTypeID) + ", 'O')"));
+    const long otherTask = lastTask();
+    ASSERT_TRUE(other.exec("INSERT INTO \"Transactions\" (\"TaskID\", \"MasterID\", \"TypeID\", \"PIN\", \"Role\") "
+                           "SELECT " + QString::number(otherTask) + ", \"ID\", " +
+                           QString::number(state.retireTransTypeID) +
+                           ", \"PIN\", 'P' FROM \"PARCELS\" WHERE \"PIN\"='0111002004000'"));
     addTask25Split();
     const long tasks = count("Tasks");
     ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(count("Tasks"), tasks);
+    EXPECT_EQ(transactionsOf(otherTask), (QStringList{"0111002004000 " + QString::number(state.retireTransTypeID) +
+                                                      " P open"}));
     EXPECT_EQ(scalar("SELECT \"TimeOpen\" FROM \"Tasks\" WHERE \"ID\"=25").toString(), "2026-05-04 09:30:00");
     const QString at = "2026-05-04 09:30:00";
     const QString add = QString::number(state.addTransTypeID), link = QString::number(state.linkTransTypeID);
@@ -501,4 +514,98 @@ TEST_F(TaskCommitTest, EditingACompletedTaskWritesEveryRowClosedWithoutLinkRows)
     ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(count("Transactions", "\"TaskID\"=25"), 3);
     EXPECT_EQ(count("Transactions", "\"TaskID\"=25 AND (\"TimeClose\" IS NULL OR \"Role\"='L')"), 0);
+}
+
+TEST_F(TaskCommitTest, ASavedRowOfAParcelDeletedMeanwhileRollsTheCommitBackNamingIt)
+{
+    typeName = "BOUNDARY ADJUSTMENT";
+    const long boundary = scalar("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='BOUNDARY CHANGE'").toLongLong();
+    addParcel("PS", "0104001005000", boundary);
+    addHeader();
+    addParcel("CX", "0104001005000", boundary);
+    addNewChild("0104001030000");
+    rows.SetValue(2, 2, true);
+    rows.SetValue(2, 9, "NEW SUBDIVISION");
+    QSqlQuery gone(sample->Database());
+    ASSERT_TRUE(gone.exec("DELETE FROM \"PARCELS\" WHERE \"PIN\"='0104001005000'"));
+    const long tasks = count("Tasks");
+    EXPECT_FALSE(commit());
+    EXPECT_EQ(count("Tasks"), tasks);
+    EXPECT_EQ(count("PARCELS", "\"PIN\"='0104001030000'"), 0);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
+              (QStringList{"The parcel 0104001005000 no longer exists in the register.\r\nThe task was not written."}));
+}
+
+TEST_F(TaskCommitTest, EveryStatementOfEachWritingCommandCanFailAndLeavesNothingWritten)
+{
+    // Each command failed at its first statement, then its second, and so
+    // on, until a run reaches its end without meeting the fault.
+    struct Command {
+        const char *name;
+        std::function<void(TaskCommitTest &)> compose;
+        std::function<bool(TaskCommitTest &)> run;
+        int atLeast;
+    };
+    const auto dumpAll = [this] {
+        QStringList lines;
+        for (const char *t : {"Tasks", "Transactions", "Attachments", "PARCELS"}) {
+            QSqlQuery q(sample->Database());
+            q.exec(QString("SELECT * FROM \"%1\" ORDER BY 1").arg(t));
+            while (q.next()) {
+                QStringList cells;
+                for (int i = 0; i < q.record().count(); ++i)
+                    cells << q.value(i).toString();
+                lines << QString(t) + ":" + cells.join('|');
+            }
+        }
+        return lines;
+    };
+    const Command commands[] = {
+        {"split",
+         [](TaskCommitTest &t) {
+             t.mode = 0;
+             t.addLot1Split();
+         },
+         [](TaskCommitTest &t) { return t.commit(); }, 8},
+        {"completion",
+         [](TaskCommitTest &t) {
+             QSqlQuery q(t.sample->Database());
+             q.exec("UPDATE \"Transactions\" SET \"TimeClose\"='2026-01-01 00:00:00' WHERE \"TaskID\"=25");
+         },
+         [](TaskCommitTest &t) { return TaskCompletion(t.state).CheckForCompletedTasks(); }, 3},
+        {"delete task",
+         [](TaskCommitTest &t) {
+             t.mode = 3;
+             t.storedTaskId = "25";
+             t.prompter.planYesNo(true);
+         },
+         [](TaskCommitTest &t) { return t.commit(); }, 3},
+    };
+    for (const Command &command : commands) {
+        SCOPED_TRACE(command.name);
+        for (int k = 1;; ++k) {
+            SCOPED_TRACE(k);
+            rows.ReDim(columns.size());
+            prompter.clear();
+            command.compose(*this);
+            const QStringList before = dumpAll();
+            int n = 0;
+            state.beforeStatement = [&](const QString &sql) {
+                if (++n == k)
+                    throw DatabaseError(-1, "injected fault", sql);
+            };
+            const bool done = command.run(*this);
+            state.beforeStatement = nullptr;
+            if (n < k) {
+                // Past the last statement: the command ran whole.
+                EXPECT_TRUE(done) << prompter.texts().join("\n").toStdString();
+                EXPECT_GT(k - 1, command.atLeast - 1);
+                break;
+            }
+            EXPECT_FALSE(done);
+            EXPECT_EQ(dumpAll(), before);
+            EXPECT_FALSE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty());
+            ASSERT_LT(k, 200);
+        }
+    }
 }

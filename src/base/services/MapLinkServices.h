@@ -43,6 +43,8 @@ public:
     virtual void mnuForceParcel_Click() {}
     // True while the client is connected to the listener.
     virtual bool IsConnected() const { return false; }
+    // True while a send-and-wait waits for the listener's answer.
+    virtual bool WaitRunning() const { return false; }
     // While held, replies other than a reply status wait and are handled,
     // in the order they came, when the hold ends.
     virtual void HoldReplies(bool hold) {}

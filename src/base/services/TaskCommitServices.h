@@ -15,4 +15,6 @@ public:
     // The create-task page's Create button: commits the composed task in the
     // page's mode; true when a task was written or deleted.
     virtual bool CommitTask() { return false; }
+    // True while a commit runs (its map waits included).
+    virtual bool CommitRunning() const { return false; }
 };

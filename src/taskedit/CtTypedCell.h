@@ -1,0 +1,31 @@
+#pragma once
+
+// The create-task grid's number and date cells: a typed text is read the way
+// the task commit writes it, or refused. A number is read in the program's
+// number form (a "," only as a thousands separator) within the format's
+// decimals and the field's minimum and maximum; a date in the field's date
+// format or as year-month-day, within its earliest and latest date. What is
+// taken goes into the cell in the form the commit reads back exactly.
+
+#include <QString>
+
+class FieldDefinition;
+
+class CtTypedCell {
+public:
+    struct Reading {
+        bool accepted = false;
+        QString cell;    // the text the cell takes
+        QString message; // why the text was refused
+    };
+
+    // True for the columns whose cells take numbers or dates.
+    static bool IsTyped(const FieldDefinition &field);
+    // An empty text is the database null ("<Null>"), refused for a field that
+    // does not allow one.
+    static Reading Read(const FieldDefinition &field, const QString &text);
+
+private:
+    static Reading readNumber(const FieldDefinition &field, const QString &text);
+    static Reading readDate(const FieldDefinition &field, const QString &text);
+};

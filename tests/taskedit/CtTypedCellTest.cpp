@@ -1,0 +1,109 @@
+// The create-task grid's number and date cells: what a typed text becomes,
+// or why it is refused.
+
+#include "platform/FieldDefinition.h"
+#include "platform/FieldFormat.h"
+#include "taskedit/CtTypedCell.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A field of the parcel table of this kind, shown in this control.
+FieldDefinition typedField(const QString &column, const QString &caption, int kind, int control, bool allowsNull)
+{
+    FieldDefinition f;
+    f.setColumnName(column);
+    f.setCaption(caption);
+    f.setDataKind(kind);
+    f.setAllowsNull(allowsNull);
+    f.Format().setControlKind(control);
+    return f;
+}
+
+FieldDefinition numberField(const QString &format, double min = 0, double max = 0, bool allowsNull = true)
+{
+    FieldDefinition f =
+        typedField("TOTACRES", "Acres", FieldDefinition::Numeric, FieldFormat::ControlNumber, allowsNull);
+    f.Format().setNumberFormat(format);
+    f.Format().setMinValue(min);
+    f.Format().setMaxValue(max);
+    return f;
+}
+
+FieldDefinition dateField(const QString &format, const QString &earliest = {}, const QString &latest = {})
+{
+    FieldDefinition f =
+        typedField("ACTDATE", "Active Date", FieldDefinition::DateTime, FieldFormat::ControlDate, true);
+    f.Format().setDateFormat(format);
+    f.Format().setMinDate(earliest);
+    f.Format().setMaxDate(latest);
+    return f;
+}
+
+} // namespace
+
+TEST(CtTypedCell, ANumberIsTakenOnlyWhenItIsReadExactlyWithinItsBounds)
+{
+    struct Case {
+        FieldDefinition field;
+        const char *typed;
+        const char *cell; // nullptr: refused
+    };
+    const FieldDefinition acres = numberField("########.####");
+    const Case cases[] = {
+        {acres, "1,250.5", "1250.5"},
+        {acres, "1250.5", "1250.5"},
+        {acres, " 12 ", "12"},
+        {acres, "2,5", nullptr},
+        {acres, "12 acres", nullptr},
+        {acres, "1.23456", nullptr},
+        {acres, "1e3", "1000"},
+        {acres, "", "<Null>"},
+        {numberField("###", 0, 999), "999", "999"},
+        {numberField("###", 0, 999), "1000", nullptr},
+        {numberField("###", 1, 999), "0", nullptr},
+        {numberField("###", 0, 999), "2.5", nullptr},
+        {numberField("", 0, 0, false), "", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const CtTypedCell::Reading r = CtTypedCell::Read(c.field, c.typed);
+        EXPECT_EQ(r.accepted, c.cell != nullptr);
+        if (c.cell) {
+            EXPECT_EQ(r.cell.toStdString(), c.cell);
+        } else {
+            EXPECT_FALSE(r.message.isEmpty());
+        }
+    }
+}
+
+TEST(CtTypedCell, ADateIsTakenInItsFormatOrAsYearMonthDayWithinItsDates)
+{
+    struct Case {
+        FieldDefinition field;
+        const char *typed;
+        const char *cell;
+    };
+    const FieldDefinition active = dateField("MM/dd/yyyy");
+    const FieldDefinition bounded = dateField("MM/dd/yyyy", "01/01/2000", "12/31/2030");
+    const Case cases[] = {
+        {active, "1/5/2025", "2025-01-05"},
+        {active, "01/05/2025", "2025-01-05"},
+        {active, "2025-01-05", "2025-01-05"},
+        {active, "13/05/2025", nullptr},
+        {active, "yesterday", nullptr},
+        {active, "<Null>", "<Null>"},
+        {bounded, "06/30/2031", nullptr},
+        {bounded, "12/31/1999", nullptr},
+        {bounded, "12/31/2030", "2030-12-31"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const CtTypedCell::Reading r = CtTypedCell::Read(c.field, c.typed);
+        EXPECT_EQ(r.accepted, c.cell != nullptr);
+        if (c.cell) {
+            EXPECT_EQ(r.cell.toStdString(), c.cell);
+        }
+    }
+}
