@@ -4,6 +4,8 @@
 #include "QtPrinters.h"
 
 #include <QProcess>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QProcessEnvironment>
 #include <QTcpSocket>
 
@@ -81,6 +83,39 @@ TEST_F(ListenerProgram, StartsWithoutAnEditSessionOnAVersionWhenTold)
     start({"--no-edit-session", "--version-name", "Parcels.Edit"});
     EXPECT_EQ(ask("VERIFYEDITSTATE", "editable"), "noteditable\r\n");
     EXPECT_EQ(ask("GETVERSION", "version"), "version,Parcels.Edit\r\n");
+}
+
+TEST_F(ListenerProgram, StartsWithTheMapOfItsMapFile)
+{
+    QTemporaryDir dir;
+    QFile map(dir.filePath("project.map"));
+    ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+    map.write("# linked parcels\nlink 7\nhistorical 8\n");
+    map.close();
+    start({"--map", map.fileName()});
+    EXPECT_EQ(ask("VERIFYEDITSTATE", "editable"), "editable\r\n");
+    EXPECT_EQ(ask("RETIRE|7", "success"), "success\r\n");
+    EXPECT_EQ(ask("RETIRE|9", "failed"), "failed\r\n");
+}
+
+TEST(ListenerProgramStart, RefusesAMapFileItCannotReadAndListsItsCommandsInItsHelp)
+{
+    QTemporaryDir dir;
+    QFile map(dir.filePath("bad.map"));
+    ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+    map.write("link 7\nfly away\n");
+    map.close();
+    QProcess process;
+    process.start(MARROWBY_LISTENER_PROGRAM, {"--map", map.fileName(), "--port", "0"});
+    ASSERT_TRUE(process.waitForFinished());
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains("line 2 is no listener command: fly away"));
+
+    process.start(MARROWBY_LISTENER_PROGRAM, {"--help"});
+    ASSERT_TRUE(process.waitForFinished());
+    const QByteArray help = process.readAllStandardOutput();
+    for (const char *command : {"edit on|off", "link ID", "mode normal|stall|noteditable|failed", "--map"})
+        EXPECT_TRUE(help.contains(command)) << command;
 }
 
 #endif
