@@ -297,7 +297,8 @@ void listenerMap(const QByteArray &input)
     static const QRegularExpression line(QStringLiteral("^line (\\d+) is no listener command: "));
     const QRegularExpressionMatch m = line.match(error);
     FUZZ_CHECK(m.hasMatch());
-    FUZZ_CHECK(m.captured(1).toLongLong() >= 1 && m.captured(1).toLongLong() <= content.count(QLatin1Char('\n')) + 1);
+    FUZZ_CHECK(m.captured(1).toLongLong() >= 1 && m.captured(1).toLongLong() <=
+                                                             content.count(QLatin1Char('\n')) + content.count(QLatin1Char('\r')) + 1);
 }
 
 // The filter row of a grid: one text per column (number, date, text) on

@@ -17,13 +17,14 @@ namespace {
 
 class ListenerProgram : public ::testing::Test {
 protected:
-    void start(const QStringList &arguments)
+    void start(const QStringList &arguments, bool typedInput = false)
     {
         port = ListenerHarness::UnusedPort();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("MARROWBY_MAPLINK_PORT", QString::number(port));
         process.setProcessEnvironment(env);
-        process.setStandardInputFile(QProcess::nullDevice());
+        if (!typedInput)
+            process.setStandardInputFile(QProcess::nullDevice());
         process.start(MARROWBY_LISTENER_PROGRAM, arguments);
         ASSERT_TRUE(process.waitForStarted());
         ASSERT_TRUE(ListenerHarness::WaitFor([&] {
@@ -96,6 +97,17 @@ TEST_F(ListenerProgram, StartsWithTheMapOfItsMapFile)
     EXPECT_EQ(ask("VERIFYEDITSTATE", "editable"), "editable\r\n");
     EXPECT_EQ(ask("RETIRE|7", "success"), "success\r\n");
     EXPECT_EQ(ask("RETIRE|9", "failed"), "failed\r\n");
+}
+
+TEST_F(ListenerProgram, CarriesOutEveryLineWrittenToItsInputAtOnce)
+{
+    start({}, true);
+    process.write("link 7\nlink 9\nhistorical 4\n");
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] {
+        output += process.readAllStandardOutput();
+        return output.count("edit session on") >= 3;
+    })) << output.toStdString();
+    EXPECT_EQ(ask("RETIRE|9", "success"), "success\r\n");
 }
 
 TEST(ListenerProgramStart, RefusesAMapFileItCannotReadAndListsItsCommandsInItsHelp)

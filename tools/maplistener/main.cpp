@@ -13,7 +13,6 @@
 #include <QSocketNotifier>
 #include <QTextStream>
 
-#include <cstdio>
 #include <unistd.h>
 
 int main(int argc, char **argv)
@@ -74,14 +73,25 @@ int main(int argc, char **argv)
     QObject::connect(&listener, &MapListener::replySent,
                      [&out](const QString &text) { out << "<- " << text << Qt::endl; });
 
+    // Standard input is read as it comes, not through stdio's buffer: lines
+    // written together into a pipe are all carried out.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char line[4096];
-        if (!fgets(line, sizeof line, stdin)) {
+        char chunk[4096];
+        const ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n <= 0) {
+            if (!pending.isEmpty())
+                out << console.Execute(QString::fromLocal8Bit(pending)) << Qt::flush;
+            pending.clear();
             input.setEnabled(false); // standard input closed: keep serving
             return;
         }
-        out << console.Execute(QString::fromLocal8Bit(line)) << Qt::flush;
+        pending.append(chunk, n);
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            out << console.Execute(QString::fromLocal8Bit(pending.left(end))) << Qt::flush;
+            pending.remove(0, end + 1);
+        }
     });
     return app.exec();
 }
