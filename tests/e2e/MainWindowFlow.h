@@ -123,6 +123,15 @@ protected:
         return pin;
     }
 
+    // A table name as a statement writes it: quoted, schema-qualified on PostgreSQL.
+    QString quotedTable(const QString &name) const
+    {
+        QStringList parts = sample->Table(name).split('.');
+        for (QString &p : parts)
+            p = '"' + p + '"';
+        return parts.join('.');
+    }
+
     QVariant scalar(const QString &sql) const
     {
         QSqlQuery q(sample->Database());

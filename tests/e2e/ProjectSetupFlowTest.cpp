@@ -34,13 +34,7 @@ QString dashed(const QString &column)
 
 class ProjectSetupFlow : public MainWindowFixture<::testing::TestWithParam<SampleProject::Backend>> {
 protected:
-    QString quoted(const QString &table) const
-    {
-        QStringList parts = sample->Table(table).split('.');
-        for (QString &p : parts)
-            p = '"' + p + '"';
-        return parts.join('.');
-    }
+    QString quoted(const QString &table) const { return quotedTable(table); }
     // The parcel table's name as the Setup row gives it.
     QString configuredTable(const QString &table) const
     {
@@ -145,6 +139,29 @@ protected:
         }
         return pins;
     }
+    // The parent chosen in its block, Add New Task with the Split type and
+    // two new children through the Add New menu's parcel entry.
+    void composeSplitOfTheParent()
+    {
+        openParentsBlock();
+        ASSERT_FALSE(HasFatalFailure());
+        for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+            if (pinsShown().at(r) == kParent)
+                clickRow(r);
+        showTaskEditorTab();
+        control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
+        auto *types = control<QComboBox>("cboCtTaskTypes");
+        types->setCurrentIndex(types->findText("Split"));
+        ASSERT_EQ(types->currentText(), "Split");
+        control<QSpinBox>("txtCtAddChildren")->setValue(2);
+        QMenu *menu = control<QPushButton>("cmdCtAddNewChild")->menu();
+        ASSERT_NE(menu, nullptr);
+        emit menu->aboutToShow();
+        for (QAction *a : menu->actions())
+            if (a->text() == "Parcel")
+                a->trigger();
+    }
+
     void search(const QString &value)
     {
         prompter.planDialog([value](QDialog *dialog) {
@@ -193,12 +210,6 @@ TEST_P(ProjectSetupFlow, ARenamedParcelTableWithDashedNumbersOpensBrowsesSearche
         search(typed);
         EXPECT_EQ(pinsShown(), QStringList{kParent}) << typed.toStdString() << prompter.texts().join("\n").toStdString();
     }
-    openParentsBlock();
-    ASSERT_FALSE(HasFatalFailure());
-    for (int r = 0; r < dgCards->model()->rowCount(); ++r)
-        if (pinsShown().at(r) == kParent)
-            clickRow(r);
-
     // The start-from box shows a whole number of the format.
     auto *startFrom = control<QLineEdit>("txtCtStartFrom");
     EXPECT_GE(startFrom->width(), startFrom->fontMetrics().horizontalAdvance(kParent));
@@ -207,19 +218,9 @@ TEST_P(ProjectSetupFlow, ARenamedParcelTableWithDashedNumbersOpensBrowsesSearche
               control<QWidget>("fraCtSelectChildren")->width());
 
     // A split into two new lots, composed on the page and created.
-    showTaskEditorTab();
-    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
-    auto *types = control<QComboBox>("cboCtTaskTypes");
-    types->setCurrentIndex(types->findText("Split"));
-    ASSERT_EQ(types->currentText(), "Split");
+    composeSplitOfTheParent();
+    ASSERT_FALSE(HasFatalFailure());
     CtGridView ct{control<QTableView>("grdCtParcels")};
-    control<QSpinBox>("txtCtAddChildren")->setValue(2);
-    QMenu *menu = control<QPushButton>("cmdCtAddNewChild")->menu();
-    ASSERT_NE(menu, nullptr);
-    emit menu->aboutToShow();
-    for (QAction *a : menu->actions())
-        if (a->text() == "Parcel")
-            a->trigger();
     QStringList children;
     for (int r = 0; r < ct.grid->model()->rowCount(); ++r)
         if (ct.cell(r, "ROLE") == "C")
@@ -316,22 +317,8 @@ TEST_P(ConfigurationMistakeFlow, FieldsOfRenamedColumnsAreNamedOnceLeftOutAndCre
 
     // A split: the status column, which the table lets stay empty, asks for nothing.
     prompter.clear();
-    openParentsBlock();
+    composeSplitOfTheParent();
     ASSERT_FALSE(HasFatalFailure());
-    for (int r = 0; r < dgCards->model()->rowCount(); ++r)
-        if (pinsShown().at(r) == kParent)
-            clickRow(r);
-    showTaskEditorTab();
-    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
-    auto *types = control<QComboBox>("cboCtTaskTypes");
-    types->setCurrentIndex(types->findText("Split"));
-    control<QSpinBox>("txtCtAddChildren")->setValue(2);
-    QMenu *menu = control<QPushButton>("cmdCtAddNewChild")->menu();
-    ASSERT_NE(menu, nullptr);
-    emit menu->aboutToShow();
-    for (QAction *a : menu->actions())
-        if (a->text() == "Parcel")
-            a->trigger();
     click("cmdCtCreateTask");
     for (const QString &text : prompter.texts())
         EXPECT_FALSE(text.contains("does not allow <Null> values")) << text.toStdString();

@@ -150,14 +150,6 @@ protected:
         return pins;
     }
 
-    QString quotedTable(const QString &name) const
-    {
-        QStringList parts = sample->Table(name).split('.');
-        for (QString &p : parts)
-            p = '"' + p + '"';
-        return parts.join('.');
-    }
-
     // Every row of the table as text, in id order.
     QStringList dumpTable(const QString &name) const
     {

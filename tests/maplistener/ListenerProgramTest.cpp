@@ -60,6 +60,15 @@ protected:
     QByteArray output;
 };
 
+// A map file of that content in the folder.
+QString writeMap(const QTemporaryDir &dir, const QByteArray &content)
+{
+    QFile map(dir.filePath("project.map"));
+    EXPECT_TRUE(map.open(QIODevice::WriteOnly));
+    map.write(content);
+    return map.fileName();
+}
+
 } // namespace
 
 TEST_F(ListenerProgram, ListensOnTheEnvironmentsPortAndPrintsWhatItHears)
@@ -89,11 +98,7 @@ TEST_F(ListenerProgram, StartsWithoutAnEditSessionOnAVersionWhenTold)
 TEST_F(ListenerProgram, StartsWithTheMapOfItsMapFile)
 {
     QTemporaryDir dir;
-    QFile map(dir.filePath("project.map"));
-    ASSERT_TRUE(map.open(QIODevice::WriteOnly));
-    map.write("# linked parcels\nlink 7\nhistorical 8\n");
-    map.close();
-    start({"--map", map.fileName()});
+    start({"--map", writeMap(dir, "# linked parcels\nlink 7\nhistorical 8\n")});
     EXPECT_EQ(ask("VERIFYEDITSTATE", "editable"), "editable\r\n");
     EXPECT_EQ(ask("RETIRE|7", "success"), "success\r\n");
     EXPECT_EQ(ask("RETIRE|9", "failed"), "failed\r\n");
@@ -113,12 +118,8 @@ TEST_F(ListenerProgram, CarriesOutEveryLineWrittenToItsInputAtOnce)
 TEST(ListenerProgramStart, RefusesAMapFileItCannotReadAndListsItsCommandsInItsHelp)
 {
     QTemporaryDir dir;
-    QFile map(dir.filePath("bad.map"));
-    ASSERT_TRUE(map.open(QIODevice::WriteOnly));
-    map.write("link 7\nfly away\n");
-    map.close();
     QProcess process;
-    process.start(MARROWBY_LISTENER_PROGRAM, {"--map", map.fileName(), "--port", "0"});
+    process.start(MARROWBY_LISTENER_PROGRAM, {"--map", writeMap(dir, "link 7\nfly away\n"), "--port", "0"});
     ASSERT_TRUE(process.waitForFinished());
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(process.readAllStandardError().contains("line 2 is no listener command: fly away"));
