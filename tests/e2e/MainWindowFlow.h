@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSqlError>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -104,6 +105,18 @@ protected:
         for (int i = 0; i < tabs->NumTabs(); ++i)
             if (tabs->TabKey(i) == "TaskEditorTab")
                 tabs->SetCurrTab(i);
+    }
+
+    // Adds that many new children through the Add New menu's parcel entry.
+    void addNewChildren(int count)
+    {
+        control<QSpinBox>("txtCtAddChildren")->setValue(count);
+        QMenu *menu = control<QPushButton>("cmdCtAddNewChild")->menu();
+        ASSERT_NE(menu, nullptr);
+        emit menu->aboutToShow();
+        for (QAction *a : menu->actions())
+            if (a->text() == "Parcel")
+                a->trigger();
     }
 
     // Clicks a row of the parcel grid (control-click to add it to the selection).

@@ -153,13 +153,7 @@ protected:
         auto *types = control<QComboBox>("cboCtTaskTypes");
         types->setCurrentIndex(types->findText("Split"));
         ASSERT_EQ(types->currentText(), "Split");
-        control<QSpinBox>("txtCtAddChildren")->setValue(2);
-        QMenu *menu = control<QPushButton>("cmdCtAddNewChild")->menu();
-        ASSERT_NE(menu, nullptr);
-        emit menu->aboutToShow();
-        for (QAction *a : menu->actions())
-            if (a->text() == "Parcel")
-                a->trigger();
+        addNewChildren(2);
     }
 
     void search(const QString &value)
