@@ -3,7 +3,10 @@
 # ($XDG_DATA_HOME, else ~/.local/share, then /Brenvik/MRA): builds the SQLite
 # database SampleCounty.sqlite from sample/*.sql and puts the project's line
 # into the project list file Setup.cfg, keeping the file's other projects and
-# history.
+# history. Each run also writes SampleCounty.map beside the database: the map
+# listener stand-in's map of the project as it stands (a "link ID" line for
+# every linked parcel, a "historical ID" line for every historical one), which
+# scripts/run.sh hands to marrowby-maplistener --map.
 #
 # An existing database is kept as long as the sample SQL it was built from is
 # unchanged; a changed sample, or FORCE=1, builds it anew.
@@ -12,6 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 folder=${XDG_DATA_HOME:-$HOME/.local/share}/Brenvik/MRA
 db=$folder/SampleCounty.sqlite
 stamp=$db.source
+map=$folder/SampleCounty.map
 list=$folder/Setup.cfg
 name="Sample County"
 
@@ -33,6 +37,14 @@ if [ "${FORCE:-0}" = 1 ] || [ ! -f "$db" ] || [ "$(cat "$stamp" 2>/dev/null)" !=
   echo "$checksum" >"$stamp"
   echo "Built $db"
 fi
+
+# The listener's map: what the database says is on the map now.
+{
+  echo "# The map of $name, from $db"
+  sqlite3 -bail "$db" "SELECT 'link ' || \"ID\" FROM \"PARCELS\" WHERE \"STATUS\" IN ('L', 'B') ORDER BY \"ID\";
+                       SELECT 'historical ' || \"ID\" FROM \"PARCELS\" WHERE \"STATUS\" = 'H' ORDER BY \"ID\";"
+} >"$map.tmp"
+mv -f "$map.tmp" "$map"
 
 # The project list: this project's line first, then the other project lines,
 # then the history lines (a history line only reaches a project listed before it).

@@ -21,6 +21,8 @@
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 const MainPages::PageSpec MainPages::kPlugInPages[8] = {
@@ -262,6 +264,27 @@ void MainPages::buildSelectChildren(QWidget *parent)
         "If checked then the next available parcel number is found using the start from value.");
     place(m_chkNextAvailable, 300, 750, 2200, 300);
     place(named(new QPushButton("Add Existing", f), "cmdCtAddExistingChild"), 4700, 300, 1200, 390);
+}
+
+void MainPages::FitStartFromToPin(int pinLength)
+{
+    QLineEdit *box = m_txtCtStartFrom;
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    const int text = box->fontMetrics().horizontalAdvance(QString(pinLength, QLatin1Char('0'))) +
+                     box->fontMetrics().averageCharWidth();
+    const int wanted = box->style()
+                           ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, box->height()), box)
+                           .width();
+    const int extra = wanted - box->width();
+    if (extra <= 0)
+        return;
+    box->resize(wanted, box->height());
+    for (QWidget *beside : {static_cast<QWidget *>(m_cmdCtAddNewChild),
+                            m_fraCtSelectChildren->findChild<QWidget *>("cmdCtAddExistingChild")})
+        if (beside)
+            beside->move(beside->x() + extra, beside->y());
+    m_fraCtSelectChildren->setFixedWidth(m_fraCtSelectChildren->width() + extra);
 }
 
 void MainPages::buildTaskButtons(QWidget *parent, QHBoxLayout *row)

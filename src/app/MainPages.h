@@ -59,6 +59,9 @@ public:
     QTreeWidget *trvGenealogy() const { return m_trvGenealogy; }
     QComboBox *cboPointClassTypes() const { return m_cboPointClassTypes; }
     QGroupBox *fraCtSelectChildren() const { return m_fraCtSelectChildren; }
+    // Widens the start-from box to show a parcel number of that many
+    // characters, moving the buttons beside it and widening the frame.
+    void FitStartFromToPin(int pinLength);
     QPushButton *cmdCtAddNewChild() const { return m_cmdCtAddNewChild; }
     QCheckBox *chkNextAvailable() const { return m_chkNextAvailable; }
     QComboBox *cboCtParcelType() const { return m_cboCtParcelType; }

@@ -264,5 +264,7 @@ void MainWindowStart::setChildCountControls()
         p.lblCtParcelType()->setVisible(false);
         p.txtCtAddChildren()->move(Twips::ToPixelsX(300), p.txtCtAddChildren()->y());
         p.txtCtStartFrom()->setVisible(true);
+        if (m_state.pinGlyphs && m_state.pinGlyphs->Exists("Database"))
+            p.FitStartFromToPin(m_state.pinGlyphs->Item("Database").Length());
     }
 }

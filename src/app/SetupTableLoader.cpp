@@ -518,7 +518,9 @@ void SetupTableLoader::buildParcelFields()
         field->setInheritanceMode(0);
         field->setEditable(true);
         field->setHidden(false);
-        field->setAllowsNull(false);
+        // Whether a new parcel needs a value follows the column itself until
+        // a configured definition says otherwise.
+        field->setAllowsNull(SetupTableSchema::ColumnAllowsNull(*schema, column));
         field->setRequired(false);
         field->setSkipOnInsert(false);
         field->setColumnName(column);
@@ -561,8 +563,24 @@ void SetupTableLoader::applyDefaultFormat(FieldDefinition &field) const
     }
 }
 
+void SetupTableLoader::reportStaleDefinitions()
+{
+    QStringList stale;
+    for (const FieldDefinitionPtr &c : *m_configuredFields)
+        if (!m_state.parcelFields->ItemByName(c->ColumnName()))
+            stale << c->ColumnName();
+    if (stale.isEmpty())
+        return;
+    const QString title = m_state.productTitle;
+    modMessaging::ShowInfo(m_state, "The parcel table, " + m_state.tblParcels +
+                                        ", has no column of these configured fields, which are left out: " +
+                                        stale.join(", ") + "." + LineBreak + "Please run the " + title +
+                                        " Configuration to re-configure the parcel table's fields.");
+}
+
 void SetupTableLoader::mergeParcelFields()
 {
+    reportStaleDefinitions();
     FieldDefinitions &fields = *m_state.parcelFields;
     for (int i = 1; i <= fields.Count(); ++i) {
         const FieldDefinitionPtr f = fields.Item(i);

@@ -55,6 +55,9 @@ private:
     void buildParcelFields();
     void applyDefaultFormat(FieldDefinition &field) const;
     void mergeParcelFields();
+    // One message names the configured fields whose columns the parcel
+    // table lacks (a project that renamed its columns); they are left out.
+    void reportStaleDefinitions();
     void refuseWithConfigurationMessage();
     void reportError(long number, const QString &description);
 

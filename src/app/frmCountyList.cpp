@@ -67,6 +67,24 @@ bool anyWindowShowing()
     return false;
 }
 
+// While a project opens, no window of the program may be showing: the dialog
+// is hidden and the main window not yet shown. A box shown then (an error
+// report of the start, a warning) would be the last window to close, and Qt
+// would end the program with it; the start keeps that from happening.
+class StartWithoutQuitting {
+public:
+    StartWithoutQuitting() : m_quitOnClose(QGuiApplication::quitOnLastWindowClosed())
+    {
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+    }
+    ~StartWithoutQuitting() { QGuiApplication::setQuitOnLastWindowClosed(m_quitOnClose); }
+    StartWithoutQuitting(const StartWithoutQuitting &) = delete;
+    StartWithoutQuitting &operator=(const StartWithoutQuitting &) = delete;
+
+private:
+    bool m_quitOnClose;
+};
+
 } // namespace
 
 frmCountyList::frmCountyList(ProgramState &state, QWidget *parent)
@@ -316,6 +334,7 @@ bool frmCountyList::OpenMainWindow()
     bool mayShow = false;
     QWidget *window = nullptr;
     {
+        const StartWithoutQuitting starting;
         ProductInfo splash(m_programFolder);
         splash.ShowSplash(ProductInfo::LegalNotice(), m_state.currentProject->Name());
         window = m_mainWindowStarter(m_state, &mayShow);

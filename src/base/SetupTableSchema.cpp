@@ -61,6 +61,14 @@ QStringList SetupTableSchema::GetColumnNames(const SchemaRecordset &columns)
     return names;
 }
 
+bool SetupTableSchema::ColumnAllowsNull(const SchemaRecordset &columns, const QString &column)
+{
+    for (int row = 0; row < columns.Count(); ++row)
+        if (columns.Text(row, QStringLiteral("COLUMN_NAME")).compare(column, Qt::CaseInsensitive) == 0)
+            return columns.Value(row, QStringLiteral("IS_NULLABLE")).toBool();
+    return false;
+}
+
 void SetupTableSchema::LoadColumnDefinitions(const ProgramState &state, const SchemaRecordset &columns,
                                              const QString &table, FieldDefinition &field)
 {

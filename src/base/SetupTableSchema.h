@@ -23,6 +23,9 @@ public:
     static std::shared_ptr<SchemaRecordset> Columns(const ProgramState &state, const QString &table);
     // The column names, sorted ascending with letter case ignored.
     static QStringList GetColumnNames(const SchemaRecordset &columns);
+    // Whether the database lets the column hold Null (a column it does not
+    // list does not).
+    static bool ColumnAllowsNull(const SchemaRecordset &columns, const QString &column);
     // Fills the schema facts of a field whose column name is set.
     static void LoadColumnDefinitions(const ProgramState &state, const SchemaRecordset &columns,
                                       const QString &table, FieldDefinition &field);

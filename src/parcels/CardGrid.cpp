@@ -114,15 +114,12 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
             selected << m_model->ParcelId(m_proxy->mapToSource(m_proxy->index(0, 0)).row());
         SelectParcels(selected);
         m_selectedIds = selected;
-        QString counted;
-        {
-            QSqlQuery query = CardQuery::Run(m_state, count);
-            if (query.next())
-                counted = QString::number(m_state.sqlDialect->VariantToText(query.value(0)).toLongLong());
-        }
+        m_countedKey = key;
+        m_countedCaption = node->text(0);
+        const QString counted = countOf(count);
         if (m_status) {
             m_status->SetPanelPicture(1, CardTree::ImageOf(node));
-            m_status->SetPanelText(1, node->text(0) + QStringLiteral(", ") + counted);
+            m_status->SetPanelText(1, m_countedCaption + QStringLiteral(", ") + counted);
         }
         m_services.UpdateGridSelection();
     } catch (const std::exception &e) {
@@ -131,6 +128,21 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
     }
     if (m_status)
         m_status->SetPanelText(3, QString());
+}
+
+QString CardGrid::countOf(const QString &statement) const
+{
+    QSqlQuery query = CardQuery::Run(m_state, statement);
+    return query.next() ? QString::number(m_state.sqlDialect->VariantToText(query.value(0)).toLongLong())
+                        : QString();
+}
+
+void CardGrid::RecountOpenedFolder()
+{
+    if (m_countedKey.isEmpty() || !m_status)
+        return;
+    m_status->SetPanelText(1, m_countedCaption + QStringLiteral(", ") +
+                                  countOf(FolderStatements(m_state).Count(m_countedKey)));
 }
 
 QString CardGrid::sortKeyOf(int column) const

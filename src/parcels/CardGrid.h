@@ -73,6 +73,9 @@ public:
     // Selects rows of the view (in its filtered order); `current` becomes
     // the current row. The selection hub is not run.
     void SelectRows(const QList<int> &rows, int current);
+    // Counts the folder last opened again into the status bar, after parcels
+    // were added to it or taken from it. Throws DatabaseError.
+    void RecountOpenedFolder();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -80,6 +83,8 @@ protected:
 private:
     void load(QTreeWidgetItem *node, const QString &sortField, int sortMode, const QList<long> &keep);
     QString sortKeyOf(int column) const;
+    // The first field of the count statement's row, as a plain number.
+    QString countOf(const QString &statement) const;
     void selectUnderPointer(Qt::MouseButton button, const QPoint &pos);
     void showCardMenu(const QPoint &globalPos);
     int rowAt(const QPoint &pos) const;
@@ -99,4 +104,7 @@ private:
     // The parcels the user selected; kept across filters that hide them.
     QList<long> m_selectedIds;
     bool m_selecting = false;
+    // The folder whose count the status bar shows: its key and caption.
+    QString m_countedKey;
+    QString m_countedCaption;
 };

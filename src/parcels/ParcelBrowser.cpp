@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "parcels/CardErrors.h"
 #include "parcels/CardGrid.h"
 #include "parcels/CardTree.h"
 #include "parcels/CreateFolderCommand.h"
@@ -126,6 +127,12 @@ void ParcelBrowser::RefreshGrids()
 bool ParcelBrowser::RequeryAndSelectParcels(const QList<long> &ids)
 {
     refresh().RefreshGrids();
+    try {
+        // New parcels may have joined the folder the status bar counts.
+        m_grid->RecountOpenedFolder();
+    } catch (const std::exception &e) {
+        CardErrors::Report(m_state, QStringLiteral("modUtilities.RefreshGrids"), e);
+    }
     if (m_grid->Model().rowCount() <= 0)
         return false;
     QList<long> shown;

@@ -40,6 +40,15 @@ QString ParcelSearch::LastSearchText(const QString &columnName, const QStringLis
     return text;
 }
 
+QString ParcelSearch::pinWithLiterals(const FieldDefinition &field, const QString &value) const
+{
+    if (field.ColumnName().compare(m_state.colPin, Qt::CaseInsensitive) != 0 || !m_state.pinGlyphs ||
+        !m_state.pinGlyphs->Exists("Database"))
+        return QString();
+    const PinGlyph &format = m_state.pinGlyphs->Item("Database");
+    return format.LiteralCount() > 0 ? format.WithLiterals(value) : QString();
+}
+
 QString ParcelSearch::condition(const FieldDefinition &field, const QString &column, const QString &value,
                                 QString &refusal) const
 {
@@ -56,7 +65,15 @@ QString ParcelSearch::condition(const FieldDefinition &field, const QString &col
     }
     if (field.DataKind() == KindText) {
         const QString literal = "'" + m_state.sqlDialect->EscapeText(m_state.databaseType, value) + "'";
-        return "(" + column + (value.contains('%') ? " LIKE " : " = ") + literal + ")";
+        if (value.contains('%'))
+            return "(" + column + " LIKE " + literal + ")";
+        // A parcel number typed without its format's literals finds the
+        // parcel too.
+        const QString formatted = pinWithLiterals(field, value);
+        if (!formatted.isEmpty() && formatted != value)
+            return "(" + column + " = " + literal + " OR " + column + " = '" +
+                   m_state.sqlDialect->EscapeText(m_state.databaseType, formatted) + "')";
+        return "(" + column + " = " + literal + ")";
     }
     refusal = field.Caption() + " cannot be searched. Please choose a number or text field.";
     return QString();

@@ -53,6 +53,9 @@ public:
     void Run(const Request &request);
 
 private:
+    // The value as a PIN with the format's literals, when the field is the
+    // PIN column and the value is a PIN typed without them; else empty.
+    QString pinWithLiterals(const FieldDefinition &field, const QString &value) const;
     QString condition(const FieldDefinition &field, const QString &column, const QString &value,
                       QString &refusal) const;
 

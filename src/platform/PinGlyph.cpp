@@ -100,3 +100,15 @@ int PinGlyph::IncrementPin(const QString &pin, QString &nextPin, int fieldIndex,
     nextPin = pin.left(field.StartPosition() - 1) + value + pin.mid(field.EndPosition());
     return Valid;
 }
+
+QString PinGlyph::WithLiterals(const QString &typed) const
+{
+    if (typed.size() != Length() - LiteralCount())
+        return QString();
+    QString pin;
+    pin.reserve(Length());
+    qsizetype next = 0;
+    for (const std::optional<QChar> &place : m_layout)
+        pin += place ? *place : typed.at(next++);
+    return pin;
+}

@@ -48,6 +48,12 @@ public:
     // The input mask of each segment; item i - 1 belongs to segment i.
     QStringList FieldMasks() const;
 
+    // A PIN typed without its literals ("0010400010003000" for
+    // "001-04-0001-0003-000"): the typed characters in the segments' places
+    // with the literals between them. Empty when the text does not hold
+    // exactly the segments' number of characters.
+    QString WithLiterals(const QString &typed) const;
+
     // 0 valid, 3 incomplete, 4 invalid characters, 1 too long, 5 out of range.
     int ValidatePin(const QString &pin) const;
 

@@ -36,7 +36,7 @@ TEST(SetupTableLoaderPg, FieldDefinitionsFollowThePostgresSchema)
                         "VBVariableValue" text))");
     exec(connection, R"(CREATE TABLE "Parcels" ("ID" integer, "PIN" varchar(20), "TOTACRES" numeric(10,2),
                         "N5" numeric(5,0), "N33" numeric(3,3), "GID" uuid, "ACTDATE" timestamp,
-                        "ESRIPARCELTYPE" integer, "COUNT" bigint))");
+                        "ESRIPARCELTYPE" integer, "COUNT" bigint NOT NULL))");
     const QString fields = R"([
         {"columnName":"TOTACRES","caption":"Acres","format":{"controlKind":2,"maxValue":500,"numberFormat":"0"}},
         {"columnName":"GID","caption":"Global Id","defaultValue":"x","inheritanceMode":2,"editable":false,
@@ -92,7 +92,10 @@ TEST(SetupTableLoaderPg, FieldDefinitionsFollowThePostgresSchema)
         EXPECT_EQ(f->Format().MaxValue(), c.maxValue) << c.column;
     }
     EXPECT_EQ(state.parcelFields->ItemByName("PIN")->Length(), 20);
+    EXPECT_TRUE(state.parcelFields->ItemByName("PIN")->AllowsNull());
     EXPECT_EQ(state.parcelFields->ItemByName("TOTACRES")->Scale(), 2);
+
+    EXPECT_FALSE(state.parcelFields->ItemByName("COUNT")->AllowsNull());
 
     // A GUID column takes the configured caption and format, nothing else.
     const auto gid = state.parcelFields->ItemByName("GID");
@@ -103,7 +106,7 @@ TEST(SetupTableLoaderPg, FieldDefinitionsFollowThePostgresSchema)
     EXPECT_EQ(gid->InheritanceMode(), 0);
     EXPECT_TRUE(gid->Editable());
     EXPECT_FALSE(gid->Hidden());
-    EXPECT_FALSE(gid->AllowsNull());
+    EXPECT_TRUE(gid->AllowsNull()) << "the column's own nullability";
     EXPECT_FALSE(gid->Required());
     EXPECT_FALSE(gid->SkipOnInsert());
 }

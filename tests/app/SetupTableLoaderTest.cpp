@@ -454,6 +454,8 @@ TEST_F(SetupTableLoaderTest, ConfiguredFieldsAreMergedIntoTheSchemaOnes)
         {"columnName":"NOTINTABLE","caption":"ignored"}])";
     ASSERT_TRUE(load(configured({}, fields)));
     EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().contains("left out: NOTINTABLE.")) << messages().first().toStdString();
 
     const auto acres = field("TOTACRES");
     EXPECT_EQ(acres->Caption(), "Acres");
@@ -484,6 +486,39 @@ TEST_F(SetupTableLoaderTest, ConfiguredFieldsAreMergedIntoTheSchemaOnes)
     EXPECT_EQ(field("LEGAL")->Caption(), "LEGAL") << "no configured definition: schema settings";
     EXPECT_FALSE(field("NOTINTABLE"));
     EXPECT_EQ(state.parcelFields->Count(), 8);
+}
+
+TEST_F(SetupTableLoaderTest, ConfiguredFieldsOfColumnsTheTableLacksAreNamedOnceAndLeftOut)
+{
+    // The project renamed its columns; the configured fields still name the old ones.
+    exec("CREATE TABLE LandParcels (ID INTEGER PRIMARY KEY, PARCEL_NO VARCHAR(20) NOT NULL, "
+         "MAPSTATUS VARCHAR(2), ISACTIVE VARCHAR(1))");
+    const QString fields = R"([{"columnName":"PIN","caption":"Parcel Number"},
+        {"columnName":"ID","caption":"Parcel ID","editable":false},
+        {"columnName":"STATUS","caption":"Link Status","allowsNull":true},
+        {"columnName":"ACTIVE","caption":"Active"}])";
+    Rows rows{{"MRAVERSION", "4.2"},         {"PARCELTABLE", "LandParcels"},
+              {"PARCELNMBRFIELD", "PARCEL_NO"}, {"STATUSFIELD", "MAPSTATUS"},
+              {"ACTIVEFIELD", "ISACTIVE"},   {"PARCELTABLEFIELDS", fields},
+              {"CONDOLINKINGMODEL", ""}};
+    ASSERT_TRUE(load(rows)) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(errors().isEmpty());
+    EXPECT_EQ(messages(), (QStringList{"The parcel table, LandParcels, has no column of these configured fields, "
+                                       "which are left out: PIN, STATUS, ACTIVE.\r\nPlease run the " +
+                                       Title + " Configuration to re-configure the parcel table's fields."}));
+    QStringList names;
+    for (const auto &f : *state.parcelFields)
+        names << f->ColumnName();
+    EXPECT_EQ(names, (QStringList{"ID", "ISACTIVE", "MAPSTATUS", "PARCEL_NO"}));
+    EXPECT_EQ(field("ID")->Caption(), "Parcel ID");
+    // A column without a configured field needs a value only when the table says so.
+    EXPECT_TRUE(field("MAPSTATUS")->AllowsNull());
+    EXPECT_FALSE(field("MAPSTATUS")->Required());
+    EXPECT_FALSE(field("PARCEL_NO")->AllowsNull());
+
+    // Fields that all have their columns open without a word.
+    ASSERT_TRUE(load(configured()));
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
 TEST_F(SetupTableLoaderTest, TheMapSideParcelTypeIsShownOnlyWithValues)

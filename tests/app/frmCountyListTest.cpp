@@ -7,16 +7,20 @@
 #include "base/modEncrypt.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLockFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -90,6 +94,8 @@ protected:
                 window->setAttribute(Qt::WA_DeleteOnClose);
                 *mayShow = mainWindowMayShow;
                 splashSeenWhileStarting = findWindow("ProductSplash") != nullptr;
+                if (duringStart)
+                    duringStart();
                 return window;
             });
         });
@@ -139,6 +145,7 @@ protected:
     int mainWindowStarts = 0;
     bool mainWindowMayShow = true;
     bool splashSeenWhileStarting = false;
+    std::function<void()> duringStart;
 };
 
 } // namespace
@@ -225,6 +232,29 @@ TEST_F(CountyListTest, TheDialogListsProjectsWithTheirHistory)
     QTest::keyClick(dlg, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(dialog(), nullptr);
+}
+
+TEST_F(CountyListTest, ABoxClosedWhileTheProjectOpensDoesNotEndTheProgram)
+{
+    // The user chooses one of two projects while the program runs; its start
+    // shows a box (as an error report of the start does) and goes on, turning
+    // the event loop as the start's waits do.
+    writeList(projectLine("North") + projectLine("South"));
+    ASSERT_TRUE(start());
+    duringStart = [] {
+        QDialog box;
+        box.setObjectName("ErrorReport");
+        box.show();
+        QCoreApplication::processEvents();
+        box.accept();
+        QCoreApplication::processEvents();
+    };
+    QTimer::singleShot(0, [] { child<QPushButton>(dialog(), "cmdOK")->click(); });
+    QTimer::singleShot(300, [] { QCoreApplication::exit(42); });
+    EXPECT_EQ(QApplication::exec(), 42);
+    EXPECT_EQ(mainWindowStarts, 1);
+    EXPECT_NE(findWindow("frmStart"), nullptr);
+    EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
 }
 
 TEST_F(CountyListTest, ASingleProjectOpensWithoutTheDialogBeingSeen)

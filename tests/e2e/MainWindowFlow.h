@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSqlError>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -106,6 +107,18 @@ protected:
                 tabs->SetCurrTab(i);
     }
 
+    // Adds that many new children through the Add New menu's parcel entry.
+    void addNewChildren(int count)
+    {
+        control<QSpinBox>("txtCtAddChildren")->setValue(count);
+        QMenu *menu = control<QPushButton>("cmdCtAddNewChild")->menu();
+        ASSERT_NE(menu, nullptr);
+        emit menu->aboutToShow();
+        for (QAction *a : menu->actions())
+            if (a->text() == "Parcel")
+                a->trigger();
+    }
+
     // Clicks a row of the parcel grid (control-click to add it to the selection).
     void clickRow(int row, Qt::KeyboardModifiers modifiers = {})
     {
@@ -121,6 +134,15 @@ protected:
         for (int c = 0; c < 5; ++c)
             pin += dgCards->model()->index(row, c).data().toString();
         return pin;
+    }
+
+    // A table name as a statement writes it: quoted, schema-qualified on PostgreSQL.
+    QString quotedTable(const QString &name) const
+    {
+        QStringList parts = sample->Table(name).split('.');
+        for (QString &p : parts)
+            p = '"' + p + '"';
+        return parts.join('.');
     }
 
     QVariant scalar(const QString &sql) const

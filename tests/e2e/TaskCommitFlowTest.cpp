@@ -165,14 +165,6 @@ protected:
         return pins;
     }
 
-    QString quotedTable(const QString &name) const
-    {
-        QStringList parts = sample->Table(name).split('.');
-        for (QString &p : parts)
-            p = '"' + p + '"';
-        return parts.join('.');
-    }
-
     // Every row of the table as text, in id order.
     QStringList dumpTable(const QString &name) const
     {
@@ -335,13 +327,8 @@ TEST_P(TaskCommitFlow, ASplitComposedOnThePageAsAUserDoesIsWrittenByTheCreateBut
     CtGridView ct = startSplit();
     ASSERT_FALSE(HasFatalFailure());
     // Two new children through the Add New menu's parcel entry.
-    control<QSpinBox>("txtCtAddChildren")->setValue(2);
-    QMenu *menu = control<QPushButton>("cmdCtAddNewChild")->menu();
-    ASSERT_NE(menu, nullptr);
-    emit menu->aboutToShow();
-    for (QAction *a : menu->actions())
-        if (a->text() == "Parcel")
-            a->trigger();
+    addNewChildren(2);
+    ASSERT_FALSE(HasFatalFailure());
     const QStringList children = newChildren(ct);
     ASSERT_EQ(children.size(), 2) << prompter.texts().join("\n").toStdString();
     // An attribute typed into the first child's cell.

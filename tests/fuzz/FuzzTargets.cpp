@@ -1,6 +1,7 @@
 #include "FuzzTargets.h"
 
 #include "ListenerCommand.h"
+#include "ListenerConsole.h"
 #include "MapListener.h"
 
 #include "base/GridRowFilter.h"
@@ -44,7 +45,9 @@
 #include <QSet>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QStandardItemModel>
+#include <QTextStream>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -292,6 +295,24 @@ void listenerCommands(const QByteArray &input)
     FUZZ_CHECK(joined == received);
 }
 
+// The listener stand-in's map file: every line is a command or the reading
+// stops there, naming a line the input has.
+void listenerMap(const QByteArray &input)
+{
+    MapListener listener;
+    ListenerConsole console(listener);
+    QString content = text(input);
+    QTextStream in(&content);
+    QString error;
+    if (console.ExecuteFile(in, error))
+        return;
+    static const QRegularExpression line(QStringLiteral("^line (\\d+) is no listener command: "));
+    const QRegularExpressionMatch m = line.match(error);
+    FUZZ_CHECK(m.hasMatch());
+    FUZZ_CHECK(m.captured(1).toLongLong() >= 1 && m.captured(1).toLongLong() <=
+                                                             content.count(QLatin1Char('\n')) + content.count(QLatin1Char('\r')) + 1);
+}
+
 // The filter row of a grid: one text per column (number, date, text) on
 // its own line, applied to a few rows.
 void gridFilter(const QByteArray &input)
@@ -503,6 +524,7 @@ const QList<Target> &All()
         {"task_grid_layout", taskGridLayout},
         {"range_document", rangeDocument}, {"plugin_answers", plugInAnswers},
         {"todo_setting", toDoSetting},
+        {"listener_map", listenerMap},
     };
     return targets;
 }

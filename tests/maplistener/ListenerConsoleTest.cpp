@@ -2,6 +2,8 @@
 #include "MapListener.h"
 #include "QtPrinters.h"
 
+#include <QTextStream>
+
 #include <gtest/gtest.h>
 
 TEST(ListenerConsole, TypedCommandsPlayTheMap)
@@ -31,4 +33,25 @@ TEST(ListenerConsole, TypedCommandsPlayTheMap)
               "edit session off; version Parcels.Edit; linked 5; historical 9; drawn 1\n");
     EXPECT_EQ(console.Execute("nonsense"), ListenerConsole::Help());
     EXPECT_EQ(console.Execute("mode sideways"), ListenerConsole::Help());
+}
+
+TEST(ListenerConsole, AMapFileSetsUpTheMapAndStopsAtALineThatIsNoCommand)
+{
+    MapListener listener;
+    ListenerConsole console(listener);
+    QString text = "# the map of a project\n\nlink 12\n  link   14  \nhistorical 40\nedit off\n";
+    QTextStream in(&text);
+    QString error;
+    ASSERT_TRUE(console.ExecuteFile(in, error)) << error.toStdString();
+    EXPECT_TRUE(listener.Map().IsLinked(12));
+    EXPECT_TRUE(listener.Map().IsLinked(14));
+    EXPECT_TRUE(listener.Map().historical.contains(40));
+    EXPECT_FALSE(listener.Map().editing);
+
+    QString bad = "link 3\nlink\nlink 4\n";
+    QTextStream badIn(&bad);
+    EXPECT_FALSE(console.ExecuteFile(badIn, error));
+    EXPECT_EQ(error, "line 2 is no listener command: link");
+    EXPECT_TRUE(listener.Map().IsLinked(3));
+    EXPECT_FALSE(listener.Map().IsLinked(4));
 }

@@ -4,6 +4,8 @@
 #include "QtPrinters.h"
 
 #include <QProcess>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QProcessEnvironment>
 #include <QTcpSocket>
 
@@ -15,13 +17,14 @@ namespace {
 
 class ListenerProgram : public ::testing::Test {
 protected:
-    void start(const QStringList &arguments)
+    void start(const QStringList &arguments, bool typedInput = false)
     {
         port = ListenerHarness::UnusedPort();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("MARROWBY_MAPLINK_PORT", QString::number(port));
         process.setProcessEnvironment(env);
-        process.setStandardInputFile(QProcess::nullDevice());
+        if (!typedInput)
+            process.setStandardInputFile(QProcess::nullDevice());
         process.start(MARROWBY_LISTENER_PROGRAM, arguments);
         ASSERT_TRUE(process.waitForStarted());
         ASSERT_TRUE(ListenerHarness::WaitFor([&] {
@@ -57,6 +60,15 @@ protected:
     QByteArray output;
 };
 
+// A map file of that content in the folder.
+QString writeMap(const QTemporaryDir &dir, const QByteArray &content)
+{
+    QFile map(dir.filePath("project.map"));
+    EXPECT_TRUE(map.open(QIODevice::WriteOnly));
+    map.write(content);
+    return map.fileName();
+}
+
 } // namespace
 
 TEST_F(ListenerProgram, ListensOnTheEnvironmentsPortAndPrintsWhatItHears)
@@ -81,6 +93,42 @@ TEST_F(ListenerProgram, StartsWithoutAnEditSessionOnAVersionWhenTold)
     start({"--no-edit-session", "--version-name", "Parcels.Edit"});
     EXPECT_EQ(ask("VERIFYEDITSTATE", "editable"), "noteditable\r\n");
     EXPECT_EQ(ask("GETVERSION", "version"), "version,Parcels.Edit\r\n");
+}
+
+TEST_F(ListenerProgram, StartsWithTheMapOfItsMapFile)
+{
+    QTemporaryDir dir;
+    start({"--map", writeMap(dir, "# linked parcels\nlink 7\nhistorical 8\n")});
+    EXPECT_EQ(ask("VERIFYEDITSTATE", "editable"), "editable\r\n");
+    EXPECT_EQ(ask("RETIRE|7", "success"), "success\r\n");
+    EXPECT_EQ(ask("RETIRE|9", "failed"), "failed\r\n");
+}
+
+TEST_F(ListenerProgram, CarriesOutEveryLineWrittenToItsInputAtOnce)
+{
+    start({}, true);
+    process.write("link 7\nlink 9\nhistorical 4\n");
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] {
+        output += process.readAllStandardOutput();
+        return output.count("edit session on") >= 3;
+    })) << output.toStdString();
+    EXPECT_EQ(ask("RETIRE|9", "success"), "success\r\n");
+}
+
+TEST(ListenerProgramStart, RefusesAMapFileItCannotReadAndListsItsCommandsInItsHelp)
+{
+    QTemporaryDir dir;
+    QProcess process;
+    process.start(MARROWBY_LISTENER_PROGRAM, {"--map", writeMap(dir, "link 7\nfly away\n"), "--port", "0"});
+    ASSERT_TRUE(process.waitForFinished());
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains("line 2 is no listener command: fly away"));
+
+    process.start(MARROWBY_LISTENER_PROGRAM, {"--help"});
+    ASSERT_TRUE(process.waitForFinished());
+    const QByteArray help = process.readAllStandardOutput();
+    for (const char *command : {"edit on|off", "link ID", "mode normal|stall|noteditable|failed", "--map"})
+        EXPECT_TRUE(help.contains(command)) << command;
 }
 
 #endif

@@ -169,6 +169,23 @@ TEST(PinGlyph, ValidatesPins)
         EXPECT_EQ(glyph.ValidatePin(c.pin), c.result) << c.pin;
 }
 
+TEST(PinGlyph, PutsTheLiteralsIntoAPinTypedWithoutThem)
+{
+    const PinGlyph glyph = format();
+    const struct {
+        const char *typed, *pin;
+    } cases[] = {
+        {"1234N051230001", "12-34N-051230001"}, // the segments' 14 characters
+        {"12-34N-051230001", ""},               // already with its literals
+        {"1234N05123000", ""},                  // one short
+        {"1234N0512300011", ""},                // one long
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(s(glyph.WithLiterals(c.typed)), c.pin) << c.typed;
+    EXPECT_EQ(s(format("Block=999~Lot=9999").WithLiterals("1230001")), "1230001");
+}
+
 TEST(PinGlyph, IncrementsOneSegment)
 {
     const PinGlyph glyph = format("Area=99~-~Code=9N~Mark=AA~Lot=9999;start=0010;end=0500");

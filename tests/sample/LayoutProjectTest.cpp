@@ -6,10 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include "ListenerHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -103,5 +108,64 @@ TEST_F(LayoutProjectTest, KeepsOtherProjectsHistoryAndTheDatabase)
     EXPECT_EQ(Query("SELECT COUNT(*) FROM \"Users\" WHERE \"UserName\" = 'kept'").toLongLong(), 1)
         << "an unchanged sample leaves the database alone";
 }
+
+#ifdef MARROWBY_LISTENER_PROGRAM
+
+TEST_F(LayoutProjectTest, TheMapOfTheProjectLetsTheListenerRetireALinkedParcel)
+{
+    Run();
+    const qlonglong linked =
+        Query("SELECT MIN(\"ID\") FROM \"PARCELS\" WHERE \"STATUS\" = 'L' AND \"ACTIVE\" = 'Y'").toLongLong();
+    const qlonglong unlinked = Query("SELECT MIN(\"ID\") FROM \"PARCELS\" WHERE \"STATUS\" IS NULL").toLongLong();
+    ASSERT_GT(linked, 0);
+    ASSERT_GT(unlinked, 0);
+    QFile map(folder + "/SampleCounty.map");
+    ASSERT_TRUE(map.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(map.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    map.close();
+    EXPECT_TRUE(lines.contains("link " + QString::number(linked)));
+    EXPECT_FALSE(lines.contains("link " + QString::number(unlinked)));
+    EXPECT_EQ(lines.filter(QRegularExpression("^link ")).size(),
+              Query("SELECT COUNT(*) FROM \"PARCELS\" WHERE \"STATUS\" IN ('L', 'B')").toLongLong());
+
+    // The run command's listener, started with that map.
+    const quint16 port = ListenerHarness::UnusedPort();
+    QProcess listener;
+    listener.setStandardInputFile(QProcess::nullDevice());
+    listener.start(MARROWBY_LISTENER_PROGRAM, {"--map", map.fileName(), "--port", QString::number(port)});
+    ASSERT_TRUE(listener.waitForStarted());
+    QByteArray output;
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] {
+        output += listener.readAllStandardOutput();
+        return output.contains("listening on");
+    })) << listener.readAllStandardError().toStdString();
+    QTcpSocket socket;
+    socket.connectToHost("127.0.0.1", port);
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    QByteArray replies;
+    for (const QByteArray &command : {QByteArray("VERIFYEDITSTATE"), "RETIRE|" + QByteArray::number(linked),
+                                      "RETIRE|" + QByteArray::number(unlinked)}) {
+        socket.write(command);
+        socket.flush();
+        const int lines = replies.count('\n') + 1;
+        ListenerHarness::WaitFor([&] {
+            replies += socket.readAll();
+            return replies.count('\n') >= lines;
+        });
+    }
+    EXPECT_EQ(replies, "editable\r\nsuccess\r\nfailed\r\n");
+    listener.kill();
+    listener.waitForFinished();
+
+    // The map follows the database at every run.
+    bool ok = false;
+    Query("UPDATE \"PARCELS\" SET \"STATUS\" = 'L' WHERE \"ID\" = " + QString::number(unlinked), &ok);
+    ASSERT_TRUE(ok);
+    Run();
+    ASSERT_TRUE(map.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(map.readAll()).contains("\nlink " + QString::number(unlinked) + "\n"));
+}
+
+#endif
 
 } // namespace

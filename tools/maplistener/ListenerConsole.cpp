@@ -3,6 +3,7 @@
 #include "MapListener.h"
 
 #include <QStringList>
+#include <QTextStream>
 
 QString ListenerConsole::Help()
 {
@@ -40,6 +41,26 @@ QString ListenerConsole::Execute(const QString &line)
     const QStringList words = line.simplified().split(' ', Qt::SkipEmptyParts);
     if (words.isEmpty())
         return {};
+    return apply(words) ? describe() : Help();
+}
+
+bool ListenerConsole::ExecuteFile(QTextStream &in, QString &error)
+{
+    for (int number = 1; !in.atEnd(); ++number) {
+        const QString line = in.readLine();
+        const QStringList words = line.simplified().split(' ', Qt::SkipEmptyParts);
+        if (words.isEmpty() || words.first().startsWith(QLatin1Char('#')))
+            continue;
+        if (!apply(words)) {
+            error = QString("line %1 is no listener command: %2").arg(number).arg(line);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ListenerConsole::apply(const QStringList &words)
+{
     const QString verb = words[0].toLower();
     const QString arg = words.value(1);
     ListenerMap &map = m_listener.Map();
@@ -53,7 +74,7 @@ QString ListenerConsole::Execute(const QString &line)
                                                              {"noteditable", MapListener::Mode::NotEditable},
                                                              {"failed", MapListener::Mode::Failed}};
         if (!modes.contains(arg))
-            return Help();
+            return false;
         m_listener.SetMode(modes.value(arg));
     } else if (verb == "refuse" && (arg == "on" || arg == "off")) {
         m_listener.SetRefusing(arg == "on");
@@ -75,7 +96,7 @@ QString ListenerConsole::Execute(const QString &line)
     } else if (verb == "join" && arg.toInt() > 1) {
         m_listener.JoinNextReplies(arg.toInt());
     } else if (verb != "state") {
-        return Help();
+        return false;
     }
-    return describe();
+    return true;
 }

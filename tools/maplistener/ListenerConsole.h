@@ -7,6 +7,7 @@
 #include <QString>
 
 class MapListener;
+class QTextStream;
 
 class ListenerConsole {
 public:
@@ -14,9 +15,16 @@ public:
 
     // Carries out one typed line; returns what to print.
     QString Execute(const QString &line);
+    // Carries out a map file before the listener opens its port: the same
+    // commands, one a line; blank lines and lines starting with "#" are
+    // skipped. False at the first line that is no command, with the line's
+    // number and text in error.
+    bool ExecuteFile(QTextStream &in, QString &error);
     static QString Help();
 
 private:
+    // False when the words are no command.
+    bool apply(const QStringList &words);
     QString describe() const;
 
     MapListener &m_listener;
