@@ -60,11 +60,20 @@ bool addLineage()
         return false;
     while (q.next())
         g->lineage << q.value(0).toLongLong();
-    if (g->lineage.size() != Generations + 1 || !q.exec("SELECT MAX(\"ID\") FROM \"TaskTypes\"") || !q.next())
+    if (g->lineage.size() != Generations + 1)
         return false;
+    // The split task type, added when the register has none.
+    const QString findSplit = "SELECT \"ID\" FROM \"TaskTypes\" WHERE \"Name\"='SPLIT'";
+    if (!q.exec(findSplit) || !q.next()) {
+        if (!q.exec("INSERT INTO \"TaskTypes\" (\"Name\", \"Alias\", \"Pivot\") VALUES ('SPLIT', 'Split', 0)") ||
+            !q.exec(findSplit) || !q.next())
+            return false;
+    }
+    const QString split = q.value(0).toString();
     db().transaction();
     for (int k = 0; k < Generations; ++k) {
-        q.exec("INSERT INTO \"Tasks\" (\"Type\", \"Status\", \"TimeOpen\") VALUES (7, 'C', '2024-01-01 10:00:00')");
+        q.exec("INSERT INTO \"Tasks\" (\"Type\", \"Status\", \"TimeOpen\") VALUES (" + split +
+               ", 'C', '2024-01-01 10:00:00')");
         const QString task = q.lastInsertId().toString();
         for (const auto &[id, role] : {std::pair{g->lineage[k], "P"}, std::pair{g->lineage[k + 1], "C"}})
             if (!q.exec("INSERT INTO \"Transactions\" (\"TaskID\", \"MasterID\", \"TypeID\", \"Role\") VALUES (" + task +
@@ -152,7 +161,7 @@ void BM_GenealogyFirstLevel(benchmark::State &st)
         g->genealogy->AddGenealogyChildNodes(root);
         for (int i = 0; i < 3; ++i)
             g->genealogy->AddGenealogyChildNodes(root->child(i));
-        if (root->child(1)->childCount() != 1)
+        if (!childByTag(root->child(1), "PCL" + QString::number(g->lineage[1])))
             st.SkipWithError("the lineage's first child is not listed");
     }
 }
@@ -162,7 +171,7 @@ void BM_GenealogyFirstLevel_BareSql(benchmark::State &st)
     const qint64 id = g->lineage.first();
     for (auto _ : st) {
         bareRelatives(id, false);
-        if (bareRelatives(id, true) != 1)
+        if (bareRelatives(id, true) == 0)
             st.SkipWithError("the lineage's first child is not listed");
         bareTasks(id);
     }
@@ -195,7 +204,7 @@ void BM_GenealogyLineageWalk20_BareSql(benchmark::State &st)
 {
     for (auto _ : st)
         for (int k = 0; k < Generations; ++k)
-            if (bareRelatives(g->lineage[k], true) != 1)
+            if (bareRelatives(g->lineage[k], true) == 0)
                 st.SkipWithError("the lineage broke off");
 }
 

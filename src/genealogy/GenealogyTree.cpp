@@ -52,8 +52,13 @@ QTreeWidgetItem *GenealogyTree::add(QTreeWidgetItem *parent, const QString &text
     auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
     node->setText(0, text);
     node->setData(0, Qt::UserRole, tag);
-    if (!image.isEmpty() && ImageList::HasKey(image))
-        node->setIcon(0, ImageList::Icon(image));
+    if (!image.isEmpty() && ImageList::HasKey(image)) {
+        // Each picture is drawn once, not for every node.
+        auto icon = m_icons.constFind(image);
+        if (icon == m_icons.constEnd())
+            icon = m_icons.insert(image, ImageList::Icon(image));
+        node->setIcon(0, *icon);
+    }
     return node;
 }
 

@@ -11,6 +11,8 @@
 // parents or children (bad data, or a "B" member listing itself) is shown
 // with a note and cannot be expanded, so a lineage never loops.
 
+#include <QHash>
+#include <QIcon>
 #include <QString>
 
 #include <functional>
@@ -56,4 +58,5 @@ private:
     ProgramState &m_state;
     QTreeWidget *m_tree;
     FormatPin m_formatPin;
+    QHash<QString, QIcon> m_icons;
 };

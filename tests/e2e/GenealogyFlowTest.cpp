@@ -4,6 +4,7 @@
 // and saving a task's date and user; on SQLite and PostgreSQL.
 
 #include "MainWindowFlow.h"
+#include "SqlRows.h"
 
 #include "genealogy/GenealogyPage.h"
 #include "genealogy/GenealogyTree.h"
@@ -42,19 +43,7 @@ protected:
         QSqlQuery q(sample->Database());
         ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ' ' << q.lastError().text().toStdString();
     }
-    QStringList rows(const QString &sql) const
-    {
-        QStringList out;
-        QSqlQuery q(sample->Database());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-        while (q.next()) {
-            QStringList cells;
-            for (int c = 0; c < q.record().count(); ++c)
-                cells << (q.value(c).isNull() ? "<Null>" : q.value(c).toString());
-            out << cells.join('|');
-        }
-        return out;
-    }
+    QStringList rows(const QString &sql) const { return SqlRows(sample->Database(), sql); }
     QStringList dump() const
     {
         return rows("SELECT * FROM " + table("Tasks") + " ORDER BY \"ID\"") +
@@ -363,6 +352,55 @@ TEST_P(GenealogyFlow, TheSummarysDateAndUserAreSavedAndARefusalIsReported)
     EXPECT_TRUE(errors[0].contains("Last Query: UPDATE")) << errors[0].toStdString();
     EXPECT_TRUE(save->isEnabled());
     EXPECT_EQ(task->text(0), "02/03/2024 : Split");
+}
+
+TEST_P(GenealogyFlow, AttachmentsAreAddedEditedAndRemovedOnTheirOwner)
+{
+    showParcel("0104001014000");
+    QTreeWidgetItem *attachments = child(root(), "Attachments");
+    clickNode(attachments);
+    EXPECT_EQ(label("lblGnRelDate"), "Attachment Count: 0");
+    EXPECT_FALSE(control<QPushButton>("cmdGnEdit")->isEnabled());
+    // Add: a parcel's attachment, its text kept whole.
+    QString title;
+    prompter.planDialog([&](QDialog *d) {
+        title = d->windowTitle();
+        d->findChild<QLineEdit *>("txtName")->setText("O'Brien survey");
+        d->findChild<QLineEdit *>("txtLocation")->setText("/srv/o'brien.pdf");
+        QTest::mouseClick(d->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    click("cmdGnAdd");
+    EXPECT_EQ(title, "Add Parcel Attachment");
+    EXPECT_EQ(rows("SELECT \"Name\", \"Image\", \"MasterID\", \"TaskID\" FROM " + table("Attachments") +
+                   " WHERE \"MasterID\" = " + id("0104001014000")),
+              QStringList{"O'Brien survey|/srv/o'brien.pdf|" + id("0104001014000") + "|<Null>"});
+    EXPECT_EQ(column("dgGnDocs", 0), QStringList{"O'Brien survey"});
+    EXPECT_EQ(label("lblGnRelDate"), "Attachment Count: 1");
+    // Edit writes at once and shows the new values in the row.
+    prompter.planDialog([&](QDialog *d) {
+        title = d->windowTitle();
+        d->findChild<QLineEdit *>("txtName")->setText("Survey, corrected");
+        QTest::mouseClick(d->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    click("cmdGnEdit");
+    EXPECT_EQ(title, "Edit Parcel Attachment");
+    EXPECT_EQ(column("dgGnDocs", 0), QStringList{"Survey, corrected"});
+    EXPECT_EQ(rows("SELECT \"Name\" FROM " + table("Attachments") + " WHERE \"MasterID\" = " + id("0104001014000")),
+              QStringList{"Survey, corrected"});
+    // Remove: No keeps it, Yes removes the row and leaves the buttons off.
+    click("cmdGnRemove");
+    EXPECT_EQ(column("dgGnDocs", 0).size(), 1);
+    prompter.planYesNo(true);
+    click("cmdGnRemove");
+    EXPECT_TRUE(rows("SELECT \"ID\" FROM " + table("Attachments") + " WHERE \"MasterID\" = " + id("0104001014000"))
+                    .isEmpty());
+    EXPECT_EQ(label("lblGnRelDate"), "Attachment Count: 0");
+    EXPECT_FALSE(control<QPushButton>("cmdGnRemove")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>("cmdGnView")->isEnabled());
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
 }
 
 namespace {

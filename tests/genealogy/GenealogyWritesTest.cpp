@@ -3,6 +3,7 @@
 // task's opening time and user; on SQLite and PostgreSQL.
 
 #include "SampleStateFixture.h"
+#include "SqlRows.h"
 
 #include "genealogy/GenealogyWrites.h"
 #include "platform/DatabaseError.h"
@@ -21,19 +22,7 @@ protected:
         QSqlQuery q(sample->Database());
         ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ' ' << q.lastError().text().toStdString();
     }
-    QStringList rows(const QString &sql) const
-    {
-        QStringList out;
-        QSqlQuery q(sample->Database());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ' ' << q.lastError().text().toStdString();
-        while (q.next()) {
-            QStringList cells;
-            for (int c = 0; c < q.record().count(); ++c)
-                cells << (q.value(c).isNull() ? "<Null>" : q.value(c).toString());
-            out << cells.join('|');
-        }
-        return out;
-    }
+    QStringList rows(const QString &sql) const { return SqlRows(sample->Database(), sql); }
     // The three tables a task lives in, row by row.
     QStringList dump() const
     {
