@@ -5,6 +5,8 @@
 //
 //   build/bench/bench_genealogy --register=PATH   (a register made by bench_parcels)
 
+#include "RegisterCopyMain.h"
+
 #include "base/ProgramState.h"
 #include "base/TableNames.h"
 #include "genealogy/GenealogyTree.h"
@@ -217,33 +219,13 @@ BENCHMARK(BM_GenealogyLineageWalk20_BareSql)->Unit(benchmark::kMillisecond)->Use
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QString source = QCoreApplication::applicationDirPath() + "/register.sqlite";
-    std::vector<char *> rest{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg.startsWith("--register="))
-            source = arg.mid(11);
-        else
-            rest.push_back(argv[i]);
-    }
-    QTemporaryDir dir;
     Bench bench;
     g = &bench;
-    if (!setUp(source, dir)) {
-        std::fprintf(stderr, "bench_genealogy: the register %s cannot be copied, opened and given a lineage\n",
-                     qPrintable(source));
-        return 1;
-    }
-    int count = static_cast<int>(rest.size());
-    benchmark::Initialize(&count, rest.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench.genealogy.reset();
-    bench.tree.reset();
-    QSqlDatabase::database(bench.state.adoConnection, false).close();
+    const int result = RunOnRegisterCopy(argc, argv, "bench_genealogy", setUp, [&bench] {
+        bench.genealogy.reset();
+        bench.tree.reset();
+        QSqlDatabase::database(bench.state.adoConnection, false).close();
+    });
     g = nullptr;
-    return 0;
+    return result;
 }
