@@ -153,9 +153,10 @@ void MainPages::buildPlugInPages()
             if (key == "MaintenanceGridTab" || key == "MaintenanceControlsTab") {
                 buildMaintenancePages(key, content, layout);
             } else if (key == "GenealogyTab") {
-                m_trvGenealogy = named(new QTreeWidget(content), "trvGenealogy");
-                m_trvGenealogy->setHeaderHidden(true);
-                layout->addWidget(m_trvGenealogy);
+                auto *body = new QWidget(content);
+                layout->addWidget(body);
+                m_genealogy = GenealogyView::Build(body);
+                m_trvGenealogy = m_genealogy.trvGenealogy;
             } else if (key == "ToDoTab") {
                 // The filter button stands at the top left, the grid beside it.
                 auto *row = new QHBoxLayout;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "genealogy/GenealogyView.h"
+
 #include <QObject>
 
 class QToolButton;
@@ -57,6 +59,8 @@ public:
     QPushButton *cmdMaintSave(int index) const { return m_cmdMaintSave[index]; }
     QTableView *grdCtParcels() const { return m_grdCtParcels; }
     QTreeWidget *trvGenealogy() const { return m_trvGenealogy; }
+    // The genealogy page's controls.
+    const GenealogyView &Genealogy() const { return m_genealogy; }
     QComboBox *cboPointClassTypes() const { return m_cboPointClassTypes; }
     QGroupBox *fraCtSelectChildren() const { return m_fraCtSelectChildren; }
     // Widens the start-from box to show a parcel number of that many
@@ -99,6 +103,7 @@ private:
     QPushButton *m_cmdMaintSave[2] = {nullptr, nullptr};
     QTableView *m_grdCtParcels = nullptr;
     QTreeWidget *m_trvGenealogy = nullptr;
+    GenealogyView m_genealogy;
     QComboBox *m_cboPointClassTypes = nullptr;
     QGroupBox *m_fraCtSelectChildren = nullptr;
     QPushButton *m_cmdCtAddNewChild = nullptr;

@@ -2,18 +2,26 @@
 
 #include "app/MainPages.h"
 #include "base/services/MainChrome.h"
-#include "genealogy/GenealogyStandIn.h"
+#include "genealogy/GenealogyPage.h"
 #include "maintenance/MaintenancePages.h"
 #include "maplink/MapLinkService.h"
 #include "outside/OutsideDataService.h"
 #include "outside/OutsideDataStandIn.h"
 #include "parcels/ParcelBrowser.h"
+#include "parcels/PinSegmentHelpers.h"
+#include "parcels/frmSelectParcels.h"
 #include "reports/ReportService.h"
+#include "taskedit/RoleCountValidation.h"
+#include "taskedit/TaskEditorPage.h"
+#include "taskedit/frmAddAttachment.h"
 #include "taskstore/LegacyTaskRecorder.h"
 #include "todotasks/ToDoTaskPage.h"
+#include "taskstore/TaskCompletion.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QToolButton>
+#include <QTableView>
 
 namespace {
 
@@ -64,6 +72,8 @@ void MainWindowServices::Compose(ProgramState &state, MainChrome &chrome, MainPa
         toDo = made.get();
         toDoTasks = std::move(made);
     }
+    if (!genealogy)
+        genealogy = makeGenealogyPage(state, chrome, pages);
     FillStandIns(state);
     if (!reports)
         reports = std::make_unique<ReportService>(state, chrome);
@@ -110,8 +120,55 @@ std::unique_ptr<MaintenanceServices> MainWindowServices::makeMaintenance(Program
     return std::make_unique<MaintenancePages>(state, c, std::move(h));
 }
 
+std::unique_ptr<GenealogyServices> MainWindowServices::makeGenealogyPage(ProgramState &state, MainChrome &chrome,
+                                                                          MainPages &pages)
+{
+    GenealogyPage::Hooks hooks;
+    hooks.parcelGridRows = [this] { return parcels->GridRows(); };
+    hooks.formatPin = [&state](const QString &pin) { return modUtilities::FormatPinForDisplay(state, pin); };
+    hooks.pickTaskMembers = [this, &state, &chrome](const QString &caption, QStringList &checked,
+                                                    const QStringList &disabled, long taskTypeId, long &role,
+                                                    QString &selection) {
+        PickListTaskType type;
+        type.ID = taskTypeId;
+        if (auto *page = dynamic_cast<TaskEditorPage *>(taskEditing.get())) {
+            for (const auto &item : page->Editor().Types().Items()) {
+                if (item->ID == taskTypeId) {
+                    const clsTaskType found = *item;
+                    type.ValidRoleCount = [&state, found](long r, long count) {
+                        return modUtilities::ValidRoleCount(state, found, r, count);
+                    };
+                }
+            }
+        }
+        frmSelectParcels dialog(state, chrome.DialogParent());
+        dialog.setWindowTitle(caption);
+        return dialog.ModifyExistingTask(chrome.DialogParent(), checked, disabled, type, role, selection);
+    };
+    QComboBox *types = pages.cboAttachmentTypes();
+    hooks.attachmentDialog = [&state, &chrome, types](bool isTask, QVariantMap &record) {
+        QList<TaskTypes::Entry> entries;
+        for (int i = 0; i < types->count(); ++i)
+            entries << TaskTypes::Entry{types->itemText(i), long(types->itemData(i).toLongLong())};
+        frmAddAttachment dialog(state, chrome.DialogParent());
+        return dialog.ShowDialog(isTask, entries, record);
+    };
+    hooks.attachmentTypeId = [types](const QString &name) {
+        const int at = types->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        return at < 0 ? 0L : long(types->itemData(at).toLongLong());
+    };
+    hooks.updateTaskStatus = [&state](qint64 taskId) { TaskCompletion(state).UpdateTaskStatus(QString::number(taskId)); };
+    hooks.updateTaskTabGrid = [this] { taskCommit->UpdateTaskTabGrid(0, false); };
+    // The history column is drawn again; re-reading the grid would run the
+    // selection hub and rebuild this page.
+    QTableView *cards = pages.dgCards();
+    hooks.refreshParcelGrid = [cards] { cards->viewport()->update(); };
+    hooks.locateInGrid = [this](const QString &id) { parcels->ParcelSelectSingleRow(id, false); };
+    hooks.popupMenu = [&chrome](QMenu &menu, const QPoint &at) { return chrome.ShowPopupMenu(menu, at); };
+    return std::make_unique<GenealogyPage>(state, pages.Genealogy(), std::move(hooks));
+}
+
 void MainWindowServices::FillStandIns(ProgramState &state)
 {
-    fill<GenealogyServices, GenealogyStandIn>(genealogy, state);
     fill<OutsideDataServices, OutsideDataStandIn>(outsideData, state);
 }

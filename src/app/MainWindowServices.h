@@ -45,4 +45,7 @@ struct MainWindowServices {
 private:
     // The maintenance pages over the window's controls.
     std::unique_ptr<MaintenanceServices> makeMaintenance(ProgramState &state, MainChrome &chrome, MainPages &pages);
+    // The genealogy page over the window's controls, reaching the other
+    // services through this object as they stand when it runs.
+    std::unique_ptr<GenealogyServices> makeGenealogyPage(ProgramState &state, MainChrome &chrome, MainPages &pages);
 };

@@ -92,3 +92,204 @@ QSet<long> GenealogyQueries::ParcelsWithGenealogy(const ProgramState &state, con
         found.insert(static_cast<long>(dialect.VariantToText(query.value(0)).toLongLong()));
     return found;
 }
+
+namespace {
+
+// The rows of a statement run with its values bound.
+QSqlQuery run(const ProjectSql &project, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(project.Database());
+    query.setForwardOnly(true);
+    project.Execute(query, sql, values);
+    return query;
+}
+
+qint64 wholeNumber(const SqlDialect &dialect, const QVariant &value)
+{
+    return static_cast<qint64>(dialect.VariantToText(value).toDouble());
+}
+
+} // namespace
+
+QList<ParcelTaskRow> GenealogyQueries::GetTasks(const ProgramState &state, qint64 masterId)
+{
+    const ProjectSql project(state);
+    auto q = [&project](const QString &name) { return project.Quoted(name); };
+    const QString tasks = q(state.tblTasks), types = q(state.tblTaskTypes), users = q(state.tblUsers),
+                  trans = q(state.tblTransactions);
+    const QString sql = project.Convert(
+        "SELECT DISTINCT " + tasks + "." + q(state.colTasksID) + ", " + tasks + "." + q(state.colTasksTimeOpen) + ", " +
+        tasks + "." + q(state.colTasksStatus) + ", " + types + "." + q(state.colTaskTypesAlias) + " as TaskType, " +
+        types + "." + q(state.colTaskTypesID) + " as TaskTypeID, " + users + "." + q(state.colUsersUserName) +
+        " FROM ((" + trans + " INNER JOIN " + tasks + " ON " + trans + "." + q(state.colTransactionsTaskID) + " = " +
+        tasks + "." + q(state.colTasksID) + ") LEFT JOIN " + types + " ON " + tasks + "." + q(state.colTasksType) +
+        " = " + types + "." + q(state.colTaskTypesID) + ") LEFT JOIN " + users + " ON " + tasks + "." +
+        q(state.colTasksUserOpen) + " = " + users + "." + q(state.colUsersID) + " WHERE " + trans + "." +
+        q(state.colTransactionsMasterID) + " = ?");
+    QSqlQuery query = run(project, sql, {masterId});
+    const SqlDialect &dialect = *state.sqlDialect;
+    QList<ParcelTaskRow> rows;
+    while (query.next()) {
+        ParcelTaskRow row;
+        row.id = wholeNumber(dialect, query.value(0));
+        row.timeOpen = query.value(1);
+        row.status = dialect.VariantToText(query.value(2));
+        row.taskType = query.value(3);
+        row.taskTypeId = query.value(4);
+        row.userName = query.value(5);
+        rows << row;
+    }
+    return rows;
+}
+
+QList<RelativeRow> GenealogyQueries::readRelatives(const ProgramState &state, const QString &sql,
+                                                   const QVariantList &values, bool masterFirst)
+{
+    const ProjectSql project(state);
+    QSqlQuery query = run(project, sql, values);
+    const SqlDialect &dialect = *state.sqlDialect;
+    // GetTransRelatives gives PIN, acreage, active, date, MasterID, role,
+    // TransID, TransType; GetParcelRelatives MasterID first.
+    const int pin = masterFirst ? 1 : 0, master = masterFirst ? 0 : 4;
+    QList<RelativeRow> rows;
+    while (query.next()) {
+        RelativeRow row;
+        row.masterId = wholeNumber(dialect, query.value(master));
+        row.pin = query.value(pin);
+        row.acreage = query.value(pin + 1);
+        row.active = query.value(pin + 2);
+        row.activeDate = query.value(pin + 3);
+        row.role = dialect.VariantToText(query.value(5));
+        row.transId = wholeNumber(dialect, query.value(6));
+        row.transType = wholeNumber(dialect, query.value(7));
+        rows << row;
+    }
+    return rows;
+}
+
+QList<RelativeRow> GenealogyQueries::GetTransRelatives(const ProgramState &state, qint64 taskId, const QString &role)
+{
+    QString asked = role;
+    if (asked == "P" && state.addCondoUnitsTaskTypeID != 0 && GetTaskTypeID(state, taskId) == state.addCondoUnitsTaskTypeID)
+        asked = "XH";
+    const ProjectSql project(state);
+    auto q = [&project](const QString &name) { return project.Quoted(name); };
+    const QString parcels = q(state.tblParcels), trans = q(state.tblTransactions);
+    QString sql = "SELECT " + parcels + "." + q(state.colPin) + "," + parcels + "." + q(state.colAcreage) + "," +
+                  parcels + "." + q(state.colActive) + "," + parcels + "." + q(state.colActiveDate) + "," + parcels +
+                  "." + q(state.colParcelID) + " As [MasterID], " + trans + "." + q(state.colTransactionsRole) + "," +
+                  trans + "." + q(state.colTransactionsID) + " As [TransID], " + trans + "." +
+                  q(state.colTransactionsTypeID) + " As [TransType] FROM " + trans + " INNER JOIN " + parcels + " ON " +
+                  parcels + "." + q(state.colParcelID) + " = " + trans + "." + q(state.colTransactionsMasterID) +
+                  " WHERE " + trans + "." + q(state.colTransactionsTaskID) + " = ?";
+    QVariantList values{taskId};
+    if (asked != "A") {
+        sql += " AND " + trans + "." + q(state.colTransactionsRole) + " IN (?,'B') ORDER BY " + parcels + "." +
+               q(state.colPin) + " ASC";
+        values << asked;
+    } else {
+        sql += " ORDER BY " + trans + "." + q(state.colTransactionsRole) + " DESC, " + parcels + "." + q(state.colPin) +
+               " ASC";
+    }
+    return readRelatives(state, project.Convert(sql), values, false);
+}
+
+QList<RelativeRow> GenealogyQueries::GetParcelRelatives(const ProgramState &state, qint64 masterId,
+                                                        const QString &relation)
+{
+    const ProjectSql project(state);
+    auto q = [&project](const QString &name) { return project.Quoted(name); };
+    const SqlDialect &dialect = *state.sqlDialect;
+    long parcelType = 0;
+    {
+        const QString sql = project.Convert("SELECT " + q(state.colPin) + "," + q(state.colParcelType) + " FROM " +
+                                            q(state.tblParcels) + " WHERE " + q(state.colParcelID) + "=?");
+        QSqlQuery query = run(project, sql, {masterId});
+        if (query.next())
+            parcelType = static_cast<long>(wholeNumber(dialect, query.value(1)));
+    }
+    QString kind;
+    if (parcelType == 1)
+        kind = "XH";
+    else if (IsPivotParcel(state, masterId))
+        kind = "XP";
+
+    const QString parcels = q(state.tblParcels), trans = q(state.tblTransactions), tasks = q(state.tblTasks),
+                  types = q(state.tblTaskTypes);
+    const QString role = trans + "." + q(state.colTransactionsRole);
+    const QString taskOf = trans + "." + q(state.colTransactionsTaskID);
+    const QString head =
+        "SELECT " + parcels + "." + q(state.colParcelID) + " As [MasterID], " + parcels + "." + q(state.colPin) + "," +
+        parcels + "." + q(state.colAcreage) + "," + parcels + "." + q(state.colActive) + "," + parcels + "." +
+        q(state.colActiveDate) + "," + role + "," + trans + "." + q(state.colTransactionsID) + " As [TransID], " + trans +
+        "." + q(state.colTransactionsTypeID) + " As [TransType] FROM (" + trans + " INNER JOIN " + parcels + " ON " +
+        trans + "." + q(state.colTransactionsMasterID) + " = " + parcels + "." + q(state.colParcelID) + ") INNER JOIN (" +
+        tasks + " INNER JOIN " + types + " ON " + tasks + "." + q(state.colTasksType) + " = " + types + "." +
+        q(state.colTaskTypesID) + ") ON " + taskOf + " = " + tasks + "." + q(state.colTasksID);
+    const bool children = relation == "C";
+    const QString wanted = children ? "('C','B')" : "('P','B')";
+    const QString ownRoles = kind.isEmpty() ? (children ? "('P','B')" : "('C','B')") : "(?,'B')";
+    const QString tasksOfParcel = taskOf + " IN (SELECT " + taskOf + " FROM " + trans + " WHERE " + trans + "." +
+                                  q(state.colTransactionsMasterID) + "=? AND " + role + " IN " + ownRoles + ")";
+    QString tail;
+    QVariantList values;
+    if (kind.isEmpty()) {
+        tail = " WHERE (((" + role + " IN " + wanted + ") AND " + types + "." + q(state.colTaskTypesPivot) + "=0) or " +
+               role + " IN ('XH','XP')) AND (" + tasksOfParcel + ")";
+        values << masterId;
+    } else {
+        tail = " WHERE (" + role + " IN " + wanted + ") AND (" + tasksOfParcel + ")";
+        values << masterId << kind;
+    }
+    tail += " ORDER BY " + parcels + "." + q(state.colPin);
+    return readRelatives(state, project.Convert(head + tail), values, true);
+}
+
+long GenealogyQueries::GetTaskTypeID(const ProgramState &state, qint64 taskId)
+{
+    const ProjectSql project(state);
+    const QString sql = project.Convert("SELECT " + project.Quoted(state.colTasksType) + " FROM " +
+                                        project.Quoted(state.tblTasks) + " WHERE " + project.Quoted(state.colTasksID) +
+                                        "=?");
+    QSqlQuery query = run(project, sql, {taskId});
+    if (!query.next() || query.value(0).isNull())
+        throw DatabaseError(94, "Invalid use of Null", sql);
+    return static_cast<long>(wholeNumber(*state.sqlDialect, query.value(0)));
+}
+
+QString GenealogyQueries::TaskContainsXHorXP(const ProgramState &state, qint64 taskId)
+{
+    const ProjectSql project(state);
+    const QString sql = project.Convert("SELECT DISTINCT " + project.Quoted(state.colTransactionsRole) + " FROM " +
+                                        project.Quoted(state.tblTransactions) + " WHERE " +
+                                        project.Quoted(state.colTransactionsTaskID) + "=?");
+    QSqlQuery query = run(project, sql, {taskId});
+    while (query.next()) {
+        const QString role = state.sqlDialect->VariantToText(query.value(0));
+        if (role == "XH" || role == "XP")
+            return role;
+    }
+    return QString();
+}
+
+bool GenealogyQueries::IsPivotParcel(const ProgramState &state, qint64 masterId)
+{
+    const ProjectSql project(state);
+    const QString sql = project.Convert("SELECT COUNT(*) FROM " + project.Quoted(state.tblTransactions) + " WHERE " +
+                                        project.Quoted(state.colTransactionsMasterID) + "=? AND " +
+                                        project.Quoted(state.colTransactionsRole) + "='XP'");
+    QSqlQuery query = run(project, sql, {masterId});
+    return query.next() && wholeNumber(*state.sqlDialect, query.value(0)) > 0;
+}
+
+qint64 GenealogyQueries::GetLinkTransID(const ProgramState &state, qint64 taskId, qint64 masterId)
+{
+    const ProjectSql project(state);
+    const QString sql = project.Convert(
+        "SELECT " + project.Quoted(state.colTransactionsID) + " FROM " + project.Quoted(state.tblTransactions) +
+        " WHERE " + project.Quoted(state.colTransactionsTaskID) + " = ? AND " +
+        project.Quoted(state.colTransactionsMasterID) + " = ? AND " + project.Quoted(state.colTransactionsRole) +
+        " = 'L'");
+    QSqlQuery query = run(project, sql, {taskId, masterId});
+    return query.next() ? wholeNumber(*state.sqlDialect, query.value(0)) : -1;
+}

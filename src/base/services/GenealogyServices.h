@@ -4,7 +4,7 @@
 #include <QtGlobal>
 
 // What the main window's start and page activation use of the genealogy page.
-// The page's own class implements it; GenealogyStandIn serves until then.
+// The genealogy page (GenealogyPage) implements it.
 
 #include <QList>
 #include <QSet>

@@ -1,0 +1,231 @@
+// The genealogy tree on a copy of a generated register: the first level of
+// a parcel (its parents, children and tasks groups opened) and a walk of
+// one lineage twenty generations down, each beside the bare statements of
+// the same expansions.
+//
+//   build/bench/bench_genealogy --register=PATH   (a register made by bench_parcels)
+
+#include "RegisterCopyMain.h"
+
+#include "base/ProgramState.h"
+#include "base/TableNames.h"
+#include "genealogy/GenealogyTree.h"
+#include "platform/SqlDialect.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int Generations = 20;
+
+struct Bench {
+    ProgramState state;
+    std::unique_ptr<QTreeWidget> tree;
+    std::unique_ptr<GenealogyTree> genealogy;
+    QList<qint64> lineage; // parcel ids, parent first
+};
+
+Bench *g = nullptr;
+
+QSqlDatabase db()
+{
+    return QSqlDatabase::database(g->state.adoConnection, false);
+}
+
+QTreeWidgetItem *childByTag(QTreeWidgetItem *node, const QString &tag)
+{
+    for (int i = 0; i < node->childCount(); ++i)
+        if (GenealogyTree::Tag(node->child(i)) == tag)
+            return node->child(i);
+    return nullptr;
+}
+
+// Twenty splits, each of one lineage's parcel into the next, written as the
+// task commit writes them.
+bool addLineage()
+{
+    QSqlQuery q(db());
+    if (!q.exec("SELECT \"ID\" FROM \"PARCELS\" WHERE \"ACTIVE\"='Y' AND \"ID\" > 5000 ORDER BY \"ID\" LIMIT " +
+                QString::number(Generations + 1)))
+        return false;
+    while (q.next())
+        g->lineage << q.value(0).toLongLong();
+    if (g->lineage.size() != Generations + 1)
+        return false;
+    // The split task type, added when the register has none.
+    const QString findSplit = "SELECT \"ID\" FROM \"TaskTypes\" WHERE \"Name\"='SPLIT'";
+    if (!q.exec(findSplit) || !q.next()) {
+        if (!q.exec("INSERT INTO \"TaskTypes\" (\"Name\", \"Alias\", \"Pivot\") VALUES ('SPLIT', 'Split', 0)") ||
+            !q.exec(findSplit) || !q.next())
+            return false;
+    }
+    const QString split = q.value(0).toString();
+    db().transaction();
+    for (int k = 0; k < Generations; ++k) {
+        q.exec("INSERT INTO \"Tasks\" (\"Type\", \"Status\", \"TimeOpen\") VALUES (" + split +
+               ", 'C', '2024-01-01 10:00:00')");
+        const QString task = q.lastInsertId().toString();
+        for (const auto &[id, role] : {std::pair{g->lineage[k], "P"}, std::pair{g->lineage[k + 1], "C"}})
+            if (!q.exec("INSERT INTO \"Transactions\" (\"TaskID\", \"MasterID\", \"TypeID\", \"Role\") VALUES (" + task +
+                        "," + QString::number(id) + ",1,'" + role + "')"))
+                return false;
+    }
+    return db().commit();
+}
+
+bool setUp(const QString &source, QTemporaryDir &dir)
+{
+    const QString path = dir.filePath("register.sqlite");
+    if (!QFile::copy(source, path))
+        return false;
+    ProgramState &s = g->state;
+    s.sqlDialect = std::make_unique<SqlDialect>();
+    s.adoConnection = "bench-genealogy";
+    QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", s.adoConnection);
+    d.setDatabaseName(path);
+    if (!d.open())
+        return false;
+    QString error;
+    s.databaseType = s.sqlDialect->GetDatabaseType(s.adoConnection, error);
+    TableNames::SetDefaultNames(s);
+    s.tblParcels = "PARCELS";
+    if (!addLineage())
+        return false;
+    g->tree = std::make_unique<QTreeWidget>();
+    g->genealogy = std::make_unique<GenealogyTree>(s, g->tree.get(), [](const QString &pin) { return pin; });
+    return true;
+}
+
+// The statements of one parcel group's expansion: the parcel's type, its
+// pivot rows and its relatives of a standard parcel.
+int bareRelatives(qint64 id, bool children)
+{
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    const QString sid = QString::number(id);
+    q.exec("SELECT \"PIN\",\"PARCELTYPE\" FROM \"PARCELS\" WHERE \"ID\"=" + sid);
+    q.next();
+    q.exec("SELECT COUNT(*) FROM \"Transactions\" WHERE \"MasterID\"=" + sid + " AND \"Role\"='XP'");
+    q.next();
+    const QString wanted = children ? "('C','B')" : "('P','B')", own = children ? "('P','B')" : "('C','B')";
+    q.exec("SELECT \"PARCELS\".\"ID\", \"PARCELS\".\"PIN\", \"PARCELS\".\"TOTACRES\", \"PARCELS\".\"ACTIVE\", "
+           "\"PARCELS\".\"ACTDATE\", \"Transactions\".\"Role\", \"Transactions\".\"ID\", \"Transactions\".\"TypeID\" "
+           "FROM (\"Transactions\" INNER JOIN \"PARCELS\" ON \"Transactions\".\"MasterID\" = \"PARCELS\".\"ID\") "
+           "INNER JOIN (\"Tasks\" INNER JOIN \"TaskTypes\" ON \"Tasks\".\"Type\" = \"TaskTypes\".\"ID\") ON "
+           "\"Transactions\".\"TaskID\" = \"Tasks\".\"ID\" WHERE (((\"Transactions\".\"Role\" IN " + wanted +
+           ") AND \"TaskTypes\".\"Pivot\"=0) OR \"Transactions\".\"Role\" IN ('XH','XP')) AND (\"Transactions\".\"TaskID\" "
+           "IN (SELECT \"Transactions\".\"TaskID\" FROM \"Transactions\" WHERE \"Transactions\".\"MasterID\"=" + sid +
+           " AND \"Transactions\".\"Role\" IN " + own + ")) ORDER BY \"PARCELS\".\"PIN\"");
+    int rows = 0;
+    while (q.next())
+        ++rows;
+    return rows;
+}
+
+int bareTasks(qint64 id)
+{
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    q.exec("SELECT DISTINCT \"Tasks\".\"ID\", \"Tasks\".\"TimeOpen\", \"Tasks\".\"Status\", \"TaskTypes\".\"Alias\", "
+           "\"TaskTypes\".\"ID\", \"Users\".\"UserName\" FROM ((\"Transactions\" INNER JOIN \"Tasks\" ON "
+           "\"Transactions\".\"TaskID\" = \"Tasks\".\"ID\") LEFT JOIN \"TaskTypes\" ON \"Tasks\".\"Type\" = "
+           "\"TaskTypes\".\"ID\") LEFT JOIN \"Users\" ON \"Tasks\".\"UserOpen\" = \"Users\".\"ID\" WHERE "
+           "\"Transactions\".\"MasterID\" = " + QString::number(id));
+    int rows = 0;
+    while (q.next())
+        ++rows;
+    return rows;
+}
+
+QTreeWidgetItem *freshRoot()
+{
+    g->tree->clear();
+    return g->genealogy->AddRoot("ROOT", g->lineage.first());
+}
+
+// The root parcel opened with its parents, children and tasks.
+void BM_GenealogyFirstLevel(benchmark::State &st)
+{
+    for (auto _ : st) {
+        QTreeWidgetItem *root = freshRoot();
+        g->genealogy->AddGenealogyChildNodes(root);
+        for (int i = 0; i < 3; ++i)
+            g->genealogy->AddGenealogyChildNodes(root->child(i));
+        if (!childByTag(root->child(1), "PCL" + QString::number(g->lineage[1])))
+            st.SkipWithError("the lineage's first child is not listed");
+    }
+}
+
+void BM_GenealogyFirstLevel_BareSql(benchmark::State &st)
+{
+    const qint64 id = g->lineage.first();
+    for (auto _ : st) {
+        bareRelatives(id, false);
+        if (bareRelatives(id, true) == 0)
+            st.SkipWithError("the lineage's first child is not listed");
+        bareTasks(id);
+    }
+}
+
+// Twenty generations down: each generation opens the children group and
+// the child's parcel node.
+void BM_GenealogyLineageWalk20(benchmark::State &st)
+{
+    double slowest = 0;
+    for (auto _ : st) {
+        QTreeWidgetItem *node = freshRoot();
+        for (int k = 1; k <= Generations && node; ++k) {
+            QElapsedTimer clock;
+            clock.start();
+            g->genealogy->AddGenealogyChildNodes(node);
+            QTreeWidgetItem *children = node->child(1);
+            g->genealogy->AddGenealogyChildNodes(children);
+            slowest = std::max(slowest, clock.nsecsElapsed() / 1e6);
+            node = childByTag(children, "PCL" + QString::number(g->lineage[k]));
+        }
+        if (!node)
+            st.SkipWithError("the lineage broke off");
+    }
+    // The slowest generation: a parcel node and its children group opened.
+    st.counters["slowest_generation_ms"] = slowest;
+}
+
+void BM_GenealogyLineageWalk20_BareSql(benchmark::State &st)
+{
+    for (auto _ : st)
+        for (int k = 0; k < Generations; ++k)
+            if (bareRelatives(g->lineage[k], true) == 0)
+                st.SkipWithError("the lineage broke off");
+}
+
+BENCHMARK(BM_GenealogyFirstLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GenealogyFirstLevel_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GenealogyLineageWalk20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GenealogyLineageWalk20_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Bench bench;
+    g = &bench;
+    const int result = RunOnRegisterCopy(argc, argv, "bench_genealogy", setUp, [&bench] {
+        bench.genealogy.reset();
+        bench.tree.reset();
+        QSqlDatabase::database(bench.state.adoConnection, false).close();
+    });
+    g = nullptr;
+    return result;
+}

@@ -1,0 +1,875 @@
+#include "genealogy/GenealogyPage.h"
+
+#include "genealogy/GenealogyGridModel.h"
+#include "genealogy/GenealogyQueries.h"
+#include "genealogy/GenealogyReads.h"
+#include "base/ErrorBoundary.h"
+#include "base/ErrorText.h"
+#include "base/ProgramState.h"
+#include "base/modMessaging.h"
+#include "base/modUtilities.h"
+#include "platform/DatabaseError.h"
+#include "platform/FieldDefinition.h"
+#include "platform/FieldDefinitions.h"
+#include "platform/SqlDialect.h"
+#include "platform/WaitCursor.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+const QStringList kParcelCaptions = {"Parcel", "Acreage", "Active", "Date", "Role", "MasterID", "MasterTransID"};
+const QStringList kDocCaptions = {"Name", "Type", "Date", "File", "Path", "ID"};
+const QStringList kTaskCaptions = {"ID", "Date", "Type", "User"};
+
+QString text(const ProgramState &state, const QVariant &value)
+{
+    return state.sqlDialect->VariantToText(value);
+}
+
+// A date value as the card shows it; empty when it is no date.
+QString cardDate(const QVariant &value)
+{
+    const QString shown = GenealogyTree::ShortDate(value);
+    return QDate::fromString(shown, "MM/dd/yyyy").isValid() ? shown : QString();
+}
+
+} // namespace
+
+GenealogyPage::GenealogyPage(ProgramState &state, const GenealogyView &view, Hooks hooks, QObject *parent)
+    : QObject(parent), m_state(state), m_view(view), m_hooks(std::move(hooks)),
+      m_tree(state, view.trvGenealogy, [this](const QString &pin) { return m_hooks.formatPin ? m_hooks.formatPin(pin) : pin; }),
+      m_writes(state)
+{
+    setObjectName("GenealogyPage");
+    m_parcelsModel = new GenealogyGridModel(m_gnParcels, kParcelCaptions, this);
+    m_docsModel = new GenealogyGridModel(m_gnDocs, kDocCaptions, this);
+    m_tasksModel = new GenealogyGridModel(m_gnTasks, kTaskCaptions, this);
+    m_view.dgGnParcels->setModel(m_parcelsModel);
+    m_view.dgGnDocs->setModel(m_docsModel);
+    m_view.dgGnTask->setModel(m_tasksModel);
+    wire();
+}
+
+GenealogyPage::~GenealogyPage() = default;
+
+void GenealogyPage::wire()
+{
+    QTreeWidget *tree = m_view.trvGenealogy;
+    connect(tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) { AddGenealogyChildNodes(node); });
+    connect(tree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *node) { trvGenealogy_NodeClick(node); });
+    connect(tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) {
+        if (m_lastMouseButton != 2)
+            trvGenealogy_NodeClick(node);
+    });
+    tree->viewport()->installEventFilter(this);
+    connect(m_view.cmdGnAdd, &QPushButton::clicked, this, [this] { cmdGnAdd_Click(); });
+    connect(m_view.cmdGnRemove, &QPushButton::clicked, this, [this] { cmdGnRemove_Click(); });
+    connect(m_view.cmdGnEdit, &QPushButton::clicked, this, [this] { cmdGnEdit_Click(); });
+    connect(m_view.cmdGnView, &QPushButton::clicked, this, [this] { cmdGnView_Click(); });
+    connect(m_view.cmdGnTransEdit, &QPushButton::clicked, this, [this] { cmdGnTransEdit_Click(); });
+    connect(m_view.cmdGnSaveTask, &QPushButton::clicked, this, [this] { ctUpdateTaskRecord(); });
+    connect(m_view.dgGnDocs, &QTableView::doubleClicked, this, [this] { cmdGnView_Click(); });
+    auto enableSave = [this] { m_view.cmdGnSaveTask->setEnabled(true); };
+    connect(m_view.dtGnTaskDate, &QLineEdit::textChanged, this, enableSave);
+    connect(m_view.dtGnTaskTime, &QLineEdit::textChanged, this, enableSave);
+    connect(m_view.cboGnTaskUser, &QComboBox::currentIndexChanged, this, enableSave);
+    m_view.dtGnTaskDate->installEventFilter(this);
+    m_view.dtGnTaskTime->installEventFilter(this);
+}
+
+bool GenealogyPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view.trvGenealogy->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        m_lastMouseButton = mouse->button() == Qt::RightButton ? 2 : 1;
+        if (m_lastMouseButton == 2) {
+            // A right click selects the node and shows its details first.
+            if (QTreeWidgetItem *node = m_view.trvGenealogy->itemAt(mouse->position().toPoint())) {
+                m_view.trvGenealogy->setCurrentItem(node);
+                trvGenealogy_NodeClick(node);
+            }
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        if (watched == m_view.dtGnTaskDate && m_view.dtGnTaskDate->text().isEmpty())
+            m_view.dtGnTaskDate->setText(QDate::currentDate().toString("MM/dd/yyyy"));
+        else if (watched == m_view.dtGnTaskTime && GenealogyView::IsEmptyTime(m_view.dtGnTaskTime->text()))
+            m_view.dtGnTaskTime->setText(QTime::currentTime().toString("HH:mm:ss"));
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---- reporting
+
+void GenealogyPage::reportStandard(const std::exception &e, const QString &procedure, const QString &lastQuery)
+{
+    ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, procedure, lastQuery);
+}
+
+void GenealogyPage::reportModule(const std::exception &e, const QString &printedName, bool withQuery)
+{
+    long number = 0;
+    QString description = QString::fromStdString(e.what()), query;
+    if (const auto *p = dynamic_cast<const ProgramError *>(&e)) {
+        number = p->Number();
+        description = p->Description();
+    }
+    if (const auto *d = dynamic_cast<const DatabaseError *>(&e))
+        query = d->LastQuery();
+    modMessaging::ShowError(m_state, withQuery ? ErrorText::ModuleColon(number, description, printedName, query)
+                                               : ErrorText::Module(number, description, printedName));
+}
+
+// ---- services
+
+bool GenealogyPage::ParcelHasGenealogy(long parcelId)
+{
+    return GenealogyQueries::ParcelHasGenealogy(m_state, parcelId);
+}
+
+bool GenealogyPage::TaskHasComplexGenealogy(const QList<qint64> &parcelIds)
+{
+    return GenealogyQueries::TaskHasComplexGenealogy(m_state, parcelIds);
+}
+
+QSet<long> GenealogyPage::ParcelsWithGenealogy(const QList<long> &parcelIds)
+{
+    return GenealogyQueries::ParcelsWithGenealogy(m_state, parcelIds);
+}
+
+// ---- set-up and binding
+
+QString GenealogyPage::fieldCaption(const QString &column) const
+{
+    const auto field = m_state.parcelFields ? m_state.parcelFields->ItemByName(column) : nullptr;
+    if (!field)
+        throw ProgramError(5, "Invalid procedure call or argument: no field definition of column " + column);
+    return field->Caption();
+}
+
+QString GenealogyPage::pinText(const QVariant &pin) const
+{
+    const QString raw = m_state.sqlDialect->PinToText(pin);
+    return m_hooks.formatPin ? m_hooks.formatPin(raw) : raw;
+}
+
+void GenealogyPage::SetupGenealogyControls()
+{
+    QString sql;
+    try {
+        const QString columns[GenealogyView::CardFields] = {
+            m_state.colPin,    m_state.colOldPin,     m_state.colRemarks,  m_state.colAcreage,
+            m_state.colActive, m_state.colActiveDate, m_state.colAg,       m_state.colDocument,
+            m_state.colModDate, m_state.colLegal};
+        for (int i = 0; i < GenealogyView::CardFields; ++i)
+            m_view.cardCaption[i]->setText(fieldCaption(columns[i]));
+        m_view.cboGnTaskUser->blockSignals(true);
+        m_view.cboGnTaskUser->clear();
+        for (const UserRow &user : GenealogyReads::Users(m_state))
+            m_view.cboGnTaskUser->addItem(user.name, user.id);
+        m_view.cboGnTaskUser->setCurrentIndex(-1);
+        m_view.cboGnTaskUser->blockSignals(false);
+        m_state.genealogyTabNeedsBind = true;
+    } catch (const std::exception &e) {
+        m_view.cboGnTaskUser->blockSignals(false);
+        reportStandard(e, "frmStart.SetupGenealogyControls", sql);
+    }
+}
+
+void GenealogyPage::clearCard()
+{
+    for (QLineEdit *field : m_view.card)
+        field->clear();
+}
+
+void GenealogyPage::fillCard(qint64 parcelId)
+{
+    const std::optional<QSqlRecord> row = GenealogyReads::ParcelRecord(m_state, parcelId);
+    if (!row) {
+        clearCard();
+        return;
+    }
+    auto value = [&row](const QString &column) { return row->value(column); };
+    using V = GenealogyView;
+    m_view.card[V::PIN]->setText(pinText(value(m_state.colPin)));
+    m_view.card[V::OldPIN]->setText(text(m_state, value(m_state.colOldPin)));
+    m_view.card[V::Acreage]->setText(text(m_state, value(m_state.colAcreage)));
+    m_view.card[V::AG]->setText(text(m_state, value(m_state.colAg)));
+    m_view.card[V::Document]->setText(text(m_state, value(m_state.colDocument)));
+    m_view.card[V::Remarks]->setText(text(m_state, value(m_state.colRemarks)));
+    m_view.card[V::Legal]->setText(text(m_state, value(m_state.colLegal)));
+    m_view.card[V::Active]->setText(text(m_state, value(m_state.colActive)));
+    m_view.card[V::ActiveDate]->setText(cardDate(value(m_state.colActiveDate)));
+    m_view.card[V::ModDate]->setText(cardDate(value(m_state.colModDate)));
+}
+
+void GenealogyPage::BindGenealogyTab()
+{
+    try {
+        m_view.trvGenealogy->clear();
+        m_shownNode = nullptr;
+        m_shownTag.clear();
+        m_view.tabGnControls->setCurrentIndex(1);
+        gnSetButtonView(false, false, false, false, false, false);
+        clearCard();
+        const ParcelRows rows = m_hooks.parcelGridRows ? m_hooks.parcelGridRows() : ParcelRows();
+        if (rows.IsEmpty())
+            return;
+        for (int row : rows.Selected()) {
+            const qint64 id = rows.Value(row, m_state.colParcelID).toLongLong();
+            m_tree.AddRoot(m_state.sqlDialect->PinToText(rows.Value(row, m_state.colPin)), id);
+        }
+        if (m_view.trvGenealogy->topLevelItemCount() == 0)
+            return;
+        QTreeWidgetItem *first = m_view.trvGenealogy->topLevelItem(0);
+        first->setExpanded(true);
+        m_view.trvGenealogy->setCurrentItem(first);
+        fillCard(GenealogyWrites::WholeNumber(GenealogyTree::Id(first)));
+    } catch (const std::exception &e) {
+        reportStandard(e, "frmStart.BindGenealogyTab");
+    }
+}
+
+// ---- the tree
+
+void GenealogyPage::AddGenealogyChildNodes(QTreeWidgetItem *node)
+{
+    try {
+        m_tree.AddGenealogyChildNodes(node);
+    } catch (const std::exception &e) {
+        reportStandard(e, "frmStart.AddGenealogyChildNodes");
+    }
+}
+
+QTreeWidgetItem *GenealogyPage::ShownNode() const
+{
+    if (!m_shownNode)
+        return nullptr;
+    // The node may have been removed with a reload of its parent.
+    for (QTreeWidgetItemIterator it(m_view.trvGenealogy); *it; ++it)
+        if (*it == m_shownNode)
+            return GenealogyTree::Tag(*it) == m_shownTag ? m_shownNode : nullptr;
+    return nullptr;
+}
+
+void GenealogyPage::reloadIfExpanded(QTreeWidgetItem *node)
+{
+    if (node && node->isExpanded())
+        AddGenealogyChildNodes(node);
+}
+
+void GenealogyPage::trvGenealogy_NodeClick(QTreeWidgetItem *node)
+{
+    try {
+        nodeClick(node);
+    } catch (const std::exception &e) {
+        reportStandard(e, "frmStart.trvGenealogy_NodeClick");
+    }
+}
+
+void GenealogyPage::nodeClick(QTreeWidgetItem *node)
+{
+    const QString kind = GenealogyTree::Kind(node);
+    const QString id = GenealogyTree::Id(node);
+    const QString parentKind = GenealogyTree::ParentKind(node);
+    const bool group = kind == "PRT" || kind == "CHD";
+    const bool known = kind == "PCL" || (group && (parentKind == "TK#" || parentKind == "PCL")) ||
+                       ((kind == "CDO" || kind == "PVT") && parentKind == "TK#") ||
+                       (kind == "ATC" && (parentKind == "TK#" || parentKind == "PCL")) ||
+                       (kind == "TSK" && parentKind == "PCL") || (kind == "TK#" && parentKind == "TSK");
+    if (!known)
+        return;
+    m_shownNode = node;
+    m_shownTag = GenealogyTree::Tag(node);
+    if (kind == "PCL") {
+        SelectGenealogyParcelNode(id);
+        if (m_lastMouseButton == 2)
+            showParcelMenu(node);
+    } else if (group && parentKind == "TK#") {
+        gnUpdateTransCaptions(id, kind);
+        m_view.cmdGnTransEdit->setEnabled(true);
+        gnSetGridView(true, false, false, true);
+        gnSetButtonView(true, false, false, false, false, true);
+        gnUpdateParcelGrid(id, kind == "PRT" ? "P" : "C", parentKind);
+    } else if (group) {
+        gnUpdateParcelCaptions(id, kind);
+        gnSetGridView(true, false, false, false);
+        gnSetButtonView(false, false, false, false, false, false);
+        gnUpdateParcelGrid(id, kind == "PRT" ? "P" : "C", parentKind);
+    } else if (kind == "CDO" || kind == "PVT") {
+        gnUpdateTransCaptions(id, kind);
+        gnSetGridView(true, false, false, true);
+        gnSetButtonView(true, false, false, false, false, false);
+        gnUpdateParcelGrid(id, kind == "CDO" ? "XH" : "XP", parentKind);
+    } else if (kind == "ATC") {
+        if (parentKind == "TK#")
+            gnUpdateTransCaptions(id, kind);
+        else
+            gnUpdateParcelCaptions(id, kind);
+        gnSetGridView(false, false, true, true);
+        gnSetButtonView(true, true, true, true, true, false);
+        gnUpdateAttachmentGrid(id, parentKind);
+    } else if (kind == "TSK") {
+        gnUpdateParcelCaptions(id, kind);
+        gnUpdateTransGrid(id);
+        gnSetGridView(false, true, false, true);
+        gnSetButtonView(true, false, true, false, false, false);
+    } else if (kind == "TK#") {
+        gnUpdateTaskControls(id);
+        gnUpdateParcelGrid(id, "A", parentKind);
+        gnUpdateAttachmentGrid(id, parentKind);
+        gnSetGridView(true, false, true, false);
+        gnSetButtonView(false, false, false, false, false, false);
+    }
+}
+
+void GenealogyPage::showParcelMenu(QTreeWidgetItem *node)
+{
+    if (!m_hooks.popupMenu)
+        return;
+    QMenu menu(m_view.trvGenealogy);
+    menu.setObjectName("mnuGenealogy");
+    menu.setTitle("Genealogy Tab");
+    QAction *locate = menu.addAction("Locate In Grid");
+    locate->setObjectName("mnuGnLocate");
+    const QString id = GenealogyTree::Id(node);
+    const QRect at = m_view.trvGenealogy->visualItemRect(node);
+    if (m_hooks.popupMenu(menu, m_view.trvGenealogy->viewport()->mapToGlobal(at.center())) == locate &&
+        m_hooks.locateInGrid)
+        m_hooks.locateInGrid(id);
+}
+
+void GenealogyPage::SelectGenealogyParcelNode(const QString &parcelId)
+{
+    m_view.tabGnControls->setCurrentIndex(1);
+    gnSetButtonView(false, false, false, false, false, false);
+    try {
+        fillCard(GenealogyWrites::WholeNumber(parcelId));
+    } catch (const std::exception &e) {
+        reportStandard(e, "frmStart.SelectGenealogyParcelNode");
+    }
+}
+
+// ---- captions
+
+void GenealogyPage::showRelSummary(const QString &caption)
+{
+    if (!caption.isEmpty())
+        m_view.fraGnRelSummary->setTitle(caption);
+    m_view.fraGnTaskSummary->hide();
+    m_view.fraGnRelSummary->show();
+}
+
+void GenealogyPage::gnUpdateParcelCaptions(const QString &parcelId, const QString &kind)
+{
+    static const QHash<QString, QString> captions = {
+        {"PRT", "Parcel Parents"}, {"CHD", "Parcel Children"}, {"TSK", "Parcel Tasks"}, {"ATC", "Parcel Attachments"}};
+    std::optional<QSqlRecord> row;
+    try {
+        showRelSummary(captions.value(kind));
+        row = GenealogyReads::ParcelRecord(m_state, GenealogyWrites::WholeNumber(parcelId));
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.gnUpdateParcelCaptions");
+        return;
+    }
+    if (!row) {
+        modMessaging::ShowWarning(m_state, "Parcel information for ID '" + parcelId + "' not found.");
+        return;
+    }
+    // Each label on its own: a field without a definition leaves its label.
+    auto set = [this](QLabel *label, const QString &column, const QString &value) {
+        try {
+            label->setText(fieldCaption(column) + ": " + value);
+        } catch (const std::exception &) {
+        }
+    };
+    set(m_view.lblGnRelParcel, m_state.colPin, pinText(row->value(m_state.colPin)));
+    set(m_view.lblGnRelAcreage, m_state.colAcreage, text(m_state, row->value(m_state.colAcreage)));
+    set(m_view.lblGnRelRemarks, m_state.colRemarks, text(m_state, row->value(m_state.colRemarks)));
+    set(m_view.lblGnRelActive, m_state.colActive, text(m_state, row->value(m_state.colActive)));
+}
+
+void GenealogyPage::gnUpdateTransCaptions(const QString &taskId, const QString &kind)
+{
+    static const QHash<QString, QString> captions = {{"PRT", "Task Parents"},
+                                                     {"CHD", "Task Children"},
+                                                     {"CDO", "Task Condo Header"},
+                                                     {"PVT", "Task Pivot Parcel"},
+                                                     {"ATC", "Task Attachments"}};
+    try {
+        showRelSummary(captions.value(kind));
+        const std::optional<TaskCaptionRow> row = GenealogyReads::TaskCaption(m_state, GenealogyWrites::WholeNumber(taskId));
+        if (!row) {
+            modMessaging::ShowWarning(m_state, "Task information for ID '" + taskId + "' not found.");
+            return;
+        }
+        m_view.lblGnRelParcel->setText("Task ID: " + QString::number(row->id));
+        m_view.lblGnRelAcreage->setText("Type: " + text(m_state, row->taskType));
+        m_view.lblGnRelRemarks->setText("Date: " + text(m_state, row->timeOpen));
+        m_view.lblGnRelActive->setText("User: " + text(m_state, row->userName));
+    } catch (const std::exception &e) {
+        reportModule(e, "frmstart:gnUpdateTransCaptions", true);
+    }
+}
+
+void GenealogyPage::gnUpdateTaskControls(const QString &taskId)
+{
+    try {
+        m_view.fraGnRelSummary->hide();
+        m_view.fraGnTaskSummary->show();
+        const std::optional<TaskCaptionRow> row = GenealogyReads::TaskCaption(m_state, GenealogyWrites::WholeNumber(taskId));
+        if (!row) {
+            modMessaging::ShowInfo(m_state, "Task information for ID '" + taskId + "' not found.");
+        } else {
+            m_view.txtGnTaskType->setText(text(m_state, row->taskType));
+            QComboBox *users = m_view.cboGnTaskUser;
+            // The list selects the row of the shown name, so that saving an
+            // unchanged user writes the same user back.
+            users->setCurrentIndex(users->findText(text(m_state, row->userName), Qt::MatchExactly));
+            m_view.dtGnTaskDate->setText(GenealogyTree::ShortDate(row->timeOpen));
+            QDateTime when = row->timeOpen.toDateTime();
+            if (row->timeOpen.typeId() == QMetaType::QString)
+                when = QDateTime::fromString(text(m_state, row->timeOpen).left(19), "yyyy-MM-dd HH:mm:ss");
+            m_view.dtGnTaskTime->setText(when.isValid() ? when.toString("HH:mm:ss") : QString());
+        }
+        m_view.cmdGnSaveTask->setEnabled(false);
+    } catch (const std::exception &e) {
+        reportModule(e, "frmstart:gnUpdateTaskControls", true);
+    }
+}
+
+// ---- grids
+
+int GenealogyPage::currentRow(QTableView *grid) const
+{
+    const QModelIndex current = grid->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void GenealogyPage::gnUpdateParcelGrid(const QString &id, const QString &role, const QString &parentKind)
+{
+    try {
+        const qint64 owner = GenealogyWrites::WholeNumber(id);
+        const QList<RelativeRow> rows = parentKind != "PCL" ? GenealogyQueries::GetTransRelatives(m_state, owner, role)
+                                                            : GenealogyQueries::GetParcelRelatives(m_state, owner, role);
+        m_parcelsModel->BeginReBind();
+        m_gnParcels.ReDim(m_gnParcels.ColumnCount());
+        int parents = 0, children = 0, others = 0;
+        for (const RelativeRow &r : rows) {
+            if (r.role != "L") {
+                m_gnParcels.AppendRows(1);
+                const int at = m_gnParcels.UpperBound();
+                const QStringList cells = {pinText(r.pin), text(m_state, r.acreage), text(m_state, r.active),
+                                           text(m_state, r.activeDate), r.role, QString::number(r.masterId),
+                                           QString::number(r.transId)};
+                for (int c = 0; c < cells.size(); ++c)
+                    m_gnParcels.SetValue(at, c, cells.at(c));
+            }
+            if (r.role == "P" || r.role == "B")
+                ++parents;
+            else if (r.role == "C")
+                ++children;
+            else if (r.role != "L")
+                ++others;
+        }
+        m_parcelsModel->ReBind();
+        if (role == "C") {
+            m_parcelsModel->SetCaption(0, "Children");
+            m_view.lblGnRelDate->setText("Children Count: " + QString::number(children));
+        } else if (role == "P") {
+            m_parcelsModel->SetCaption(0, "Parents");
+            m_view.lblGnRelDate->setText("Parent Count: " + QString::number(parents));
+        } else if (role == "XH") {
+            m_parcelsModel->SetCaption(0, "Condo Header");
+            m_view.lblGnRelDate->setText("Condo Header Count: " + QString::number(others));
+        } else if (role == "XP") {
+            m_parcelsModel->SetCaption(0, "Pivot");
+            m_view.lblGnRelDate->setText("Pivot Count: " + QString::number(others));
+        } else if (role == "A") {
+            m_parcelsModel->SetCaption(0, "Parcels");
+            m_view.lblGnRelDate->setText("Parcel Count: " + QString::number(parents + children + others));
+        }
+        m_view.cmdGnRemove->setEnabled(m_gnParcels.Count() > 0);
+        if (m_gnParcels.Count() > 0)
+            m_view.dgGnParcels->setCurrentIndex(m_parcelsModel->index(0, 0));
+    } catch (const std::exception &e) {
+        reportStandard(e, "frmStart.gnUpdateParcelGrid");
+    }
+}
+
+void GenealogyPage::gnUpdateTransGrid(const QString &parcelId)
+{
+    try {
+        const QList<ParcelTaskRow> rows = GenealogyQueries::GetTasks(m_state, GenealogyWrites::WholeNumber(parcelId));
+        m_tasksModel->BeginReBind();
+        m_gnTasks.ReDim(m_gnTasks.ColumnCount());
+        for (const ParcelTaskRow &r : rows) {
+            m_gnTasks.AppendRows(1);
+            const int at = m_gnTasks.UpperBound();
+            m_gnTasks.SetValue(at, 0, QString::number(r.id));
+            m_gnTasks.SetValue(at, 1, text(m_state, r.timeOpen));
+            m_gnTasks.SetValue(at, 2, text(m_state, r.taskType));
+            m_gnTasks.SetValue(at, 3, text(m_state, r.userName));
+        }
+        m_tasksModel->ReBind();
+        m_view.cmdGnRemove->setEnabled(!rows.isEmpty());
+        m_view.lblGnRelDate->setText("Task Count: " + QString::number(rows.size()));
+        if (!rows.isEmpty())
+            m_view.dgGnTask->setCurrentIndex(m_tasksModel->index(0, 0));
+    } catch (const std::exception &e) {
+        reportModule(e, "modUtilities:gnUpdateTransGrid", false);
+    }
+}
+
+void GenealogyPage::gnUpdateAttachmentGrid(const QString &id, const QString &parentKind)
+{
+    try {
+        const QList<AttachmentRow> rows =
+            GenealogyReads::Attachments(m_state, parentKind != "PCL", GenealogyWrites::WholeNumber(id));
+        m_docsModel->BeginReBind();
+        m_gnDocs.ReDim(m_gnDocs.ColumnCount());
+        for (const AttachmentRow &r : rows) {
+            m_gnDocs.AppendRows(1);
+            const int at = m_gnDocs.UpperBound();
+            m_gnDocs.SetValue(at, 0, r.name);
+            m_gnDocs.SetValue(at, 1, r.typeName);
+            m_gnDocs.SetValue(at, 2, text(m_state, r.dateAttached));
+            m_gnDocs.SetValue(at, 3, r.path.isEmpty() ? "N" : "Y");
+            m_gnDocs.SetValue(at, 4, r.path);
+            m_gnDocs.SetValue(at, 5, QString::number(r.id));
+        }
+        m_docsModel->ReBind();
+        m_view.lblGnRelDate->setText("Attachment Count: " + QString::number(rows.size()));
+        const bool any = !rows.isEmpty();
+        m_view.cmdGnView->setEnabled(any);
+        m_view.cmdGnRemove->setEnabled(any);
+        m_view.cmdGnEdit->setEnabled(any);
+        if (any)
+            m_view.dgGnDocs->setCurrentIndex(m_docsModel->index(0, 0));
+    } catch (const std::exception &e) {
+        reportStandard(e, "frmStart.gnUpdateAttachmentGrid");
+    }
+}
+
+void GenealogyPage::gnSetGridView(bool showParcels, bool showTask, bool showDocs, bool highlightRow)
+{
+    auto mark = [](QTableView *grid, bool highlight) {
+        grid->setSelectionMode(highlight ? QAbstractItemView::SingleSelection : QAbstractItemView::NoSelection);
+        grid->setVisible(true);
+    };
+    QTableView *parcels = m_view.dgGnParcels, *docs = m_view.dgGnDocs, *tasks = m_view.dgGnTask;
+    if (showParcels && showDocs) {
+        mark(parcels, false);
+        mark(docs, false);
+        tasks->hide();
+    } else if (showParcels) {
+        mark(parcels, highlightRow);
+        docs->hide();
+        tasks->hide();
+    } else if (showDocs) {
+        mark(docs, true);
+        parcels->hide();
+        tasks->hide();
+    } else if (showTask) {
+        mark(tasks, highlightRow);
+        docs->hide();
+        parcels->hide();
+    }
+    m_view.tabGnControls->setCurrentIndex(0);
+}
+
+void GenealogyPage::gnSetButtonView(bool showButtons, bool showAdd, bool showRemove, bool showEdit, bool showView,
+                                    bool showTransEdit)
+{
+    if (showButtons) {
+        m_view.cmdGnRemove->setVisible(showRemove);
+        m_view.cmdGnEdit->setVisible(showEdit);
+        m_view.cmdGnView->setVisible(showView);
+        m_view.cmdGnAdd->setVisible(showAdd);
+        m_view.cmdGnTransEdit->setVisible(showTransEdit);
+        m_view.buttonRow->show();
+    } else {
+        m_view.buttonRow->hide();
+        for (QPushButton *b : {m_view.cmdGnAdd, m_view.cmdGnRemove, m_view.cmdGnEdit, m_view.cmdGnView,
+                               m_view.cmdGnTransEdit})
+            b->hide();
+    }
+}
+
+// ---- commands
+
+void GenealogyPage::cmdGnAdd_Click()
+{
+    QTreeWidgetItem *node = ShownNode();
+    const QString kind = GenealogyTree::Kind(node);
+    const QString id = GenealogyTree::Id(node);
+    if (kind == "PRT" || kind == "CHD") {
+        gnModifyTaskMembers(id, kind == "PRT" ? "P" : "C");
+    } else if (kind == "TSK") {
+        gnUpdateTransGrid(id);
+        reloadIfExpanded(node);
+    } else if (kind == "ATC" && node->parent()) {
+        addAttachment(node);
+    }
+}
+
+void GenealogyPage::addAttachment(QTreeWidgetItem *node)
+{
+    try {
+        const bool isTask = GenealogyTree::ParentKind(node) != "PCL";
+        const qint64 owner = GenealogyWrites::WholeNumber(GenealogyTree::Id(node));
+        QVariantMap record;
+        if (!m_hooks.attachmentDialog || m_hooks.attachmentDialog(isTask, record) != 1)
+            return;
+        m_writes.AddAttachment(isTask, owner, record);
+        gnUpdateAttachmentGrid(GenealogyTree::Id(node), GenealogyTree::ParentKind(node));
+        reloadIfExpanded(node);
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdGnAdd_Click");
+    }
+}
+
+void GenealogyPage::cmdGnEdit_Click()
+{
+    QTreeWidgetItem *node = ShownNode();
+    if (!node || !node->parent() || GenealogyTree::Kind(node) != "ATC")
+        return;
+    const int row = currentRow(m_view.dgGnDocs);
+    if (row < 0)
+        return;
+    try {
+        const bool isTask = GenealogyTree::ParentKind(node) != "PCL";
+        QVariantMap record;
+        record["AttachName"] = m_gnDocs.Value(row, 0).toString();
+        record["AttachType"] = m_gnDocs.Value(row, 1).toString();
+        record["AttachDate"] = m_gnDocs.Value(row, 2).toString();
+        record["AttachPath"] = m_gnDocs.Value(row, 4).toString();
+        const long typeId = m_hooks.attachmentTypeId ? m_hooks.attachmentTypeId(record["AttachType"].toString()) : 0;
+        if (typeId != 0)
+            record["AttachTypeID"] = qlonglong(typeId);
+        if (!m_hooks.attachmentDialog || m_hooks.attachmentDialog(isTask, record) == 2)
+            return;
+        m_writes.UpdateAttachment(GenealogyWrites::WholeNumber(m_gnDocs.Value(row, 5).toString()), record);
+        m_docsModel->BeginReBind();
+        m_gnDocs.SetValue(row, 0, record.value("AttachName").toString());
+        m_gnDocs.SetValue(row, 1, record.value("AttachType").toString());
+        m_gnDocs.SetValue(row, 2, record.value("AttachDate").toString());
+        m_gnDocs.SetValue(row, 4, record.value("AttachPath").toString());
+        m_docsModel->ReBind();
+        m_view.dgGnDocs->setCurrentIndex(m_docsModel->index(row, 0));
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdGnEdit_Click");
+    }
+}
+
+void GenealogyPage::cmdGnView_Click()
+{
+    const int row = currentRow(m_view.dgGnDocs);
+    if (row < 0 || row >= m_gnDocs.Count())
+        return;
+    const QString path = m_gnDocs.Value(row, 4).toString();
+    if (m_hooks.openFile)
+        m_hooks.openFile(path);
+    else
+        modUtilities::ShellCmd(m_state, path);
+}
+
+void GenealogyPage::cmdGnRemove_Click()
+{
+    QTreeWidgetItem *node = ShownNode();
+    const QString kind = GenealogyTree::Kind(node);
+    try {
+        if (kind == "ATC")
+            removeAttachment(node);
+        else if ((kind == "PRT" || kind == "CHD") && GenealogyTree::ParentKind(node) == "TK#")
+            removeMember(node);
+        else if (kind == "TSK")
+            DeleteCurrentTask(node);
+    } catch (const std::exception &e) {
+        reportModule(e, "frmstart:cmdGnRemove_Click", false);
+    }
+    m_view.cmdGnSaveTask->setEnabled(true);
+}
+
+void GenealogyPage::removeAttachment(QTreeWidgetItem *node)
+{
+    const int row = currentRow(m_view.dgGnDocs);
+    if (row < 0)
+        return;
+    const QString owner = node->parent() ? node->parent()->text(0) : QString();
+    if (modMessaging::AskYesNo(m_state, "Are you sure you want to remove this attachment?\r\n\r\n'" +
+                                            m_gnDocs.Value(row, 0).toString() + "' of " + owner)) {
+        WaitCursor wait;
+        m_writes.RemoveAttachment(GenealogyWrites::WholeNumber(m_gnDocs.Value(row, 5).toString()));
+        m_docsModel->BeginReBind();
+        m_gnDocs.DeleteRows(row, 1);
+        m_docsModel->ReBind();
+        m_view.lblGnRelDate->setText("Attachment Count: " + QString::number(m_gnDocs.Count()));
+        if (m_gnDocs.Count() == 0) {
+            m_view.cmdGnEdit->setEnabled(false);
+            m_view.cmdGnView->setEnabled(false);
+        } else {
+            m_view.dgGnDocs->setCurrentIndex(m_docsModel->index(qMin(row, m_gnDocs.UpperBound()), 0));
+        }
+        reloadIfExpanded(node);
+    }
+    if (m_gnDocs.Count() == 0)
+        m_view.cmdGnRemove->setEnabled(false);
+}
+
+void GenealogyPage::removeMember(QTreeWidgetItem *node)
+{
+    const int row = currentRow(m_view.dgGnParcels);
+    if (row < 0)
+        return;
+    const qint64 taskId = GenealogyWrites::WholeNumber(GenealogyTree::Id(node));
+    if (modMessaging::AskYesNo(m_state, "Are you sure you want to remove parcel '" +
+                                            m_gnParcels.Value(row, 0).toString() + "' from the task?\r\n\r\nTask " +
+                                            QString::number(taskId) + ", " + node->text(0))) {
+        WaitCursor wait;
+        m_writes.RemoveMember(taskId, GenealogyWrites::WholeNumber(m_gnParcels.Value(row, 6).toString()),
+                              GenealogyWrites::WholeNumber(m_gnParcels.Value(row, 5).toString()));
+        m_parcelsModel->BeginReBind();
+        m_gnParcels.DeleteRows(row, 1);
+        m_parcelsModel->ReBind();
+        reloadIfExpanded(node);
+        if (m_hooks.refreshParcelGrid)
+            m_hooks.refreshParcelGrid();
+        const int count = m_gnParcels.Count();
+        const bool children = GenealogyTree::Kind(node) == "CHD";
+        m_view.lblGnRelDate->setText((children ? "Children Count: " : "Parent Count: ") + QString::number(count));
+        if (count < (children ? 1 : 2))
+            m_view.cmdGnRemove->setEnabled(false);
+    }
+    if (m_gnParcels.Count() == 0)
+        m_view.cmdGnRemove->setEnabled(false);
+}
+
+void GenealogyPage::DeleteCurrentTask(QTreeWidgetItem *node)
+{
+    const int row = currentRow(m_view.dgGnTask);
+    if (row < 0)
+        return;
+    const QString taskId = m_gnTasks.Value(row, 0).toString();
+    const QString parcel = node->parent() ? node->parent()->text(0) : QString();
+    if (!modMessaging::AskYesNo(m_state, "Are you sure you want to delete this task?\r\n\r\nTask " + taskId + " (" +
+                                             GenealogyTree::ShortDate(m_gnTasks.Value(row, 1)) + " : " +
+                                             m_gnTasks.Value(row, 2).toString() + ") of parcel " + parcel))
+        return;
+    try {
+        WaitCursor wait;
+        m_writes.DeleteTask(GenealogyWrites::WholeNumber(taskId));
+        m_tasksModel->BeginReBind();
+        m_gnTasks.DeleteRows(row, 1);
+        m_tasksModel->ReBind();
+        if (node->isExpanded())
+            GenealogyTree::RemoveChildByTag(node, "TK#" + taskId);
+        if (m_gnTasks.Count() > 0)
+            m_view.dgGnTask->setCurrentIndex(m_tasksModel->index(qMin(row, m_gnTasks.UpperBound()), 0));
+    } catch (const std::exception &e) {
+        reportModule(e, "frmstart:DeleteCurrentTask", true);
+    }
+    if (m_gnTasks.Count() == 0)
+        m_view.cmdGnRemove->setEnabled(false);
+    m_view.lblGnRelDate->setText("Task Count: " + QString::number(m_gnTasks.Count()));
+    if (m_hooks.refreshParcelGrid)
+        m_hooks.refreshParcelGrid();
+    if (m_hooks.updateTaskTabGrid)
+        m_hooks.updateTaskTabGrid();
+}
+
+void GenealogyPage::cmdGnTransEdit_Click()
+{
+    QTreeWidgetItem *node = ShownNode();
+    const QString kind = GenealogyTree::Kind(node);
+    if (kind == "PRT")
+        gnModifyTaskMembers(GenealogyTree::Id(node), "P");
+    else if (kind == "CHD")
+        gnModifyTaskMembers(GenealogyTree::Id(node), "C");
+}
+
+void GenealogyPage::gnModifyTaskMembers(const QString &taskId, const QString &role)
+{
+    try {
+        const qint64 task = GenealogyWrites::WholeNumber(taskId);
+        QStringList checked;
+        for (int r = 0; r < m_gnParcels.Count(); ++r)
+            checked << m_gnParcels.Value(r, 5).toString();
+        long code = role == "P" ? 1 : 2;
+        QStringList disabled;
+        for (const RelativeRow &row : GenealogyQueries::GetTransRelatives(m_state, task, role == "P" ? "C" : "P"))
+            disabled << QString::number(row.masterId);
+        const long typeId = GenealogyQueries::GetTaskTypeID(m_state, task);
+        QString selection;
+        const QString caption = code == 1 ? "Modify Task's Parents" : "Modify Task's Children";
+        if (!m_hooks.pickTaskMembers || m_hooks.pickTaskMembers(caption, checked, disabled, typeId, code, selection) != 1)
+            return;
+        m_state.taskEditorTabNeedsBind = true;
+        WaitCursor wait;
+        gnEditTaskTransactions(task, selection, code, disabled);
+    } catch (const std::exception &e) {
+        reportStandard(e, "frmStart.gnModifyTaskMembers");
+    }
+}
+
+void GenealogyPage::gnEditTaskTransactions(qint64 taskId, const QString &selection, long roleCode,
+                                           const QStringList &disabledIds)
+{
+    QStringList members;
+    for (int r = 0; r < m_gnParcels.Count(); ++r)
+        members << m_gnParcels.Value(r, 5).toString();
+    try {
+        m_writes.EditTaskMembers(taskId, selection, roleCode, members, disabledIds);
+    } catch (const std::exception &e) {
+        reportStandard(e, "frmStart.gnEditTaskTransactions");
+        return;
+    }
+    if (m_hooks.updateTaskStatus)
+        m_hooks.updateTaskStatus(taskId);
+    QTreeWidgetItem *node = ShownNode();
+    trvGenealogy_NodeClick(node);
+    reloadIfExpanded(node);
+    if (m_hooks.updateTaskTabGrid)
+        m_hooks.updateTaskTabGrid();
+    if (m_hooks.refreshParcelGrid)
+        m_hooks.refreshParcelGrid();
+}
+
+void GenealogyPage::ctUpdateTaskRecord()
+{
+    QTreeWidgetItem *node = ShownNode();
+    if (GenealogyTree::Kind(node) != "TK#")
+        return;
+    try {
+        const qint64 taskId = GenealogyWrites::WholeNumber(GenealogyTree::Id(node));
+        const QDate date = QDate::fromString(m_view.dtGnTaskDate->text(), "MM/dd/yyyy");
+        const QTime time = QTime::fromString(m_view.dtGnTaskTime->text(), "HH:mm:ss");
+        if (!date.isValid() || !time.isValid())
+            throw ProgramError(13, "Type mismatch: \"" + m_view.dtGnTaskDate->text() + " " +
+                                       m_view.dtGnTaskTime->text() + "\" is not a date and time");
+        if (m_view.cboGnTaskUser->currentIndex() < 0)
+            throw ProgramError(94, "Invalid use of Null: no user is chosen");
+        m_writes.UpdateTaskSummary(taskId, QDateTime(date, time), m_view.cboGnTaskUser->currentData().toLongLong());
+    } catch (const std::exception &e) {
+        // A refusal for want of permission is reported like any other: the
+        // clerk must know that nothing was saved.
+        reportModule(e, "frmstart:ctUpdateTaskRecord", true);
+        return;
+    }
+    node->setText(0, m_view.dtGnTaskDate->text() + " : " + m_view.txtGnTaskType->text());
+    m_view.cmdGnSaveTask->setEnabled(false);
+}

@@ -1,0 +1,162 @@
+#include "genealogy/GenealogyView.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+template <typename T>
+T *named(T *widget, const char *name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+QTableView *grid(QWidget *parent, const char *name)
+{
+    auto *view = named(new QTableView(parent), name);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->setDefaultSectionSize(20);
+    view->hide();
+    return view;
+}
+
+QWidget *buildCard(GenealogyView &v, QWidget *parent)
+{
+    static const char *const names[GenealogyView::CardFields] = {
+        "txtGnPIN", "txtGnOldPIN", "txtGnRemarks", "txtGnAcreage", "txtGnActive",
+        "txtGnActiveDate", "txtGnAG", "txtGnDocument", "txtGnModDate", "txtGnLegal"};
+    auto *card = named(new QWidget(parent), "elastGnCard");
+    auto *form = new QFormLayout(card);
+    for (int i = 0; i < GenealogyView::CardFields; ++i) {
+        v.card[i] = named(new QLineEdit(card), names[i]);
+        v.card[i]->setReadOnly(true);
+        v.cardCaption[i] = new QLabel(card);
+        v.cardCaption[i]->setObjectName(QString(names[i]).replace("txt", "lbl"));
+        form->addRow(v.cardCaption[i], v.card[i]);
+    }
+    return card;
+}
+
+QGroupBox *buildRelSummary(GenealogyView &v, QWidget *parent)
+{
+    auto *frame = named(new QGroupBox(parent), "fraGnRelSummary");
+    auto *g = new QGridLayout(frame);
+    v.lblGnRelParcel = named(new QLabel(frame), "lblGnRelParcel");
+    v.lblGnRelAcreage = named(new QLabel(frame), "lblGnRelAcreage");
+    v.lblGnRelDate = named(new QLabel(frame), "lblGnRelDate");
+    v.lblGnRelActive = named(new QLabel(frame), "lblGnRelActive");
+    v.lblGnRelRemarks = named(new QLabel(frame), "lblGnRelRemarks");
+    g->addWidget(v.lblGnRelParcel, 0, 0);
+    g->addWidget(v.lblGnRelAcreage, 0, 1);
+    g->addWidget(v.lblGnRelDate, 1, 0);
+    g->addWidget(v.lblGnRelActive, 1, 1);
+    g->addWidget(v.lblGnRelRemarks, 2, 0, 1, 2);
+    return frame;
+}
+
+QGroupBox *buildTaskSummary(GenealogyView &v, QWidget *parent)
+{
+    auto *frame = named(new QGroupBox("Task Summary", parent), "fraGnTaskSummary");
+    auto *g = new QGridLayout(frame);
+    v.txtGnTaskType = named(new QLineEdit(frame), "txtGnTaskType");
+    v.cboGnTaskUser = named(new QComboBox(frame), "cboGnTaskUser");
+    v.dtGnTaskDate = named(new QLineEdit(frame), "dtGnTaskDate");
+    v.dtGnTaskDate->setPlaceholderText("MM/dd/yyyy");
+    v.dtGnTaskTime = named(new QLineEdit(frame), "dtGnTaskTime");
+    v.dtGnTaskTime->setInputMask("99:99:99");
+    v.cmdGnSaveTask = named(new QPushButton("Save", frame), "cmdGnSaveTask");
+    v.cmdGnSaveTask->setToolTip("Save the task's date, time and user");
+    v.cmdGnSaveTask->setEnabled(false);
+    g->addWidget(named(new QLabel("Type:", frame), "lblTaskSummaryType"), 0, 0);
+    g->addWidget(v.txtGnTaskType, 0, 1);
+    g->addWidget(named(new QLabel("User:", frame), "lblTaskSummaryUser"), 0, 2);
+    g->addWidget(v.cboGnTaskUser, 0, 3);
+    g->addWidget(named(new QLabel("Date:", frame), "lblTaskSummaryDate"), 1, 0);
+    g->addWidget(v.dtGnTaskDate, 1, 1);
+    g->addWidget(named(new QLabel("Time:", frame), "lblTaskSummaryTime"), 1, 2);
+    g->addWidget(v.dtGnTaskTime, 1, 3);
+    g->addWidget(v.cmdGnSaveTask, 0, 4, 2, 1);
+    frame->hide();
+    return frame;
+}
+
+QPushButton *button(QWidget *parent, const char *caption, const char *name)
+{
+    auto *b = named(new QPushButton(caption, parent), name);
+    b->hide();
+    return b;
+}
+
+} // namespace
+
+bool GenealogyView::IsEmptyTime(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.isDigit())
+            return false;
+    return true;
+}
+
+GenealogyView GenealogyView::Build(QWidget *page)
+{
+    GenealogyView v;
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(2, 2, 2, 2);
+    auto *split = named(new QSplitter(Qt::Horizontal, page), "elastGnMain");
+    v.trvGenealogy = named(new QTreeWidget(split), "trvGenealogy");
+    v.trvGenealogy->setHeaderHidden(true);
+    split->addWidget(v.trvGenealogy);
+
+    v.tabGnControls = named(new QStackedWidget(split), "tabGnControls");
+    auto *grids = named(new QWidget(v.tabGnControls), "elastGnGrids");
+    auto *gl = new QVBoxLayout(grids);
+    gl->setContentsMargins(0, 0, 0, 0);
+    v.fraGnRelSummary = buildRelSummary(v, grids);
+    v.fraGnTaskSummary = buildTaskSummary(v, grids);
+    gl->addWidget(v.fraGnRelSummary);
+    gl->addWidget(v.fraGnTaskSummary);
+    v.dgGnParcels = grid(grids, "dgGnParcels");
+    v.dgGnDocs = grid(grids, "dgGnDocs");
+    v.dgGnTask = grid(grids, "dgGnTask");
+    gl->addWidget(v.dgGnParcels, 4);
+    gl->addWidget(v.dgGnDocs, 3);
+    gl->addWidget(v.dgGnTask, 4);
+    gl->addStretch(0);
+    v.tabGnControls->addWidget(grids);
+    v.tabGnControls->addWidget(buildCard(v, v.tabGnControls));
+    v.tabGnControls->setCurrentIndex(1);
+    split->addWidget(v.tabGnControls);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 2);
+    outer->addWidget(split, 1);
+
+    v.buttonRow = named(new QWidget(page), "fraGnButtons");
+    auto *bl = new QHBoxLayout(v.buttonRow);
+    bl->setContentsMargins(0, 0, 0, 0);
+    v.cmdGnView = button(v.buttonRow, "View", "cmdGnView");
+    v.cmdGnEdit = button(v.buttonRow, "Edit", "cmdGnEdit");
+    v.cmdGnAdd = button(v.buttonRow, "Add", "cmdGnAdd");
+    v.cmdGnRemove = button(v.buttonRow, "Remove", "cmdGnRemove");
+    v.cmdGnTransEdit = button(v.buttonRow, "Edit", "cmdGnTransEdit");
+    bl->addStretch(1);
+    for (QPushButton *b : {v.cmdGnView, v.cmdGnEdit, v.cmdGnAdd, v.cmdGnRemove, v.cmdGnTransEdit})
+        bl->addWidget(b);
+    v.buttonRow->hide();
+    outer->addWidget(v.buttonRow);
+    return v;
+}

@@ -1,0 +1,190 @@
+#include "genealogy/GenealogyWrites.h"
+
+#include "genealogy/GenealogyQueries.h"
+#include "base/ProgramState.h"
+#include "base/ProjectSql.h"
+#include "platform/ProgramError.h"
+#include "platform/SqlDialect.h"
+#include "platform/TransactionGuard.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+void exec(const ProjectSql &project, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(project.Database());
+    project.Execute(query, sql, values);
+}
+
+QString roleText(long code)
+{
+    switch (code) {
+    case 1: return "P";
+    case 2: return "C";
+    case 3: return "B";
+    case 4: return "XH";
+    default: return QStringLiteral(""); // written as the empty text, not null
+    }
+}
+
+} // namespace
+
+qint64 GenealogyWrites::WholeNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw ProgramError(13, "Type mismatch: \"" + text + "\" is not a whole number");
+    return value;
+}
+
+QString GenealogyWrites::dateTimeLiteral(const QDateTime &when) const
+{
+    if (!when.isValid())
+        throw ProgramError(13, "Type mismatch: the date and time are not valid");
+    return m_state.sqlDialect->DateLiteral(m_state.databaseType, when.toString("yyyy-MM-dd HH:mm:ss"), true);
+}
+
+QString GenealogyWrites::attachmentDate(const QVariantMap &record) const
+{
+    const QString text = record.value("AttachDate").toString();
+    QDateTime when(QDate::fromString(text, "MM/dd/yyyy"), QTime(0, 0));
+    if (!when.isValid())
+        when = QDateTime::fromString(text, Qt::ISODate);
+    if (!when.isValid())
+        throw ProgramError(13, "Type mismatch: \"" + text + "\" is not a date");
+    return dateTimeLiteral(when);
+}
+
+void GenealogyWrites::AddTransaction(qint64 taskId, qint64 transTypeId, const QList<qint64> &masterIds, long roleCode)
+{
+    const ProjectSql project(m_state);
+    auto q = [&project](const QString &name) { return project.Quoted(name); };
+    const ProgramState &s = m_state;
+    const QString closed = dateTimeLiteral(QDateTime::currentDateTime());
+    const QString role = roleText(roleCode);
+    const QString read = project.Convert("SELECT " + q(s.colPin) + "," + q(s.colStatus) + "," + q(s.colActive) +
+                                         " FROM " + q(s.tblParcels) + " WHERE " + q(s.colParcelID) + "=?");
+    const QString insert = "INSERT INTO " + q(s.tblTransactions) + " (" + q(s.colTransactionsTaskID) + "," +
+                           q(s.colTransactionsMasterID) + "," + q(s.colTransactionsTypeID) + "," +
+                           q(s.colTransactionsRole) + "," + q(s.colTransactionsPIN) + "," +
+                           q(s.colTransactionsUserCloseID) + "," + q(s.colTransactionsTimeClose) +
+                           ") VALUES (?,?,?,?,?,?,";
+    const QString insertOpen = project.Convert(insert + "NULL)");
+    const QString insertClosed = project.Convert(insert + closed + ")");
+    for (qint64 id : masterIds) {
+        QString pin, status, active;
+        {
+            QSqlQuery parcel(project.Database());
+            parcel.setForwardOnly(true);
+            project.Execute(parcel, read, {id});
+            if (!parcel.next())
+                continue;
+            pin = s.sqlDialect->PinToText(parcel.value(0));
+            status = s.sqlDialect->VariantToText(parcel.value(1));
+            active = s.sqlDialect->VariantToText(parcel.value(2));
+        }
+        const bool pending = (transTypeId == s.retireTransTypeID && active != "N") ||
+                             (transTypeId == s.unretireTransTypeID && active != "Y");
+        exec(project, pending ? insertOpen : insertClosed,
+             {taskId, id, transTypeId, role, pin, qint64(s.currentUserID)});
+        if (transTypeId == s.addTransTypeID && active == "Y" && status.isEmpty())
+            exec(project, insertOpen, {taskId, id, qint64(s.linkTransTypeID), QString("L"), pin, qint64(s.currentUserID)});
+    }
+}
+
+void GenealogyWrites::EditTaskMembers(qint64 taskId, const QString &selection, long roleCode,
+                                      const QStringList &memberIds, const QStringList &disabledIds)
+{
+    QStringList items = selection.split(',');
+    const qint64 transTypeId = WholeNumber(items.takeFirst());
+    QStringList selected;
+    for (const QString &item : items)
+        if (!item.isEmpty())
+            selected << QString::number(WholeNumber(item));
+    const ProjectSql project(m_state);
+    const QString remove = project.Convert("DELETE FROM " + project.Quoted(m_state.tblTransactions) + " WHERE " +
+                                           project.Quoted(m_state.colTransactionsTaskID) + "=? AND " +
+                                           project.Quoted(m_state.colTransactionsMasterID) + "=?");
+    TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+    for (const QString &member : memberIds)
+        if (!selected.contains(member) && !disabledIds.contains(member))
+            exec(project, remove, {taskId, WholeNumber(member)});
+    QList<qint64> added;
+    for (const QString &id : selected)
+        if (!memberIds.contains(id))
+            added << id.toLongLong();
+    AddTransaction(taskId, transTypeId, added, roleCode);
+    guard.Commit();
+}
+
+void GenealogyWrites::deleteWhere(const QString &table, const QString &column, qint64 id)
+{
+    const ProjectSql project(m_state);
+    exec(project,
+         project.Convert("DELETE FROM " + project.Quoted(table) + " WHERE " + project.Quoted(column) + " = ?"), {id});
+}
+
+void GenealogyWrites::RemoveMember(qint64 taskId, qint64 transId, qint64 masterId)
+{
+    TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+    deleteWhere(m_state.tblTransactions, m_state.colTransactionsID, transId);
+    const qint64 link = GenealogyQueries::GetLinkTransID(m_state, taskId, masterId);
+    if (link != -1)
+        deleteWhere(m_state.tblTransactions, m_state.colTransactionsID, link);
+    guard.Commit();
+}
+
+void GenealogyWrites::DeleteTask(qint64 taskId)
+{
+    TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+    deleteWhere(m_state.tblTasks, m_state.colTasksID, taskId);
+    deleteWhere(m_state.tblTransactions, m_state.colTransactionsTaskID, taskId);
+    deleteWhere(m_state.tblAttachments, m_state.colAttachmentsTaskID, taskId);
+    guard.Commit();
+}
+
+void GenealogyWrites::AddAttachment(bool ownerIsTask, qint64 ownerId, const QVariantMap &record)
+{
+    const ProjectSql project(m_state);
+    auto q = [&project](const QString &name) { return project.Quoted(name); };
+    const ProgramState &s = m_state;
+    const QString sql = project.Convert(
+        "INSERT INTO " + q(s.tblAttachments) + " (" + q(s.colAttachmentsName) + "," +
+        q(ownerIsTask ? s.colAttachmentsTaskID : s.colAttachmentsMasterID) + "," + q(s.colAttachmentsDateAttached) +
+        "," + q(s.colAttachmentsTypeID) + "," + q(s.colAttachmentsImage) + ") VALUES (?,?," + attachmentDate(record) +
+        ",?,?)");
+    exec(project, sql,
+         {record.value("AttachName").toString(), ownerId, WholeNumber(record.value("AttachTypeID").toString()),
+          record.value("AttachPath").toString()});
+}
+
+void GenealogyWrites::UpdateAttachment(qint64 attachmentId, const QVariantMap &record)
+{
+    const ProjectSql project(m_state);
+    auto q = [&project](const QString &name) { return project.Quoted(name); };
+    const ProgramState &s = m_state;
+    const QString sql = project.Convert("UPDATE " + q(s.tblAttachments) + " SET " + q(s.colAttachmentsName) + "=?," +
+                                        q(s.colAttachmentsDateAttached) + "=" + attachmentDate(record) + "," +
+                                        q(s.colAttachmentsImage) + "=?," + q(s.colAttachmentsTypeID) + "=? WHERE " +
+                                        q(s.colAttachmentsID) + "=?");
+    exec(project, sql,
+         {record.value("AttachName").toString(), record.value("AttachPath").toString(),
+          WholeNumber(record.value("AttachTypeID").toString()), attachmentId});
+}
+
+void GenealogyWrites::RemoveAttachment(qint64 attachmentId)
+{
+    deleteWhere(m_state.tblAttachments, m_state.colAttachmentsID, attachmentId);
+}
+
+void GenealogyWrites::UpdateTaskSummary(qint64 taskId, const QDateTime &timeOpen, qint64 userId)
+{
+    const ProjectSql project(m_state);
+    auto q = [&project](const QString &name) { return project.Quoted(name); };
+    const QString sql = project.Convert("UPDATE " + q(m_state.tblTasks) + " SET " + q(m_state.colTasksTimeOpen) +
+                                        " = " + dateTimeLiteral(timeOpen) + ", " + q(m_state.colTasksUserOpen) +
+                                        " = ? WHERE " + q(m_state.colTasksID) + " = ?");
+    exec(project, sql, {userId, taskId});
+}

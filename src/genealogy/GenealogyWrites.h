@@ -1,0 +1,61 @@
+#pragma once
+
+// What the genealogy page writes: members added to and removed from a task,
+// a task deleted, attachments of a parcel or a task, and a task's opening
+// time and user. Work that belongs together runs in one database
+// transaction; values are bound and ids are whole numbers. Failures throw
+// (DatabaseError with the statement, ProgramError for unusable input) and
+// leave the tables as they were.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QtGlobal>
+
+struct ProgramState;
+
+class GenealogyWrites {
+public:
+    explicit GenealogyWrites(ProgramState &state) : m_state(state) {}
+
+    // frmStart.gnAddTransaction: one row per parcel of the task, role by
+    // code (1 "P", 2 "C", 3 "B", 4 "XH", else empty), closed now unless it
+    // is a retirement of a parcel not yet retired or an un-retirement of a
+    // parcel not yet active; an ADD of an active parcel without link status
+    // also gets its open link row ("L"). Parcels without a row are skipped.
+    // Runs inside the caller's transaction.
+    void AddTransaction(qint64 taskId, qint64 transTypeId, const QList<qint64> &masterIds, long roleCode);
+    // frmStart.gnEditTaskTransactions' writes, in one transaction: every
+    // row of the members no longer selected is deleted (but those of the
+    // disabled members, which the dialog could not change), and the newly
+    // selected parcels are added. selection is the pick list's answer: the
+    // transaction type id, then the ticked parcel ids, joined by ",".
+    void EditTaskMembers(qint64 taskId, const QString &selection, long roleCode, const QStringList &memberIds,
+                         const QStringList &disabledIds);
+    // Removes a member from a task: its own row and its link row, together.
+    void RemoveMember(qint64 taskId, qint64 transId, qint64 masterId);
+    // Deletes the task's Tasks, Transactions and Attachments rows together.
+    void DeleteTask(qint64 taskId);
+
+    // Attachments; the record holds "AttachName", "AttachTypeID",
+    // "AttachDate" ("MM/dd/yyyy") and "AttachPath".
+    void AddAttachment(bool ownerIsTask, qint64 ownerId, const QVariantMap &record);
+    void UpdateAttachment(qint64 attachmentId, const QVariantMap &record);
+    void RemoveAttachment(qint64 attachmentId);
+
+    // The task's opening time and opening user.
+    void UpdateTaskSummary(qint64 taskId, const QDateTime &timeOpen, qint64 userId);
+
+    // The whole number a text holds; throws ProgramError 13 for any other
+    // text.
+    static qint64 WholeNumber(const QString &text);
+
+private:
+    QString dateTimeLiteral(const QDateTime &when) const;
+    QString attachmentDate(const QVariantMap &record) const;
+    void deleteWhere(const QString &table, const QString &column, qint64 id);
+
+    ProgramState &m_state;
+};

@@ -1,0 +1,487 @@
+// The genealogy page through the main window, as a clerk uses it on the
+// sample's splits, combinations, pivot and boundary adjustment: the tree
+// that opens lazily, the grids, editing a task's members, deleting a task
+// and saving a task's date and user; on SQLite and PostgreSQL.
+
+#include "MainWindowFlow.h"
+#include "SqlRows.h"
+
+#include "genealogy/GenealogyPage.h"
+#include "genealogy/GenealogyTree.h"
+#include "parcels/ParcelPickList.h"
+#include "parcels/frmSelectParcels.h"
+
+#include <QGroupBox>
+#include <QSqlRecord>
+#include <QStandardItem>
+#include <QLabel>
+#include <QStackedWidget>
+
+namespace {
+
+class GenealogyFlow : public MainWindowFixture<::testing::TestWithParam<SampleProject::Backend>> {
+protected:
+    void SetUp() override
+    {
+        createSample(GetParam());
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        prepare();
+        openWindow();
+        if (HasFatalFailure())
+            return;
+        tree = control<QTreeWidget>("trvGenealogy");
+        page = dynamic_cast<GenealogyPage *>(window->Services().genealogy.get());
+        ASSERT_TRUE(tree && page);
+    }
+    // Changes to the sample before the window opens.
+    virtual void prepare() {}
+
+    QString table(const QString &name) const { return '"' + sample->Table(name).replace(".", "\".\"") + '"'; }
+    void exec(const QString &sql) const
+    {
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ' ' << q.lastError().text().toStdString();
+    }
+    QStringList rows(const QString &sql) const { return SqlRows(sample->Database(), sql); }
+    QStringList dump() const
+    {
+        return rows("SELECT * FROM " + table("Tasks") + " ORDER BY \"ID\"") +
+               rows("SELECT * FROM " + table("Transactions") + " ORDER BY \"ID\"") +
+               rows("SELECT * FROM " + table("Attachments") + " ORDER BY \"ID\"");
+    }
+
+    // Selects the parcel in its block (folder keys from the township down)
+    // and shows the genealogy page.
+    void showParcel(const QString &pin)
+    {
+        const QStringList keys{"~root", "A" + pin.left(2), "B" + pin.left(4), "C" + pin.left(7)};
+        for (const QString &key : keys.mid(0, 3))
+            if (QTreeWidgetItem *n = node(key))
+                n->setExpanded(true);
+        QTreeWidgetItem *block = node(keys.last());
+        ASSERT_NE(block, nullptr) << pin.toStdString();
+        trvCard->scrollToItem(block);
+        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(block).center());
+        int row = -1;
+        for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+            if (pinAt(r) == pin)
+                row = r;
+        ASSERT_GE(row, 0) << pin.toStdString();
+        clickRow(row);
+        TabControl *tabs = window->Pages().tabPlugIns();
+        tabs->SetCurrTab(tabs->IndexOfKey("GenealogyTab"));
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+    }
+
+    QTreeWidgetItem *root() const { return tree->topLevelItem(0); }
+    static QTreeWidgetItem *child(QTreeWidgetItem *node, const QString &textStart)
+    {
+        for (int i = 0; node && i < node->childCount(); ++i)
+            if (node->child(i)->text(0).startsWith(textStart))
+                return node->child(i);
+        return nullptr;
+    }
+    static QTreeWidgetItem *childByTag(QTreeWidgetItem *node, const QString &tag)
+    {
+        for (int i = 0; node && i < node->childCount(); ++i)
+            if (GenealogyTree::Tag(node->child(i)) == tag)
+                return node->child(i);
+        return nullptr;
+    }
+    static QStringList texts(QTreeWidgetItem *node)
+    {
+        QStringList out;
+        for (int i = 0; node && i < node->childCount(); ++i)
+            out << node->child(i)->text(0);
+        return out;
+    }
+    // The parcel ids under a group, from the nodes' tags.
+    static QStringList ids(QTreeWidgetItem *node)
+    {
+        QStringList out;
+        for (int i = 0; node && i < node->childCount(); ++i)
+            out << GenealogyTree::Id(node->child(i));
+        return out;
+    }
+    QString id(const QString &pin) const { return QString::number(sample->ParcelId(pin)); }
+    QStringList idsOf(const QStringList &pins) const
+    {
+        QStringList out;
+        for (const QString &pin : pins)
+            out << id(pin);
+        return out;
+    }
+    QTreeWidgetItem *expand(QTreeWidgetItem *node)
+    {
+        EXPECT_NE(node, nullptr);
+        if (node)
+            node->setExpanded(true);
+        return node;
+    }
+    void clickNode(QTreeWidgetItem *node)
+    {
+        ASSERT_NE(node, nullptr);
+        tree->scrollToItem(node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    }
+    // A column of a genealogy grid.
+    QStringList column(const char *grid, int c) const
+    {
+        QAbstractItemModel *m = control<QTableView>(grid)->model();
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, c).data().toString();
+        return out;
+    }
+    QString label(const char *name) const { return control<QLabel>(name)->text(); }
+    bool shown(const char *name) const { return control<QWidget>(name)->isVisible(); }
+
+    // The tasks group of the root, expanded, and the task node of that id.
+    QTreeWidgetItem *taskNode(long taskId)
+    {
+        QTreeWidgetItem *tasks = expand(child(root(), "Tasks"));
+        return childByTag(tasks, "TK#" + QString::number(taskId));
+    }
+
+    QTreeWidget *tree = nullptr;
+    GenealogyPage *page = nullptr;
+};
+
+} // namespace
+
+TEST_P(GenealogyFlow, ASplitLineageOpensLazilyWithItsGroupsCaptionsAndGrids)
+{
+    showParcel("0104001014000");
+    // The first parcel is expanded: its four groups, each but the
+    // attachments waiting unloaded behind its placeholder.
+    EXPECT_EQ(texts(root()), (QStringList{"Parents", "Children", "Tasks", "Attachments"}));
+    EXPECT_EQ(texts(child(root(), "Parents")), QStringList{GenealogyTree::Placeholder});
+    EXPECT_EQ(child(root(), "Attachments")->childCount(), 0);
+    EXPECT_EQ(control<QLineEdit>("txtGnLegal")->text(), "LOT 14 BLOCK 1 ASPEN HEIGHTS (SPLIT FROM 0104001003000)");
+    EXPECT_EQ(control<QStackedWidget>("tabGnControls")->currentIndex(), 1);
+
+    EXPECT_EQ(ids(expand(child(root(), "Parents"))), idsOf({"0104001003000"}));
+    QTreeWidgetItem *children = expand(child(root(), "Children"));
+    EXPECT_EQ(ids(children), idsOf({"0104001015000", "0104001016000"}));
+    // Walking down: the second child's own children, a third generation.
+    QTreeWidgetItem *grandChild = expand(childByTag(children, "PCL" + id("0104001016000")));
+    EXPECT_EQ(ids(expand(child(grandChild, "Children"))), idsOf({"0104001017000", "0104001018000", "0104001019000"}));
+
+    // The parents group under a parcel: its caption, no buttons.
+    clickNode(child(root(), "Parents"));
+    EXPECT_EQ(control<QGroupBox>("fraGnRelSummary")->title(), "Parcel Parents");
+    EXPECT_EQ(label("lblGnRelDate"), "Parent Count: 1");
+    EXPECT_FALSE(shown("fraGnButtons"));
+
+    // The tasks: the first split and the second, each "date : type".
+    QTreeWidgetItem *first = taskNode(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text(0), "02/14/2023 : Split");
+    clickNode(child(root(), "Tasks"));
+    EXPECT_EQ(label("lblGnRelDate"), "Task Count: 2");
+    EXPECT_TRUE(shown("cmdGnRemove") && shown("dgGnTask"));
+
+    // A task: its groups, its parcels without the link rows, its attachments.
+    EXPECT_EQ(texts(expand(first)), (QStringList{"Parents", "Children", "Attachments"}));
+    clickNode(first);
+    EXPECT_TRUE(shown("fraGnTaskSummary"));
+    EXPECT_EQ(column("dgGnParcels", 4), (QStringList{"P", "C", "C"}));
+    EXPECT_EQ(column("dgGnDocs", 0), (QStringList{"Deed BK 402 PG 17", "Survey of Lot 3 Block 1"}));
+    EXPECT_EQ(column("dgGnDocs", 3), (QStringList{"Y", "Y"}));
+    clickNode(child(first, "Children"));
+    EXPECT_EQ(control<QGroupBox>("fraGnRelSummary")->title(), "Task Children");
+    EXPECT_EQ(label("lblGnRelDate"), "Children Count: 2");
+    EXPECT_EQ(column("dgGnParcels", 5), idsOf({"0104001013000", "0104001014000"}));
+    EXPECT_FALSE(column("dgGnParcels", 4).contains("L"));
+    EXPECT_TRUE(shown("cmdGnTransEdit") && !shown("cmdGnRemove"));
+    clickNode(child(first, "Attachments"));
+    EXPECT_EQ(label("lblGnRelDate"), "Attachment Count: 2");
+    EXPECT_TRUE(shown("cmdGnAdd") && shown("cmdGnEdit") && shown("cmdGnView") && shown("cmdGnRemove"));
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+}
+
+TEST_P(GenealogyFlow, CombinationsPivotsAndASurvivingParcelThatListsItself)
+{
+    showParcel("0111001013000");
+    EXPECT_EQ(ids(expand(child(root(), "Parents"))), idsOf({"0111001001000", "0111001002000", "0111001003000"}));
+
+    // The lot-line adjustment: parent, pivot, children.
+    showParcel("0230003001000");
+    QTreeWidgetItem *pivot = childByTag(expand(child(root(), "Children")), "PCL" + id("0230003011000"));
+    ASSERT_NE(pivot, nullptr);
+    EXPECT_EQ(ids(expand(child(expand(pivot), "Children"))), idsOf({"0230003012000", "0230003013000"}));
+    QTreeWidgetItem *task = taskNode(19);
+    EXPECT_EQ(texts(expand(task)), (QStringList{"Parents", "Pivot", "Children", "Attachments"}));
+    clickNode(child(task, "Pivot"));
+    EXPECT_EQ(label("lblGnRelDate"), "Pivot Count: 1");
+
+    // The boundary adjustment's surviving parcel ("B") stands among its own
+    // parents and children, and stops there.
+    showParcel("0207004004000");
+    QTreeWidgetItem *parents = expand(child(root(), "Parents"));
+    EXPECT_EQ(ids(parents), idsOf({"0207004003000", "0207004004000"}));
+    QTreeWidgetItem *itself = childByTag(parents, "PCL" + id("0207004004000"));
+    EXPECT_TRUE(itself->text(0).endsWith(GenealogyTree::RepeatNote()));
+    EXPECT_EQ(itself->childCount(), 0);
+    EXPECT_EQ(childByTag(parents, "PCL" + id("0207004003000"))->childCount(), 1);
+    EXPECT_EQ(ids(expand(child(root(), "Children"))), idsOf({"0207004004000", "0207004009000"}));
+    // Under the task, the "B" row is shown in both groups, counted as a parent.
+    QTreeWidgetItem *adjustment = expand(taskNode(21));
+    clickNode(child(adjustment, "Children"));
+    EXPECT_EQ(column("dgGnParcels", 4), (QStringList{"B", "C"}));
+    EXPECT_EQ(label("lblGnRelDate"), "Children Count: 1");
+    clickNode(child(adjustment, "Parents"));
+    EXPECT_EQ(label("lblGnRelDate"), "Parent Count: 2");
+}
+
+TEST_P(GenealogyFlow, ACycleInBadDataStopsAtTheRepeat)
+{
+    // A task that makes the grandchild a parent of the first parcel.
+    exec("INSERT INTO " + table("Tasks") + " (\"Type\", \"Status\") VALUES (7, 'C')");
+    const QString task = rows("SELECT MAX(\"ID\") FROM " + table("Tasks")).first();
+    exec("INSERT INTO " + table("Transactions") + " (\"TaskID\", \"MasterID\", \"TypeID\", \"Role\") VALUES (" + task +
+         "," + id("0104001016000") + ",3,'P'), (" + task + "," + id("0104001003000") + ",1,'C')");
+    showParcel("0104001003000");
+    QTreeWidgetItem *n = root();
+    for (const QString &pin : QStringList{"0104001014000", "0104001016000"})
+        n = expand(childByTag(expand(child(n, "Children")), "PCL" + id(pin)));
+    QTreeWidgetItem *repeat = childByTag(expand(child(n, "Children")), "PCL" + id("0104001003000"));
+    ASSERT_NE(repeat, nullptr);
+    EXPECT_TRUE(repeat->text(0).endsWith(GenealogyTree::RepeatNote()));
+    EXPECT_EQ(repeat->childCount(), 0);
+}
+
+TEST_P(GenealogyFlow, DeleteTaskRemovesItsRowsTogetherOrNone)
+{
+    showParcel("0104001014000");
+    QTreeWidgetItem *tasks = expand(child(root(), "Tasks"));
+    clickNode(tasks);
+    QTableView *grid = control<QTableView>("dgGnTask");
+    const int row = column("dgGnTask", 0).indexOf("1");
+    ASSERT_GE(row, 0);
+    grid->setCurrentIndex(grid->model()->index(row, 0));
+
+    // The attachments refuse: the task and its transactions stay too.
+    if (sample->Kind() == SampleBackend::PostgreSQL) {
+        const QString schema = '"' + sample->Schema() + '"';
+        exec("CREATE FUNCTION " + schema + ".refuse() RETURNS trigger LANGUAGE plpgsql AS "
+             "$$BEGIN RAISE EXCEPTION 'refused'; END$$");
+        exec("CREATE TRIGGER refuse BEFORE DELETE ON " + table("Attachments") + " FOR EACH STATEMENT EXECUTE PROCEDURE " +
+             schema + ".refuse()");
+    } else {
+        exec("CREATE TRIGGER refuse BEFORE DELETE ON \"Attachments\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    const QStringList before = dump();
+    prompter.planYesNo(true);
+    click("cmdGnRemove");
+    EXPECT_EQ(dump(), before);
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("Occurred in frmstart:DeleteCurrentTask")) << errors[0].toStdString();
+    EXPECT_EQ(column("dgGnTask", 0).size(), 2);
+    // The question names the task the buttons were set for.
+    const QStringList questions = prompter.textsOf(ScriptedPrompter::Kind::YesNo);
+    ASSERT_FALSE(questions.isEmpty());
+    EXPECT_TRUE(questions.last().startsWith("Are you sure you want to delete this task?"));
+    EXPECT_TRUE(questions.last().contains("Task 1 (02/14/2023 : Split)")) << questions.last().toStdString();
+
+    exec(sample->Kind() == SampleBackend::PostgreSQL ? "DROP TRIGGER refuse ON " + table("Attachments")
+                                                     : QString("DROP TRIGGER refuse"));
+    prompter.planYesNo(true);
+    click("cmdGnRemove");
+    EXPECT_TRUE(rows("SELECT \"ID\" FROM " + table("Transactions") + " WHERE \"TaskID\" = 1").isEmpty());
+    EXPECT_TRUE(rows("SELECT \"ID\" FROM " + table("Attachments") + " WHERE \"TaskID\" = 1").isEmpty());
+    EXPECT_TRUE(rows("SELECT \"ID\" FROM " + table("Tasks") + " WHERE \"ID\" = 1").isEmpty());
+    EXPECT_EQ(label("lblGnRelDate"), "Task Count: 1");
+    EXPECT_EQ(childByTag(tasks, "TK#1"), nullptr);
+    EXPECT_NE(childByTag(tasks, "TK#13"), nullptr);
+}
+
+TEST_P(GenealogyFlow, TheSummarysDateAndUserAreSavedAndARefusalIsReported)
+{
+    showParcel("0104001014000");
+    QTreeWidgetItem *task = taskNode(13);
+    clickNode(task);
+    auto *save = control<QPushButton>("cmdGnSaveTask");
+    auto *user = control<QComboBox>("cboGnTaskUser");
+    EXPECT_EQ(user->currentText(), "rpatel");
+    EXPECT_EQ(control<QLineEdit>("dtGnTaskDate")->text(), "01/22/2024");
+    EXPECT_EQ(control<QLineEdit>("dtGnTaskTime")->text(), "09:00:00");
+    EXPECT_FALSE(save->isEnabled());
+    control<QLineEdit>("dtGnTaskDate")->setText("02/03/2024");
+    user->setCurrentIndex(user->findText("tnguyen"));
+    EXPECT_TRUE(save->isEnabled());
+    click("cmdGnSaveTask");
+    EXPECT_EQ(rows("SELECT \"UserOpen\", \"Status\", \"Type\" FROM " + table("Tasks") + " WHERE \"ID\" = 13"),
+              QStringList{"3|C|7"});
+    EXPECT_TRUE(rows("SELECT \"TimeOpen\" FROM " + table("Tasks") + " WHERE \"ID\" = 13").first().startsWith("2024-02-03"));
+    EXPECT_EQ(task->text(0), "02/03/2024 : Split");
+    EXPECT_FALSE(save->isEnabled());
+
+    // Without the right to update the tasks (a read-only file, a role
+    // without UPDATE) the clerk is told and nothing is written.
+    QSqlDatabase db = QSqlDatabase::database(state.adoConnection);
+    QSqlQuery q(db);
+    if (sample->Kind() == SampleBackend::PostgreSQL) {
+        const QString schema = '"' + sample->Schema() + '"';
+        q.exec("DROP ROLE IF EXISTS genealogy_reader");
+        ASSERT_TRUE(q.exec("CREATE ROLE genealogy_reader")) << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec("GRANT USAGE ON SCHEMA " + schema + " TO genealogy_reader"));
+        ASSERT_TRUE(q.exec("GRANT SELECT ON ALL TABLES IN SCHEMA " + schema + " TO genealogy_reader"));
+        ASSERT_TRUE(q.exec("SET ROLE genealogy_reader")) << q.lastError().text().toStdString();
+    } else {
+        ASSERT_TRUE(q.exec("PRAGMA query_only = 1"));
+    }
+    const QStringList before = dump();
+    user->setCurrentIndex(user->findText("kdawson"));
+    prompter.clear();
+    click("cmdGnSaveTask");
+    if (sample->Kind() == SampleBackend::PostgreSQL) {
+        q.exec("RESET ROLE");
+        q.exec("DROP OWNED BY genealogy_reader");
+        q.exec("DROP ROLE genealogy_reader");
+    } else {
+        q.exec("PRAGMA query_only = 0");
+    }
+    EXPECT_EQ(dump(), before);
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("Occurred in frmstart:ctUpdateTaskRecord")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("Last Query: UPDATE")) << errors[0].toStdString();
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_EQ(task->text(0), "02/03/2024 : Split");
+}
+
+TEST_P(GenealogyFlow, AttachmentsAreAddedEditedAndRemovedOnTheirOwner)
+{
+    showParcel("0104001014000");
+    QTreeWidgetItem *attachments = child(root(), "Attachments");
+    clickNode(attachments);
+    EXPECT_EQ(label("lblGnRelDate"), "Attachment Count: 0");
+    EXPECT_FALSE(control<QPushButton>("cmdGnEdit")->isEnabled());
+    // Add: a parcel's attachment, its text kept whole.
+    QString title;
+    prompter.planDialog([&](QDialog *d) {
+        title = d->windowTitle();
+        d->findChild<QLineEdit *>("txtName")->setText("O'Brien survey");
+        d->findChild<QLineEdit *>("txtLocation")->setText("/srv/o'brien.pdf");
+        QTest::mouseClick(d->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    click("cmdGnAdd");
+    EXPECT_EQ(title, "Add Parcel Attachment");
+    EXPECT_EQ(rows("SELECT \"Name\", \"Image\", \"MasterID\", \"TaskID\" FROM " + table("Attachments") +
+                   " WHERE \"MasterID\" = " + id("0104001014000")),
+              QStringList{"O'Brien survey|/srv/o'brien.pdf|" + id("0104001014000") + "|<Null>"});
+    EXPECT_EQ(column("dgGnDocs", 0), QStringList{"O'Brien survey"});
+    EXPECT_EQ(label("lblGnRelDate"), "Attachment Count: 1");
+    // Edit writes at once and shows the new values in the row.
+    prompter.planDialog([&](QDialog *d) {
+        title = d->windowTitle();
+        d->findChild<QLineEdit *>("txtName")->setText("Survey, corrected");
+        QTest::mouseClick(d->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    click("cmdGnEdit");
+    EXPECT_EQ(title, "Edit Parcel Attachment");
+    EXPECT_EQ(column("dgGnDocs", 0), QStringList{"Survey, corrected"});
+    EXPECT_EQ(rows("SELECT \"Name\" FROM " + table("Attachments") + " WHERE \"MasterID\" = " + id("0104001014000")),
+              QStringList{"Survey, corrected"});
+    // Remove: No keeps it, Yes removes the row and leaves the buttons off.
+    click("cmdGnRemove");
+    EXPECT_EQ(column("dgGnDocs", 0).size(), 1);
+    prompter.planYesNo(true);
+    click("cmdGnRemove");
+    EXPECT_TRUE(rows("SELECT \"ID\" FROM " + table("Attachments") + " WHERE \"MasterID\" = " + id("0104001014000"))
+                    .isEmpty());
+    EXPECT_EQ(label("lblGnRelDate"), "Attachment Count: 0");
+    EXPECT_FALSE(control<QPushButton>("cmdGnRemove")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>("cmdGnView")->isEnabled());
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+}
+
+namespace {
+
+// The open split of 0111002004000 (task 25), with a parcel of its block
+// without link status for the new member.
+class GenealogyMembersFlow : public GenealogyFlow {
+protected:
+    void prepare() override
+    {
+        exec("UPDATE " + table("PARCELS") + " SET \"STATUS\" = NULL WHERE \"PIN\" = '0111002005000'");
+    }
+    QString status() const { return rows("SELECT \"Status\" FROM " + table("Tasks") + " WHERE \"ID\" = 25").first(); }
+    // "role|open" of the task's rows of a parcel.
+    QStringList rowsOf(const QString &pin) const
+    {
+        return rows("SELECT \"Role\", CASE WHEN \"TimeClose\" IS NULL THEN 'open' ELSE 'closed' END FROM " +
+                    table("Transactions") + " WHERE \"TaskID\" = 25 AND \"MasterID\" = " + id(pin) +
+                    " ORDER BY \"ID\"");
+    }
+    // Edits the children: ticks and unticks the parcels in the pick list
+    // and adds them with the transaction type.
+    void editChildren(QTreeWidgetItem *group, const QStringList &toggle, const QString &transType)
+    {
+        clickNode(group);
+        QString title;
+        prompter.planDialog([&](QDialog *d) {
+            title = d->windowTitle();
+            auto *form = static_cast<frmSelectParcels *>(d);
+            for (const QString &pin : toggle) {
+                QStandardItem *item = form->PickList().Node("P" + id(pin));
+                EXPECT_NE(item, nullptr) << pin.toStdString();
+                if (item)
+                    form->PickList().NodeClick(item, false);
+            }
+            auto *types = d->findChild<QComboBox *>("cboTransType");
+            types->setCurrentIndex(types->findText(transType));
+            EXPECT_EQ(types->currentText(), transType);
+            QTest::mouseClick(d->findChild<QPushButton *>("cmdAdd"), Qt::LeftButton);
+            return int(QDialog::Accepted);
+        });
+        click("cmdGnTransEdit");
+        EXPECT_EQ(title, "Modify Task's Children");
+    }
+};
+
+} // namespace
+
+TEST_P(GenealogyMembersFlow, EditingChildrenAddsAndRemovesMembersAndTheStatusFollows)
+{
+    showParcel("0111002004000");
+    QTreeWidgetItem *children = child(expand(taskNode(25)), "Children");
+    expand(children);
+    ASSERT_EQ(status(), "O");
+    editChildren(children, {"0111002005000", "0111002011000"}, "ADD");
+    EXPECT_EQ(rowsOf("0111002005000"), (QStringList{"C|closed", "L|open"}));
+    EXPECT_TRUE(rowsOf("0111002011000").isEmpty());
+    EXPECT_EQ(rowsOf("0111002010000"), (QStringList{"C|closed", "L|open"}));
+    EXPECT_EQ(status(), "O");
+    EXPECT_EQ(ids(children), idsOf({"0111002005000", "0111002010000"}));
+    EXPECT_EQ(label("lblGnRelDate"), "Children Count: 2");
+    EXPECT_TRUE(state.taskEditorTabNeedsBind);
+
+    // Only linked members left: nothing waits for the map, the task closes.
+    editChildren(children, {"0111002005000", "0111002010000", "0111002006000", "0111002007000"}, "ADD");
+    EXPECT_EQ(rowsOf("0111002006000"), (QStringList{"C|closed"}));
+    EXPECT_EQ(status(), "C");
+    EXPECT_EQ(column("dgGnParcels", 5), idsOf({"0111002006000", "0111002007000"}));
+    // The parent (shown disabled) was never touched.
+    EXPECT_EQ(rowsOf("0111002004000"), (QStringList{"P|closed"}));
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, GenealogyFlow,
+                         ::testing::Values(SampleProject::Backend::SQLite, SampleProject::Backend::PostgreSQL),
+                         [](const auto &info) {
+                             return info.param == SampleProject::Backend::SQLite ? "SQLite" : "PostgreSQL";
+                         });
+INSTANTIATE_TEST_SUITE_P(Backends, GenealogyMembersFlow,
+                         ::testing::Values(SampleProject::Backend::SQLite, SampleProject::Backend::PostgreSQL),
+                         [](const auto &info) {
+                             return info.param == SampleProject::Backend::SQLite ? "SQLite" : "PostgreSQL";
+                         });
