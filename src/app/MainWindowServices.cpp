@@ -5,6 +5,7 @@
 #include "genealogy/GenealogyStandIn.h"
 #include "maintenance/MaintenancePages.h"
 #include "maplink/MapLinkService.h"
+#include "outside/LinkedViewsAndWebPage.h"
 #include "outside/OutsideDataStandIn.h"
 #include "parcels/ParcelBrowser.h"
 #include "reports/ReportService.h"
@@ -46,6 +47,10 @@ void MainWindowServices::Compose(ProgramState &state, MainChrome &chrome, MainPa
     }
     if (!maintenance)
         maintenance = makeMaintenance(state, chrome, pages);
+    if (!outsideData)
+        outsideData = std::make_unique<LinkedViewsAndWebPage>(state, pages.tabPlugIns(), chrome.DialogParent(),
+                                                              parcels.get(),
+                                                              std::make_unique<OutsideDataStandIn>(state));
     FillStandIns(state);
     if (!reports)
         reports = std::make_unique<ReportService>(state, chrome);
