@@ -149,6 +149,7 @@ LinkedViewConnection::Opened LinkedViewConnection::Open(const QString &source, c
                                                "requested name or ordinal."),
                                 m_lastQuery);
         m_numericJoin = isNumberType(record.field(field).metaType());
+        m_tableFields = QSqlDatabase::database(m_connectionName, false).record(viewName);
         const QString f = quoted(viewField), v = quoted(viewName);
         m_relatedSql = converted(QStringLiteral("SELECT ") + f + QStringLiteral(" FROM ") + v +
                                  QStringLiteral(" WHERE ") + f + QStringLiteral(" = ?"));
@@ -271,6 +272,14 @@ LinkedViewConnection::Rows LinkedViewConnection::ReadRows(const QString &key, co
     run(q, converted(sql), {bound});
     rows.fields = q.record();
     const int n = rows.fields.count();
+    for (int i = 0; i < n; ++i) {
+        const int defined = m_tableFields.indexOf(rows.fields.fieldName(i));
+        if (defined >= 0 && m_tableFields.field(defined).requiredStatus() != QSqlField::Unknown) {
+            QSqlField field = rows.fields.field(i);
+            field.setRequiredStatus(m_tableFields.field(defined).requiredStatus());
+            rows.fields.replace(i, field);
+        }
+    }
     while (q.next()) {
         QVector<QVariant> row(n);
         for (int i = 0; i < n; ++i)

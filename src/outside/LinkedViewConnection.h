@@ -85,6 +85,9 @@ private:
     QString m_viewName;
     QString m_viewField;
     bool m_numericJoin = false;
+    // The table's columns as its definition gives them (whether they take
+    // Null, which a statement's result may not tell).
+    QSqlRecord m_tableFields;
     QString m_relatedSql;
     QString m_countSql;
 };

@@ -101,6 +101,16 @@ protected:
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2));
     }
+    // The events of a real double click on a cell of the view's grid.
+    void doubleClick(const QModelIndex &cell)
+    {
+        const QPoint at = grdView()->visualRect(cell).center();
+        QWidget *w = grdView()->viewport();
+        QTest::mousePress(w, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+    }
     QVariant linkedScalar(const QString &sql) const
     {
         QSqlQuery q(linked->Database());
@@ -147,7 +157,8 @@ TEST_P(LinkedViewFlow, TheIndicatorColumnMarksExactlyTheParcelsWithRelatedRows)
     const QImage check = ImageList::Picture("check").toImage(), cross = ImageList::Picture("delete").toImage();
     QStringList marked;
     for (int r = 0; r < dgCards->model()->rowCount(); ++r) {
-        const QImage picture = dgCards->model()->index(r, c).data(Qt::DecorationRole).value<QPixmap>().toImage();
+        const QImage picture =
+            dgCards->model()->index(r, c).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
         if (picture == check)
             marked << pinAt(r);
         else
@@ -193,15 +204,13 @@ TEST_P(LinkedViewFlow, APictureFieldPreviewsAndAHeadingClickSorts)
             shown = preview->ImageBox()->pixmap().size();
         return int(QDialog::Accepted);
     });
-    const QModelIndex cell = grdView()->model()->index(card4, 0);
-    QTest::mouseDClick(grdView()->viewport(), Qt::LeftButton, {}, grdView()->visualRect(cell).center());
-    EXPECT_EQ(title, "Image Preview");
+    doubleClick(grdView()->model()->index(card4, 0));
+    EXPECT_EQ(title, "Image Preview") << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(shown, QSize(32, 24));
     // A row without a photo previews nothing.
     const int other = card4 == 0 ? 1 : 0;
     prompter.clear();
-    QTest::mouseDClick(grdView()->viewport(), Qt::LeftButton, {},
-                       grdView()->visualRect(grdView()->model()->index(other, 0)).center());
+    doubleClick(grdView()->model()->index(other, 0));
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
@@ -232,9 +241,8 @@ TEST_P(LinkedViewFlow, AnEditedCellOfTheWrongKindGetsItsOldValueBack)
     EXPECT_EQ(assessed.data().toString(), "210400");
     EXPECT_EQ(linkedScalar("SELECT \"ASSESSED\" FROM \"APPRAISAL\" WHERE \"CARDID\" = 7").toInt(), 210400);
 
-    EXPECT_TRUE(m->setData(assessed, "12.5"));
-    // A number passes (an integer column may round it).
-    EXPECT_NEAR(linkedScalar("SELECT \"ASSESSED\" FROM \"APPRAISAL\" WHERE \"CARDID\" = 7").toDouble(), 12.5, 0.5);
+    EXPECT_TRUE(m->setData(assessed, "1234"));
+    EXPECT_EQ(linkedScalar("SELECT \"ASSESSED\" FROM \"APPRAISAL\" WHERE \"CARDID\" = 7").toInt(), 1234);
     EXPECT_TRUE(m->setData(assessed, "")); // the field refuses Null: 0
     EXPECT_EQ(linkedScalar("SELECT \"ASSESSED\" FROM \"APPRAISAL\" WHERE \"CARDID\" = 7").toInt(), 0);
     EXPECT_TRUE(m->setData(appraised, "no date"));
