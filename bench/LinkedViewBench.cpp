@@ -203,9 +203,11 @@ int main(int argc, char **argv)
     {
         bench.bareConnection = QStringLiteral("bare");
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), bench.bareConnection);
-        db.setDatabaseName(QStringLiteral("DSN=MarrowbyBenchLinked"));
-        if (!db.open())
+        db.setDatabaseName(QStringLiteral("MarrowbyBenchLinked"));
+        if (!db.open()) {
+            std::fprintf(stderr, "bench_linkedviews: %s\n", qPrintable(db.lastError().text()));
             return 1;
+        }
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,12 +1,12 @@
 #include "outside/LinkedViewConnection.h"
 
+#include "base/NumberText.h"
 #include "base/ProgramState.h"
 #include "base/modGlobals.h"
 #include "platform/DatabaseError.h"
 #include "platform/SqlDialect.h"
 
 #include <QHash>
-#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
@@ -29,25 +29,6 @@ bool isNumberType(const QMetaType &type)
     default:
         return false;
     }
-}
-
-bool readNumber(const QString &text, QVariant &number)
-{
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    const QString trimmed = text.trimmed();
-    bool ok = false;
-    const qlonglong whole = c.toLongLong(trimmed, &ok);
-    if (ok) {
-        number = whole;
-        return true;
-    }
-    const double value = c.toDouble(trimmed, &ok);
-    if (ok && std::isfinite(value)) {
-        number = value;
-        return true;
-    }
-    return false;
 }
 
 // A number as a key that a whole number and the same number read from the
@@ -169,7 +150,7 @@ bool LinkedViewConnection::joinValue(const QString &text, QVariant &value) const
         value = text;
         return true;
     }
-    return readNumber(text, value);
+    return NumberText::ReadBoundNumber(text, value);
 }
 
 void LinkedViewConnection::SetSDEVersion(const QString &version)
