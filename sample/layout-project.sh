@@ -8,6 +8,11 @@
 # every linked parcel, a "historical ID" line for every historical one), which
 # scripts/run.sh hands to marrowby-maplistener --map.
 #
+# The project's linked view reads a second database, Appraisal.sqlite, built
+# from sample/linked.sql and reached through the ODBC data source
+# "MarrowbyAppraisal" of the data folder's odbc.ini (run.sh points ODBCINI at
+# it; the SQLite3 driver of unixODBC serves it).
+#
 # An existing database is kept as long as the sample SQL it was built from is
 # unchanged; a changed sample, or FORCE=1, builds it anew.
 set -euo pipefail
@@ -22,7 +27,7 @@ name="Sample County"
 command -v sqlite3 >/dev/null || { echo "layout-project.sh: sqlite3 is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 mkdir -p "$folder"
 
-sources=("$here/schema.sql" "$here/setup.sql" "$here/data.sql" "$here/todo.sql")
+sources=("$here/schema.sql" "$here/setup.sql" "$here/data.sql" "$here/todo.sql" "$here/linked-setup.sql")
 checksum=$(cat "${sources[@]}" | sha256sum | cut -d' ' -f1)
 if [ "${FORCE:-0}" = 1 ] || [ ! -f "$db" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$checksum" ]; then
   tmp=$(mktemp "$folder/.SampleCounty.XXXXXX")
@@ -45,6 +50,25 @@ fi
                        SELECT 'historical ' || \"ID\" FROM \"PARCELS\" WHERE \"STATUS\" = 'H' ORDER BY \"ID\";"
 } >"$map.tmp"
 mv -f "$map.tmp" "$map"
+# The linked database and its data source.
+linked=$folder/Appraisal.sqlite
+linked_stamp=$linked.source
+linked_sum=$(sha256sum <"$here/linked.sql" | cut -d' ' -f1)
+if [ "${FORCE:-0}" = 1 ] || [ ! -f "$linked" ] || [ "$(cat "$linked_stamp" 2>/dev/null)" != "$linked_sum" ]; then
+  tmp=$(mktemp "$folder/.Appraisal.XXXXXX")
+  trap 'rm -f "$tmp"' EXIT
+  {
+    echo "BEGIN;"
+    sed -e 's/{{BLOB}}/BLOB/g' -e "s/{{BLOB:\([0-9A-F]*\)}}/X'\1'/g" "$here/linked.sql"
+    echo "COMMIT;"
+  } | sqlite3 -bail "$tmp"
+  mv -f "$tmp" "$linked"
+  trap - EXIT
+  echo "$linked_sum" >"$linked_stamp"
+  echo "Built $linked"
+fi
+printf '[MarrowbyAppraisal]\nDescription=Sample County appraisal cards\nDriver=SQLite3\nDatabase=%s\n' "$linked" >"$folder/odbc.ini"
+echo "ODBC data sources: $folder/odbc.ini"
 
 # The project list: this project's line first, then the other project lines,
 # then the history lines (a history line only reaches a project listed before it).

@@ -13,6 +13,8 @@ BUILD_DIR=${BUILD_DIR:-build}
 scripts/install-deps.sh
 scripts/build.sh
 sample/layout-project.sh
+# The sample's linked view reaches its database through the data folder's odbc.ini.
+export ODBCINI=${XDG_DATA_HOME:-$HOME/.local/share}/Brenvik/MRA/odbc.ini
 
 # Port 1008 needs root; others use 11008, told to both programs.
 if [ "$(id -u)" -ne 0 ]; then

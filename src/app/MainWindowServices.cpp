@@ -5,8 +5,8 @@
 #include "genealogy/GenealogyPage.h"
 #include "maintenance/MaintenancePages.h"
 #include "maplink/MapLinkService.h"
+#include "outside/LinkedViewsAndWebPage.h"
 #include "outside/OutsideDataService.h"
-#include "outside/OutsideDataStandIn.h"
 #include "parcels/ParcelBrowser.h"
 #include "parcels/PinSegmentHelpers.h"
 #include "parcels/frmSelectParcels.h"
@@ -22,17 +22,6 @@
 #include <QCoreApplication>
 #include <QToolButton>
 #include <QTableView>
-
-namespace {
-
-template <typename Service, typename StandIn, typename... Args>
-void fill(std::unique_ptr<Service> &slot, Args &&...args)
-{
-    if (!slot)
-        slot = std::make_unique<StandIn>(std::forward<Args>(args)...);
-}
-
-} // namespace
 
 void MainWindowServices::Compose(ProgramState &state, MainChrome &chrome, MainPages &pages)
 {
@@ -57,8 +46,9 @@ void MainWindowServices::Compose(ProgramState &state, MainChrome &chrome, MainPa
     if (!maintenance)
         maintenance = makeMaintenance(state, chrome, pages);
     if (!outsideData)
-        outsideData = std::make_unique<OutsideDataService>(state, &chrome, pages.tabPlugIns(),
-                                                           std::make_unique<OutsideDataStandIn>(state));
+        outsideData = std::make_unique<OutsideDataService>(
+            state, &chrome, pages.tabPlugIns(),
+            std::make_unique<LinkedViewsAndWebPage>(state, pages.tabPlugIns(), chrome.DialogParent(), parcels.get()));
     ToDoTaskPage *toDo = nullptr;
     if (!toDoTasks) {
         ToDoTaskPage::Controls controls;
@@ -74,7 +64,6 @@ void MainWindowServices::Compose(ProgramState &state, MainChrome &chrome, MainPa
     }
     if (!genealogy)
         genealogy = makeGenealogyPage(state, chrome, pages);
-    FillStandIns(state);
     if (!reports)
         reports = std::make_unique<ReportService>(state, chrome);
     if (!legacyTasks) {
@@ -168,7 +157,3 @@ std::unique_ptr<GenealogyServices> MainWindowServices::makeGenealogyPage(Program
     return std::make_unique<GenealogyPage>(state, pages.Genealogy(), std::move(hooks));
 }
 
-void MainWindowServices::FillStandIns(ProgramState &state)
-{
-    fill<OutsideDataServices, OutsideDataStandIn>(outsideData, state);
-}

@@ -40,7 +40,6 @@ struct MainWindowServices {
     void Compose(ProgramState &state, MainChrome &chrome, MainPages &pages);
     // Fills each still empty service of a subsystem not built yet with its
     // stand-in.
-    void FillStandIns(ProgramState &state);
 
 private:
     // The maintenance pages over the window's controls.

@@ -109,3 +109,22 @@ int NumberText::RoundToInteger(double value)
     return static_cast<int>(
         roundChecked(value, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
 }
+
+bool NumberText::ReadBoundNumber(const QString &text, QVariant &number)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    const qlonglong whole = c.toLongLong(trimmed, &ok);
+    if (ok) {
+        number = whole;
+        return true;
+    }
+    const double value = c.toDouble(trimmed, &ok);
+    if (ok && std::isfinite(value)) {
+        number = value;
+        return true;
+    }
+    return false;
+}

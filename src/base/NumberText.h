@@ -4,6 +4,7 @@
 // them. Conversions that fail throw ProgramError (13 type mismatch, 6 overflow).
 
 #include <QString>
+#include <QVariant>
 
 class NumberText {
 public:
@@ -16,6 +17,10 @@ public:
     // The text as a 32-bit whole number, rounded half to even; the text must
     // be a number as a whole.
     static long ToLong(const QString &text);
+    // A value to bind to a column of numbers: the text (blanks around it
+    // allowed) in the C locale without group separators, as a whole number
+    // when it is one, else as a finite double. False when it is no number.
+    static bool ReadBoundNumber(const QString &text, QVariant &number);
     // A number rounded half to even to a 32-bit or 16-bit whole number.
     static long RoundToLong(double value);
     static int RoundToInteger(double value);

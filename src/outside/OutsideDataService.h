@@ -5,8 +5,8 @@
 // documents gathered by the task commit (inside its transaction) and
 // delivered after it, completed tasks and saved attribute changes, all
 // through the main window's plug-in manager. The linked views and the web
-// page are another object's, to which their calls are passed on unchanged
-// (OutsideDataStandIn until they are built).
+// page are another object's (LinkedViewsAndWebPage), to which their calls
+// are passed on unchanged.
 
 #include "base/services/OutsideDataServices.h"
 #include "outside/SwapTableSetup.h"

@@ -9,7 +9,8 @@
 
 #include <memory>
 
-// A linked view of another database, shown on its own page.
+// A linked view of another database, shown on its own page. LinkedView is the
+// program's own; tests stand in with small ones.
 class clsLinkedView : public TabObject {
 public:
     // Index of the view's page in the right-hand tab control.
@@ -30,6 +31,9 @@ public:
                 found.insert(value);
         return found;
     }
+    // Counts the current parcel's rows into the page caption: count and the
+    // parcel's join value (left as it was without a current parcel).
+    virtual void GetRecordCount(long &count, QString &key) { count = 0; }
     // Reloads the view's grid for the current parcel.
     virtual void RefreshDatasource() = 0;
 

@@ -136,6 +136,16 @@ const QHash<QString, Painter> &painters()
         t["delete"] = cross;
         t["sortUp"] = [](QPainter &p) { arrow(p, true); };
         t["sortDown"] = [](QPainter &p) { arrow(p, false); };
+        // The linked views: their pages, and a row whose picture is there.
+        t["odbclink"] = sign(QColor(40, 110, 160), "DB");
+        t["camera"] = [](QPainter &p) {
+            p.setPen(QColor(40, 40, 40));
+            p.setBrush(QColor(90, 90, 100));
+            p.drawRoundedRect(QRectF(1.5, 4.5, Size - 3, Size - 7), 2, 2);
+            p.drawRect(QRectF(5.5, 2.5, 5, 2));
+            p.setBrush(QColor(170, 210, 240));
+            p.drawEllipse(QPointF(Size / 2.0, Size / 2.0 + 1), 3, 3);
+        };
         t["btnConnect"] = [](QPainter &p) { plug(p, true); };
         t["btnDisconnect"] = [](QPainter &p) { plug(p, false); };
         t["btnExit"] = sign(plain, "X");

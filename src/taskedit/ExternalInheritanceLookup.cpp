@@ -1,6 +1,7 @@
 #include "taskedit/ExternalInheritanceLookup.h"
 
 #include "base/ErrorText.h"
+#include "base/NumberText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
 #include "base/modSQL.h"
@@ -24,21 +25,7 @@ const QString kProcedure = QStringLiteral("frmStart.GetExternalInheritanceValues
 
 bool ExternalInheritanceLookup::ReadNumber(const QString &text, QVariant &number)
 {
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    const QString trimmed = text.trimmed();
-    bool ok = false;
-    const qlonglong whole = c.toLongLong(trimmed, &ok);
-    if (ok) {
-        number = whole;
-        return true;
-    }
-    const double value = c.toDouble(trimmed, &ok);
-    if (ok && qIsFinite(value)) {
-        number = value;
-        return true;
-    }
-    return false;
+    return NumberText::ReadBoundNumber(text, number);
 }
 
 ExternalInheritanceLookup::Result ExternalInheritanceLookup::MasterRecord(const clsExtInheritance &source,

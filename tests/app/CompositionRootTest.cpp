@@ -27,7 +27,13 @@ public:
     QString ParentField() const override { return QString("FIELD%1").arg(m_tab); }
     bool HasRelatedRecord(const QString &value) override { return value == "held"; }
     void RefreshDatasource() override { ++refreshed; }
+    void GetRecordCount(long &count, QString &) override
+    {
+        count = 0;
+        ++counted;
+    }
     int refreshed = 0;
+    int counted = 0;
 
 private:
     int m_tab;
@@ -57,8 +63,9 @@ TEST_F(CompositionFixture, TheParcelSelectionRefreshesTheLinkedViewsOfTheOtherPa
 
     window->Services().parcels->UpdateGridSelection();
 
-    EXPECT_EQ(onShown->refreshed, 0);
-    EXPECT_EQ(other->refreshed, 1);
+    // The other pages are counted; the shown one is reloaded by its activation.
+    EXPECT_EQ(onShown->counted, 0);
+    EXPECT_EQ(other->counted, 1);
     EXPECT_EQ(window->Services().outsideData->LinkedViewParentField(shown + 5),
               "FIELD" + QString::number(shown + 5));
     EXPECT_TRUE(window->Services().outsideData->LinkedViewHasRecord(shown + 5, "held"));

@@ -19,6 +19,8 @@
 #include "todotasks/clsToDoTasks.h"
 #include "outside/PlugInTaskXml.h"
 #include "outside/SwapTableSetup.h"
+#include "outside/LinkedViewSettings.h"
+#include "outside/WebPage.h"
 #include "platform/AdoType.h"
 #include "platform/CondoLinkingModel.h"
 #include "platform/ControlPosition.h"
@@ -472,6 +474,42 @@ void toDoSetting(const QByteArray &input)
     for (const char *required : {"MR_STATUS", "MR_TASKID", "MR_TASKTYPE", "MR_PARENT", "MR_USEROPEN", "MR_TIMEOPEN"})
         FUZZ_CHECK(columns.contains(QLatin1String(required)));
     FUZZ_CHECK(!queue.TaskIsOpen());
+// The linked-view lists of the Setup table (one per line, in the order of
+// LinkedViewSettings) and, on the line after them, the web page's parameter
+// format: every view's members, and the address of a few values.
+void linkedSettings(const QByteArray &input)
+{
+    const QStringList lines = QString::fromUtf8(input).split(QLatin1Char('\n'));
+    ProjectConfiguration c;
+    QString *lists[] = {&c.linkedCaption,     &c.linkedOdbc,        &c.linkedOdbcType,     &c.linkedOdbcSource,
+                        &c.linkedOdbcUserName, &c.linkedOdbcPassword, &c.linkedView,        &c.linkedParentField,
+                        &c.linkedViewField,   &c.linkedHasPicture,  &c.linkedPictureMode,  &c.linkedPictureField,
+                        &c.linkedPictureType, &c.linkedPictureSyntax};
+    int line = 0;
+    for (QString *list : lists)
+        *list = lines.value(line++);
+    const int views = LinkedViewSettings::Count(c);
+    FUZZ_CHECK(views == (c.linkedOdbc.isEmpty() ? 0 : int(c.linkedOdbc.count(QLatin1Char('|'))) + 1));
+    for (int i = 0; i < views && i < 64; ++i) {
+        try {
+            const LinkedViewSettings s = LinkedViewSettings::ForEntry(c, i);
+            FUZZ_CHECK(!s.caption.isEmpty());
+            FUZZ_CHECK(s.odbc == c.linkedOdbc.split(QLatin1Char('|')).at(i));
+        } catch (const ProgramError &e) {
+            FUZZ_CHECK(e.Number() == 9 || e.Number() == 20000 || e.Number() == 20001);
+        }
+    }
+    const QString format = lines.value(line);
+    QString placeholder, column;
+    if (!WebPage::FindPlaceholder(format, placeholder, column))
+        return;
+    FUZZ_CHECK(placeholder.startsWith(QLatin1Char('<')) && placeholder.endsWith(QLatin1Char('>')));
+    FUZZ_CHECK(format.contains(placeholder) && placeholder.size() == column.size() + 2);
+    for (const bool multiple : {false, true}) {
+        const UrlSettings settings{QStringLiteral("http://x/"), format, multiple, QStringLiteral(",")};
+        const QString address = WebPage::FillAddress(settings, placeholder, {QStringLiteral("A B"), QStringLiteral("&")});
+        FUZZ_CHECK(address.startsWith(settings.BaseURL));
+    }
 }
 
 } // namespace
@@ -525,6 +563,7 @@ const QList<Target> &All()
         {"range_document", rangeDocument}, {"plugin_answers", plugInAnswers},
         {"todo_setting", toDoSetting},
         {"listener_map", listenerMap},
+        {"linked_settings", linkedSettings},
     };
     return targets;
 }

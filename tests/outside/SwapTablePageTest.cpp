@@ -9,7 +9,7 @@
 #include "base/ProgramState.h"
 #include "base/services/MainChrome.h"
 #include "outside/OutsideDataService.h"
-#include "outside/OutsideDataStandIn.h"
+#include "OutsideDataStandIn.h"
 #include "outside/SwapTablePage.h"
 #include "outside/clsPlugInManager.h"
 #include "outside/clsVendorPlugIn.h"

@@ -57,6 +57,15 @@ QStringList splitStatements(const QString &script)
     return statements;
 }
 
+} // namespace
+
+QStringList SampleProject::SplitStatements(const QString &script)
+{
+    return splitStatements(script);
+}
+
+namespace {
+
 QString quoted(const QString &identifier)
 {
     return u'"' + QString(identifier).replace(u'"', QStringLiteral("\"\"")) + u'"';

@@ -37,6 +37,10 @@ public:
     // tables live in (empty for none).
     static QStringList Statements(bool postgres, const QString &schema, QString *error = nullptr);
 
+    // An SQL script cut into its statements (at the semicolons outside
+    // quotes), without "--" comments.
+    static QStringList SplitStatements(const QString &script);
+
     ~SampleProject();
     SampleProject(const SampleProject &) = delete;
     SampleProject &operator=(const SampleProject &) = delete;

@@ -32,7 +32,7 @@ QString sqliteOdbcDriver()
     return QStringLiteral("libsqlite3odbc.so");
 }
 
-QString postgresOdbcDriver()
+QString psqlOdbcDriver()
 {
     for (const char *path : {"/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so", "/usr/lib/aarch64-linux-gnu/odbc/psqlodbcw.so"})
         if (QFileInfo::exists(QLatin1String(path)))
@@ -197,9 +197,8 @@ void TestDatabases::EnsureOdbcConfiguration()
     // DontDLClose keeps the driver loaded to the end, so that a leak checker
     // can still name it (scripts/sanitize-suppressions.txt).
     inst.write(QStringLiteral("[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=%1\nSetup=%1\nDontDLClose=1\n\n"
-                              "[PostgreSQL Unicode]\nDescription=PostgreSQL ODBC driver\nDriver=psqlodbcw.so\n")
-                   .arg(sqliteOdbcDriver())
-                   .replace(QStringLiteral("Driver=psqlodbcw.so"), QStringLiteral("Driver=") + postgresOdbcDriver())
+                              "[PostgreSQL Unicode]\nDescription=PostgreSQL ODBC driver\nDriver=%2\n")
+                   .arg(sqliteOdbcDriver(), psqlOdbcDriver())
                    .toUtf8());
     inst.close();
     qputenv("ODBCSYSINI", QFile::encodeName(folder));
@@ -210,37 +209,47 @@ void TestDatabases::EnsureOdbcConfiguration()
 // show; so every addition writes a new file holding all sources so far.
 void TestDatabases::AddOdbcDataSource(const QString &dsn, const QString &databaseFile)
 {
-    AddOdbcSection(dsn, QStringLiteral("Driver=SQLite3\nDatabase=%1\n").arg(databaseFile));
+    AddOdbcSection(QStringLiteral("[%1]\nDescription=Marrowby test database\nDriver=SQLite3\nDatabase=%2\n\n")
+                       .arg(dsn, databaseFile));
+}
+
+void TestDatabases::AddPostgresDataSource(const QString &dsn, const QString &schema)
+{
+    QString section = QStringLiteral("[%1]\nDescription=Marrowby test database\nDriver=PostgreSQL Unicode\n").arg(dsn);
+    for (const QString &option : pgSource().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString key = option.section(QLatin1Char('='), 0, 0).trimmed().toLower();
+        const QString value = option.section(QLatin1Char('='), 1).trimmed();
+        if (key == QLatin1String("host"))
+            section += QStringLiteral("Servername=%1\n").arg(value);
+        else if (key == QLatin1String("port"))
+            section += QStringLiteral("Port=%1\n").arg(value);
+        else if (key == QLatin1String("dbname"))
+            section += QStringLiteral("Database=%1\n").arg(value);
+        else if (key == QLatin1String("user"))
+            section += QStringLiteral("Username=%1\n").arg(value);
+        else if (key == QLatin1String("password"))
+            section += QStringLiteral("Password=%1\n").arg(value);
+    }
+    section += QStringLiteral("ConnSettings=SET search_path TO \"%1\"\n\n").arg(schema);
+    AddOdbcSection(section);
 }
 
 QString TestDatabases::AddPostgresOdbcDataSource()
 {
     if (!HavePostgres())
         return QString();
-    QString body = QStringLiteral("Driver=PostgreSQL Unicode\n");
-    for (const QString &pair : pgSource().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QString key = pair.section(QLatin1Char('='), 0, 0).trimmed().toLower();
-        const QString value = pair.section(QLatin1Char('='), 1).trimmed();
-        if (key == QLatin1String("host"))
-            body += QStringLiteral("Servername=%1\n").arg(value);
-        else if (key == QLatin1String("port"))
-            body += QStringLiteral("Port=%1\n").arg(value);
-        else if (key == QLatin1String("user"))
-            body += QStringLiteral("Username=%1\n").arg(value);
-        else if (key == QLatin1String("dbname"))
-            body += QStringLiteral("Database=%1\n").arg(value);
-    }
-    const QString dsn = QStringLiteral("MarrowbyTestPg%1").arg(++g_dataSources);
-    AddOdbcSection(dsn, body);
+    static int added = 0;
+    const QString dsn = QStringLiteral("MarrowbyTestPg%1").arg(++added);
+    AddPostgresDataSource(dsn, QStringLiteral("public"));
     return dsn;
 }
 
-void TestDatabases::AddOdbcSection(const QString &dsn, const QString &body)
+void TestDatabases::AddOdbcSection(const QString &section)
 {
     EnsureOdbcConfiguration();
     static QString sections;
     static int generation = 0;
-    sections += QStringLiteral("[%1]\nDescription=Marrowby test database\n%2\n").arg(dsn, body);
+    sections += section;
     const QString path = OdbcSysIniFolder() + QStringLiteral("/odbc-%1.ini").arg(++generation);
     QFile ini(path);
     if (!ini.open(QIODevice::WriteOnly | QIODevice::Text))

@@ -50,6 +50,11 @@ public:
     QString Folder() const { return m_dir.path(); }
     // The path of the last SQLite file made (also behind the ODBC DSN).
     QString LastSqliteFile() const { return m_lastSqliteFile; }
+    // Registers an ODBC user data source of that name over a SQLite file
+    // (driver SQLite3), or over a schema of the test PostgreSQL server
+    // (driver "PostgreSQL Unicode", the schema first on the search path).
+    static void AddOdbcDataSource(const QString &dsn, const QString &databaseFile);
+    static void AddPostgresDataSource(const QString &dsn, const QString &schema);
     // The test's current odbc.ini (ODBCINI, empty before the first data
     // source) and the folder of its odbcinst.ini (ODBCSYSINI).
     static QString OdbcIniFile();
@@ -61,8 +66,7 @@ public:
 private:
     QString NewSqliteFile();
     static void EnsureOdbcConfiguration();
-    static void AddOdbcDataSource(const QString &dsn, const QString &databaseFile);
-    static void AddOdbcSection(const QString &dsn, const QString &body);
+    static void AddOdbcSection(const QString &section);
 
     QTemporaryDir m_dir;
     int m_counter = 0;

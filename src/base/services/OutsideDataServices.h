@@ -5,8 +5,8 @@
 #include <QStringList>
 
 // What the main window's start and page activation use of the outside-data
-// subsystem. Its own class implements it; OutsideDataStandIn serves until
-// then.
+// subsystem: OutsideDataService (the vendor plug-ins) over
+// LinkedViewsAndWebPage implements it.
 class clsPlugInManager;
 
 class OutsideDataServices {

@@ -4,10 +4,8 @@
 #include "base/services/OutsideDataServices.h"
 #include "outside/clsLinkedView.h"
 
-// Stands in for the linked views and the web page until they are built: no
-// linked view of its own; the linked views put among the program's tab
-// objects are answered already. The vendor plug-in side is
-// OutsideDataService's, which passes the linked-view calls on to this object.
+// For tests of the plug-in side: the linked-view calls answered from the
+// linked views among the program's tab objects, with no pages of its own.
 class OutsideDataStandIn : public OutsideDataServices {
 public:
     explicit OutsideDataStandIn(ProgramState &state) : m_state(state) {}

@@ -1,0 +1,310 @@
+#include "outside/LinkedViewConnection.h"
+
+#include "base/NumberText.h"
+#include "base/ProgramState.h"
+#include "base/modGlobals.h"
+#include "platform/DatabaseError.h"
+#include "platform/SqlDialect.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <cmath>
+
+namespace {
+
+bool isNumberType(const QMetaType &type)
+{
+    switch (type.id()) {
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Int: case QMetaType::UInt:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Char: case QMetaType::UChar:
+    case QMetaType::SChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A number as a key that a whole number and the same number read from the
+// database share.
+QString numberKey(const QVariant &value)
+{
+    return QString::number(value.toDouble(), 'g', 17);
+}
+
+} // namespace
+
+LinkedViewConnection::LinkedViewConnection(ProgramState &state) : m_state(state)
+{
+}
+
+LinkedViewConnection::~LinkedViewConnection()
+{
+    Close();
+}
+
+void LinkedViewConnection::Close()
+{
+    if (m_connectionName.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName.clear();
+}
+
+QString LinkedViewConnection::quoted(const QString &name) const
+{
+    return m_state.sqlDialect->QuoteIdentifier(m_databaseType, name);
+}
+
+QString LinkedViewConnection::converted(const QString &sql) const
+{
+    return m_state.sqlDialect->ConvertSql(m_databaseType, sql);
+}
+
+void LinkedViewConnection::run(QSqlQuery &query, const QString &sql, const QVariantList &values)
+{
+    m_lastQuery = sql;
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DatabaseError::FromSqlError(query.lastError(), sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw DatabaseError::FromSqlError(query.lastError(), sql);
+}
+
+LinkedViewConnection::Opened LinkedViewConnection::Open(const QString &source, const QString &user,
+                                                        const QString &password, const QString &viewName,
+                                                        const QString &viewField)
+{
+    Close();
+    m_databaseType = -1;
+    m_errorText.clear();
+    m_viewName = viewName;
+    m_viewField = viewField;
+    const QString name = QStringLiteral("LinkedView-") + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+        // QODBC opens a bare name as "DSN=" and the name.
+        db.setDatabaseName(source);
+        db.setUserName(user);
+        db.setPassword(password);
+        if (!db.open()) {
+            m_errorText = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            return Opened::Unreachable;
+        }
+    }
+    m_connectionName = name;
+    try {
+        if (!modGlobals::TableExists(m_state, viewName, m_connectionName)) {
+            Close();
+            return Opened::MissingTable;
+        }
+        QString ignored;
+        m_databaseType = m_state.sqlDialect->GetDatabaseType(m_connectionName, ignored);
+        if (m_databaseType == -1) {
+            Close();
+            return Opened::WithoutKind;
+        }
+        // The join column must be there, and its kind decides how values are bound.
+        QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+        run(q, converted(QStringLiteral("SELECT * FROM ") + quoted(viewName) + QStringLiteral(" WHERE 1 = 0")), {});
+        const QSqlRecord record = q.record();
+        const int field = record.indexOf(viewField);
+        if (viewField.isEmpty() || field < 0)
+            throw DatabaseError(3265,
+                                QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                               "requested name or ordinal."),
+                                m_lastQuery);
+        m_numericJoin = isNumberType(record.field(field).metaType());
+        m_tableFields = QSqlDatabase::database(m_connectionName, false).record(viewName);
+        const QString f = quoted(viewField), v = quoted(viewName);
+        m_relatedSql = converted(QStringLiteral("SELECT ") + f + QStringLiteral(" FROM ") + v +
+                                 QStringLiteral(" WHERE ") + f + QStringLiteral(" = ?"));
+        m_countSql = converted(QStringLiteral("SELECT COUNT(") + f + QStringLiteral(") FROM ") + v +
+                               QStringLiteral(" WHERE ") + f + QStringLiteral(" = ?"));
+    } catch (...) {
+        m_databaseType = -1;
+        Close();
+        throw;
+    }
+    return Opened::Ready;
+}
+
+bool LinkedViewConnection::joinValue(const QString &text, QVariant &value) const
+{
+    if (!m_numericJoin) {
+        value = text;
+        return true;
+    }
+    return NumberText::ReadBoundNumber(text, value);
+}
+
+void LinkedViewConnection::SetSDEVersion(const QString &version)
+{
+    if (version.isEmpty() || !IsOpen())
+        return;
+    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    if (q.prepare(QStringLiteral("{CALL sde.set_current_version(?)}"))) {
+        q.addBindValue(version);
+        q.exec();
+    }
+}
+
+bool LinkedViewConnection::HasRelatedRecord(const QString &value)
+{
+    if (!IsOpen())
+        return false;
+    QVariant bound;
+    if (!joinValue(value, bound))
+        return false;
+    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    run(q, m_relatedSql, {bound});
+    return q.next();
+}
+
+QSet<QString> LinkedViewConnection::RelatedValues(const QStringList &values)
+{
+    QSet<QString> found;
+    if (!IsOpen())
+        return found;
+    // Each bound value, and the texts asked that stand for it.
+    QHash<QString, QStringList> asked;
+    QVariantList bound;
+    for (const QString &text : values) {
+        QVariant value;
+        if (text.isEmpty() || !joinValue(text, value))
+            continue;
+        const QString key = m_numericJoin ? numberKey(value) : text;
+        auto it = asked.find(key);
+        if (it == asked.end()) {
+            asked.insert(key, {text});
+            bound << value;
+        } else {
+            it->append(text);
+        }
+    }
+    const QString f = quoted(m_viewField);
+    for (qsizetype start = 0; start < bound.size(); start += MaxValuesPerStatement) {
+        const QVariantList part = bound.mid(start, MaxValuesPerStatement);
+        QString marks = QStringLiteral("?");
+        marks.reserve(int(part.size()) * 2);
+        for (qsizetype i = 1; i < part.size(); ++i)
+            marks += QStringLiteral(",?");
+        QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+        run(q,
+            converted(QStringLiteral("SELECT DISTINCT ") + f + QStringLiteral(" FROM ") + quoted(m_viewName) +
+                      QStringLiteral(" WHERE ") + f + QStringLiteral(" IN (") + marks + QStringLiteral(")")),
+            part);
+        while (q.next()) {
+            const QVariant v = q.value(0);
+            const QString key = m_numericJoin ? numberKey(v) : m_state.sqlDialect->VariantToText(v);
+            for (const QString &text : asked.value(key))
+                found.insert(text);
+        }
+    }
+    return found;
+}
+
+long LinkedViewConnection::Count(const QString &key)
+{
+    if (!IsOpen())
+        return 0;
+    QVariant bound;
+    if (!joinValue(key, bound))
+        return 0;
+    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    run(q, m_countSql, {bound});
+    if (!q.next())
+        return 0;
+    const double n = m_state.sqlDialect->VariantToText(q.value(0)).toDouble();
+    const long count = long(std::llround(n));
+    return count < 0 ? 0 : count;
+}
+
+LinkedViewConnection::Rows LinkedViewConnection::ReadRows(const QString &key, const QString &sortField,
+                                                          bool descending)
+{
+    Rows rows;
+    if (!IsOpen())
+        return rows;
+    QVariant bound;
+    if (!joinValue(key, bound))
+        return rows;
+    QString sql = QStringLiteral("SELECT * FROM ") + quoted(m_viewName) + QStringLiteral(" WHERE ") +
+                  quoted(m_viewField) + QStringLiteral(" = ?");
+    if (!sortField.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + quoted(sortField) + QLatin1Char(' ') +
+               (descending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
+    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    run(q, converted(sql), {bound});
+    rows.fields = q.record();
+    const int n = rows.fields.count();
+    for (int i = 0; i < n; ++i) {
+        const int defined = m_tableFields.indexOf(rows.fields.fieldName(i));
+        if (defined >= 0 && m_tableFields.field(defined).requiredStatus() != QSqlField::Unknown) {
+            QSqlField field = rows.fields.field(i);
+            field.setRequiredStatus(m_tableFields.field(defined).requiredStatus());
+            rows.fields.replace(i, field);
+        }
+    }
+    while (q.next()) {
+        QVector<QVariant> row(n);
+        for (int i = 0; i < n; ++i)
+            row[i] = q.value(i);
+        rows.values << row;
+    }
+    return rows;
+}
+
+void LinkedViewConnection::UpdateValue(const QSqlRecord &fields, const QVector<QVariant> &row, int column,
+                                       const QVariant &value)
+{
+    if (!IsOpen() || column < 0 || column >= fields.count())
+        throw ProgramError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                                "requested name or ordinal."));
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    QStringList keys;
+    const QSqlIndex primary = db.primaryIndex(m_viewName);
+    for (int i = 0; i < primary.count(); ++i)
+        if (fields.indexOf(primary.fieldName(i)) >= 0)
+            keys << primary.fieldName(i);
+    if (keys.isEmpty())
+        for (int i = 0; i < fields.count(); ++i)
+            if (fields.field(i).metaType().id() != QMetaType::QByteArray)
+                keys << fields.fieldName(i);
+    QString sql = QStringLiteral("UPDATE ") + quoted(m_viewName) + QStringLiteral(" SET ") +
+                  quoted(fields.fieldName(column)) + QStringLiteral(" = ? WHERE ");
+    QVariantList values{value};
+    QStringList conditions;
+    for (const QString &name : keys) {
+        const QVariant old = row.value(fields.indexOf(name));
+        if (old.isNull()) {
+            conditions << quoted(name) + QStringLiteral(" IS NULL");
+        } else {
+            conditions << quoted(name) + QStringLiteral(" = ?");
+            values << old;
+        }
+    }
+    sql += conditions.join(QStringLiteral(" AND "));
+    QSqlQuery q(db);
+    run(q, converted(sql), values);
+    if (q.numRowsAffected() < 1)
+        throw DatabaseError(-2147217864,
+                            QStringLiteral("Row cannot be located for updating. Some values may have been "
+                                           "changed since it was last read."),
+                            m_lastQuery);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QSet>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class QSqlQuery;
+struct ProgramState;
+
+// A linked view's own connection to its database and the statements it runs
+// there: whether a join value has related rows, the values among many that
+// have, the count and the rows of one value, and the write of an edited cell.
+// Join values are always bound, as numbers when the join column holds
+// numbers; names are quoted for the linked database's own kind. Failures
+// throw DatabaseError (with the statement) or ProgramError.
+class LinkedViewConnection {
+public:
+    enum class Opened {
+        Ready,        // connected, the table and its join column exist
+        WithoutKind,  // connected, but the database's kind is unknown: no connection is kept
+        Unreachable,  // the data source could not be opened (ErrorText() says why)
+        MissingTable, // the table or view does not exist there
+    };
+
+    // The rows of one join value: the fields as the database describes them
+    // and the values of each row.
+    struct Rows {
+        QSqlRecord fields;
+        QVector<QVector<QVariant>> values;
+    };
+
+    explicit LinkedViewConnection(ProgramState &state);
+    ~LinkedViewConnection();
+    LinkedViewConnection(const LinkedViewConnection &) = delete;
+    LinkedViewConnection &operator=(const LinkedViewConnection &) = delete;
+
+    // Opens the data source named source ("DSN=" source) with the login and prepares the statements over
+    // the table's join column. Throws when the join column is missing or the
+    // table cannot be described; the connection is then closed.
+    Opened Open(const QString &source, const QString &user, const QString &password, const QString &viewName,
+                const QString &viewField);
+    void Close();
+    bool IsOpen() const { return !m_connectionName.isEmpty(); }
+    // The linked database's kind; -1 while none is known.
+    long DatabaseType() const { return m_databaseType; }
+    QString ErrorText() const { return m_errorText; }
+    // The statement run last (or being run when an error was thrown).
+    QString LastQuery() const { return m_lastQuery; }
+
+    // Selects the geodatabase version on the connection; an empty version
+    // does nothing, and every error is ignored.
+    void SetSDEVersion(const QString &version);
+    // True when some row's join column equals the value.
+    bool HasRelatedRecord(const QString &value);
+    // The values among these that have related rows: one statement per
+    // filling of a grid (a few for very long lists).
+    QSet<QString> RelatedValues(const QStringList &values);
+    // The number of rows of the join value.
+    long Count(const QString &key);
+    // The rows of the join value, sorted by sortField when it is not empty.
+    Rows ReadRows(const QString &key, const QString &sortField, bool descending);
+    // Writes the new value of one field of a row read by ReadRows: the row is
+    // found by the table's primary key, or without one by its other values.
+    void UpdateValue(const QSqlRecord &fields, const QVector<QVariant> &row, int column, const QVariant &value);
+
+    // The most values one statement of RelatedValues binds.
+    static constexpr int MaxValuesPerStatement = 10000;
+
+private:
+    QString quoted(const QString &name) const;
+    QString converted(const QString &sql) const;
+    // The join value as the join column takes it; false when a column of
+    // numbers is given a text that is no number (no row can match).
+    bool joinValue(const QString &text, QVariant &value) const;
+    void run(QSqlQuery &query, const QString &sql, const QVariantList &values);
+
+    ProgramState &m_state;
+    QString m_connectionName;
+    long m_databaseType = -1;
+    QString m_errorText;
+    QString m_lastQuery;
+    QString m_viewName;
+    QString m_viewField;
+    bool m_numericJoin = false;
+    // The table's columns as its definition gives them (whether they take
+    // Null, which a statement's result may not tell).
+    QSqlRecord m_tableFields;
+    QString m_relatedSql;
+    QString m_countSql;
+};

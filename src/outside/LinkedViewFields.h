@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QSqlField>
+#include <QString>
+#include <QVariant>
+
+// What a linked view's grid needs to know of a field of the linked table:
+// its kind for the check of an edited cell, whether a heading click may sort
+// by it, whether it accepts Null; and the check itself.
+namespace LinkedViewFields {
+
+enum class Kind { Numeric, Date, Binary, Other };
+
+Kind KindOf(const QSqlField &field);
+// Binary fields and fields of a defined size of 32767 or more are not sorted.
+bool Sortable(const QSqlField &field);
+bool AcceptsNull(const QSqlField &field);
+
+// The user's locale's tests, with the C locale's forms accepted too.
+bool IsNumber(const QString &text);
+bool IsDate(const QString &text);
+
+// The value an edited cell is written with: the entry when it fits the
+// field; for a numeric field an emptied cell becomes Null (0 when the field
+// refuses Null) and other text that is no number the old value; for a date
+// field an emptied cell becomes Null (the old value when the field refuses
+// Null) and text that is no date the old value; a Null entry in a field that
+// refuses Null the old value. Other kinds are not checked.
+QVariant Checked(Kind kind, bool acceptsNull, const QVariant &entry, const QVariant &oldValue);
+
+} // namespace LinkedViewFields

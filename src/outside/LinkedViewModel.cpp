@@ -1,0 +1,122 @@
+#include "outside/LinkedViewModel.h"
+
+#include "platform/ImageList.h"
+
+#include <QSqlField>
+
+LinkedViewModel::LinkedViewModel(QObject *parent) : QAbstractTableModel(parent)
+{
+}
+
+void LinkedViewModel::SetRows(LinkedViewConnection::Rows rows, bool pictureColumn, QVector<Picture> pictures)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_pictureColumn = pictureColumn;
+    m_pictures = std::move(pictures);
+    endResetModel();
+}
+
+void LinkedViewModel::Clear()
+{
+    SetRows({}, false, {});
+}
+
+void LinkedViewModel::SetEditable(bool editable, Writer writer)
+{
+    m_editable = editable;
+    m_writer = std::move(writer);
+}
+
+void LinkedViewModel::SetSortHeading(int column, bool descending)
+{
+    m_sortColumn = column;
+    m_sortDescending = descending;
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void LinkedViewModel::SetValue(int row, int column, const QVariant &value)
+{
+    if (row < 0 || row >= m_rows.values.size() || column < 0 || column >= m_rows.fields.count())
+        return;
+    m_rows.values[row][column] = value;
+    emit dataChanged(index(row, column), index(row, column));
+}
+
+int LinkedViewModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.values.size());
+}
+
+int LinkedViewModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows.fields.count() + (m_pictureColumn ? 1 : 0);
+}
+
+QVariant LinkedViewModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.values.size())
+        return QVariant();
+    const int column = index.column();
+    if (column == PictureColumn()) {
+        if (role == Qt::DecorationRole) {
+            switch (PictureOf(index.row())) {
+            case Picture::Present: return ImageList::Picture(QStringLiteral("camera"));
+            case Picture::Missing: return ImageList::Picture(QStringLiteral("delete"));
+            case Picture::None: break;
+            }
+        }
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        return QVariant();
+    }
+    if (column < 0 || column >= m_rows.fields.count())
+        return QVariant();
+    const QVariant &value = m_rows.values.at(index.row()).at(column);
+    switch (role) {
+    case Qt::DisplayRole:
+        if (value.metaType().id() == QMetaType::QByteArray)
+            return value.isNull() ? QVariant() : QVariant(QStringLiteral("<Binary>"));
+        return value.isNull() ? QVariant() : value;
+    case Qt::EditRole:
+        // Edited as text, so that an entry of the wrong kind reaches the check.
+        return value.isNull() ? QString() : value.toString();
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant LinkedViewModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole) {
+        if (section == PictureColumn())
+            return QStringLiteral("Picture");
+        return section >= 0 && section < m_rows.fields.count() ? QVariant(m_rows.fields.fieldName(section))
+                                                                : QVariant();
+    }
+    if (role == Qt::DecorationRole && section == m_sortColumn)
+        return ImageList::Picture(m_sortDescending ? QStringLiteral("sortDown") : QStringLiteral("sortUp"));
+    return QVariant();
+}
+
+Qt::ItemFlags LinkedViewModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (m_editable && index.isValid() && index.column() < m_rows.fields.count() &&
+        m_rows.fields.field(index.column()).metaType().id() != QMetaType::QByteArray)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool LinkedViewModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !m_editable || !m_writer || !index.isValid() ||
+        index.column() >= m_rows.fields.count())
+        return false;
+    return m_writer(index.row(), index.column(), value);
+}

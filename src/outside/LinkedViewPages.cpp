@@ -1,0 +1,156 @@
+#include "outside/LinkedViewPages.h"
+
+#include "base/ErrorBoundary.h"
+#include "base/ProgramState.h"
+#include "outside/LinkedView.h"
+#include "outside/LinkedViewSettings.h"
+#include "platform/ImageList.h"
+#include "platform/TabControl.h"
+#include "platform/WaitCursor.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const kIndex = "ControlIndex";
+const QString kBaseKey = QStringLiteral("LinkedViewTab0");
+const QString kBaseCaption = QStringLiteral("Base Linked View Tab");
+
+} // namespace
+
+LinkedViewPages::LinkedViewPages(ProgramState &state, TabControl *tabs, QWidget *parentForm,
+                                 std::function<long()> currentParcelId)
+    : m_state(state), m_tabs(tabs), m_parentForm(parentForm), m_currentParcelId(std::move(currentParcelId))
+{
+}
+
+int LinkedViewPages::nextControlIndex() const
+{
+    int highest = 0;
+    for (const QWidget *w : m_tabs->findChildren<QWidget *>(QStringLiteral("elastView")))
+        highest = qMax(highest, w->property(kIndex).toInt());
+    return highest + 1;
+}
+
+LinkedViewPages::Controls LinkedViewPages::makeControls(QWidget *page, int n)
+{
+    Controls c;
+    if (QLayout *old = page->layout()) {
+        while (QLayoutItem *item = old->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        delete old;
+    }
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(2, 2, 2, 2);
+    c.container = new QWidget(page);
+    c.container->setObjectName(QStringLiteral("elastView"));
+    auto *layout = new QVBoxLayout(c.container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    c.caption = new QLabel(c.container);
+    c.caption->setObjectName(QStringLiteral("lblViewCaption"));
+    c.caption->setAlignment(Qt::AlignCenter);
+    c.caption->setAutoFillBackground(true);
+    c.caption->setBackgroundRole(QPalette::Dark);
+    c.caption->setForegroundRole(QPalette::BrightText);
+    c.caption->setContentsMargins(4, 3, 4, 3);
+    c.grid = new QTableView(c.container);
+    c.grid->setObjectName(QStringLiteral("grdView"));
+    c.grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    c.grid->verticalHeader()->setDefaultSectionSize(20);
+    c.label = new QLabel(QStringLiteral("No Records Selected"), c.container);
+    c.label->setObjectName(QStringLiteral("lblView"));
+    c.label->setAlignment(Qt::AlignCenter);
+    c.label->setWordWrap(true);
+    c.label->setAttribute(Qt::WA_TranslucentBackground);
+    QFont bold = c.label->font();
+    bold.setBold(true);
+    c.label->setFont(bold);
+    layout->addWidget(c.caption);
+    layout->addWidget(c.grid, 1);
+    layout->addWidget(c.label, 1);
+    pageLayout->addWidget(c.container);
+    for (QObject *o : {static_cast<QObject *>(c.container), static_cast<QObject *>(c.grid),
+                       static_cast<QObject *>(c.label)})
+        o->setProperty(kIndex, n);
+    return c;
+}
+
+void LinkedViewPages::SetupLinkedViewTabs()
+{
+    try {
+        const int p = m_tabs->IndexOfKey(kBaseKey);
+        if (p < 0)
+            return;
+        const QIcon picture = ImageList::Icon(QStringLiteral("odbclink"));
+        m_tabs->setTabIcon(p, picture);
+        const int entries = LinkedViewSettings::Count(m_state);
+        if (entries == 0) {
+            m_tabs->removeTab(p);
+            return;
+        }
+        for (int i = 0; i < entries; ++i) {
+            auto view = std::make_shared<LinkedView>(m_state, m_tabs, m_currentParcelId);
+            view->setParentForm(m_parentForm);
+            view->Apply(LinkedViewSettings::ForEntry(m_state, i));
+            view->setActive(true);
+            if (!view->OpenConnection())
+                continue;
+            Controls c;
+            int n = 0, page = p + i;
+            if (i == 0) {
+                c = makeControls(m_tabs->widget(p), 0);
+                m_tabs->SetTabCaption(p, view->Caption());
+            } else {
+                n = nextControlIndex();
+                auto *content = new QWidget(m_tabs);
+                content->setObjectName(QStringLiteral("LinkedViewTab") + QString::number(i));
+                c = makeControls(content, n);
+                page = m_tabs->insertTab(p + i, content, picture, view->Caption());
+                m_tabs->SetTabKey(page, QStringLiteral("LinkedViewTab") + QString::number(i));
+            }
+            c.caption->setText(view->Caption());
+            view->setControlIndex(n);
+            view->setLabel(c.label);
+            view->setGrid(c.grid);
+            view->setTabIndex(page);
+            view->RefreshDatasource();
+            m_state.tabObjects.append(view);
+        }
+        for (int page = 0; page < m_tabs->NumTabs(); ++page) {
+            if (m_tabs->TabCaption(page) != kBaseCaption)
+                continue;
+            m_tabs->removeTab(page);
+            for (const auto &object : m_state.tabObjects)
+                if (auto *view = dynamic_cast<LinkedView *>(object.get()))
+                    view->setTabIndex(view->TabIndex() - 1);
+            break;
+        }
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.SetupLinkedViewTabs"));
+    }
+}
+
+void LinkedViewPages::RefreshInActiveLinkedViews(int activeIndex)
+{
+    WaitCursor busy;
+    try {
+        for (const auto &object : m_state.tabObjects) {
+            auto *view = dynamic_cast<clsLinkedView *>(object.get());
+            if (!view || view->TabIndex() == activeIndex)
+                continue;
+            long count = 0;
+            QString key;
+            view->GetRecordCount(count, key);
+        }
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              QStringLiteral("frmStart.RefreshInActiveLinkedViews"));
+    }
+}

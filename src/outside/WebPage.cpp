@@ -1,0 +1,193 @@
+#include "outside/WebPage.h"
+
+#include "base/ErrorBoundary.h"
+#include "base/ProgramState.h"
+#include "base/ProjectSql.h"
+#include "base/modGlobals.h"
+#include "base/modMessaging.h"
+#include "platform/DatabaseError.h"
+#include "platform/SqlDialect.h"
+#include "platform/TabControl.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextBrowser>
+#include <QUrl>
+
+WebPage::WebPage(ProgramState &state, TabControl *tabs, std::function<QStringList()> selectedIds,
+                 std::function<int()> gridRowCount, QObject *parent)
+    : QObject(parent), m_state(state), m_tabs(tabs), m_selectedIds(std::move(selectedIds)),
+      m_gridRowCount(std::move(gridRowCount))
+{
+    if (!tabs)
+        return;
+    m_browser = tabs->findChild<QTextBrowser *>(QStringLiteral("webLaunchURL"));
+    if (!m_browser)
+        return;
+    // The page shows the address; following it goes through OpenAddress.
+    m_browser->setOpenLinks(false);
+    m_browser->setOpenExternalLinks(false);
+    connect(m_browser, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
+        OpenAddress(url.toString());
+    });
+    QWidget *page = m_browser->parentWidget();
+    m_button = page->findChild<QPushButton *>(QStringLiteral("cmdLaunchURL"));
+    if (!m_button) {
+        m_button = new QPushButton(QStringLiteral("Launch Default Browser"), page);
+        m_button->setObjectName(QStringLiteral("cmdLaunchURL"));
+        if (auto *layout = qobject_cast<QBoxLayout *>(page->layout())) {
+            auto *row = new QHBoxLayout;
+            row->addStretch(1);
+            row->addWidget(m_button);
+            layout->addLayout(row);
+        }
+    }
+    connect(m_button, &QPushButton::clicked, this, [this] { cmdLaunchURL_Click(); });
+}
+
+bool WebPage::FindPlaceholder(const QString &format, QString &placeholder, QString &column)
+{
+    const int p1 = int(format.indexOf(QLatin1Char('<')));
+    if (p1 < 0)
+        return false;
+    const int p2 = int(format.indexOf(QLatin1Char('>'), p1));
+    if (p2 < 0)
+        return false;
+    placeholder = format.mid(p1, p2 - p1 + 1);
+    column = format.mid(p1 + 1, p2 - p1 - 1);
+    return true;
+}
+
+QString WebPage::FillAddress(const UrlSettings &settings, const QString &placeholder, const QStringList &values)
+{
+    QString text;
+    if (settings.AllowMultiple) {
+        const QStringList pieces = settings.ParameterFormat.split(placeholder);
+        for (const QString &value : values) {
+            if (text.isEmpty())
+                text = pieces.value(0) + value;
+            else
+                text += settings.MultipleDelimiter + value;
+        }
+        text += pieces.value(1);
+    } else {
+        text = QString(settings.ParameterFormat).replace(placeholder, values.value(0));
+    }
+    return settings.BaseURL + text;
+}
+
+QString WebPage::BuildURLAddress(const QStringList &ids)
+{
+    QString query;
+    try {
+        QString placeholder, column;
+        if (!FindPlaceholder(m_state.urlSettings.ParameterFormat, placeholder, column))
+            throw ProgramError(5, QStringLiteral("Invalid procedure call or argument"));
+        QStringList idList;
+        for (const QString &id : ids) {
+            bool ok = false;
+            const qlonglong n = id.trimmed().toLongLong(&ok);
+            if (!ok)
+                throw ProgramError(13, QStringLiteral("Type mismatch"));
+            idList << QString::number(n);
+        }
+        ProjectSql sql(m_state.Connection());
+        QStringList names;
+        for (const QString &name : column.split(QLatin1Char(',')))
+            names << sql.Quoted(name);
+        query = sql.Convert(QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
+                            sql.Quoted(m_state.tblParcels) + QStringLiteral(" WHERE ") +
+                            sql.Quoted(m_state.colParcelID) + QStringLiteral(" IN (") +
+                            idList.join(QLatin1Char(',')) + QStringLiteral(")"));
+        if (idList.isEmpty())
+            throw DatabaseError(5, QStringLiteral("Invalid procedure call or argument"), query);
+        // A quoted name that is no column may read as a text (SQLite): the
+        // table's own columns decide.
+        bool known = true;
+        for (const QString &name : column.split(QLatin1Char(',')))
+            known = known && modGlobals::ColumnExists(m_state, name, m_state.tblParcels, m_state.adoConnection);
+        QSqlQuery q(sql.Database());
+        sql.Execute(q, query);
+        const int field = q.record().indexOf(column);
+        if (field < 0 || !known)
+            throw ProgramError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                                    "requested name or ordinal."));
+        QStringList values;
+        while (q.next()) {
+            values << m_state.sqlDialect->PinToText(q.value(field));
+            if (!m_state.urlSettings.AllowMultiple)
+                break;
+        }
+        if (values.isEmpty() && !m_state.urlSettings.AllowMultiple)
+            throw ProgramError(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been "
+                                                    "deleted. Requested operation requires a current record."));
+        return FillAddress(m_state.urlSettings, placeholder, values);
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, QStringLiteral("frmStart.BuildURLAddress"),
+                              query);
+    }
+    return QString();
+}
+
+void WebPage::show(const QString &address)
+{
+    m_shown = address;
+    if (!m_browser)
+        return;
+    const QString escaped = address.toHtmlEscaped();
+    m_browser->setHtml(QStringLiteral("<p><a href=\"") + escaped + QStringLiteral("\">") + escaped +
+                       QStringLiteral("</a></p>"));
+}
+
+void WebPage::UpdateLaunchURLTab(int tabIndex)
+{
+    bool loaded = false;
+    try {
+        const QStringList ids = m_selectedIds ? m_selectedIds() : QStringList();
+        if (!ids.isEmpty() && m_gridRowCount && m_gridRowCount() > 0) {
+            const QString address = BuildURLAddress(ids);
+            if (!address.isEmpty()) {
+                show(address);
+                loaded = true;
+            }
+        }
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.UpdateLaunchURLTab"));
+    }
+    if (!loaded && m_tabs) {
+        m_tabs->SetCurrTab(tabIndex - 1);
+        m_tabs->SetTabEnabled(tabIndex, false);
+    }
+}
+
+void WebPage::cmdLaunchURL_Click()
+{
+    try {
+        if (!m_gridRowCount || m_gridRowCount() <= 0)
+            return;
+        const QString address = BuildURLAddress(m_selectedIds ? m_selectedIds() : QStringList());
+        if (!address.isEmpty())
+            OpenAddress(address);
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.cmdLaunchURL_Click"));
+    }
+}
+
+bool WebPage::OpenAddress(const QString &address)
+{
+    const QUrl url(address, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        modMessaging::ShowWarning(m_state,
+                                  QStringLiteral("The address ") + address +
+                                      QStringLiteral(" was not opened: only http and https addresses are opened."),
+                                  m_state.productTitle);
+        return false;
+    }
+    QDesktopServices::openUrl(url);
+    return true;
+}

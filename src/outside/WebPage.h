@@ -1,0 +1,61 @@
+#pragma once
+
+#include "base/UrlSettings.h"
+
+#include "platform/TabControl.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+struct ProgramState;
+
+// The "&Launch URL" page: the address built from the selected parcels, shown
+// on the page ("webLaunchURL") and opened in the default browser by
+// "Launch Default Browser" ("cmdLaunchURL"). Only http and https addresses
+// are opened; any other is refused with a message.
+class WebPage : public QObject {
+    Q_OBJECT
+public:
+    // selectedIds gives the parcel grid's selected parcel ids in the order of
+    // the selection; gridRowCount the number of rows the grid shows.
+    WebPage(ProgramState &state, TabControl *tabs, std::function<QStringList()> selectedIds,
+            std::function<int()> gridRowCount, QObject *parent = nullptr);
+
+    // The address of the parcels of those ids: BASEURL and the parameter
+    // format with its placeholder filled from the parcels' rows. Empty after a
+    // failure, which is reported.
+    QString BuildURLAddress(const QStringList &ids);
+    void UpdateLaunchURLTab(int tabIndex);
+    void cmdLaunchURL_Click();
+    // Opens an http or https address in the default browser; refuses any
+    // other with a message. True when it was handed on.
+    bool OpenAddress(const QString &address);
+
+    // The placeholder of a parameter format: the text from the first "<" up
+    // to the first ">" after it, and the column name between them. False
+    // when the format has none.
+    static bool FindPlaceholder(const QString &format, QString &placeholder, QString &column);
+    // The address of the values (in the order the database gave them) under
+    // those settings and placeholder.
+    static QString FillAddress(const UrlSettings &settings, const QString &placeholder, const QStringList &values);
+
+    QString ShownAddress() const { return m_shown; }
+
+private:
+    void show(const QString &address);
+
+    ProgramState &m_state;
+    QPointer<TabControl> m_tabs;
+    QPointer<QTextBrowser> m_browser;
+    QPointer<QPushButton> m_button;
+    std::function<QStringList()> m_selectedIds;
+    std::function<int()> m_gridRowCount;
+    QString m_shown;
+};

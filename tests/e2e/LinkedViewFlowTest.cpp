@@ -1,0 +1,345 @@
+// The linked view of the sample project through the main window: its page
+// follows the selected parcel, the parcel grid marks the parcels with
+// related rows, pictures preview, headings sort and edited cells are
+// checked; over a SQLite and a PostgreSQL database reached through ODBC. And
+// what a linked view that cannot be set up leaves of the program.
+
+#include "LinkedSample.h"
+#include "MainWindowFlow.h"
+
+#include "outside/frmImagePreview.h"
+#include "platform/ImageList.h"
+
+#include <QLabel>
+
+namespace {
+
+struct Backends {
+    SampleBackend sample;
+    LinkedSample::Backend linked;
+};
+
+class LinkedViewFlow : public MainWindowFixture<::testing::TestWithParam<Backends>> {
+protected:
+    // The sample with its linked view over a fresh linked database.
+    void openLinked(const QString &inHouse = "N")
+    {
+        createSample(GetParam().sample);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        linked = LinkedSample::Create(GetParam().linked);
+        if (linked->Skipped())
+            GTEST_SKIP() << "no PostgreSQL server";
+        ASSERT_TRUE(linked->IsValid()) << qPrintable(linked->Error());
+        ASSERT_TRUE(linked->Configure(*sample)) << qPrintable(linked->Error());
+        setSetup("INHOUSE", inHouse);
+        openWindow();
+    }
+
+    void setSetup(const QString &key, const QString &value)
+    {
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.prepare("INSERT INTO \"Setup\" (\"BVKProduct\", \"MachineTarget\", \"ComponentTarget\", "
+                              "\"VBVariableName\", \"VBVariableType\", \"VBVariableValue\") "
+                              "VALUES ('MRA', '', '', ?, 'String', ?)"));
+        q.addBindValue(key);
+        q.addBindValue(value);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+
+    TabControl *tabs() const { return window->Pages().tabPlugIns(); }
+    int viewPage() const { return tabs()->IndexOfKey("LinkedViewTab0"); }
+    QTableView *grdView() const { return window->findChild<QTableView *>("grdView"); }
+    QLabel *lblView() const { return window->findChild<QLabel *>("lblView"); }
+
+    void openBlock()
+    {
+        QTreeWidgetItem *n = nullptr;
+        for (const QString key : {"~root", "A01", "B0104", "C0104001"}) {
+            n = node(key);
+            ASSERT_NE(n, nullptr) << key.toStdString();
+            if (key != "C0104001")
+                n->setExpanded(true);
+        }
+        trvCard->scrollToItem(n);
+        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(n).center());
+    }
+    int rowOf(const QString &pin) const
+    {
+        for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+            if (pinAt(r) == pin)
+                return r;
+        return -1;
+    }
+    void selectParcel(const QString &pin)
+    {
+        const int row = rowOf(pin);
+        ASSERT_GE(row, 0) << pin.toStdString();
+        clickRow(row);
+    }
+    int column(QAbstractItemModel *model, const QString &heading) const
+    {
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == heading)
+                return c;
+        return -1;
+    }
+    QStringList columnTexts(const QString &heading) const
+    {
+        QStringList out;
+        QAbstractItemModel *m = grdView()->model();
+        const int c = column(m, heading);
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, c).data().toString();
+        return out;
+    }
+    void clickHeading(const QString &heading)
+    {
+        QHeaderView *header = grdView()->horizontalHeader();
+        const int c = column(grdView()->model(), heading);
+        ASSERT_GE(c, 0) << heading.toStdString();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2));
+    }
+    // The events of a real double click on a cell of the view's grid.
+    void doubleClick(const QModelIndex &cell)
+    {
+        const QPoint at = grdView()->visualRect(cell).center();
+        QWidget *w = grdView()->viewport();
+        QTest::mousePress(w, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+    }
+    QVariant linkedScalar(const QString &sql) const
+    {
+        QSqlQuery q(linked->Database());
+        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+    std::unique_ptr<LinkedSample> linked;
+};
+
+TEST_P(LinkedViewFlow, ThePageCountAndRowsFollowTheSelectedParcel)
+{
+    openLinked();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_GE(viewPage(), 0);
+    openBlock();
+    selectParcel("0104001001000");
+    EXPECT_EQ(tabs()->TabCaption(viewPage()), "Appraisal Cards (2)");
+    selectParcel("0104001003000");
+    EXPECT_EQ(tabs()->TabCaption(viewPage()), "Appraisal Cards (0)");
+
+    tabs()->SetCurrTab(viewPage());
+    EXPECT_TRUE(grdView()->isHidden());
+    EXPECT_EQ(lblView()->text(), "0 Records Returned");
+    selectParcel("0104001004000");
+    EXPECT_EQ(tabs()->TabCaption(viewPage()), "Appraisal Cards (3)");
+    EXPECT_FALSE(grdView()->isHidden());
+    EXPECT_EQ(grdView()->model()->rowCount(), 3);
+    EXPECT_EQ(columnTexts("PIN"), QStringList(3, "0104001004000"));
+    EXPECT_EQ(grdView()->model()->headerData(grdView()->model()->columnCount() - 1, Qt::Horizontal).toString(),
+              "Picture");
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+TEST_P(LinkedViewFlow, TheIndicatorColumnMarksExactlyTheParcelsWithRelatedRows)
+{
+    openLinked();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    openBlock();
+    const int c = column(dgCards->model(), "Appraisal_Cards");
+    ASSERT_GE(c, 0);
+    const QImage check = ImageList::Picture("check").toImage(), cross = ImageList::Picture("delete").toImage();
+    QStringList marked;
+    for (int r = 0; r < dgCards->model()->rowCount(); ++r) {
+        const QImage picture =
+            dgCards->model()->index(r, c).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+        if (picture == check)
+            marked << pinAt(r);
+        else
+            EXPECT_EQ(picture, cross) << pinAt(r).toStdString();
+    }
+    EXPECT_EQ(marked, (QStringList{"0104001001000", "0104001002000", "0104001004000", "0104001005000"}));
+}
+
+TEST_P(LinkedViewFlow, APictureFieldPreviewsAndAHeadingClickSorts)
+{
+    openLinked();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    openBlock();
+    selectParcel("0104001004000");
+    tabs()->SetCurrTab(viewPage());
+    ASSERT_EQ(grdView()->model()->rowCount(), 3);
+
+    clickHeading("ASSESSED");
+    EXPECT_EQ(columnTexts("ASSESSED"), (QStringList{"61000", "143900", "150250"}));
+    clickHeading("ASSESSED");
+    EXPECT_EQ(columnTexts("ASSESSED"), (QStringList{"150250", "143900", "61000"}));
+    const int assessed = column(grdView()->model(), "ASSESSED");
+    EXPECT_EQ(grdView()->model()->headerData(assessed, Qt::Horizontal, Qt::DecorationRole).value<QPixmap>().toImage(),
+              ImageList::Picture("sortDown").toImage());
+    clickHeading("OWNER");
+    EXPECT_EQ(columnTexts("OWNER"), (QStringList{"Marta Quill", "Marta Quill", "Otto Vance"}));
+
+    // Only card 4 carries a photo: its cell shows the camera, the others the cross.
+    const int picture = grdView()->model()->columnCount() - 1;
+    const int card4 = columnTexts("CARDID").indexOf("4");
+    ASSERT_GE(card4, 0);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(grdView()->model()->index(r, picture).data(Qt::DecorationRole).value<QPixmap>().toImage(),
+                  ImageList::Picture(r == card4 ? "camera" : "delete").toImage());
+
+    QSize shown;
+    QString title;
+    prompter.planDialog([&](QDialog *d) {
+        title = d->windowTitle();
+        auto *preview = qobject_cast<frmImagePreview *>(d);
+        if (preview && !preview->ImageBox()->pixmap().isNull())
+            shown = preview->ImageBox()->pixmap().size();
+        return int(QDialog::Accepted);
+    });
+    doubleClick(grdView()->model()->index(card4, 0));
+    EXPECT_EQ(title, "Image Preview") << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(shown, QSize(32, 24));
+    // A row without a photo previews nothing.
+    const int other = card4 == 0 ? 1 : 0;
+    prompter.clear();
+    doubleClick(grdView()->model()->index(other, 0));
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_P(LinkedViewFlow, AnEditedCellOfTheWrongKindGetsItsOldValueBack)
+{
+    openLinked("Y");
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    openBlock();
+    selectParcel("0104001005000");
+    tabs()->SetCurrTab(viewPage());
+    ASSERT_EQ(grdView()->model()->rowCount(), 1);
+    QAbstractItemModel *m = grdView()->model();
+    const QModelIndex assessed = m->index(0, column(m, "ASSESSED"));
+    const QModelIndex appraised = m->index(0, column(m, "APPRAISED"));
+    const QModelIndex owner = m->index(0, column(m, "OWNER"));
+
+    // Typed as a clerk types: the entry 12a is no number.
+    grdView()->setCurrentIndex(assessed);
+    grdView()->edit(assessed);
+    QWidget *editor = grdView()->indexWidget(assessed);
+    if (!editor)
+        editor = grdView()->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "12a");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(assessed.data().toString(), "210400");
+    EXPECT_EQ(linkedScalar("SELECT \"ASSESSED\" FROM \"APPRAISAL\" WHERE \"CARDID\" = 7").toInt(), 210400);
+
+    EXPECT_TRUE(m->setData(assessed, "1234"));
+    EXPECT_EQ(linkedScalar("SELECT \"ASSESSED\" FROM \"APPRAISAL\" WHERE \"CARDID\" = 7").toInt(), 1234);
+    EXPECT_TRUE(m->setData(assessed, "")); // the field refuses Null: 0
+    EXPECT_EQ(linkedScalar("SELECT \"ASSESSED\" FROM \"APPRAISAL\" WHERE \"CARDID\" = 7").toInt(), 0);
+    EXPECT_TRUE(m->setData(appraised, "no date"));
+    EXPECT_EQ(appraised.data().toString().left(10), "2020-01-07");
+    EXPECT_TRUE(m->setData(appraised, "")); // the field accepts Null
+    EXPECT_TRUE(linkedScalar("SELECT \"APPRAISED\" FROM \"APPRAISAL\" WHERE \"CARDID\" = 7").isNull());
+    EXPECT_TRUE(m->setData(owner, "O'Hara & Co"));
+    EXPECT_EQ(linkedScalar("SELECT \"OWNER\" FROM \"APPRAISAL\" WHERE \"CARDID\" = 7").toString(), "O'Hara & Co");
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LinkedViewFlow,
+                         ::testing::Values(Backends{SampleBackend::SQLite, LinkedSample::Backend::SqliteOdbc},
+                                           Backends{SampleBackend::PostgreSQL, LinkedSample::Backend::PostgresOdbc}),
+                         [](const auto &info) {
+                             return info.param.sample == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
+                         });
+
+// A linked view that cannot be set up leaves no page and the rest working.
+class BrokenLinkedViewFlow : public MainWindowFixture<> {
+protected:
+    void openWith(const QString &dsn, const QString &viewName)
+    {
+        createSample();
+        linked = LinkedSample::Create(LinkedSample::Backend::SqliteOdbc);
+        ASSERT_TRUE(linked->IsValid()) << qPrintable(linked->Error());
+        ASSERT_TRUE(linked->Configure(*sample, viewName));
+        if (!dsn.isEmpty()) {
+            QSqlQuery q(sample->Database());
+            ASSERT_TRUE(q.exec("UPDATE \"Setup\" SET \"VBVariableValue\" = '" + dsn +
+                               "' WHERE \"VBVariableName\" = 'LINKEDODBC'"));
+        }
+        openWindow();
+    }
+    void expectTheRestWorks()
+    {
+        TabControl *tabs = window->Pages().tabPlugIns();
+        EXPECT_EQ(tabs->IndexOfKey("LinkedViewTab0"), -1);
+        for (int i = 0; i < tabs->NumTabs(); ++i)
+            EXPECT_NE(tabs->TabCaption(i), "Base Linked View Tab");
+        EXPECT_TRUE(state.tabObjects.isEmpty());
+        QTreeWidgetItem *n = nullptr;
+        for (const QString key : {"~root", "A01", "B0104", "C0104001"}) {
+            n = node(key);
+            ASSERT_NE(n, nullptr);
+            n->setExpanded(true);
+        }
+        trvCard->setCurrentItem(n);
+        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(n).center());
+        EXPECT_GT(dgCards->model()->rowCount(), 0);
+        clickRow(1);
+        EXPECT_EQ(window->sbrMain().PanelText(2), "1");
+    }
+    std::unique_ptr<LinkedSample> linked;
+};
+
+TEST_F(BrokenLinkedViewFlow, ADataSourceThatCannotBeOpenedIsToldOnceAndLeftOut)
+{
+    openWith("NoSuchSource", QString());
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(prompter.shown().size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(prompter.shown().first().icon, MessageIcon::Warning);
+    EXPECT_EQ(prompter.shown().first().text,
+              "There was an error opening the connection for the linked view, Appraisal Cards, therefore it will "
+              "not be available for this session of " +
+                  state.productTitle + ".");
+    prompter.clear();
+    expectTheRestWorks();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+TEST_F(BrokenLinkedViewFlow, AMissingTableLeavesTheViewOutSilently)
+{
+    openWith(QString(), "NO_SUCH_TABLE");
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+    expectTheRestWorks();
+}
+
+TEST_F(BrokenLinkedViewFlow, AMissingJoinColumnIsReportedAndTheViewLeftOut)
+{
+    createSample();
+    linked = LinkedSample::Create(LinkedSample::Backend::SqliteOdbc);
+    ASSERT_TRUE(linked->IsValid());
+    ASSERT_TRUE(linked->Configure(*sample));
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec("UPDATE \"Setup\" SET \"VBVariableValue\" = 'NOSUCHCOLUMN' WHERE \"VBVariableName\" = "
+                       "'LINKEDVIEWFIELD'"));
+    openWindow();
+    ASSERT_EQ(prompter.shown().size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(prompter.shown().first().kind, ScriptedPrompter::Kind::ErrorReport);
+    EXPECT_TRUE(prompter.shown().first().text.contains("clsLinkedView.OpenConnection"))
+        << prompter.shown().first().text.toStdString();
+    prompter.clear();
+    expectTheRestWorks();
+}
+
+} // namespace
