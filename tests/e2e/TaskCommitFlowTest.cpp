@@ -596,27 +596,11 @@ TEST_P(TaskCommitFlow, ALinkedReplyForAnotherParcelDuringTheCommitIsHandledAfter
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::YesNoCancel).isEmpty());
 }
 
-namespace {
-
-// Adds `count` new children through the Add New menu's parcel entry.
-void addNewChildren(QWidget *window, int count)
-{
-    window->findChild<QSpinBox *>("txtCtAddChildren")->setValue(count);
-    QMenu *menu = window->findChild<QPushButton *>("cmdCtAddNewChild")->menu();
-    ASSERT_NE(menu, nullptr);
-    emit menu->aboutToShow();
-    for (QAction *a : menu->actions())
-        if (a->text() == "Parcel")
-            a->trigger();
-}
-
-} // namespace
-
 TEST_P(TaskCommitFlow, NewChildrenAddedOnThePageInheritTheParentsValues)
 {
     CtGridView ct = startSplit();
     ASSERT_FALSE(HasFatalFailure());
-    addNewChildren(window.get(), 2);
+    addNewChildren(2);
     ASSERT_FALSE(HasFatalFailure());
     const QStringList children = newChildren(ct);
     ASSERT_EQ(children.size(), 2) << prompter.texts().join("\n").toStdString();
@@ -695,7 +679,7 @@ TEST_P(TaskCommitFlow, ANumberOrDateTheCommitCannotReadIsRefusedAtTheCell)
 {
     CtGridView ct = startSplit();
     ASSERT_FALSE(HasFatalFailure());
-    addNewChildren(window.get(), 2);
+    addNewChildren(2);
     ASSERT_FALSE(HasFatalFailure());
     const int child = ct.roles().indexOf("C");
     ASSERT_GE(child, 0);
@@ -862,7 +846,7 @@ TEST_P(TaskCommitFlow, AnAddNewMenuEntryWithNoTaskTypeLeavesTheStartFromNumber)
     const QString from = startFrom->text();
     ASSERT_EQ(from.size(), kParent.size());
     const int rowsBefore = rows().Count();
-    addNewChildren(window.get(), 2);
+    addNewChildren(2);
     EXPECT_EQ(startFrom->text(), from);
     EXPECT_EQ(rows().Count(), rowsBefore);
 }

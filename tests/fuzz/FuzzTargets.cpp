@@ -447,6 +447,8 @@ void taskGridLayout(const QByteArray &input)
                 FUZZ_CHECK(index < checked.size());
         }
     }
+}
+
 // The to-do setting (TASKIMPORT): table, field mappings and display columns.
 void toDoSetting(const QByteArray &input)
 {
@@ -474,6 +476,8 @@ void toDoSetting(const QByteArray &input)
     for (const char *required : {"MR_STATUS", "MR_TASKID", "MR_TASKTYPE", "MR_PARENT", "MR_USEROPEN", "MR_TIMEOPEN"})
         FUZZ_CHECK(columns.contains(QLatin1String(required)));
     FUZZ_CHECK(!queue.TaskIsOpen());
+}
+
 // The linked-view lists of the Setup table (one per line, in the order of
 // LinkedViewSettings) and, on the line after them, the web page's parameter
 // format: every view's members, and the address of a few values.

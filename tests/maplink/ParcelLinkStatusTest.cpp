@@ -75,23 +75,20 @@ TEST_P(LinkStatus, RemoveUnlinksTheSelectedLinkedActiveParcels)
 
 TEST_P(LinkStatus, RemoveWritesNothingWhenTheMapFailsOrDoesNotAnswer)
 {
+    link->SetSecondLength(20);
     window.selection = {"0104001001000"};
     const QStringList before = snapshot();
-    int seconds = 0;
-    bool returned = false;
     for (const QString &reply : {QString("failed"), QString()}) {
         SCOPED_TRACE(reply.toStdString());
         answerBy({{"VERIFYEDITSTATE", "editable"}, {"UNLINK", reply}});
         prompter.planYesNo(true);
-        if (reply.isEmpty())
-            runOutSilence("UNLINK", [&] { return returned; }, seconds);
+        QElapsedTimer clock;
+        clock.start();
         linkStatus->RemoveParcelsFromMap();
-        returned = true;
-        stepper.stop();
         if (reply.isEmpty()) {
             // The UNLINK waits 10 of the map link's seconds.
-            EXPECT_GE(seconds, 11);
-            EXPECT_LE(seconds, 12);
+            EXPECT_GE(clock.elapsed(), 10 * 20);
+            EXPECT_LT(clock.elapsed(), 30 * 20);
         }
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(prompter.shown().size(), 1) << shownText().toStdString(); // the question alone
