@@ -91,6 +91,14 @@ bool GenealogyReportWalk::listed(qint64 id) const
     return std::any_of(m_tasks.begin(), m_tasks.end(), [id](const Task &t) { return t.id == id; });
 }
 
+// The tasks in which the parcel itself took part in one of the roles.
+QString GenealogyReportWalk::firstStatement(const QString &roles, const QString &order) const
+{
+    return QStringLiteral("SELECT DISTINCT [%1],[%2] AS [Date] FROM %3 WHERE [%4] = ? AND [%5] IN (%6) ORDER BY [%2] %7")
+        .arg(m_state.colTransactionsTaskID, m_state.colTransactionsTimeClose, bracketedTable(m_state.tblTransactions),
+             m_state.colTransactionsMasterID, m_state.colTransactionsRole, roles, order);
+}
+
 // The tasks in which a parcel out of (or into) the level's tasks took part.
 QString GenealogyReportWalk::levelStatement(const QString &inner, const QString &outer, const QString &order) const
 {
@@ -104,11 +112,7 @@ QString GenealogyReportWalk::levelStatement(const QString &inner, const QString 
 
 void GenealogyReportWalk::childSide(qint64 parcelId, int cap, QString &lastQuery)
 {
-    const QString first = QStringLiteral("SELECT DISTINCT [%1],[%2] AS [Date] FROM %3 WHERE [%4] = ? AND [%5] IN "
-                                         "('P','B','XH') ORDER BY [%2] ASC")
-                              .arg(m_state.colTransactionsTaskID, m_state.colTransactionsTimeClose,
-                                   bracketedTable(m_state.tblTransactions), m_state.colTransactionsMasterID,
-                                   m_state.colTransactionsRole);
+    const QString first = firstStatement(QStringLiteral("'P','B','XH'"), QStringLiteral("ASC"));
     int counter = 0;
     QList<qint64> level;
     for (const Task &task : read(first, {parcelId}, lastQuery)) {
@@ -137,11 +141,7 @@ void GenealogyReportWalk::childSide(qint64 parcelId, int cap, QString &lastQuery
 
 void GenealogyReportWalk::parentSide(qint64 parcelId, int cap, QString &lastQuery)
 {
-    const QString first = QStringLiteral("SELECT DISTINCT [%1],[%2] AS [Date] FROM %3 WHERE [%4] = ? AND [%5] IN "
-                                         "('C','B','XH') ORDER BY [%2] DESC")
-                              .arg(m_state.colTransactionsTaskID, m_state.colTransactionsTimeClose,
-                                   bracketedTable(m_state.tblTransactions), m_state.colTransactionsMasterID,
-                                   m_state.colTransactionsRole);
+    const QString first = firstStatement(QStringLiteral("'C','B','XH'"), QStringLiteral("DESC"));
     int counter = 0;
     QList<qint64> level;
     for (const Task &task : read(first, {parcelId}, lastQuery)) {

@@ -53,6 +53,7 @@ private:
     bool listed(qint64 id) const;
     void sort(const Settings &settings);
     void buildRows(QString &lastQuery);
+    QString firstStatement(const QString &roles, const QString &order) const;
     QString levelStatement(const QString &inner, const QString &outer, const QString &order) const;
     QString taskStatement() const;
 
