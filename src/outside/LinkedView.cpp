@@ -156,6 +156,11 @@ bool LinkedView::HasRelatedRecord(const QString &value)
     return false;
 }
 
+bool LinkedView::IsReadable() const
+{
+    return m_connection.DatabaseType() != -1;
+}
+
 QSet<QString> LinkedView::RelatedValues(const QStringList &values)
 {
     if (m_connection.DatabaseType() == -1)

@@ -62,6 +62,7 @@ public:
     bool OpenConnection();
     bool HasRelatedRecord(const QString &value) override;
     QSet<QString> RelatedValues(const QStringList &values) override;
+    bool IsReadable() const override;
     void GetRecordCount(long &count, QString &key) override;
     void RefreshDatasource() override;
 

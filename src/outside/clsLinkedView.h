@@ -31,6 +31,9 @@ public:
                 found.insert(value);
         return found;
     }
+    // False when the view's database could not be opened, so that its
+    // answers mean nothing.
+    virtual bool IsReadable() const { return true; }
     // Counts the current parcel's rows into the page caption: count and the
     // parcel's join value (left as it was without a current parcel).
     virtual void GetRecordCount(long &count, QString &key) { count = 0; }

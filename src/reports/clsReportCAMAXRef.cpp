@@ -32,19 +32,31 @@ void clsReportCAMAXRef::initData()
     if (pinColumn < 0 || mapColumn < 0)
         throw ProgramError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the "
                                                 "requested name or ordinal."));
+    // The query's rows first, then each view asked about all of them at once.
+    struct Row {
+        QString pin;
+        bool onMap = false;
+    };
+    QList<Row> rows;
+    QStringList keys;
     const int count = rptRS->RowCount();
     for (int r = 0; r < count; ++r) {
         if (r > 0)
             rptRS->MoveNext();
         const QVariant pin = rptRS->GetFieldValue(pinColumn);
-        QString row = pin.toString() + u'|';
-        row += rptRS->GetFieldValue(mapColumn).toString() == QLatin1String("B") ? QStringLiteral("Y|")
-                                                                               : QStringLiteral("N|");
+        if (pin.isNull() && !views.isEmpty())
+            throw std::invalid_argument("Invalid use of Null");
+        rows << Row{pin.toString(), rptRS->GetFieldValue(mapColumn).toString() == QLatin1String("B")};
+        keys << pin.toString().remove(u'-');
+    }
+    QList<QSet<QString>> known;
+    for (clsLinkedView *view : views)
+        known << relatedValues(*view, keys);
+    for (int r = 0; r < rows.size(); ++r) {
+        QString row = rows[r].pin + (rows[r].onMap ? QStringLiteral("|Y|") : QStringLiteral("|N|"));
         bool lacking = false;
-        for (clsLinkedView *view : views) {
-            if (pin.isNull())
-                throw std::invalid_argument("Invalid use of Null");
-            const bool has = view->HasRelatedRecord(pin.toString().remove(u'-'));
+        for (const QSet<QString> &found : known) {
+            const bool has = found.contains(keys[r]);
             row += has ? QStringLiteral("Y|") : QStringLiteral("N|");
             lacking = lacking || !has;
         }
@@ -53,6 +65,25 @@ void clsReportCAMAXRef::initData()
     }
     // The query's rows are read once: a second call finds them at their end.
     m_rowsRead = true;
+}
+
+// A view that cannot be read stops the report: listing every parcel as
+// missing from it would be wrong.
+QSet<QString> clsReportCAMAXRef::relatedValues(clsLinkedView &view, const QStringList &keys)
+{
+    const auto refuse = [&view](const QString &why) {
+        return ProgramError(CannotReadView,
+                            QStringLiteral("The linked view, %1, cannot be read. %2").arg(view.Caption(), why).trimmed());
+    };
+    if (!view.IsReadable())
+        throw refuse(QString());
+    try {
+        return view.RelatedValues(keys);
+    } catch (const ProgramError &e) {
+        throw refuse(e.Description());
+    } catch (const std::exception &e) {
+        throw refuse(QString::fromUtf8(e.what()));
+    }
 }
 
 QString clsReportCAMAXRef::GetFieldName(int index)

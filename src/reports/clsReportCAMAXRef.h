@@ -5,7 +5,10 @@
 #include "base/services/TabObject.h"
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
+
+class clsLinkedView;
 
 // The cross-reference against the linked views: a report request that is
 // also its own rows. initData keeps, of the rows of its query, the parcels
@@ -13,6 +16,7 @@
 class clsReportCAMAXRef : public clsReport, public ReportRecordset {
 public:
     static constexpr long InvalidIndex = 666;
+    static constexpr long CannotReadView = 3709; // the connection cannot be used
 
     // The page objects whose linked views are asked, in their order.
     explicit clsReportCAMAXRef(const QList<std::shared_ptr<TabObject>> &tabObjects);
@@ -38,6 +42,8 @@ public:
     void SetBookmark(long row);
 
 private:
+    static QSet<QString> relatedValues(clsLinkedView &view, const QStringList &keys);
+
     const QList<std::shared_ptr<TabObject>> &m_tabObjects;
     QStringList m_colFieldNames;
     QStringList m_colRows;

@@ -186,6 +186,8 @@ public:
         asked << value;
         return m_known.contains(value);
     }
+    bool IsReadable() const override { return readable; }
+    bool readable = true;
     void RefreshDatasource() override {}
     QStringList asked;
 
@@ -242,6 +244,24 @@ TEST(CamaCrossReference, KeepsTheParcelsAViewLacks)
     report.initData();
     EXPECT_EQ(report.RowCount(), 0);
     EXPECT_TRUE(report.BegOfFile() && report.EndOfFile());
+}
+
+TEST(CamaCrossReference, AViewThatCannotBeReadStopsTheReportNamingIt)
+{
+    auto view = std::make_shared<FixedView>("Appraisal", QSet<QString>{});
+    view->readable = false;
+    QList<std::shared_ptr<TabObject>> objects{view};
+    clsReportCAMAXRef report(objects);
+    auto rows = std::make_shared<ReportRows>(QStringList{"MRA_REPORTS_PIN", "MRA_REPORTS_ONMAP"});
+    rows->Append({"01-04-001", "B"});
+    report.rptRS = rows;
+    try {
+        report.initData();
+        FAIL() << "a view that cannot be read lists every parcel as missing";
+    } catch (const ProgramError &e) {
+        EXPECT_EQ(e.Description().toStdString(), "The linked view, Appraisal, cannot be read.");
+    }
+    EXPECT_TRUE(view->asked.isEmpty());
 }
 
 TEST(CamaCrossReference, WithoutLinkedViewsNoRowQualifies)
