@@ -87,20 +87,9 @@ bool addLineage()
 
 bool setUp(const QString &source, QTemporaryDir &dir)
 {
-    const QString path = dir.filePath("register.sqlite");
-    if (!QFile::copy(source, path))
-        return false;
     ProgramState &s = g->state;
-    s.sqlDialect = std::make_unique<SqlDialect>();
-    s.adoConnection = "bench-genealogy";
-    QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", s.adoConnection);
-    d.setDatabaseName(path);
-    if (!d.open())
+    if (!OpenRegisterCopy(source, dir, s, "bench-genealogy"))
         return false;
-    QString error;
-    s.databaseType = s.sqlDialect->GetDatabaseType(s.adoConnection, error);
-    TableNames::SetDefaultNames(s);
-    s.tblParcels = "PARCELS";
     if (!addLineage())
         return false;
     g->tree = std::make_unique<QTreeWidget>();

@@ -73,27 +73,16 @@ long residentKb()
 
 bool setUp(const QString &source, QTemporaryDir &dir)
 {
-    const QString path = dir.filePath("register.sqlite");
-    if (!QFile::copy(source, path))
-        return false;
     ProgramState &s = g->state;
-    s.sqlDialect = std::make_unique<SqlDialect>();
-    s.adoConnection = "bench-maintenance";
-    QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", s.adoConnection);
-    d.setDatabaseName(path);
-    if (!d.open())
+    if (!OpenRegisterCopy(source, dir, s, "bench-maintenance"))
         return false;
-    QString error;
-    s.databaseType = s.sqlDialect->GetDatabaseType(s.adoConnection, error);
-    TableNames::SetDefaultNames(s);
-    s.tblParcels = "PARCELS";
     s.productTitle = "Marrowby Administrator";
     s.localFiles = std::make_unique<LocalFiles>(dir.path());
     s.parcelFields = std::make_shared<FieldDefinitions>();
     for (const auto &f : {field("PIN", 3, 0), field("ID", 1, 2), field("LEGAL", 3, 0), field("TOTACRES", 1, 2),
                           field("ACTIVE", 3, 0), field("STATUS", 3, 0), field("MODDATE", 2, 3)})
         s.parcelFields->Add(f);
-    QSqlQuery q(d);
+    QSqlQuery q(QSqlDatabase::database(s.adoConnection));
     q.exec("SELECT \"ID\" FROM \"PARCELS\" WHERE \"ID\" % 997 = 0 ORDER BY \"ID\" LIMIT 1000");
     while (q.next())
         g->ids << q.value(0).toLongLong();

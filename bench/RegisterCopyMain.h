@@ -5,7 +5,13 @@
 // register.sqlite beside the program), a temporary folder for the copy, the
 // set-up, Google Benchmark's run and the tear-down.
 
+#include "base/ProgramState.h"
+#include "base/TableNames.h"
+#include "platform/SqlDialect.h"
+
 #include <QApplication>
+#include <QFile>
+#include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -14,6 +20,28 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+// Copies the register into the folder and opens the copy as the state's
+// connection of that name, with the default table names. False when the
+// copy cannot be made or opened.
+inline bool OpenRegisterCopy(const QString &source, QTemporaryDir &dir, ProgramState &state,
+                             const QString &connection)
+{
+    const QString path = dir.filePath("register.sqlite");
+    if (!QFile::copy(source, path))
+        return false;
+    state.sqlDialect = std::make_unique<SqlDialect>();
+    state.adoConnection = connection;
+    QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", connection);
+    d.setDatabaseName(path);
+    if (!d.open())
+        return false;
+    QString error;
+    state.databaseType = state.sqlDialect->GetDatabaseType(connection, error);
+    TableNames::SetDefaultNames(state);
+    state.tblParcels = "PARCELS";
+    return true;
+}
 
 inline int RunOnRegisterCopy(int argc, char **argv, const char *program,
                              const std::function<bool(const QString &source, QTemporaryDir &dir)> &setUp,

@@ -107,20 +107,9 @@ void compose()
 
 bool setUp(const QString &source, QTemporaryDir &dir)
 {
-    const QString path = dir.filePath("register.sqlite");
-    if (!QFile::copy(source, path))
-        return false;
     ProgramState &s = g->state;
-    s.sqlDialect = std::make_unique<SqlDialect>();
-    s.adoConnection = "bench-commit";
-    QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", s.adoConnection);
-    d.setDatabaseName(path);
-    if (!d.open())
+    if (!OpenRegisterCopy(source, dir, s, "bench-commit"))
         return false;
-    QString error;
-    s.databaseType = s.sqlDialect->GetDatabaseType(s.adoConnection, error);
-    TableNames::SetDefaultNames(s);
-    s.tblParcels = "PARCELS";
     s.productTitle = "Marrowby Administrator";
     s.currentUserID = 1;
     s.addTransTypeID = typeId("TransTypes", "ADD");

@@ -155,20 +155,7 @@ int main(int argc, char **argv)
     ProgramState state;
     g_state = &state;
     const auto setUp = [&state](const QString &source, QTemporaryDir &dir) {
-        const QString path = dir.filePath("register.sqlite");
-        if (!QFile::copy(source, path))
-            return false;
-        state.sqlDialect = std::make_unique<SqlDialect>();
-        state.adoConnection = "bench-document";
-        QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", state.adoConnection);
-        d.setDatabaseName(path);
-        if (!d.open())
-            return false;
-        QString error;
-        state.databaseType = state.sqlDialect->GetDatabaseType(state.adoConnection, error);
-        TableNames::SetDefaultNames(state);
-        state.tblParcels = "PARCELS";
-        return addSplit();
+        return OpenRegisterCopy(source, dir, state, "bench-document") && addSplit();
     };
     const int result = RunOnRegisterCopy(argc, argv, "bench_taskdocument", setUp, [&state] {
         QSqlDatabase::database(state.adoConnection, false).close();
