@@ -1,5 +1,7 @@
 // The count report over a whole generated register and the cross-reference of
-// its 10,000-parcel folder, each beside the bare statements it runs.
+// its 10,000-parcel folder, each beside the bare statements it runs, with the
+// growth of the process's peak resident size (run one benchmark at a time,
+// --benchmark_filter=..., for a figure of its own).
 //
 //   build/bench/bench_reports [--register=PATH]   (a register made by bench_parcels)
 
@@ -11,9 +13,9 @@
 #include "platform/PinGlyph.h"
 #include "platform/PinGlyphs.h"
 #include "platform/ReportEngine.h"
-#include "platform/ReportRows.h"
 #include "platform/SqlDialect.h"
 #include "reports/ReportQueryBuilder.h"
+#include "reports/ReportQueryRows.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,10 +24,13 @@
 #include <QSqlRecord>
 #include <QPainter>
 #include <QPicture>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -62,35 +67,47 @@ ReportQueryBuilder::Input input(const QString &report, const QStringList &chosen
     return in;
 }
 
-std::shared_ptr<ReportRows> run(const QString &statement, const QVariantList &values)
+// The highest resident size the process has had, in kB.
+long peakRssKb()
 {
-    const ProjectSql sql(g->state);
-    QSqlQuery query(sql.Database());
-    query.setForwardOnly(true);
-    sql.Execute(query, sql.Convert(statement), values);
-    return std::make_shared<ReportRows>(ReportRows::FromQuery(query));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
-// What Build Report does for the request, to the laid-out preview.
-void report(benchmark::State &st, const QString &name, const QStringList &chosen)
+// What Build Report does for the request, to the first page shown in the
+// preview: the total, the statement read once through to note where the
+// pages begin, the first page painted. A PDF export then writes every page.
+void report(benchmark::State &st, const QString &name, const QStringList &chosen, bool exportPdf = false)
 {
+    const long peakBefore = peakRssKb();
+    const ProjectSql sql(g->state);
+    const QTemporaryDir dir;
     for (auto _ : st) {
         const auto out = ReportQueryBuilder::Build(input(name, chosen));
-        if (!out.totalSql.isEmpty())
-            benchmark::DoNotOptimize(run(out.totalSql, out.totalValues));
-        auto rows = run(out.sql, out.values);
+        if (!out.totalSql.isEmpty()) {
+            QSqlQuery total(sql.Database());
+            total.setForwardOnly(true);
+            sql.Execute(total, sql.Convert(out.totalSql), out.totalValues);
+            benchmark::DoNotOptimize(total.next() ? total.value(0).toInt() : 0);
+        }
+        ReportQueryRows rows(sql, sql.Convert(out.sql), out.values);
         ReportEngine engine;
         engine.Load(g->definitions, name);
-        engine.SetDataSource(rows.get());
+        engine.SetDataSource(&rows);
         engine.Render();
-        // The preview paints every page once.
-        for (int page = 0; page < engine.Pages().size(); ++page) {
+        {
             QPicture picture;
             QPainter painter(&picture);
-            engine.PaintPage(painter, QRectF(0, 0, 612, 792), page);
+            engine.PaintPage(painter, QRectF(0, 0, 612, 792), 0);
         }
-        st.counters["rows"] = rows->RowCount();
+        st.counters["pages"] = engine.PageCount();
+        st.counters["kept_rows"] = engine.KeptRowCount();
+        if (exportPdf)
+            engine.RenderToFile(dir.filePath(QStringLiteral("report.pdf")), ReportEngine::Pdf);
+        engine.Release();
     }
+    st.counters["peak_rss_growth_kB"] = static_cast<double>(peakRssKb() - peakBefore);
 }
 
 // The same statements, read and dropped.
@@ -124,6 +141,7 @@ void BM_CountReport(benchmark::State &st) { report(st, "countmax", {}); }
 void BM_CountReport_BareSql(benchmark::State &st) { bare(st, "countmax", {}); }
 void BM_CrossReferenceBigFolder(benchmark::State &st) { report(st, "xref", bigFolder()); }
 void BM_CrossReferenceBigFolder_BareSql(benchmark::State &st) { bare(st, "xref", bigFolder()); }
+void BM_CrossReferenceBigFolderToPdf(benchmark::State &st) { report(st, "xref", bigFolder(), true); }
 
 bool setUp(const QString &path)
 {
@@ -156,6 +174,7 @@ BENCHMARK(BM_CountReport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CountReport_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CrossReferenceBigFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CrossReferenceBigFolder_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CrossReferenceBigFolderToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -4,6 +4,7 @@
 #include "platform/ReportDefinitionReader.h"
 #include "platform/ReportRecordset.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
@@ -15,6 +16,9 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -84,7 +88,8 @@ void ReportEngine::Load(const QString &file, const QString &reportName)
 {
     m_definition = ReportDefinitionReader::Read(ReportDefinitionReader::ReadFile(file), reportName);
     m_items = m_definition.Items();
-    m_pages.clear();
+    m_starts.clear();
+    m_kept.clear();
 }
 
 int ReportEngine::FieldCount() const { return static_cast<int>(m_items.size()); }
@@ -92,45 +97,74 @@ QString ReportEngine::FieldName(int index) const { return m_items.at(index)->nam
 QString ReportEngine::FieldText(int index) const { return m_items.at(index)->text; }
 void ReportEngine::SetFieldText(int index, const QString &text) { m_items.at(index)->text = text; }
 
-QList<QStringList> ReportEngine::readRows() const
+void ReportEngine::resolveColumns()
 {
-    QList<QStringList> rows;
-    if (!m_rows)
-        return rows;
-    QList<const ReportItem *> shown;
+    m_shown.clear();
+    m_sourceColumns.clear();
     if (!m_definition.groupSource.isEmpty())
-        shown << nullptr; // the group key
+        m_shown << nullptr; // the group key
     for (const ReportItem &item : m_definition.group)
-        shown << &item;
+        m_shown << &item;
     for (const ReportItem &item : m_definition.columns)
-        shown << &item;
+        m_shown << &item;
+    if (!m_rows)
+        return;
     QHash<QString, int> columnOf;
     for (int i = 0; i < m_rows->GetFieldCount(); ++i)
         columnOf.insert(m_rows->GetFieldName(i).toLower(), i);
-    QList<int> columns;
-    for (const ReportItem *item : shown) {
+    for (const ReportItem *item : m_shown) {
         const QString source = (item ? item->source : m_definition.groupSource).toLower();
         if (item && item->kind == ReportItem::Kind::Label) {
-            columns << -1;
+            m_sourceColumns << -1;
             continue;
         }
         if (!columnOf.contains(source))
             throw ProgramError(ItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding "
                                                             "to the requested name or ordinal (%1).")
                                                  .arg(item ? item->source : m_definition.groupSource));
-        columns << columnOf.value(source);
+        m_sourceColumns << columnOf.value(source);
     }
-    const int count = m_rows->RowCount();
-    m_rows->MoveFirst();
-    for (int r = 0; r < count; ++r) {
-        if (r > 0)
-            m_rows->MoveNext();
-        QStringList row;
-        for (int i = 0; i < columns.size(); ++i)
-            row << (columns[i] < 0 ? shown[i]->text : cellText(m_rows->GetFieldValue(columns[i])));
-        rows << row;
+}
+
+// The current row as the pages show it: its group key, its group line and
+// its detail line, read as far as asked.
+ReportEngine::ShownRow ReportEngine::readRow(Read what) const
+{
+    ShownRow shown;
+    if (what == Read::Nothing)
+        return shown;
+    const bool grouped = !m_definition.groupSource.isEmpty();
+    if (grouped)
+        shown.key = cellText(m_rows->GetFieldValue(m_sourceColumns.at(0)));
+    if (what == Read::Key)
+        return shown;
+    QStringList row;
+    for (int i = 0; i < m_shown.size(); ++i)
+        row << (m_sourceColumns[i] < 0 ? m_shown[i]->text : cellText(m_rows->GetFieldValue(m_sourceColumns[i])));
+    int at = 0;
+    if (grouped) {
+        ++at;
+        const int groupItems = static_cast<int>(m_definition.group.size());
+        QStringList parts;
+        for (int g = 0; g < groupItems; ++g) {
+            const ReportItem &item = m_definition.group.at(g);
+            const QString value = row.at(at + g);
+            parts << (item.caption.isEmpty() ? value : item.caption + u' ' + value);
+        }
+        shown.group = {{parts.join(QStringLiteral("   "))}, true};
+        at += groupItems;
     }
-    return rows;
+    shown.detail = {row.mid(at), false};
+    return shown;
+}
+
+ReportEngine::Page ReportEngine::emptyPage(int page) const
+{
+    Page laidOut;
+    laidOut.header = m_header;
+    if (page == PageCount() - 1)
+        laidOut.footer = m_footer;
+    return laidOut;
 }
 
 void ReportEngine::Render()
@@ -140,90 +174,148 @@ void ReportEngine::Render()
         bool &busy;
         ~Done() { busy = false; }
     } done{m_busy};
-    m_pages.clear();
+    m_starts.clear();
+    m_kept.clear();
 
-    QList<std::pair<QString, bool>> header;
+    m_header.clear();
     for (const ReportLine &line : m_definition.header)
-        header << linesOf(line);
-    QStringList footer;
+        m_header << linesOf(line);
+    m_footer.clear();
     for (const ReportLine &line : m_definition.footer)
         for (const auto &[text, title] : linesOf(line))
-            footer << text;
+            m_footer << text;
+    resolveColumns();
 
+    // One pass from the first row to the last notes where each page begins.
+    // The rows of the first pages are kept laid out, so that the preview
+    // shows them without reading the rows again; of the others only the
+    // group key is read, and nothing at all when the report has no groups.
+    constexpr int firstPagesKept = 3;
     const bool grouped = !m_definition.groupSource.isEmpty();
-    const int groupItems = static_cast<int>(m_definition.group.size());
-    Page page;
-    page.header = header;
+    int items = 0;
     QString lastKey;
-    bool first = true;
-    auto add = [&](const Page::Row &row) {
-        if (page.rows.size() >= m_definition.rowsPerPage) {
-            m_pages << page;
-            page.rows.clear();
-        }
-        page.rows << row;
-    };
-    for (const QStringList &row : readRows()) {
-        int at = 0;
-        if (grouped) {
-            const QString key = row.at(at++);
-            if (first || key != lastKey) {
-                QStringList parts;
-                for (int g = 0; g < groupItems; ++g) {
-                    const ReportItem &item = m_definition.group.at(g);
-                    const QString value = row.at(at + g);
-                    parts << (item.caption.isEmpty() ? value : item.caption + u' ' + value);
-                }
-                add({{parts.join(QStringLiteral("   "))}, true});
+    for (int r = 0; m_rows && m_rows->MoveToRow(r); ++r) {
+        const bool keep = m_starts.size() <= firstPagesKept;
+        const ShownRow row = readRow(keep ? Read::All : grouped ? Read::Key : Read::Nothing);
+        auto place = [&](const Page::Row &line, bool groupLine) {
+            if (m_starts.isEmpty() || items >= m_definition.rowsPerPage) {
+                m_starts << PageStart{r, groupLine};
+                items = 0;
             }
-            lastKey = key;
-            at += groupItems;
-        }
-        first = false;
-        add({row.mid(at), false});
+            ++items;
+            const int page = static_cast<int>(m_starts.size()) - 1;
+            if (keep && page < firstPagesKept) {
+                if (!m_kept.contains(page))
+                    m_kept.insert(page, Page{m_header, {}, {}});
+                m_kept[page].rows << line;
+            }
+        };
+        if (grouped && (r == 0 || row.key != lastKey))
+            place(row.group, true);
+        lastKey = row.key;
+        place(row.detail, false);
     }
-    page.footer = footer;
-    m_pages << page;
+    if (m_starts.isEmpty()) {
+        m_starts << PageStart{};
+        m_kept.insert(0, Page{m_header, {}, {}});
+    }
+    if (m_kept.contains(PageCount() - 1))
+        m_kept[PageCount() - 1].footer = m_footer;
+}
+
+ReportEngine::Page ReportEngine::LayOutPage(int page) const
+{
+    if (const auto kept = m_kept.constFind(page); kept != m_kept.constEnd())
+        return *kept;
+    Page laidOut = emptyPage(page);
+    const PageStart start = m_starts.at(page);
+    const bool grouped = !m_definition.groupSource.isEmpty();
+    QString lastKey;
+    const int perPage = m_definition.rowsPerPage;
+    for (int r = start.row; m_rows && laidOut.rows.size() < perPage && m_rows->MoveToRow(r); ++r) {
+        const ShownRow row = readRow(Read::All);
+        // The page's first row opens with its group line only when the line
+        // did not end the page before.
+        if (grouped && (r == start.row ? start.groupLine : row.key != lastKey))
+            laidOut.rows << row.group;
+        lastKey = row.key;
+        if (laidOut.rows.size() < perPage)
+            laidOut.rows << row.detail;
+    }
+    return laidOut;
+}
+
+void ReportEngine::KeepPages(int first, int last) const
+{
+    first = std::max(first, 0);
+    last = std::min({last, PageCount() - 1, first + KeptPagesMax - 1});
+    for (auto it = m_kept.begin(); it != m_kept.end();)
+        it = it.key() < first || it.key() > last ? m_kept.erase(it) : std::next(it);
+    for (int page = first; page <= last; ++page)
+        if (!m_kept.contains(page))
+            m_kept.insert(page, LayOutPage(page));
+}
+
+int ReportEngine::KeptRowCount() const
+{
+    int rows = 0;
+    for (const Page &page : m_kept)
+        rows += static_cast<int>(page.rows.size());
+    return rows;
+}
+
+void ReportEngine::Release() const
+{
+    m_kept.clear();
+    if (m_rows)
+        m_rows->Release();
+}
+
+QString ReportEngine::textOf(int page, const Page &laidOut) const
+{
+    QStringList lines;
+    for (const auto &[text, title] : laidOut.header)
+        lines << text;
+    lines << QString();
+    QStringList heading, rule;
+    for (const ReportItem &column : m_definition.columns) {
+        heading << padded(headingOf(column), column.width, column.alignRight);
+        rule << QString(column.width, u'-');
+    }
+    lines << heading.join(QStringLiteral("  ")).trimmed() << rule.join(QStringLiteral("  "));
+    for (const Page::Row &row : laidOut.rows) {
+        if (row.group) {
+            lines << row.cells.value(0);
+            continue;
+        }
+        QStringList cells;
+        for (int c = 0; c < m_definition.columns.size(); ++c) {
+            const ReportItem &column = m_definition.columns.at(c);
+            cells << padded(row.cells.value(c), column.width, column.alignRight);
+        }
+        lines << cells.join(QStringLiteral("  ")).trimmed();
+    }
+    if (!laidOut.footer.isEmpty())
+        lines << QString() << laidOut.footer;
+    lines << QString() << pageLine(page + 1, PageCount());
+    return lines.join(Crlf);
 }
 
 QString ReportEngine::ToText() const
 {
-    QStringList pages;
-    for (int p = 0; p < m_pages.size(); ++p) {
-        const Page &page = m_pages.at(p);
-        QStringList lines;
-        for (const auto &[text, title] : page.header)
-            lines << text;
-        lines << QString();
-        QStringList heading, rule;
-        for (const ReportItem &column : m_definition.columns) {
-            heading << padded(headingOf(column), column.width, column.alignRight);
-            rule << QString(column.width, u'-');
-        }
-        lines << heading.join(QStringLiteral("  ")).trimmed() << rule.join(QStringLiteral("  "));
-        for (const Page::Row &row : page.rows) {
-            if (row.group) {
-                lines << row.cells.value(0);
-                continue;
-            }
-            QStringList cells;
-            for (int c = 0; c < m_definition.columns.size(); ++c) {
-                const ReportItem &column = m_definition.columns.at(c);
-                cells << padded(row.cells.value(c), column.width, column.alignRight);
-            }
-            lines << cells.join(QStringLiteral("  ")).trimmed();
-        }
-        if (!page.footer.isEmpty())
-            lines << QString() << page.footer;
-        lines << QString() << pageLine(p + 1, static_cast<int>(m_pages.size()));
-        pages << lines.join(Crlf);
-    }
-    return pages.join(Crlf + FormFeed);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writePages(buffer, Text);
+    return QString::fromUtf8(buffer.data());
 }
 
 void ReportEngine::PaintPage(QPainter &painter, const QRectF &area, int page) const
 {
-    const Page &p = m_pages.at(page);
+    PaintPage(painter, area, page, LayOutPage(page));
+}
+
+void ReportEngine::PaintPage(QPainter &painter, const QRectF &area, int page, const Page &p) const
+{
     QFont plain(QStringLiteral("DejaVu Sans"));
     plain.setPointSizeF(9);
     QFont bold = plain;
@@ -280,7 +372,7 @@ void ReportEngine::PaintPage(QPainter &painter, const QRectF &area, int page) co
         y += line;
     }
     y = area.bottom() - line;
-    text(plain, area.left(), area.width(), line, pageLine(page + 1, static_cast<int>(m_pages.size())), Qt::AlignRight);
+    text(plain, area.left(), area.width(), line, pageLine(page + 1, PageCount()), Qt::AlignRight);
 }
 
 void ReportEngine::Print(QPagedPaintDevice &device) const
@@ -288,53 +380,90 @@ void ReportEngine::Print(QPagedPaintDevice &device) const
     QPainter painter(&device);
     const QRect paint = device.pageLayout().paintRectPixels(device.logicalDpiX());
     const QRectF area(0, 0, paint.width(), paint.height());
-    for (int p = 0; p < m_pages.size(); ++p) {
+    for (int p = 0; p < PageCount(); ++p) {
         if (p > 0)
             device.newPage();
         PaintPage(painter, area, p);
     }
 }
 
+namespace {
+
+QString htmlHead(const QString &name)
+{
+    return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") + name.toHtmlEscaped() +
+           QStringLiteral("</title><style>body{font-family:sans-serif;font-size:9pt}"
+                          "table{border-collapse:collapse;width:100%}th,td{padding:1px 6px;text-align:left}"
+                          "th{border-bottom:1px solid}.r{text-align:right}.g{font-weight:bold}"
+                          ".t{font-size:14pt;font-weight:bold}.n{text-align:right}"
+                          ".page{page-break-after:always}</style></head><body>\n");
+}
+
+const QString HtmlTail = QStringLiteral("</body></html>\n");
+
+} // namespace
+
+QString ReportEngine::htmlOf(int page, const Page &laidOut) const
+{
+    QString html = QStringLiteral("<div class=\"page\">\n");
+    for (const auto &[value, isTitle] : laidOut.header)
+        html += (isTitle ? QStringLiteral("<div class=\"t\">") : QStringLiteral("<div>")) + value.toHtmlEscaped() +
+                QStringLiteral("</div>\n");
+    html += QStringLiteral("<table>\n<tr>");
+    for (const ReportItem &column : m_definition.columns)
+        html += (column.alignRight ? QStringLiteral("<th class=\"r\">") : QStringLiteral("<th>")) +
+                headingOf(column).toHtmlEscaped() + QStringLiteral("</th>");
+    html += QStringLiteral("</tr>\n");
+    for (const Page::Row &row : laidOut.rows) {
+        if (row.group) {
+            html += QStringLiteral("<tr><td class=\"g\" colspan=\"%1\">").arg(m_definition.columns.size()) +
+                    row.cells.value(0).toHtmlEscaped() + QStringLiteral("</td></tr>\n");
+            continue;
+        }
+        html += QStringLiteral("<tr>");
+        for (int c = 0; c < m_definition.columns.size(); ++c)
+            html += (m_definition.columns.at(c).alignRight ? QStringLiteral("<td class=\"r\">")
+                                                            : QStringLiteral("<td>")) +
+                    row.cells.value(c).toHtmlEscaped() + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>\n");
+    }
+    html += QStringLiteral("</table>\n");
+    for (const QString &value : laidOut.footer)
+        html += QStringLiteral("<div class=\"g\">") + value.toHtmlEscaped() + QStringLiteral("</div>\n");
+    return html + QStringLiteral("<div class=\"n\">") + pageLine(page + 1, PageCount()) +
+           QStringLiteral("</div>\n</div>\n");
+}
+
 QString ReportEngine::ToHtml(int first, int last) const
 {
-    QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") +
-                   m_definition.name.toHtmlEscaped() +
-                   QStringLiteral("</title><style>body{font-family:sans-serif;font-size:9pt}"
-                                  "table{border-collapse:collapse;width:100%}th,td{padding:1px 6px;text-align:left}"
-                                  "th{border-bottom:1px solid}.r{text-align:right}.g{font-weight:bold}"
-                                  ".t{font-size:14pt;font-weight:bold}.n{text-align:right}"
-                                  ".page{page-break-after:always}</style></head><body>\n");
-    for (int p = first; p <= last; ++p) {
-        const Page &page = m_pages.at(p);
-        html += QStringLiteral("<div class=\"page\">\n");
-        for (const auto &[value, isTitle] : page.header)
-            html += (isTitle ? QStringLiteral("<div class=\"t\">") : QStringLiteral("<div>")) + value.toHtmlEscaped() +
-                    QStringLiteral("</div>\n");
-        html += QStringLiteral("<table>\n<tr>");
-        for (const ReportItem &column : m_definition.columns)
-            html += (column.alignRight ? QStringLiteral("<th class=\"r\">") : QStringLiteral("<th>")) +
-                    headingOf(column).toHtmlEscaped() + QStringLiteral("</th>");
-        html += QStringLiteral("</tr>\n");
-        for (const Page::Row &row : page.rows) {
-            if (row.group) {
-                html += QStringLiteral("<tr><td class=\"g\" colspan=\"%1\">").arg(m_definition.columns.size()) +
-                        row.cells.value(0).toHtmlEscaped() + QStringLiteral("</td></tr>\n");
-                continue;
-            }
-            html += QStringLiteral("<tr>");
-            for (int c = 0; c < m_definition.columns.size(); ++c)
-                html += (m_definition.columns.at(c).alignRight ? QStringLiteral("<td class=\"r\">")
-                                                                : QStringLiteral("<td>")) +
-                        row.cells.value(c).toHtmlEscaped() + QStringLiteral("</td>");
-            html += QStringLiteral("</tr>\n");
+    QString html = htmlHead(m_definition.name);
+    for (int p = first; p <= last; ++p)
+        html += htmlOf(p, LayOutPage(p));
+    return html + HtmlTail;
+}
+
+// The whole report into the device, one page laid out at a time.
+void ReportEngine::writePages(QIODevice &out, int format) const
+{
+    auto write = [&out](const QString &text) {
+        const QByteArray bytes = text.toUtf8();
+        if (out.write(bytes) != bytes.size())
+            throw ProgramError(PathNotFound, out.errorString());
+    };
+    if (format == Html)
+        write(htmlHead(m_definition.name));
+    for (int p = 0; p < PageCount(); ++p) {
+        const Page page = LayOutPage(p);
+        if (format == Html) {
+            write(htmlOf(p, page));
+        } else {
+            if (p > 0)
+                write(Crlf + FormFeed);
+            write(textOf(p, page));
         }
-        html += QStringLiteral("</table>\n");
-        for (const QString &value : page.footer)
-            html += QStringLiteral("<div class=\"g\">") + value.toHtmlEscaped() + QStringLiteral("</div>\n");
-        html += QStringLiteral("<div class=\"n\">") + pageLine(p + 1, static_cast<int>(m_pages.size())) +
-                QStringLiteral("</div>\n</div>\n");
     }
-    return html + QStringLiteral("</body></html>\n");
+    if (format == Html)
+        write(HtmlTail);
 }
 
 QStringList ReportEngine::PagedHtmlPaths(const QString &path, int pages)
@@ -348,10 +477,20 @@ QStringList ReportEngine::PagedHtmlPaths(const QString &path, int pages)
     return paths;
 }
 
-void ReportEngine::writeFile(const QString &path, const QByteArray &bytes) const
+void ReportEngine::writeFile(const QString &path, const std::function<void(QIODevice &)> &write) const
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly))
+        throw ProgramError(PathNotFound, QStringLiteral("%1: %2").arg(path, file.errorString()));
+    try {
+        write(file);
+    } catch (...) {
+        // A failed write names the file; what the rows threw goes on as it is.
+        if (file.error() != QFileDevice::NoError)
+            throw ProgramError(PathNotFound, QStringLiteral("%1: %2").arg(path, file.errorString()));
+        throw;
+    }
+    if (!file.commit())
         throw ProgramError(PathNotFound, QStringLiteral("%1: %2").arg(path, file.errorString()));
 }
 
@@ -359,32 +498,28 @@ void ReportEngine::RenderToFile(const QString &path, int format) const
 {
     switch (format) {
     case Html:
-        writeFile(path, ToHtml(0, static_cast<int>(m_pages.size()) - 1).toUtf8());
+    case Text:
+        writeFile(path, [&](QIODevice &file) { writePages(file, format); });
         return;
     case PagedHtml: {
-        const QStringList paths = PagedHtmlPaths(path, static_cast<int>(m_pages.size()));
+        const QStringList paths = PagedHtmlPaths(path, PageCount());
         for (int p = 0; p < paths.size(); ++p)
-            writeFile(paths.at(p), ToHtml(p, p).toUtf8());
+            writeFile(paths.at(p), [&](QIODevice &file) {
+                const QByteArray bytes = ToHtml(p, p).toUtf8();
+                if (file.write(bytes) != bytes.size())
+                    throw ProgramError(PathNotFound, file.errorString());
+            });
         return;
     }
-    case Pdf: {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            throw ProgramError(PathNotFound, QStringLiteral("%1: %2").arg(path, file.errorString()));
-        {
+    case Pdf:
+        writeFile(path, [&](QIODevice &file) {
             QPdfWriter pdf(&file);
             pdf.setPageSize(QPageSize(QPageSize::Letter));
             pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
             pdf.setTitle(m_definition.name);
             pdf.setCreator(QStringLiteral("Marrowby Administrator"));
             Print(pdf);
-        }
-        if (!file.commit())
-            throw ProgramError(PathNotFound, QStringLiteral("%1: %2").arg(path, file.errorString()));
-        return;
-    }
-    case Text:
-        writeFile(path, ToText().toUtf8());
+        });
         return;
     default:
         throw ProgramError(5, QStringLiteral("Unknown export format %1.").arg(format));

@@ -4,7 +4,7 @@
 #include <QVariant>
 
 // The rows a report prints, as the report engine reads them: columns by
-// index from 0, a current row moved from the first to the last.
+// index from 0, a current row chosen by its index.
 class ReportRecordset {
 public:
     virtual ~ReportRecordset() = default;
@@ -12,8 +12,12 @@ public:
     virtual int GetFieldCount() = 0;
     virtual QString GetFieldName(int index) = 0;
     virtual QVariant GetFieldValue(int index) = 0;
-    virtual void MoveFirst() = 0;
-    virtual void MoveNext() = 0;
-    // How many rows there are: the engine reads rows 0 to RowCount() - 1.
-    virtual int RowCount() = 0;
+    // Makes the row of that index, from 0, the current one; false when the
+    // rows end before it. Stepping forward one row at a time is the cheap
+    // move: a source that reads its rows once may read them again from the
+    // first to go back.
+    virtual bool MoveToRow(int row) = 0;
+    // Lets go of what the rows hold open (a running statement); the next
+    // move opens it again.
+    virtual void Release() {}
 };

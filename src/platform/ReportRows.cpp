@@ -1,24 +1,11 @@
 #include "platform/ReportRows.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
-
 #include <stdexcept>
 
-ReportRows ReportRows::FromQuery(QSqlQuery &query)
+bool ReportRows::MoveToRow(int row)
 {
-    const QSqlRecord record = query.record();
-    QStringList columns;
-    for (int i = 0; i < record.count(); ++i)
-        columns << record.fieldName(i);
-    ReportRows rows(columns);
-    while (query.next()) {
-        QVector<QVariant> row(record.count());
-        for (int i = 0; i < record.count(); ++i)
-            row[i] = query.value(i);
-        rows.Append(row);
-    }
-    return rows;
+    m_current = row;
+    return row >= 0 && row < m_rows.size();
 }
 
 QVariant ReportRows::GetFieldValue(int index)

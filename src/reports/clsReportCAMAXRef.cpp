@@ -39,10 +39,7 @@ void clsReportCAMAXRef::initData()
     };
     QList<Row> rows;
     QStringList keys;
-    const int count = rptRS->RowCount();
-    for (int r = 0; r < count; ++r) {
-        if (r > 0)
-            rptRS->MoveNext();
+    for (int r = 0; rptRS->MoveToRow(r); ++r) {
         const QVariant pin = rptRS->GetFieldValue(pinColumn);
         if (pin.isNull() && !views.isEmpty())
             throw std::invalid_argument("Invalid use of Null");
@@ -65,7 +62,19 @@ void clsReportCAMAXRef::initData()
     }
     // The query's rows are read once: a second call finds them at their end.
     m_rowsRead = true;
+    rptRS->Release();
 }
+
+bool clsReportCAMAXRef::MoveToRow(int row)
+{
+    if (row < 0 || row >= m_colRows.size())
+        return false;
+    m_lCurrentRow = row;
+    return true;
+}
+
+// The rows kept are the report's own: nothing is held open.
+void clsReportCAMAXRef::Release() {}
 
 // A view that cannot be read stops the report: listing every parcel as
 // missing from it would be wrong.

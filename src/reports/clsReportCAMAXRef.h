@@ -21,15 +21,18 @@ public:
     // The page objects whose linked views are asked, in their order.
     explicit clsReportCAMAXRef(const QList<std::shared_ptr<TabObject>> &tabObjects);
 
-    // Builds the columns and rows from rptRS (read from its current row on).
+    // Builds the columns and rows from rptRS, read once from its first row
+    // to its last.
     void initData();
 
     int GetFieldCount() override { return static_cast<int>(m_colFieldNames.size()); }
     QString GetFieldName(int index) override;
     QVariant GetFieldValue(int index) override;
-    void MoveFirst() override { m_lCurrentRow = 0; }
-    void MoveNext() override;
-    int RowCount() override { return static_cast<int>(m_colRows.size()); }
+    bool MoveToRow(int row) override;
+    void Release() override;
+    void MoveFirst() { m_lCurrentRow = 0; }
+    void MoveNext();
+    int RowCount() const { return static_cast<int>(m_colRows.size()); }
 
     // The rest of the record source the report engine may use.
     static int GetFieldType(int) { return 8; }

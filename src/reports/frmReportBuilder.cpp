@@ -4,13 +4,13 @@
 #include "platform/PinGlyph.h"
 #include "platform/PinGlyphs.h"
 #include "platform/Prompter.h"
-#include "platform/ReportRows.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "base/ErrorBoundary.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 #include "outside/clsLinkedView.h"
+#include "reports/ReportQueryRows.h"
 #include "reports/clsReportCAMAXRef.h"
 #include "reports/frmReportViewer.h"
 
@@ -245,10 +245,7 @@ void frmReportBuilder::fillRequest(const ReportQueryBuilder::Input &input, QStri
     }
     lastQuery = sql.Convert(out.sql);
     m_report->rptQuery = lastQuery;
-    QSqlQuery query(sql.Database());
-    query.setForwardOnly(true);
-    sql.Execute(query, lastQuery, out.values);
-    m_report->rptRS = std::make_shared<ReportRows>(ReportRows::FromQuery(query));
+    m_report->rptRS = std::make_shared<ReportQueryRows>(sql, lastQuery, out.values);
     if (auto *cama = dynamic_cast<clsReportCAMAXRef *>(m_report.get())) {
         lastQuery.clear();
         cama->initData();

@@ -1,9 +1,11 @@
 #include "reports/frmReportViewer.h"
 
 #include "platform/Prompter.h"
+#include "platform/ReportPageView.h"
 #include "platform/ProgramError.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
+#include "base/ErrorBoundary.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
 #include "reports/clsReportCAMAXRef.h"
@@ -14,7 +16,6 @@
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTime>
@@ -74,10 +75,14 @@ frmReportViewer::frmReportViewer(ProgramState &state, QWidget *owner)
 
     m_printer->setPageSize(QPageSize(QPageSize::Letter));
     m_printer->setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-    m_preview = new QPrintPreviewWidget(m_printer.get(), this);
+    m_preview = new ReportPageView(this);
     m_preview->setObjectName(QStringLiteral("vspPrinter"));
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter *printer) { m_engine.Print(*printer); });
+    m_preview->SetPageLayout(m_printer->pageLayout());
+    m_preview->SetEngine(&m_engine);
+    // A page that cannot be read while the clerk scrolls is reported once.
+    m_preview->SetErrorHandler([this](const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmReportViewer.vspPrinter"));
+    });
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("vspStatusText"));
 
@@ -90,7 +95,9 @@ frmReportViewer::frmReportViewer(ProgramState &state, QWidget *owner)
     layout->addWidget(m_status);
 }
 
-frmReportViewer::~frmReportViewer() = default;
+// The rows are let go with the viewer: a statement left running would hold
+// the connection.
+frmReportViewer::~frmReportViewer() { m_engine.Release(); }
 
 void frmReportViewer::ShowReport(std::shared_ptr<clsReport> report)
 {
@@ -102,7 +109,7 @@ void frmReportViewer::ShowReport(std::shared_ptr<clsReport> report)
     m_engine.SetDataSource(m_customSource ? m_customSource : m_report->rptRS.get());
     ReplaceLabels(m_engine, m_report->rptReplaceFields);
     m_engine.Render();
-    m_preview->updatePreview();
+    m_preview->Refresh();
     setStatusText(QStringLiteral("Done Loading Report (") + ElapsedText(now() - start) + QStringLiteral(" seconds)"));
 }
 
@@ -183,7 +190,7 @@ void frmReportViewer::mnu_printsetup_Click()
 {
     QPageSetupDialog dialog(m_printer.get(), this);
     if (m_state.prompter->execDialog(&dialog) == QDialog::Accepted)
-        m_preview->updatePreview();
+        m_preview->SetPageLayout(m_printer->pageLayout());
 }
 
 QString frmReportViewer::StatusText() const { return m_status->text(); }

@@ -9,8 +9,8 @@
 class clsReport;
 class QLabel;
 class QMenuBar;
-class QPrintPreviewWidget;
 class QPrinter;
+class ReportPageView;
 struct ProgramState;
 
 // The report viewer: loads a request's report, binds its rows, puts the label
@@ -59,7 +59,7 @@ private:
     ReportRecordset *m_customSource = nullptr;
     std::unique_ptr<QPrinter> m_printer;
     QMenuBar *m_menu = nullptr;
-    QPrintPreviewWidget *m_preview = nullptr;
+    ReportPageView *m_preview = nullptr;
     QLabel *m_status = nullptr;
     QString m_lastFile;
 };
