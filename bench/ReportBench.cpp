@@ -36,6 +36,7 @@ namespace {
 
 struct Bench {
     ProgramState state;
+    long peakAtStart = 0; // kB, once the register is open
     QString definitions = QStringLiteral(MARROWBY_SAMPLE_DIR "/MRAReports.xml");
 };
 
@@ -80,7 +81,6 @@ long peakRssKb()
 // pages begin, the first page painted. A PDF export then writes every page.
 void report(benchmark::State &st, const QString &name, const QStringList &chosen, bool exportPdf = false)
 {
-    const long peakBefore = peakRssKb();
     const ProjectSql sql(g->state);
     const QTemporaryDir dir;
     for (auto _ : st) {
@@ -107,7 +107,7 @@ void report(benchmark::State &st, const QString &name, const QStringList &chosen
             engine.RenderToFile(dir.filePath(QStringLiteral("report.pdf")), ReportEngine::Pdf);
         engine.Release();
     }
-    st.counters["peak_rss_growth_kB"] = static_cast<double>(peakRssKb() - peakBefore);
+    st.counters["peak_rss_growth_kB"] = static_cast<double>(peakRssKb() - g->peakAtStart);
 }
 
 // The same statements, read and dropped.
@@ -129,6 +129,7 @@ void bare(benchmark::State &st, const QString &name, const QStringList &chosen)
                     benchmark::DoNotOptimize(query.value(f));
         }
     }
+    st.counters["peak_rss_growth_kB"] = static_cast<double>(peakRssKb() - g->peakAtStart);
 }
 
 QStringList bigFolder()
@@ -197,6 +198,7 @@ int main(int argc, char **argv)
                      qPrintable(path));
         return 1;
     }
+    bench.peakAtStart = peakRssKb();
     int count = static_cast<int>(rest.size());
     benchmark::Initialize(&count, rest.data());
     benchmark::RunSpecifiedBenchmarks();
