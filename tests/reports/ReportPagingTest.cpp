@@ -6,6 +6,7 @@
 #include "base/ProjectSql.h"
 #include "reports/ReportQueryRows.h"
 
+#include <QDir>
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -163,9 +164,12 @@ TEST(ReportPaging, ThePreviewPaintsOnlyThePagesInSight)
     EXPECT_EQ(view.LastVisiblePage(), engine.PageCount() - 1);
     EXPECT_GT(rows.moves, 0);
     rows.moves = 0;
-    view.grab();
+    const QPixmap shown = view.grab();
     EXPECT_EQ(rows.moves, 0);
     EXPECT_GE(view.PaintedPages(), 1);
+    if (const QString keep = qEnvironmentVariable("MARROWBY_TEST_OUTPUT"); !keep.isEmpty()) {
+        EXPECT_TRUE(QDir().mkpath(keep) && shown.save(keep + "/report-view-last-pages.png"));
+    }
     EXPECT_TRUE(engine.IsPageKept(engine.PageCount() - 1));
     EXPECT_FALSE(engine.IsPageKept(0));
     EXPECT_LE(engine.KeptPageCount(), 2);
