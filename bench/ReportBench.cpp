@@ -76,10 +76,14 @@ long peakRssKb()
     return usage.ru_maxrss;
 }
 
+// What the clerk waits for after Build Report: the first page shown, then,
+// for the other two, a jump to the last page or a PDF export of every page.
+enum class Then { Nothing, LastPage, Pdf };
+
 // What Build Report does for the request, to the first page shown in the
 // preview: the total, the statement read once through to note where the
-// pages begin, the first page painted. A PDF export then writes every page.
-void report(benchmark::State &st, const QString &name, const QStringList &chosen, bool exportPdf = false)
+// pages begin, the first page painted.
+void report(benchmark::State &st, const QString &name, const QStringList &chosen, Then then = Then::Nothing)
 {
     const ProjectSql sql(g->state);
     const QTemporaryDir dir;
@@ -103,7 +107,9 @@ void report(benchmark::State &st, const QString &name, const QStringList &chosen
         }
         st.counters["pages"] = engine.PageCount();
         st.counters["kept_rows"] = engine.KeptRowCount();
-        if (exportPdf)
+        if (then == Then::LastPage)
+            engine.KeepPages(engine.PageCount() - 1, engine.PageCount() - 1);
+        else if (then == Then::Pdf)
             engine.RenderToFile(dir.filePath(QStringLiteral("report.pdf")), ReportEngine::Pdf);
         engine.Release();
     }
@@ -142,7 +148,11 @@ void BM_CountReport(benchmark::State &st) { report(st, "countmax", {}); }
 void BM_CountReport_BareSql(benchmark::State &st) { bare(st, "countmax", {}); }
 void BM_CrossReferenceBigFolder(benchmark::State &st) { report(st, "xref", bigFolder()); }
 void BM_CrossReferenceBigFolder_BareSql(benchmark::State &st) { bare(st, "xref", bigFolder()); }
-void BM_CrossReferenceBigFolderToPdf(benchmark::State &st) { report(st, "xref", bigFolder(), true); }
+// The whole register: what the report holds stays that of the 10,000 parcels.
+void BM_CrossReferenceWholeRegister(benchmark::State &st) { report(st, "xref", {}); }
+void BM_CrossReferenceWholeRegister_BareSql(benchmark::State &st) { bare(st, "xref", {}); }
+void BM_CrossReferenceBigFolderLastPage(benchmark::State &st) { report(st, "xref", bigFolder(), Then::LastPage); }
+void BM_CrossReferenceBigFolderToPdf(benchmark::State &st) { report(st, "xref", bigFolder(), Then::Pdf); }
 
 bool setUp(const QString &path)
 {
@@ -175,6 +185,9 @@ BENCHMARK(BM_CountReport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CountReport_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CrossReferenceBigFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CrossReferenceBigFolder_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CrossReferenceWholeRegister)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CrossReferenceWholeRegister_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CrossReferenceBigFolderLastPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CrossReferenceBigFolderToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)

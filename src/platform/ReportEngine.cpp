@@ -42,6 +42,19 @@ QString cellText(const QVariant &value)
     }
 }
 
+// Between two events the rows hold nothing open: a statement left in the
+// middle of its result would keep a read lock on a shared SQLite file, and a
+// PostgreSQL connection could run nothing else meanwhile. Each read that
+// leaves its rows in the middle lets them go at its end.
+struct RowsLetGo {
+    ReportRecordset *rows;
+    ~RowsLetGo()
+    {
+        if (rows)
+            rows->Release();
+    }
+};
+
 QString pageLine(int page, int pages)
 {
     return QStringLiteral("Page %1 of %2").arg(page).arg(pages);
@@ -221,6 +234,8 @@ void ReportEngine::Render()
     }
     if (m_kept.contains(PageCount() - 1))
         m_kept[PageCount() - 1].footer = m_footer;
+    if (m_rows)
+        m_rows->Release();
 }
 
 ReportEngine::Page ReportEngine::LayOutPage(int page) const
@@ -251,6 +266,7 @@ void ReportEngine::KeepPages(int first, int last) const
     last = std::min({last, PageCount() - 1, first + KeptPagesMax - 1});
     for (auto it = m_kept.begin(); it != m_kept.end();)
         it = it.key() < first || it.key() > last ? m_kept.erase(it) : std::next(it);
+    const RowsLetGo letGo{m_rows};
     for (int page = first; page <= last; ++page)
         if (!m_kept.contains(page))
             m_kept.insert(page, LayOutPage(page));
@@ -303,6 +319,7 @@ QString ReportEngine::textOf(int page, const Page &laidOut) const
 
 QString ReportEngine::ToText() const
 {
+    const RowsLetGo letGo{m_rows};
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     writePages(buffer, Text);
@@ -377,6 +394,7 @@ void ReportEngine::PaintPage(QPainter &painter, const QRectF &area, int page, co
 
 void ReportEngine::Print(QPagedPaintDevice &device) const
 {
+    const RowsLetGo letGo{m_rows};
     QPainter painter(&device);
     const QRect paint = device.pageLayout().paintRectPixels(device.logicalDpiX());
     const QRectF area(0, 0, paint.width(), paint.height());
@@ -496,6 +514,7 @@ void ReportEngine::writeFile(const QString &path, const std::function<void(QIODe
 
 void ReportEngine::RenderToFile(const QString &path, int format) const
 {
+    const RowsLetGo letGo{m_rows};
     switch (format) {
     case Html:
     case Text:

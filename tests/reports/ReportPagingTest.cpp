@@ -216,3 +216,38 @@ TEST_F(ReportQueryRowsTest, ReadsForwardOnceAndAgainOnlyToGoBack)
     EXPECT_EQ(linesOf(engine.LayOutPage(1)), linesOf(whole.LayOutPage(1)));
     EXPECT_EQ(rows.Runs(), 4);
 }
+
+// Rows that can no longer be read past the first pages (the connection gone):
+// the preview reports it once and asks for no more pages; nothing escapes
+// the scroll.
+TEST(ReportPaging, APageThatCannotBeReadIsReportedOnce)
+{
+    class Failing : public MadeRows {
+    public:
+        using MadeRows::MadeRows;
+        bool MoveToRow(int row) override
+        {
+            if (failing)
+                throw std::runtime_error("the connection is closed");
+            return MadeRows::MoveToRow(row);
+        }
+        bool failing = false;
+    };
+    QTemporaryDir dir;
+    Failing rows(2'000, 7);
+    ReportEngine engine;
+    engine.Load(writeDefinition(dir), "plain");
+    engine.SetDataSource(&rows);
+    engine.Render();
+    ReportPageView view;
+    view.resize(500, 700);
+    QStringList errors;
+    view.SetErrorHandler([&](const std::exception &e) { errors << e.what(); });
+    view.SetEngine(&engine);
+    rows.failing = true;
+    QScrollBar *bar = view.verticalScrollBar();
+    EXPECT_NO_THROW(bar->setValue(bar->maximum() / 2));
+    EXPECT_NO_THROW(bar->setValue(bar->maximum()));
+    EXPECT_NO_THROW(view.grab());
+    EXPECT_EQ(errors, QStringList{"the connection is closed"});
+}
