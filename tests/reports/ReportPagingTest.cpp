@@ -67,6 +67,26 @@ private:
     int m_row = -1;
 };
 
+void render(ReportEngine &engine, const QString &definition, const char *report, ReportRecordset &rows)
+{
+    engine.Load(definition, report);
+    engine.SetDataSource(&rows);
+    engine.Render();
+}
+
+// The "plain" report over the rows in a preview of 500 by 700 pixels, not
+// yet bound to the engine.
+struct Preview {
+    explicit Preview(ReportRecordset &rows)
+    {
+        render(engine, writeDefinition(dir), "plain", rows);
+        view.resize(500, 700);
+    }
+    QTemporaryDir dir;
+    ReportEngine engine;
+    ReportPageView view;
+};
+
 QStringList linesOf(const ReportEngine::Page &page)
 {
     QStringList lines;
@@ -86,9 +106,7 @@ TEST(ReportPaging, PagesLaidOutOnDemandAreThePagesOfTheForwardPass)
     for (const char *key : {"A", "B", "B", "C", "C", "C", "C"})
         rows.Append({QString(key), QString("%1-%2").arg(key).arg(rows.RowCount())});
     ReportEngine engine;
-    engine.Load(writeDefinition(dir), "grouped");
-    engine.SetDataSource(&rows);
-    engine.Render();
+    render(engine, writeDefinition(dir), "grouped", rows);
     const QList<QStringList> expected = {
         {"= Group A", "A-0", "= Group B"},
         {"B-1", "B-2", "= Group C"},
@@ -114,9 +132,7 @@ TEST(ReportPaging, WhatIsKeptDoesNotGrowWithTheRows)
     for (const int count : {1'000, 200'000}) {
         MadeRows rows(count, 7);
         ReportEngine engine;
-        engine.Load(definition, "plain");
-        engine.SetDataSource(&rows);
-        engine.Render();
+        render(engine, definition, "plain", rows);
         // One pass forward, the first pages kept from it.
         EXPECT_EQ(rows.backward, 0) << count;
         EXPECT_LE(engine.KeptRowCount(), 3 * 45) << count;
@@ -141,14 +157,10 @@ TEST(ReportPaging, WhatIsKeptDoesNotGrowWithTheRows)
 // that, reading no rows while it paints.
 TEST(ReportPaging, ThePreviewPaintsOnlyThePagesInSight)
 {
-    QTemporaryDir dir;
     MadeRows rows(20'000, 7);
-    ReportEngine engine;
-    engine.Load(writeDefinition(dir), "plain");
-    engine.SetDataSource(&rows);
-    engine.Render();
-    ReportPageView view;
-    view.resize(500, 700);
+    Preview preview(rows);
+    ReportEngine &engine = preview.engine;
+    ReportPageView &view = preview.view;
     view.SetEngine(&engine);
     view.show();
 
@@ -191,9 +203,7 @@ TEST_F(ReportQueryRowsTest, ReadsForwardOnceAndAgainOnlyToGoBack)
                                               .arg(sql.Quoted(state.colPin), sql.Quoted(state.tblParcels)));
     ReportQueryRows rows(sql, statement, {});
     ReportEngine engine;
-    engine.Load(writeDefinition(dir), "grouped");
-    engine.SetDataSource(&rows);
-    engine.Render();
+    render(engine, writeDefinition(dir), "grouped", rows);
     ASSERT_GT(engine.PageCount(), 5);
     const QString text = engine.ToText(); // the first pages kept, then forward
     EXPECT_EQ(rows.Runs(), 2);
@@ -204,9 +214,7 @@ TEST_F(ReportQueryRowsTest, ReadsForwardOnceAndAgainOnlyToGoBack)
     while (all.next())
         held.Append({all.value(0), all.value(1)});
     ReportEngine whole;
-    whole.Load(writeDefinition(dir), "grouped");
-    whole.SetDataSource(&held);
-    whole.Render();
+    render(whole, writeDefinition(dir), "grouped", held);
     EXPECT_EQ(text, whole.ToText());
 
     engine.Release();
@@ -233,17 +241,12 @@ TEST(ReportPaging, APageThatCannotBeReadIsReportedOnce)
         }
         bool failing = false;
     };
-    QTemporaryDir dir;
     Failing rows(2'000, 7);
-    ReportEngine engine;
-    engine.Load(writeDefinition(dir), "plain");
-    engine.SetDataSource(&rows);
-    engine.Render();
-    ReportPageView view;
-    view.resize(500, 700);
+    Preview preview(rows);
+    ReportPageView &view = preview.view;
     QStringList errors;
     view.SetErrorHandler([&](const std::exception &e) { errors << e.what(); });
-    view.SetEngine(&engine);
+    view.SetEngine(&preview.engine);
     rows.failing = true;
     QScrollBar *bar = view.verticalScrollBar();
     EXPECT_NO_THROW(bar->setValue(bar->maximum() / 2));
