@@ -204,6 +204,7 @@ void ReportEngine::Render()
     // shows them without reading the rows again; of the others only the
     // group key is read, and nothing at all when the report has no groups.
     constexpr int firstPagesKept = 3;
+    const RowsLetGo letGo{m_rows};
     const bool grouped = !m_definition.groupSource.isEmpty();
     int items = 0;
     QString lastKey;
@@ -234,8 +235,6 @@ void ReportEngine::Render()
     }
     if (m_kept.contains(PageCount() - 1))
         m_kept[PageCount() - 1].footer = m_footer;
-    if (m_rows)
-        m_rows->Release();
 }
 
 ReportEngine::Page ReportEngine::LayOutPage(int page) const

@@ -4,6 +4,7 @@
 
 #include "MainWindowFlow.h"
 
+#include "platform/ReportPageView.h"
 #include "reports/frmReportViewer.h"
 
 #include <QCheckBox>
@@ -103,6 +104,9 @@ TEST_P(ReportFlow, TheCrossReferenceOfAnAreaAndAnOldNumberPatternExportsExactlyI
     planBuilder("O'Brien");
     planViewer([&](frmReportViewer &viewer) {
         EXPECT_TRUE(viewer.StatusText().startsWith("Done Loading Report (")) << viewer.StatusText().toStdString();
+        auto *preview = viewer.findChild<ReportPageView *>("vspPrinter");
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->FirstVisiblePage(), 0);
         prompter.planFile(pdf);
         viewer.findChild<QAction *>("mnu_export2pdf")->trigger();
         EXPECT_TRUE(viewer.StatusText().startsWith("Done Exporting PDF (")) << viewer.StatusText().toStdString();
