@@ -138,18 +138,26 @@ QString frmReportViewer::ElapsedText(double seconds)
 
 void frmReportViewer::FinishTextExport(const QString &path)
 {
+    // A piece at a time: a form feed is one byte in UTF-8, never part of
+    // another character, so the file need not be held whole.
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         return;
-    QString text = QString::fromUtf8(in.readAll());
-    in.close();
-    text.replace(u'\f', QStringLiteral("\r\n"));
-    text += QStringLiteral("\r\n");
     QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(text.toUtf8());
-        out.commit();
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    while (!in.atEnd()) {
+        QByteArray piece = in.read(1 << 16);
+        if (piece.isEmpty()) {
+            out.cancelWriting();
+            return;
+        }
+        piece.replace('\f', "\r\n");
+        out.write(piece);
     }
+    out.write("\r\n");
+    in.close();
+    out.commit();
 }
 
 void frmReportViewer::exportTo(int row)
