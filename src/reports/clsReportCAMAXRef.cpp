@@ -73,9 +73,6 @@ bool clsReportCAMAXRef::MoveToRow(int row)
     return true;
 }
 
-// The rows kept are the report's own: nothing is held open.
-void clsReportCAMAXRef::Release() {}
-
 // A view that cannot be read stops the report: listing every parcel as
 // missing from it would be wrong.
 QSet<QString> clsReportCAMAXRef::relatedValues(clsLinkedView &view, const QStringList &keys)

@@ -29,7 +29,6 @@ public:
     QString GetFieldName(int index) override;
     QVariant GetFieldValue(int index) override;
     bool MoveToRow(int row) override;
-    void Release() override;
     void MoveFirst() { m_lCurrentRow = 0; }
     void MoveNext();
     int RowCount() const { return static_cast<int>(m_colRows.size()); }
