@@ -24,6 +24,7 @@ namespace {
 
 constexpr long ItemNotFound = 3265;
 constexpr long PathNotFound = 76;
+constexpr long NoCurrentRecord = 3021;
 
 const QString FormFeed = QStringLiteral("\f");
 const QString Crlf = QStringLiteral("\r\n");
@@ -171,6 +172,15 @@ ReportEngine::ShownRow ReportEngine::readRow(Read what) const
     return shown;
 }
 
+size_t ReportEngine::markOfRow() const
+{
+    QStringList values;
+    for (const int column : m_sourceColumns)
+        if (column >= 0)
+            values << cellText(m_rows->GetFieldValue(column));
+    return qHash(values.join(QChar(0x1f)));
+}
+
 ReportEngine::Page ReportEngine::emptyPage(int page) const
 {
     Page laidOut;
@@ -208,12 +218,13 @@ void ReportEngine::Render()
     const bool grouped = !m_definition.groupSource.isEmpty();
     int items = 0;
     QString lastKey;
-    for (int r = 0; m_rows && m_rows->MoveToRow(r); ++r) {
+    m_rowCount = 0;
+    for (int r = 0; m_rows && m_rows->MoveToRow(r); ++r, ++m_rowCount) {
         const bool keep = m_starts.size() <= firstPagesKept;
         const ShownRow row = readRow(keep ? Read::All : grouped ? Read::Key : Read::Nothing);
         auto place = [&](const Page::Row &line, bool groupLine) {
             if (m_starts.isEmpty() || items >= m_definition.rowsPerPage) {
-                m_starts << PageStart{r, groupLine};
+                m_starts << PageStart{r, groupLine, markOfRow()};
                 items = 0;
             }
             ++items;
@@ -230,7 +241,7 @@ void ReportEngine::Render()
         place(row.detail, false);
     }
     if (m_starts.isEmpty()) {
-        m_starts << PageStart{};
+        m_starts << PageStart{-1, false, 0}; // no rows: the page has none to read
         m_kept.insert(0, Page{m_header, {}, {}});
     }
     if (m_kept.contains(PageCount() - 1))
@@ -246,7 +257,13 @@ ReportEngine::Page ReportEngine::LayOutPage(int page) const
     const bool grouped = !m_definition.groupSource.isEmpty();
     QString lastKey;
     const int perPage = m_definition.rowsPerPage;
-    for (int r = start.row; m_rows && laidOut.rows.size() < perPage && m_rows->MoveToRow(r); ++r) {
+    if (m_rows && start.row >= 0 && (!m_rows->MoveToRow(start.row) || markOfRow() != start.mark))
+        throw ProgramError(NoCurrentRecord, QStringLiteral("The rows of the report have changed since it was "
+                                                           "laid out. Build the report again."));
+    // Rows put in after the last one the pass read are not shown: the pages
+    // stay those the pass counted.
+    for (int r = start.row; m_rows && r < m_rowCount && laidOut.rows.size() < perPage && m_rows->MoveToRow(r);
+         ++r) {
         const ShownRow row = readRow(Read::All);
         // The page's first row opens with its group line only when the line
         // did not end the page before.

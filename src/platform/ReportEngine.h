@@ -92,7 +92,9 @@ public:
     int PageCount() const { return static_cast<int>(m_starts.size()); }
     PageList Pages() const { return PageList(*this); }
     // The page laid out from its rows: kept when it is, else read from the
-    // rows (which may run their statement). Throws what the rows throw.
+    // rows (which may run their statement). Throws what the rows throw, and
+    // ProgramError when the page's first row is no longer what the pass read
+    // (another clerk changed the register meanwhile).
     Page LayOutPage(int page) const;
     // Keeps the pages from first to last laid out, reading their rows now,
     // and lets the others go: a view asks for what it is about to show, so
@@ -130,9 +132,12 @@ public:
 private:
     // Where a page begins: its first row, and whether the page opens with
     // that row's group line (else with its detail line).
+    // A hash of the first row's values tells, when the page is read again,
+    // whether the rows are still those of the pass.
     struct PageStart {
         int row = 0;
         bool groupLine = false;
+        size_t mark = 0;
     };
     // What the engine reads of a row: nothing, the group key, or all.
     enum class Read { Nothing, Key, All };
@@ -144,6 +149,7 @@ private:
 
     void resolveColumns();
     ShownRow readRow(Read what) const;
+    size_t markOfRow() const;
     Page emptyPage(int page) const;
     void writePages(QIODevice &out, int format) const;
     QString textOf(int page, const Page &laidOut) const;
@@ -158,6 +164,7 @@ private:
     QList<std::pair<QString, bool>> m_header;
     QStringList m_footer;
     QList<PageStart> m_starts;
+    int m_rowCount = 0; // the rows the pass read
     mutable QMap<int, Page> m_kept;
     bool m_busy = false;
 };

@@ -1,5 +1,6 @@
 #include "SampleStateFixture.h"
 
+#include "platform/ProgramError.h"
 #include "platform/ReportEngine.h"
 #include "platform/ReportPageView.h"
 #include "platform/ReportRows.h"
@@ -48,16 +49,19 @@ public:
     QString GetFieldName(int index) override { return index == 0 ? "KEY" : "PIN"; }
     QVariant GetFieldValue(int index) override
     {
-        return index == 0 ? QVariant(QString(QChar(u'A' + m_row / m_perGroup % 26)) + QString::number(m_row / m_perGroup))
-                          : QVariant(QString("P%1").arg(m_row));
+        const int row = m_row + shift;
+        return index == 0 ? QVariant(QString(QChar(u'A' + row / m_perGroup % 26)) + QString::number(row / m_perGroup))
+                          : QVariant(QString("P%1").arg(row));
     }
     bool MoveToRow(int row) override
     {
         ++moves;
         backward += row < m_row ? 1 : 0;
         m_row = row;
-        return row >= 0 && row < m_count;
+        return row >= 0 && row < m_count - lost;
     }
+    int shift = 0; // rows put in before the first since the pass
+    int lost = 0;  // rows taken from the end since the pass (less than 0: put in)
     int moves = 0;
     int backward = 0;
 
@@ -140,7 +144,8 @@ TEST(ReportPaging, WhatIsKeptDoesNotGrowWithTheRows)
 
         engine.KeepPages(engine.PageCount() - 2, engine.PageCount() + 5);
         EXPECT_EQ(engine.KeptPageCount(), 2) << count;
-        EXPECT_EQ(engine.LayOutPage(engine.PageCount() - 1).rows.last().cells, QStringList{QString("P%1").arg(count - 1)});
+        const QStringList last{QString("P%1").arg(count - 1)};
+        EXPECT_EQ(engine.LayOutPage(engine.PageCount() - 1).rows.last().cells, last);
         engine.KeepPages(0, 1'000'000);
         EXPECT_EQ(engine.KeptPageCount(), ReportEngine::KeptPagesMax) << count;
 
@@ -151,6 +156,27 @@ TEST(ReportPaging, WhatIsKeptDoesNotGrowWithTheRows)
         EXPECT_LE(rows.backward, 1) << count;
         EXPECT_EQ(engine.KeptPageCount(), ReportEngine::KeptPagesMax) << count;
     }
+}
+
+// Another clerk changes the register between the pass and a page read
+// again: an error, never a page that repeats or skips rows.
+TEST(ReportPaging, RowsChangedSinceThePassAreAnErrorNotAShiftedPage)
+{
+    QTemporaryDir dir;
+    MadeRows rows(500, 7);
+    ReportEngine engine;
+    render(engine, writeDefinition(dir), "plain", rows);
+    rows.shift = 1;
+    EXPECT_EQ(engine.LayOutPage(0).rows.first().cells, QStringList{"P0"}); // kept from the pass
+    EXPECT_THROW(engine.LayOutPage(5), ProgramError);
+    EXPECT_THROW(engine.RenderToFile(dir.filePath("plain.txt"), ReportEngine::Text), ProgramError);
+    EXPECT_FALSE(QFile::exists(dir.filePath("plain.txt")));
+    rows.shift = 0;
+    EXPECT_EQ(engine.LayOutPage(5).rows.first().cells, QStringList{"P225"});
+    rows.lost = -100;
+    EXPECT_EQ(engine.LayOutPage(engine.PageCount() - 1).rows.size(), 500 % 45);
+    rows.lost = 100;
+    EXPECT_THROW(engine.LayOutPage(engine.PageCount() - 1), ProgramError);
 }
 
 // The preview lays out what comes into sight when it scrolls and paints only
