@@ -2,10 +2,13 @@
 // the bare SQL statements it runs, so that the program's share is a ratio.
 //
 //   bench_parcels [--register=PATH] [--parcels=N] [--folders=N] [--big-folder=N]
+//                 [--tasks=N] [--all-linked] [--postgres[=SCHEMA]]
 //                 [--generate-only] [Google Benchmark flags]
 //
 // The register is made on the first run (a few minutes for a million
-// parcels) and kept beside the program for later runs of the same size.
+// parcels) and kept for later runs of the same size and mix: a SQLite file
+// beside the program, or a schema on the PostgreSQL server that
+// MARROWBY_TEST_PG names.
 #include "BenchPrompter.h"
 #include "RegisterGenerator.h"
 
@@ -46,13 +49,14 @@
 namespace {
 
 struct Bench {
+    std::shared_ptr<ProjectConnection> project;
     ProgramState state;
     CardServices services;
     QTreeWidget trvCard;
     QTableView dgCards;
     std::unique_ptr<CardTree> tree;
     std::unique_ptr<CardGrid> grid;
-    QString township, blockKey, path;
+    QString township, blockKey, dataSource;
 };
 
 Bench *g = nullptr;
@@ -214,35 +218,42 @@ void BM_ScrollHistory(benchmark::State &s)
 
 // The project opened to a usable main window, as the start dialog opens
 // it: the connection, the window's frame and its start (configuration,
-// pages, grid columns, the folder tree's root), the window not shown.
+// pages, grid columns, the folder tree's root), the window not shown. False
+// when the project is refused; `messages` counts the messages shown.
+bool startProject(const QString &home, int &messages)
+{
+    ProgramState state;
+    BenchPrompter prompter;
+    state.prompter = &prompter;
+    state.productTitle = QStringLiteral("Marrowby Administrator");
+    state.productVersion = QStringLiteral("4.2");
+    state.localFiles = std::make_unique<LocalFiles>(home);
+    auto project = std::make_shared<ProjectConnection>();
+    project->setName(QStringLiteral("Large County"));
+    project->setDataSource(g->dataSource);
+    state.currentProject = project;
+    state.projects = {project};
+    state.sqlDialect = std::make_unique<SqlDialect>();
+    state.adoConnection = project->Connection();
+    QString error;
+    state.databaseType = state.sqlDialect->GetDatabaseType(state.adoConnection, error);
+    bool opened = false;
+    {
+        frmStart window(state);
+        opened = window.Initialize();
+    }
+    messages += prompter.shown;
+    project->CloseConnection();
+    return opened;
+}
+
 void BM_StartProject(benchmark::State &s)
 {
     QTemporaryDir home;
     int shown = 0;
-    for (auto _ : s) {
-        ProgramState state;
-        BenchPrompter prompter;
-        state.prompter = &prompter;
-        state.productTitle = QStringLiteral("Marrowby Administrator");
-        state.productVersion = QStringLiteral("4.2");
-        state.localFiles = std::make_unique<LocalFiles>(home.path());
-        auto project = std::make_shared<ProjectConnection>();
-        project->setName(QStringLiteral("Large County"));
-        project->setDataSource(QStringLiteral("sqlite:") + g->path);
-        state.currentProject = project;
-        state.projects = {project};
-        state.sqlDialect = std::make_unique<SqlDialect>();
-        state.adoConnection = project->Connection();
-        QString error;
-        state.databaseType = state.sqlDialect->GetDatabaseType(state.adoConnection, error);
-        {
-            frmStart window(state);
-            if (!window.Initialize())
-                s.SkipWithError("the project was refused");
-        }
-        shown += prompter.shown;
-        project->CloseConnection();
-    }
+    for (auto _ : s)
+        if (!startProject(home.path(), shown))
+            s.SkipWithError("the project was refused");
     s.counters["messages"] = shown;
 }
 
@@ -298,15 +309,17 @@ QList<ParcelGridColumn> gridColumns(const ProgramState &state)
     return columns;
 }
 
-bool setUp(Bench &b, const QString &path)
+bool setUp(Bench &b, const QString &dataSource)
 {
-    b.path = path;
+    b.dataSource = dataSource;
     b.state.sqlDialect = std::make_unique<SqlDialect>();
-    b.state.adoConnection = QStringLiteral("bench-register");
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), b.state.adoConnection);
-    db.setDatabaseName(path);
-    if (!db.open())
+    b.project = std::make_shared<ProjectConnection>();
+    b.project->setName(QStringLiteral("Large County"));
+    b.project->setDataSource(dataSource);
+    b.state.adoConnection = b.project->Connection();
+    if (b.state.adoConnection.isEmpty())
         return false;
+    QSqlDatabase db = QSqlDatabase::database(b.state.adoConnection, false);
     QString error;
     b.state.databaseType = b.state.sqlDialect->GetDatabaseType(b.state.adoConnection, error);
     TableNames::SetDefaultNames(b.state);
@@ -351,8 +364,12 @@ const char kUsage[] =
     "  --parcels=N       parcels in the register (default 1000000)\n"
     "  --folders=N       Block folders (default 3600)\n"
     "  --big-folder=N    parcels of the large folder (default 10000)\n"
-    "  --generate-only   make the register, check it and stop\n"
-    "A register of another size is made afresh (a few minutes for a million parcels).\n"
+    "  --tasks=N         tasks, three transactions each (default: one per parcel)\n"
+    "  --all-linked      every active parcel linked (default: a third without link status)\n"
+    "  --postgres[=SCHEMA]  the register in that schema (default bench_register) of the\n"
+    "                    PostgreSQL server that MARROWBY_TEST_PG names\n"
+    "  --generate-only   make the register, check that it opens and stop\n"
+    "A register of another size or mix is made afresh (a few minutes for a million parcels).\n"
     "Google Benchmark's own flags follow.\n\n";
 
 // Help and the list of cases need no register.
@@ -388,6 +405,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     RegisterSize size;
     QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/register.sqlite");
+    QString schema;
     bool generateOnly = false;
     std::vector<char *> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
@@ -401,39 +419,55 @@ int main(int argc, char **argv)
             size.folders = value.toLong();
         else if (takeOption(arg, "big-folder", value))
             size.bigFolder = value.toLong();
+        else if (takeOption(arg, "tasks", value))
+            size.tasks = value.toLong();
+        else if (arg == QLatin1String("--all-linked"))
+            size.allLinked = true;
+        else if (takeOption(arg, "postgres", value))
+            schema = value;
+        else if (arg == QLatin1String("--postgres"))
+            schema = QStringLiteral("bench_register");
         else if (arg == QLatin1String("--generate-only"))
             generateOnly = true;
         else
             rest.push_back(argv[i]);
     }
-    const QString stamp = QStringLiteral("spread blocks, %1 parcels, %2 folders, %3 in the large one, %4 transactions each")
-                              .arg(size.parcels).arg(size.folders).arg(size.bigFolder).arg(size.transactionsPerParcel);
-    QFile stampFile(path + QStringLiteral(".size"));
-    const bool current = QFile::exists(path) && stampFile.open(QIODevice::ReadOnly) &&
-                         QString::fromUtf8(stampFile.readAll()) == stamp;
-    stampFile.close();
+    const QString server = qEnvironmentVariable("MARROWBY_TEST_PG");
+    if (!schema.isEmpty() && server.isEmpty()) {
+        std::fprintf(stderr, "bench_parcels: --postgres needs MARROWBY_TEST_PG (scripts/pg-test-server.sh start DIR)\n");
+        return 1;
+    }
+    const QString stamp = size.Stamp();
+    const QString name = schema.isEmpty() ? path : QStringLiteral("schema %1").arg(schema);
+    const bool current = schema.isEmpty() ? RegisterGenerator::FileStamp(path) == stamp
+                                          : RegisterGenerator::PostgresStamp(server, schema) == stamp;
     if (generateOnly || !current) {
-        std::fprintf(stderr, "Making the register: %s\n", qPrintable(stamp));
+        std::fprintf(stderr, "Making the register (%s): %s\n", qPrintable(name), qPrintable(stamp));
         QString error;
-        if (!RegisterGenerator::Make(path, size, &error)) {
+        const bool made = schema.isEmpty() ? RegisterGenerator::Make(path, size, &error)
+                                           : RegisterGenerator::MakePostgres(server, schema, size, &error);
+        if (!made) {
             std::fprintf(stderr, "bench_parcels: %s\n", qPrintable(error));
             return 1;
         }
-        if (stampFile.open(QIODevice::WriteOnly))
-            stampFile.write(stamp.toUtf8());
-        stampFile.close();
     }
     Bench bench;
     g = &bench;
-    if (!setUp(bench, path)) {
-        std::fprintf(stderr, "bench_parcels: the register %s cannot be opened as expected\n", qPrintable(path));
+    const QString dataSource = schema.isEmpty() ? QStringLiteral("sqlite:") + path
+                                                : RegisterGenerator::PostgresDataSource(server, schema);
+    if (!setUp(bench, dataSource)) {
+        std::fprintf(stderr, "bench_parcels: the register %s cannot be opened as expected\n", qPrintable(name));
         return 1;
     }
     if (generateOnly) {
         bench.tree->trvCard_NodeClick(bench.tree->Node(bench.blockKey));
         const int rows = bench.grid->Model().rowCount();
-        std::printf("Register %s: the large folder lists %d parcels\n", qPrintable(path), rows);
-        return rows == size.bigFolder ? 0 : 1;
+        QTemporaryDir home;
+        int messages = 0;
+        const bool opens = startProject(home.path(), messages);
+        std::printf("Register %s: the large folder lists %d parcels; the project %s\n", qPrintable(name), rows,
+                    opens ? "opens" : "is refused");
+        return rows == size.bigFolder && opens && messages == 0 ? 0 : 1;
     }
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());
