@@ -56,6 +56,7 @@ bool runScript(QSqlDatabase db, bool postgres, const QString &schema, const QStr
                                                       : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"));
     script.replace(QStringLiteral("{{LIKEOPS}}"), postgres ? QStringLiteral("text_pattern_ops")
                                                            : QStringLiteral("COLLATE NOCASE"));
+    script.replace(QStringLiteral("{{PINOPS}}"), postgres ? QStringLiteral("text_pattern_ops") : QString());
     script.replace(QStringLiteral("{{SCHEMA.}}"), schema.isEmpty() ? QString() : schema + u'.');
     const auto wanted = [&tables](const QString &statement) {
         if (tables.isEmpty())

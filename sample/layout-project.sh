@@ -34,7 +34,7 @@ if [ "${FORCE:-0}" = 1 ] || [ ! -f "$db" ] || [ "$(cat "$stamp" 2>/dev/null)" !=
   trap 'rm -f "$tmp"' EXIT
   {
     echo "BEGIN;"
-    cat "${sources[@]}" | sed -e 's/{{ID}}/INTEGER PRIMARY KEY AUTOINCREMENT/g' -e 's/{{SCHEMA\.}}//g' -e 's/{{LIKEOPS}}/COLLATE NOCASE/g'
+    cat "${sources[@]}" | sed -e 's/{{ID}}/INTEGER PRIMARY KEY AUTOINCREMENT/g' -e 's/{{SCHEMA\.}}//g' -e 's/{{LIKEOPS}}/COLLATE NOCASE/g' -e 's/{{PINOPS}}//g'
     echo "COMMIT;"
   } | sqlite3 -bail "$tmp"
   mv -f "$tmp" "$db"

@@ -14,6 +14,10 @@
 --            folders of the parcel tree):
 --            SQLite      COLLATE NOCASE (its LIKE ignores letter case)
 --            PostgreSQL  text_pattern_ops
+--   {{PINOPS}} what lets a PIN index serve comparisons by character code
+--            (the folder tree's seeks):
+--            SQLite      nothing (its texts compare by code)
+--            PostgreSQL  text_pattern_ops
 -- On PostgreSQL the loader runs this file with the project's schema first on
 -- the search path, so the tables land in that schema.
 
@@ -131,6 +135,9 @@ CREATE TABLE "PARCELS" (
 );
 CREATE INDEX "PARCELS_PIN" ON "PARCELS" ("PIN");
 CREATE INDEX "PARCELS_PIN_LIKE" ON "PARCELS" ("PIN" {{LIKEOPS}});
+-- Whether a folder holds an active parcel without a link status, or an
+-- active linked one: a seek, however many parcels the folder holds.
+CREATE INDEX "PARCELS_LINK_PIN" ON "PARCELS" ("ACTIVE", "STATUS", "PIN" {{PINOPS}});
 CREATE INDEX "PARCELS_PARENTID" ON "PARCELS" ("PARENTID");
 -- The lookup column of the Subdivision field (its value list is the
 -- distinct values of this column, read at start).

@@ -165,14 +165,13 @@ QString FolderStatements::ChildFolderSeek(const QString &key) const
                byPin + QLatin1String(" LIMIT 1)");
     };
     const QString seekKey = QStringLiteral("\"Seek\".\"Key\"");
-    // Whether the folder holds a parcel of a kind: its first one in PIN
-    // order, so that the seek stops at the first it finds.
+    // Whether the folder holds a parcel of a kind: the index on active, link
+    // status and PIN finds one, or finds none, with a seek.
     const auto within = [&](const QString &condition) {
-        return QLatin1String("(SELECT 1 FROM ") + table + QLatin1String(" WHERE ") + pin + ge + seekKey +
-               QLatin1String(" AND ") + pin + lt + seekSuccessor(seekKey) + QLatin1String(" AND ") +
-               seekComplete(pin) + QLatin1String(" AND ") + m_sql.Quoted(m_state.colActive) + QLatin1String(" = 'Y' AND ") +
-               m_sql.Quoted(m_state.colStatus) + condition + QLatin1String(" ORDER BY ") + pin + byPin +
-               QLatin1String(" LIMIT 1) IS NOT NULL");
+        return QLatin1String("EXISTS (SELECT 1 FROM ") + table + QLatin1String(" WHERE ") +
+               m_sql.Quoted(m_state.colActive) + QLatin1String(" = 'Y' AND ") + m_sql.Quoted(m_state.colStatus) +
+               condition + QLatin1String(" AND ") + pin + ge + seekKey + QLatin1String(" AND ") + pin + lt +
+               seekSuccessor(seekKey) + QLatin1String(" AND ") + seekComplete(pin) + QLatin1Char(')');
     };
     return QLatin1String("WITH RECURSIVE \"Seek\"(\"Key\") AS (SELECT ") + firstFrom(lower) +
            QLatin1String(" UNION ALL SELECT ") + firstFrom(seekSuccessor(seekKey)) +

@@ -68,6 +68,23 @@ TEST_P(ChildFolderReaderTest, TheSampleGivesTheSameFoldersBothWays)
     EXPECT_GT(compareBelow(CardFolderKey::Root), 5);
 }
 
+// A finished office: every active parcel linked, so that no folder holds an
+// unlinked one and each status seek finds nothing.
+TEST_P(ChildFolderReaderTest, AnAllLinkedRegisterGivesTheSameFoldersBothWays)
+{
+    QSqlQuery q(f->sample->Database());
+    ASSERT_TRUE(q.exec("UPDATE " + f->Table() + " SET \"STATUS\" = 'L' WHERE \"ACTIVE\" = 'Y' AND \"STATUS\" IS NULL"));
+    add({{"0701001001000", "N", "H"}, {"0701001002000", "N", QVariant()}, {"0702001001000", "Y", "B"}});
+    EXPECT_GT(compareBelow(CardFolderKey::Root), 5);
+    FolderStatements sql(f->state);
+    QString statement;
+    const QList<ChildFolder> blocks = ChildFolderReader(f->state, sql).Read("B0701", statement);
+    ASSERT_EQ(blocks.size(), 1);
+    EXPECT_EQ(blocks[0].image, "closedretired");
+    for (const ChildFolder &township : ChildFolderReader(f->state, sql).Read(CardFolderKey::Root, statement))
+        EXPECT_NE(township.image, "closed") << qPrintable(township.prefix);
+}
+
 TEST_P(ChildFolderReaderTest, AGeneratedRegisterWithOddParcelsGivesTheSameFoldersBothWays)
 {
     QList<std::tuple<QVariant, QString, QVariant>> parcels;

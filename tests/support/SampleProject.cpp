@@ -97,6 +97,7 @@ QStringList SampleProject::Statements(bool postgres, const QString &schema, QStr
     script.replace(QStringLiteral("{{ID}}"), idType);
     script.replace(QStringLiteral("{{LIKEOPS}}"), postgres ? QStringLiteral("text_pattern_ops")
                                                             : QStringLiteral("COLLATE NOCASE"));
+    script.replace(QStringLiteral("{{PINOPS}}"), postgres ? QStringLiteral("text_pattern_ops") : QString());
     script.replace(QStringLiteral("{{SCHEMA.}}"), schemaPrefix);
     return splitStatements(script);
 }
