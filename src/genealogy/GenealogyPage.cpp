@@ -151,6 +151,11 @@ QSet<long> GenealogyPage::ParcelsWithGenealogy(const QList<long> &parcelIds)
     return GenealogyQueries::ParcelsWithGenealogy(m_state, parcelIds);
 }
 
+QSet<long> GenealogyPage::FolderParcelsWithGenealogy(const QList<long> &, const QString &pinPrefix)
+{
+    return GenealogyQueries::FolderParcelsWithGenealogy(m_state, pinPrefix);
+}
+
 // ---- set-up and binding
 
 QString GenealogyPage::fieldCaption(const QString &column) const

@@ -93,6 +93,26 @@ QSet<long> GenealogyQueries::ParcelsWithGenealogy(const ProgramState &state, con
     return found;
 }
 
+QSet<long> GenealogyQueries::FolderParcelsWithGenealogy(const ProgramState &state, const QString &pinPrefix)
+{
+    const ProjectSql project(state);
+    const QString master = project.Quoted(state.colTransactionsMasterID);
+    // The folder's parcels come from the PIN index; each is looked up in the
+    // transactions' index on MasterID.
+    const QString sql = project.Convert(
+        "SELECT DISTINCT " + master + " FROM " + project.Quoted(state.tblTransactions) + " WHERE " +
+        project.Quoted(state.colTransactionsTaskID) + " IS NOT NULL AND " + master + " IN (SELECT " +
+        project.Quoted(state.colParcelID) + " FROM " + project.Quoted(state.tblParcels) + " WHERE " +
+        project.Quoted(state.colPin) + " LIKE " + project.LikePrefix(pinPrefix) + ')');
+    QSqlQuery query(project.Database());
+    query.setForwardOnly(true);
+    project.Execute(query, sql, {});
+    QSet<long> found;
+    while (query.next())
+        found.insert(static_cast<long>(state.sqlDialect->VariantToText(query.value(0)).toLongLong()));
+    return found;
+}
+
 namespace {
 
 // The rows of a statement run with its values bound.

@@ -50,6 +50,10 @@ public:
     // The same question for many parcels in one statement: the ids among
     // them with a transaction row. Throws DatabaseError on failure.
     static QSet<long> ParcelsWithGenealogy(const ProgramState &state, const QList<long> &masterIds);
+    // The same for the parcels of a folder: those whose PIN starts with the
+    // prefix (the ids of parcels with other PINs may come too, as the
+    // database's LIKE matches letters). Throws DatabaseError on failure.
+    static QSet<long> FolderParcelsWithGenealogy(const ProgramState &state, const QString &pinPrefix);
 
     // frmStart.GetTasks: the tasks in which the parcel has any transaction,
     // one row per task, in the order the database gives them.

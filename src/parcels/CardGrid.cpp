@@ -101,7 +101,9 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
         {
             QSqlQuery query = CardQuery::Run(m_state, rows);
             m_selecting = true;
-            m_model->Load(query, rows, !fields.isEmpty());
+            m_model->Load(query, rows, !fields.isEmpty(),
+                          CardFolderKey::KindOf(key) == CardFolderKey::Kind::Level ? CardFolderKey::Prefix(key)
+                                                                                   : QString());
             m_selecting = false;
         }
         const QString count = sql.Count(key);

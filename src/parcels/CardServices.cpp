@@ -9,6 +9,11 @@ void CardServices::ShowPopup(frmMenus &menu, const QPoint &globalPos)
     menu.mnuTools()->exec(globalPos);
 }
 
+QSet<long> CardServices::FolderParcelsWithGenealogy(const QList<long> &parcelIds, const QString &)
+{
+    return ParcelsWithGenealogy(parcelIds);
+}
+
 QSet<long> CardServices::ParcelsWithGenealogy(const QList<long> &parcelIds)
 {
     QSet<long> found;

@@ -27,6 +27,10 @@ public:
     // The parcels among these that take part in any transaction, asked once
     // for all the rows of a filling; by default parcel by parcel.
     virtual QSet<long> ParcelsWithGenealogy(const QList<long> &parcelIds);
+    // The same for the rows of a folder, all of them parcels whose PIN starts
+    // with the prefix (the answer may hold other parcels too); by default
+    // asked by the ids.
+    virtual QSet<long> FolderParcelsWithGenealogy(const QList<long> &parcelIds, const QString &pinPrefix);
     // The parcel column that joins the linked view of that page index;
     // empty when no linked view has that index.
     virtual QString LinkedViewParentField(int tabIndex) { return QString(); }

@@ -226,11 +226,28 @@ QString FolderStatements::whereOf(const QString &key) const
         return QLatin1String(" WHERE ") + m_sql.Quoted(m_state.colParcelID) + QLatin1String(" IN (") + MapSelectionList() +
                QLatin1Char(')');
     case CardFolderKey::Kind::Level:
-        return QLatin1String(" WHERE ((") + pin + QLatin1String(" LIKE ") + m_sql.LikePrefix(CardFolderKey::Prefix(key)) +
-               QLatin1String(") AND ") + completePin() + QLatin1Char(')');
+        return QLatin1String(" WHERE ((") + prefixMatch(CardFolderKey::Prefix(key)) + QLatin1String(") AND ") +
+               completePin() + QLatin1Char(')');
     default:
         return QString();
     }
+}
+
+// The PINs that start with a folder's prefix. SQLite's LIKE ignores the case
+// of ASCII letters and goes through the case-folding index, whose order is
+// not the PIN order; a prefix without letters matches the same PINs as the
+// range from the prefix up to its successor, which the plain PIN index
+// serves in PIN order.
+QString FolderStatements::prefixMatch(const QString &prefix) const
+{
+    const QString pin = m_sql.Quoted(m_state.colPin);
+    bool range = m_state.databaseType == DatabaseType::SQLite && !prefix.isEmpty() && prefix.back().unicode() < 0x7F;
+    for (const QChar c : prefix)
+        range = range && c.unicode() < 0x80 && !c.isLetter();
+    if (!range)
+        return pin + QLatin1String(" LIKE ") + m_sql.LikePrefix(prefix);
+    return pin + QLatin1String(" >= ") + textLiteral(prefix) + QLatin1String(" AND ") + pin + QLatin1String(" < ") +
+           textLiteral(prefix.chopped(1) + QChar(prefix.back().unicode() + 1));
 }
 
 QString FolderStatements::orderOf(const QString &key, const QString &sortField, int sortMode) const

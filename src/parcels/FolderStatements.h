@@ -73,6 +73,7 @@ private:
     QString seekSuccessor(const QString &key) const;
     QString textLiteral(const QString &text) const;
     QString whereOf(const QString &key) const;
+    QString prefixMatch(const QString &prefix) const;
     QString orderOf(const QString &key, const QString &sortField, int sortMode) const;
 
     const ProgramState &m_state;

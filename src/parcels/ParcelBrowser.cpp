@@ -265,6 +265,11 @@ QSet<long> ParcelBrowser::ParcelsWithGenealogy(const QList<long> &parcelIds)
     return m_peers.genealogy ? m_peers.genealogy->ParcelsWithGenealogy(parcelIds) : QSet<long>();
 }
 
+QSet<long> ParcelBrowser::FolderParcelsWithGenealogy(const QList<long> &parcelIds, const QString &pinPrefix)
+{
+    return m_peers.genealogy ? m_peers.genealogy->FolderParcelsWithGenealogy(parcelIds, pinPrefix) : QSet<long>();
+}
+
 QString ParcelBrowser::LinkedViewParentField(int tabIndex)
 {
     return m_peers.outsideData ? m_peers.outsideData->LinkedViewParentField(tabIndex) : QString();

@@ -117,8 +117,9 @@ void ParcelGridModel::deriveSegments()
     }
 }
 
-void ParcelGridModel::Load(QSqlQuery &query, const QString &statement, bool fromFields)
+void ParcelGridModel::Load(QSqlQuery &query, const QString &statement, bool fromFields, const QString &folderPrefix)
 {
+    m_folderPrefix = folderPrefix;
     ParcelRowStore store;
     store.Read(query);
     const QSqlRecord record = query.record();
@@ -196,7 +197,9 @@ void ParcelGridModel::readIndicators()
                 ids.reserve(rows());
                 for (int r = 0; r < rows(); ++r)
                     ids << ParcelId(r);
-                const QSet<long> found = m_services.ParcelsWithGenealogy(ids);
+                const QSet<long> found = m_folderPrefix.isEmpty()
+                                             ? m_services.ParcelsWithGenealogy(ids)
+                                             : m_services.FolderParcelsWithGenealogy(ids, m_folderPrefix);
                 for (int r = 0; r < rows(); ++r)
                     m_history[r] = answer(found.contains(ids[r]));
             } catch (const std::exception &e) {

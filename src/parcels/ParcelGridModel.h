@@ -50,7 +50,10 @@ public:
     // kept as the source text that a refresh runs again. `fromFields`: the
     // statement reads the fields of FieldsToRead, so the segment columns
     // come from the PIN (also when the same statement runs again).
-    void Load(QSqlQuery &query, const QString &statement, bool fromFields = false);
+    // `folderPrefix`: every row is a parcel whose PIN starts with it (a
+    // folder's rows), so the history column asks by the folder.
+    void Load(QSqlQuery &query, const QString &statement, bool fromFields = false,
+              const QString &folderPrefix = QString());
     // The parcel-table fields a folder's statement needs: the id, PIN,
     // active, status and parcel type, the columns' own fields and the
     // linked views' join fields, as the table spells them. Empty when every
@@ -128,6 +131,7 @@ private:
     // Per row: the history column's answer; per linked-view column (by its
     // position among the columns), each row's answer.
     QVector<Indicator> m_history;
+    QString m_folderPrefix;
     QHash<int, QVector<Indicator>> m_linked;
     int m_idField = -1, m_pinField = -1, m_activeField = -1, m_statusField = -1;
 };

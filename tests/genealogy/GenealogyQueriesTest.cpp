@@ -5,6 +5,8 @@
 #include "genealogy/GenealogyQueries.h"
 #include "platform/DatabaseError.h"
 
+#include <QMap>
+
 namespace {
 
 class GenealogyQueriesTest : public SampleStateFixture {};
@@ -91,6 +93,32 @@ TEST_F(GenealogyQueriesTest, OneStatementForManyParcelsGivesEachParcelsAnswer)
     }
     EXPECT_GT(with, 0);
     EXPECT_TRUE(GenealogyQueries::ParcelsWithGenealogy(state, {}).isEmpty());
+    EXPECT_TRUE(prompter.texts().isEmpty());
+}
+
+// A folder's question, asked by its PIN prefix, answers for each of its
+// parcels as the question by ids does.
+TEST_F(GenealogyQueriesTest, AFoldersQuestionGivesTheAnswerOfItsIds)
+{
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec("SELECT \"ID\", \"PIN\" FROM " + sample->Table("PARCELS") + " WHERE \"PIN\" IS NOT NULL"));
+    QMap<QString, QList<long>> folders;
+    while (q.next())
+        for (int length : {4, 7})
+            folders[q.value(1).toString().left(length)] << q.value(0).toLongLong();
+    ASSERT_GT(folders.size(), 5);
+    int with = 0;
+    for (auto folder = folders.cbegin(); folder != folders.cend(); ++folder) {
+        const QSet<long> byIds = GenealogyQueries::ParcelsWithGenealogy(state, folder.value());
+        const QSet<long> byFolder = GenealogyQueries::FolderParcelsWithGenealogy(state, folder.key());
+        for (long id : folder.value())
+            EXPECT_EQ(byFolder.contains(id), byIds.contains(id)) << qPrintable(folder.key()) << " " << id;
+        with += static_cast<int>(byIds.size());
+    }
+    EXPECT_GT(with, 0);
+    // A prefix's "_" and "%" stand for themselves.
+    EXPECT_TRUE(GenealogyQueries::FolderParcelsWithGenealogy(state, "01_4").isEmpty());
+    EXPECT_TRUE(GenealogyQueries::FolderParcelsWithGenealogy(state, "%").isEmpty());
     EXPECT_TRUE(prompter.texts().isEmpty());
 }
 

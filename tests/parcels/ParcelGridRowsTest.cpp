@@ -10,12 +10,14 @@
 #include "parcels/ChildFolderReader.h"
 #include "parcels/FolderStatements.h"
 #include "base/GridFilterProxy.h"
+#include "base/ProjectSql.h"
 #include "platform/GlyphField.h"
 #include "platform/PinGlyph.h"
 #include "platform/PinGlyphs.h"
 #include "platform/SqlDialect.h"
 
 #include <QAbstractItemModelTester>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -159,6 +161,46 @@ TEST_P(ParcelGridRowsTest, AGeneratedRegisterWithOddParcelsGivesTheSameRowsBothW
     }
     selectOnMap("\"PIN\" LIKE '03%' OR \"PIN\" IS NULL");
     EXPECT_GT(compareEverywhere(), 700);
+}
+
+// A folder's rows, read through a PIN range where its prefix allows, are the
+// rows and order of the prefix's LIKE.
+TEST_P(ParcelGridRowsTest, AFolderListsTheRowsAndOrderOfItsPrefix)
+{
+    QSqlQuery q(f->sample->Database());
+    ASSERT_TRUE(q.prepare("INSERT INTO " + f->Table() + " (\"PIN\", \"ACTIVE\") VALUES (?, 'Y')"));
+    for (const QString pin : {"0104001099000", "0104001A01000", "0104001a02000", "0104001%03000", "0104001_04000",
+                              "0104001\\05000", "010400106000", "01040011070000", "0104002000000"}) {
+        q.addBindValue(pin);
+        ASSERT_TRUE(q.exec()) << qPrintable(pin);
+    }
+    const ProjectSql project(f->state);
+    const auto ids = [&](const QString &statement) {
+        QStringList found;
+        QSqlQuery rows = CardQuery::Run(f->state, statement);
+        while (rows.next())
+            found << rows.value(0).toString();
+        return found;
+    };
+    const QString pin = project.Quoted("PIN");
+    QStringList keys = deepestBelow(CardFolderKey::Root);
+    keys << "C0104001A" << "C0104001a" << "C0104001%" << "C0104001_" << "C0104001\\";
+    int rows = 0;
+    for (const QString &key : keys) {
+        const QString prefix = CardFolderKey::Prefix(key);
+        const QString statement = FolderStatements(f->state).GridRows(key, QString(), -1, {"ID", "PIN"});
+        const QString like = project.Convert("SELECT [ID], [PIN] FROM " + f->Table() + " WHERE ((" + pin + " LIKE " +
+                                             project.LikePrefix(prefix) + ") AND (DATALENGTH(" + pin +
+                                             ") IN (13,26))) ORDER BY " + pin + " ASC");
+        const QStringList expected = ids(like);
+        EXPECT_EQ(ids(statement), expected) << qPrintable(statement);
+        rows += static_cast<int>(expected.size());
+        // Letters keep the LIKE, whose letter case the database decides.
+        if (prefix.contains(QRegularExpression("[A-Za-z]"))) {
+            EXPECT_TRUE(statement.contains(" LIKE ")) << qPrintable(statement);
+        }
+    }
+    EXPECT_GT(rows, 200);
 }
 
 TEST_P(ParcelGridRowsTest, WithoutLaidOutColumnsEveryFieldIsRead)

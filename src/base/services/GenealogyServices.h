@@ -28,4 +28,10 @@ public:
     // one statement (the history column of a filled grid). Throws
     // DatabaseError when the database refuses it.
     virtual QSet<long> ParcelsWithGenealogy(const QList<long> &parcelIds) { return {}; }
+    // The same for the rows of a folder, all of them parcels whose PIN starts
+    // with the prefix: asked of the folder's range in place of the ids.
+    virtual QSet<long> FolderParcelsWithGenealogy(const QList<long> &parcelIds, const QString &pinPrefix)
+    {
+        return ParcelsWithGenealogy(parcelIds);
+    }
 };
