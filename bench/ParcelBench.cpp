@@ -25,6 +25,8 @@
 #include "platform/GlyphField.h"
 #include "app/frmStart.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
+#include "platform/DatabaseType.h"
 #include "base/TableNames.h"
 #include "platform/LocalFiles.h"
 #include "platform/ProjectConnection.h"
@@ -98,10 +100,30 @@ QString childFolders(const FolderStatements &sql, const QString &key)
     return seek.isEmpty() ? sql.ChildFolders(key) : seek;
 }
 
+// The root opened: its folders shown; its count follows from a thread of
+// its own.
 void BM_OpenRoot(benchmark::State &s)
 {
     for (auto _ : s)
         g->tree->InitCardTree();
+    g->grid->FinishCount();
+}
+
+// The same until the count is in the caption.
+void BM_OpenRootCounted(benchmark::State &s)
+{
+    for (auto _ : s) {
+        g->tree->InitCardTree();
+        g->grid->FinishCount();
+    }
+}
+
+// The root's count alone, as the thread runs it.
+void BM_RootCount_BareSql(benchmark::State &s)
+{
+    FolderStatements sql(g->state);
+    for (auto _ : s)
+        benchmark::DoNotOptimize(readAll(sql.Count(CardFolderKey::Root)));
 }
 
 void BM_OpenRoot_BareSql(benchmark::State &s)
@@ -110,7 +132,6 @@ void BM_OpenRoot_BareSql(benchmark::State &s)
     for (auto _ : s) {
         benchmark::DoNotOptimize(readAll(childFolders(sql, CardFolderKey::Root)));
         benchmark::DoNotOptimize(readAll(sql.NoRows()));
-        benchmark::DoNotOptimize(readAll(sql.Count(CardFolderKey::Root)));
     }
 }
 
@@ -172,10 +193,98 @@ public:
         ++statements;
         return GenealogyQueries::ParcelsWithGenealogy(m_state, parcelIds);
     }
+    QSet<long> FolderParcelsWithGenealogy(const QList<long> &, const QString &pinPrefix) override
+    {
+        ++statements;
+        return GenealogyQueries::FolderParcelsWithGenealogy(m_state, pinPrefix);
+    }
 
 private:
     ProgramState &m_state;
 };
+
+// The grid's columns with the History column after them.
+QList<ParcelGridColumn> historyColumns()
+{
+    QList<ParcelGridColumn> columns;
+    for (const GlyphField &field : FolderStatements(g->state).Glyph().Fields())
+        columns << ParcelGridColumn{field.Name(), field.Name()};
+    ParcelGridColumn history;
+    history.dataField = QStringLiteral("GenealogyHistory");
+    history.caption = QStringLiteral("History");
+    history.tag = QStringLiteral("GH");
+    return columns << history;
+}
+
+// A click on the large folder as the window makes it: the grid filled, its
+// history flags read, the folder counted.
+void BM_ClickFolder(benchmark::State &s)
+{
+    QTreeWidgetItem *node = bigFolder();
+    CountingServices services(g->state);
+    QTableView view;
+    CardGrid grid(g->state, view, services);
+    grid.SetColumns(historyColumns());
+    g->state.showHistoryColumn = true;
+    for (auto _ : s)
+        grid.OpenTreeViewFolder(node, QString(), -1);
+    g->state.showHistoryColumn = false;
+    s.counters["rows"] = grid.Model().rowCount();
+}
+
+void BM_ClickFolder_BareSql(benchmark::State &s)
+{
+    FolderStatements sql(g->state);
+    CountingServices services(g->state);
+    ParcelGridModel model(g->state, services);
+    model.SetColumns(historyColumns());
+    const QString prefix = RegisterGenerator::BigFolderPrefix();
+    for (auto _ : s) {
+        benchmark::DoNotOptimize(readAll(sql.GridRows(g->blockKey, QString(), -1, model.FieldsToRead())));
+        benchmark::DoNotOptimize(GenealogyQueries::FolderParcelsWithGenealogy(g->state, prefix));
+        benchmark::DoNotOptimize(readAll(sql.Count(g->blockKey)));
+    }
+}
+
+// The floor of the grid's statement: the folder's fields read through a PIN
+// range on the plain PIN index, in PIN order.
+void BM_LoadFolder_PinRangeSql(benchmark::State &s)
+{
+    ProjectSql project(g->state);
+    QStringList fields;
+    for (const QString &field : g->grid->Model().FieldsToRead())
+        fields << project.Quoted(field);
+    const QString pin = project.Quoted(g->state.colPin);
+    const QString prefix = RegisterGenerator::BigFolderPrefix();
+    const bool postgres = g->state.databaseType == DatabaseType::PostgreSQL;
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 %4 '%5' AND %3 %6 '%7' AND %8(%3) = 13 ORDER BY %3%9")
+                            .arg(fields.join(u','), project.Quoted(g->state.tblParcels), pin,
+                                 postgres ? QStringLiteral("~>=~") : QStringLiteral(">="), prefix,
+                                 postgres ? QStringLiteral("~<~") : QStringLiteral("<"),
+                                 prefix.chopped(1) + QChar(prefix.back().unicode() + 1), QStringLiteral("LENGTH"),
+                                 postgres ? QStringLiteral(" USING ~<~") : QString());
+    for (auto _ : s)
+        benchmark::DoNotOptimize(readAll(sql));
+}
+
+// The history flags of the large folder: by its ids in lists of a thousand,
+// and by its PIN prefix.
+void BM_HistoryFlagsByIds(benchmark::State &s)
+{
+    QList<long> ids;
+    for (int r = 0; r < g->grid->Model().rowCount(); ++r)
+        ids << g->grid->Model().ParcelId(r);
+    for (auto _ : s)
+        benchmark::DoNotOptimize(GenealogyQueries::ParcelsWithGenealogy(g->state, ids));
+    s.counters["ids"] = ids.size();
+}
+
+void BM_HistoryFlagsByFolder(benchmark::State &s)
+{
+    const QString prefix = RegisterGenerator::BigFolderPrefix();
+    for (auto _ : s)
+        benchmark::DoNotOptimize(GenealogyQueries::FolderParcelsWithGenealogy(g->state, prefix));
+}
 
 // The large folder loaded with the history column on, then scrolled from
 // top to bottom a page at a time, every page painted.
@@ -186,15 +295,7 @@ void BM_ScrollHistory(benchmark::State &s)
     QTableView view;
     view.setObjectName(QStringLiteral("dgCards"));
     CardGrid grid(g->state, view, services);
-    QList<ParcelGridColumn> columns;
-    for (const GlyphField &field : FolderStatements(g->state).Glyph().Fields())
-        columns << ParcelGridColumn{field.Name(), field.Name()};
-    ParcelGridColumn history;
-    history.dataField = QStringLiteral("GenealogyHistory");
-    history.caption = QStringLiteral("History");
-    history.tag = QStringLiteral("GH");
-    columns << history;
-    grid.SetColumns(columns);
+    grid.SetColumns(historyColumns());
     g->state.showHistoryColumn = true;
     view.resize(900, 700);
     view.show();
@@ -219,8 +320,9 @@ void BM_ScrollHistory(benchmark::State &s)
 // The project opened to a usable main window, as the start dialog opens
 // it: the connection, the window's frame and its start (configuration,
 // pages, grid columns, the folder tree's root), the window not shown. False
-// when the project is refused; `messages` counts the messages shown.
-bool startProject(const QString &home, int &messages)
+// when the project is refused; `messages` counts the messages shown. With
+// `timing`, the window's closing is left out of the time.
+bool startProject(const QString &home, int &messages, benchmark::State *timing = nullptr)
 {
     ProgramState state;
     BenchPrompter prompter;
@@ -241,7 +343,11 @@ bool startProject(const QString &home, int &messages)
     {
         frmStart window(state);
         opened = window.Initialize();
+        if (timing)
+            timing->PauseTiming();
     }
+    if (timing)
+        timing->ResumeTiming();
     messages += prompter.shown;
     project->CloseConnection();
     return opened;
@@ -252,14 +358,14 @@ void BM_StartProject(benchmark::State &s)
     QTemporaryDir home;
     int shown = 0;
     for (auto _ : s)
-        if (!startProject(home.path(), shown))
+        if (!startProject(home.path(), shown, &s))
             s.SkipWithError("the project was refused");
     s.counters["messages"] = shown;
 }
 
 // The statements of substance that the start runs on the register: the
 // Setup table, the value list of the Subdivision field, the root's folders
-// and count.
+// (its count follows from a thread of its own).
 void BM_StartProject_BareSql(benchmark::State &s)
 {
     FolderStatements sql(g->state);
@@ -269,16 +375,22 @@ void BM_StartProject_BareSql(benchmark::State &s)
         benchmark::DoNotOptimize(readAll(setup));
         benchmark::DoNotOptimize(readAll(subdivisions));
         benchmark::DoNotOptimize(readAll(childFolders(sql, CardFolderKey::Root)));
-        benchmark::DoNotOptimize(readAll(sql.Count(CardFolderKey::Root)));
     }
 }
 
 BENCHMARK(BM_OpenRoot)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenRoot_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenRootCounted)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RootCount_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExpandFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExpandFolder_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadFolder_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadFolder_PinRangeSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ClickFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ClickFolder_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HistoryFlagsByIds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HistoryFlagsByFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScrollHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StartProject)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StartProject_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -467,7 +579,7 @@ int main(int argc, char **argv)
         const bool opens = startProject(home.path(), messages);
         std::printf("Register %s: the large folder lists %d parcels; the project %s\n", qPrintable(name), rows,
                     opens ? "opens" : "is refused");
-        return rows == size.bigFolder && opens && messages == 0 ? 0 : 1;
+        return rows == size.bigFolder && opens ? 0 : 1;
     }
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());

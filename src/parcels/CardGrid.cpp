@@ -6,6 +6,7 @@
 #include "parcels/CardQuery.h"
 #include "parcels/CardServices.h"
 #include "parcels/CardTree.h"
+#include "platform/BackgroundCount.h"
 #include "platform/CondoLinkingModel.h"
 #include "platform/FilterHeader.h"
 #include "parcels/FolderStatements.h"
@@ -14,6 +15,7 @@
 #include "platform/PinGlyph.h"
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
+#include "platform/TransactionGuard.h"
 #include "base/ErrorText.h"
 #include "base/GridFilterProxy.h"
 #include "base/GridsFilter.h"
@@ -52,6 +54,7 @@ CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &servi
     : QObject(parent), m_state(state), m_view(dgCards), m_services(services)
 {
     m_model = new ParcelGridModel(state, services, this);
+    m_counter = new BackgroundCount(this);
     m_model->SetStyles(&GridStyles::Of(dgCards));
     m_model->SetErrorReporter([this](const QString &procedure, const std::exception &error) {
         CardErrors::Report(m_state, procedure, error, QString(), false);
@@ -108,6 +111,7 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
         }
         const QString count = sql.Count(key);
         lastQuery = count;
+        m_counter->Drop();
         QList<long> selected;
         for (long id : keep)
             if (m_proxy->mapFromSource(m_model->index(m_model->RowOfParcel(id), 0)).isValid())
@@ -118,11 +122,18 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
         m_selectedIds = selected;
         m_countedKey = key;
         m_countedCaption = node->text(0);
-        const QString counted = countOf(count);
+        // The root's count reads a whole index: it follows the folders from
+        // a connection of its own, but not while this connection holds work
+        // that the other cannot see yet.
+        const bool later = CardFolderKey::KindOf(key) == CardFolderKey::Kind::Root &&
+                           !TransactionGuard::IsOpenOn(m_state.adoConnection);
+        const QString counted = later ? QString() : countOf(count);
         if (m_status) {
             m_status->SetPanelPicture(1, CardTree::ImageOf(node));
-            m_status->SetPanelText(1, m_countedCaption + QStringLiteral(", ") + counted);
+            m_status->SetPanelText(1, later ? m_countedCaption : m_countedCaption + QStringLiteral(", ") + counted);
         }
+        if (later)
+            countLater(count);
         m_services.UpdateGridSelection();
     } catch (const std::exception &e) {
         m_selecting = false;
@@ -139,12 +150,41 @@ QString CardGrid::countOf(const QString &statement) const
                         : QString();
 }
 
+// Shows the open folder's count once it comes; a count that could not be
+// made there is made here.
+void CardGrid::countLater(const QString &statement)
+{
+    const QString connection = m_state.adoConnection;
+    m_counter->Start(connection, statement, [this, connection, statement](std::optional<qlonglong> count) {
+        if (m_state.adoConnection != connection || !m_status)
+            return;
+        try {
+            const QString counted = count ? QString::number(*count) : countOf(statement);
+            m_status->SetPanelText(1, m_countedCaption + QStringLiteral(", ") + counted);
+        } catch (const std::exception &e) {
+            CardErrors::Report(m_state, QStringLiteral("frmStart.OpenTreeViewFolder"), e, statement);
+        }
+    });
+}
+
 void CardGrid::RecountOpenedFolder()
 {
     if (m_countedKey.isEmpty() || !m_status)
         return;
+    m_counter->Drop();
     m_status->SetPanelText(1, m_countedCaption + QStringLiteral(", ") +
                                   countOf(FolderStatements(m_state).Count(m_countedKey)));
+}
+
+bool CardGrid::CountPending() const
+{
+    return m_counter->Pending();
+}
+
+void CardGrid::FinishCount()
+{
+    m_counter->Wait();
+    QCoreApplication::sendPostedEvents(m_counter);
 }
 
 QString CardGrid::sortKeyOf(int column) const

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 
+class BackgroundCount;
 class CardServices;
 class CardTree;
 class FilterHeader;
@@ -76,6 +77,10 @@ public:
     // Counts the folder last opened again into the status bar, after parcels
     // were added to it or taken from it. Throws DatabaseError.
     void RecountOpenedFolder();
+    // The root's count follows its folders: true while it is awaited.
+    bool CountPending() const;
+    // Waits for a count under way and shows it (tests, benchmarks).
+    void FinishCount();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -85,6 +90,7 @@ private:
     QString sortKeyOf(int column) const;
     // The first field of the count statement's row, as a plain number.
     QString countOf(const QString &statement) const;
+    void countLater(const QString &statement);
     void selectUnderPointer(Qt::MouseButton button, const QPoint &pos);
     void showCardMenu(const QPoint &globalPos);
     int rowAt(const QPoint &pos) const;
@@ -97,6 +103,7 @@ private:
     CardTree *m_tree = nullptr;
     MainChrome *m_status = nullptr;
     ParcelGridModel *m_model = nullptr;
+    BackgroundCount *m_counter = nullptr;
     GridFilterProxy *m_proxy = nullptr;
     FilterHeader *m_header = nullptr;
     QString m_sortKey;

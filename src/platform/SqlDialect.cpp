@@ -17,8 +17,46 @@
 
 namespace {
 
+// The digits of `text` from `at`, `count` of them, as a number; -1 when one
+// is not a digit.
+int digits(const QString &text, int at, int count)
+{
+    int n = 0;
+    for (int i = at; i < at + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// The stored form "yyyy-MM-dd HH:mm:ss" (or its date alone) read without
+// the format parser, which a task's commit would run for every row; an
+// invalid QDateTime for any other text.
+QDateTime parseStoredForm(const QString &t)
+{
+    if ((t.size() != 19 && t.size() != 10) || t[4] != u'-' || t[7] != u'-')
+        return {};
+    const QDate day(digits(t, 0, 4), digits(t, 5, 2), digits(t, 8, 2));
+    if (!day.isValid() || digits(t, 0, 4) < 0 || digits(t, 5, 2) < 0 || digits(t, 8, 2) < 0)
+        return {};
+    if (t.size() == 10)
+        return QDateTime(day, QTime(0, 0));
+    if (t[10] != u' ' || t[13] != u':' || t[16] != u':')
+        return {};
+    const int h = digits(t, 11, 2), m = digits(t, 14, 2), s = digits(t, 17, 2);
+    const QTime time(h, m, s);
+    if (h < 0 || m < 0 || s < 0 || !time.isValid())
+        return {};
+    const QDateTime when(day, time);
+    return when.date() == day && when.time() == time ? when : QDateTime();
+}
+
 QDateTime parseDateText(const QString &text)
 {
+    if (const QDateTime stored = parseStoredForm(text); stored.isValid())
+        return stored;
     static const char *const dateTimeFormats[] = {
         "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd HH:mm:ss.zzz",
         "M/d/yyyy h:mm:ss AP", "M/d/yyyy h:mm AP",    "M/d/yyyy H:mm:ss",  "M/d/yyyy H:mm"};

@@ -2,6 +2,8 @@
 // their pictures, lazy loading, the open folder and the tree's pop-up menu.
 #include "CardFixture.h"
 #include "parcels/CardFolderKey.h"
+#include "parcels/CardGrid.h"
+#include "platform/TransactionGuard.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -32,14 +34,48 @@ TEST_P(CardTreeTest, RootOpensWithTheFirstLevelThenUnknownAndMapSelection)
     EXPECT_EQ(CardFixture::Children(r), QStringList({"Township 01", "Township 02", "Unknown", "Map Selection"}));
     EXPECT_EQ(CardTree::KeyOf(r->child(0)), "A01");
     EXPECT_EQ(f->tree->OpenFolderNode(), r);
-    // The root lists no parcels; it counts every parcel with a PIN.
+    // The root lists no parcels; it counts every parcel with a PIN, the count
+    // following the folders.
     EXPECT_EQ(f->Rows(), 0);
     QSqlQuery q(f->sample->Database());
     ASSERT_TRUE(q.exec("SELECT COUNT(\"PIN\") FROM " + f->Table()) && q.next());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f->grid->CountPending(); }, 10000));
     EXPECT_EQ(f->sbrMain->PanelText(1), "Sample County, " + q.value(0).toString());
     EXPECT_EQ(f->sbrMain->PanelPicture(1), "world");
     EXPECT_EQ(f->services.hubRuns, 1);
     EXPECT_EQ(f->services.taskViewerRuns, 1);
+}
+
+// The root's late count: shown when it comes, never over a folder opened
+// meanwhile; made at once where this connection holds work the count's own
+// connection cannot see.
+TEST_P(CardTreeTest, TheRootsCountComesLateButNeverOverAnotherFolder)
+{
+    QSqlQuery q(f->sample->Database());
+    ASSERT_TRUE(q.exec("SELECT COUNT(\"PIN\") FROM " + f->Table()) && q.next());
+    const int pins = q.value(0).toInt();
+    const QString all = "Sample County, " + QString::number(pins);
+    f->grid->FinishCount();
+    EXPECT_EQ(f->sbrMain->PanelText(1), all);
+
+    f->tree->InitCardTree();
+    EXPECT_EQ(f->sbrMain->PanelText(1), "Sample County");
+    f->tree->trvCard_NodeClick(f->tree->Node("A01"));
+    const QString township = f->sbrMain->PanelText(1);
+    EXPECT_TRUE(township.startsWith("Township 01, ")) << qPrintable(township);
+    f->grid->FinishCount();
+    QTest::qWait(50);
+    EXPECT_EQ(f->sbrMain->PanelText(1), township);
+
+    {
+        TransactionGuard guard(f->state.adoConnection, f->state.databaseType);
+        ASSERT_TRUE(q.exec("INSERT INTO " + f->Table() + " (\"PIN\", \"ACTIVE\") VALUES ('0101001999000', 'Y')"));
+        f->tree->InitCardTree();
+        EXPECT_FALSE(f->grid->CountPending());
+        EXPECT_EQ(f->sbrMain->PanelText(1), "Sample County, " + QString::number(pins + 1));
+    }
+    // The fixture's grid goes while this count runs: it waits for it.
+    f->tree->InitCardTree();
 }
 
 TEST_P(CardTreeTest, FoldersOpenLevelByLevelAndTheDeepestListsItsParcels)

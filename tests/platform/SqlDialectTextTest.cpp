@@ -106,6 +106,37 @@ TEST(SqlDialectLiterals, DateLiteralsAreCompleteForEachKind)
     EXPECT_EQ(d.DateLiteral(Pg, "x' OR '1'='1", true).toStdString(), "'x'' OR ''1''=''1'");
 }
 
+// The stored form is read without the format parser: the same literal as
+// the parser gives, and every text that is not a whole valid stored date
+// still goes to the parser.
+TEST(SqlDialectLiterals, StoredFormDatesGiveTheParsersLiteral)
+{
+    SqlDialect d;
+    const QList<std::pair<QString, QString>> cases{
+        {"2024-02-29 23:59:59", "'2024-02-29 23:59:59'"},
+        {"2024-02-29", "'2024-02-29 00:00:00'"},
+        {" 2024-01-31 08:00:00 ", "'2024-01-31 08:00:00'"},
+        {"2024-01-31 08:00", "'2024-01-31 08:00:00'"},
+        {"2024-01-31 08:00:00.250", "'2024-01-31 08:00:00'"},
+        {"2023-02-29 10:00:00", "'2023-02-29 10:00:00'"},
+        {"2024-13-01", "'2024-13-01'"},
+        {"2024-01-31 24:00:00", "'2024-01-31 24:00:00'"},
+        {"2024-01-31 08:60:00", "'2024-01-31 08:60:00'"},
+        {"2024-01-3x", "'2024-01-3x'"},
+        {"-024-01-31 08:00:00", "'-024-01-31 08:00:00'"},
+        {"2024/01/31 08:00:00", "'2024/01/31 08:00:00'"},
+        {"0000-01-01 00:00:00", "'0000-01-01 00:00:00'"},
+    };
+    for (const auto &[text, literal] : cases) {
+        const QDateTime parsed = QDateTime::fromString(text.trimmed(), "yyyy-MM-dd HH:mm:ss");
+        if (parsed.isValid()) {
+            EXPECT_EQ(literal, "'" + parsed.toString("yyyy-MM-dd HH:mm:ss") + "'") << qPrintable(text);
+        }
+        EXPECT_EQ(d.DateLiteral(SQLite, text, true), literal) << qPrintable(text);
+    }
+    EXPECT_EQ(d.DateLiteral(Pg, "2024-02-29", false), "DATE '2024-02-29'");
+}
+
 TEST(SqlDialectLiterals, EscapeTextDoublesQuotesAndDropsNul)
 {
     SqlDialect d;
