@@ -5,13 +5,13 @@
 #include <QThread>
 #include <QVariant>
 
-#include <atomic>
-
 namespace {
 
 struct ConnectionSettings {
     QString driver, database, user, password, host, options;
     int port = -1;
+
+    bool operator==(const ConnectionSettings &) const = default;
 };
 
 ConnectionSettings settingsOf(const QString &connectionName)
@@ -21,21 +21,46 @@ ConnectionSettings settingsOf(const QString &connectionName)
             db.port()};
 }
 
-std::optional<qlonglong> count(const ConnectionSettings &settings, const QString &statement)
-{
-    static std::atomic<quint64> made{0};
-    const QString name = QStringLiteral("background-count-%1").arg(++made);
-    std::optional<qlonglong> counted;
+} // namespace
+
+// What lives on the counting thread: its connection, made on the first count
+// and again when the settings change or a count fails.
+struct BackgroundCount::Worker {
+    QString name;
+    ConnectionSettings settings;
+
+    void close()
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, name);
-        db.setDatabaseName(settings.database);
-        db.setUserName(settings.user);
-        db.setPassword(settings.password);
-        db.setHostName(settings.host);
-        db.setPort(settings.port);
-        db.setConnectOptions(settings.options);
-        if (db.open()) {
-            QSqlQuery query(db);
+        if (name.isEmpty())
+            return;
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+        name.clear();
+    }
+
+    bool open(const ConnectionSettings &wanted)
+    {
+        if (!name.isEmpty() && wanted == settings)
+            return true;
+        close();
+        static std::atomic<quint64> made{0};
+        name = QStringLiteral("background-count-%1").arg(++made);
+        settings = wanted;
+        QSqlDatabase db = QSqlDatabase::addDatabase(wanted.driver, name);
+        db.setDatabaseName(wanted.database);
+        db.setUserName(wanted.user);
+        db.setPassword(wanted.password);
+        db.setHostName(wanted.host);
+        db.setPort(wanted.port);
+        db.setConnectOptions(wanted.options);
+        return db.open();
+    }
+
+    std::optional<qlonglong> count(const ConnectionSettings &wanted, const QString &statement)
+    {
+        std::optional<qlonglong> counted;
+        if (open(wanted)) {
+            QSqlQuery query(QSqlDatabase::database(name, false));
             query.setForwardOnly(true);
             if (query.prepare(statement) && query.exec() && query.next()) {
                 bool ok = false;
@@ -44,52 +69,63 @@ std::optional<qlonglong> count(const ConnectionSettings &settings, const QString
                     counted = n;
             }
         }
-        db.close();
+        if (!counted)
+            close();
+        return counted;
     }
-    QSqlDatabase::removeDatabase(name);
-    return counted;
+};
+
+BackgroundCount::BackgroundCount(QObject *parent)
+    : QObject(parent), m_latest(std::make_shared<std::atomic<quint64>>(0)), m_worker(std::make_shared<Worker>())
+{
 }
-
-} // namespace
-
-BackgroundCount::BackgroundCount(QObject *parent) : QObject(parent) {}
 
 BackgroundCount::~BackgroundCount()
 {
     Drop();
-    Wait();
+    if (!m_thread)
+        return;
+    QMetaObject::invokeMethod(m_context, [worker = m_worker] { worker->close(); }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+    delete m_context;
+    delete m_thread;
 }
 
 void BackgroundCount::Start(const QString &connectionName, const QString &statement, Answer answer)
 {
+    if (!m_thread) {
+        m_thread = new QThread;
+        m_thread->setObjectName(QStringLiteral("background-count"));
+        m_context = new QObject;
+        m_context->moveToThread(m_thread);
+        m_thread->start();
+    }
     const quint64 generation = ++m_generation;
+    m_latest->store(generation);
     m_answer = std::move(answer);
-    const ConnectionSettings settings = settingsOf(connectionName);
-    QThread *thread = QThread::create([this, settings, statement, generation] {
-        const std::optional<qlonglong> counted = count(settings, statement);
-        QMetaObject::invokeMethod(
-            this, [this, generation, counted] { answered(generation, counted); }, Qt::QueuedConnection);
-    });
-    m_threads << thread;
-    connect(thread, &QThread::finished, this, [this, thread] {
-        if (m_threads.removeOne(thread))
-            thread->deleteLater();
-    });
-    thread->start();
+    QMetaObject::invokeMethod(
+        m_context,
+        [this, worker = m_worker, latest = m_latest, settings = settingsOf(connectionName), statement, generation] {
+            if (latest->load() != generation)
+                return;
+            const std::optional<qlonglong> counted = worker->count(settings, statement);
+            QMetaObject::invokeMethod(
+                this, [this, generation, counted] { answered(generation, counted); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 void BackgroundCount::Drop()
 {
-    ++m_generation;
+    m_latest->store(++m_generation);
     m_answer = nullptr;
 }
 
 void BackgroundCount::Wait()
 {
-    for (QThread *thread : std::as_const(m_threads))
-        thread->wait();
-    qDeleteAll(m_threads);
-    m_threads.clear();
+    if (m_thread)
+        QMetaObject::invokeMethod(m_context, [] {}, Qt::BlockingQueuedConnection);
 }
 
 void BackgroundCount::answered(quint64 generation, std::optional<qlonglong> count)

@@ -1,16 +1,19 @@
 #pragma once
 
 // Counts on a thread of its own, over a connection of its own made with the
-// open connection's settings, so that a count that walks a large index does
-// not hold up the window. One count is current at a time: a new Start or a
-// Drop makes the answer of the one before go unheard. The object waits for
-// its counts to end when it is destroyed.
+// open connection's settings (kept open for the next count while the
+// settings stay the same), so that a count that walks a large index does not
+// hold up the window. One count is current at a time: a new Start or a Drop
+// makes the answer of the one before go unheard, and a count not yet begun
+// is skipped. The object ends its thread and closes its connection when it
+// is destroyed, after the count under way.
 
-#include <QList>
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QThread;
@@ -32,13 +35,19 @@ public:
     void Drop();
     // True while a count's answer is awaited.
     bool Pending() const { return static_cast<bool>(m_answer); }
-    // Waits for every running count to end (their answers stay queued).
+    // Waits until the counts started so far have ended (their answers stay
+    // queued for this object's thread).
     void Wait();
+
+    struct Worker;
 
 private:
     void answered(quint64 generation, std::optional<qlonglong> count);
 
     quint64 m_generation = 0;
+    std::shared_ptr<std::atomic<quint64>> m_latest;
     Answer m_answer;
-    QList<QThread *> m_threads;
+    QThread *m_thread = nullptr;
+    QObject *m_context = nullptr;
+    std::shared_ptr<Worker> m_worker;
 };
