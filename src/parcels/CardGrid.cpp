@@ -90,6 +90,7 @@ void CardGrid::OpenTreeViewFolder(QTreeWidgetItem *node, const QString &sortFiel
 void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMode, const QList<long> &keep)
 {
     WaitCursor wait;
+    m_counter->Drop();
     if (m_status)
         m_status->SetPanelText(3, QStringLiteral("Opening Folder..."));
     QString lastQuery;
@@ -111,7 +112,6 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
         }
         const QString count = sql.Count(key);
         lastQuery = count;
-        m_counter->Drop();
         QList<long> selected;
         for (long id : keep)
             if (m_proxy->mapFromSource(m_model->index(m_model->RowOfParcel(id), 0)).isValid())
