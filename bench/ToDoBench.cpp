@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -260,8 +261,11 @@ void BM_TaskViewerAllRows_BareSql(benchmark::State &st)
     st.counters["rows"] = n;
 }
 
+// The refresh with the current row selected.
 void BM_ToDoGridRefresh(benchmark::State &st)
 {
+    g->grdToDo.selectionModel()->setCurrentIndex(g->grdToDo.model()->index(0, 0),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     for (auto _ : st)
         g->page->RefreshToDoGrid();
     st.counters["rows"] = g->grdToDo.model()->rowCount();
@@ -300,8 +304,8 @@ BENCHMARK(BM_TaskViewer)->Apply(filters);
 BENCHMARK(BM_TaskViewer_BareSql)->Apply(filters);
 BENCHMARK(BM_TaskViewerScroll)->Arg(3)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TaskViewerAllRows_BareSql)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ToDoGridRefreshAllSelected)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ToDoGridRefresh)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ToDoGridRefreshAllSelected)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ToDoGridRefresh_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
