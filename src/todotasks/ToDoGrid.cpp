@@ -102,6 +102,8 @@ void ToDoGrid::read()
         const QSqlRecord record = query.record();
         for (int f = 0; f < record.count(); ++f)
             fields << record.fieldName(f);
+        // As many rows as last time, likely.
+        values.reserve(qsizetype(m_model->rowCount()) * record.count());
         while (query.next())
             for (int f = 0; f < record.count(); ++f)
                 values << query.value(f);
