@@ -58,6 +58,7 @@ QList<QVariantList> TaskViewerPages::next(int limit)
         m_place.started = true;
         m_place.taskId = following.last().value(TaskViewerQuery::TaskID).toLongLong();
         m_place.transId = following.last().value(TaskViewerQuery::TransID).toLongLong();
+        m_place.timeOpen = following.last().value(TaskViewerQuery::TimeOpen);
     }
     return rows;
 }
@@ -81,12 +82,14 @@ QList<QVariantList> TaskViewerPages::nextTasks(int limit)
     if (!started)
         return read(m_tasks, n.timeOpen + " IS NOT NULL", {}, limit, orderOf(ByTime));
     // After the last task: its opening time is read by the database itself,
-    // so that the comparison is exact whatever the driver makes of the value.
-    const QString last = "(SELECT LastTask." + n.timeOpenColumn + " FROM " + n.tasks + " LastTask WHERE LastTask." +
-                         n.idColumn + " = ?)";
+    // so that the comparison is exact whatever the driver makes of the value;
+    // the value as read stands in when another clerk deleted the task.
+    const QString last = "COALESCE((SELECT LastTask." + n.timeOpenColumn + " FROM " + n.tasks +
+                         " LastTask WHERE LastTask." + n.idColumn + " = ?), ?)";
+    const QVariantList lastValues{m_place.taskId, m_place.timeOpen};
     return read(m_tasks,
                 n.timeOpen + " >= " + last + " AND (" + n.timeOpen + " > " + last + " OR " + n.taskId + " > ?)",
-                {m_place.taskId, m_place.taskId, m_place.taskId}, limit, orderOf(ByTime));
+                lastValues + lastValues + QVariantList{m_place.taskId}, limit, orderOf(ByTime));
 }
 
 QList<QVariantList> TaskViewerPages::read(const QString &tasks, const QString &page, const QVariantList &values,

@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 
 struct ProgramState;
@@ -51,6 +52,7 @@ private:
         bool inTask = false;
         qlonglong taskId = 0;
         qlonglong transId = 0;
+        QVariant timeOpen;
     };
     QList<QVariantList> next(int limit);
 

@@ -55,7 +55,7 @@ QString TaskViewerQuery::Statement(const ProgramState &state, const QString &tas
         " As [TaskStatus], " + column(T, state.colTasksGenesis) + " as [Origin], " + closed + " As [Status], " +
         column(taskTypes, state.colTaskTypesAlias) + " As [TaskType], " + column(X, state.colTransactionsRole) +
         ", " + column(transTypes, state.colTransTypesName) + " As [TransType], " + column(X, state.colTransactionsPIN) +
-        " FROM (((" + T + " INNER JOIN " + X + " ON " + column(T, state.colTasksID) + " = " +
+        ", " + column(T, state.colTasksTimeOpen) + " As [OpenedAt] FROM (((" + T + " INNER JOIN " + X + " ON " + column(T, state.colTasksID) + " = " +
         column(X, state.colTransactionsTaskID) + ") LEFT OUTER JOIN " + taskTypes + " ON " +
         column(T, state.colTasksType) + " = " + column(taskTypes, state.colTaskTypesID) + ") LEFT OUTER JOIN " +
         transTypes + " ON " + column(X, state.colTransactionsTypeID) + " = " + column(transTypes, state.colTransTypesID) +

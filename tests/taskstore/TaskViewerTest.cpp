@@ -314,6 +314,22 @@ TEST_P(TaskViewerTest, APageThatFailsCanBeReadAgain)
     EXPECT_EQ(ids, expected);
 }
 
+// Another clerk deletes the task the last page ended in: the next page goes
+// on with the tasks after it.
+TEST_P(TaskViewerTest, PagesGoOnPastATaskDeletedMeanwhile)
+{
+    addTask("D1", "'2024-05-05 10:00:00'", 3);
+    addTask("D2", "'2024-05-05 10:00:00'", 3);
+    addTask("D3", "'2024-05-06 10:00:00'", 2);
+    const QStringList later = transIdsInOrder("t.\"GUID\" IN ('D2', 'D3')");
+    TaskViewerPages pages(state, ProjectSql(state).Quoted(state.tblTasks) + ".[GUID] LIKE 'D%'");
+    ASSERT_EQ(pages.Next(3).size(), 3);
+    exec("DELETE FROM " + table("Transactions") + " WHERE \"TaskID\" IN (SELECT \"ID\" FROM " + table("Tasks") +
+         " WHERE \"GUID\" = 'D1')");
+    exec("DELETE FROM " + table("Tasks") + " WHERE \"GUID\" = 'D1'");
+    EXPECT_EQ(readPages(pages, 100), later);
+}
+
 // More rows than a page: the grid reads further pages as it is scrolled, and
 // a current row beyond the first page stays current after a refresh.
 TEST_P(TaskViewerTest, TheGridReadsFurtherPagesAsItScrolls)
