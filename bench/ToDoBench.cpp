@@ -220,8 +220,8 @@ void BM_TaskViewer_BareSql(benchmark::State &st)
     selectFilter(int(st.range(0)), st.range(1) != 0);
     g->viewer->UpdateTaskTabGrid(1, false);
     QString count;
-    TaskViewerFilter::Count(g->state, TaskViewerFilter::Statement(g->state, g->parcels.folder, int(st.range(0))),
-                            count);
+    TaskViewerFilter::Count(
+        g->state, TaskViewerFilter::Statement(g->state, g->parcels.folder, int(st.range(0))), count);
     const QList<TaskViewerPages::Statement> page = g->viewer->Model().Pages()->LastPage();
     long n = 0;
     for (auto _ : st) {
@@ -253,8 +253,9 @@ void BM_TaskViewerAllRows_BareSql(benchmark::State &st)
 {
     const QString ids = TaskViewerFilter::Statement(g->state, QString(), int(st.range(0)));
     const TaskViewerQuery::Names names = TaskViewerQuery::NamesOf(g->state);
-    const QString all = TaskViewerQuery::Statement(g->state, TaskViewerQuery::TasksIn(g->state, ids), QString(), 0,
-                                                   names.timeOpen + "," + names.taskId + "," + names.transId);
+    const QString all =
+        TaskViewerQuery::Statement(g->state, TaskViewerQuery::TasksIn(g->state, ids), QString(), 0,
+                                   names.timeOpen + "," + names.taskId + "," + names.transId);
     long n = 0;
     for (auto _ : st)
         n = readAll(all);
@@ -264,8 +265,8 @@ void BM_TaskViewerAllRows_BareSql(benchmark::State &st)
 // The refresh with the current row selected.
 void BM_ToDoGridRefresh(benchmark::State &st)
 {
-    g->grdToDo.selectionModel()->setCurrentIndex(g->grdToDo.model()->index(0, 0),
-                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    g->grdToDo.selectionModel()->setCurrentIndex(
+        g->grdToDo.model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     for (auto _ : st)
         g->page->RefreshToDoGrid();
     st.counters["rows"] = g->grdToDo.model()->rowCount();

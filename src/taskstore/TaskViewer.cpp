@@ -20,7 +20,9 @@
 TaskViewer::TaskViewer(ProgramState &state, View view, Hooks hooks)
     : m_state(state), m_view(view), m_hooks(std::move(hooks)), m_model(new TaskViewerModel(view.grdTasks))
 {
-    m_model->fetchFailed = [this](const std::exception &e, const QString &statement) { reportError(e, statement); };
+    m_model->fetchFailed = [this](const std::exception &e, const QString &statement) {
+        reportError(e, statement);
+    };
     m_view.grdTasks->setModel(m_model);
     m_view.grdTasks->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view.grdTasks->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -54,8 +56,8 @@ void TaskViewer::UpdateTaskTabGrid(int tabIndex, bool askFilter)
     std::optional<QString> tasks;
     if (m_hooks.chosenTasks)
         tasks = m_hooks.chosenTasks(taskIds);
-    auto pages =
-        std::make_unique<TaskViewerPages>(m_state, tasks ? *tasks : TaskViewerQuery::TasksIn(m_state, taskIds));
+    auto pages = std::make_unique<TaskViewerPages>(
+        m_state, tasks ? *tasks : TaskViewerQuery::TasksIn(m_state, taskIds));
     const QString kept = currentTransId();
     const int keptRow = m_view.grdTasks->currentIndex().row();
     try {
@@ -70,7 +72,8 @@ void TaskViewer::UpdateTaskTabGrid(int tabIndex, bool askFilter)
 
 void TaskViewer::reportError(const std::exception &error, const QString &statement)
 {
-    ErrorBoundary::Report(m_state, error, ErrorText::Kind::Sub, QStringLiteral("frmStart.UpdateTaskTabGrid"), statement);
+    ErrorBoundary::Report(m_state, error, ErrorText::Kind::Sub, QStringLiteral("frmStart.UpdateTaskTabGrid"),
+                          statement);
 }
 
 bool TaskViewer::mayShowAll()
@@ -102,7 +105,8 @@ void TaskViewer::keepCurrent(const QString &keptTransId, int keptRow)
         return;
     // The kept row was among the rows read before; it is looked for a page
     // beyond where it was, since rows before it may have come or gone.
-    int row = keptTransId.isEmpty() ? -1 : m_model->FetchTransId(keptTransId, keptRow + TaskViewerModel::PageRows);
+    int row =
+        keptTransId.isEmpty() ? -1 : m_model->FetchTransId(keptTransId, keptRow + TaskViewerModel::PageRows);
     if (row < 0)
         row = 0;
     m_view.grdTasks->selectionModel()->setCurrentIndex(

@@ -7,7 +7,8 @@
 
 #include <QSqlQuery>
 
-TaskViewerPages::TaskViewerPages(const ProgramState &state, QString tasks) : m_state(state), m_tasks(std::move(tasks))
+TaskViewerPages::TaskViewerPages(const ProgramState &state, QString tasks)
+    : m_state(state), m_tasks(std::move(tasks))
 {
 }
 
@@ -68,8 +69,8 @@ QList<QVariantList> TaskViewerPages::restOfTask(int limit)
     const TaskViewerQuery::Names n = TaskViewerQuery::NamesOf(m_state);
     // The task was chosen when its first rows were read: its other rows need
     // no second look at the choice.
-    return read(QString(), n.taskId + " = ? AND " + n.transId + " > ?", {m_place.taskId, m_place.transId}, limit,
-                n.transId);
+    return read(QString(), n.taskId + " = ? AND " + n.transId + " > ?", {m_place.taskId, m_place.transId},
+                limit, n.transId);
 }
 
 QList<QVariantList> TaskViewerPages::nextTasks(int limit)
@@ -88,12 +89,13 @@ QList<QVariantList> TaskViewerPages::nextTasks(int limit)
                          " LastTask WHERE LastTask." + n.idColumn + " = ?), ?)";
     const QVariantList lastValues{m_place.taskId, m_place.timeOpen};
     return read(m_tasks,
-                n.timeOpen + " >= " + last + " AND (" + n.timeOpen + " > " + last + " OR " + n.taskId + " > ?)",
+                n.timeOpen + " >= " + last + " AND (" + n.timeOpen + " > " + last + " OR " + n.taskId +
+                    " > ?)",
                 lastValues + lastValues + QVariantList{m_place.taskId}, limit, orderOf(ByTime));
 }
 
-QList<QVariantList> TaskViewerPages::read(const QString &tasks, const QString &page, const QVariantList &values,
-                                          int limit, const QString &orderBy)
+QList<QVariantList> TaskViewerPages::read(const QString &tasks, const QString &page,
+                                          const QVariantList &values, int limit, const QString &orderBy)
 {
     const ProjectSql sql(m_state);
     m_statement = TaskViewerQuery::Statement(m_state, tasks, page, limit, orderBy);

@@ -31,8 +31,8 @@ QString TaskViewerQuery::TasksIn(const ProgramState &state, const QString &taskI
     return NamesOf(state).taskId + " IN (" + taskIds + ")";
 }
 
-QString TaskViewerQuery::Statement(const ProgramState &state, const QString &tasks, const QString &page, int limit,
-                                   const QString &orderBy)
+QString TaskViewerQuery::Statement(const ProgramState &state, const QString &tasks, const QString &page,
+                                   int limit, const QString &orderBy)
 {
     const SqlDialect &dialect = *state.sqlDialect;
     const long type = state.databaseType;
@@ -50,15 +50,18 @@ QString TaskViewerQuery::Statement(const ProgramState &state, const QString &tas
     if (!page.isEmpty())
         conditions << "(" + page + ")";
     const QString sql =
-        "SELECT " + (limit > 0 ? "TOP " + QString::number(limit) + " " : QString()) + column(T, state.colTasksID) + " As [TaskID], " +
-        column(X, state.colTransactionsID) + " As [TransID], " + column(T, state.colTasksStatus) +
-        " As [TaskStatus], " + column(T, state.colTasksGenesis) + " as [Origin], " + closed + " As [Status], " +
-        column(taskTypes, state.colTaskTypesAlias) + " As [TaskType], " + column(X, state.colTransactionsRole) +
-        ", " + column(transTypes, state.colTransTypesName) + " As [TransType], " + column(X, state.colTransactionsPIN) +
-        ", " + column(T, state.colTasksTimeOpen) + " As [OpenedAt] FROM (((" + T + " INNER JOIN " + X + " ON " + column(T, state.colTasksID) + " = " +
+        "SELECT " + (limit > 0 ? "TOP " + QString::number(limit) + " " : QString()) +
+        column(T, state.colTasksID) + " As [TaskID], " + column(X, state.colTransactionsID) +
+        " As [TransID], " + column(T, state.colTasksStatus) + " As [TaskStatus], " +
+        column(T, state.colTasksGenesis) + " as [Origin], " + closed + " As [Status], " +
+        column(taskTypes, state.colTaskTypesAlias) + " As [TaskType], " +
+        column(X, state.colTransactionsRole) + ", " + column(transTypes, state.colTransTypesName) +
+        " As [TransType], " + column(X, state.colTransactionsPIN) + ", " + column(T, state.colTasksTimeOpen) +
+        " As [OpenedAt] FROM (((" + T + " INNER JOIN " + X + " ON " + column(T, state.colTasksID) + " = " +
         column(X, state.colTransactionsTaskID) + ") LEFT OUTER JOIN " + taskTypes + " ON " +
-        column(T, state.colTasksType) + " = " + column(taskTypes, state.colTaskTypesID) + ") LEFT OUTER JOIN " +
-        transTypes + " ON " + column(X, state.colTransactionsTypeID) + " = " + column(transTypes, state.colTransTypesID) +
-        ")" + (conditions.isEmpty() ? QString() : " WHERE " + conditions.join(" AND ")) + " ORDER BY " + orderBy;
+        column(T, state.colTasksType) + " = " + column(taskTypes, state.colTaskTypesID) +
+        ") LEFT OUTER JOIN " + transTypes + " ON " + column(X, state.colTransactionsTypeID) + " = " +
+        column(transTypes, state.colTransTypesID) + ")" +
+        (conditions.isEmpty() ? QString() : " WHERE " + conditions.join(" AND ")) + " ORDER BY " + orderBy;
     return dialect.ConvertSql(type, sql);
 }

@@ -13,7 +13,19 @@ class TaskViewerQuery {
 public:
     // The fields of a row, in the statement's order.
     // The last, the task's opening time, is read for paging and not shown.
-    enum Field { TaskID, TransID, TaskStatus, Origin, Status, TaskType, Role, TransType, PIN, TimeOpen, FieldCount };
+    enum Field {
+        TaskID,
+        TransID,
+        TaskStatus,
+        Origin,
+        Status,
+        TaskType,
+        Role,
+        TransType,
+        PIN,
+        TimeOpen,
+        FieldCount
+    };
 
     // The base-dialect condition on the tasks table that chooses the tasks
     // whose ids the base-dialect statement taskIds selects.

@@ -33,7 +33,8 @@ QString statusCondition(const ProjectSql &sql, const ProgramState &state, int en
 
 } // namespace
 
-std::optional<QString> TaskViewerFilter::Condition(const ProgramState &state, const QString &prefix, int entry)
+std::optional<QString> TaskViewerFilter::Condition(const ProgramState &state, const QString &prefix,
+                                                   int entry)
 {
     if (!prefix.isEmpty() || entry < 2 || entry >= Entries)
         return std::nullopt;

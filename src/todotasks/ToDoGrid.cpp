@@ -185,8 +185,8 @@ QItemSelection ToDoGrid::rowsOfTasks(const QStringList &taskIds) const
     const bool filtered = !m_proxy->RowFilter().IsEmpty() || shown != m_model->rowCount();
     const int taskColumn = m_model->TaskIdColumn();
     for (int r = 0, left = int(wanted.size()); r < shown && left > 0; ++r) {
-        const QString task = filtered ? taskIdOfRow(r)
-                                      : m_state.sqlDialect->VariantToText(m_model->Value(r, taskColumn));
+        const QString task =
+            filtered ? taskIdOfRow(r) : m_state.sqlDialect->VariantToText(m_model->Value(r, taskColumn));
         const auto found = wanted.find(task);
         if (found != wanted.end() && *found < 0) {
             *found = r;

@@ -64,8 +64,8 @@ protected:
                            const QString &order = "t.\"TimeOpen\", t.\"ID\", x.\"ID\"")
     {
         QSqlQuery q(sample->Database());
-        const QString sql = "SELECT x.\"ID\" FROM " + table("Tasks") + " t INNER JOIN " + table("Transactions") +
-                            " x ON t.\"ID\" = x.\"TaskID\" WHERE " + taskCondition +
+        const QString sql = "SELECT x.\"ID\" FROM " + table("Tasks") + " t INNER JOIN " +
+                            table("Transactions") + " x ON t.\"ID\" = x.\"TaskID\" WHERE " + taskCondition +
                             " ORDER BY " + order;
         EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
         QStringList ids;
@@ -78,18 +78,23 @@ protected:
     // time first.
     QStringList transIdsInOrder(const QString &taskCondition)
     {
-        return transIdsOf(taskCondition, "CASE WHEN t.\"TimeOpen\" IS NULL THEN 0 ELSE 1 END, t.\"TimeOpen\", "
-                                         "t.\"ID\", x.\"ID\"");
+        return transIdsOf(taskCondition,
+                          "CASE WHEN t.\"TimeOpen\" IS NULL THEN 0 ELSE 1 END, t.\"TimeOpen\", "
+                          "t.\"ID\", x.\"ID\"");
     }
 
     // A task with `transactions` transactions.
     void addTask(const QString &guid, const QString &timeOpen, int transactions)
     {
-        exec("INSERT INTO " + table("Tasks") + " (\"Type\", \"Genesis\", \"GUID\", \"TimeOpen\", \"Status\") "
-             "VALUES (1, 'CAMA', '" + guid + "', " + timeOpen + ", 'O')");
+        exec("INSERT INTO " + table("Tasks") +
+             " (\"Type\", \"Genesis\", \"GUID\", \"TimeOpen\", \"Status\") "
+             "VALUES (1, 'CAMA', '" +
+             guid + "', " + timeOpen + ", 'O')");
         for (int t = 0; t < transactions; ++t)
-            exec("INSERT INTO " + table("Transactions") + " (\"TaskID\", \"TypeID\", \"PIN\", \"Role\") SELECT "
-                 "\"ID\", 1, '0104001001000', 'P' FROM " + table("Tasks") + " WHERE \"GUID\" = '" + guid + "'");
+            exec("INSERT INTO " + table("Transactions") +
+                 " (\"TaskID\", \"TypeID\", \"PIN\", \"Role\") SELECT "
+                 "\"ID\", 1, '0104001001000', 'P' FROM " +
+                 table("Tasks") + " WHERE \"GUID\" = '" + guid + "'");
     }
 
     // The transaction ids of every page, read `limit` at a time.
@@ -324,8 +329,8 @@ TEST_P(TaskViewerTest, PagesGoOnPastATaskDeletedMeanwhile)
     const QStringList later = transIdsInOrder("t.\"GUID\" IN ('D2', 'D3')");
     TaskViewerPages pages(state, ProjectSql(state).Quoted(state.tblTasks) + ".[GUID] LIKE 'D%'");
     ASSERT_EQ(pages.Next(3).size(), 3);
-    exec("DELETE FROM " + table("Transactions") + " WHERE \"TaskID\" IN (SELECT \"ID\" FROM " + table("Tasks") +
-         " WHERE \"GUID\" = 'D1')");
+    exec("DELETE FROM " + table("Transactions") + " WHERE \"TaskID\" IN (SELECT \"ID\" FROM " +
+         table("Tasks") + " WHERE \"GUID\" = 'D1')");
     exec("DELETE FROM " + table("Tasks") + " WHERE \"GUID\" = 'D1'");
     EXPECT_EQ(readPages(pages, 100), later);
 }
