@@ -1,12 +1,14 @@
-// The task viewer's pending filter and the to-do grid on a copy of a
-// generated register, each beside the bare statements it runs:
+// The task viewer's filters and the to-do grid on a copy of a generated
+// register, each beside the bare statements it runs:
 //
 //   build/bench/bench_todo --register=PATH   (a register made by bench_parcels)
 //
-// The copy gets 10,000 waiting to-do tasks (two rows each) and one pending
-// task in a hundred; the rest of the tasks are completed.
+// The copy gets 10,000 waiting to-do tasks (two rows each), one pending task
+// in a hundred (the rest are completed) and an opening time for every task,
+// a minute apart in the order of their ids, as a working register has.
 
 #include "BenchPrompter.h"
+#include "RegisterGenerator.h"
 #include "RegisterCopyMain.h"
 
 #include "base/ProgramState.h"
@@ -17,6 +19,8 @@
 #include "platform/SqlDialect.h"
 #include "platform/TabControl.h"
 #include "taskstore/TaskViewer.h"
+#include "taskstore/TaskViewerModel.h"
+#include "taskstore/TaskViewerPages.h"
 #include "taskstore/TaskViewerQuery.h"
 #include "todotasks/TaskViewerFilter.h"
 #include "todotasks/ToDoGrid.h"
@@ -26,6 +30,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -55,6 +60,8 @@ public:
 
 class NoFolder : public ParcelServices {
 public:
+    QString folder;
+    QString GetSelectedTreePin() override { return folder; }
     void InitCardTree() override {}
     void CreateRecordStyles() override {}
     void UpdateGridSelection() override {}
@@ -104,6 +111,7 @@ bool fillToDo()
         }
     }
     return d.commit() && exec("UPDATE \"Tasks\" SET \"Status\" = 'O' WHERE \"ID\" % 100 = 0") &&
+           exec("UPDATE \"Tasks\" SET \"TimeOpen\" = datetime('2020-01-01', '+' || \"ID\" || ' minutes')") &&
            exec("ANALYZE");
 }
 
@@ -142,6 +150,7 @@ bool setUp(const QString &source, QTemporaryDir &dir)
     g->page = std::make_unique<ToDoTaskPage>(s, c, g->chrome);
     TaskViewer::Hooks hooks;
     hooks.updateTaskTabCaption = [](QString &sql) { g->page->UpdateTaskTabCaption(sql); };
+    hooks.chosenTasks = [](const QString &sql) { return g->page->TaskViewerTasks(sql); };
     g->viewer = std::make_unique<TaskViewer>(s, TaskViewer::View{&g->tabToC, &g->filter, &g->grdTasks}, hooks);
     g->page->SetPeers({nullptr, &g->parcels, g->viewer.get()});
     g->page->BuildToDoTaskGrid();
@@ -149,11 +158,14 @@ bool setUp(const QString &source, QTemporaryDir &dir)
 }
 
 // Reads every row of a statement, as the grids do.
-long readAll(const QString &sql)
+long readAll(const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery q(db());
     q.setForwardOnly(true);
-    q.exec(sql);
+    q.prepare(sql);
+    for (const QVariant &value : values)
+        q.addBindValue(value);
+    q.exec();
     long n = 0;
     const int fields = q.record().count();
     while (q.next()) {
@@ -164,40 +176,97 @@ long readAll(const QString &sql)
     return n;
 }
 
-void BM_TaskViewerPending(benchmark::State &st)
+// Growth of the program's resident memory since the last call, in kB.
+long residentGrowthKb()
 {
-    g->filter.setCurrentIndex(0);
+    static long last = 0;
+    long pages = 0, resident = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    const long kb = resident * 4;
+    const long growth = last ? kb - last : 0;
+    last = kb;
+    return growth;
+}
+
+// A filter entry of the task viewer, with or without the large folder.
+void selectFilter(int entry, bool folder)
+{
+    g->parcels.folder = folder ? RegisterGenerator::BigFolderPrefix() : QString();
+    const QSignalBlocker quiet(&g->filter);
+    g->filter.setCurrentIndex(entry);
+}
+
+// Activating the page: the caption's count and the grid's first screen.
+void BM_TaskViewer(benchmark::State &st)
+{
+    selectFilter(int(st.range(0)), st.range(1) != 0);
+    g->viewer->Model().Clear();
+    residentGrowthKb();
     for (auto _ : st)
         g->viewer->UpdateTaskTabGrid(1, false);
     st.counters["rows"] = g->grdTasks.model()->rowCount();
+    st.counters["growth_kB"] = double(residentGrowthKb());
+    st.counters["errors"] = g->prompter.shown;
 }
 
-// The same two statements without the program: the count and the rows.
-void BM_TaskViewerPending_BareSql(benchmark::State &st)
+// The same statements without the program: the count and the first page's
+// statements as the grid ran them.
+void BM_TaskViewer_BareSql(benchmark::State &st)
 {
-    const QString ids = TaskViewerFilter::Statement(g->state, QString(), 0);
+    selectFilter(int(st.range(0)), st.range(1) != 0);
+    g->viewer->UpdateTaskTabGrid(1, false);
     QString count;
-    TaskViewerFilter::Count(g->state, ids, count);
-    const QString rows = TaskViewerQuery::Statement(g->state, ids);
+    TaskViewerFilter::Count(
+        g->state, TaskViewerFilter::Statement(g->state, g->parcels.folder, int(st.range(0))), count);
+    const QList<TaskViewerPages::Statement> page = g->viewer->Model().Pages()->LastPage();
     long n = 0;
     for (auto _ : st) {
         readAll(count);
-        n = readAll(rows);
+        n = 0;
+        for (const TaskViewerPages::Statement &statement : page)
+            n += readAll(statement.sql, statement.values);
     }
     st.counters["rows"] = n;
 }
 
-// The pending filter written as "<> 'C'", which no index serves.
-void BM_TaskViewerPending_NotEqualSql(benchmark::State &st)
+// Scrolling: the next 40 pages (10,240 rows) after the first screen.
+void BM_TaskViewerScroll(benchmark::State &st)
 {
-    const QString count = ProjectSql(g->state).Convert(
-        "SELECT COUNT(*) FROM (SELECT TOP 100 [ID] FROM [Tasks] WHERE [Status] <> 'C') x");
-    for (auto _ : st)
-        readAll(count);
+    selectFilter(int(st.range(0)), false);
+    for (auto _ : st) {
+        st.PauseTiming();
+        g->viewer->UpdateTaskTabGrid(1, false);
+        st.ResumeTiming();
+        for (int page = 0; page < 40 && g->viewer->Model().canFetchMore({}); ++page)
+            g->viewer->Model().fetchMore({});
+    }
+    st.counters["rows"] = g->grdTasks.model()->rowCount();
 }
 
+// The whole of a filter's rows in one ordered statement, as the grid read
+// them before it read a page at a time.
+void BM_TaskViewerAllRows_BareSql(benchmark::State &st)
+{
+    const QString ids = TaskViewerFilter::Statement(g->state, QString(), int(st.range(0)));
+    const TaskViewerQuery::Names names = TaskViewerQuery::NamesOf(g->state);
+    const QString all =
+        TaskViewerQuery::Statement(g->state, TaskViewerQuery::TasksIn(g->state, ids), QString(), 0,
+                                   names.timeOpen + "," + names.taskId + "," + names.transId);
+    long n = 0;
+    for (auto _ : st)
+        n = readAll(all);
+    st.counters["rows"] = n;
+}
+
+// The refresh with the current row selected.
 void BM_ToDoGridRefresh(benchmark::State &st)
 {
+    g->grdToDo.selectionModel()->setCurrentIndex(
+        g->grdToDo.model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     for (auto _ : st)
         g->page->RefreshToDoGrid();
     st.counters["rows"] = g->grdToDo.model()->rowCount();
@@ -211,10 +280,33 @@ void BM_ToDoGridRefresh_BareSql(benchmark::State &st)
     st.counters["rows"] = n;
 }
 
-BENCHMARK(BM_TaskViewerPending)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TaskViewerPending_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TaskViewerPending_NotEqualSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The refresh after the clerk selected every row: each task's first row is
+// selected again.
+void BM_ToDoGridRefreshAllSelected(benchmark::State &st)
+{
+    for (auto _ : st) {
+        st.PauseTiming();
+        g->grdToDo.selectAll();
+        st.ResumeTiming();
+        g->page->RefreshToDoGrid();
+    }
+    st.counters["rows"] = g->grdToDo.model()->rowCount();
+}
+// Arguments: the filter entry (0 to 4) and whether the large folder is selected.
+void filters(benchmark::internal::Benchmark *b)
+{
+    for (int folder = 0; folder < 2; ++folder)
+        for (int entry = 0; entry < 5; ++entry)
+            b->Args({entry, folder});
+    b->ArgNames({"entry", "folder"})->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_TaskViewer)->Apply(filters);
+BENCHMARK(BM_TaskViewer_BareSql)->Apply(filters);
+BENCHMARK(BM_TaskViewerScroll)->Arg(3)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TaskViewerAllRows_BareSql)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ToDoGridRefresh)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ToDoGridRefreshAllSelected)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ToDoGridRefresh_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

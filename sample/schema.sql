@@ -75,8 +75,10 @@ CREATE TABLE "Tasks" (
   "Status" VARCHAR(1) DEFAULT 'O'
 );
 CREATE INDEX "Tasks_GUID" ON "Tasks" ("GUID");
--- The task viewer's filters choose tasks by status.
-CREATE INDEX "Tasks_Status" ON "Tasks" ("Status");
+-- The task viewer's filters choose tasks by status, and its grid lists them
+-- by opening time a page at a time.
+CREATE INDEX "Tasks_Status" ON "Tasks" ("Status", "TimeOpen", "ID");
+CREATE INDEX "Tasks_TimeOpen" ON "Tasks" ("TimeOpen", "ID");
 
 CREATE TABLE "Transactions" (
   "ID" {{ID}},

@@ -131,6 +131,7 @@ std::unique_ptr<TaskCommitServices> frmStart::makeTaskStore()
 {
     TaskViewer::Hooks hooks;
     hooks.updateTaskTabCaption = [this](QString &sql) { m_services.toDoTasks->UpdateTaskTabCaption(sql); };
+    hooks.chosenTasks = [this](const QString &sql) { return m_services.toDoTasks->TaskViewerTasks(sql); };
     hooks.selectedTreePin = [this] { return m_services.parcels->GetSelectedTreePin(); };
     hooks.integrationOn = [this] { return m_chrome->ToolChecked("btnIntegration"); };
     hooks.sendTaskToVendors = [this](long taskId, int method) {

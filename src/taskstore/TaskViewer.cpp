@@ -2,13 +2,13 @@
 
 #include "taskstore/TaskCompletion.h"
 #include "taskstore/TaskViewerModel.h"
+#include "taskstore/TaskViewerPages.h"
 #include "taskstore/TaskViewerQuery.h"
 
-#include "base/ErrorText.h"
+#include "base/ErrorBoundary.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
 
-#include "platform/DatabaseError.h"
 #include "platform/TabControl.h"
 #include "platform/WaitCursor.h"
 
@@ -20,6 +20,9 @@
 TaskViewer::TaskViewer(ProgramState &state, View view, Hooks hooks)
     : m_state(state), m_view(view), m_hooks(std::move(hooks)), m_model(new TaskViewerModel(view.grdTasks))
 {
+    m_model->fetchFailed = [this](const std::exception &e, const QString &statement) {
+        reportError(e, statement);
+    };
     m_view.grdTasks->setModel(m_model);
     m_view.grdTasks->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view.grdTasks->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -50,20 +53,27 @@ void TaskViewer::UpdateTaskTabGrid(int tabIndex, bool askFilter)
     // Without a statement of task ids there is nothing to choose by.
     if (taskIds.trimmed().isEmpty())
         return;
-    QString statement;
+    std::optional<QString> tasks;
+    if (m_hooks.chosenTasks)
+        tasks = m_hooks.chosenTasks(taskIds);
+    auto pages = std::make_unique<TaskViewerPages>(
+        m_state, tasks ? *tasks : TaskViewerQuery::TasksIn(m_state, taskIds));
+    const QString kept = currentTransId();
+    const int keptRow = m_view.grdTasks->currentIndex().row();
     try {
-        statement = TaskViewerQuery::Statement(m_state, taskIds);
-        const QString kept = currentTransId();
-        bind(TaskViewerQuery::Read(m_state, statement), kept);
-    } catch (const DatabaseError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(),
-                                                             ErrorText::Kind::Sub, "frmStart.UpdateTaskTabGrid",
-                                                             statement));
+        m_model->SetPages(std::move(pages));
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, -1, QString::fromStdString(e.what()),
-                                                             ErrorText::Kind::Sub, "frmStart.UpdateTaskTabGrid",
-                                                             statement));
+        // The pages stay with the caller when the first one fails.
+        reportError(e, pages->LastStatement());
+        return;
     }
+    keepCurrent(kept, keptRow);
+}
+
+void TaskViewer::reportError(const std::exception &error, const QString &statement)
+{
+    ErrorBoundary::Report(m_state, error, ErrorText::Kind::Sub, QStringLiteral("frmStart.UpdateTaskTabGrid"),
+                          statement);
 }
 
 bool TaskViewer::mayShowAll()
@@ -89,12 +99,14 @@ QString TaskViewer::currentTransId() const
     return id.isNull() ? QString() : id.toString();
 }
 
-void TaskViewer::bind(const QList<QVariantList> &rows, const QString &keptTransId)
+void TaskViewer::keepCurrent(const QString &keptTransId, int keptRow)
 {
-    m_model->SetRows(rows);
-    if (rows.isEmpty())
+    if (m_model->rowCount() == 0)
         return;
-    int row = keptTransId.isEmpty() ? -1 : m_model->RowOfTransId(keptTransId);
+    // The kept row was among the rows read before; it is looked for a page
+    // beyond where it was, since rows before it may have come or gone.
+    int row =
+        keptTransId.isEmpty() ? -1 : m_model->FetchTransId(keptTransId, keptRow + TaskViewerModel::PageRows);
     if (row < 0)
         row = 0;
     m_view.grdTasks->selectionModel()->setCurrentIndex(

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QTableView;
@@ -30,6 +31,11 @@ public:
         // Sets the page's caption and gives the base-dialect statement of the
         // chosen task ids.
         std::function<void(QString &sql)> updateTaskTabCaption;
+        // For the statement just given: a base-dialect condition on the tasks
+        // table that chooses the same tasks and that the database can follow
+        // in the grid's order (empty text: every task); none when the grid
+        // is to choose by the statement itself.
+        std::function<std::optional<QString>(const QString &sql)> chosenTasks;
         // The PIN prefix of the tree's selected folder; empty for none, the
         // county root or the "Unknown" folder.
         std::function<QString()> selectedTreePin;
@@ -54,7 +60,8 @@ private:
 
     bool mayShowAll();
     QString currentTransId() const;
-    void bind(const QList<QVariantList> &rows, const QString &keptTransId);
+    void reportError(const std::exception &error, const QString &statement);
+    void keepCurrent(const QString &keptTransId, int keptRow);
     void layOutColumns();
 
     ProgramState &m_state;

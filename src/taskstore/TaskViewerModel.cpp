@@ -48,11 +48,67 @@ int TaskViewerModel::ColumnOfField(TaskViewerQuery::Field field)
     return -1;
 }
 
-void TaskViewerModel::SetRows(QList<QVariantList> rows)
+TaskViewerModel::TaskViewerModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+TaskViewerModel::~TaskViewerModel() = default;
+
+void TaskViewerModel::SetPages(std::unique_ptr<TaskViewerPages> &&pages)
+{
+    QList<QVariantList> first = pages->Next(PageRows);
+    beginResetModel();
+    m_pages = std::move(pages);
+    m_rows = std::move(first);
+    endResetModel();
+}
+
+void TaskViewerModel::Clear()
 {
     beginResetModel();
-    m_rows = std::move(rows);
+    m_pages.reset();
+    m_rows.clear();
     endResetModel();
+}
+
+bool TaskViewerModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_pages && !m_pages->AtEnd();
+}
+
+void TaskViewerModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    try {
+        append(m_pages->Next(PageRows));
+    } catch (const std::exception &e) {
+        // Not read again on every scroll: the grid keeps what it has.
+        const QString statement = m_pages->LastStatement();
+        m_pages.reset();
+        if (fetchFailed)
+            fetchFailed(e, statement);
+    }
+}
+
+void TaskViewerModel::append(QList<QVariantList> rows)
+{
+    if (rows.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
+    m_rows << std::move(rows);
+    endInsertRows();
+}
+
+int TaskViewerModel::FetchTransId(const QString &transId, int rows)
+{
+    int row = RowOfTransId(transId);
+    while (row < 0 && m_rows.size() < rows && canFetchMore(QModelIndex())) {
+        const qsizetype from = m_rows.size();
+        fetchMore(QModelIndex());
+        for (qsizetype r = from; r < m_rows.size() && row < 0; ++r)
+            if (textOf(Field(int(r), F::TransID)) == transId)
+                row = int(r);
+    }
+    return row;
 }
 
 QVariant TaskViewerModel::Field(int row, TaskViewerQuery::Field field) const

@@ -3,55 +3,65 @@
 #include "base/ProgramState.h"
 #include "base/modSQL.h"
 
-#include "platform/DatabaseError.h"
 #include "platform/SqlDialect.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
+namespace {
 
-QString TaskViewerQuery::Statement(const ProgramState &state, const QString &taskIds)
+QString column(const QString &table, const QString &name)
+{
+    return table + ".[" + name + "]";
+}
+
+} // namespace
+
+TaskViewerQuery::Names TaskViewerQuery::NamesOf(const ProgramState &state)
+{
+    const QString tasks = state.sqlDialect->QuoteIdentifier(state.databaseType, state.tblTasks);
+    const QString trans = state.sqlDialect->QuoteIdentifier(state.databaseType, state.tblTransactions);
+    return {tasks,
+            "[" + state.colTasksID + "]",
+            "[" + state.colTasksTimeOpen + "]",
+            column(tasks, state.colTasksID),
+            column(tasks, state.colTasksTimeOpen),
+            column(trans, state.colTransactionsID)};
+}
+
+QString TaskViewerQuery::TasksIn(const ProgramState &state, const QString &taskIds)
+{
+    return NamesOf(state).taskId + " IN (" + taskIds + ")";
+}
+
+QString TaskViewerQuery::Statement(const ProgramState &state, const QString &tasks, const QString &page,
+                                   int limit, const QString &orderBy)
 {
     const SqlDialect &dialect = *state.sqlDialect;
     const long type = state.databaseType;
-    const QString tasks = dialect.QuoteIdentifier(type, state.tblTasks);
-    const QString trans = dialect.QuoteIdentifier(type, state.tblTransactions);
+    const QString T = dialect.QuoteIdentifier(type, state.tblTasks);
+    const QString X = dialect.QuoteIdentifier(type, state.tblTransactions);
     const QString taskTypes = dialect.QuoteIdentifier(type, state.tblTaskTypes);
     const QString transTypes = dialect.QuoteIdentifier(type, state.tblTransTypes);
-    const auto col = [](const QString &table, const QString &column) { return table + ".[" + column + "]"; };
 
-    QString closed = col(trans, state.colTransactionsTimeClose);
+    QString closed = column(X, state.colTransactionsTimeClose);
     modSQL::BuildIsDateExpression(type, closed);
 
+    QStringList conditions;
+    if (!tasks.isEmpty())
+        conditions << "(" + tasks + ")";
+    if (!page.isEmpty())
+        conditions << "(" + page + ")";
     const QString sql =
-        "SELECT " + col(tasks, state.colTasksID) + " As [TaskID], " + col(trans, state.colTransactionsID) +
-        " As [TransID], " + col(tasks, state.colTasksStatus) + " As [TaskStatus], " +
-        col(tasks, state.colTasksGenesis) + " as [Origin], " + closed + " As [Status], " +
-        col(taskTypes, state.colTaskTypesAlias) + " As [TaskType], " + col(trans, state.colTransactionsRole) + ", " +
-        col(transTypes, state.colTransTypesName) + " As [TransType], " + col(trans, state.colTransactionsPIN) +
-        " FROM (((" + tasks + " INNER JOIN " + trans + " ON " + col(tasks, state.colTasksID) + " = " +
-        col(trans, state.colTransactionsTaskID) + ") LEFT OUTER JOIN " + taskTypes + " ON " +
-        col(tasks, state.colTasksType) + " = " + col(taskTypes, state.colTaskTypesID) + ") LEFT OUTER JOIN " +
-        transTypes + " ON " + col(trans, state.colTransactionsTypeID) + " = " +
-        col(transTypes, state.colTransTypesID) + ") WHERE (" + col(tasks, state.colTasksID) + " IN (" + taskIds +
-        ")) ORDER BY " + col(tasks, state.colTasksTimeOpen) + "," + col(tasks, state.colTasksID) + "," +
-        col(trans, state.colTransactionsID);
+        "SELECT " + (limit > 0 ? "TOP " + QString::number(limit) + " " : QString()) +
+        column(T, state.colTasksID) + " As [TaskID], " + column(X, state.colTransactionsID) +
+        " As [TransID], " + column(T, state.colTasksStatus) + " As [TaskStatus], " +
+        column(T, state.colTasksGenesis) + " as [Origin], " + closed + " As [Status], " +
+        column(taskTypes, state.colTaskTypesAlias) + " As [TaskType], " +
+        column(X, state.colTransactionsRole) + ", " + column(transTypes, state.colTransTypesName) +
+        " As [TransType], " + column(X, state.colTransactionsPIN) + ", " + column(T, state.colTasksTimeOpen) +
+        " As [OpenedAt] FROM (((" + T + " INNER JOIN " + X + " ON " + column(T, state.colTasksID) + " = " +
+        column(X, state.colTransactionsTaskID) + ") LEFT OUTER JOIN " + taskTypes + " ON " +
+        column(T, state.colTasksType) + " = " + column(taskTypes, state.colTaskTypesID) +
+        ") LEFT OUTER JOIN " + transTypes + " ON " + column(X, state.colTransactionsTypeID) + " = " +
+        column(transTypes, state.colTransTypesID) + ")" +
+        (conditions.isEmpty() ? QString() : " WHERE " + conditions.join(" AND ")) + " ORDER BY " + orderBy;
     return dialect.ConvertSql(type, sql);
-}
-
-QList<QVariantList> TaskViewerQuery::Read(const ProgramState &state, const QString &statement)
-{
-    QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
-    query.setForwardOnly(true);
-    if (!query.exec(statement))
-        throw DatabaseError(-1, query.lastError().text(), statement);
-    QList<QVariantList> rows;
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(FieldCount);
-        for (int field = 0; field < FieldCount; ++field)
-            row << query.value(field);
-        rows << row;
-    }
-    return rows;
 }

@@ -1,24 +1,49 @@
 #pragma once
 
 // The rows of the task viewer: one per transaction of the chosen tasks, in the
-// order of the tasks' opening time, task id and transaction id. Reads them
-// without widgets; the task viewer binds them.
+// order of the tasks' opening time (tasks without one first), task id and
+// transaction id. Builds the statements without widgets; TaskViewerPages
+// reads them a page at a time.
 
-#include <QList>
 #include <QString>
-#include <QVariantList>
 
 struct ProgramState;
 
 class TaskViewerQuery {
 public:
     // The fields of a row, in the statement's order.
-    enum Field { TaskID, TransID, TaskStatus, Origin, Status, TaskType, Role, TransType, PIN, FieldCount };
+    // The last, the task's opening time, is read for paging and not shown.
+    enum Field {
+        TaskID,
+        TransID,
+        TaskStatus,
+        Origin,
+        Status,
+        TaskType,
+        Role,
+        TransType,
+        PIN,
+        TimeOpen,
+        FieldCount
+    };
 
-    // The statement, converted for the project's database, of the rows of
-    // the tasks whose ids the base-dialect statement taskIds selects.
-    static QString Statement(const ProgramState &state, const QString &taskIds);
+    // The base-dialect condition on the tasks table that chooses the tasks
+    // whose ids the base-dialect statement taskIds selects.
+    static QString TasksIn(const ProgramState &state, const QString &taskIds);
 
-    // Runs the statement; throws DatabaseError when it fails.
-    static QList<QVariantList> Read(const ProgramState &state, const QString &statement);
+    // A converted statement of at most `limit` rows (all rows for 0) of the tasks that
+    // `tasks` (a base-dialect condition on the tasks table; empty for every
+    // task) chooses, further narrowed by `page` (a condition with "?" for
+    // bound values; may be empty). `orderBy` lists the ordering columns
+    // (from OrderOf).
+    static QString Statement(const ProgramState &state, const QString &tasks, const QString &page, int limit,
+                             const QString &orderBy);
+
+    // The quoted names the paging conditions use: the tasks table, its id
+    // and opening time columns alone and with the table, and the
+    // transaction's id with its table.
+    struct Names {
+        QString tasks, idColumn, timeOpenColumn, taskId, timeOpen, transId;
+    };
+    static Names NamesOf(const ProgramState &state);
 };

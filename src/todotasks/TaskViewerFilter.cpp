@@ -18,6 +18,29 @@ QString withTop(QString sql, const QString &head)
 
 } // namespace
 
+namespace {
+
+// The status condition of an entry; empty for "Display All Tasks".
+QString statusCondition(const ProjectSql &sql, const ProgramState &state, int entry)
+{
+    const QString TS = sql.Quoted(state.tblTasks) + "." + sql.Quoted(state.colTasksStatus);
+    if (entry == 0 || entry == 2)
+        return "(" + TS + " < 'C' OR " + TS + " > 'C')";
+    if (entry == 1 || entry == 3)
+        return TS + " = 'C'";
+    return QString();
+}
+
+} // namespace
+
+std::optional<QString> TaskViewerFilter::Condition(const ProgramState &state, const QString &prefix,
+                                                   int entry)
+{
+    if (!prefix.isEmpty() || entry < 2 || entry >= Entries)
+        return std::nullopt;
+    return statusCondition(ProjectSql(state), state, entry);
+}
+
 QString TaskViewerFilter::Statement(const ProgramState &state, const QString &prefix, int entry)
 {
     if (entry < 0 || entry >= Entries)
@@ -25,14 +48,9 @@ QString TaskViewerFilter::Statement(const ProgramState &state, const QString &pr
     const ProjectSql sql(state);
     const QString T = sql.Quoted(state.tblTasks);
     const QString TI = T + "." + sql.Quoted(state.colTasksID);
-    const QString TS = T + "." + sql.Quoted(state.colTasksStatus);
     const bool oracle = state.databaseType == 4;
     const bool top = entry == 0 || entry == 1;
-    QString status;
-    if (entry == 0 || entry == 2)
-        status = "(" + TS + " < 'C' OR " + TS + " > 'C')";
-    else if (entry == 1 || entry == 3)
-        status = TS + " = 'C'";
+    const QString status = statusCondition(sql, state, entry);
 
     QString statement;
     if (!prefix.isEmpty()) {

@@ -16,6 +16,8 @@
 
 #include <QString>
 
+#include <optional>
+
 struct ProgramState;
 
 class TaskViewerFilter {
@@ -26,6 +28,11 @@ public:
     // (empty: no folder) and the filter entry; empty for an entry outside
     // 0 to 4.
     static QString Statement(const ProgramState &state, const QString &prefix, int entry);
+    // Without a folder and for the entries without a limit: the condition on
+    // the tasks table that chooses the same tasks as the statement (empty
+    // text for every task), which the task viewer can follow in its order;
+    // none otherwise (the statement is the choice).
+    static std::optional<QString> Condition(const ProgramState &state, const QString &prefix, int entry);
     // The number of tasks the statement selects.
     static long Count(const ProgramState &state, const QString &statement, QString &convertedSql);
 };

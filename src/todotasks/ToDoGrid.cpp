@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QHeaderView>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -24,6 +25,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
+
+#include <algorithm>
 
 ToDoGrid::ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cmdToDoFilter, MainChrome &chrome,
                    Hooks hooks, QObject *parent)
@@ -91,7 +94,7 @@ void ToDoGrid::read()
 {
     const ProjectSql sql(m_state);
     QStringList fields;
-    QVector<QVector<QVariant>> rows;
+    QVector<QVariant> values;
     {
         QSqlQuery query(sql.Database());
         query.setForwardOnly(true);
@@ -99,15 +102,14 @@ void ToDoGrid::read()
         const QSqlRecord record = query.record();
         for (int f = 0; f < record.count(); ++f)
             fields << record.fieldName(f);
-        while (query.next()) {
-            QVector<QVariant> row(record.count());
+        // As many rows as last time, likely.
+        values.reserve(qsizetype(m_model->rowCount()) * record.count());
+        while (query.next())
             for (int f = 0; f < record.count(); ++f)
-                row[f] = query.value(f);
-            rows << row;
-        }
+                values << query.value(f);
     }
     const clsToDoTasks *q = m_state.toDoTasks.get();
-    m_model->SetRows(fields, m_captions, std::move(rows), q ? q->CurrentUser() : QString());
+    m_model->SetRows(fields, m_captions, std::move(values), q ? q->CurrentUser() : QString());
 }
 
 void ToDoGrid::layOutColumns()
@@ -124,15 +126,15 @@ void ToDoGrid::RefreshToDoGrid()
         return;
     try {
         QItemSelectionModel *selection = m_view.selectionModel();
-        QStringList selectedTasks;
-        for (const QModelIndex &row : selection->selectedRows())
-            selectedTasks << taskIdOfRow(row.row());
+        const QStringList selectedTasks = tasksOfSelectedRows();
         const int top = m_view.rowAt(0);
         const int current = m_view.currentIndex().isValid() ? m_view.currentIndex().row() : -1;
+        // Cleared before the new rows come, so that the selection model need
+        // not carry a large selection through the model's reset.
+        selection->clearSelection();
         read();
         if (m_header->FilterBar())
             buildGridsFilter();
-        selection->clearSelection();
         const int n = m_model->rowCount();
         const int shown = m_proxy->rowCount();
         if (shown > 0 && n > 0) {
@@ -141,15 +143,8 @@ void ToDoGrid::RefreshToDoGrid()
             const int row = current >= 0 && current < shown ? current : shown - 1;
             selection->setCurrentIndex(m_proxy->index(row, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
-            for (const QString &task : selectedTasks) {
-                for (int r = 0; r < shown; ++r) {
-                    if (taskIdOfRow(r) == task) {
-                        selection->select(m_proxy->index(r, 0),
-                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
-                        break;
-                    }
-                }
-            }
+            // Whole rows already: the Rows flag would merge the ranges one by one.
+            selection->select(rowsOfTasks(selectedTasks), QItemSelectionModel::Select);
         }
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.RefreshToDoGrid"),
@@ -157,10 +152,67 @@ void ToDoGrid::RefreshToDoGrid()
     }
 }
 
+QStringList ToDoGrid::tasksOfSelectedRows() const
+{
+    // Read from the selection's ranges: asking the selection model row by
+    // row costs a pass over every range for each row.
+    QList<int> rows;
+    for (const QItemSelectionRange &range : m_view.selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            rows << r;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QStringList tasks;
+    tasks.reserve(rows.size());
+    for (const int r : std::as_const(rows))
+        tasks << taskIdOfRow(r);
+    return tasks;
+}
+
+QItemSelection ToDoGrid::rowsOfTasks(const QStringList &taskIds) const
+{
+    // The first shown row of each task, found in one pass over the rows
+    // (a search per remembered task made a refresh with many selected rows
+    // take seconds), then joined into runs of adjacent rows.
+    QItemSelection rows;
+    if (taskIds.isEmpty())
+        return rows;
+    QHash<QString, int> wanted;
+    for (const QString &task : taskIds)
+        wanted.insert(task, -1);
+    const int shown = m_proxy->rowCount();
+    // Without a filter the shown rows are the model's rows.
+    const bool filtered = !m_proxy->RowFilter().IsEmpty() || shown != m_model->rowCount();
+    const int taskColumn = m_model->TaskIdColumn();
+    for (int r = 0, left = int(wanted.size()); r < shown && left > 0; ++r) {
+        const QString task =
+            filtered ? taskIdOfRow(r) : m_state.sqlDialect->VariantToText(m_model->Value(r, taskColumn));
+        const auto found = wanted.find(task);
+        if (found != wanted.end() && *found < 0) {
+            *found = r;
+            --left;
+        }
+    }
+    QList<int> first;
+    for (const int r : std::as_const(wanted))
+        if (r >= 0)
+            first << r;
+    std::sort(first.begin(), first.end());
+    const int lastColumn = m_proxy->columnCount() - 1;
+    for (qsizetype i = 0; i < first.size();) {
+        qsizetype end = i + 1;
+        while (end < first.size() && first[end] == first[end - 1] + 1)
+            ++end;
+        rows.select(m_proxy->index(first[i], 0), m_proxy->index(first[end - 1], lastColumn));
+        i = end;
+    }
+    return rows;
+}
+
 QString ToDoGrid::taskIdOfRow(int viewRow) const
 {
     const QModelIndex source = m_proxy->mapToSource(m_proxy->index(viewRow, 0));
-    return m_state.sqlDialect->VariantToText(m_model->Value(source.row(), clsToDoTasks::MR_TASKID));
+    return m_state.sqlDialect->VariantToText(m_model->Value(source.row(), m_model->TaskIdColumn()));
 }
 
 bool ToDoGrid::buildGridsFilter()

@@ -6,6 +6,7 @@
 // "mnuToDo" (Open Task, Ignore Task, Delete Task, Refresh Grid) that hands
 // over to the to-do queue and to the task import.
 
+#include <QItemSelection>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -69,6 +70,10 @@ private:
     void read();
     bool buildGridsFilter();
     QString taskIdOfRow(int viewRow) const;
+    // The task of each selected row, in row order.
+    QStringList tasksOfSelectedRows() const;
+    // The first shown row of each of the tasks, as whole rows.
+    QItemSelection rowsOfTasks(const QStringList &taskIds) const;
     void layOutColumns();
 
     ProgramState &m_state;

@@ -11,27 +11,41 @@ namespace {
 // The leading whole number of a stored status; -1 when it has none.
 int statusOf(const QVariant &value)
 {
+    if (value.isNull())
+        return -1;
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return int(value.toLongLong());
+    default:
+        break;
+    }
     bool ok = false;
     const double number = value.toString().trimmed().toDouble(&ok);
-    return value.isNull() || !ok ? -1 : qRound(number);
+    return ok ? qRound(number) : -1;
 }
 
 } // namespace
 
-void ToDoGridModel::SetRows(const QStringList &fields, const QStringList &captions, QVector<QVector<QVariant>> rows,
+void ToDoGridModel::SetRows(const QStringList &fields, const QStringList &captions, QVector<QVariant> values,
                             const QString &currentUser)
 {
     beginResetModel();
     m_fields = fields;
     m_captions = captions;
-    m_rows = std::move(rows);
+    m_values = std::move(values);
+    m_rowCount = m_fields.isEmpty() ? 0 : int(m_values.size() / m_fields.size());
     m_statusColumn = FieldIndex(QStringLiteral("MR_STATUS"));
+    m_taskIdColumn = FieldIndex(QStringLiteral("MR_TASKID"));
     const int user = FieldIndex(QStringLiteral("MR_USEROPEN"));
-    m_bold.fill(false, m_rows.size());
-    for (int r = 0; r < m_rows.size(); ++r) {
-        const QVariant holder = user >= 0 ? m_rows[r].value(user) : QVariant();
-        const QString name = holder.isNull() ? QString() : holder.toString();
-        m_bold[r] = m_statusColumn >= 0 && statusOf(m_rows[r].value(m_statusColumn)) == 1 && name == currentUser;
+    m_bold.fill(false, m_rowCount);
+    if (m_statusColumn >= 0 && user >= 0) {
+        for (int r = 0; r < m_rowCount; ++r) {
+            if (statusOf(Value(r, m_statusColumn)) != 1)
+                continue;
+            const QVariant holder = Value(r, user);
+            m_bold[r] = (holder.isNull() ? QString() : holder.toString()) == currentUser;
+        }
     }
     m_bound = true;
     endResetModel();
@@ -40,7 +54,8 @@ void ToDoGridModel::SetRows(const QStringList &fields, const QStringList &captio
 void ToDoGridModel::Clear()
 {
     beginResetModel();
-    m_rows.clear();
+    m_values.clear();
+    m_rowCount = 0;
     m_bold.clear();
     m_bound = false;
     endResetModel();
@@ -56,10 +71,14 @@ int ToDoGridModel::FieldIndex(const QString &field) const
 
 QVariant ToDoGridModel::Value(int row, const QString &field) const
 {
-    const int f = FieldIndex(field);
-    if (row < 0 || row >= m_rows.size() || f < 0)
+    return Value(row, FieldIndex(field));
+}
+
+QVariant ToDoGridModel::Value(int row, int column) const
+{
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= m_fields.size())
         return {};
-    return m_rows[row].value(f);
+    return m_values[qsizetype(row) * m_fields.size() + column];
 }
 
 QVariant ToDoGridModel::StatusPicture(const QVariant &status)
@@ -76,7 +95,7 @@ QVariant ToDoGridModel::StatusPicture(const QVariant &status)
 
 int ToDoGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_rowCount;
 }
 
 int ToDoGridModel::columnCount(const QModelIndex &parent) const
@@ -86,9 +105,9 @@ int ToDoGridModel::columnCount(const QModelIndex &parent) const
 
 QVariant ToDoGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_fields.size())
+    if (!index.isValid() || index.row() >= m_rowCount || index.column() >= m_fields.size())
         return {};
-    const QVariant value = m_rows[index.row()].value(index.column());
+    const QVariant value = Value(index.row(), index.column());
     const bool status = index.column() == m_statusColumn;
     switch (role) {
     case Qt::DisplayRole:
@@ -123,9 +142,9 @@ QVariant ToDoGridModel::headerData(int section, Qt::Orientation orientation, int
     if (role == GridFilterProxy::DataFieldRole)
         return m_fields[section];
     if (role == GridFilterProxy::AdoTypeRole) {
-        for (const auto &row : m_rows)
-            if (!row.value(section).isNull())
-                return GridRowFilter::AdoTypeOfMetaType(row.value(section).metaType().id());
+        for (int r = 0; r < m_rowCount; ++r)
+            if (const QVariant value = Value(r, section); !value.isNull())
+                return GridRowFilter::AdoTypeOfMetaType(value.metaType().id());
         return {};
     }
     return QAbstractTableModel::headerData(section, orientation, role);

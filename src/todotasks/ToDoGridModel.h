@@ -18,9 +18,10 @@ class ToDoGridModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    // The field names as read, their captions, and the rows. A row is bold
-    // when its status is 1 and its MR_USEROPEN equals currentUser exactly.
-    void SetRows(const QStringList &fields, const QStringList &captions, QVector<QVector<QVariant>> rows,
+    // The field names as read, their captions, and the rows' values, one
+    // row after the other. A row is bold when its status is 1 and its
+    // MR_USEROPEN equals currentUser exactly.
+    void SetRows(const QStringList &fields, const QStringList &captions, QVector<QVariant> values,
                  const QString &currentUser);
     // The rows as they were read, with the same columns; nothing shown.
     void Clear();
@@ -28,6 +29,8 @@ public:
     bool IsBound() const { return m_bound; }
     int FieldIndex(const QString &field) const;
     QVariant Value(int row, const QString &field) const;
+    QVariant Value(int row, int column) const;
+    int TaskIdColumn() const { return m_taskIdColumn; }
     bool IsBold(int row) const { return row >= 0 && row < m_bold.size() && m_bold[row]; }
 
     // The picture of a stored status: 0 TI_OPEN, 1 TI_LOCKED, else none.
@@ -41,8 +44,10 @@ public:
 private:
     QStringList m_fields;
     QStringList m_captions;
-    QVector<QVector<QVariant>> m_rows;
+    QVector<QVariant> m_values;
+    int m_rowCount = 0;
     QVector<bool> m_bold;
     int m_statusColumn = -1;
+    int m_taskIdColumn = -1;
     bool m_bound = false;
 };

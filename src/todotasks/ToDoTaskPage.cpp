@@ -101,6 +101,8 @@ void ToDoTaskPage::UpdateTaskTabCaption(QString &sql)
         if (statement.isEmpty())
             return;
         sql = statement;
+        m_viewerStatement = statement;
+        m_viewerTasks = TaskViewerFilter::Condition(m_state, prefix, entry);
         const long count = TaskViewerFilter::Count(m_state, statement, counted);
         if (m_controls.tabToC)
             m_controls.tabToC->SetTabCaption(1, "&Task Viewer (" + QString::number(count) + ")");
@@ -108,4 +110,9 @@ void ToDoTaskPage::UpdateTaskTabCaption(QString &sql)
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.UpdateTaskTabCaption"),
                               counted.isEmpty() ? statement : counted);
     }
+}
+
+std::optional<QString> ToDoTaskPage::TaskViewerTasks(const QString &sql)
+{
+    return sql == m_viewerStatement ? m_viewerTasks : std::nullopt;
 }

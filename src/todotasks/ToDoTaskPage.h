@@ -53,6 +53,7 @@ public:
     void ReleaseTask() override;
     void FinalizeTask() override;
     void UpdateTaskTabCaption(QString &sql) override;
+    std::optional<QString> TaskViewerTasks(const QString &sql) override;
 
     // frmStart.ImportTask: the to-do grid's "Open Task".
     void ImportTask(const QString &taskId);
@@ -67,6 +68,10 @@ private:
     ProgramState &m_state;
     Controls m_controls;
     Peers m_peers;
+    // The task viewer's last statement and the condition that chooses the
+    // same tasks, if there is one.
+    QString m_viewerStatement;
+    std::optional<QString> m_viewerTasks;
     std::unique_ptr<ToDoGrid> m_grid;
     std::unique_ptr<TaskViewerCommands> m_viewerCommands;
 };

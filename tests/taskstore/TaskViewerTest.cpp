@@ -5,8 +5,10 @@
 #include "SampleStateFixture.h"
 
 #include "platform/TabControl.h"
+#include "base/ProjectSql.h"
 #include "taskstore/TaskViewer.h"
 #include "taskstore/TaskViewerModel.h"
+#include "taskstore/TaskViewerPages.h"
 
 #include <QComboBox>
 #include <QSqlQuery>
@@ -58,16 +60,53 @@ protected:
     }
 
     // The transaction ids of the tasks, as the grid should list them.
-    QStringList transIdsOf(const QString &taskCondition)
+    QStringList transIdsOf(const QString &taskCondition,
+                           const QString &order = "t.\"TimeOpen\", t.\"ID\", x.\"ID\"")
     {
         QSqlQuery q(sample->Database());
-        const QString sql = "SELECT x.\"ID\" FROM " + table("Tasks") + " t INNER JOIN " + table("Transactions") +
-                            " x ON t.\"ID\" = x.\"TaskID\" WHERE " + taskCondition +
-                            " ORDER BY t.\"TimeOpen\", t.\"ID\", x.\"ID\"";
+        const QString sql = "SELECT x.\"ID\" FROM " + table("Tasks") + " t INNER JOIN " +
+                            table("Transactions") + " x ON t.\"ID\" = x.\"TaskID\" WHERE " + taskCondition +
+                            " ORDER BY " + order;
         EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
         QStringList ids;
         while (q.next())
             ids << q.value(0).toString();
+        return ids;
+    }
+
+    // Every transaction id in the grid's order: tasks without an opening
+    // time first.
+    QStringList transIdsInOrder(const QString &taskCondition)
+    {
+        return transIdsOf(taskCondition,
+                          "CASE WHEN t.\"TimeOpen\" IS NULL THEN 0 ELSE 1 END, t.\"TimeOpen\", "
+                          "t.\"ID\", x.\"ID\"");
+    }
+
+    // A task with `transactions` transactions.
+    void addTask(const QString &guid, const QString &timeOpen, int transactions)
+    {
+        exec("INSERT INTO " + table("Tasks") +
+             " (\"Type\", \"Genesis\", \"GUID\", \"TimeOpen\", \"Status\") "
+             "VALUES (1, 'CAMA', '" +
+             guid + "', " + timeOpen + ", 'O')");
+        for (int t = 0; t < transactions; ++t)
+            exec("INSERT INTO " + table("Transactions") +
+                 " (\"TaskID\", \"TypeID\", \"PIN\", \"Role\") SELECT "
+                 "\"ID\", 1, '0104001001000', 'P' FROM " +
+                 table("Tasks") + " WHERE \"GUID\" = '" + guid + "'");
+    }
+
+    // The transaction ids of every page, read `limit` at a time.
+    QStringList readPages(TaskViewerPages &pages, int limit)
+    {
+        QStringList ids;
+        for (int guard = 0; !pages.AtEnd() && guard < 10000; ++guard) {
+            const QList<QVariantList> rows = pages.Next(limit);
+            EXPECT_LE(rows.size(), limit);
+            for (const QVariantList &row : rows)
+                ids << row.value(F::TransID).toString();
+        }
         return ids;
     }
 
@@ -229,6 +268,95 @@ TEST_P(TaskViewerTest, TheCurrentTransactionStaysCurrentWhileItIsListed)
     viewer->UpdateTaskTabGrid(0, false);
     EXPECT_EQ(model().rowCount(), 0);
     EXPECT_FALSE(grdTasks.currentIndex().isValid());
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+// Tasks without an opening time, tasks that share one, and tasks longer
+// than a page: pages of any size put together give the rows of one ordered
+// statement.
+TEST_P(TaskViewerTest, PagesOfAnySizeGiveTheRowsOfOneOrderedStatement)
+{
+    addTask("N1", "NULL", 3);
+    addTask("N2", "NULL", 1);
+    addTask("S1", "'2024-05-05 10:00:00'", 4);
+    addTask("S2", "'2024-05-05 10:00:00'", 2);
+    addTask("S3", "'2024-05-05 10:00:00'", 5);
+    const QString T = ProjectSql(state).Quoted(state.tblTasks);
+    const struct {
+        QString chosen, expected;
+    } choices[] = {{QString(), "1 = 1"},
+                   {T + ".[Status] = 'O'", "t.\"Status\" = 'O'"},
+                   {T + ".[ID] IN (SELECT [ID] FROM " + table("Tasks") + " WHERE [GUID] LIKE 'S%')",
+                    "t.\"GUID\" LIKE 'S%'"}};
+    for (const auto &choice : choices) {
+        const QStringList expected = transIdsInOrder(choice.expected);
+        ASSERT_GE(expected.size(), 11);
+        for (const int limit : {1, 2, 3, 4, 7, 1000}) {
+            TaskViewerPages pages(state, choice.chosen);
+            EXPECT_EQ(readPages(pages, limit), expected) << choice.chosen.toStdString() << " by " << limit;
+        }
+    }
+}
+
+// A page that fails keeps the place: read again, it gives the rows that
+// were due.
+TEST_P(TaskViewerTest, APageThatFailsCanBeReadAgain)
+{
+    addTask("L1", "'2024-05-05 10:00:00'", 5);
+    const QStringList expected = transIdsInOrder("t.\"GUID\" = 'L1'");
+    TaskViewerPages pages(state, ProjectSql(state).Quoted(state.tblTasks) + ".[GUID] = 'L1'");
+    QStringList ids;
+    for (const QVariantList &row : pages.Next(2))
+        ids << row.value(F::TransID).toString();
+    const QString types = table("TransTypes");
+    QString gone = types;
+    gone.replace("\"TransTypes\"", "\"TransTypesGone\"");
+    exec("ALTER TABLE " + types + " RENAME TO \"TransTypesGone\"");
+    EXPECT_THROW(pages.Next(2), std::exception);
+    EXPECT_TRUE(pages.LastStatement().contains("TransTypes"));
+    exec("ALTER TABLE " + gone + " RENAME TO \"TransTypes\"");
+    ids << readPages(pages, 2);
+    EXPECT_EQ(ids, expected);
+}
+
+// Another clerk deletes the task the last page ended in: the next page goes
+// on with the tasks after it.
+TEST_P(TaskViewerTest, PagesGoOnPastATaskDeletedMeanwhile)
+{
+    addTask("D1", "'2024-05-05 10:00:00'", 3);
+    addTask("D2", "'2024-05-05 10:00:00'", 3);
+    addTask("D3", "'2024-05-06 10:00:00'", 2);
+    const QStringList later = transIdsInOrder("t.\"GUID\" IN ('D2', 'D3')");
+    TaskViewerPages pages(state, ProjectSql(state).Quoted(state.tblTasks) + ".[GUID] LIKE 'D%'");
+    ASSERT_EQ(pages.Next(3).size(), 3);
+    exec("DELETE FROM " + table("Transactions") + " WHERE \"TaskID\" IN (SELECT \"ID\" FROM " +
+         table("Tasks") + " WHERE \"GUID\" = 'D1')");
+    exec("DELETE FROM " + table("Tasks") + " WHERE \"GUID\" = 'D1'");
+    EXPECT_EQ(readPages(pages, 100), later);
+}
+
+// More rows than a page: the grid reads further pages as it is scrolled, and
+// a current row beyond the first page stays current after a refresh.
+TEST_P(TaskViewerTest, TheGridReadsFurtherPagesAsItScrolls)
+{
+    for (int t = 0; t < 4; ++t)
+        addTask(QString("B%1").arg(t), QString("'2024-06-0%1 10:00:00'").arg(t + 1), 150);
+    taskIds = "SELECT [ID] FROM " + table("Tasks") + " WHERE [GUID] LIKE 'B%'";
+    showViewer();
+    viewer->UpdateTaskTabGrid(1, false);
+    const QStringList expected = transIdsInOrder("t.\"GUID\" LIKE 'B%'");
+    ASSERT_EQ(expected.size(), 600);
+    EXPECT_EQ(model().rowCount(), TaskViewerModel::PageRows);
+    TaskViewerModel &rows = viewer->Model();
+    ASSERT_TRUE(rows.canFetchMore({}));
+    rows.fetchMore({});
+    rows.fetchMore({});
+    EXPECT_FALSE(rows.canFetchMore({}));
+    EXPECT_EQ(column(F::TransID), expected);
+
+    grdTasks.setCurrentIndex(model().index(550, 0));
+    viewer->UpdateTaskTabGrid(1, false);
+    EXPECT_EQ(currentTransId(), expected[550]);
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 

@@ -122,8 +122,16 @@ TEST_P(ToDoGridTest, TheFilterBarFiltersAndSurvivesARefresh)
     header.SetFilterText(column("MR_TASKTYPE"), "combine");
     grid().grdToDo_FilterChange(column("MR_TASKTYPE"));
     EXPECT_EQ(tasks(), QStringList({"REQ-1002", "REQ-1002", "REQ-1003", "REQ-1003"})) << "letter case ignored";
+    // Every row selected: the first row of each task comes back selected.
+    selectRow(0);
+    grdToDo.selectAll();
     page->RefreshToDoGrid();
     EXPECT_EQ(tasks().size(), 4);
+    QList<int> selected;
+    for (const QModelIndex &row : grdToDo.selectionModel()->selectedRows())
+        selected << row.row();
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, QList<int>({0, 2}));
     cmdToDoFilter.click();
     EXPECT_FALSE(header.FilterBar());
     EXPECT_EQ(tasks().size(), 6);

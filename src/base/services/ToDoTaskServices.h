@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class ToDoTaskServices {
 public:
     virtual ~ToDoTaskServices() = default;
@@ -25,4 +27,13 @@ public:
     // task viewer shows (usable inside "IN (" and ")") and counts them into
     // the task viewer page's caption.
     virtual void UpdateTaskTabCaption(QString &sql) { sql.clear(); }
+    // For the statement UpdateTaskTabCaption gave last: a base-dialect
+    // condition on the tasks table that chooses the same tasks without a
+    // subquery (empty text: every task); none when there is no such
+    // condition or the statement is another.
+    virtual std::optional<QString> TaskViewerTasks(const QString &sql)
+    {
+        Q_UNUSED(sql);
+        return std::nullopt;
+    }
 };

@@ -1,0 +1,115 @@
+#include "taskstore/TaskViewerPages.h"
+
+#include "taskstore/TaskViewerQuery.h"
+
+#include "base/ProgramState.h"
+#include "base/ProjectSql.h"
+
+#include <QSqlQuery>
+
+TaskViewerPages::TaskViewerPages(const ProgramState &state, QString tasks)
+    : m_state(state), m_tasks(std::move(tasks))
+{
+}
+
+QString TaskViewerPages::orderOf(Run run) const
+{
+    const TaskViewerQuery::Names n = TaskViewerQuery::NamesOf(m_state);
+    return run == WithoutTime ? n.taskId + "," + n.transId : n.timeOpen + "," + n.taskId + "," + n.transId;
+}
+
+QList<QVariantList> TaskViewerPages::Next(int limit)
+{
+    m_lastPage.clear();
+    // A failed statement leaves the place where it was, rows of this call
+    // already read included.
+    const Place kept = m_place;
+    try {
+        return next(limit);
+    } catch (...) {
+        m_place = kept;
+        throw;
+    }
+}
+
+QList<QVariantList> TaskViewerPages::next(int limit)
+{
+    QList<QVariantList> rows;
+    while (rows.size() < limit && !AtEnd()) {
+        const int wanted = limit - int(rows.size());
+        if (m_place.inTask) {
+            const QList<QVariantList> rest = restOfTask(wanted);
+            rows << rest;
+            if (rest.size() == wanted) {
+                m_place.transId = rest.last().value(TaskViewerQuery::TransID).toLongLong();
+                break;
+            }
+            m_place.inTask = false;
+            continue;
+        }
+        const QList<QVariantList> following = nextTasks(wanted);
+        rows << following;
+        if (following.size() < wanted) {
+            // The run is read to its end, and so is its last task.
+            ++m_place.run;
+            m_place.started = false;
+            continue;
+        }
+        m_place.inTask = true;
+        m_place.started = true;
+        m_place.taskId = following.last().value(TaskViewerQuery::TaskID).toLongLong();
+        m_place.transId = following.last().value(TaskViewerQuery::TransID).toLongLong();
+        m_place.timeOpen = following.last().value(TaskViewerQuery::TimeOpen);
+    }
+    return rows;
+}
+
+QList<QVariantList> TaskViewerPages::restOfTask(int limit)
+{
+    const TaskViewerQuery::Names n = TaskViewerQuery::NamesOf(m_state);
+    // The task was chosen when its first rows were read: its other rows need
+    // no second look at the choice.
+    return read(QString(), n.taskId + " = ? AND " + n.transId + " > ?", {m_place.taskId, m_place.transId},
+                limit, n.transId);
+}
+
+QList<QVariantList> TaskViewerPages::nextTasks(int limit)
+{
+    const TaskViewerQuery::Names n = TaskViewerQuery::NamesOf(m_state);
+    const bool started = m_place.started;
+    if (m_place.run == WithoutTime)
+        return read(m_tasks, n.timeOpen + " IS NULL" + (started ? " AND " + n.taskId + " > ?" : QString()),
+                    started ? QVariantList{m_place.taskId} : QVariantList{}, limit, orderOf(WithoutTime));
+    if (!started)
+        return read(m_tasks, n.timeOpen + " IS NOT NULL", {}, limit, orderOf(ByTime));
+    // After the last task: its opening time is read by the database itself,
+    // so that the comparison is exact whatever the driver makes of the value;
+    // the value as read stands in when another clerk deleted the task.
+    const QString last = "COALESCE((SELECT LastTask." + n.timeOpenColumn + " FROM " + n.tasks +
+                         " LastTask WHERE LastTask." + n.idColumn + " = ?), ?)";
+    const QVariantList lastValues{m_place.taskId, m_place.timeOpen};
+    return read(m_tasks,
+                n.timeOpen + " >= " + last + " AND (" + n.timeOpen + " > " + last + " OR " + n.taskId +
+                    " > ?)",
+                lastValues + lastValues + QVariantList{m_place.taskId}, limit, orderOf(ByTime));
+}
+
+QList<QVariantList> TaskViewerPages::read(const QString &tasks, const QString &page,
+                                          const QVariantList &values, int limit, const QString &orderBy)
+{
+    const ProjectSql sql(m_state);
+    m_statement = TaskViewerQuery::Statement(m_state, tasks, page, limit, orderBy);
+    m_lastPage.append({m_statement, values});
+    QSqlQuery query(sql.Database());
+    query.setForwardOnly(true);
+    sql.Execute(query, m_statement, values);
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(TaskViewerQuery::FieldCount);
+        for (int field = 0; field < TaskViewerQuery::FieldCount; ++field)
+            row << query.value(field);
+        rows << row;
+    }
+    return rows;
+}
