@@ -3,6 +3,7 @@
 #include "base/ErrorBoundary.h"
 #include "base/ProgramState.h"
 #include "base/modUtilities.h"
+#include "base/TaskVocabulary.h"
 #include "maintenance/DateInput.h"
 #include "maintenance/NumberInput.h"
 #include "platform/ControlPosition.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-const QString NullText = QStringLiteral("<Null>");
 
 void place(QWidget *w, int left, int top, int width, int height)
 {

@@ -2,6 +2,7 @@
 
 #include "base/ErrorBoundary.h"
 #include "base/ProgramState.h"
+#include "base/TaskVocabulary.h"
 #include "maintenance/MaintenanceCellDelegate.h"
 #include "maintenance/MaintenanceGridLayout.h"
 #include "maintenance/MaintenanceGridModel.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-const QString NullText = QStringLiteral("<Null>");
 
 } // namespace
 

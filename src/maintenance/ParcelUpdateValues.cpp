@@ -3,6 +3,7 @@
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 #include "base/modSQL.h"
+#include "base/TaskVocabulary.h"
 #include "platform/AdoType.h"
 #include "platform/FieldDefinition.h"
 
@@ -14,7 +15,6 @@
 
 namespace {
 
-const QString NullText = QStringLiteral("<Null>");
 
 bool isWholeNumberType(int adoType)
 {

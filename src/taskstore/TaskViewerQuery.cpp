@@ -5,6 +5,7 @@
 
 #include "platform/DatabaseError.h"
 #include "platform/SqlDialect.h"
+#include "base/ProjectSql.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -41,10 +42,7 @@ QString TaskViewerQuery::Statement(const ProgramState &state, const QString &tas
 
 QList<QVariantList> TaskViewerQuery::Read(const ProgramState &state, const QString &statement)
 {
-    QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
-    query.setForwardOnly(true);
-    if (!query.exec(statement))
-        throw DatabaseError(-1, query.lastError().text(), statement);
+    QSqlQuery query = ProjectSql(state).FailingAs(-1).Select(statement);
     QList<QVariantList> rows;
     while (query.next()) {
         QVariantList row;
