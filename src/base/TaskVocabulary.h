@@ -48,12 +48,18 @@ constexpr QLatin1StringView Code(TaskStatus status)
 constexpr QLatin1StringView Code(TransactionRole role)
 {
     switch (role) {
-    case TransactionRole::Parent: return QLatin1StringView("P");
-    case TransactionRole::Child: return QLatin1StringView("C");
-    case TransactionRole::Both: return QLatin1StringView("B");
-    case TransactionRole::Link: return QLatin1StringView("L");
-    case TransactionRole::CondoHeader: return QLatin1StringView("XH");
-    case TransactionRole::Pivot: return QLatin1StringView("XP");
+    case TransactionRole::Parent:
+        return QLatin1StringView("P");
+    case TransactionRole::Child:
+        return QLatin1StringView("C");
+    case TransactionRole::Both:
+        return QLatin1StringView("B");
+    case TransactionRole::Link:
+        return QLatin1StringView("L");
+    case TransactionRole::CondoHeader:
+        return QLatin1StringView("XH");
+    case TransactionRole::Pivot:
+        return QLatin1StringView("XP");
     }
     return QLatin1StringView();
 }
@@ -61,14 +67,22 @@ constexpr QLatin1StringView Code(TransactionRole role)
 constexpr QLatin1StringView Code(CtRowRole role)
 {
     switch (role) {
-    case CtRowRole::Parent: return QLatin1StringView("P");
-    case CtRowRole::SurvivingParent: return QLatin1StringView("PS");
-    case CtRowRole::CondoParent: return QLatin1StringView("XH");
-    case CtRowRole::Header: return QLatin1StringView("ROLE");
-    case CtRowRole::Child: return QLatin1StringView("C");
-    case CtRowRole::SurvivingChild: return QLatin1StringView("CX");
-    case CtRowRole::CondoChild: return QLatin1StringView("CXH");
-    case CtRowRole::Pivot: return QLatin1StringView("XP");
+    case CtRowRole::Parent:
+        return QLatin1StringView("P");
+    case CtRowRole::SurvivingParent:
+        return QLatin1StringView("PS");
+    case CtRowRole::CondoParent:
+        return QLatin1StringView("XH");
+    case CtRowRole::Header:
+        return QLatin1StringView("ROLE");
+    case CtRowRole::Child:
+        return QLatin1StringView("C");
+    case CtRowRole::SurvivingChild:
+        return QLatin1StringView("CX");
+    case CtRowRole::CondoChild:
+        return QLatin1StringView("CXH");
+    case CtRowRole::Pivot:
+        return QLatin1StringView("XP");
     }
     return QLatin1StringView();
 }

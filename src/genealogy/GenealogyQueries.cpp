@@ -15,18 +15,18 @@ bool GenealogyQueries::ParcelHasGenealogy(ProgramState &state, long masterId)
 {
     const SqlDialect &dialect = *state.sqlDialect;
     const ProjectSql project(state);
-    const QString sql =
-        project.Convert("SELECT COUNT(" + project.Quoted(state.colTransactionsTaskID) + ") FROM " +
-                        project.Quoted(state.tblTransactions) + " WHERE " +
-                        project.Quoted(state.colTransactionsMasterID) + " = ?");
+    const QString sql = project.Convert("SELECT COUNT(" + project.Quoted(state.colTransactionsTaskID) +
+                                        ") FROM " + project.Quoted(state.tblTransactions) + " WHERE " +
+                                        project.Quoted(state.colTransactionsMasterID) + " = ?");
     try {
         QSqlQuery query = project.Select(sql, {qlonglong(masterId)});
         if (query.next())
             return dialect.VariantToText(query.value(0)).toDouble() > 0;
     } catch (const DatabaseError &e) {
         modMessaging::ShowError(state,
-                                ErrorText::Standard(state, e.Number(), e.Description(), ErrorText::Kind::Function,
-                                                    "frmStart.ParcelHasGenealogy", e.LastQuery()),
+                                ErrorText::Standard(state, e.Number(), e.Description(),
+                                                    ErrorText::Kind::Function, "frmStart.ParcelHasGenealogy",
+                                                    e.LastQuery()),
                                 false);
     }
     return false;
@@ -58,9 +58,9 @@ bool GenealogyQueries::TaskHasComplexGenealogy(ProgramState &state, const QList<
             return false;
         throw DatabaseError::FromSqlError(query.lastError(), sql);
     } catch (const DatabaseError &e) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, e.Number(), e.Description(),
-                                                           ErrorText::Kind::Function,
-                                                           "frmStart.TaskHasComplexGenealogy", e.LastQuery()));
+        modMessaging::ShowError(
+            state, ErrorText::Standard(state, e.Number(), e.Description(), ErrorText::Kind::Function,
+                                       "frmStart.TaskHasComplexGenealogy", e.LastQuery()));
     }
     return true;
 }

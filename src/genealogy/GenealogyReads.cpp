@@ -9,9 +9,9 @@
 std::optional<QSqlRecord> GenealogyReads::ParcelRecord(const ProgramState &state, qint64 parcelId)
 {
     const ProjectSql project(state);
-    QSqlQuery query = project.Select(project.Convert("SELECT * FROM " + project.Quoted(state.tblParcels) + " WHERE " +
-                                          project.Quoted(state.colParcelID) + " = ?"),
-                          {parcelId});
+    QSqlQuery query = project.Select(project.Convert("SELECT * FROM " + project.Quoted(state.tblParcels) +
+                                                     " WHERE " + project.Quoted(state.colParcelID) + " = ?"),
+                                     {parcelId});
     if (!query.next())
         return std::nullopt;
     return query.record();

@@ -15,10 +15,14 @@ namespace {
 QString roleText(long code)
 {
     switch (code) {
-    case 1: return Code(TransactionRole::Parent);
-    case 2: return Code(TransactionRole::Child);
-    case 3: return Code(TransactionRole::Both);
-    case 4: return Code(TransactionRole::CondoHeader);
+    case 1:
+        return Code(TransactionRole::Parent);
+    case 2:
+        return Code(TransactionRole::Child);
+    case 3:
+        return Code(TransactionRole::Both);
+    case 4:
+        return Code(TransactionRole::CondoHeader);
     default: return QStringLiteral(""); // written as the empty text, not null
     }
 }
@@ -85,9 +89,11 @@ void GenealogyWrites::AddTransaction(qint64 taskId, qint64 transTypeId, const QL
         if (pending)
             project.Change(insertOpen, {taskId, id, transTypeId, role, pin, qint64(s.currentUserID)});
         else
-            project.Change(insertClosed, {taskId, id, transTypeId, role, pin, qint64(s.currentUserID), closed});
+            project.Change(insertClosed,
+                           {taskId, id, transTypeId, role, pin, qint64(s.currentUserID), closed});
         if (transTypeId == s.addTransTypeID && active == "Y" && status.isEmpty())
-            project.Change(insertOpen, {taskId, id, qint64(s.linkTransTypeID), QString(Code(TransactionRole::Link)), pin, qint64(s.currentUserID)});
+            project.Change(insertOpen, {taskId, id, qint64(s.linkTransTypeID),
+                                        QString(Code(TransactionRole::Link)), pin, qint64(s.currentUserID)});
     }
 }
 
@@ -119,7 +125,9 @@ void GenealogyWrites::EditTaskMembers(qint64 taskId, const QString &selection, l
 void GenealogyWrites::deleteWhere(const QString &table, const QString &column, qint64 id)
 {
     const ProjectSql project(m_state);
-    project.Change(project.Convert("DELETE FROM " + project.Quoted(table) + " WHERE " + project.Quoted(column) + " = ?"), {id});
+    project.Change(
+        project.Convert("DELETE FROM " + project.Quoted(table) + " WHERE " + project.Quoted(column) + " = ?"),
+        {id});
 }
 
 void GenealogyWrites::RemoveMember(qint64 taskId, qint64 transId, qint64 masterId)
@@ -146,12 +154,14 @@ void GenealogyWrites::AddAttachment(bool ownerIsTask, qint64 ownerId, const QVar
     const ProjectSql project(m_state);
     auto q = [&project](const QString &name) { return project.Quoted(name); };
     const ProgramState &s = m_state;
-    const QString sql = project.Convert(
-        "INSERT INTO " + q(s.tblAttachments) + " (" + q(s.colAttachmentsName) + "," +
-        q(ownerIsTask ? s.colAttachmentsTaskID : s.colAttachmentsMasterID) + "," + q(s.colAttachmentsDateAttached) +
-        "," + q(s.colAttachmentsTypeID) + "," + q(s.colAttachmentsImage) + ") VALUES (?,?,?,?,?)");
+    const QString sql =
+        project.Convert("INSERT INTO " + q(s.tblAttachments) + " (" + q(s.colAttachmentsName) + "," +
+                        q(ownerIsTask ? s.colAttachmentsTaskID : s.colAttachmentsMasterID) + "," +
+                        q(s.colAttachmentsDateAttached) + "," + q(s.colAttachmentsTypeID) + "," +
+                        q(s.colAttachmentsImage) + ") VALUES (?,?,?,?,?)");
     project.Change(sql, {record.value("AttachName").toString(), ownerId, attachmentDate(record),
-                         WholeNumber(record.value("AttachTypeID").toString()), record.value("AttachPath").toString()});
+                         WholeNumber(record.value("AttachTypeID").toString()),
+                         record.value("AttachPath").toString()});
 }
 
 void GenealogyWrites::UpdateAttachment(qint64 attachmentId, const QVariantMap &record)
@@ -159,13 +169,13 @@ void GenealogyWrites::UpdateAttachment(qint64 attachmentId, const QVariantMap &r
     const ProjectSql project(m_state);
     auto q = [&project](const QString &name) { return project.Quoted(name); };
     const ProgramState &s = m_state;
-    const QString sql = project.Convert("UPDATE " + q(s.tblAttachments) + " SET " + q(s.colAttachmentsName) + "=?," +
-                                        q(s.colAttachmentsDateAttached) + "=?," +
-                                        q(s.colAttachmentsImage) + "=?," + q(s.colAttachmentsTypeID) + "=? WHERE " +
-                                        q(s.colAttachmentsID) + "=?");
+    const QString sql =
+        project.Convert("UPDATE " + q(s.tblAttachments) + " SET " + q(s.colAttachmentsName) + "=?," +
+                        q(s.colAttachmentsDateAttached) + "=?," + q(s.colAttachmentsImage) + "=?," +
+                        q(s.colAttachmentsTypeID) + "=? WHERE " + q(s.colAttachmentsID) + "=?");
     project.Change(sql, {record.value("AttachName").toString(), attachmentDate(record),
-                         record.value("AttachPath").toString(), WholeNumber(record.value("AttachTypeID").toString()),
-                         attachmentId});
+                         record.value("AttachPath").toString(),
+                         WholeNumber(record.value("AttachTypeID").toString()), attachmentId});
 }
 
 void GenealogyWrites::RemoveAttachment(qint64 attachmentId)
@@ -177,8 +187,8 @@ void GenealogyWrites::UpdateTaskSummary(qint64 taskId, const QDateTime &timeOpen
 {
     const ProjectSql project(m_state);
     auto q = [&project](const QString &name) { return project.Quoted(name); };
-    const QString sql = project.Convert("UPDATE " + q(m_state.tblTasks) + " SET " + q(m_state.colTasksTimeOpen) +
-                                        " = ?, " + q(m_state.colTasksUserOpen) + " = ? WHERE " +
-                                        q(m_state.colTasksID) + " = ?");
+    const QString sql =
+        project.Convert("UPDATE " + q(m_state.tblTasks) + " SET " + q(m_state.colTasksTimeOpen) + " = ?, " +
+                        q(m_state.colTasksUserOpen) + " = ? WHERE " + q(m_state.colTasksID) + " = ?");
     project.Change(sql, {dateTimeValue(timeOpen), userId, taskId});
 }

@@ -24,13 +24,12 @@ void FieldDomainBuilder::BuildFieldDomains(ProgramState &state, FieldDefinition 
         addInlineList(state, field);
         addLookupValues(state, field);
     } catch (const DatabaseError &e) {
-        modMessaging::ShowError(state,
-                                ErrorText::Standard(state, e.Number(), e.Description(), ErrorText::Kind::Sub,
-                                                    QStringLiteral("frmStart.BuildFieldDomains"), e.LastQuery()));
+        modMessaging::ShowError(
+            state, ErrorText::Standard(state, e.Number(), e.Description(), ErrorText::Kind::Sub,
+                                       QStringLiteral("frmStart.BuildFieldDomains"), e.LastQuery()));
     } catch (const ProgramError &e) {
-        modMessaging::ShowError(state,
-                                ErrorText::Standard(state, e, ErrorText::Kind::Sub,
-                                                    QStringLiteral("frmStart.BuildFieldDomains")));
+        modMessaging::ShowError(state, ErrorText::Standard(state, e, ErrorText::Kind::Sub,
+                                                           QStringLiteral("frmStart.BuildFieldDomains")));
     }
 }
 
@@ -77,8 +76,8 @@ void FieldDomainBuilder::addLookupValues(const ProgramState &state, FieldDefinit
     const SqlDialect &dialect = *state.sqlDialect;
     const ProjectSql sql = ProjectSql(state).FailingAs(-2147217865);
     const QString quotedColumn = sql.Quoted(column);
-    QSqlQuery query = sql.Select("SELECT DISTINCT " + quotedColumn + " FROM " + sql.Quoted(table) + " ORDER BY " +
-                                 quotedColumn + " ASC");
+    QSqlQuery query = sql.Select("SELECT DISTINCT " + quotedColumn + " FROM " + sql.Quoted(table) +
+                                 " ORDER BY " + quotedColumn + " ASC");
     while (query.next()) {
         const QString t = dialect.VariantToText(query.value(0));
         if (!t.isEmpty())

@@ -20,7 +20,6 @@
 
 namespace {
 
-
 void place(QWidget *w, int left, int top, int width, int height)
 {
     w->setGeometry(Twips::ToPixelsX(left), Twips::ToPixelsY(top), Twips::ToPixelsX(width), Twips::ToPixelsY(height));

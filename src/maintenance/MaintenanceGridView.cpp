@@ -24,7 +24,6 @@
 
 namespace {
 
-
 } // namespace
 
 MaintenanceGridView::MaintenanceGridView(ProgramState &state, QTableView &grid, QPushButton &saveButton,

@@ -84,11 +84,12 @@ MaintenanceSave::Outcome MaintenanceSave::Save(qint64 parcelId, bool linked, con
 
 void MaintenanceSave::write(qint64 parcelId, const QString &setList, const QVariantList &values)
 {
-    const QString sql = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " + setList + ", " +
-                                    m_sql.Quoted(m_state.colModDate) + "=? WHERE " +
-                                    m_sql.Quoted(m_state.colParcelID) + "=?");
+    const QString sql = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " + setList +
+                                      ", " + m_sql.Quoted(m_state.colModDate) + "=? WHERE " +
+                                      m_sql.Quoted(m_state.colParcelID) + "=?");
     TransactionGuard transaction(m_state.adoConnection, m_state.databaseType);
-    const int count = m_sql.Change(sql, QVariantList(values) << modSQL::ModDateValue(m_state) << QVariant(parcelId));
+    const int count =
+        m_sql.Change(sql, QVariantList(values) << modSQL::ModDateValue(m_state) << QVariant(parcelId));
     if (count != 1)
         throw DatabaseError(0, QString::number(count) + " parcel rows were changed in place of one.", sql);
     transaction.Commit();
@@ -109,13 +110,14 @@ bool MaintenanceSave::HasPendingTasks(qint64 masterId)
     try {
         const ProgramState &s = m_state;
         const QString tasksId = m_sql.Quoted(s.tblTasks) + "." + m_sql.Quoted(s.colTasksID);
-        QSqlQuery count = m_sql.Select(m_sql.Convert("SELECT COUNT(" + tasksId + ") FROM " + m_sql.Quoted(s.tblTasks) + " INNER JOIN " +
-                                  m_sql.Quoted(s.tblTransactions) + " ON " + tasksId + " = " +
-                                  m_sql.Quoted(s.tblTransactions) + "." + m_sql.Quoted(s.colTransactionsTaskID) +
-                                  " WHERE " + m_sql.Quoted(s.tblTransactions) + "." +
-                                  m_sql.Quoted(s.colTransactionsMasterID) + " = ? AND " + m_sql.Quoted(s.tblTasks) +
-                                  "." + m_sql.Quoted(s.colTasksStatus) + "=?"),
-                                       {QVariant(masterId), QString(Code(TaskStatus::Open))});
+        QSqlQuery count = m_sql.Select(
+            m_sql.Convert("SELECT COUNT(" + tasksId + ") FROM " + m_sql.Quoted(s.tblTasks) + " INNER JOIN " +
+                          m_sql.Quoted(s.tblTransactions) + " ON " + tasksId + " = " +
+                          m_sql.Quoted(s.tblTransactions) + "." + m_sql.Quoted(s.colTransactionsTaskID) +
+                          " WHERE " + m_sql.Quoted(s.tblTransactions) + "." +
+                          m_sql.Quoted(s.colTransactionsMasterID) + " = ? AND " + m_sql.Quoted(s.tblTasks) +
+                          "." + m_sql.Quoted(s.colTasksStatus) + "=?"),
+            {QVariant(masterId), QString(Code(TaskStatus::Open))});
         return count.next() && count.value(0).toLongLong() > 0;
     } catch (const std::exception &e) {
         const auto *program = dynamic_cast<const ProgramError *>(&e);

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 bool isWholeNumberType(int adoType)
 {
     switch (adoType) {

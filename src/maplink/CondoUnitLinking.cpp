@@ -50,14 +50,16 @@ QStringList CondoUnitLinking::Groups::Take(const QString &key)
 }
 
 CondoUnitLinking::Statement CondoUnitLinking::parentUpdate(long parentId, const QString &parentPin,
-                                                           const QVariant &modDate, const QString &where) const
+                                                           const QVariant &modDate,
+                                                           const QString &where) const
 {
     const ProjectSql sql(m_state);
     // The parent's id and PIN and the date are bound; the units' ids are
     // whole numbers.
     return {sql.Convert(QStringLiteral("UPDATE ") + sql.Quoted(m_state.tblParcels) + QStringLiteral(" SET ") +
-                        sql.Quoted(m_state.colParentID) + QStringLiteral("=?,") + sql.Quoted(m_state.colParentPin) +
-                        QStringLiteral("=?,") + sql.Quoted(m_state.colModDate) + QStringLiteral("=? WHERE ") +
+                        sql.Quoted(m_state.colParentID) + QStringLiteral("=?,") +
+                        sql.Quoted(m_state.colParentPin) + QStringLiteral("=?,") +
+                        sql.Quoted(m_state.colModDate) + QStringLiteral("=? WHERE ") +
                         sql.Quoted(m_state.colParcelID) + where),
             {qlonglong(parentId), parentPin, modDate}};
 }
@@ -131,8 +133,8 @@ void CondoUnitLinking::GetCondoUnitsInBulk(const ParcelRows &rows, LinkQueue &qu
                          groups.units[i].join(QLatin1Char(',')));
         }
     } catch (const DatabaseError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(), ErrorText::Kind::Sub,
-                                                             procedure, e.LastQuery()));
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(),
+                                                             ErrorText::Kind::Sub, procedure, e.LastQuery()));
     } catch (const ProgramError &e) {
         modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e, ErrorText::Kind::Sub, procedure));
     }

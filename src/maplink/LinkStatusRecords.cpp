@@ -76,8 +76,6 @@ QString joinIds(const QList<qint64> &ids)
 
 LinkStatusRecords::LinkStatusRecords(ProgramState &state) : m_state(state), m_sql(state) {}
 
-
-
 void LinkStatusRecords::reportError(const QString &procedure, long number, const QString &description,
                                     const QString &sql)
 {
@@ -141,7 +139,8 @@ void LinkStatusRecords::UpdateParcelStatusByPins(const QString &pinList, bool un
         {
             QSqlQuery query(m_sql.Database());
             query.setForwardOnly(true);
-            if (!run(query, "modUtilities.UpdateParcelStatusByPins", sql, QVariantList(pins.begin(), pins.end())))
+            if (!run(query, "modUtilities.UpdateParcelStatusByPins", sql,
+                     QVariantList(pins.begin(), pins.end())))
                 return;
             while (query.next())
                 ids << query.value(0).toLongLong();
@@ -159,10 +158,11 @@ void LinkStatusRecords::CloseLinkTransaction(const QString &idList)
     ForEachBatch(idList, [&](const QList<qint64> &ids) {
         if (failed)
             return;
-        const QString sql = m_sql.Convert(
-            "UPDATE " + m_sql.Quoted(m_state.tblTransactions) + " SET " + timeClose + "=?," +
-            m_sql.Quoted(m_state.colTransactionsUserCloseID) + "=? WHERE " + m_sql.Quoted(m_state.colTransactionsMasterID) + " IN (" + joinIds(ids) + ") AND " +
-            m_sql.Quoted(m_state.colTransactionsRole) + "=? AND " + timeClose + " IS NULL");
+        const QString sql =
+            m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTransactions) + " SET " + timeClose + "=?," +
+                          m_sql.Quoted(m_state.colTransactionsUserCloseID) + "=? WHERE " +
+                          m_sql.Quoted(m_state.colTransactionsMasterID) + " IN (" + joinIds(ids) + ") AND " +
+                          m_sql.Quoted(m_state.colTransactionsRole) + "=? AND " + timeClose + " IS NULL");
         QSqlQuery query(m_sql.Database());
         failed = !run(query, "modUtilities.CloseLinkTransaction", sql,
                       {now, qlonglong(m_state.currentUserID), QString(Code(TransactionRole::Link))});

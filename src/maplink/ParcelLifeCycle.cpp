@@ -204,8 +204,9 @@ void ParcelLifeCycle::RetirePins()
             TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
             recorded = closeEarlierTransactions(retireSet, m_state.retireTransTypeID);
             m_sql.Change(m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " +
-                                       m_sql.Quoted(m_state.colActive) + " = 'N', " + m_sql.Quoted(m_state.colStatus) +
-                                       " = ?, " + m_sql.Quoted(m_state.colModDate) + " = ? WHERE " +
+                                       m_sql.Quoted(m_state.colActive) + " = 'N', " +
+                                       m_sql.Quoted(m_state.colStatus) + " = ?, " +
+                                       m_sql.Quoted(m_state.colModDate) + " = ? WHERE " +
                                        m_sql.Quoted(m_state.colParcelID) + " IN (" + idList(retireSet) + ")"),
                          {status, modSQL::ModDateValue(m_state)});
             if (!recorded.taskPins.isEmpty())
@@ -304,10 +305,11 @@ QString ParcelLifeCycle::NotUnlinkedMessage(int selected)
 
 QString ParcelLifeCycle::GenealogyMessage(int parcels)
 {
-    return parcels < 2 ? QString("The selected parcel participates in one or more tasks that have genealogy.") +
-                             LineBreak + "This parcel cannot be deleted until it is removed from the task(s)."
-                       : QString("The selected parcels participate in one or more tasks that have genealogy.") +
-                             LineBreak + "These parcels cannot be deleted until they are removed from the task(s).";
+    return parcels < 2
+               ? QString("The selected parcel participates in one or more tasks that have genealogy.") +
+                     LineBreak + "This parcel cannot be deleted until it is removed from the task(s)."
+               : QString("The selected parcels participate in one or more tasks that have genealogy.") +
+                     LineBreak + "These parcels cannot be deleted until they are removed from the task(s).";
 }
 
 QString ParcelLifeCycle::DeleteQuestion(int parcels)
@@ -348,22 +350,24 @@ long ParcelLifeCycle::deleteParcels(const QList<Parcel> &parcels)
     // The open link rows of the open ADD tasks these parcels were added by.
     m_sql.Change(m_sql.Convert("DELETE FROM " + transactions + " WHERE [" + m_state.colTransactionsMasterID +
                                "] IN (" + list + ") AND [" + m_state.colTransactionsRole + "] = ? AND [" +
-                               m_state.colTransactionsTaskID + "] IN (SELECT [" + m_state.colTasksID + "] FROM " +
-                               tasks + " WHERE [" + m_state.colTasksType + "] = ? AND [" + m_state.colTasksStatus +
-                               "] = ?)"),
+                               m_state.colTransactionsTaskID + "] IN (SELECT [" + m_state.colTasksID +
+                               "] FROM " + tasks + " WHERE [" + m_state.colTasksType + "] = ? AND [" +
+                               m_state.colTasksStatus + "] = ?)"),
                  {QString(Code(TransactionRole::Link)), addType, QString(Code(TaskStatus::Open))});
     // Those tasks are completed, but one that still waits for the map to link
     // other new parcels stays open.
     const QString addTasks = "SELECT " + tasks + ".[" + m_state.colTasksID + "] FROM " + transactions +
-                             " INNER JOIN " + tasks + " ON " + transactions + ".[" + m_state.colTransactionsTaskID +
-                             "] = " + tasks + ".[" + m_state.colTasksID + "] WHERE " + transactions + ".[" +
-                             m_state.colTransactionsMasterID + "] IN (" + list + ") AND " + tasks + ".[" +
-                             m_state.colTasksType + "] = ? AND " + tasks + ".[" + m_state.colTasksStatus + "] = ?";
+                             " INNER JOIN " + tasks + " ON " + transactions + ".[" +
+                             m_state.colTransactionsTaskID + "] = " + tasks + ".[" + m_state.colTasksID +
+                             "] WHERE " + transactions + ".[" + m_state.colTransactionsMasterID + "] IN (" +
+                             list + ") AND " + tasks + ".[" + m_state.colTasksType + "] = ? AND " + tasks +
+                             ".[" + m_state.colTasksStatus + "] = ?";
     m_sql.Change(m_sql.Convert("UPDATE " + tasks + " SET [" + m_state.colTasksStatus + "] = ? WHERE [" +
                                m_state.colTasksID + "] IN (" + addTasks + ") AND NOT EXISTS (SELECT 1 FROM " +
-                               transactions + " WHERE " + transactions + ".[" + m_state.colTransactionsTaskID +
-                               "] = " + tasks + ".[" + m_state.colTasksID + "] AND " + transactions + ".[" +
-                               m_state.colTransactionsTimeClose + "] IS NULL)"),
+                               transactions + " WHERE " + transactions + ".[" +
+                               m_state.colTransactionsTaskID + "] = " + tasks + ".[" + m_state.colTasksID +
+                               "] AND " + transactions + ".[" + m_state.colTransactionsTimeClose +
+                               "] IS NULL)"),
                  {QString(Code(TaskStatus::Completed)), addType, QString(Code(TaskStatus::Open))});
     QStringList pins;
     for (const Parcel &p : parcels)
@@ -397,10 +401,11 @@ void ParcelLifeCycle::DeletePin()
         m_window.LegacyTaskWritten(taskId, m_state.deleteTaskTypeID);
         m_window.RefreshGrids();
     } catch (const DatabaseError &e) {
-        modMessaging::ShowError(m_state, e.LastQuery().isEmpty()
-                                             ? ErrorText::Short(m_state, e, "frmStart.DeletePin")
-                                             : ErrorText::ShortWithQuery(m_state, e.Number(), e.Description(),
-                                                                         "frmStart.DeletePin", e.LastQuery()));
+        modMessaging::ShowError(m_state,
+                                e.LastQuery().isEmpty()
+                                    ? ErrorText::Short(m_state, e, "frmStart.DeletePin")
+                                    : ErrorText::ShortWithQuery(m_state, e.Number(), e.Description(),
+                                                                "frmStart.DeletePin", e.LastQuery()));
     } catch (const ProgramError &e) {
         modMessaging::ShowError(m_state, ErrorText::Short(m_state, e, "frmStart.DeletePin"));
     } catch (const std::exception &e) {

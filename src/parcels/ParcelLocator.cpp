@@ -94,9 +94,10 @@ std::optional<QList<ParcelLocator::Parcel>> ParcelLocator::query(const QStringLi
     for (qsizetype i = 0; i < (byPin ? pins.size() : ids.size()); ++i)
         marks << "?";
     const QString table = project.Quoted(m_state.tblParcels);
-    const QString sql = project.Convert("SELECT " + segments + "," + table + ".* FROM " + table + " WHERE " +
-                          project.Quoted(byPin ? m_state.colPin : m_state.colParcelID) + " IN (" + marks.join(",") +
-                          ") ORDER BY " + project.Quoted(m_state.colPin) + " ASC");
+    const QString sql =
+        project.Convert("SELECT " + segments + "," + table + ".* FROM " + table + " WHERE " +
+                        project.Quoted(byPin ? m_state.colPin : m_state.colParcelID) + " IN (" +
+                        marks.join(",") + ") ORDER BY " + project.Quoted(m_state.colPin) + " ASC");
     QVariantList values;
     if (byPin)
         for (const QString &pin : pins)

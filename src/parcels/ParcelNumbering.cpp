@@ -27,31 +27,34 @@ QString bracketTable(const QString &table)
 }
 
 // The highest value of the segment used under the prefix; empty when none.
-QString highestUsed(ProgramState &state, const PinGlyph &format, const GlyphField &field, const QString &prefix)
+QString highestUsed(ProgramState &state, const PinGlyph &format, const GlyphField &field,
+                    const QString &prefix)
 {
     const QString pin = "[" + state.colPin + "]";
     const QString group = "SUBSTRING(" + pin + ", " + QString::number(field.StartPosition()) + ", " +
                           QString::number(field.Length()) + ")";
     const ProjectSql project(state);
     const QString pattern = project.LikeStart(prefix);
-    QSqlQuery query = project.Select(project.Convert("SELECT " + group + " AS [INCREMENTGROUP], " + pin + " FROM " +
-                                bracketTable(state.tblParcels) + " WHERE DATALENGTH(" + pin + ") IN (" +
-                                QString::number(format.Length()) + "," + QString::number(2 * format.Length()) +
-                                ") AND " + pin + " LIKE '" + pattern + "' ORDER BY " + group + " DESC"));
+    QSqlQuery query = project.Select(
+        project.Convert("SELECT " + group + " AS [INCREMENTGROUP], " + pin + " FROM " +
+                        bracketTable(state.tblParcels) + " WHERE DATALENGTH(" + pin + ") IN (" +
+                        QString::number(format.Length()) + "," + QString::number(2 * format.Length()) +
+                        ") AND " + pin + " LIKE '" + pattern + "' ORDER BY " + group + " DESC"));
     return query.next() ? state.sqlDialect->PinToText(query.value(0)) : QString();
 }
 
 bool pinExists(ProgramState &state, const QString &pin)
 {
     const ProjectSql project(state);
-    QSqlQuery query = project.Select(project.Convert("SELECT [" + state.colPin + "] FROM " +
-                                                     bracketTable(state.tblParcels) + " WHERE [" + state.colPin +
-                                                     "]=?"),
-                                     {pin});
+    QSqlQuery query =
+        project.Select(project.Convert("SELECT [" + state.colPin + "] FROM " +
+                                       bracketTable(state.tblParcels) + " WHERE [" + state.colPin + "]=?"),
+                       {pin});
     return query.next();
 }
 
-QString findFree(ProgramState &state, const PinGlyph &format, QString pin, int segmentIndex, const QString &mode)
+QString findFree(ProgramState &state, const PinGlyph &format, QString pin, int segmentIndex,
+                 const QString &mode)
 {
     for (;;) {
         QString next;

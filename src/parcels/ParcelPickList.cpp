@@ -276,10 +276,11 @@ void ParcelPickList::OpenFolder(QStringList &ids, const QStringList *moreIds)
             QString pin;
             bool found = false;
             {
-                QSqlQuery query = m_sql.Select(
-                    m_sql.Convert(QStringLiteral("SELECT [") + I + QStringLiteral("],[") + P + QStringLiteral("] FROM ") +
-                                  parcelTable() + QStringLiteral(" WHERE [") + I + QStringLiteral("] = ?")),
-                    {parcelId});
+                QSqlQuery query =
+                    m_sql.Select(m_sql.Convert(QStringLiteral("SELECT [") + I + QStringLiteral("],[") + P +
+                                               QStringLiteral("] FROM ") + parcelTable() +
+                                               QStringLiteral(" WHERE [") + I + QStringLiteral("] = ?")),
+                                 {parcelId});
                 if (query.next()) {
                     found = true;
                     pin = m_state.sqlDialect->PinToText(query.value(P));

@@ -48,27 +48,26 @@ bool ParcelTypeChange::GetUnitParentByTrans(ProgramState &state, long unitId, lo
     const QString taskId = sql.Quoted(state.colTransactionsTaskID);
     const QString table = sql.Quoted(state.tblTransactions);
     try {
-        QSqlQuery query = sql.FailingAs(-2147217865)
-                              .Select(sql.Convert(QStringLiteral("SELECT [TR].") + masterId + QStringLiteral(",[TR].") +
-                                                  pin + QStringLiteral(" FROM ") + table +
-                                                  QStringLiteral(" AS [TR] WHERE [TR].") + role +
-                                                  QStringLiteral(" = ? AND [TR].") + taskId +
-                                                  QStringLiteral(" IN (SELECT DISTINCT [DTR].") + taskId +
-                                                  QStringLiteral(" FROM ") + table +
-                                                  QStringLiteral(" AS [DTR] WHERE [DTR].") + masterId +
-                                                  QStringLiteral("=? AND [DTR].") + role + QStringLiteral("=?)")),
-                                      {QString(Code(TransactionRole::CondoHeader)), qlonglong(unitId),
-                                       QString(Code(TransactionRole::Child))});
+        QSqlQuery query =
+            sql.FailingAs(-2147217865)
+                .Select(
+                    sql.Convert(QStringLiteral("SELECT [TR].") + masterId + QStringLiteral(",[TR].") + pin +
+                                QStringLiteral(" FROM ") + table + QStringLiteral(" AS [TR] WHERE [TR].") +
+                                role + QStringLiteral(" = ? AND [TR].") + taskId +
+                                QStringLiteral(" IN (SELECT DISTINCT [DTR].") + taskId +
+                                QStringLiteral(" FROM ") + table + QStringLiteral(" AS [DTR] WHERE [DTR].") +
+                                masterId + QStringLiteral("=? AND [DTR].") + role + QStringLiteral("=?)")),
+                    {QString(Code(TransactionRole::CondoHeader)), qlonglong(unitId),
+                     QString(Code(TransactionRole::Child))});
         if (!query.next())
             return false;
         parentId = d.VariantToText(query.value(0)).toLong();
         parentPin = d.PinToText(query.value(1));
         return true;
     } catch (const DatabaseError &e) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, e.Number(), e.Description(),
-                                                           ErrorText::Kind::Function,
-                                                           QStringLiteral("frmStart.GetUnitParentByTrans"),
-                                                           e.LastQuery()));
+        modMessaging::ShowError(
+            state, ErrorText::Standard(state, e.Number(), e.Description(), ErrorText::Kind::Function,
+                                       QStringLiteral("frmStart.GetUnitParentByTrans"), e.LastQuery()));
         return false;
     }
 }
@@ -83,12 +82,13 @@ void ParcelTypeChange::ChangeParcelType(ProgramState &state, long newType, QList
 
         const ProjectSql sql(state);
         const QVariant modDate = modSQL::ModDateValue(state);
-        const QString update = QStringLiteral("UPDATE ") + sql.Quoted(state.tblParcels) + QStringLiteral(" SET ") +
-                               sql.Quoted(state.colParcelType) + QStringLiteral("=") + QString::number(newType) +
-                               QStringLiteral(",") + sql.Quoted(state.colParentID);
+        const QString update = QStringLiteral("UPDATE ") + sql.Quoted(state.tblParcels) +
+                               QStringLiteral(" SET ") + sql.Quoted(state.colParcelType) +
+                               QStringLiteral("=") + QString::number(newType) + QStringLiteral(",") +
+                               sql.Quoted(state.colParentID);
         const QString parentPin = sql.Quoted(state.colParentPin);
-        const QString modDateSet =
-            QStringLiteral(",") + sql.Quoted(state.colModDate) + QStringLiteral("=? WHERE ") + sql.Quoted(state.colParcelID);
+        const QString modDateSet = QStringLiteral(",") + sql.Quoted(state.colModDate) +
+                                   QStringLiteral("=? WHERE ") + sql.Quoted(state.colParcelID);
 
         // The parent's id and PIN and the date are bound; the units' ids are
         // whole numbers parsed here, so that an error names the unit.

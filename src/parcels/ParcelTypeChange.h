@@ -41,7 +41,6 @@ public:
     // error, which it reports itself.
     static bool GetUnitParentByTrans(ProgramState &state, long unitId, long &parentId, QString &parentPin);
 
-
 private:
     // Takes the rows already of newType out of the selection, last first;
     // true when any left it.

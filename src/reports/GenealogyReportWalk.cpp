@@ -71,7 +71,8 @@ QString GenealogyReportWalk::ProperCase(const QString &text)
     return out;
 }
 
-QList<GenealogyReportWalk::Task> GenealogyReportWalk::read(const QString &sql, const QVariantList &values) const
+QList<GenealogyReportWalk::Task> GenealogyReportWalk::read(const QString &sql,
+                                                           const QVariantList &values) const
 {
     const ProjectSql project(m_state);
     QSqlQuery query = project.Select(project.Convert(sql), values);
@@ -246,10 +247,10 @@ GenealogyReportWalk::Outcome GenealogyReportWalk::Build(const QString &pin, cons
     m_tasks.clear();
     m_rows.reset();
     const ProjectSql project(m_state);
-    QSqlQuery lookup = project.Select(project.Convert(QStringLiteral("SELECT [%1] FROM %2 WHERE [%3] = ?")
-                                                          .arg(m_state.colParcelID, bracketedTable(m_state.tblParcels),
-                                                               m_state.colPin)),
-                                      {pin});
+    QSqlQuery lookup = project.Select(
+        project.Convert(QStringLiteral("SELECT [%1] FROM %2 WHERE [%3] = ?")
+                            .arg(m_state.colParcelID, bracketedTable(m_state.tblParcels), m_state.colPin)),
+        {pin});
     if (!lookup.next())
         return Outcome::NoParcel;
     const qint64 parcelId = lookup.value(0).toLongLong();

@@ -119,10 +119,10 @@ void frmReportBuilder::fillValues(QComboBox *list, int position, int length, int
     const ProjectSql sql(m_state);
     const QString q = sql.Quoted(m_state.colPin);
     const QString piece = QStringLiteral("SUBSTRING(%1,%2,%3)").arg(q).arg(position).arg(length);
-    QSqlQuery query = sql.Select(sql.Convert(QStringLiteral("SELECT DISTINCT ") + piece + QStringLiteral(" FROM ") +
-                                             sql.Quoted(m_state.tblParcels) + QStringLiteral(" WHERE DATALENGTH(") +
-                                             q + QStringLiteral(") IN (%1,%2) ORDER BY ").arg(pinLength).arg(2 * pinLength) +
-                                             piece));
+    QSqlQuery query = sql.Select(
+        sql.Convert(QStringLiteral("SELECT DISTINCT ") + piece + QStringLiteral(" FROM ") +
+                    sql.Quoted(m_state.tblParcels) + QStringLiteral(" WHERE DATALENGTH(") + q +
+                    QStringLiteral(") IN (%1,%2) ORDER BY ").arg(pinLength).arg(2 * pinLength) + piece));
     while (query.next())
         list->addItem(query.value(0).toString());
 }
@@ -210,7 +210,8 @@ void frmReportBuilder::cmdBuild_Click()
         hide();
         m_state.prompter->execDialog(&viewer);
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmReportBuilder.cmdBuild_Click"));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              QStringLiteral("frmReportBuilder.cmdBuild_Click"));
     }
     // Whatever happened, the button comes back, so that the clerk can try
     // again after an error.

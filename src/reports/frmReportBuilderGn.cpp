@@ -161,7 +161,8 @@ void frmReportBuilderGn::cmdBuildReport_Click()
             m_state.prompter->execDialog(viewer.get());
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmGnReportSettings.cmdBuildReport_Click"));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              QStringLiteral("frmGnReportSettings.cmdBuildReport_Click"));
     }
     m_cmdBuildReport->setText(QStringLiteral("Build Report"));
     m_cmdBuildReport->setEnabled(true);

@@ -45,7 +45,8 @@ bool CtCellRules::StartEdit(int row, int column, const clsTaskType *type) const
         return false;
     if (role == CtRowRole::Parent && transaction && type->PTransID != -1)
         return false;
-    if ((role == CtRowRole::Child || role == CtRowRole::CondoChild || role == CtRowRole::CondoParent) && transaction)
+    if ((role == CtRowRole::Child || role == CtRowRole::CondoChild || role == CtRowRole::CondoParent) &&
+        transaction)
         return false;
     if (role == CtRowRole::SurvivingChild && (transaction || pin))
         return false;

@@ -27,14 +27,19 @@ void CtExistingParcels::PickLists(int mode, QStringList &checked, QStringList &d
         const QString role = m_grid.Text(r, roleColumn);
         const QString id = parcelId(r);
         if (mode == 1) {
-            if ((role == CtRowRole::Parent || role == CtRowRole::SurvivingParent || role == CtRowRole::CondoParent) && NumberText::Val(id) > 0)
+            if ((role == CtRowRole::Parent || role == CtRowRole::SurvivingParent ||
+                 role == CtRowRole::CondoParent) &&
+                NumberText::Val(id) > 0)
                 checked << id;
-            else if ((role == CtRowRole::Child || role == CtRowRole::Pivot || role == CtRowRole::CondoChild) && !id.isEmpty())
+            else if ((role == CtRowRole::Child || role == CtRowRole::Pivot ||
+                      role == CtRowRole::CondoChild) &&
+                     !id.isEmpty())
                 disabled << id;
         } else if (!id.isEmpty()) {
             if (role == CtRowRole::Child || role == CtRowRole::CondoChild)
                 checked << id;
-            else if (role == CtRowRole::SurvivingParent || role == CtRowRole::Parent || role == CtRowRole::CondoParent)
+            else if (role == CtRowRole::SurvivingParent || role == CtRowRole::Parent ||
+                     role == CtRowRole::CondoParent)
                 disabled << id;
         }
     }
@@ -59,8 +64,15 @@ void CtExistingParcels::ctAddExistingParcels(const QString &ids, int mode, const
 {
     const CtGridCols &cols = m_state.ctGridCols;
     GridArray &rows = m_grid.Rows();
-    const QStringList removal = mode == 1 ? QStringList{Code(CtRowRole::Parent), Code(CtRowRole::SurvivingParent), Code(CtRowRole::CondoParent), Code(CtRowRole::SurvivingChild)} : QStringList{Code(CtRowRole::Child), Code(CtRowRole::CondoChild)};
-    const QStringList presence = mode == 1 ? QStringList{Code(CtRowRole::Parent), Code(CtRowRole::SurvivingParent), Code(CtRowRole::CondoParent)} : QStringList{Code(CtRowRole::Child), Code(CtRowRole::SurvivingChild), Code(CtRowRole::CondoChild)};
+    const QStringList removal =
+        mode == 1 ? QStringList{Code(CtRowRole::Parent), Code(CtRowRole::SurvivingParent),
+                                Code(CtRowRole::CondoParent), Code(CtRowRole::SurvivingChild)}
+                  : QStringList{Code(CtRowRole::Child), Code(CtRowRole::CondoChild)};
+    const QStringList presence = mode == 1
+                                     ? QStringList{Code(CtRowRole::Parent), Code(CtRowRole::SurvivingParent),
+                                                   Code(CtRowRole::CondoParent)}
+                                     : QStringList{Code(CtRowRole::Child), Code(CtRowRole::SurvivingChild),
+                                                   Code(CtRowRole::CondoChild)};
     QString sql;
     try {
         QStringList picked;
@@ -126,7 +138,8 @@ void CtExistingParcels::ctAddExistingParcels(const QString &ids, int mode, const
             const long parcelType =
                 NumberText::RoundToLong(NumberText::Val(dialect.VariantToText(read.value(m_state.colParcelType))));
             const bool common = parcelType == 1;
-            const QString role = mode == 1 ? (common ? Code(CtRowRole::CondoParent) : Code(CtRowRole::Parent)) : (common ? Code(CtRowRole::CondoChild) : Code(CtRowRole::Child));
+            const QString role = mode == 1 ? (common ? Code(CtRowRole::CondoParent) : Code(CtRowRole::Parent))
+                                           : (common ? Code(CtRowRole::CondoChild) : Code(CtRowRole::Child));
             const long transaction = mode == 1 ? (common ? m_state.retireTransTypeID : parentTransaction)
                                                : m_state.addTransTypeID;
             rows.SetValue(row, static_cast<int>(cols.Role), role);
@@ -173,7 +186,8 @@ void CtExistingParcels::ApplyValue(int row, int column, const CtCellRules &rules
         return;
     const QString role = m_grid.Text(row, cols.Role);
     const QString text = m_grid.Text(row, column);
-    const QStringList children{Code(CtRowRole::Child), Code(CtRowRole::SurvivingChild), Code(CtRowRole::CondoChild)};
+    const QStringList children{Code(CtRowRole::Child), Code(CtRowRole::SurvivingChild),
+                               Code(CtRowRole::CondoChild)};
     QStringList group;
     if (children.contains(role))
         group = children;

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 bool isParentRole(const QString &role)
 {
     return role == CtRowRole::Parent || role == CtRowRole::SurvivingParent || role == CtRowRole::CondoParent;
@@ -140,7 +139,8 @@ void CtGrid::fillParcelRow(GridArray &rows, int row, const ParcelRows &grid, int
         const CtGridColumn &column = m_columns[c];
         QVariant cell;
         if (column.dataField == CtGridLayout::Role) {
-            cell = parcelType == 1 && m_state.stateCode != "NM" ? Code(CtRowRole::CondoParent) : Code(CtRowRole::Parent);
+            cell = parcelType == 1 && m_state.stateCode != "NM" ? Code(CtRowRole::CondoParent)
+                                                                : Code(CtRowRole::Parent);
         } else if (column.dataField == CtGridLayout::Transaction ||
                    column.dataField == CtGridLayout::FeatureOID) {
             cell = QString();
@@ -367,7 +367,9 @@ void CtGrid::updateByTaskType(const clsTaskType &taskType)
     if (id == m_state.addCondoTaskTypeID || id == m_state.addCondoUnitsTaskTypeID ||
         id == m_state.deleteTaskTypeID || id == m_state.retireTaskTypeID ||
         id == m_state.unretireTaskTypeID) {
-        removeRoles({Code(CtRowRole::Child), Code(CtRowRole::SurvivingChild), Code(CtRowRole::CondoChild), Code(CtRowRole::Header)}, true);
+        removeRoles({Code(CtRowRole::Child), Code(CtRowRole::SurvivingChild), Code(CtRowRole::CondoChild),
+                     Code(CtRowRole::Header)},
+                    true);
     } else {
         removeRoles({Code(CtRowRole::CondoChild)}, false);
         setParcelTypeOfChildren();

@@ -76,8 +76,8 @@ QList<CtStoredTask::Entry> CtStoredTask::TasksOf(long parcelId) const
         q(s.tblTasks, s.colTasksStatus) + "," + q(s.tblTaskTypes, s.colTaskTypesAlias) + "," +
         q(s.tblTasks, s.colTasksType) + " FROM (" + query.Quote(s.tblTasks) + " INNER JOIN " +
         query.Quote(s.tblTransactions) + " ON " + q(s.tblTasks, s.colTasksID) + "=" +
-        q(s.tblTransactions, s.colTransactionsTaskID) + ") LEFT JOIN " + query.Quote(s.tblTaskTypes) + " ON " +
-        q(s.tblTasks, s.colTasksType) + "=" + q(s.tblTaskTypes, s.colTaskTypesID) + " WHERE " +
+        q(s.tblTransactions, s.colTransactionsTaskID) + ") LEFT JOIN " + query.Quote(s.tblTaskTypes) +
+        " ON " + q(s.tblTasks, s.colTasksType) + "=" + q(s.tblTaskTypes, s.colTaskTypesID) + " WHERE " +
         q(s.tblTransactions, s.colTransactionsMasterID) + "=?");
     QSqlQuery rows = query.Run(sql, {qlonglong(parcelId)});
     QList<Entry> entries;
@@ -101,16 +101,17 @@ QList<QVector<QVariant>> CtStoredTask::readTransactions(long taskId, QSqlRecord 
         return query.Quote(table) + "." + query.Quote(column);
     };
     QSqlQuery result = query.Run(
-        query.Convert("SELECT " + q(s.tblTasks, s.colTasksID) + " AS TaskID," + q(s.tblTasks, s.colTasksType) +
-                      " AS TaskType," + q(s.tblTasks, s.colTasksTimeOpen) + " AS TaskTimeOpen," +
-                      q(s.tblTransactions, s.colTransactionsID) + " AS TransID," +
+        query.Convert("SELECT " + q(s.tblTasks, s.colTasksID) + " AS TaskID," +
+                      q(s.tblTasks, s.colTasksType) + " AS TaskType," + q(s.tblTasks, s.colTasksTimeOpen) +
+                      " AS TaskTimeOpen," + q(s.tblTransactions, s.colTransactionsID) + " AS TransID," +
                       q(s.tblTransactions, s.colTransactionsTypeID) + " AS TransType," +
-                      q(s.tblTransactions, s.colTransactionsRole) + " AS TransRole," + query.Quote(s.tblParcels) +
-                      ".* FROM (" + query.Quote(s.tblParcels) + " INNER JOIN " + query.Quote(s.tblTransactions) +
-                      " ON " + q(s.tblParcels, s.colParcelID) + "=" + q(s.tblTransactions, s.colTransactionsMasterID) +
-                      ") INNER JOIN " + query.Quote(s.tblTasks) + " ON " +
-                      q(s.tblTransactions, s.colTransactionsTaskID) + "=" + q(s.tblTasks, s.colTasksID) + " WHERE " +
-                      q(s.tblTasks, s.colTasksID) + "=? ORDER BY " + q(s.tblParcels, s.colPin)),
+                      q(s.tblTransactions, s.colTransactionsRole) + " AS TransRole," +
+                      query.Quote(s.tblParcels) + ".* FROM (" + query.Quote(s.tblParcels) + " INNER JOIN " +
+                      query.Quote(s.tblTransactions) + " ON " + q(s.tblParcels, s.colParcelID) + "=" +
+                      q(s.tblTransactions, s.colTransactionsMasterID) + ") INNER JOIN " +
+                      query.Quote(s.tblTasks) + " ON " + q(s.tblTransactions, s.colTransactionsTaskID) + "=" +
+                      q(s.tblTasks, s.colTasksID) + " WHERE " + q(s.tblTasks, s.colTasksID) + "=? ORDER BY " +
+                      q(s.tblParcels, s.colPin)),
         {qlonglong(taskId)});
     record = result.record();
     QList<QVector<QVariant>> read;
@@ -131,20 +132,21 @@ QList<CtAttachmentList::Row> CtStoredTask::readAttachments(long taskId) const
     auto q = [&query](const QString &table, const QString &column) {
         return query.Quote(table) + "." + query.Quote(column);
     };
-    QSqlQuery docs = query.Run(
-        query.Convert("SELECT " + q(s.tblAttachments, s.colAttachmentsID) + " AS AttachID," +
-                      q(s.tblAttachments, s.colAttachmentsName) + "," +
-                      q(s.tblAttachments, s.colAttachmentsDateAttached) + "," +
-                      q(s.tblAttachments, s.colAttachmentsImage) + "," +
-                      q(s.tblAttachmentTypes, s.colAttachmentTypesID) + " AS AttachType FROM " +
-                      query.Quote(s.tblAttachments) + " LEFT JOIN " + query.Quote(s.tblAttachmentTypes) + " ON " +
-                      q(s.tblAttachments, s.colAttachmentsTypeID) + "=" +
-                      q(s.tblAttachmentTypes, s.colAttachmentTypesID) + " WHERE " +
-                      q(s.tblAttachments, s.colAttachmentsTaskID) + "=?"),
-        {qlonglong(taskId)});
+    QSqlQuery docs = query.Run(query.Convert("SELECT " + q(s.tblAttachments, s.colAttachmentsID) +
+                                             " AS AttachID," + q(s.tblAttachments, s.colAttachmentsName) +
+                                             "," + q(s.tblAttachments, s.colAttachmentsDateAttached) + "," +
+                                             q(s.tblAttachments, s.colAttachmentsImage) + "," +
+                                             q(s.tblAttachmentTypes, s.colAttachmentTypesID) +
+                                             " AS AttachType FROM " + query.Quote(s.tblAttachments) +
+                                             " LEFT JOIN " + query.Quote(s.tblAttachmentTypes) + " ON " +
+                                             q(s.tblAttachments, s.colAttachmentsTypeID) + "=" +
+                                             q(s.tblAttachmentTypes, s.colAttachmentTypesID) + " WHERE " +
+                                             q(s.tblAttachments, s.colAttachmentsTaskID) + "=?"),
+                               {qlonglong(taskId)});
     QList<CtAttachmentList::Row> list;
     while (docs.next())
-        list << CtAttachmentList::Row{dialect.VariantToText(docs.value(1)), dialect.VariantToText(docs.value(2)),
+        list << CtAttachmentList::Row{dialect.VariantToText(docs.value(1)),
+                                      dialect.VariantToText(docs.value(2)),
                                       docs.value(4).isNull() ? QString() : docs.value(4).toString(),
                                       dialect.VariantToText(docs.value(3)), docs.value(0).toString()};
     return list;
@@ -230,7 +232,8 @@ bool CtStoredTask::Load(long taskId, CtGrid &grid, CtAttachmentList &attachments
         grid.ctAddChildHeader(rows, type);
         for (const QVector<QVariant> &values : read) {
             const QString child =
-                rolesOf(s, values.at(TransRoleField).toString(), wholeNumber(values.at(TaskTypeField))).second;
+                rolesOf(s, values.at(TransRoleField).toString(), wholeNumber(values.at(TaskTypeField)))
+                    .second;
             if (!child.isEmpty())
                 appendRow(grid, record, values, child);
         }

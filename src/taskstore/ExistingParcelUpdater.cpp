@@ -32,7 +32,8 @@ bool ExistingParcelUpdater::saved(int row, int taskMode) const
     const ProgramState &s = m_c.state;
     const CtGridCols &cols = m_c.cols();
     const QString role = m_c.text(row, cols.Role);
-    if (role == CtRowRole::Header || role == CtRowRole::SurvivingParent || m_c.text(row, cols.ParcelID).isEmpty())
+    if (role == CtRowRole::Header || role == CtRowRole::SurvivingParent ||
+        m_c.text(row, cols.ParcelID).isEmpty())
         return false;
     if (cols.Dirty < 0 || !m_c.rows().Value(row, cols.Dirty).toBool())
         return false;
@@ -63,7 +64,8 @@ QString ExistingParcelUpdater::GoneMessage(const QString &pin)
 QString ExistingParcelUpdater::NotEditableQuestion()
 {
     return "Unable to update the parcel layer(s), because they are currently not editable.  It is highly "
-           "recommended for the parcel layers to be editable.\r\nDo you want to continue creating the task without "
+           "recommended for the parcel layers to be editable.\r\nDo you want to continue creating the task "
+           "without "
            "the parcel layers being editable?";
 }
 
@@ -125,9 +127,9 @@ void ExistingParcelUpdater::giveUnitsTheirParent(const clsTaskType &taskType)
 std::optional<QSqlRecord> ExistingParcelUpdater::parcelRecord(qint64 id)
 {
     const ProgramState &s = m_c.state;
-    QSqlQuery read = m_sql.Select(
-        m_sql.Convert("SELECT * FROM " + m_sql.Quoted(s.tblParcels) + " WHERE " + m_sql.Quoted(s.colParcelID) + "=?"),
-        {id});
+    QSqlQuery read = m_sql.Select(m_sql.Convert("SELECT * FROM " + m_sql.Quoted(s.tblParcels) + " WHERE " +
+                                                m_sql.Quoted(s.colParcelID) + "=?"),
+                                  {id});
     if (!read.next())
         return std::nullopt;
     return read.record();
@@ -201,17 +203,17 @@ bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QS
         if (!rowChanges(r, id, *record, edits, changedIds))
             return false;
         if (!edits.setList.isEmpty())
-            updates.append({m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " + edits.setList.mid(1) +
-                                          "," + m_sql.Quoted(s.colModDate) + "=? WHERE " +
-                                          m_sql.Quoted(s.colParcelID) + "=?"),
-                            edits.values + QVariantList{modDate, id}});
+            updates.append(
+                {m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " + edits.setList.mid(1) + "," +
+                               m_sql.Quoted(s.colModDate) + "=? WHERE " + m_sql.Quoted(s.colParcelID) + "=?"),
+                 edits.values + QVariantList{modDate, id}});
     }
     if (edits.asked && m_c.hooks.setPanelText)
         m_c.hooks.setPanelText(4, "Unable to update the parcel layers on the map.");
     for (const auto &[sql, values] : updates)
         m_sql.Change(sql, values);
-    if (m_c.linkingModel() != 0 && !s.linkingModel->TransferToMasterLinking().isEmpty() && !transfer.isEmpty() &&
-        m_c.hooks.sendToMRL)
+    if (m_c.linkingModel() != 0 && !s.linkingModel->TransferToMasterLinking().isEmpty() &&
+        !transfer.isEmpty() && m_c.hooks.sendToMRL)
         m_c.hooks.sendToMRL("TRANSFERFEATUREATTRIBUTES|" + transfer.join(','));
     return true;
 }

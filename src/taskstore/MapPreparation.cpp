@@ -196,13 +196,14 @@ bool MapPreparation::prepare(const clsTaskType &taskType)
     // What the user says to the failure.
     const bool planFailed = planWanted && !planBuilt;
     if (removal.count == 0)
-        return ask(m_c.state, "Confirm Create Task", CreateAnywayQuestion(planFailed), false) == DialogResult::Yes;
+        return ask(m_c.state, "Confirm Create Task", CreateAnywayQuestion(planFailed), false) ==
+               DialogResult::Yes;
     if (!remove)
         return true;
     const QString note = planFailed ? QString("Unable to create a new parcel fabric plan.\r\n") : QString();
-    const DialogResult answer = ask(m_c.state, "Parcel Removal Unsuccessful",
-                                    note + FailureQuestion(removal.retires, removal.deletes, failed, removal.count),
-                                    true);
+    const DialogResult answer =
+        ask(m_c.state, "Parcel Removal Unsuccessful",
+            note + FailureQuestion(removal.retires, removal.deletes, failed, removal.count), true);
     if (answer == DialogResult::Cancel)
         return false;
     if (answer == DialogResult::Yes)

@@ -64,24 +64,25 @@ bool NewParcelWriter::ctInsertMasterRecord(int row, const clsTaskType &taskType)
             }
             names << m_sql.Quoted(field->ColumnName());
         }
-        const QString insert = m_c.convert("INSERT INTO " + m_sql.Quoted(s.tblParcels) + "(" + names.join(',') +
-                                           ") VALUES (" + sqlValues.join(',') + ")");
+        const QString insert = m_c.convert("INSERT INTO " + m_sql.Quoted(s.tblParcels) + "(" +
+                                           names.join(',') + ") VALUES (" + sqlValues.join(',') + ")");
         if (m_sql.Change(insert, values) != 1)
             throw DatabaseError(InsertFailed, "Inserting parcels record failed.", insert);
         const QString pinColumn = m_sql.Quoted(s.colPin);
-        const QString readBack = m_c.convert("SELECT MAX(" + m_sql.Quoted(s.colParcelID) + ") AS [LASTPARCELID]," +
-                                             pinColumn + " FROM " + m_sql.Quoted(s.tblParcels) + " WHERE " +
-                                             pinColumn + " = ? GROUP BY " + pinColumn);
+        const QString readBack = m_c.convert(
+            "SELECT MAX(" + m_sql.Quoted(s.colParcelID) + ") AS [LASTPARCELID]," + pinColumn + " FROM " +
+            m_sql.Quoted(s.tblParcels) + " WHERE " + pinColumn + " = ? GROUP BY " + pinColumn);
         qint64 id = 0;
         {
             QSqlQuery read = m_sql.Select(readBack, {pin});
             if (!read.next())
-                throw DatabaseError(InsertFailed, "Unable to retrieve record ID following successful insertion.",
-                                    readBack);
+                throw DatabaseError(InsertFailed,
+                                    "Unable to retrieve record ID following successful insertion.", readBack);
             id = s.sqlDialect->VariantToText(read.value(0)).toLongLong();
         }
         rows.SetValue(row, cols.ParcelID, id);
-        if (taskType.ID == s.addCondoTaskTypeID && role == CtRowRole::CondoChild && m_c.number(row, cols.ParcelType) == 1)
+        if (taskType.ID == s.addCondoTaskTypeID && role == CtRowRole::CondoChild &&
+            m_c.number(row, cols.ParcelType) == 1)
             for (int r = 0; r < rows.Count(); ++r)
                 if (m_c.text(r, cols.Role) == CtRowRole::Child && m_c.number(r, cols.ParcelType) == 2) {
                     if (cols.ParentID >= 0)

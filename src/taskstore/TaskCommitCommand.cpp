@@ -157,17 +157,19 @@ bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type,
         ProjectSql sql(m_state);
         const ProgramState &s = m_state;
         try {
-            sql.Change(sql.Convert("UPDATE " + sql.Quoted(s.tblTasks) + " SET " + sql.Quoted(s.colTasksTimeOpen) +
-                                   " = ? WHERE " + sql.Quoted(s.colTasksID) + "=?"),
+            sql.Change(sql.Convert("UPDATE " + sql.Quoted(s.tblTasks) + " SET " +
+                                   sql.Quoted(s.colTasksTimeOpen) + " = ? WHERE " + sql.Quoted(s.colTasksID) +
+                                   "=?"),
                        {c.taskTime(), qlonglong(taskId)});
             const QStringList kept = keptTransactionIds(c);
             c.storedTransactions.clear();
             {
-                QSqlQuery stored = sql.Select(sql.Convert("SELECT " + sql.Quoted(s.colTransactionsMasterID) + "," +
-                                                          sql.Quoted(s.colTransactionsTypeID) + " FROM " +
-                                                          sql.Quoted(s.tblTransactions) + " WHERE " +
-                                                          sql.Quoted(s.colTransactionsTaskID) + "=?"),
-                                              {qlonglong(taskId)});
+                QSqlQuery stored =
+                    sql.Select(sql.Convert("SELECT " + sql.Quoted(s.colTransactionsMasterID) + "," +
+                                           sql.Quoted(s.colTransactionsTypeID) + " FROM " +
+                                           sql.Quoted(s.tblTransactions) + " WHERE " +
+                                           sql.Quoted(s.colTransactionsTaskID) + "=?"),
+                               {qlonglong(taskId)});
                 while (stored.next())
                     c.storedTransactions.insert({s.sqlDialect->VariantToText(stored.value(0)).toLongLong(),
                                                  s.sqlDialect->VariantToText(stored.value(1)).toLong()});

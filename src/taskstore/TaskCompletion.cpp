@@ -48,17 +48,18 @@ QList<long> TaskCompletion::readIds(const QString &sql, const QVariantList &valu
 QList<long> TaskCompletion::openTaskIds()
 {
     return readIds(m_sql.Convert("SELECT " + m_sql.Quoted(m_state.colTasksID) + " FROM " +
-                                 m_sql.Quoted(m_state.tblTasks) + " WHERE " + m_sql.Quoted(m_state.colTasksStatus) +
-                                 "<>? ORDER BY " + m_sql.Quoted(m_state.colTasksTimeOpen) + " ASC"),
+                                 m_sql.Quoted(m_state.tblTasks) + " WHERE " +
+                                 m_sql.Quoted(m_state.colTasksStatus) + "<>? ORDER BY " +
+                                 m_sql.Quoted(m_state.colTasksTimeOpen) + " ASC"),
                    {QString(Code(TaskStatus::Completed))});
 }
 
 QList<long> TaskCompletion::tasksWithOpenTransactions(const QList<long> &taskIds)
 {
-    return readIds(m_sql.Convert("SELECT DISTINCT " + m_sql.Quoted(m_state.colTransactionsTaskID) + " FROM " +
-                                 m_sql.Quoted(m_state.tblTransactions) + " WHERE " +
-                                 m_sql.Quoted(m_state.colTransactionsTimeClose) + " IS NULL AND " +
-                                 m_sql.Quoted(m_state.colTransactionsTaskID) + " IN (" + joinIds(taskIds) + ")"));
+    return readIds(m_sql.Convert(
+        "SELECT DISTINCT " + m_sql.Quoted(m_state.colTransactionsTaskID) + " FROM " +
+        m_sql.Quoted(m_state.tblTransactions) + " WHERE " + m_sql.Quoted(m_state.colTransactionsTimeClose) +
+        " IS NULL AND " + m_sql.Quoted(m_state.colTransactionsTaskID) + " IN (" + joinIds(taskIds) + ")"));
 }
 
 bool TaskCompletion::CheckForCompletedTasks()
@@ -82,7 +83,8 @@ bool TaskCompletion::CheckForCompletedTasks()
         AnnounceCompleted(completed);
         return true;
     } catch (const DatabaseError &failed) {
-        reportError(failed.Number(), failed.Description(), "frmStart.CheckForCompletedTasks", failed.LastQuery());
+        reportError(failed.Number(), failed.Description(), "frmStart.CheckForCompletedTasks",
+                    failed.LastQuery());
         return false;
     }
 }
@@ -98,19 +100,19 @@ QString TaskCompletion::writeTaskStatus(long taskId)
 {
     long open = 0;
     {
-        QSqlQuery count = m_sql.Select(m_sql.Convert("SELECT COUNT(*) FROM " + m_sql.Quoted(m_state.tblTransactions) +
-                                                     " WHERE " + m_sql.Quoted(m_state.colTransactionsTaskID) +
-                                                     "=? AND " + m_sql.Quoted(m_state.colTransactionsTimeClose) +
-                                                     " IS NULL"),
-                                       {qlonglong(taskId)});
+        QSqlQuery count =
+            m_sql.Select(m_sql.Convert("SELECT COUNT(*) FROM " + m_sql.Quoted(m_state.tblTransactions) +
+                                       " WHERE " + m_sql.Quoted(m_state.colTransactionsTaskID) + "=? AND " +
+                                       m_sql.Quoted(m_state.colTransactionsTimeClose) + " IS NULL"),
+                         {qlonglong(taskId)});
         if (count.next())
             open = m_state.sqlDialect->VariantToText(count.value(0)).toLong();
     }
     // A task without any transaction counts as completed.
     const bool closed = open == 0;
     m_sql.Change(m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTasks) + " SET " +
-                               m_sql.Quoted(m_state.colTasksStatus) + "=? WHERE " + m_sql.Quoted(m_state.colTasksID) +
-                               "=?"),
+                               m_sql.Quoted(m_state.colTasksStatus) + "=? WHERE " +
+                               m_sql.Quoted(m_state.colTasksID) + "=?"),
                  {QString(Code(closed ? TaskStatus::Completed : TaskStatus::Open)), qlonglong(taskId)});
     return closed ? "CLOSED" : "OPEN";
 }
@@ -135,14 +137,14 @@ bool TaskCompletion::CloseOpenTransactions(long transTypeId, qint64 parcelId, QL
 {
     QList<std::pair<qlonglong, long>> rows;
     {
-        QSqlQuery read = m_sql.Select(
-            m_sql.Convert("SELECT " + m_sql.Quoted(m_state.colTransactionsID) + "," +
-                          m_sql.Quoted(m_state.colTransactionsTaskID) + " FROM " +
-                          m_sql.Quoted(m_state.tblTransactions) + " WHERE " +
-                          m_sql.Quoted(m_state.colTransactionsMasterID) + "=? AND " +
-                          m_sql.Quoted(m_state.colTransactionsTypeID) + "=? AND " +
-                          m_sql.Quoted(m_state.colTransactionsTimeClose) + " IS NULL"),
-            {parcelId, qlonglong(transTypeId)});
+        QSqlQuery read =
+            m_sql.Select(m_sql.Convert("SELECT " + m_sql.Quoted(m_state.colTransactionsID) + "," +
+                                       m_sql.Quoted(m_state.colTransactionsTaskID) + " FROM " +
+                                       m_sql.Quoted(m_state.tblTransactions) + " WHERE " +
+                                       m_sql.Quoted(m_state.colTransactionsMasterID) + "=? AND " +
+                                       m_sql.Quoted(m_state.colTransactionsTypeID) + "=? AND " +
+                                       m_sql.Quoted(m_state.colTransactionsTimeClose) + " IS NULL"),
+                         {parcelId, qlonglong(transTypeId)});
         while (read.next())
             rows.append({m_state.sqlDialect->VariantToText(read.value(0)).toLongLong(),
                          m_state.sqlDialect->VariantToText(read.value(1)).toLong()});

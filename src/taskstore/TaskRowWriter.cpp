@@ -21,9 +21,10 @@ long TaskRowWriter::ctInsertTask(const clsTaskType &taskType)
         if (guid.isEmpty())
             throw ProgramError(5, "Invalid procedure call or argument: no GUID for the new task");
         m_sql.Change(m_sql.Convert("INSERT INTO " + m_sql.Quoted(s.tblTasks) + " (" +
-                                   m_sql.Quoted(s.colTasksUserOpen) + "," + m_sql.Quoted(s.colTasksType) + "," +
-                                   m_sql.Quoted(s.colTasksTimeOpen) + "," + m_sql.Quoted(s.colTasksGenesis) + "," +
-                                   m_sql.Quoted(s.colTasksGUID) + "," + m_sql.Quoted(s.colTasksIsNumber) + "," +
+                                   m_sql.Quoted(s.colTasksUserOpen) + "," + m_sql.Quoted(s.colTasksType) +
+                                   "," + m_sql.Quoted(s.colTasksTimeOpen) + "," +
+                                   m_sql.Quoted(s.colTasksGenesis) + "," + m_sql.Quoted(s.colTasksGUID) +
+                                   "," + m_sql.Quoted(s.colTasksIsNumber) + "," +
                                    m_sql.Quoted(s.colTasksStatus) + ") VALUES (?,?,?,'Brenvik',?,0,?)"),
                      {qlonglong(s.currentUserID), qlonglong(taskType.ID), m_c.taskTime(), guid,
                       QString(Code(TaskStatus::Open))});

@@ -10,9 +10,13 @@ long TaskStructureCheck::NumOfRelatives(long kind, bool includeHeader) const
 {
     QStringList roles;
     if (kind == 1)
-        roles = includeHeader ? QStringList{Code(CtRowRole::Parent), Code(CtRowRole::SurvivingParent), Code(CtRowRole::CondoParent)} : QStringList{Code(CtRowRole::Parent), Code(CtRowRole::SurvivingParent)};
+        roles = includeHeader ? QStringList{Code(CtRowRole::Parent), Code(CtRowRole::SurvivingParent),
+                                            Code(CtRowRole::CondoParent)}
+                              : QStringList{Code(CtRowRole::Parent), Code(CtRowRole::SurvivingParent)};
     else if (kind == 2)
-        roles = includeHeader ? QStringList{Code(CtRowRole::Child), Code(CtRowRole::SurvivingChild), Code(CtRowRole::CondoChild)} : QStringList{Code(CtRowRole::Child), Code(CtRowRole::SurvivingChild)};
+        roles = includeHeader ? QStringList{Code(CtRowRole::Child), Code(CtRowRole::SurvivingChild),
+                                            Code(CtRowRole::CondoChild)}
+                              : QStringList{Code(CtRowRole::Child), Code(CtRowRole::SurvivingChild)};
     else if (kind == 4)
         roles = {Code(CtRowRole::CondoParent)};
     long count = 0;

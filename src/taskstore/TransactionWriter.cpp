@@ -35,15 +35,16 @@ void TransactionWriter::writeRow(long taskId, const QString &parcelId, const QSt
                       m_sql.Quoted(s.colTransactionsTypeID) + "," + m_sql.Quoted(s.colTransactionsPIN) + "," +
                       m_sql.Quoted(s.colTransactionsRole) + "," + m_sql.Quoted(s.colTransactionsUserCloseID);
     QString marks = "?,?,?,?,?,?";
-    QVariantList values{qlonglong(taskId), parcelId.trimmed().toLongLong(), typeId.trimmed().toLongLong(), pin, role,
-                        qlonglong(s.currentUserID)};
+    QVariantList values{
+        qlonglong(taskId),         parcelId.trimmed().toLongLong(), typeId.trimmed().toLongLong(), pin, role,
+        qlonglong(s.currentUserID)};
     if (closed) {
         columns += "," + m_sql.Quoted(s.colTransactionsTimeClose);
         marks += ",?";
         values << m_c.taskTime();
     }
-    m_sql.Change(m_c.convert("INSERT INTO " + m_sql.Quoted(s.tblTransactions) + " (" + columns + ") VALUES (" + marks +
-                             ")"),
+    m_sql.Change(m_c.convert("INSERT INTO " + m_sql.Quoted(s.tblTransactions) + " (" + columns +
+                             ") VALUES (" + marks + ")"),
                  values);
 }
 
@@ -79,8 +80,8 @@ bool TransactionWriter::ctInsertTransactions(long taskId, bool newTask, const cl
         }
         if (const auto *d = dynamic_cast<const DatabaseError *>(&e))
             statement = d->LastQuery();
-        const QString text =
-            ErrorText::ShortWithQuery(m_c.state, number, description, "frmStart.ctInsertTransactions", statement);
+        const QString text = ErrorText::ShortWithQuery(m_c.state, number, description,
+                                                       "frmStart.ctInsertTransactions", statement);
         modMessaging::ShowError(m_c.state, text, true);
         return false;
     }
@@ -100,12 +101,15 @@ QString TransactionWriter::RetiredMessage(const QStringList &leftOutPins, int wr
     const qsizetype leftOut = leftOutPins.size();
     if (leftOut == 1 && written > 0)
         return "Parcels retired successfully.\r\nThe parcel, " + leftOutPins.first() +
-               ", was not included in this task because it had an open retire transaction from a previous task.";
+               ", was not included in this task because it had an open retire transaction from a previous "
+               "task.";
     if (leftOut == 1)
-        return "Parcel retired successfully.\r\nA retire task was not created because the selected parcel had an "
+        return "Parcel retired successfully.\r\nA retire task was not created because the selected parcel "
+               "had an "
                "open retire transaction from a previous task.";
     if (written > 0)
-        return "Parcels retired successfully.\r\nThe following parcels were not included in this task because "
+        return "Parcels retired successfully.\r\nThe following parcels were not included in this task "
+               "because "
                "they had open retire transactions from previous tasks.\r\n" +
                leftOutPins.join("\r\n");
     return "Parcels retired successfully.\r\nA retire task was not created for any of the selected parcels "
@@ -118,8 +122,8 @@ bool TransactionWriter::retireParcel(qint64 id, const QString &status, const QSt
     const QString active = m_sql.Quoted(s.colActive);
     return changeState(m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " + active + " = 'N', " +
                                      m_sql.Quoted(s.colStatus) + " = " + (status == "H" ? "'H'" : "NULL") +
-                                     " WHERE " + m_sql.Quoted(s.colParcelID) + "=? AND (" + active + " IS NULL OR " +
-                                     active + " <> 'N')"),
+                                     " WHERE " + m_sql.Quoted(s.colParcelID) + "=? AND (" + active +
+                                     " IS NULL OR " + active + " <> 'N')"),
                        {id}, pin, 1);
 }
 
@@ -127,9 +131,9 @@ bool TransactionWriter::unretireParcel(qint64 id, const QString &pin)
 {
     const ProgramState &s = m_c.state;
     const QString active = m_sql.Quoted(s.colActive);
-    return changeState(m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " + active + " = 'Y' WHERE " +
-                                     m_sql.Quoted(s.colParcelID) + "=? AND (" + active + " IS NULL OR " + active +
-                                     " <> 'Y')"),
+    return changeState(m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " + active +
+                                     " = 'Y' WHERE " + m_sql.Quoted(s.colParcelID) + "=? AND (" + active +
+                                     " IS NULL OR " + active + " <> 'Y')"),
                        {id}, pin, 1);
 }
 
@@ -144,21 +148,22 @@ bool TransactionWriter::deleteParcels(const QStringList &ids, const QStringList 
 void TransactionWriter::deleteTaskRow(long taskId)
 {
     const ProgramState &s = m_c.state;
-    m_sql.Change(m_sql.Convert("DELETE FROM " + m_sql.Quoted(s.tblTasks) + " WHERE " + m_sql.Quoted(s.colTasksID) +
-                               "=?"),
+    m_sql.Change(m_sql.Convert("DELETE FROM " + m_sql.Quoted(s.tblTasks) + " WHERE " +
+                               m_sql.Quoted(s.colTasksID) + "=?"),
                  {qlonglong(taskId)});
 }
 
 void TransactionWriter::completeTask(long taskId)
 {
     const ProgramState &s = m_c.state;
-    m_sql.Change(m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblTasks) + " SET " + m_sql.Quoted(s.colTasksStatus) +
-                               "=? WHERE " + m_sql.Quoted(s.colTasksID) + "=?"),
+    m_sql.Change(m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblTasks) + " SET " +
+                               m_sql.Quoted(s.colTasksStatus) + "=? WHERE " + m_sql.Quoted(s.colTasksID) +
+                               "=?"),
                  {QString(Code(TaskStatus::Completed)), qlonglong(taskId)});
 }
 
-TransactionWriter::RowOutcome TransactionWriter::changeParcel(int r, const clsTaskType &taskType, bool newTask,
-                                                              QString &pin, Progress &progress,
+TransactionWriter::RowOutcome TransactionWriter::changeParcel(int r, const clsTaskType &taskType,
+                                                              bool newTask, QString &pin, Progress &progress,
                                                               NewParcelWriter &parcels)
 {
     const ProgramState &s = m_c.state;
@@ -243,7 +248,8 @@ bool TransactionWriter::writeRows(long taskId, bool newTask, const clsTaskType &
     return true;
 }
 
-bool TransactionWriter::write(long taskId, bool newTask, const clsTaskType &taskType, bool &allClosed, bool &sent)
+bool TransactionWriter::write(long taskId, bool newTask, const clsTaskType &taskType, bool &allClosed,
+                              bool &sent)
 {
     const ProgramState &s = m_c.state;
     const bool existing = m_c.task.taskMode == TaskMode::AddExisting;

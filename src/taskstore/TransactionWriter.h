@@ -48,11 +48,12 @@ private:
     // The command: the rows, the retire message, the task row's status or
     // removal, the deleted parcels.
     bool write(long taskId, bool newTask, const clsTaskType &taskType, bool &allClosed, bool &sent);
-    bool writeRows(long taskId, bool newTask, const clsTaskType &taskType, bool &allClosed, Progress &progress);
+    bool writeRows(long taskId, bool newTask, const clsTaskType &taskType, bool &allClosed,
+                   Progress &progress);
     // Does the parcel table's side of one row (a new parcel written, a
     // retired or un-retired parcel's state, a deleted parcel noted).
-    RowOutcome changeParcel(int r, const clsTaskType &taskType, bool newTask, QString &pin, Progress &progress,
-                            NewParcelWriter &parcels);
+    RowOutcome changeParcel(int r, const clsTaskType &taskType, bool newTask, QString &pin,
+                            Progress &progress, NewParcelWriter &parcels);
     // The statements.
     bool retireParcel(qint64 id, const QString &status, const QString &pin);
     bool unretireParcel(qint64 id, const QString &pin);

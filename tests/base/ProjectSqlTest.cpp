@@ -106,7 +106,8 @@ TEST_P(ProjectSqlTest, TheTypedCallsBindFailAndPassThroughTheTestHook)
     ProjectSql sql(state);
     const QString count = sql.Convert("SELECT COUNT(*) FROM [Parcels] WHERE [PIN] = ?");
     // Change gives the rows it changed; Select reads with the values bound.
-    EXPECT_EQ(sql.Change(sql.Convert("UPDATE [Parcels] SET [PIN] = ? WHERE [PIN] = ?"), {QString("77"), QString("99")}),
+    EXPECT_EQ(sql.Change(sql.Convert("UPDATE [Parcels] SET [PIN] = ? WHERE [PIN] = ?"),
+                         {QString("77"), QString("99")}),
               1);
     QSqlQuery read = sql.Select(count, {QString("77")});
     ASSERT_TRUE(read.next());
@@ -154,7 +155,8 @@ TEST_P(ProjectSqlTest, ABoundDateIsStoredAsItsLiteralWouldBe)
     QSqlQuery create(sql.Database());
     ASSERT_TRUE(create.exec("CREATE TABLE \"Times\" (\"T\" TIMESTAMP)"));
     sql.Change(sql.Convert("INSERT INTO [Times] VALUES (" +
-                           state.sqlDialect->DateLiteral(state.databaseType, "2024-05-06 07:08:09", true) + ")"));
+                           state.sqlDialect->DateLiteral(state.databaseType, "2024-05-06 07:08:09", true) +
+                           ")"));
     // Milliseconds are dropped, as the literal holds whole seconds.
     sql.Change(sql.Convert("INSERT INTO [Times] VALUES (?)"),
                {sql.DateValue(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 500)))});
