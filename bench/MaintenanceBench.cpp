@@ -98,8 +98,7 @@ bool setUp(const QString &source, QTemporaryDir &dir)
 // Binding as the page does it: the row read afresh, then shown.
 void bind(qint64 id)
 {
-    QString lastQuery;
-    g->view->BindMaintenanceGrid(ParcelRowReader::Read(g->state, id, lastQuery), false);
+    g->view->BindMaintenanceGrid(ParcelRowReader::Read(g->state, id), false);
 }
 
 void BM_BindMaintenanceGrid(benchmark::State &st)

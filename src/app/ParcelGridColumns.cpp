@@ -1,6 +1,7 @@
 #include "app/ParcelGridColumns.h"
 
 #include "base/ProgramState.h"
+#include "base/TaskVocabulary.h"
 
 #include "platform/FieldDefinitions.h"
 #include "platform/PinGlyphs.h"
@@ -82,7 +83,7 @@ void ParcelGridColumns::addExtraColumns(const ProgramState &state, QList<ParcelG
         if (c.dataField == state.colParcelType || c.dataField == state.colEsriParcelType) {
             c.dropDown = true;
             for (const DomainValue &v : field->DomainValues())
-                c.valueItems.append({v.Value() == "<Null>" ? QString() : v.Value(), v.DisplayText()});
+                c.valueItems.append({v.Value() == NullText ? QString() : v.Value(), v.DisplayText()});
         }
         out << c;
     }

@@ -22,6 +22,7 @@
 #include "base/modMessaging.h"
 #include "taskedit/clsExtInheritance.h"
 #include "todotasks/clsToDoTasks.h"
+#include "base/ProjectSql.h"
 
 #include <QHash>
 #include <QLocale>
@@ -227,10 +228,7 @@ QList<SetupTableLoader::Row> SetupTableLoader::readRows()
         dialect.ConvertSql(type, "SELECT * FROM " + dialect.QuoteIdentifier(type, m_state.tblSetup) +
                                      " ORDER BY " + dialect.QuoteIdentifier(type, m_state.colSetupID));
     QList<Row> rows;
-    QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
-    query.setForwardOnly(true);
-    if (!query.exec(m_lastQuery))
-        throw DatabaseError(-2147217865, query.lastError().text(), m_lastQuery);
+    QSqlQuery query = ProjectSql(m_state).FailingAs(-2147217865).Select(m_lastQuery);
     const int keyColumn = query.record().indexOf(m_state.colSetupVariableName);
     const int valueColumn = query.record().indexOf(m_state.colSetupVariableValue);
     if (keyColumn < 0 || valueColumn < 0)

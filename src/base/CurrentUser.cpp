@@ -16,13 +16,6 @@ namespace {
 
 const QString Unknown = "<UNKNOWN>";
 
-QSqlQuery forwardOnly(const ProjectSql &project)
-{
-    QSqlQuery query(project.Database());
-    query.setForwardOnly(true);
-    return query;
-}
-
 } // namespace
 
 long CurrentUser::GetUserID(ProgramState &state)
@@ -36,9 +29,8 @@ long CurrentUser::GetUserID(ProgramState &state, const QString &logonName)
     const QString domain = qEnvironmentVariable("USERDOMAIN", "");
     if (userName.isEmpty())
         userName = Unknown;
-    QString lastQuery;
     try {
-        const long id = findOrAdd(state, userName, domain, lastQuery);
+        const long id = findOrAdd(state, userName, domain);
         if (userName == Unknown)
             modMessaging::ShowWarning(state, "Unable to determine user name.\r\nThe user for tasks will be set to "
                                              "<UNKNOWN>.");
@@ -46,17 +38,15 @@ long CurrentUser::GetUserID(ProgramState &state, const QString &logonName)
     } catch (const DatabaseError &e) {
         modMessaging::ShowError(state, ErrorText::Standard(state, e.Number(), e.Description(),
                                                            ErrorText::Kind::Function, "frmStart.GetUserID",
-                                                           lastQuery));
+                                                           e.LastQuery()));
     } catch (const std::exception &e) {
         modMessaging::ShowError(state, ErrorText::Standard(state, -1, QString::fromStdString(e.what()),
-                                                           ErrorText::Kind::Function, "frmStart.GetUserID",
-                                                           lastQuery));
+                                                           ErrorText::Kind::Function, "frmStart.GetUserID"));
     }
     return 0;
 }
 
-long CurrentUser::findOrAdd(ProgramState &state, const QString &userName, const QString &domain,
-                            QString &lastQuery)
+long CurrentUser::findOrAdd(ProgramState &state, const QString &userName, const QString &domain)
 {
     // The user name and domain come from outside the program: they reach the
     // statements as bound values, never inside the SQL text.
@@ -67,21 +57,14 @@ long CurrentUser::findOrAdd(ProgramState &state, const QString &userName, const 
     const QString machine = project.Quoted(state.colUsersMachine);
 
     const QString select = project.Convert("SELECT " + id + " FROM " + table + " WHERE " + name + " = ?");
-    lastQuery = select;
     {
-        QSqlQuery found = forwardOnly(project);
-        project.Execute(found, select, {userName});
+        QSqlQuery found = project.Select(select, {userName});
         if (found.next())
             return found.value(0).toLongLong();
     }
-    const QString insert =
-        project.Convert("INSERT INTO " + table + " (" + name + "," + machine + ") VALUES (?,?)");
-    lastQuery = insert;
-    QSqlQuery add(project.Database());
-    project.Execute(add, insert, {userName, domain});
-    lastQuery = select;
-    QSqlQuery added = forwardOnly(project);
-    project.Execute(added, select, {userName});
+    project.Change(project.Convert("INSERT INTO " + table + " (" + name + "," + machine + ") VALUES (?,?)"),
+                   {userName, domain});
+    QSqlQuery added = project.Select(select, {userName});
     if (!added.next())
         throw DatabaseError(3021, "Either BOF or EOF is True, or the current record has been deleted.", select);
     return added.value(0).toLongLong();

@@ -16,5 +16,5 @@ public:
     static long GetUserID(ProgramState &state, const QString &logonName);
 
 private:
-    static long findOrAdd(ProgramState &state, const QString &userName, const QString &domain, QString &lastQuery);
+    static long findOrAdd(ProgramState &state, const QString &userName, const QString &domain);
 };

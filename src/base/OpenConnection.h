@@ -3,8 +3,6 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
-
 #include <memory>
 
 class ProjectConnection;
@@ -30,7 +28,4 @@ struct OpenConnection {
     long currentUserID = 0;
     // The schema cache of modGlobals::GetCachedSchema, made on first use.
     std::unique_ptr<SchemaCache> schemaCache;
-    // For tests: called with each statement ProjectSql::Execute is about to
-    // run; a DatabaseError it throws fails the statement.
-    std::function<void(const QString &sql)> beforeStatement;
 };

@@ -2,8 +2,10 @@
 
 #include "base/OpenConnection.h"
 #include "platform/DatabaseError.h"
+#include "platform/DatabaseType.h"
 #include "platform/SqlDialect.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -37,19 +39,90 @@ QString ProjectSql::LikePrefix(const QString &prefix) const
     return QLatin1Char('\'') + pattern + QLatin1String("%' ESCAPE '\\'");
 }
 
+QVariant ProjectSql::DateValue(const QDateTime &when, bool withTime) const
+{
+    const QDateTime seconds = when.addMSecs(-when.time().msec());
+    if (m_connection.databaseType == DatabaseType::Oracle)
+        return withTime ? QVariant(seconds) : QVariant(seconds.date());
+    return seconds.toString(withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
+}
+
 QSqlDatabase ProjectSql::Database() const
 {
     return QSqlDatabase::database(m_connection.adoConnection, false);
 }
 
+namespace {
+ProjectSql::StatementHook &statementHook()
+{
+    static ProjectSql::StatementHook hook;
+    return hook;
+}
+} // namespace
+
+void ProjectSql::SetStatementHook(StatementHook hook)
+{
+    statementHook() = std::move(hook);
+}
+
+void ProjectSql::beforeStatement(const QString &sql) const
+{
+    if (const StatementHook &hook = statementHook())
+        hook(sql);
+}
+
+void ProjectSql::fail(const QSqlQuery &query, const QString &sql) const
+{
+    if (m_failureNumber)
+        throw DatabaseError(*m_failureNumber, query.lastError().text(), sql);
+    throw DatabaseError::FromSqlError(query.lastError(), sql);
+}
+
+ProjectSql ProjectSql::FailingAs(long number) const
+{
+    ProjectSql sql(*this);
+    sql.m_failureNumber = number;
+    return sql;
+}
+
 void ProjectSql::Execute(QSqlQuery &query, const QString &convertedSql, const QVariantList &values) const
 {
-    if (m_connection.beforeStatement)
-        m_connection.beforeStatement(convertedSql);
+    beforeStatement(convertedSql);
     if (!query.prepare(convertedSql))
-        throw DatabaseError::FromSqlError(query.lastError(), convertedSql);
+        fail(query, convertedSql);
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw DatabaseError::FromSqlError(query.lastError(), convertedSql);
+        fail(query, convertedSql);
+}
+
+QSqlQuery ProjectSql::Select(const QString &convertedSql, const QVariantList &values) const
+{
+    QSqlQuery query(Database());
+    query.setForwardOnly(true);
+    Execute(query, convertedSql, values);
+    return query;
+}
+
+int ProjectSql::Change(const QString &convertedSql, const QVariantList &values) const
+{
+    QSqlQuery query(Database());
+    Execute(query, convertedSql, values);
+    return query.numRowsAffected();
+}
+
+void ProjectSql::Prepare(QSqlQuery &query, const QString &convertedSql) const
+{
+    if (!query.prepare(convertedSql))
+        fail(query, convertedSql);
+}
+
+void ProjectSql::Rerun(QSqlQuery &query, const QVariantList &values) const
+{
+    const QString sql = query.lastQuery();
+    beforeStatement(sql);
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec())
+        fail(query, sql);
 }

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+#include <optional>
+
+class QDateTime;
 class QSqlDatabase;
 class QSqlQuery;
 struct OpenConnection;
@@ -29,14 +34,45 @@ public:
     // A whole LIKE literal with its ESCAPE clause that matches the prefix
     // literally ("\", "%" and "_" included) and then anything.
     QString LikePrefix(const QString &prefix) const;
+    // A date and time (to the second; the date alone without withTime) as
+    // the bound value the open connection stores as it would store its date
+    // literal: the text "yyyy-MM-dd HH:mm:ss", the date itself for Oracle.
+    QVariant DateValue(const QDateTime &when, bool withTime = true) const;
 
     // The open connection's database (not opened again when closed).
     QSqlDatabase Database() const;
+
+    // Every statement of the program runs through the calls below. Each
+    // throws DatabaseError with the statement when it fails; its number is
+    // the driver's (DatabaseError::FromSqlError), or the one FailingAs gave.
+    //
     // Prepares the converted statement on the query, binds the values in
-    // order and runs it. Throws DatabaseError (with the statement) when it
-    // fails.
+    // order and runs it. The query may be on another connection (a linked
+    // view's); it runs as it is.
     void Execute(QSqlQuery &query, const QString &convertedSql, const QVariantList &values = {}) const;
+    // A forward-only query on the open connection that has run the statement.
+    QSqlQuery Select(const QString &convertedSql, const QVariantList &values = {}) const;
+    // Runs a statement that changes rows on the open connection; the number
+    // of rows it changed.
+    int Change(const QString &convertedSql, const QVariantList &values = {}) const;
+    // A statement prepared once and run many times: Prepare, then Rerun with
+    // each row's values.
+    void Prepare(QSqlQuery &query, const QString &convertedSql) const;
+    void Rerun(QSqlQuery &query, const QVariantList &values) const;
+
+    // The same SQL whose failures raise the given number, for the callers
+    // whose error text has always shown a fixed one.
+    ProjectSql FailingAs(long number) const;
+
+    // For tests: while set, each statement is handed to the hook just before
+    // it runs; a DatabaseError the hook throws fails the statement.
+    using StatementHook = std::function<void(const QString &sql)>;
+    static void SetStatementHook(StatementHook hook);
 
 private:
+    [[noreturn]] void fail(const QSqlQuery &query, const QString &sql) const;
+    void beforeStatement(const QString &sql) const;
+
     const OpenConnection &m_connection;
+    std::optional<long> m_failureNumber;
 };

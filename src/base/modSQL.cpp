@@ -124,4 +124,15 @@ QString GetModDateSqlValue(const ProgramState &state)
     return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+QVariant ModDateValue(const ProgramState &state)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto field = state.parcelFields ? state.parcelFields->ItemByName(state.colModDate) : nullptr;
+    if (field && field->DataKind() == FieldDefinition::Text)
+        return now.toString(field->Format().DateFormat());
+    if (field && field->DataKind() == FieldDefinition::DateTime)
+        return ProjectSql(state).DateValue(now);
+    return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 } // namespace modSQL

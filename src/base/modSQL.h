@@ -3,6 +3,7 @@
 // Schema and SQL helpers over the project database.
 
 #include <QString>
+#include <QVariant>
 #include <QStringList>
 
 class FieldDefinition;
@@ -30,6 +31,10 @@ QString BuildIsDateExpression(long databaseType, QString &expression);
 // field's date format between apostrophes, a date column the database's
 // date-time literal, any other column (or none defined) the plain text.
 QString GetModDateSqlValue(const ProgramState &state);
+// The same moment as a bound value: the text in the field's date format for
+// a text column, ProjectSql::DateValue for a date column, else the text
+// "yyyy-MM-dd HH:mm:ss".
+QVariant ModDateValue(const ProgramState &state);
 
 // Deletes the rows of the table whose column equals the id (the main
 // window's frmStart.DeleteRecordsByID). The id must be a whole number; the

@@ -15,20 +15,20 @@ bool GenealogyQueries::ParcelHasGenealogy(ProgramState &state, long masterId)
 {
     const SqlDialect &dialect = *state.sqlDialect;
     const ProjectSql project(state);
-    // The id is a whole number, so it is written into the statement as one.
-    const QString sql =
-        project.Convert("SELECT COUNT(" + project.Quoted(state.colTransactionsTaskID) + ") FROM " +
-                        project.Quoted(state.tblTransactions) + " WHERE " +
-                        project.Quoted(state.colTransactionsMasterID) + " = " + QString::number(masterId));
-    QSqlQuery query(project.Database());
-    query.setForwardOnly(true);
-    if (query.exec(sql) && query.next())
-        return dialect.VariantToText(query.value(0)).toDouble() > 0;
-    const QSqlError error = query.lastError();
-    modMessaging::ShowError(state,
-                            ErrorText::Standard(state, error.nativeErrorCode().toLong(), error.text(),
-                                                ErrorText::Kind::Function, "frmStart.ParcelHasGenealogy", sql),
-                            false);
+    const QString sql = project.Convert("SELECT COUNT(" + project.Quoted(state.colTransactionsTaskID) +
+                                        ") FROM " + project.Quoted(state.tblTransactions) + " WHERE " +
+                                        project.Quoted(state.colTransactionsMasterID) + " = ?");
+    try {
+        QSqlQuery query = project.Select(sql, {qlonglong(masterId)});
+        if (query.next())
+            return dialect.VariantToText(query.value(0)).toDouble() > 0;
+    } catch (const DatabaseError &e) {
+        modMessaging::ShowError(state,
+                                ErrorText::Standard(state, e.Number(), e.Description(),
+                                                    ErrorText::Kind::Function, "frmStart.ParcelHasGenealogy",
+                                                    e.LastQuery()),
+                                false);
+    }
     return false;
 }
 
@@ -45,9 +45,10 @@ bool GenealogyQueries::TaskHasComplexGenealogy(ProgramState &state, const QList<
         "SELECT DISTINCT " + tasks + ".[" + state.colTasksType + "] FROM " + transactions + " INNER JOIN " + tasks +
         " ON " + transactions + ".[" + state.colTransactionsTaskID + "] = " + tasks + ".[" + state.colTasksID +
         "] WHERE " + transactions + ".[" + state.colTransactionsMasterID + "] IN (" + ids.join(QLatin1Char(',')) + ")");
-    QSqlQuery query(project.Database());
-    query.setForwardOnly(true);
-    if (!ids.isEmpty() && query.exec(sql)) {
+    if (ids.isEmpty())
+        return false;
+    try {
+        QSqlQuery query = project.Select(sql);
         while (query.next()) {
             const long type = dialect.VariantToText(query.value(0)).toDouble();
             if (type != state.addTaskTypeID && type != state.retireTaskTypeID && type != state.unretireTaskTypeID)
@@ -55,11 +56,12 @@ bool GenealogyQueries::TaskHasComplexGenealogy(ProgramState &state, const QList<
         }
         if (query.lastError().type() == QSqlError::NoError)
             return false;
+        throw DatabaseError::FromSqlError(query.lastError(), sql);
+    } catch (const DatabaseError &e) {
+        modMessaging::ShowError(
+            state, ErrorText::Standard(state, e.Number(), e.Description(), ErrorText::Kind::Function,
+                                       "frmStart.TaskHasComplexGenealogy", e.LastQuery()));
     }
-    const QSqlError error = query.lastError();
-    modMessaging::ShowError(state, ErrorText::Standard(state, error.nativeErrorCode().toLong(), error.text(),
-                                                       ErrorText::Kind::Function, "frmStart.TaskHasComplexGenealogy",
-                                                       sql));
     return true;
 }
 
@@ -82,12 +84,7 @@ QSet<long> GenealogyQueries::ParcelsWithGenealogy(const ProgramState &state, con
     const QString sql = project.Convert("SELECT DISTINCT " + master + " FROM " + project.Quoted(state.tblTransactions) +
                                         " WHERE " + project.Quoted(state.colTransactionsTaskID) + " IS NOT NULL AND (" +
                                         lists.join(" OR ") + ')');
-    QSqlQuery query(project.Database());
-    query.setForwardOnly(true);
-    if (!query.exec(sql)) {
-        const QSqlError error = query.lastError();
-        throw DatabaseError(error.nativeErrorCode().toLong(), error.text(), sql);
-    }
+    QSqlQuery query = project.Select(sql);
     while (query.next())
         found.insert(static_cast<long>(dialect.VariantToText(query.value(0)).toLongLong()));
     return found;
@@ -115,15 +112,6 @@ QSet<long> GenealogyQueries::FolderParcelsWithGenealogy(const ProgramState &stat
 
 namespace {
 
-// The rows of a statement run with its values bound.
-QSqlQuery run(const ProjectSql &project, const QString &sql, const QVariantList &values)
-{
-    QSqlQuery query(project.Database());
-    query.setForwardOnly(true);
-    project.Execute(query, sql, values);
-    return query;
-}
-
 qint64 wholeNumber(const SqlDialect &dialect, const QVariant &value)
 {
     return static_cast<qint64>(dialect.VariantToText(value).toDouble());
@@ -146,7 +134,7 @@ QList<ParcelTaskRow> GenealogyQueries::GetTasks(const ProgramState &state, qint6
         " = " + types + "." + q(state.colTaskTypesID) + ") LEFT JOIN " + users + " ON " + tasks + "." +
         q(state.colTasksUserOpen) + " = " + users + "." + q(state.colUsersID) + " WHERE " + trans + "." +
         q(state.colTransactionsMasterID) + " = ?");
-    QSqlQuery query = run(project, sql, {masterId});
+    QSqlQuery query = project.Select(sql, {masterId});
     const SqlDialect &dialect = *state.sqlDialect;
     QList<ParcelTaskRow> rows;
     while (query.next()) {
@@ -166,7 +154,7 @@ QList<RelativeRow> GenealogyQueries::readRelatives(const ProgramState &state, co
                                                    const QVariantList &values, bool masterFirst)
 {
     const ProjectSql project(state);
-    QSqlQuery query = run(project, sql, values);
+    QSqlQuery query = project.Select(sql, values);
     const SqlDialect &dialect = *state.sqlDialect;
     // GetTransRelatives gives PIN, acreage, active, date, MasterID, role,
     // TransID, TransType; GetParcelRelatives MasterID first.
@@ -224,7 +212,7 @@ QList<RelativeRow> GenealogyQueries::GetParcelRelatives(const ProgramState &stat
     {
         const QString sql = project.Convert("SELECT " + q(state.colPin) + "," + q(state.colParcelType) + " FROM " +
                                             q(state.tblParcels) + " WHERE " + q(state.colParcelID) + "=?");
-        QSqlQuery query = run(project, sql, {masterId});
+        QSqlQuery query = project.Select(sql, {masterId});
         if (query.next())
             parcelType = static_cast<long>(wholeNumber(dialect, query.value(1)));
     }
@@ -271,7 +259,7 @@ long GenealogyQueries::GetTaskTypeID(const ProgramState &state, qint64 taskId)
     const QString sql = project.Convert("SELECT " + project.Quoted(state.colTasksType) + " FROM " +
                                         project.Quoted(state.tblTasks) + " WHERE " + project.Quoted(state.colTasksID) +
                                         "=?");
-    QSqlQuery query = run(project, sql, {taskId});
+    QSqlQuery query = project.Select(sql, {taskId});
     if (!query.next() || query.value(0).isNull())
         throw DatabaseError(94, "Invalid use of Null", sql);
     return static_cast<long>(wholeNumber(*state.sqlDialect, query.value(0)));
@@ -283,7 +271,7 @@ QString GenealogyQueries::TaskContainsXHorXP(const ProgramState &state, qint64 t
     const QString sql = project.Convert("SELECT DISTINCT " + project.Quoted(state.colTransactionsRole) + " FROM " +
                                         project.Quoted(state.tblTransactions) + " WHERE " +
                                         project.Quoted(state.colTransactionsTaskID) + "=?");
-    QSqlQuery query = run(project, sql, {taskId});
+    QSqlQuery query = project.Select(sql, {taskId});
     while (query.next()) {
         const QString role = state.sqlDialect->VariantToText(query.value(0));
         if (role == "XH" || role == "XP")
@@ -298,7 +286,7 @@ bool GenealogyQueries::IsPivotParcel(const ProgramState &state, qint64 masterId)
     const QString sql = project.Convert("SELECT COUNT(*) FROM " + project.Quoted(state.tblTransactions) + " WHERE " +
                                         project.Quoted(state.colTransactionsMasterID) + "=? AND " +
                                         project.Quoted(state.colTransactionsRole) + "='XP'");
-    QSqlQuery query = run(project, sql, {masterId});
+    QSqlQuery query = project.Select(sql, {masterId});
     return query.next() && wholeNumber(*state.sqlDialect, query.value(0)) > 0;
 }
 
@@ -310,6 +298,6 @@ qint64 GenealogyQueries::GetLinkTransID(const ProgramState &state, qint64 taskId
         " WHERE " + project.Quoted(state.colTransactionsTaskID) + " = ? AND " +
         project.Quoted(state.colTransactionsMasterID) + " = ? AND " + project.Quoted(state.colTransactionsRole) +
         " = 'L'");
-    QSqlQuery query = run(project, sql, {taskId, masterId});
+    QSqlQuery query = project.Select(sql, {taskId, masterId});
     return query.next() ? wholeNumber(*state.sqlDialect, query.value(0)) : -1;
 }

@@ -6,25 +6,12 @@
 
 #include <QSqlQuery>
 
-namespace {
-
-QSqlQuery run(const ProjectSql &project, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery query(project.Database());
-    query.setForwardOnly(true);
-    project.Execute(query, sql, values);
-    return query;
-}
-
-} // namespace
-
 std::optional<QSqlRecord> GenealogyReads::ParcelRecord(const ProgramState &state, qint64 parcelId)
 {
     const ProjectSql project(state);
-    QSqlQuery query = run(project,
-                          project.Convert("SELECT * FROM " + project.Quoted(state.tblParcels) + " WHERE " +
-                                          project.Quoted(state.colParcelID) + " = ?"),
-                          {parcelId});
+    QSqlQuery query = project.Select(project.Convert("SELECT * FROM " + project.Quoted(state.tblParcels) +
+                                                     " WHERE " + project.Quoted(state.colParcelID) + " = ?"),
+                                     {parcelId});
     if (!query.next())
         return std::nullopt;
     return query.record();
@@ -42,7 +29,7 @@ std::optional<TaskCaptionRow> GenealogyReads::TaskCaption(const ProgramState &st
         types + "." + q(state.colTaskTypesID) + ") LEFT JOIN " + users + " ON " + tasks + "." +
         q(state.colTasksUserOpen) + " = " + users + "." + q(state.colUsersID) + " WHERE " + tasks + "." +
         q(state.colTasksID) + " = ?");
-    QSqlQuery query = run(project, sql, {taskId});
+    QSqlQuery query = project.Select(sql, {taskId});
     if (!query.next())
         return std::nullopt;
     TaskCaptionRow row;
@@ -60,7 +47,7 @@ QList<UserRow> GenealogyReads::Users(const ProgramState &state)
                                         project.Quoted(state.colUsersUserName) + " FROM " +
                                         project.Quoted(state.tblUsers) + " ORDER BY " +
                                         project.Quoted(state.colUsersUserName));
-    QSqlQuery query = run(project, sql);
+    QSqlQuery query = project.Select(sql);
     QList<UserRow> users;
     while (query.next())
         users << UserRow{state.sqlDialect->VariantToText(query.value(1)), query.value(0).toLongLong()};
@@ -79,7 +66,7 @@ QList<AttachmentRow> GenealogyReads::Attachments(const ProgramState &state, bool
         " LEFT JOIN " + types + " ON " + att + "." + q(state.colAttachmentsTypeID) + " = " + types + "." +
         q(state.colAttachmentTypesID) + " WHERE " + att + "." +
         q(byTask ? state.colAttachmentsTaskID : state.colAttachmentsMasterID) + " = ?");
-    QSqlQuery query = run(project, sql, {id});
+    QSqlQuery query = project.Select(sql, {id});
     const SqlDialect &dialect = *state.sqlDialect;
     QList<AttachmentRow> rows;
     while (query.next()) {

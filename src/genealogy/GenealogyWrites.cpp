@@ -3,6 +3,7 @@
 #include "genealogy/GenealogyQueries.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
+#include "base/TaskVocabulary.h"
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
 #include "platform/TransactionGuard.h"
@@ -11,19 +12,17 @@
 
 namespace {
 
-void exec(const ProjectSql &project, const QString &sql, const QVariantList &values)
-{
-    QSqlQuery query(project.Database());
-    project.Execute(query, sql, values);
-}
-
 QString roleText(long code)
 {
     switch (code) {
-    case 1: return "P";
-    case 2: return "C";
-    case 3: return "B";
-    case 4: return "XH";
+    case 1:
+        return Code(TransactionRole::Parent);
+    case 2:
+        return Code(TransactionRole::Child);
+    case 3:
+        return Code(TransactionRole::Both);
+    case 4:
+        return Code(TransactionRole::CondoHeader);
     default: return QStringLiteral(""); // written as the empty text, not null
     }
 }
@@ -39,14 +38,14 @@ qint64 GenealogyWrites::WholeNumber(const QString &text)
     return value;
 }
 
-QString GenealogyWrites::dateTimeLiteral(const QDateTime &when) const
+QVariant GenealogyWrites::dateTimeValue(const QDateTime &when) const
 {
     if (!when.isValid())
         throw ProgramError(13, "Type mismatch: the date and time are not valid");
-    return m_state.sqlDialect->DateLiteral(m_state.databaseType, when.toString("yyyy-MM-dd HH:mm:ss"), true);
+    return ProjectSql(m_state).DateValue(when);
 }
 
-QString GenealogyWrites::attachmentDate(const QVariantMap &record) const
+QVariant GenealogyWrites::attachmentDate(const QVariantMap &record) const
 {
     const QString text = record.value("AttachDate").toString();
     QDateTime when(QDate::fromString(text, "MM/dd/yyyy"), QTime(0, 0));
@@ -54,7 +53,7 @@ QString GenealogyWrites::attachmentDate(const QVariantMap &record) const
         when = QDateTime::fromString(text, Qt::ISODate);
     if (!when.isValid())
         throw ProgramError(13, "Type mismatch: \"" + text + "\" is not a date");
-    return dateTimeLiteral(when);
+    return dateTimeValue(when);
 }
 
 void GenealogyWrites::AddTransaction(qint64 taskId, qint64 transTypeId, const QList<qint64> &masterIds, long roleCode)
@@ -62,7 +61,7 @@ void GenealogyWrites::AddTransaction(qint64 taskId, qint64 transTypeId, const QL
     const ProjectSql project(m_state);
     auto q = [&project](const QString &name) { return project.Quoted(name); };
     const ProgramState &s = m_state;
-    const QString closed = dateTimeLiteral(QDateTime::currentDateTime());
+    const QVariant closed = dateTimeValue(QDateTime::currentDateTime());
     const QString role = roleText(roleCode);
     const QString read = project.Convert("SELECT " + q(s.colPin) + "," + q(s.colStatus) + "," + q(s.colActive) +
                                          " FROM " + q(s.tblParcels) + " WHERE " + q(s.colParcelID) + "=?");
@@ -72,7 +71,7 @@ void GenealogyWrites::AddTransaction(qint64 taskId, qint64 transTypeId, const QL
                            q(s.colTransactionsUserCloseID) + "," + q(s.colTransactionsTimeClose) +
                            ") VALUES (?,?,?,?,?,?,";
     const QString insertOpen = project.Convert(insert + "NULL)");
-    const QString insertClosed = project.Convert(insert + closed + ")");
+    const QString insertClosed = project.Convert(insert + "?)");
     for (qint64 id : masterIds) {
         QString pin, status, active;
         {
@@ -87,10 +86,14 @@ void GenealogyWrites::AddTransaction(qint64 taskId, qint64 transTypeId, const QL
         }
         const bool pending = (transTypeId == s.retireTransTypeID && active != "N") ||
                              (transTypeId == s.unretireTransTypeID && active != "Y");
-        exec(project, pending ? insertOpen : insertClosed,
-             {taskId, id, transTypeId, role, pin, qint64(s.currentUserID)});
+        if (pending)
+            project.Change(insertOpen, {taskId, id, transTypeId, role, pin, qint64(s.currentUserID)});
+        else
+            project.Change(insertClosed,
+                           {taskId, id, transTypeId, role, pin, qint64(s.currentUserID), closed});
         if (transTypeId == s.addTransTypeID && active == "Y" && status.isEmpty())
-            exec(project, insertOpen, {taskId, id, qint64(s.linkTransTypeID), QString("L"), pin, qint64(s.currentUserID)});
+            project.Change(insertOpen, {taskId, id, qint64(s.linkTransTypeID),
+                                        QString(Code(TransactionRole::Link)), pin, qint64(s.currentUserID)});
     }
 }
 
@@ -110,7 +113,7 @@ void GenealogyWrites::EditTaskMembers(qint64 taskId, const QString &selection, l
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
     for (const QString &member : memberIds)
         if (!selected.contains(member) && !disabledIds.contains(member))
-            exec(project, remove, {taskId, WholeNumber(member)});
+            project.Change(remove, {taskId, WholeNumber(member)});
     QList<qint64> added;
     for (const QString &id : selected)
         if (!memberIds.contains(id))
@@ -122,8 +125,9 @@ void GenealogyWrites::EditTaskMembers(qint64 taskId, const QString &selection, l
 void GenealogyWrites::deleteWhere(const QString &table, const QString &column, qint64 id)
 {
     const ProjectSql project(m_state);
-    exec(project,
-         project.Convert("DELETE FROM " + project.Quoted(table) + " WHERE " + project.Quoted(column) + " = ?"), {id});
+    project.Change(
+        project.Convert("DELETE FROM " + project.Quoted(table) + " WHERE " + project.Quoted(column) + " = ?"),
+        {id});
 }
 
 void GenealogyWrites::RemoveMember(qint64 taskId, qint64 transId, qint64 masterId)
@@ -150,14 +154,14 @@ void GenealogyWrites::AddAttachment(bool ownerIsTask, qint64 ownerId, const QVar
     const ProjectSql project(m_state);
     auto q = [&project](const QString &name) { return project.Quoted(name); };
     const ProgramState &s = m_state;
-    const QString sql = project.Convert(
-        "INSERT INTO " + q(s.tblAttachments) + " (" + q(s.colAttachmentsName) + "," +
-        q(ownerIsTask ? s.colAttachmentsTaskID : s.colAttachmentsMasterID) + "," + q(s.colAttachmentsDateAttached) +
-        "," + q(s.colAttachmentsTypeID) + "," + q(s.colAttachmentsImage) + ") VALUES (?,?," + attachmentDate(record) +
-        ",?,?)");
-    exec(project, sql,
-         {record.value("AttachName").toString(), ownerId, WholeNumber(record.value("AttachTypeID").toString()),
-          record.value("AttachPath").toString()});
+    const QString sql =
+        project.Convert("INSERT INTO " + q(s.tblAttachments) + " (" + q(s.colAttachmentsName) + "," +
+                        q(ownerIsTask ? s.colAttachmentsTaskID : s.colAttachmentsMasterID) + "," +
+                        q(s.colAttachmentsDateAttached) + "," + q(s.colAttachmentsTypeID) + "," +
+                        q(s.colAttachmentsImage) + ") VALUES (?,?,?,?,?)");
+    project.Change(sql, {record.value("AttachName").toString(), ownerId, attachmentDate(record),
+                         WholeNumber(record.value("AttachTypeID").toString()),
+                         record.value("AttachPath").toString()});
 }
 
 void GenealogyWrites::UpdateAttachment(qint64 attachmentId, const QVariantMap &record)
@@ -165,13 +169,13 @@ void GenealogyWrites::UpdateAttachment(qint64 attachmentId, const QVariantMap &r
     const ProjectSql project(m_state);
     auto q = [&project](const QString &name) { return project.Quoted(name); };
     const ProgramState &s = m_state;
-    const QString sql = project.Convert("UPDATE " + q(s.tblAttachments) + " SET " + q(s.colAttachmentsName) + "=?," +
-                                        q(s.colAttachmentsDateAttached) + "=" + attachmentDate(record) + "," +
-                                        q(s.colAttachmentsImage) + "=?," + q(s.colAttachmentsTypeID) + "=? WHERE " +
-                                        q(s.colAttachmentsID) + "=?");
-    exec(project, sql,
-         {record.value("AttachName").toString(), record.value("AttachPath").toString(),
-          WholeNumber(record.value("AttachTypeID").toString()), attachmentId});
+    const QString sql =
+        project.Convert("UPDATE " + q(s.tblAttachments) + " SET " + q(s.colAttachmentsName) + "=?," +
+                        q(s.colAttachmentsDateAttached) + "=?," + q(s.colAttachmentsImage) + "=?," +
+                        q(s.colAttachmentsTypeID) + "=? WHERE " + q(s.colAttachmentsID) + "=?");
+    project.Change(sql, {record.value("AttachName").toString(), attachmentDate(record),
+                         record.value("AttachPath").toString(),
+                         WholeNumber(record.value("AttachTypeID").toString()), attachmentId});
 }
 
 void GenealogyWrites::RemoveAttachment(qint64 attachmentId)
@@ -183,8 +187,8 @@ void GenealogyWrites::UpdateTaskSummary(qint64 taskId, const QDateTime &timeOpen
 {
     const ProjectSql project(m_state);
     auto q = [&project](const QString &name) { return project.Quoted(name); };
-    const QString sql = project.Convert("UPDATE " + q(m_state.tblTasks) + " SET " + q(m_state.colTasksTimeOpen) +
-                                        " = " + dateTimeLiteral(timeOpen) + ", " + q(m_state.colTasksUserOpen) +
-                                        " = ? WHERE " + q(m_state.colTasksID) + " = ?");
-    exec(project, sql, {userId, taskId});
+    const QString sql =
+        project.Convert("UPDATE " + q(m_state.tblTasks) + " SET " + q(m_state.colTasksTimeOpen) + " = ?, " +
+                        q(m_state.colTasksUserOpen) + " = ? WHERE " + q(m_state.colTasksID) + " = ?");
+    project.Change(sql, {dateTimeValue(timeOpen), userId, taskId});
 }

@@ -53,8 +53,8 @@ public:
     static qint64 WholeNumber(const QString &text);
 
 private:
-    QString dateTimeLiteral(const QDateTime &when) const;
-    QString attachmentDate(const QVariantMap &record) const;
+    QVariant dateTimeValue(const QDateTime &when) const;
+    QVariant attachmentDate(const QVariantMap &record) const;
     void deleteWhere(const QString &table, const QString &column, qint64 id);
 
     ProgramState &m_state;

@@ -1,6 +1,7 @@
 #include "maintenance/DateInput.h"
 
 #include "maintenance/ParcelUpdateValues.h"
+#include "base/TaskVocabulary.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ QDate boundOf(const QString &text)
 
 DateInput::DateInput(QWidget *parent) : QLineEdit(parent)
 {
-    setPlaceholderText(QStringLiteral("<Null>"));
+    setPlaceholderText(QString(NullText));
 }
 
 void DateInput::SetFormat(const QString &dateFormat, const QString &minDate, const QString &maxDate)

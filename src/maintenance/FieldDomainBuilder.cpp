@@ -6,6 +6,8 @@
 #include "platform/SqlDialect.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
+#include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
 
 #include <QSqlDatabase>
@@ -13,29 +15,21 @@
 #include <QSqlQuery>
 #include <QStringList>
 
-namespace {
-
-const QString NullValue = QStringLiteral("<Null>");
-
-} // namespace
-
 void FieldDomainBuilder::BuildFieldDomains(ProgramState &state, FieldDefinition &field)
 {
     if (field.Format().ControlKind() != FieldFormat::ControlValueList)
         return;
-    QString lastQuery;
     try {
         addNullEntry(state, field);
         addInlineList(state, field);
-        addLookupValues(state, field, lastQuery);
+        addLookupValues(state, field);
     } catch (const DatabaseError &e) {
-        modMessaging::ShowError(state,
-                                ErrorText::Standard(state, e.Number(), e.Description(), ErrorText::Kind::Sub,
-                                                    QStringLiteral("frmStart.BuildFieldDomains"), lastQuery));
+        modMessaging::ShowError(
+            state, ErrorText::Standard(state, e.Number(), e.Description(), ErrorText::Kind::Sub,
+                                       QStringLiteral("frmStart.BuildFieldDomains"), e.LastQuery()));
     } catch (const ProgramError &e) {
-        modMessaging::ShowError(state,
-                                ErrorText::Standard(state, e, ErrorText::Kind::Sub,
-                                                    QStringLiteral("frmStart.BuildFieldDomains"), lastQuery));
+        modMessaging::ShowError(state, ErrorText::Standard(state, e, ErrorText::Kind::Sub,
+                                                           QStringLiteral("frmStart.BuildFieldDomains")));
     }
 }
 
@@ -45,7 +39,7 @@ void FieldDomainBuilder::addNullEntry(const ProgramState &state, FieldDefinition
         return;
     if (field.ColumnName() == state.colEsriParcelType && field.Format().ValueList().isEmpty())
         return;
-    field.DomainValues().Add(NullValue, NullValue);
+    field.DomainValues().Add(QString(NullText), QString(NullText));
 }
 
 void FieldDomainBuilder::addInlineList(const ProgramState &state, FieldDefinition &field)
@@ -73,21 +67,17 @@ void FieldDomainBuilder::addInlineList(const ProgramState &state, FieldDefinitio
     }
 }
 
-void FieldDomainBuilder::addLookupValues(const ProgramState &state, FieldDefinition &field,
-                                         QString &lastQuery)
+void FieldDomainBuilder::addLookupValues(const ProgramState &state, FieldDefinition &field)
 {
     const QString table = field.Format().LookupTable();
     const QString column = field.Format().LookupColumn();
     if (table.trimmed().isEmpty() || column.trimmed().isEmpty())
         return;
     const SqlDialect &dialect = *state.sqlDialect;
-    const QString quotedColumn = dialect.QuoteIdentifier(state.databaseType, column);
-    lastQuery = "SELECT DISTINCT " + quotedColumn + " FROM " +
-                dialect.QuoteIdentifier(state.databaseType, table) + " ORDER BY " + quotedColumn + " ASC";
-    QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
-    query.setForwardOnly(true);
-    if (!query.exec(lastQuery))
-        throw DatabaseError(-2147217865, query.lastError().text(), lastQuery);
+    const ProjectSql sql = ProjectSql(state).FailingAs(-2147217865);
+    const QString quotedColumn = sql.Quoted(column);
+    QSqlQuery query = sql.Select("SELECT DISTINCT " + quotedColumn + " FROM " + sql.Quoted(table) +
+                                 " ORDER BY " + quotedColumn + " ASC");
     while (query.next()) {
         const QString t = dialect.VariantToText(query.value(0));
         if (!t.isEmpty())

@@ -18,5 +18,5 @@ public:
 private:
     static void addNullEntry(const ProgramState &state, FieldDefinition &field);
     static void addInlineList(const ProgramState &state, FieldDefinition &field);
-    static void addLookupValues(const ProgramState &state, FieldDefinition &field, QString &lastQuery);
+    static void addLookupValues(const ProgramState &state, FieldDefinition &field);
 };

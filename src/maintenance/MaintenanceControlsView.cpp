@@ -3,6 +3,7 @@
 #include "base/ErrorBoundary.h"
 #include "base/ProgramState.h"
 #include "base/modUtilities.h"
+#include "base/TaskVocabulary.h"
 #include "maintenance/DateInput.h"
 #include "maintenance/NumberInput.h"
 #include "platform/ControlPosition.h"
@@ -18,8 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString NullText = QStringLiteral("<Null>");
 
 void place(QWidget *w, int left, int top, int width, int height)
 {

@@ -3,6 +3,7 @@
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
+#include "base/TaskVocabulary.h"
 #include "platform/FieldDefinitions.h"
 #include "platform/GridLayoutFile.h"
 #include "platform/LocalFiles.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-const QString NullText = QStringLiteral("<Null>");
 // The grid control's code for a layout it could not take.
 constexpr long LayoutError = 6167;
 

@@ -2,6 +2,7 @@
 
 #include "base/ErrorBoundary.h"
 #include "base/ProgramState.h"
+#include "base/TaskVocabulary.h"
 #include "maintenance/MaintenanceCellDelegate.h"
 #include "maintenance/MaintenanceGridLayout.h"
 #include "maintenance/MaintenanceGridModel.h"
@@ -22,8 +23,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString NullText = QStringLiteral("<Null>");
 
 } // namespace
 

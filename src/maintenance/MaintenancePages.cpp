@@ -60,11 +60,10 @@ qint64 MaintenancePages::parcelId(const ParcelRows &row) const
 
 ParcelRows MaintenancePages::currentRow(const char *procedure)
 {
-    QString lastQuery;
     try {
-        return ParcelRowReader::Read(m_state, m_hooks.currentParcelId ? m_hooks.currentParcelId() : 0, lastQuery);
+        return ParcelRowReader::Read(m_state, m_hooks.currentParcelId ? m_hooks.currentParcelId() : 0);
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, procedure, lastQuery);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, procedure);
         return {};
     }
 }

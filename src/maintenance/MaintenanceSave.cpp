@@ -3,7 +3,9 @@
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
+#include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
+#include "base/modSQL.h"
 #include "maintenance/ParcelUpdateValues.h"
 #include "platform/DatabaseError.h"
 #include "platform/LinkingModel.h"
@@ -43,7 +45,6 @@ bool MaintenanceSave::mapEditable()
 
 MaintenanceSave::Outcome MaintenanceSave::Save(qint64 parcelId, bool linked, const QList<MaintenanceField> &fields)
 {
-    QString lastQuery;
     try {
         const bool editable = mapEditable();
         bool mapFieldWritten = false;
@@ -72,28 +73,25 @@ MaintenanceSave::Outcome MaintenanceSave::Save(qint64 parcelId, bool linked, con
         if (mapFieldSkipped &&
             !modMessaging::AskYesNo(m_state, SomeSkippedQuestion(m_state.productTitle), "Confirm Update"))
             return Outcome::Declined;
-        write(parcelId, setList.mid(1), values, lastQuery);
+        write(parcelId, setList.mid(1), values);
         announce(parcelId, mapFieldWritten);
         return Outcome::Written;
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdMaintSave_Click", lastQuery);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdMaintSave_Click");
         return Outcome::Failed;
     }
 }
 
-void MaintenanceSave::write(qint64 parcelId, const QString &setList, const QVariantList &values, QString &lastQuery)
+void MaintenanceSave::write(qint64 parcelId, const QString &setList, const QVariantList &values)
 {
-    lastQuery = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " + setList + ", " +
-                              m_sql.Quoted(m_state.colModDate) + "=" + ParcelUpdateValues::GetModDateSqlValue(m_state) +
-                              " WHERE " + m_sql.Quoted(m_state.colParcelID) + "=?");
+    const QString sql = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " + setList +
+                                      ", " + m_sql.Quoted(m_state.colModDate) + "=? WHERE " +
+                                      m_sql.Quoted(m_state.colParcelID) + "=?");
     TransactionGuard transaction(m_state.adoConnection, m_state.databaseType);
-    {
-        QSqlQuery update(m_sql.Database());
-        m_sql.Execute(update, lastQuery, QVariantList(values) << QVariant(parcelId));
-        const int count = update.numRowsAffected();
-        if (count != 1)
-            throw DatabaseError(0, QString::number(count) + " parcel rows were changed in place of one.", lastQuery);
-    }
+    const int count =
+        m_sql.Change(sql, QVariantList(values) << modSQL::ModDateValue(m_state) << QVariant(parcelId));
+    if (count != 1)
+        throw DatabaseError(0, QString::number(count) + " parcel rows were changed in place of one.", sql);
     transaction.Commit();
 }
 
@@ -109,23 +107,24 @@ void MaintenanceSave::announce(qint64 parcelId, bool mapFieldWritten)
 
 bool MaintenanceSave::HasPendingTasks(qint64 masterId)
 {
-    QString lastQuery;
     try {
         const ProgramState &s = m_state;
         const QString tasksId = m_sql.Quoted(s.tblTasks) + "." + m_sql.Quoted(s.colTasksID);
-        lastQuery = m_sql.Convert("SELECT COUNT(" + tasksId + ") FROM " + m_sql.Quoted(s.tblTasks) + " INNER JOIN " +
-                                  m_sql.Quoted(s.tblTransactions) + " ON " + tasksId + " = " +
-                                  m_sql.Quoted(s.tblTransactions) + "." + m_sql.Quoted(s.colTransactionsTaskID) +
-                                  " WHERE " + m_sql.Quoted(s.tblTransactions) + "." +
-                                  m_sql.Quoted(s.colTransactionsMasterID) + " = ? AND " + m_sql.Quoted(s.tblTasks) +
-                                  "." + m_sql.Quoted(s.colTasksStatus) + "='O'");
-        QSqlQuery count(m_sql.Database());
-        m_sql.Execute(count, lastQuery, {QVariant(masterId)});
+        QSqlQuery count = m_sql.Select(
+            m_sql.Convert("SELECT COUNT(" + tasksId + ") FROM " + m_sql.Quoted(s.tblTasks) + " INNER JOIN " +
+                          m_sql.Quoted(s.tblTransactions) + " ON " + tasksId + " = " +
+                          m_sql.Quoted(s.tblTransactions) + "." + m_sql.Quoted(s.colTransactionsTaskID) +
+                          " WHERE " + m_sql.Quoted(s.tblTransactions) + "." +
+                          m_sql.Quoted(s.colTransactionsMasterID) + " = ? AND " + m_sql.Quoted(s.tblTasks) +
+                          "." + m_sql.Quoted(s.colTasksStatus) + "=?"),
+            {QVariant(masterId), QString(Code(TaskStatus::Open))});
         return count.next() && count.value(0).toLongLong() > 0;
     } catch (const std::exception &e) {
         const auto *program = dynamic_cast<const ProgramError *>(&e);
         const QString description = program ? program->Description() : QString::fromStdString(e.what());
         const long number = program ? program->Number() : 0;
+        const auto *database = dynamic_cast<const DatabaseError *>(&e);
+        const QString lastQuery = database ? database->LastQuery() : QString();
         modMessaging::ShowError(m_state, lastQuery.isEmpty()
                                              ? ErrorText::Short(m_state, number, description, "frmStart.HasPendingTasks")
                                              : ErrorText::ShortWithQuery(m_state, number, description,

@@ -54,7 +54,7 @@ public:
 
 private:
     bool mapEditable();
-    void write(qint64 parcelId, const QString &setList, const QVariantList &values, QString &lastQuery);
+    void write(qint64 parcelId, const QString &setList, const QVariantList &values);
     void announce(qint64 parcelId, bool mapFieldWritten);
 
     ProgramState &m_state;

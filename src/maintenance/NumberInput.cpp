@@ -1,10 +1,11 @@
 #include "maintenance/NumberInput.h"
 
 #include "maintenance/ParcelUpdateValues.h"
+#include "base/TaskVocabulary.h"
 
 NumberInput::NumberInput(QWidget *parent) : QLineEdit(parent)
 {
-    setPlaceholderText(QStringLiteral("<Null>"));
+    setPlaceholderText(QString(NullText));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 

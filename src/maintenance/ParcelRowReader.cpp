@@ -6,16 +6,14 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-ParcelRows ParcelRowReader::Read(ProgramState &state, qint64 parcelId, QString &lastQuery)
+ParcelRows ParcelRowReader::Read(ProgramState &state, qint64 parcelId)
 {
     if (parcelId <= 0)
         return {};
     const ProjectSql sql(state);
-    lastQuery = sql.Convert("SELECT * FROM " + sql.Quoted(state.tblParcels) + " WHERE " +
-                            sql.Quoted(state.colParcelID) + "=?");
-    QSqlQuery read(sql.Database());
-    read.setForwardOnly(true);
-    sql.Execute(read, lastQuery, {QVariant(parcelId)});
+    QSqlQuery read = sql.Select(sql.Convert("SELECT * FROM " + sql.Quoted(state.tblParcels) + " WHERE " +
+                                            sql.Quoted(state.colParcelID) + "=?"),
+                                {QVariant(parcelId)});
     if (!read.next())
         return {};
     const QSqlRecord record = read.record();

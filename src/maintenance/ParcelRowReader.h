@@ -12,5 +12,5 @@ class ParcelRowReader {
 public:
     // The row of the parcel (one row, every column); empty for an id of no
     // row or 0. Throws DatabaseError when the statement fails.
-    static ParcelRows Read(ProgramState &state, qint64 parcelId, QString &lastQuery);
+    static ParcelRows Read(ProgramState &state, qint64 parcelId);
 };

@@ -3,6 +3,7 @@
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 #include "base/modSQL.h"
+#include "base/TaskVocabulary.h"
 #include "platform/AdoType.h"
 #include "platform/FieldDefinition.h"
 
@@ -13,8 +14,6 @@
 #include <limits>
 
 namespace {
-
-const QString NullText = QStringLiteral("<Null>");
 
 bool isWholeNumberType(int adoType)
 {

@@ -14,6 +14,8 @@
 #include "base/NumberText.h"
 #include "base/ParcelRows.h"
 #include "base/ProgramState.h"
+#include "base/modSQL.h"
+#include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 #include "maplink/MapLinkWindow.h"
 
@@ -48,44 +50,36 @@ QStringList CondoUnitLinking::Groups::Take(const QString &key)
 }
 
 CondoUnitLinking::Statement CondoUnitLinking::parentUpdate(long parentId, const QString &parentPin,
-                                                           const QString &modDate, const QString &where) const
+                                                           const QVariant &modDate,
+                                                           const QString &where) const
 {
-    const SqlDialect &d = *m_state.sqlDialect;
-    const long type = m_state.databaseType;
-    // The parent PIN comes from the database and is bound; ids are whole numbers.
-    return {QStringLiteral("UPDATE ") + d.QuoteIdentifier(type, m_state.tblParcels) + QStringLiteral(" SET ") +
-                d.QuoteIdentifier(type, m_state.colParentID) + QLatin1Char('=') + QString::number(parentId) +
-                QLatin1Char(',') + d.QuoteIdentifier(type, m_state.colParentPin) + QStringLiteral("=?,") +
-                d.QuoteIdentifier(type, m_state.colModDate) + QLatin1Char('=') + modDate + QStringLiteral(" WHERE ") +
-                d.QuoteIdentifier(type, m_state.colParcelID) + where,
-            {parentPin}};
+    const ProjectSql sql(m_state);
+    // The parent's id and PIN and the date are bound; the units' ids are
+    // whole numbers.
+    return {sql.Convert(QStringLiteral("UPDATE ") + sql.Quoted(m_state.tblParcels) + QStringLiteral(" SET ") +
+                        sql.Quoted(m_state.colParentID) + QStringLiteral("=?,") +
+                        sql.Quoted(m_state.colParentPin) + QStringLiteral("=?,") +
+                        sql.Quoted(m_state.colModDate) + QStringLiteral("=? WHERE ") +
+                        sql.Quoted(m_state.colParcelID) + where),
+            {qlonglong(parentId), parentPin, modDate}};
 }
 
-void CondoUnitLinking::run(const QList<Statement> &statements, QString &lastQuery)
+void CondoUnitLinking::run(const QList<Statement> &statements)
 {
+    const ProjectSql sql(m_state);
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
-    for (const Statement &statement : statements) {
-        lastQuery = m_state.sqlDialect->ConvertSql(m_state.databaseType, statement.sql);
-        QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
-        if (!query.prepare(lastQuery))
-            throw DatabaseError::FromSqlError(query.lastError(), lastQuery);
-        for (const QVariant &value : statement.values)
-            query.addBindValue(value);
-        if (!query.exec())
-            throw DatabaseError::FromSqlError(query.lastError(), lastQuery);
-    }
+    for (const Statement &statement : statements)
+        sql.Change(statement.sql, statement.values);
     guard.Commit();
-    lastQuery.clear();
 }
 
 void CondoUnitLinking::GetCondoUnitsInBulk(const ParcelRows &rows, LinkQueue &queue)
 {
     const QString procedure = QStringLiteral("frmStart.GetCondoUnitsInBulk");
-    QString lastQuery;
     try {
         if (rows.Selected().isEmpty() || rows.IsEmpty())
             return;
-        const QString modDate = ParcelTypeChange::GetModDateSqlValue(m_state);
+        const QVariant modDate = modSQL::ModDateValue(m_state);
 
         Groups groups;
         QSet<QString> selectedParents;
@@ -127,7 +121,7 @@ void CondoUnitLinking::GetCondoUnitsInBulk(const ParcelRows &rows, LinkQueue &qu
                                        QStringLiteral(" IN (") + unknown.join(QLatin1Char(',')) + QLatin1Char(')'));
         }
 
-        run(statements, lastQuery);
+        run(statements);
         m_window.RefreshGrids();
 
         const bool stack = m_state.condoLinkingModel && m_state.condoLinkingModel->StackCondoUnits();
@@ -139,10 +133,9 @@ void CondoUnitLinking::GetCondoUnitsInBulk(const ParcelRows &rows, LinkQueue &qu
                          groups.units[i].join(QLatin1Char(',')));
         }
     } catch (const DatabaseError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(), ErrorText::Kind::Sub,
-                                                             procedure,
-                                                             e.LastQuery().isEmpty() ? lastQuery : e.LastQuery()));
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(),
+                                                             ErrorText::Kind::Sub, procedure, e.LastQuery()));
     } catch (const ProgramError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e, ErrorText::Kind::Sub, procedure, lastQuery));
+        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e, ErrorText::Kind::Sub, procedure));
     }
 }

@@ -42,9 +42,9 @@ private:
         QStringList Take(const QString &key);
     };
 
-    Statement parentUpdate(long parentId, const QString &parentPin, const QString &modDate,
+    Statement parentUpdate(long parentId, const QString &parentPin, const QVariant &modDate,
                            const QString &where) const;
-    void run(const QList<Statement> &statements, QString &lastQuery);
+    void run(const QList<Statement> &statements);
 
     ProgramState &m_state;
     MapLinkWindow &m_window;

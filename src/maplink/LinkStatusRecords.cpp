@@ -1,9 +1,11 @@
 #include "maplink/LinkStatusRecords.h"
 
+#include "platform/DatabaseError.h"
 #include "platform/SqlDialect.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
+#include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
 
 #include <QCoreApplication>
@@ -74,12 +76,6 @@ QString joinIds(const QList<qint64> &ids)
 
 LinkStatusRecords::LinkStatusRecords(ProgramState &state) : m_state(state), m_sql(state) {}
 
-QString LinkStatusRecords::nowLiteral() const
-{
-    const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
-    return m_state.sqlDialect->DateLiteral(m_state.databaseType, now, true);
-}
-
 void LinkStatusRecords::reportError(const QString &procedure, long number, const QString &description,
                                     const QString &sql)
 {
@@ -94,15 +90,16 @@ void LinkStatusRecords::reportError(const QString &procedure, long number, const
     modMessaging::ShowError(m_state, text, true);
 }
 
-bool LinkStatusRecords::run(QSqlQuery &query, const QString &procedure, const QString &sql)
+bool LinkStatusRecords::run(QSqlQuery &query, const QString &procedure, const QString &sql,
+                            const QVariantList &values)
 {
-    if (query.exec())
+    try {
+        m_sql.Execute(query, sql, values);
         return true;
-    const QSqlError error = query.lastError();
-    bool numeric = false;
-    const long number = error.nativeErrorCode().toLong(&numeric);
-    reportError(procedure, numeric ? number : -1, error.text(), sql);
-    return false;
+    } catch (const DatabaseError &e) {
+        reportError(procedure, e.Number(), e.Description(), e.LastQuery());
+        return false;
+    }
 }
 
 void LinkStatusRecords::UpdateParcelStatus(const QString &idList, bool unlink)
@@ -115,8 +112,7 @@ void LinkStatusRecords::UpdateParcelStatus(const QString &idList, bool unlink)
         const QString sql = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " +
                                           m_sql.Quoted(m_state.colStatus) + " = " + value + " WHERE " +
                                           m_sql.Quoted(m_state.colParcelID) + " IN (" + joinIds(ids) + ")");
-        QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
-        query.prepare(sql);
+        QSqlQuery query(m_sql.Database());
         failed = !run(query, "modUtilities.UpdateParcelStatus", sql);
     });
 }
@@ -141,12 +137,10 @@ void LinkStatusRecords::UpdateParcelStatusByPins(const QString &pinList, bool un
                             " IN (" + QStringList(pins.size(), QStringLiteral("?")).join(QLatin1Char(',')) + ")";
         QList<qint64> ids;
         {
-            QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
+            QSqlQuery query(m_sql.Database());
             query.setForwardOnly(true);
-            query.prepare(sql);
-            for (const QString &pin : pins)
-                query.addBindValue(pin);
-            if (!run(query, "modUtilities.UpdateParcelStatusByPins", sql))
+            if (!run(query, "modUtilities.UpdateParcelStatusByPins", sql,
+                     QVariantList(pins.begin(), pins.end())))
                 return;
             while (query.next())
                 ids << query.value(0).toLongLong();
@@ -159,18 +153,18 @@ void LinkStatusRecords::UpdateParcelStatusByPins(const QString &pinList, bool un
 void LinkStatusRecords::CloseLinkTransaction(const QString &idList)
 {
     const QString timeClose = m_sql.Quoted(m_state.colTransactionsTimeClose);
-    const QString now = nowLiteral();
+    const QVariant now = m_sql.DateValue(QDateTime::currentDateTime());
     bool failed = false;
     ForEachBatch(idList, [&](const QList<qint64> &ids) {
         if (failed)
             return;
-        const QString sql = m_sql.Convert(
-            "UPDATE " + m_sql.Quoted(m_state.tblTransactions) + " SET " + timeClose + "=" + now + "," +
-            m_sql.Quoted(m_state.colTransactionsUserCloseID) + "=" + QString::number(m_state.currentUserID) +
-            " WHERE " + m_sql.Quoted(m_state.colTransactionsMasterID) + " IN (" + joinIds(ids) + ") AND " +
-            m_sql.Quoted(m_state.colTransactionsRole) + "='L' AND " + timeClose + " IS NULL");
-        QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
-        query.prepare(sql);
-        failed = !run(query, "modUtilities.CloseLinkTransaction", sql);
+        const QString sql =
+            m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTransactions) + " SET " + timeClose + "=?," +
+                          m_sql.Quoted(m_state.colTransactionsUserCloseID) + "=? WHERE " +
+                          m_sql.Quoted(m_state.colTransactionsMasterID) + " IN (" + joinIds(ids) + ") AND " +
+                          m_sql.Quoted(m_state.colTransactionsRole) + "=? AND " + timeClose + " IS NULL");
+        QSqlQuery query(m_sql.Database());
+        failed = !run(query, "modUtilities.CloseLinkTransaction", sql,
+                      {now, qlonglong(m_state.currentUserID), QString(Code(TransactionRole::Link))});
     });
 }

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QStringView>
+#include <QVariantList>
 
 #include <functional>
 #include <QString>
@@ -39,8 +40,8 @@ public:
     static bool IsIdList(QStringView idList);
 
 private:
-    QString nowLiteral() const;
-    bool run(QSqlQuery &query, const QString &procedure, const QString &sql);
+    // Runs the statement; a failure is reported as the procedure's, and gives false.
+    bool run(QSqlQuery &query, const QString &procedure, const QString &sql, const QVariantList &values = {});
     void reportError(const QString &procedure, long number, const QString &description, const QString &sql);
 
     ProgramState &m_state;

@@ -11,6 +11,7 @@
 #include "platform/TransactionGuard.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
+#include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
 #include "base/modSQL.h"
 
@@ -45,12 +46,6 @@ QString ParcelLifeCycle::idList(const QList<Parcel> &parcels) const
     for (const Parcel &p : parcels)
         ids << QString::number(p.id);
     return ids.join(QLatin1Char(','));
-}
-
-void ParcelLifeCycle::execute(const QString &sql)
-{
-    QSqlQuery query(m_sql.Database());
-    m_sql.Execute(query, m_sql.Convert(sql));
 }
 
 void ParcelLifeCycle::reportCurrentError(const QString &procedure)
@@ -208,10 +203,12 @@ void ParcelLifeCycle::RetirePins()
         {
             TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
             recorded = closeEarlierTransactions(retireSet, m_state.retireTransTypeID);
-            execute("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " + m_sql.Quoted(m_state.colActive) + " = 'N', " +
-                    m_sql.Quoted(m_state.colStatus) + " = '" + status + "', " + m_sql.Quoted(m_state.colModDate) + " = " +
-                    modSQL::GetModDateSqlValue(m_state) + " WHERE " + m_sql.Quoted(m_state.colParcelID) + " IN (" +
-                    idList(retireSet) + ")");
+            m_sql.Change(m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " +
+                                       m_sql.Quoted(m_state.colActive) + " = 'N', " +
+                                       m_sql.Quoted(m_state.colStatus) + " = ?, " +
+                                       m_sql.Quoted(m_state.colModDate) + " = ? WHERE " +
+                                       m_sql.Quoted(m_state.colParcelID) + " IN (" + idList(retireSet) + ")"),
+                         {status, modSQL::ModDateValue(m_state)});
             if (!recorded.taskPins.isEmpty())
                 recorded.taskId = m_window.WriteLegacyTask(m_state.retireTaskTypeID, recorded.taskPins);
             guard.Commit();
@@ -279,9 +276,11 @@ void ParcelLifeCycle::UnRetirePins()
             TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
             recorded = closeEarlierTransactions(parcels, m_state.unretireTransTypeID);
             // STATUS stays: a parcel retired under a parcel-fabric model keeps "H".
-            execute("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " + m_sql.Quoted(m_state.colActive) + " = 'Y', " +
-                    m_sql.Quoted(m_state.colModDate) + " = " + modSQL::GetModDateSqlValue(m_state) + " WHERE " +
-                    m_sql.Quoted(m_state.colParcelID) + " IN (" + idList(parcels) + ")");
+            m_sql.Change(m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " +
+                                       m_sql.Quoted(m_state.colActive) + " = 'Y', " +
+                                       m_sql.Quoted(m_state.colModDate) + " = ? WHERE " +
+                                       m_sql.Quoted(m_state.colParcelID) + " IN (" + idList(parcels) + ")"),
+                         {modSQL::ModDateValue(m_state)});
             if (!recorded.taskPins.isEmpty())
                 recorded.taskId = m_window.WriteLegacyTask(m_state.unretireTaskTypeID, recorded.taskPins);
             guard.Commit();
@@ -298,101 +297,117 @@ void ParcelLifeCycle::UnRetirePins()
 
 // ---- Delete
 
+QString ParcelLifeCycle::NotUnlinkedMessage(int selected)
+{
+    return selected == 1 ? "The selected record cannot be deleted until it is unlinked."
+                         : "The selected records cannot be deleted until they are unlinked.";
+}
+
+QString ParcelLifeCycle::GenealogyMessage(int parcels)
+{
+    return parcels < 2
+               ? QString("The selected parcel participates in one or more tasks that have genealogy.") +
+                     LineBreak + "This parcel cannot be deleted until it is removed from the task(s)."
+               : QString("The selected parcels participate in one or more tasks that have genealogy.") +
+                     LineBreak + "These parcels cannot be deleted until they are removed from the task(s).";
+}
+
+QString ParcelLifeCycle::DeleteQuestion(int parcels)
+{
+    return parcels == 1 ? QString("Are you sure you want to permanently delete this parcel?")
+                        : "Are you sure you want to permanently delete these " + QString::number(parcels) +
+                              " parcels?";
+}
+
+QList<ParcelLifeCycle::Parcel> ParcelLifeCycle::unlinked(const QList<ParcelRowValues> &rows)
+{
+    QList<Parcel> parcels;
+    for (const ParcelRowValues &row : rows)
+        if (row.status.isEmpty())
+            parcels << Parcel{row.WholeId(), row.pin};
+    return parcels;
+}
+
+bool ParcelLifeCycle::mayDelete(const QList<Parcel> &parcels)
+{
+    QList<qint64> ids;
+    for (const Parcel &p : parcels)
+        ids << p.id;
+    if (m_window.TaskHasComplexGenealogy(ids)) {
+        modMessaging::ShowInfo(m_state, GenealogyMessage(int(parcels.size())), "Delete Not Allowed");
+        return false;
+    }
+    return modMessaging::AskYesNo(m_state, DeleteQuestion(int(parcels.size())), "Confirm Delete");
+}
+
+long ParcelLifeCycle::deleteParcels(const QList<Parcel> &parcels)
+{
+    const QString list = idList(parcels);
+    const QString tasks = m_sql.Quoted(m_state.tblTasks);
+    const QString transactions = m_sql.Quoted(m_state.tblTransactions);
+    const qlonglong addType = m_state.addTaskTypeID;
+    TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+    // The open link rows of the open ADD tasks these parcels were added by.
+    m_sql.Change(m_sql.Convert("DELETE FROM " + transactions + " WHERE [" + m_state.colTransactionsMasterID +
+                               "] IN (" + list + ") AND [" + m_state.colTransactionsRole + "] = ? AND [" +
+                               m_state.colTransactionsTaskID + "] IN (SELECT [" + m_state.colTasksID +
+                               "] FROM " + tasks + " WHERE [" + m_state.colTasksType + "] = ? AND [" +
+                               m_state.colTasksStatus + "] = ?)"),
+                 {QString(Code(TransactionRole::Link)), addType, QString(Code(TaskStatus::Open))});
+    // Those tasks are completed, but one that still waits for the map to link
+    // other new parcels stays open.
+    const QString addTasks = "SELECT " + tasks + ".[" + m_state.colTasksID + "] FROM " + transactions +
+                             " INNER JOIN " + tasks + " ON " + transactions + ".[" +
+                             m_state.colTransactionsTaskID + "] = " + tasks + ".[" + m_state.colTasksID +
+                             "] WHERE " + transactions + ".[" + m_state.colTransactionsMasterID + "] IN (" +
+                             list + ") AND " + tasks + ".[" + m_state.colTasksType + "] = ? AND " + tasks +
+                             ".[" + m_state.colTasksStatus + "] = ?";
+    m_sql.Change(m_sql.Convert("UPDATE " + tasks + " SET [" + m_state.colTasksStatus + "] = ? WHERE [" +
+                               m_state.colTasksID + "] IN (" + addTasks + ") AND NOT EXISTS (SELECT 1 FROM " +
+                               transactions + " WHERE " + transactions + ".[" +
+                               m_state.colTransactionsTaskID + "] = " + tasks + ".[" + m_state.colTasksID +
+                               "] AND " + transactions + ".[" + m_state.colTransactionsTimeClose +
+                               "] IS NULL)"),
+                 {QString(Code(TaskStatus::Completed)), addType, QString(Code(TaskStatus::Open))});
+    QStringList pins;
+    for (const Parcel &p : parcels)
+        pins << p.pin;
+    const long taskId = m_window.WriteLegacyTask(m_state.deleteTaskTypeID, pins);
+    m_sql.Change(m_sql.Convert("DELETE FROM " + m_sql.Quoted(m_state.tblParcels) + " WHERE " +
+                               m_sql.Quoted(m_state.colParcelID) + " IN (" + list + ")"));
+    guard.Commit();
+    return taskId;
+}
+
 void ParcelLifeCycle::DeletePin()
 {
     const QList<ParcelRowValues> rows = ParcelRowValues::Selected(m_state, m_window.ParcelGridRows());
     if (rows.isEmpty())
         return;
-    QString lastQuery;
     std::unique_ptr<Hourglass> hourglass;
     try {
-        QList<Parcel> parcels;
-        QList<qint64> ids;
-        for (const ParcelRowValues &row : rows) {
-            if (row.status.isEmpty()) {
-                parcels << Parcel{row.WholeId(), row.pin};
-                ids << parcels.last().id;
-            }
-        }
+        const QList<Parcel> parcels = unlinked(rows);
         if (parcels.isEmpty()) {
-            modMessaging::ShowInfo(m_state, rows.size() == 1
-                                                ? "The selected record cannot be deleted until it is unlinked."
-                                                : "The selected records cannot be deleted until they are unlinked.");
+            modMessaging::ShowInfo(m_state, NotUnlinkedMessage(int(rows.size())));
             return;
         }
         hourglass = std::make_unique<Hourglass>();
         m_window.SetProgressText(rows.size() > 1 ? "Deleting Pins" : "Deleting Pin");
-        if (m_window.TaskHasComplexGenealogy(ids)) {
-            modMessaging::ShowInfo(
-                m_state,
-                parcels.size() < 2
-                    ? QString("The selected parcel participates in one or more tasks that have genealogy.") +
-                          LineBreak + "This parcel cannot be deleted until it is removed from the task(s)."
-                    : QString("The selected parcels participate in one or more tasks that have genealogy.") +
-                          LineBreak + "These parcels cannot be deleted until they are removed from the task(s).",
-                "Delete Not Allowed");
+        if (!mayDelete(parcels)) {
             m_window.SetProgressText(QString());
             return;
         }
-        if (!modMessaging::AskYesNo(m_state,
-                                    parcels.size() == 1
-                                        ? QString("Are you sure you want to permanently delete this parcel?")
-                                        : "Are you sure you want to permanently delete these " +
-                                              QString::number(parcels.size()) + " parcels?",
-                                    "Confirm Delete")) {
-            m_window.SetProgressText(QString());
-            return;
-        }
-        const QString list = idList(parcels);
-        const QString tasks = m_sql.Quoted(m_state.tblTasks);
-        const QString transactions = m_sql.Quoted(m_state.tblTransactions);
-        const QString addType = QString::number(m_state.addTaskTypeID);
-        // The open ADD tasks these parcels were added by.
-        const QString addTasks = "SELECT " + tasks + ".[" + m_state.colTasksID + "] FROM " + transactions +
-                                 " INNER JOIN " + tasks + " ON " + transactions + ".[" +
-                                 m_state.colTransactionsTaskID + "] = " + tasks + ".[" + m_state.colTasksID +
-                                 "] WHERE " + transactions + ".[" + m_state.colTransactionsMasterID + "] IN (" +
-                                 list + ") AND " + tasks + ".[" + m_state.colTasksType + "] = " + addType +
-                                 " AND " + tasks + ".[" + m_state.colTasksStatus + "] = 'O'";
-        long taskId = 0;
-        {
-            TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
-            lastQuery = "DELETE FROM " + transactions + " WHERE [" + m_state.colTransactionsMasterID + "] IN (" +
-                        list + ") AND [" + m_state.colTransactionsRole + "] = 'L' AND [" +
-                        m_state.colTransactionsTaskID + "] IN (SELECT [" + m_state.colTasksID + "] FROM " + tasks +
-                        " WHERE [" + m_state.colTasksType + "] = " + addType + " AND [" + m_state.colTasksStatus +
-                        "] = 'O')";
-            execute(lastQuery);
-            // An ADD task that still waits for the map to link other new
-            // parcels stays open.
-            lastQuery = "UPDATE " + tasks + " SET [" + m_state.colTasksStatus + "] = 'C' WHERE [" +
-                        m_state.colTasksID + "] IN (" + addTasks + ") AND NOT EXISTS (SELECT 1 FROM " +
-                        transactions + " WHERE " + transactions + ".[" + m_state.colTransactionsTaskID + "] = " +
-                        tasks + ".[" + m_state.colTasksID + "] AND " + transactions + ".[" +
-                        m_state.colTransactionsTimeClose + "] IS NULL)";
-            execute(lastQuery);
-            QStringList pins;
-            for (const Parcel &p : parcels)
-                pins << p.pin;
-            taskId = m_window.WriteLegacyTask(m_state.deleteTaskTypeID, pins);
-            lastQuery = "DELETE FROM " + m_sql.Quoted(m_state.tblParcels) + " WHERE " + m_sql.Quoted(m_state.colParcelID) +
-                        " IN (" + list + ")";
-            execute(lastQuery);
-            guard.Commit();
-        }
+        const long taskId = deleteParcels(parcels);
         m_window.LegacyTaskWritten(taskId, m_state.deleteTaskTypeID);
         m_window.RefreshGrids();
     } catch (const DatabaseError &e) {
-        const QString query = e.LastQuery().isEmpty() ? lastQuery : e.LastQuery();
-        modMessaging::ShowError(m_state, query.isEmpty() ? ErrorText::Short(m_state, e, "frmStart.DeletePin")
-                                                         : ErrorText::ShortWithQuery(m_state, e.Number(),
-                                                                                     e.Description(),
-                                                                                     "frmStart.DeletePin", query));
+        modMessaging::ShowError(m_state,
+                                e.LastQuery().isEmpty()
+                                    ? ErrorText::Short(m_state, e, "frmStart.DeletePin")
+                                    : ErrorText::ShortWithQuery(m_state, e.Number(), e.Description(),
+                                                                "frmStart.DeletePin", e.LastQuery()));
     } catch (const ProgramError &e) {
-        modMessaging::ShowError(m_state, lastQuery.isEmpty()
-                                             ? ErrorText::Short(m_state, e, "frmStart.DeletePin")
-                                             : ErrorText::ShortWithQuery(m_state, e.Number(), e.Description(),
-                                                                         "frmStart.DeletePin", lastQuery));
+        modMessaging::ShowError(m_state, ErrorText::Short(m_state, e, "frmStart.DeletePin"));
     } catch (const std::exception &e) {
         modMessaging::ShowError(m_state,
                                 ErrorText::Short(m_state, -1, QString::fromLocal8Bit(e.what()), "frmStart.DeletePin"));

@@ -20,6 +20,7 @@
 #include <QStringList>
 
 class MapLink;
+struct ParcelRowValues;
 struct ProgramState;
 
 class ParcelLifeCycle {
@@ -39,6 +40,11 @@ public:
     static QString UnRetireMessage(const QStringList &pending, int taskCount, const QString &pinName);
     // The question when the map did not retire every linked parcel.
     static QString RemovalQuestion(int failures, int total);
+    // Delete's messages: none of the selected rows is unlinked; the parcels
+    // take part in tasks with genealogy; the question before deleting.
+    static QString NotUnlinkedMessage(int selected);
+    static QString GenealogyMessage(int parcels);
+    static QString DeleteQuestion(int parcels);
 
 private:
     // A parcel of a command's working sets.
@@ -60,7 +66,15 @@ private:
     // Closes the parcels' earlier open transactions of the type and sorts
     // their PINs into the new task's and the pending list.
     Recorded closeEarlierTransactions(const QList<Parcel> &parcels, long transTypeId);
-    void execute(const QString &sql);
+    // The selected rows Delete may take: those without a link status.
+    static QList<Parcel> unlinked(const QList<ParcelRowValues> &rows);
+    // False (after saying why) when the parcels take part in tasks with
+    // genealogy or the clerk does not confirm.
+    bool mayDelete(const QList<Parcel> &parcels);
+    // In one database transaction: the parcels' open link rows of open ADD
+    // tasks go, those tasks are completed when nothing else is open, the
+    // DELETE task is written and the parcel rows go. Gives the task's id.
+    long deleteParcels(const QList<Parcel> &parcels);
     QString idList(const QList<Parcel> &parcels) const;
     void notifyRecorded(const Recorded &recorded, long taskTypeId);
     // Names the parcels the map retired when the register does not follow.

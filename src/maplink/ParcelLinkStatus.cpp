@@ -11,6 +11,7 @@
 #include "platform/SqlDialect.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 
 #include <QApplication>
@@ -26,7 +27,6 @@ void ParcelLinkStatus::mnuForceParcel_Click()
     if (rows.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString sql;
     try {
         QList<qint64> linked, unlinked;
         for (const ParcelRowValues &row : rows)
@@ -38,16 +38,11 @@ void ParcelLinkStatus::mnuForceParcel_Click()
                                          ? "Are you sure you want to forcefully change the parcels to linked?"
                                          : "Are you sure you want to forcefully change the parcels to un-linked?";
             if (modMessaging::AskYesNo(m_state, question)) {
-                const SqlDialect &d = *m_state.sqlDialect;
-                const long type = m_state.databaseType;
-                sql = d.ConvertSql(type, "UPDATE " + d.QuoteIdentifier(type, m_state.tblParcels) + " SET " +
-                                             d.QuoteIdentifier(type, m_state.colStatus) + " = " +
-                                             (toLinked ? "'L'" : "NULL") + " WHERE " +
-                                             d.QuoteIdentifier(type, m_state.colParcelID) + " IN (" +
-                                             MapLinkMessage::JoinIds(toLinked ? unlinked : linked) + ")");
-                QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
-                if (!query.exec(sql))
-                    throw DatabaseError::FromSqlError(query.lastError(), sql);
+                const ProjectSql sql(m_state);
+                sql.Change(sql.Convert("UPDATE " + sql.Quoted(m_state.tblParcels) + " SET " +
+                                       sql.Quoted(m_state.colStatus) + " = " + (toLinked ? "'L'" : "NULL") +
+                                       " WHERE " + sql.Quoted(m_state.colParcelID) + " IN (" +
+                                       MapLinkMessage::JoinIds(toLinked ? unlinked : linked) + ")"));
             }
             m_window.RefreshGrids();
         }

@@ -5,11 +5,12 @@
 #include "base/NumberText.h"
 #include "base/ParcelRows.h"
 #include "base/ProgramState.h"
+#include "base/TaskVocabulary.h"
 
 QString ParcelRowValues::Text(const ProgramState &state, const ParcelRows &rows, int row, const QString &field)
 {
     const QString text = state.sqlDialect->VariantToText(rows.Value(row, field));
-    return text == QLatin1String("<Null>") ? QString() : text;
+    return text == NullText ? QString() : text;
 }
 
 ParcelRowValues ParcelRowValues::Read(const ProgramState &state, const ParcelRows &rows, int row)

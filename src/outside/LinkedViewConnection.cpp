@@ -2,6 +2,7 @@
 
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "base/modGlobals.h"
 #include "platform/DatabaseError.h"
 #include "platform/SqlDialect.h"
@@ -76,12 +77,7 @@ void LinkedViewConnection::run(QSqlQuery &query, const QString &sql, const QVari
 {
     m_lastQuery = sql;
     query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw DatabaseError::FromSqlError(query.lastError(), sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw DatabaseError::FromSqlError(query.lastError(), sql);
+    ProjectSql(m_state).Execute(query, sql, values);
 }
 
 LinkedViewConnection::Opened LinkedViewConnection::Open(const QString &source, const QString &user,
@@ -157,10 +153,11 @@ void LinkedViewConnection::SetSDEVersion(const QString &version)
 {
     if (version.isEmpty() || !IsOpen())
         return;
+    // A view without versions refuses the call; the default version stays.
     QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
-    if (q.prepare(QStringLiteral("{CALL sde.set_current_version(?)}"))) {
-        q.addBindValue(version);
-        q.exec();
+    try {
+        ProjectSql(m_state).Execute(q, QStringLiteral("{CALL sde.set_current_version(?)}"), {version});
+    } catch (const DatabaseError &) {
     }
 }
 

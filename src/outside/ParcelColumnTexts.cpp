@@ -59,20 +59,14 @@ ParcelColumnTexts::ParcelColumnTexts(ProgramState &state, const QStringList &col
         m_columnsSql = QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) + where;
 }
 
-bool ParcelColumnTexts::run(QSqlQuery &query, QString &sql, bool &prepared, const QString &baseSql, qint64 parcelId)
+bool ParcelColumnTexts::run(QSqlQuery &query, bool &prepared, const QString &baseSql, qint64 parcelId)
 {
     if (!prepared) {
-        sql = m_sql.Convert(baseSql);
         query.setForwardOnly(true);
-        if (!query.prepare(sql))
-            throw DatabaseError::FromSqlError(query.lastError(), sql);
+        m_sql.Prepare(query, m_sql.Convert(baseSql));
         prepared = true;
     }
-    if (m_state.beforeStatement)
-        m_state.beforeStatement(sql);
-    query.bindValue(0, parcelId);
-    if (!query.exec())
-        throw DatabaseError::FromSqlError(query.lastError(), sql);
+    m_sql.Rerun(query, {parcelId});
     return query.next();
 }
 
@@ -81,16 +75,14 @@ bool ParcelColumnTexts::Read(qint64 parcelId, Texts &texts)
     texts = Texts();
     texts.acres = kNull;
     if (!m_acresSql.isEmpty()) {
-        QString sql;
-        if (!run(m_acresQuery, sql, m_acresPrepared, m_acresSql, parcelId))
+        if (!run(m_acresQuery, m_acresPrepared, m_acresSql, parcelId))
             return false;
         const QVariant value = m_acresQuery.value(0);
         texts.acres = value.isNull() ? kNull : m_state.sqlDialect->VariantToText(value);
         m_acresQuery.finish();
     }
     if (!m_columnsSql.isEmpty()) {
-        QString sql;
-        if (!run(m_columnsQuery, sql, m_columnsPrepared, m_columnsSql, parcelId))
+        if (!run(m_columnsQuery, m_columnsPrepared, m_columnsSql, parcelId))
             return false;
         const QSqlRecord record = m_columnsQuery.record();
         for (int i = 0; i < record.count(); ++i) {

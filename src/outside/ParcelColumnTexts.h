@@ -42,7 +42,7 @@ public:
     static int AdoTypeOf(const QSqlField &field, const ProgramState &state);
 
 private:
-    bool run(QSqlQuery &query, QString &sql, bool &prepared, const QString &baseSql, qint64 parcelId);
+    bool run(QSqlQuery &query, bool &prepared, const QString &baseSql, qint64 parcelId);
 
     ProgramState &m_state;
     ProjectSql m_sql;

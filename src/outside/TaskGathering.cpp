@@ -179,15 +179,9 @@ void TaskGathering::Gather(long taskId, const QStringList &columns, const QStrin
     // The opening user.
     QSqlQuery users(m_sql.Database());
     users.setForwardOnly(true);
-    const QString usersSql = m_sql.Convert(from(s.tblUsers, s.colUsersID));
-    if (!users.prepare(usersSql))
-        throw DatabaseError::FromSqlError(users.lastError(), usersSql);
+    m_sql.Prepare(users, m_sql.Convert(from(s.tblUsers, s.colUsersID)));
     auto user = [&](qint64 userId) -> std::optional<QString> {
-        if (s.beforeStatement)
-            s.beforeStatement(usersSql);
-        users.bindValue(0, userId);
-        if (!users.exec())
-            throw DatabaseError::FromSqlError(users.lastError(), usersSql);
+        m_sql.Rerun(users, {userId});
         if (!users.next())
             return std::nullopt;
         const QString userName = text(field(users, s.colUsersUserName));
@@ -226,9 +220,7 @@ void TaskGathering::Gather(long taskId, const QStringList &columns, const QStrin
 
     QSqlQuery transTypes(m_sql.Database());
     transTypes.setForwardOnly(true);
-    const QString transTypesSql = m_sql.Convert(from(s.tblTransTypes, s.colTransTypesID));
-    if (!transTypes.prepare(transTypesSql))
-        throw DatabaseError::FromSqlError(transTypes.lastError(), transTypesSql);
+    m_sql.Prepare(transTypes, m_sql.Convert(from(s.tblTransTypes, s.colTransTypesID)));
     ParcelColumnTexts parcels(m_state, columns, acresColumn);
 
     for (const RawTransaction &row : rows) {
@@ -240,11 +232,7 @@ void TaskGathering::Gather(long taskId, const QStringList &columns, const QStrin
         const QString role = text(row.role);
         const QString timeClose = row.timeClose.isNull() ? QStringLiteral("Null") : GeneralDate::Text(dateTime(row.timeClose));
 
-        if (s.beforeStatement)
-            s.beforeStatement(transTypesSql);
-        transTypes.bindValue(0, typeId);
-        if (!transTypes.exec())
-            throw DatabaseError::FromSqlError(transTypes.lastError(), transTypesSql);
+        m_sql.Rerun(transTypes, {typeId});
         if (!transTypes.next())
             throw ProgramError(10005, QStringLiteral("Unknown TransactionType Code[") + QString::number(typeId) +
                                           QStringLiteral("] in table[") + s.tblTransTypes + QLatin1Char(']') + kAbort);

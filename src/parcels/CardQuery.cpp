@@ -12,13 +12,5 @@ QSqlQuery CardQuery::Run(const ProgramState &state, const QString &sql)
     QSqlDatabase db = ProjectSql(state).Database();
     if (!db.isOpen())
         throw DatabaseError(-1, QStringLiteral("The database connection is not open."), sql);
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec(sql)) {
-        const QSqlError error = query.lastError();
-        bool ok = false;
-        const long number = error.nativeErrorCode().toLong(&ok);
-        throw DatabaseError(ok ? number : -1, error.text(), sql);
-    }
-    return query;
+    return ProjectSql(state).Select(sql);
 }

@@ -151,7 +151,6 @@ ParcelIncrement::InsertStatement ParcelIncrement::BuildInsertStatement(const QSt
 
 bool ParcelIncrement::DoParcelIncrement()
 {
-    QString lastQuery;
     try {
         const QString startPin = m_view.currentPin ? m_view.currentPin() : QString();
         const bool gridWasEmpty = m_view.gridHasRows ? !m_view.gridHasRows() : startPin.isEmpty();
@@ -177,16 +176,7 @@ bool ParcelIncrement::DoParcelIncrement()
             // The parcel and its ADD task stand or fall together.
             TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
             const InsertStatement insert = BuildInsertStatement(pin);
-            lastQuery = insert.sql;
-            {
-                QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
-                query.prepare(insert.sql);
-                for (const QVariant &value : insert.values)
-                    query.addBindValue(value);
-                if (!query.exec())
-                    throw DatabaseError(query.lastError().nativeErrorCode().toLong(), query.lastError().text(),
-                                        insert.sql);
-            }
+            ProjectSql(m_state).Change(insert.sql, insert.values);
             taskId = m_recorder.WriteTask(m_state.addTaskTypeID, {pin});
             guard.Commit();
         }
@@ -196,7 +186,7 @@ bool ParcelIncrement::DoParcelIncrement()
         m_recorder.AfterWrite(taskId, m_state.addTaskTypeID);
         return true;
     } catch (const ProgramError &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "modUtilities.DoParcelIncrement", lastQuery);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "modUtilities.DoParcelIncrement");
     }
     return false;
 }

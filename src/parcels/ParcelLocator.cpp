@@ -81,33 +81,31 @@ bool ParcelLocator::SelectTreeViewNode(const QString &key)
     return true;
 }
 
-QList<ParcelLocator::Parcel> ParcelLocator::query(const QStringList &pins, const QList<qlonglong> &ids, bool byPin,
-                                                  QString &sql)
+std::optional<QList<ParcelLocator::Parcel>> ParcelLocator::query(const QStringList &pins,
+                                                                 const QList<qlonglong> &ids, bool byPin)
 {
     QList<Parcel> parcels;
     const GlyphFields &fields = m_state.pinGlyphs->Item("Database").Fields();
     const QString segments = modUtilities::BuildGlyphFieldList(m_state, &fields, true);
     if (segments.isEmpty())
-        return parcels;
+        return std::nullopt;
     const ProjectSql project(m_state);
     QStringList marks;
     for (qsizetype i = 0; i < (byPin ? pins.size() : ids.size()); ++i)
         marks << "?";
     const QString table = project.Quoted(m_state.tblParcels);
-    sql = project.Convert("SELECT " + segments + "," + table + ".* FROM " + table + " WHERE " +
-                          project.Quoted(byPin ? m_state.colPin : m_state.colParcelID) + " IN (" + marks.join(",") +
-                          ") ORDER BY " + project.Quoted(m_state.colPin) + " ASC");
-    QSqlQuery q(project.Database());
-    q.setForwardOnly(true);
-    q.prepare(sql);
+    const QString sql =
+        project.Convert("SELECT " + segments + "," + table + ".* FROM " + table + " WHERE " +
+                        project.Quoted(byPin ? m_state.colPin : m_state.colParcelID) + " IN (" +
+                        marks.join(",") + ") ORDER BY " + project.Quoted(m_state.colPin) + " ASC");
+    QVariantList values;
     if (byPin)
         for (const QString &pin : pins)
-            q.addBindValue(pin);
+            values << pin;
     else
         for (qlonglong id : ids)
-            q.addBindValue(id);
-    if (!q.exec())
-        throw DatabaseError(q.lastError().nativeErrorCode().toLong(), q.lastError().text(), sql);
+            values << id;
+    QSqlQuery q = project.Select(sql, values);
     while (q.next()) {
         Parcel parcel;
         parcel.id = q.value(m_state.colParcelID).toLongLong();
@@ -140,7 +138,6 @@ void ParcelLocator::ParcelSelectSingleRow(const QString &value, bool byPin)
     if (value.trimmed().isEmpty() || value.contains(','))
         return;
     m_view.resetTreeToRoot();
-    QString sql;
     try {
         QList<qlonglong> ids;
         if (!byPin && !ParseIds(value, ids)) {
@@ -148,9 +145,10 @@ void ParcelLocator::ParcelSelectSingleRow(const QString &value, bool byPin)
                         QString());
             return;
         }
-        const QList<Parcel> found = query({value}, ids, byPin, sql);
-        if (sql.isEmpty())
+        const std::optional<QList<Parcel>> read = query({value}, ids, byPin);
+        if (!read)
             return;
+        const QList<Parcel> &found = *read;
         if (found.isEmpty()) {
             modMessaging::ShowInfo(m_state, "The selected parcel cannot be found in " + m_state.productTitle + ".");
             return;
@@ -172,7 +170,7 @@ void ParcelLocator::ParcelSelectSingleRow(const QString &value, bool byPin)
             modMessaging::ShowInfo(m_state, "The parcel " + parcel.pin + " is not among the parcels of its folder.");
         m_view.updateGridSelection();
     } catch (const ProgramError &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ParcelSelectSingleRow", sql);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ParcelSelectSingleRow");
     }
 }
 
@@ -182,7 +180,6 @@ void ParcelLocator::ParcelsSelectedFromMap(const QString &list, bool byPin)
     m_view.resetTreeToRoot();
     m_state.mapSelectionByPin = byPin;
     m_state.mapSelectionList.clear();
-    QString sql;
     try {
         const GlyphFields &fields = m_state.pinGlyphs->Item("Database").Fields();
         const int deepest = fields.IndexOfLetter(m_state.maxGranularity);
@@ -195,9 +192,10 @@ void ParcelLocator::ParcelsSelectedFromMap(const QString &list, bool byPin)
                             "frmStart.ParcelsSelectedFromMap", QString());
                 return;
             }
-            found = query(SplitPins(list), ids, byPin, sql);
-            if (sql.isEmpty())
+            const std::optional<QList<Parcel>> read = query(SplitPins(list), ids, byPin);
+            if (!read)
                 return;
+            found = *read;
             if (!found.isEmpty()) {
                 // The "Map Selection" folder reads the list again: ids are
                 // kept as the numbers they were read as.
@@ -235,7 +233,7 @@ void ParcelLocator::ParcelsSelectedFromMap(const QString &list, bool byPin)
     } catch (const ProgramError &e) {
         // Reported and ended: the selection hub does not run on a failed
         // selection.
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ParcelsSelectedFromMap", sql);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ParcelsSelectedFromMap");
         return;
     }
     m_view.updateGridSelection();

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include <functional>
 
 class QSqlQuery;
@@ -67,7 +69,9 @@ private:
         QStringList segments; // segment values in PIN order
     };
 
-    QList<Parcel> query(const QStringList &pins, const QList<qlonglong> &ids, bool byPin, QString &sql);
+    // The parcels of the PINs or ids with their segment values; none when
+    // the format has no segments to read.
+    std::optional<QList<Parcel>> query(const QStringList &pins, const QList<qlonglong> &ids, bool byPin);
     bool isFolderLevel(int index) const;
     bool openFolders(const Parcel &parcel, int deepest, bool &called);
     void reportError(long number, const QString &description, const QString &procedure, const QString &sql,

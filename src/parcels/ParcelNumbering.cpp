@@ -1,6 +1,5 @@
 #include "parcels/ParcelNumbering.h"
 
-#include "platform/DatabaseError.h"
 #include "platform/PinGlyph.h"
 #include "platform/PinGlyphs.h"
 #include "platform/ProgramError.h"
@@ -10,8 +9,6 @@
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -29,47 +26,35 @@ QString bracketTable(const QString &table)
     return "[" + QString(table).replace(".", "].[") + "]";
 }
 
-void exec(QSqlQuery &query, const QString &sql)
-{
-    if (!query.exec())
-        throw DatabaseError(query.lastError().nativeErrorCode().toLong(), query.lastError().text(), sql);
-}
-
 // The highest value of the segment used under the prefix; empty when none.
-QString highestUsed(ProgramState &state, const PinGlyph &format, const GlyphField &field, const QString &prefix,
-                    QString &lastQuery)
+QString highestUsed(ProgramState &state, const PinGlyph &format, const GlyphField &field,
+                    const QString &prefix)
 {
     const QString pin = "[" + state.colPin + "]";
     const QString group = "SUBSTRING(" + pin + ", " + QString::number(field.StartPosition()) + ", " +
                           QString::number(field.Length()) + ")";
     const ProjectSql project(state);
     const QString pattern = project.LikeStart(prefix);
-    lastQuery = project.Convert("SELECT " + group + " AS [INCREMENTGROUP], " + pin + " FROM " +
-                                bracketTable(state.tblParcels) + " WHERE DATALENGTH(" + pin + ") IN (" +
-                                QString::number(format.Length()) + "," + QString::number(2 * format.Length()) +
-                                ") AND " + pin + " LIKE '" + pattern + "' ORDER BY " + group + " DESC");
-    QSqlQuery query(project.Database());
-    query.setForwardOnly(true);
-    query.prepare(lastQuery);
-    exec(query, lastQuery);
+    QSqlQuery query = project.Select(
+        project.Convert("SELECT " + group + " AS [INCREMENTGROUP], " + pin + " FROM " +
+                        bracketTable(state.tblParcels) + " WHERE DATALENGTH(" + pin + ") IN (" +
+                        QString::number(format.Length()) + "," + QString::number(2 * format.Length()) +
+                        ") AND " + pin + " LIKE '" + pattern + "' ORDER BY " + group + " DESC"));
     return query.next() ? state.sqlDialect->PinToText(query.value(0)) : QString();
 }
 
-bool pinExists(ProgramState &state, const QString &pin, QString &lastQuery)
+bool pinExists(ProgramState &state, const QString &pin)
 {
     const ProjectSql project(state);
-    lastQuery = project.Convert("SELECT [" + state.colPin + "] FROM " + bracketTable(state.tblParcels) + " WHERE [" +
-                                state.colPin + "]=?");
-    QSqlQuery query(project.Database());
-    query.setForwardOnly(true);
-    query.prepare(lastQuery);
-    query.addBindValue(pin);
-    exec(query, lastQuery);
+    QSqlQuery query =
+        project.Select(project.Convert("SELECT [" + state.colPin + "] FROM " +
+                                       bracketTable(state.tblParcels) + " WHERE [" + state.colPin + "]=?"),
+                       {pin});
     return query.next();
 }
 
-QString findFree(ProgramState &state, const PinGlyph &format, QString pin, int segmentIndex, const QString &mode,
-                 QString &lastQuery)
+QString findFree(ProgramState &state, const PinGlyph &format, QString pin, int segmentIndex,
+                 const QString &mode)
 {
     for (;;) {
         QString next;
@@ -79,7 +64,7 @@ QString findFree(ProgramState &state, const PinGlyph &format, QString pin, int s
         if (result != PinGlyph::Valid)
             return QString();
         pin = next;
-        if (!pinExists(state, pin, lastQuery))
+        if (!pinExists(state, pin))
             return pin;
     }
 }
@@ -91,7 +76,6 @@ QString nextParcel(ProgramState &state, const QString &pin, int segmentIndex, co
 {
     if (failed)
         *failed = false;
-    QString lastQuery;
     try {
         const PinGlyph &format = state.pinGlyphs->Item("Database");
         const GlyphField &field = format.Fields().Item(segmentIndex);
@@ -104,7 +88,7 @@ QString nextParcel(ProgramState &state, const QString &pin, int segmentIndex, co
             if (parts.segment.size() != field.Length())
                 parts.segment += lowest.mid(parts.segment.size());
         } else {
-            const QString highest = highestUsed(state, format, field, parts.prefix, lastQuery);
+            const QString highest = highestUsed(state, format, field, parts.prefix);
             if (!highest.isEmpty()) {
                 if (parts.segment.size() != field.Length())
                     parts.segment += highest.mid(parts.segment.size());
@@ -116,9 +100,9 @@ QString nextParcel(ProgramState &state, const QString &pin, int segmentIndex, co
         }
         parts.suffix = CompleteSuffix(format, parts.suffix, segmentIndex);
         return findFree(state, format, parts.prefix + parts.segment + parts.suffix, segmentIndex,
-                        IncrementMode(format, segmentIndex), lastQuery);
+                        IncrementMode(format, segmentIndex));
     } catch (const ProgramError &e) {
-        ErrorBoundary::Report(state, e, ErrorText::Kind::Function, procedure, lastQuery);
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Function, procedure);
     }
     if (failed)
         *failed = true;

@@ -31,7 +31,8 @@ QChar levelLetter(int index)
 } // namespace
 
 ParcelPickList::ParcelPickList(ProgramState &state, QObject *parent)
-    : QObject(parent), m_state(state), m_model(new QStandardItemModel(this))
+    : QObject(parent), m_state(state), m_sql(ProjectSql(state).FailingAs(-2147217865)),
+      m_model(new QStandardItemModel(this))
 {
 }
 
@@ -47,14 +48,6 @@ const PinGlyph &ParcelPickList::glyph() const
 QString ParcelPickList::parcelTable() const
 {
     return bracketed(QString(m_state.tblParcels).replace(QLatin1String("."), QLatin1String("].[")));
-}
-
-void ParcelPickList::run(QSqlQuery &query, const QString &sql)
-{
-    m_lastQuery = ProjectSql(m_state).Convert(sql);
-    query.setForwardOnly(true);
-    if (!query.exec(m_lastQuery))
-        throw DatabaseError(-2147217865, query.lastError().text(), m_lastQuery);
 }
 
 QStandardItem *ParcelPickList::addNode(QStandardItem *parent, const QString &key, const QString &text,
@@ -144,7 +137,6 @@ void ParcelPickList::markParcels(const QStringList &ids, const QString &image)
 
 void ParcelPickList::CreateAreaFolders()
 {
-    m_lastQuery.clear();
     try {
         const PinGlyph &format = glyph();
         const GlyphField &field = format.Fields().Item(format.FieldIndex(m_state.initialGranularity));
@@ -164,8 +156,7 @@ void ParcelPickList::CreateAreaFolders()
                             QStringLiteral(", ") + l + QStringLiteral(")");
         QStandardItem *root = m_model->item(0);
         const QString letter = m_state.initialGranularity.left(1);
-        QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
-        run(query, sql);
+        QSqlQuery query = m_sql.Select(m_sql.Convert(sql));
         QString previous;
         while (query.next()) {
             const QString value = m_state.sqlDialect->VariantToText(query.value(F));
@@ -177,8 +168,7 @@ void ParcelPickList::CreateAreaFolders()
             previous = value;
         }
     } catch (const ProgramError &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.CreateAreaFolders",
-                              m_lastQuery);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.CreateAreaFolders");
     }
 }
 
@@ -198,7 +188,6 @@ void ParcelPickList::NodeCollapsed(QStandardItem *node)
 
 void ParcelPickList::AddChildNodes(QStandardItem *node)
 {
-    m_lastQuery.clear();
     try {
         if (!node || !node->hasChildren() || node->child(0)->text() != kPlaceholder)
             return;
@@ -210,8 +199,7 @@ void ParcelPickList::AddChildNodes(QStandardItem *node)
         else
             loadFolders(node, level + 1);
     } catch (const ProgramError &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.AddChildNodes",
-                              m_lastQuery);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.AddChildNodes");
     }
 }
 
@@ -225,10 +213,9 @@ void ParcelPickList::loadParcels(QStandardItem *node, int level)
     const QString I = m_state.colParcelID;
     const QString sql = QStringLiteral("SELECT DISTINCT [") + P + QStringLiteral("], [") + I +
                         QStringLiteral("] FROM ") + parcelTable() + QStringLiteral(" WHERE [") + P +
-                        QStringLiteral("] LIKE '") + ProjectSql(m_state).LikeStart(prefix) +
+                        QStringLiteral("] LIKE '") + m_sql.LikeStart(prefix) +
                         QStringLiteral("' ORDER BY [") + P + QStringLiteral("]");
-    QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
-    run(query, sql);
+    QSqlQuery query = m_sql.Select(m_sql.Convert(sql));
     removeNode(node->child(0));
     while (query.next()) {
         const QString id = m_state.sqlDialect->VariantToText(query.value(I));
@@ -256,10 +243,9 @@ void ParcelPickList::loadFolders(QStandardItem *node, int childLevel)
                         parcelTable() + QStringLiteral(" WHERE DATALENGTH([") + P +
                         QStringLiteral("]) IN (") + QString::number(n) + QStringLiteral(",") +
                         QString::number(2 * n) + QStringLiteral(") AND [") + P + QStringLiteral("] LIKE '") +
-                        ProjectSql(m_state).LikeStart(prefix) + QStringLiteral("' ORDER BY SUBSTRING([") + P +
+                        m_sql.LikeStart(prefix) + QStringLiteral("' ORDER BY SUBSTRING([") + P +
                         QStringLiteral("], ") + b + QStringLiteral(", ") + l + QStringLiteral(")");
-    QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
-    run(query, sql);
+    QSqlQuery query = m_sql.Select(m_sql.Convert(sql));
     removeNode(node->child(0));
     const QChar letter = levelLetter(childLevel);
     while (query.next()) {
@@ -272,7 +258,6 @@ void ParcelPickList::loadFolders(QStandardItem *node, int childLevel)
 
 void ParcelPickList::OpenFolder(QStringList &ids, const QStringList *moreIds)
 {
-    m_lastQuery.clear();
     try {
         if (moreIds)
             ids << *moreIds;
@@ -291,10 +276,11 @@ void ParcelPickList::OpenFolder(QStringList &ids, const QStringList *moreIds)
             QString pin;
             bool found = false;
             {
-                QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
-                run(query, QStringLiteral("SELECT [") + I + QStringLiteral("],[") + P + QStringLiteral("] FROM ") +
-                               parcelTable() + QStringLiteral(" WHERE [") + I + QStringLiteral("] = ") +
-                               QString::number(parcelId));
+                QSqlQuery query =
+                    m_sql.Select(m_sql.Convert(QStringLiteral("SELECT [") + I + QStringLiteral("],[") + P +
+                                               QStringLiteral("] FROM ") + parcelTable() +
+                                               QStringLiteral(" WHERE [") + I + QStringLiteral("] = ?")),
+                                 {parcelId});
                 if (query.next()) {
                     found = true;
                     pin = m_state.sqlDialect->PinToText(query.value(P));
@@ -306,7 +292,7 @@ void ParcelPickList::OpenFolder(QStringList &ids, const QStringList *moreIds)
                 SelectID(levelLetter(v) + pin.left(format.Fields().Item(v).EndPosition()));
         }
     } catch (const ProgramError &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.OpenFolder", m_lastQuery);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.OpenFolder");
     }
 }
 

@@ -12,6 +12,8 @@
 // "P" followed by the parcel id for a parcel. A node's picture name says what
 // it is: "World", "FolderClosed", "Checked", "UnChecked", "CheckedDisabled".
 
+#include "base/ProjectSql.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -83,8 +85,6 @@ private:
     const PinGlyph &glyph() const;
     QString parcelTable() const;
     QString bracketed(const QString &name) const { return QLatin1Char('[') + name + QLatin1Char(']'); }
-    // Runs a base-dialect statement; throws DatabaseError when it fails.
-    void run(QSqlQuery &query, const QString &sql);
 
     QStandardItem *addNode(QStandardItem *parent, const QString &key, const QString &text, const QString &image);
     void setImage(QStandardItem *node, const QString &image);
@@ -96,6 +96,8 @@ private:
     void recount();
 
     ProgramState &m_state;
+    // Its failures raise -2147217865.
+    ProjectSql m_sql;
     QStandardItemModel *m_model;
     QHash<QString, QStandardItem *> m_keys;
     // Every node in the order it was added: the tree's node collection.
@@ -104,5 +106,4 @@ private:
     QStandardItem *m_selected = nullptr;
     QStandardItem *m_anchorNode = nullptr;
     long m_tickCount = 0;
-    QString m_lastQuery;
 };

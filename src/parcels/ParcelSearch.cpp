@@ -115,31 +115,26 @@ void ParcelSearch::Run(const Request &request)
 {
     if (request.field)
         m_state.lastParcelSearch = LastSearchText(request.field->ColumnName(), request.values);
-    QString sql;
     try {
         const Statement statement = BuildStatement(request);
         if (!statement.refusal.isEmpty()) {
             modMessaging::ShowInfo(m_state, statement.refusal);
             return;
         }
-        sql = statement.sql;
-        if (sql.isEmpty())
+        if (statement.sql.isEmpty())
             return;
-        QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
-        if (!query.exec(sql)) {
-            modMessaging::ShowError(m_state, ErrorText::Standard(m_state, query.lastError().nativeErrorCode().toLong(),
-                                                                 query.lastError().text(), ErrorText::Kind::Sub,
-                                                                 "frmSQLSelect.cmdOK_Click", sql));
-            return;
-        }
+        // Scrollable: the rows are looked into, then shown from the first.
+        const ProjectSql sql(m_state);
+        QSqlQuery query(sql.Database());
+        sql.Execute(query, statement.sql);
         if (!query.next()) {
             modMessaging::ShowInfo(m_state, "No parcel records were found.");
             return;
         }
         query.seek(QSql::BeforeFirstRow);
         if (m_showRows)
-            m_showRows(query, sql);
+            m_showRows(query, statement.sql);
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSQLSelect.cmdOK_Click", sql);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSQLSelect.cmdOK_Click");
     }
 }

@@ -9,6 +9,8 @@
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
+#include "base/TaskVocabulary.h"
+#include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 #include "base/modSQL.h"
 
@@ -36,65 +38,60 @@ qlonglong wholeNumber(const QString &text)
 
 } // namespace
 
-QString ParcelTypeChange::GetModDateSqlValue(const ProgramState &state)
-{
-    return modSQL::GetModDateSqlValue(state);
-}
-
 bool ParcelTypeChange::GetUnitParentByTrans(ProgramState &state, long unitId, long &parentId, QString &parentPin)
 {
     const SqlDialect &d = *state.sqlDialect;
-    const long type = state.databaseType;
-    const QString masterId = d.QuoteIdentifier(type, state.colTransactionsMasterID);
-    const QString pin = d.QuoteIdentifier(type, state.colTransactionsPIN);
-    const QString role = d.QuoteIdentifier(type, state.colTransactionsRole);
-    const QString taskId = d.QuoteIdentifier(type, state.colTransactionsTaskID);
-    const QString table = d.QuoteIdentifier(type, state.tblTransactions);
-    const QString sql = QStringLiteral("SELECT [TR].") + masterId + QStringLiteral(",[TR].") + pin +
-                        QStringLiteral(" FROM ") + table + QStringLiteral(" AS [TR] WHERE [TR].") + role +
-                        QStringLiteral(" = 'XH' AND [TR].") + taskId + QStringLiteral(" IN (SELECT DISTINCT [DTR].") +
-                        taskId + QStringLiteral(" FROM ") + table + QStringLiteral(" AS [DTR] WHERE [DTR].") +
-                        masterId + QStringLiteral("=") + QString::number(unitId) + QStringLiteral(" AND [DTR].") +
-                        role + QStringLiteral("='C')");
-    const QString converted = d.ConvertSql(type, sql);
-    QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
-    query.setForwardOnly(true);
-    if (!query.exec(converted)) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, -2147217865, query.lastError().text(),
-                                                           ErrorText::Kind::Function,
-                                                           QStringLiteral("frmStart.GetUnitParentByTrans"), converted));
+    const ProjectSql sql(state);
+    const QString masterId = sql.Quoted(state.colTransactionsMasterID);
+    const QString pin = sql.Quoted(state.colTransactionsPIN);
+    const QString role = sql.Quoted(state.colTransactionsRole);
+    const QString taskId = sql.Quoted(state.colTransactionsTaskID);
+    const QString table = sql.Quoted(state.tblTransactions);
+    try {
+        QSqlQuery query =
+            sql.FailingAs(-2147217865)
+                .Select(
+                    sql.Convert(QStringLiteral("SELECT [TR].") + masterId + QStringLiteral(",[TR].") + pin +
+                                QStringLiteral(" FROM ") + table + QStringLiteral(" AS [TR] WHERE [TR].") +
+                                role + QStringLiteral(" = ? AND [TR].") + taskId +
+                                QStringLiteral(" IN (SELECT DISTINCT [DTR].") + taskId +
+                                QStringLiteral(" FROM ") + table + QStringLiteral(" AS [DTR] WHERE [DTR].") +
+                                masterId + QStringLiteral("=? AND [DTR].") + role + QStringLiteral("=?)")),
+                    {QString(Code(TransactionRole::CondoHeader)), qlonglong(unitId),
+                     QString(Code(TransactionRole::Child))});
+        if (!query.next())
+            return false;
+        parentId = d.VariantToText(query.value(0)).toLong();
+        parentPin = d.PinToText(query.value(1));
+        return true;
+    } catch (const DatabaseError &e) {
+        modMessaging::ShowError(
+            state, ErrorText::Standard(state, e.Number(), e.Description(), ErrorText::Kind::Function,
+                                       QStringLiteral("frmStart.GetUnitParentByTrans"), e.LastQuery()));
         return false;
     }
-    if (!query.next())
-        return false;
-    parentId = d.VariantToText(query.value(0)).toLong();
-    parentPin = d.PinToText(query.value(1));
-    return true;
 }
 
 void ParcelTypeChange::ChangeParcelType(ProgramState &state, long newType, QList<SelectedRow> &selection,
                                         const std::function<void()> &refreshGrids)
 {
-    QString lastQuery;
     try {
         dropRowsOfType(selection, newType);
         if (selection.isEmpty())
             return;
 
-        const SqlDialect &d = *state.sqlDialect;
-        const long type = state.databaseType;
-        const QString modDate = GetModDateSqlValue(state);
-        const QString update = QStringLiteral("UPDATE ") + d.QuoteIdentifier(type, state.tblParcels) +
-                               QStringLiteral(" SET ") + d.QuoteIdentifier(type, state.colParcelType) +
+        const ProjectSql sql(state);
+        const QVariant modDate = modSQL::ModDateValue(state);
+        const QString update = QStringLiteral("UPDATE ") + sql.Quoted(state.tblParcels) +
+                               QStringLiteral(" SET ") + sql.Quoted(state.colParcelType) +
                                QStringLiteral("=") + QString::number(newType) + QStringLiteral(",") +
-                               d.QuoteIdentifier(type, state.colParentID);
-        const QString parentPin = d.QuoteIdentifier(type, state.colParentPin);
-        const QString modDateSet = QStringLiteral(",") + d.QuoteIdentifier(type, state.colModDate) +
-                                   QStringLiteral("=") + modDate + QStringLiteral(" WHERE ") +
-                                   d.QuoteIdentifier(type, state.colParcelID);
+                               sql.Quoted(state.colParentID);
+        const QString parentPin = sql.Quoted(state.colParentPin);
+        const QString modDateSet = QStringLiteral(",") + sql.Quoted(state.colModDate) +
+                                   QStringLiteral("=? WHERE ") + sql.Quoted(state.colParcelID);
 
-        // Ids are whole numbers; the parent PIN, a value read from the
-        // database, is bound rather than written into the statement.
+        // The parent's id and PIN and the date are bound; the units' ids are
+        // whole numbers parsed here, so that an error names the unit.
         QList<Statement> statements;
         if (newType == 2) {
             for (const SelectedRow &row : selection) {
@@ -103,10 +100,9 @@ void ParcelTypeChange::ChangeParcelType(ProgramState &state, long newType, QList
                 QString pin;
                 if (!GetUnitParentByTrans(state, static_cast<long>(id), parentId, pin))
                     continue;
-                statements << Statement{update + QStringLiteral("=") + QString::number(parentId) +
-                                            QStringLiteral(",") + parentPin + QStringLiteral("=?") + modDateSet +
-                                            QStringLiteral("=") + QString::number(id),
-                                        {pin}};
+                statements << Statement{update + QStringLiteral("=?,") + parentPin + QStringLiteral("=?") +
+                                            modDateSet + QStringLiteral("=") + QString::number(id),
+                                        {qlonglong(parentId), pin, modDate}};
             }
         } else {
             QStringList ids;
@@ -115,26 +111,17 @@ void ParcelTypeChange::ChangeParcelType(ProgramState &state, long newType, QList
             statements << Statement{update + QStringLiteral("=NULL,") + parentPin + QStringLiteral("=NULL") +
                                         modDateSet + QStringLiteral(" IN (") + ids.join(QLatin1Char(',')) +
                                         QStringLiteral(")"),
-                                    {}};
+                                    {modDate}};
         }
 
-        TransactionGuard guard(state.adoConnection, type);
-        for (const Statement &statement : statements) {
-            lastQuery = d.ConvertSql(type, statement.sql);
-            QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
-            query.prepare(lastQuery);
-            for (const QVariant &value : statement.values)
-                query.addBindValue(value);
-            if (!query.exec())
-                throw DatabaseError(-2147217900, query.lastError().text(), lastQuery);
-        }
+        TransactionGuard guard(state.adoConnection, state.databaseType);
+        for (const Statement &statement : statements)
+            sql.FailingAs(-2147217900).Change(sql.Convert(statement.sql), statement.values);
         guard.Commit();
-        lastQuery.clear();
         if (refreshGrids)
             refreshGrids();
     } catch (const ProgramError &e) {
-        ErrorBoundary::Report(state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.ChangeParcelType"),
-                              lastQuery);
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.ChangeParcelType"));
     }
 }
 

@@ -41,10 +41,6 @@ public:
     // error, which it reports itself.
     static bool GetUnitParentByTrans(ProgramState &state, long unitId, long &parentId, QString &parentPin);
 
-    // frmStart.GetModDateSqlValue: the present moment as the modification-date
-    // column takes it, by that column's field definition.
-    static QString GetModDateSqlValue(const ProgramState &state);
-
 private:
     // Takes the rows already of newType out of the selection, last first;
     // true when any left it.

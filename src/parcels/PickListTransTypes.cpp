@@ -9,19 +9,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace {
-
-QSqlQuery runQuery(const ProgramState &state, const QString &convertedSql)
-{
-    QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
-    query.setForwardOnly(true);
-    if (!query.exec(convertedSql))
-        throw DatabaseError(-2147217865, query.lastError().text(), convertedSql);
-    return query;
-}
-
-} // namespace
-
 QList<PickListTransTypes::Choice> PickListTransTypes::Load(ProgramState &state, long taskTypeId, long mode)
 {
     const SqlDialect &dialect = *state.sqlDialect;
@@ -41,7 +28,7 @@ QList<PickListTransTypes::Choice> PickListTransTypes::Load(ProgramState &state, 
             project.Quoted(state.colTaskTypesID) + QStringLiteral("=") + QString::number(taskTypeId));
         QString parentTrans;
         {
-            QSqlQuery query = runQuery(state, q);
+            QSqlQuery query = ProjectSql(state).FailingAs(-2147217865).Select(q);
             if (query.next())
                 parentTrans = dialect.VariantToText(query.value(state.colTaskTypesPTransID));
         }
@@ -53,7 +40,7 @@ QList<PickListTransTypes::Choice> PickListTransTypes::Load(ProgramState &state, 
             sql = select + QStringLiteral("=(") + q + QStringLiteral(")");
     }
     QList<Choice> choices;
-    QSqlQuery query = runQuery(state, project.Convert(sql));
+    QSqlQuery query = project.FailingAs(-2147217865).Select(project.Convert(sql));
     while (query.next())
         choices << Choice{query.value(0).toString().toLong(), dialect.VariantToText(query.value(1))};
     return choices;

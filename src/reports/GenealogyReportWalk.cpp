@@ -71,18 +71,14 @@ QString GenealogyReportWalk::ProperCase(const QString &text)
     return out;
 }
 
-QList<GenealogyReportWalk::Task> GenealogyReportWalk::read(const QString &sql, const QVariantList &values,
-                                                          QString &lastQuery) const
+QList<GenealogyReportWalk::Task> GenealogyReportWalk::read(const QString &sql,
+                                                           const QVariantList &values) const
 {
     const ProjectSql project(m_state);
-    lastQuery = project.Convert(sql);
-    QSqlQuery query(project.Database());
-    query.setForwardOnly(true);
-    project.Execute(query, lastQuery, values);
+    QSqlQuery query = project.Select(project.Convert(sql), values);
     QList<Task> rows;
     while (query.next())
         rows << Task{query.value(0).toLongLong(), query.value(1)};
-    lastQuery.clear();
     return rows;
 }
 
@@ -110,12 +106,12 @@ QString GenealogyReportWalk::levelStatement(const QString &inner, const QString 
         .arg(order);
 }
 
-void GenealogyReportWalk::childSide(qint64 parcelId, int cap, QString &lastQuery)
+void GenealogyReportWalk::childSide(qint64 parcelId, int cap)
 {
     const QString first = firstStatement(QStringLiteral("'P','B','XH'"), QStringLiteral("ASC"));
     int counter = 0;
     QList<qint64> level;
-    for (const Task &task : read(first, {parcelId}, lastQuery)) {
+    for (const Task &task : read(first, {parcelId})) {
         ++counter;
         m_tasks << task;
         level << task.id;
@@ -127,7 +123,7 @@ void GenealogyReportWalk::childSide(qint64 parcelId, int cap, QString &lastQuery
     while (!level.isEmpty() && counter < cap) {
         const QString sql = QString(next).replace(QLatin1String("%LEVEL%"), ids(level));
         level.clear();
-        for (const Task &task : read(sql, {}, lastQuery)) {
+        for (const Task &task : read(sql, {})) {
             if (!listed(task.id)) {
                 m_tasks << task;
                 level << task.id;
@@ -139,12 +135,12 @@ void GenealogyReportWalk::childSide(qint64 parcelId, int cap, QString &lastQuery
     }
 }
 
-void GenealogyReportWalk::parentSide(qint64 parcelId, int cap, QString &lastQuery)
+void GenealogyReportWalk::parentSide(qint64 parcelId, int cap)
 {
     const QString first = firstStatement(QStringLiteral("'C','B','XH'"), QStringLiteral("DESC"));
     int counter = 0;
     QList<qint64> level;
-    for (const Task &task : read(first, {parcelId}, lastQuery)) {
+    for (const Task &task : read(first, {parcelId})) {
         if (!listed(task.id)) {
             m_tasks << task;
             level << task.id;
@@ -158,7 +154,7 @@ void GenealogyReportWalk::parentSide(qint64 parcelId, int cap, QString &lastQuer
     while (!level.isEmpty() && counter < cap) {
         const QString sql = QString(next).replace(QLatin1String("%LEVEL%"), ids(level));
         level.clear();
-        for (const Task &task : read(sql, {}, lastQuery)) {
+        for (const Task &task : read(sql, {})) {
             // Every row counts toward the cap, also one of a listed task.
             ++counter;
             if (!listed(task.id)) {
@@ -211,7 +207,7 @@ QString GenealogyReportWalk::taskStatement() const
            QStringLiteral(" <> 'L' ORDER BY ") + col(s.tblParcels, s.colPin);
 }
 
-void GenealogyReportWalk::buildRows(QString &lastQuery)
+void GenealogyReportWalk::buildRows()
 {
     m_rows = std::make_shared<ReportRows>(QStringList{"ID", "PIN", "Role", "TimeOpen", "TimeClose", "TaskType",
                                                       "TransType", "UserName"});
@@ -219,10 +215,7 @@ void GenealogyReportWalk::buildRows(QString &lastQuery)
     const QString sql = project.Convert(taskStatement());
     static const QList<QStringList> passes{{"P", "B"}, {"XH", "XP"}, {"C"}};
     for (const Task &task : m_tasks) {
-        lastQuery = sql;
-        QSqlQuery query(project.Database());
-        query.setForwardOnly(true);
-        project.Execute(query, sql, {task.id});
+        QSqlQuery query = project.Select(sql, {task.id});
         QList<QVector<QVariant>> rows;
         while (query.next()) {
             QVector<QVariant> row(9);
@@ -230,7 +223,6 @@ void GenealogyReportWalk::buildRows(QString &lastQuery)
                 row[i] = query.value(i);
             rows << row;
         }
-        lastQuery.clear();
         for (const QStringList &roles : passes) {
             for (const QVector<QVariant> &row : rows) {
                 const qint64 type = row[1].toLongLong();
@@ -250,28 +242,25 @@ void GenealogyReportWalk::buildRows(QString &lastQuery)
     }
 }
 
-GenealogyReportWalk::Outcome GenealogyReportWalk::Build(const QString &pin, const Settings &settings,
-                                                        QString &lastQuery)
+GenealogyReportWalk::Outcome GenealogyReportWalk::Build(const QString &pin, const Settings &settings)
 {
     m_tasks.clear();
     m_rows.reset();
     const ProjectSql project(m_state);
-    lastQuery = project.Convert(QStringLiteral("SELECT [%1] FROM %2 WHERE [%3] = ?")
-                                    .arg(m_state.colParcelID, bracketedTable(m_state.tblParcels), m_state.colPin));
-    QSqlQuery lookup(project.Database());
-    lookup.setForwardOnly(true);
-    project.Execute(lookup, lastQuery, {pin});
+    QSqlQuery lookup = project.Select(
+        project.Convert(QStringLiteral("SELECT [%1] FROM %2 WHERE [%3] = ?")
+                            .arg(m_state.colParcelID, bracketedTable(m_state.tblParcels), m_state.colPin)),
+        {pin});
     if (!lookup.next())
         return Outcome::NoParcel;
     const qint64 parcelId = lookup.value(0).toLongLong();
-    lastQuery.clear();
     if (settings.showChildren)
-        childSide(parcelId, settings.childCap, lastQuery);
+        childSide(parcelId, settings.childCap);
     if (settings.showParents)
-        parentSide(parcelId, settings.parentCap, lastQuery);
+        parentSide(parcelId, settings.parentCap);
     if (m_tasks.isEmpty())
         return Outcome::NoGenealogy;
     sort(settings);
-    buildRows(lastQuery);
+    buildRows();
     return Outcome::Built;
 }

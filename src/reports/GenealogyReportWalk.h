@@ -32,9 +32,9 @@ public:
 
     explicit GenealogyReportWalk(ProgramState &state) : m_state(state) {}
 
-    // Walks the parcel's genealogy and builds the rows. lastQuery holds the
-    // statement being run when a DatabaseError leaves.
-    Outcome Build(const QString &pin, const Settings &settings, QString &lastQuery);
+    // Walks the parcel's genealogy and builds the rows. A failing statement
+    // leaves as a DatabaseError that carries it.
+    Outcome Build(const QString &pin, const Settings &settings);
 
     const QList<Task> &Tasks() const { return m_tasks; }
     std::shared_ptr<ReportRows> Rows() const { return m_rows; }
@@ -47,12 +47,12 @@ public:
     static QString ProperCase(const QString &text);
 
 private:
-    QList<Task> read(const QString &sql, const QVariantList &values, QString &lastQuery) const;
-    void childSide(qint64 parcelId, int cap, QString &lastQuery);
-    void parentSide(qint64 parcelId, int cap, QString &lastQuery);
+    QList<Task> read(const QString &sql, const QVariantList &values) const;
+    void childSide(qint64 parcelId, int cap);
+    void parentSide(qint64 parcelId, int cap);
     bool listed(qint64 id) const;
     void sort(const Settings &settings);
-    void buildRows(QString &lastQuery);
+    void buildRows();
     QString firstStatement(const QString &roles, const QString &order) const;
     QString levelStatement(const QString &inner, const QString &outer, const QString &order) const;
     QString taskStatement() const;

@@ -52,7 +52,6 @@ frmReportBuilder::frmReportBuilder(ProgramState &state, QWidget *owner) : QDialo
 
 void frmReportBuilder::SetReport(std::shared_ptr<clsReport> report, const QString &filterPin)
 {
-    QString lastQuery;
     try {
         m_report = std::move(report);
         qDeleteAll(m_labels);
@@ -67,10 +66,9 @@ void frmReportBuilder::SetReport(std::shared_ptr<clsReport> report, const QStrin
         for (int k = 1; k <= format.Fields().Count(); ++k) {
             const GlyphField &field = format.Fields().Item(k);
             addSegment(k, field.Name(), field.DatabaseStart(), field.DatabaseLength());
-            fillValues(m_combos.last(), field.DatabaseStart(), field.DatabaseLength(), pinLength, lastQuery);
+            fillValues(m_combos.last(), field.DatabaseStart(), field.DatabaseLength(), pinLength);
             h = 360 * k + 520;
         }
-        lastQuery.clear();
         for (QComboBox *list : m_combos)
             list->setCurrentIndex(0), DynamicCombo_Click(static_cast<int>(m_combos.indexOf(list)));
         const QString preset = filterPin.trimmed();
@@ -92,8 +90,7 @@ void frmReportBuilder::SetReport(std::shared_ptr<clsReport> report, const QStrin
         if (!m_combos.isEmpty())
             m_combos.first()->setEnabled(true);
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmReportBuilder.SetReport"),
-                              lastQuery);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmReportBuilder.SetReport"));
     }
 }
 
@@ -117,17 +114,15 @@ void frmReportBuilder::addSegment(int k, const QString &name, int position, int 
     m_combos << list;
 }
 
-void frmReportBuilder::fillValues(QComboBox *list, int position, int length, int pinLength, QString &lastQuery)
+void frmReportBuilder::fillValues(QComboBox *list, int position, int length, int pinLength)
 {
     const ProjectSql sql(m_state);
     const QString q = sql.Quoted(m_state.colPin);
     const QString piece = QStringLiteral("SUBSTRING(%1,%2,%3)").arg(q).arg(position).arg(length);
-    lastQuery = sql.Convert(QStringLiteral("SELECT DISTINCT ") + piece + QStringLiteral(" FROM ") +
-                            sql.Quoted(m_state.tblParcels) + QStringLiteral(" WHERE DATALENGTH(") + q +
-                            QStringLiteral(") IN (%1,%2) ORDER BY ").arg(pinLength).arg(2 * pinLength) + piece);
-    QSqlQuery query(sql.Database());
-    query.setForwardOnly(true);
-    sql.Execute(query, lastQuery);
+    QSqlQuery query = sql.Select(
+        sql.Convert(QStringLiteral("SELECT DISTINCT ") + piece + QStringLiteral(" FROM ") +
+                    sql.Quoted(m_state.tblParcels) + QStringLiteral(" WHERE DATALENGTH(") + q +
+                    QStringLiteral(") IN (%1,%2) ORDER BY ").arg(pinLength).arg(2 * pinLength) + piece));
     while (query.next())
         list->addItem(query.value(0).toString());
 }
@@ -203,21 +198,20 @@ ReportQueryBuilder::Input frmReportBuilder::QueryInput() const
 
 void frmReportBuilder::cmdBuild_Click()
 {
-    QString lastQuery;
     m_cmdBuild->setEnabled(false);
     m_cmdBuild->setText(QStringLiteral("Building Report..."));
     try {
         frmReportViewer viewer(m_state, this);
         {
             WaitCursor wait;
-            fillRequest(QueryInput(), lastQuery);
+            fillRequest(QueryInput());
             viewer.ShowReport(m_report);
         }
         hide();
         m_state.prompter->execDialog(&viewer);
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmReportBuilder.cmdBuild_Click"),
-                              lastQuery);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              QStringLiteral("frmReportBuilder.cmdBuild_Click"));
     }
     // Whatever happened, the button comes back, so that the clerk can try
     // again after an error.
@@ -225,7 +219,7 @@ void frmReportBuilder::cmdBuild_Click()
     m_cmdBuild->setEnabled(true);
 }
 
-void frmReportBuilder::fillRequest(const ReportQueryBuilder::Input &input, QString &lastQuery)
+void frmReportBuilder::fillRequest(const ReportQueryBuilder::Input &input)
 {
     const ReportQueryBuilder::Output out = ReportQueryBuilder::Build(input);
     if (!out.known)
@@ -233,21 +227,15 @@ void frmReportBuilder::fillRequest(const ReportQueryBuilder::Input &input, QStri
     const ProjectSql sql(m_state);
     m_report->rptReplaceFields = out.replaceFields;
     if (!out.totalSql.isEmpty()) {
-        lastQuery = sql.Convert(out.totalSql);
-        QSqlQuery total(sql.Database());
-        total.setForwardOnly(true);
-        sql.Execute(total, lastQuery, out.totalValues);
+        QSqlQuery total = sql.Select(sql.Convert(out.totalSql), out.totalValues);
         const int count = total.next() ? total.value(0).toInt() : 0;
         const int g = input.reportName.toLower() == QLatin1String("countmax") ? input.maxGranularity
                                                                               : input.maxGranularity - 1;
         m_report->rptReplaceFields += QStringLiteral("|lbltotalcount|%1|lblBlock|").arg(count) +
                                       input.segments.at(g - 1).name + u':';
     }
-    lastQuery = sql.Convert(out.sql);
-    m_report->rptQuery = lastQuery;
-    m_report->rptRS = std::make_shared<ReportQueryRows>(sql, lastQuery, out.values);
-    if (auto *cama = dynamic_cast<clsReportCAMAXRef *>(m_report.get())) {
-        lastQuery.clear();
+    m_report->rptQuery = sql.Convert(out.sql);
+    m_report->rptRS = std::make_shared<ReportQueryRows>(sql, m_report->rptQuery, out.values);
+    if (auto *cama = dynamic_cast<clsReportCAMAXRef *>(m_report.get()))
         cama->initData();
-    }
 }

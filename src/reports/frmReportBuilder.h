@@ -35,10 +35,10 @@ public:
 
 private:
     void addSegment(int k, const QString &name, int position, int length);
-    void fillValues(QComboBox *list, int position, int length, int pinLength, QString &lastQuery);
+    void fillValues(QComboBox *list, int position, int length, int pinLength);
     void addOldNumberPage();
     void layOut(int h);
-    void fillRequest(const ReportQueryBuilder::Input &input, QString &lastQuery);
+    void fillRequest(const ReportQueryBuilder::Input &input);
 
     ProgramState &m_state;
     std::shared_ptr<clsReport> m_report;

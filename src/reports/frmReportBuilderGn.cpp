@@ -124,7 +124,6 @@ GenealogyReportWalk::Settings frmReportBuilderGn::Settings() const
 
 void frmReportBuilderGn::cmdBuildReport_Click()
 {
-    QString lastQuery;
     m_cmdBuildReport->setEnabled(false);
     m_cmdBuildReport->setText(QStringLiteral("Building Report..."));
     try {
@@ -133,7 +132,7 @@ void frmReportBuilderGn::cmdBuildReport_Click()
         std::unique_ptr<frmReportViewer> viewer;
         {
             WaitCursor wait;
-            switch (walk.Build(pin, Settings(), lastQuery)) {
+            switch (walk.Build(pin, Settings())) {
             case GenealogyReportWalk::Outcome::NoParcel:
                 modMessaging::ShowInfo(m_state, QStringLiteral("The parcel, ") + pin + QStringLiteral(", does not exist."));
                 break;
@@ -162,8 +161,8 @@ void frmReportBuilderGn::cmdBuildReport_Click()
             m_state.prompter->execDialog(viewer.get());
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmGnReportSettings.cmdBuildReport_Click"),
-                              lastQuery);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              QStringLiteral("frmGnReportSettings.cmdBuildReport_Click"));
     }
     m_cmdBuildReport->setText(QStringLiteral("Build Report"));
     m_cmdBuildReport->setEnabled(true);

@@ -4,6 +4,7 @@
 #include "base/ProgramState.h"
 #include "base/clsTaskType.h"
 #include "base/modMessaging.h"
+#include "base/TaskVocabulary.h"
 #include "platform/PinGlyph.h"
 #include "platform/PinGlyphs.h"
 #include "taskedit/CtGrid.h"
@@ -19,7 +20,7 @@ CtCellRules::Entry CtCellRules::Enter(int row, int column) const
     const CtGridCols &cols = m_state.ctGridCols;
     if (row < 0 || row >= m_grid.Rows().Count() || column < 0 || column >= m_grid.Columns().size())
         return Entry::Refused;
-    if (m_grid.Text(row, cols.Role) == "ROLE")
+    if (m_grid.Text(row, cols.Role) == CtRowRole::Header)
         return Entry::Refused;
     if (column == cols.Role || column == cols.Dirty || column == cols.FeatureOID)
         return Entry::Refused;
@@ -38,15 +39,16 @@ bool CtCellRules::StartEdit(int row, int column, const clsTaskType *type) const
     const QString role = m_grid.Text(row, cols.Role);
     const bool transaction = column == cols.Transaction;
     const bool pin = column == cols.Pin;
-    if (role == "ROLE")
+    if (role == CtRowRole::Header)
         return false;
-    if (role == "PS" && (!transaction || type->PTransID != -1))
+    if (role == CtRowRole::SurvivingParent && (!transaction || type->PTransID != -1))
         return false;
-    if (role == "P" && transaction && type->PTransID != -1)
+    if (role == CtRowRole::Parent && transaction && type->PTransID != -1)
         return false;
-    if ((role == "C" || role == "CXH" || role == "XH") && transaction)
+    if ((role == CtRowRole::Child || role == CtRowRole::CondoChild || role == CtRowRole::CondoParent) &&
+        transaction)
         return false;
-    if (role == "CX" && (transaction || pin))
+    if (role == CtRowRole::SurvivingChild && (transaction || pin))
         return false;
     // The number of a linked or retired parcel stays as it is.
     const QString status = m_grid.Text(row, cols.Status);
@@ -71,7 +73,7 @@ bool CtCellRules::checkNewPin(int row, const QString &pin, const clsTaskType *ty
     const CtGridCols &cols = m_state.ctGridCols;
     GridArray &rows = m_grid.Rows();
     QString status = m_grid.Text(row, cols.Status);
-    if (status == "<Null>")
+    if (status == NullText)
         status.clear();
     const long transaction = NumberText::RoundToLong(NumberText::Val(m_grid.Text(row, cols.Transaction)));
     const long parcelType = NumberText::RoundToLong(NumberText::Val(m_grid.Text(row, cols.ParcelType)));
@@ -85,13 +87,13 @@ bool CtCellRules::checkNewPin(int row, const QString &pin, const clsTaskType *ty
     }
     const long typeId = type ? type->ID : -1;
     if (typeId == m_state.addTaskTypeID) {
-        QString role = "CXH";
+        QString role = Code(CtRowRole::CondoChild);
         if (parcelType != 1) {
             if (m_parcelExists && m_parcelExists(pin)) {
                 refuse("This parcel number already exists.", "Duplicate Parcel");
                 return false;
             }
-            role = "C";
+            role = Code(CtRowRole::Child);
         }
         rows.SetValue(row, static_cast<int>(cols.Role), role);
         if (cols.ParcelType >= 0)
@@ -148,9 +150,9 @@ CtCellRules::Buttons CtCellRules::Follow(int row, int column, int taskMode) cons
     if (row < 0 || row >= m_grid.Rows().Count())
         return buttons;
     const QString role = m_grid.Text(row, m_state.ctGridCols.Role);
-    if (role == "ROLE")
+    if (role == CtRowRole::Header)
         return buttons;
-    buttons.remove = taskMode != 3 && role != "CX";
+    buttons.remove = taskMode != TaskMode::Delete && role != CtRowRole::SurvivingChild;
     if (column >= 0 && column < m_grid.Columns().size()) {
         const FieldDefinitionPtr &field = m_grid.Columns().at(column).field;
         buttons.apply = field && field->Editable();
@@ -172,7 +174,7 @@ long CtCellRules::FlashFeature(int row) const
 QString CtCellRules::RowStyle(int row) const
 {
     const CtGridCols &cols = m_state.ctGridCols;
-    if (m_grid.Text(row, cols.Role) == "ROLE")
+    if (m_grid.Text(row, cols.Role) == CtRowRole::Header)
         return QString();
     const int full = m_state.pinGlyphs->Item("Database").Length();
     const bool retired = m_grid.Text(row, cols.Active) == "N";

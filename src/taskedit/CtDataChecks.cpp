@@ -3,7 +3,9 @@
 #include "base/ErrorBoundary.h"
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "base/modMessaging.h"
+#include "base/TaskVocabulary.h"
 #include "platform/DatabaseError.h"
 #include "taskedit/CtGrid.h"
 #include "taskedit/TaskEditQuery.h"
@@ -15,7 +17,7 @@ namespace {
 
 bool hasNoValue(const QString &text)
 {
-    return text.isEmpty() || text == "<Null>";
+    return text.isEmpty() || text == NullText;
 }
 
 } // namespace
@@ -61,22 +63,15 @@ bool CtDataChecks::IsTaskDataValid(const GridArray &rows)
 
 bool CtDataChecks::ParcelExists(const QString &pin)
 {
-    QString sql;
     try {
-        TaskEditQuery query(m_state);
+        const ProjectSql sql(m_state);
         // The PIN is a bound value: whatever it holds stays a value.
-        sql = query.Convert("SELECT COUNT(*) FROM " + query.Quote(m_state.tblParcels) + " WHERE " +
-                            query.Quote(m_state.colPin) + " = ?");
-        QSqlQuery count(QSqlDatabase::database(m_state.adoConnection, false));
-        count.setForwardOnly(true);
-        if (!count.prepare(sql))
-            throw DatabaseError::FromSqlError(count.lastError(), sql);
-        count.addBindValue(pin);
-        if (!count.exec())
-            throw DatabaseError::FromSqlError(count.lastError(), sql);
+        QSqlQuery count = sql.Select(sql.Convert("SELECT COUNT(*) FROM " + sql.Quoted(m_state.tblParcels) +
+                                                 " WHERE " + sql.Quoted(m_state.colPin) + " = ?"),
+                                     {pin});
         return count.next() && NumberText::RoundToLong(NumberText::Val(count.value(0).toString())) > 0;
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "frmStart.ParcelExists", sql);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "frmStart.ParcelExists");
         return false;
     }
 }

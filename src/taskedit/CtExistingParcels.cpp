@@ -5,6 +5,7 @@
 #include "base/ProgramState.h"
 #include "base/clsTaskType.h"
 #include "base/modMessaging.h"
+#include "base/TaskVocabulary.h"
 #include "platform/SqlDialect.h"
 #include "taskedit/CtCellRules.h"
 #include "taskedit/CtGrid.h"
@@ -16,7 +17,7 @@
 QString CtExistingParcels::parcelId(int row) const
 {
     QString id = m_grid.Text(row, m_state.ctGridCols.ParcelID);
-    return id == "<Null>" ? QString() : id;
+    return id == NullText ? QString() : id;
 }
 
 void CtExistingParcels::PickLists(int mode, QStringList &checked, QStringList &disabled) const
@@ -26,14 +27,19 @@ void CtExistingParcels::PickLists(int mode, QStringList &checked, QStringList &d
         const QString role = m_grid.Text(r, roleColumn);
         const QString id = parcelId(r);
         if (mode == 1) {
-            if ((role == "P" || role == "PS" || role == "XH") && NumberText::Val(id) > 0)
+            if ((role == CtRowRole::Parent || role == CtRowRole::SurvivingParent ||
+                 role == CtRowRole::CondoParent) &&
+                NumberText::Val(id) > 0)
                 checked << id;
-            else if ((role == "C" || role == "XP" || role == "CXH") && !id.isEmpty())
+            else if ((role == CtRowRole::Child || role == CtRowRole::Pivot ||
+                      role == CtRowRole::CondoChild) &&
+                     !id.isEmpty())
                 disabled << id;
         } else if (!id.isEmpty()) {
-            if (role == "C" || role == "CXH")
+            if (role == CtRowRole::Child || role == CtRowRole::CondoChild)
                 checked << id;
-            else if (role == "PS" || role == "P" || role == "XH")
+            else if (role == CtRowRole::SurvivingParent || role == CtRowRole::Parent ||
+                     role == CtRowRole::CondoParent)
                 disabled << id;
         }
     }
@@ -47,7 +53,7 @@ void CtExistingParcels::removeHeaderWithoutChildren()
     const int header = CtGrid::HeaderRow(m_grid.Rows(), roleColumn);
     for (int r = 0; r < m_grid.Rows().Count(); ++r) {
         const QString role = m_grid.Text(r, roleColumn);
-        if (role == "C" || role == "CX" || role == "CXH")
+        if (role == CtRowRole::Child || role == CtRowRole::SurvivingChild || role == CtRowRole::CondoChild)
             return;
     }
     if (header >= 0)
@@ -58,8 +64,15 @@ void CtExistingParcels::ctAddExistingParcels(const QString &ids, int mode, const
 {
     const CtGridCols &cols = m_state.ctGridCols;
     GridArray &rows = m_grid.Rows();
-    const QStringList removal = mode == 1 ? QStringList{"P", "PS", "XH", "CX"} : QStringList{"C", "CXH"};
-    const QStringList presence = mode == 1 ? QStringList{"P", "PS", "XH"} : QStringList{"C", "CX", "CXH"};
+    const QStringList removal =
+        mode == 1 ? QStringList{Code(CtRowRole::Parent), Code(CtRowRole::SurvivingParent),
+                                Code(CtRowRole::CondoParent), Code(CtRowRole::SurvivingChild)}
+                  : QStringList{Code(CtRowRole::Child), Code(CtRowRole::CondoChild)};
+    const QStringList presence = mode == 1
+                                     ? QStringList{Code(CtRowRole::Parent), Code(CtRowRole::SurvivingParent),
+                                                   Code(CtRowRole::CondoParent)}
+                                     : QStringList{Code(CtRowRole::Child), Code(CtRowRole::SurvivingChild),
+                                                   Code(CtRowRole::CondoChild)};
     QString sql;
     try {
         QStringList picked;
@@ -120,12 +133,13 @@ void CtExistingParcels::ctAddExistingParcels(const QString &ids, int mode, const
                 if (field == m_state.colPin)
                     rows.SetValue(row, c, dialect.PinToText(value));
                 else
-                    rows.SetValue(row, c, value.isNull() ? QStringLiteral("<Null>") : dialect.VariantToText(value));
+                    rows.SetValue(row, c, value.isNull() ? QString(NullText) : dialect.VariantToText(value));
             }
             const long parcelType =
                 NumberText::RoundToLong(NumberText::Val(dialect.VariantToText(read.value(m_state.colParcelType))));
             const bool common = parcelType == 1;
-            const QString role = mode == 1 ? (common ? "XH" : "P") : (common ? "CXH" : "C");
+            const QString role = mode == 1 ? (common ? Code(CtRowRole::CondoParent) : Code(CtRowRole::Parent))
+                                           : (common ? Code(CtRowRole::CondoChild) : Code(CtRowRole::Child));
             const long transaction = mode == 1 ? (common ? m_state.retireTransTypeID : parentTransaction)
                                                : m_state.addTransTypeID;
             rows.SetValue(row, static_cast<int>(cols.Role), role);
@@ -146,11 +160,11 @@ bool CtExistingParcels::Remove(int row, bool toDoTaskOpen)
     if (row < 0 || row >= rows.Count())
         return false;
     const QString role = m_grid.Text(row, roleColumn);
-    if (toDoTaskOpen && (role == "P" || role == "PS")) {
+    if (toDoTaskOpen && (role == CtRowRole::Parent || role == CtRowRole::SurvivingParent)) {
         modMessaging::ShowInfo(m_state, "Parents may not be removed in an imported task.", "Remove Not Allowed");
         return false;
     }
-    const QString id = role == "PS" ? parcelId(row) : QString();
+    const QString id = role == CtRowRole::SurvivingParent ? parcelId(row) : QString();
     rows.DeleteRows(row, 1);
     if (!id.isEmpty())
         for (int r = rows.UpperBound(); r >= 0; --r)
@@ -158,7 +172,7 @@ bool CtExistingParcels::Remove(int row, bool toDoTaskOpen)
                 rows.DeleteRows(r, 1);
                 break;
             }
-    if (rows.Count() > 0 && m_grid.Text(rows.UpperBound(), roleColumn) == "ROLE")
+    if (rows.Count() > 0 && m_grid.Text(rows.UpperBound(), roleColumn) == CtRowRole::Header)
         rows.DeleteRows(rows.UpperBound(), 1);
     m_grid.ReBind();
     return true;
@@ -172,12 +186,13 @@ void CtExistingParcels::ApplyValue(int row, int column, const CtCellRules &rules
         return;
     const QString role = m_grid.Text(row, cols.Role);
     const QString text = m_grid.Text(row, column);
-    const QStringList children{"C", "CX", "CXH"};
+    const QStringList children{Code(CtRowRole::Child), Code(CtRowRole::SurvivingChild),
+                               Code(CtRowRole::CondoChild)};
     QStringList group;
     if (children.contains(role))
         group = children;
-    else if (role == "P")
-        group = {"P"};
+    else if (role == CtRowRole::Parent)
+        group = {Code(CtRowRole::Parent)};
     for (int r = 0; r < rows.Count(); ++r) {
         if (!group.contains(m_grid.Text(r, cols.Role)) || !rules.TakesInput(r, column, type))
             continue;

@@ -3,6 +3,7 @@
 #include "base/ErrorBoundary.h"
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
+#include "base/TaskVocabulary.h"
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
 #include "taskedit/CtGridLayout.h"
@@ -13,16 +14,14 @@
 
 namespace {
 
-const QString NullText = QStringLiteral("<Null>");
-
 bool isParentRole(const QString &role)
 {
-    return role == "P" || role == "PS" || role == "XH";
+    return role == CtRowRole::Parent || role == CtRowRole::SurvivingParent || role == CtRowRole::CondoParent;
 }
 
 bool isChildRole(const QString &role)
 {
-    return role == "C" || role == "CX" || role == "CXH";
+    return role == CtRowRole::Child || role == CtRowRole::SurvivingChild || role == CtRowRole::CondoChild;
 }
 
 // The whole number a text begins with, halves to even; 0 for none.
@@ -59,7 +58,7 @@ int CtGrid::HeaderRow(const GridArray &rows, long roleColumn)
     if (roleColumn < 0)
         return -1;
     for (int r = 0; r < rows.Count(); ++r)
-        if (rows.Value(r, static_cast<int>(roleColumn)).toString() == "ROLE")
+        if (rows.Value(r, static_cast<int>(roleColumn)).toString() == CtRowRole::Header)
             return r;
     return -1;
 }
@@ -140,7 +139,8 @@ void CtGrid::fillParcelRow(GridArray &rows, int row, const ParcelRows &grid, int
         const CtGridColumn &column = m_columns[c];
         QVariant cell;
         if (column.dataField == CtGridLayout::Role) {
-            cell = parcelType == 1 && m_state.stateCode != "NM" ? QStringLiteral("XH") : QStringLiteral("P");
+            cell = parcelType == 1 && m_state.stateCode != "NM" ? Code(CtRowRole::CondoParent)
+                                                                : Code(CtRowRole::Parent);
         } else if (column.dataField == CtGridLayout::Transaction ||
                    column.dataField == CtGridLayout::FeatureOID) {
             cell = QString();
@@ -302,7 +302,7 @@ void CtGrid::applyParentRule(const clsTaskType &taskType, GridArray &rows, int r
     const QString role = Text(rows, row, m_state.ctGridCols.Role);
     const long p = taskType.PTransID;
     const int transaction = static_cast<int>(m_state.ctGridCols.Transaction);
-    if (role == "XH") {
+    if (role == CtRowRole::CondoParent) {
         // A common area never goes without a real transaction type.
         rows.SetValue(row, transaction, qlonglong(p == -1 ? ParentTransaction(p, rows, row) : p));
         return;
@@ -311,7 +311,7 @@ void CtGrid::applyParentRule(const clsTaskType &taskType, GridArray &rows, int r
     rows.SetValue(row, transaction, qlonglong(t));
     const bool ends =
         t == m_state.deleteTransTypeID || t == m_state.retireTransTypeID || t == m_state.unretireTransTypeID;
-    setRole(rows, row, ends ? "P" : "PS");
+    setRole(rows, row, ends ? Code(CtRowRole::Parent) : Code(CtRowRole::SurvivingParent));
 }
 
 void CtGrid::removeRoles(const QStringList &roles, bool survivorsEnd)
@@ -320,8 +320,8 @@ void CtGrid::removeRoles(const QStringList &roles, bool survivorsEnd)
         const QString role = Text(r, m_state.ctGridCols.Role);
         if (roles.contains(role))
             m_rows.DeleteRows(r, 1);
-        else if (role == "PS" && survivorsEnd)
-            setRole(m_rows, r, "P");
+        else if (role == CtRowRole::SurvivingParent && survivorsEnd)
+            setRole(m_rows, r, Code(CtRowRole::Parent));
     }
 }
 
@@ -331,7 +331,7 @@ void CtGrid::setParcelTypeOfChildren()
     if (parcelType < 0)
         return;
     for (int r = m_rows.UpperBound(); r >= 0; --r)
-        if (Text(r, m_state.ctGridCols.Role) == "C")
+        if (Text(r, m_state.ctGridCols.Role) == CtRowRole::Child)
             m_rows.SetValue(r, static_cast<int>(parcelType), 3);
 }
 
@@ -358,7 +358,7 @@ void CtGrid::updateByTaskType(const clsTaskType &taskType)
     const long id = taskType.ID;
     if (id == m_state.addTaskTypeID) {
         for (int r = m_rows.UpperBound(); r >= 0; --r)
-            if (Text(r, role) != "C")
+            if (Text(r, role) != CtRowRole::Child)
                 m_rows.DeleteRows(r, 1);
         setParcelTypeOfChildren();
         m_page.setStartFrom(m_page.selectedTreePin());
@@ -367,9 +367,11 @@ void CtGrid::updateByTaskType(const clsTaskType &taskType)
     if (id == m_state.addCondoTaskTypeID || id == m_state.addCondoUnitsTaskTypeID ||
         id == m_state.deleteTaskTypeID || id == m_state.retireTaskTypeID ||
         id == m_state.unretireTaskTypeID) {
-        removeRoles({"C", "CX", "CXH", "ROLE"}, true);
+        removeRoles({Code(CtRowRole::Child), Code(CtRowRole::SurvivingChild), Code(CtRowRole::CondoChild),
+                     Code(CtRowRole::Header)},
+                    true);
     } else {
-        removeRoles({"CXH"}, false);
+        removeRoles({Code(CtRowRole::CondoChild)}, false);
         setParcelTypeOfChildren();
     }
 
@@ -388,7 +390,7 @@ void CtGrid::updateByTaskType(const clsTaskType &taskType)
 
     for (int r = m_rows.UpperBound(); r >= 0; --r) {
         const QString code = Text(r, role);
-        if (code == "P" || code == "XH")
+        if (code == CtRowRole::Parent || code == CtRowRole::CondoParent)
             applyParentRule(taskType, m_rows, r);
     }
     ctUpdateSurvivingParent(taskType, m_rows);
@@ -411,9 +413,9 @@ void CtGrid::ctUpdateSurvivingParent(const clsTaskType &taskType, GridArray &row
         const CtGridCols &cols = m_state.ctGridCols;
         for (int i = 0; i <= rows.UpperBound(); ++i) {
             const QString role = Text(rows, i, cols.Role);
-            if (role == "ROLE")
+            if (role == CtRowRole::Header)
                 break;
-            if (role == "XH" || role == "XP")
+            if (role == CtRowRole::CondoParent || role == CtRowRole::Pivot)
                 continue;
             const long t = leadingLong(Text(rows, i, cols.Transaction));
             const QString parcelId = Text(rows, i, cols.ParcelID);
@@ -423,14 +425,14 @@ void CtGrid::ctUpdateSurvivingParent(const clsTaskType &taskType, GridArray &row
                     twin = j;
             if (t == m_state.retireTransTypeID || t == m_state.deleteTransTypeID ||
                 t == m_state.unretireTransTypeID) {
-                setRole(rows, i, "P");
+                setRole(rows, i, Code(CtRowRole::Parent));
                 if (twin >= 0)
                     rows.DeleteRows(twin, 1);
-                if (rows.Count() > 1 && Text(rows, rows.UpperBound(), cols.Role) == "ROLE")
+                if (rows.Count() > 1 && Text(rows, rows.UpperBound(), cols.Role) == CtRowRole::Header)
                     rows.DeleteRows(rows.UpperBound(), 1);
                 continue;
             }
-            setRole(rows, i, "PS");
+            setRole(rows, i, Code(CtRowRole::SurvivingParent));
             if (parcelId.isEmpty())
                 continue;
             if (twin >= 0) {
@@ -444,7 +446,7 @@ void CtGrid::ctUpdateSurvivingParent(const clsTaskType &taskType, GridArray &row
             const int copy = rows.UpperBound();
             for (int c = 0; c < rows.ColumnCount(); ++c)
                 rows.SetValue(copy, c, rows.Value(i, c));
-            setRole(rows, copy, "CX");
+            setRole(rows, copy, Code(CtRowRole::SurvivingChild));
             if (m_page.performInheritance)
                 m_page.performInheritance(taskType, copy, copy, rows);
             ctGetToDoTaskValues(copy, copy, rows);

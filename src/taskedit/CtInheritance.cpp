@@ -4,6 +4,7 @@
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
 #include "base/clsTaskType.h"
+#include "base/TaskVocabulary.h"
 #include "platform/Prompter.h"
 #include "platform/SqlDialect.h"
 #include "taskedit/ExternalInheritanceLookup.h"
@@ -188,7 +189,7 @@ void CtInheritance::GetExternalInheritanceValues(int firstRow, int lastRow, Grid
     QString value = master == m_state.colPin ? m_state.sqlDialect->PinToText(cell)
                                              : m_state.sqlDialect->VariantToText(cell);
     // The grid shows a database null as "<Null>".
-    if (value == QLatin1String("<Null>"))
+    if (value == NullText)
         value.clear();
     const ExternalInheritanceLookup::Result found =
         ExternalInheritanceLookup(m_state).MasterRecord(source, value);

@@ -4,6 +4,7 @@
 #include "base/ProgramState.h"
 #include "base/clsTaskType.h"
 #include "base/modMessaging.h"
+#include "base/TaskVocabulary.h"
 #include "platform/PinGlyph.h"
 #include "platform/PinGlyphs.h"
 #include "taskedit/CtGrid.h"
@@ -57,7 +58,7 @@ void CtNewChildren::fillRow(int row, const QString &pin, const QString &role, co
         if (column >= 0)
             rows.SetValue(row, static_cast<int>(column), value);
     };
-    const bool child = role == "C";
+    const bool child = role == CtRowRole::Child;
     set(c.Pin, pin);
     set(c.Role, role);
     set(c.Transaction, qlonglong(m_state.addTransTypeID));
@@ -71,15 +72,15 @@ void CtNewChildren::fillRow(int row, const QString &pin, const QString &role, co
     if (!child)
         set(c.SubName, QString());
     const long id = type ? type->ID : -1;
-    if (role == "C")
+    if (role == CtRowRole::Child)
         set(c.ParcelType, (id == m_state.addCondoTaskTypeID || id == m_state.addCondoUnitsTaskTypeID) &&
                                   m_state.hasCondoHeader
                               ? "2"
                               : "3");
-    else if (role == "CXH")
+    else if (role == CtRowRole::CondoChild)
         set(c.ParcelType, "1");
     set(c.EsriParcelType, QString::number(m_state.newParcelEsriType));
-    if (role == "XP") {
+    if (role == CtRowRole::Pivot) {
         if (const int oldPin = CtGridLayout::ColumnOf(m_grid.Columns(), m_state.colOldPin); oldPin >= 0)
             rows.SetValue(row, oldPin, "PIVOT");
     }
@@ -114,7 +115,7 @@ void CtNewChildren::ctAddNewParcelsToGrid(int count, int field, const clsTaskTyp
         };
         const bool condoTask = type->ID == m_state.addCondoTaskTypeID;
         if (condoTask && m_state.hasCondoHeader) {
-            if (!hasRole("CXH")) {
+            if (!hasRole(Code(CtRowRole::CondoChild))) {
                 QString header = first;
                 if (m_state.condoHeader.toUpper() != "INCREMENT" && condo > 0) {
                     const GlyphField &f = format.Fields().Item(condo);
@@ -123,7 +124,7 @@ void CtNewChildren::ctAddNewParcelsToGrid(int count, int field, const clsTaskTyp
                 rows.AppendRows(1);
                 fillRow(rows.UpperBound(), header, "CXH", type);
             }
-        } else if (type->Pivot == 1 && !hasRole("XP")) {
+        } else if (type->Pivot == 1 && !hasRole(Code(CtRowRole::Pivot))) {
             rows.AppendRows(1);
             fillRow(rows.UpperBound(), first, "XP", type);
         }

@@ -4,6 +4,7 @@
 #include "base/ProgramState.h"
 #include "base/clsTaskType.h"
 #include "base/modMessaging.h"
+#include "base/TaskVocabulary.h"
 #include "platform/GridStyles.h"
 #include "platform/LinkingModel.h"
 #include "platform/NumberCaption.h"
@@ -193,11 +194,11 @@ void CtPageActions::cboCtTaskMode_Click(int mode)
         const int selected = h.parcelGridRows ? static_cast<int>(h.parcelGridRows().Selected().size()) : 0;
         DisableTaskEditorControls();
         SetCtControlsByTaskMode();
-        if ((mode == 2 || mode == 3) && selected != 1) {
-            setMode(0);
+        if ((mode == TaskMode::Edit || mode == TaskMode::Delete) && selected != 1) {
+            setMode(Index(TaskMode::AddNew));
             return;
         }
-        if (mode == 0 || mode == 1) {
+        if (mode == TaskMode::AddNew || mode == TaskMode::AddExisting) {
             m_editor.SetStoredTaskTypeId(-1);
             m_editor.BindTaskEditorGrid();
             m_editor.SetInitialTaskType();
@@ -260,7 +261,7 @@ void CtPageActions::taskTypeChosen()
         if (auto *count = control<QSpinBox>("txtCtAddChildren"))
             SetNumberCaption(*count, condo ? "Num of Units" : "Num to Add");
     }
-    if (addParents && !condo && m_editor.TaskMode() != 3)
+    if (addParents && !condo && m_editor.TaskMode() != TaskMode::Delete)
         addParents->setEnabled(true);
 }
 
@@ -272,7 +273,7 @@ void CtPageActions::cmdCtCancel_Click()
         const int mode = m_editor.TaskMode();
         if (!toDo) {
             const clsTaskType *type = selectedType();
-            if (mode == 2) {
+            if (mode == TaskMode::Edit) {
                 cboCtSelectTask_ItemChange();
             } else if (!type) {
                 return;

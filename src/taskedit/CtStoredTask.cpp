@@ -3,6 +3,7 @@
 #include "base/ErrorBoundary.h"
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
+#include "base/TaskVocabulary.h"
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
 #include "taskedit/CtGrid.h"
@@ -22,19 +23,29 @@ long wholeNumber(const QVariant &value)
 // The grid rows a stored role gives among the parents and the children.
 QPair<QString, QString> rolesOf(const ProgramState &s, const QString &stored, long taskType)
 {
-    if (stored == "P")
-        return {"P", {}};
-    if (stored == "B")
-        return {"PS", "CX"};
-    if (stored == "C" || stored == "XP")
+    if (stored == TransactionRole::Parent)
+        return {Code(CtRowRole::Parent), {}};
+    if (stored == TransactionRole::Both)
+        return {Code(CtRowRole::SurvivingParent), Code(CtRowRole::SurvivingChild)};
+    if (stored == TransactionRole::Child || stored == TransactionRole::Pivot)
         return {{}, stored};
-    if (stored == "XH") {
+    if (stored == TransactionRole::CondoHeader) {
         if (taskType == s.addCondoUnitsTaskTypeID)
-            return {"XH", {}};
+            return {Code(CtRowRole::CondoParent), {}};
         if (taskType == s.addCondoTaskTypeID || taskType == s.addTaskTypeID)
-            return {{}, "CXH"};
+            return {{}, Code(CtRowRole::CondoChild)};
     }
     return {};
+}
+
+// The index of the parcel table's field among the joined columns; -1 when
+// there is none.
+int parcelField(const QSqlRecord &record, const QString &name)
+{
+    for (int i = CtStoredTask::FirstParcelField; i < record.count(); ++i)
+        if (record.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 } // namespace
@@ -47,10 +58,9 @@ QString CtStoredTask::Entry::Text() const
 bool CtStoredTask::ParcelHasGenealogy(long parcelId) const
 {
     TaskEditQuery query(m_state);
-    const QString sql = query.Convert("SELECT COUNT(*) FROM " + query.Quote(m_state.tblTransactions) + " WHERE " +
-                                      query.Quote(m_state.colTransactionsMasterID) + "=" +
-                                      QString::number(parcelId));
-    QSqlQuery rows = query.Run(sql);
+    QSqlQuery rows = query.Run(query.Convert("SELECT COUNT(*) FROM " + query.Quote(m_state.tblTransactions) +
+                                             " WHERE " + query.Quote(m_state.colTransactionsMasterID) + "=?"),
+                               {qlonglong(parcelId)});
     return rows.next() && rows.value(0).toLongLong() > 0;
 }
 
@@ -66,10 +76,10 @@ QList<CtStoredTask::Entry> CtStoredTask::TasksOf(long parcelId) const
         q(s.tblTasks, s.colTasksStatus) + "," + q(s.tblTaskTypes, s.colTaskTypesAlias) + "," +
         q(s.tblTasks, s.colTasksType) + " FROM (" + query.Quote(s.tblTasks) + " INNER JOIN " +
         query.Quote(s.tblTransactions) + " ON " + q(s.tblTasks, s.colTasksID) + "=" +
-        q(s.tblTransactions, s.colTransactionsTaskID) + ") LEFT JOIN " + query.Quote(s.tblTaskTypes) + " ON " +
-        q(s.tblTasks, s.colTasksType) + "=" + q(s.tblTaskTypes, s.colTaskTypesID) + " WHERE " +
-        q(s.tblTransactions, s.colTransactionsMasterID) + "=" + QString::number(parcelId));
-    QSqlQuery rows = query.Run(sql);
+        q(s.tblTransactions, s.colTransactionsTaskID) + ") LEFT JOIN " + query.Quote(s.tblTaskTypes) +
+        " ON " + q(s.tblTasks, s.colTasksType) + "=" + q(s.tblTaskTypes, s.colTaskTypesID) + " WHERE " +
+        q(s.tblTransactions, s.colTransactionsMasterID) + "=?");
+    QSqlQuery rows = query.Run(sql, {qlonglong(parcelId)});
     QList<Entry> entries;
     while (rows.next()) {
         Entry e;
@@ -83,8 +93,38 @@ QList<CtStoredTask::Entry> CtStoredTask::TasksOf(long parcelId) const
     return entries;
 }
 
-bool CtStoredTask::Load(long taskId, CtGrid &grid, CtAttachmentList &attachments, QDateTime &timeOpen,
-                        QList<Carried> &carried) const
+QList<QVector<QVariant>> CtStoredTask::readTransactions(long taskId, QSqlRecord &record) const
+{
+    const ProgramState &s = m_state;
+    TaskEditQuery query(m_state);
+    auto q = [&query](const QString &table, const QString &column) {
+        return query.Quote(table) + "." + query.Quote(column);
+    };
+    QSqlQuery result = query.Run(
+        query.Convert("SELECT " + q(s.tblTasks, s.colTasksID) + " AS TaskID," +
+                      q(s.tblTasks, s.colTasksType) + " AS TaskType," + q(s.tblTasks, s.colTasksTimeOpen) +
+                      " AS TaskTimeOpen," + q(s.tblTransactions, s.colTransactionsID) + " AS TransID," +
+                      q(s.tblTransactions, s.colTransactionsTypeID) + " AS TransType," +
+                      q(s.tblTransactions, s.colTransactionsRole) + " AS TransRole," +
+                      query.Quote(s.tblParcels) + ".* FROM (" + query.Quote(s.tblParcels) + " INNER JOIN " +
+                      query.Quote(s.tblTransactions) + " ON " + q(s.tblParcels, s.colParcelID) + "=" +
+                      q(s.tblTransactions, s.colTransactionsMasterID) + ") INNER JOIN " +
+                      query.Quote(s.tblTasks) + " ON " + q(s.tblTransactions, s.colTransactionsTaskID) + "=" +
+                      q(s.tblTasks, s.colTasksID) + " WHERE " + q(s.tblTasks, s.colTasksID) + "=? ORDER BY " +
+                      q(s.tblParcels, s.colPin)),
+        {qlonglong(taskId)});
+    record = result.record();
+    QList<QVector<QVariant>> read;
+    while (result.next()) {
+        QVector<QVariant> values(record.count());
+        for (int f = 0; f < record.count(); ++f)
+            values[f] = result.value(f);
+        read << values;
+    }
+    return read;
+}
+
+QList<CtAttachmentList::Row> CtStoredTask::readAttachments(long taskId) const
 {
     const ProgramState &s = m_state;
     const SqlDialect &dialect = *s.sqlDialect;
@@ -92,122 +132,117 @@ bool CtStoredTask::Load(long taskId, CtGrid &grid, CtAttachmentList &attachments
     auto q = [&query](const QString &table, const QString &column) {
         return query.Quote(table) + "." + query.Quote(column);
     };
-    QString sql;
+    QSqlQuery docs = query.Run(query.Convert("SELECT " + q(s.tblAttachments, s.colAttachmentsID) +
+                                             " AS AttachID," + q(s.tblAttachments, s.colAttachmentsName) +
+                                             "," + q(s.tblAttachments, s.colAttachmentsDateAttached) + "," +
+                                             q(s.tblAttachments, s.colAttachmentsImage) + "," +
+                                             q(s.tblAttachmentTypes, s.colAttachmentTypesID) +
+                                             " AS AttachType FROM " + query.Quote(s.tblAttachments) +
+                                             " LEFT JOIN " + query.Quote(s.tblAttachmentTypes) + " ON " +
+                                             q(s.tblAttachments, s.colAttachmentsTypeID) + "=" +
+                                             q(s.tblAttachmentTypes, s.colAttachmentTypesID) + " WHERE " +
+                                             q(s.tblAttachments, s.colAttachmentsTaskID) + "=?"),
+                               {qlonglong(taskId)});
+    QList<CtAttachmentList::Row> list;
+    while (docs.next())
+        list << CtAttachmentList::Row{dialect.VariantToText(docs.value(1)),
+                                      dialect.VariantToText(docs.value(2)),
+                                      docs.value(4).isNull() ? QString() : docs.value(4).toString(),
+                                      dialect.VariantToText(docs.value(3)), docs.value(0).toString()};
+    return list;
+}
+
+void CtStoredTask::appendRow(CtGrid &grid, const QSqlRecord &record, const QVector<QVariant> &values,
+                             const QString &role) const
+{
+    const ProgramState &s = m_state;
+    const SqlDialect &dialect = *s.sqlDialect;
+    GridArray &rows = grid.Rows();
+    const CtGridColumns &columns = grid.Columns();
+    rows.AppendRows(1);
+    const int row = rows.UpperBound();
+    for (int c = 0; c < columns.size(); ++c) {
+        const QString field = columns[c].dataField;
+        QVariant cell;
+        if (field == CtGridLayout::Role) {
+            cell = role;
+        } else if (field == CtGridLayout::Transaction) {
+            cell = QString::number(wholeNumber(values.at(TransTypeField)));
+        } else if (field == CtGridLayout::Dirty) {
+            cell = false;
+        } else if (field == CtGridLayout::FeatureOID) {
+            cell = QString();
+        } else {
+            // The parcel's columns by name; the joined columns come first, so
+            // the parcel table's own fields win.
+            const int f = parcelField(record, field);
+            if (f < 0)
+                throw ProgramError(3265, "Item cannot be found in the collection corresponding to the "
+                                         "requested name or ordinal.");
+            const QVariant value = values.at(f);
+            if (field == s.colPin)
+                cell = dialect.PinToText(value);
+            else
+                cell = value.isNull() ? QVariant(QString(NullText)) : dialect.VariantToText(value);
+        }
+        rows.SetValue(row, c, cell);
+    }
+}
+
+CtStoredTask::Carried CtStoredTask::carriedOf(const QSqlRecord &record, const QVector<QVariant> &values) const
+{
+    const int parcelIdField = parcelField(record, m_state.colParcelID);
+    const int pin = parcelField(record, m_state.colPin);
+    Carried c;
+    c.transId = wholeNumber(values.at(TransIdField));
+    c.parcelId = parcelIdField >= 0 ? wholeNumber(values.at(parcelIdField)) : 0;
+    c.typeId = wholeNumber(values.at(TransTypeField));
+    c.role = values.at(TransRoleField).toString();
+    c.pin = pin >= 0 ? m_state.sqlDialect->PinToText(values.at(pin)) : QString();
+    return c;
+}
+
+bool CtStoredTask::Load(long taskId, CtGrid &grid, CtAttachmentList &attachments, QDateTime &timeOpen,
+                        QList<Carried> &carried) const
+{
+    const ProgramState &s = m_state;
     GridArray &rows = grid.Rows();
     try {
         rows.ReDim(rows.ColumnCount());
         carried.clear();
-        sql = query.Convert(
-            "SELECT " + q(s.tblTasks, s.colTasksID) + " AS TaskID," + q(s.tblTasks, s.colTasksType) +
-            " AS TaskType," + q(s.tblTasks, s.colTasksTimeOpen) + " AS TaskTimeOpen," +
-            q(s.tblTransactions, s.colTransactionsID) + " AS TransID," +
-            q(s.tblTransactions, s.colTransactionsTypeID) + " AS TransType," +
-            q(s.tblTransactions, s.colTransactionsRole) + " AS TransRole," + query.Quote(s.tblParcels) +
-            ".* FROM (" + query.Quote(s.tblParcels) + " INNER JOIN " + query.Quote(s.tblTransactions) + " ON " +
-            q(s.tblParcels, s.colParcelID) + "=" + q(s.tblTransactions, s.colTransactionsMasterID) +
-            ") INNER JOIN " + query.Quote(s.tblTasks) + " ON " + q(s.tblTransactions, s.colTransactionsTaskID) +
-            "=" + q(s.tblTasks, s.colTasksID) + " WHERE " + q(s.tblTasks, s.colTasksID) + "=" +
-            QString::number(taskId) + " ORDER BY " + q(s.tblParcels, s.colPin));
-        QSqlQuery result = query.Run(sql);
-        const QSqlRecord record = result.record();
-        QList<QVector<QVariant>> read;
-        while (result.next()) {
-            QVector<QVariant> values(record.count());
-            for (int f = 0; f < record.count(); ++f)
-                values[f] = result.value(f);
-            read << values;
-        }
+        QSqlRecord record;
+        const QList<QVector<QVariant>> read = readTransactions(taskId, record);
         if (read.isEmpty())
             throw ProgramError(3021, "Either BOF or EOF is True, or the current record has been deleted. "
                                      "Requested operation requires a current record.");
-        timeOpen = read.first().at(2).toDateTime();
-        const CtGridColumns &columns = grid.Columns();
-        // The parcel's columns by name; the joined columns come first, so the
-        // parcel table's own fields win.
-        auto fill = [&](const QVector<QVariant> &values, const QString &role) {
-            rows.AppendRows(1);
-            const int row = rows.UpperBound();
-            for (int c = 0; c < columns.size(); ++c) {
-                const QString field = columns[c].dataField;
-                QVariant cell;
-                if (field == CtGridLayout::Role) {
-                    cell = role;
-                } else if (field == CtGridLayout::Transaction) {
-                    cell = QString::number(wholeNumber(values.at(4)));
-                } else if (field == CtGridLayout::Dirty) {
-                    cell = false;
-                } else if (field == CtGridLayout::FeatureOID) {
-                    cell = QString();
-                } else {
-                    int f = -1;
-                    for (int i = 6; i < record.count() && f < 0; ++i)
-                        if (record.fieldName(i).compare(field, Qt::CaseInsensitive) == 0)
-                            f = i;
-                    if (f < 0)
-                        throw ProgramError(3265, "Item cannot be found in the collection corresponding to the "
-                                                 "requested name or ordinal.");
-                    const QVariant value = values.at(f);
-                    if (field == s.colPin)
-                        cell = dialect.PinToText(value);
-                    else
-                        cell = value.isNull() ? QVariant(QStringLiteral("<Null>")) : dialect.VariantToText(value);
-                }
-                rows.SetValue(row, c, cell);
-            }
-        };
-        int parcelIdField = -1;
-        for (int i = 6; i < record.count() && parcelIdField < 0; ++i)
-            if (record.fieldName(i).compare(s.colParcelID, Qt::CaseInsensitive) == 0)
-                parcelIdField = i;
+        timeOpen = read.first().at(TaskTimeOpenField).toDateTime();
+        // The parents (and the transactions the grid does not show), the
+        // header row, then the children.
         for (const QVector<QVariant> &values : read) {
-            const auto [parent, child] = rolesOf(s, values.at(5).toString(), wholeNumber(values.at(1)));
+            const auto [parent, child] =
+                rolesOf(s, values.at(TransRoleField).toString(), wholeNumber(values.at(TaskTypeField)));
             if (!parent.isEmpty())
-                fill(values, parent);
-            if (parent.isEmpty() && child.isEmpty()) {
-                Carried c;
-                c.transId = wholeNumber(values.at(3));
-                c.parcelId = parcelIdField >= 0 ? wholeNumber(values.at(parcelIdField)) : 0;
-                c.typeId = wholeNumber(values.at(4));
-                c.role = values.at(5).toString();
-                int pin = -1;
-                for (int i = 6; i < record.count() && pin < 0; ++i)
-                    if (record.fieldName(i).compare(s.colPin, Qt::CaseInsensitive) == 0)
-                        pin = i;
-                c.pin = pin >= 0 ? dialect.PinToText(values.at(pin)) : QString();
-                carried << c;
-            }
+                appendRow(grid, record, values, parent);
+            if (parent.isEmpty() && child.isEmpty())
+                carried << carriedOf(record, values);
         }
         clsTaskType stored;
-        stored.ID = wholeNumber(read.first().at(1));
+        stored.ID = wholeNumber(read.first().at(TaskTypeField));
         const clsTaskType *type = &stored;
         grid.ctAddChildHeader(rows, type);
         for (const QVector<QVariant> &values : read) {
-            const QString child = rolesOf(s, values.at(5).toString(), wholeNumber(values.at(1))).second;
+            const QString child =
+                rolesOf(s, values.at(TransRoleField).toString(), wholeNumber(values.at(TaskTypeField)))
+                    .second;
             if (!child.isEmpty())
-                fill(values, child);
+                appendRow(grid, record, values, child);
         }
         grid.ReBind();
-
-        sql = query.Convert("SELECT " + q(s.tblAttachments, s.colAttachmentsID) + " AS AttachID," +
-                            q(s.tblAttachments, s.colAttachmentsName) + "," +
-                            q(s.tblAttachments, s.colAttachmentsDateAttached) + "," +
-                            q(s.tblAttachments, s.colAttachmentsImage) + "," +
-                            q(s.tblAttachmentTypes, s.colAttachmentTypesID) + " AS AttachType FROM " +
-                            query.Quote(s.tblAttachments) + " LEFT JOIN " + query.Quote(s.tblAttachmentTypes) +
-                            " ON " + q(s.tblAttachments, s.colAttachmentsTypeID) + "=" +
-                            q(s.tblAttachmentTypes, s.colAttachmentTypesID) + " WHERE " +
-                            q(s.tblAttachments, s.colAttachmentsTaskID) + "=" + QString::number(taskId));
-        QSqlQuery docs = query.Run(sql);
-        QList<CtAttachmentList::Row> list;
-        while (docs.next())
-            list << CtAttachmentList::Row{dialect.VariantToText(docs.value(1)), dialect.VariantToText(docs.value(2)),
-                                          docs.value(4).isNull() ? QString() : docs.value(4).toString(),
-                                          dialect.VariantToText(docs.value(3)), docs.value(0).toString()};
-        attachments.SetRows(list);
+        attachments.SetRows(readAttachments(taskId));
         return true;
     } catch (const std::exception &e) {
         grid.ReBind();
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cboCtSelectTask_ItemChange", sql);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cboCtSelectTask_ItemChange");
         return false;
     }
 }

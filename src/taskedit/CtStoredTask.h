@@ -13,6 +13,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class QSqlRecord;
 
 class CtGrid;
 struct ProgramState;
@@ -47,6 +51,28 @@ public:
     bool Load(long taskId, CtGrid &grid, CtAttachmentList &attachments, QDateTime &timeOpen,
               QList<Carried> &carried) const;
 
+    // The columns of the task's transaction rows; the parcel table's own
+    // fields follow from FirstParcelField.
+    enum Field {
+        TaskIdField,
+        TaskTypeField,
+        TaskTimeOpenField,
+        TransIdField,
+        TransTypeField,
+        TransRoleField,
+        FirstParcelField
+    };
+
 private:
+    // The statements: the task's transactions with their parcels (in PIN
+    // order) and the task's attachments.
+    QList<QVector<QVariant>> readTransactions(long taskId, QSqlRecord &record) const;
+    QList<CtAttachmentList::Row> readAttachments(long taskId) const;
+    // A grid row of the transaction in the role; a transaction the grid
+    // does not show.
+    void appendRow(CtGrid &grid, const QSqlRecord &record, const QVector<QVariant> &values,
+                   const QString &role) const;
+    Carried carriedOf(const QSqlRecord &record, const QVector<QVariant> &values) const;
+
     ProgramState &m_state;
 };

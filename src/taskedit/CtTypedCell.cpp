@@ -2,6 +2,7 @@
 
 #include "platform/FieldDefinition.h"
 #include "platform/FieldFormat.h"
+#include "base/TaskVocabulary.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -67,10 +68,10 @@ bool CtTypedCell::IsTyped(const FieldDefinition &field)
 CtTypedCell::Reading CtTypedCell::Read(const FieldDefinition &field, const QString &text)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty() || t.compare("<Null>", Qt::CaseInsensitive) == 0) {
+    if (t.isEmpty() || t.compare(NullText, Qt::CaseInsensitive) == 0) {
         if (!field.AllowsNull())
             return refused(field.Caption() + " requires a value.");
-        return {true, QStringLiteral("<Null>"), QString()};
+        return {true, QString(NullText), QString()};
     }
     if (isNumber(field))
         return readNumber(field, t);

@@ -3,6 +3,7 @@
 #include "base/ErrorText.h"
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 #include "base/modSQL.h"
 #include "platform/DatabaseError.h"
@@ -80,11 +81,7 @@ ExternalInheritanceLookup::Result ExternalInheritanceLookup::query(const clsExtI
 
     QSqlQuery q(QSqlDatabase::database(connectionName, false));
     q.setForwardOnly(true);
-    if (!q.prepare(m_lastQuery))
-        throw DatabaseError::FromSqlError(q.lastError(), m_lastQuery);
-    q.addBindValue(value);
-    if (!q.exec())
-        throw DatabaseError::FromSqlError(q.lastError(), m_lastQuery);
+    ProjectSql(m_state).Execute(q, m_lastQuery, {value});
     if (!q.next()) {
         result.outcome = Outcome::NoRow;
         return result;

@@ -17,11 +17,7 @@ QString TaskEditQuery::Convert(const QString &sql) const
     return ProjectSql(m_state).Convert(sql);
 }
 
-QSqlQuery TaskEditQuery::Run(const QString &convertedSql) const
+QSqlQuery TaskEditQuery::Run(const QString &convertedSql, const QVariantList &values) const
 {
-    QSqlQuery query(ProjectSql(m_state).Database());
-    query.setForwardOnly(true);
-    if (!query.exec(convertedSql))
-        throw DatabaseError::FromSqlError(query.lastError(), convertedSql);
-    return query;
+    return ProjectSql(m_state).Select(convertedSql, values);
 }

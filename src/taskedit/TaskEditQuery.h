@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
 
 struct ProgramState;
 
@@ -14,8 +15,9 @@ public:
     QString Quote(const QString &name) const;
     // The statement converted for the open database.
     QString Convert(const QString &sql) const;
-    // Runs a converted statement; throws DatabaseError naming it.
-    QSqlQuery Run(const QString &convertedSql) const;
+    // Runs a converted statement with its values bound; throws
+    // DatabaseError naming it.
+    QSqlQuery Run(const QString &convertedSql, const QVariantList &values = {}) const;
 
 private:
     ProgramState &m_state;

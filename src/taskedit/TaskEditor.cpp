@@ -4,6 +4,7 @@
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
+#include "base/TaskVocabulary.h"
 #include "platform/PinGlyph.h"
 #include "platform/PinGlyphs.h"
 #include "platform/ProgramError.h"
@@ -284,9 +285,9 @@ void TaskEditor::cboCtTaskTypes_Click(int index)
         }
     }
     m_taskTypeIndex = m_types.SelectedIndex();
-    if (type && (m_taskMode == 0 || m_taskMode == 1)) {
+    if (type && (m_taskMode == TaskMode::AddNew || m_taskMode == TaskMode::AddExisting)) {
         m_grid.UpdateCtGridByTaskType(type);
-        if (m_taskMode == 1 && type->Pivot == 1 && type->ID != m_state.addCondoTaskTypeID)
+        if (m_taskMode == TaskMode::AddExisting && type->Pivot == 1 && type->ID != m_state.addCondoTaskTypeID)
             modMessaging::ShowInfo(m_state, "Creating existing tasks involving pivot parcels is not yet supported.",
                                    "Not Supported");
     }

@@ -1,7 +1,9 @@
 #include "taskstore/ExistingParcelUpdater.h"
 
 #include "base/ErrorBoundary.h"
+#include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
+#include "base/modSQL.h"
 #include "maintenance/ParcelUpdateValues.h"
 #include "platform/FieldDefinition.h"
 #include "platform/ProgramError.h"
@@ -30,17 +32,18 @@ bool ExistingParcelUpdater::saved(int row, int taskMode) const
     const ProgramState &s = m_c.state;
     const CtGridCols &cols = m_c.cols();
     const QString role = m_c.text(row, cols.Role);
-    if (role == "ROLE" || role == "PS" || m_c.text(row, cols.ParcelID).isEmpty())
+    if (role == CtRowRole::Header || role == CtRowRole::SurvivingParent ||
+        m_c.text(row, cols.ParcelID).isEmpty())
         return false;
     if (cols.Dirty < 0 || !m_c.rows().Value(row, cols.Dirty).toBool())
         return false;
     const long trans = m_c.number(row, cols.Transaction);
-    switch (taskMode) {
-    case 0:
+    switch (static_cast<TaskMode>(taskMode)) {
+    case TaskMode::AddNew:
         return trans != s.addTransTypeID && trans != s.deleteTransTypeID && trans != s.linkTransTypeID;
-    case 1:
+    case TaskMode::AddExisting:
         return true;
-    case 2:
+    case TaskMode::Edit:
         return trans != s.deleteTransTypeID && trans != s.linkTransTypeID;
     default:
         return false;
@@ -53,61 +56,135 @@ void ExistingParcelUpdater::addChange(const FieldDefinition &field, const QStrin
     ParcelUpdateValues::BuildSqlUpdateFieldsList(m_c.state, field, text, setList, values);
 }
 
+QString ExistingParcelUpdater::GoneMessage(const QString &pin)
+{
+    return "The parcel " + pin + " no longer exists in the register.\r\nThe task was not written.";
+}
+
+QString ExistingParcelUpdater::NotEditableQuestion()
+{
+    return "Unable to update the parcel layer(s), because they are currently not editable.  It is highly "
+           "recommended for the parcel layers to be editable.\r\nDo you want to continue creating the task "
+           "without "
+           "the parcel layers being editable?";
+}
+
 bool ExistingParcelUpdater::UpdateExistingParcels(int taskMode, const clsTaskType &taskType, QString &changedIds)
 {
-    QString lastQuery;
     try {
-        return update(taskMode, taskType, changedIds, lastQuery);
+        return update(taskMode, taskType, changedIds);
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_c.state, e, ErrorText::Kind::Function, "frmStart.UpdateExistingParcels", lastQuery);
+        ErrorBoundary::Report(m_c.state, e, ErrorText::Kind::Function, "frmStart.UpdateExistingParcels");
         return false;
     }
 }
 
-bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QString &changedIds,
-                                   QString &lastQuery)
+bool ExistingParcelUpdater::mapEditable(int columnCount)
 {
-    if (taskMode == 3)
+    const CtGridCols &cols = m_c.cols();
+    GridArray &rows = m_c.rows();
+    const QList<ComposedTaskColumn> &columns = m_c.task.columns;
+    bool editable = false;
+    if (m_c.linkingModel() == 0)
+        return editable;
+    for (int r = 0; r < rows.Count(); ++r) {
+        if (m_c.text(r, cols.ParcelID).isEmpty() || cols.Dirty < 0 || !rows.Value(r, cols.Dirty).toBool() ||
+            !linked(r))
+            continue;
+        for (int i = 0; i < columnCount; ++i)
+            if (columns[i].visible && columns[i].field && columns[i].field->IsMapAttribute() &&
+                m_c.hooks.mapConnected && m_c.hooks.mapConnected()) {
+                if (m_c.hooks.sendToMRLWait)
+                    m_c.hooks.sendToMRLWait("VERIFYEDITSTATE", 10);
+                editable = m_c.replyStatus() == ReplyEditable;
+            }
+    }
+    return editable;
+}
+
+void ExistingParcelUpdater::giveUnitsTheirParent(const clsTaskType &taskType)
+{
+    const ProgramState &s = m_c.state;
+    const CtGridCols &cols = m_c.cols();
+    GridArray &rows = m_c.rows();
+    if (!(taskType.ID == s.addCondoUnitsTaskTypeID && s.addCondoUnitsTaskTypeID))
+        return;
+    for (int r = 0; r < rows.Count(); ++r)
+        if (m_c.number(r, cols.ParcelType) == 1) {
+            const qint64 parentId = m_c.number(r, cols.ParcelID);
+            const QString parentPin = m_c.text(r, cols.Pin);
+            for (int u = 0; u < rows.Count(); ++u)
+                if (m_c.text(u, cols.Role) == CtRowRole::Child && m_c.number(u, cols.ParcelType) == 2) {
+                    if (cols.ParentID >= 0)
+                        rows.SetValue(u, cols.ParentID, parentId);
+                    if (cols.ParentPin >= 0)
+                        rows.SetValue(u, cols.ParentPin, parentPin);
+                }
+            return;
+        }
+}
+
+std::optional<QSqlRecord> ExistingParcelUpdater::parcelRecord(qint64 id)
+{
+    const ProgramState &s = m_c.state;
+    QSqlQuery read = m_sql.Select(m_sql.Convert("SELECT * FROM " + m_sql.Quoted(s.tblParcels) + " WHERE " +
+                                                m_sql.Quoted(s.colParcelID) + "=?"),
+                                  {id});
+    if (!read.next())
+        return std::nullopt;
+    return read.record();
+}
+
+bool ExistingParcelUpdater::rowChanges(int row, qint64 id, const QSqlRecord &record, Edits &edits,
+                                       QString &changedIds)
+{
+    const ProgramState &s = m_c.state;
+    const QList<ComposedTaskColumn> &columns = m_c.task.columns;
+    const int columnCount = qMin<int>(columns.size(), m_c.rows().ColumnCount());
+    const bool isLinked = linked(row);
+    for (int i = 0; i < columnCount; ++i) {
+        const FieldDefinitionPtr &field = columns[i].field;
+        if (!field)
+            continue;
+        const QString column = columns[i].dataField.isEmpty() ? field->ColumnName() : columns[i].dataField;
+        const int at = record.indexOf(column);
+        if (at < 0)
+            continue;
+        const QVariant dbValue = record.value(at);
+        const QString dbText = dbValue.isNull() ? QString(NullText) : s.sqlDialect->VariantToText(dbValue);
+        const QString gridText = m_c.text(row, i);
+        if (dbText == gridText)
+            continue;
+        if (!isLinked) {
+            addChange(*field, column, gridText, edits.setList, edits.values);
+        } else if (field->IsMapAttribute() && !edits.editable) {
+            if (!edits.asked && !modMessaging::AskYesNo(m_c.state, NotEditableQuestion(), "Confirm"))
+                return false;
+            edits.asked = true;
+        } else {
+            if (field->IsMapAttribute())
+                changedIds += (changedIds.isEmpty() ? "" : ",") + QString::number(id);
+            addChange(*field, column, gridText, edits.setList, edits.values);
+        }
+    }
+    return true;
+}
+
+bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QString &changedIds)
+{
+    if (taskMode == TaskMode::Delete)
         return true;
     ProgramState &s = m_c.state;
     const CtGridCols &cols = m_c.cols();
     GridArray &rows = m_c.rows();
-    const QList<ComposedTaskColumn> &columns = m_c.task.columns;
-    const int columnCount = qMin<int>(columns.size(), rows.ColumnCount());
-    bool editable = false;
-    if (m_c.linkingModel() != 0)
-        for (int r = 0; r < rows.Count(); ++r) {
-            if (m_c.text(r, cols.ParcelID).isEmpty() || cols.Dirty < 0 || !rows.Value(r, cols.Dirty).toBool() ||
-                !linked(r))
-                continue;
-            for (int i = 0; i < columnCount; ++i)
-                if (columns[i].visible && columns[i].field && columns[i].field->IsMapAttribute() &&
-                    m_c.hooks.mapConnected && m_c.hooks.mapConnected()) {
-                    if (m_c.hooks.sendToMRLWait)
-                        m_c.hooks.sendToMRLWait("VERIFYEDITSTATE", 10);
-                    editable = m_c.replyStatus() == ReplyEditable;
-                }
-        }
+    Edits edits;
+    edits.editable = mapEditable(qMin<int>(m_c.task.columns.size(), rows.ColumnCount()));
+    const QVariant modDate = modSQL::ModDateValue(s);
+    giveUnitsTheirParent(taskType);
     QList<std::pair<QString, QVariantList>> updates;
-    bool asked = false;
-    const QString modDate = ParcelUpdateValues::GetModDateSqlValue(s);
-    if (taskType.ID == s.addCondoUnitsTaskTypeID && s.addCondoUnitsTaskTypeID)
-        for (int r = 0; r < rows.Count(); ++r)
-            if (m_c.number(r, cols.ParcelType) == 1) {
-                const qint64 parentId = m_c.number(r, cols.ParcelID);
-                const QString parentPin = m_c.text(r, cols.Pin);
-                for (int u = 0; u < rows.Count(); ++u)
-                    if (m_c.text(u, cols.Role) == "C" && m_c.number(u, cols.ParcelType) == 2) {
-                        if (cols.ParentID >= 0)
-                            rows.SetValue(u, cols.ParentID, parentId);
-                        if (cols.ParentPin >= 0)
-                            rows.SetValue(u, cols.ParentPin, parentPin);
-                    }
-                break;
-            }
     QStringList transfer;
     for (int r = 0; r < rows.Count(); ++r) {
-        if (m_c.text(r, cols.Role) == "CX" && linked(r))
+        if (m_c.text(r, cols.Role) == CtRowRole::SurvivingChild && linked(r))
             transfer << QString::number(m_c.number(r, cols.ParcelID));
         if (!saved(r, taskMode))
             continue;
@@ -115,68 +192,28 @@ bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QS
         const qint64 id = m_c.text(r, cols.ParcelID).trimmed().toLongLong(&whole);
         if (!whole)
             throw ProgramError(13, "Type mismatch");
-        const bool isLinked = linked(r);
-        lastQuery = m_sql.Convert("SELECT * FROM " + m_sql.Quoted(s.tblParcels) + " WHERE " +
-                                  m_sql.Quoted(s.colParcelID) + "=" + QString::number(id));
-        QSqlRecord record;
-        {
-            QSqlQuery read(m_sql.Database());
-            m_sql.Execute(read, lastQuery);
-            if (!read.next()) {
-                // The parcel was deleted since the page showed it.
-                modMessaging::ShowWarning(s, "The parcel " + m_c.text(r, cols.Pin) +
-                                                 " no longer exists in the register.\r\nThe task was not written.");
-                return false;
-            }
-            record = read.record();
+        const std::optional<QSqlRecord> record = parcelRecord(id);
+        if (!record) {
+            // The parcel was deleted since the page showed it.
+            modMessaging::ShowWarning(s, GoneMessage(m_c.text(r, cols.Pin)));
+            return false;
         }
-        QString setList;
-        QVariantList values;
-        for (int i = 0; i < columnCount; ++i) {
-            const FieldDefinitionPtr &field = columns[i].field;
-            if (!field)
-                continue;
-            const QString column = columns[i].dataField.isEmpty() ? field->ColumnName() : columns[i].dataField;
-            const int at = record.indexOf(column);
-            if (at < 0)
-                continue;
-            const QVariant dbValue = record.value(at);
-            const QString dbText = dbValue.isNull() ? QString("<Null>") : s.sqlDialect->VariantToText(dbValue);
-            const QString gridText = m_c.text(r, i);
-            if (dbText == gridText)
-                continue;
-            if (!isLinked) {
-                addChange(*field, column, gridText, setList, values);
-            } else if (field->IsMapAttribute() && !editable) {
-                if (!asked &&
-                    !modMessaging::AskYesNo(s,
-                                            "Unable to update the parcel layer(s), because they are currently not "
-                                            "editable.  It is highly recommended for the parcel layers to be "
-                                            "editable.\r\nDo you want to continue creating the task without the "
-                                            "parcel layers being editable?",
-                                            "Confirm"))
-                    return false;
-                asked = true;
-            } else {
-                if (field->IsMapAttribute())
-                    changedIds += (changedIds.isEmpty() ? "" : ",") + QString::number(id);
-                addChange(*field, column, gridText, setList, values);
-            }
-        }
-        if (!setList.isEmpty())
-            updates.append({m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " + setList.mid(1) + "," +
-                                          m_sql.Quoted(s.colModDate) + "=" + modDate + " WHERE " +
-                                          m_sql.Quoted(s.colParcelID) + "=" + QString::number(id)),
-                            values});
+        edits.setList.clear();
+        edits.values.clear();
+        if (!rowChanges(r, id, *record, edits, changedIds))
+            return false;
+        if (!edits.setList.isEmpty())
+            updates.append(
+                {m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " + edits.setList.mid(1) + "," +
+                               m_sql.Quoted(s.colModDate) + "=? WHERE " + m_sql.Quoted(s.colParcelID) + "=?"),
+                 edits.values + QVariantList{modDate, id}});
     }
-    if (asked && m_c.hooks.setPanelText)
+    if (edits.asked && m_c.hooks.setPanelText)
         m_c.hooks.setPanelText(4, "Unable to update the parcel layers on the map.");
-    for (const auto &[sql, values] : updates) {
-        lastQuery = sql;
-        QSqlQuery run(m_sql.Database());
-        m_sql.Execute(run, sql, values);
-    }
-    if (m_c.linkingModel() != 0 && !s.linkingModel->TransferToMasterLinking().isEmpty() && !transfer.isEmpty() && m_c.hooks.sendToMRL)
+    for (const auto &[sql, values] : updates)
+        m_sql.Change(sql, values);
+    if (m_c.linkingModel() != 0 && !s.linkingModel->TransferToMasterLinking().isEmpty() &&
+        !transfer.isEmpty() && m_c.hooks.sendToMRL)
         m_c.hooks.sendToMRL("TRANSFERFEATUREATTRIBUTES|" + transfer.join(','));
     return true;
 }

@@ -8,6 +8,7 @@
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 #include "base/modGlobals.h"
+#include "base/TaskVocabulary.h"
 #include "taskstore/TaskCompletion.h"
 
 #include <QDateTime>
@@ -34,20 +35,18 @@ LegacyTaskRecorder::LegacyTaskRecorder(ProgramState &state, Hooks hooks)
 long LegacyTaskRecorder::WriteTask(long taskTypeId, const QStringList &pins)
 {
     // The first system type that equals the id decides, ADD first.
-    TaskKind kind{m_state.addTransTypeID, "C", true};
+    TaskKind kind{m_state.addTransTypeID, Code(TransactionRole::Child), true};
     if (taskTypeId != m_state.addTaskTypeID) {
         if (taskTypeId == m_state.retireTaskTypeID)
-            kind = {m_state.retireTransTypeID, "P", false};
+            kind = {m_state.retireTransTypeID, Code(TransactionRole::Parent), false};
         else if (taskTypeId == m_state.unretireTaskTypeID)
-            kind = {m_state.unretireTransTypeID, "P", false};
+            kind = {m_state.unretireTransTypeID, Code(TransactionRole::Parent), false};
         else
-            kind = {m_state.deleteTransTypeID, "P", false};
+            kind = {m_state.deleteTransTypeID, Code(TransactionRole::Parent), false};
     }
     const QSqlDatabase db = m_sql.Database();
-    // One date and time, to the second, for every row of the task, written
-    // as the database's date-time literal like the program's other dates.
-    const QString now = m_state.sqlDialect->DateLiteral(
-        m_state.databaseType, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"), true);
+    // One date and time, to the second, for every row of the task.
+    const QVariant now = m_sql.DateValue(QDateTime::currentDateTime());
     const QString guid = modGlobals::NewGuidString();
     const qlonglong user = m_state.currentUserID;
 
@@ -56,13 +55,15 @@ long LegacyTaskRecorder::WriteTask(long taskTypeId, const QStringList &pins)
         "," + m_sql.Quoted(m_state.colTasksType) + "," + m_sql.Quoted(m_state.colTasksTimeOpen) + "," +
         m_sql.Quoted(m_state.colTasksGenesis) + "," + m_sql.Quoted(m_state.colTasksGUID) + "," +
         m_sql.Quoted(m_state.colTasksIsNumber) + "," + m_sql.Quoted(m_state.colTasksStatus) +
-        ") VALUES (?,?," + now + ",'Brenvik',?,0,?)");
+        ") VALUES (?,?,?,'Brenvik',?,0,?)");
     // Without a GUID the new task could not be told apart when read back.
     if (guid.isEmpty())
         throw DatabaseError(0, "No identifier could be made for the new task.", sql);
     {
         QSqlQuery insert(db);
-        m_sql.Execute(insert, sql, {user, qlonglong(taskTypeId), guid, kind.add ? "O" : "C"});
+        m_sql.Execute(insert, sql,
+                      {user, qlonglong(taskTypeId), now, guid,
+                       QString(Code(kind.add ? TaskStatus::Open : TaskStatus::Completed))});
     }
     long taskId = 0;
     sql = m_sql.Convert("SELECT " + m_sql.Quoted(m_state.colTasksID) + " FROM " +
@@ -86,9 +87,9 @@ long LegacyTaskRecorder::WriteTask(long taskTypeId, const QStringList &pins)
         m_sql.Quoted(m_state.colTransactionsUserCloseID);
     const QString closedSql =
         m_sql.Convert("INSERT INTO " + m_sql.Quoted(m_state.tblTransactions) + " (" + columns + "," +
-                      m_sql.Quoted(m_state.colTransactionsTimeClose) + ") VALUES (?,?,?,?,?,?," + now + ")");
+                      m_sql.Quoted(m_state.colTransactionsTimeClose) + ") VALUES (?,?,?,?,?,?,?)");
     const QString openSql = m_sql.Convert("INSERT INTO " + m_sql.Quoted(m_state.tblTransactions) + " (" +
-                                          columns + ") VALUES (?,?,?,?,'L',?)");
+                                          columns + ") VALUES (?,?,?,?,?,?)");
     for (const QString &pin : pins) {
         qlonglong parcelId = 0;
         {
@@ -101,11 +102,12 @@ long LegacyTaskRecorder::WriteTask(long taskTypeId, const QStringList &pins)
         }
         QSqlQuery closed(db);
         m_sql.Execute(closed, closedSql,
-                      {qlonglong(taskId), parcelId, qlonglong(kind.transTypeId), pin, kind.role, user});
+                      {qlonglong(taskId), parcelId, qlonglong(kind.transTypeId), pin, kind.role, user, now});
         if (kind.add) {
             QSqlQuery open(db);
             m_sql.Execute(open, openSql,
-                          {qlonglong(taskId), parcelId, qlonglong(m_state.linkTransTypeID), pin, user});
+                          {qlonglong(taskId), parcelId, qlonglong(m_state.linkTransTypeID), pin,
+                           QString(Code(TransactionRole::Link)), user});
         }
     }
     return taskId;

@@ -1,6 +1,7 @@
 #include "taskstore/MapPreparation.h"
 
 #include "base/ErrorText.h"
+#include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
 #include "platform/Prompter.h"
 
@@ -62,20 +63,88 @@ QString MapPreparation::FailureQuestion(bool retires, bool deletes, int failed, 
     return sentence + "\r\n" + question;
 }
 
+QString MapPreparation::RemoveQuestion()
+{
+    return "Would you like to remove the linked parcels from the map?";
+}
+
+QString MapPreparation::CreateAnywayQuestion(bool planFailed)
+{
+    return (planFailed ? QString("Unable to create a new parcel fabric plan.\r\n") : QString()) +
+           "Would you still like to create the task?";
+}
+
 bool MapPreparation::ctRemoveParcelsFromMap(const clsTaskType &taskType)
 {
-    bool result = true;
     try {
-        prepare(taskType, result);
+        return prepare(taskType);
     } catch (const std::exception &e) {
         modMessaging::ShowError(m_c.state, ErrorText::Standard(m_c.state, -1, QString::fromUtf8(e.what()),
                                                                ErrorText::Kind::Function,
                                                                "frmStart.ctRemoveParcelsFromMap"));
     }
-    return result;
+    return true;
 }
 
-bool MapPreparation::prepare(const clsTaskType &taskType, bool &result)
+void MapPreparation::wait(const QString &message, int seconds)
+{
+    if (m_c.hooks.sendToMRLWait)
+        m_c.hooks.sendToMRLWait(message, seconds);
+}
+
+MapPreparation::Removal MapPreparation::removals() const
+{
+    Removal removal;
+    for (int r = 0; r < m_c.rows().Count(); ++r)
+        if (removing(r)) {
+            ++removal.count;
+            const long trans = m_c.number(r, m_c.cols().Transaction);
+            removal.retires = removal.retires || trans == m_c.state.retireTransTypeID;
+            removal.deletes = removal.deletes || trans == m_c.state.deleteTransTypeID;
+        }
+    return removal;
+}
+
+bool MapPreparation::createPlan(bool &planBuilt)
+{
+    QString planInfo, planName;
+    if (!m_c.hooks.showCreatePlan || m_c.hooks.showCreatePlan(planInfo, planName) != 1) {
+        planBuilt = m_c.hooks.showCreatePlan != nullptr; // skipped: no failure
+        return true;
+    }
+    wait("CREATEPLAN|" + planInfo, 30);
+    if (m_c.replyStatus() != ReplySuccess)
+        return false;
+    planBuilt = true;
+    GridArray &rows = m_c.rows();
+    for (int r = 0; r < rows.Count(); ++r)
+        if (m_c.number(r, m_c.cols().ParcelID) == 0 && m_c.text(r, m_c.cols().Role) != CtRowRole::Header)
+            rows.SetValue(r, m_c.cols().SubName, planName.trimmed());
+    return true;
+}
+
+int MapPreparation::retireOnMap()
+{
+    int failed = 0;
+    for (int r = 0; r < m_c.rows().Count(); ++r) {
+        if (!removing(r))
+            continue;
+        bool whole = false;
+        const qint64 id = m_c.text(r, m_c.cols().ParcelID).trimmed().toLongLong(&whole);
+        if (!whole)
+            continue;
+        wait("RETIRE|" + QString::number(id), m_fabric ? 60 : 10);
+        if (m_c.replyStatus() == ReplySuccess) {
+            markRemoved(r);
+            m_c.mapRetiredPins << m_c.text(r, m_c.cols().Pin);
+        } else {
+            ++failed;
+        }
+    }
+    return failed;
+}
+
+bool MapPreparation::prepare(const clsTaskType &taskType)
 {
     const long model = m_c.linkingModel();
     m_fabric = (model & FabricBit) != 0;
@@ -86,38 +155,26 @@ bool MapPreparation::prepare(const clsTaskType &taskType, bool &result)
                 rows.SetValue(r, m_c.cols().Status, QString());
         return true;
     }
-    int count = 0;
-    bool retires = false, deletes = false;
-    for (int r = 0; r < rows.Count(); ++r)
-        if (removing(r)) {
-            ++count;
-            const long trans = m_c.number(r, m_c.cols().Transaction);
-            retires = retires || trans == m_c.state.retireTransTypeID;
-            deletes = deletes || trans == m_c.state.deleteTransTypeID;
-        }
+    const Removal removal = removals();
     const bool planWanted = m_fabric && m_c.task.createPlan;
-    if (count == 0 && !planWanted)
+    if (removal.count == 0 && !planWanted)
         return true;
     bool remove = false;
-    if (count > 0) {
+    if (removal.count > 0) {
         if (taskType.RetireParents == 1) {
             remove = true;
         } else {
-            const DialogResult answer =
-                ask(m_c.state, QString(), "Would you like to remove the linked parcels from the map?", true);
-            if (answer == DialogResult::Cancel) {
-                result = false;
+            const DialogResult answer = ask(m_c.state, QString(), RemoveQuestion(), true);
+            if (answer == DialogResult::Cancel)
                 return false;
-            }
             remove = answer == DialogResult::Yes;
         }
     }
+
+    // The map's side: its edit session, the plan, the parents taken off.
     bool mapFailed = false;
     bool planBuilt = false;
     int failed = 0;
-    const auto wait = [this](const QString &message, int seconds) {
-        return m_c.hooks.sendToMRLWait ? m_c.hooks.sendToMRLWait(message, seconds) : false;
-    };
     if (!m_c.hooks.mapConnected || !m_c.hooks.mapConnected()) {
         mapFailed = true;
     } else {
@@ -125,60 +182,33 @@ bool MapPreparation::prepare(const clsTaskType &taskType, bool &result)
         if (m_c.replyStatus() != ReplyEditable) {
             mapFailed = true;
         } else {
-            if (planWanted && m_c.hooks.showCreatePlan) {
-                QString planInfo, planName;
-                if (m_c.hooks.showCreatePlan(planInfo, planName) == 1) {
-                    wait("CREATEPLAN|" + planInfo, 30);
-                    if (m_c.replyStatus() == ReplySuccess) {
-                        planBuilt = true;
-                        for (int r = 0; r < rows.Count(); ++r)
-                            if (m_c.number(r, m_c.cols().ParcelID) == 0 && m_c.text(r, m_c.cols().Role) != "ROLE")
-                                rows.SetValue(r, m_c.cols().SubName, planName.trimmed());
-                    } else {
-                        mapFailed = true;
-                    }
-                } else {
-                    planBuilt = true; // skipped: no failure
-                }
+            if (planWanted && !createPlan(planBuilt))
+                mapFailed = true;
+            if (removal.count > 0 && remove) {
+                failed = retireOnMap();
+                mapFailed = mapFailed || failed > 0;
             }
-            if (count > 0 && remove)
-                for (int r = 0; r < rows.Count(); ++r) {
-                    if (!removing(r))
-                        continue;
-                    bool whole = false;
-                    const qint64 id = m_c.text(r, m_c.cols().ParcelID).trimmed().toLongLong(&whole);
-                    if (!whole)
-                        continue;
-                    wait("RETIRE|" + QString::number(id), m_fabric ? 60 : 10);
-                    if (m_c.replyStatus() == ReplySuccess) {
-                        markRemoved(r);
-                        m_c.mapRetiredPins << m_c.text(r, m_c.cols().Pin);
-                    } else {
-                        ++failed;
-                        mapFailed = true;
-                    }
-                }
         }
     }
     if (!mapFailed)
         return true;
-    const QString note = planWanted && !planBuilt ? QString("Unable to create a new parcel fabric plan.\r\n") : QString();
-    if (count == 0) {
-        if (ask(m_c.state, "Confirm Create Task", note + "Would you still like to create the task?", false) !=
-            DialogResult::Yes)
-            result = false;
-        return result;
-    }
+
+    // What the user says to the failure.
+    const bool planFailed = planWanted && !planBuilt;
+    if (removal.count == 0)
+        return ask(m_c.state, "Confirm Create Task", CreateAnywayQuestion(planFailed), false) ==
+               DialogResult::Yes;
     if (!remove)
         return true;
-    const DialogResult answer = ask(m_c.state, "Parcel Removal Unsuccessful",
-                                    note + FailureQuestion(retires, deletes, failed, count), true);
-    if (answer == DialogResult::Cancel) {
-        result = false;
-    } else if (answer == DialogResult::Yes) {
+    const QString note = planFailed ? QString("Unable to create a new parcel fabric plan.\r\n") : QString();
+    const DialogResult answer =
+        ask(m_c.state, "Parcel Removal Unsuccessful",
+            note + FailureQuestion(removal.retires, removal.deletes, failed, removal.count), true);
+    if (answer == DialogResult::Cancel)
+        return false;
+    if (answer == DialogResult::Yes)
         for (int r = 0; r < rows.Count(); ++r)
             if (removing(r))
                 markRemoved(r);
-    }
-    return result;
+    return true;
 }

@@ -2,6 +2,8 @@
 
 #include "base/ErrorBoundary.h"
 #include "base/NumberText.h"
+#include "base/TaskVocabulary.h"
+#include "platform/DatabaseError.h"
 #include "platform/FieldDefinition.h"
 #include "platform/ProgramError.h"
 
@@ -41,7 +43,6 @@ bool NewParcelWriter::ctInsertMasterRecord(int row, const clsTaskType &taskType)
     ProgramState &s = m_c.state;
     GridArray &rows = m_c.rows();
     const CtGridCols &cols = m_c.cols();
-    QString sql;
     try {
         QStringList names, sqlValues;
         QVariantList values;
@@ -54,7 +55,7 @@ bool NewParcelWriter::ctInsertMasterRecord(int row, const clsTaskType &taskType)
             const QString cell = m_c.text(row, i);
             if (cell.isEmpty())
                 continue;
-            if (i == cols.Active && role == "XP") {
+            if (i == cols.Active && role == CtRowRole::Pivot) {
                 sqlValues << "'N'";
             } else {
                 sqlValues << valueOf(*field, cell, values);
@@ -63,30 +64,27 @@ bool NewParcelWriter::ctInsertMasterRecord(int row, const clsTaskType &taskType)
             }
             names << m_sql.Quoted(field->ColumnName());
         }
-        sql = m_c.convert("INSERT INTO " + m_sql.Quoted(s.tblParcels) + "(" + names.join(',') + ") VALUES (" +
-                            sqlValues.join(',') + ")");
-        {
-            QSqlQuery insert(m_sql.Database());
-            m_sql.Execute(insert, sql, values);
-            if (insert.numRowsAffected() != 1)
-                throw ProgramError(InsertFailed, "Inserting parcels record failed.");
-        }
+        const QString insert = m_c.convert("INSERT INTO " + m_sql.Quoted(s.tblParcels) + "(" +
+                                           names.join(',') + ") VALUES (" + sqlValues.join(',') + ")");
+        if (m_sql.Change(insert, values) != 1)
+            throw DatabaseError(InsertFailed, "Inserting parcels record failed.", insert);
         const QString pinColumn = m_sql.Quoted(s.colPin);
-        sql = m_c.convert("SELECT MAX(" + m_sql.Quoted(s.colParcelID) + ") AS [LASTPARCELID]," + pinColumn +
-                            " FROM " + m_sql.Quoted(s.tblParcels) + " WHERE " + pinColumn + " = ? GROUP BY " +
-                            pinColumn);
+        const QString readBack = m_c.convert(
+            "SELECT MAX(" + m_sql.Quoted(s.colParcelID) + ") AS [LASTPARCELID]," + pinColumn + " FROM " +
+            m_sql.Quoted(s.tblParcels) + " WHERE " + pinColumn + " = ? GROUP BY " + pinColumn);
         qint64 id = 0;
         {
-            QSqlQuery read(m_sql.Database());
-            m_sql.Execute(read, sql, {pin});
+            QSqlQuery read = m_sql.Select(readBack, {pin});
             if (!read.next())
-                throw ProgramError(InsertFailed, "Unable to retrieve record ID following successful insertion.");
+                throw DatabaseError(InsertFailed,
+                                    "Unable to retrieve record ID following successful insertion.", readBack);
             id = s.sqlDialect->VariantToText(read.value(0)).toLongLong();
         }
         rows.SetValue(row, cols.ParcelID, id);
-        if (taskType.ID == s.addCondoTaskTypeID && role == "CXH" && m_c.number(row, cols.ParcelType) == 1)
+        if (taskType.ID == s.addCondoTaskTypeID && role == CtRowRole::CondoChild &&
+            m_c.number(row, cols.ParcelType) == 1)
             for (int r = 0; r < rows.Count(); ++r)
-                if (m_c.text(r, cols.Role) == "C" && m_c.number(r, cols.ParcelType) == 2) {
+                if (m_c.text(r, cols.Role) == CtRowRole::Child && m_c.number(r, cols.ParcelType) == 2) {
                     if (cols.ParentID >= 0)
                         rows.SetValue(r, cols.ParentID, id);
                     if (cols.ParentPin >= 0)
@@ -96,7 +94,7 @@ bool NewParcelWriter::ctInsertMasterRecord(int row, const clsTaskType &taskType)
             rows.SetValue(row, cols.Dirty, false);
         return true;
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(s, e, ErrorText::Kind::Function, "frmStart.ctInsertMasterRecord", sql);
+        ErrorBoundary::Report(s, e, ErrorText::Kind::Function, "frmStart.ctInsertMasterRecord");
         return false;
     }
 }

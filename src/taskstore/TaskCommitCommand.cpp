@@ -4,6 +4,7 @@
 #include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 #include "base/modSQL.h"
+#include "base/TaskVocabulary.h"
 #include "platform/TransactionGuard.h"
 #include "platform/WaitCursor.h"
 #include "taskstore/ExistingParcelUpdater.h"
@@ -83,21 +84,21 @@ bool TaskCommitCommand::run(ComposedTask &task)
 {
     TaskCommitContext c{m_state, task, m_hooks, {}};
     const int mode = task.taskMode;
-    if (mode == 3)
+    if (mode == TaskMode::Delete)
         return deleteTask(c);
     if (mode < 0 || mode > 3)
         return false;
-    const long typeId = mode == 2 ? task.storedTaskTypeId : task.taskType->ID;
+    const long typeId = mode == TaskMode::Edit ? task.storedTaskTypeId : task.taskType->ID;
     TaskStructureCheck structure(c);
     if (!structure.IsTaskStructureValid(typeId))
         return false;
     // Edit Task writes under the stored task's own type.
-    const clsTaskType *type = mode == 2 ? c.typeById(typeId) : task.taskType;
+    const clsTaskType *type = mode == TaskMode::Edit ? c.typeById(typeId) : task.taskType;
     if (!type)
         return false;
     if (!TaskRowWriter(c).AttachmentsFit())
         return false;
-    if (mode != 1) {
+    if (mode != TaskMode::AddExisting) {
         if (m_hooks.isTaskDataValid && !m_hooks.isTaskDataValid(*task.rows))
             return false;
         MapPreparation map(c);
@@ -148,7 +149,7 @@ bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type,
     ExistingParcelUpdater existing(c);
     TransactionWriter transactions(c);
     bool allClosed = true, sent = false;
-    if (mode == 2) {
+    if (mode == TaskMode::Edit) {
         bool whole = false;
         taskId = c.task.storedTaskId.trimmed().toLong(&whole);
         if (!whole)
@@ -156,29 +157,29 @@ bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type,
         ProjectSql sql(m_state);
         const ProgramState &s = m_state;
         try {
-            QSqlQuery timeOpen(sql.Database());
-            sql.Execute(timeOpen, sql.Convert("UPDATE " + sql.Quoted(s.tblTasks) + " SET " +
-                                              sql.Quoted(s.colTasksTimeOpen) + " = " + c.taskTimeLiteral() +
-                                              " WHERE " + sql.Quoted(s.colTasksID) + "=" + QString::number(taskId)));
+            sql.Change(sql.Convert("UPDATE " + sql.Quoted(s.tblTasks) + " SET " +
+                                   sql.Quoted(s.colTasksTimeOpen) + " = ? WHERE " + sql.Quoted(s.colTasksID) +
+                                   "=?"),
+                       {c.taskTime(), qlonglong(taskId)});
             const QStringList kept = keptTransactionIds(c);
             c.storedTransactions.clear();
             {
-                QSqlQuery stored(sql.Database());
-                sql.Execute(stored, sql.Convert("SELECT " + sql.Quoted(s.colTransactionsMasterID) + "," +
-                                                sql.Quoted(s.colTransactionsTypeID) + " FROM " +
-                                                sql.Quoted(s.tblTransactions) + " WHERE " +
-                                                sql.Quoted(s.colTransactionsTaskID) + "=" + QString::number(taskId)));
+                QSqlQuery stored =
+                    sql.Select(sql.Convert("SELECT " + sql.Quoted(s.colTransactionsMasterID) + "," +
+                                           sql.Quoted(s.colTransactionsTypeID) + " FROM " +
+                                           sql.Quoted(s.tblTransactions) + " WHERE " +
+                                           sql.Quoted(s.colTransactionsTaskID) + "=?"),
+                               {qlonglong(taskId)});
                 while (stored.next())
                     c.storedTransactions.insert({s.sqlDialect->VariantToText(stored.value(0)).toLongLong(),
                                                  s.sqlDialect->VariantToText(stored.value(1)).toLong()});
             }
-            QSqlQuery remove(sql.Database());
-            sql.Execute(remove,
-                        sql.Convert("DELETE FROM " + sql.Quoted(s.tblTransactions) + " WHERE " +
-                                    sql.Quoted(s.colTransactionsTaskID) + "=" + QString::number(taskId) +
-                                    (kept.isEmpty() ? QString()
-                                                    : " AND " + sql.Quoted(s.colTransactionsID) +
-                                                          " NOT IN (" + kept.join(',') + ")")));
+            sql.Change(sql.Convert("DELETE FROM " + sql.Quoted(s.tblTransactions) + " WHERE " +
+                                   sql.Quoted(s.colTransactionsTaskID) + "=?" +
+                                   (kept.isEmpty() ? QString()
+                                                   : " AND " + sql.Quoted(s.colTransactionsID) + " NOT IN (" +
+                                                         kept.join(',') + ")")),
+                       {qlonglong(taskId)});
         } catch (const std::exception &) {
             return false; // rolled back without a message
         }
@@ -197,14 +198,14 @@ bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type,
         return false;
     if (!existing.UpdateExistingParcels(mode, type, changedIds))
         return false;
-    if (!transactions.ctInsertTransactions(taskId, mode == 0, type, allClosed, sent))
+    if (!transactions.ctInsertTransactions(taskId, mode == TaskMode::AddNew, type, allClosed, sent))
         return false;
     if (!taskRow.ctInsertAttachments(taskId, false))
         return false;
-    if (mode == 1 && m_state.stateCode == "NM")
+    if (mode == TaskMode::AddExisting && m_state.stateCode == "NM")
         call(m_hooks.addGeoParcelLinks, *c.task.rows);
     // A task whose row was deleted again is announced to nobody.
-    if (mode == 0 && c.integrationOn() && !sent && !transactions.TaskRowDeleted()) {
+    if (mode == TaskMode::AddNew && c.integrationOn() && !sent && !transactions.TaskRowDeleted()) {
         c.sendTaskToVendors(taskId, 1);
         if (allClosed)
             c.sendTaskToVendors(taskId, 2);
@@ -216,13 +217,13 @@ void TaskCommitCommand::afterCommit(TaskCommitContext &c, const QString &changed
 {
     const int mode = c.task.taskMode;
     const CtGridCols &cols = c.cols();
-    if (mode == 2)
+    if (mode == TaskMode::Edit)
         call(m_hooks.clearAttachmentsDirty);
-    if (mode == 0)
+    if (mode == TaskMode::AddNew)
         call(m_hooks.finalizeToDoTask);
-    if (mode != 1 && m_state.stateCode == "NM")
+    if (mode != TaskMode::AddExisting && m_state.stateCode == "NM")
         call(m_hooks.addGeoParcelLinks, *c.task.rows);
-    if (mode == 0 && c.integrationOn())
+    if (mode == TaskMode::AddNew && c.integrationOn())
         call(m_hooks.processEvents);
     if (!changedIds.isEmpty()) {
         if (m_hooks.sendToMRLWait)
@@ -235,7 +236,7 @@ void TaskCommitCommand::afterCommit(TaskCommitContext &c, const QString &changed
     for (int r = 0; r < c.rows().Count(); ++r) {
         const QString status = c.text(r, cols.Status);
         if (m_state.addTransTypeID && c.number(r, cols.Transaction) == m_state.addTransTypeID &&
-            (status.isEmpty() || status == "<Null>"))
+            (status.isEmpty() || status == NullText))
             added << long(c.number(r, cols.ParcelID));
     }
     const bool hasRows = !m_hooks.requeryAndSelect || m_hooks.requeryAndSelect(added);

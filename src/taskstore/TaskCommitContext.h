@@ -81,12 +81,8 @@ struct TaskCommitContext {
     }
     // The leading whole number of a cell's text; 0 when it has none.
     qint64 number(int row, long column) const { return qRound64(NumberText::Val(text(row, column))); }
-    // The task date and time as the database's date-time literal.
-    QString taskTimeLiteral() const
-    {
-        return state.sqlDialect->DateLiteral(state.databaseType,
-                                             task.taskDateTime.toString("yyyy-MM-dd HH:mm:ss"), true);
-    }
+    // The task date and time as a bound value.
+    QVariant taskTime() const { return ProjectSql(state).DateValue(task.taskDateTime); }
     bool integrationOn() const { return hooks.integrationOn && hooks.integrationOn(); }
     // Raised inside the transaction: the document is read now and delivered
     // after the commit.

@@ -6,6 +6,7 @@
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
+#include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
 
 #include <QDateTime>
@@ -32,11 +33,9 @@ QString joinIds(const QList<long> &ids)
 
 TaskCompletion::TaskCompletion(ProgramState &state) : m_state(state), m_sql(state) {}
 
-QList<long> TaskCompletion::readIds(const QString &sql)
+QList<long> TaskCompletion::readIds(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query(m_sql.Database());
-    query.setForwardOnly(true);
-    m_sql.Execute(query, sql);
+    QSqlQuery query = m_sql.Select(sql, values);
     QList<long> ids;
     while (query.next()) {
         const long id = m_state.sqlDialect->VariantToText(query.value(0)).toLong();
@@ -46,32 +45,30 @@ QList<long> TaskCompletion::readIds(const QString &sql)
     return ids;
 }
 
-QList<long> TaskCompletion::openTaskIds(QString &lastQuery)
+QList<long> TaskCompletion::openTaskIds()
 {
-    lastQuery =
-        m_sql.Convert("SELECT " + m_sql.Quoted(m_state.colTasksID) + " FROM " +
-                      m_sql.Quoted(m_state.tblTasks) + " WHERE " + m_sql.Quoted(m_state.colTasksStatus) +
-                      "<>'C' ORDER BY " + m_sql.Quoted(m_state.colTasksTimeOpen) + " ASC");
-    return readIds(lastQuery);
+    return readIds(m_sql.Convert("SELECT " + m_sql.Quoted(m_state.colTasksID) + " FROM " +
+                                 m_sql.Quoted(m_state.tblTasks) + " WHERE " +
+                                 m_sql.Quoted(m_state.colTasksStatus) + "<>? ORDER BY " +
+                                 m_sql.Quoted(m_state.colTasksTimeOpen) + " ASC"),
+                   {QString(Code(TaskStatus::Completed))});
 }
 
-QList<long> TaskCompletion::tasksWithOpenTransactions(const QString &idList, QString &lastQuery)
+QList<long> TaskCompletion::tasksWithOpenTransactions(const QList<long> &taskIds)
 {
-    lastQuery = m_sql.Convert("SELECT DISTINCT " + m_sql.Quoted(m_state.colTransactionsTaskID) + " FROM " +
-                              m_sql.Quoted(m_state.tblTransactions) + " WHERE " +
-                              m_sql.Quoted(m_state.colTransactionsTimeClose) + " IS NULL AND " +
-                              m_sql.Quoted(m_state.colTransactionsTaskID) + " IN (" + idList + ")");
-    return readIds(lastQuery);
+    return readIds(m_sql.Convert(
+        "SELECT DISTINCT " + m_sql.Quoted(m_state.colTransactionsTaskID) + " FROM " +
+        m_sql.Quoted(m_state.tblTransactions) + " WHERE " + m_sql.Quoted(m_state.colTransactionsTimeClose) +
+        " IS NULL AND " + m_sql.Quoted(m_state.colTransactionsTaskID) + " IN (" + joinIds(taskIds) + ")"));
 }
 
 bool TaskCompletion::CheckForCompletedTasks()
 {
-    QString lastQuery;
     try {
-        const QList<long> open = openTaskIds(lastQuery);
+        const QList<long> open = openTaskIds();
         if (open.isEmpty())
             return false;
-        const QList<long> busyList = tasksWithOpenTransactions(joinIds(open), lastQuery);
+        const QList<long> busyList = tasksWithOpenTransactions(open);
         const QSet<long> busy(busyList.begin(), busyList.end());
         QList<long> completed;
         for (long id : open)
@@ -79,17 +76,15 @@ bool TaskCompletion::CheckForCompletedTasks()
                 completed << id;
         if (completed.isEmpty())
             return false;
-        lastQuery = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTasks) + " SET " +
-                                  m_sql.Quoted(m_state.colTasksStatus) + "='C' WHERE " +
-                                  m_sql.Quoted(m_state.colTasksID) + " IN (" + joinIds(completed) + ")");
-        {
-            QSqlQuery query(m_sql.Database());
-            m_sql.Execute(query, lastQuery);
-        }
+        m_sql.Change(m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTasks) + " SET " +
+                                   m_sql.Quoted(m_state.colTasksStatus) + "=? WHERE " +
+                                   m_sql.Quoted(m_state.colTasksID) + " IN (" + joinIds(completed) + ")"),
+                     {QString(Code(TaskStatus::Completed))});
         AnnounceCompleted(completed);
         return true;
     } catch (const DatabaseError &failed) {
-        reportError(failed.Number(), failed.Description(), "frmStart.CheckForCompletedTasks", lastQuery);
+        reportError(failed.Number(), failed.Description(), "frmStart.CheckForCompletedTasks",
+                    failed.LastQuery());
         return false;
     }
 }
@@ -103,25 +98,22 @@ void TaskCompletion::reportError(long number, const QString &description, const 
 
 QString TaskCompletion::writeTaskStatus(long taskId)
 {
-    const QSqlDatabase db = m_sql.Database();
-    const QString id = QString::number(taskId);
-    QString sql = m_sql.Convert("SELECT COUNT(*) FROM " + m_sql.Quoted(m_state.tblTransactions) + " WHERE " +
-                          m_sql.Quoted(m_state.colTransactionsTaskID) + "=" + id + " AND " +
-                          m_sql.Quoted(m_state.colTransactionsTimeClose) + " IS NULL");
     long open = 0;
     {
-        QSqlQuery count(db);
-        count.setForwardOnly(true);
-        m_sql.Execute(count, sql);
+        QSqlQuery count =
+            m_sql.Select(m_sql.Convert("SELECT COUNT(*) FROM " + m_sql.Quoted(m_state.tblTransactions) +
+                                       " WHERE " + m_sql.Quoted(m_state.colTransactionsTaskID) + "=? AND " +
+                                       m_sql.Quoted(m_state.colTransactionsTimeClose) + " IS NULL"),
+                         {qlonglong(taskId)});
         if (count.next())
             open = m_state.sqlDialect->VariantToText(count.value(0)).toLong();
     }
     // A task without any transaction counts as completed.
     const bool closed = open == 0;
-    sql = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTasks) + " SET " + m_sql.Quoted(m_state.colTasksStatus) + "='" +
-                  (closed ? "C" : "O") + "' WHERE " + m_sql.Quoted(m_state.colTasksID) + "=" + id);
-    QSqlQuery update(db);
-    m_sql.Execute(update, sql);
+    m_sql.Change(m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTasks) + " SET " +
+                               m_sql.Quoted(m_state.colTasksStatus) + "=? WHERE " +
+                               m_sql.Quoted(m_state.colTasksID) + "=?"),
+                 {QString(Code(closed ? TaskStatus::Completed : TaskStatus::Open)), qlonglong(taskId)});
     return closed ? "CLOSED" : "OPEN";
 }
 
@@ -143,17 +135,16 @@ QString TaskCompletion::UpdateTaskStatus(const QString &taskId)
 
 bool TaskCompletion::CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks)
 {
-    const QSqlDatabase db = m_sql.Database();
-    const QString sql =
-        m_sql.Convert("SELECT " + m_sql.Quoted(m_state.colTransactionsID) + "," + m_sql.Quoted(m_state.colTransactionsTaskID) +
-                " FROM " + m_sql.Quoted(m_state.tblTransactions) + " WHERE " + m_sql.Quoted(m_state.colTransactionsMasterID) +
-                "=" + QString::number(parcelId) + " AND " + m_sql.Quoted(m_state.colTransactionsTypeID) + "=" +
-                QString::number(transTypeId) + " AND " + m_sql.Quoted(m_state.colTransactionsTimeClose) + " IS NULL");
     QList<std::pair<qlonglong, long>> rows;
     {
-        QSqlQuery read(db);
-        read.setForwardOnly(true);
-        m_sql.Execute(read, sql);
+        QSqlQuery read =
+            m_sql.Select(m_sql.Convert("SELECT " + m_sql.Quoted(m_state.colTransactionsID) + "," +
+                                       m_sql.Quoted(m_state.colTransactionsTaskID) + " FROM " +
+                                       m_sql.Quoted(m_state.tblTransactions) + " WHERE " +
+                                       m_sql.Quoted(m_state.colTransactionsMasterID) + "=? AND " +
+                                       m_sql.Quoted(m_state.colTransactionsTypeID) + "=? AND " +
+                                       m_sql.Quoted(m_state.colTransactionsTimeClose) + " IS NULL"),
+                         {parcelId, qlonglong(transTypeId)});
         while (read.next())
             rows.append({m_state.sqlDialect->VariantToText(read.value(0)).toLongLong(),
                          m_state.sqlDialect->VariantToText(read.value(1)).toLong()});
@@ -161,16 +152,12 @@ bool TaskCompletion::CloseOpenTransactions(long transTypeId, qint64 parcelId, QL
     if (rows.isEmpty())
         return false;
     // Every transaction closed by one call carries one time.
-    const QString now = m_state.sqlDialect->DateLiteral(
-        m_state.databaseType, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"), true);
+    const QVariant now = m_sql.DateValue(QDateTime::currentDateTime());
     for (const auto &[transactionId, taskId] : rows) {
-        const QString close = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTransactions) + " SET " +
-                                      m_sql.Quoted(m_state.colTransactionsTimeClose) + " = " + now + " WHERE " +
-                                      m_sql.Quoted(m_state.colTransactionsID) + "=" + QString::number(transactionId));
-        {
-            QSqlQuery update(db);
-            m_sql.Execute(update, close);
-        }
+        m_sql.Change(m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTransactions) + " SET " +
+                                   m_sql.Quoted(m_state.colTransactionsTimeClose) + " = ? WHERE " +
+                                   m_sql.Quoted(m_state.colTransactionsID) + "=?"),
+                     {now, transactionId});
         if (writeTaskStatus(taskId) == "CLOSED")
             completedTasks << taskId;
     }

@@ -55,9 +55,9 @@ public:
 
 private:
     // Runs a statement and gives the positive ids of its first column.
-    QList<long> readIds(const QString &sql);
-    QList<long> openTaskIds(QString &lastQuery);
-    QList<long> tasksWithOpenTransactions(const QString &idList, QString &lastQuery);
+    QList<long> readIds(const QString &sql, const QVariantList &values = {});
+    QList<long> openTaskIds();
+    QList<long> tasksWithOpenTransactions(const QList<long> &taskIds);
     // The status word of the task after writing its status; throws.
     QString writeTaskStatus(long taskId);
     void reportError(long number, const QString &description, const QString &procedure, const QString &sql);

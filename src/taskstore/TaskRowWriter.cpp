@@ -4,6 +4,7 @@
 #include "base/modGlobals.h"
 #include "base/modMessaging.h"
 #include "base/modSQL.h"
+#include "base/TaskVocabulary.h"
 #include "platform/DatabaseError.h"
 
 #include <QSqlField>
@@ -15,30 +16,27 @@ TaskRowWriter::TaskRowWriter(TaskCommitContext &context) : m_c(context), m_sql(c
 long TaskRowWriter::ctInsertTask(const clsTaskType &taskType)
 {
     ProgramState &s = m_c.state;
-    QString sql;
     try {
         const QString guid = modGlobals::NewGuidString();
         if (guid.isEmpty())
             throw ProgramError(5, "Invalid procedure call or argument: no GUID for the new task");
-        sql = m_sql.Convert("INSERT INTO " + m_sql.Quoted(s.tblTasks) + " (" + m_sql.Quoted(s.colTasksUserOpen) + "," +
-                            m_sql.Quoted(s.colTasksType) + "," + m_sql.Quoted(s.colTasksTimeOpen) + "," +
-                            m_sql.Quoted(s.colTasksGenesis) + "," + m_sql.Quoted(s.colTasksGUID) + "," +
-                            m_sql.Quoted(s.colTasksIsNumber) + "," + m_sql.Quoted(s.colTasksStatus) + ") VALUES (" +
-                            QString::number(s.currentUserID) + "," + QString::number(taskType.ID) + "," +
-                            m_c.taskTimeLiteral() + ",'Brenvik',?,0,'O')");
-        {
-            QSqlQuery insert(m_sql.Database());
-            m_sql.Execute(insert, sql, {guid});
-        }
-        sql = m_sql.Convert("SELECT " + m_sql.Quoted(s.colTasksID) + " FROM " + m_sql.Quoted(s.tblTasks) + " WHERE " +
-                            m_sql.Quoted(s.colTasksGUID) + "=?");
-        QSqlQuery read(m_sql.Database());
-        m_sql.Execute(read, sql, {guid});
+        m_sql.Change(m_sql.Convert("INSERT INTO " + m_sql.Quoted(s.tblTasks) + " (" +
+                                   m_sql.Quoted(s.colTasksUserOpen) + "," + m_sql.Quoted(s.colTasksType) +
+                                   "," + m_sql.Quoted(s.colTasksTimeOpen) + "," +
+                                   m_sql.Quoted(s.colTasksGenesis) + "," + m_sql.Quoted(s.colTasksGUID) +
+                                   "," + m_sql.Quoted(s.colTasksIsNumber) + "," +
+                                   m_sql.Quoted(s.colTasksStatus) + ") VALUES (?,?,?,'Brenvik',?,0,?)"),
+                     {qlonglong(s.currentUserID), qlonglong(taskType.ID), m_c.taskTime(), guid,
+                      QString(Code(TaskStatus::Open))});
+        QSqlQuery read = m_sql.Select(m_sql.Convert("SELECT " + m_sql.Quoted(s.colTasksID) + " FROM " +
+                                                    m_sql.Quoted(s.tblTasks) + " WHERE " +
+                                                    m_sql.Quoted(s.colTasksGUID) + "=?"),
+                                      {guid});
         if (!read.next())
             return -1;
         return s.sqlDialect->VariantToText(read.value(0)).toLong();
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(s, e, ErrorText::Kind::Function, "frmStart.ctInsertTask", sql);
+        ErrorBoundary::Report(s, e, ErrorText::Kind::Function, "frmStart.ctInsertTask");
         return -1;
     }
 }
@@ -75,7 +73,6 @@ long TaskRowWriter::attachmentTypeId(const QString &typeId) const
 bool TaskRowWriter::ctInsertAttachments(long taskId, bool replace)
 {
     ProgramState &s = m_c.state;
-    QString sql;
     try {
         if (replace &&
             !modSQL::DeleteRecordsByID(s, s.tblAttachments, s.colAttachmentsTaskID, QString::number(taskId))) {
@@ -83,20 +80,18 @@ bool TaskRowWriter::ctInsertAttachments(long taskId, bool replace)
             return false;
         }
         for (const ComposedTaskAttachment &a : m_c.task.attachments) {
-            sql = m_sql.Convert("INSERT INTO " + m_sql.Quoted(s.tblAttachments) + " (" +
-                                m_sql.Quoted(s.colAttachmentsName) + "," + m_sql.Quoted(s.colAttachmentsTaskID) + "," +
-                                m_sql.Quoted(s.colAttachmentsDateAttached) + "," +
-                                m_sql.Quoted(s.colAttachmentsTypeID) + "," + m_sql.Quoted(s.colAttachmentsImage) +
-                                ") VALUES (?," + QString::number(taskId) + "," +
-                                s.sqlDialect->DateLiteral(s.databaseType,
-                                                          a.dateAttached.toString("yyyy-MM-dd HH:mm:ss"), true) +
-                                "," + QString::number(attachmentTypeId(a.typeId)) + ",?)");
-            QSqlQuery insert(m_sql.Database());
-            m_sql.Execute(insert, sql, {a.name, a.path});
+            m_sql.Change(m_sql.Convert("INSERT INTO " + m_sql.Quoted(s.tblAttachments) + " (" +
+                                       m_sql.Quoted(s.colAttachmentsName) + "," +
+                                       m_sql.Quoted(s.colAttachmentsTaskID) + "," +
+                                       m_sql.Quoted(s.colAttachmentsDateAttached) + "," +
+                                       m_sql.Quoted(s.colAttachmentsTypeID) + "," +
+                                       m_sql.Quoted(s.colAttachmentsImage) + ") VALUES (?,?,?,?,?)"),
+                         {a.name, qlonglong(taskId), m_sql.DateValue(a.dateAttached),
+                          qlonglong(attachmentTypeId(a.typeId)), a.path});
         }
         return true;
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(s, e, ErrorText::Kind::Sub, "frmStart.ctInsertAttachments", sql);
+        ErrorBoundary::Report(s, e, ErrorText::Kind::Sub, "frmStart.ctInsertAttachments");
         return false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "base/ErrorText.h"
 #include "base/modMessaging.h"
+#include "base/TaskVocabulary.h"
 
 #include <exception>
 
@@ -9,11 +10,15 @@ long TaskStructureCheck::NumOfRelatives(long kind, bool includeHeader) const
 {
     QStringList roles;
     if (kind == 1)
-        roles = includeHeader ? QStringList{"P", "PS", "XH"} : QStringList{"P", "PS"};
+        roles = includeHeader ? QStringList{Code(CtRowRole::Parent), Code(CtRowRole::SurvivingParent),
+                                            Code(CtRowRole::CondoParent)}
+                              : QStringList{Code(CtRowRole::Parent), Code(CtRowRole::SurvivingParent)};
     else if (kind == 2)
-        roles = includeHeader ? QStringList{"C", "CX", "CXH"} : QStringList{"C", "CX"};
+        roles = includeHeader ? QStringList{Code(CtRowRole::Child), Code(CtRowRole::SurvivingChild),
+                                            Code(CtRowRole::CondoChild)}
+                              : QStringList{Code(CtRowRole::Child), Code(CtRowRole::SurvivingChild)};
     else if (kind == 4)
-        roles = {"XH"};
+        roles = {Code(CtRowRole::CondoParent)};
     long count = 0;
     for (int r = 0; r < m_c.rows().Count(); ++r)
         if (roles.contains(m_c.text(r, m_c.cols().Role)))
@@ -53,7 +58,7 @@ bool TaskStructureCheck::check(long taskTypeId)
     if (!type)
         return false;
     const int mode = m_c.task.taskMode;
-    if (taskTypeId != s.addCondoTaskTypeID && type->Pivot == 1 && mode == 1) {
+    if (taskTypeId != s.addCondoTaskTypeID && type->Pivot == 1 && mode == TaskMode::AddExisting) {
         info("Creating existing task involving pivot parcels is not yet supported.", "Not Supported");
         return false;
     }
@@ -63,17 +68,17 @@ bool TaskStructureCheck::check(long taskTypeId)
     if (m_c.hooks.validRoleCount && !m_c.hooks.validRoleCount(*type, 2, NumOfRelatives(2, true)))
         return false;
     if (taskTypeId == s.addCondoTaskTypeID) {
-        if (s.hasCondoHeader && !hasRole("CXH")) {
+        if (s.hasCondoHeader && !hasRole(Code(CtRowRole::CondoChild))) {
             info("The Add Condo task requires a condo header parcel as a child.", "Invalid Task");
             return false;
         }
     } else if (taskTypeId == s.addCondoUnitsTaskTypeID) {
-        if (s.hasCondoHeader && !hasRole("XH")) {
+        if (s.hasCondoHeader && !hasRole(Code(CtRowRole::CondoParent))) {
             info("The Add Condo Units task requires a condo header parcel as the parent.", "Invalid Task");
             return false;
         }
     } else if (taskTypeId == s.addTaskTypeID) {
-        if (mode == 0)
+        if (mode == TaskMode::AddNew)
             for (int r = 0; r < m_c.rows().Count(); ++r)
                 if (!m_c.text(r, m_c.cols().ParcelID).isEmpty()) {
                     info("The Add task only allows new parcels. Remove any existing parcels from the task.",
@@ -83,11 +88,11 @@ bool TaskStructureCheck::check(long taskTypeId)
     } else if (taskTypeId == s.deleteTaskTypeID) {
         if (!deleteRules(NumOfRelatives(1, true)))
             return false;
-    } else if (type->Pivot == 1 && !hasRole("XP")) {
+    } else if (type->Pivot == 1 && !hasRole(Code(CtRowRole::Pivot))) {
         info("The task " + type->Alias + " requires a pivot parcel.", "Invalid Task");
         return false;
     }
-    if (mode == 1)
+    if (mode == TaskMode::AddExisting)
         for (int r = 0; r < m_c.rows().Count(); ++r) {
             bool numeric = false;
             const double id = m_c.text(r, m_c.cols().ParcelID).trimmed().toDouble(&numeric);

@@ -1,4 +1,5 @@
 #include "taskstore/TaskViewerPictures.h"
+#include "base/TaskVocabulary.h"
 
 #include <QPainter>
 
@@ -132,17 +133,17 @@ QPixmap TaskViewerPictures::Origin(const QString &genesis)
 
 QPixmap TaskViewerPictures::Role(const QString &role)
 {
-    if (role == "L")
+    if (role == TransactionRole::Link)
         return draw(chainLink);
-    if (role == "C")
+    if (role == TransactionRole::Child)
         return draw(twoFigures);
-    if (role == "P")
+    if (role == TransactionRole::Parent)
         return draw(oneFigure);
-    if (role == "XP")
+    if (role == TransactionRole::Pivot)
         return draw(hub);
-    if (role == "XH")
+    if (role == TransactionRole::CondoHeader)
         return draw(building);
-    if (role == "B")
+    if (role == TransactionRole::Both)
         return draw(grownUpWithChild);
     return {};
 }

@@ -4,6 +4,7 @@
 #include "base/modSQL.h"
 
 #include "platform/SqlDialect.h"
+#include "base/ProjectSql.h"
 
 namespace {
 

@@ -9,6 +9,10 @@
 #include "base/ProjectSql.h"
 #include "taskstore/TaskCommitContext.h"
 
+#include <QStringList>
+
+class NewParcelWriter;
+
 class TransactionWriter {
 public:
     explicit TransactionWriter(TaskCommitContext &context);
@@ -24,18 +28,45 @@ public:
     // True after a retire task left every parcel out and its row was deleted.
     bool TaskRowDeleted() const { return m_taskRowDeleted; }
 
+    // The stored Role of a grid row's role: "CX" is stored as "B", "CXH"
+    // as "XH", every other as itself.
+    static QString StoredRole(const QString &ctRole);
+    // The message after a new retire task left out parcels with an open
+    // retire transaction of an earlier task.
+    static QString RetiredMessage(const QStringList &leftOutPins, int written);
+
 private:
+    // What the rows have done so far.
+    struct Progress {
+        int written = 0;
+        QStringList leftOutPins;
+        QStringList deleteIds, deletePins;
+    };
+    // What a row's parcel change means for its transaction row.
+    enum class RowOutcome { Closed, Open, LeftOut, Failed };
+
+    // The command: the rows, the retire message, the task row's status or
+    // removal, the deleted parcels.
+    bool write(long taskId, bool newTask, const clsTaskType &taskType, bool &allClosed, bool &sent);
+    bool writeRows(long taskId, bool newTask, const clsTaskType &taskType, bool &allClosed,
+                   Progress &progress);
+    // Does the parcel table's side of one row (a new parcel written, a
+    // retired or un-retired parcel's state, a deleted parcel noted).
+    RowOutcome changeParcel(int r, const clsTaskType &taskType, bool newTask, QString &pin,
+                            Progress &progress, NewParcelWriter &parcels);
+    // The statements.
+    bool retireParcel(qint64 id, const QString &status, const QString &pin);
+    bool unretireParcel(qint64 id, const QString &pin);
+    bool deleteParcels(const QStringList &ids, const QStringList &pins);
+    void deleteTaskRow(long taskId);
+    void completeTask(long taskId);
     void writeRow(long taskId, const QString &parcelId, const QString &typeId, const QString &pin,
                   const QString &role, bool closed);
-    // Runs the statement; gives the number of rows it changed.
-    int run(const QString &sql, const QVariantList &values = {});
     // Changes the state of the parcels of one row: false (with a message)
     // when the register no longer holds them as the page showed them.
-    bool changeState(const QString &sql, const QString &pins, int expected);
-    bool write(long taskId, bool newTask, const clsTaskType &taskType, bool &allClosed, bool &sent);
+    bool changeState(const QString &sql, const QVariantList &values, const QString &pins, int expected);
 
     TaskCommitContext &m_c;
     ProjectSql m_sql;
-    QString m_lastQuery;
     bool m_taskRowDeleted = false;
 };

@@ -1,5 +1,6 @@
 // The project's SQL on a real connection: LIKE patterns that match a prefix
-// literally, and statements run with bound values.
+// literally, statements run with bound values, their failures and the test
+// hook.
 #include "TestDatabases.h"
 
 #include "base/ProgramState.h"
@@ -8,6 +9,7 @@
 #include "platform/DatabaseError.h"
 #include "platform/SqlDialect.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
@@ -94,6 +96,75 @@ TEST_P(ProjectSqlTest, ExecuteBindsValuesAndThrowsWithTheStatement)
     } catch (const DatabaseError &e) {
         EXPECT_EQ(e.LastQuery(), wrong);
     }
+}
+
+TEST_P(ProjectSqlTest, TheTypedCallsBindFailAndPassThroughTheTestHook)
+{
+    if (GetParam() == TestDatabases::Kind::Postgres && !TestDatabases::HavePostgres())
+        GTEST_SKIP() << "MARROWBY_TEST_PG not set";
+    ASSERT_TRUE(open());
+    ProjectSql sql(state);
+    const QString count = sql.Convert("SELECT COUNT(*) FROM [Parcels] WHERE [PIN] = ?");
+    // Change gives the rows it changed; Select reads with the values bound.
+    EXPECT_EQ(sql.Change(sql.Convert("UPDATE [Parcels] SET [PIN] = ? WHERE [PIN] = ?"),
+                         {QString("77"), QString("99")}),
+              1);
+    QSqlQuery read = sql.Select(count, {QString("77")});
+    ASSERT_TRUE(read.next());
+    EXPECT_EQ(read.value(0).toInt(), 1);
+    // One statement prepared, run for each row.
+    QSqlQuery each(sql.Database());
+    sql.Prepare(each, count);
+    for (const auto &[pin, expected] : {std::pair{"1234", 1}, std::pair{"none", 0}, std::pair{"12'4", 1}}) {
+        sql.Rerun(each, {QString(pin)});
+        ASSERT_TRUE(each.next());
+        EXPECT_EQ(each.value(0).toInt(), expected) << pin;
+        each.finish();
+    }
+    // A failure carries the statement, with the number the caller asked for.
+    const QString wrong = sql.Convert("SELECT [PIN] FROM [NoSuchTable]");
+    try {
+        sql.FailingAs(-2147217865).Select(wrong);
+        FAIL() << "no error";
+    } catch (const DatabaseError &e) {
+        EXPECT_EQ(e.Number(), -2147217865);
+        EXPECT_EQ(e.LastQuery(), wrong);
+    }
+    // The hook sees every statement before it runs; what it throws fails it.
+    QStringList seen;
+    ProjectSql::SetStatementHook([&seen](const QString &statement) {
+        seen << statement;
+        if (statement.startsWith("DELETE"))
+            throw DatabaseError(-1, "refused", statement);
+    });
+    EXPECT_THROW(sql.Change(sql.Convert("DELETE FROM [Parcels]")), DatabaseError);
+    sql.Rerun(each, {QString("1234")});
+    ProjectSql::SetStatementHook(nullptr);
+    EXPECT_EQ(seen, QStringList({sql.Convert("DELETE FROM [Parcels]"), count}));
+    QSqlQuery all = sql.Select(sql.Convert("SELECT COUNT(*) FROM [Parcels]"));
+    ASSERT_TRUE(all.next());
+    EXPECT_EQ(all.value(0).toInt(), 6) << "the refused DELETE never ran";
+}
+
+TEST_P(ProjectSqlTest, ABoundDateIsStoredAsItsLiteralWouldBe)
+{
+    if (GetParam() == TestDatabases::Kind::Postgres && !TestDatabases::HavePostgres())
+        GTEST_SKIP() << "MARROWBY_TEST_PG not set";
+    ASSERT_TRUE(open());
+    ProjectSql sql(state);
+    QSqlQuery create(sql.Database());
+    ASSERT_TRUE(create.exec("CREATE TABLE \"Times\" (\"T\" TIMESTAMP)"));
+    sql.Change(sql.Convert("INSERT INTO [Times] VALUES (" +
+                           state.sqlDialect->DateLiteral(state.databaseType, "2024-05-06 07:08:09", true) +
+                           ")"));
+    // Milliseconds are dropped, as the literal holds whole seconds.
+    sql.Change(sql.Convert("INSERT INTO [Times] VALUES (?)"),
+               {sql.DateValue(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 500)))});
+    QSqlQuery times = sql.Select(sql.Convert("SELECT [T] FROM [Times]"));
+    ASSERT_TRUE(times.next());
+    const QVariant literal = times.value(0);
+    ASSERT_TRUE(times.next());
+    EXPECT_EQ(times.value(0), literal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ProjectSqlTest,

@@ -6,6 +6,7 @@
 // composes it with the page's controls as a user does and clicks Create.
 
 #include "CtGridView.h"
+#include "base/ProjectSql.h"
 #include "MainWindowFlow.h"
 
 #include "app/MainPages.h"
@@ -78,7 +79,7 @@ protected:
     void TearDown() override
     {
         if (m_state)
-            m_state->beforeStatement = nullptr;
+            ProjectSql::SetStatementHook(nullptr);
         closeWindow();
     }
 
@@ -469,15 +470,19 @@ TEST_P(TaskCommitFlow, AFailingStatementLeavesTheDatabaseAndThePageAsTheyWere)
 {
     composeSplit();
     // Counts the statements of the commit, then undoes it by a fresh copy.
-    // The reads that follow it (the to-do grid, the task viewer's count) are
-    // no part of it.
-    const auto ofCommit = [](const QString &sql) { return !sql.contains("ToDoTasks") && !sql.contains("TaskIds"); };
+    // The reads that follow it (the to-do grid first, then the parcel grid,
+    // its genealogy marks and the task viewer) are no part of it.
+    bool afterCommit = false;
+    const auto ofCommit = [&afterCommit](const QString &sql) {
+        afterCommit = afterCommit || sql.contains("ToDoTasks");
+        return !afterCommit;
+    };
     int statements = 0;
     {
         const QMap<QString, QStringList> before = dump();
-        m_state->beforeStatement = [&](const QString &sql) { statements += ofCommit(sql); };
+        ProjectSql::SetStatementHook([&](const QString &sql) { statements += ofCommit(sql); });
         ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
-        m_state->beforeStatement = nullptr;
+        ProjectSql::SetStatementHook(nullptr);
         ASSERT_NE(dump(), before);
     }
     ASSERT_GE(statements, 8);
@@ -488,13 +493,14 @@ TEST_P(TaskCommitFlow, AFailingStatementLeavesTheDatabaseAndThePageAsTheyWere)
     const QMap<QString, QStringList> before = dump();
     for (int k = 1; k <= statements; ++k) {
         int n = 0;
-        m_state->beforeStatement = [&](const QString &sql) {
+        afterCommit = false;
+        ProjectSql::SetStatementHook([&](const QString &sql) {
             if (ofCommit(sql) && ++n == k)
                 throw DatabaseError(-1, "injected fault", sql);
-        };
+        });
         prompter.clear();
         EXPECT_FALSE(commit()) << "statement " << k;
-        m_state->beforeStatement = nullptr;
+        ProjectSql::SetStatementHook(nullptr);
         EXPECT_EQ(dump(), before) << "statement " << k;
         // The page as composed, but the parent's status the map preparation set.
         GridArray expected = composed;
@@ -569,14 +575,14 @@ TEST_P(TaskCommitFlow, ALinkedReplyForAnotherParcelDuringTheCommitIsHandledAfter
     long openWhileWriting = -1;
     bool pageEnabled = true;
     QWidget *grid = window->findChild<QWidget *>("grdCtParcels");
-    m_state->beforeStatement = [&](const QString &) {
+    ProjectSql::SetStatementHook([&](const QString &) {
         if (openWhileWriting < 0) {
             openWhileWriting = count("Transactions", openLink);
             pageEnabled = grid->isEnabled();
         }
-    };
+    });
     ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
-    m_state->beforeStatement = nullptr;
+    ProjectSql::SetStatementHook(nullptr);
     // The reply waited for the commit, then was handled.
     EXPECT_EQ(openWhileWriting, 1);
     EXPECT_FALSE(pageEnabled) << "the page is disabled while the commit runs";
@@ -789,12 +795,12 @@ TEST_P(TaskCommitFlow, AnAttachmentThatCannotBeWrittenNamesTheParcelsTheMapRetir
 {
     composeSplit();
     const QMap<QString, QStringList> before = dump();
-    m_state->beforeStatement = [](const QString &sql) {
+    ProjectSql::SetStatementHook([](const QString &sql) {
         if (sql.contains("INSERT INTO") && sql.contains("Attachments"))
             throw DatabaseError(-1, "injected fault", sql);
-    };
+    });
     EXPECT_FALSE(commit());
-    m_state->beforeStatement = nullptr;
+    ProjectSql::SetStatementHook(nullptr);
     EXPECT_EQ(dump(), before);
     EXPECT_FALSE(prompter.textsOf(ScriptedPrompter::Kind::Message)
                      .filter("These parcels were retired on the map but stay active here:\r\n" + kParent)

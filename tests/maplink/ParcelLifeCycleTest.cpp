@@ -4,6 +4,7 @@
 // as it was.
 
 #include "ParcelCommandsFixture.h"
+#include "base/ProjectSql.h"
 
 #include "platform/DatabaseError.h"
 
@@ -427,12 +428,12 @@ TEST_P(LifeCycle, EveryStatementOfEachCommandCanFailAndLeavesTheRegisterAsBefore
             window.calls.clear();
             const QStringList before = snapshot();
             int n = 0;
-            state.beforeStatement = [&](const QString &sql) {
+            ProjectSql::SetStatementHook([&](const QString &sql) {
                 if (++n == k)
                     throw DatabaseError(-1, "injected fault", sql);
-            };
+            });
             command.run();
-            state.beforeStatement = nullptr;
+            ProjectSql::SetStatementHook(nullptr);
             if (n < k) {
                 EXPECT_NE(snapshot(), before) << "the whole command writes";
                 EXPECT_GT(k, 2);

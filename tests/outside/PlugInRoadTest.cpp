@@ -3,6 +3,7 @@
 // exporting plug-in; and every error that stops the road.
 
 #include "FakeVendorComponent.h"
+#include "base/ProjectSql.h"
 #include "SampleStateFixture.h"
 
 #include "outside/ParcelColumnTexts.h"
@@ -201,7 +202,7 @@ TEST_P(PlugInRoad, EveryGatheringErrorStopsTheRoadWithItsText)
 TEST_P(PlugInRoad, TheGateLetsOnlyTheRespondMethodsEventThrough)
 {
     int statements = 0;
-    state.beforeStatement = [&statements](const QString &) { ++statements; };
+    ProjectSql::SetStatementHook([&statements](const QString &) { ++statements; });
     manager->m_frmStart_SendTaskToVendors(9001, 2);
     manager->setRespondMethod(0);
     manager->m_frmStart_SendTaskToVendors(9001, 0);
@@ -265,7 +266,7 @@ TEST_P(PlugInRoad, AttributeChangeIsOneModifyTransaction)
     EXPECT_TRUE(fake->sent.isEmpty());
     // Event type 0, or no plug-in: nothing read, nothing sent.
     int statements = 0;
-    state.beforeStatement = [&statements](const QString &) { ++statements; };
+    ProjectSql::SetStatementHook([&statements](const QString &) { ++statements; });
     manager->m_frmStart_SendAttributeToVendors(parent, -1, 0);
     manager->setPlugInCount(0);
     manager->m_frmStart_SendAttributeToVendors(parent, -1, 2);

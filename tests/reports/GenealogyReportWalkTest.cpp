@@ -13,8 +13,7 @@ protected:
                         GenealogyReportWalk::Outcome expected = GenealogyReportWalk::Outcome::Built)
     {
         GenealogyReportWalk walk(state);
-        QString lastQuery;
-        EXPECT_EQ(walk.Build(pin, settings, lastQuery), expected) << pin.toStdString();
+        EXPECT_EQ(walk.Build(pin, settings), expected) << pin.toStdString();
         QList<qint64> ids;
         for (const auto &task : walk.Tasks())
             ids << task.id;

@@ -5,6 +5,7 @@
 // the features are linked to the new parcels.
 
 #include "ListenerHarness.h"
+#include "base/ProjectSql.h"
 #include "TaskEditFixture.h"
 
 #include "base/services/MainChrome.h"
@@ -229,10 +230,10 @@ TEST_F(GeoParcels, ManyDrawnParcelsAskTheRegisterOnceAndLeftOutItemsShareOneMess
     for (int i = 0; i < 3; ++i)
         items << "X|" + QString::number(2000 + i) + "|7";
     int statements = 0;
-    state.beforeStatement = [&](const QString &) { ++statements; };
+    ProjectSql::SetStatementHook([&](const QString &) { ++statements; });
     const int before = rows().Count();
     addDrawn(3, items.join(","));
-    state.beforeStatement = nullptr;
+    ProjectSql::SetStatementHook(nullptr);
 
     const QStringList pins = pinsFrom(before);
     ASSERT_EQ(pins.size(), 401);

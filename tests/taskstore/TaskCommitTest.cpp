@@ -2,6 +2,7 @@
 // tasks composed as rows, the map answered by a fake, each mode's rows.
 
 #include "QtPrinters.h"
+#include "base/ProjectSql.h"
 #include "SampleProject.h"
 #include "ScriptedPrompter.h"
 
@@ -282,12 +283,12 @@ TEST_F(TaskCommitTest, ARolledBackTaskSendsNothingToTheVendors)
     addParcel("P", "0104001002000", state.deleteTransTypeID);
     rows.SetValue(0, 8, QString());
     prompter.planYesNo(true);
-    state.beforeStatement = [](const QString &sql) {
+    ProjectSql::SetStatementHook([](const QString &sql) {
         if (sql.startsWith("DELETE"))
             throw DatabaseError(-1, "refused", sql);
-    };
+    });
     EXPECT_FALSE(commit());
-    state.beforeStatement = nullptr;
+    ProjectSql::SetStatementHook(nullptr);
     EXPECT_TRUE(delivered.isEmpty());
     EXPECT_EQ(count("PARCELS", "\"PIN\"='0104001002000'"), 1);
 }
@@ -590,12 +591,12 @@ TEST_F(TaskCommitTest, EveryStatementOfEachWritingCommandCanFailAndLeavesNothing
             command.compose(*this);
             const QStringList before = dumpAll();
             int n = 0;
-            state.beforeStatement = [&](const QString &sql) {
+            ProjectSql::SetStatementHook([&](const QString &sql) {
                 if (++n == k)
                     throw DatabaseError(-1, "injected fault", sql);
-            };
+            });
             const bool done = command.run(*this);
-            state.beforeStatement = nullptr;
+            ProjectSql::SetStatementHook(nullptr);
             if (n < k) {
                 // Past the last statement: the command ran whole.
                 EXPECT_TRUE(done) << prompter.texts().join("\n").toStdString();
