@@ -1,6 +1,5 @@
 #include "parcels/ParcelLocator.h"
 
-#include "platform/DatabaseError.h"
 #include "platform/PinGlyph.h"
 #include "platform/PinGlyphs.h"
 #include "parcels/PinSegmentHelpers.h"
@@ -12,9 +11,12 @@
 #include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 
+#include <QSet>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
+#include <QVariantList>
+
+#include <algorithm>
 
 namespace {
 
@@ -90,30 +92,38 @@ std::optional<QList<ParcelLocator::Parcel>> ParcelLocator::query(const QStringLi
     if (segments.isEmpty())
         return std::nullopt;
     const ProjectSql project(m_state);
-    QStringList marks;
-    for (qsizetype i = 0; i < (byPin ? pins.size() : ids.size()); ++i)
-        marks << "?";
     const QString table = project.Quoted(m_state.tblParcels);
-    const QString sql =
-        project.Convert("SELECT " + segments + "," + table + ".* FROM " + table + " WHERE " +
-                        project.Quoted(byPin ? m_state.colPin : m_state.colParcelID) + " IN (" +
-                        marks.join(",") + ") ORDER BY " + project.Quoted(m_state.colPin) + " ASC");
-    QVariantList values;
-    if (byPin)
-        for (const QString &pin : pins)
-            values << pin;
-    else
-        for (qlonglong id : ids)
-            values << id;
-    QSqlQuery q = project.Select(sql, values);
-    while (q.next()) {
-        Parcel parcel;
-        parcel.id = q.value(m_state.colParcelID).toLongLong();
-        parcel.pin = m_state.sqlDialect->PinToText(q.value(m_state.colPin));
-        for (int i = 1; i <= fields.Count(); ++i)
-            parcel.segments << m_state.sqlDialect->PinToText(q.value(fields.Item(i).Name()));
-        parcels << parcel;
+    const QString head = "SELECT " + segments + "," + table + ".* FROM " + table + " WHERE " +
+                         project.Quoted(byPin ? m_state.colPin : m_state.colParcelID) + " IN (";
+    const QString tail = ") ORDER BY " + project.Quoted(m_state.colPin) + " ASC";
+    const qsizetype count = byPin ? pins.size() : ids.size();
+    // A map selection of any size is read BatchSize values at a time; a
+    // parcel named twice is taken once.
+    QSet<long> taken;
+    for (qsizetype start = 0; start < count; start += BatchSize) {
+        const qsizetype size = qMin<qsizetype>(BatchSize, count - start);
+        QVariantList values;
+        values.reserve(size);
+        for (qsizetype i = start; i < start + size; ++i)
+            values << (byPin ? QVariant(pins.at(i)) : QVariant(ids.at(i)));
+        QSqlQuery q = project.Select(
+            project.Convert(head + QStringList(size, QStringLiteral("?")).join(QLatin1Char(',')) + tail), values);
+        while (q.next()) {
+            Parcel parcel;
+            parcel.id = q.value(m_state.colParcelID).toLongLong();
+            if (taken.contains(parcel.id))
+                continue;
+            taken.insert(parcel.id);
+            parcel.pin = m_state.sqlDialect->PinToText(q.value(m_state.colPin));
+            for (int i = 1; i <= fields.Count(); ++i)
+                parcel.segments << m_state.sqlDialect->PinToText(q.value(fields.Item(i).Name()));
+            parcels << parcel;
+        }
     }
+    // One batch comes in the database's PIN order; several are merged in it.
+    if (count > BatchSize)
+        std::stable_sort(parcels.begin(), parcels.end(),
+                         [](const Parcel &a, const Parcel &b) { return a.pin < b.pin; });
     return parcels;
 }
 

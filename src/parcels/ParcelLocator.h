@@ -61,6 +61,8 @@ public:
     static bool ParseIds(const QString &list, QList<qlonglong> &ids);
     // The PINs of a map selection, separated by "','".
     static QStringList SplitPins(const QString &list);
+    // How many ids or PINs of a map selection one statement looks up.
+    static constexpr int BatchSize = 1000;
 
 private:
     struct Parcel {

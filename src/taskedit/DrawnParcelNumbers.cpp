@@ -95,10 +95,15 @@ QStringList DrawnParcelNumbers::Pins(const Item &item)
 QStringList DrawnParcelNumbers::floors(const Item &item, const QString &prefix)
 {
     const QString code = prefix + QStringLiteral("CM0");
+    // Floors are read after the code itself, so that an item whose PIN is
+    // shorter than the format still counts on from the floors given before.
+    const auto floorAfterCode = [&](const QString &pin) {
+        return NumberText::RoundToLong(NumberText::Val(pin.mid(code.size(), m_unitLength)));
+    };
     auto stored = m_storedFloor.find(code);
     if (stored == m_storedFloor.end()) {
         const QString highest = m_stored.highestPin ? m_stored.highestPin(code) : QString();
-        stored = m_storedFloor.insert(code, highest.isEmpty() ? 0 : floorOf(highest));
+        stored = m_storedFloor.insert(code, highest.isEmpty() ? 0 : floorAfterCode(highest));
     }
     long first = *stored + 1;
     // Floors already in the grid but not stored yet.
@@ -113,7 +118,11 @@ QStringList DrawnParcelNumbers::floors(const Item &item, const QString &prefix)
         pins << code + QString::number(floor).rightJustified(m_unitLength, QLatin1Char('0'));
     }
     for (const QString &pin : pins)
-        AddGridRow(pin, item.featureId, true);
+        AddGridRow(pin, item.featureId, false);
+    if (!pins.isEmpty()) {
+        long &highest = m_gridFloors[code];
+        highest = qMax(highest, floorAfterCode(pins.last()));
+    }
     return pins;
 }
 

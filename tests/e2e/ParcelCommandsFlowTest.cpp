@@ -3,10 +3,10 @@
 // stand-in: the map messages in order, the rows afterwards and the messages.
 
 #include "MainWindowFlow.h"
+#include "SilenceClock.h"
 
 #include "maplink/MapLinkService.h"
 
-#include <QElapsedTimer>
 
 namespace {
 
@@ -123,18 +123,18 @@ TEST_F(ParcelCommandsFlow, AMalformedReplyLeavesItsErrorStandingWhileTheCommandG
 
 TEST_F(ParcelCommandsFlow, RetireWaitsTenSecondsForASilentMapThenAsksAndNoWritesNothing)
 {
-    mapLink().SetSecondLength(20);
     harness->SetMode(MapListener::Mode::Stall);
     harness->Map().Link(id("0104001001000").toLongLong());
     select({"0104001001000"});
     const QVariant before = scalar("SELECT COUNT(*) || '/' || MAX(\"ID\") FROM \"Tasks\"");
-    QElapsedTimer clock;
-    clock.start();
+    SilenceClock clock(mapLink());
+    clock.RunOutWaitsOf(harness.listener(), "VERIFYEDITSTATE");
     tool("btnRetire")->trigger();
-    const qint64 waited = clock.elapsed();
-    // The edit-state question goes unanswered: 10 of the map link's seconds.
-    EXPECT_GE(waited, 10 * 20);
-    EXPECT_LT(waited, 60 * 20);
+    // The edit-state question goes unanswered: 10 of the map link's seconds,
+    // and the one that ends the wait.
+    ASSERT_EQ(clock.Seconds().size(), 1);
+    EXPECT_GE(clock.Seconds()[0], 11);
+    EXPECT_LE(clock.Seconds()[0], 12);
     EXPECT_EQ(harness->Log(), QStringList{"VERIFYEDITSTATE"});
     EXPECT_EQ(prompter.texts(), QStringList{"Unable to remove the parcel to be retired from the map." + CrLf +
                                             "Would you like to retire it anyway?"});

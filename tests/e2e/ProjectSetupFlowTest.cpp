@@ -186,7 +186,6 @@ TEST_P(ProjectSetupFlow, ARenamedParcelTableWithDashedNumbersOpensBrowsesSearche
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(state.tblParcels, configuredTable(kTable));
     ASSERT_TRUE(harness.WaitForLog(1));
-    static_cast<MapLinkService *>(window->Services().mapLink.get())->Link().SetSecondLength(20);
 
     // Browse: the block of the parent lists its parcels in the dashed form.
     openParentsBlock();
@@ -307,7 +306,6 @@ TEST_P(ConfigurationMistakeFlow, FieldsOfRenamedColumnsAreNamedOnceLeftOutAndCre
     EXPECT_EQ(state.parcelFields->ItemByName("PIN"), nullptr);
     ASSERT_TRUE(state.parcelFields->ItemByName("MAPSTATUS"));
     EXPECT_TRUE(state.parcelFields->ItemByName("MAPSTATUS")->AllowsNull());
-    static_cast<MapLinkService *>(window->Services().mapLink.get())->Link().SetSecondLength(20);
 
     // A split: the status column, which the table lets stay empty, asks for nothing.
     prompter.clear();

@@ -28,7 +28,6 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(harness.WaitForLog(1));
-        static_cast<MapLinkService *>(window->Services().mapLink.get())->Link().SetSecondLength(20);
         // The pop-up menus choose the item the test names.
         window->SetPopupMenu([this](QMenu &menu, const QPoint &) -> QAction * {
             for (QAction *a : menu.actions())

@@ -77,7 +77,6 @@ protected:
         trvCard = window->findChild<QTreeWidget *>("trvCard");
         dgCards = window->findChild<QTableView *>("dgCards");
         ASSERT_TRUE(harness.WaitForLog(1));
-        static_cast<MapLinkService *>(window->Services().mapLink.get())->Link().SetSecondLength(20);
         reader = "swapreader-" + table;
         QSqlDatabase db = QSqlDatabase::addDatabase("QODBC", reader);
         db.setDatabaseName(dsn);

@@ -1,8 +1,8 @@
 #include "MapLinkFixture.h"
+#include "SilenceClock.h"
 
 #include "maplink/MapLinkMessage.h"
 
-#include <QElapsedTimer>
 #include <QHostAddress>
 
 #include <memory>
@@ -71,9 +71,11 @@ TEST_F(MapLinkConnection, NoListenerShowsTheNotConnectedBoxOnceAndArcOff)
 TEST_F(MapLinkConnection, WithoutALinkingModelNothingConnectsAndWaitsRunToTheirLimit)
 {
     state.linkingModel->setModel(0);
-    link->SetSecondLength(20);
+    SilenceClock clock(*link);
+    clock.RunOutNextWait();
     EXPECT_TRUE(
         link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, MapLinkMessage::EditSessionMessage()));
+    EXPECT_EQ(clock.Seconds(), QList<int>{11});
     EXPECT_EQ(replyStatus(), 0);
     EXPECT_EQ(harness->ConnectionCount(), 0);
     EXPECT_TRUE(harness->Log().isEmpty());
@@ -84,14 +86,14 @@ TEST_F(MapLinkConnection, AListenerThatNeverAnswersLetsTheWaitReturnTrueAfterIts
 {
     connectToListener();
     harness->SetMode(MapListener::Mode::Stall);
-    link->SetSecondLength(20);
-    QElapsedTimer timer;
-    timer.start();
+    SilenceClock clock(*link);
+    clock.RunOutWaitsOf(harness.listener(), "VERIFYEDITSTATE");
     EXPECT_TRUE(
         link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, MapLinkMessage::EditSessionMessage()));
-    // More than 10 whole ticks of 20 ms, and at most one tick over.
-    EXPECT_GE(timer.elapsed(), 10 * 20 - 20);
-    EXPECT_LT(timer.elapsed(), 12 * 20 + 100);
+    // The limit's 10 seconds, and the one that ends the wait.
+    ASSERT_EQ(clock.Seconds().size(), 1);
+    EXPECT_GE(clock.Seconds()[0], 11);
+    EXPECT_LE(clock.Seconds()[0], 12);
     EXPECT_EQ(replyStatus(), 0);
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
@@ -204,17 +206,17 @@ TEST_F(MapLinkConnection, AConnectThatNeverCompletesGivesUpAndTheNextAttemptClos
     ListenerHarness::WaitFor([] { return false; }, 100);
 
     window.picture = "unchanged";
-    link->SetSecondLength(20);
-    QElapsedTimer timer;
-    timer.start();
+    SilenceClock clock(*link);
+    clock.StepWhile([] { return true; });
     link->ConnectToArcmap();
-    const qint64 elapsed = timer.elapsed();
+    clock.Stop();
     if (link->tcpClient().state() != QAbstractSocket::ConnectingState) {
         ::close(server);
         GTEST_SKIP() << "this system does not hold connection requests to a full queue";
     }
-    EXPECT_GE(elapsed, 5 * 20 - 20);
-    EXPECT_LT(elapsed, 7 * 20 + 100);
+    // The limit's 5 seconds, and the one that ends the attempt.
+    EXPECT_GE(clock.Seconds()[0], 6);
+    EXPECT_LE(clock.Seconds()[0], 7);
     EXPECT_EQ(window.picture, "unchanged");
     EXPECT_TRUE(prompter.shown().isEmpty());
 
@@ -232,13 +234,14 @@ TEST_F(MapLinkConnection, AnAnswerThatComesAfterItsWaitRanOutCreditsNoLaterComma
     harness->Map().Link(1);
     // Parcel 1's retire goes unanswered within its limit.
     harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::Nothing);
-    link->SetSecondLength(20);
+    SilenceClock clock(*link);
+    clock.RunOutWaitsOf(harness.listener(), "RETIRE|1");
     EXPECT_TRUE(link->SendToMRLWait("RETIRE|1", 10, QString()));
     EXPECT_EQ(replyStatus(), 0);
     EXPECT_EQ(link->OwedReplies(), 1);
-    // An answer a retire cannot give is the next command's own.
+    // An answer a retire cannot give is the next command's own; no wait
+    // from here on runs out.
     harness->Answers().ClearScripts();
-    link->SetSecondLength(1000);
     EXPECT_TRUE(link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, QString()));
     EXPECT_EQ(replyStatus(), 5);
     EXPECT_EQ(link->OwedReplies(), 1);
@@ -261,13 +264,14 @@ TEST_F(MapLinkConnection, ANewConnectionOwesNoAnswer)
 {
     connectToListener();
     harness->Answers().Script("VERIFYEDITSTATE", ListenerAnswers::Scripted::Nothing);
-    link->SetSecondLength(20);
+    SilenceClock clock(*link);
+    clock.RunOutWaitsOf(harness.listener(), "VERIFYEDITSTATE");
     EXPECT_TRUE(link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, QString()));
     EXPECT_EQ(link->OwedReplies(), 1);
     link->DisconnectFromArcmap();
+    QObject::disconnect(&harness.listener(), &MapListener::commandReceived, nullptr, nullptr);
     EXPECT_EQ(link->OwedReplies(), 0);
     harness->Answers().ClearScripts();
-    link->SetSecondLength(1000);
     connectToListener();
     EXPECT_TRUE(link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, QString()));
     EXPECT_EQ(replyStatus(), 5);

@@ -9,6 +9,7 @@
 #include "ListenerHarness.h"
 #include "QtPrinters.h"
 #include "SampleStateFixture.h"
+#include "SilenceClock.h"
 
 #include "platform/CondoLinkingModel.h"
 #include "platform/LinkingModel.h"
@@ -23,10 +24,8 @@
 
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QTimer>
 #include <QVariant>
 
-#include <functional>
 
 struct SelectionWindow : MapLinkWindow {
     SelectionWindow(ProgramState &state, const SampleProject *&sample) : state(state), sample(sample) {}
@@ -181,28 +180,6 @@ protected:
                                  harness->SendRaw(reply.toLatin1() + "\r\n");
                          });
     }
-    // Runs out the waits for the commands of the word, which the listener
-    // leaves unanswered, on the map link's clock alone: the clock is frozen,
-    // and from each such command on it is moved a second per turn of the
-    // event loop until the wait has ended, which `ended` tells. The seconds
-    // it took are added to `seconds`; machine speed plays no part.
-    void runOutSilence(const QString &word, const std::function<bool()> &ended, int &seconds)
-    {
-        link->FreezeClock();
-        QObject::connect(&harness.listener(), &MapListener::commandReceived, &stepper,
-                         [this, word](const QString &logged) {
-                             if (logged.section('|', 0, 0) == word)
-                                 stepper.start(0);
-                         });
-        QObject::connect(&stepper, &QTimer::timeout, &stepper, [this, ended, &seconds] {
-            if (ended()) {
-                stepper.stop();
-                return;
-            }
-            link->AdvanceClock(1);
-            ++seconds;
-        });
-    }
     QStringList infos() const { return prompter.textsOf(ScriptedPrompter::Kind::Message); }
     QStringList questions() const { return prompter.textsOf(ScriptedPrompter::Kind::YesNo); }
     QStringList errors() const { return prompter.textsOf(ScriptedPrompter::Kind::ErrorReport); }
@@ -212,7 +189,6 @@ protected:
     SelectionWindow window{state, samplePtr};
     ListenerHarness harness;
     std::unique_ptr<MapLink> link;
-    QTimer stepper;
     std::unique_ptr<ParcelLifeCycle> lifeCycle;
     std::unique_ptr<ParcelLinkStatus> linkStatus;
 };

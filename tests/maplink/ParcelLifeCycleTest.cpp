@@ -8,7 +8,6 @@
 
 #include "platform/DatabaseError.h"
 
-#include <QElapsedTimer>
 
 namespace {
 
@@ -159,21 +158,20 @@ TEST_P(LifeCycle, RetireWaitsSixtySecondsOnlyUnderTheFabricModelAndLeavesHistory
 {
     // The map says it is editable and then never answers the RETIRE.
     answerBy({{"VERIFYEDITSTATE", "editable"}});
-    link->SetSecondLength(20);
-    const auto retireOne = [&](long model, const QString &pin) {
+    SilenceClock clock(*link);
+    clock.RunOutWaitsOf(harness.listener(), "RETIRE");
+    for (const auto &[model, pin] : {std::pair{4L, QString("0104001001000")}, {5L, QString("0104001002000")}}) {
         state.linkingModel->setModel(model);
         window.selection = {pin};
         prompter.planYesNo(true);
-        QElapsedTimer clock;
-        clock.start();
         lifeCycle->RetirePins();
-        return clock.elapsed();
-    };
-    const qint64 fabric = retireOne(4, "0104001001000");
-    const qint64 pointAndFabric = retireOne(5, "0104001002000");
-    EXPECT_GE(fabric, 60 * 20);
-    EXPECT_LT(pointAndFabric, 60 * 20);
-    EXPECT_GE(pointAndFabric, 10 * 20);
+    }
+    // Each wait ends in the second after its limit.
+    ASSERT_EQ(clock.Seconds().size(), 2);
+    EXPECT_GE(clock.Seconds()[0], 61);
+    EXPECT_LE(clock.Seconds()[0], 62);
+    EXPECT_GE(clock.Seconds()[1], 11);
+    EXPECT_LE(clock.Seconds()[1], 12);
     EXPECT_EQ(parcel("0104001001000"), "N/H");
     EXPECT_EQ(parcel("0104001002000"), "N/H");
     EXPECT_EQ(harness->Log().filter("RETIRE|").size(), 2);

@@ -3,8 +3,6 @@
 
 #include "ParcelCommandsFixture.h"
 
-#include <QElapsedTimer>
-
 namespace {
 
 class LinkStatus : public ParcelCommands {};
@@ -75,27 +73,28 @@ TEST_P(LinkStatus, RemoveUnlinksTheSelectedLinkedActiveParcels)
 
 TEST_P(LinkStatus, RemoveWritesNothingWhenTheMapFailsOrDoesNotAnswer)
 {
-    link->SetSecondLength(20);
+    // Waits for an answer never run out; the silent UNLINK's runs out on the
+    // map link's clock alone.
+    SilenceClock clock(*link);
     window.selection = {"0104001001000"};
     const QStringList before = snapshot();
     for (const QString &reply : {QString("failed"), QString()}) {
         SCOPED_TRACE(reply.toStdString());
         answerBy({{"VERIFYEDITSTATE", "editable"}, {"UNLINK", reply}});
+        if (reply.isEmpty())
+            clock.RunOutWaitsOf(harness.listener(), "UNLINK");
         prompter.planYesNo(true);
-        QElapsedTimer clock;
-        clock.start();
         linkStatus->RemoveParcelsFromMap();
-        if (reply.isEmpty()) {
-            // The UNLINK waits 10 of the map link's seconds.
-            EXPECT_GE(clock.elapsed(), 10 * 20);
-            EXPECT_LT(clock.elapsed(), 30 * 20);
-        }
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(prompter.shown().size(), 1) << shownText().toStdString(); // the question alone
         prompter.clear();
         QObject::disconnect(&harness.listener(), &MapListener::commandReceived, nullptr, nullptr);
     }
     EXPECT_EQ(harness->Log().filter("UNLINK|").size(), 2);
+    // The UNLINK waits 10 of the map link's seconds, and ends in the 11th.
+    ASSERT_EQ(clock.Seconds().size(), 1);
+    EXPECT_GE(clock.Seconds()[0], 11);
+    EXPECT_LE(clock.Seconds()[0], 12);
 }
 
 TEST_P(LinkStatus, RemoveWhileTheMapIsNotEditableShowsTheEditSessionMessageOnly)

@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <limits>
+
 using ReplyDispatch = MapLinkFixture;
 
 namespace {
@@ -320,8 +322,10 @@ TEST_F(ReplyDispatch, BlankLinesAreSkippedAndABatchIsHandledInOrder)
 TEST_F(ReplyDispatch, ALineCutAcrossTwoSegmentsIsJoined)
 {
     connectToListener();
+    // A kept piece never counts as a whole line here, however slow the
+    // machine: the pause itself is another case's.
+    link->SetLinePause(std::numeric_limits<int>::max());
     harness->SendRaw("linked,10");
-    // Less than the pause after which a kept piece counts as a whole line.
     ListenerHarness::WaitFor([] { return false; }, 30);
     ASSERT_TRUE(receive("24\r\n", [&] { return status(1024) == "L"; }));
     EXPECT_EQ(status(10), "");

@@ -149,6 +149,38 @@ TEST_P(ParcelLocatorSample, MapSelectionsOpenTheirCommonFolderOrMapSelection)
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
+TEST_P(ParcelLocatorSample, AMapSelectionLargerThanOneStatementIsReadInBatches)
+{
+    // 40,000 values: more than one statement may bind on either database.
+    // The register's parcels sit in different batches, and one is named twice.
+    const long a = sample->ParcelId("0104001001000"), b = sample->ParcelId("0104001002000"),
+               c = sample->ParcelId("0216002003000");
+    QStringList ids, pins;
+    for (int i = 0; i < 40000; ++i) {
+        ids << QString::number(900000000 + i);
+        pins << QString("9%1").arg(i, 12, 10, QChar('0'));
+    }
+    ids[10] = ids[39999] = QString::number(c);
+    ids[1500] = QString::number(b);
+    ids[25000] = QString::number(a);
+    pins[10] = pins[39999] = "0216002003000";
+    pins[1500] = "0104001002000";
+    pins[25000] = "0104001001000";
+    int statements = 0;
+    state.beforeStatement = [&](const QString &) { ++statements; };
+    for (const auto &[list, byPin] : {std::pair{ids.join(","), false}, std::pair{pins.join("','"), true}}) {
+        statements = 0;
+        calls.clear();
+        expanded.clear();
+        locator().ParcelsSelectedFromMap(list, byPin);
+        EXPECT_EQ(statements, 40);
+        EXPECT_EQ(calls, (QStringList{"root", "open ~mapselect", "hub"}));
+        EXPECT_EQ(selection, (QList<long>{a, b, c})); // in PIN order, each once
+    }
+    state.beforeStatement = nullptr;
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").left(2000).toStdString();
+}
+
 TEST_P(ParcelLocatorSample, AMapListThatIsNotIdsIsRefusedBeforeAnyStatement)
 {
     locator().ParcelsSelectedFromMap("1) OR (1=1", false);
