@@ -6,6 +6,7 @@
 
 #include "platform/SqlDialect.h"
 #include "parcels/ParcelLocator.h"
+#include "base/ProjectSql.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -167,7 +168,7 @@ TEST_P(ParcelLocatorSample, AMapSelectionLargerThanOneStatementIsReadInBatches)
     pins[1500] = "0104001002000";
     pins[25000] = "0104001001000";
     int statements = 0;
-    state.beforeStatement = [&](const QString &) { ++statements; };
+    ProjectSql::SetStatementHook([&](const QString &) { ++statements; });
     for (const auto &[list, byPin] : {std::pair{ids.join(","), false}, std::pair{pins.join("','"), true}}) {
         statements = 0;
         calls.clear();
@@ -177,7 +178,7 @@ TEST_P(ParcelLocatorSample, AMapSelectionLargerThanOneStatementIsReadInBatches)
         EXPECT_EQ(calls, (QStringList{"root", "open ~mapselect", "hub"}));
         EXPECT_EQ(selection, (QList<long>{a, b, c})); // in PIN order, each once
     }
-    state.beforeStatement = nullptr;
+    ProjectSql::SetStatementHook(nullptr);
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").left(2000).toStdString();
 }
 
