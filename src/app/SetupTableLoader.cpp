@@ -3,7 +3,7 @@
 #include "platform/CondoLinkingModel.h"
 #include "platform/ControlPosition.h"
 #include "platform/DatabaseError.h"
-#include "base/ErrorText.h"
+#include "base/ErrorBoundary.h"
 #include "platform/FieldDefinitions.h"
 #include "platform/LinkingModel.h"
 #include "base/NumberText.h"
@@ -132,12 +132,8 @@ bool SetupTableLoader::LoadSetupTable()
             }
             return checkAfterRows();
         }();
-    } catch (const DatabaseError &e) {
-        reportError(e.Number(), e.Description());
-    } catch (const ProgramError &e) {
-        reportError(e.Number(), e.Description());
     } catch (const std::exception &e) {
-        reportError(5, QString::fromStdString(e.what()));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, ProcedureName, m_lastQuery);
     }
     m_configuredFields.reset();
     if (!result) {
@@ -146,14 +142,6 @@ bool SetupTableLoader::LoadSetupTable()
         TableNames::SetDefaultNames(m_state);
     }
     return result;
-}
-
-void SetupTableLoader::reportError(long number, const QString &description)
-{
-    modMessaging::ShowError(m_state,
-                            ErrorText::Standard(m_state, number, description, ErrorText::Kind::Function,
-                                                ProcedureName, m_lastQuery),
-                            true);
 }
 
 void SetupTableLoader::resetConfiguration()
@@ -230,12 +218,13 @@ QList<SetupTableLoader::Row> SetupTableLoader::readRows()
     QSqlQuery query(QSqlDatabase::database(m_state.adoConnection, false));
     query.setForwardOnly(true);
     if (!query.exec(m_lastQuery))
-        throw DatabaseError(-2147217865, query.lastError().text(), m_lastQuery);
+        throw DatabaseError(ErrorNumber::NoSuchTable, query.lastError().text(), m_lastQuery);
     const int keyColumn = query.record().indexOf(m_state.colSetupVariableName);
     const int valueColumn = query.record().indexOf(m_state.colSetupVariableValue);
     if (keyColumn < 0 || valueColumn < 0)
-        throw ProgramError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the "
-                                                "requested name or ordinal."));
+        throw ProgramError(ErrorNumber::ItemNotFound,
+                           QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                          "requested name or ordinal."));
     while (query.next())
         rows.append({dialect.VariantToText(query.value(keyColumn)).toUpper(),
                      dialect.VariantToText(query.value(valueColumn))});
@@ -325,7 +314,7 @@ void SetupTableLoader::readStoredText(const QString &key, const std::function<vo
     } catch (const ProgramError &) {
         throw;
     } catch (const std::exception &e) {
-        throw ProgramError(5,
+        throw ProgramError(ErrorNumber::InvalidProcedureCall,
                            "The Setup value " + key + " is not valid. " + QString::fromStdString(e.what()));
     }
 }
@@ -416,7 +405,7 @@ void SetupTableLoader::applyPointClasses(const QString &value, const QString &pr
     const QStringList items = value.isEmpty() ? QStringList() : value.split(QLatin1Char('|'));
     for (int i = 0; i < items.size(); i += 2) {
         if (i + 1 >= items.size())
-            throw ProgramError(9, QStringLiteral("Subscript out of range"));
+            throw ProgramError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
         m_state.pointClassTypes->AddItem(prefix + items.at(i), NumberText::ToLong(items.at(i + 1)));
     }
     m_state.pointClassTypes->setVisible(true);

@@ -1,5 +1,6 @@
 #include "base/CurrentUser.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modGlobals.h"
@@ -43,14 +44,8 @@ long CurrentUser::GetUserID(ProgramState &state, const QString &logonName)
             modMessaging::ShowWarning(state, "Unable to determine user name.\r\nThe user for tasks will be set to "
                                              "<UNKNOWN>.");
         return id;
-    } catch (const DatabaseError &e) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, e.Number(), e.Description(),
-                                                           ErrorText::Kind::Function, "frmStart.GetUserID",
-                                                           lastQuery));
     } catch (const std::exception &e) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, -1, QString::fromStdString(e.what()),
-                                                           ErrorText::Kind::Function, "frmStart.GetUserID",
-                                                           lastQuery));
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Function, "frmStart.GetUserID", lastQuery);
     }
     return 0;
 }
@@ -83,6 +78,7 @@ long CurrentUser::findOrAdd(ProgramState &state, const QString &userName, const 
     QSqlQuery added = forwardOnly(project);
     project.Execute(added, select, {userName});
     if (!added.next())
-        throw DatabaseError(3021, "Either BOF or EOF is True, or the current record has been deleted.", select);
+        throw DatabaseError(ErrorNumber::NoCurrentRecord,
+                            "Either BOF or EOF is True, or the current record has been deleted.", select);
     return added.value(0).toLongLong();
 }

@@ -35,14 +35,15 @@ qint64 GenealogyWrites::WholeNumber(const QString &text)
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
     if (!ok)
-        throw ProgramError(13, "Type mismatch: \"" + text + "\" is not a whole number");
+        throw ProgramError(ErrorNumber::TypeMismatch,
+                           "Type mismatch: \"" + text + "\" is not a whole number");
     return value;
 }
 
 QString GenealogyWrites::dateTimeLiteral(const QDateTime &when) const
 {
     if (!when.isValid())
-        throw ProgramError(13, "Type mismatch: the date and time are not valid");
+        throw ProgramError(ErrorNumber::TypeMismatch, "Type mismatch: the date and time are not valid");
     return m_state.sqlDialect->DateLiteral(m_state.databaseType, when.toString("yyyy-MM-dd HH:mm:ss"), true);
 }
 
@@ -53,7 +54,7 @@ QString GenealogyWrites::attachmentDate(const QVariantMap &record) const
     if (!when.isValid())
         when = QDateTime::fromString(text, Qt::ISODate);
     if (!when.isValid())
-        throw ProgramError(13, "Type mismatch: \"" + text + "\" is not a date");
+        throw ProgramError(ErrorNumber::TypeMismatch, "Type mismatch: \"" + text + "\" is not a date");
     return dateTimeLiteral(when);
 }
 

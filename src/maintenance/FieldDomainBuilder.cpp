@@ -4,6 +4,7 @@
 #include "platform/FieldDefinition.h"
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
@@ -28,14 +29,9 @@ void FieldDomainBuilder::BuildFieldDomains(ProgramState &state, FieldDefinition 
         addNullEntry(state, field);
         addInlineList(state, field);
         addLookupValues(state, field, lastQuery);
-    } catch (const DatabaseError &e) {
-        modMessaging::ShowError(state,
-                                ErrorText::Standard(state, e.Number(), e.Description(), ErrorText::Kind::Sub,
-                                                    QStringLiteral("frmStart.BuildFieldDomains"), lastQuery));
     } catch (const ProgramError &e) {
-        modMessaging::ShowError(state,
-                                ErrorText::Standard(state, e, ErrorText::Kind::Sub,
-                                                    QStringLiteral("frmStart.BuildFieldDomains"), lastQuery));
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.BuildFieldDomains"),
+                              lastQuery);
     }
 }
 
@@ -67,7 +63,7 @@ void FieldDomainBuilder::addInlineList(const ProgramState &state, FieldDefinitio
     // Text,code pairs; a text without its code is an error after the pairs before it.
     for (int i = 0; i < elements.size(); i += 2) {
         if (i + 1 >= elements.size())
-            throw ProgramError(9, QStringLiteral("Subscript out of range"));
+            throw ProgramError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
         if (!elements.at(i + 1).isEmpty())
             field.DomainValues().Add(elements.at(i + 1), elements.at(i));
     }
@@ -87,7 +83,7 @@ void FieldDomainBuilder::addLookupValues(const ProgramState &state, FieldDefinit
     QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
     query.setForwardOnly(true);
     if (!query.exec(lastQuery))
-        throw DatabaseError(-2147217865, query.lastError().text(), lastQuery);
+        throw DatabaseError(ErrorNumber::NoSuchTable, query.lastError().text(), lastQuery);
     while (query.next()) {
         const QString t = dialect.VariantToText(query.value(0));
         if (!t.isEmpty())

@@ -92,7 +92,9 @@ void MaintenanceSave::write(qint64 parcelId, const QString &setList, const QVari
         m_sql.Execute(update, lastQuery, QVariantList(values) << QVariant(parcelId));
         const int count = update.numRowsAffected();
         if (count != 1)
-            throw DatabaseError(0, QString::number(count) + " parcel rows were changed in place of one.", lastQuery);
+            throw DatabaseError(ErrorNumber::Unnumbered,
+                                QString::number(count) + " parcel rows were changed in place of one.",
+                                lastQuery);
     }
     transaction.Commit();
 }
@@ -123,13 +125,8 @@ bool MaintenanceSave::HasPendingTasks(qint64 masterId)
         m_sql.Execute(count, lastQuery, {QVariant(masterId)});
         return count.next() && count.value(0).toLongLong() > 0;
     } catch (const std::exception &e) {
-        const auto *program = dynamic_cast<const ProgramError *>(&e);
-        const QString description = program ? program->Description() : QString::fromStdString(e.what());
-        const long number = program ? program->Number() : 0;
-        modMessaging::ShowError(m_state, lastQuery.isEmpty()
-                                             ? ErrorText::Short(m_state, number, description, "frmStart.HasPendingTasks")
-                                             : ErrorText::ShortWithQuery(m_state, number, description,
-                                                                         "frmStart.HasPendingTasks", lastQuery));
+        ErrorBoundary::Report(m_state, e, "frmStart.HasPendingTasks",
+                              {.form = ErrorBoundary::Form::ShortWithQuery, .lastQuery = lastQuery});
         return false;
     }
 }

@@ -1,12 +1,11 @@
 #include "maplink/LinkStatusRecords.h"
 
 #include "platform/SqlDialect.h"
-#include "base/ErrorText.h"
+#include "base/ErrorBoundary.h"
+#include "platform/DatabaseError.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
-#include "base/modMessaging.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -80,20 +79,6 @@ QString LinkStatusRecords::nowLiteral() const
     return m_state.sqlDialect->DateLiteral(m_state.databaseType, now, true);
 }
 
-void LinkStatusRecords::reportError(const QString &procedure, long number, const QString &description,
-                                    const QString &sql)
-{
-    // These three name the application and its four-part version instead of
-    // the product title and version.
-    QString text = ErrorText::Standard(m_state, number, description, ErrorText::Kind::Sub, procedure, sql);
-    const QStringList version = QString(MARROWBY_VERSION_TEXT).split(QLatin1Char('.'));
-    const QString appVersion =
-        version.value(0, "0") + "." + version.value(1, "0") + ".0." + version.value(2, "0");
-    text.replace(", of " + m_state.productTitle + " " + m_state.productVersion + ".",
-                 ", of " + QCoreApplication::applicationName() + " " + appVersion + ".");
-    modMessaging::ShowError(m_state, text, true);
-}
-
 bool LinkStatusRecords::run(QSqlQuery &query, const QString &procedure, const QString &sql)
 {
     if (query.exec())
@@ -101,7 +86,11 @@ bool LinkStatusRecords::run(QSqlQuery &query, const QString &procedure, const QS
     const QSqlError error = query.lastError();
     bool numeric = false;
     const long number = error.nativeErrorCode().toLong(&numeric);
-    reportError(procedure, numeric ? number : -1, error.text(), sql);
+    // These three name the running program and its four-part version instead
+    // of the product title and version.
+    ErrorBoundary::Report(m_state,
+                          DatabaseError(numeric ? number : ErrorNumber::DatabaseFailure, error.text(), sql),
+                          procedure, {.title = ErrorBoundary::Title::Program});
     return false;
 }
 

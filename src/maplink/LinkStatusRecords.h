@@ -41,7 +41,6 @@ public:
 private:
     QString nowLiteral() const;
     bool run(QSqlQuery &query, const QString &procedure, const QString &sql);
-    void reportError(const QString &procedure, long number, const QString &description, const QString &sql);
 
     ProgramState &m_state;
     ProjectSql m_sql;

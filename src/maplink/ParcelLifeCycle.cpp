@@ -9,6 +9,7 @@
 #include "platform/DatabaseError.h"
 #include "platform/SqlDialect.h"
 #include "platform/TransactionGuard.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
@@ -51,25 +52,6 @@ void ParcelLifeCycle::execute(const QString &sql)
 {
     QSqlQuery query(m_sql.Database());
     m_sql.Execute(query, m_sql.Convert(sql));
-}
-
-void ParcelLifeCycle::reportCurrentError(const QString &procedure)
-{
-    long number = -1;
-    QString description, sql;
-    try {
-        throw;
-    } catch (const DatabaseError &e) {
-        number = e.Number(), description = e.Description(), sql = e.LastQuery();
-    } catch (const ProgramError &e) {
-        number = e.Number(), description = e.Description();
-    } catch (const std::exception &e) {
-        description = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        description = "Unknown error";
-    }
-    modMessaging::ShowError(m_state,
-                            ErrorText::Standard(m_state, number, description, ErrorText::Kind::Sub, procedure, sql));
 }
 
 ParcelLifeCycle::Recorded ParcelLifeCycle::closeEarlierTransactions(const QList<Parcel> &parcels, long transTypeId)
@@ -222,7 +204,7 @@ void ParcelLifeCycle::RetirePins()
         m_window.UpdateGridSelection();
         return;
     } catch (...) {
-        reportCurrentError("frmStart.RetirePins");
+        ErrorBoundary::ReportCurrent(m_state, "frmStart.RetirePins", {});
     }
     // Nothing was written; what the map did stays.
     tellRetiredOnMap(retiredOnMap);
@@ -292,7 +274,7 @@ void ParcelLifeCycle::UnRetirePins()
         m_window.RefreshGrids();
         m_window.UpdateGridSelection();
     } catch (...) {
-        reportCurrentError("frmStart.UnRetirePins");
+        ErrorBoundary::ReportCurrent(m_state, "frmStart.UnRetirePins", {});
     }
 }
 
@@ -382,20 +364,9 @@ void ParcelLifeCycle::DeletePin()
         }
         m_window.LegacyTaskWritten(taskId, m_state.deleteTaskTypeID);
         m_window.RefreshGrids();
-    } catch (const DatabaseError &e) {
-        const QString query = e.LastQuery().isEmpty() ? lastQuery : e.LastQuery();
-        modMessaging::ShowError(m_state, query.isEmpty() ? ErrorText::Short(m_state, e, "frmStart.DeletePin")
-                                                         : ErrorText::ShortWithQuery(m_state, e.Number(),
-                                                                                     e.Description(),
-                                                                                     "frmStart.DeletePin", query));
-    } catch (const ProgramError &e) {
-        modMessaging::ShowError(m_state, lastQuery.isEmpty()
-                                             ? ErrorText::Short(m_state, e, "frmStart.DeletePin")
-                                             : ErrorText::ShortWithQuery(m_state, e.Number(), e.Description(),
-                                                                         "frmStart.DeletePin", lastQuery));
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state,
-                                ErrorText::Short(m_state, -1, QString::fromLocal8Bit(e.what()), "frmStart.DeletePin"));
+        ErrorBoundary::Report(m_state, e, "frmStart.DeletePin",
+                              {.form = ErrorBoundary::Form::ShortWithQuery, .lastQuery = lastQuery});
     }
     m_window.SetProgressText(QString());
 }

@@ -1,5 +1,6 @@
 #include "outside/clsVendorPlugIn.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
@@ -48,9 +49,8 @@ QString clsVendorPlugIn::padded(const QString &label) const
 
 void clsVendorPlugIn::showError(const std::exception &e, const QString &procedure)
 {
-    const auto [number, description] = PlugInErrors::Of(e);
-    qCWarning(plugInLog).noquote() << procedure << "failed:" << description;
-    modMessaging::ShowError(m_state, ErrorText::PlugIn(number, description, procedure), true);
+    qCWarning(plugInLog).noquote() << procedure << "failed:" << ErrorBoundary::DescriptionOf(e);
+    ErrorBoundary::Report(m_state, e, procedure, {.form = ErrorBoundary::Form::PlugIn});
 }
 
 void clsVendorPlugIn::append(const QString &text, const QString &status, const QColor &textColor,

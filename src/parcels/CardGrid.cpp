@@ -1,6 +1,6 @@
 #include "parcels/CardGrid.h"
 
-#include "parcels/CardErrors.h"
+#include "base/ErrorBoundary.h"
 #include "parcels/CardFolderKey.h"
 #include "parcels/CardPictureDelegate.h"
 #include "parcels/CardQuery.h"
@@ -54,7 +54,7 @@ CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &servi
     m_model = new ParcelGridModel(state, services, this);
     m_model->SetStyles(&GridStyles::Of(dgCards));
     m_model->SetErrorReporter([this](const QString &procedure, const std::exception &error) {
-        CardErrors::Report(m_state, procedure, error, QString(), false);
+        ErrorBoundary::Report(m_state, error, procedure, {.flag = false});
     });
     m_proxy = new GridFilterProxy(this);
     m_proxy->setSourceModel(m_model);
@@ -92,7 +92,8 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
     QString lastQuery;
     try {
         if (!node)
-            throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
+            throw ProgramError(ErrorNumber::ObjectNotSet,
+                               QStringLiteral("Object variable or With block variable not set"));
         FolderStatements sql(m_state);
         const QString key = CardTree::KeyOf(node);
         const QStringList fields = m_model->FieldsToRead();
@@ -124,7 +125,8 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
         m_services.UpdateGridSelection();
     } catch (const std::exception &e) {
         m_selecting = false;
-        CardErrors::Report(m_state, QStringLiteral("frmStart.OpenTreeViewFolder"), e, lastQuery);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.OpenTreeViewFolder"),
+                              lastQuery);
     }
     if (m_status)
         m_status->SetPanelText(3, QString());
@@ -176,7 +178,7 @@ void CardGrid::dgCards_HeadClick(int column)
         if (m_tree)
             load(m_tree->SelectedNode(), m_sortKey, m_sortState, m_selectedIds);
     } catch (const std::exception &e) {
-        CardErrors::Report(m_state, QStringLiteral("frmStart.dgCards_HeadClick"), e);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.dgCards_HeadClick"));
     }
 }
 
@@ -202,7 +204,8 @@ void CardGrid::dgCards_FilterChange(int column)
         if (BuildGridsFilter())
             SelectParcels(m_selectedIds);
     } catch (const std::exception &e) {
-        CardErrors::Report(m_state, QStringLiteral("frmStart.dgCards_FilterChange"), e);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              QStringLiteral("frmStart.dgCards_FilterChange"));
     }
 }
 
@@ -216,7 +219,8 @@ void CardGrid::ToggleGridFilterBar(bool show)
                 SelectParcels(m_selectedIds);
         }
     } catch (const std::exception &e) {
-        CardErrors::Report(m_state, QStringLiteral("frmStart.ToggleGridFilterBar"), e);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              QStringLiteral("frmStart.ToggleGridFilterBar"));
     }
 }
 
@@ -342,7 +346,7 @@ void CardGrid::dgCards_MouseUp(Qt::MouseButton button, const QPoint &pos)
             return;
         showCardMenu(m_view.viewport()->mapToGlobal(pos));
     } catch (const std::exception &e) {
-        CardErrors::Report(m_state, QStringLiteral("frmStart.dgCards_MouseUp"), e);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.dgCards_MouseUp"));
     }
 }
 

@@ -11,7 +11,8 @@ QSqlQuery CardQuery::Run(const ProgramState &state, const QString &sql)
 {
     QSqlDatabase db = ProjectSql(state).Database();
     if (!db.isOpen())
-        throw DatabaseError(-1, QStringLiteral("The database connection is not open."), sql);
+        throw DatabaseError(ErrorNumber::DatabaseFailure,
+                            QStringLiteral("The database connection is not open."), sql);
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.exec(sql)) {

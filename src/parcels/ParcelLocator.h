@@ -70,8 +70,6 @@ private:
     QList<Parcel> query(const QStringList &pins, const QList<qlonglong> &ids, bool byPin, QString &sql);
     bool isFolderLevel(int index) const;
     bool openFolders(const Parcel &parcel, int deepest, bool &called);
-    void reportError(long number, const QString &description, const QString &procedure, const QString &sql,
-                     bool function = false);
 
     ProgramState &m_state;
     View m_view;

@@ -40,7 +40,8 @@ ParcelPickList::~ParcelPickList() = default;
 const PinGlyph &ParcelPickList::glyph() const
 {
     if (!m_state.pinGlyphs)
-        throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
+        throw ProgramError(ErrorNumber::ObjectNotSet,
+                           QStringLiteral("Object variable or With block variable not set"));
     return m_state.pinGlyphs->Item(QStringLiteral("Database"));
 }
 
@@ -54,14 +55,14 @@ void ParcelPickList::run(QSqlQuery &query, const QString &sql)
     m_lastQuery = ProjectSql(m_state).Convert(sql);
     query.setForwardOnly(true);
     if (!query.exec(m_lastQuery))
-        throw DatabaseError(-2147217865, query.lastError().text(), m_lastQuery);
+        throw DatabaseError(ErrorNumber::NoSuchTable, query.lastError().text(), m_lastQuery);
 }
 
 QStandardItem *ParcelPickList::addNode(QStandardItem *parent, const QString &key, const QString &text,
                                        const QString &image)
 {
     if (!key.isEmpty() && m_keys.contains(key))
-        throw ProgramError(35602, QStringLiteral("Key is not unique in collection"));
+        throw ProgramError(ErrorNumber::KeyNotUnique, QStringLiteral("Key is not unique in collection"));
     auto *node = new QStandardItem(text);
     node->setEditable(false);
     node->setData(key, KeyRole);
@@ -137,7 +138,8 @@ void ParcelPickList::markParcels(const QStringList &ids, const QString &image)
     for (const QString &id : ids) {
         QStandardItem *node = Node(QStringLiteral("P") + id);
         if (!node)
-            throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
+            throw ProgramError(ErrorNumber::ObjectNotSet,
+                               QStringLiteral("Object variable or With block variable not set"));
         setTicked(node, image, true);
     }
 }
@@ -287,7 +289,7 @@ void ParcelPickList::OpenFolder(QStringList &ids, const QStringList *moreIds)
             bool isNumber = false;
             const qlonglong parcelId = id.trimmed().toLongLong(&isNumber);
             if (!isNumber)
-                throw ProgramError(13, QStringLiteral("Type mismatch"));
+                throw ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
             QString pin;
             bool found = false;
             {
@@ -315,7 +317,8 @@ void ParcelPickList::SelectID(const QString &key)
     try {
         QStandardItem *node = Node(key);
         if (!node)
-            throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
+            throw ProgramError(ErrorNumber::ObjectNotSet,
+                               QStringLiteral("Object variable or With block variable not set"));
         if (!node->hasChildren()) {
             if (m_selected == node && IsExpanded(node))
                 return;
@@ -339,7 +342,8 @@ void ParcelPickList::NodeClick(QStandardItem *node, bool shiftDown)
 {
     try {
         if (!node)
-            throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
+            throw ProgramError(ErrorNumber::ObjectNotSet,
+                               QStringLiteral("Object variable or With block variable not set"));
         const QString image = ImageOf(node);
         if (image.contains(QLatin1String("Folder"))) {
             if (!IsExpanded(node)) {

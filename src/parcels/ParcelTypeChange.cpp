@@ -30,7 +30,7 @@ qlonglong wholeNumber(const QString &text)
     bool ok = false;
     const qlonglong value = text.trimmed().toLongLong(&ok);
     if (!ok)
-        throw ProgramError(13, QStringLiteral("Type mismatch"));
+        throw ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
     return value;
 }
 
@@ -60,9 +60,10 @@ bool ParcelTypeChange::GetUnitParentByTrans(ProgramState &state, long unitId, lo
     QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
     query.setForwardOnly(true);
     if (!query.exec(converted)) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, -2147217865, query.lastError().text(),
-                                                           ErrorText::Kind::Function,
-                                                           QStringLiteral("frmStart.GetUnitParentByTrans"), converted));
+        modMessaging::ShowError(
+            state, ErrorText::Standard(state, ErrorNumber::NoSuchTable, query.lastError().text(),
+                                       ErrorText::Kind::Function,
+                                       QStringLiteral("frmStart.GetUnitParentByTrans"), converted));
         return false;
     }
     if (!query.next())

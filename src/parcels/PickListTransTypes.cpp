@@ -16,7 +16,7 @@ QSqlQuery runQuery(const ProgramState &state, const QString &convertedSql)
     QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
     query.setForwardOnly(true);
     if (!query.exec(convertedSql))
-        throw DatabaseError(-2147217865, query.lastError().text(), convertedSql);
+        throw DatabaseError(ErrorNumber::NoSuchTable, query.lastError().text(), convertedSql);
     return query;
 }
 

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr long ItemNotFound = 3265;
-constexpr long PathNotFound = 76;
+constexpr long ItemNotFound = ErrorNumber::ItemNotFound;
+constexpr long PathNotFound = ErrorNumber::PathNotFound;
 
 const QString FormFeed = QStringLiteral("\f");
 const QString Crlf = QStringLiteral("\r\n");
@@ -387,6 +387,7 @@ void ReportEngine::RenderToFile(const QString &path, int format) const
         writeFile(path, ToText().toUtf8());
         return;
     default:
-        throw ProgramError(5, QStringLiteral("Unknown export format %1.").arg(format));
+        throw ProgramError(ErrorNumber::InvalidProcedureCall,
+                           QStringLiteral("Unknown export format %1.").arg(format));
     }
 }

@@ -118,8 +118,9 @@ bool CtStoredTask::Load(long taskId, CtGrid &grid, CtAttachmentList &attachments
             read << values;
         }
         if (read.isEmpty())
-            throw ProgramError(3021, "Either BOF or EOF is True, or the current record has been deleted. "
-                                     "Requested operation requires a current record.");
+            throw ProgramError(ErrorNumber::NoCurrentRecord,
+                               "Either BOF or EOF is True, or the current record has been deleted. "
+                               "Requested operation requires a current record.");
         timeOpen = read.first().at(2).toDateTime();
         const CtGridColumns &columns = grid.Columns();
         // The parcel's columns by name; the joined columns come first, so the
@@ -144,8 +145,9 @@ bool CtStoredTask::Load(long taskId, CtGrid &grid, CtAttachmentList &attachments
                         if (record.fieldName(i).compare(field, Qt::CaseInsensitive) == 0)
                             f = i;
                     if (f < 0)
-                        throw ProgramError(3265, "Item cannot be found in the collection corresponding to the "
-                                                 "requested name or ordinal.");
+                        throw ProgramError(ErrorNumber::ItemNotFound,
+                                           "Item cannot be found in the collection corresponding to the "
+                                           "requested name or ordinal.");
                     const QVariant value = values.at(f);
                     if (field == s.colPin)
                         cell = dialect.PinToText(value);

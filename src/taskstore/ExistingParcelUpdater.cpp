@@ -114,7 +114,7 @@ bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QS
         bool whole = false;
         const qint64 id = m_c.text(r, cols.ParcelID).trimmed().toLongLong(&whole);
         if (!whole)
-            throw ProgramError(13, "Type mismatch");
+            throw ProgramError(ErrorNumber::TypeMismatch, "Type mismatch");
         const bool isLinked = linked(r);
         lastQuery = m_sql.Convert("SELECT * FROM " + m_sql.Quoted(s.tblParcels) + " WHERE " +
                                   m_sql.Quoted(s.colParcelID) + "=" + QString::number(id));

@@ -19,7 +19,8 @@ long TaskRowWriter::ctInsertTask(const clsTaskType &taskType)
     try {
         const QString guid = modGlobals::NewGuidString();
         if (guid.isEmpty())
-            throw ProgramError(5, "Invalid procedure call or argument: no GUID for the new task");
+            throw ProgramError(ErrorNumber::InvalidProcedureCall,
+                               "Invalid procedure call or argument: no GUID for the new task");
         sql = m_sql.Convert("INSERT INTO " + m_sql.Quoted(s.tblTasks) + " (" + m_sql.Quoted(s.colTasksUserOpen) + "," +
                             m_sql.Quoted(s.colTasksType) + "," + m_sql.Quoted(s.colTasksTimeOpen) + "," +
                             m_sql.Quoted(s.colTasksGenesis) + "," + m_sql.Quoted(s.colTasksGUID) + "," +

@@ -4,6 +4,7 @@
 #include "taskstore/TaskViewerModel.h"
 #include "taskstore/TaskViewerQuery.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
@@ -55,14 +56,8 @@ void TaskViewer::UpdateTaskTabGrid(int tabIndex, bool askFilter)
         statement = TaskViewerQuery::Statement(m_state, taskIds);
         const QString kept = currentTransId();
         bind(TaskViewerQuery::Read(m_state, statement), kept);
-    } catch (const DatabaseError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(),
-                                                             ErrorText::Kind::Sub, "frmStart.UpdateTaskTabGrid",
-                                                             statement));
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, -1, QString::fromStdString(e.what()),
-                                                             ErrorText::Kind::Sub, "frmStart.UpdateTaskTabGrid",
-                                                             statement));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.UpdateTaskTabGrid", statement);
     }
 }
 

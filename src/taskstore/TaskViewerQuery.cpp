@@ -44,7 +44,7 @@ QList<QVariantList> TaskViewerQuery::Read(const ProgramState &state, const QStri
     QSqlQuery query(QSqlDatabase::database(state.adoConnection, false));
     query.setForwardOnly(true);
     if (!query.exec(statement))
-        throw DatabaseError(-1, query.lastError().text(), statement);
+        throw DatabaseError(ErrorNumber::DatabaseFailure, query.lastError().text(), statement);
     QList<QVariantList> rows;
     while (query.next()) {
         QVariantList row;

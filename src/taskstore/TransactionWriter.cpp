@@ -153,7 +153,7 @@ bool TransactionWriter::write(long taskId, bool newTask, const clsTaskType &task
             bool whole = false;
             const qint64 id = m_c.text(r, cols.ParcelID).trimmed().toLongLong(&whole);
             if (!whole)
-                throw ProgramError(13, "Type mismatch");
+                throw ProgramError(ErrorNumber::TypeMismatch, "Type mismatch");
             if (!stateMade) {
                 deleteList << QString::number(id);
                 deletePins << pin;
