@@ -6,6 +6,8 @@
 // The copy gets 10,000 waiting to-do tasks (two rows each) and one pending
 // task in a hundred; the rest of the tasks are completed.
 
+#include "NullServices.h"
+#include "TaskViewerPeer.h"
 #include "BenchPrompter.h"
 #include "RegisterCopyMain.h"
 
@@ -53,7 +55,7 @@ public:
     QWidget *DialogParent() const override { return nullptr; }
 };
 
-class NoFolder : public ParcelServices {
+class NoFolder : public NullParcelServices {
 public:
     void InitCardTree() override {}
     void CreateRecordStyles() override {}
@@ -70,6 +72,7 @@ struct Bench {
     QTableView grdTasks, grdToDo;
     std::unique_ptr<ToDoTaskPage> page;
     std::unique_ptr<TaskViewer> viewer;
+    std::unique_ptr<TaskViewerPeer> viewerPeer;
 };
 
 Bench *g = nullptr;
@@ -143,7 +146,8 @@ bool setUp(const QString &source, QTemporaryDir &dir)
     TaskViewer::Hooks hooks;
     hooks.updateTaskTabCaption = [](QString &sql) { g->page->UpdateTaskTabCaption(sql); };
     g->viewer = std::make_unique<TaskViewer>(s, TaskViewer::View{&g->tabToC, &g->filter, &g->grdTasks}, hooks);
-    g->page->SetPeers({nullptr, &g->parcels, g->viewer.get()});
+    g->viewerPeer = std::make_unique<TaskViewerPeer>(*g->viewer);
+    g->page->SetPeers({nullptr, &g->parcels, g->viewerPeer.get()});
     g->page->BuildToDoTaskGrid();
     return g->page->IsToDoGridBound() && g->prompter.shown == 0;
 }
@@ -235,6 +239,7 @@ int main(int argc, char **argv)
         },
         [&bench] {
             bench->page.reset();
+            bench->viewerPeer.reset();
             bench->viewer.reset();
             QSqlDatabase::database(bench->state.adoConnection, false).close();
             bench.reset();

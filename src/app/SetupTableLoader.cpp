@@ -147,55 +147,18 @@ bool SetupTableLoader::LoadSetupTable()
 void SetupTableLoader::resetConfiguration()
 {
     ProgramState &s = m_state;
-    s.county.clear();
-    s.stateCode.clear();
-    s.inHouse = "N";
-    s.extraTableColumns.clear();
-    s.defaultCentroidType.clear();
-    s.defaultNonCentroidType.clear();
-    s.newParcelEsriType = -1;
-    s.maintenanceDefaultView = 0;
+    // The point-class list is shared with the pages that show it: it is
+    // emptied, never replaced.
+    const std::shared_ptr<PointClassTypes> pointClasses = s.pointClassTypes;
+    static_cast<SetupConfiguration &>(s) = SetupConfiguration();
     s.saveButtonPosition = std::make_shared<ControlPosition>();
     s.saveButtonPosition->setHeight(540);
     s.saveButtonPosition->setLeft(9120);
     s.saveButtonPosition->setTop(3000);
     s.saveButtonPosition->setWidth(540);
-    s.initialGranularity.clear();
-    s.maxGranularity.clear();
-    s.parcelGlyph.clear();
-    s.condoGlyph.clear();
-    s.incrementRegions.clear();
-    s.linkedCaption.clear();
-    s.linkedOdbc.clear();
-    s.linkedOdbcType = "DSN";
-    s.linkedOdbcSource.clear();
-    s.linkedOdbcUserName.clear();
-    s.linkedOdbcPassword.clear();
-    s.linkedView.clear();
-    s.linkedParentField.clear();
-    s.linkedViewField.clear();
-    s.linkedHasPicture.clear();
-    s.linkedPictureMode = "0";
-    s.linkedPictureField.clear();
-    s.linkedPictureType.clear();
-    s.linkedPictureSyntax = "%PICTUREFIELD%";
-    s.attachmentsBaseDir.clear();
-    s.urlSettings = UrlSettings();
-    s.externalInheritances.clear();
     s.linkingModel = std::make_shared<LinkingModel>();
-    if (!s.pointClassTypes)
-        s.pointClassTypes = std::make_shared<PointClassTypes>();
+    s.pointClassTypes = pointClasses ? pointClasses : std::make_shared<PointClassTypes>();
     s.pointClassTypes->Clear();
-    s.pointClassKind = -1;
-    s.pointClassCode = -1;
-    s.condoHeader.clear();
-    s.hasCondoHeader = true;
-    s.showHistoryColumn = true;
-    s.showLinkedViewColumn = true;
-    s.condoLinkingModel.reset();
-    s.pinGlyphs.reset();
-    s.toDoTasks.reset();
-    s.parcelFields.reset();
     if (s.currentProject) {
         s.currentProject->setVersion(0);
         s.currentProject->setServicePack(0);

@@ -93,8 +93,8 @@ bool DeleteRecordsByID(ProgramState &state, const QString &tableName, const QStr
     bool ok = false;
     const qlonglong number = id.trimmed().toLongLong(&ok);
     if (!ok) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, 13, QStringLiteral("Type mismatch"),
-                                                           ErrorText::Kind::Function, procedure));
+        ErrorBoundary::Report(state, ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch")),
+                              ErrorText::Kind::Function, procedure);
         return false;
     }
     const SqlDialect &dialect = *state.sqlDialect;

@@ -224,8 +224,8 @@ void ParcelIncrement::mnuIncrementMultiple_Click(const QString &countText)
 {
     int count = 0;
     if (!frmCustomIncrement::ParseCount(countText, count)) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, 6, "Overflow", ErrorText::Kind::Sub,
-                                                             "frmMenus.mnuIncrementMultiple_Click"));
+        ErrorBoundary::Report(m_state, ProgramError(ErrorNumber::Overflow, "Overflow"), ErrorText::Kind::Sub,
+                              "frmMenus.mnuIncrementMultiple_Click");
         return;
     }
     DoParcelIncrements(count);

@@ -171,9 +171,7 @@ void TaskEditor::BuildCreateTaskTab()
             {"RETIRE", &s.retireTransTypeID}, {"UNRETIRE", &s.unretireTransTypeID},
             {"LINK", &s.linkTransTypeID},     {"MODIFY", &s.modifyTransTypeID}};
         // Ids of a project opened before do not stay behind.
-        for (const auto &list : {taskTypes, transTypes})
-            for (const auto &[name, id] : list)
-                *id = 0;
+        static_cast<SystemTypeIds &>(s) = SystemTypeIds();
         readSystemIds(s.tblTaskTypes, s.colTaskTypesID, s.colTaskTypesName, taskTypes, sql);
         readSystemIds(s.tblTransTypes, s.colTransTypesID, s.colTransTypesName, transTypes, sql);
         m_dropDownHeight = 1200;

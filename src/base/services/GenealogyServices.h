@@ -19,13 +19,13 @@ public:
     virtual void BindGenealogyTab() = 0;
     // True when the parcel takes part in any transaction (the parcel grid's
     // history column).
-    virtual bool ParcelHasGenealogy(long parcelId) { return false; }
+    virtual bool ParcelHasGenealogy(long parcelId) = 0;
     // True when one of the parcels took part in a task that is more than a
     // plain add, retire or un-retire (the delete command refuses them then);
     // also true when the question cannot be answered.
-    virtual bool TaskHasComplexGenealogy(const QList<qint64> &parcelIds) { return true; }
+    virtual bool TaskHasComplexGenealogy(const QList<qint64> &parcelIds) = 0;
     // The parcels among these that take part in any transaction, read with
     // one statement (the history column of a filled grid). Throws
     // DatabaseError when the database refuses it.
-    virtual QSet<long> ParcelsWithGenealogy(const QList<long> &parcelIds) { return {}; }
+    virtual QSet<long> ParcelsWithGenealogy(const QList<long> &parcelIds) = 0;
 };
