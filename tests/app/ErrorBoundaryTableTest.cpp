@@ -8,7 +8,6 @@
 #include "ScriptedPrompter.h"
 
 #include "base/ProgramState.h"
-#include "base/services/MainChrome.h"
 #include "maplink/LinkCommand.h"
 #include "maplink/MapLinkWindow.h"
 #include "outside/SwapTableSetup.h"
@@ -32,18 +31,6 @@ using Raise = std::function<void()>;
 struct ThrowingWindow : MapLinkWindow {
     Raise raise;
     void RefreshGrids() override { raise(); }
-};
-
-class SilentChrome : public MainChrome {
-public:
-    void SetPanelText(int, const QString &) override {}
-    void SetPanelPicture(int, const QString &) override {}
-    void SetToolEnabled(const QString &, bool) override {}
-    bool ToolChecked(const QString &) const override { return false; }
-    void SetCardsCaption(const QString &) override {}
-    QAction *ShowPopupMenu(QMenu &, const QPoint &) override { return nullptr; }
-    void ActivateMainTab(int) override {}
-    QWidget *DialogParent() const override { return nullptr; }
 };
 
 enum class Form { Standard, Short };
@@ -132,7 +119,7 @@ TEST_F(ErrorBoundaryTable, EverySubsystemReportsAFaultWithTheSameNumberAndText)
              QTableView grid;
              grid.setModel(&model);
              grid.selectRow(0);
-             SilentChrome chrome;
+             NullMainChrome chrome;
              TaskViewerCommands::Hooks hooks;
              hooks.locateParcel = [raise](const QString &) { raise(); };
              TaskViewerCommands(state, grid, chrome, hooks).mnuLocate_Click();

@@ -8,6 +8,7 @@
 #include "base/services/GenealogyServices.h"
 #include "base/services/LegacyTaskServices.h"
 #include "base/services/LinkedViewServices.h"
+#include "base/services/MainChrome.h"
 #include "base/services/MaintenanceServices.h"
 #include "base/services/MapLinkServices.h"
 #include "base/services/OutsideDataServices.h"
@@ -195,4 +196,16 @@ public:
     void ShowReportBuilder(std::shared_ptr<clsReport> report, const QString &filterPin) override {}
     bool ShowGenealogyReport(const QString &pin) override { return false; }
     void QuickGenealogyReport(const QString &pin) override {}
+};
+
+class NullMainChrome : public MainChrome {
+public:
+    void SetPanelText(int, const QString &) override {}
+    void SetPanelPicture(int, const QString &) override {}
+    void SetToolEnabled(const QString &, bool) override {}
+    bool ToolChecked(const QString &) const override { return false; }
+    void SetCardsCaption(const QString &) override {}
+    QAction *ShowPopupMenu(QMenu &, const QPoint &) override { return nullptr; }
+    void ActivateMainTab(int) override {}
+    QWidget *DialogParent() const override { return nullptr; }
 };
