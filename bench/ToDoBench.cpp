@@ -7,6 +7,8 @@
 // in a hundred (the rest are completed) and an opening time for every task,
 // a minute apart in the order of their ids, as a working register has.
 
+#include "NullServices.h"
+#include "TaskViewerPeer.h"
 #include "BenchPrompter.h"
 #include "RegisterGenerator.h"
 #include "RegisterCopyMain.h"
@@ -58,7 +60,7 @@ public:
     QWidget *DialogParent() const override { return nullptr; }
 };
 
-class NoFolder : public ParcelServices {
+class NoFolder : public NullParcelServices {
 public:
     QString folder;
     QString GetSelectedTreePin() override { return folder; }
@@ -77,6 +79,7 @@ struct Bench {
     QTableView grdTasks, grdToDo;
     std::unique_ptr<ToDoTaskPage> page;
     std::unique_ptr<TaskViewer> viewer;
+    std::unique_ptr<TaskViewerPeer> viewerPeer;
 };
 
 Bench *g = nullptr;
@@ -152,7 +155,8 @@ bool setUp(const QString &source, QTemporaryDir &dir)
     hooks.updateTaskTabCaption = [](QString &sql) { g->page->UpdateTaskTabCaption(sql); };
     hooks.chosenTasks = [](const QString &sql) { return g->page->TaskViewerTasks(sql); };
     g->viewer = std::make_unique<TaskViewer>(s, TaskViewer::View{&g->tabToC, &g->filter, &g->grdTasks}, hooks);
-    g->page->SetPeers({nullptr, &g->parcels, g->viewer.get()});
+    g->viewerPeer = std::make_unique<TaskViewerPeer>(*g->viewer);
+    g->page->SetPeers({nullptr, &g->parcels, g->viewerPeer.get()});
     g->page->BuildToDoTaskGrid();
     return g->page->IsToDoGridBound() && g->prompter.shown == 0;
 }
@@ -327,6 +331,7 @@ int main(int argc, char **argv)
         },
         [&bench] {
             bench->page.reset();
+            bench->viewerPeer.reset();
             bench->viewer.reset();
             QSqlDatabase::database(bench->state.adoConnection, false).close();
             bench.reset();

@@ -1,6 +1,7 @@
 #include "app/MainWindowShutDown.h"
 
 #include "base/ConnectionPooling.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "app/MainPages.h"
 #include "app/MainWindowServices.h"
@@ -49,16 +50,10 @@ bool MainWindowShutDown::Run()
 
 void MainWindowShutDown::step(const std::function<void()> &work)
 {
-    auto report = [this](long number, const QString &description) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, number, description, ErrorText::Kind::Sub,
-                                                             "frmStart.Form_Unload"));
-    };
     try {
         work();
-    } catch (const ProgramError &e) {
-        report(e.Number(), e.Description());
     } catch (const std::exception &e) {
-        report(5, QString::fromStdString(e.what()));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.Form_Unload");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/MainWindowStart.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "app/MainBar.h"
 #include "app/MainPages.h"
@@ -63,15 +64,8 @@ bool MainWindowStart::Run()
 {
     try {
         return runSteps();
-    } catch (const ProgramError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(),
-                                                             ErrorText::Kind::Function, "frmStart.Initialize"));
-    } catch (const std::out_of_range &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, 9, "Subscript out of range",
-                                                             ErrorText::Kind::Function, "frmStart.Initialize"));
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, 5, QString::fromStdString(e.what()),
-                                                             ErrorText::Kind::Function, "frmStart.Initialize"));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "frmStart.Initialize");
     }
     return false;
 }

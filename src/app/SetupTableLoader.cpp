@@ -3,7 +3,7 @@
 #include "platform/CondoLinkingModel.h"
 #include "platform/ControlPosition.h"
 #include "platform/DatabaseError.h"
-#include "base/ErrorText.h"
+#include "base/ErrorBoundary.h"
 #include "platform/FieldDefinitions.h"
 #include "platform/LinkingModel.h"
 #include "base/NumberText.h"
@@ -133,12 +133,8 @@ bool SetupTableLoader::LoadSetupTable()
             }
             return checkAfterRows();
         }();
-    } catch (const DatabaseError &e) {
-        reportError(e.Number(), e.Description());
-    } catch (const ProgramError &e) {
-        reportError(e.Number(), e.Description());
     } catch (const std::exception &e) {
-        reportError(5, QString::fromStdString(e.what()));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, ProcedureName, m_lastQuery);
     }
     m_configuredFields.reset();
     if (!result) {
@@ -149,66 +145,21 @@ bool SetupTableLoader::LoadSetupTable()
     return result;
 }
 
-void SetupTableLoader::reportError(long number, const QString &description)
-{
-    modMessaging::ShowError(m_state,
-                            ErrorText::Standard(m_state, number, description, ErrorText::Kind::Function,
-                                                ProcedureName, m_lastQuery),
-                            true);
-}
-
 void SetupTableLoader::resetConfiguration()
 {
     ProgramState &s = m_state;
-    s.county.clear();
-    s.stateCode.clear();
-    s.inHouse = "N";
-    s.extraTableColumns.clear();
-    s.defaultCentroidType.clear();
-    s.defaultNonCentroidType.clear();
-    s.newParcelEsriType = -1;
-    s.maintenanceDefaultView = 0;
+    // The point-class list is shared with the pages that show it: it is
+    // emptied, never replaced.
+    const std::shared_ptr<PointClassTypes> pointClasses = s.pointClassTypes;
+    static_cast<SetupConfiguration &>(s) = SetupConfiguration();
     s.saveButtonPosition = std::make_shared<ControlPosition>();
     s.saveButtonPosition->setHeight(540);
     s.saveButtonPosition->setLeft(9120);
     s.saveButtonPosition->setTop(3000);
     s.saveButtonPosition->setWidth(540);
-    s.initialGranularity.clear();
-    s.maxGranularity.clear();
-    s.parcelGlyph.clear();
-    s.condoGlyph.clear();
-    s.incrementRegions.clear();
-    s.linkedCaption.clear();
-    s.linkedOdbc.clear();
-    s.linkedOdbcType = "DSN";
-    s.linkedOdbcSource.clear();
-    s.linkedOdbcUserName.clear();
-    s.linkedOdbcPassword.clear();
-    s.linkedView.clear();
-    s.linkedParentField.clear();
-    s.linkedViewField.clear();
-    s.linkedHasPicture.clear();
-    s.linkedPictureMode = "0";
-    s.linkedPictureField.clear();
-    s.linkedPictureType.clear();
-    s.linkedPictureSyntax = "%PICTUREFIELD%";
-    s.attachmentsBaseDir.clear();
-    s.urlSettings = UrlSettings();
-    s.externalInheritances.clear();
     s.linkingModel = std::make_shared<LinkingModel>();
-    if (!s.pointClassTypes)
-        s.pointClassTypes = std::make_shared<PointClassTypes>();
+    s.pointClassTypes = pointClasses ? pointClasses : std::make_shared<PointClassTypes>();
     s.pointClassTypes->Clear();
-    s.pointClassKind = -1;
-    s.pointClassCode = -1;
-    s.condoHeader.clear();
-    s.hasCondoHeader = true;
-    s.showHistoryColumn = true;
-    s.showLinkedViewColumn = true;
-    s.condoLinkingModel.reset();
-    s.pinGlyphs.reset();
-    s.toDoTasks.reset();
-    s.parcelFields.reset();
     if (s.currentProject) {
         s.currentProject->setVersion(0);
         s.currentProject->setServicePack(0);
@@ -228,12 +179,13 @@ QList<SetupTableLoader::Row> SetupTableLoader::readRows()
         dialect.ConvertSql(type, "SELECT * FROM " + dialect.QuoteIdentifier(type, m_state.tblSetup) +
                                      " ORDER BY " + dialect.QuoteIdentifier(type, m_state.colSetupID));
     QList<Row> rows;
-    QSqlQuery query = ProjectSql(m_state).FailingAs(-2147217865).Select(m_lastQuery);
+    QSqlQuery query = ProjectSql(m_state).FailingAs(ErrorNumber::NoSuchTable).Select(m_lastQuery);
     const int keyColumn = query.record().indexOf(m_state.colSetupVariableName);
     const int valueColumn = query.record().indexOf(m_state.colSetupVariableValue);
     if (keyColumn < 0 || valueColumn < 0)
-        throw ProgramError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the "
-                                                "requested name or ordinal."));
+        throw ProgramError(ErrorNumber::ItemNotFound,
+                           QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                          "requested name or ordinal."));
     while (query.next())
         rows.append({dialect.VariantToText(query.value(keyColumn)).toUpper(),
                      dialect.VariantToText(query.value(valueColumn))});
@@ -323,7 +275,7 @@ void SetupTableLoader::readStoredText(const QString &key, const std::function<vo
     } catch (const ProgramError &) {
         throw;
     } catch (const std::exception &e) {
-        throw ProgramError(5,
+        throw ProgramError(ErrorNumber::InvalidProcedureCall,
                            "The Setup value " + key + " is not valid. " + QString::fromStdString(e.what()));
     }
 }
@@ -414,7 +366,7 @@ void SetupTableLoader::applyPointClasses(const QString &value, const QString &pr
     const QStringList items = value.isEmpty() ? QStringList() : value.split(QLatin1Char('|'));
     for (int i = 0; i < items.size(); i += 2) {
         if (i + 1 >= items.size())
-            throw ProgramError(9, QStringLiteral("Subscript out of range"));
+            throw ProgramError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
         m_state.pointClassTypes->AddItem(prefix + items.at(i), NumberText::ToLong(items.at(i + 1)));
     }
     m_state.pointClassTypes->setVisible(true);

@@ -59,7 +59,6 @@ private:
     // table lacks (a project that renamed its columns); they are left out.
     void reportStaleDefinitions();
     void refuseWithConfigurationMessage();
-    void reportError(long number, const QString &description);
 
     ProgramState &m_state;
     SetupTablePages *m_pages;

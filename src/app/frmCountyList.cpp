@@ -1,5 +1,6 @@
 #include "app/frmCountyList.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "platform/LocalFiles.h"
 #include "platform/ProductInfo.h"
@@ -32,7 +33,7 @@ namespace {
 
 constexpr auto kLoadProcedure = "frmCountyList.Form_Load";
 constexpr auto kOkProcedure = "frmCountyList.cmdOK_Click";
-constexpr long kFileAccessError = 75;
+constexpr long kFileAccessError = ErrorNumber::FileAccessError;
 
 // The dialog's size in twips.
 constexpr int kWidthTwips = 5655;
@@ -194,7 +195,7 @@ void frmCountyList::Form_Load()
         if (!ReadProjectList())
             return;
     } catch (const ProgramError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e, ErrorText::Kind::Sub, kLoadProcedure));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, kLoadProcedure);
         return;
     }
 
@@ -250,7 +251,7 @@ bool frmCountyList::ReadProjectList()
     // A password that cannot be deciphered is reported; the projects stay
     // listed and the user chooses.
     for (const ProgramError &error : errors)
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, error, ErrorText::Kind::Sub, kLoadProcedure));
+        ErrorBoundary::Report(m_state, error, ErrorText::Kind::Sub, kLoadProcedure);
     return errors.isEmpty();
 }
 
@@ -278,13 +279,9 @@ void frmCountyList::cmdOK_Click()
         const WaitCursor busy;
         try {
             closeAtEnd = OpenSelectedProject();
-        } catch (const ProgramError &e) {
-            closeAtEnd = true;
-            modMessaging::ShowError(m_state, ErrorText::Short(m_state, e, kOkProcedure));
         } catch (const std::exception &e) {
             closeAtEnd = true;
-            modMessaging::ShowError(m_state,
-                                    ErrorText::Short(m_state, 0, QString::fromLocal8Bit(e.what()), kOkProcedure));
+            ErrorBoundary::Report(m_state, e, kOkProcedure, {.form = ErrorBoundary::Form::Short});
         }
     }
     if (closeAtEnd) {

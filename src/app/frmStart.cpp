@@ -2,6 +2,7 @@
 
 #include "base/ConnectionPooling.h"
 #include "base/CurrentUser.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "app/MainBar.h"
 #include "app/MainPages.h"
@@ -295,8 +296,7 @@ void frmStart::Form_Load()
         ConnectionPooling::Toggle(m_state, true);
         applyPlacement();
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state, ErrorText::Short(m_state, 13, QString::fromStdString(e.what()),
-                                                          "frmStart.Form_Load"));
+        ErrorBoundary::Report(m_state, e, "frmStart.Form_Load", {.form = ErrorBoundary::Form::Short});
     }
 }
 
@@ -437,8 +437,7 @@ void frmStart::tabPlugIns_MouseUp(const QPoint &pos)
         if (m_popupMenu(menu, m_pages->tabPlugIns()->mapToGlobal(pos)) == toggle)
             m_services.maintenance->mnuToggleView_Click(toggle->text());
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, 5, QString::fromStdString(e.what()),
-                                                             ErrorText::Kind::Sub, "frmStart.tabPlugIns_MouseUp"));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.tabPlugIns_MouseUp");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "base/CurrentUser.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modGlobals.h"
@@ -35,13 +36,8 @@ long CurrentUser::GetUserID(ProgramState &state, const QString &logonName)
             modMessaging::ShowWarning(state, "Unable to determine user name.\r\nThe user for tasks will be set to "
                                              "<UNKNOWN>.");
         return id;
-    } catch (const DatabaseError &e) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, e.Number(), e.Description(),
-                                                           ErrorText::Kind::Function, "frmStart.GetUserID",
-                                                           e.LastQuery()));
     } catch (const std::exception &e) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, -1, QString::fromStdString(e.what()),
-                                                           ErrorText::Kind::Function, "frmStart.GetUserID"));
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Function, "frmStart.GetUserID");
     }
     return 0;
 }
@@ -66,6 +62,7 @@ long CurrentUser::findOrAdd(ProgramState &state, const QString &userName, const 
                    {userName, domain});
     QSqlQuery added = project.Select(select, {userName});
     if (!added.next())
-        throw DatabaseError(3021, "Either BOF or EOF is True, or the current record has been deleted.", select);
+        throw DatabaseError(ErrorNumber::NoCurrentRecord,
+                            "Either BOF or EOF is True, or the current record has been deleted.", select);
     return added.value(0).toLongLong();
 }

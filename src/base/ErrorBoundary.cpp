@@ -2,20 +2,86 @@
 
 #include "base/modMessaging.h"
 #include "platform/DatabaseError.h"
+#include "platform/ErrorNumbers.h"
+
+#include <stdexcept>
+
+long ErrorBoundary::NumberOf(const std::exception &error)
+{
+    if (const auto *own = dynamic_cast<const ProgramError *>(&error))
+        return own->Number();
+    if (dynamic_cast<const std::out_of_range *>(&error))
+        return ErrorNumber::SubscriptOutOfRange;
+    return ErrorNumber::Unnumbered;
+}
+
+QString ErrorBoundary::DescriptionOf(const std::exception &error)
+{
+    if (const auto *own = dynamic_cast<const ProgramError *>(&error))
+        return own->Description();
+    return QString::fromLocal8Bit(error.what());
+}
+
+QString ErrorBoundary::Text(const ProgramState &state, const std::exception &error, const QString &procedure,
+                            const Options &options)
+{
+    const auto *database = dynamic_cast<const DatabaseError *>(&error);
+    const QString query =
+        database && !database->LastQuery().isEmpty() ? database->LastQuery() : options.lastQuery;
+    const long number = NumberOf(error);
+    const QString description = DescriptionOf(error);
+    switch (options.form) {
+    case Form::Standard:
+        return options.title == Title::Product
+                   ? ErrorText::Standard(state, number, description, options.kind, procedure, query)
+                   : ErrorText::Standard(ErrorText::ProgramTitle(), number, description, options.kind,
+                                         procedure, query);
+    case Form::Short:
+        return ErrorText::Short(state, number, description, procedure);
+    case Form::ShortWithQuery:
+        return ErrorText::ShortWithQuery(state, number, description, procedure, query);
+    case Form::Qualified:
+        return ErrorText::Qualified(number, description, procedure);
+    case Form::QualifiedWithQuery:
+        return ErrorText::QualifiedWithQuery(number, description, procedure, query);
+    case Form::Module:
+        return ErrorText::Module(number, description, procedure);
+    case Form::ModuleWithQuery:
+        return ErrorText::ModuleWithQuery(number, description, procedure, query);
+    case Form::ModuleColon:
+        return ErrorText::ModuleColon(number, description, procedure, query);
+    case Form::PlugIn:
+        return ErrorText::PlugIn(number, description, procedure);
+    }
+    return QString();
+}
 
 QString ErrorBoundary::Text(const ProgramState &state, const std::exception &error, ErrorText::Kind kind,
                             const QString &procedure, const QString &lastQuery)
 {
-    const auto *database = dynamic_cast<const DatabaseError *>(&error);
-    const QString statement =
-        database && !database->LastQuery().isEmpty() ? database->LastQuery() : lastQuery;
-    if (const auto *own = dynamic_cast<const ProgramError *>(&error))
-        return ErrorText::Standard(state, own->Number(), own->Description(), kind, procedure, statement);
-    return ErrorText::Standard(state, 0, QString::fromLocal8Bit(error.what()), kind, procedure, statement);
+    return Text(state, error, procedure, Options{.kind = kind, .lastQuery = lastQuery});
+}
+
+void ErrorBoundary::Report(ProgramState &state, const std::exception &error, const QString &procedure,
+                           const Options &options)
+{
+    modMessaging::ShowError(state, Text(state, error, procedure, options), options.flag);
 }
 
 void ErrorBoundary::Report(ProgramState &state, const std::exception &error, ErrorText::Kind kind,
                            const QString &procedure, const QString &lastQuery)
 {
-    modMessaging::ShowError(state, Text(state, error, kind, procedure, lastQuery));
+    Report(state, error, procedure, Options{.kind = kind, .lastQuery = lastQuery});
+}
+
+void ErrorBoundary::ReportCurrent(ProgramState &state, const QString &procedure, const Options &options)
+{
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        Report(state, e, procedure, options);
+    } catch (...) {
+        Report(state, ProgramError(ErrorNumber::Unnumbered, QStringLiteral("Unknown error")), procedure,
+               options);
+    }
 }

@@ -3,6 +3,9 @@
 #include "platform/ProgramError.h"
 #include "base/ProgramState.h"
 
+#include <QCoreApplication>
+#include <QStringList>
+
 namespace ErrorText {
 
 namespace {
@@ -30,9 +33,15 @@ QString queryLine(const QString &lastQuery)
 QString Standard(const ProgramState &state, long number, const QString &description, Kind kind,
                  const QString &procedure, const QString &lastQuery)
 {
+    return Standard(titleAndVersion(state), number, description, kind, procedure, lastQuery);
+}
+
+QString Standard(const QString &titleAndVersion, long number, const QString &description, Kind kind,
+                 const QString &procedure, const QString &lastQuery)
+{
     QString text = "Error: " + QString::number(number) + LineBreak;
     text += "Description: " + description + LineBreak;
-    text += "An error occurred in the " + kindName(kind) + ", " + procedure + ", of " + titleAndVersion(state);
+    text += "An error occurred in the " + kindName(kind) + ", " + procedure + ", of " + titleAndVersion;
     text += kLineSuffix;
     text += LineBreak;
     if (!lastQuery.trimmed().isEmpty())
@@ -44,6 +53,13 @@ QString Standard(const ProgramState &state, const ProgramError &error, Kind kind
                  const QString &lastQuery)
 {
     return Standard(state, error.Number(), error.Description(), kind, procedure, lastQuery);
+}
+
+QString ProgramTitle()
+{
+    const QStringList version = QStringLiteral(MARROWBY_VERSION_TEXT).split(QLatin1Char('.'));
+    return QCoreApplication::applicationName() + " " + version.value(0, "0") + "." + version.value(1, "0") +
+           ".0." + version.value(2, "0");
 }
 
 QString Short(const ProgramState &state, long number, const QString &description, const QString &procedure)

@@ -29,6 +29,11 @@ QString Standard(const ProgramState &state, long number, const QString &descript
                  const QString &procedure, const QString &lastQuery = QString());
 QString Standard(const ProgramState &state, const ProgramError &error, Kind kind, const QString &procedure,
                  const QString &lastQuery = QString());
+// The standard form naming titleAndVersion in place of the product's.
+QString Standard(const QString &titleAndVersion, long number, const QString &description, Kind kind,
+                 const QString &procedure, const QString &lastQuery = QString());
+// The running program's name and four-part version ("marrowby-admin 4.2.0.0").
+QString ProgramTitle();
 
 QString Short(const ProgramState &state, long number, const QString &description, const QString &procedure);
 QString Short(const ProgramState &state, const ProgramError &error, const QString &procedure);

@@ -1,6 +1,7 @@
 #include "base/GridsFilter.h"
 
 #include "platform/AdoType.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/GridFilterProxy.h"
 #include "base/GridRowFilter.h"
@@ -37,8 +38,9 @@ void findField(const QAbstractItemModel &model, const QString &dataField, int &c
             }
         }
     }
-    throw ProgramError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the "
-                                            "requested name or ordinal."));
+    throw ProgramError(ErrorNumber::ItemNotFound,
+                       QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                      "requested name or ordinal."));
 }
 
 } // namespace
@@ -59,8 +61,8 @@ bool BuildGridsFilter(ProgramState &state, GridFilterProxy *proxy, const QList<C
         proxy->SetRowFilter(filter);
         return true;
     } catch (const ProgramError &e) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, e, ErrorText::Kind::Function,
-                                                           QStringLiteral("frmStart.BuildGridsFilter")));
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Function,
+                              QStringLiteral("frmStart.BuildGridsFilter"));
     }
     return false;
 }

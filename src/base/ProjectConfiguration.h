@@ -1,8 +1,8 @@
 #pragma once
 
 // The open project's configuration, one part of the program state: what
-// SetupTableLoader reads from the Setup table, and the ids of the system
-// transaction and task types.
+// SetupTableLoader reads from the Setup table (SetupConfiguration), and the
+// ids of the system transaction and task types (SystemTypeIds).
 
 #include "base/UrlSettings.h"
 
@@ -20,10 +20,10 @@ class LinkingModel;
 class PinGlyphs;
 class PointClassTypes;
 
-struct ProjectConfiguration {
-    // The configuration read from the Setup table (SetupTableLoader). Every
-    // value is reset when a project is loaded, so nothing of one project is
-    // carried into the next.
+// The configuration read from the Setup table (SetupTableLoader). Every
+// value is reset to its default here when a project is loaded, so nothing of
+// one project is carried into the next.
+struct SetupConfiguration {
     QString county;
     QString stateCode; // "NM" switches on the state-specific workflow
     QString inHouse = "N";
@@ -56,7 +56,12 @@ struct ProjectConfiguration {
     std::shared_ptr<PointClassTypes> pointClassTypes;
     long pointClassKind = -1;
     long pointClassCode = -1;
+};
 
+// The ids of the twelve system types, read once when a project opens (the
+// create-task page's start). A class that needs only these takes the value
+// (ProjectConfiguration::SystemTypes()).
+struct SystemTypeIds {
     // The ids of the transaction types named (upper-cased) "ADD", "DELETE",
     // "RETIRE", "UNRETIRE", "LINK" and "MODIFY"; 0 when no type has the name.
     long addTransTypeID = 0, deleteTransTypeID = 0, retireTransTypeID = 0, unretireTransTypeID = 0,
@@ -67,4 +72,8 @@ struct ProjectConfiguration {
     long addTaskTypeID = 0, deleteTaskTypeID = 0, retireTaskTypeID = 0, unretireTaskTypeID = 0;
     // The same for "ADD CONDO" and "ADD CONDO UNITS".
     long addCondoTaskTypeID = 0, addCondoUnitsTaskTypeID = 0;
+};
+
+struct ProjectConfiguration : SetupConfiguration, SystemTypeIds {
+    const SystemTypeIds &SystemTypes() const { return *this; }
 };

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr long kFileAccessError = 75;
-constexpr long kDuplicateKey = 457;
+constexpr long kFileAccessError = ErrorNumber::FileAccessError;
+constexpr long kDuplicateKey = ErrorNumber::DuplicateKey;
 
 QString fieldAt(const QStringList &fields, qsizetype i)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/GridStyles.h"
 #include "platform/ProgramError.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/modMessaging.h"
 
@@ -16,7 +17,8 @@ namespace {
 GridStyles &stylesOf(QAbstractItemView *grid)
 {
     if (!grid)
-        throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
+        throw ProgramError(ErrorNumber::ObjectNotSet,
+                           QStringLiteral("Object variable or With block variable not set"));
     return GridStyles::Of(*grid);
 }
 
@@ -42,8 +44,7 @@ void RecordStyles::DeleteExistingStyle(ProgramState &state, const QString &style
             }
         }
     } catch (const ProgramError &e) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, e, ErrorText::Kind::Sub,
-                                                           QStringLiteral("frmStart.DeleteExistingStyle")));
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.DeleteExistingStyle"));
     }
 }
 
@@ -91,7 +92,6 @@ void RecordStyles::CreateRecordStyles(ProgramState &state, QAbstractItemView *dg
             (this->*c.member)->option = twin.option;
         }
     } catch (const ProgramError &e) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, e, ErrorText::Kind::Sub,
-                                                           QStringLiteral("frmStart.CreateRecordStyles")));
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.CreateRecordStyles"));
     }
 }

@@ -11,12 +11,14 @@
 // and "CipherInheritanceKey", the key of external-inheritance passwords) whose
 // defaults are the keys the stored files were written with.
 
+#include "platform/ErrorNumbers.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace modEncrypt {
 
-inline constexpr long WrongEncryptionString = 20001;
+inline constexpr long WrongEncryptionString = ErrorNumber::WrongEncryptionString;
 
 // The key used in place of an empty one.
 QString DefaultKey();

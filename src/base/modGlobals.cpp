@@ -1,5 +1,7 @@
 #include "base/modGlobals.h"
 
+#include "base/ErrorBoundary.h"
+#include "platform/ProgramError.h"
 #include "base/ErrorText.h"
 #include "platform/OdbcDriverManager.h"
 #include "base/ProgramState.h"
@@ -117,8 +119,9 @@ void SaveRegSettings(ProgramState &state, const QString &key, const QString &val
     const QSettings target(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("MarrowbyAdmin"),
                            QStringLiteral("MarrowbyAdmin"));
     if (!target.isWritable()) {
-        modMessaging::ShowError(state, ErrorText::Module(75, QStringLiteral("Path/File access error"),
-                                                         QStringLiteral("modGlobals:SaveRegSettings")));
+        ErrorBoundary::Report(
+            state, ProgramError(ErrorNumber::FileAccessError, QStringLiteral("Path/File access error")),
+            QStringLiteral("modGlobals:SaveRegSettings"), {.form = ErrorBoundary::Form::Module});
         return;
     }
     RegistrySettings().Save(key, value);

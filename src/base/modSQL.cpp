@@ -2,6 +2,7 @@
 
 #include "platform/AdoType.h"
 #include "platform/DatabaseError.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
@@ -67,7 +68,8 @@ void LoadColumnDefinitions(ProgramState &state, const QString &tableName, FieldD
 {
     const auto rows = modGlobals::GetCachedSchema(state, SchemaCache::Column, state.adoConnection, tableName);
     if (!rows)
-        throw DatabaseError(-1, QStringLiteral("The columns of table '%1' cannot be read.").arg(tableName));
+        throw DatabaseError(ErrorNumber::DatabaseFailure,
+                            QStringLiteral("The columns of table '%1' cannot be read.").arg(tableName));
     try {
         state.sqlDialect->FillFieldDefinition(*rows, state.databaseType, tableName, field);
     } catch (...) {
@@ -91,8 +93,8 @@ bool DeleteRecordsByID(ProgramState &state, const QString &tableName, const QStr
     bool ok = false;
     const qlonglong number = id.trimmed().toLongLong(&ok);
     if (!ok) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, 13, QStringLiteral("Type mismatch"),
-                                                           ErrorText::Kind::Function, procedure));
+        ErrorBoundary::Report(state, ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch")),
+                              ErrorText::Kind::Function, procedure);
         return false;
     }
     const SqlDialect &dialect = *state.sqlDialect;
@@ -105,8 +107,7 @@ bool DeleteRecordsByID(ProgramState &state, const QString &tableName, const QStr
         QSqlQuery query(project.Database());
         project.Execute(query, sql);
     } catch (const DatabaseError &error) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, error.Number(), error.Description(),
-                                                           ErrorText::Kind::Function, procedure, sql));
+        ErrorBoundary::Report(state, error, ErrorText::Kind::Function, procedure, sql);
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "base/modUtilities.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
@@ -68,9 +69,7 @@ bool ShellCmd(ProgramState &state, const QString &path)
             return true;
         modMessaging::ShowInfo(state, ShellErrorText(result, path));
     } catch (const std::exception &e) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, -1, QString::fromStdString(e.what()),
-                                                           ErrorText::Kind::Function,
-                                                           QStringLiteral("modUtilities.ShellCmd")));
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Function, QStringLiteral("modUtilities.ShellCmd"));
     }
     return false;
 }

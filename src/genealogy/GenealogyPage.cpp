@@ -122,16 +122,9 @@ void GenealogyPage::reportStandard(const std::exception &e, const QString &proce
 
 void GenealogyPage::reportModule(const std::exception &e, const QString &printedName, bool withQuery)
 {
-    long number = 0;
-    QString description = QString::fromStdString(e.what()), query;
-    if (const auto *p = dynamic_cast<const ProgramError *>(&e)) {
-        number = p->Number();
-        description = p->Description();
-    }
-    if (const auto *d = dynamic_cast<const DatabaseError *>(&e))
-        query = d->LastQuery();
-    modMessaging::ShowError(m_state, withQuery ? ErrorText::ModuleColon(number, description, printedName, query)
-                                               : ErrorText::Module(number, description, printedName));
+    ErrorBoundary::Report(
+        m_state, e, printedName,
+        {.form = withQuery ? ErrorBoundary::Form::ModuleColon : ErrorBoundary::Form::Module});
 }
 
 // ---- services
@@ -162,7 +155,8 @@ QString GenealogyPage::fieldCaption(const QString &column) const
 {
     const auto field = m_state.parcelFields ? m_state.parcelFields->ItemByName(column) : nullptr;
     if (!field)
-        throw ProgramError(5, "Invalid procedure call or argument: no field definition of column " + column);
+        throw ProgramError(ErrorNumber::InvalidProcedureCall,
+                           "Invalid procedure call or argument: no field definition of column " + column);
     return field->Caption();
 }
 
@@ -864,10 +858,11 @@ void GenealogyPage::ctUpdateTaskRecord()
         const QDate date = QDate::fromString(m_view.dtGnTaskDate->text(), "MM/dd/yyyy");
         const QTime time = QTime::fromString(m_view.dtGnTaskTime->text(), "HH:mm:ss");
         if (!date.isValid() || !time.isValid())
-            throw ProgramError(13, "Type mismatch: \"" + m_view.dtGnTaskDate->text() + " " +
-                                       m_view.dtGnTaskTime->text() + "\" is not a date and time");
+            throw ProgramError(ErrorNumber::TypeMismatch, "Type mismatch: \"" + m_view.dtGnTaskDate->text() +
+                                                              " " + m_view.dtGnTaskTime->text() +
+                                                              "\" is not a date and time");
         if (m_view.cboGnTaskUser->currentIndex() < 0)
-            throw ProgramError(94, "Invalid use of Null: no user is chosen");
+            throw ProgramError(ErrorNumber::InvalidUseOfNull, "Invalid use of Null: no user is chosen");
         m_writes.UpdateTaskSummary(taskId, QDateTime(date, time), m_view.cboGnTaskUser->currentData().toLongLong());
     } catch (const std::exception &e) {
         // A refusal for want of permission is reported like any other: the

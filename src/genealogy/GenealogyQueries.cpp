@@ -261,7 +261,7 @@ long GenealogyQueries::GetTaskTypeID(const ProgramState &state, qint64 taskId)
                                         "=?");
     QSqlQuery query = project.Select(sql, {taskId});
     if (!query.next() || query.value(0).isNull())
-        throw DatabaseError(94, "Invalid use of Null", sql);
+        throw DatabaseError(ErrorNumber::InvalidUseOfNull, "Invalid use of Null", sql);
     return static_cast<long>(wholeNumber(*state.sqlDialect, query.value(0)));
 }
 

@@ -4,6 +4,7 @@
 #include "platform/FieldDefinition.h"
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
@@ -23,13 +24,8 @@ void FieldDomainBuilder::BuildFieldDomains(ProgramState &state, FieldDefinition 
         addNullEntry(state, field);
         addInlineList(state, field);
         addLookupValues(state, field);
-    } catch (const DatabaseError &e) {
-        modMessaging::ShowError(
-            state, ErrorText::Standard(state, e.Number(), e.Description(), ErrorText::Kind::Sub,
-                                       QStringLiteral("frmStart.BuildFieldDomains"), e.LastQuery()));
     } catch (const ProgramError &e) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, e, ErrorText::Kind::Sub,
-                                                           QStringLiteral("frmStart.BuildFieldDomains")));
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.BuildFieldDomains"));
     }
 }
 
@@ -61,7 +57,7 @@ void FieldDomainBuilder::addInlineList(const ProgramState &state, FieldDefinitio
     // Text,code pairs; a text without its code is an error after the pairs before it.
     for (int i = 0; i < elements.size(); i += 2) {
         if (i + 1 >= elements.size())
-            throw ProgramError(9, QStringLiteral("Subscript out of range"));
+            throw ProgramError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
         if (!elements.at(i + 1).isEmpty())
             field.DomainValues().Add(elements.at(i + 1), elements.at(i));
     }
@@ -74,7 +70,7 @@ void FieldDomainBuilder::addLookupValues(const ProgramState &state, FieldDefinit
     if (table.trimmed().isEmpty() || column.trimmed().isEmpty())
         return;
     const SqlDialect &dialect = *state.sqlDialect;
-    const ProjectSql sql = ProjectSql(state).FailingAs(-2147217865);
+    const ProjectSql sql = ProjectSql(state).FailingAs(ErrorNumber::NoSuchTable);
     const QString quotedColumn = sql.Quoted(column);
     QSqlQuery query = sql.Select("SELECT DISTINCT " + quotedColumn + " FROM " + sql.Quoted(table) +
                                  " ORDER BY " + quotedColumn + " ASC");

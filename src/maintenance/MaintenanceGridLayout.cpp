@@ -1,6 +1,7 @@
 #include "maintenance/MaintenanceGridLayout.h"
 
 #include "base/ErrorText.h"
+#include "platform/ErrorNumbers.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
 #include "base/TaskVocabulary.h"
@@ -14,7 +15,7 @@
 namespace {
 
 // The grid control's code for a layout it could not take.
-constexpr long LayoutError = 6167;
+constexpr long LayoutError = ErrorNumber::GridLayoutError;
 
 int firstColumnOf(const MaintGridColumns &columns, const QString &dataField)
 {

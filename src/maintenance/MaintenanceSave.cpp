@@ -91,7 +91,7 @@ void MaintenanceSave::write(qint64 parcelId, const QString &setList, const QVari
     const int count =
         m_sql.Change(sql, QVariantList(values) << modSQL::ModDateValue(m_state) << QVariant(parcelId));
     if (count != 1)
-        throw DatabaseError(0, QString::number(count) + " parcel rows were changed in place of one.", sql);
+        throw DatabaseError(ErrorNumber::Unnumbered, QString::number(count) + " parcel rows were changed in place of one.", sql);
     transaction.Commit();
 }
 
@@ -120,15 +120,7 @@ bool MaintenanceSave::HasPendingTasks(qint64 masterId)
             {QVariant(masterId), QString(Code(TaskStatus::Open))});
         return count.next() && count.value(0).toLongLong() > 0;
     } catch (const std::exception &e) {
-        const auto *program = dynamic_cast<const ProgramError *>(&e);
-        const QString description = program ? program->Description() : QString::fromStdString(e.what());
-        const long number = program ? program->Number() : 0;
-        const auto *database = dynamic_cast<const DatabaseError *>(&e);
-        const QString lastQuery = database ? database->LastQuery() : QString();
-        modMessaging::ShowError(m_state, lastQuery.isEmpty()
-                                             ? ErrorText::Short(m_state, number, description, "frmStart.HasPendingTasks")
-                                             : ErrorText::ShortWithQuery(m_state, number, description,
-                                                                         "frmStart.HasPendingTasks", lastQuery));
+        ErrorBoundary::Report(m_state, e, "frmStart.HasPendingTasks", {.form = ErrorBoundary::Form::ShortWithQuery});
         return false;
     }
 }

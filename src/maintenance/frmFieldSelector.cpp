@@ -1,5 +1,7 @@
 #include "maintenance/frmFieldSelector.h"
 
+#include "base/ErrorBoundary.h"
+#include "platform/ProgramError.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
@@ -107,8 +109,9 @@ bool frmFieldSelector::ShowDialog(ProgramState &state, QWidget *owner, QList<Col
 {
     frmFieldSelector dialog(owner);
     if (!dialog.Fill(columns)) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, 91, "Object variable or With block variable not set",
-                                                           ErrorText::Kind::Sub, "frmFieldSelector.ShowDialog"));
+        ErrorBoundary::Report(
+            state, ProgramError(ErrorNumber::ObjectNotSet, "Object variable or With block variable not set"),
+            ErrorText::Kind::Sub, "frmFieldSelector.ShowDialog");
         return false;
     }
     if (state.prompter->execDialog(&dialog) != QDialog::Accepted)

@@ -10,6 +10,7 @@
 #include "platform/SqlDialect.h"
 #include "platform/TransactionGuard.h"
 #include "parcels/ParcelTypeChange.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/NumberText.h"
 #include "base/ParcelRows.h"
@@ -132,10 +133,7 @@ void CondoUnitLinking::GetCondoUnitsInBulk(const ParcelRows &rows, LinkQueue &qu
             queue.Append((stack ? QStringLiteral("STACKCONDOUNITS|") : QStringLiteral("LINKCONDOUNITS|")) +
                          groups.units[i].join(QLatin1Char(',')));
         }
-    } catch (const DatabaseError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(),
-                                                             ErrorText::Kind::Sub, procedure, e.LastQuery()));
     } catch (const ProgramError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e, ErrorText::Kind::Sub, procedure));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, procedure);
     }
 }

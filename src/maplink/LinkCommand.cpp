@@ -14,6 +14,7 @@
 #include "platform/ProgramError.h"
 #include "platform/Prompter.h"
 #include "platform/SqlDialect.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/NumberText.h"
 #include "base/ParcelRows.h"
@@ -34,14 +35,8 @@ void reported(ProgramState &state, const QString &procedure, ErrorText::Kind kin
 {
     try {
         work();
-    } catch (const DatabaseError &e) {
-        modMessaging::ShowError(state,
-                                ErrorText::Standard(state, e.Number(), e.Description(), kind, procedure, e.LastQuery()));
-    } catch (const ProgramError &e) {
-        modMessaging::ShowError(state, ErrorText::Standard(state, e, kind, procedure));
     } catch (const std::exception &e) {
-        modMessaging::ShowError(state,
-                                ErrorText::Standard(state, 0, QString::fromLocal8Bit(e.what()), kind, procedure));
+        ErrorBoundary::Report(state, e, kind, procedure);
     }
 }
 
@@ -185,7 +180,8 @@ void LinkCommand::GetLinkingClassCode(long result[2])
         result[0] = PointClassChoice::OtherKind(m_state.pointClassKind);
         long code = -1;
         if (!dialog.SelectedCode(code))
-            throw ProgramError(381, QStringLiteral("Invalid property array index"));
+            throw ProgramError(ErrorNumber::InvalidPropertyArrayIndex,
+                               QStringLiteral("Invalid property array index"));
         result[1] = code;
     });
 }

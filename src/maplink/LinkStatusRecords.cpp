@@ -2,13 +2,11 @@
 
 #include "platform/DatabaseError.h"
 #include "platform/SqlDialect.h"
-#include "base/ErrorText.h"
+#include "base/ErrorBoundary.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 #include "base/TaskVocabulary.h"
-#include "base/modMessaging.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -76,20 +74,6 @@ QString joinIds(const QList<qint64> &ids)
 
 LinkStatusRecords::LinkStatusRecords(ProgramState &state) : m_state(state), m_sql(state) {}
 
-void LinkStatusRecords::reportError(const QString &procedure, long number, const QString &description,
-                                    const QString &sql)
-{
-    // These three name the application and its four-part version instead of
-    // the product title and version.
-    QString text = ErrorText::Standard(m_state, number, description, ErrorText::Kind::Sub, procedure, sql);
-    const QStringList version = QString(MARROWBY_VERSION_TEXT).split(QLatin1Char('.'));
-    const QString appVersion =
-        version.value(0, "0") + "." + version.value(1, "0") + ".0." + version.value(2, "0");
-    text.replace(", of " + m_state.productTitle + " " + m_state.productVersion + ".",
-                 ", of " + QCoreApplication::applicationName() + " " + appVersion + ".");
-    modMessaging::ShowError(m_state, text, true);
-}
-
 bool LinkStatusRecords::run(QSqlQuery &query, const QString &procedure, const QString &sql,
                             const QVariantList &values)
 {
@@ -97,7 +81,9 @@ bool LinkStatusRecords::run(QSqlQuery &query, const QString &procedure, const QS
         m_sql.Execute(query, sql, values);
         return true;
     } catch (const DatabaseError &e) {
-        reportError(procedure, e.Number(), e.Description(), e.LastQuery());
+        // These name the running program and its four-part version instead
+        // of the product title and version.
+        ErrorBoundary::Report(m_state, e, procedure, {.title = ErrorBoundary::Title::Program});
         return false;
     }
 }

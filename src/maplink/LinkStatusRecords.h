@@ -42,7 +42,6 @@ public:
 private:
     // Runs the statement; a failure is reported as the procedure's, and gives false.
     bool run(QSqlQuery &query, const QString &procedure, const QString &sql, const QVariantList &values = {});
-    void reportError(const QString &procedure, long number, const QString &description, const QString &sql);
 
     ProgramState &m_state;
     ProjectSql m_sql;

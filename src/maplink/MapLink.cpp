@@ -8,6 +8,7 @@
 
 #include "platform/ProgramError.h"
 #include "platform/ProjectConnection.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
@@ -113,9 +114,7 @@ void MapLink::ConnectToArcmap()
                                     project ? project->DataSource() : "", project ? project->Schema() : "",
                                     project ? project->UserName() : "", project ? project->Password() : ""));
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state,
-                                ErrorText::Standard(m_state, -1, QString::fromStdString(e.what()),
-                                                    ErrorText::Kind::Sub, "frmStart.ConnectToArcmap"));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ConnectToArcmap");
     }
 }
 
@@ -161,9 +160,7 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
             modMessaging::ShowInfo(m_state, notEditableMessage);
         return false;
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state,
-                                ErrorText::Standard(m_state, -1, QString::fromStdString(e.what()),
-                                                    ErrorText::Kind::Function, "modUtilities.SendToMRLWait"));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "modUtilities.SendToMRLWait");
         return false;
     }
 }
@@ -250,8 +247,8 @@ void MapLink::tcpClient_DataArrival()
         // A listener that never ends its line is refused.
         m_linePause.stop();
         DisconnectFromArcmap();
-        modMessaging::ShowError(m_state, ErrorText::Short(m_state, e.Number(), e.Description(),
-                                                          "frmStart.tcpClient_DataArrival"));
+        ErrorBoundary::Report(m_state, e, "frmStart.tcpClient_DataArrival",
+                              {.form = ErrorBoundary::Form::Short});
         return;
     }
     if (m_lines.HasPending())

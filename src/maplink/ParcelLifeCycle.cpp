@@ -9,6 +9,7 @@
 #include "platform/DatabaseError.h"
 #include "platform/SqlDialect.h"
 #include "platform/TransactionGuard.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/TaskVocabulary.h"
@@ -46,25 +47,6 @@ QString ParcelLifeCycle::idList(const QList<Parcel> &parcels) const
     for (const Parcel &p : parcels)
         ids << QString::number(p.id);
     return ids.join(QLatin1Char(','));
-}
-
-void ParcelLifeCycle::reportCurrentError(const QString &procedure)
-{
-    long number = -1;
-    QString description, sql;
-    try {
-        throw;
-    } catch (const DatabaseError &e) {
-        number = e.Number(), description = e.Description(), sql = e.LastQuery();
-    } catch (const ProgramError &e) {
-        number = e.Number(), description = e.Description();
-    } catch (const std::exception &e) {
-        description = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        description = "Unknown error";
-    }
-    modMessaging::ShowError(m_state,
-                            ErrorText::Standard(m_state, number, description, ErrorText::Kind::Sub, procedure, sql));
 }
 
 ParcelLifeCycle::Recorded ParcelLifeCycle::closeEarlierTransactions(const QList<Parcel> &parcels, long transTypeId)
@@ -219,7 +201,7 @@ void ParcelLifeCycle::RetirePins()
         m_window.UpdateGridSelection();
         return;
     } catch (...) {
-        reportCurrentError("frmStart.RetirePins");
+        ErrorBoundary::ReportCurrent(m_state, "frmStart.RetirePins", {});
     }
     // Nothing was written; what the map did stays.
     tellRetiredOnMap(retiredOnMap);
@@ -291,7 +273,7 @@ void ParcelLifeCycle::UnRetirePins()
         m_window.RefreshGrids();
         m_window.UpdateGridSelection();
     } catch (...) {
-        reportCurrentError("frmStart.UnRetirePins");
+        ErrorBoundary::ReportCurrent(m_state, "frmStart.UnRetirePins", {});
     }
 }
 
@@ -400,17 +382,8 @@ void ParcelLifeCycle::DeletePin()
         const long taskId = deleteParcels(parcels);
         m_window.LegacyTaskWritten(taskId, m_state.deleteTaskTypeID);
         m_window.RefreshGrids();
-    } catch (const DatabaseError &e) {
-        modMessaging::ShowError(m_state,
-                                e.LastQuery().isEmpty()
-                                    ? ErrorText::Short(m_state, e, "frmStart.DeletePin")
-                                    : ErrorText::ShortWithQuery(m_state, e.Number(), e.Description(),
-                                                                "frmStart.DeletePin", e.LastQuery()));
-    } catch (const ProgramError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Short(m_state, e, "frmStart.DeletePin"));
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state,
-                                ErrorText::Short(m_state, -1, QString::fromLocal8Bit(e.what()), "frmStart.DeletePin"));
+        ErrorBoundary::Report(m_state, e, "frmStart.DeletePin", {.form = ErrorBoundary::Form::ShortWithQuery});
     }
     m_window.SetProgressText(QString());
 }

@@ -80,7 +80,6 @@ private:
     // Names the parcels the map retired when the register does not follow.
     void tellRetiredOnMap(const QStringList &pins);
     // Reports the exception being handled by the program's error text.
-    void reportCurrentError(const QString &procedure);
 
     ProgramState &m_state;
     ProjectSql m_sql;

@@ -9,6 +9,7 @@
 #include "platform/CondoLinkingModel.h"
 #include "platform/DatabaseError.h"
 #include "platform/SqlDialect.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
@@ -46,13 +47,8 @@ void ParcelLinkStatus::mnuForceParcel_Click()
             }
             m_window.RefreshGrids();
         }
-    } catch (const DatabaseError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(),
-                                                             ErrorText::Kind::Sub, "frmMenus.mnuForceParcel_Click",
-                                                             e.LastQuery()));
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, -1, QString::fromLocal8Bit(e.what()),
-                                                             ErrorText::Kind::Sub, "frmMenus.mnuForceParcel_Click"));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmMenus.mnuForceParcel_Click");
     }
     QApplication::restoreOverrideCursor();
 }
@@ -94,7 +90,6 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
             m_window.RefreshGrids();
         }
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, -1, QString::fromLocal8Bit(e.what()),
-                                                             ErrorText::Kind::Sub, "frmStart.RemoveParcelsFromMap"));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.RemoveParcelsFromMap");
     }
 }

@@ -37,6 +37,6 @@ qint64 ParcelRowValues::WholeId() const
     bool ok = false;
     const qint64 value = id.trimmed().toLongLong(&ok);
     if (!ok)
-        throw ProgramError(13, QStringLiteral("Type mismatch"));
+        throw ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
     return value;
 }

@@ -6,6 +6,7 @@
 #include "maplink/MapReplyStatus.h"
 
 #include "platform/ProgramError.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
@@ -29,11 +30,8 @@ void ReplyDispatcher::ProcessDataArrival(const QString &line)
     const QString procedure = "frmStart.ProcessDataArrival";
     try {
         dispatch(MapLinkReply::Parse(line));
-    } catch (const ProgramError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Short(m_state, e, procedure), true);
     } catch (const std::exception &e) {
-        modMessaging::ShowError(
-            m_state, ErrorText::Short(m_state, -1, QString::fromStdString(e.what()), procedure), true);
+        ErrorBoundary::Report(m_state, e, procedure, {.form = ErrorBoundary::Form::Short});
     }
 }
 
@@ -118,7 +116,8 @@ void ReplyDispatcher::selected(const MapLinkReply &reply)
     // A selection by id that is no list of parcel ids is refused here,
     // before the tree and the grid give up their selection for it.
     if (reply.word == "idselected" && !LinkStatusRecords::IsIdList(reply.parameters))
-        throw ProgramError(13, QStringLiteral("Type mismatch: the map's selection is no list of parcel ids."));
+        throw ProgramError(ErrorNumber::TypeMismatch,
+                           QStringLiteral("Type mismatch: the map's selection is no list of parcel ids."));
     m_window.ParcelsSelectedFromMap(reply.parameters, reply.word == "pinselected");
     m_link.SendToMRL(MapLinkMessage::Select());
 }
@@ -131,7 +130,7 @@ void ReplyDispatcher::selectedGeoParcels(const QString &parameters)
     const QString status = pieces[0].toUpper();
     const bool known = status == "FAILED" || status == "NOSELECTION" || status == "SUCCESS";
     if (parameters.isEmpty() || (known && pieces.size() < 2))
-        throw ProgramError(9, "Subscript out of range");
+        throw ProgramError(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
     if (status == "FAILED" || status == "NOSELECTION") {
         modMessaging::ShowInfo(m_state, Shown(pieces[1], MaxMessageLength));
     } else if (status == "SUCCESS") {

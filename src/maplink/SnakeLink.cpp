@@ -4,6 +4,7 @@
 #include "maplink/ParcelRowValues.h"
 
 #include "platform/ProgramError.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ParcelRows.h"
 #include "base/ProgramState.h"
@@ -28,15 +29,13 @@ void SnakeLink::LinkParcelRecordsBySnake(bool start, const QString &linkedIds)
         if (linkedIds.isEmpty())
             return;
         if (!m_started)
-            throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
+            throw ProgramError(ErrorNumber::ObjectNotSet,
+                               QStringLiteral("Object variable or With block variable not set"));
         for (const QString &id : linkedIds.split(QLatin1Char(',')))
             m_pending.removeAll(id);
         send();
-    } catch (const ProgramError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e, ErrorText::Kind::Sub, procedure));
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, 0, QString::fromLocal8Bit(e.what()),
-                                                             ErrorText::Kind::Sub, procedure));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, procedure);
     }
 }
 

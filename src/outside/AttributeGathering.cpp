@@ -27,7 +27,7 @@ void AttributeGathering::Gather(const QString &attributeId, long eventType, cons
         bool whole = false;
         parcelId = attributeId.trimmed().toLongLong(&whole);
         if (!whole)
-            throw ProgramError(13, QStringLiteral("Type mismatch"));
+            throw ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
         ProjectSql sql(m_state);
         QSqlQuery find(sql.Database());
         find.setForwardOnly(true);
@@ -37,9 +37,10 @@ void AttributeGathering::Gather(const QString &attributeId, long eventType, cons
                                 QStringLiteral(" = ?")),
                     {parcelId});
         if (!find.next())
-            throw ProgramError(10000, QStringLiteral("Unknown ID[") + QString::number(parcelId) + unknown);
+            throw ProgramError(ErrorNumber::UnknownTask,
+                               QStringLiteral("Unknown ID[") + QString::number(parcelId) + unknown);
         if (find.value(0).isNull())
-            throw ProgramError(94, QStringLiteral("Invalid use of Null"));
+            throw ProgramError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
         pin = find.value(0).toString();
     }
 
@@ -57,7 +58,8 @@ void AttributeGathering::Gather(const QString &attributeId, long eventType, cons
     ParcelColumnTexts parcels(m_state, columns, acresColumn);
     ParcelColumnTexts::Texts texts;
     if (!parcels.Read(parcelId, texts))
-        throw ProgramError(10007, QStringLiteral("Unknown ID[") + QString::number(parcelId) + unknown);
+        throw ProgramError(ErrorNumber::UnknownParcel,
+                           QStringLiteral("Unknown ID[") + QString::number(parcelId) + unknown);
 
     const QString role = QStringLiteral("B");
     const QString record =

@@ -306,15 +306,16 @@ QImage LinkedView::pictureOfRow(int row, bool &located)
     located = true;
     const int field = m_model.Fields().indexOf(m_settings.pictureField);
     if (field < 0)
-        throw ProgramError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the "
-                                                "requested name or ordinal."));
+        throw ProgramError(ErrorNumber::ItemNotFound,
+                           QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                          "requested name or ordinal."));
     const QVariant value = m_model.Row(row).at(field);
     QImage picture;
     const QString mode = m_settings.pictureMode;
     if (mode == QLatin1String("0")) {
         // The stored bytes are read from memory: no file is written.
         if (!picture.loadFromData(value.toByteArray()))
-            throw ProgramError(481, QStringLiteral("Invalid picture"));
+            throw ProgramError(ErrorNumber::InvalidPicture, QStringLiteral("Invalid picture"));
         return picture;
     }
     const QString path = PicturePath(mode, m_settings.pictureSyntax, m_state.sqlDialect->VariantToText(value));
@@ -323,7 +324,7 @@ QImage LinkedView::pictureOfRow(int row, bool &located)
         return picture;
     }
     if (!picture.load(path))
-        throw ProgramError(481, QStringLiteral("Invalid picture"));
+        throw ProgramError(ErrorNumber::InvalidPicture, QStringLiteral("Invalid picture"));
     return picture;
 }
 

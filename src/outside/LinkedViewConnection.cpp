@@ -121,7 +121,7 @@ LinkedViewConnection::Opened LinkedViewConnection::Open(const QString &source, c
         const QSqlRecord record = q.record();
         const int field = record.indexOf(viewField);
         if (viewField.isEmpty() || field < 0)
-            throw DatabaseError(3265,
+            throw DatabaseError(ErrorNumber::ItemNotFound,
                                 QStringLiteral("Item cannot be found in the collection corresponding to the "
                                                "requested name or ordinal."),
                                 m_lastQuery);
@@ -271,8 +271,9 @@ void LinkedViewConnection::UpdateValue(const QSqlRecord &fields, const QVector<Q
                                        const QVariant &value)
 {
     if (!IsOpen() || column < 0 || column >= fields.count())
-        throw ProgramError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the "
-                                                "requested name or ordinal."));
+        throw ProgramError(ErrorNumber::ItemNotFound,
+                           QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                          "requested name or ordinal."));
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     QStringList keys;
     const QSqlIndex primary = db.primaryIndex(m_viewName);

@@ -10,7 +10,7 @@ QString required(const QString &list, int i)
 {
     QString entry;
     if (!LinkedViewSettings::Entry(list, i, entry))
-        throw ProgramError(9, QStringLiteral("Subscript out of range"));
+        throw ProgramError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
     return entry;
 }
 

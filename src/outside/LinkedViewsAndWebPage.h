@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/services/OutsideDataServices.h"
+#include "base/services/LinkedViewServices.h"
 #include "outside/LinkedViewPages.h"
 #include "outside/WebPage.h"
 
@@ -14,7 +14,7 @@ struct ProgramState;
 // The linked views and the web page. The vendor plug-in side's service
 // (OutsideDataService) hands their calls on to this object; the plug-in
 // calls are that service's own and never reach here.
-class LinkedViewsAndWebPage : public OutsideDataServices {
+class LinkedViewsAndWebPage : public LinkedViewServices {
 public:
     LinkedViewsAndWebPage(ProgramState &state, TabControl *tabs, QWidget *parentForm, ParcelServices *parcels);
 
@@ -24,9 +24,6 @@ public:
     bool LinkedViewHasRecord(int tabIndex, const QString &value) override;
     QSet<QString> LinkedViewRecords(int tabIndex, const QStringList &values) override;
     void RefreshLinkedViewsExcept(int shownIndex) override;
-
-    // The swap-table page is the plug-in side's.
-    void SetupSwapTableTab() override {}
 
     WebPage &Web() { return m_web; }
 

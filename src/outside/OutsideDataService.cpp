@@ -8,7 +8,7 @@
 #include "platform/TabControl.h"
 
 OutsideDataService::OutsideDataService(ProgramState &state, MainChrome *chrome, TabControl *tabs,
-                                       std::unique_ptr<OutsideDataServices> linkedViews)
+                                       std::unique_ptr<LinkedViewServices> linkedViews)
     : m_state(state), m_chrome(chrome), m_tabs(tabs), m_linkedViews(std::move(linkedViews))
 {
 }

@@ -21,7 +21,7 @@ struct ProgramState;
 class OutsideDataService : public OutsideDataServices {
 public:
     OutsideDataService(ProgramState &state, MainChrome *chrome, TabControl *tabs,
-                       std::unique_ptr<OutsideDataServices> linkedViews);
+                       std::unique_ptr<LinkedViewServices> linkedViews);
     ~OutsideDataService() override;
 
     // Tests give their own component in place of the plug-in folder's.
@@ -58,7 +58,7 @@ private:
     ProgramState &m_state;
     MainChrome *m_chrome;
     TabControl *m_tabs;
-    std::unique_ptr<OutsideDataServices> m_linkedViews;
+    std::unique_ptr<LinkedViewServices> m_linkedViews;
     clsPlugInManager *m_manager = nullptr;
     SwapTablePage *m_page = nullptr;
     std::function<std::unique_ptr<VendorPlugInComponent>()> m_createComponent;

@@ -11,7 +11,7 @@ namespace {
 
 [[noreturn]] void outOfRange()
 {
-    throw ProgramError(9, QStringLiteral("Subscript out of range"));
+    throw ProgramError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
 }
 
 void cdataElement(QXmlStreamWriter &xml, const QString &name, const QString &text)
@@ -71,7 +71,7 @@ void parcelItems(QXmlStreamWriter &xml, const QString &group, const QString &nam
 QString PlugInTaskXml::ItemText(const QVariant &item)
 {
     if (item.isNull())
-        throw ProgramError(94, QStringLiteral("Invalid use of Null"));
+        throw ProgramError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
     if (item.typeId() == QMetaType::QDateTime)
         return GeneralDate::Text(item.toDateTime());
     return item.toString();
@@ -105,7 +105,8 @@ QByteArray PlugInTaskXml::Build(const TaskCollections &c)
     xml.writeEndElement();
     xml.writeEndElement();
     if (xml.hasError())
-        throw ProgramError(5, QStringLiteral("The task document could not be written"));
+        throw ProgramError(ErrorNumber::InvalidProcedureCall,
+                           QStringLiteral("The task document could not be written"));
     return out;
 }
 

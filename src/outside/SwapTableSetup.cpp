@@ -1,5 +1,6 @@
 #include "outside/SwapTableSetup.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modGlobals.h"
@@ -93,12 +94,7 @@ void SwapTableSetup::SetupSwapTableTab()
         if (m_hooks.setIntegrationEnabled)
             m_hooks.setIntegrationEnabled(kept);
     } catch (const std::exception &e) {
-        const ProgramError *own = dynamic_cast<const ProgramError *>(&e);
-        modMessaging::ShowError(m_state,
-                                ErrorText::Standard(m_state, own ? own->Number() : 0,
-                                                    own ? own->Description() : QString::fromLocal8Bit(e.what()),
-                                                    ErrorText::Kind::Sub, kProcedure),
-                                true);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, kProcedure);
     }
 }
 

@@ -20,15 +20,17 @@ const QString kAbort = QStringLiteral(" ... Aborting SendTaskToVendors");
 
 [[noreturn]] void invalidNull()
 {
-    throw ProgramError(94, QStringLiteral("Invalid use of Null"));
+    throw ProgramError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
 }
 
 QVariant field(const QSqlQuery &query, const QString &column)
 {
     const int at = query.record().indexOf(column);
     if (at < 0)
-        throw ProgramError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the "
-                                                "requested name or ordinal (") + column + QLatin1Char(')'));
+        throw ProgramError(ErrorNumber::ItemNotFound,
+                           QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                          "requested name or ordinal (") +
+                               column + QLatin1Char(')'));
     return query.value(at);
 }
 
@@ -46,7 +48,7 @@ qint64 number(const QVariant &value)
     bool ok = false;
     const qint64 n = value.toLongLong(&ok);
     if (!ok)
-        throw ProgramError(13, QStringLiteral("Type mismatch"));
+        throw ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
     return n;
 }
 
@@ -62,7 +64,7 @@ QDateTime dateTime(const QVariant &value)
         if (dt.isValid())
             return dt;
     }
-    throw ProgramError(13, QStringLiteral("Type mismatch"));
+    throw ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
 }
 
 bool flag(const QVariant &value)
@@ -77,7 +79,7 @@ bool flag(const QVariant &value)
     bool ok = false;
     const double n = t.toDouble(&ok);
     if (!ok)
-        throw ProgramError(13, QStringLiteral("Type mismatch"));
+        throw ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
     return n != 0;
 }
 
@@ -142,8 +144,9 @@ void TaskGathering::Gather(long taskId, const QStringList &columns, const QStrin
     {
         QSqlQuery task(m_sql.Database());
         if (!open(task, from(s.tblTasks, s.colTasksID), {qlonglong(taskId)}))
-            throw ProgramError(10000, QStringLiteral("Unknown TaskID[") + id + QStringLiteral("] in table[") +
-                                          s.tblTasks + QLatin1Char(']') + kAbort);
+            throw ProgramError(ErrorNumber::UnknownTask, QStringLiteral("Unknown TaskID[") + id +
+                                                             QStringLiteral("] in table[") + s.tblTasks +
+                                                             QLatin1Char(']') + kAbort);
         type = number(field(task, s.colTasksType));
         userOpen = number(field(task, s.colTasksUserOpen));
         genesis = text(field(task, s.colTasksGenesis));
@@ -159,8 +162,9 @@ void TaskGathering::Gather(long taskId, const QStringList &columns, const QStrin
     {
         QSqlQuery types(m_sql.Database());
         if (!open(types, QStringLiteral("SELECT * FROM ") + m_sql.Quoted(s.tblTaskTypes), {}))
-            throw ProgramError(10001, QStringLiteral("No TaskType Codes found in table[") + s.tblTaskTypes +
-                                          QLatin1Char(']') + kAbort);
+            throw ProgramError(ErrorNumber::NoTaskTypeCodes,
+                               QStringLiteral("No TaskType Codes found in table[") + s.tblTaskTypes +
+                                   QLatin1Char(']') + kAbort);
         do {
             const QString name = text(field(types, s.colTaskTypesName));
             const QString alias = text(field(types, s.colTaskTypesAlias));
@@ -173,8 +177,9 @@ void TaskGathering::Gather(long taskId, const QStringList &columns, const QStrin
         } while (types.next());
     }
     if (!typeFound)
-        throw ProgramError(10002, QStringLiteral("Unknown TaskType Code[") + QString::number(type) +
-                                      QStringLiteral("] in table[") + s.tblTaskTypes + QLatin1Char(']') + kAbort);
+        throw ProgramError(ErrorNumber::UnknownTaskType,
+                           QStringLiteral("Unknown TaskType Code[") + QString::number(type) +
+                               QStringLiteral("] in table[") + s.tblTaskTypes + QLatin1Char(']') + kAbort);
 
     // The opening user.
     QSqlQuery users(m_sql.Database());
@@ -191,8 +196,9 @@ void TaskGathering::Gather(long taskId, const QStringList &columns, const QStrin
     };
     const std::optional<QString> opener = user(userOpen);
     if (!opener)
-        throw ProgramError(10003, QStringLiteral("Unknown UserOpen Code[") + QString::number(userOpen) +
-                                      QStringLiteral("] in table[") + s.tblUsers + QLatin1Char(']') + kAbort);
+        throw ProgramError(ErrorNumber::UnknownUserOpen,
+                           QStringLiteral("Unknown UserOpen Code[") + QString::number(userOpen) +
+                               QStringLiteral("] in table[") + s.tblUsers + QLatin1Char(']') + kAbort);
 
     collections.Task.Add(qlonglong(taskId));
     collections.Task.Add(typeName);
@@ -208,8 +214,9 @@ void TaskGathering::Gather(long taskId, const QStringList &columns, const QStrin
     {
         QSqlQuery transactions(m_sql.Database());
         if (!open(transactions, from(s.tblTransactions, s.colTransactionsTaskID), {qlonglong(taskId)}))
-            throw ProgramError(10004, QStringLiteral("Unknown TaskID[") + id + QStringLiteral("] in table[") +
-                                          s.tblTransactions + QLatin1Char(']') + kAbort);
+            throw ProgramError(ErrorNumber::UnknownTransactionTask,
+                               QStringLiteral("Unknown TaskID[") + id + QStringLiteral("] in table[") +
+                                   s.tblTransactions + QLatin1Char(']') + kAbort);
         do {
             rows.append({field(transactions, s.colTransactionsID), field(transactions, s.colTransactionsMasterID),
                          field(transactions, s.colTransactionsTypeID),
@@ -234,29 +241,34 @@ void TaskGathering::Gather(long taskId, const QStringList &columns, const QStrin
 
         m_sql.Rerun(transTypes, {typeId});
         if (!transTypes.next())
-            throw ProgramError(10005, QStringLiteral("Unknown TransactionType Code[") + QString::number(typeId) +
-                                          QStringLiteral("] in table[") + s.tblTransTypes + QLatin1Char(']') + kAbort);
+            throw ProgramError(ErrorNumber::UnknownTransactionType,
+                               QStringLiteral("Unknown TransactionType Code[") + QString::number(typeId) +
+                                   QStringLiteral("] in table[") + s.tblTransTypes + QLatin1Char(']') +
+                                   kAbort);
         const QString transType = text(field(transTypes, s.colTransTypesName));
         transTypes.finish();
 
         const std::optional<QString> closer = user(userCloseId);
         if (!closer)
-            throw ProgramError(10006, QStringLiteral("Unknown UserClose Code[") + QString::number(userCloseId) +
-                                          QStringLiteral("] in table[") + s.tblUsers + QLatin1Char(']') + kAbort);
+            throw ProgramError(ErrorNumber::UnknownUserClose,
+                               QStringLiteral("Unknown UserClose Code[") + QString::number(userCloseId) +
+                                   QStringLiteral("] in table[") + s.tblUsers + QLatin1Char(']') + kAbort);
 
         ParcelColumnTexts::Texts texts;
         if (!parcels.Read(parcelId, texts))
-            throw ProgramError(10007, QStringLiteral("Unknown ID[") + QString::number(parcelId) +
-                                          QStringLiteral("] in table[") + s.tblParcels + QLatin1Char(']') + kAbort);
+            throw ProgramError(ErrorNumber::UnknownParcel,
+                               QStringLiteral("Unknown ID[") + QString::number(parcelId) +
+                                   QStringLiteral("] in table[") + s.tblParcels + QLatin1Char(']') + kAbort);
 
         const QString upper = role.toUpper();
         const Side side = sideOf(upper);
         if (side == Side::Skip)
             continue;
         if (side == Side::Unknown)
-            throw ProgramError(10008, QStringLiteral("Unknown Role Code[") + role + QStringLiteral("] in table[") +
-                                          s.tblTransactions + QStringLiteral("] for Transaction ID[") +
-                                          QString::number(transactionId) + QLatin1Char(']') + kAbort);
+            throw ProgramError(ErrorNumber::UnknownRole,
+                               QStringLiteral("Unknown Role Code[") + role + QStringLiteral("] in table[") +
+                                   s.tblTransactions + QStringLiteral("] for Transaction ID[") +
+                                   QString::number(transactionId) + QLatin1Char(']') + kAbort);
         QString used = role;
         bool toChildren = side == Side::Child;
         if (side == Side::Held) {

@@ -86,13 +86,14 @@ QString WebPage::BuildURLAddress(const QStringList &ids)
     try {
         QString placeholder, column;
         if (!FindPlaceholder(m_state.urlSettings.ParameterFormat, placeholder, column))
-            throw ProgramError(5, QStringLiteral("Invalid procedure call or argument"));
+            throw ProgramError(ErrorNumber::InvalidProcedureCall,
+                               QStringLiteral("Invalid procedure call or argument"));
         QStringList idList;
         for (const QString &id : ids) {
             bool ok = false;
             const qlonglong n = id.trimmed().toLongLong(&ok);
             if (!ok)
-                throw ProgramError(13, QStringLiteral("Type mismatch"));
+                throw ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
             idList << QString::number(n);
         }
         ProjectSql sql(m_state.Connection());
@@ -104,7 +105,8 @@ QString WebPage::BuildURLAddress(const QStringList &ids)
                             sql.Quoted(m_state.colParcelID) + QStringLiteral(" IN (") +
                             idList.join(QLatin1Char(',')) + QStringLiteral(")"));
         if (idList.isEmpty())
-            throw DatabaseError(5, QStringLiteral("Invalid procedure call or argument"), query);
+            throw DatabaseError(ErrorNumber::InvalidProcedureCall,
+                                QStringLiteral("Invalid procedure call or argument"), query);
         // A quoted name that is no column may read as a text (SQLite): the
         // table's own columns decide.
         bool known = true;
@@ -114,8 +116,9 @@ QString WebPage::BuildURLAddress(const QStringList &ids)
         sql.Execute(q, query);
         const int field = q.record().indexOf(column);
         if (field < 0 || !known)
-            throw ProgramError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the "
-                                                    "requested name or ordinal."));
+            throw ProgramError(ErrorNumber::ItemNotFound,
+                               QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                              "requested name or ordinal."));
         QStringList values;
         while (q.next()) {
             values << m_state.sqlDialect->PinToText(q.value(field));
@@ -123,8 +126,9 @@ QString WebPage::BuildURLAddress(const QStringList &ids)
                 break;
         }
         if (values.isEmpty() && !m_state.urlSettings.AllowMultiple)
-            throw ProgramError(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been "
-                                                    "deleted. Requested operation requires a current record."));
+            throw ProgramError(ErrorNumber::NoCurrentRecord,
+                               QStringLiteral("Either BOF or EOF is True, or the current record has been "
+                                              "deleted. Requested operation requires a current record."));
         return FillAddress(m_state.urlSettings, placeholder, values);
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, QStringLiteral("frmStart.BuildURLAddress"),

@@ -33,10 +33,10 @@ public:
     }
     // False when the view's database could not be opened, so that its
     // answers mean nothing.
-    virtual bool IsReadable() const { return true; }
+    virtual bool IsReadable() const = 0;
     // Counts the current parcel's rows into the page caption: count and the
     // parcel's join value (left as it was without a current parcel).
-    virtual void GetRecordCount(long &count, QString &key) { count = 0; }
+    virtual void GetRecordCount(long &count, QString &key) = 0;
     // Reloads the view's grid for the current parcel.
     virtual void RefreshDatasource() = 0;
 

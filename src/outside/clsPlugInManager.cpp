@@ -1,5 +1,6 @@
 #include "outside/clsPlugInManager.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modGlobals.h"
@@ -40,9 +41,9 @@ clsPlugInManager::~clsPlugInManager()
 
 void clsPlugInManager::report(const std::exception &e, const QString &procedure)
 {
-    const auto [number, description] = PlugInErrors::Of(e);
-    qCWarning(plugInLog).noquote() << procedure << "failed; nothing was sent:" << number << description;
-    modMessaging::ShowError(m_state, ErrorText::PlugIn(number, description, procedure), true);
+    qCWarning(plugInLog).noquote() << procedure << "failed; nothing was sent:" << ErrorBoundary::NumberOf(e)
+                                   << ErrorBoundary::DescriptionOf(e);
+    ErrorBoundary::Report(m_state, e, procedure, {.form = ErrorBoundary::Form::PlugIn});
 }
 
 QByteArray clsPlugInManager::xmlConvertTaskToXML(const TaskCollections &collections)

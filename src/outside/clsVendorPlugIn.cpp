@@ -1,5 +1,6 @@
 #include "outside/clsVendorPlugIn.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
@@ -48,9 +49,8 @@ QString clsVendorPlugIn::padded(const QString &label) const
 
 void clsVendorPlugIn::showError(const std::exception &e, const QString &procedure)
 {
-    const auto [number, description] = PlugInErrors::Of(e);
-    qCWarning(plugInLog).noquote() << procedure << "failed:" << description;
-    modMessaging::ShowError(m_state, ErrorText::PlugIn(number, description, procedure), true);
+    qCWarning(plugInLog).noquote() << procedure << "failed:" << ErrorBoundary::DescriptionOf(e);
+    ErrorBoundary::Report(m_state, e, procedure, {.form = ErrorBoundary::Form::PlugIn});
 }
 
 void clsVendorPlugIn::append(const QString &text, const QString &status, const QColor &textColor,
@@ -253,11 +253,12 @@ void clsVendorPlugIn::m_frmStart_PlugInSaveBtnClick(int index)
     if (written && file.commit())
         return;
     file.cancelWriting();
-    modMessaging::ShowError(m_state,
-                            ErrorText::PlugIn(75, QStringLiteral("Path/File access error: the log could not be "
-                                                                 "written to ") + path,
-                                              QStringLiteral("clsVendorPlugIn.m_frmStart_PlugInSaveBtnClick")),
-                            true);
+    ErrorBoundary::Report(
+        m_state,
+        ProgramError(ErrorNumber::FileAccessError,
+                     QStringLiteral("Path/File access error: the log could not be written to ") + path),
+        QStringLiteral("clsVendorPlugIn.m_frmStart_PlugInSaveBtnClick"),
+        {.form = ErrorBoundary::Form::PlugIn});
 }
 
 QByteArray clsVendorPlugIn::xmlConvertIOToXML(const QString &direction, const QString &low, const QString &high,

@@ -1,6 +1,6 @@
 #include "parcels/CardGrid.h"
 
-#include "parcels/CardErrors.h"
+#include "base/ErrorBoundary.h"
 #include "parcels/CardFolderKey.h"
 #include "parcels/CardPictureDelegate.h"
 #include "parcels/CardQuery.h"
@@ -57,7 +57,7 @@ CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &servi
     m_counter = new BackgroundCount(this);
     m_model->SetStyles(&GridStyles::Of(dgCards));
     m_model->SetErrorReporter([this](const QString &procedure, const std::exception &error) {
-        CardErrors::Report(m_state, procedure, error, QString(), false);
+        ErrorBoundary::Report(m_state, error, procedure, {.flag = false});
     });
     m_proxy = new GridFilterProxy(this);
     m_proxy->setSourceModel(m_model);
@@ -96,7 +96,8 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
     QString lastQuery;
     try {
         if (!node)
-            throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
+            throw ProgramError(ErrorNumber::ObjectNotSet,
+                               QStringLiteral("Object variable or With block variable not set"));
         FolderStatements sql(m_state);
         const QString key = CardTree::KeyOf(node);
         const QStringList fields = m_model->FieldsToRead();
@@ -137,7 +138,8 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
         m_services.UpdateGridSelection();
     } catch (const std::exception &e) {
         m_selecting = false;
-        CardErrors::Report(m_state, QStringLiteral("frmStart.OpenTreeViewFolder"), e, lastQuery);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.OpenTreeViewFolder"),
+                              lastQuery);
     }
     if (m_status)
         m_status->SetPanelText(3, QString());
@@ -162,7 +164,8 @@ void CardGrid::countLater(const QString &statement)
             const QString counted = count ? QString::number(*count) : countOf(statement);
             m_status->SetPanelText(1, m_countedCaption + QStringLiteral(", ") + counted);
         } catch (const std::exception &e) {
-            CardErrors::Report(m_state, QStringLiteral("frmStart.OpenTreeViewFolder"), e, statement);
+            ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.OpenTreeViewFolder"),
+                                  statement);
         }
     });
 }
@@ -218,7 +221,7 @@ void CardGrid::dgCards_HeadClick(int column)
         if (m_tree)
             load(m_tree->SelectedNode(), m_sortKey, m_sortState, m_selectedIds);
     } catch (const std::exception &e) {
-        CardErrors::Report(m_state, QStringLiteral("frmStart.dgCards_HeadClick"), e);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.dgCards_HeadClick"));
     }
 }
 
@@ -244,7 +247,8 @@ void CardGrid::dgCards_FilterChange(int column)
         if (BuildGridsFilter())
             SelectParcels(m_selectedIds);
     } catch (const std::exception &e) {
-        CardErrors::Report(m_state, QStringLiteral("frmStart.dgCards_FilterChange"), e);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              QStringLiteral("frmStart.dgCards_FilterChange"));
     }
 }
 
@@ -258,7 +262,8 @@ void CardGrid::ToggleGridFilterBar(bool show)
                 SelectParcels(m_selectedIds);
         }
     } catch (const std::exception &e) {
-        CardErrors::Report(m_state, QStringLiteral("frmStart.ToggleGridFilterBar"), e);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              QStringLiteral("frmStart.ToggleGridFilterBar"));
     }
 }
 
@@ -384,7 +389,7 @@ void CardGrid::dgCards_MouseUp(Qt::MouseButton button, const QPoint &pos)
             return;
         showCardMenu(m_view.viewport()->mapToGlobal(pos));
     } catch (const std::exception &e) {
-        CardErrors::Report(m_state, QStringLiteral("frmStart.dgCards_MouseUp"), e);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.dgCards_MouseUp"));
     }
 }
 

@@ -11,6 +11,6 @@ QSqlQuery CardQuery::Run(const ProgramState &state, const QString &sql)
 {
     QSqlDatabase db = ProjectSql(state).Database();
     if (!db.isOpen())
-        throw DatabaseError(-1, QStringLiteral("The database connection is not open."), sql);
+        throw DatabaseError(ErrorNumber::DatabaseFailure, QStringLiteral("The database connection is not open."), sql);
     return ProjectSql(state).Select(sql);
 }

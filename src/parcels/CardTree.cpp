@@ -1,6 +1,6 @@
 #include "parcels/CardTree.h"
 
-#include "parcels/CardErrors.h"
+#include "base/ErrorBoundary.h"
 #include "parcels/ChildFolderReader.h"
 #include "parcels/CardFolderKey.h"
 #include "parcels/CardGrid.h"
@@ -165,7 +165,8 @@ void CardTree::CreateChildNodes(QTreeWidgetItem *node)
         }
     } catch (const std::exception &e) {
         m_loading = false;
-        CardErrors::Report(m_state, QStringLiteral("frmStart.CreateChildNodes"), e, statement);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.CreateChildNodes"),
+                              statement);
     }
 }
 
@@ -219,7 +220,7 @@ void CardTree::trvCard_NodeClick(QTreeWidgetItem *node)
         }
     } catch (const std::exception &e) {
         m_lastMouseButton = 1;
-        CardErrors::Report(m_state, QStringLiteral("frmStart.trvCard_NodeClick"), e);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.trvCard_NodeClick"));
     }
 }
 
@@ -276,7 +277,7 @@ void CardTree::trvCard_Collapse(QTreeWidgetItem *node)
             m_grid->OpenTreeViewFolder(node, QString(), -1);
         m_services.UpdateTaskTabGrid(0, false);
     } catch (const std::exception &e) {
-        CardErrors::Report(m_state, QStringLiteral("frmStart.trvCard_Collapse"), e);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.trvCard_Collapse"));
     }
 }
 
@@ -322,8 +323,8 @@ void CardTree::CreateBlockFolder(const QString &pin)
         parent->insertChild(parent->indexOfChild(selected) + 1, node);
         parent->sortChildren(0, Qt::AscendingOrder);
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state, ErrorText::Qualified(CardErrors::NumberOf(e), QString::fromStdString(e.what()),
-                                                              QStringLiteral("frmStart.CreateBlockFolder")));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.CreateBlockFolder"),
+                              {.form = ErrorBoundary::Form::Qualified});
     }
 }
 
@@ -335,8 +336,8 @@ QString CardTree::GetSelectedTreePin()
             return QString();
         return CardFolderKey::Prefix(key);
     } catch (const std::exception &e) {
-        CardErrors::Report(m_state, QStringLiteral("frmStart.GetSelectedTreePin"), e, QString(), true,
-                           ErrorText::Kind::Function);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function,
+                              QStringLiteral("frmStart.GetSelectedTreePin"));
         return QString();
     }
 }

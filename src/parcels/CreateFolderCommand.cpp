@@ -5,6 +5,7 @@
 #include "platform/PinGlyphs.h"
 #include "platform/ProgramError.h"
 #include "parcels/frmNewFolder.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
@@ -52,7 +53,8 @@ void CreateFolderCommand::mnuCreateFolder_Click(ProgramState &state, const Tree 
     std::unique_ptr<frmNewFolder> dialog;
     try {
         if (!state.pinGlyphs)
-            throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
+            throw ProgramError(ErrorNumber::ObjectNotSet,
+                               QStringLiteral("Object variable or With block variable not set"));
         const PinGlyph &format = state.pinGlyphs->Item(QStringLiteral("Database"));
         const Level level = NewLevel(format, tree.selectedKey, state.initialGranularity);
         const GlyphField &field = format.Fields().Item(level.index);
@@ -81,7 +83,8 @@ void CreateFolderCommand::mnuCreateFolder_Click(ProgramState &state, const Tree 
         if (tree.addUnderSelected)
             tree.addUnderSelected(key, NewCaption(field, value), QStringLiteral("closed"));
     } catch (const ProgramError &e) {
-        modMessaging::ShowError(state, ErrorText::Short(state, e, QStringLiteral("frmMenus.mnuCreateFolder_Click")));
+        ErrorBoundary::Report(state, e, QStringLiteral("frmMenus.mnuCreateFolder_Click"),
+                              {.form = ErrorBoundary::Form::Short});
     }
 }
 

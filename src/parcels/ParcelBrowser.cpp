@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "parcels/CardErrors.h"
+#include "base/ErrorBoundary.h"
 #include "parcels/CardGrid.h"
 #include "parcels/CardTree.h"
 #include "parcels/CreateFolderCommand.h"
@@ -131,7 +131,7 @@ bool ParcelBrowser::RequeryAndSelectParcels(const QList<long> &ids)
         // New parcels may have joined the folder the status bar counts.
         m_grid->RecountOpenedFolder();
     } catch (const std::exception &e) {
-        CardErrors::Report(m_state, QStringLiteral("modUtilities.RefreshGrids"), e);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("modUtilities.RefreshGrids"));
     }
     if (m_grid->Model().rowCount() <= 0)
         return false;

@@ -185,7 +185,7 @@ bool ParcelIncrement::DoParcelIncrement()
         showNewParcel(pin, gridWasEmpty);
         m_recorder.AfterWrite(taskId, m_state.addTaskTypeID);
         return true;
-    } catch (const ProgramError &e) {
+    } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "modUtilities.DoParcelIncrement");
     }
     return false;
@@ -197,17 +197,9 @@ void ParcelIncrement::showNewParcel(const QString &pin, bool gridWasEmpty)
         return;
     try {
         m_view.showNewParcel(pin, gridWasEmpty);
-    } catch (const DatabaseError &e) {
-        reportError(e.Number(), e.Description(), e.LastQuery());
-    } catch (const ProgramError &e) {
-        reportError(e.Number(), e.Description(), QString());
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "modUtilities.DoParcelIncrement");
     }
-}
-
-void ParcelIncrement::reportError(long number, const QString &description, const QString &lastQuery)
-{
-    modMessaging::ShowError(m_state, ErrorText::Standard(m_state, number, description, ErrorText::Kind::Sub,
-                                                         "modUtilities.DoParcelIncrement", lastQuery));
 }
 
 int ParcelIncrement::DoParcelIncrements(int count)
@@ -222,8 +214,8 @@ void ParcelIncrement::mnuIncrementMultiple_Click(const QString &countText)
 {
     int count = 0;
     if (!frmCustomIncrement::ParseCount(countText, count)) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, 6, "Overflow", ErrorText::Kind::Sub,
-                                                             "frmMenus.mnuIncrementMultiple_Click"));
+        ErrorBoundary::Report(m_state, ProgramError(ErrorNumber::Overflow, "Overflow"), ErrorText::Kind::Sub,
+                              "frmMenus.mnuIncrementMultiple_Click");
         return;
     }
     DoParcelIncrements(count);

@@ -68,7 +68,6 @@ private:
     QString dateLiteral(const QDateTime &when) const;
     Value activeDateValue() const;
     Value defaultValue(const FieldDefinition &field) const;
-    void reportError(long number, const QString &description, const QString &lastQuery);
     void showNewParcel(const QString &pin, bool gridWasEmpty);
 
     ProgramState &m_state;

@@ -49,14 +49,6 @@ QStringList ParcelLocator::SplitPins(const QString &list)
     return list.split("','");
 }
 
-void ParcelLocator::reportError(long number, const QString &description, const QString &procedure,
-                                const QString &sql, bool function)
-{
-    modMessaging::ShowError(m_state, ErrorText::Standard(m_state, number, description,
-                                                         function ? ErrorText::Kind::Function : ErrorText::Kind::Sub,
-                                                         procedure, sql));
-}
-
 bool ParcelLocator::isFolderLevel(int index) const
 {
     if (m_state.initialGranularity.isEmpty() || m_state.maxGranularity.isEmpty())
@@ -69,7 +61,8 @@ bool ParcelLocator::isFolderLevel(int index) const
 bool ParcelLocator::SelectTreeViewNode(const QString &key)
 {
     if (!m_view.nodeExists(key)) {
-        reportError(35601, "Element not found", "frmStart.SelectTreeViewNode", QString(), true);
+        ErrorBoundary::Report(m_state, ProgramError(ErrorNumber::ElementNotFound, "Element not found"),
+                              ErrorText::Kind::Function, "frmStart.SelectTreeViewNode");
         return false;
     }
     if (m_view.hasChildren(key) ? m_view.isExpanded(key) : (m_view.isSelected(key) && m_view.isExpanded(key)))
@@ -151,8 +144,10 @@ void ParcelLocator::ParcelSelectSingleRow(const QString &value, bool byPin)
     try {
         QList<qlonglong> ids;
         if (!byPin && !ParseIds(value, ids)) {
-            reportError(13, "Type mismatch: \"" + value + "\" is not a parcel id.", "frmStart.ParcelSelectSingleRow",
-                        QString());
+            ErrorBoundary::Report(m_state,
+                                  ProgramError(ErrorNumber::TypeMismatch,
+                                               "Type mismatch: \"" + value + "\" is not a parcel id."),
+                                  ErrorText::Kind::Sub, "frmStart.ParcelSelectSingleRow");
             return;
         }
         const std::optional<QList<Parcel>> read = query({value}, ids, byPin);
@@ -198,8 +193,11 @@ void ParcelLocator::ParcelsSelectedFromMap(const QString &list, bool byPin)
         if (!list.trimmed().isEmpty()) {
             QList<qlonglong> ids;
             if (!byPin && !ParseIds(list, ids)) {
-                reportError(13, "Type mismatch: \"" + list + "\" is not a list of parcel ids.",
-                            "frmStart.ParcelsSelectedFromMap", QString());
+                ErrorBoundary::Report(
+                    m_state,
+                    ProgramError(ErrorNumber::TypeMismatch,
+                                 "Type mismatch: \"" + list + "\" is not a list of parcel ids."),
+                    ErrorText::Kind::Sub, "frmStart.ParcelsSelectedFromMap");
                 return;
             }
             const std::optional<QList<Parcel>> read = query(SplitPins(list), ids, byPin);

@@ -76,8 +76,6 @@ private:
     std::optional<QList<Parcel>> query(const QStringList &pins, const QList<qlonglong> &ids, bool byPin);
     bool isFolderLevel(int index) const;
     bool openFolders(const Parcel &parcel, int deepest, bool &called);
-    void reportError(long number, const QString &description, const QString &procedure, const QString &sql,
-                     bool function = false);
 
     ProgramState &m_state;
     View m_view;

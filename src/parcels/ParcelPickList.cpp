@@ -41,7 +41,8 @@ ParcelPickList::~ParcelPickList() = default;
 const PinGlyph &ParcelPickList::glyph() const
 {
     if (!m_state.pinGlyphs)
-        throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
+        throw ProgramError(ErrorNumber::ObjectNotSet,
+                           QStringLiteral("Object variable or With block variable not set"));
     return m_state.pinGlyphs->Item(QStringLiteral("Database"));
 }
 
@@ -54,7 +55,7 @@ QStandardItem *ParcelPickList::addNode(QStandardItem *parent, const QString &key
                                        const QString &image)
 {
     if (!key.isEmpty() && m_keys.contains(key))
-        throw ProgramError(35602, QStringLiteral("Key is not unique in collection"));
+        throw ProgramError(ErrorNumber::KeyNotUnique, QStringLiteral("Key is not unique in collection"));
     auto *node = new QStandardItem(text);
     node->setEditable(false);
     node->setData(key, KeyRole);
@@ -130,7 +131,8 @@ void ParcelPickList::markParcels(const QStringList &ids, const QString &image)
     for (const QString &id : ids) {
         QStandardItem *node = Node(QStringLiteral("P") + id);
         if (!node)
-            throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
+            throw ProgramError(ErrorNumber::ObjectNotSet,
+                               QStringLiteral("Object variable or With block variable not set"));
         setTicked(node, image, true);
     }
 }
@@ -272,7 +274,7 @@ void ParcelPickList::OpenFolder(QStringList &ids, const QStringList *moreIds)
             bool isNumber = false;
             const qlonglong parcelId = id.trimmed().toLongLong(&isNumber);
             if (!isNumber)
-                throw ProgramError(13, QStringLiteral("Type mismatch"));
+                throw ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
             QString pin;
             bool found = false;
             {
@@ -301,7 +303,8 @@ void ParcelPickList::SelectID(const QString &key)
     try {
         QStandardItem *node = Node(key);
         if (!node)
-            throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
+            throw ProgramError(ErrorNumber::ObjectNotSet,
+                               QStringLiteral("Object variable or With block variable not set"));
         if (!node->hasChildren()) {
             if (m_selected == node && IsExpanded(node))
                 return;
@@ -325,7 +328,8 @@ void ParcelPickList::NodeClick(QStandardItem *node, bool shiftDown)
 {
     try {
         if (!node)
-            throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
+            throw ProgramError(ErrorNumber::ObjectNotSet,
+                               QStringLiteral("Object variable or With block variable not set"));
         const QString image = ImageOf(node);
         if (image.contains(QLatin1String("Folder"))) {
             if (!IsExpanded(node)) {

@@ -32,7 +32,7 @@ qlonglong wholeNumber(const QString &text)
     bool ok = false;
     const qlonglong value = text.trimmed().toLongLong(&ok);
     if (!ok)
-        throw ProgramError(13, QStringLiteral("Type mismatch"));
+        throw ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
     return value;
 }
 
@@ -49,7 +49,7 @@ bool ParcelTypeChange::GetUnitParentByTrans(ProgramState &state, long unitId, lo
     const QString table = sql.Quoted(state.tblTransactions);
     try {
         QSqlQuery query =
-            sql.FailingAs(-2147217865)
+            sql.FailingAs(ErrorNumber::NoSuchTable)
                 .Select(
                     sql.Convert(QStringLiteral("SELECT [TR].") + masterId + QStringLiteral(",[TR].") + pin +
                                 QStringLiteral(" FROM ") + table + QStringLiteral(" AS [TR] WHERE [TR].") +
@@ -65,9 +65,7 @@ bool ParcelTypeChange::GetUnitParentByTrans(ProgramState &state, long unitId, lo
         parentPin = d.PinToText(query.value(1));
         return true;
     } catch (const DatabaseError &e) {
-        modMessaging::ShowError(
-            state, ErrorText::Standard(state, e.Number(), e.Description(), ErrorText::Kind::Function,
-                                       QStringLiteral("frmStart.GetUnitParentByTrans"), e.LastQuery()));
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Function, QStringLiteral("frmStart.GetUnitParentByTrans"));
         return false;
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/PinGlyphs.h"
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
@@ -92,24 +93,19 @@ void AppendGlyphFieldList(QString &list, const GlyphFields *segments, bool displ
 QString BuildGlyphFieldList(ProgramState &state, const GlyphFields *segments, bool displayForm)
 {
     QString list;
-    long number = 0;
-    QString description;
     try {
         if (!state.sqlDialect)
-            throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
+            throw ProgramError(ErrorNumber::ObjectNotSet,
+                               QStringLiteral("Object variable or With block variable not set"));
         const SqlDialect &dialect = *state.sqlDialect;
         const long type = state.databaseType;
         AppendGlyphFieldList(list, segments, displayForm, state.colPin,
                              [&](const QString &name) { return dialect.QuoteIdentifier(type, name); });
         return list;
-    } catch (const ProgramError &e) {
-        number = e.Number();
-        description = e.Description();
     } catch (const std::exception &e) {
-        description = QString::fromStdString(e.what());
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Function,
+                              QStringLiteral("modUtilities.BuildGlyphFieldList"), list);
     }
-    modMessaging::ShowError(state, ErrorText::Standard(state, number, description, ErrorText::Kind::Function,
-                                                       QStringLiteral("modUtilities.BuildGlyphFieldList"), list));
     return QString();
 }
 
@@ -123,7 +119,8 @@ QString FormatPinForDisplay(const FieldDefinition *pinField, const QString &pin,
 QString FormatPinForDisplay(const ProgramState &state, const QString &pin)
 {
     if (!state.pinGlyphs || !state.parcelFields)
-        throw ProgramError(91, QStringLiteral("Object variable or With block variable not set"));
+        throw ProgramError(ErrorNumber::ObjectNotSet,
+                           QStringLiteral("Object variable or With block variable not set"));
     const int length = state.pinGlyphs->Item(QStringLiteral("Database")).Length();
     return FormatPinForDisplay(state.parcelFields->ItemByName(state.colPin).get(), pin, length);
 }

@@ -3,6 +3,7 @@
 #include "platform/LinkingModel.h"
 #include "platform/ProgramError.h"
 #include "platform/TabControl.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/services/MainChrome.h"
 #include "base/ProgramState.h"
@@ -51,12 +52,9 @@ void SelectionHub::UpdateGridSelection()
             applyTools(SelectionToolRules::Evaluate(rows, model, m_state.stateCode));
             enableLaunchUrlPage();
         }
-    } catch (const ProgramError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Short(m_state, e, "frmStart.UpdateGridSelection"), true);
     } catch (const std::exception &e) {
-        modMessaging::ShowError(
-            m_state, ErrorText::Short(m_state, 0, QString::fromLocal8Bit(e.what()), "frmStart.UpdateGridSelection"),
-            true);
+        ErrorBoundary::Report(m_state, e, "frmStart.UpdateGridSelection",
+                              {.form = ErrorBoundary::Form::Short});
     }
     if (m_hooks.restorePointer)
         m_hooks.restorePointer();

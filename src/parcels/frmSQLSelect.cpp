@@ -3,6 +3,7 @@
 #include "platform/FieldDefinition.h"
 #include "platform/FieldDefinitions.h"
 #include "platform/ProgramError.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
@@ -114,7 +115,7 @@ void frmSQLSelect::Form_Load()
     try {
         load();
     } catch (const ProgramError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e, ErrorText::Kind::Sub, "frmSQLSelect.Form_Load"));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSQLSelect.Form_Load");
     }
 }
 

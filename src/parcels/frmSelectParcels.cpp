@@ -6,6 +6,7 @@
 #include "platform/Twips.h"
 #include "parcels/ParcelPickList.h"
 #include "parcels/PickListTransTypes.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
@@ -122,12 +123,6 @@ bool frmSelectParcels::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmSelectParcels::reportFunction(long number, const QString &description, const char *procedure)
-{
-    modMessaging::ShowError(m_state, ErrorText::Standard(m_state, number, description, ErrorText::Kind::Function,
-                                                         QString::fromLatin1(procedure)));
-}
-
 void frmSelectParcels::start(QWidget *owner, QStringList &checkedIds, const QStringList &disabledIds)
 {
     if (owner && owner != parentWidget())
@@ -163,10 +158,8 @@ long frmSelectParcels::AddExistingParcels(QWidget *owner, QStringList &checkedId
             return 2;
         selectedIds = m_pickList->SelectedIds();
         return 1;
-    } catch (const DatabaseError &e) {
-        reportFunction(e.Number(), e.Description(), "frmSelectParcels.AddExistingParcels");
     } catch (const ProgramError &e) {
-        reportFunction(e.Number(), e.Description(), "frmSelectParcels.AddExistingParcels");
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "frmSelectParcels.AddExistingParcels");
     }
     return 2;
 }
@@ -193,15 +186,13 @@ long frmSelectParcels::ModifyExistingTask(QWidget *owner, QStringList &checkedId
                 break;
         }
         if (m_cboTransType->currentIndex() < 0)
-            throw ProgramError(94, QStringLiteral("Invalid use of Null"));
+            throw ProgramError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
         const long transTypeId = m_cboTransType->currentData().toLongLong();
         role = PickListTransTypes::RoleOf(m_state, transTypeId);
         selectedIds = QString::number(transTypeId) + QLatin1Char(',') + ids;
         return 1;
-    } catch (const DatabaseError &e) {
-        reportFunction(e.Number(), e.Description(), "frmSelectParcels.ModifyExistingTask");
     } catch (const ProgramError &e) {
-        reportFunction(e.Number(), e.Description(), "frmSelectParcels.ModifyExistingTask");
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "frmSelectParcels.ModifyExistingTask");
     }
     return 0;
 }
@@ -213,13 +204,9 @@ void frmSelectParcels::PopulateTransComboBox(const PickListTaskType &taskType, l
         for (const PickListTransTypes::Choice &choice : PickListTransTypes::Load(m_state, taskType.ID, mode))
             m_cboTransType->addItem(choice.name, QVariant::fromValue<qlonglong>(choice.id));
         m_cboTransType->setCurrentIndex(m_cboTransType->count() > 0 ? 0 : -1);
-    } catch (const DatabaseError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(), ErrorText::Kind::Sub,
-                                                             QStringLiteral("frmSelectParcels.PopulateTransComboBox"),
-                                                             e.LastQuery()));
     } catch (const ProgramError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e.Number(), e.Description(), ErrorText::Kind::Sub,
-                                                             QStringLiteral("frmSelectParcels.PopulateTransComboBox")));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              QStringLiteral("frmSelectParcels.PopulateTransComboBox"));
     }
 }
 

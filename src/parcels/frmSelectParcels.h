@@ -62,7 +62,6 @@ private:
     void cmdAdd_Click();
     void cmdCancel_Click();
     QStandardItem *itemAt(const QModelIndex &index) const;
-    void reportFunction(long number, const QString &description, const char *procedure);
 
     ProgramState &m_state;
     ParcelPickList *m_pickList;

@@ -11,7 +11,7 @@ long DatabaseError::NumberOf(const QSqlError &error)
 {
     bool ok = false;
     const long n = error.nativeErrorCode().toLong(&ok);
-    return ok && n != 0 ? n : -2147467259L;
+    return ok && n != 0 ? n : ErrorNumber::GeneralFailure;
 }
 
 DatabaseError DatabaseError::FromSqlError(const QSqlError &error, const QString &lastQuery)

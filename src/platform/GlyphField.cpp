@@ -21,7 +21,7 @@ const QString &alphabetOf(QChar patternChar)
 
 [[noreturn]] void fail(const QString &text)
 {
-    throw ProgramError(5, text);
+    throw ProgramError(ErrorNumber::InvalidProcedureCall, text);
 }
 
 int parseWhole(const QString &key, const QString &value)

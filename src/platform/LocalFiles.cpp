@@ -15,7 +15,9 @@ void makeFolder(const QString &path, bool withParents)
         return;
     const bool made = withParents ? QDir().mkpath(path) : QDir().mkdir(path);
     if (!made)
-        throw ProgramError(75, "Path/File access error: unable to create the folder " + QDir::toNativeSeparators(path));
+        throw ProgramError(ErrorNumber::FileAccessError,
+                           "Path/File access error: unable to create the folder " +
+                               QDir::toNativeSeparators(path));
 }
 
 } // namespace

@@ -23,14 +23,16 @@ void PinGlyph::DeSerialize(const QString &text, const QString &separator)
             continue;
         }
         if (fields.Count() == kMaxSegments)
-            throw ProgramError(5, QStringLiteral("A PIN format has at most 26 segments."));
+            throw ProgramError(ErrorNumber::InvalidProcedureCall,
+                               QStringLiteral("A PIN format has at most 26 segments."));
         const QString letter(QChar(u'A' + fields.Count()));
         const GlyphField field = GlyphField::Parse(item, letter, static_cast<int>(layout.size()) + 1);
         fields.Add(field);
         layout.insert(layout.end(), static_cast<size_t>(field.Length()), std::nullopt);
     }
     if (fields.Count() == 0)
-        throw ProgramError(5, QStringLiteral("The PIN format has no segment."));
+        throw ProgramError(ErrorNumber::InvalidProcedureCall,
+                           QStringLiteral("The PIN format has no segment."));
     m_fields = fields;
     m_layout = layout;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 // An error raised by the program itself, carrying the number and description
-// that the error texts print (for example 20001 from the text cipher). A
-// procedure of substance catches it at its boundary and reports it.
+// that the error texts print (named in ErrorNumbers.h: 20001 from the text
+// cipher is ErrorNumber::WrongEncryptionString). A procedure of substance
+// catches it at its boundary and reports it.
+
+#include "platform/ErrorNumbers.h"
 
 #include <QString>
 

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr long InvalidDefinition = 5;  // invalid procedure call or argument
-constexpr long FileNotFound = 53;
+constexpr long InvalidDefinition = ErrorNumber::InvalidProcedureCall;
+constexpr long FileNotFound = ErrorNumber::FileNotFound;
 constexpr int MaxDepth = 5;            // Reports/Report/Header/Line/Label
 constexpr int MaxReports = 500;
 constexpr int MaxItems = 1000;

@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr long ItemNotFound = 3265;
-constexpr long PathNotFound = 76;
-constexpr long NoCurrentRecord = 3021;
+constexpr long ItemNotFound = ErrorNumber::ItemNotFound;
+constexpr long PathNotFound = ErrorNumber::PathNotFound;
+constexpr long NoCurrentRecord = ErrorNumber::NoCurrentRecord;
 
 const QString FormFeed = QStringLiteral("\f");
 const QString Crlf = QStringLiteral("\r\n");
@@ -557,6 +557,7 @@ void ReportEngine::RenderToFile(const QString &path, int format) const
         });
         return;
     default:
-        throw ProgramError(5, QStringLiteral("Unknown export format %1.").arg(format));
+        throw ProgramError(ErrorNumber::InvalidProcedureCall,
+                           QStringLiteral("Unknown export format %1.").arg(format));
     }
 }

@@ -161,7 +161,8 @@ std::shared_ptr<SchemaRecordset> SchemaReader::Tables() const
     auto rows = std::make_shared<SchemaRecordset>();
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.isOpen())
-        throw DatabaseError(-1, QStringLiteral("The database connection is not open."));
+        throw DatabaseError(ErrorNumber::DatabaseFailure,
+                            QStringLiteral("The database connection is not open."));
     if (m_type == DatabaseType::SQLite || m_type == DatabaseType::PostgreSQL) {
         const QString sql = m_type == DatabaseType::SQLite
                                 ? QStringLiteral("SELECT NULL, name, upper(type) FROM sqlite_master "
@@ -188,7 +189,8 @@ std::shared_ptr<SchemaRecordset> SchemaReader::Tables() const
 std::shared_ptr<SchemaRecordset> SchemaReader::Columns(const QString &owner, const QString &table) const
 {
     if (!QSqlDatabase::database(m_connectionName, false).isOpen())
-        throw DatabaseError(-1, QStringLiteral("The database connection is not open."));
+        throw DatabaseError(ErrorNumber::DatabaseFailure,
+                            QStringLiteral("The database connection is not open."));
     if (m_type == DatabaseType::SQLite)
         return SqliteColumns(owner, table);
     if (m_type == DatabaseType::PostgreSQL)

@@ -243,6 +243,7 @@ void SqlDialect::FillFieldDefinition(const SchemaRecordset &columns, long type, 
         field.setLength(qMax(0, columns.Value(row, QStringLiteral("CHARACTER_MAXIMUM_LENGTH")).toInt()));
         return;
     }
-    throw DatabaseError(3265,
-                        QStringLiteral("Column '%1' was not found in table '%2'.").arg(field.ColumnName(), table));
+    throw DatabaseError(
+        ErrorNumber::ItemNotFound,
+        QStringLiteral("Column '%1' was not found in table '%2'.").arg(field.ColumnName(), table));
 }

@@ -29,11 +29,14 @@ TransactionGuard::TransactionGuard(const QString &connectionName, long databaseT
         return;
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (!db.isOpen())
-        throw DatabaseError(-1, QStringLiteral("The database connection is not open."));
+        throw DatabaseError(ErrorNumber::DatabaseFailure,
+                            QStringLiteral("The database connection is not open."));
     // A transaction inside another would end the outer one with its own
     // commit (PostgreSQL only warns at the second BEGIN).
     if (IsOpenOn(connectionName))
-        throw DatabaseError(-1, QStringLiteral("Another command is writing to the database; try again when it ends."));
+        throw DatabaseError(
+            ErrorNumber::DatabaseFailure,
+            QStringLiteral("Another command is writing to the database; try again when it ends."));
     if (!db.transaction())
         throw DatabaseError::FromSqlError(db.lastError());
     m_active = true;

@@ -18,7 +18,9 @@ public:
     void Add(const T &item, const QString &key = QString(), int before = 0)
     {
         if (!key.isEmpty() && indexOfKey(key) >= 0)
-            throw ProgramError(457, QStringLiteral("This key is already associated with an element of this collection"));
+            throw ProgramError(
+                ErrorNumber::DuplicateKey,
+                QStringLiteral("This key is already associated with an element of this collection"));
         const int at = before > 0 ? checkedIndex(before) : int(m_items.size());
         m_items.insert(at, {item, key});
     }
@@ -45,13 +47,14 @@ private:
     {
         const int i = indexOfKey(key);
         if (i < 0)
-            throw ProgramError(5, QStringLiteral("Invalid procedure call or argument"));
+            throw ProgramError(ErrorNumber::InvalidProcedureCall,
+                               QStringLiteral("Invalid procedure call or argument"));
         return i;
     }
     int checkedIndex(int index) const
     {
         if (index < 1 || index > m_items.size())
-            throw ProgramError(9, QStringLiteral("Subscript out of range"));
+            throw ProgramError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
         return index - 1;
     }
 

@@ -27,10 +27,11 @@ void Check(const QString &text, const QString &what)
     const qsizetype at = FirstInvalid(text);
     if (at < 0)
         return;
-    throw ProgramError(5, QStringLiteral("The character U+%1 at position %2 of %3 cannot be written to XML")
-                              .arg(QString::number(text.at(at).unicode(), 16).toUpper().rightJustified(4, '0'))
-                              .arg(at + 1)
-                              .arg(what));
+    throw ProgramError(ErrorNumber::InvalidProcedureCall,
+                       QStringLiteral("The character U+%1 at position %2 of %3 cannot be written to XML")
+                           .arg(QString::number(text.at(at).unicode(), 16).toUpper().rightJustified(4, '0'))
+                           .arg(at + 1)
+                           .arg(what));
 }
 
 } // namespace XmlChars

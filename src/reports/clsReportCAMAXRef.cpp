@@ -30,8 +30,9 @@ void clsReportCAMAXRef::initData()
             mapColumn = i;
     }
     if (pinColumn < 0 || mapColumn < 0)
-        throw ProgramError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the "
-                                                "requested name or ordinal."));
+        throw ProgramError(ErrorNumber::ItemNotFound,
+                           QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                          "requested name or ordinal."));
     // The query's rows first, then each view asked about all of them at once.
     struct Row {
         QString pin;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/clsReport.h"
+#include "platform/ErrorNumbers.h"
 
 #include "base/services/TabObject.h"
 
@@ -16,7 +17,8 @@ class clsLinkedView;
 class clsReportCAMAXRef : public clsReport, public ReportRecordset {
 public:
     static constexpr long InvalidIndex = 666;
-    static constexpr long CannotReadView = 3709; // the connection cannot be used
+    static constexpr long CannotReadView =
+        ErrorNumber::ConnectionCannotBeUsed; // the connection cannot be used
 
     // The page objects whose linked views are asked, in their order.
     explicit clsReportCAMAXRef(const QList<std::shared_ptr<TabObject>> &tabObjects);

@@ -94,7 +94,7 @@ ParcelRows CtGrid::readSelectedParcels(const ParcelRows &grid) const
         bool whole = false;
         const qlonglong id = grid.Value(row, m_state.colParcelID).toLongLong(&whole);
         if (!whole)
-            throw ProgramError(13, "Type mismatch");
+            throw ProgramError(ErrorNumber::TypeMismatch, "Type mismatch");
         ids << id;
     }
     TaskEditQuery query(m_state);
@@ -150,7 +150,7 @@ void CtGrid::fillParcelRow(GridArray &rows, int row, const ParcelRows &grid, int
             cell = sql.PinToText(grid.Value(parcel, m_state.colPin));
         } else {
             if (!grid.HasField(column.dataField))
-                throw ProgramError(3265,
+                throw ProgramError(ErrorNumber::ItemNotFound,
                                    "Item cannot be found in the collection corresponding to the requested "
                                    "name or ordinal.");
             const QVariant value = grid.Value(parcel, column.dataField);
@@ -216,7 +216,7 @@ void CtGrid::ctGetToDoTaskValues(int firstRow, int lastRow, GridArray &rows)
                 continue;
             for (int v = 0; v < values.size(); ++v) {
                 if (targets[v] < 0)
-                    throw ProgramError(9, "Subscript out of range");
+                    throw ProgramError(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
                 rows.SetValue(r, targets[v], values[v].second);
             }
         }

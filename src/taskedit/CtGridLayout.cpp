@@ -22,7 +22,7 @@
 namespace {
 
 // The grid control's code for a layout it could not take.
-constexpr long LayoutError = 6167;
+constexpr long LayoutError = ErrorNumber::GridLayoutError;
 
 bool isOwnColumn(const QString &key)
 {
@@ -166,7 +166,8 @@ void CtGridLayout::GetTransactionTypes(ProgramState &state, CtGridColumn &column
                 continue;
             const QString key = QString::number(NumberText::RoundToInteger(NumberText::Val(text)));
             if (!CtPictures::Has(key))
-                throw ProgramError(326, "Resource with identifier '" + key + "' not found");
+                throw ProgramError(ErrorNumber::ResourceNotFound,
+                                   "Resource with identifier '" + key + "' not found");
             column.valueItems << CtValueItem{state.sqlDialect->VariantToText(rows.value(id)), key};
         }
     } catch (const std::exception &e) {

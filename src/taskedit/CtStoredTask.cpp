@@ -177,7 +177,7 @@ void CtStoredTask::appendRow(CtGrid &grid, const QSqlRecord &record, const QVect
             // the parcel table's own fields win.
             const int f = parcelField(record, field);
             if (f < 0)
-                throw ProgramError(3265, "Item cannot be found in the collection corresponding to the "
+                throw ProgramError(ErrorNumber::ItemNotFound, "Item cannot be found in the collection corresponding to the "
                                          "requested name or ordinal.");
             const QVariant value = values.at(f);
             if (field == s.colPin)
@@ -213,7 +213,7 @@ bool CtStoredTask::Load(long taskId, CtGrid &grid, CtAttachmentList &attachments
         QSqlRecord record;
         const QList<QVector<QVariant>> read = readTransactions(taskId, record);
         if (read.isEmpty())
-            throw ProgramError(3021, "Either BOF or EOF is True, or the current record has been deleted. "
+            throw ProgramError(ErrorNumber::NoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted. "
                                      "Requested operation requires a current record.");
         timeOpen = read.first().at(TaskTimeOpenField).toDateTime();
         // The parents (and the transactions the grid does not show), the

@@ -1,10 +1,9 @@
 #include "taskedit/ExternalInheritanceLookup.h"
 
-#include "base/ErrorText.h"
+#include "base/ErrorBoundary.h"
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
-#include "base/modMessaging.h"
 #include "base/modSQL.h"
 #include "platform/DatabaseError.h"
 #include "platform/DatabaseType.h"
@@ -41,11 +40,8 @@ ExternalInheritanceLookup::Result ExternalInheritanceLookup::MasterRecord(const 
     Result result;
     try {
         result = query(source, masterValue, connectionName);
-    } catch (const DatabaseError &e) {
-        reportError(e.Number(), e.Description());
-        result.outcome = Outcome::Failed;
     } catch (const ProgramError &e) {
-        reportError(e.Number(), e.Description());
+        reportError(e);
         result.outcome = Outcome::Failed;
     }
     ProjectConnection::RemoveConnection(connectionName);
@@ -77,7 +73,7 @@ ExternalInheritanceLookup::Result ExternalInheritanceLookup::query(const clsExtI
     m_lastQuery = statement(source, type);
     QVariant value = masterValue;
     if (numeric && !ReadNumber(masterValue, value))
-        throw ProgramError(13, QStringLiteral("Type mismatch"));
+        throw ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
 
     QSqlQuery q(QSqlDatabase::database(connectionName, false));
     q.setForwardOnly(true);
@@ -96,9 +92,9 @@ ExternalInheritanceLookup::Result ExternalInheritanceLookup::query(const clsExtI
         const int index = record.indexOf(outside);
         if (index < 0 ||
             (type == DatabaseType::SQLite && !tableColumns.contains(outside, Qt::CaseInsensitive))) {
-            reportError(
-                3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested "
-                                     "name or ordinal."));
+            reportError(ProgramError(ErrorNumber::ItemNotFound,
+                                     QStringLiteral("Item cannot be found in the collection corresponding to "
+                                                    "the requested name or ordinal.")));
             result.outcome = Outcome::Failed;
             return result;
         }
@@ -108,8 +104,8 @@ ExternalInheritanceLookup::Result ExternalInheritanceLookup::query(const clsExtI
     return result;
 }
 
-void ExternalInheritanceLookup::reportError(long number, const QString &description)
+void ExternalInheritanceLookup::reportError(const ProgramError &error)
 {
-    modMessaging::ShowError(m_state,
-                            ErrorText::ShortWithQuery(m_state, number, description, kProcedure, m_lastQuery));
+    ErrorBoundary::Report(m_state, error, kProcedure,
+                          {.form = ErrorBoundary::Form::ShortWithQuery, .lastQuery = m_lastQuery});
 }

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QVariant>
 
+class ProgramError;
+
 struct ProgramState;
 
 class ExternalInheritanceLookup {
@@ -49,7 +51,7 @@ public:
 private:
     Result query(const clsExtInheritance &source, const QString &masterValue, const QString &connectionName);
     QString statement(const clsExtInheritance &source, long type) const;
-    void reportError(long number, const QString &description);
+    void reportError(const ProgramError &error);
 
     ProgramState &m_state;
     QString m_lastQuery;

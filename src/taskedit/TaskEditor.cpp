@@ -22,7 +22,7 @@ namespace {
 long wholeNumber(const QVariant &value)
 {
     if (value.isNull())
-        throw ProgramError(94, "Invalid use of Null");
+        throw ProgramError(ErrorNumber::InvalidUseOfNull, "Invalid use of Null");
     return NumberText::RoundToLong(NumberText::Val(value.toString()));
 }
 
@@ -111,7 +111,7 @@ void TaskEditor::GetAttachmentTypes()
         const int id = rows.record().indexOf(m_state.colAttachmentTypesID);
         while (rows.next()) {
             if (name < 0 || id < 0 || rows.value(name).isNull())
-                throw ProgramError(94, "Invalid use of Null");
+                throw ProgramError(ErrorNumber::InvalidUseOfNull, "Invalid use of Null");
             m_attachmentTypes << TaskTypes::Entry{rows.value(name).toString(), wholeNumber(rows.value(id))};
         }
     } catch (const std::exception &e) {
@@ -147,7 +147,7 @@ void TaskEditor::readSystemIds(const QString &table, const QString &idColumn, co
     QSqlQuery rows = query.Run(sql);
     while (rows.next()) {
         if (rows.value(1).isNull())
-            throw ProgramError(94, "Invalid use of Null");
+            throw ProgramError(ErrorNumber::InvalidUseOfNull, "Invalid use of Null");
         const QString name = rows.value(1).toString().toUpper();
         for (const auto &[systemName, id] : ids)
             if (name == systemName)
@@ -172,15 +172,13 @@ void TaskEditor::BuildCreateTaskTab()
             {"RETIRE", &s.retireTransTypeID}, {"UNRETIRE", &s.unretireTransTypeID},
             {"LINK", &s.linkTransTypeID},     {"MODIFY", &s.modifyTransTypeID}};
         // Ids of a project opened before do not stay behind.
-        for (const auto &list : {taskTypes, transTypes})
-            for (const auto &[name, id] : list)
-                *id = 0;
+        static_cast<SystemTypeIds &>(s) = SystemTypeIds();
         readSystemIds(s.tblTaskTypes, s.colTaskTypesID, s.colTaskTypesName, taskTypes, sql);
         readSystemIds(s.tblTransTypes, s.colTransTypesID, s.colTransTypesName, transTypes, sql);
         m_dropDownHeight = 1200;
         const long transaction = s.ctGridCols.Transaction;
         if (transaction < 0 || transaction >= m_grid.Columns().size())
-            throw ProgramError(9, "Subscript out of range");
+            throw ProgramError(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
         m_dropDownWidth = qMax(m_grid.Columns().at(transaction).width, 1200);
         m_taskModes = QStringList{"Add New Task", "Add Existing Task", "Edit Task", "Delete Task"};
         m_grid.Rows().ReDim(static_cast<int>(m_grid.Columns().size()));
@@ -202,11 +200,11 @@ void TaskEditor::buildAddNewMenu()
     }
     m_addNewStyle = 3;
     if (!m_state.pinGlyphs)
-        throw ProgramError(91, "Object variable or With block variable not set");
+        throw ProgramError(ErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
     const PinGlyph &glyph = m_state.pinGlyphs->Item("Database");
     for (const QString &region : regions) {
         if (!NumberText::IsNumeric(region))
-            throw ProgramError(13, "Type mismatch");
+            throw ProgramError(ErrorNumber::TypeMismatch, "Type mismatch");
         const GlyphField &field = glyph.Fields().Item(NumberText::RoundToInteger(NumberText::Val(region)));
         m_addNewMenu << AddNewEntry{field.Name(), field.ValueRanges().Item(1).Description, region};
     }

@@ -13,7 +13,7 @@ const int kFieldCount = 8;
 
 [[noreturn]] void subscriptOutOfRange(const QString &why)
 {
-    throw ProgramError(9, QStringLiteral("Subscript out of range: ") + why);
+    throw ProgramError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range: ") + why);
 }
 
 } // namespace

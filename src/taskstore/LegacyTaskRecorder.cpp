@@ -58,7 +58,7 @@ long LegacyTaskRecorder::WriteTask(long taskTypeId, const QStringList &pins)
         ") VALUES (?,?,?,'Brenvik',?,0,?)");
     // Without a GUID the new task could not be told apart when read back.
     if (guid.isEmpty())
-        throw DatabaseError(0, "No identifier could be made for the new task.", sql);
+        throw DatabaseError(ErrorNumber::Unnumbered, "No identifier could be made for the new task.", sql);
     {
         QSqlQuery insert(db);
         m_sql.Execute(insert, sql,
@@ -74,7 +74,7 @@ long LegacyTaskRecorder::WriteTask(long taskTypeId, const QStringList &pins)
         read.setForwardOnly(true);
         m_sql.Execute(read, sql, {guid});
         if (!read.next())
-            throw DatabaseError(0, "The new task could not be read back.", sql);
+            throw DatabaseError(ErrorNumber::Unnumbered, "The new task could not be read back.", sql);
         taskId = read.value(0).toLongLong();
     }
     const QString parcelSql =
@@ -97,7 +97,8 @@ long LegacyTaskRecorder::WriteTask(long taskTypeId, const QStringList &pins)
             read.setForwardOnly(true);
             m_sql.Execute(read, parcelSql, {pin});
             if (!read.next())
-                throw DatabaseError(0, "The parcel " + pin + " is not in the parcel table.", parcelSql);
+                throw DatabaseError(ErrorNumber::Unnumbered,
+                                    "The parcel " + pin + " is not in the parcel table.", parcelSql);
             parcelId = read.value(0).toLongLong();
         }
         QSqlQuery closed(db);

@@ -1,5 +1,6 @@
 #include "taskstore/MapPreparation.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
@@ -79,9 +80,7 @@ bool MapPreparation::ctRemoveParcelsFromMap(const clsTaskType &taskType)
     try {
         return prepare(taskType);
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_c.state, ErrorText::Standard(m_c.state, -1, QString::fromUtf8(e.what()),
-                                                               ErrorText::Kind::Function,
-                                                               "frmStart.ctRemoveParcelsFromMap"));
+        ErrorBoundary::Report(m_c.state, e, ErrorText::Kind::Function, "frmStart.ctRemoveParcelsFromMap");
     }
     return true;
 }

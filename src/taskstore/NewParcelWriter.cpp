@@ -12,7 +12,7 @@
 namespace {
 
 // The error the program raises for a parcel row it cannot write or read back.
-constexpr long InsertFailed = -2147220503;
+constexpr long InsertFailed = ErrorNumber::InsertFailed;
 
 } // namespace
 

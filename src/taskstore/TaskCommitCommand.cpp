@@ -1,6 +1,7 @@
 #include "taskstore/TaskCommitCommand.h"
 
 #include "base/ErrorBoundary.h"
+#include "platform/ProgramError.h"
 #include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 #include "base/modSQL.h"
@@ -258,8 +259,8 @@ bool TaskCommitCommand::deleteTask(TaskCommitContext &c)
     const long taskId = c.task.storedTaskId.trimmed().toLong(&whole);
     if (!whole || taskId <= 0) {
         // Only a whole-number id reaches the statements.
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, 13, "Type mismatch", ErrorText::Kind::Sub,
-                                                             "frmStart.cmdCTCreateTask_Click"));
+        ErrorBoundary::Report(m_state, ProgramError(ErrorNumber::TypeMismatch, "Type mismatch"),
+                              ErrorText::Kind::Sub, "frmStart.cmdCTCreateTask_Click");
         return false;
     }
     const QString id = QString::number(taskId);

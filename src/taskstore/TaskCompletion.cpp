@@ -3,7 +3,7 @@
 #include "platform/DatabaseError.h"
 #include "platform/SqlDialect.h"
 #include "platform/TransactionGuard.h"
-#include "base/ErrorText.h"
+#include "base/ErrorBoundary.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 #include "base/TaskVocabulary.h"
@@ -83,17 +83,9 @@ bool TaskCompletion::CheckForCompletedTasks()
         AnnounceCompleted(completed);
         return true;
     } catch (const DatabaseError &failed) {
-        reportError(failed.Number(), failed.Description(), "frmStart.CheckForCompletedTasks",
-                    failed.LastQuery());
+        ErrorBoundary::Report(m_state, failed, ErrorText::Kind::Function, "frmStart.CheckForCompletedTasks");
         return false;
     }
-}
-
-void TaskCompletion::reportError(long number, const QString &description, const QString &procedure,
-                                 const QString &sql)
-{
-    modMessaging::ShowError(m_state, ErrorText::Standard(m_state, number, description, ErrorText::Kind::Function,
-                                                         procedure, sql));
 }
 
 QString TaskCompletion::writeTaskStatus(long taskId)
@@ -122,13 +114,14 @@ QString TaskCompletion::UpdateTaskStatus(const QString &taskId)
     bool whole = false;
     const long id = taskId.trimmed().toLong(&whole);
     if (!whole) {
-        reportError(13, "Type mismatch", "frmStart.UpdateTaskStatus", QString());
+        ErrorBoundary::Report(m_state, ProgramError(ErrorNumber::TypeMismatch, "Type mismatch"),
+                              ErrorText::Kind::Function, "frmStart.UpdateTaskStatus");
         return QString();
     }
     try {
         return writeTaskStatus(id);
     } catch (const DatabaseError &e) {
-        reportError(e.Number(), e.Description(), "frmStart.UpdateTaskStatus", e.LastQuery());
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "frmStart.UpdateTaskStatus");
         return QString();
     }
 }
@@ -180,12 +173,8 @@ bool TaskCompletion::CompleteOpenTransaction(long transTypeId, qint64 parcelId)
         TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
         closed = CloseOpenTransactions(transTypeId, parcelId, completed);
         guard.Commit();
-    } catch (const DatabaseError &e) {
-        reportError(e.Number(), e.Description(), "frmStart.CompleteOpenTransaction", e.LastQuery());
-        return false;
     } catch (const ProgramError &e) {
-        modMessaging::ShowError(m_state, ErrorText::Standard(m_state, e, ErrorText::Kind::Function,
-                                                             "frmStart.CompleteOpenTransaction"));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "frmStart.CompleteOpenTransaction");
         return false;
     }
     AnnounceCompleted(completed);

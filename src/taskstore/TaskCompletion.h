@@ -60,7 +60,6 @@ private:
     QList<long> tasksWithOpenTransactions(const QList<long> &taskIds);
     // The status word of the task after writing its status; throws.
     QString writeTaskStatus(long taskId);
-    void reportError(long number, const QString &description, const QString &procedure, const QString &sql);
 
     ProgramState &m_state;
     ProjectSql m_sql;

@@ -1,5 +1,6 @@
 #include "taskstore/TaskStructureCheck.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/modMessaging.h"
 #include "base/TaskVocabulary.h"
@@ -44,9 +45,7 @@ bool TaskStructureCheck::IsTaskStructureValid(long taskTypeId)
     try {
         return check(taskTypeId);
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_c.state, ErrorText::Standard(m_c.state, -1, QString::fromUtf8(e.what()),
-                                                               ErrorText::Kind::Function,
-                                                               "frmStart.IsTaskStructureValid"));
+        ErrorBoundary::Report(m_c.state, e, ErrorText::Kind::Function, "frmStart.IsTaskStructureValid");
         return false;
     }
 }

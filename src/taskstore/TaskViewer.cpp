@@ -6,6 +6,7 @@
 #include "taskstore/TaskViewerQuery.h"
 
 #include "base/ErrorBoundary.h"
+#include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
 

@@ -5,8 +5,6 @@
 // UpdateTaskTabGrid brings the page's caption and, when the page is shown,
 // its grid up to date.
 
-#include "base/services/TaskCommitServices.h"
-
 #include <QString>
 
 #include <functional>
@@ -18,7 +16,7 @@ class TabControl;
 class TaskViewerModel;
 struct ProgramState;
 
-class TaskViewer : public TaskCommitServices {
+class TaskViewer {
 public:
     // The main window's controls of the page.
     struct View {
@@ -47,10 +45,10 @@ public:
     };
 
     TaskViewer(ProgramState &state, View view, Hooks hooks);
-    ~TaskViewer() override;
+    ~TaskViewer();
 
-    void UpdateTaskTabGrid(int tabIndex, bool askFilter) override;
-    bool CheckForCompletedTasks() override;
+    void UpdateTaskTabGrid(int tabIndex, bool askFilter);
+    bool CheckForCompletedTasks();
 
     TaskViewerModel &Model() const { return *m_model; }
 

@@ -25,18 +25,11 @@ qlonglong wholeNumber(const QVariant &value)
     bool ok = false;
     const qlonglong number = value.toString().trimmed().toLongLong(&ok);
     if (value.isNull() || !ok)
-        throw ProgramError(13, "Type mismatch");
+        throw ProgramError(ErrorNumber::TypeMismatch, "Type mismatch");
     return number;
 }
 
 // The short error text of the grid's handlers and the menu's commands.
-QString shortText(const ProgramState &state, const std::exception &e, const QString &procedure)
-{
-    if (const auto *own = dynamic_cast<const ProgramError *>(&e))
-        return ErrorText::Short(state, *own, procedure);
-    return ErrorText::Short(state, 0, QString::fromUtf8(e.what()), procedure);
-}
-
 // Runs a converted statement that changes rows, with its bound values.
 void run(const ProjectSql &sql, const QString &statement, const QVariantList &values)
 {
@@ -83,7 +76,9 @@ QVariant TaskViewerCommands::field(int row, const QString &caption) const
     for (int c = 0; c < model->columnCount(); ++c)
         if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == caption)
             return model->index(row, c).data(Qt::UserRole);
-    throw ProgramError(3265, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    throw ProgramError(
+        ErrorNumber::ItemNotFound,
+        "Item cannot be found in the collection corresponding to the requested name or ordinal.");
 }
 
 int TaskViewerCommands::selectedRow() const
@@ -134,7 +129,8 @@ void TaskViewerCommands::grdTasks_MouseUp(const QPoint &globalPos)
         else if (chosen == locate)
             mnuLocate_Click();
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state, shortText(m_state, e, QStringLiteral("frmStart.grdTasks_MouseUp")));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.grdTasks_MouseUp"),
+                              {.form = ErrorBoundary::Form::Short});
     }
 }
 
@@ -203,7 +199,8 @@ void TaskViewerCommands::mnuLocate_Click()
             m_hooks.locateParcel(pin);
         SelectTransID(long(transId.toLongLong()));
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state, shortText(m_state, e, QStringLiteral("frmMenus.mnuLocate_Click")));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmMenus.mnuLocate_Click"),
+                              {.form = ErrorBoundary::Form::Short});
     }
 }
 
@@ -230,6 +227,7 @@ void TaskViewerCommands::SelectTransID(long transId)
         m_view.selectionModel()->setCurrentIndex(model->index(found, 0),
                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state, shortText(m_state, e, QStringLiteral("frmMenus.SelectTransID")));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmMenus.SelectTransID"),
+                              {.form = ErrorBoundary::Form::Short});
     }
 }

@@ -43,7 +43,9 @@ QVariant column(const QVariantMap &row, const QString &name)
     for (auto it = row.cbegin(); it != row.cend(); ++it)
         if (it.key().compare(name, Qt::CaseInsensitive) == 0)
             return it.value();
-    throw ProgramError(3265, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    throw ProgramError(
+        ErrorNumber::ItemNotFound,
+        "Item cannot be found in the collection corresponding to the requested name or ordinal.");
 }
 
 QList<QVariantMap> readRows(QSqlQuery &query)
@@ -72,7 +74,7 @@ void clsToDoTasks::readSetting(const QString &setting, int &requiredCount)
 {
     const QStringList fields = setting.split(QLatin1Char('|'));
     if (fields.size() < 5)
-        throw ProgramError(9, QStringLiteral("Subscript out of range"));
+        throw ProgramError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
     m_toDoTable = fields.at(2);
     for (const auto &pair : pairs(fields.at(3)))
         m_fieldMappings.append({pair.first, pair.second, QString()});
@@ -80,8 +82,9 @@ void clsToDoTasks::readSetting(const QString &setting, int &requiredCount)
     QSet<QString> seen;
     for (const auto &column : pairs(fields.at(4))) {
         if (seen.contains(column.first))
-            throw ProgramError(457,
-                               QStringLiteral("This key is already associated with an element of this collection"));
+            throw ProgramError(
+                ErrorNumber::DuplicateKey,
+                QStringLiteral("This key is already associated with an element of this collection"));
         seen.insert(column.first);
         m_displayColumns.append(column);
         if (required.contains(column.first))
@@ -208,8 +211,9 @@ bool clsToDoTasks::CheckOutTask(const QString &taskId)
             rows = readRows(read);
         }
         if (rows.isEmpty())
-            throw ProgramError(3021, "Either BOF or EOF is True, or the current record has been deleted. Requested "
-                                     "operation requires a current record.");
+            throw ProgramError(ErrorNumber::NoCurrentRecord,
+                               "Either BOF or EOF is True, or the current record has been deleted. Requested "
+                               "operation requires a current record.");
         takeOpenTask(rows);
     } catch (const std::exception &e) {
         ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Function, QStringLiteral("clsToDoTasks.CheckOutTask"),

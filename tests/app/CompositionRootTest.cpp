@@ -27,6 +27,7 @@ public:
     QString ParentField() const override { return QString("FIELD%1").arg(m_tab); }
     bool HasRelatedRecord(const QString &value) override { return value == "held"; }
     void RefreshDatasource() override { ++refreshed; }
+    bool IsReadable() const override { return true; }
     void GetRecordCount(long &count, QString &) override
     {
         count = 0;

@@ -3,6 +3,7 @@
 // Subsystem services for main-window tests: each records the calls it gets,
 // in one shared log, and can be told what to answer.
 
+#include "NullServices.h"
 #include "app/MainWindowServices.h"
 
 #include <QStringList>
@@ -15,7 +16,7 @@ struct CallLog {
     int count(const QString &call) const { return int(calls.count(call)); }
 };
 
-class FakeParcels : public ParcelServices {
+class FakeParcels : public NullParcelServices {
 public:
     explicit FakeParcels(CallLog &log) : m_log(log) {}
     void InitCardTree() override { m_log.calls << "InitCardTree"; }
@@ -26,7 +27,7 @@ private:
     CallLog &m_log;
 };
 
-class FakeMapLink : public MapLinkServices {
+class FakeMapLink : public NullMapLinkServices {
 public:
     explicit FakeMapLink(CallLog &log) : m_log(log) {}
     void ConnectToArcmap() override { m_log.calls << "ConnectToArcmap"; }
@@ -42,7 +43,7 @@ private:
     CallLog &m_log;
 };
 
-class FakeTaskEditing : public TaskEditingServices {
+class FakeTaskEditing : public NullTaskEditingServices {
 public:
     explicit FakeTaskEditing(CallLog &log) : m_log(log) {}
     void GetAttachmentTypes() override { m_log.calls << "GetAttachmentTypes"; }
@@ -70,7 +71,7 @@ private:
     CallLog &m_log;
 };
 
-class FakeTaskCommit : public TaskCommitServices {
+class FakeTaskCommit : public NullTaskCommitServices {
 public:
     explicit FakeTaskCommit(CallLog &log) : m_log(log) {}
     void UpdateTaskTabGrid(int tab, bool ask) override
@@ -87,7 +88,7 @@ private:
     CallLog &m_log;
 };
 
-class FakeGenealogy : public GenealogyServices {
+class FakeGenealogy : public NullGenealogyServices {
 public:
     explicit FakeGenealogy(CallLog &log) : m_log(log) {}
     void SetupGenealogyControls() override { m_log.calls << "SetupGenealogyControls"; }
@@ -97,7 +98,7 @@ private:
     CallLog &m_log;
 };
 
-class FakeMaintenance : public MaintenanceServices {
+class FakeMaintenance : public NullMaintenanceServices {
 public:
     explicit FakeMaintenance(CallLog &log) : m_log(log) {}
     void ClearDynamicControls() override { m_log.calls << "ClearDynamicControls"; }
@@ -114,7 +115,7 @@ private:
     CallLog &m_log;
 };
 
-class FakeToDoTasks : public ToDoTaskServices {
+class FakeToDoTasks : public NullToDoTaskServices {
 public:
     explicit FakeToDoTasks(CallLog &log) : m_log(log) {}
     void BuildToDoTaskGrid() override { m_log.calls << "BuildToDoTaskGrid"; }
@@ -125,7 +126,7 @@ private:
     CallLog &m_log;
 };
 
-class FakeOutsideData : public OutsideDataServices {
+class FakeOutsideData : public NullOutsideDataServices {
 public:
     explicit FakeOutsideData(CallLog &log) : m_log(log) {}
     void SetupLinkedViewTabs() override

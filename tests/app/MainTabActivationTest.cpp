@@ -25,6 +25,8 @@ public:
     QString ParentField() const override { return "PIN"; }
     bool HasRelatedRecord(const QString &) override { return false; }
     void RefreshDatasource() override { m_log.calls << "RefreshDatasource " + m_caption; }
+    bool IsReadable() const override { return true; }
+    void GetRecordCount(long &count, QString &) override { count = 0; }
 
 private:
     CallLog &m_log;

@@ -19,6 +19,8 @@ public:
     QString ParentField() const override { return {}; }
     bool HasRelatedRecord(const QString &) override { return false; }
     void RefreshDatasource() override {}
+    bool IsReadable() const override { return true; }
+    void GetRecordCount(long &count, QString &) override { count = 0; }
 
 private:
     int m_tab;

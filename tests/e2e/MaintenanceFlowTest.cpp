@@ -5,6 +5,7 @@
 // linked parcel wait for an editable map; a save the database refuses is
 // reported and leaves the edits on the page.
 
+#include "NullServices.h"
 #include "MainWindowFlow.h"
 
 #include "base/services/OutsideDataServices.h"
@@ -35,7 +36,7 @@ const QString kLinkedPin = "0104001001000";
 const QString kTitle = "Marrowby Administrator";
 
 // Records the attribute events the vendor plug-ins would get.
-class AttributeEvents : public OutsideDataServices {
+class AttributeEvents : public NullOutsideDataServices {
 public:
     explicit AttributeEvents(QStringList &log) : m_log(log) {}
     void SetupLinkedViewTabs() override {}

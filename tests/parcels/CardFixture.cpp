@@ -1,5 +1,6 @@
 #include "CardFixture.h"
 
+#include "NullServices.h"
 #include "platform/PinGlyph.h"
 #include "platform/PinGlyphs.h"
 #include "platform/SqlDialect.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-class NoParcelBrowser : public ParcelServices {
+class NoParcelBrowser : public NullParcelServices {
 public:
     void InitCardTree() override {}
     void CreateRecordStyles() override {}

@@ -189,6 +189,7 @@ public:
     bool IsReadable() const override { return readable; }
     bool readable = true;
     void RefreshDatasource() override {}
+    void GetRecordCount(long &count, QString &) override { count = 0; }
     QStringList asked;
 
 private:

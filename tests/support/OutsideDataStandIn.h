@@ -1,17 +1,16 @@
 #pragma once
 
 #include "base/ProgramState.h"
-#include "base/services/OutsideDataServices.h"
+#include "base/services/LinkedViewServices.h"
 #include "outside/clsLinkedView.h"
 
 // For tests of the plug-in side: the linked-view calls answered from the
 // linked views among the program's tab objects, with no pages of its own.
-class OutsideDataStandIn : public OutsideDataServices {
+class OutsideDataStandIn : public LinkedViewServices {
 public:
     explicit OutsideDataStandIn(ProgramState &state) : m_state(state) {}
 
     void SetupLinkedViewTabs() override {}
-    void SetupSwapTableTab() override {}
     void UpdateLaunchURLTab(int) override {}
 
     QString LinkedViewParentField(int tabIndex) override

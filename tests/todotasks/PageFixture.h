@@ -5,6 +5,7 @@
 // chrome whose pop-up menus a test answers and a parcel service whose folder
 // a test chooses.
 
+#include "NullServices.h"
 #include "ToDoFixture.h"
 
 #include "base/services/MainChrome.h"
@@ -46,7 +47,7 @@ public:
     QStringList shown;
 };
 
-class FolderParcels : public ParcelServices {
+class FolderParcels : public NullParcelServices {
 public:
     void InitCardTree() override {}
     void CreateRecordStyles() override {}

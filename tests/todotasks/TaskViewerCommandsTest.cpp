@@ -2,6 +2,7 @@
 // Completed, Mark As Pending (one transaction) and Locate In Grid.
 
 #include "PageFixture.h"
+#include "TaskViewerPeer.h"
 
 #include "taskstore/TaskViewer.h"
 #include "todotasks/TaskViewerCommands.h"
@@ -20,7 +21,8 @@ protected:
         hooks.updateTaskTabCaption = [this](QString &sql) { page->UpdateTaskTabCaption(sql); };
         hooks.selectedTreePin = [this] { return parcels.folder; };
         viewer = std::make_unique<TaskViewer>(state, TaskViewer::View{&tabToC, &filter, &grdTasks}, hooks);
-        page->SetPeers({nullptr, &parcels, viewer.get()});
+        viewerPeer = std::make_unique<TaskViewerPeer>(*viewer);
+        page->SetPeers({nullptr, &parcels, viewerPeer.get()});
         // A pending task of two transactions, the first closed.
         const QString tasks = table("Tasks"), trans = table("Transactions");
         exec("INSERT INTO " + tasks + " (\"Type\", \"Genesis\", \"GUID\", \"Status\") VALUES (7, 'Brenvik', 'G-1', 'O')");
@@ -47,6 +49,7 @@ protected:
     void TearDown() override
     {
         page.reset();
+        viewerPeer.reset();
         viewer.reset();
         PageFixture::TearDown();
     }
@@ -83,6 +86,7 @@ protected:
     }
 
     std::unique_ptr<TaskViewer> viewer;
+    std::unique_ptr<TaskViewerPeer> viewerPeer;
     qlonglong taskId = 0;
     QList<qlonglong> transIds;
 };

@@ -19,19 +19,16 @@ public:
     virtual void BindGenealogyTab() = 0;
     // True when the parcel takes part in any transaction (the parcel grid's
     // history column).
-    virtual bool ParcelHasGenealogy(long parcelId) { return false; }
+    virtual bool ParcelHasGenealogy(long parcelId) = 0;
     // True when one of the parcels took part in a task that is more than a
     // plain add, retire or un-retire (the delete command refuses them then);
     // also true when the question cannot be answered.
-    virtual bool TaskHasComplexGenealogy(const QList<qint64> &parcelIds) { return true; }
+    virtual bool TaskHasComplexGenealogy(const QList<qint64> &parcelIds) = 0;
     // The parcels among these that take part in any transaction, read with
     // one statement (the history column of a filled grid). Throws
     // DatabaseError when the database refuses it.
-    virtual QSet<long> ParcelsWithGenealogy(const QList<long> &parcelIds) { return {}; }
+    virtual QSet<long> ParcelsWithGenealogy(const QList<long> &parcelIds) = 0;
     // The same for the rows of a folder, all of them parcels whose PIN starts
     // with the prefix: asked of the folder's range in place of the ids.
-    virtual QSet<long> FolderParcelsWithGenealogy(const QList<long> &parcelIds, const QString &pinPrefix)
-    {
-        return ParcelsWithGenealogy(parcelIds);
-    }
+    virtual QSet<long> FolderParcelsWithGenealogy(const QList<long> &parcelIds, const QString &pinPrefix) = 0;
 };

@@ -25,11 +25,8 @@ public:
     // transactions of the type and updates their tasks' status, adding the
     // tasks that became completed to completedTasks; true when the parcel
     // had such a transaction. Throws DatabaseError when a statement fails.
-    virtual bool CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks)
-    {
-        return false;
-    }
+    virtual bool CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks) = 0;
     // Announces each task as completed to the vendor plug-ins while
     // integration is on.
-    virtual void AnnounceCompleted(const QList<long> &taskIds) {}
+    virtual void AnnounceCompleted(const QList<long> &taskIds) = 0;
 };

@@ -22,7 +22,7 @@ public:
     virtual bool SendToMRLWait(const QString &message, int timeoutSeconds, const QString &notEditableMessage) = 0;
     // Asks the user for a point class of the kind other than the chosen one:
     // result[0] its kind, result[1] its code; both kept on Cancel.
-    virtual void GetLinkingClassCode(long result[2]) {}
+    virtual void GetLinkingClassCode(long result[2]) = 0;
 
     // The not-editable message of the senders that need an edit session.
     static QString EditSessionMessage()
@@ -34,18 +34,18 @@ public:
 
     // The parcel commands of the tool bar and the parcel grid's menu, on the
     // parcels selected in the grid.
-    virtual void LinkParcelRecord() {}
-    virtual void LinkParcelRecordsBySnake() {}
-    virtual void RemoveParcelsFromMap() {}
-    virtual void RetirePins() {}
-    virtual void UnRetirePins() {}
-    virtual void DeletePin() {}
-    virtual void mnuForceParcel_Click() {}
+    virtual void LinkParcelRecord() = 0;
+    virtual void LinkParcelRecordsBySnake() = 0;
+    virtual void RemoveParcelsFromMap() = 0;
+    virtual void RetirePins() = 0;
+    virtual void UnRetirePins() = 0;
+    virtual void DeletePin() = 0;
+    virtual void mnuForceParcel_Click() = 0;
     // True while the client is connected to the listener.
-    virtual bool IsConnected() const { return false; }
+    virtual bool IsConnected() const = 0;
     // True while a send-and-wait waits for the listener's answer.
-    virtual bool WaitRunning() const { return false; }
+    virtual bool WaitRunning() const = 0;
     // While held, replies other than a reply status wait and are handled,
     // in the order they came, when the hold ends.
-    virtual void HoldReplies(bool hold) {}
+    virtual void HoldReplies(bool hold) = 0;
 };

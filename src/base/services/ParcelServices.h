@@ -21,7 +21,7 @@ public:
     // Lays the parcel grid's columns out as the start built them; false
     // leaves that to the main window, which shows the headings over an
     // empty grid.
-    virtual bool SetGridColumns(const QList<ParcelGridColumn> &columns) { return false; }
+    virtual bool SetGridColumns(const QList<ParcelGridColumn> &columns) = 0;
     // Builds the folder tree with its county root.
     virtual void InitCardTree() = 0;
     // Makes the record styles of the parcel, maintenance and create-task grids.
@@ -31,52 +31,46 @@ public:
     virtual void UpdateGridSelection() = 0;
 
     // Re-reads the parcel grid, keeping place and selection.
-    virtual void RefreshGrids() {}
+    virtual void RefreshGrids() = 0;
     // Shows the parcels the map reported as selected (ids, or PINs when
     // isPinList).
-    virtual void ParcelsSelectedFromMap(const QString &list, bool isPinList) {}
+    virtual void ParcelsSelectedFromMap(const QString &list, bool isPinList) = 0;
     // Finds one parcel by PIN or id and selects it in its folder.
-    virtual void ParcelSelectSingleRow(const QString &value, bool byPin) {}
+    virtual void ParcelSelectSingleRow(const QString &value, bool byPin) = 0;
     // The PIN prefix of the folder selected in the tree.
-    virtual QString GetSelectedTreePin() { return QString(); }
+    virtual QString GetSelectedTreePin() = 0;
     // Shows or hides the parcel grid's filter bar.
-    virtual void ToggleGridFilterBar(bool show) {}
+    virtual void ToggleGridFilterBar(bool show) = 0;
     // Adds the next parcel number after the grid's current parcel.
-    virtual void DoParcelIncrement() {}
+    virtual void DoParcelIncrement() = 0;
     // The parcel search dialog.
-    virtual void ShowSearch() {}
+    virtual void ShowSearch() = 0;
     // The PIN of the grid's current row; empty for an empty grid.
-    virtual QString CurrentPin() { return QString(); }
+    virtual QString CurrentPin() = 0;
     // The grid's selected rows, in the order of the selection.
-    virtual QList<SelectedParcel> SelectedParcels() { return {}; }
+    virtual QList<SelectedParcel> SelectedParcels() = 0;
     // A read-only copy of the grid's rows with its selection.
-    virtual ParcelRows GridRows() { return {}; }
+    virtual ParcelRows GridRows() = 0;
     // How many rows the grid shows, without copying them.
-    virtual int GridRowCount() { return GridRows().Count(); }
+    virtual int GridRowCount() = 0;
     // After a task commit: re-reads the parcel grid, selects the parcels of
     // those ids that it shows (the last found current) and runs the selection
     // hub; false when the grid has no rows.
-    virtual bool RequeryAndSelectParcels(const QList<long> &ids) { return true; }
+    virtual bool RequeryAndSelectParcels(const QList<long> &ids) = 0;
     // Adds the closed folder node of a new parcel's block beside the
     // selected folder.
-    virtual void CreateBlockFolder(const QString &pin) {}
+    virtual void CreateBlockFolder(const QString &pin) = 0;
     // The key of the folder selected in the tree; empty for none.
-    virtual QString SelectedFolderKey() { return QString(); }
+    virtual QString SelectedFolderKey() = 0;
     // The parcel id of the grid's current row; 0 for none.
-    virtual long CurrentParcelId() { return 0; }
+    virtual long CurrentParcelId() = 0;
     // The pick list under that caption: 1 with the ticked, changeable
     // parcel ids joined by "," in ids; 2 after Cancel.
     virtual long PickExistingParcels(const QString &caption, QStringList &checkedIds,
-                                     const QStringList &disabledIds, QString &ids)
-    {
-        return 2;
-    }
+                                     const QStringList &disabledIds, QString &ids) = 0;
     // The number after pin in the segment (a glyph-field number): the next
     // free one, or the next above the highest stored; empty when the
     // numbers ran out or after a reported error, "INVALID PIN" for a pin
     // that cannot be counted.
-    virtual QString NextParcelNumber(const QString &pin, int segmentIndex, bool nextAvailable)
-    {
-        return QString();
-    }
+    virtual QString NextParcelNumber(const QString &pin, int segmentIndex, bool nextAvailable) = 0;
 };

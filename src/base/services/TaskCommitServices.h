@@ -11,10 +11,10 @@ public:
     virtual void UpdateTaskTabGrid(int tabIndex, bool askFilter) = 0;
     // Task status: closes every open task left without an open transaction;
     // true when one was closed.
-    virtual bool CheckForCompletedTasks() { return false; }
+    virtual bool CheckForCompletedTasks() = 0;
     // The create-task page's Create button: commits the composed task in the
     // page's mode; true when a task was written or deleted.
-    virtual bool CommitTask() { return false; }
+    virtual bool CommitTask() = 0;
     // True while a commit runs (its map waits included).
-    virtual bool CommitRunning() const { return false; }
+    virtual bool CommitRunning() const = 0;
 };

@@ -33,51 +33,49 @@ public:
     virtual void SetInitialTaskType() = 0;
     // The task type chosen on the create-task page (nullptr for none);
     // typeId receives its list entry's id when one is chosen.
-    virtual const clsTaskType *GetSelectedTaskTypeObject(long &typeId) { return nullptr; }
+    virtual const clsTaskType *GetSelectedTaskTypeObject(long &typeId) = 0;
     // The condominium dialog "Parent Condo Common Parcel" over the common
     // areas among the rows: 1 after OK with the chosen area's id and PIN, 2
     // after Cancel (-1 and empty), 0 when there is none to choose.
-    virtual int SelectCondoCommonParcel(QWidget *owner, const ParcelRows &rows, long &parentId, QString &parentPin)
-    {
-        return 0;
-    }
+    virtual int SelectCondoCommonParcel(QWidget *owner, const ParcelRows &rows, long &parentId,
+                                        QString &parentPin) = 0;
 
     // The task commit's side of the page. The task as composed (false when
     // the page has none to commit); the data check of new children; a count
     // of parents (1) or children (2) against the type's limits, with its own
     // message; the plan dialog (1 Create with the plan text and name, 5 Skip).
-    virtual bool ComposeTaskForCommit(ComposedTask &task) { return false; }
-    virtual bool IsTaskDataValid(const GridArray &rows) { return true; }
-    virtual bool ValidRoleCount(const clsTaskType &taskType, long role, long count) { return true; }
-    virtual int ShowCreatePlan(QString &planInfo, QString &planName) { return 5; }
+    virtual bool ComposeTaskForCommit(ComposedTask &task) = 0;
+    virtual bool IsTaskDataValid(const GridArray &rows) = 0;
+    virtual bool ValidRoleCount(const clsTaskType &taskType, long role, long count) = 0;
+    virtual int ShowCreatePlan(QString &planInfo, QString &planName) = 0;
     // The page is disabled while a commit runs and enabled after it.
-    virtual void SetCommitInProgress(bool busy) {}
+    virtual void SetCommitInProgress(bool busy) = 0;
     // The rows changed under the page (a commit, or one given back).
-    virtual void ReBindTaskGrid() {}
+    virtual void ReBindTaskGrid() = 0;
     // After a committed Edit Task the attachments count as saved.
-    virtual void ClearAttachmentsDirty() {}
+    virtual void ClearAttachmentsDirty() = 0;
     // Empties the grid and disables the page.
-    virtual void DisableTaskEditorControls() {}
+    virtual void DisableTaskEditorControls() = 0;
     // The map link through which the page asks for the parcels drawn on the
     // map and links them after the task is written.
-    virtual void SetMapLink(MapLinkServices *mapLink) {}
+    virtual void SetMapLink(MapLinkServices *mapLink) = 0;
     // The parcels drawn on the map (the listener's items "PIN|feature
     // id|esri type" joined by ",") join the create-task grid as new children.
-    virtual void ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels) {}
+    virtual void ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels) = 0;
     // Once a task is written and the new rows hold their parcel ids: links
     // the drawn features to the new parcels ("CTGEOLINK"). Reports its own
     // errors.
-    virtual void ctAddGeoParcelLinks(const GridArray &rows) {}
+    virtual void ctAddGeoParcelLinks(const GridArray &rows) = 0;
 
     // Opening a to-do task. The enabled task types, in the page's order.
-    virtual QList<const clsTaskType *> EnabledTaskTypes() { return {}; }
+    virtual QList<const clsTaskType *> EnabledTaskTypes() = 0;
     // The page set up for a new task of the type: the type list holds only
     // that type (all types come back at the next binding), the mode "Add New
     // Task", the date and time now; the rows are emptied.
-    virtual void StartToDoTask(const clsTaskType &taskType) {}
+    virtual void StartToDoTask(const clsTaskType &taskType) = 0;
     // The parent parcels (every field of the parcel table, all selected)
     // become parent rows of the type, and the grid re-binds.
-    virtual void AddToDoTaskParents(const clsTaskType &taskType, const ParcelRows &parents) {}
+    virtual void AddToDoTaskParents(const clsTaskType &taskType, const ParcelRows &parents) = 0;
     // The rows take the shape of the task type.
-    virtual void UpdateCtGridByTaskType(const clsTaskType &taskType) {}
+    virtual void UpdateCtGridByTaskType(const clsTaskType &taskType) = 0;
 };

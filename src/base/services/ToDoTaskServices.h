@@ -16,24 +16,20 @@ public:
     // configured.
     virtual void BuildToDoTaskGrid() = 0;
     // True when the to-do grid is bound to its rows (the page may show).
-    virtual bool IsToDoGridBound() { return true; }
+    virtual bool IsToDoGridBound() = 0;
     // Re-queries the to-do grid, keeping its filter, position and selection.
     virtual void RefreshToDoGrid() = 0;
     // Returns the open task's rows to pending and forgets the open task.
     virtual void ReleaseTask() = 0;
     // After a task commit: marks the open to-do task finalized and forgets it.
-    virtual void FinalizeTask() {}
+    virtual void FinalizeTask() = 0;
     // Puts into sql the base-dialect statement of the ids of the tasks the
     // task viewer shows (usable inside "IN (" and ")") and counts them into
     // the task viewer page's caption.
-    virtual void UpdateTaskTabCaption(QString &sql) { sql.clear(); }
+    virtual void UpdateTaskTabCaption(QString &sql) = 0;
     // For the statement UpdateTaskTabCaption gave last: a base-dialect
     // condition on the tasks table that chooses the same tasks without a
     // subquery (empty text: every task); none when there is no such
     // condition or the statement is another.
-    virtual std::optional<QString> TaskViewerTasks(const QString &sql)
-    {
-        Q_UNUSED(sql);
-        return std::nullopt;
-    }
+    virtual std::optional<QString> TaskViewerTasks(const QString &sql) = 0;
 };

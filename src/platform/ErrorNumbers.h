@@ -1,0 +1,56 @@
+#pragma once
+
+// The numbers the program's error texts print, by name. A procedure that
+// raises an error of its own uses the name (ProgramError(ErrorNumber::TypeMismatch,
+// "Type mismatch")); the error boundary gives the same exception the same
+// number in every subsystem (ErrorBoundary::NumberOf).
+
+namespace ErrorNumber {
+
+// An exception that carries no number of its own (a std::exception that is
+// no ProgramError, or anything else caught).
+inline constexpr long Unnumbered = 0;
+// A failure the database client reported without a number of its own.
+inline constexpr long DatabaseFailure = -1;
+
+inline constexpr long InvalidProcedureCall = 5; // also a collection's missing key
+inline constexpr long Overflow = 6;
+inline constexpr long OutOfMemory = 7;
+inline constexpr long SubscriptOutOfRange = 9; // also std::out_of_range
+inline constexpr long TypeMismatch = 13;
+inline constexpr long BadFileName = 52;
+inline constexpr long FileNotFound = 53;
+inline constexpr long FileAccessError = 75;
+inline constexpr long PathNotFound = 76;
+inline constexpr long ObjectNotSet = 91;
+inline constexpr long InvalidUseOfNull = 94;
+inline constexpr long ResourceNotFound = 326;
+inline constexpr long InvalidPropertyArrayIndex = 381;
+inline constexpr long DuplicateKey = 457;
+inline constexpr long InvalidPicture = 481;
+inline constexpr long InvalidArgument = 3001;
+inline constexpr long NoCurrentRecord = 3021;
+inline constexpr long ItemNotFound = 3265;
+inline constexpr long ConnectionCannotBeUsed = 3709;
+inline constexpr long GridLayoutError = 6167;
+inline constexpr long ElementNotFound = 35601;
+inline constexpr long KeyNotUnique = 35602;
+inline constexpr long WrongEncryptionString = 20001;
+// The database client's general failure, when a driver gives no number.
+inline constexpr long GeneralFailure = -2147467259;
+inline constexpr long InsertFailed = -2147220503;
+// A statement naming a table or column the database does not hold.
+inline constexpr long NoSuchTable = -2147217865;
+
+// A task or parcel the plug-in's gathering cannot find.
+inline constexpr long UnknownTask = 10000;
+inline constexpr long NoTaskTypeCodes = 10001;
+inline constexpr long UnknownTaskType = 10002;
+inline constexpr long UnknownUserOpen = 10003;
+inline constexpr long UnknownTransactionTask = 10004;
+inline constexpr long UnknownTransactionType = 10005;
+inline constexpr long UnknownUserClose = 10006;
+inline constexpr long UnknownParcel = 10007;
+inline constexpr long UnknownRole = 10008;
+
+} // namespace ErrorNumber
