@@ -48,17 +48,6 @@ namespace {
 
 constexpr int WaitingTasks = 10000;
 
-class NoChrome : public MainChrome {
-public:
-    void SetPanelText(int, const QString &) override {}
-    void SetPanelPicture(int, const QString &) override {}
-    void SetToolEnabled(const QString &, bool) override {}
-    bool ToolChecked(const QString &) const override { return false; }
-    void SetCardsCaption(const QString &) override {}
-    QAction *ShowPopupMenu(QMenu &, const QPoint &) override { return nullptr; }
-    void ActivateMainTab(int) override {}
-    QWidget *DialogParent() const override { return nullptr; }
-};
 
 class NoFolder : public NullParcelServices {
 public:
@@ -72,7 +61,7 @@ public:
 struct Bench {
     BenchPrompter prompter;
     ProgramState state;
-    NoChrome chrome;
+    NullMainChrome chrome;
     NoFolder parcels;
     TabControl tabToC;
     QComboBox filter;

@@ -5,6 +5,7 @@
 // the features are linked to the new parcels.
 
 #include "ListenerHarness.h"
+#include "NullServices.h"
 #include "base/ProjectSql.h"
 #include "TaskEditFixture.h"
 
@@ -22,17 +23,6 @@
 
 namespace {
 
-class QuietChrome : public MainChrome {
-public:
-    void SetPanelText(int, const QString &) override {}
-    void SetPanelPicture(int, const QString &) override {}
-    void SetToolEnabled(const QString &, bool) override {}
-    bool ToolChecked(const QString &) const override { return false; }
-    void SetCardsCaption(const QString &) override {}
-    QAction *ShowPopupMenu(QMenu &, const QPoint &) override { return nullptr; }
-    void ActivateMainTab(int) override {}
-    QWidget *DialogParent() const override { return nullptr; }
-};
 
 const QString Parent = "0104001001000";
 
@@ -121,7 +111,7 @@ protected:
     }
 
     ListenerHarness harness;
-    QuietChrome chrome;
+    NullMainChrome chrome;
     QWidget frame;
     TaskEditorPage::Controls controls;
     std::unique_ptr<TaskEditorPage> page;

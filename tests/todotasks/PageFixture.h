@@ -22,13 +22,8 @@
 #include <functional>
 #include <memory>
 
-class MenuChrome : public MainChrome {
+class MenuChrome : public NullMainChrome {
 public:
-    void SetPanelText(int, const QString &) override {}
-    void SetPanelPicture(int, const QString &) override {}
-    void SetToolEnabled(const QString &, bool) override {}
-    bool ToolChecked(const QString &) const override { return false; }
-    void SetCardsCaption(const QString &) override {}
     QAction *ShowPopupMenu(QMenu &menu, const QPoint &) override
     {
         shown.clear();
@@ -40,8 +35,6 @@ public:
                 return a;
         return nullptr;
     }
-    void ActivateMainTab(int) override {}
-    QWidget *DialogParent() const override { return nullptr; }
 
     QString choose;
     QStringList shown;
