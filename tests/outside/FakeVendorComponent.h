@@ -37,7 +37,8 @@ public:
     QList<Sent> sent;
     QList<QByteArray> ranges;
     QStringList initializeArguments;
-    int killed = 0;
+    // Outlives the component, so a test can read it after the release.
+    std::shared_ptr<int> killed = std::make_shared<int>(0);
 
     QString GetPlugInType() override { return call("GetPlugInType", type); }
     bool Initialize(const QString &a, const QString &b, const QString &c, const QString &d, const QString &e) override
@@ -92,7 +93,7 @@ public:
     QString GetAboutInfo() override { return call("GetAboutInfo", QStringLiteral("Fake plug-in 1.0")); }
     void killPlugin() override
     {
-        ++killed;
+        ++*killed;
         call("killPlugin", 0);
     }
 

@@ -150,8 +150,9 @@ TEST_F(SwapPage, SetsUpAnAdministratorsPlugIn)
     EXPECT_EQ(*fake->columns, QStringList({"LEGAL", "SUBNAME"}));
     EXPECT_TRUE(prompter.texts().isEmpty());
     // Released with the page objects: the component is ended once.
+    const std::shared_ptr<int> killed = fake->killed;
     state.tabObjects.clear();
-    EXPECT_EQ(fake->killed, 1);
+    EXPECT_EQ(*killed, 1);
 }
 
 TEST_F(SwapPage, ARefusedComponentGetsNoPage)
