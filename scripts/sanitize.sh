@@ -8,12 +8,16 @@ ROOT=$(pwd)
 export BUILD_DIR=build-asan
 
 scripts/install-deps.sh
+# The compiler cache keeps objects built on precompiled headers only when told
+# which differences it may ignore.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 LAUNCHER=(); command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 # -O1 with line tables only: the sanitizers' reports keep their file and line,
-# and the build takes half the time of -O2 with full debug information.
+# and the build takes half the time of -O2 with full debug information. The
+# headers most files include are parsed once per target.
 cmake -S . -B "$BUILD_DIR" -G Ninja "${LAUNCHER[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DMARROWBY_PRECOMPILE_HEADERS=ON \
   -DMARROWBY_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$FLAGS" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 
@@ -23,4 +27,7 @@ cmake -S . -B "$BUILD_DIR" -G Ninja "${LAUNCHER[@]}" -DCMAKE_BUILD_TYPE=RelWithD
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS=suppressions=$ROOT/scripts/sanitize-suppressions.txt:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# A sanitized test spends a good part of its time starting up and waiting on
+# its own timers and the server: two tests a core keep the cores busy.
+export TEST_JOBS=${TEST_JOBS:-$((2 * $(nproc)))}
 exec scripts/test.sh "$@"

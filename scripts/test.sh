@@ -22,4 +22,4 @@ export MARROWBY_TEST_OUTPUT=${MARROWBY_TEST_OUTPUT:-$ROOT/build/test-output}
 mkdir -p "$MARROWBY_TEST_OUTPUT"
 
 cd "${BUILD_DIR:-build}"
-ctest --output-on-failure -j "${JOBS:-$(nproc)}" "$@"
+ctest --output-on-failure -j "${TEST_JOBS:-${JOBS:-$(nproc)}}" "$@"
