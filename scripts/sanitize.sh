@@ -8,16 +8,12 @@ ROOT=$(pwd)
 export BUILD_DIR=build-asan
 
 scripts/install-deps.sh
-# The compiler cache keeps objects built on precompiled headers only when told
-# which differences it may ignore.
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 LAUNCHER=(); command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 # -O1 with line tables only: the sanitizers' reports keep their file and line,
-# and the build takes half the time of -O2 with full debug information. The
-# headers most files include are parsed once per target.
+# and the build takes half the time of -O2 with full debug information.
 cmake -S . -B "$BUILD_DIR" -G Ninja "${LAUNCHER[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DMARROWBY_PRECOMPILE_HEADERS=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DMARROWBY_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$FLAGS" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 
