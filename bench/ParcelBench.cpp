@@ -247,7 +247,8 @@ void BM_ClickFolder_BareSql(benchmark::State &s)
 }
 
 // The floor of the grid's statement: the folder's fields read through a PIN
-// range on the plain PIN index, in PIN order.
+// range on the plain PIN index, in PIN order (on PostgreSQL the same rows
+// where the PIN's collation orders by code, as the bench server's does).
 void BM_LoadFolder_PinRangeSql(benchmark::State &s)
 {
     ProjectSql project(g->state);
@@ -256,13 +257,9 @@ void BM_LoadFolder_PinRangeSql(benchmark::State &s)
         fields << project.Quoted(field);
     const QString pin = project.Quoted(g->state.colPin);
     const QString prefix = RegisterGenerator::BigFolderPrefix();
-    const bool postgres = g->state.databaseType == DatabaseType::PostgreSQL;
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 %4 '%5' AND %3 %6 '%7' AND %8(%3) = 13 ORDER BY %3%9")
-                            .arg(fields.join(u','), project.Quoted(g->state.tblParcels), pin,
-                                 postgres ? QStringLiteral("~>=~") : QStringLiteral(">="), prefix,
-                                 postgres ? QStringLiteral("~<~") : QStringLiteral("<"),
-                                 prefix.chopped(1) + QChar(prefix.back().unicode() + 1), QStringLiteral("LENGTH"),
-                                 postgres ? QStringLiteral(" USING ~<~") : QString());
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= '%4' AND %3 < '%5' AND LENGTH(%3) = 13 ORDER BY %3")
+                            .arg(fields.join(u','), project.Quoted(g->state.tblParcels), pin, prefix,
+                                 prefix.chopped(1) + QChar(prefix.back().unicode() + 1));
     for (auto _ : s)
         benchmark::DoNotOptimize(readAll(sql));
 }

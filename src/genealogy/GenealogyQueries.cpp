@@ -1,8 +1,10 @@
 #include "genealogy/GenealogyQueries.h"
 
 #include "platform/DatabaseError.h"
+#include "platform/DatabaseType.h"
 #include "platform/SqlDialect.h"
 #include "base/ErrorText.h"
+#include "base/PinPrefixMatch.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 #include "base/modMessaging.h"
@@ -94,13 +96,22 @@ QSet<long> GenealogyQueries::FolderParcelsWithGenealogy(const ProgramState &stat
 {
     const ProjectSql project(state);
     const QString master = project.Quoted(state.colTransactionsMasterID);
+    const QString task = project.Quoted(state.colTransactionsTaskID);
+    const QString transactions = project.Quoted(state.tblTransactions);
+    const QString parcels = project.Quoted(state.tblParcels);
+    const QString id = project.Quoted(state.colParcelID);
+    const PinPrefixMatch inFolder(state);
     // The folder's parcels come from the PIN index; each is looked up in the
-    // transactions' index on MasterID.
-    const QString sql = project.Convert(
-        "SELECT DISTINCT " + master + " FROM " + project.Quoted(state.tblTransactions) + " WHERE " +
-        project.Quoted(state.colTransactionsTaskID) + " IS NOT NULL AND " + master + " IN (SELECT " +
-        project.Quoted(state.colParcelID) + " FROM " + project.Quoted(state.tblParcels) + " WHERE " +
-        project.Quoted(state.colPin) + " LIKE " + project.LikePrefix(pinPrefix) + ')');
+    // transactions' index on MasterID. PostgreSQL is told so: left to itself
+    // it reads and hashes every transaction, however small the folder.
+    const QString sql =
+        state.databaseType == DatabaseType::PostgreSQL
+            ? "SELECT P." + id + " FROM " + parcels + " P CROSS JOIN LATERAL (SELECT 1 FROM " + transactions +
+                  " T WHERE T." + master + " = P." + id + " AND T." + task + " IS NOT NULL LIMIT 1) H WHERE " +
+                  inFolder.Condition("P." + project.Quoted(state.colPin), pinPrefix)
+            : project.Convert("SELECT DISTINCT " + master + " FROM " + transactions + " WHERE " + task +
+                              " IS NOT NULL AND " + master + " IN (SELECT " + id + " FROM " + parcels + " WHERE " +
+                              inFolder.Condition(project.Quoted(state.colPin), pinPrefix) + ')');
     QSqlQuery query(project.Database());
     query.setForwardOnly(true);
     project.Execute(query, sql, {});

@@ -5,6 +5,7 @@
 #include "platform/PinGlyph.h"
 #include "platform/PinGlyphs.h"
 #include "parcels/PinSegmentHelpers.h"
+#include "base/PinPrefixMatch.h"
 #include "base/ProgramState.h"
 
 #include <QStringList>
@@ -233,21 +234,11 @@ QString FolderStatements::whereOf(const QString &key) const
     }
 }
 
-// The PINs that start with a folder's prefix. SQLite's LIKE ignores the case
-// of ASCII letters and goes through the case-folding index, whose order is
-// not the PIN order; a prefix without letters matches the same PINs as the
-// range from the prefix up to its successor, which the plain PIN index
-// serves in PIN order.
+// The PINs that start with a folder's prefix, as a range on the plain PIN
+// index where the database allows it (PinPrefixMatch).
 QString FolderStatements::prefixMatch(const QString &prefix) const
 {
-    const QString pin = m_sql.Quoted(m_state.colPin);
-    bool range = m_state.databaseType == DatabaseType::SQLite && !prefix.isEmpty() && prefix.back().unicode() < 0x7F;
-    for (const QChar c : prefix)
-        range = range && c.unicode() < 0x80 && !c.isLetter();
-    if (!range)
-        return pin + QLatin1String(" LIKE ") + m_sql.LikePrefix(prefix);
-    return pin + QLatin1String(" >= ") + textLiteral(prefix) + QLatin1String(" AND ") + pin + QLatin1String(" < ") +
-           textLiteral(prefix.chopped(1) + QChar(prefix.back().unicode() + 1));
+    return PinPrefixMatch(m_state).Condition(m_sql.Quoted(m_state.colPin), prefix);
 }
 
 QString FolderStatements::orderOf(const QString &key, const QString &sortField, int sortMode) const

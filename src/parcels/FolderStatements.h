@@ -4,10 +4,11 @@
 // base dialect and translated for the open database: the child folders of a
 // folder, the parcels a folder lists and the number of parcels it counts.
 //
-// A folder's PIN prefix comes from stored PINs, so it goes into a LIKE
-// pattern as ProjectSql::LikePrefix writes it (quotes doubled, "\", "%" and
-// "_" escaped under ESCAPE '\'): it matches those characters literally and
-// never changes the statement.
+// A folder's PIN prefix comes from stored PINs, so it goes into the
+// statement as literal bounds of a PIN range or as a LIKE pattern
+// (PinPrefixMatch; the pattern as ProjectSql::LikePrefix writes it, quotes
+// doubled, "\", "%" and "_" escaped under ESCAPE '\'): it matches those
+// characters literally and never changes the statement.
 
 #include "base/ProjectSql.h"
 

@@ -97,14 +97,28 @@ TEST_F(GenealogyQueriesTest, OneStatementForManyParcelsGivesEachParcelsAnswer)
 }
 
 // A folder's question, asked by its PIN prefix, answers for each of its
-// parcels as the question by ids does.
-TEST_F(GenealogyQueriesTest, AFoldersQuestionGivesTheAnswerOfItsIds)
+// parcels as the question by ids does; on SQLite and PostgreSQL, with
+// folders whose prefix holds letters, "%", "_" and "\".
+class FolderHistoryTest : public SampleBackendFixture {};
+
+TEST_P(FolderHistoryTest, AFoldersQuestionGivesTheAnswerOfItsIds)
 {
     QSqlQuery q(sample->Database());
-    ASSERT_TRUE(q.exec("SELECT \"ID\", \"PIN\" FROM " + sample->Table("PARCELS") + " WHERE \"PIN\" IS NOT NULL"));
+    const QString parcels = state.sqlDialect->QuoteIdentifier(state.databaseType, sample->Table("PARCELS"));
+    const QString transactions = state.sqlDialect->QuoteIdentifier(state.databaseType, sample->Table("Transactions"));
+    ASSERT_TRUE(q.prepare("INSERT INTO " + parcels + " (\"PIN\", \"ACTIVE\") VALUES (?, 'Y')"));
+    const QStringList odd = {"0104001A01000", "0104001a02000", "0104001%03000", "0104001_04000", "0104001\\05000"};
+    for (const QString &pin : odd) {
+        q.addBindValue(pin);
+        ASSERT_TRUE(q.exec()) << qPrintable(pin);
+    }
+    // Three of the odd parcels have a transaction.
+    ASSERT_TRUE(q.exec("INSERT INTO " + transactions + " (\"TaskID\", \"MasterID\", \"Role\") SELECT 1, \"ID\", 'P' FROM " +
+                       parcels + " WHERE \"PIN\" IN ('0104001A01000', '0104001%03000', '0104001\\05000')"));
+    ASSERT_TRUE(q.exec("SELECT \"ID\", \"PIN\" FROM " + parcels + " WHERE \"PIN\" IS NOT NULL"));
     QMap<QString, QList<long>> folders;
     while (q.next())
-        for (int length : {4, 7})
+        for (int length : {4, 7, 8})
             folders[q.value(1).toString().left(length)] << q.value(0).toLongLong();
     ASSERT_GT(folders.size(), 5);
     int with = 0;
@@ -115,12 +129,18 @@ TEST_F(GenealogyQueriesTest, AFoldersQuestionGivesTheAnswerOfItsIds)
             EXPECT_EQ(byFolder.contains(id), byIds.contains(id)) << qPrintable(folder.key()) << " " << id;
         with += static_cast<int>(byIds.size());
     }
-    EXPECT_GT(with, 0);
+    EXPECT_GT(with, 3);
     // A prefix's "_" and "%" stand for themselves.
     EXPECT_TRUE(GenealogyQueries::FolderParcelsWithGenealogy(state, "01_4").isEmpty());
     EXPECT_TRUE(GenealogyQueries::FolderParcelsWithGenealogy(state, "%").isEmpty());
+    EXPECT_EQ(GenealogyQueries::FolderParcelsWithGenealogy(state, "0104001%").size(), 1);
+    EXPECT_TRUE(GenealogyQueries::FolderParcelsWithGenealogy(state, "0104001_").isEmpty());
     EXPECT_TRUE(prompter.texts().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Databases, FolderHistoryTest,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         [](const auto &info) { return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL"; });
 
 TEST_F(GenealogyQueriesTest, AFailedQuestionForManyParcelsThrowsWithItsStatement)
 {

@@ -11,6 +11,7 @@
 #include "parcels/FolderStatements.h"
 #include "base/GridFilterProxy.h"
 #include "base/ProjectSql.h"
+#include "platform/DatabaseType.h"
 #include "platform/GlyphField.h"
 #include "platform/PinGlyph.h"
 #include "platform/PinGlyphs.h"
@@ -163,45 +164,103 @@ TEST_P(ParcelGridRowsTest, AGeneratedRegisterWithOddParcelsGivesTheSameRowsBothW
     EXPECT_GT(compareEverywhere(), 700);
 }
 
-// A folder's rows, read through a PIN range where its prefix allows, are the
-// rows and order of the prefix's LIKE.
-TEST_P(ParcelGridRowsTest, AFolderListsTheRowsAndOrderOfItsPrefix)
-{
-    QSqlQuery q(f->sample->Database());
-    ASSERT_TRUE(q.prepare("INSERT INTO " + f->Table() + " (\"PIN\", \"ACTIVE\") VALUES (?, 'Y')"));
-    for (const QString pin : {"0104001099000", "0104001A01000", "0104001a02000", "0104001%03000", "0104001_04000",
-                              "0104001\\05000", "010400106000", "01040011070000", "0104002000000"}) {
-        q.addBindValue(pin);
-        ASSERT_TRUE(q.exec()) << qPrintable(pin);
-    }
-    const ProjectSql project(f->state);
-    const auto ids = [&](const QString &statement) {
-        QStringList found;
-        QSqlQuery rows = CardQuery::Run(f->state, statement);
-        while (rows.next())
-            found << rows.value(0).toString();
-        return found;
-    };
-    const QString pin = project.Quoted("PIN");
-    QStringList keys = deepestBelow(CardFolderKey::Root);
-    keys << "C0104001A" << "C0104001a" << "C0104001%" << "C0104001_" << "C0104001\\";
-    int rows = 0;
-    for (const QString &key : keys) {
-        const QString prefix = CardFolderKey::Prefix(key);
-        const QString statement = FolderStatements(f->state).GridRows(key, QString(), -1, {"ID", "PIN"});
-        const QString like = project.Convert("SELECT [ID], [PIN] FROM " + f->Table() + " WHERE ((" + pin + " LIKE " +
-                                             project.LikePrefix(prefix) + ") AND (DATALENGTH(" + pin +
-                                             ") IN (13,26))) ORDER BY " + pin + " ASC");
-        const QStringList expected = ids(like);
-        EXPECT_EQ(ids(statement), expected) << qPrintable(statement);
-        rows += static_cast<int>(expected.size());
-        // Letters keep the LIKE, whose letter case the database decides.
-        if (prefix.contains(QRegularExpression("[A-Za-z]"))) {
-            EXPECT_TRUE(statement.contains(" LIKE ")) << qPrintable(statement);
+// A folder's rows, read through a PIN range where the database allows it,
+// are the rows and order of the prefix's LIKE.
+class FolderPrefixTest : public ParcelGridRowsTest {
+protected:
+    void SetUp() override
+    {
+        ParcelGridRowsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        QSqlQuery q(f->sample->Database());
+        ASSERT_TRUE(q.prepare("INSERT INTO " + f->Table() + " (\"PIN\", \"ACTIVE\") VALUES (?, 'Y')"));
+        for (const QString pin : {"0104001099000", "0104001A01000", "0104001a02000", "0104001%03000",
+                                  "0104001_04000", "0104001\\05000", "010400106000", "01040011070000",
+                                  "0104002000000"}) {
+            q.addBindValue(pin);
+            ASSERT_TRUE(q.exec()) << qPrintable(pin);
         }
     }
-    EXPECT_GT(rows, 200);
+
+    // The folders compared on the open parcel table: the sample's and those
+    // of the odd PINs. Gives the rows compared; `ranges` counts the folders
+    // read through a range.
+    int compareWithLike(int &ranges)
+    {
+        const ProjectSql project(f->state);
+        const auto ids = [&](const QString &statement) {
+            QStringList found;
+            QSqlQuery rows = CardQuery::Run(f->state, statement);
+            while (rows.next())
+                found << rows.value(0).toString();
+            return found;
+        };
+        const QString pin = project.Quoted("PIN");
+        QStringList keys = deepestBelow(CardFolderKey::Root);
+        keys << "C0104001A" << "C0104001a" << "C0104001%" << "C0104001_" << "C0104001\\";
+        int rows = 0;
+        for (const QString &key : keys) {
+            const QString prefix = CardFolderKey::Prefix(key);
+            const QString statement = FolderStatements(f->state).GridRows(key, QString(), -1, {"ID", "PIN"});
+            const QString like = project.Convert("SELECT [ID], [PIN] FROM " + f->Table() + " WHERE ((" + pin +
+                                                 " LIKE " + project.LikePrefix(prefix) + ") AND (DATALENGTH(" + pin +
+                                                 ") IN (13,26))) ORDER BY " + pin + " ASC");
+            const QStringList expected = ids(like);
+            EXPECT_EQ(ids(statement), expected) << qPrintable(statement);
+            rows += static_cast<int>(expected.size());
+            ranges += !statement.contains(" LIKE ");
+            // SQLite's LIKE ignores letter case: letters keep it there.
+            if (f->state.databaseType == DatabaseType::SQLite && prefix.contains(QRegularExpression("[A-Za-z]"))) {
+                EXPECT_TRUE(statement.contains(" LIKE ")) << qPrintable(statement);
+            }
+        }
+        return rows;
+    }
+};
+
+TEST_P(FolderPrefixTest, AFolderListsTheRowsAndOrderOfItsPrefix)
+{
+    int ranges = 0;
+    EXPECT_GT(compareWithLike(ranges), 200);
+    if (f->state.databaseType == DatabaseType::SQLite) {
+        EXPECT_GT(ranges, 0);
+    }
 }
+
+// On PostgreSQL the PIN column's collation decides: one that orders by the
+// characters' codes takes the range, a language collation (in which "\\"
+// sorts before "]", and "_" before the digits) keeps the LIKE.
+TEST_P(FolderPrefixTest, UnderEachCollationAFolderListsTheRowsAndOrderOfItsPrefix)
+{
+    if (f->state.databaseType != DatabaseType::PostgreSQL)
+        GTEST_SKIP() << "collations of a column are PostgreSQL's";
+    QSqlQuery q(f->sample->Database());
+    ASSERT_TRUE(q.exec("SELECT collname FROM pg_collation WHERE collname IN ('C', 'und-x-icu')"));
+    QStringList collations;
+    while (q.next())
+        collations << q.value(0).toString();
+    for (const QString &collation : collations) {
+        // A copy of the parcel table whose PIN takes the collation; a new
+        // table, as the answer is kept for each table of a connection.
+        const QString copy = f->sample->Table("PARCELS_" + QString(collation).remove('-'));
+        const QString quoted = f->state.sqlDialect->QuoteIdentifier(f->state.databaseType, copy);
+        ASSERT_TRUE(q.exec("CREATE TABLE " + quoted + " AS SELECT * FROM " + f->Table()));
+        ASSERT_TRUE(q.exec("ALTER TABLE " + quoted + " ALTER COLUMN \"PIN\" TYPE VARCHAR(20) COLLATE \"" + collation +
+                           '"'));
+        f->state.tblParcels = copy;
+        int ranges = 0;
+        EXPECT_GT(compareWithLike(ranges), 200) << qPrintable(collation);
+        if (collation == "C") {
+            EXPECT_GT(ranges, 0);
+        } else {
+            EXPECT_EQ(ranges, 0) << qPrintable(collation);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, FolderPrefixTest, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         CardBackendName);
 
 TEST_P(ParcelGridRowsTest, WithoutLaidOutColumnsEveryFieldIsRead)
 {
