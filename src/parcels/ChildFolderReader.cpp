@@ -22,23 +22,21 @@ QString ChildFolderReader::Image(bool activeUnlinked, bool activeLinked)
     return activeLinked ? QStringLiteral("closedlinked") : QStringLiteral("closedretired");
 }
 
-QList<ChildFolder> ChildFolderReader::Read(const QString &key, QString &statement) const
+QList<ChildFolder> ChildFolderReader::Read(const QString &key) const
 {
-    statement = m_sql.ChildFolderSeek(key);
+    const QString statement = m_sql.ChildFolderSeek(key);
     if (statement.isEmpty())
-        return ReadByScan(key, statement);
+        return ReadByScan(key);
     QSqlQuery query = CardQuery::Run(m_state, statement);
-    statement.clear();
     return fromSeek(query, m_sql.ChildLevelIndex(key));
 }
 
-QList<ChildFolder> ChildFolderReader::ReadByScan(const QString &key, QString &statement) const
+QList<ChildFolder> ChildFolderReader::ReadByScan(const QString &key) const
 {
-    statement = m_sql.ChildFolders(key);
+    const QString statement = m_sql.ChildFolders(key);
     if (statement.isEmpty())
         return {};
     QSqlQuery query = CardQuery::Run(m_state, statement);
-    statement.clear();
     return fromScan(query);
 }
 

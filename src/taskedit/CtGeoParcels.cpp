@@ -61,7 +61,6 @@ void CtGeoParcels::ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const Q
 {
     if (parcels.isEmpty() || m_state.stateCode != QLatin1String("NM"))
         return;
-    QString sql;
     std::unique_ptr<DrawnParcelNumbers> numbers;
     try {
         GridArray &rows = m_grid.Rows();
@@ -70,7 +69,7 @@ void CtGeoParcels::ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const Q
         const long typeId = m_page.parcelTypeId ? m_page.parcelTypeId() : long(Standard);
         numbers = std::make_unique<DrawnParcelNumbers>(m_state.pinGlyphs->Item(QStringLiteral("Database")), typeId,
                                                        m_page.floorsWanted ? m_page.floorsWanted() : 1,
-                                                       storedPins(sql));
+                                                       storedPins());
         const CtGridCols &cols = m_state.ctGridCols;
         for (int r = 0; r < rows.Count(); ++r)
             numbers->AddGridRow(text(rows, r, cols.Pin), text(rows, r, cols.FeatureOID),
@@ -90,16 +89,16 @@ void CtGeoParcels::ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const Q
     } catch (const std::exception &e) {
         if (numbers)
             reportLeftOut(*numbers);
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctAddNewGeoParcelsToGrid", sql);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctAddNewGeoParcelsToGrid");
     }
 }
 
-DrawnParcelNumbers::Register CtGeoParcels::storedPins(QString &sql) const
+DrawnParcelNumbers::Register CtGeoParcels::storedPins() const
 {
     DrawnParcelNumbers::Register stored;
-    stored.pinsLike = [this, &sql](const QString &pattern) {
+    stored.pinsLike = [this](const QString &pattern) {
         const ProjectSql db(m_state.Connection());
-        sql = db.Convert("SELECT " + db.Quoted(m_state.colPin) + " FROM " + db.Quoted(m_state.tblParcels) +
+        const QString sql = db.Convert("SELECT " + db.Quoted(m_state.colPin) + " FROM " + db.Quoted(m_state.tblParcels) +
                          " WHERE " + db.Quoted(m_state.colPin) + " LIKE ? ESCAPE '\\'");
         QSqlQuery q(db.Database());
         q.setForwardOnly(true);
@@ -109,9 +108,9 @@ DrawnParcelNumbers::Register CtGeoParcels::storedPins(QString &sql) const
             pins.insert(m_state.sqlDialect->VariantToText(q.value(0)));
         return pins;
     };
-    stored.highestPin = [this, &sql](const QString &start) {
+    stored.highestPin = [this](const QString &start) {
         const ProjectSql db(m_state.Connection());
-        sql = db.Convert("SELECT MAX(" + db.Quoted(m_state.colPin) + ") FROM " + db.Quoted(m_state.tblParcels) +
+        const QString sql = db.Convert("SELECT MAX(" + db.Quoted(m_state.colPin) + ") FROM " + db.Quoted(m_state.tblParcels) +
                          " WHERE " + db.Quoted(m_state.colPin) + " LIKE " + db.LikePrefix(start));
         QSqlQuery q(db.Database());
         q.setForwardOnly(true);

@@ -120,21 +120,25 @@ bool TransactionWriter::retireParcel(qint64 id, const QString &status, const QSt
 {
     const ProgramState &s = m_c.state;
     const QString active = m_sql.Quoted(s.colActive);
-    return changeState(m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " + active + " = 'N', " +
-                                     m_sql.Quoted(s.colStatus) + " = " + (status == "H" ? "'H'" : "NULL") +
-                                     " WHERE " + m_sql.Quoted(s.colParcelID) + "=? AND (" + active +
-                                     " IS NULL OR " + active + " <> 'N')"),
-                       {id}, pin, 1);
+    const QString retired(Code(ParcelActive::No));
+    // A parcel-fabric retirement keeps its status; any other clears it.
+    const QVariant kept =
+        status == ParcelStatus::Historical ? QVariant(status) : QVariant(QMetaType::fromType<QString>());
+    return changeState(m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " + active + " = ?, " +
+                                     m_sql.Quoted(s.colStatus) + " = ? WHERE " + m_sql.Quoted(s.colParcelID) +
+                                     "=? AND (" + active + " IS NULL OR " + active + " <> ?)"),
+                       {retired, kept, id, retired}, pin, 1);
 }
 
 bool TransactionWriter::unretireParcel(qint64 id, const QString &pin)
 {
     const ProgramState &s = m_c.state;
     const QString active = m_sql.Quoted(s.colActive);
-    return changeState(m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " + active +
-                                     " = 'Y' WHERE " + m_sql.Quoted(s.colParcelID) + "=? AND (" + active +
-                                     " IS NULL OR " + active + " <> 'Y')"),
-                       {id}, pin, 1);
+    const QString activeAgain(Code(ParcelActive::Yes));
+    return changeState(m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " + active + " = ? WHERE " +
+                                     m_sql.Quoted(s.colParcelID) + "=? AND (" + active + " IS NULL OR " + active +
+                                     " <> ?)"),
+                       {activeAgain, id, activeAgain}, pin, 1);
 }
 
 bool TransactionWriter::deleteParcels(const QStringList &ids, const QStringList &pins)
