@@ -119,6 +119,10 @@ constexpr QLatin1StringView Code(ParcelStatus status)
     return QLatin1StringView();
 }
 
+// A parcel counts as linked to the map with the STATUS "L" or "B" (exactly:
+// the comparison is case-sensitive).
+inline bool IsLinked(const QString &status);
+
 // The text of a task mode is its index in the list.
 constexpr int Index(TaskMode mode)
 {
@@ -144,6 +148,10 @@ inline bool operator==(const QString &text, ParcelActive active)
 inline bool operator==(const QString &text, ParcelStatus status)
 {
     return text == Code(status);
+}
+inline bool IsLinked(const QString &status)
+{
+    return status == ParcelStatus::Linked || status == ParcelStatus::AlsoLinked;
 }
 // A task mode held as the list's index.
 constexpr bool operator==(long index, TaskMode mode)

@@ -24,6 +24,7 @@
 #include "base/ProjectSql.h"
 #include "base/frmMenus.h"
 #include "base/modMessaging.h"
+#include "base/TaskVocabulary.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,7 +46,7 @@ public:
 
 bool isLinked(const QString &status)
 {
-    return status == QLatin1String("L") || status == QLatin1String("B");
+    return IsLinked(status);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "parcels/ChildFolderReader.h"
+#include "base/TaskVocabulary.h"
 
 #include "parcels/CardQuery.h"
 #include "parcels/FolderStatements.h"
@@ -73,11 +74,10 @@ QList<ChildFolder> ChildFolderReader::fromScan(QSqlQuery &query)
         if (folders.isEmpty() || folders.last().value != value)
             folders.push_back({prefix, value, QString()});
         const QVariant status = query.value(0);
-        const bool active = query.value(1).toString() == QLatin1String("Y");
+        const bool active = query.value(1).toString() == ParcelActive::Yes;
         auto &[unlinked, linked] = flags[prefix];
         unlinked = unlinked || (active && status.isNull());
-        linked = linked || (active && (status.toString() == QLatin1String("B") ||
-                                       status.toString() == QLatin1String("L")));
+        linked = linked || (active && IsLinked(status.toString()));
     }
     for (ChildFolder &folder : folders) {
         const auto f = flags.value(folder.prefix);

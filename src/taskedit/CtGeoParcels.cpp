@@ -6,6 +6,7 @@
 #include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 #include "base/services/MapLinkServices.h"
+#include "base/TaskVocabulary.h"
 #include "platform/PinGlyphs.h"
 #include "platform/SqlDialect.h"
 #include "taskedit/CtGrid.h"
@@ -145,15 +146,15 @@ void CtGeoParcels::appendRow(GridArray &rows, const QString &pin, const DrawnPar
     const CtGridCols &cols = m_state.ctGridCols;
     const QList<QPair<long, QVariant>> cells{
         {cols.Pin, pin},
-        {cols.Role, QStringLiteral("C")},
+        {cols.Role, QString(Code(CtRowRole::Child))},
         {cols.Transaction, qlonglong(m_state.addTransTypeID)},
         {cols.Legal, QStringLiteral("See county update for legal description.")},
-        {cols.Active, QStringLiteral("Y")},
+        {cols.Active, QString(Code(ParcelActive::Yes))},
         {cols.Research, QStringLiteral("N")},
         {cols.CantLocate, QStringLiteral("N")},
         {cols.Delivered, QStringLiteral("Y")},
         {cols.ActiveDate, QDate::currentDate()},
-        {cols.Status, QStringLiteral("B")},
+        {cols.Status, QString(Code(ParcelStatus::AlsoLinked))},
         {cols.FeatureOID, item.featureId},
         {cols.ParcelType, qlonglong(typeId)},
         {cols.EsriParcelType, item.esriType},

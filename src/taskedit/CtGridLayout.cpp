@@ -5,6 +5,7 @@
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
+#include "base/TaskVocabulary.h"
 #include "platform/FieldDefinitions.h"
 #include "platform/GridLayoutFile.h"
 #include "platform/LocalFiles.h"
@@ -80,8 +81,13 @@ void CtGridLayout::LoadDefaultCTGrid(ProgramState &state, const FieldDefinitions
         CtGridColumn role = ownColumn(Role, "ROLE", 600, true);
         role.centred = true;
         role.position = 0;
-        role.valueItems = {{"P", "PARENTS"}, {"C", "CHILDREN"}, {"PS", "PARENTCHILD"}, {"CX", "PARENTCHILD"},
-                           {"XH", "CONDO"},  {"CXH", "CONDO"},  {"XP", "PIVOT"}};
+        role.valueItems = {{Code(CtRowRole::Parent), "PARENTS"},
+                           {Code(CtRowRole::Child), "CHILDREN"},
+                           {Code(CtRowRole::SurvivingParent), "PARENTCHILD"},
+                           {Code(CtRowRole::SurvivingChild), "PARENTCHILD"},
+                           {Code(CtRowRole::CondoParent), "CONDO"},
+                           {Code(CtRowRole::CondoChild), "CONDO"},
+                           {Code(CtRowRole::Pivot), "PIVOT"}};
         columns << role;
         CtGridColumn dirty = ownColumn(Dirty, "DIRTY", 1000, false);
         dirty.checkBox = true;

@@ -249,7 +249,7 @@ void TaskEditor::SetInitialTaskType()
             // Rows a to-do task brought (its header and children) keep theirs.
             for (int r = 0; r < rows.Count(); ++r) {
                 const QString role = m_grid.Text(r, cols.Role);
-                if (role == "P" || role == "XH")
+                if (role == CtRowRole::Parent || role == CtRowRole::CondoParent)
                     rows.SetValue(r, static_cast<int>(cols.Transaction),
                                   qlonglong(type->PTransID == -1 ? m_grid.ParentTransaction(-1, rows, r)
                                                                  : type->PTransID));
@@ -279,7 +279,7 @@ void TaskEditor::cboCtTaskTypes_Click(int index)
     if (type && type->ID == m_state.addCondoUnitsTaskTypeID) {
         // Condominium units need exactly one condominium header parent.
         const GridArray &rows = m_grid.Rows();
-        if (rows.Count() != 1 || m_grid.Text(0, m_state.ctGridCols.Role) != "XH") {
+        if (rows.Count() != 1 || m_grid.Text(0, m_state.ctGridCols.Role) != CtRowRole::CondoParent) {
             m_types.Select(m_taskTypeIndex);
             changed();
             return;

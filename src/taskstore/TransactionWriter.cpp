@@ -242,7 +242,7 @@ bool TransactionWriter::writeRows(long taskId, bool newTask, const clsTaskType &
         if (!existing && !completed && trans == s.addTransTypeID && s.addTransTypeID &&
             role != TransactionRole::Pivot) {
             // A link row an edit keeps counts as one written.
-            const bool linkClosed = m_c.text(r, cols.Status) == "B" && !newTask;
+            const bool linkClosed = m_c.text(r, cols.Status) == ParcelStatus::AlsoLinked && !newTask;
             if (!m_c.keptLinkParcels.contains(m_c.number(r, cols.ParcelID)))
                 writeRow(taskId, m_c.text(r, cols.ParcelID), QString::number(s.linkTransTypeID), pin,
                          Code(TransactionRole::Link), linkClosed);
