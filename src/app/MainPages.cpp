@@ -1,5 +1,6 @@
 #include "app/MainPages.h"
 
+#include "platform/NamedWidgets.h"
 #include "platform/NumberCaption.h"
 #include "platform/TabControl.h"
 #include "platform/Twips.h"
@@ -38,25 +39,16 @@ const MainPages::PageSpec MainPages::kPlugInPages[8] = {
 
 namespace {
 
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
 QTableView *grid(QWidget *parent, const char *name)
 {
-    auto *view = named(new QTableView(parent), name);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QTableView *view = RecordGrid(parent, name);
     view->horizontalHeader()->setHighlightSections(false);
-    view->verticalHeader()->setDefaultSectionSize(20);
     return view;
 }
 
 QWidget *page(QWidget *parent, const char *key)
 {
-    return named(new QWidget(parent), key);
+    return Named(new QWidget(parent), key);
 }
 
 void place(QWidget *w, int leftTwips, int topTwips, int widthTwips, int heightTwips)
@@ -70,16 +62,16 @@ void place(QWidget *w, int leftTwips, int topTwips, int widthTwips, int heightTw
 MainPages::MainPages(QWidget *window) : QObject(window)
 {
     setObjectName("MainPages");
-    m_central = named(new QWidget(window), "fraMain");
+    m_central = Named(new QWidget(window), "fraMain");
     auto *outer = new QHBoxLayout(m_central);
     outer->setContentsMargins(2, 2, 2, 2);
-    auto *split = named(new QSplitter(Qt::Horizontal, m_central), "splMain");
+    auto *split = Named(new QSplitter(Qt::Horizontal, m_central), "splMain");
     outer->addWidget(split);
     split->addWidget(buildLeft());
 
-    auto *right = named(new QSplitter(Qt::Vertical, split), "splRight");
+    auto *right = Named(new QSplitter(Qt::Vertical, split), "splRight");
     right->addWidget(buildGrid());
-    m_tabPlugIns = named(new TabControl(right), "tabPlugIns");
+    m_tabPlugIns = Named(new TabControl(right), "tabPlugIns");
     right->addWidget(m_tabPlugIns);
     buildPlugInPages();
     right->setStretchFactor(0, 1);
@@ -91,7 +83,7 @@ MainPages::MainPages(QWidget *window) : QObject(window)
 
     // The point-class list stands over the tool bars at the right edge; the
     // window's resize keeps it there. Hidden until the project lists classes.
-    m_cboPointClassTypes = named(new QComboBox(window), "cboPointClassTypes");
+    m_cboPointClassTypes = Named(new QComboBox(window), "cboPointClassTypes");
     m_cboPointClassTypes->setGeometry(0, 2, Twips::ToPixelsX(3200), 22);
     m_cboPointClassTypes->setToolTip("Non-Centroid (Secondary Parcels)");
     m_cboPointClassTypes->setEnabled(false);
@@ -100,11 +92,11 @@ MainPages::MainPages(QWidget *window) : QObject(window)
 
 QWidget *MainPages::buildLeft()
 {
-    m_tabToC = named(new TabControl, "tabToC");
+    m_tabToC = Named(new TabControl, "tabToC");
     auto *folders = page(m_tabToC, "FoldersTab");
     auto *fl = new QVBoxLayout(folders);
     fl->setContentsMargins(2, 2, 2, 2);
-    m_trvCard = named(new QTreeWidget(folders), "trvCard");
+    m_trvCard = Named(new QTreeWidget(folders), "trvCard");
     m_trvCard->setHeaderHidden(true);
     fl->addWidget(m_trvCard);
     m_tabToC->AddPage(folders, "FoldersTab", "&Folders");
@@ -112,7 +104,7 @@ QWidget *MainPages::buildLeft()
     auto *viewer = page(m_tabToC, "TaskViewerTab");
     auto *vl = new QVBoxLayout(viewer);
     vl->setContentsMargins(2, 2, 2, 2);
-    m_cboTaskFilter = named(new QComboBox(viewer), "cboTaskFilter");
+    m_cboTaskFilter = Named(new QComboBox(viewer), "cboTaskFilter");
     m_grdTasks = grid(viewer, "grdTasks");
     vl->addWidget(m_cboTaskFilter);
     vl->addWidget(m_grdTasks);
@@ -122,11 +114,11 @@ QWidget *MainPages::buildLeft()
 
 QWidget *MainPages::buildGrid()
 {
-    auto *box = named(new QWidget, "fraCards");
+    auto *box = Named(new QWidget, "fraCards");
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_cardsCaption = named(new QLabel(box), "lblCardsCaption");
+    m_cardsCaption = Named(new QLabel(box), "lblCardsCaption");
     m_cardsCaption->setAlignment(Qt::AlignCenter);
     m_cardsCaption->setAutoFillBackground(true);
     m_cardsCaption->setBackgroundRole(QPalette::Dark);
@@ -160,14 +152,14 @@ void MainPages::buildPlugInPages()
             } else if (key == "ToDoTab") {
                 // The filter button stands at the top left, the grid beside it.
                 auto *row = new QHBoxLayout;
-                m_cmdToDoFilter = named(new QToolButton(content), "cmdToDoFilter");
+                m_cmdToDoFilter = Named(new QToolButton(content), "cmdToDoFilter");
                 m_cmdToDoFilter->setAutoRaise(true);
                 row->addWidget(m_cmdToDoFilter, 0, Qt::AlignTop);
                 m_grdToDo = grid(content, "grdToDo");
                 row->addWidget(m_grdToDo, 1);
                 layout->addLayout(row);
             } else if (key == "LaunchUrlTab") {
-                auto *web = named(new QTextBrowser(content), "webLaunchURL");
+                auto *web = Named(new QTextBrowser(content), "webLaunchURL");
                 web->setOpenExternalLinks(true);
                 layout->addWidget(web);
             } else {
@@ -181,21 +173,21 @@ void MainPages::buildPlugInPages()
 void MainPages::buildMaintenancePages(const QString &key, QWidget *content, QVBoxLayout *layout)
 {
     if (key == "MaintenanceGridTab") {
-        auto *container = named(new QWidget(content), "elaMaintGrid");
+        auto *container = Named(new QWidget(content), "elaMaintGrid");
         auto *inner = new QVBoxLayout(container);
         inner->setContentsMargins(0, 0, 0, 0);
         m_grdMaintenance = grid(container, "grdMaintenance");
         inner->addWidget(m_grdMaintenance, 1);
-        m_cmdMaintSave[0] = named(new QPushButton("Save", container), "cmdMaintSave0");
+        m_cmdMaintSave[0] = Named(new QPushButton("Save", container), "cmdMaintSave0");
         m_cmdMaintSave[0]->setToolTip("Save Changes");
         inner->addWidget(m_cmdMaintSave[0], 0, Qt::AlignRight);
         layout->addWidget(container);
         return;
     }
     // The controls stand where the field layouts place them.
-    auto *scroll = named(new QScrollArea(content), "scrMaintControls");
-    m_elaMaintControls = named(new QWidget, "elaMaintControls");
-    m_cmdMaintSave[1] = named(new QPushButton("Save", m_elaMaintControls), "cmdMaintSave1");
+    auto *scroll = Named(new QScrollArea(content), "scrMaintControls");
+    m_elaMaintControls = Named(new QWidget, "elaMaintControls");
+    m_cmdMaintSave[1] = Named(new QPushButton("Save", m_elaMaintControls), "cmdMaintSave1");
     m_cmdMaintSave[1]->setToolTip("Save Changes");
     place(m_cmdMaintSave[1], 9120, 3000, 540, 540);
     scroll->setWidget(m_elaMaintControls);
@@ -209,25 +201,25 @@ QWidget *MainPages::buildTaskEditorPage()
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(2, 2, 2, 2);
     auto *top = new QHBoxLayout;
-    m_cboCtTaskTypes = named(new QComboBox(content), "cboCtTaskTypes");
-    m_cboCtTaskMode = named(new QComboBox(content), "cboCtTaskMode");
-    m_cboCtSelectTask = named(new QComboBox(content), "cboCtSelectTask");
-    m_txtCtDate = named(new QDateEdit(content), "txtCtDate");
-    m_txtCtTime = named(new QTimeEdit(content), "txtCtTime");
-    top->addWidget(named(new QLabel("Task Mode", content), "lblCtTaskMode"));
+    m_cboCtTaskTypes = Named(new QComboBox(content), "cboCtTaskTypes");
+    m_cboCtTaskMode = Named(new QComboBox(content), "cboCtTaskMode");
+    m_cboCtSelectTask = Named(new QComboBox(content), "cboCtSelectTask");
+    m_txtCtDate = Named(new QDateEdit(content), "txtCtDate");
+    m_txtCtTime = Named(new QTimeEdit(content), "txtCtTime");
+    top->addWidget(Named(new QLabel("Task Mode", content), "lblCtTaskMode"));
     top->addWidget(m_cboCtTaskMode, 1);
-    top->addWidget(named(new QLabel("Task Type", content), "lblCtTaskType"));
+    top->addWidget(Named(new QLabel("Task Type", content), "lblCtTaskType"));
     top->addWidget(m_cboCtTaskTypes, 1);
-    top->addWidget(named(new QLabel("Select Task", content), "lblCtSelectTask"));
+    top->addWidget(Named(new QLabel("Select Task", content), "lblCtSelectTask"));
     top->addWidget(m_cboCtSelectTask, 1);
     top->addWidget(m_txtCtDate);
     top->addWidget(m_txtCtTime);
-    auto *plan = named(new QCheckBox("Create Plan", content), "chkCreatePlan");
+    auto *plan = Named(new QCheckBox("Create Plan", content), "chkCreatePlan");
     plan->setToolTip("Create Parcel Fabric Plan At Task Creation");
     top->addWidget(plan);
     layout->addLayout(top);
     // The attachment types are a hidden list the attachment dialogs read.
-    m_cboAttachmentTypes = named(new QComboBox(content), "cboAttachmentTypes");
+    m_cboAttachmentTypes = Named(new QComboBox(content), "cboAttachmentTypes");
     m_cboAttachmentTypes->hide();
     m_grdCtParcels = grid(content, "grdCtParcels");
     layout->addWidget(m_grdCtParcels, 1);
@@ -243,28 +235,28 @@ void MainPages::buildSelectChildren(QWidget *parent)
 {
     // Controls stand at fixed places (twips) inside the frame, as the
     // start moves some of them by the state code.
-    m_fraCtSelectChildren = named(new QGroupBox("Select Children", parent), "fraCtSelectChildren");
+    m_fraCtSelectChildren = Named(new QGroupBox("Select Children", parent), "fraCtSelectChildren");
     m_fraCtSelectChildren->setFixedSize(Twips::ToPixelsX(6000), Twips::ToPixelsY(1150));
     QWidget *f = m_fraCtSelectChildren;
-    m_lblCtParcelType = named(new QLabel("Type:", f), "lblCtParcelType");
+    m_lblCtParcelType = Named(new QLabel("Type:", f), "lblCtParcelType");
     place(m_lblCtParcelType, 145, 360, 600, 300);
-    m_cboCtParcelType = named(new QComboBox(f), "cboCtParcelType");
+    m_cboCtParcelType = Named(new QComboBox(f), "cboCtParcelType");
     place(m_cboCtParcelType, 780, 330, 1500, 330);
-    m_txtCtAddChildren = named(new QSpinBox(f), "txtCtAddChildren");
+    m_txtCtAddChildren = Named(new QSpinBox(f), "txtCtAddChildren");
     m_txtCtAddChildren->setRange(1, 999);
     m_txtCtAddChildren->setValue(1);
     SetNumberCaption(*m_txtCtAddChildren, "Num to Add:");
     place(m_txtCtAddChildren, 300, 330, 800, 330);
-    m_txtCtStartFrom = named(new QLineEdit(f), "txtCtStartFrom");
+    m_txtCtStartFrom = Named(new QLineEdit(f), "txtCtStartFrom");
     m_txtCtStartFrom->setPlaceholderText("Start From");
     place(m_txtCtStartFrom, 1200, 330, 1900, 330);
-    m_cmdCtAddNewChild = named(new QPushButton("Add New", f), "cmdCtAddNewChild");
+    m_cmdCtAddNewChild = Named(new QPushButton("Add New", f), "cmdCtAddNewChild");
     place(m_cmdCtAddNewChild, 3300, 300, 1300, 390);
-    m_chkNextAvailable = named(new QCheckBox("Next Available", f), "chkNextAvailable");
+    m_chkNextAvailable = Named(new QCheckBox("Next Available", f), "chkNextAvailable");
     m_chkNextAvailable->setToolTip(
         "If checked then the next available parcel number is found using the start from value.");
     place(m_chkNextAvailable, 300, 750, 2200, 300);
-    place(named(new QPushButton("Add Existing", f), "cmdCtAddExistingChild"), 4700, 300, 1200, 390);
+    place(Named(new QPushButton("Add Existing", f), "cmdCtAddExistingChild"), 4700, 300, 1200, 390);
 }
 
 void MainPages::FitStartFromToPin(int pinLength)
@@ -290,10 +282,10 @@ void MainPages::FitStartFromToPin(int pinLength)
 
 void MainPages::buildTaskButtons(QWidget *parent, QHBoxLayout *row)
 {
-    auto *attach = named(new QGroupBox("Select Attachments", parent), "fraCtSelectAttach");
+    auto *attach = Named(new QGroupBox("Select Attachments", parent), "fraCtSelectAttach");
     auto *attachRow = new QVBoxLayout(attach);
-    attachRow->addWidget(named(new QPushButton("Attachments", attach), "cmdCtAttachments"));
-    attachRow->addWidget(named(new QLabel("Number of Attachments : (0)", attach), "lblCtAttachNum"));
+    attachRow->addWidget(Named(new QPushButton("Attachments", attach), "cmdCtAttachments"));
+    attachRow->addWidget(Named(new QLabel("Number of Attachments : (0)", attach), "lblCtAttachNum"));
     row->addWidget(attach);
     row->addStretch(1);
     const struct {
@@ -304,7 +296,7 @@ void MainPages::buildTaskButtons(QWidget *parent, QHBoxLayout *row)
                    {"cmdCtCancel", "Cancel", "Cancel Task"},
                    {"cmdCtCreateTask", "Create Task", "Create Task"}};
     for (const auto &b : buttons) {
-        auto *button = named(new QPushButton(b.caption, parent), b.name);
+        auto *button = Named(new QPushButton(b.caption, parent), b.name);
         button->setToolTip(b.tip);
         row->addWidget(button);
     }

@@ -9,6 +9,7 @@
 #include "app/MainBar.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
+#include "base/TaskVocabulary.h"
 
 #include <QAction>
 #include <QWidget>
@@ -126,8 +127,8 @@ void ToolCommands::locate(const QString &command, bool historical)
     QStringList ids;
     const QList<SelectedParcel> parcels = m_targets.selectedParcels ? m_targets.selectedParcels() : QList<SelectedParcel>();
     for (const SelectedParcel &p : parcels) {
-        const bool wanted = historical ? (p.active == "N" && p.status == "H")
-                                       : (p.active == "Y" && (p.status == "B" || p.status == "L"));
+        const bool wanted = historical ? (p.active == ParcelActive::No && p.status == ParcelStatus::Historical)
+                                       : (p.active == ParcelActive::Yes && IsLinked(p.status));
         if (wanted && !ids.contains(p.id))
             ids << p.id;
     }

@@ -65,7 +65,10 @@ QString ErrorBoundary::Text(const ProgramState &state, const std::exception &err
 void ErrorBoundary::Report(ProgramState &state, const std::exception &error, const QString &procedure,
                            const Options &options)
 {
-    modMessaging::ShowError(state, Text(state, error, procedure, options), options.flag);
+    QString text = Text(state, error, procedure, options);
+    if (options.closingLineBreak)
+        text += ErrorText::LineBreak;
+    modMessaging::ShowError(state, text, options.flag);
 }
 
 void ErrorBoundary::Report(ProgramState &state, const std::exception &error, ErrorText::Kind kind,

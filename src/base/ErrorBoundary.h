@@ -51,6 +51,9 @@ public:
         Title title = Title::Product;
         // The error report's own flag (modMessaging::ShowError).
         bool flag = true;
+        // The text ends with a further line break (the create-task grid's
+        // set-up reports its steps so).
+        bool closingLineBreak = false;
     };
 
     static void Report(ProgramState &state, const std::exception &error, const QString &procedure,

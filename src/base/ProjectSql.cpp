@@ -1,5 +1,6 @@
 #include "base/ProjectSql.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/OpenConnection.h"
 #include "platform/DatabaseError.h"
 #include "platform/DatabaseType.h"
@@ -83,6 +84,19 @@ ProjectSql ProjectSql::FailingAs(long number) const
     ProjectSql sql(*this);
     sql.m_failureNumber = number;
     return sql;
+}
+
+void ProjectSql::RethrowWithStatement(const QString &sql)
+{
+    try {
+        throw;
+    } catch (const DatabaseError &e) {
+        if (!e.LastQuery().isEmpty())
+            throw;
+        throw DatabaseError(e.Number(), e.Description(), sql);
+    } catch (const std::exception &e) {
+        throw DatabaseError(ErrorBoundary::NumberOf(e), ErrorBoundary::DescriptionOf(e), sql);
+    }
 }
 
 void ProjectSql::Execute(QSqlQuery &query, const QString &convertedSql, const QVariantList &values) const

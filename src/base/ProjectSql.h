@@ -5,6 +5,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <utility>
 #include <optional>
 
 class QDateTime;
@@ -63,6 +64,27 @@ public:
     // The same SQL whose failures raise the given number, for the callers
     // whose error text has always shown a fixed one.
     ProjectSql FailingAs(long number) const;
+
+    // Runs read, which reads the rows of the statement: an error it raises
+    // (a missing field, a Null where a value is needed) leaves as a
+    // DatabaseError carrying the statement, with the error's own number and
+    // text, so that the boundary shows the statement as it does for the
+    // statement's own failure. A DatabaseError that carries a statement
+    // already keeps it.
+    //     const QString sql = ...;
+    //     QSqlQuery rows = project.Select(sql);
+    //     ProjectSql::WhileReading(sql, [&] { while (rows.next()) ... });
+    template <class Read>
+    static decltype(auto) WhileReading(const QString &sql, Read &&read)
+    {
+        try {
+            return std::forward<Read>(read)();
+        } catch (...) {
+            RethrowWithStatement(sql);
+        }
+    }
+    // Inside a catch block: the error being handled, carrying the statement.
+    [[noreturn]] static void RethrowWithStatement(const QString &sql);
 
     // For tests: while set, each statement is handed to the hook just before
     // it runs; a DatabaseError the hook throws fails the statement.

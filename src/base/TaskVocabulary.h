@@ -1,13 +1,17 @@
 #pragma once
 
-// The words of tasks and their transactions: each a type, with the code the
-// database, the create-task grid and the messages spell it with (Code). A grid
-// cell or a column value compares with a code directly:
+// The words of tasks, their transactions and the parcel columns they set:
+// each a type, with the code the database, the create-task grid and the
+// messages spell it with (Code). A grid cell or a column value compares with a
+// code directly, and a statement binds the code:
 //     if (m_c.text(r, cols.Role) == CtRowRole::Header) ...
 //     values << QString(Code(TaskStatus::Completed));
 
 #include <QLatin1StringView>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 // The task-mode list's items, by their index.
 enum class TaskMode { AddNew = 0, AddExisting = 1, Edit = 2, Delete = 3 };
@@ -35,6 +39,16 @@ enum class CtRowRole {
     SurvivingChild,  // "CX": the child copy of a "PS" parent
     CondoChild,      // "CXH": a condominium common area as child
     Pivot            // "XP": the new pivot parcel
+};
+
+// A parcel's ACTIVE column, which the tasks set: "Y" active, "N" retired.
+enum class ParcelActive { Yes, No };
+
+// A parcel's link STATUS column; Null or empty is unlinked.
+enum class ParcelStatus {
+    Linked,     // "L"
+    AlsoLinked, // "B": counted as linked too
+    Historical  // "H": retired under a parcel-fabric model
 };
 
 // A database null in a grid cell.
@@ -87,6 +101,28 @@ constexpr QLatin1StringView Code(CtRowRole role)
     return QLatin1StringView();
 }
 
+constexpr QLatin1StringView Code(ParcelActive active)
+{
+    return active == ParcelActive::Yes ? QLatin1StringView("Y") : QLatin1StringView("N");
+}
+
+constexpr QLatin1StringView Code(ParcelStatus status)
+{
+    switch (status) {
+    case ParcelStatus::Linked:
+        return QLatin1StringView("L");
+    case ParcelStatus::AlsoLinked:
+        return QLatin1StringView("B");
+    case ParcelStatus::Historical:
+        return QLatin1StringView("H");
+    }
+    return QLatin1StringView();
+}
+
+// A parcel counts as linked to the map with the STATUS "L" or "B" (exactly:
+// the comparison is case-sensitive).
+inline bool IsLinked(const QString &status);
+
 // The text of a task mode is its index in the list.
 constexpr int Index(TaskMode mode)
 {
@@ -105,8 +141,44 @@ inline bool operator==(const QString &text, CtRowRole role)
 {
     return text == Code(role);
 }
+inline bool operator==(const QString &text, ParcelActive active)
+{
+    return text == Code(active);
+}
+inline bool operator==(const QString &text, ParcelStatus status)
+{
+    return text == Code(status);
+}
+inline bool IsLinked(const QString &status)
+{
+    return status == ParcelStatus::Linked || status == ParcelStatus::AlsoLinked;
+}
 // A task mode held as the list's index.
 constexpr bool operator==(long index, TaskMode mode)
 {
     return index == Index(mode);
+}
+
+// An IN list of roles bound in a statement: gives "IN (?,?,...)" and adds
+// the roles' codes to the statement's values, so that the text is built in
+// the order its values are bound:
+//     sql += " AND " + role + " " + BoundIn({TransactionRole::Child, TransactionRole::Both}, values);
+inline QString BoundIn(const QList<TransactionRole> &roles, QVariantList &values)
+{
+    QStringList marks;
+    for (TransactionRole role : roles) {
+        marks << QStringLiteral("?");
+        values << QString(Code(role));
+    }
+    return QStringLiteral("IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+// A code written into a statement's text as a quoted literal ('C'). Codes are
+// bound where the statement runs as it is built; this is for the statements
+// whose text travels or is shown as it always was (the task filter's
+// condition, the report and folder statements, the link-status writes).
+template <class Word>
+QString Literal(Word word)
+{
+    return QLatin1Char('\'') + Code(word) + QLatin1Char('\'');
 }

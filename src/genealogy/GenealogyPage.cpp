@@ -6,6 +6,7 @@
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
+#include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
 #include "base/modUtilities.h"
 #include "platform/DatabaseError.h"
@@ -115,9 +116,9 @@ bool GenealogyPage::eventFilter(QObject *watched, QEvent *event)
 
 // ---- reporting
 
-void GenealogyPage::reportStandard(const std::exception &e, const QString &procedure, const QString &lastQuery)
+void GenealogyPage::reportStandard(const std::exception &e, const QString &procedure)
 {
-    ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, procedure, lastQuery);
+    ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, procedure);
 }
 
 void GenealogyPage::reportModule(const std::exception &e, const QString &printedName, bool withQuery)
@@ -168,7 +169,6 @@ QString GenealogyPage::pinText(const QVariant &pin) const
 
 void GenealogyPage::SetupGenealogyControls()
 {
-    QString sql;
     try {
         const QString columns[GenealogyView::CardFields] = {
             m_state.colPin,    m_state.colOldPin,     m_state.colRemarks,  m_state.colAcreage,
@@ -185,7 +185,7 @@ void GenealogyPage::SetupGenealogyControls()
         m_state.genealogyTabNeedsBind = true;
     } catch (const std::exception &e) {
         m_view.cboGnTaskUser->blockSignals(false);
-        reportStandard(e, "frmStart.SetupGenealogyControls", sql);
+        reportStandard(e, "frmStart.SetupGenealogyControls");
     }
 }
 
@@ -303,17 +303,17 @@ void GenealogyPage::nodeClick(QTreeWidgetItem *node)
         m_view.cmdGnTransEdit->setEnabled(true);
         gnSetGridView(true, false, false, true);
         gnSetButtonView(true, false, false, false, false, true);
-        gnUpdateParcelGrid(id, kind == "PRT" ? "P" : "C", parentKind);
+        gnUpdateParcelGrid(id, Code(GenealogyTree::RoleOf(kind)), parentKind);
     } else if (group) {
         gnUpdateParcelCaptions(id, kind);
         gnSetGridView(true, false, false, false);
         gnSetButtonView(false, false, false, false, false, false);
-        gnUpdateParcelGrid(id, kind == "PRT" ? "P" : "C", parentKind);
+        gnUpdateParcelGrid(id, Code(GenealogyTree::RoleOf(kind)), parentKind);
     } else if (kind == "CDO" || kind == "PVT") {
         gnUpdateTransCaptions(id, kind);
         gnSetGridView(true, false, false, true);
         gnSetButtonView(true, false, false, false, false, false);
-        gnUpdateParcelGrid(id, kind == "CDO" ? "XH" : "XP", parentKind);
+        gnUpdateParcelGrid(id, Code(GenealogyTree::RoleOf(kind)), parentKind);
     } else if (kind == "ATC") {
         if (parentKind == "TK#")
             gnUpdateTransCaptions(id, kind);
@@ -329,7 +329,7 @@ void GenealogyPage::nodeClick(QTreeWidgetItem *node)
         gnSetButtonView(true, false, true, false, false, false);
     } else if (kind == "TK#") {
         gnUpdateTaskControls(id);
-        gnUpdateParcelGrid(id, "A", parentKind);
+        gnUpdateParcelGrid(id, GenealogyQueries::AllRoles, parentKind);
         gnUpdateAttachmentGrid(id, parentKind);
         gnSetGridView(true, false, true, false);
         gnSetButtonView(false, false, false, false, false, false);
@@ -469,7 +469,7 @@ void GenealogyPage::gnUpdateParcelGrid(const QString &id, const QString &role, c
         m_gnParcels.ReDim(m_gnParcels.ColumnCount());
         int parents = 0, children = 0, others = 0;
         for (const RelativeRow &r : rows) {
-            if (r.role != "L") {
+            if (r.role != TransactionRole::Link) {
                 m_gnParcels.AppendRows(1);
                 const int at = m_gnParcels.UpperBound();
                 const QStringList cells = {pinText(r.pin), text(m_state, r.acreage), text(m_state, r.active),
@@ -478,27 +478,27 @@ void GenealogyPage::gnUpdateParcelGrid(const QString &id, const QString &role, c
                 for (int c = 0; c < cells.size(); ++c)
                     m_gnParcels.SetValue(at, c, cells.at(c));
             }
-            if (r.role == "P" || r.role == "B")
+            if (r.role == TransactionRole::Parent || r.role == TransactionRole::Both)
                 ++parents;
-            else if (r.role == "C")
+            else if (r.role == TransactionRole::Child)
                 ++children;
-            else if (r.role != "L")
+            else if (r.role != TransactionRole::Link)
                 ++others;
         }
         m_parcelsModel->ReBind();
-        if (role == "C") {
+        if (role == TransactionRole::Child) {
             m_parcelsModel->SetCaption(0, "Children");
             m_view.lblGnRelDate->setText("Children Count: " + QString::number(children));
-        } else if (role == "P") {
+        } else if (role == TransactionRole::Parent) {
             m_parcelsModel->SetCaption(0, "Parents");
             m_view.lblGnRelDate->setText("Parent Count: " + QString::number(parents));
-        } else if (role == "XH") {
+        } else if (role == TransactionRole::CondoHeader) {
             m_parcelsModel->SetCaption(0, "Condo Header");
             m_view.lblGnRelDate->setText("Condo Header Count: " + QString::number(others));
-        } else if (role == "XP") {
+        } else if (role == TransactionRole::Pivot) {
             m_parcelsModel->SetCaption(0, "Pivot");
             m_view.lblGnRelDate->setText("Pivot Count: " + QString::number(others));
-        } else if (role == "A") {
+        } else if (role == GenealogyQueries::AllRoles) {
             m_parcelsModel->SetCaption(0, "Parcels");
             m_view.lblGnRelDate->setText("Parcel Count: " + QString::number(parents + children + others));
         }
@@ -617,7 +617,7 @@ void GenealogyPage::cmdGnAdd_Click()
     const QString kind = GenealogyTree::Kind(node);
     const QString id = GenealogyTree::Id(node);
     if (kind == "PRT" || kind == "CHD") {
-        gnModifyTaskMembers(id, kind == "PRT" ? "P" : "C");
+        gnModifyTaskMembers(id, Code(GenealogyTree::RoleOf(kind)));
     } else if (kind == "TSK") {
         gnUpdateTransGrid(id);
         reloadIfExpanded(node);
@@ -795,10 +795,8 @@ void GenealogyPage::cmdGnTransEdit_Click()
 {
     QTreeWidgetItem *node = ShownNode();
     const QString kind = GenealogyTree::Kind(node);
-    if (kind == "PRT")
-        gnModifyTaskMembers(GenealogyTree::Id(node), "P");
-    else if (kind == "CHD")
-        gnModifyTaskMembers(GenealogyTree::Id(node), "C");
+    if (kind == "PRT" || kind == "CHD")
+        gnModifyTaskMembers(GenealogyTree::Id(node), Code(GenealogyTree::RoleOf(kind)));
 }
 
 void GenealogyPage::gnModifyTaskMembers(const QString &taskId, const QString &role)
@@ -808,9 +806,11 @@ void GenealogyPage::gnModifyTaskMembers(const QString &taskId, const QString &ro
         QStringList checked;
         for (int r = 0; r < m_gnParcels.Count(); ++r)
             checked << m_gnParcels.Value(r, 5).toString();
-        long code = role == "P" ? 1 : 2;
+        const bool parents = role == TransactionRole::Parent;
+        long code = parents ? 1 : 2;
         QStringList disabled;
-        for (const RelativeRow &row : GenealogyQueries::GetTransRelatives(m_state, task, role == "P" ? "C" : "P"))
+        const TransactionRole others = parents ? TransactionRole::Child : TransactionRole::Parent;
+        for (const RelativeRow &row : GenealogyQueries::GetTransRelatives(m_state, task, Code(others)))
             disabled << QString::number(row.masterId);
         const long typeId = GenealogyQueries::GetTaskTypeID(m_state, task);
         QString selection;

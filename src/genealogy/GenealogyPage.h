@@ -123,7 +123,7 @@ private:
     QString fieldCaption(const QString &column) const;
     QString pinText(const QVariant &pin) const;
     // The error texts of the page's procedures.
-    void reportStandard(const std::exception &e, const QString &procedure, const QString &lastQuery = QString());
+    void reportStandard(const std::exception &e, const QString &procedure);
     void reportModule(const std::exception &e, const QString &printedName, bool withQuery);
 
     ProgramState &m_state;

@@ -7,11 +7,14 @@
 #include "base/PinPrefixMatch.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
+#include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+
+#include <optional>
 
 bool GenealogyQueries::ParcelHasGenealogy(ProgramState &state, long masterId)
 {
@@ -189,8 +192,9 @@ QList<RelativeRow> GenealogyQueries::readRelatives(const ProgramState &state, co
 QList<RelativeRow> GenealogyQueries::GetTransRelatives(const ProgramState &state, qint64 taskId, const QString &role)
 {
     QString asked = role;
-    if (asked == "P" && state.addCondoUnitsTaskTypeID != 0 && GetTaskTypeID(state, taskId) == state.addCondoUnitsTaskTypeID)
-        asked = "XH";
+    if (asked == TransactionRole::Parent && state.addCondoUnitsTaskTypeID != 0 &&
+        GetTaskTypeID(state, taskId) == state.addCondoUnitsTaskTypeID)
+        asked = Code(TransactionRole::CondoHeader);
     const ProjectSql project(state);
     auto q = [&project](const QString &name) { return project.Quoted(name); };
     const QString parcels = q(state.tblParcels), trans = q(state.tblTransactions);
@@ -202,10 +206,11 @@ QList<RelativeRow> GenealogyQueries::GetTransRelatives(const ProgramState &state
                   parcels + "." + q(state.colParcelID) + " = " + trans + "." + q(state.colTransactionsMasterID) +
                   " WHERE " + trans + "." + q(state.colTransactionsTaskID) + " = ?";
     QVariantList values{taskId};
-    if (asked != "A") {
-        sql += " AND " + trans + "." + q(state.colTransactionsRole) + " IN (?,'B') ORDER BY " + parcels + "." +
-               q(state.colPin) + " ASC";
+    if (asked != AllRoles) {
         values << asked;
+        sql += " AND " + trans + "." + q(state.colTransactionsRole) + " IN (?,?) ORDER BY " + parcels + "." +
+               q(state.colPin) + " ASC";
+        values << QString(Code(TransactionRole::Both));
     } else {
         sql += " ORDER BY " + trans + "." + q(state.colTransactionsRole) + " DESC, " + parcels + "." + q(state.colPin) +
                " ASC";
@@ -227,11 +232,11 @@ QList<RelativeRow> GenealogyQueries::GetParcelRelatives(const ProgramState &stat
         if (query.next())
             parcelType = static_cast<long>(wholeNumber(dialect, query.value(1)));
     }
-    QString kind;
+    std::optional<TransactionRole> kind;
     if (parcelType == 1)
-        kind = "XH";
+        kind = TransactionRole::CondoHeader;
     else if (IsPivotParcel(state, masterId))
-        kind = "XP";
+        kind = TransactionRole::Pivot;
 
     const QString parcels = q(state.tblParcels), trans = q(state.tblTransactions), tasks = q(state.tblTasks),
                   types = q(state.tblTaskTypes);
@@ -245,21 +250,22 @@ QList<RelativeRow> GenealogyQueries::GetParcelRelatives(const ProgramState &stat
         trans + "." + q(state.colTransactionsMasterID) + " = " + parcels + "." + q(state.colParcelID) + ") INNER JOIN (" +
         tasks + " INNER JOIN " + types + " ON " + tasks + "." + q(state.colTasksType) + " = " + types + "." +
         q(state.colTaskTypesID) + ") ON " + taskOf + " = " + tasks + "." + q(state.colTasksID);
-    const bool children = relation == "C";
-    const QString wanted = children ? "('C','B')" : "('P','B')";
-    const QString ownRoles = kind.isEmpty() ? (children ? "('P','B')" : "('C','B')") : "(?,'B')";
-    const QString tasksOfParcel = taskOf + " IN (SELECT " + taskOf + " FROM " + trans + " WHERE " + trans + "." +
-                                  q(state.colTransactionsMasterID) + "=? AND " + role + " IN " + ownRoles + ")";
-    QString tail;
+    const bool children = relation == TransactionRole::Child;
+    const TransactionRole wanted = children ? TransactionRole::Child : TransactionRole::Parent;
+    const TransactionRole own = kind ? *kind : children ? TransactionRole::Parent : TransactionRole::Child;
+    // The statement's text and its values are built together, in order.
     QVariantList values;
-    if (kind.isEmpty()) {
-        tail = " WHERE (((" + role + " IN " + wanted + ") AND " + types + "." + q(state.colTaskTypesPivot) + "=0) or " +
-               role + " IN ('XH','XP')) AND (" + tasksOfParcel + ")";
-        values << masterId;
-    } else {
-        tail = " WHERE (" + role + " IN " + wanted + ") AND (" + tasksOfParcel + ")";
-        values << masterId << kind;
-    }
+    QString tail = " WHERE (";
+    if (!kind)
+        tail += "((";
+    tail += role + " " + BoundIn({wanted, TransactionRole::Both}, values) + ")";
+    if (!kind)
+        tail += " AND " + types + "." + q(state.colTaskTypesPivot) + "=0) or " + role + " " +
+                BoundIn({TransactionRole::CondoHeader, TransactionRole::Pivot}, values) + ")";
+    values << masterId;
+    tail += " AND (" + taskOf + " IN (SELECT " + taskOf + " FROM " + trans + " WHERE " + trans + "." +
+            q(state.colTransactionsMasterID) + "=? AND " + role + " " + BoundIn({own, TransactionRole::Both}, values) +
+            "))";
     tail += " ORDER BY " + parcels + "." + q(state.colPin);
     return readRelatives(state, project.Convert(head + tail), values, true);
 }
@@ -285,7 +291,7 @@ QString GenealogyQueries::TaskContainsXHorXP(const ProgramState &state, qint64 t
     QSqlQuery query = project.Select(sql, {taskId});
     while (query.next()) {
         const QString role = state.sqlDialect->VariantToText(query.value(0));
-        if (role == "XH" || role == "XP")
+        if (role == TransactionRole::CondoHeader || role == TransactionRole::Pivot)
             return role;
     }
     return QString();
@@ -296,8 +302,8 @@ bool GenealogyQueries::IsPivotParcel(const ProgramState &state, qint64 masterId)
     const ProjectSql project(state);
     const QString sql = project.Convert("SELECT COUNT(*) FROM " + project.Quoted(state.tblTransactions) + " WHERE " +
                                         project.Quoted(state.colTransactionsMasterID) + "=? AND " +
-                                        project.Quoted(state.colTransactionsRole) + "='XP'");
-    QSqlQuery query = project.Select(sql, {masterId});
+                                        project.Quoted(state.colTransactionsRole) + "=?");
+    QSqlQuery query = project.Select(sql, {masterId, QString(Code(TransactionRole::Pivot))});
     return query.next() && wholeNumber(*state.sqlDialect, query.value(0)) > 0;
 }
 
@@ -308,7 +314,7 @@ qint64 GenealogyQueries::GetLinkTransID(const ProgramState &state, qint64 taskId
         "SELECT " + project.Quoted(state.colTransactionsID) + " FROM " + project.Quoted(state.tblTransactions) +
         " WHERE " + project.Quoted(state.colTransactionsTaskID) + " = ? AND " +
         project.Quoted(state.colTransactionsMasterID) + " = ? AND " + project.Quoted(state.colTransactionsRole) +
-        " = 'L'");
-    QSqlQuery query = project.Select(sql, {taskId, masterId});
+        " = ?");
+    QSqlQuery query = project.Select(sql, {taskId, masterId, QString(Code(TransactionRole::Link))});
     return query.next() ? wholeNumber(*state.sqlDialect, query.value(0)) : -1;
 }

@@ -63,6 +63,8 @@ public:
     // included, by role descending and then PIN. The parents ("P") of an
     // ADD CONDO UNITS task are its header ("XH").
     static QList<RelativeRow> GetTransRelatives(const ProgramState &state, qint64 taskId, const QString &role);
+    // The role GetTransRelatives takes for every row of the task.
+    static constexpr QLatin1StringView AllRoles{"A"};
     // frmStart.GetParcelRelatives: the parcel's children (relation "C") or
     // parents (any other relation) through its tasks, by PIN, not made
     // distinct (the parcel itself included when it has role "B").

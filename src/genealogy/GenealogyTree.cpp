@@ -88,6 +88,15 @@ void GenealogyTree::addParcel(QTreeWidgetItem *parent, const QVariant &pin, qint
     node->setData(0, NoExpandRole, repeat);
 }
 
+TransactionRole GenealogyTree::RoleOf(const QString &kind)
+{
+    if (kind == "PRT")
+        return TransactionRole::Parent;
+    if (kind == "CHD")
+        return TransactionRole::Child;
+    return kind == "CDO" ? TransactionRole::CondoHeader : TransactionRole::Pivot;
+}
+
 void GenealogyTree::AddGenealogyChildNodes(QTreeWidgetItem *node)
 {
     if (!node)
@@ -103,7 +112,7 @@ void GenealogyTree::AddGenealogyChildNodes(QTreeWidgetItem *node)
         add(node, "Attachments", "Attachments", "ATC" + id);
     } else if (kind == "PRT" || kind == "CHD" || kind == "CDO" || kind == "PVT") {
         const qint64 owner = GenealogyWrites::WholeNumber(id);
-        const QString role = kind == "PRT" ? "P" : kind == "CHD" ? "C" : kind == "CDO" ? "XH" : "XP";
+        const QString role = Code(RoleOf(kind));
         const bool ofParcel = parentKind == "PCL" && (kind == "PRT" || kind == "CHD");
         const QList<RelativeRow> rows = ofParcel ? GenealogyQueries::GetParcelRelatives(m_state, owner, role)
                                                  : GenealogyQueries::GetTransRelatives(m_state, owner, role);
@@ -120,9 +129,9 @@ void GenealogyTree::AddGenealogyChildNodes(QTreeWidgetItem *node)
     } else if (kind == "TK#") {
         add(node, "Parents", "Parents", "PRT" + id);
         const QString between = GenealogyQueries::TaskContainsXHorXP(m_state, GenealogyWrites::WholeNumber(id));
-        if (between == "XH")
+        if (between == TransactionRole::CondoHeader)
             add(node, "Condo Header", "CondoHeader", "CDO" + id);
-        else if (between == "XP")
+        else if (between == TransactionRole::Pivot)
             add(node, "Pivot", "Pivot", "PVT" + id);
         add(node, "Children", "Children", "CHD" + id);
         add(node, "Attachments", "Attachments", "ATC" + id);

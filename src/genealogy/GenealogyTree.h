@@ -11,6 +11,8 @@
 // parents or children (bad data, or a "B" member listing itself) is shown
 // with a note and cannot be expanded, so a lineage never loops.
 
+#include "base/TaskVocabulary.h"
+
 #include <QHash>
 #include <QIcon>
 #include <QString>
@@ -37,6 +39,9 @@ public:
     static QString Id(const QTreeWidgetItem *node) { return Tag(node).mid(3); }
     // The kind of the node's parent; empty for a root node.
     static QString ParentKind(const QTreeWidgetItem *node);
+    // The role of the parcels a group node lists: "PRT" parents, "CHD"
+    // children, "CDO" the condominium header, any other the pivot.
+    static TransactionRole RoleOf(const QString &kind);
     // A task's opening time as the task nodes and the summary show the date.
     static QString ShortDate(const QVariant &value);
 

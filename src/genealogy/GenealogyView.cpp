@@ -1,5 +1,7 @@
 #include "genealogy/GenealogyView.h"
 
+#include "platform/NamedWidgets.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -17,20 +19,11 @@
 
 namespace {
 
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
 QTableView *grid(QWidget *parent, const char *name)
 {
-    auto *view = named(new QTableView(parent), name);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QTableView *view = RecordGrid(parent, name);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->verticalHeader()->setDefaultSectionSize(20);
     view->hide();
     return view;
 }
@@ -40,10 +33,10 @@ QWidget *buildCard(GenealogyView &v, QWidget *parent)
     static const char *const names[GenealogyView::CardFields] = {
         "txtGnPIN", "txtGnOldPIN", "txtGnRemarks", "txtGnAcreage", "txtGnActive",
         "txtGnActiveDate", "txtGnAG", "txtGnDocument", "txtGnModDate", "txtGnLegal"};
-    auto *card = named(new QWidget(parent), "elastGnCard");
+    auto *card = Named(new QWidget(parent), "elastGnCard");
     auto *form = new QFormLayout(card);
     for (int i = 0; i < GenealogyView::CardFields; ++i) {
-        v.card[i] = named(new QLineEdit(card), names[i]);
+        v.card[i] = Named(new QLineEdit(card), names[i]);
         v.card[i]->setReadOnly(true);
         v.cardCaption[i] = new QLabel(card);
         v.cardCaption[i]->setObjectName(QString(names[i]).replace("txt", "lbl"));
@@ -54,13 +47,13 @@ QWidget *buildCard(GenealogyView &v, QWidget *parent)
 
 QGroupBox *buildRelSummary(GenealogyView &v, QWidget *parent)
 {
-    auto *frame = named(new QGroupBox(parent), "fraGnRelSummary");
+    auto *frame = Named(new QGroupBox(parent), "fraGnRelSummary");
     auto *g = new QGridLayout(frame);
-    v.lblGnRelParcel = named(new QLabel(frame), "lblGnRelParcel");
-    v.lblGnRelAcreage = named(new QLabel(frame), "lblGnRelAcreage");
-    v.lblGnRelDate = named(new QLabel(frame), "lblGnRelDate");
-    v.lblGnRelActive = named(new QLabel(frame), "lblGnRelActive");
-    v.lblGnRelRemarks = named(new QLabel(frame), "lblGnRelRemarks");
+    v.lblGnRelParcel = Named(new QLabel(frame), "lblGnRelParcel");
+    v.lblGnRelAcreage = Named(new QLabel(frame), "lblGnRelAcreage");
+    v.lblGnRelDate = Named(new QLabel(frame), "lblGnRelDate");
+    v.lblGnRelActive = Named(new QLabel(frame), "lblGnRelActive");
+    v.lblGnRelRemarks = Named(new QLabel(frame), "lblGnRelRemarks");
     g->addWidget(v.lblGnRelParcel, 0, 0);
     g->addWidget(v.lblGnRelAcreage, 0, 1);
     g->addWidget(v.lblGnRelDate, 1, 0);
@@ -71,24 +64,24 @@ QGroupBox *buildRelSummary(GenealogyView &v, QWidget *parent)
 
 QGroupBox *buildTaskSummary(GenealogyView &v, QWidget *parent)
 {
-    auto *frame = named(new QGroupBox("Task Summary", parent), "fraGnTaskSummary");
+    auto *frame = Named(new QGroupBox("Task Summary", parent), "fraGnTaskSummary");
     auto *g = new QGridLayout(frame);
-    v.txtGnTaskType = named(new QLineEdit(frame), "txtGnTaskType");
-    v.cboGnTaskUser = named(new QComboBox(frame), "cboGnTaskUser");
-    v.dtGnTaskDate = named(new QLineEdit(frame), "dtGnTaskDate");
+    v.txtGnTaskType = Named(new QLineEdit(frame), "txtGnTaskType");
+    v.cboGnTaskUser = Named(new QComboBox(frame), "cboGnTaskUser");
+    v.dtGnTaskDate = Named(new QLineEdit(frame), "dtGnTaskDate");
     v.dtGnTaskDate->setPlaceholderText("MM/dd/yyyy");
-    v.dtGnTaskTime = named(new QLineEdit(frame), "dtGnTaskTime");
+    v.dtGnTaskTime = Named(new QLineEdit(frame), "dtGnTaskTime");
     v.dtGnTaskTime->setInputMask("99:99:99");
-    v.cmdGnSaveTask = named(new QPushButton("Save", frame), "cmdGnSaveTask");
+    v.cmdGnSaveTask = Named(new QPushButton("Save", frame), "cmdGnSaveTask");
     v.cmdGnSaveTask->setToolTip("Save the task's date, time and user");
     v.cmdGnSaveTask->setEnabled(false);
-    g->addWidget(named(new QLabel("Type:", frame), "lblTaskSummaryType"), 0, 0);
+    g->addWidget(Named(new QLabel("Type:", frame), "lblTaskSummaryType"), 0, 0);
     g->addWidget(v.txtGnTaskType, 0, 1);
-    g->addWidget(named(new QLabel("User:", frame), "lblTaskSummaryUser"), 0, 2);
+    g->addWidget(Named(new QLabel("User:", frame), "lblTaskSummaryUser"), 0, 2);
     g->addWidget(v.cboGnTaskUser, 0, 3);
-    g->addWidget(named(new QLabel("Date:", frame), "lblTaskSummaryDate"), 1, 0);
+    g->addWidget(Named(new QLabel("Date:", frame), "lblTaskSummaryDate"), 1, 0);
     g->addWidget(v.dtGnTaskDate, 1, 1);
-    g->addWidget(named(new QLabel("Time:", frame), "lblTaskSummaryTime"), 1, 2);
+    g->addWidget(Named(new QLabel("Time:", frame), "lblTaskSummaryTime"), 1, 2);
     g->addWidget(v.dtGnTaskTime, 1, 3);
     g->addWidget(v.cmdGnSaveTask, 0, 4, 2, 1);
     frame->hide();
@@ -97,7 +90,7 @@ QGroupBox *buildTaskSummary(GenealogyView &v, QWidget *parent)
 
 QPushButton *button(QWidget *parent, const char *caption, const char *name)
 {
-    auto *b = named(new QPushButton(caption, parent), name);
+    auto *b = Named(new QPushButton(caption, parent), name);
     b->hide();
     return b;
 }
@@ -117,13 +110,13 @@ GenealogyView GenealogyView::Build(QWidget *page)
     GenealogyView v;
     auto *outer = new QVBoxLayout(page);
     outer->setContentsMargins(2, 2, 2, 2);
-    auto *split = named(new QSplitter(Qt::Horizontal, page), "elastGnMain");
-    v.trvGenealogy = named(new QTreeWidget(split), "trvGenealogy");
+    auto *split = Named(new QSplitter(Qt::Horizontal, page), "elastGnMain");
+    v.trvGenealogy = Named(new QTreeWidget(split), "trvGenealogy");
     v.trvGenealogy->setHeaderHidden(true);
     split->addWidget(v.trvGenealogy);
 
-    v.tabGnControls = named(new QStackedWidget(split), "tabGnControls");
-    auto *grids = named(new QWidget(v.tabGnControls), "elastGnGrids");
+    v.tabGnControls = Named(new QStackedWidget(split), "tabGnControls");
+    auto *grids = Named(new QWidget(v.tabGnControls), "elastGnGrids");
     auto *gl = new QVBoxLayout(grids);
     gl->setContentsMargins(0, 0, 0, 0);
     v.fraGnRelSummary = buildRelSummary(v, grids);
@@ -145,7 +138,7 @@ GenealogyView GenealogyView::Build(QWidget *page)
     split->setStretchFactor(1, 2);
     outer->addWidget(split, 1);
 
-    v.buttonRow = named(new QWidget(page), "fraGnButtons");
+    v.buttonRow = Named(new QWidget(page), "fraGnButtons");
     auto *bl = new QHBoxLayout(v.buttonRow);
     bl->setContentsMargins(0, 0, 0, 0);
     v.cmdGnView = button(v.buttonRow, "View", "cmdGnView");

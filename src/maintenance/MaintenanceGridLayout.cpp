@@ -1,9 +1,7 @@
 #include "maintenance/MaintenanceGridLayout.h"
 
-#include "base/ErrorText.h"
-#include "platform/ErrorNumbers.h"
+#include "base/ErrorBoundary.h"
 #include "base/ProgramState.h"
-#include "base/modMessaging.h"
 #include "base/TaskVocabulary.h"
 #include "platform/FieldDefinitions.h"
 #include "platform/GridLayoutFile.h"
@@ -13,9 +11,6 @@
 #include <QJsonArray>
 
 namespace {
-
-// The grid control's code for a layout it could not take.
-constexpr long LayoutError = ErrorNumber::GridLayoutError;
 
 int firstColumnOf(const MaintGridColumns &columns, const QString &dataField)
 {
@@ -43,10 +38,8 @@ MaintGridColumns MaintenanceGridLayout::BuildMaintenanceGrid(ProgramState &state
         }
     } catch (const std::exception &e) {
         columns.clear();
-        modMessaging::ShowError(state,
-                                ErrorText::Standard(state, LayoutError, QString::fromStdString(e.what()),
-                                                    ErrorText::Kind::Sub, "frmStart.BuildMaintenanceGrid"),
-                                false);
+        ErrorBoundary::Report(state, GridLayoutFile::LayoutError(e), QStringLiteral("frmStart.BuildMaintenanceGrid"),
+                              {.flag = false});
     }
     const bool noLayout = columns.isEmpty();
     SynchColumnsWithFields(fields, columns);

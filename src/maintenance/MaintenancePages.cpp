@@ -2,6 +2,7 @@
 
 #include "base/ErrorBoundary.h"
 #include "base/ProgramState.h"
+#include "base/TaskVocabulary.h"
 #include "maintenance/MaintenanceControlsView.h"
 #include "maintenance/MaintenanceGridView.h"
 #include "maintenance/ParcelRowReader.h"
@@ -46,7 +47,7 @@ bool MaintenancePages::linked(const ParcelRows &row) const
     if (row.IsEmpty() || !m_state.sqlDialect)
         return false;
     const QString status = m_state.sqlDialect->VariantToText(row.Value(0, m_state.colStatus));
-    return status == "L" || status == "B";
+    return IsLinked(status);
 }
 
 qint64 MaintenancePages::parcelId(const ParcelRows &row) const

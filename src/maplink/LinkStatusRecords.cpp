@@ -90,7 +90,7 @@ bool LinkStatusRecords::run(QSqlQuery &query, const QString &procedure, const QS
 
 void LinkStatusRecords::UpdateParcelStatus(const QString &idList, bool unlink)
 {
-    const QString value = unlink ? "NULL" : "'L'";
+    const QString value = unlink ? QStringLiteral("NULL") : Literal(ParcelStatus::Linked);
     bool failed = false;
     ForEachBatch(idList, [&](const QList<qint64> &ids) {
         if (failed)

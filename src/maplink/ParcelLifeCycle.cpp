@@ -186,11 +186,11 @@ void ParcelLifeCycle::RetirePins()
             TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
             recorded = closeEarlierTransactions(retireSet, m_state.retireTransTypeID);
             m_sql.Change(m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " +
-                                       m_sql.Quoted(m_state.colActive) + " = 'N', " +
+                                       m_sql.Quoted(m_state.colActive) + " = ?, " +
                                        m_sql.Quoted(m_state.colStatus) + " = ?, " +
                                        m_sql.Quoted(m_state.colModDate) + " = ? WHERE " +
                                        m_sql.Quoted(m_state.colParcelID) + " IN (" + idList(retireSet) + ")"),
-                         {status, modSQL::ModDateValue(m_state)});
+                         {QString(Code(ParcelActive::No)), status, modSQL::ModDateValue(m_state)});
             if (!recorded.taskPins.isEmpty())
                 recorded.taskId = m_window.WriteLegacyTask(m_state.retireTaskTypeID, recorded.taskPins);
             guard.Commit();
@@ -259,10 +259,10 @@ void ParcelLifeCycle::UnRetirePins()
             recorded = closeEarlierTransactions(parcels, m_state.unretireTransTypeID);
             // STATUS stays: a parcel retired under a parcel-fabric model keeps "H".
             m_sql.Change(m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " +
-                                       m_sql.Quoted(m_state.colActive) + " = 'Y', " +
+                                       m_sql.Quoted(m_state.colActive) + " = ?, " +
                                        m_sql.Quoted(m_state.colModDate) + " = ? WHERE " +
                                        m_sql.Quoted(m_state.colParcelID) + " IN (" + idList(parcels) + ")"),
-                         {modSQL::ModDateValue(m_state)});
+                         {QString(Code(ParcelActive::Yes)), modSQL::ModDateValue(m_state)});
             if (!recorded.taskPins.isEmpty())
                 recorded.taskId = m_window.WriteLegacyTask(m_state.unretireTaskTypeID, recorded.taskPins);
             guard.Commit();

@@ -13,6 +13,7 @@
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
+#include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
 
 #include <QApplication>
@@ -41,7 +42,8 @@ void ParcelLinkStatus::mnuForceParcel_Click()
             if (modMessaging::AskYesNo(m_state, question)) {
                 const ProjectSql sql(m_state);
                 sql.Change(sql.Convert("UPDATE " + sql.Quoted(m_state.tblParcels) + " SET " +
-                                       sql.Quoted(m_state.colStatus) + " = " + (toLinked ? "'L'" : "NULL") +
+                                       sql.Quoted(m_state.colStatus) + " = " +
+                                       (toLinked ? Literal(ParcelStatus::Linked) : QStringLiteral("NULL")) +
                                        " WHERE " + sql.Quoted(m_state.colParcelID) + " IN (" +
                                        MapLinkMessage::JoinIds(toLinked ? unlinked : linked) + ")"));
             }

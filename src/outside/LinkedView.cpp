@@ -251,7 +251,6 @@ void LinkedView::showSortHeading()
 
 void LinkedView::RefreshDatasource()
 {
-    QString statement;
     try {
         m_model.Clear();
         long n = 0;
@@ -272,7 +271,9 @@ void LinkedView::RefreshDatasource()
         if (m_grid && m_model.PictureColumn() >= 0)
             m_grid->setColumnWidth(m_model.PictureColumn(), 800 / 15);
     } catch (const std::exception &e) {
-        statement = m_connection.LastQuery();
+        // The statement the view's connection ran last: the count, the rows
+        // whose pictures were being read, or the one that failed.
+        const QString statement = m_connection.LastQuery();
         const auto *p = dynamic_cast<const ProgramError *>(&e);
         QString text = QStringLiteral("Error: ") + QString::number(p ? p->Number() : 0) + QLatin1Char('\n') +
                        QStringLiteral("Description: ") + (p ? p->Description() : QString::fromStdString(e.what()));

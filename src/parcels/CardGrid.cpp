@@ -24,6 +24,7 @@
 #include "base/ProjectSql.h"
 #include "base/frmMenus.h"
 #include "base/modMessaging.h"
+#include "base/TaskVocabulary.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,7 +46,7 @@ public:
 
 bool isLinked(const QString &status)
 {
-    return status == QLatin1String("L") || status == QLatin1String("B");
+    return IsLinked(status);
 }
 
 } // namespace
@@ -93,7 +94,6 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
     m_counter->Drop();
     if (m_status)
         m_status->SetPanelText(3, QStringLiteral("Opening Folder..."));
-    QString lastQuery;
     try {
         if (!node)
             throw ProgramError(ErrorNumber::ObjectNotSet,
@@ -102,17 +102,17 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
         const QString key = CardTree::KeyOf(node);
         const QStringList fields = m_model->FieldsToRead();
         const QString rows = sql.GridRows(key, sortField, sortMode, fields);
-        lastQuery = rows;
         {
             QSqlQuery query = CardQuery::Run(m_state, rows);
             m_selecting = true;
-            m_model->Load(query, rows, !fields.isEmpty(),
-                          CardFolderKey::KindOf(key) == CardFolderKey::Kind::Level ? CardFolderKey::Prefix(key)
-                                                                                   : QString());
+            ProjectSql::WhileReading(rows, [&] {
+                m_model->Load(query, rows, !fields.isEmpty(),
+                              CardFolderKey::KindOf(key) == CardFolderKey::Kind::Level ? CardFolderKey::Prefix(key)
+                                                                                       : QString());
+            });
             m_selecting = false;
         }
         const QString count = sql.Count(key);
-        lastQuery = count;
         QList<long> selected;
         for (long id : keep)
             if (m_proxy->mapFromSource(m_model->index(m_model->RowOfParcel(id), 0)).isValid())
@@ -138,8 +138,7 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
         m_services.UpdateGridSelection();
     } catch (const std::exception &e) {
         m_selecting = false;
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.OpenTreeViewFolder"),
-                              lastQuery);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.OpenTreeViewFolder"));
     }
     if (m_status)
         m_status->SetPanelText(3, QString());

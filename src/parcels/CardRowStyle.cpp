@@ -1,15 +1,17 @@
 #include "parcels/CardRowStyle.h"
 
+#include "base/TaskVocabulary.h"
+
 QString CardRowStyle::Choose(const QString &active, bool pinComplete, const QString &status)
 {
-    if (active == QLatin1String("N")) {
+    if (active == ParcelActive::No) {
         if (!pinComplete)
             return QStringLiteral("MraUnknownRetired");
-        return status == QLatin1String("H") ? QStringLiteral("MraFabricHistory") : QStringLiteral("MraRetired");
+        return status == ParcelStatus::Historical ? QStringLiteral("MraFabricHistory") : QStringLiteral("MraRetired");
     }
     if (!pinComplete)
         return QStringLiteral("MraUnknown");
-    if (status == QLatin1String("L") || status == QLatin1String("B"))
+    if (IsLinked(status))
         return QStringLiteral("MraLinked");
     return QStringLiteral("MraUnlinked");
 }

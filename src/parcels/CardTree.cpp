@@ -114,7 +114,6 @@ void CardTree::CreateChildNodes(QTreeWidgetItem *node)
 {
     if (!node)
         return;
-    QString statement;
     try {
         FolderStatements sql(m_state);
         const QString key = KeyOf(node);
@@ -147,7 +146,7 @@ void CardTree::CreateChildNodes(QTreeWidgetItem *node)
         m_pressedNode = nullptr;
         qDeleteAll(node->takeChildren());
         try {
-            loadChildren(node, sql, statement, childIndex);
+            loadChildren(node, sql, childIndex);
         } catch (...) {
             if (selectedInside)
                 m_tree.setCurrentItem(node);
@@ -165,18 +164,16 @@ void CardTree::CreateChildNodes(QTreeWidgetItem *node)
         }
     } catch (const std::exception &e) {
         m_loading = false;
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.CreateChildNodes"),
-                              statement);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.CreateChildNodes"));
     }
 }
 
-void CardTree::loadChildren(QTreeWidgetItem *node, const FolderStatements &sql, QString &statement,
-                            int childIndex)
+void CardTree::loadChildren(QTreeWidgetItem *node, const FolderStatements &sql, int childIndex)
 {
     const GlyphField &child = sql.Glyph().Fields().Item(childIndex);
     const QString letter = child.Letter();
     const bool hasChildren = childIndex < sql.DeepestLevelIndex();
-    for (const ChildFolder &folder : ChildFolderReader(m_state, sql).Read(KeyOf(node), statement)) {
+    for (const ChildFolder &folder : ChildFolderReader(m_state, sql).Read(KeyOf(node))) {
         const QString childKey = letter + folder.prefix;
         QTreeWidgetItem *current = addNode(node, childKey, child.Name() + u' ' + folder.value, folder.image);
         if (hasChildren)

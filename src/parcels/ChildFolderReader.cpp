@@ -1,4 +1,5 @@
 #include "parcels/ChildFolderReader.h"
+#include "base/TaskVocabulary.h"
 
 #include "parcels/CardQuery.h"
 #include "parcels/FolderStatements.h"
@@ -22,23 +23,21 @@ QString ChildFolderReader::Image(bool activeUnlinked, bool activeLinked)
     return activeLinked ? QStringLiteral("closedlinked") : QStringLiteral("closedretired");
 }
 
-QList<ChildFolder> ChildFolderReader::Read(const QString &key, QString &statement) const
+QList<ChildFolder> ChildFolderReader::Read(const QString &key) const
 {
-    statement = m_sql.ChildFolderSeek(key);
+    const QString statement = m_sql.ChildFolderSeek(key);
     if (statement.isEmpty())
-        return ReadByScan(key, statement);
+        return ReadByScan(key);
     QSqlQuery query = CardQuery::Run(m_state, statement);
-    statement.clear();
     return fromSeek(query, m_sql.ChildLevelIndex(key));
 }
 
-QList<ChildFolder> ChildFolderReader::ReadByScan(const QString &key, QString &statement) const
+QList<ChildFolder> ChildFolderReader::ReadByScan(const QString &key) const
 {
-    statement = m_sql.ChildFolders(key);
+    const QString statement = m_sql.ChildFolders(key);
     if (statement.isEmpty())
         return {};
     QSqlQuery query = CardQuery::Run(m_state, statement);
-    statement.clear();
     return fromScan(query);
 }
 
@@ -75,11 +74,10 @@ QList<ChildFolder> ChildFolderReader::fromScan(QSqlQuery &query)
         if (folders.isEmpty() || folders.last().value != value)
             folders.push_back({prefix, value, QString()});
         const QVariant status = query.value(0);
-        const bool active = query.value(1).toString() == QLatin1String("Y");
+        const bool active = query.value(1).toString() == ParcelActive::Yes;
         auto &[unlinked, linked] = flags[prefix];
         unlinked = unlinked || (active && status.isNull());
-        linked = linked || (active && (status.toString() == QLatin1String("B") ||
-                                       status.toString() == QLatin1String("L")));
+        linked = linked || (active && IsLinked(status.toString()));
     }
     for (ChildFolder &folder : folders) {
         const auto f = flags.value(folder.prefix);

@@ -25,13 +25,12 @@ class ChildFolderReader {
 public:
     ChildFolderReader(const ProgramState &state, const FolderStatements &sql);
 
-    // The child folders of `key`. `statement` holds the statement while it
-    // is prepared and opened and is cleared once its rows are open. Throws
-    // DatabaseError when the database refuses it.
-    QList<ChildFolder> Read(const QString &key, QString &statement) const;
+    // The child folders of `key`. Throws DatabaseError, with the statement,
+    // when the database refuses it.
+    QList<ChildFolder> Read(const QString &key) const;
     // The same from the distinct rows of the folder's parcels, whatever the
     // database: the reference the seek is compared with.
-    QList<ChildFolder> ReadByScan(const QString &key, QString &statement) const;
+    QList<ChildFolder> ReadByScan(const QString &key) const;
 
     // The image of a folder from what its parcels hold: an active parcel
     // without a link status, an active linked one.

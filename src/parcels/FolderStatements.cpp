@@ -1,5 +1,6 @@
 #include "parcels/FolderStatements.h"
 
+#include "base/TaskVocabulary.h"
 #include "parcels/CardFolderKey.h"
 #include "platform/DatabaseType.h"
 #include "platform/PinGlyph.h"
@@ -170,7 +171,8 @@ QString FolderStatements::ChildFolderSeek(const QString &key) const
     // status and PIN finds one, or finds none, with a seek.
     const auto within = [&](const QString &condition) {
         return QLatin1String("EXISTS (SELECT 1 FROM ") + table + QLatin1String(" WHERE ") +
-               m_sql.Quoted(m_state.colActive) + QLatin1String(" = 'Y' AND ") + m_sql.Quoted(m_state.colStatus) +
+               m_sql.Quoted(m_state.colActive) + QLatin1String(" = ") + Literal(ParcelActive::Yes) +
+               QLatin1String(" AND ") + m_sql.Quoted(m_state.colStatus) +
                condition + QLatin1String(" AND ") + pin + ge + seekKey + QLatin1String(" AND ") + pin + lt +
                seekSuccessor(seekKey) + QLatin1String(" AND ") + seekComplete(pin) + QLatin1Char(')');
     };
@@ -178,7 +180,9 @@ QString FolderStatements::ChildFolderSeek(const QString &key) const
            QLatin1String(" UNION ALL SELECT ") + firstFrom(seekSuccessor(seekKey)) +
            QLatin1String(" FROM \"Seek\" WHERE ") + seekKey + QLatin1String(" IS NOT NULL) SELECT ") + seekKey +
            QLatin1String(", CASE WHEN ") + within(QStringLiteral(" IS NULL")) + QLatin1String(" THEN 2 WHEN ") +
-           within(QStringLiteral(" IN ('B', 'L')")) + QLatin1String(" THEN 1 ELSE 0 END FROM \"Seek\" WHERE ") +
+           within(QLatin1String(" IN (") + Literal(ParcelStatus::AlsoLinked) + QLatin1String(", ") +
+                  Literal(ParcelStatus::Linked) + QLatin1Char(')')) +
+           QLatin1String(" THEN 1 ELSE 0 END FROM \"Seek\" WHERE ") +
            seekKey + QLatin1String(" IS NOT NULL");
 }
 

@@ -4,6 +4,7 @@
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 
 #include <exception>
 
@@ -25,26 +26,29 @@ QList<int> GridRefresh::RowsToSelect(int currentRow, const QList<long> &selected
 
 void GridRefresh::RefreshGrids()
 {
-    QString sql;
     try {
         if (m_view.rowCount() <= 0)
             return;
         const QList<long> selected = m_view.selectedIds();
         const int current = m_view.currentRow();
         const int first = m_view.firstVisibleRow();
-        sql = m_view.sourceText();
-        m_view.reload(sql);
-        const int rows = m_view.rowCount();
-        if (rows > 0) {
-            m_view.setFirstVisibleRow(qMin(first, rows - 1));
-            const int row = current < rows ? qMax(current, 0) : rows - 1;
-            m_view.setCurrentRow(row);
-            m_view.setSelectedRows(RowsToSelect(row, selected, m_view.rowOfParcel));
-        } else {
-            m_view.refreshTreeNode();
-        }
-        m_view.updateGridSelection();
+        const QString sql = m_view.sourceText();
+        // The grid's rows come again from its statement, which the report of
+        // any failure shows.
+        ProjectSql::WhileReading(sql, [&] {
+            m_view.reload(sql);
+            const int rows = m_view.rowCount();
+            if (rows > 0) {
+                m_view.setFirstVisibleRow(qMin(first, rows - 1));
+                const int row = current < rows ? qMax(current, 0) : rows - 1;
+                m_view.setCurrentRow(row);
+                m_view.setSelectedRows(RowsToSelect(row, selected, m_view.rowOfParcel));
+            } else {
+                m_view.refreshTreeNode();
+            }
+            m_view.updateGridSelection();
+        });
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "modUtilities.RefreshGrids", sql);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "modUtilities.RefreshGrids");
     }
 }

@@ -1,4 +1,5 @@
 #include "parcels/SelectionToolRules.h"
+#include "base/TaskVocabulary.h"
 
 const QStringList &SelectionToolRules::ToolNames()
 {
@@ -15,8 +16,8 @@ SelectionToolRules::Tools SelectionToolRules::Evaluate(const QList<Row> &rows, l
     Tools tools;
     tools.select = mapped;
     for (const Row &row : rows) {
-        const bool active = row.active == "Y";
-        const bool linked = row.status == "L" || row.status == "B";
+        const bool active = row.active == ParcelActive::Yes;
+        const bool linked = IsLinked(row.status);
         tools.del = true;
         tools.increment = tools.increment || stateCode != "NM";
         if (active) {

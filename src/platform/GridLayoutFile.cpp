@@ -41,6 +41,11 @@ void GridLayoutFile::Save() const
         throw std::runtime_error(("Unable to write the grid layout file " + m_path).toStdString());
 }
 
+ProgramError GridLayoutFile::LayoutError(const std::exception &failure)
+{
+    return ProgramError(ErrorNumber::GridLayoutError, QString::fromStdString(failure.what()));
+}
+
 int GridLayoutFile::IndexOf(const QString &name) const
 {
     for (int i = 0; i < m_layouts.size(); ++i)

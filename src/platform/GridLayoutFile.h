@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ProgramError.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -35,6 +37,10 @@ public:
     // cannot be read or written.
     static void StoreProjectLayout(const QString &path, const QString &projectName, bool removeDefault,
                                    const QJsonObject &layout);
+
+    // The grid's own error for a layout it could not take (read from the
+    // file or applied): ErrorNumber::GridLayoutError with the failure's text.
+    static ProgramError LayoutError(const std::exception &failure);
 
 private:
     struct Entry {

@@ -28,15 +28,15 @@ QString ids(const QList<qint64> &level)
 
 QString GenealogyReportWalk::RoleText(const QString &role)
 {
-    if (role == QLatin1String("P"))
+    if (role == TransactionRole::Parent)
         return QStringLiteral("Parent");
-    if (role == QLatin1String("B"))
+    if (role == TransactionRole::Both)
         return QStringLiteral("Parent/Child");
-    if (role == QLatin1String("XH"))
+    if (role == TransactionRole::CondoHeader)
         return QStringLiteral("Condo Header");
-    if (role == QLatin1String("XP"))
+    if (role == TransactionRole::Pivot)
         return QStringLiteral("Pivot");
-    if (role == QLatin1String("C"))
+    if (role == TransactionRole::Child)
         return QStringLiteral("Child");
     return QString();
 }
@@ -88,82 +88,84 @@ bool GenealogyReportWalk::listed(qint64 id) const
 }
 
 // The tasks in which the parcel itself took part in one of the roles.
-QString GenealogyReportWalk::firstStatement(const QString &roles, const QString &order) const
+QString GenealogyReportWalk::firstStatement(const QList<TransactionRole> &roles, const QString &order,
+                                            QVariantList &values) const
 {
-    return QStringLiteral("SELECT DISTINCT [%1],[%2] AS [Date] FROM %3 WHERE [%4] = ? AND [%5] IN (%6) ORDER BY [%2] %7")
+    return QStringLiteral("SELECT DISTINCT [%1],[%2] AS [Date] FROM %3 WHERE [%4] = ? AND [%5] %6 ORDER BY [%2] %7")
         .arg(m_state.colTransactionsTaskID, m_state.colTransactionsTimeClose, bracketedTable(m_state.tblTransactions),
-             m_state.colTransactionsMasterID, m_state.colTransactionsRole, roles, order);
+             m_state.colTransactionsMasterID, m_state.colTransactionsRole, BoundIn(roles, values), order);
 }
 
 // The tasks in which a parcel out of (or into) the level's tasks took part.
-QString GenealogyReportWalk::levelStatement(const QString &inner, const QString &outer, const QString &order) const
+QString GenealogyReportWalk::levelStatement(const QList<TransactionRole> &inner, const QList<TransactionRole> &outer,
+                                            const QString &order, QVariantList &values) const
 {
     const QString t = bracketedTable(m_state.tblTransactions);
+    const QString innerRoles = BoundIn(inner, values);
+    const QString outerRoles = BoundIn(outer, values);
     return QStringLiteral("SELECT DISTINCT [%1],[%2] AS [Date] FROM %3 WHERE [%4] IN (SELECT [%4] FROM %3 WHERE [%5] "
-                          "IN (%6) AND [%7] IN (%8)) AND [%7] IN (%9) ORDER BY [%2] %10")
+                          "IN (%6) AND [%7] %8) AND [%7] %9 ORDER BY [%2] %10")
         .arg(m_state.colTransactionsTaskID, m_state.colTransactionsTimeClose, t, m_state.colTransactionsMasterID,
-             m_state.colTransactionsTaskID, QStringLiteral("%LEVEL%"), m_state.colTransactionsRole, inner, outer)
+             m_state.colTransactionsTaskID, QStringLiteral("%LEVEL%"), m_state.colTransactionsRole, innerRoles,
+             outerRoles)
         .arg(order);
 }
 
+// The child side: the tasks the parcel went into as a parent, then level by
+// level the tasks its children went into. Every first row counts toward the
+// cap and is listed, repeats included; later only new tasks count.
 void GenealogyReportWalk::childSide(qint64 parcelId, int cap)
 {
-    const QString first = firstStatement(QStringLiteral("'P','B','XH'"), QStringLiteral("ASC"));
-    int counter = 0;
-    QList<qint64> level;
-    for (const Task &task : read(first, {parcelId})) {
-        ++counter;
-        m_tasks << task;
-        level << task.id;
-        if (counter >= cap)
-            break;
-    }
-    const QString next = levelStatement(QStringLiteral("'C','XH','B'"), QStringLiteral("'P','XH','B'"),
-                                        QStringLiteral("ASC"));
-    while (!level.isEmpty() && counter < cap) {
-        const QString sql = QString(next).replace(QLatin1String("%LEVEL%"), ids(level));
-        level.clear();
-        for (const Task &task : read(sql, {})) {
-            if (!listed(task.id)) {
-                m_tasks << task;
-                level << task.id;
-                ++counter;
-            }
-            if (counter >= cap)
-                break;
-        }
-    }
+    walk({.first = {TransactionRole::Parent, TransactionRole::Both, TransactionRole::CondoHeader},
+          .inner = {TransactionRole::Child, TransactionRole::CondoHeader, TransactionRole::Both},
+          .outer = {TransactionRole::Parent, TransactionRole::CondoHeader, TransactionRole::Both},
+          .order = QStringLiteral("ASC"),
+          .firstListsRepeats = true,
+          .levelCountsRepeats = false},
+         parcelId, cap);
 }
 
+// The parent side, the other way round: first rows count when new, and on
+// the later levels every row counts, also one of a listed task.
 void GenealogyReportWalk::parentSide(qint64 parcelId, int cap)
 {
-    const QString first = firstStatement(QStringLiteral("'C','B','XH'"), QStringLiteral("DESC"));
+    walk({.first = {TransactionRole::Child, TransactionRole::Both, TransactionRole::CondoHeader},
+          .inner = {TransactionRole::Parent, TransactionRole::CondoHeader, TransactionRole::Both},
+          .outer = {TransactionRole::Child, TransactionRole::CondoHeader, TransactionRole::Both},
+          .order = QStringLiteral("DESC"),
+          .firstListsRepeats = false,
+          .levelCountsRepeats = true},
+         parcelId, cap);
+}
+
+void GenealogyReportWalk::walk(const Side &side, qint64 parcelId, int cap)
+{
     int counter = 0;
     QList<qint64> level;
-    for (const Task &task : read(first, {parcelId})) {
-        if (!listed(task.id)) {
+    // Lists a task (a repeat only when asked) and counts it; true at the cap.
+    const auto take = [&](const Task &task, bool listRepeat, bool countRepeat) {
+        const bool fresh = listRepeat || !listed(task.id);
+        if (fresh) {
             m_tasks << task;
             level << task.id;
-            ++counter;
         }
-        if (counter >= cap)
+        if (fresh || countRepeat)
+            ++counter;
+        return counter >= cap;
+    };
+    QVariantList firstValues{parcelId};
+    const QString first = firstStatement(side.first, side.order, firstValues);
+    for (const Task &task : read(first, firstValues))
+        if (take(task, side.firstListsRepeats, false))
             break;
-    }
-    const QString next = levelStatement(QStringLiteral("'P','XH','B'"), QStringLiteral("'C','XH','B'"),
-                                        QStringLiteral("DESC"));
+    QVariantList nextValues;
+    const QString next = levelStatement(side.inner, side.outer, side.order, nextValues);
     while (!level.isEmpty() && counter < cap) {
         const QString sql = QString(next).replace(QLatin1String("%LEVEL%"), ids(level));
         level.clear();
-        for (const Task &task : read(sql, {})) {
-            // Every row counts toward the cap, also one of a listed task.
-            ++counter;
-            if (!listed(task.id)) {
-                m_tasks << task;
-                level << task.id;
-            }
-            if (counter >= cap)
+        for (const Task &task : read(sql, nextValues))
+            if (take(task, false, side.levelCountsRepeats))
                 break;
-        }
     }
 }
 
@@ -204,7 +206,7 @@ QString GenealogyReportWalk::taskStatement() const
            col(s.tblTransactions, s.colTransactionsTypeID) + QStringLiteral(" = ") +
            col(s.tblTransTypes, s.colTransTypesID) + QStringLiteral(" WHERE ") + col(s.tblTasks, s.colTasksID) +
            QStringLiteral(" = ? AND ") + col(s.tblTransactions, s.colTransactionsRole) +
-           QStringLiteral(" <> 'L' ORDER BY ") + col(s.tblParcels, s.colPin);
+           QStringLiteral(" <> ? ORDER BY ") + col(s.tblParcels, s.colPin);
 }
 
 void GenealogyReportWalk::buildRows()
@@ -213,9 +215,11 @@ void GenealogyReportWalk::buildRows()
                                                       "TransType", "UserName"});
     const ProjectSql project(m_state);
     const QString sql = project.Convert(taskStatement());
-    static const QList<QStringList> passes{{"P", "B"}, {"XH", "XP"}, {"C"}};
+    static const QList<QList<TransactionRole>> passes{{TransactionRole::Parent, TransactionRole::Both},
+                                                      {TransactionRole::CondoHeader, TransactionRole::Pivot},
+                                                      {TransactionRole::Child}};
     for (const Task &task : m_tasks) {
-        QSqlQuery query = project.Select(sql, {task.id});
+        QSqlQuery query = project.Select(sql, {task.id, QString(Code(TransactionRole::Link))});
         QList<QVector<QVariant>> rows;
         while (query.next()) {
             QVector<QVariant> row(9);
@@ -223,13 +227,13 @@ void GenealogyReportWalk::buildRows()
                 row[i] = query.value(i);
             rows << row;
         }
-        for (const QStringList &roles : passes) {
+        for (const QList<TransactionRole> &roles : passes) {
             for (const QVector<QVariant> &row : rows) {
                 const qint64 type = row[1].toLongLong();
                 if (type == m_state.retireTaskTypeID || type == m_state.unretireTaskTypeID)
                     continue;
                 const QString role = m_state.sqlDialect->VariantToText(row[5]).trimmed();
-                if (!roles.contains(role))
+                if (std::none_of(roles.begin(), roles.end(), [&](TransactionRole r) { return role == r; }))
                     continue;
                 const QString closed = ShortDate(row[6]);
                 m_rows->Append(QVector<QVariant>{row[0].toLongLong(),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/TaskVocabulary.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -48,13 +50,24 @@ public:
 
 private:
     QList<Task> read(const QString &sql, const QVariantList &values) const;
+    // One side of the walk: the roles of the parcel's own tasks (first), of
+    // a level's parcels in its tasks (inner) and in the next tasks (outer).
+    struct Side {
+        QList<TransactionRole> first, inner, outer;
+        QString order;
+        bool firstListsRepeats = false;
+        bool levelCountsRepeats = false;
+    };
     void childSide(qint64 parcelId, int cap);
     void parentSide(qint64 parcelId, int cap);
+    void walk(const Side &side, qint64 parcelId, int cap);
     bool listed(qint64 id) const;
     void sort(const Settings &settings);
     void buildRows();
-    QString firstStatement(const QString &roles, const QString &order) const;
-    QString levelStatement(const QString &inner, const QString &outer, const QString &order) const;
+    // Each adds the codes of its roles to the statement's values, in order.
+    QString firstStatement(const QList<TransactionRole> &roles, const QString &order, QVariantList &values) const;
+    QString levelStatement(const QList<TransactionRole> &inner, const QList<TransactionRole> &outer,
+                           const QString &order, QVariantList &values) const;
     QString taskStatement() const;
 
     ProgramState &m_state;

@@ -1,5 +1,7 @@
 #include "reports/ReportQueryBuilder.h"
 
+#include "base/TaskVocabulary.h"
+
 #include <stdexcept>
 
 namespace {
@@ -76,7 +78,7 @@ ReportQueryBuilder::Output ReportQueryBuilder::counts(const Input &in, bool max)
     const Segment &group = in.segments.at(g - 1);
     const QString piece = QStringLiteral("SUBSTRING([") + in.pin + QStringLiteral("], %1,%2)");
     const QString b = piece.arg(group.Position()).arg(group.length);
-    QString w = QStringLiteral(" WHERE ") + in.quote(in.active) + QStringLiteral("='Y'");
+    QString w = QStringLiteral(" WHERE ") + in.quote(in.active) + QLatin1Char('=') + Literal(ParcelActive::Yes);
     for (int k = 0; k < in.segments.size(); ++k) {
         if (!chosen(in, k))
             continue;
@@ -101,7 +103,7 @@ ReportQueryBuilder::Output ReportQueryBuilder::unlinked(const Input &in)
     out.sql = QStringLiteral("SELECT ") + expression(in, QStringLiteral("SUBSTRING(") + q + QStringLiteral(",%1,%2)"), false) +
               QStringLiteral(" As MRA_REPORTS_PIN, ") + in.quote(in.old) + QStringLiteral(" As MRA_REPORTS_OLD FROM ") +
               in.quote(in.table) + QStringLiteral(" WHERE ") + in.quote(in.status) + QStringLiteral(" IS NULL AND ") +
-              in.quote(in.active) + QStringLiteral("='Y'");
+              in.quote(in.active) + QLatin1Char('=') + Literal(ParcelActive::Yes);
     for (int k = 0; k < in.segments.size(); ++k) {
         if (!chosen(in, k))
             continue;

@@ -15,11 +15,10 @@ CtActionDropDown::Types CtActionDropDown::TypesFor(ProgramState &state, const Ct
     const long parcelId = NumberText::RoundToLong(NumberText::Val(grid.Text(row, state.ctGridCols.ParcelID)));
     if (!type || parcelId <= 0 || type->PTransID != -1)
         return {};
-    QString sql;
     Types types;
     try {
         TaskEditQuery query(state);
-        sql = query.Convert("SELECT * FROM " + query.Quote(state.tblTransTypes) + " WHERE " +
+        const QString sql = query.Convert("SELECT * FROM " + query.Quote(state.tblTransTypes) + " WHERE " +
                             query.Quote(state.colTransTypesID) + " IN (" + QString::number(state.retireTransTypeID) +
                             "," + QString::number(state.unretireTransTypeID) + ") OR " +
                             query.Quote(state.colTransTypesSystem) + "=0");
@@ -28,7 +27,7 @@ CtActionDropDown::Types CtActionDropDown::TypesFor(ProgramState &state, const Ct
             types << qMakePair(long(rows.value(state.colTransTypesID).toLongLong()),
                                rows.value(state.colTransTypesName).toString());
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(state, e, ErrorText::Kind::Sub, "frmStart.ddnCTAction_DropDownOpen", sql);
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Sub, "frmStart.ddnCTAction_DropDownOpen");
     }
     return types;
 }

@@ -27,7 +27,7 @@ CtCellRules::Entry CtCellRules::Enter(int row, int column) const
     const QString status = m_grid.Text(row, cols.Status);
     const FieldDefinitionPtr &field = m_grid.Columns().at(column).field;
     const bool editable =
-        ((status != "L" && status != "B") || column != cols.Pin) && (!field || field->Editable());
+        (!IsLinked(status) || column != cols.Pin) && (!field || field->Editable());
     return editable ? Entry::Editable : Entry::Locked;
 }
 
@@ -52,7 +52,7 @@ bool CtCellRules::StartEdit(int row, int column, const clsTaskType *type) const
         return false;
     // The number of a linked or retired parcel stays as it is.
     const QString status = m_grid.Text(row, cols.Status);
-    if (pin && (status == "L" || status == "B" || m_grid.Text(row, cols.Active) == "N"))
+    if (pin && (IsLinked(status) || m_grid.Text(row, cols.Active) == ParcelActive::No))
         return false;
     const FieldDefinitionPtr &field = m_grid.Columns().at(column).field;
     return !field || field->Editable();
@@ -183,6 +183,6 @@ QString CtCellRules::RowStyle(int row) const
     if (!fullLength)
         return retired ? "MraUnknownRetired" : "MraUnknown";
     if (!retired)
-        return status == "L" || status == "B" ? "MraLinked" : "MraUnlinked";
-    return status == "H" ? "MraFabricHistory" : "MraRetired";
+        return IsLinked(status) ? "MraLinked" : "MraUnlinked";
+    return status == ParcelStatus::Historical ? "MraFabricHistory" : "MraRetired";
 }

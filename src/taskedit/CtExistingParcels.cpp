@@ -3,6 +3,7 @@
 #include "base/ErrorBoundary.h"
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "base/clsTaskType.h"
 #include "base/modMessaging.h"
 #include "base/TaskVocabulary.h"
@@ -73,7 +74,6 @@ void CtExistingParcels::ctAddExistingParcels(const QString &ids, int mode, const
                                                    Code(CtRowRole::CondoParent)}
                                      : QStringList{Code(CtRowRole::Child), Code(CtRowRole::SurvivingChild),
                                                    Code(CtRowRole::CondoChild)};
-    QString sql;
     try {
         QStringList picked;
         for (const QString &id : ids.split(',', Qt::SkipEmptyParts)) {
@@ -108,49 +108,56 @@ void CtExistingParcels::ctAddExistingParcels(const QString &ids, int mode, const
             return;
         }
         TaskEditQuery query(m_state);
-        sql = query.Convert("SELECT * FROM " + query.Quote(m_state.tblParcels) + " WHERE " +
-                            query.Quote(m_state.colParcelID) + " IN (" + fresh.join(',') + ")");
+        const QString sql = query.Convert("SELECT * FROM " + query.Quote(m_state.tblParcels) + " WHERE " +
+                                          query.Quote(m_state.colParcelID) + " IN (" + fresh.join(',') + ")");
         QSqlQuery read = query.Run(sql);
-        const QSqlRecord record = read.record();
-        const clsTaskType *t = type;
-        const int header = m_grid.ctAddChildHeader(rows, t);
-        const long parentTransaction = type->PTransID == -1 ? m_state.retireTransTypeID : type->PTransID;
-        const SqlDialect &dialect = *m_state.sqlDialect;
-        const CtGridColumns &columns = m_grid.Columns();
-        while (read.next()) {
-            // Each parent of one call goes to the same place: the last read stands first.
-            const int row = mode == 1 && header != -1 ? header : rows.Count();
-            rows.InsertRows(row, 1);
-            for (int c = 0; c < columns.size(); ++c) {
-                const QString field = columns[c].dataField;
-                if (field == CtGridLayout::Role || field == CtGridLayout::Transaction ||
-                    field == CtGridLayout::Dirty || field == CtGridLayout::FeatureOID)
-                    continue;
-                const int f = record.indexOf(field);
-                if (f < 0)
-                    continue;
-                const QVariant value = read.value(f);
-                if (field == m_state.colPin)
-                    rows.SetValue(row, c, dialect.PinToText(value));
-                else
-                    rows.SetValue(row, c, value.isNull() ? QString(NullText) : dialect.VariantToText(value));
-            }
-            const long parcelType =
-                NumberText::RoundToLong(NumberText::Val(dialect.VariantToText(read.value(m_state.colParcelType))));
-            const bool common = parcelType == 1;
-            const QString role = mode == 1 ? (common ? Code(CtRowRole::CondoParent) : Code(CtRowRole::Parent))
-                                           : (common ? Code(CtRowRole::CondoChild) : Code(CtRowRole::Child));
-            const long transaction = mode == 1 ? (common ? m_state.retireTransTypeID : parentTransaction)
-                                               : m_state.addTransTypeID;
-            rows.SetValue(row, static_cast<int>(cols.Role), role);
-            rows.SetValue(row, static_cast<int>(cols.Transaction), qlonglong(transaction));
-        }
-        m_grid.ctUpdateSurvivingParent(*type, rows);
-        removeHeaderWithoutChildren();
+        ProjectSql::WhileReading(sql, [&] { addRows(read, mode, *type); });
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctAddExistingParcels", sql);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctAddExistingParcels");
     }
     m_grid.ReBind();
+}
+
+void CtExistingParcels::addRows(QSqlQuery &read, int mode, const clsTaskType &type)
+{
+    const CtGridCols &cols = m_state.ctGridCols;
+    GridArray &rows = m_grid.Rows();
+    const QSqlRecord record = read.record();
+    const clsTaskType *t = &type;
+    const int header = m_grid.ctAddChildHeader(rows, t);
+    const long parentTransaction = type.PTransID == -1 ? m_state.retireTransTypeID : type.PTransID;
+    const SqlDialect &dialect = *m_state.sqlDialect;
+    const CtGridColumns &columns = m_grid.Columns();
+    while (read.next()) {
+        // Each parent of one call goes to the same place: the last read stands first.
+        const int row = mode == 1 && header != -1 ? header : rows.Count();
+        rows.InsertRows(row, 1);
+        for (int c = 0; c < columns.size(); ++c) {
+            const QString field = columns[c].dataField;
+            if (field == CtGridLayout::Role || field == CtGridLayout::Transaction ||
+                field == CtGridLayout::Dirty || field == CtGridLayout::FeatureOID)
+                continue;
+            const int f = record.indexOf(field);
+            if (f < 0)
+                continue;
+            const QVariant value = read.value(f);
+            if (field == m_state.colPin)
+                rows.SetValue(row, c, dialect.PinToText(value));
+            else
+                rows.SetValue(row, c, value.isNull() ? QString(NullText) : dialect.VariantToText(value));
+        }
+        const long parcelType =
+            NumberText::RoundToLong(NumberText::Val(dialect.VariantToText(read.value(m_state.colParcelType))));
+        const bool common = parcelType == 1;
+        const QString role = mode == 1 ? (common ? Code(CtRowRole::CondoParent) : Code(CtRowRole::Parent))
+                                       : (common ? Code(CtRowRole::CondoChild) : Code(CtRowRole::Child));
+        const long transaction = mode == 1 ? (common ? m_state.retireTransTypeID : parentTransaction)
+                                           : m_state.addTransTypeID;
+        rows.SetValue(row, static_cast<int>(cols.Role), role);
+        rows.SetValue(row, static_cast<int>(cols.Transaction), qlonglong(transaction));
+    }
+    m_grid.ctUpdateSurvivingParent(type, rows);
+    removeHeaderWithoutChildren();
 }
 
 bool CtExistingParcels::Remove(int row, bool toDoTaskOpen)

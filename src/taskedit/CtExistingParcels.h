@@ -10,6 +10,7 @@
 
 class CtCellRules;
 class CtGrid;
+class QSqlQuery;
 struct ProgramState;
 struct clsTaskType;
 
@@ -33,6 +34,8 @@ public:
 private:
     QString parcelId(int row) const;
     void removeHeaderWithoutChildren();
+    // Adds the read parcels as parents (mode 1) or children of the type.
+    void addRows(QSqlQuery &read, int mode, const clsTaskType &type);
 
     ProgramState &m_state;
     CtGrid &m_grid;

@@ -6,6 +6,7 @@
 #include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 #include "base/services/MapLinkServices.h"
+#include "base/TaskVocabulary.h"
 #include "platform/PinGlyphs.h"
 #include "platform/SqlDialect.h"
 #include "taskedit/CtGrid.h"
@@ -61,7 +62,6 @@ void CtGeoParcels::ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const Q
 {
     if (parcels.isEmpty() || m_state.stateCode != QLatin1String("NM"))
         return;
-    QString sql;
     std::unique_ptr<DrawnParcelNumbers> numbers;
     try {
         GridArray &rows = m_grid.Rows();
@@ -70,7 +70,7 @@ void CtGeoParcels::ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const Q
         const long typeId = m_page.parcelTypeId ? m_page.parcelTypeId() : long(Standard);
         numbers = std::make_unique<DrawnParcelNumbers>(m_state.pinGlyphs->Item(QStringLiteral("Database")), typeId,
                                                        m_page.floorsWanted ? m_page.floorsWanted() : 1,
-                                                       storedPins(sql));
+                                                       storedPins());
         const CtGridCols &cols = m_state.ctGridCols;
         for (int r = 0; r < rows.Count(); ++r)
             numbers->AddGridRow(text(rows, r, cols.Pin), text(rows, r, cols.FeatureOID),
@@ -90,16 +90,16 @@ void CtGeoParcels::ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const Q
     } catch (const std::exception &e) {
         if (numbers)
             reportLeftOut(*numbers);
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctAddNewGeoParcelsToGrid", sql);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctAddNewGeoParcelsToGrid");
     }
 }
 
-DrawnParcelNumbers::Register CtGeoParcels::storedPins(QString &sql) const
+DrawnParcelNumbers::Register CtGeoParcels::storedPins() const
 {
     DrawnParcelNumbers::Register stored;
-    stored.pinsLike = [this, &sql](const QString &pattern) {
+    stored.pinsLike = [this](const QString &pattern) {
         const ProjectSql db(m_state.Connection());
-        sql = db.Convert("SELECT " + db.Quoted(m_state.colPin) + " FROM " + db.Quoted(m_state.tblParcels) +
+        const QString sql = db.Convert("SELECT " + db.Quoted(m_state.colPin) + " FROM " + db.Quoted(m_state.tblParcels) +
                          " WHERE " + db.Quoted(m_state.colPin) + " LIKE ? ESCAPE '\\'");
         QSqlQuery q(db.Database());
         q.setForwardOnly(true);
@@ -109,9 +109,9 @@ DrawnParcelNumbers::Register CtGeoParcels::storedPins(QString &sql) const
             pins.insert(m_state.sqlDialect->VariantToText(q.value(0)));
         return pins;
     };
-    stored.highestPin = [this, &sql](const QString &start) {
+    stored.highestPin = [this](const QString &start) {
         const ProjectSql db(m_state.Connection());
-        sql = db.Convert("SELECT MAX(" + db.Quoted(m_state.colPin) + ") FROM " + db.Quoted(m_state.tblParcels) +
+        const QString sql = db.Convert("SELECT MAX(" + db.Quoted(m_state.colPin) + ") FROM " + db.Quoted(m_state.tblParcels) +
                          " WHERE " + db.Quoted(m_state.colPin) + " LIKE " + db.LikePrefix(start));
         QSqlQuery q(db.Database());
         q.setForwardOnly(true);
@@ -146,15 +146,15 @@ void CtGeoParcels::appendRow(GridArray &rows, const QString &pin, const DrawnPar
     const CtGridCols &cols = m_state.ctGridCols;
     const QList<QPair<long, QVariant>> cells{
         {cols.Pin, pin},
-        {cols.Role, QStringLiteral("C")},
+        {cols.Role, QString(Code(CtRowRole::Child))},
         {cols.Transaction, qlonglong(m_state.addTransTypeID)},
         {cols.Legal, QStringLiteral("See county update for legal description.")},
-        {cols.Active, QStringLiteral("Y")},
+        {cols.Active, QString(Code(ParcelActive::Yes))},
         {cols.Research, QStringLiteral("N")},
         {cols.CantLocate, QStringLiteral("N")},
         {cols.Delivered, QStringLiteral("Y")},
         {cols.ActiveDate, QDate::currentDate()},
-        {cols.Status, QStringLiteral("B")},
+        {cols.Status, QString(Code(ParcelStatus::AlsoLinked))},
         {cols.FeatureOID, item.featureId},
         {cols.ParcelType, qlonglong(typeId)},
         {cols.EsriParcelType, item.esriType},

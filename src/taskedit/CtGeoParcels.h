@@ -52,9 +52,8 @@ public:
     void ctAddGeoParcelLinks(const GridArray &rows);
 
 private:
-    // The register's PINs, read through the project's connection; sql
-    // holds the last statement.
-    DrawnParcelNumbers::Register storedPins(QString &sql) const;
+    // The register's PINs, read through the project's connection.
+    DrawnParcelNumbers::Register storedPins() const;
     void reportLeftOut(const DrawnParcelNumbers &numbers) const;
     void appendRow(GridArray &rows, const QString &pin, const DrawnParcelNumbers::Item &item, long typeId) const;
     QString text(const GridArray &rows, int row, long column) const;

@@ -4,7 +4,8 @@
 #include "base/ErrorText.h"
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
-#include "base/modMessaging.h"
+#include "base/ProjectSql.h"
+#include "base/TaskVocabulary.h"
 #include "platform/FieldDefinitions.h"
 #include "platform/GridLayoutFile.h"
 #include "platform/LocalFiles.h"
@@ -20,9 +21,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The grid control's code for a layout it could not take.
-constexpr long LayoutError = ErrorNumber::GridLayoutError;
 
 bool isOwnColumn(const QString &key)
 {
@@ -44,7 +42,7 @@ CtGridColumn ownColumn(const char *key, const char *caption, int width, bool vis
 
 CtGridColumns CtGridLayout::BuildCreateTaskGrid(ProgramState &state, const FieldDefinitions *fields)
 {
-    const char *procedure = "frmStart.BuildCreateTaskGrid";
+    const QString procedure = QStringLiteral("frmStart.BuildCreateTaskGrid");
     CtGridColumns columns;
     bool accepted = false;
     try {
@@ -57,22 +55,15 @@ CtGridColumns CtGridLayout::BuildCreateTaskGrid(ProgramState &state, const Field
             try {
                 columns = FromLayout(file.Layout(i));
             } catch (const std::exception &e) {
-                modMessaging::ShowError(state,
-                                        ErrorText::Standard(state, LayoutError,
-                                                            QString::fromStdString(e.what()),
-                                                            ErrorText::Kind::Sub, procedure),
-                                        false);
+                ErrorBoundary::Report(state, GridLayoutFile::LayoutError(e), procedure, {.flag = false});
             }
             accepted = VerifyGridColumnLayout(state, fields, columns);
             break;
         }
     } catch (const std::exception &e) {
         // The layout file cannot be read: the grid goes on with its default.
-        modMessaging::ShowError(state,
-                                ErrorText::Standard(state, LayoutError, QString::fromStdString(e.what()),
-                                                    ErrorText::Kind::Sub, procedure) +
-                                    ErrorText::LineBreak,
-                                false);
+        ErrorBoundary::Report(state, GridLayoutFile::LayoutError(e), procedure,
+                              {.flag = false, .closingLineBreak = true});
     }
     if (accepted)
         SynchColumnsWithFields(fields, columns);
@@ -90,8 +81,13 @@ void CtGridLayout::LoadDefaultCTGrid(ProgramState &state, const FieldDefinitions
         CtGridColumn role = ownColumn(Role, "ROLE", 600, true);
         role.centred = true;
         role.position = 0;
-        role.valueItems = {{"P", "PARENTS"}, {"C", "CHILDREN"}, {"PS", "PARENTCHILD"}, {"CX", "PARENTCHILD"},
-                           {"XH", "CONDO"},  {"CXH", "CONDO"},  {"XP", "PIVOT"}};
+        role.valueItems = {{Code(CtRowRole::Parent), "PARENTS"},
+                           {Code(CtRowRole::Child), "CHILDREN"},
+                           {Code(CtRowRole::SurvivingParent), "PARENTCHILD"},
+                           {Code(CtRowRole::SurvivingChild), "PARENTCHILD"},
+                           {Code(CtRowRole::CondoParent), "CONDO"},
+                           {Code(CtRowRole::CondoChild), "CONDO"},
+                           {Code(CtRowRole::Pivot), "PIVOT"}};
         columns << role;
         CtGridColumn dirty = ownColumn(Dirty, "DIRTY", 1000, false);
         dirty.checkBox = true;
@@ -152,26 +148,28 @@ bool CtGridLayout::VerifyGridColumnLayout(ProgramState &state, const FieldDefini
 
 void CtGridLayout::GetTransactionTypes(ProgramState &state, CtGridColumn &column)
 {
-    QString sql;
     try {
         TaskEditQuery query(state);
-        sql = query.Convert("SELECT * FROM " + query.Quote(state.tblTransTypes));
+        const QString sql = query.Convert("SELECT * FROM " + query.Quote(state.tblTransTypes));
         QSqlQuery rows = query.Run(sql);
         column.valueItems.clear();
-        const int image = rows.record().indexOf(state.colTransTypesImage);
-        const int id = rows.record().indexOf(state.colTransTypesID);
-        while (rows.next()) {
-            const QString text = state.sqlDialect->VariantToText(image >= 0 ? rows.value(image) : QVariant());
-            if (!NumberText::IsNumeric(text))
-                continue;
-            const QString key = QString::number(NumberText::RoundToInteger(NumberText::Val(text)));
-            if (!CtPictures::Has(key))
-                throw ProgramError(ErrorNumber::ResourceNotFound,
-                                   "Resource with identifier '" + key + "' not found");
-            column.valueItems << CtValueItem{state.sqlDialect->VariantToText(rows.value(id)), key};
-        }
+        ProjectSql::WhileReading(sql, [&] {
+            const int image = rows.record().indexOf(state.colTransTypesImage);
+            const int id = rows.record().indexOf(state.colTransTypesID);
+            while (rows.next()) {
+                const QString text =
+                    state.sqlDialect->VariantToText(image >= 0 ? rows.value(image) : QVariant());
+                if (!NumberText::IsNumeric(text))
+                    continue;
+                const QString key = QString::number(NumberText::RoundToInteger(NumberText::Val(text)));
+                if (!CtPictures::Has(key))
+                    throw ProgramError(ErrorNumber::ResourceNotFound,
+                                       "Resource with identifier '" + key + "' not found");
+                column.valueItems << CtValueItem{state.sqlDialect->VariantToText(rows.value(id)), key};
+            }
+        });
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(state, e, ErrorText::Kind::Sub, "frmStart.GetTransactionTypes", sql);
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Sub, "frmStart.GetTransactionTypes");
     }
 }
 

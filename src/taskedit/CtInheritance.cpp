@@ -19,12 +19,12 @@ namespace {
 
 bool isParentRole(const QString &role)
 {
-    return role == "P" || role == "PS" || role == "XH";
+    return role == CtRowRole::Parent || role == CtRowRole::SurvivingParent || role == CtRowRole::CondoParent;
 }
 
 bool isChildRole(const QString &role)
 {
-    return role == "C" || role == "CX" || role == "CXH";
+    return role == CtRowRole::Child || role == CtRowRole::SurvivingChild || role == CtRowRole::CondoChild;
 }
 
 enum Mode { FromParent = 1, FromDefault = 2, FromOutside = 3 };

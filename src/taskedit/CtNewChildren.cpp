@@ -122,11 +122,11 @@ void CtNewChildren::ctAddNewParcelsToGrid(int count, int field, const clsTaskTyp
                     header = first.left(f.StartPosition() - 1) + m_state.condoHeader + first.mid(f.EndPosition());
                 }
                 rows.AppendRows(1);
-                fillRow(rows.UpperBound(), header, "CXH", type);
+                fillRow(rows.UpperBound(), header, Code(CtRowRole::CondoChild), type);
             }
         } else if (type->Pivot == 1 && !hasRole(Code(CtRowRole::Pivot))) {
             rows.AppendRows(1);
-            fillRow(rows.UpperBound(), first, "XP", type);
+            fillRow(rows.UpperBound(), first, Code(CtRowRole::Pivot), type);
         }
         QString candidate = first;
         for (int i = 0; i < count; ++i) {
@@ -144,7 +144,7 @@ void CtNewChildren::ctAddNewParcelsToGrid(int count, int field, const clsTaskTyp
             }
             m_page.setStartFrom(candidate);
             rows.AppendRows(1);
-            fillRow(rows.UpperBound(), candidate, "C", type);
+            fillRow(rows.UpperBound(), candidate, Code(CtRowRole::Child), type);
         }
         if (m_page.added)
             m_page.added(*type, firstRow, rows.UpperBound());

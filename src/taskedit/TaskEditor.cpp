@@ -3,6 +3,7 @@
 #include "base/ErrorBoundary.h"
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 #include "base/TaskVocabulary.h"
 #include "platform/PinGlyph.h"
@@ -101,21 +102,22 @@ void TaskEditor::SetStartFrom(const QString &pin)
 
 void TaskEditor::GetAttachmentTypes()
 {
-    QString sql;
     try {
         TaskEditQuery query(m_state);
-        sql = query.Convert("SELECT * FROM " + query.Quote(m_state.tblAttachmentTypes));
+        const QString sql = query.Convert("SELECT * FROM " + query.Quote(m_state.tblAttachmentTypes));
         QSqlQuery rows = query.Run(sql);
         m_attachmentTypes.clear();
-        const int name = rows.record().indexOf(m_state.colAttachmentTypesName);
-        const int id = rows.record().indexOf(m_state.colAttachmentTypesID);
-        while (rows.next()) {
-            if (name < 0 || id < 0 || rows.value(name).isNull())
-                throw ProgramError(ErrorNumber::InvalidUseOfNull, "Invalid use of Null");
-            m_attachmentTypes << TaskTypes::Entry{rows.value(name).toString(), wholeNumber(rows.value(id))};
-        }
+        ProjectSql::WhileReading(sql, [&] {
+            const int name = rows.record().indexOf(m_state.colAttachmentTypesName);
+            const int id = rows.record().indexOf(m_state.colAttachmentTypesID);
+            while (rows.next()) {
+                if (name < 0 || id < 0 || rows.value(name).isNull())
+                    throw ProgramError(ErrorNumber::InvalidUseOfNull, "Invalid use of Null");
+                m_attachmentTypes << TaskTypes::Entry{rows.value(name).toString(), wholeNumber(rows.value(id))};
+            }
+        });
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.GetAttachmentTypes", sql);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.GetAttachmentTypes");
     }
     changed();
 }
@@ -139,26 +141,27 @@ void TaskEditor::SetupSelectTaskCombo()
 }
 
 void TaskEditor::readSystemIds(const QString &table, const QString &idColumn, const QString &nameColumn,
-                               const QList<QPair<QString, long *>> &ids, QString &sql)
+                               const QList<QPair<QString, long *>> &ids)
 {
     TaskEditQuery query(m_state);
-    sql = query.Convert("SELECT " + query.Quote(idColumn) + "," + query.Quote(nameColumn) + " FROM " +
-                        query.Quote(table));
+    const QString sql = query.Convert("SELECT " + query.Quote(idColumn) + "," + query.Quote(nameColumn) +
+                                      " FROM " + query.Quote(table));
     QSqlQuery rows = query.Run(sql);
-    while (rows.next()) {
-        if (rows.value(1).isNull())
-            throw ProgramError(ErrorNumber::InvalidUseOfNull, "Invalid use of Null");
-        const QString name = rows.value(1).toString().toUpper();
-        for (const auto &[systemName, id] : ids)
-            if (name == systemName)
-                *id = wholeNumber(rows.value(0));
-    }
+    ProjectSql::WhileReading(sql, [&] {
+        while (rows.next()) {
+            if (rows.value(1).isNull())
+                throw ProgramError(ErrorNumber::InvalidUseOfNull, "Invalid use of Null");
+            const QString name = rows.value(1).toString().toUpper();
+            for (const auto &[systemName, id] : ids)
+                if (name == systemName)
+                    *id = wholeNumber(rows.value(0));
+        }
+    });
 }
 
 void TaskEditor::BuildCreateTaskTab()
 {
     SetupSelectTaskCombo();
-    QString sql;
     try {
         ProgramState &s = m_state;
         const QList<QPair<QString, long *>> taskTypes{{"ADD", &s.addTaskTypeID},
@@ -173,8 +176,8 @@ void TaskEditor::BuildCreateTaskTab()
             {"LINK", &s.linkTransTypeID},     {"MODIFY", &s.modifyTransTypeID}};
         // Ids of a project opened before do not stay behind.
         static_cast<SystemTypeIds &>(s) = SystemTypeIds();
-        readSystemIds(s.tblTaskTypes, s.colTaskTypesID, s.colTaskTypesName, taskTypes, sql);
-        readSystemIds(s.tblTransTypes, s.colTransTypesID, s.colTransTypesName, transTypes, sql);
+        readSystemIds(s.tblTaskTypes, s.colTaskTypesID, s.colTaskTypesName, taskTypes);
+        readSystemIds(s.tblTransTypes, s.colTransTypesID, s.colTransTypesName, transTypes);
         m_dropDownHeight = 1200;
         const long transaction = s.ctGridCols.Transaction;
         if (transaction < 0 || transaction >= m_grid.Columns().size())
@@ -185,7 +188,7 @@ void TaskEditor::BuildCreateTaskTab()
         m_grid.ReBind();
         buildAddNewMenu();
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.BuildCreateTaskTab", sql);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.BuildCreateTaskTab");
     }
     changed();
 }
@@ -246,7 +249,7 @@ void TaskEditor::SetInitialTaskType()
             // Rows a to-do task brought (its header and children) keep theirs.
             for (int r = 0; r < rows.Count(); ++r) {
                 const QString role = m_grid.Text(r, cols.Role);
-                if (role == "P" || role == "XH")
+                if (role == CtRowRole::Parent || role == CtRowRole::CondoParent)
                     rows.SetValue(r, static_cast<int>(cols.Transaction),
                                   qlonglong(type->PTransID == -1 ? m_grid.ParentTransaction(-1, rows, r)
                                                                  : type->PTransID));
@@ -276,7 +279,7 @@ void TaskEditor::cboCtTaskTypes_Click(int index)
     if (type && type->ID == m_state.addCondoUnitsTaskTypeID) {
         // Condominium units need exactly one condominium header parent.
         const GridArray &rows = m_grid.Rows();
-        if (rows.Count() != 1 || m_grid.Text(0, m_state.ctGridCols.Role) != "XH") {
+        if (rows.Count() != 1 || m_grid.Text(0, m_state.ctGridCols.Role) != CtRowRole::CondoParent) {
             m_types.Select(m_taskTypeIndex);
             changed();
             return;

@@ -142,7 +142,7 @@ private:
     CtGeoParcels::Page geoPage();
     void changed();
     void readSystemIds(const QString &table, const QString &idColumn, const QString &nameColumn,
-                       const QList<QPair<QString, long *>> &ids, QString &sql);
+                       const QList<QPair<QString, long *>> &ids);
     void buildAddNewMenu();
 
     ProgramState &m_state;

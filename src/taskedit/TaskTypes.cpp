@@ -3,6 +3,7 @@
 #include "base/ErrorBoundary.h"
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
@@ -27,50 +28,18 @@ QVariant field(const QSqlQuery &row, const QString &name)
 
 bool TaskTypes::GetTaskTypes(ProgramState &state)
 {
-    QString sql;
     try {
         TaskEditQuery query(state);
-        sql = query.Convert("SELECT * FROM " + query.Quote(state.tblTaskTypes) + " WHERE " +
+        const QString sql = query.Convert("SELECT * FROM " + query.Quote(state.tblTaskTypes) + " WHERE " +
                             query.Quote(state.colTaskTypesDisabled) + "=0 ORDER BY " +
                             query.Quote(state.colTaskTypesName) + " ASC");
         QSqlQuery rows = query.Run(sql);
         m_items.clear();
         m_entries.clear();
         m_selected = -1;
-        const SqlDialect &dialect = *state.sqlDialect;
-        auto text = [&](const QString &name) { return dialect.VariantToText(field(rows, name)); };
-        auto number = [&](const QString &name) {
-            return NumberText::RoundToLong(NumberText::Val(text(name)));
-        };
-        while (rows.next()) {
-            auto type = std::make_shared<clsTaskType>();
-            type->ID = number(state.colTaskTypesID);
-            type->Name = text(state.colTaskTypesName);
-            type->Alias = text(state.colTaskTypesAlias);
-            type->Disabled = number(state.colTaskTypesDisabled);
-            type->ParentsMin = number(state.colTaskTypesParentsMin);
-            type->ParentsMax = number(state.colTaskTypesParentsMax);
-            type->PTransID = number(state.colTaskTypesPTransID);
-            type->ChildrenMin = number(state.colTaskTypesChildrenMin);
-            type->ChildrenMax = number(state.colTaskTypesChildrenMax);
-            type->CTransID = number(state.colTaskTypesCTransID);
-            type->Pivot = number(state.colTaskTypesPivot);
-            type->DefaultType = number(state.colTaskTypesDefaultType);
-            type->System = number(state.colTaskTypesSystem);
-            type->RetireParents = number(state.colTaskTypesRetireParents);
-            type->CloneParent = number(state.colTaskTypesCloneParent);
-            for (int i = 0; i < m_items.size(); ++i)
-                if (m_items[i]->Name == type->Name) {
-                    m_items.removeAt(i);
-                    break;
-                }
-            if (type->Name == "Custom" && type->System == 1)
-                continue;
-            m_items << type;
-            m_entries << Entry{type->Alias, type->ID};
-        }
+        ProjectSql::WhileReading(sql, [&] { readTypes(state, rows); });
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(state, e, ErrorText::Kind::Function, "frmStart.GetTaskTypes", sql);
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Function, "frmStart.GetTaskTypes");
         return false;
     }
     if (m_items.isEmpty()) {
@@ -79,6 +48,42 @@ bool TaskTypes::GetTaskTypes(ProgramState &state)
         return false;
     }
     return true;
+}
+
+void TaskTypes::readTypes(const ProgramState &state, QSqlQuery &rows)
+{
+    const SqlDialect &dialect = *state.sqlDialect;
+    auto text = [&](const QString &name) { return dialect.VariantToText(field(rows, name)); };
+    auto number = [&](const QString &name) {
+        return NumberText::RoundToLong(NumberText::Val(text(name)));
+    };
+    while (rows.next()) {
+        auto type = std::make_shared<clsTaskType>();
+        type->ID = number(state.colTaskTypesID);
+        type->Name = text(state.colTaskTypesName);
+        type->Alias = text(state.colTaskTypesAlias);
+        type->Disabled = number(state.colTaskTypesDisabled);
+        type->ParentsMin = number(state.colTaskTypesParentsMin);
+        type->ParentsMax = number(state.colTaskTypesParentsMax);
+        type->PTransID = number(state.colTaskTypesPTransID);
+        type->ChildrenMin = number(state.colTaskTypesChildrenMin);
+        type->ChildrenMax = number(state.colTaskTypesChildrenMax);
+        type->CTransID = number(state.colTaskTypesCTransID);
+        type->Pivot = number(state.colTaskTypesPivot);
+        type->DefaultType = number(state.colTaskTypesDefaultType);
+        type->System = number(state.colTaskTypesSystem);
+        type->RetireParents = number(state.colTaskTypesRetireParents);
+        type->CloneParent = number(state.colTaskTypesCloneParent);
+        for (int i = 0; i < m_items.size(); ++i)
+            if (m_items[i]->Name == type->Name) {
+                m_items.removeAt(i);
+                break;
+            }
+        if (type->Name == "Custom" && type->System == 1)
+            continue;
+        m_items << type;
+        m_entries << Entry{type->Alias, type->ID};
+    }
 }
 
 const clsTaskType *TaskTypes::ItemByName(const QString &name) const

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class QSqlQuery;
 struct ProgramState;
 
 class TaskTypes {
@@ -53,6 +54,9 @@ public:
     const clsTaskType *InitialTaskType(int parents) const;
 
 private:
+    // Takes the types from the rows of the task-types statement.
+    void readTypes(const ProgramState &state, QSqlQuery &rows);
+
     QList<std::shared_ptr<clsTaskType>> m_items;
     QList<Entry> m_entries;
     int m_selected = -1;

@@ -24,7 +24,7 @@ ExistingParcelUpdater::ExistingParcelUpdater(TaskCommitContext &context) : m_c(c
 bool ExistingParcelUpdater::linked(int row) const
 {
     const QString status = m_c.text(row, m_c.cols().Status);
-    return status == "L" || status == "B";
+    return IsLinked(status);
 }
 
 bool ExistingParcelUpdater::saved(int row, int taskMode) const

@@ -30,7 +30,7 @@ bool MapPreparation::removing(int row) const
 {
     const QString status = m_c.text(row, m_c.cols().Status);
     const long trans = m_c.number(row, m_c.cols().Transaction);
-    return (status == "L" || status == "B") &&
+    return IsLinked(status) &&
            ((m_c.state.retireTransTypeID && trans == m_c.state.retireTransTypeID) ||
             (m_c.state.deleteTransTypeID && trans == m_c.state.deleteTransTypeID));
 }

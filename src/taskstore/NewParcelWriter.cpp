@@ -56,7 +56,8 @@ bool NewParcelWriter::ctInsertMasterRecord(int row, const clsTaskType &taskType)
             if (cell.isEmpty())
                 continue;
             if (i == cols.Active && role == CtRowRole::Pivot) {
-                sqlValues << "'N'";
+                sqlValues << "?";
+                values << QString(Code(ParcelActive::No));
             } else {
                 sqlValues << valueOf(*field, cell, values);
                 if (field->ColumnName().compare(s.colPin, Qt::CaseInsensitive) == 0)

@@ -21,9 +21,7 @@
 TaskViewer::TaskViewer(ProgramState &state, View view, Hooks hooks)
     : m_state(state), m_view(view), m_hooks(std::move(hooks)), m_model(new TaskViewerModel(view.grdTasks))
 {
-    m_model->fetchFailed = [this](const std::exception &e, const QString &statement) {
-        reportError(e, statement);
-    };
+    m_model->fetchFailed = [this](const std::exception &e) { reportError(e); };
     m_view.grdTasks->setModel(m_model);
     m_view.grdTasks->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view.grdTasks->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -64,17 +62,15 @@ void TaskViewer::UpdateTaskTabGrid(int tabIndex, bool askFilter)
     try {
         m_model->SetPages(std::move(pages));
     } catch (const std::exception &e) {
-        // The pages stay with the caller when the first one fails.
-        reportError(e, pages->LastStatement());
+        reportError(e);
         return;
     }
     keepCurrent(kept, keptRow);
 }
 
-void TaskViewer::reportError(const std::exception &error, const QString &statement)
+void TaskViewer::reportError(const std::exception &error)
 {
-    ErrorBoundary::Report(m_state, error, ErrorText::Kind::Sub, QStringLiteral("frmStart.UpdateTaskTabGrid"),
-                          statement);
+    ErrorBoundary::Report(m_state, error, ErrorText::Kind::Sub, QStringLiteral("frmStart.UpdateTaskTabGrid"));
 }
 
 bool TaskViewer::mayShowAll()

@@ -58,7 +58,7 @@ private:
 
     bool mayShowAll();
     QString currentTransId() const;
-    void reportError(const std::exception &error, const QString &statement);
+    void reportError(const std::exception &error);
     void keepCurrent(const QString &keptTransId, int keptRow);
     void layOutColumns();
 

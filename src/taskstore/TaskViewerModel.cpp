@@ -82,10 +82,9 @@ void TaskViewerModel::fetchMore(const QModelIndex &parent)
         append(m_pages->Next(PageRows));
     } catch (const std::exception &e) {
         // Not read again on every scroll: the grid keeps what it has.
-        const QString statement = m_pages->LastStatement();
         m_pages.reset();
         if (fetchFailed)
-            fetchFailed(e, statement);
+            fetchFailed(e);
     }
 }
 

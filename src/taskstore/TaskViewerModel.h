@@ -41,7 +41,7 @@ public:
     // -1.
     int FetchTransId(const QString &transId, int rows);
     // Called when a later page cannot be read (the grid reads no further).
-    std::function<void(const std::exception &error, const QString &statement)> fetchFailed;
+    std::function<void(const std::exception &error)> fetchFailed;
 
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;

@@ -120,21 +120,25 @@ bool TransactionWriter::retireParcel(qint64 id, const QString &status, const QSt
 {
     const ProgramState &s = m_c.state;
     const QString active = m_sql.Quoted(s.colActive);
-    return changeState(m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " + active + " = 'N', " +
-                                     m_sql.Quoted(s.colStatus) + " = " + (status == "H" ? "'H'" : "NULL") +
-                                     " WHERE " + m_sql.Quoted(s.colParcelID) + "=? AND (" + active +
-                                     " IS NULL OR " + active + " <> 'N')"),
-                       {id}, pin, 1);
+    const QString retired(Code(ParcelActive::No));
+    // A parcel-fabric retirement keeps its status; any other clears it.
+    const QVariant kept =
+        status == ParcelStatus::Historical ? QVariant(status) : QVariant(QMetaType::fromType<QString>());
+    return changeState(m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " + active + " = ?, " +
+                                     m_sql.Quoted(s.colStatus) + " = ? WHERE " + m_sql.Quoted(s.colParcelID) +
+                                     "=? AND (" + active + " IS NULL OR " + active + " <> ?)"),
+                       {retired, kept, id, retired}, pin, 1);
 }
 
 bool TransactionWriter::unretireParcel(qint64 id, const QString &pin)
 {
     const ProgramState &s = m_c.state;
     const QString active = m_sql.Quoted(s.colActive);
-    return changeState(m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " + active +
-                                     " = 'Y' WHERE " + m_sql.Quoted(s.colParcelID) + "=? AND (" + active +
-                                     " IS NULL OR " + active + " <> 'Y')"),
-                       {id}, pin, 1);
+    const QString activeAgain(Code(ParcelActive::Yes));
+    return changeState(m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " + active + " = ? WHERE " +
+                                     m_sql.Quoted(s.colParcelID) + "=? AND (" + active + " IS NULL OR " + active +
+                                     " <> ?)"),
+                       {activeAgain, id, activeAgain}, pin, 1);
 }
 
 bool TransactionWriter::deleteParcels(const QStringList &ids, const QStringList &pins)
@@ -238,7 +242,7 @@ bool TransactionWriter::writeRows(long taskId, bool newTask, const clsTaskType &
         if (!existing && !completed && trans == s.addTransTypeID && s.addTransTypeID &&
             role != TransactionRole::Pivot) {
             // A link row an edit keeps counts as one written.
-            const bool linkClosed = m_c.text(r, cols.Status) == "B" && !newTask;
+            const bool linkClosed = m_c.text(r, cols.Status) == ParcelStatus::AlsoLinked && !newTask;
             if (!m_c.keptLinkParcels.contains(m_c.number(r, cols.ParcelID)))
                 writeRow(taskId, m_c.text(r, cols.ParcelID), QString::number(s.linkTransTypeID), pin,
                          Code(TransactionRole::Link), linkClosed);

@@ -4,6 +4,7 @@
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
+#include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
 #include "base/services/MainChrome.h"
 #include "platform/ProgramError.h"
@@ -114,7 +115,7 @@ void TaskViewerCommands::grdTasks_MouseUp(const QPoint &globalPos)
         locate->setEnabled(field(row, "Action").toString() != "Delete");
         const QString status = field(row, "Status").toString().trimmed();
         if (status == "1" || status == "-1") {
-            if (field(row, "TaskStatus").toString().toUpper() != "C")
+            if (field(row, "TaskStatus").toString().toUpper() != TaskStatus::Completed)
                 pending->setVisible(true);
             else
                 separator->setVisible(false);
@@ -136,31 +137,27 @@ void TaskViewerCommands::grdTasks_MouseUp(const QPoint &globalPos)
 
 void TaskViewerCommands::mnuCompleted_Click()
 {
-    QString statement;
     try {
         const int row = selectedRow();
         if (row < 0)
             return;
         const qlonglong transId = wholeNumber(field(row, "TransID"));
         const ProjectSql sql(m_state);
-        const QString now = m_state.sqlDialect->DateLiteral(
-            m_state.databaseType, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"), true);
-        statement = sql.Convert("UPDATE " + sql.Quoted(m_state.tblTransactions) + " SET " +
-                                sql.Quoted(m_state.colTransactionsTimeClose) + "=" + now + " WHERE " +
-                                sql.Quoted(m_state.colTransactionsID) + "=?");
-        run(sql, statement, {transId});
+        run(sql,
+            sql.Convert("UPDATE " + sql.Quoted(m_state.tblTransactions) + " SET " +
+                        sql.Quoted(m_state.colTransactionsTimeClose) + "=? WHERE " +
+                        sql.Quoted(m_state.colTransactionsID) + "=?"),
+            {sql.DateValue(QDateTime::currentDateTime()), transId});
         if (m_hooks.checkForCompletedTasks)
             m_hooks.checkForCompletedTasks();
         refreshAndSelect(long(transId));
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmMenus.mnuCompleted_Click"),
-                              statement);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmMenus.mnuCompleted_Click"));
     }
 }
 
 void TaskViewerCommands::mnuPending_Click()
 {
-    QString statement;
     try {
         const int row = selectedRow();
         if (row < 0)
@@ -170,20 +167,19 @@ void TaskViewerCommands::mnuPending_Click()
         const ProjectSql sql(m_state);
         // The transaction opens and its task with it, or neither.
         TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
-        statement = sql.Convert("UPDATE " + sql.Quoted(m_state.tblTransactions) + " SET " +
-                                sql.Quoted(m_state.colTransactionsTimeClose) + " = NULL WHERE " +
-                                sql.Quoted(m_state.colTransactionsID) + " = ?");
-        run(sql, statement, {transId});
-        statement = sql.Convert("UPDATE " + sql.Quoted(m_state.tblTasks) + " SET " +
-                                sql.Quoted(m_state.colTasksStatus) + " = 'O' WHERE " +
-                                sql.Quoted(m_state.colTasksID) + " = ?");
-        run(sql, statement, {taskId});
+        run(sql,
+            sql.Convert("UPDATE " + sql.Quoted(m_state.tblTransactions) + " SET " +
+                        sql.Quoted(m_state.colTransactionsTimeClose) + " = NULL WHERE " +
+                        sql.Quoted(m_state.colTransactionsID) + " = ?"),
+            {transId});
+        run(sql,
+            sql.Convert("UPDATE " + sql.Quoted(m_state.tblTasks) + " SET " + sql.Quoted(m_state.colTasksStatus) +
+                        " = ? WHERE " + sql.Quoted(m_state.colTasksID) + " = ?"),
+            {QString(Code(TaskStatus::Open)), taskId});
         guard.Commit();
-        statement.clear();
         refreshAndSelect(long(transId));
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmMenus.mnuPending_Click"),
-                              statement);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmMenus.mnuPending_Click"));
     }
 }
 

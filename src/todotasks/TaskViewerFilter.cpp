@@ -2,6 +2,7 @@
 
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
+#include "base/TaskVocabulary.h"
 
 #include <QSqlQuery>
 
@@ -24,10 +25,11 @@ namespace {
 QString statusCondition(const ProjectSql &sql, const ProgramState &state, int entry)
 {
     const QString TS = sql.Quoted(state.tblTasks) + "." + sql.Quoted(state.colTasksStatus);
+    const QString completed = Literal(TaskStatus::Completed);
     if (entry == 0 || entry == 2)
-        return "(" + TS + " < 'C' OR " + TS + " > 'C')";
+        return "(" + TS + " < " + completed + " OR " + TS + " > " + completed + ")";
     if (entry == 1 || entry == 3)
-        return TS + " = 'C'";
+        return TS + " = " + completed;
     return QString();
 }
 

@@ -19,7 +19,6 @@ void ToDoTaskImport::ImportTask(const QString &taskId)
     clsToDoTasks *queue = m_state.toDoTasks.get();
     if (!queue || !m_peers.taskEditing || !queue->CheckOutTask(taskId))
         return;
-    QString statement;
     try {
         const clsTaskType *type = nullptr;
         const QString wanted = queue->TaskType().toLower();
@@ -53,8 +52,8 @@ void ToDoTaskImport::ImportTask(const QString &taskId)
                 marks << "?";
                 values << dialect.VariantToText(parent);
             }
-            statement = sql.Convert("SELECT * FROM " + sql.Quoted(m_state.tblParcels) + " WHERE " +
-                                    sql.Quoted(m_state.colPin) + " IN (" + marks.join(',') + ")");
+            const QString statement = sql.Convert("SELECT * FROM " + sql.Quoted(m_state.tblParcels) + " WHERE " +
+                                                  sql.Quoted(m_state.colPin) + " IN (" + marks.join(',') + ")");
             QStringList fields;
             QVector<QVector<QVariant>> read;
             int pinField = -1;
@@ -106,6 +105,6 @@ void ToDoTaskImport::ImportTask(const QString &taskId)
             m_peers.showTaskEditorPage();
         m_peers.taskEditing->UpdateCtGridByTaskType(chosen);
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.ImportTask"), statement);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.ImportTask"));
     }
 }

@@ -121,10 +121,14 @@ QString clsToDoTasks::quoted(const QString &name) const
     return ProjectSql(*m_state).Quoted(name);
 }
 
-QString clsToDoTasks::now() const
+QVariant clsToDoTasks::now() const
 {
-    return m_state->sqlDialect->DateLiteral(m_state->databaseType,
-                                            QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"), true);
+    return ProjectSql(*m_state).DateValue(QDateTime::currentDateTime());
+}
+
+QVariant clsToDoTasks::status(Status code)
+{
+    return qlonglong(code);
 }
 
 void clsToDoTasks::run(const QString &statement, const QVariantList &values) const
@@ -182,19 +186,20 @@ bool clsToDoTasks::CheckOutTask(const QString &taskId)
     }
     forgetOpenTask();
     const ProjectSql sql(*m_state);
-    QString statement;
     bool claimed = false;
     try {
         // One statement claims the task: a waiting task, or one this user
         // still holds from an earlier run. Its row count decides.
-        statement = sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_STATUS) + " = 1, " +
-                                quoted(MR_TIMEOPEN) + " = " + now() + ", " + quoted(MR_USEROPEN) + " = ? WHERE " +
-                                quoted(MR_TASKID) + " = ? AND (" + quoted(MR_STATUS) + " = 0 OR (" +
-                                quoted(MR_STATUS) + " = 1 AND " + quoted(MR_USEROPEN) + " = ?))");
+        const QString claim =
+            sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_STATUS) + " = ?, " +
+                        quoted(MR_TIMEOPEN) + " = ?, " + quoted(MR_USEROPEN) + " = ? WHERE " + quoted(MR_TASKID) +
+                        " = ? AND (" + quoted(MR_STATUS) + " = ? OR (" + quoted(MR_STATUS) + " = ? AND " +
+                        quoted(MR_USEROPEN) + " = ?))");
         int changed = 0;
         {
             QSqlQuery update(sql.Database());
-            sql.Execute(update, statement, {m_currentUser, taskId, m_currentUser});
+            sql.Execute(update, claim,
+                        {status(Open), now(), m_currentUser, taskId, status(Pending), status(Open), m_currentUser});
             changed = update.numRowsAffected();
         }
         if (changed <= 0) {
@@ -202,22 +207,24 @@ bool clsToDoTasks::CheckOutTask(const QString &taskId)
             return false;
         }
         claimed = true;
-        statement = sql.Convert("SELECT * FROM " + quoted(m_toDoTable) + " WHERE " + quoted(MR_TASKID) +
-                                " = ? AND " + quoted(MR_STATUS) + "=1 ORDER BY " + quoted(MR_TASKID) + " ASC");
+        const QString statement =
+            sql.Convert("SELECT * FROM " + quoted(m_toDoTable) + " WHERE " + quoted(MR_TASKID) + " = ? AND " +
+                        quoted(MR_STATUS) + "=? ORDER BY " + quoted(MR_TASKID) + " ASC");
         QList<QVariantMap> rows;
         {
             QSqlQuery read(sql.Database());
-            sql.Execute(read, statement, {taskId});
+            sql.Execute(read, statement, {taskId, status(Open)});
             rows = readRows(read);
         }
-        if (rows.isEmpty())
-            throw ProgramError(ErrorNumber::NoCurrentRecord,
-                               "Either BOF or EOF is True, or the current record has been deleted. Requested "
-                               "operation requires a current record.");
-        takeOpenTask(rows);
+        ProjectSql::WhileReading(statement, [&] {
+            if (rows.isEmpty())
+                throw ProgramError(ErrorNumber::NoCurrentRecord,
+                                   "Either BOF or EOF is True, or the current record has been deleted. "
+                                   "Requested operation requires a current record.");
+            takeOpenTask(rows);
+        });
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Function, QStringLiteral("clsToDoTasks.CheckOutTask"),
-                              statement);
+        ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Function, QStringLiteral("clsToDoTasks.CheckOutTask"));
         // A task claimed but not read goes back to waiting.
         if (claimed) {
             m_openTaskID = taskId;
@@ -255,17 +262,15 @@ void clsToDoTasks::explainRefusedCheckOut(const QString &taskId)
 
 void clsToDoTasks::ReleaseTask()
 {
-    QString statement;
     if (m_isConfigured && TaskIsOpen()) {
         try {
             const ProjectSql sql(*m_state);
-            statement = sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_STATUS) + " = 0, " +
-                                    quoted(MR_TIMEOPEN) + " = NULL, " + quoted(MR_USEROPEN) + " = NULL WHERE " +
-                                    quoted(MR_TASKID) + " = ?");
-            run(statement, {m_openTaskID});
+            run(sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_STATUS) + " = ?, " +
+                            quoted(MR_TIMEOPEN) + " = NULL, " + quoted(MR_USEROPEN) + " = NULL WHERE " +
+                            quoted(MR_TASKID) + " = ?"),
+                {status(Pending), m_openTaskID});
         } catch (const std::exception &e) {
-            ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.ReleaseTask"),
-                                  statement);
+            ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.ReleaseTask"));
         }
     }
     forgetOpenTask();
@@ -276,18 +281,16 @@ void clsToDoTasks::ReleaseTask()
 void clsToDoTasks::FinalizeTask()
 {
     if (m_isConfigured) {
-        QString statement;
         try {
             if (TaskIsOpen()) {
                 const ProjectSql sql(*m_state);
-                statement = sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_TIMECLOSE) + " = " +
-                                        now() + ", " + quoted(MR_USERCLOSE) + " = ?, " + quoted(MR_STATUS) +
-                                        " = 2 WHERE " + quoted(MR_TASKID) + " = ?");
-                run(statement, {m_currentUser, m_openTaskID});
+                run(sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_TIMECLOSE) + " = ?, " +
+                                quoted(MR_USERCLOSE) + " = ?, " + quoted(MR_STATUS) + " = ? WHERE " +
+                                quoted(MR_TASKID) + " = ?"),
+                    {now(), m_currentUser, status(Finalized), m_openTaskID});
             }
         } catch (const std::exception &e) {
-            ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.FinalizeTask"),
-                                  statement);
+            ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.FinalizeTask"));
         }
     }
     forgetOpenTask();
@@ -300,18 +303,16 @@ clsToDoTasks::TaskRows clsToDoTasks::GetTask(const QString &taskId)
     TaskRows task;
     if (!m_isConfigured)
         return task;
-    QString statement;
     try {
         const ProjectSql sql(*m_state);
-        statement =
+        const QString statement =
             sql.Convert("SELECT * FROM " + quoted(m_toDoTable) + " WHERE " + quoted(MR_TASKID) + " = ?");
         QSqlQuery read(sql.Database());
         sql.Execute(read, statement, {taskId});
         task.rows = readRows(read);
         task.read = true;
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Function, QStringLiteral("clsToDoTasks.GetTask"),
-                              statement);
+        ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Function, QStringLiteral("clsToDoTasks.GetTask"));
     }
     return task;
 }
@@ -336,20 +337,17 @@ void clsToDoTasks::IgnoreTask(const QString &taskId)
 {
     if (!m_isConfigured)
         return;
-    QString statement;
     try {
         if (!mayChange(taskId, "This task is open and cannot be ignored.", "Ignore Not Allowed"))
             return;
         const ProjectSql sql(*m_state);
-        statement = sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_STATUS) + " = 3, " +
-                                quoted(MR_TIMEOPEN) + " = NULL, " + quoted(MR_TIMECLOSE) + " = " + now() + ", " +
-                                quoted(MR_USEROPEN) + " = NULL, " + quoted(MR_USERCLOSE) + " = ? WHERE " +
-                                quoted(MR_TASKID) + " = ?");
-        run(statement, {m_currentUser, taskId});
+        run(sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_STATUS) + " = ?, " +
+                        quoted(MR_TIMEOPEN) + " = NULL, " + quoted(MR_TIMECLOSE) + " = ?, " + quoted(MR_USEROPEN) +
+                        " = NULL, " + quoted(MR_USERCLOSE) + " = ? WHERE " + quoted(MR_TASKID) + " = ?"),
+            {status(Ignored), now(), m_currentUser, taskId});
         refresh();
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.IgnoreTask"),
-                              statement);
+        ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.IgnoreTask"));
     }
 }
 
@@ -357,7 +355,6 @@ void clsToDoTasks::DeleteTask(const QString &taskId)
 {
     if (!m_isConfigured)
         return;
-    QString statement;
     try {
         if (!mayChange(taskId, "This task is open and cannot be deleted.", "Delete Not Allowed"))
             return;
@@ -365,12 +362,9 @@ void clsToDoTasks::DeleteTask(const QString &taskId)
                                     "Confirm Task Delete"))
             return;
         const ProjectSql sql(*m_state);
-        statement =
-            sql.Convert("DELETE FROM " + quoted(m_toDoTable) + " WHERE " + quoted(MR_TASKID) + " = ?");
-        run(statement, {taskId});
+        run(sql.Convert("DELETE FROM " + quoted(m_toDoTable) + " WHERE " + quoted(MR_TASKID) + " = ?"), {taskId});
         refresh();
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.DeleteTask"),
-                              statement);
+        ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.DeleteTask"));
     }
 }

@@ -109,7 +109,9 @@ private:
     // Tells apart why a check-out changed no row, with a message.
     void explainRefusedCheckOut(const QString &taskId);
     void refresh();
-    QString now() const;
+    // The present time and a status, as the statements bind them.
+    QVariant now() const;
+    static QVariant status(Status code);
     QString quoted(const QString &name) const;
 
     ProgramState *m_state = nullptr;

@@ -1,10 +1,14 @@
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
+#include "base/ProjectSql.h"
 #include "platform/DatabaseError.h"
 #include "platform/ProgramError.h"
 #include "base/ProgramState.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -106,4 +110,42 @@ TEST_F(ErrorTextTest, TheBoundaryShowsTheFailedStatementOfADatabaseErrorElseTheP
     EXPECT_EQ(
         text(std::runtime_error("out of range")),
         s(ErrorText::Standard(state, 0, "out of range", ErrorText::Kind::Sub, "frmStart.Proc", "SELECT 1")));
+}
+
+TEST_F(ErrorTextTest, AnErrorWhileReadingRowsCarriesTheirStatement)
+{
+    const auto failing = [](const std::function<void()> &raise) -> std::string {
+        try {
+            ProjectSql::WhileReading("SELECT * FROM [T]", raise);
+        } catch (const DatabaseError &e) {
+            return std::to_string(e.Number()) + "|" + s(e.Description()) + "|" + s(e.LastQuery());
+        }
+        return "no DatabaseError";
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> raise;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a program error", [] { throw ProgramError(94, "Invalid use of Null"); },
+         "94|Invalid use of Null|SELECT * FROM [T]"},
+        {"a database error without a statement", [] { throw DatabaseError(3265, "Item cannot be found"); },
+         "3265|Item cannot be found|SELECT * FROM [T]"},
+        {"a database error of another statement", [] { throw DatabaseError(19, "failed", "UPDATE [U]"); },
+         "19|failed|UPDATE [U]"},
+        {"an index out of range", [] { throw std::out_of_range("Subscript out of range"); },
+         "9|Subscript out of range|SELECT * FROM [T]"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(failing(c.raise), c.expected) << c.what;
+    EXPECT_EQ(ProjectSql::WhileReading("SELECT 1", [] { return 7; }), 7);
+    // The boundary shows it as it shows a failed statement.
+    try {
+        ProjectSql::WhileReading("SELECT * FROM [T]", [] { throw ProgramError(94, "Invalid use of Null"); });
+    } catch (const std::exception &e) {
+        EXPECT_EQ(s(ErrorBoundary::Text(state, e, ErrorText::Kind::Sub, "frmStart.Proc")),
+                  s(ErrorText::Standard(state, 94, "Invalid use of Null", ErrorText::Kind::Sub, "frmStart.Proc",
+                                        "SELECT * FROM [T]")));
+    }
 }

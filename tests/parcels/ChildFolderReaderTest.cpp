@@ -35,9 +35,8 @@ protected:
         FolderStatements sql(f->state);
         ChildFolderReader reader(f->state, sql);
         EXPECT_FALSE(sql.ChildFolderSeek(key).isEmpty()) << qPrintable(key);
-        QString statement;
-        const QList<ChildFolder> seek = reader.Read(key, statement);
-        const QList<ChildFolder> scan = reader.ReadByScan(key, statement);
+        const QList<ChildFolder> seek = reader.Read(key);
+        const QList<ChildFolder> scan = reader.ReadByScan(key);
         EXPECT_EQ(describe(seek), describe(scan)) << "below " << qPrintable(key);
         int compared = static_cast<int>(seek.size());
         const int child = sql.ChildLevelIndex(key);
@@ -77,11 +76,10 @@ TEST_P(ChildFolderReaderTest, AnAllLinkedRegisterGivesTheSameFoldersBothWays)
     add({{"0701001001000", "N", "H"}, {"0701001002000", "N", QVariant()}, {"0702001001000", "Y", "B"}});
     EXPECT_GT(compareBelow(CardFolderKey::Root), 5);
     FolderStatements sql(f->state);
-    QString statement;
-    const QList<ChildFolder> blocks = ChildFolderReader(f->state, sql).Read("B0701", statement);
+    const QList<ChildFolder> blocks = ChildFolderReader(f->state, sql).Read("B0701");
     ASSERT_EQ(blocks.size(), 1);
     EXPECT_EQ(blocks[0].image, "closedretired");
-    for (const ChildFolder &township : ChildFolderReader(f->state, sql).Read(CardFolderKey::Root, statement))
+    for (const ChildFolder &township : ChildFolderReader(f->state, sql).Read(CardFolderKey::Root))
         EXPECT_NE(township.image, "closed") << qPrintable(township.prefix);
 }
 

@@ -51,11 +51,10 @@ protected:
     QStringList deepestBelow(const QString &key)
     {
         FolderStatements sql(f->state);
-        QString statement;
         QStringList keys;
         const int child = sql.ChildLevelIndex(key);
         const QString letter = sql.Glyph().Fields().Item(child).Letter();
-        for (const ChildFolder &folder : ChildFolderReader(f->state, sql).Read(key, statement)) {
+        for (const ChildFolder &folder : ChildFolderReader(f->state, sql).Read(key)) {
             const QString childKey = letter + folder.prefix;
             keys << (sql.IsDeepestLevel(childKey) ? QStringList{childKey} : deepestBelow(childKey));
         }

@@ -145,12 +145,13 @@ TEST_F(CtLayout, AnUnreadableOrForeignLayoutFileGivesTheDefaultAndAMessage)
     struct Case {
         const char *what;
         QByteArray content;
+        bool fileUnread; // reported with a further line break
     };
     const Case cases[] = {
-        {"not a layout file", "grids"},
+        {"not a layout file", "grids", true},
         {"a layout of another grid",
-         R"({"layouts":[{"name":"Sample County","layout":{"columns":[{"name":"PIN"}]}}]})"},
-        {"no column list", R"({"layouts":[{"name":"Sample County","layout":{"columns":7}}]})"},
+         R"({"layouts":[{"name":"Sample County","layout":{"columns":[{"name":"PIN"}]}}]})", false},
+        {"no column list", R"({"layouts":[{"name":"Sample County","layout":{"columns":7}}]})", false},
     };
     QDir().mkpath(QFileInfo(layoutFile()).absolutePath());
     for (const Case &c : cases) {
@@ -165,6 +166,8 @@ TEST_F(CtLayout, AnUnreadableOrForeignLayoutFileGivesTheDefaultAndAMessage)
         EXPECT_TRUE(errors[0].startsWith("Error: 6167\r\nDescription: ")) << errors[0].toStdString();
         EXPECT_TRUE(errors[0].contains("An error occurred in the Sub, frmStart.BuildCreateTaskGrid, of "))
             << errors[0].toStdString();
+        EXPECT_EQ(errors[0].endsWith(".\r\n\r\n"), c.fileUnread) << c.what;
+        EXPECT_FALSE(errors[0].contains("Last Query")) << c.what;
         EXPECT_EQ(state.ctGridCols.Transaction, 2) << c.what;
     }
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class PageSetUp : public TaskEditFixture, public ::testing::WithParamInterface<SampleBackend> {
@@ -173,6 +175,43 @@ TEST_P(PageSetUp, TheAddNewMenuOffersTwoOrMoreIncrementRegions)
     const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("frmStart.BuildCreateTaskTab")) << errors[0].toStdString();
+}
+
+TEST_P(PageSetUp, AValueMissingFromTheRowsReadIsReportedWithTheirStatement)
+{
+    struct Case {
+        const char *procedure;
+        QString spoil;
+        std::function<void()> run;
+        QString error;
+        QString table;
+    };
+    const Case cases[] = {
+        {"frmStart.GetAttachmentTypes", "UPDATE " + table("AttachmentTypes") + " SET \"Name\" = NULL WHERE \"Name\" = 'Plat'",
+         [this] { editor->GetAttachmentTypes(); }, "Error: 94\r\n", "AttachmentTypes"},
+        {"frmStart.BuildCreateTaskTab", "UPDATE " + table("TransTypes") + " SET \"Name\" = NULL WHERE \"Name\" = 'LINK'",
+         [this] { editor->BuildCreateTaskTab(); }, "Error: 94\r\n", "TransTypes"},
+        {"frmStart.GetTaskTypes", QString(), [this] {
+             state.colTaskTypesAlias = "NoSuchColumn";
+             editor->GetTaskTypes();
+         }, "Error: 3265\r\n", "TaskTypes"},
+    };
+    ASSERT_TRUE(editor->GetTaskTypes());
+    editor->BuildCreateTaskGrid(state.parcelFields.get());
+    for (const Case &c : cases) {
+        ASSERT_TRUE(sample->Database().transaction());
+        if (!c.spoil.isEmpty())
+            exec(c.spoil);
+        prompter.clear();
+        c.run();
+        const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+        ASSERT_EQ(errors.size(), 1) << c.procedure;
+        EXPECT_TRUE(errors[0].startsWith(c.error)) << errors[0].toStdString();
+        EXPECT_TRUE(errors[0].contains(QString(" ") + c.procedure + ", ")) << errors[0].toStdString();
+        const QString query = errors[0].section("Last Query: ", 1);
+        EXPECT_TRUE(query.startsWith("SELECT ") && query.contains(c.table)) << errors[0].toStdString();
+        ASSERT_TRUE(sample->Database().rollback());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PageSetUp,
