@@ -36,11 +36,13 @@ void ParcelRowStore::Clear()
     m_rows = 0;
 }
 
-void ParcelRowStore::Read(QSqlQuery &query)
+void ParcelRowStore::Read(QSqlQuery &query, int expectedRows)
 {
     Clear();
     const int fields = query.record().count();
     m_columns.resize(fields);
+    for (Column &column : m_columns)
+        column.reserve(expectedRows);
     while (query.next()) {
         for (int f = 0; f < fields; ++f)
             m_columns[f].append(query.value(f), m_rows);
@@ -52,6 +54,7 @@ void ParcelRowStore::Read(QSqlQuery &query)
         column.nulls.resize(m_rows);
         if (column.kind == Column::Kind::Number)
             column.realRows.resize(m_rows);
+        column.squeezeTo(m_rows);
     }
 }
 
@@ -60,6 +63,25 @@ QVariant ParcelRowStore::Value(int row, int field) const
     if (row < 0 || row >= m_rows || field < 0 || field >= m_columns.size())
         return QVariant();
     return m_columns[field].value(row);
+}
+
+// Room for the rows in whichever list the field's values will take.
+void ParcelRowStore::Column::reserve(int rows)
+{
+    if (rows <= 0)
+        return;
+    integers.reserve(rows);
+    texts.reserve(rows);
+}
+
+void ParcelRowStore::Column::squeezeTo(int rows)
+{
+    const auto squeeze = [rows](auto &list) {
+        if (list.capacity() > 2 * qsizetype(rows) + 64)
+            list.squeeze();
+    };
+    squeeze(integers);
+    squeeze(texts);
 }
 
 void ParcelRowStore::Column::keepAsRead(int rows)

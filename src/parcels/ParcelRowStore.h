@@ -17,8 +17,10 @@ class QSqlQuery;
 
 class ParcelRowStore {
 public:
-    // Replaces the rows with every row of the executed query.
-    void Read(QSqlQuery &query);
+    // Replaces the rows with every row of the executed query; room for
+    // `expectedRows` (the folder's rows last time, say) is made at once and
+    // given back when far fewer came.
+    void Read(QSqlQuery &query, int expectedRows = 0);
     void Clear();
 
     int Rows() const { return m_rows; }
@@ -41,6 +43,8 @@ private:
         QHash<QString, QString> shortTexts;
         QString lastShortText;   // the short text last kept, shared again at once
 
+        void reserve(int rows);
+        void squeezeTo(int rows);
         void append(const QVariant &value, int row);
         QVariant value(int row) const;
         void keepAsRead(int rows);

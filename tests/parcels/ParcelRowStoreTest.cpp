@@ -38,26 +38,30 @@ TEST(ParcelRowStore, EachValueComesBackAsTheQueryGaveIt)
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "row-store");
         db.setDatabaseName(":memory:");
         ASSERT_TRUE(db.open());
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        ASSERT_TRUE(query.exec(sql));
-        ParcelRowStore store;
-        store.Read(query);
-        ASSERT_EQ(store.Rows(), 5);
-        ASSERT_EQ(store.Fields(), fields.size());
+        // With no room made, too little and far too much.
+        for (const int expected : {0, 2, 1000}) {
+            SCOPED_TRACE(expected);
+            QSqlQuery query(db);
+            query.setForwardOnly(true);
+            ASSERT_TRUE(query.exec(sql));
+            ParcelRowStore store;
+            store.Read(query, expected);
+            ASSERT_EQ(store.Rows(), 5);
+            ASSERT_EQ(store.Fields(), fields.size());
 
-        QSqlQuery again(db);
-        ASSERT_TRUE(again.exec(sql));
-        for (int r = 0; again.next(); ++r)
-            for (int f = 0; f < store.Fields(); ++f) {
-                SCOPED_TRACE(QString("row %1 field %2").arg(r).arg(f).toStdString());
-                const QVariant want = again.value(f), got = store.Value(r, f);
-                EXPECT_EQ(shown(got), shown(want));
-                EXPECT_EQ(got.metaType(), want.metaType());
-                EXPECT_EQ(got, want);
-            }
-        EXPECT_FALSE(store.Value(5, 0).isValid());
-        EXPECT_FALSE(store.Value(0, fields.size()).isValid());
+            QSqlQuery again(db);
+            ASSERT_TRUE(again.exec(sql));
+            for (int r = 0; again.next(); ++r)
+                for (int f = 0; f < store.Fields(); ++f) {
+                    SCOPED_TRACE(QString("row %1 field %2").arg(r).arg(f).toStdString());
+                    const QVariant want = again.value(f), got = store.Value(r, f);
+                    EXPECT_EQ(shown(got), shown(want));
+                    EXPECT_EQ(got.metaType(), want.metaType());
+                    EXPECT_EQ(got, want);
+                }
+            EXPECT_FALSE(store.Value(5, 0).isValid());
+            EXPECT_FALSE(store.Value(0, fields.size()).isValid());
+        }
     }
     QSqlDatabase::removeDatabase("row-store");
 }
