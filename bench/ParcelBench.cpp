@@ -172,10 +172,9 @@ void BM_LoadFolder(benchmark::State &s)
 void BM_LoadFolder_BareSql(benchmark::State &s)
 {
     FolderStatements sql(g->state);
-    for (auto _ : s) {
+    // The folder's count is the rows read: no statement of its own.
+    for (auto _ : s)
         benchmark::DoNotOptimize(readAll(sql.GridRows(g->blockKey, QString(), -1, g->grid->Model().FieldsToRead())));
-        benchmark::DoNotOptimize(readAll(sql.Count(g->blockKey)));
-    }
 }
 
 // Counts what the grid asks of the genealogy while it is scrolled.
@@ -217,7 +216,7 @@ QList<ParcelGridColumn> historyColumns()
 }
 
 // A click on the large folder as the window makes it: the grid filled, its
-// history flags read, the folder counted.
+// history flags read, the folder counted (by the rows read).
 void BM_ClickFolder(benchmark::State &s)
 {
     QTreeWidgetItem *node = bigFolder();
@@ -242,7 +241,6 @@ void BM_ClickFolder_BareSql(benchmark::State &s)
     for (auto _ : s) {
         benchmark::DoNotOptimize(readAll(sql.GridRows(g->blockKey, QString(), -1, model.FieldsToRead())));
         benchmark::DoNotOptimize(GenealogyQueries::FolderParcelsWithGenealogy(g->state, prefix));
-        benchmark::DoNotOptimize(readAll(sql.Count(g->blockKey)));
     }
 }
 

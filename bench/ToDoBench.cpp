@@ -193,37 +193,61 @@ void selectFilter(int entry, bool folder)
     g->filter.setCurrentIndex(entry);
 }
 
-// Activating the page: the caption's count and the grid's first screen.
+// Activating the page: the grid's first screen, the caption's count of a
+// filter without a limit following from a thread of its own (the count
+// before is let finish outside the timing).
 void BM_TaskViewer(benchmark::State &st)
 {
     selectFilter(int(st.range(0)), st.range(1) != 0);
     g->viewer->Model().Clear();
     residentGrowthKb();
-    for (auto _ : st)
+    for (auto _ : st) {
+        st.PauseTiming();
+        g->page->FinishTaskCount();
+        st.ResumeTiming();
         g->viewer->UpdateTaskTabGrid(1, false);
+    }
+    g->page->FinishTaskCount();
     st.counters["rows"] = g->grdTasks.model()->rowCount();
     st.counters["growth_kB"] = double(residentGrowthKb());
     st.counters["errors"] = g->prompter.shown;
 }
 
-// The same statements without the program: the count and the first page's
-// statements as the grid ran them.
+// The same until the count is in the caption.
+void BM_TaskViewerCounted(benchmark::State &st)
+{
+    selectFilter(int(st.range(0)), st.range(1) != 0);
+    for (auto _ : st) {
+        g->viewer->UpdateTaskTabGrid(1, false);
+        g->page->FinishTaskCount();
+    }
+    st.counters["errors"] = g->prompter.shown;
+}
+
+// The first page's statements as the grid ran them, without the program.
 void BM_TaskViewer_BareSql(benchmark::State &st)
 {
     selectFilter(int(st.range(0)), st.range(1) != 0);
     g->viewer->UpdateTaskTabGrid(1, false);
-    QString count;
-    TaskViewerFilter::Count(
-        g->state, TaskViewerFilter::Statement(g->state, g->parcels.folder, int(st.range(0))), count);
+    g->page->FinishTaskCount();
     const QList<TaskViewerPages::Statement> page = g->viewer->Model().Pages()->LastPage();
     long n = 0;
     for (auto _ : st) {
-        readAll(count);
         n = 0;
         for (const TaskViewerPages::Statement &statement : page)
             n += readAll(statement.sql, statement.values);
     }
     st.counters["rows"] = n;
+}
+
+// The caption's count statement alone.
+void BM_TaskViewerCount_BareSql(benchmark::State &st)
+{
+    selectFilter(int(st.range(0)), st.range(1) != 0);
+    const QString count = TaskViewerFilter::CountStatement(
+        g->state, TaskViewerFilter::Statement(g->state, g->parcels.folder, int(st.range(0))));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(readAll(count));
 }
 
 // Scrolling: the next 40 pages (10,240 rows) after the first screen.
@@ -233,6 +257,7 @@ void BM_TaskViewerScroll(benchmark::State &st)
     for (auto _ : st) {
         st.PauseTiming();
         g->viewer->UpdateTaskTabGrid(1, false);
+        g->page->FinishTaskCount();
         st.ResumeTiming();
         for (int page = 0; page < 40 && g->viewer->Model().canFetchMore({}); ++page)
             g->viewer->Model().fetchMore({});
@@ -295,7 +320,9 @@ void filters(benchmark::internal::Benchmark *b)
 }
 
 BENCHMARK(BM_TaskViewer)->Apply(filters);
+BENCHMARK(BM_TaskViewerCounted)->Apply(filters);
 BENCHMARK(BM_TaskViewer_BareSql)->Apply(filters);
+BENCHMARK(BM_TaskViewerCount_BareSql)->Apply(filters);
 BENCHMARK(BM_TaskViewerScroll)->Arg(3)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TaskViewerAllRows_BareSql)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ToDoGridRefresh)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -112,7 +112,10 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
             });
             m_selecting = false;
         }
-        const QString count = sql.Count(key);
+        // A folder that lists its parcels has just read them by the count's
+        // own condition: it counts the rows read.
+        const bool listed = CardFolderKey::KindOf(key) == CardFolderKey::Kind::Level && rows != sql.NoRows();
+        const QString count = listed ? QString() : sql.Count(key);
         QList<long> selected;
         for (long id : keep)
             if (m_proxy->mapFromSource(m_model->index(m_model->RowOfParcel(id), 0)).isValid())
@@ -128,7 +131,8 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
         // that the other cannot see yet.
         const bool later = CardFolderKey::KindOf(key) == CardFolderKey::Kind::Root &&
                            !TransactionGuard::IsOpenOn(m_state.adoConnection);
-        const QString counted = later ? QString() : countOf(count);
+        const QString counted =
+            later ? QString() : (listed ? QString::number(m_model->rowCount()) : countOf(count));
         if (m_status) {
             m_status->SetPanelPicture(1, CardTree::ImageOf(node));
             m_status->SetPanelText(1, later ? m_countedCaption : m_countedCaption + QStringLiteral(", ") + counted);

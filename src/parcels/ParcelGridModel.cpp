@@ -121,7 +121,8 @@ void ParcelGridModel::Load(QSqlQuery &query, const QString &statement, bool from
 {
     m_folderPrefix = folderPrefix;
     ParcelRowStore store;
-    store.Read(query);
+    // Folders of a level are of a size: the last one's rows are the guess.
+    store.Read(query, m_store.Rows());
     const QSqlRecord record = query.record();
     const int fields = record.count();
     beginResetModel();

@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 struct TaskCommitContext {
     struct Hooks {
@@ -53,6 +54,8 @@ struct TaskCommitContext {
     QSet<QPair<qint64, long>> storedTransactions;
     // The PINs of the parents the map retired for this commit.
     QStringList mapRetiredPins;
+    // taskTime(), once made.
+    mutable std::optional<QVariant> taskTimeValue;
 
     QString convert(const QString &baseSql)
     {
@@ -81,8 +84,14 @@ struct TaskCommitContext {
     }
     // The leading whole number of a cell's text; 0 when it has none.
     qint64 number(int row, long column) const { return qRound64(NumberText::Val(text(row, column))); }
-    // The task date and time as a bound value.
-    QVariant taskTime() const { return ProjectSql(state).DateValue(task.taskDateTime); }
+    // The task date and time as a bound value, made once: every transaction
+    // row of the commit binds it.
+    QVariant taskTime() const
+    {
+        if (!taskTimeValue)
+            taskTimeValue = ProjectSql(state).DateValue(task.taskDateTime);
+        return *taskTimeValue;
+    }
     bool integrationOn() const { return hooks.integrationOn && hooks.integrationOn(); }
     // Raised inside the transaction: the document is read now and delivered
     // after the commit.

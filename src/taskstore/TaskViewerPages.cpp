@@ -77,6 +77,8 @@ QList<QVariantList> TaskViewerPages::nextTasks(int limit)
 {
     const TaskViewerQuery::Names n = TaskViewerQuery::NamesOf(m_state);
     const bool started = m_place.started;
+    if (m_place.run == WithoutTime && !started && !anyWithoutTime())
+        return {};
     if (m_place.run == WithoutTime)
         return read(m_tasks, n.timeOpen + " IS NULL" + (started ? " AND " + n.taskId + " > ?" : QString()),
                     started ? QVariantList{m_place.taskId} : QVariantList{}, limit, orderOf(WithoutTime));
@@ -92,6 +94,18 @@ QList<QVariantList> TaskViewerPages::nextTasks(int limit)
                 n.timeOpen + " >= " + last + " AND (" + n.timeOpen + " > " + last + " OR " + n.taskId +
                     " > ?)",
                 lastValues + lastValues + QVariantList{m_place.taskId}, limit, orderOf(ByTime));
+}
+
+bool TaskViewerPages::anyWithoutTime()
+{
+    const TaskViewerQuery::Names n = TaskViewerQuery::NamesOf(m_state);
+    const ProjectSql sql(m_state);
+    m_statement = sql.Convert("SELECT TOP 1 " + n.taskId + " FROM " + n.tasks + " WHERE " + n.timeOpen + " IS NULL");
+    m_lastPage.append({m_statement, {}});
+    QSqlQuery query(sql.Database());
+    query.setForwardOnly(true);
+    sql.Execute(query, m_statement);
+    return query.next();
 }
 
 QList<QVariantList> TaskViewerPages::read(const QString &tasks, const QString &page,

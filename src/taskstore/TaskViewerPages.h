@@ -43,6 +43,9 @@ private:
                              const QString &orderBy);
     QList<QVariantList> restOfTask(int limit);
     QList<QVariantList> nextTasks(int limit);
+    // Whether any task has no opening time: one seek, where the run of such
+    // tasks would first gather every chosen task (a folder's, say).
+    bool anyWithoutTime();
     QString orderOf(Run run) const;
 
     struct Place {

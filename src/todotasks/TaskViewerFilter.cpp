@@ -51,7 +51,7 @@ QString TaskViewerFilter::Statement(const ProgramState &state, const QString &pr
     const QString T = sql.Quoted(state.tblTasks);
     const QString TI = T + "." + sql.Quoted(state.colTasksID);
     const bool oracle = state.databaseType == 4;
-    const bool top = entry == 0 || entry == 1;
+    const bool top = Limited(entry);
     const QString status = statusCondition(sql, state, entry);
 
     QString statement;
@@ -86,12 +86,16 @@ QString TaskViewerFilter::Statement(const ProgramState &state, const QString &pr
     return statement;
 }
 
-long TaskViewerFilter::Count(const ProgramState &state, const QString &statement, QString &convertedSql)
+QString TaskViewerFilter::CountStatement(const ProgramState &state, const QString &statement)
+{
+    return ProjectSql(state).Convert("SELECT COUNT(*) FROM (" + statement + ") TaskIds");
+}
+
+long TaskViewerFilter::Count(const ProgramState &state, const QString &countSql)
 {
     const ProjectSql sql(state);
-    convertedSql = sql.Convert("SELECT COUNT(*) FROM (" + statement + ") TaskIds");
     QSqlQuery query(sql.Database());
     query.setForwardOnly(true);
-    sql.Execute(query, convertedSql);
+    sql.Execute(query, countSql);
     return query.next() ? query.value(0).toLongLong() : 0;
 }

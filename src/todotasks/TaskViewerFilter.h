@@ -33,6 +33,10 @@ public:
     // text for every task), which the task viewer can follow in its order;
     // none otherwise (the statement is the choice).
     static std::optional<QString> Condition(const ProgramState &state, const QString &prefix, int entry);
-    // The number of tasks the statement selects.
-    static long Count(const ProgramState &state, const QString &statement, QString &convertedSql);
+    // Whether the entry lists at most 100 tasks.
+    static bool Limited(int entry) { return entry == 0 || entry == 1; }
+    // The converted statement that counts the tasks the statement selects.
+    static QString CountStatement(const ProgramState &state, const QString &statement);
+    // Runs a count statement on the project's connection.
+    static long Count(const ProgramState &state, const QString &countSql);
 };

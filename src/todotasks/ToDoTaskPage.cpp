@@ -4,7 +4,9 @@
 #include "base/ProgramState.h"
 #include "base/services/ParcelServices.h"
 #include "base/services/TaskCommitServices.h"
+#include "platform/BackgroundCount.h"
 #include "platform/TabControl.h"
+#include "platform/TransactionGuard.h"
 #include "todotasks/TaskViewerCommands.h"
 #include "todotasks/TaskViewerFilter.h"
 #include "todotasks/ToDoGrid.h"
@@ -12,10 +14,12 @@
 #include "todotasks/clsToDoTasks.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTableView>
 
 ToDoTaskPage::ToDoTaskPage(ProgramState &state, const Controls &controls, MainChrome &chrome)
-    : m_state(state), m_controls(controls)
+    : m_state(state), m_controls(controls), m_counter(std::make_unique<BackgroundCount>())
 {
     ToDoGrid::Hooks hooks;
     hooks.importTask = [this](const QString &taskId) { ImportTask(taskId); };
@@ -98,18 +102,68 @@ void ToDoTaskPage::UpdateTaskTabCaption(QString &sql)
         const QString prefix = m_peers.parcels ? m_peers.parcels->GetSelectedTreePin() : QString();
         const int entry = m_controls.cboTaskFilter ? m_controls.cboTaskFilter->currentIndex() : -1;
         statement = TaskViewerFilter::Statement(m_state, prefix, entry);
-        if (statement.isEmpty())
+        if (statement.isEmpty()) {
+            m_counter->Drop();
             return;
+        }
         sql = statement;
         m_viewerStatement = statement;
         m_viewerTasks = TaskViewerFilter::Condition(m_state, prefix, entry);
-        const long count = TaskViewerFilter::Count(m_state, statement, counted);
-        if (m_controls.tabToC)
-            m_controls.tabToC->SetTabCaption(1, "&Task Viewer (" + QString::number(count) + ")");
+        counted = TaskViewerFilter::CountStatement(m_state, statement);
+        // Only the "Top 100" entries without a folder count at once (at most
+        // 100 ids through the status index). The others may count a whole
+        // register or read a whole folder's transactions: the caption shows
+        // at once and its count follows from a connection of its own, but
+        // not while this connection holds work the other cannot see.
+        const bool cheap = TaskViewerFilter::Limited(entry) && prefix.isEmpty();
+        if (!cheap && !TransactionGuard::IsOpenOn(m_state.adoConnection)) {
+            setTaskCaption(QString());
+            countLater(counted);
+        } else {
+            m_counter->Drop();
+            setTaskCaption(QString::number(TaskViewerFilter::Count(m_state, counted)));
+        }
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.UpdateTaskTabCaption"),
                               counted.isEmpty() ? statement : counted);
     }
+}
+
+void ToDoTaskPage::setTaskCaption(const QString &count)
+{
+    if (m_controls.tabToC)
+        m_controls.tabToC->SetTabCaption(1, count.isEmpty() ? QStringLiteral("&Task Viewer")
+                                                            : "&Task Viewer (" + count + ")");
+}
+
+// Shows the count once it comes; a count that could not be made there is
+// made here.
+void ToDoTaskPage::countLater(const QString &countSql)
+{
+    const QString connection = m_state.adoConnection;
+    const QPointer<TabControl> tabs = m_controls.tabToC;
+    m_counter->Start(connection, countSql, [this, connection, countSql, tabs](std::optional<qlonglong> count) {
+        // Another project, or a window whose page is gone.
+        if (m_state.adoConnection != connection || !tabs)
+            return;
+        try {
+            setTaskCaption(QString::number(count ? *count : TaskViewerFilter::Count(m_state, countSql)));
+        } catch (const std::exception &e) {
+            ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.UpdateTaskTabCaption"),
+                                  countSql);
+        }
+    });
+}
+
+bool ToDoTaskPage::TaskCountPending() const
+{
+    return m_counter->Pending();
+}
+
+void ToDoTaskPage::FinishTaskCount()
+{
+    m_counter->Wait();
+    QCoreApplication::sendPostedEvents(m_counter.get());
 }
 
 std::optional<QString> ToDoTaskPage::TaskViewerTasks(const QString &sql)

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class BackgroundCount;
 class MainChrome;
 class ParcelServices;
 class QAbstractButton;
@@ -58,12 +59,20 @@ public:
     // frmStart.ImportTask: the to-do grid's "Open Task".
     void ImportTask(const QString &taskId);
 
+    // The task viewer's count follows its caption for the filters without a
+    // limit: true while it is awaited.
+    bool TaskCountPending() const;
+    // Waits for a count under way and shows it (tests, benchmarks).
+    void FinishTaskCount();
+
     ToDoGrid &Grid() const { return *m_grid; }
     TaskViewerCommands &ViewerCommands() const { return *m_viewerCommands; }
 
 private:
     void showTaskEditorPage();
     void connectQueue();
+    void setTaskCaption(const QString &count);
+    void countLater(const QString &countSql);
 
     ProgramState &m_state;
     Controls m_controls;
@@ -72,6 +81,8 @@ private:
     // same tasks, if there is one.
     QString m_viewerStatement;
     std::optional<QString> m_viewerTasks;
+    // Counts the unlimited filters off the window's thread.
+    std::unique_ptr<BackgroundCount> m_counter;
     std::unique_ptr<ToDoGrid> m_grid;
     std::unique_ptr<TaskViewerCommands> m_viewerCommands;
 };

@@ -288,12 +288,19 @@ TEST_P(TaskViewerTest, PagesOfAnySizeGiveTheRowsOfOneOrderedStatement)
                    {T + ".[Status] = 'O'", "t.\"Status\" = 'O'"},
                    {T + ".[ID] IN (SELECT [ID] FROM " + table("Tasks") + " WHERE [GUID] LIKE 'S%')",
                     "t.\"GUID\" LIKE 'S%'"}};
-    for (const auto &choice : choices) {
-        const QStringList expected = transIdsInOrder(choice.expected);
-        ASSERT_GE(expected.size(), 11);
-        for (const int limit : {1, 2, 3, 4, 7, 1000}) {
-            TaskViewerPages pages(state, choice.chosen);
-            EXPECT_EQ(readPages(pages, limit), expected) << choice.chosen.toStdString() << " by " << limit;
+    // With tasks that have no opening time, then with none (their run is
+    // then passed over).
+    for (const bool untimed : {true, false}) {
+        if (!untimed)
+            exec("UPDATE " + table("Tasks") + " SET \"TimeOpen\" = '2024-05-04 10:00:00' WHERE \"TimeOpen\" IS NULL");
+        for (const auto &choice : choices) {
+            const QStringList expected = transIdsInOrder(choice.expected);
+            ASSERT_GE(expected.size(), 11);
+            for (const int limit : {1, 2, 3, 4, 7, 1000}) {
+                TaskViewerPages pages(state, choice.chosen);
+                EXPECT_EQ(readPages(pages, limit), expected)
+                    << choice.chosen.toStdString() << " by " << limit << (untimed ? "" : ", all timed");
+            }
         }
     }
 }

@@ -4,7 +4,11 @@
 #include "PageFixture.h"
 
 #include "base/ProjectSql.h"
+#include "platform/TransactionGuard.h"
 #include "todotasks/TaskViewerFilter.h"
+
+#include <QCoreApplication>
+#include <QDir>
 
 #include <QMap>
 
@@ -97,6 +101,7 @@ TEST_P(TaskViewerFilterTest, EachEntryListsAndCountsItsTasks)
             filter.setCurrentIndex(entry);
             QString sql;
             page->UpdateTaskTabCaption(sql);
+            page->FinishTaskCount();
             ASSERT_FALSE(sql.isEmpty()) << prompter.texts().join("\n").toStdString();
             const QList<qlonglong> ids = listed(sql);
             QList<qlonglong> all = expected(entry, folder);
@@ -122,8 +127,93 @@ TEST_P(TaskViewerFilterTest, AnUnderscoreInTheFolderIsNoWildcard)
     filter.setCurrentIndex(4);
     QString sql;
     page->UpdateTaskTabCaption(sql);
+    page->FinishTaskCount();
     EXPECT_TRUE(listed(sql).isEmpty());
     EXPECT_EQ(tabToC.TabCaption(1), "&Task Viewer (0)");
+}
+
+// The filters without a limit show the caption at once and its count when it
+// comes from a connection of its own; a count overtaken by a newer choice is
+// never shown, and one that connection cannot make is made on the window's.
+TEST_P(TaskViewerFilterTest, TheCountOfAnUnlimitedFilterFollowsAndOnlyTheLatestIsShown)
+{
+    const auto caption = [](qsizetype n) { return "&Task Viewer (" + QString::number(n) + ")"; };
+    const auto choose = [&](int entry) {
+        filter.setCurrentIndex(entry);
+        QString sql;
+        page->UpdateTaskTabCaption(sql);
+        ASSERT_FALSE(sql.isEmpty());
+    };
+    choose(3);
+    EXPECT_EQ(tabToC.TabCaption(1), "&Task Viewer");
+    EXPECT_TRUE(page->TaskCountPending());
+    page->FinishTaskCount();
+    EXPECT_EQ(tabToC.TabCaption(1), caption(expected(3, {}).size()));
+
+    // A limited choice counts at once and drops the count under way.
+    choose(3);
+    choose(1);
+    EXPECT_FALSE(page->TaskCountPending());
+    const QString top = caption(qMin<qsizetype>(100, expected(1, {}).size()));
+    EXPECT_EQ(tabToC.TabCaption(1), top);
+    page->FinishTaskCount();
+    EXPECT_EQ(tabToC.TabCaption(1), top);
+
+    choose(3);
+    choose(2);
+    page->FinishTaskCount();
+    EXPECT_EQ(tabToC.TabCaption(1), caption(expected(2, {}).size()));
+
+    // While this connection holds work the other cannot see: at once.
+    {
+        TransactionGuard guard(state.adoConnection, state.databaseType);
+        exec("UPDATE " + table("Tasks") + " SET \"Status\" = 'C' WHERE \"Genesis\" = 'Filter'");
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM " + table("Tasks") + " WHERE \"Status\" = 'C'") && q.next());
+        choose(3);
+        EXPECT_FALSE(page->TaskCountPending());
+        EXPECT_EQ(tabToC.TabCaption(1), caption(q.value(0).toLongLong()));
+    }
+
+    // The count's own connection cannot open: counted here all the same.
+    QSqlDatabase db = sample->Database();
+    const QString name = db.databaseName();
+    db.setDatabaseName(QDir::temp().filePath("no-such-folder/no-such-register"));
+    choose(2);
+    page->FinishTaskCount();
+    db.setDatabaseName(name);
+    EXPECT_EQ(tabToC.TabCaption(1), caption(expected(2, {}).size()));
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+// A window that goes while its count runs waits for it and hears nothing of
+// it; so does a page whose tab control went first.
+TEST_P(TaskViewerFilterTest, ACountUnderWayOutlivesNeitherThePageNorItsTabs)
+{
+    filter.setCurrentIndex(4);
+    QString sql;
+    page->UpdateTaskTabCaption(sql);
+    EXPECT_TRUE(page->TaskCountPending());
+    page.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tabToC.TabCaption(1), "&Task Viewer");
+
+    auto tabs = std::make_unique<TabControl>();
+    tabs->AddPage(new QWidget, "FoldersTab", "&Folders");
+    tabs->AddPage(new QWidget, "TaskViewerTab", "&Task Viewer");
+    ToDoTaskPage::Controls c;
+    c.grdToDo = &grdToDo;
+    c.tabToC = tabs.get();
+    c.cboTaskFilter = &filter;
+    c.grdTasks = &grdTasks;
+    page = std::make_unique<ToDoTaskPage>(state, c, chrome);
+    page->SetPeers({nullptr, &parcels, nullptr});
+    page->UpdateTaskTabCaption(sql);
+    EXPECT_TRUE(page->TaskCountPending());
+    tabs.reset();
+    page->FinishTaskCount();
+    page.reset();
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
 TEST(TaskViewerFilterText, StatementsOfEachForm)

@@ -1,0 +1,69 @@
+// The grid's row store gives back each value as the query gave it, whatever
+// mix of types, NULLs and repeated texts a field holds.
+#include "parcels/ParcelRowStore.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString shown(const QVariant &v)
+{
+    return QString("%1:%2%3").arg(v.metaType().name(), v.toString(), v.isNull() ? " (null)" : "");
+}
+
+TEST(ParcelRowStore, EachValueComesBackAsTheQueryGaveIt)
+{
+    // One field per case, a row per value (SQLite keeps each value's own type).
+    const QStringList fields = {
+        "2, 2.5, NULL, 3, -0.0",            // whole numbers, then reals
+        "2.5, NULL, 2, 1e300, 7",           // reals, then whole numbers
+        "NULL, 4, 1.5, 'x', 2",             // whole numbers and reals, then a text
+        "'Y', 'Y', '', NULL, 'N'",          // short texts repeated, empty, NULL
+        "'Y', 'A LONGER TEXT', 'Y', 'Y', 'N'",
+        "9007199254740993, 0.1, NULL, NULL, -9007199254740993",
+    };
+    QStringList rows;
+    for (int r = 0; r < 5; ++r) {
+        QStringList cells;
+        for (const QString &field : fields)
+            cells << field.split(", ").at(r);
+        rows << "SELECT " + cells.join(", ");
+    }
+    const QString sql = rows.join(" UNION ALL ");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "row-store");
+        db.setDatabaseName(":memory:");
+        ASSERT_TRUE(db.open());
+        // With no room made, too little and far too much.
+        for (const int expected : {0, 2, 1000}) {
+            SCOPED_TRACE(expected);
+            QSqlQuery query(db);
+            query.setForwardOnly(true);
+            ASSERT_TRUE(query.exec(sql));
+            ParcelRowStore store;
+            store.Read(query, expected);
+            ASSERT_EQ(store.Rows(), 5);
+            ASSERT_EQ(store.Fields(), fields.size());
+
+            QSqlQuery again(db);
+            ASSERT_TRUE(again.exec(sql));
+            for (int r = 0; again.next(); ++r)
+                for (int f = 0; f < store.Fields(); ++f) {
+                    SCOPED_TRACE(QString("row %1 field %2").arg(r).arg(f).toStdString());
+                    const QVariant want = again.value(f), got = store.Value(r, f);
+                    EXPECT_EQ(shown(got), shown(want));
+                    EXPECT_EQ(got.metaType(), want.metaType());
+                    EXPECT_EQ(got, want);
+                }
+            EXPECT_FALSE(store.Value(5, 0).isValid());
+            EXPECT_FALSE(store.Value(0, fields.size()).isValid());
+        }
+    }
+    QSqlDatabase::removeDatabase("row-store");
+}
+
+} // namespace
