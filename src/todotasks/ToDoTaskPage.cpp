@@ -14,8 +14,9 @@
 #include <QComboBox>
 #include <QTableView>
 
-ToDoTaskPage::ToDoTaskPage(ProgramState &state, const Controls &controls, MainChrome &chrome)
-    : m_state(state), m_controls(controls)
+ToDoTaskPage::ToDoTaskPage(ProgramState &state, const Controls &controls, MainChrome &chrome,
+                           const ServicePeers &peers)
+    : m_state(state), m_controls(controls), m_peers(peers)
 {
     ToDoGrid::Hooks hooks;
     hooks.importTask = [this](const QString &taskId) { ImportTask(taskId); };
@@ -73,11 +74,7 @@ void ToDoTaskPage::FinalizeTask()
 void ToDoTaskPage::ImportTask(const QString &taskId)
 {
     connectQueue();
-    ToDoTaskImport::Peers peers;
-    peers.taskEditing = m_peers.taskEditing;
-    peers.parcels = m_peers.parcels;
-    peers.showTaskEditorPage = [this] { showTaskEditorPage(); };
-    ToDoTaskImport(m_state, peers).ImportTask(taskId);
+    ToDoTaskImport(m_state, m_peers, [this] { showTaskEditorPage(); }).ImportTask(taskId);
 }
 
 void ToDoTaskPage::showTaskEditorPage()
