@@ -17,6 +17,7 @@
 #include "platform/SqlDialect.h"
 #include "parcels/CardFolderKey.h"
 #include "parcels/CardGrid.h"
+#include "parcels/MapSelection.h"
 #include "parcels/CardServices.h"
 #include "parcels/CardTree.h"
 #include "parcels/ParcelGridModel.h"
@@ -222,7 +223,7 @@ void BM_ClickFolder(benchmark::State &s)
     QTreeWidgetItem *node = bigFolder();
     CountingServices services(g->state);
     QTableView view;
-    CardGrid grid(g->state, view, services);
+    CardGrid grid(g->state, view, services, MapSelection::None());
     grid.SetColumns(historyColumns());
     g->state.showHistoryColumn = true;
     for (auto _ : s)
@@ -289,7 +290,7 @@ void BM_ScrollHistory(benchmark::State &s)
     CountingServices services(g->state);
     QTableView view;
     view.setObjectName(QStringLiteral("dgCards"));
-    CardGrid grid(g->state, view, services);
+    CardGrid grid(g->state, view, services, MapSelection::None());
     grid.SetColumns(historyColumns());
     g->state.showHistoryColumn = true;
     view.resize(900, 700);
@@ -445,8 +446,8 @@ bool setUp(Bench &b, const QString &dataSource)
         .DeSerialize(format.value(0).toString(), QStringLiteral("~"));
     b.trvCard.setObjectName(QStringLiteral("trvCard"));
     b.dgCards.setObjectName(QStringLiteral("dgCards"));
-    b.tree = std::make_unique<CardTree>(b.state, b.trvCard, b.services);
-    b.grid = std::make_unique<CardGrid>(b.state, b.dgCards, b.services);
+    b.tree = std::make_unique<CardTree>(b.state, b.trvCard, b.services, MapSelection::None());
+    b.grid = std::make_unique<CardGrid>(b.state, b.dgCards, b.services, MapSelection::None());
     b.tree->SetGrid(b.grid.get());
     b.grid->SetTree(b.tree.get());
     b.grid->SetColumns(gridColumns(b.state));

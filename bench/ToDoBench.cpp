@@ -139,13 +139,13 @@ bool setUp(const QString &source, QTemporaryDir &dir)
     c.tabToC = &g->tabToC;
     c.cboTaskFilter = &g->filter;
     c.grdTasks = &g->grdTasks;
-    g->page = std::make_unique<ToDoTaskPage>(s, c, g->chrome);
+    g->page = std::make_unique<ToDoTaskPage>(s, c, g->chrome,
+                                             ServicePeers{.parcels = &g->parcels, .taskCommit = g->viewerPeer});
     TaskViewer::Hooks hooks;
     hooks.updateTaskTabCaption = [](QString &sql) { g->page->UpdateTaskTabCaption(sql); };
     hooks.chosenTasks = [](const QString &sql) { return g->page->TaskViewerTasks(sql); };
     g->viewer = std::make_unique<TaskViewer>(s, TaskViewer::View{&g->tabToC, &g->filter, &g->grdTasks}, hooks);
     g->viewerPeer = std::make_unique<TaskViewerPeer>(*g->viewer);
-    g->page->SetPeers({nullptr, &g->parcels, g->viewerPeer.get()});
     g->page->BuildToDoTaskGrid();
     return g->page->IsToDoGridBound() && g->prompter.shown == 0;
 }

@@ -1,6 +1,7 @@
 #include "app/MainWindowServices.h"
 
 #include "app/MainPages.h"
+#include "base/ProgramState.h"
 #include "base/services/MainChrome.h"
 #include "genealogy/GenealogyPage.h"
 #include "maintenance/MaintenancePages.h"
@@ -15,8 +16,10 @@
 #include "taskedit/TaskEditorPage.h"
 #include "taskedit/frmAddAttachment.h"
 #include "taskstore/LegacyTaskRecorder.h"
-#include "todotasks/ToDoTaskPage.h"
 #include "taskstore/TaskCompletion.h"
+#include "taskstore/TaskStore.h"
+#include "todotasks/ToDoTaskPage.h"
+#include "todotasks/clsToDoTasks.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -25,64 +28,155 @@
 
 void MainWindowServices::Compose(ProgramState &state, MainChrome &chrome, MainPages &pages)
 {
-    ParcelBrowser *browser = nullptr;
-    if (!parcels) {
-        ParcelBrowser::Controls controls;
-        controls.trvCard = pages.trvCard();
-        controls.dgCards = pages.dgCards();
-        controls.tabPlugIns = pages.tabPlugIns();
-        controls.grdMaintenance = pages.grdMaintenance();
-        controls.grdCtParcels = pages.grdCtParcels();
-        auto made = std::make_unique<ParcelBrowser>(state, controls, chrome);
-        browser = made.get();
-        parcels = std::move(made);
-    }
-    MapLinkService *link = nullptr;
-    if (!mapLink) {
-        auto made = std::make_unique<MapLinkService>(state, chrome);
-        link = made.get();
-        mapLink = std::move(made);
-    }
+    if (!taskEditing)
+        taskEditing = makeTaskEditorPage(state, pages);
+    if (!taskCommit)
+        taskCommit = makeTaskStore(state, chrome, pages);
+    if (!parcels)
+        parcels = makeParcelBrowser(state, chrome, pages);
+    if (!mapLink)
+        mapLink = std::make_unique<MapLinkService>(state, chrome, Peers());
     if (!maintenance)
         maintenance = makeMaintenance(state, chrome, pages);
     if (!outsideData)
         outsideData = std::make_unique<OutsideDataService>(
             state, &chrome, pages.tabPlugIns(),
-            std::make_unique<LinkedViewsAndWebPage>(state, pages.tabPlugIns(), chrome.DialogParent(), parcels.get()));
-    ToDoTaskPage *toDo = nullptr;
-    if (!toDoTasks) {
-        ToDoTaskPage::Controls controls;
-        controls.grdToDo = pages.grdToDo();
-        controls.cmdToDoFilter = pages.cmdToDoFilter();
-        controls.tabPlugIns = pages.tabPlugIns();
-        controls.tabToC = pages.tabToC();
-        controls.cboTaskFilter = pages.cboTaskFilter();
-        controls.grdTasks = pages.grdTasks();
-        auto made = std::make_unique<ToDoTaskPage>(state, controls, chrome);
-        toDo = made.get();
-        toDoTasks = std::move(made);
-    }
+            std::make_unique<LinkedViewsAndWebPage>(state, pages.tabPlugIns(), chrome.DialogParent(), parcels.get()),
+            plugInManager);
+    if (!toDoTasks)
+        toDoTasks = makeToDoTaskPage(state, chrome, pages);
     if (!genealogy)
         genealogy = makeGenealogyPage(state, chrome, pages);
     if (!reports)
         reports = std::make_unique<ReportService>(state, chrome);
-    if (!legacyTasks) {
-        LegacyTaskRecorder::Hooks hooks;
-        hooks.integrationOn = [&chrome] { return chrome.ToolChecked("btnIntegration"); };
-        hooks.processEvents = [] { QCoreApplication::processEvents(); };
-        hooks.sendTaskToVendors = [this](long taskId, int method) { outsideData->SendTaskToVendors(taskId, method); };
-        hooks.updateTaskTabGrid = [this](int tab, bool ask) { taskCommit->UpdateTaskTabGrid(tab, ask); };
-        legacyTasks = std::make_unique<LegacyTaskRecorder>(state, hooks);
-    }
-    if (browser)
-        browser->SetPeers({taskCommit.get(), genealogy.get(), reports.get(), mapLink.get(), outsideData.get(),
-                           legacyTasks.get()});
-    if (link)
-        link->SetPeers({parcels.get(), taskCommit.get(), genealogy.get(), taskEditing.get(), legacyTasks.get()});
-    if (taskEditing)
-        taskEditing->SetMapLink(mapLink.get());
-    if (toDo)
-        toDo->SetPeers({taskEditing.get(), parcels.get(), taskCommit.get()});
+    if (!legacyTasks)
+        legacyTasks = makeTaskRecorder(state, chrome);
+}
+
+ServicePeers MainWindowServices::Peers() const
+{
+    return {parcels, mapLink,  taskEditing, taskCommit, genealogy,
+            maintenance, toDoTasks, outsideData, reports, legacyTasks};
+}
+
+std::unique_ptr<TaskEditingServices> MainWindowServices::makeTaskEditorPage(ProgramState &state, MainPages &pages)
+{
+    TaskEditorPage::Controls c;
+    c.cboCtTaskTypes = pages.cboCtTaskTypes();
+    c.cboCtTaskMode = pages.cboCtTaskMode();
+    c.cboCtSelectTask = pages.cboCtSelectTask();
+    c.cboAttachmentTypes = pages.cboAttachmentTypes();
+    c.grdCtParcels = pages.grdCtParcels();
+    c.txtCtStartFrom = pages.txtCtStartFrom();
+    c.cmdCtAddNewChild = pages.cmdCtAddNewChild();
+    c.txtCtDate = pages.txtCtDate();
+    c.txtCtTime = pages.txtCtTime();
+    c.cboCtParcelType = pages.cboCtParcelType();
+    c.txtCtAddChildren = pages.txtCtAddChildren();
+    TaskEditor::Hooks hooks;
+    hooks.parcelGridRows = [this] { return parcels->GridRows(); };
+    hooks.selectedTreePin = [this] { return parcels->GetSelectedTreePin(); };
+    hooks.toDoTaskIsOpen = [&state] { return state.toDoTasks && state.toDoTasks->TaskIsOpen(); };
+    hooks.toDoValues = [&state] {
+        QList<QPair<QString, QString>> values;
+        if (state.toDoTasks)
+            for (const clsToDoTasks::FieldMapping &mapping : state.toDoTasks->FieldMappings())
+                values.append({mapping.TargetColumn, mapping.Value});
+        return values;
+    };
+    hooks.releaseToDoTask = [this] { toDoTasks->ReleaseTask(); };
+    hooks.selectedFolderKey = [this] { return parcels->SelectedFolderKey(); };
+    hooks.currentParcelId = [this] { return parcels->CurrentParcelId(); };
+    hooks.pickParcels = [this](const QString &caption, QStringList &checked, const QStringList &disabled,
+                               QString &ids) { return parcels->PickExistingParcels(caption, checked, disabled, ids); };
+    hooks.nextParcelNumber = [this](const QString &pin, int field, bool nextAvailable) {
+        return parcels->NextParcelNumber(pin, field, nextAvailable);
+    };
+    hooks.commitTask = [this] { taskCommit->CommitTask(); };
+    hooks.sendToMap = [this](const QString &message) { mapLink->SendToMRL(message); };
+    hooks.mapLink = mapLink;
+    return std::make_unique<TaskEditorPage>(state, c, std::move(hooks));
+}
+
+std::unique_ptr<TaskCommitServices> MainWindowServices::makeTaskStore(ProgramState &state, MainChrome &chrome,
+                                                                      MainPages &pages)
+{
+    TaskViewer::Hooks hooks;
+    hooks.updateTaskTabCaption = [this](QString &sql) { toDoTasks->UpdateTaskTabCaption(sql); };
+    hooks.chosenTasks = [this](const QString &sql) { return toDoTasks->TaskViewerTasks(sql); };
+    hooks.selectedTreePin = [this] { return parcels->GetSelectedTreePin(); };
+    hooks.integrationOn = [&chrome] { return chrome.ToolChecked("btnIntegration"); };
+    hooks.sendTaskToVendors = [this](long taskId, int method) { outsideData->SendTaskToVendors(taskId, method); };
+    auto viewer = std::make_unique<TaskViewer>(
+        state, TaskViewer::View{pages.tabToC(), pages.cboTaskFilter(), pages.grdTasks()}, hooks);
+    // The commit reaches the other subsystems through the services as they
+    // stand when it runs.
+    TaskCommitCommand::Hooks c;
+    c.integrationOn = hooks.integrationOn;
+    c.mapConnected = [this] { return mapLink->IsConnected(); };
+    c.sendToMRLWait = [this](const QString &message, int seconds) {
+        return mapLink->SendToMRLWait(message, seconds, QString());
+    };
+    c.sendToMRL = [this](const QString &message) { mapLink->SendToMRL(message); };
+    c.createBlockFolder = [this](const QString &pin) { parcels->CreateBlockFolder(pin); };
+    c.gatherTaskDocument = [this](long taskId, int method) { return outsideData->GatherTaskDocument(taskId, method); };
+    c.taskHasComplexGenealogy = [this](const QList<qint64> &ids) { return genealogy->TaskHasComplexGenealogy(ids); };
+    c.isTaskDataValid = [this](const GridArray &rows) { return taskEditing->IsTaskDataValid(rows); };
+    c.validRoleCount = [this](const clsTaskType &type, long role, long count) {
+        return taskEditing->ValidRoleCount(type, role, count);
+    };
+    c.showCreatePlan = [this](QString &info, QString &name) { return taskEditing->ShowCreatePlan(info, name); };
+    c.setPanelText = [&chrome](int panel, const QString &text) { chrome.SetPanelText(panel, text); };
+    c.composeTask = [this](ComposedTask &task) { return taskEditing->ComposeTaskForCommit(task); };
+    c.setCommitInProgress = [this](bool busy) { taskEditing->SetCommitInProgress(busy); };
+    c.otherCommandRunning = [this] { return mapLink->WaitRunning(); };
+    c.holdReplies = [this](bool hold) { mapLink->HoldReplies(hold); };
+    c.reBindTaskGrid = [this] { taskEditing->ReBindTaskGrid(); };
+    c.clearAttachmentsDirty = [this] { taskEditing->ClearAttachmentsDirty(); };
+    c.disableTaskEditorControls = [this] { taskEditing->DisableTaskEditorControls(); };
+    c.requeryAndSelect = [this](const QList<long> &ids) { return parcels->RequeryAndSelectParcels(ids); };
+    c.updateTaskTabGrid = [this](int tab, bool ask) { taskCommit->UpdateTaskTabGrid(tab, ask); };
+    c.updateGridSelection = [this] { parcels->UpdateGridSelection(); };
+    c.sendTaskToVendors = [this](const QString &document) { outsideData->SendTaskToVendors(document); };
+    c.addGeoParcelLinks = [this](const GridArray &rows) { taskEditing->ctAddGeoParcelLinks(rows); };
+    c.processEvents = [] { QCoreApplication::processEvents(); };
+    c.finalizeToDoTask = [this] { toDoTasks->FinalizeTask(); };
+    return std::make_unique<TaskStore>(std::move(viewer), std::make_unique<TaskCommitCommand>(state, c));
+}
+
+std::unique_ptr<ParcelServices> MainWindowServices::makeParcelBrowser(ProgramState &state, MainChrome &chrome,
+                                                                      MainPages &pages)
+{
+    ParcelBrowser::Controls controls;
+    controls.trvCard = pages.trvCard();
+    controls.dgCards = pages.dgCards();
+    controls.tabPlugIns = pages.tabPlugIns();
+    controls.grdMaintenance = pages.grdMaintenance();
+    controls.grdCtParcels = pages.grdCtParcels();
+    return std::make_unique<ParcelBrowser>(state, controls, chrome, Peers());
+}
+
+std::unique_ptr<ToDoTaskServices> MainWindowServices::makeToDoTaskPage(ProgramState &state, MainChrome &chrome,
+                                                                        MainPages &pages)
+{
+    ToDoTaskPage::Controls controls;
+    controls.grdToDo = pages.grdToDo();
+    controls.cmdToDoFilter = pages.cmdToDoFilter();
+    controls.tabPlugIns = pages.tabPlugIns();
+    controls.tabToC = pages.tabToC();
+    controls.cboTaskFilter = pages.cboTaskFilter();
+    controls.grdTasks = pages.grdTasks();
+    return std::make_unique<ToDoTaskPage>(state, controls, chrome, Peers());
+}
+
+std::unique_ptr<LegacyTaskServices> MainWindowServices::makeTaskRecorder(ProgramState &state, MainChrome &chrome)
+{
+    LegacyTaskRecorder::Hooks hooks;
+    hooks.integrationOn = [&chrome] { return chrome.ToolChecked("btnIntegration"); };
+    hooks.processEvents = [] { QCoreApplication::processEvents(); };
+    hooks.sendTaskToVendors = [this](long taskId, int method) { outsideData->SendTaskToVendors(taskId, method); };
+    hooks.updateTaskTabGrid = [this](int tab, bool ask) { taskCommit->UpdateTaskTabGrid(tab, ask); };
+    return std::make_unique<LegacyTaskRecorder>(state, hooks);
 }
 
 std::unique_ptr<MaintenanceServices> MainWindowServices::makeMaintenance(ProgramState &state, MainChrome &chrome,

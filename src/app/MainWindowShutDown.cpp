@@ -110,9 +110,7 @@ void MainWindowShutDown::saveGridLayouts()
 
 void MainWindowShutDown::release()
 {
-    if (m_services.outsideData)
-        m_services.outsideData->SetPlugInManager(nullptr);
-    m_window.setPlugInManager(nullptr);
+    m_services.plugInManager.reset();
     m_state.pinGlyphs.reset();
     m_state.tabObjects.clear();
     if (m_state.currentProject)

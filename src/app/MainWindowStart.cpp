@@ -110,8 +110,7 @@ void MainWindowStart::prepareWindow()
     auto manager = std::make_unique<clsPlugInManager>(m_state);
     manager->setParentForm(&m_window);
     manager->setAdoConnection(m_state.adoConnection);
-    m_services.outsideData->SetPlugInManager(manager.get());
-    m_window.setPlugInManager(std::move(manager));
+    m_services.plugInManager = std::move(manager);
 }
 
 MainWindowStart::Refusal MainWindowStart::CheckDatabase() const

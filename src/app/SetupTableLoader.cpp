@@ -151,13 +151,7 @@ void SetupTableLoader::resetConfiguration()
     // The point-class list is shared with the pages that show it: it is
     // emptied, never replaced.
     const std::shared_ptr<PointClassTypes> pointClasses = s.pointClassTypes;
-    static_cast<SetupConfiguration &>(s) = SetupConfiguration();
-    s.saveButtonPosition = std::make_shared<ControlPosition>();
-    s.saveButtonPosition->setHeight(540);
-    s.saveButtonPosition->setLeft(9120);
-    s.saveButtonPosition->setTop(3000);
-    s.saveButtonPosition->setWidth(540);
-    s.linkingModel = std::make_shared<LinkingModel>();
+    s.Configuration().ResetToDefaults();
     s.pointClassTypes = pointClasses ? pointClasses : std::make_shared<PointClassTypes>();
     s.pointClassTypes->Clear();
     if (s.currentProject) {

@@ -26,13 +26,9 @@
 #include "platform/Twips.h"
 #include "maplink/PointClassTypes.h"
 #include "outside/clsLinkedView.h"
-#include "outside/clsPlugInManager.h"
 #include "parcels/SelectionToolRules.h"
 #include "reports/clsReport.h"
 #include "reports/clsReportCAMAXRef.h"
-#include "taskedit/TaskEditorPage.h"
-#include "todotasks/clsToDoTasks.h"
-#include "taskstore/TaskStore.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -76,105 +72,12 @@ frmStart::frmStart(ProgramState &state, MainWindowServices services, QWidget *pa
     setObjectName("frmStart");
     m_popupMenu = [](QMenu &menu, const QPoint &at) { return menu.exec(at); };
     buildFrame();
-    // The create-task page and the task viewer work on the frame's controls;
-    // the composition root makes the other services.
-    if (!m_services.taskEditing)
-        m_services.taskEditing = makeTaskEditorPage();
-    if (!m_services.taskCommit)
-        m_services.taskCommit = makeTaskStore();
+    // The services work on the frame's controls.
     m_services.Compose(m_state, *m_chrome, *m_pages);
     Form_Load();
 }
 
 frmStart::~frmStart() = default;
-
-std::unique_ptr<TaskEditingServices> frmStart::makeTaskEditorPage()
-{
-    TaskEditorPage::Controls c;
-    MainPages &p = *m_pages;
-    c.cboCtTaskTypes = p.cboCtTaskTypes();
-    c.cboCtTaskMode = p.cboCtTaskMode();
-    c.cboCtSelectTask = p.cboCtSelectTask();
-    c.cboAttachmentTypes = p.cboAttachmentTypes();
-    c.grdCtParcels = p.grdCtParcels();
-    c.txtCtStartFrom = p.txtCtStartFrom();
-    c.cmdCtAddNewChild = p.cmdCtAddNewChild();
-    c.txtCtDate = p.txtCtDate();
-    c.txtCtTime = p.txtCtTime();
-    c.cboCtParcelType = p.cboCtParcelType();
-    c.txtCtAddChildren = p.txtCtAddChildren();
-    TaskEditor::Hooks hooks;
-    MainWindowServices &s = m_services;
-    hooks.parcelGridRows = [&s] { return s.parcels->GridRows(); };
-    hooks.selectedTreePin = [&s] { return s.parcels->GetSelectedTreePin(); };
-    hooks.toDoTaskIsOpen = [this] { return m_state.toDoTasks && m_state.toDoTasks->TaskIsOpen(); };
-    hooks.toDoValues = [this] {
-        QList<QPair<QString, QString>> values;
-        if (m_state.toDoTasks)
-            for (const clsToDoTasks::FieldMapping &mapping : m_state.toDoTasks->FieldMappings())
-                values.append({mapping.TargetColumn, mapping.Value});
-        return values;
-    };
-    hooks.releaseToDoTask = [&s] { s.toDoTasks->ReleaseTask(); };
-    hooks.selectedFolderKey = [&s] { return s.parcels->SelectedFolderKey(); };
-    hooks.currentParcelId = [&s] { return s.parcels->CurrentParcelId(); };
-    hooks.pickParcels = [&s](const QString &caption, QStringList &checked, const QStringList &disabled,
-                             QString &ids) { return s.parcels->PickExistingParcels(caption, checked, disabled, ids); };
-    hooks.nextParcelNumber = [&s](const QString &pin, int field, bool nextAvailable) {
-        return s.parcels->NextParcelNumber(pin, field, nextAvailable);
-    };
-    hooks.commitTask = [&s] { s.taskCommit->CommitTask(); };
-    hooks.sendToMap = [&s](const QString &message) { s.mapLink->SendToMRL(message); };
-    return std::make_unique<TaskEditorPage>(m_state, c, std::move(hooks));
-}
-
-std::unique_ptr<TaskCommitServices> frmStart::makeTaskStore()
-{
-    TaskViewer::Hooks hooks;
-    hooks.updateTaskTabCaption = [this](QString &sql) { m_services.toDoTasks->UpdateTaskTabCaption(sql); };
-    hooks.chosenTasks = [this](const QString &sql) { return m_services.toDoTasks->TaskViewerTasks(sql); };
-    hooks.selectedTreePin = [this] { return m_services.parcels->GetSelectedTreePin(); };
-    hooks.integrationOn = [this] { return m_chrome->ToolChecked("btnIntegration"); };
-    hooks.sendTaskToVendors = [this](long taskId, int method) {
-        m_services.outsideData->SendTaskToVendors(taskId, method);
-    };
-    auto viewer = std::make_unique<TaskViewer>(
-        m_state, TaskViewer::View{m_pages->tabToC(), m_pages->cboTaskFilter(), m_pages->grdTasks()}, hooks);
-    // The commit reaches the other subsystems through the services as they
-    // stand when it runs.
-    MainWindowServices &s = m_services;
-    TaskCommitCommand::Hooks c;
-    c.integrationOn = hooks.integrationOn;
-    c.mapConnected = [&s] { return s.mapLink->IsConnected(); };
-    c.sendToMRLWait = [&s](const QString &message, int seconds) {
-        return s.mapLink->SendToMRLWait(message, seconds, QString());
-    };
-    c.sendToMRL = [&s](const QString &message) { s.mapLink->SendToMRL(message); };
-    c.createBlockFolder = [&s](const QString &pin) { s.parcels->CreateBlockFolder(pin); };
-    c.gatherTaskDocument = [&s](long taskId, int method) { return s.outsideData->GatherTaskDocument(taskId, method); };
-    c.taskHasComplexGenealogy = [&s](const QList<qint64> &ids) { return s.genealogy->TaskHasComplexGenealogy(ids); };
-    c.isTaskDataValid = [&s](const GridArray &rows) { return s.taskEditing->IsTaskDataValid(rows); };
-    c.validRoleCount = [&s](const clsTaskType &type, long role, long count) {
-        return s.taskEditing->ValidRoleCount(type, role, count);
-    };
-    c.showCreatePlan = [&s](QString &info, QString &name) { return s.taskEditing->ShowCreatePlan(info, name); };
-    c.setPanelText = [this](int panel, const QString &text) { m_chrome->SetPanelText(panel, text); };
-    c.composeTask = [&s](ComposedTask &task) { return s.taskEditing->ComposeTaskForCommit(task); };
-    c.setCommitInProgress = [&s](bool busy) { s.taskEditing->SetCommitInProgress(busy); };
-    c.otherCommandRunning = [&s] { return s.mapLink->WaitRunning(); };
-    c.holdReplies = [&s](bool hold) { s.mapLink->HoldReplies(hold); };
-    c.reBindTaskGrid = [&s] { s.taskEditing->ReBindTaskGrid(); };
-    c.clearAttachmentsDirty = [&s] { s.taskEditing->ClearAttachmentsDirty(); };
-    c.disableTaskEditorControls = [&s] { s.taskEditing->DisableTaskEditorControls(); };
-    c.requeryAndSelect = [&s](const QList<long> &ids) { return s.parcels->RequeryAndSelectParcels(ids); };
-    c.updateTaskTabGrid = [&s](int tab, bool ask) { s.taskCommit->UpdateTaskTabGrid(tab, ask); };
-    c.updateGridSelection = [&s] { s.parcels->UpdateGridSelection(); };
-    c.sendTaskToVendors = [&s](const QString &document) { s.outsideData->SendTaskToVendors(document); };
-    c.addGeoParcelLinks = [&s](const GridArray &rows) { s.taskEditing->ctAddGeoParcelLinks(rows); };
-    c.processEvents = [] { QCoreApplication::processEvents(); };
-    c.finalizeToDoTask = [&s] { s.toDoTasks->FinalizeTask(); };
-    return std::make_unique<TaskStore>(std::move(viewer), std::make_unique<TaskCommitCommand>(m_state, c));
-}
 
 MainChrome &frmStart::Chrome() const
 {
@@ -377,11 +280,6 @@ void frmStart::placePointClassList()
 long frmStart::GetUserID()
 {
     return CurrentUser::GetUserID(m_state);
-}
-
-void frmStart::setPlugInManager(std::unique_ptr<clsPlugInManager> manager)
-{
-    m_plugInManager = std::move(manager);
 }
 
 void frmStart::SetParcelGridColumns(const QList<ParcelGridColumn> &columns)

@@ -4,7 +4,6 @@
 #include "base/ParcelGridColumn.h"
 #include "app/SetupTablePages.h"
 #include "app/ToolCommands.h"
-#include "outside/clsPlugInManager.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -19,7 +18,6 @@ class MainBar;
 class MainChrome;
 class MainPages;
 class MainStatusBar;
-class TaskCommitServices;
 class MainWindowChrome;
 struct ProgramState;
 
@@ -29,7 +27,8 @@ struct ProgramState;
 class frmStart : public QMainWindow, public SetupTablePages {
     Q_OBJECT
 public:
-    // Services not given are served by stand-ins. Runs the load event.
+    // The composition root makes the services not given. Runs the load
+    // event.
     explicit frmStart(ProgramState &state, QWidget *parent = nullptr);
     frmStart(ProgramState &state, MainWindowServices services, QWidget *parent = nullptr);
     ~frmStart() override;
@@ -57,8 +56,7 @@ public:
     // What the subsystems may ask of the window.
     MainChrome &Chrome() const;
 
-    clsPlugInManager *PlugInManager() const { return m_plugInManager.get(); }
-    void setPlugInManager(std::unique_ptr<clsPlugInManager> manager);
+    clsPlugInManager *PlugInManager() const { return m_services.plugInManager.get(); }
 
     // The parcel grid's columns as the start laid them out.
     const QList<ParcelGridColumn> &ParcelGridColumnList() const { return m_cardColumns; }
@@ -86,14 +84,11 @@ protected:
 
 private:
     void buildFrame();
-    // The task viewer and the create-task page's commit, one service.
-    std::unique_ptr<TaskCommitServices> makeTaskStore();
     void wireTools();
     ToolCommands::Targets toolTargets();
     void wirePages();
     void applyPlacement();
     void placePointClassList();
-    std::unique_ptr<TaskEditingServices> makeTaskEditorPage();
 
     ProgramState &m_state;
     // Made with the frame; the services refer to it, so it outlives them.
@@ -102,7 +97,6 @@ private:
     MainBar *m_bar = nullptr;
     MainPages *m_pages = nullptr;
     MainStatusBar *m_status = nullptr;
-    std::unique_ptr<clsPlugInManager> m_plugInManager;
     std::unique_ptr<ToolCommands> m_commands;
     QList<ParcelGridColumn> m_cardColumns;
     PopupMenu m_popupMenu;

@@ -9,28 +9,25 @@
 
 class TabObject;
 
-// The main window's pages as the subsystems share them, one part of the
-// program state: the objects behind the added pages, the create-task grid's
-// columns, the pages' rebind flags, the last parcel search and the last map
-// selection.
+// The main window's pages as several subsystems share them, one part of the
+// program state. What one subsystem alone uses is that subsystem's own (the
+// last map selection is the parcel browser's, the task-type reload flag the
+// task editor's).
 struct PageState {
     // The objects behind the added right-hand pages: linked views and the
-    // vendor plug-in, in creation order.
+    // vendor plug-in, in creation order. Outside data adds them; the main
+    // window, the reports and the shut-down read them.
     QList<std::shared_ptr<TabObject>> tabObjects;
-    // The create-task grid's column indexes.
+    // The create-task grid's column indexes: laid out by task editing, read
+    // by the task commit, reset by the main window's start.
     CtGridCols ctGridCols;
-    // The genealogy and create-task pages are rebuilt at their next activation.
+    // The genealogy and create-task pages are rebuilt at their next
+    // activation; the parcel grid's selection and the genealogy page set
+    // them, the main window's page switch reads them.
     bool genealogyTabNeedsBind = false;
     bool taskEditorTabNeedsBind = false;
-    // Set when the task-type list was narrowed to one type (an opened to-do
-    // task); the next fill of the create-task grid loads the full list again.
-    bool reloadTaskTypes = false;
 
-    // The last parcel search: its column name, then "," and each value.
+    // The last parcel search: its column name, then "," and each value. It
+    // lives as long as the program, beyond the window whose search reads it.
     QString lastParcelSearch;
-
-    // The last map selection: parcel ids, or PINs with "','" between them
-    // when mapSelectionByPin; empty when none.
-    QString mapSelectionList;
-    bool mapSelectionByPin = false;
 };

@@ -21,9 +21,14 @@ class PinGlyphs;
 class PointClassTypes;
 
 // The configuration read from the Setup table (SetupTableLoader). Every
-// value is reset to its default here when a project is loaded, so nothing of
-// one project is carried into the next.
+// value is reset to Defaults() when a project is loaded, so nothing of one
+// project is carried into the next.
 struct SetupConfiguration {
+    // What a project's Setup rows start from: the values below, the
+    // maintenance save button's default place and size (9120, 3000, 540 by
+    // 540 twips) and a linking model of kind 0.
+    static SetupConfiguration Defaults();
+
     QString county;
     QString stateCode; // "NM" switches on the state-specific workflow
     QString inHouse = "N";
@@ -76,4 +81,10 @@ struct SystemTypeIds {
 
 struct ProjectConfiguration : SetupConfiguration, SystemTypeIds {
     const SystemTypeIds &SystemTypes() const { return *this; }
+    // Both parts back to their defaults, as a load starts.
+    void ResetToDefaults()
+    {
+        static_cast<SetupConfiguration &>(*this) = SetupConfiguration::Defaults();
+        static_cast<SystemTypeIds &>(*this) = SystemTypeIds();
+    }
 };

@@ -8,31 +8,22 @@
 // condominium dialog go to the peers' services, and so do the task records
 // (the task store's recorder).
 
+#include "base/services/ServicePeers.h"
 #include "maplink/MapLinkWindow.h"
 
-class GenealogyServices;
-class LegacyTaskServices;
 class LinkCommand;
 class MainChrome;
-class ParcelServices;
 class SnakeLink;
-class TaskCommitServices;
-class TaskEditingServices;
 
 class MapLinkMainWindow : public MapLinkWindow {
 public:
-    // The other subsystems' services it calls; a missing one does nothing.
-    struct Peers {
-        ParcelServices *parcels = nullptr;
-        TaskCommitServices *taskCommit = nullptr;
-        GenealogyServices *genealogy = nullptr;
-        TaskEditingServices *taskEditing = nullptr;
-        LegacyTaskServices *legacyTasks = nullptr;
-    };
+    // peers: the other subsystems' services it calls; a missing one does
+    // nothing.
+    explicit MapLinkMainWindow(MainChrome &chrome, const ServicePeers &peers = {})
+        : m_chrome(chrome), m_peers(peers)
+    {
+    }
 
-    explicit MapLinkMainWindow(MainChrome &chrome) : m_chrome(chrome) {}
-
-    void SetPeers(const Peers &peers) { m_peers = peers; }
     // The link queue and the snake link the replies move on.
     void SetLinking(LinkCommand *command, SnakeLink *snake) { m_command = command, m_snake = snake; }
 
@@ -64,7 +55,7 @@ public:
 
 private:
     MainChrome &m_chrome;
-    Peers m_peers;
+    ServicePeers m_peers;
     LinkCommand *m_command = nullptr;
     SnakeLink *m_snake = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "maplink/MapLinkService.h"
 
-MapLinkService::MapLinkService(ProgramState &state, MainChrome &chrome)
-    : m_window(chrome), m_link(state, m_window), m_lifeCycle(state, m_link, m_window),
+MapLinkService::MapLinkService(ProgramState &state, MainChrome &chrome, const ServicePeers &peers)
+    : m_window(chrome, peers), m_link(state, m_window), m_lifeCycle(state, m_link, m_window),
       m_linkStatus(state, m_link, m_window),
       m_command(state, m_window, [this](const QString &message) { m_link.SendToMRL(message); }),
       m_snake(state, m_window, [this](const QString &message, int seconds, const QString &notEditable) {

@@ -17,10 +17,8 @@ struct ProgramState;
 
 class MapLinkService : public MapLinkServices {
 public:
-    MapLinkService(ProgramState &state, MainChrome &chrome);
-
-    // The composition root hands the peers in once they all exist.
-    void SetPeers(const MapLinkMainWindow::Peers &peers) { m_window.SetPeers(peers); }
+    // peers: what the replies reach of the other subsystems.
+    MapLinkService(ProgramState &state, MainChrome &chrome, const ServicePeers &peers);
 
     void ConnectToArcmap() override { m_link.ConnectToArcmap(); }
     void DisconnectFromArcmap() override { m_link.DisconnectFromArcmap(); }

@@ -8,8 +8,10 @@
 #include "platform/TabControl.h"
 
 OutsideDataService::OutsideDataService(ProgramState &state, MainChrome *chrome, TabControl *tabs,
-                                       std::unique_ptr<LinkedViewServices> linkedViews)
-    : m_state(state), m_chrome(chrome), m_tabs(tabs), m_linkedViews(std::move(linkedViews))
+                                       std::unique_ptr<LinkedViewServices> linkedViews,
+                                       ServicePeer<clsPlugInManager> plugInManager)
+    : m_state(state), m_chrome(chrome), m_tabs(tabs), m_linkedViews(std::move(linkedViews)),
+      m_manager(std::move(plugInManager))
 {
 }
 
@@ -28,7 +30,7 @@ void OutsideDataService::SetupSwapTableTab()
             m_page = new SwapTablePage(page, 0, [this](int event, int index) { RaisePlugInPageEvent(event, index); });
         return m_page;
     };
-    SwapTableSetup(m_state, m_tabs, m_manager, std::move(hooks)).SetupSwapTableTab();
+    SwapTableSetup(m_state, m_tabs, m_manager.get(), std::move(hooks)).SetupSwapTableTab();
 }
 
 void OutsideDataService::RaisePlugInPageEvent(int event, int index)

@@ -9,19 +9,24 @@
 // are passed on unchanged.
 
 #include "base/services/OutsideDataServices.h"
+#include "base/services/ServicePeers.h"
 #include "outside/SwapTableSetup.h"
 
 #include <memory>
 
 class MainChrome;
+class clsPlugInManager;
 class SwapTablePage;
 class TabControl;
 struct ProgramState;
 
 class OutsideDataService : public OutsideDataServices {
 public:
+    // plugInManager: the main window's plug-in manager, made by a project's
+    // start and released by its shut-down; without one the plug-in calls do
+    // nothing.
     OutsideDataService(ProgramState &state, MainChrome *chrome, TabControl *tabs,
-                       std::unique_ptr<LinkedViewServices> linkedViews);
+                       std::unique_ptr<LinkedViewServices> linkedViews, ServicePeer<clsPlugInManager> plugInManager);
     ~OutsideDataService() override;
 
     // Tests give their own component in place of the plug-in folder's.
@@ -43,7 +48,6 @@ public:
     }
     void RefreshLinkedViewsExcept(int shownIndex) override { m_linkedViews->RefreshLinkedViewsExcept(shownIndex); }
 
-    void SetPlugInManager(clsPlugInManager *manager) override { m_manager = manager; }
     void SetupSwapTableTab() override;
     QString GatherTaskDocument(long taskId, int respondMethod) override;
     void SendTaskToVendors(const QString &document) override;
@@ -59,7 +63,7 @@ private:
     MainChrome *m_chrome;
     TabControl *m_tabs;
     std::unique_ptr<LinkedViewServices> m_linkedViews;
-    clsPlugInManager *m_manager = nullptr;
+    ServicePeer<clsPlugInManager> m_manager;
     SwapTablePage *m_page = nullptr;
     std::function<std::unique_ptr<VendorPlugInComponent>()> m_createComponent;
 };

@@ -51,8 +51,9 @@ bool isLinked(const QString &status)
 
 } // namespace
 
-CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &services, QObject *parent)
-    : QObject(parent), m_state(state), m_view(dgCards), m_services(services)
+CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &services, const MapSelection &mapSelection,
+                   QObject *parent)
+    : QObject(parent), m_state(state), m_view(dgCards), m_services(services), m_mapSelection(mapSelection)
 {
     m_model = new ParcelGridModel(state, services, this);
     m_counter = new BackgroundCount(this);
@@ -98,7 +99,7 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
         if (!node)
             throw ProgramError(ErrorNumber::ObjectNotSet,
                                QStringLiteral("Object variable or With block variable not set"));
-        FolderStatements sql(m_state);
+        FolderStatements sql(m_state, m_mapSelection);
         const QString key = CardTree::KeyOf(node);
         const QStringList fields = m_model->FieldsToRead();
         const QString rows = sql.GridRows(key, sortField, sortMode, fields);
@@ -179,7 +180,7 @@ void CardGrid::RecountOpenedFolder()
         return;
     m_counter->Drop();
     m_status->SetPanelText(1, m_countedCaption + QStringLiteral(", ") +
-                                  countOf(FolderStatements(m_state).Count(m_countedKey)));
+                                  countOf(FolderStatements(m_state, m_mapSelection).Count(m_countedKey)));
 }
 
 bool CardGrid::CountPending() const
@@ -409,7 +410,7 @@ void CardGrid::showCardMenu(const QPoint &globalPos)
     const bool increments = m_state.stateCode != QLatin1String("NM");
     for (const char *name : {"mnuIncrementSingle", "mnuIncrementMultiple", "Separator3"})
         menus.SetVisible(QLatin1String(name), increments);
-    FolderStatements sql(m_state);
+    FolderStatements sql(m_state, m_mapSelection);
     const PinGlyph &glyph = sql.Glyph();
     const QString q = glyph.Fields().Item(glyph.FieldIndex(m_state.parcelGlyph)).Name();
     menus.SetCaption(QStringLiteral("mnuIncrementSingle"), QStringLiteral("Increment Single ") + q + " Entry");

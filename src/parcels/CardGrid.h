@@ -24,12 +24,15 @@ class QSqlQuery;
 class QTableView;
 class QTreeWidgetItem;
 struct ParcelGridColumn;
+struct MapSelection;
 struct ProgramState;
 
 class CardGrid : public QObject {
     Q_OBJECT
 public:
-    CardGrid(ProgramState &state, QTableView &dgCards, CardServices &services, QObject *parent = nullptr);
+    // mapSelection: what the "Map Selection" folder lists; it outlives this.
+    CardGrid(ProgramState &state, QTableView &dgCards, CardServices &services, const MapSelection &mapSelection,
+             QObject *parent = nullptr);
     ~CardGrid() override;
 
     void SetTree(CardTree *tree) { m_tree = tree; }
@@ -100,6 +103,7 @@ private:
     ProgramState &m_state;
     QTableView &m_view;
     CardServices &m_services;
+    const MapSelection &m_mapSelection;
     CardTree *m_tree = nullptr;
     MainChrome *m_status = nullptr;
     ParcelGridModel *m_model = nullptr;

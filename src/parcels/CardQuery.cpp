@@ -1,16 +1,16 @@
 #include "parcels/CardQuery.h"
 
 #include "platform/DatabaseError.h"
-#include "base/ProgramState.h"
+#include "base/OpenConnection.h"
 #include "base/ProjectSql.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 
-QSqlQuery CardQuery::Run(const ProgramState &state, const QString &sql)
+QSqlQuery CardQuery::Run(const OpenConnection &connection, const QString &sql)
 {
-    QSqlDatabase db = ProjectSql(state).Database();
+    QSqlDatabase db = ProjectSql(connection).Database();
     if (!db.isOpen())
         throw DatabaseError(ErrorNumber::DatabaseFailure, QStringLiteral("The database connection is not open."), sql);
-    return ProjectSql(state).Select(sql);
+    return ProjectSql(connection).Select(sql);
 }

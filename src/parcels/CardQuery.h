@@ -6,11 +6,11 @@
 #include <QSqlQuery>
 #include <QString>
 
-struct ProgramState;
+struct OpenConnection;
 
 class CardQuery {
 public:
     // The executed query. Throws DatabaseError, carrying the statement, when
     // the connection is not open or the database refuses the statement.
-    static QSqlQuery Run(const ProgramState &state, const QString &sql);
+    static QSqlQuery Run(const OpenConnection &connection, const QString &sql);
 };

@@ -40,8 +40,9 @@ bool isAncestorOrSelf(const QTreeWidgetItem *ancestor, const QTreeWidgetItem *no
 
 } // namespace
 
-CardTree::CardTree(ProgramState &state, QTreeWidget &trvCard, CardServices &services, QObject *parent)
-    : QObject(parent), m_state(state), m_tree(trvCard), m_services(services)
+CardTree::CardTree(ProgramState &state, QTreeWidget &trvCard, CardServices &services, const MapSelection &mapSelection,
+                   QObject *parent)
+    : QObject(parent), m_state(state), m_tree(trvCard), m_services(services), m_mapSelection(mapSelection)
 {
     m_tree.viewport()->installEventFilter(this);
     connect(&m_tree, &QTreeWidget::itemExpanded, this, &CardTree::onExpanded);
@@ -115,7 +116,7 @@ void CardTree::CreateChildNodes(QTreeWidgetItem *node)
     if (!node)
         return;
     try {
-        FolderStatements sql(m_state);
+        FolderStatements sql(m_state, m_mapSelection);
         const QString key = KeyOf(node);
         const int deepest = sql.DeepestLevelIndex();
         WaitCursor wait;
@@ -226,7 +227,7 @@ void CardTree::showTreeMenu(QTreeWidgetItem *node, const QPoint &globalPos)
     const QString key = KeyOf(node);
     if (key == CardFolderKey::Unknown || key == CardFolderKey::MapSelection || m_state.stateCode == QLatin1String("NM"))
         return;
-    FolderStatements sql(m_state);
+    FolderStatements sql(m_state, m_mapSelection);
     const PinGlyph &glyph = sql.Glyph();
     frmMenus menus;
     for (const char *name : {"mnuForceParcel", "Separator1", "mnuUnlinkParcel", "Separator2", "Separator3",
@@ -298,7 +299,7 @@ void CardTree::RefreshTreeNode(const QString &key)
 void CardTree::CreateBlockFolder(const QString &pin)
 {
     try {
-        FolderStatements sql(m_state);
+        FolderStatements sql(m_state, m_mapSelection);
         const GlyphField &field = sql.Glyph().Fields().Item(sql.DeepestLevelIndex());
         const int s = field.StartPosition(), e = field.EndPosition();
         QTreeWidgetItem *selected = SelectedNode();

@@ -18,6 +18,7 @@ class CardServices;
 class FolderStatements;
 class QTreeWidget;
 class QTreeWidgetItem;
+struct MapSelection;
 struct ProgramState;
 
 class CardTree : public QObject {
@@ -26,7 +27,9 @@ public:
     static constexpr int KeyRole = Qt::UserRole;
     static constexpr int ImageRole = Qt::UserRole + 1;
 
-    CardTree(ProgramState &state, QTreeWidget &trvCard, CardServices &services, QObject *parent = nullptr);
+    // mapSelection: what the "Map Selection" folder lists; it outlives this.
+    CardTree(ProgramState &state, QTreeWidget &trvCard, CardServices &services, const MapSelection &mapSelection,
+             QObject *parent = nullptr);
     ~CardTree() override;
 
     // The grid that shows the open folder's parcels.
@@ -68,6 +71,7 @@ private:
     ProgramState &m_state;
     QTreeWidget &m_tree;
     CardServices &m_services;
+    const MapSelection &m_mapSelection;
     CardGrid *m_grid = nullptr;
     QTreeWidgetItem *m_openFolderNode = nullptr;
     QTreeWidgetItem *m_pressedNode = nullptr;

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 
-ChildFolderReader::ChildFolderReader(const ProgramState &state, const FolderStatements &sql)
-    : m_state(state), m_sql(sql)
+ChildFolderReader::ChildFolderReader(const OpenConnection &connection, const FolderStatements &sql)
+    : m_connection(connection), m_sql(sql)
 {
 }
 
@@ -28,7 +28,7 @@ QList<ChildFolder> ChildFolderReader::Read(const QString &key) const
     const QString statement = m_sql.ChildFolderSeek(key);
     if (statement.isEmpty())
         return ReadByScan(key);
-    QSqlQuery query = CardQuery::Run(m_state, statement);
+    QSqlQuery query = CardQuery::Run(m_connection, statement);
     return fromSeek(query, m_sql.ChildLevelIndex(key));
 }
 
@@ -37,7 +37,7 @@ QList<ChildFolder> ChildFolderReader::ReadByScan(const QString &key) const
     const QString statement = m_sql.ChildFolders(key);
     if (statement.isEmpty())
         return {};
-    QSqlQuery query = CardQuery::Run(m_state, statement);
+    QSqlQuery query = CardQuery::Run(m_connection, statement);
     return fromScan(query);
 }
 

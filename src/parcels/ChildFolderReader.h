@@ -13,7 +13,7 @@
 
 class FolderStatements;
 class QSqlQuery;
-struct ProgramState;
+struct OpenConnection;
 
 struct ChildFolder {
     QString prefix;  // the PIN prefix through the child's segment
@@ -23,7 +23,7 @@ struct ChildFolder {
 
 class ChildFolderReader {
 public:
-    ChildFolderReader(const ProgramState &state, const FolderStatements &sql);
+    ChildFolderReader(const OpenConnection &connection, const FolderStatements &sql);
 
     // The child folders of `key`. Throws DatabaseError, with the statement,
     // when the database refuses it.
@@ -40,6 +40,6 @@ private:
     QList<ChildFolder> fromSeek(QSqlQuery &query, int childIndex) const;
     static QList<ChildFolder> fromScan(QSqlQuery &query);
 
-    const ProgramState &m_state;
+    const OpenConnection &m_connection;
     const FolderStatements &m_sql;
 };

@@ -22,7 +22,10 @@ QString number(int n)
 
 } // namespace
 
-FolderStatements::FolderStatements(const ProgramState &state) : m_state(state), m_sql(state) {}
+FolderStatements::FolderStatements(const ProgramState &state, const MapSelection &mapSelection)
+    : m_state(state), m_mapSelection(mapSelection), m_sql(state)
+{
+}
 
 const PinGlyph &FolderStatements::Glyph() const
 {
@@ -202,13 +205,13 @@ QString FolderStatements::completePin() const
 QString FolderStatements::MapSelectionList() const
 {
     QStringList items;
-    if (m_state.mapSelectionByPin) {
-        const QStringList pins = m_state.mapSelectionList.split(QLatin1String("','"), Qt::SkipEmptyParts);
+    if (m_mapSelection.byPin) {
+        const QStringList pins = m_mapSelection.list.split(QLatin1String("','"), Qt::SkipEmptyParts);
         for (const QString &pin : pins)
             items << m_sql.Escaped(pin);
         return items.isEmpty() ? QStringLiteral("-1") : items.join(QLatin1String("','"));
     }
-    for (const QString &part : m_state.mapSelectionList.split(u',', Qt::SkipEmptyParts)) {
+    for (const QString &part : m_mapSelection.list.split(u',', Qt::SkipEmptyParts)) {
         bool ok = false;
         const qlonglong id = part.trimmed().toLongLong(&ok);
         if (ok)
@@ -225,7 +228,7 @@ QString FolderStatements::whereOf(const QString &key) const
         return QLatin1String(" WHERE (") + pin + QLatin1String(" IS NULL) OR ") +
                completePin().replace(QLatin1String(" IN "), QLatin1String(" NOT IN "));
     case CardFolderKey::Kind::MapSelection:
-        if (m_state.mapSelectionByPin)
+        if (m_mapSelection.byPin)
             return QLatin1String(" WHERE ") + pin + QLatin1String(" IN ('") + MapSelectionList() +
                    QLatin1String("')");
         return QLatin1String(" WHERE ") + m_sql.Quoted(m_state.colParcelID) + QLatin1String(" IN (") + MapSelectionList() +

@@ -11,6 +11,7 @@
 // characters literally and never changes the statement.
 
 #include "base/ProjectSql.h"
+#include "parcels/MapSelection.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,7 +22,9 @@ struct ProgramState;
 
 class FolderStatements {
 public:
-    explicit FolderStatements(const ProgramState &state);
+    // mapSelection: what the "Map Selection" folder lists; it must outlive
+    // this object.
+    explicit FolderStatements(const ProgramState &state, const MapSelection &mapSelection = MapSelection::None());
 
     // The "Database" format of the stored PINs. Throws std::out_of_range
     // when the project has none.
@@ -78,5 +81,6 @@ private:
     QString orderOf(const QString &key, const QString &sortField, int sortMode) const;
 
     const ProgramState &m_state;
+    const MapSelection &m_mapSelection;
     ProjectSql m_sql;
 };

@@ -49,10 +49,11 @@ public:
 
 } // namespace
 
-ParcelBrowser::ParcelBrowser(ProgramState &state, const Controls &controls, MainChrome &chrome)
-    : m_state(state), m_controls(controls), m_chrome(chrome),
-      m_tree(std::make_unique<CardTree>(state, *controls.trvCard, *this)),
-      m_grid(std::make_unique<CardGrid>(state, *controls.dgCards, *this))
+ParcelBrowser::ParcelBrowser(ProgramState &state, const Controls &controls, MainChrome &chrome,
+                             const ServicePeers &peers)
+    : m_state(state), m_controls(controls), m_chrome(chrome), m_peers(peers),
+      m_tree(std::make_unique<CardTree>(state, *controls.trvCard, *this, m_mapSelection)),
+      m_grid(std::make_unique<CardGrid>(state, *controls.dgCards, *this, m_mapSelection))
 {
     m_tree->SetGrid(m_grid.get());
     m_grid->SetTree(m_tree.get());
@@ -436,7 +437,7 @@ ParcelLocator ParcelBrowser::locator()
             m_controls.dgCards->scrollTo(m_grid->Proxy().index(rows.last(), 0));
     };
     v.updateGridSelection = [this] { UpdateGridSelection(); };
-    return ParcelLocator(m_state, v);
+    return ParcelLocator(m_state, v, m_mapSelection);
 }
 
 void ParcelBrowser::showNewParcel(const QString &pin, bool gridWasEmpty)

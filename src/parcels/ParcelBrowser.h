@@ -8,7 +8,9 @@
 
 #include "base/RecordStyles.h"
 #include "base/services/ParcelServices.h"
+#include "base/services/ServicePeers.h"
 #include "parcels/CardServices.h"
+#include "parcels/MapSelection.h"
 #include "parcels/SelectionHub.h"
 
 #include <QObject>
@@ -18,19 +20,13 @@
 class CardGrid;
 class CardTree;
 class GridRefresh;
-class GenealogyServices;
-class LegacyTaskServices;
 class MainChrome;
-class MapLinkServices;
-class OutsideDataServices;
 class ParcelIncrement;
 class ParcelLocator;
 class QSqlQuery;
 class QTableView;
 class QTreeWidget;
-class ReportServices;
 class TabControl;
-class TaskCommitServices;
 struct ProgramState;
 
 class ParcelBrowser : public QObject, public ParcelServices, public CardServices {
@@ -44,21 +40,10 @@ public:
         QTableView *grdMaintenance = nullptr;
         QTableView *grdCtParcels = nullptr;
     };
-    // The other subsystems' services it calls; a missing one does nothing.
-    struct Peers {
-        TaskCommitServices *taskCommit = nullptr;
-        GenealogyServices *genealogy = nullptr;
-        ReportServices *reports = nullptr;
-        MapLinkServices *mapLink = nullptr;
-        OutsideDataServices *outsideData = nullptr;
-        LegacyTaskServices *legacyTasks = nullptr;
-    };
-
-    ParcelBrowser(ProgramState &state, const Controls &controls, MainChrome &chrome);
+    // peers: the other subsystems' services it calls; a missing one does
+    // nothing.
+    ParcelBrowser(ProgramState &state, const Controls &controls, MainChrome &chrome, const ServicePeers &peers);
     ~ParcelBrowser() override;
-
-    // The composition root hands the peers in once they all exist.
-    void SetPeers(const Peers &peers) { m_peers = peers; }
 
     CardTree &Tree() const { return *m_tree; }
     CardGrid &Grid() const { return *m_grid; }
@@ -120,7 +105,9 @@ private:
     ProgramState &m_state;
     Controls m_controls;
     MainChrome &m_chrome;
-    Peers m_peers;
+    ServicePeers m_peers;
+    // The window's last map selection; the tree and the grid read it.
+    MapSelection m_mapSelection;
     std::unique_ptr<CardTree> m_tree;
     std::unique_ptr<CardGrid> m_grid;
     std::unique_ptr<SelectionHub> m_hub;

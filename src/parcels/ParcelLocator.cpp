@@ -2,6 +2,7 @@
 
 #include "platform/PinGlyph.h"
 #include "platform/PinGlyphs.h"
+#include "parcels/MapSelection.h"
 #include "parcels/PinSegmentHelpers.h"
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
@@ -27,7 +28,8 @@ QString levelKey(int index, const QString &prefix)
 
 } // namespace
 
-ParcelLocator::ParcelLocator(ProgramState &state, View view) : m_state(state), m_view(std::move(view))
+ParcelLocator::ParcelLocator(ProgramState &state, View view, MapSelection &mapSelection)
+    : m_state(state), m_view(std::move(view)), m_mapSelection(mapSelection)
 {
 }
 
@@ -183,8 +185,8 @@ void ParcelLocator::ParcelsSelectedFromMap(const QString &list, bool byPin)
 {
     m_view.clearGridSelection();
     m_view.resetTreeToRoot();
-    m_state.mapSelectionByPin = byPin;
-    m_state.mapSelectionList.clear();
+    m_mapSelection.byPin = byPin;
+    m_mapSelection.list.clear();
     try {
         const GlyphFields &fields = m_state.pinGlyphs->Item("Database").Fields();
         const int deepest = fields.IndexOfLetter(m_state.maxGranularity);
@@ -210,7 +212,7 @@ void ParcelLocator::ParcelsSelectedFromMap(const QString &list, bool byPin)
                 QStringList idTexts;
                 for (qlonglong id : ids)
                     idTexts << QString::number(id);
-                m_state.mapSelectionList = byPin ? list : idTexts.join(",");
+                m_mapSelection.list = byPin ? list : idTexts.join(",");
                 const int end = deepest > 0 ? fields.Item(deepest).EndPosition() : 0;
                 spread = false;
                 for (const Parcel &parcel : found)

@@ -17,6 +17,7 @@
 #include <functional>
 
 class QSqlQuery;
+struct MapSelection;
 struct ProgramState;
 
 class ParcelLocator {
@@ -46,7 +47,9 @@ public:
         std::function<void()> updateGridSelection;
     };
 
-    ParcelLocator(ProgramState &state, View view);
+    // mapSelection: the last map selection, which ParcelsSelectedFromMap
+    // keeps for the "Map Selection" folder.
+    ParcelLocator(ProgramState &state, View view, MapSelection &mapSelection);
 
     // Opens one folder by its key; true when it is open or was left as it
     // was, false after an error (reported).
@@ -79,4 +82,5 @@ private:
 
     ProgramState &m_state;
     View m_view;
+    MapSelection &m_mapSelection;
 };

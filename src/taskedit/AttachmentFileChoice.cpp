@@ -8,9 +8,9 @@
 
 namespace modUtilities {
 
-QString AttachmentStartFolder(const ProgramState &state)
+QString AttachmentStartFolder(const SetupConfiguration &configuration)
 {
-    const QString base = state.attachmentsBaseDir;
+    const QString base = configuration.attachmentsBaseDir;
     return !base.isEmpty() && QDir(base).exists() ? base : QString();
 }
 

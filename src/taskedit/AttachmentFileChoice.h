@@ -7,12 +7,13 @@
 
 class QWidget;
 struct ProgramState;
+struct SetupConfiguration;
 
 namespace modUtilities {
 
 // The folder the file chooser opens in: the attachments folder of the set-up
 // when it names an existing folder, else empty (the window system's default).
-QString AttachmentStartFolder(const ProgramState &state);
+QString AttachmentStartFolder(const SetupConfiguration &configuration);
 // Asks for an attachment's file through the prompter; the chosen path in
 // UNC form, empty when the user cancels.
 QString SelectAttachment(ProgramState &state, QWidget *parent);

@@ -45,13 +45,13 @@ long CtGeoParcels::wholeNumber(const GridArray &rows, int row, long column) cons
 
 void CtGeoParcels::AskForDrawnParcels()
 {
-    if (!m_mapLink)
+    if (!m_page.mapLink)
         return;
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     try {
-        if (m_mapLink->SendToMRLWait(QStringLiteral("VERIFYEDITSTATE"), 10,
+        if (m_page.mapLink->SendToMRLWait(QStringLiteral("VERIFYEDITSTATE"), 10,
                                      MapLinkServices::EditSessionMessage()))
-            m_mapLink->SendToMRLWait(QStringLiteral("BUILDGEOPARCELS"), 10, QString());
+            m_page.mapLink->SendToMRLWait(QStringLiteral("BUILDGEOPARCELS"), 10, QString());
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCTAddNewChild_Click");
     }
@@ -166,13 +166,13 @@ void CtGeoParcels::appendRow(GridArray &rows, const QString &pin, const DrawnPar
 
 void CtGeoParcels::ctAddGeoParcelLinks(const GridArray &rows)
 {
-    if (m_state.stateCode != QLatin1String("NM") || !m_mapLink || !m_mapLink->IsConnected())
+    if (m_state.stateCode != QLatin1String("NM") || !m_page.mapLink || !m_page.mapLink->IsConnected())
         return;
     try {
         long asked[2] = {-1, -1};
         const long typeId = m_page.parcelTypeId ? m_page.parcelTypeId() : long(Standard);
         if (!(typeId == Standard && m_state.pointClassKind == 1))
-            m_mapLink->GetLinkingClassCode(asked);
+            m_page.mapLink->GetLinkingClassCode(asked);
         QStringList pairs;
         const CtGridCols &cols = m_state.ctGridCols;
         for (int r = 0; r < rows.Count(); ++r) {
@@ -189,7 +189,7 @@ void CtGeoParcels::ctAddGeoParcelLinks(const GridArray &rows)
         const bool centroidChosen = m_state.pointClassKind == 1;
         const long centroid = centroidChosen ? m_state.pointClassCode : asked[1];
         const long nonCentroid = centroidChosen ? asked[1] : m_state.pointClassCode;
-        m_mapLink->SendToMRLWait(QStringLiteral("CTGEOLINK|") + pairs.join(QLatin1Char(',')) +
+        m_page.mapLink->SendToMRLWait(QStringLiteral("CTGEOLINK|") + pairs.join(QLatin1Char(',')) +
                                      QLatin1Char('|') + QString::number(centroid) + QLatin1Char('|') +
                                      QString::number(nonCentroid),
                                  10, QString());

@@ -12,6 +12,7 @@
 // The composition takes the PIN format's last segment as the unit and the
 // one before it as a three-character condominium code.
 
+#include "base/services/ServicePeers.h"
 #include "platform/GridArray.h"
 #include "taskedit/DrawnParcelNumbers.h"
 
@@ -35,11 +36,13 @@ public:
         // Inheritance into the new rows first..last (task type may be none).
         std::function<void(const clsTaskType *taskType, int first, int last, GridArray &rows)>
             performInheritance;
+        // The map link the drawn parcels are asked of and linked through;
+        // without it the button and the links do nothing.
+        ServicePeer<MapLinkServices> mapLink;
     };
 
     CtGeoParcels(ProgramState &state, CtGrid &grid, Page page);
 
-    void SetMapLink(MapLinkServices *mapLink) { m_mapLink = mapLink; }
     // The pause before "CTGEOLINK", in milliseconds (1500); tests shorten it.
     void SetGeoLinkPause(int ms) { m_geoLinkPause = ms; }
 
@@ -62,6 +65,5 @@ private:
     ProgramState &m_state;
     CtGrid &m_grid;
     Page m_page;
-    MapLinkServices *m_mapLink = nullptr;
     int m_geoLinkPause = 1500;
 };

@@ -1,6 +1,6 @@
 #include "taskedit/CtModeControls.h"
 
-#include "base/ProgramState.h"
+#include "base/ProjectConfiguration.h"
 #include "platform/PinGlyph.h"
 #include "platform/PinGlyphs.h"
 
@@ -64,13 +64,13 @@ QString CtModeControls::CreateCaption(int mode)
     return "Create Task";
 }
 
-bool CtModeControls::IsDeepestFolder(const ProgramState &state, const QString &key)
+bool CtModeControls::IsDeepestFolder(const SetupConfiguration &configuration, const QString &key)
 {
-    if (key.isEmpty() || key.startsWith('~') || !state.pinGlyphs)
+    if (key.isEmpty() || key.startsWith('~') || !configuration.pinGlyphs)
         return false;
-    const PinGlyph &format = state.pinGlyphs->Item("Database");
+    const PinGlyph &format = configuration.pinGlyphs->Item("Database");
     const int index = format.FieldIndex(key.left(1));
     if (index <= 0)
         return false;
-    return format.Fields().Item(index).Letter() == state.maxGranularity;
+    return format.Fields().Item(index).Letter() == configuration.maxGranularity;
 }

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-struct ProgramState;
+struct SetupConfiguration;
 
 class CtModeControls {
 public:
@@ -32,5 +32,5 @@ public:
     static QString CreateCaption(int mode);
     // Whether the tree's folder of that key is of the deepest level of the
     // parcel-number format (not the root, "~unknown" or the map selection).
-    static bool IsDeepestFolder(const ProgramState &state, const QString &key);
+    static bool IsDeepestFolder(const SetupConfiguration &configuration, const QString &key);
 };

@@ -38,6 +38,7 @@ TaskEditor::TaskEditor(ProgramState &state, Hooks hooks)
 CtGeoParcels::Page TaskEditor::geoPage()
 {
     CtGeoParcels::Page page;
+    page.mapLink = m_hooks.mapLink;
     page.parcelTypeId = [this] { return m_hooks.parcelTypeId ? m_hooks.parcelTypeId() : 3L; };
     page.floorsWanted = [this] { return m_hooks.childCount ? m_hooks.childCount() : 1; };
     page.performInheritance = [this](const clsTaskType *type, int first, int last, GridArray &rows) {
@@ -219,9 +220,9 @@ void TaskEditor::BindTaskEditorGrid()
 {
     if (m_hooks.toDoTaskIsOpen && m_hooks.toDoTaskIsOpen())
         return;
-    if (m_state.reloadTaskTypes) {
+    if (m_reloadTaskTypes) {
         GetTaskTypes();
-        m_state.reloadTaskTypes = false;
+        m_reloadTaskTypes = false;
     }
     m_grid.BindTaskEditorGrid();
 }

@@ -48,6 +48,8 @@ public:
         std::function<void()> commitTask;
         // A message to the map listener.
         std::function<void(const QString &message)> sendToMap;
+        // The map link of the drawn children (CtGeoParcels).
+        ServicePeer<MapLinkServices> mapLink;
         // Add New in the state's workflow: children drawn on the map.
         std::function<void()> addMapDrawnChildren;
         std::function<void()> releaseToDoTask;
@@ -130,6 +132,13 @@ public:
     // The type id of the stored task chosen in Edit and Delete Task.
     long StoredTaskTypeId() const { return m_storedTaskTypeId; }
     void SetStoredTaskTypeId(long id) { m_storedTaskTypeId = id; }
+    // Narrows the task-type list to one type (an opened to-do task); the
+    // next binding of the grid loads the full list again.
+    void ShowOnlyTaskType(const clsTaskType &taskType)
+    {
+        m_types.ShowOnly(taskType);
+        m_reloadTaskTypes = true;
+    }
     void SetTaskDateTime(const QDateTime &at)
     {
         m_taskDateTime = at;
@@ -163,4 +172,5 @@ private:
     bool m_taskTypeClickMuted = false;
     int m_taskTypeIndex = -1;
     long m_storedTaskTypeId = -1;
+    bool m_reloadTaskTypes = false;
 };

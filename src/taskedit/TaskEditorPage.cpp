@@ -187,8 +187,7 @@ QList<const clsTaskType *> TaskEditorPage::EnabledTaskTypes()
 
 void TaskEditorPage::StartToDoTask(const clsTaskType &taskType)
 {
-    m_editor->Types().ShowOnly(taskType);
-    m_state.reloadTaskTypes = true;
+    m_editor->ShowOnlyTaskType(taskType);
     show();
     // Choosing the entries runs their handlers, as the user's choice would.
     m_editor->cboCtTaskTypes_Click(0);

@@ -63,7 +63,6 @@ public:
     }
     int SelectCondoCommonParcel(QWidget *owner, const ParcelRows &rows, long &parentId,
                                 QString &parentPin) override;
-    void SetMapLink(MapLinkServices *mapLink) override { m_editor->GeoParcels().SetMapLink(mapLink); }
     void ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels) override
     {
         m_editor->GeoParcels().ctAddNewGeoParcelsToGrid(taskType, parcels);

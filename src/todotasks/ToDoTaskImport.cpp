@@ -101,8 +101,8 @@ void ToDoTaskImport::ImportTask(const QString &taskId)
             rows = ParcelRows(fields, read, all);
         }
         m_peers.taskEditing->AddToDoTaskParents(chosen, rows);
-        if (m_peers.showTaskEditorPage)
-            m_peers.showTaskEditorPage();
+        if (m_showTaskEditorPage)
+            m_showTaskEditorPage();
         m_peers.taskEditing->UpdateCtGridByTaskType(chosen);
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.ImportTask"));

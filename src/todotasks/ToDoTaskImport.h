@@ -8,28 +8,27 @@
 // that type. A type or a parent that does not exist is told and the task
 // released. Parent PINs reach SQL bound.
 
+#include "base/services/ServicePeers.h"
+
 #include <QString>
 
 #include <functional>
 
-class ParcelServices;
-class TaskEditingServices;
 struct ProgramState;
 
 class ToDoTaskImport {
 public:
-    struct Peers {
-        TaskEditingServices *taskEditing = nullptr;
-        ParcelServices *parcels = nullptr;
-        // Makes the create-task page the shown page.
-        std::function<void()> showTaskEditorPage;
-    };
-
-    ToDoTaskImport(ProgramState &state, Peers peers) : m_state(state), m_peers(std::move(peers)) {}
+    // peers: task editing and the parcel browser; showTaskEditorPage makes
+    // the create-task page the shown page.
+    ToDoTaskImport(ProgramState &state, const ServicePeers &peers, std::function<void()> showTaskEditorPage)
+        : m_state(state), m_peers(peers), m_showTaskEditorPage(std::move(showTaskEditorPage))
+    {
+    }
 
     void ImportTask(const QString &taskId);
 
 private:
     ProgramState &m_state;
-    Peers m_peers;
+    const ServicePeers &m_peers;
+    std::function<void()> m_showTaskEditorPage;
 };

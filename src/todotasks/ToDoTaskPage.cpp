@@ -18,8 +18,9 @@
 #include <QPointer>
 #include <QTableView>
 
-ToDoTaskPage::ToDoTaskPage(ProgramState &state, const Controls &controls, MainChrome &chrome)
-    : m_state(state), m_controls(controls), m_counter(std::make_unique<BackgroundCount>())
+ToDoTaskPage::ToDoTaskPage(ProgramState &state, const Controls &controls, MainChrome &chrome,
+                           const ServicePeers &peers)
+    : m_state(state), m_controls(controls), m_peers(peers), m_counter(std::make_unique<BackgroundCount>())
 {
     ToDoGrid::Hooks hooks;
     hooks.importTask = [this](const QString &taskId) { ImportTask(taskId); };
@@ -77,11 +78,7 @@ void ToDoTaskPage::FinalizeTask()
 void ToDoTaskPage::ImportTask(const QString &taskId)
 {
     connectQueue();
-    ToDoTaskImport::Peers peers;
-    peers.taskEditing = m_peers.taskEditing;
-    peers.parcels = m_peers.parcels;
-    peers.showTaskEditorPage = [this] { showTaskEditorPage(); };
-    ToDoTaskImport(m_state, peers).ImportTask(taskId);
+    ToDoTaskImport(m_state, m_peers, [this] { showTaskEditorPage(); }).ImportTask(taskId);
 }
 
 void ToDoTaskPage::showTaskEditorPage()

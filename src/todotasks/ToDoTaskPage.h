@@ -6,19 +6,17 @@
 // commands. It is the main window's ToDoTaskServices; the to-do queue it
 // works with is the program state's.
 
+#include "base/services/ServicePeers.h"
 #include "base/services/ToDoTaskServices.h"
 
 #include <memory>
 
 class BackgroundCount;
 class MainChrome;
-class ParcelServices;
 class QAbstractButton;
 class QComboBox;
 class QTableView;
 class TabControl;
-class TaskCommitServices;
-class TaskEditingServices;
 class TaskViewerCommands;
 class ToDoGrid;
 class ToDoTaskImport;
@@ -35,17 +33,9 @@ public:
         QComboBox *cboTaskFilter = nullptr;
         QTableView *grdTasks = nullptr;
     };
-    // The services it calls, as the composition root made them.
-    struct Peers {
-        TaskEditingServices *taskEditing = nullptr;
-        ParcelServices *parcels = nullptr;
-        TaskCommitServices *taskCommit = nullptr;
-    };
-
-    ToDoTaskPage(ProgramState &state, const Controls &controls, MainChrome &chrome);
+    // peers: the services it calls; a missing one does nothing.
+    ToDoTaskPage(ProgramState &state, const Controls &controls, MainChrome &chrome, const ServicePeers &peers);
     ~ToDoTaskPage() override;
-
-    void SetPeers(const Peers &peers) { m_peers = peers; }
 
     // ToDoTaskServices
     void BuildToDoTaskGrid() override;
@@ -76,7 +66,7 @@ private:
 
     ProgramState &m_state;
     Controls m_controls;
-    Peers m_peers;
+    ServicePeers m_peers;
     // The task viewer's last statement and the condition that chooses the
     // same tasks, if there is one.
     QString m_viewerStatement;

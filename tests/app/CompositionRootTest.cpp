@@ -4,6 +4,7 @@
 
 #include "app/MainPages.h"
 #include "app/frmStart.h"
+#include "taskedit/TaskEditorPage.h"
 #include "base/ProgramState.h"
 #include "base/TableNames.h"
 #include "outside/clsLinkedView.h"
@@ -105,4 +106,15 @@ TEST_F(CompositionFixture, TheTaskViewerClosesTasksLeftWithoutOpenTransactions)
     window.reset();
     QSqlDatabase::database(state.adoConnection).close();
     QSqlDatabase::removeDatabase(state.adoConnection);
+}
+
+TEST_F(CompositionFixture, AServiceMadeBeforeItsPeerReachesIt)
+{
+    // The create-task page is made first; the map link its drawn children
+    // ask is made later.
+    MainWindowServices &s = window->Services();
+    auto *page = dynamic_cast<TaskEditorPage *>(s.taskEditing.get());
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(s.mapLink, nullptr);
+    EXPECT_EQ(page->Editor().PageHooks().mapLink.get(), s.mapLink.get());
 }

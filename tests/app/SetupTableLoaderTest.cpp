@@ -580,6 +580,39 @@ TEST_F(SetupTableLoaderTest, ALoadStartsFromNothingOfTheProjectBefore)
     EXPECT_EQ(state.saveButtonPosition->Left(), 9120);
 }
 
+TEST_F(SetupTableLoaderTest, ARefusedLoadLeavesBothPartsOfTheConfigurationAtTheirDefaults)
+{
+    // What an earlier project left: Setup values and system type ids.
+    state.county = "Alder";
+    state.inHouse = "Y";
+    state.linkedCaption = "Deeds";
+    state.linkedPictureSyntax = "x";
+    state.showHistoryColumn = false;
+    state.newParcelEsriType = 4;
+    state.maintenanceDefaultView = 1;
+    state.saveButtonPosition.reset();
+    state.addTaskTypeID = 7;
+    state.modifyTransTypeID = 9;
+    state.addCondoUnitsTaskTypeID = 11;
+    EXPECT_FALSE(load(configured({{"LINKINGMODEL", "abc"}})));
+
+    EXPECT_EQ(state.county, "");
+    EXPECT_EQ(state.inHouse, "N");
+    EXPECT_EQ(state.linkedCaption, "");
+    EXPECT_EQ(state.linkedPictureSyntax, "%PICTUREFIELD%");
+    EXPECT_TRUE(state.showHistoryColumn);
+    EXPECT_EQ(state.newParcelEsriType, -1);
+    EXPECT_EQ(state.maintenanceDefaultView, 0);
+    ASSERT_TRUE(state.saveButtonPosition);
+    EXPECT_EQ(state.saveButtonPosition->Left(), 9120);
+    EXPECT_EQ(state.saveButtonPosition->Width(), 540);
+    ASSERT_TRUE(state.linkingModel);
+    EXPECT_EQ(state.linkingModel->Model(), 0);
+    EXPECT_EQ(state.addTaskTypeID, 0);
+    EXPECT_EQ(state.modifyTransTypeID, 0);
+    EXPECT_EQ(state.addCondoUnitsTaskTypeID, 0);
+}
+
 TEST_F(SetupTableLoaderTest, ConfiguredParcelNamesAreKeptAsWrittenAlsoForKind4)
 {
     state.databaseType = 4;

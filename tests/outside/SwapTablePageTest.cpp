@@ -79,8 +79,8 @@ protected:
         tabs->AddPage(new QWidget, "LaunchUrlTab", "&Launch URL");
         window.resize(1200, 400);
         manager = std::make_unique<clsPlugInManager>(state);
-        service = std::make_unique<OutsideDataService>(state, &chrome, tabs, std::make_unique<OutsideDataStandIn>(state));
-        service->SetPlugInManager(manager.get());
+        service = std::make_unique<OutsideDataService>(state, &chrome, tabs, std::make_unique<OutsideDataStandIn>(state),
+                                                       manager.get());
         auto component = std::make_unique<FakeVendorComponent>();
         fake = component.get();
         pending = std::move(component);

@@ -90,8 +90,8 @@ CardFixture::CardFixture(SampleBackend backend)
         m_problem = QStringLiteral("the main window lacks trvCard, dgCards or sbrMain");
         return;
     }
-    tree = std::make_unique<CardTree>(state, *trvCard, services);
-    grid = std::make_unique<CardGrid>(state, *dgCards, services);
+    tree = std::make_unique<CardTree>(state, *trvCard, services, mapSelection);
+    grid = std::make_unique<CardGrid>(state, *dgCards, services, mapSelection);
     tree->SetGrid(grid.get());
     grid->SetTree(tree.get());
     grid->SetStatusBar(&window->Chrome());
@@ -115,7 +115,7 @@ void CardFixture::ReplaceGrid(CardServices &gridServices, const QList<ParcelGrid
     proxyTester.reset();
     modelTester.reset();
     grid.reset();
-    grid = std::make_unique<CardGrid>(state, *dgCards, gridServices);
+    grid = std::make_unique<CardGrid>(state, *dgCards, gridServices, mapSelection);
     grid->SetColumns(columns);
     testModels();
     grid->SetTree(tree.get());

@@ -8,6 +8,7 @@
 #include "parcels/CardGrid.h"
 #include "parcels/CardServices.h"
 #include "parcels/CardTree.h"
+#include "parcels/MapSelection.h"
 #include "parcels/ParcelGridModel.h"
 #include "app/MainStatusBar.h"
 #include "base/ProgramState.h"
@@ -60,6 +61,8 @@ public:
     QTreeWidget *trvCard = nullptr;
     QTableView *dgCards = nullptr;
     MainStatusBar *sbrMain = nullptr;
+    // The map selection the tree and the grid list.
+    MapSelection mapSelection;
     std::unique_ptr<CardTree> tree;
     std::unique_ptr<CardGrid> grid;
     // Check the grid's rows and its filter after every change.
@@ -109,7 +112,7 @@ protected:
         ASSERT_TRUE(q.exec("SELECT \"ID\" FROM " + f->Table() + " WHERE " + where));
         while (q.next())
             ids << q.value(0).toString();
-        f->state.mapSelectionList = ids.join(',');
+        f->mapSelection.list = ids.join(',');
     }
     std::unique_ptr<CardFixture> f;
 };

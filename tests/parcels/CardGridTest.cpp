@@ -453,12 +453,12 @@ TEST_P(CardGridTest, MapSelectionListsTheRememberedParcelsOnly)
     EXPECT_EQ(f->sbrMain->PanelText(1), "Map Selection, 0");
 
     const long a = id("0104001001000"), b = id("0104001002000");
-    f->state.mapSelectionList = QStringLiteral("%1, %2,0) OR (1=1").arg(a).arg(b);
+    f->mapSelection.list = QStringLiteral("%1, %2,0) OR (1=1").arg(a).arg(b);
     f->tree->trvCard_NodeClick(f->tree->Node(CardFolderKey::Root));
     f->Open({CardFolderKey::MapSelection});
     EXPECT_EQ(f->Rows(), 2);
-    f->state.mapSelectionByPin = true;
-    f->state.mapSelectionList = "0104001005000','0104001004000','x') OR ('1'='1";
+    f->mapSelection.byPin = true;
+    f->mapSelection.list = "0104001005000','0104001004000','x') OR ('1'='1";
     f->tree->trvCard_NodeClick(f->tree->Node(CardFolderKey::Root));
     f->Open({CardFolderKey::MapSelection});
     QStringList pins = f->Column("PIN");

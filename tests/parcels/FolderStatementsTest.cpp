@@ -14,6 +14,7 @@ namespace {
 
 struct Statements {
     ProgramState state;
+    MapSelection mapSelection;
     Statements()
     {
         state.sqlDialect = std::make_unique<SqlDialect>();
@@ -99,18 +100,18 @@ TEST(FolderStatements, GridAndCountStatementsPerFolderKindAndSort)
 TEST(FolderStatements, ThePrefixAndTheMapSelectionNeverChangeTheStatement)
 {
     Statements s;
-    FolderStatements sql(s.state);
+    FolderStatements sql(s.state, s.mapSelection);
     // A literal underscore, a percent sign, a backslash and an apostrophe.
     EXPECT_EQ(ProjectSql(s.state).LikePrefix("01_4%\\'"), "'01{_}4\\%\\\\''%' ESCAPE '\\'");
     EXPECT_TRUE(sql.Count("C01_4001").contains("LIKE '01\\_4001%' ESCAPE '\\'"))
         << qPrintable(sql.Count("C01_4001"));
 
-    s.state.mapSelectionList = "12, 7,x) OR (1=1";
+    s.mapSelection.list = "12, 7,x) OR (1=1";
     EXPECT_EQ(sql.Count("~mapselect"), kCount + " WHERE [PARCELID] IN (12,7)");
-    s.state.mapSelectionByPin = true;
-    s.state.mapSelectionList = "0104001001000','O'Hara";
+    s.mapSelection.byPin = true;
+    s.mapSelection.list = "0104001001000','O'Hara";
     EXPECT_EQ(sql.Count("~mapselect"), kCount + " WHERE [PIN] IN ('0104001001000','O''Hara')");
-    s.state.mapSelectionList.clear();
+    s.mapSelection.list.clear();
     EXPECT_EQ(sql.Count("~mapselect"), kCount + " WHERE [PIN] IN ('-1')");
 }
 

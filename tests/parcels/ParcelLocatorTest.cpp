@@ -5,6 +5,7 @@
 #include "SampleStateTest.h"
 
 #include "platform/SqlDialect.h"
+#include "parcels/MapSelection.h"
 #include "parcels/ParcelLocator.h"
 #include "base/ProjectSql.h"
 
@@ -51,11 +52,11 @@ protected:
         v.nodeClickSelected = [this] {
             calls << "open " + selected;
             grid.clear();
-            const QStringList mapPins = state.mapSelectionList.split("','");
-            const QStringList mapIds = state.mapSelectionList.split(",");
+            const QStringList mapPins = mapSelection.list.split("','");
+            const QStringList mapIds = mapSelection.list.split(",");
             for (const auto &p : parcels) {
                 const bool shown = selected == "~mapselect"
-                                       ? (state.mapSelectionByPin ? mapPins.contains(p.second)
+                                       ? (mapSelection.byPin ? mapPins.contains(p.second)
                                                                   : mapIds.contains(QString::number(p.first)))
                                        : p.second.startsWith(selected.mid(1));
                 if (shown && !hidden.contains(p.first))
@@ -72,12 +73,13 @@ protected:
                 selection << grid[r];
         };
         v.updateGridSelection = [this] { calls << "hub"; };
-        return ParcelLocator(state, v);
+        return ParcelLocator(state, v, mapSelection);
     }
 
     QList<QPair<long, QString>> parcels;
     QList<long> grid, selection;
     QSet<long> hidden; // parcels a folder does not show
+    MapSelection mapSelection;
     QSet<QString> expanded;
     QString selected;
     QStringList calls;
@@ -134,18 +136,18 @@ TEST_P(ParcelLocatorSample, MapSelectionsOpenTheirCommonFolderOrMapSelection)
     locator().ParcelsSelectedFromMap(QString("%1,%2").arg(b).arg(a), false);
     EXPECT_EQ(calls, (QStringList{"root", "open A01", "open B0104", "open C0104001", "hub"}));
     EXPECT_EQ(selection, (QList<long>{a, b})); // in PIN order; the last is current
-    EXPECT_EQ(state.mapSelectionList, QString("%1,%2").arg(b).arg(a));
+    EXPECT_EQ(mapSelection.list, QString("%1,%2").arg(b).arg(a));
 
     calls.clear();
     expanded.clear();
     locator().ParcelsSelectedFromMap("0104001001000','0216002003000", true);
     EXPECT_EQ(calls, (QStringList{"root", "open ~mapselect", "hub"}));
     EXPECT_EQ(selection, (QList<long>{a, c}));
-    EXPECT_TRUE(state.mapSelectionByPin);
+    EXPECT_TRUE(mapSelection.byPin);
 
     calls.clear();
     locator().ParcelsSelectedFromMap("0199999999000", true);
-    EXPECT_EQ(state.mapSelectionList, "");
+    EXPECT_EQ(mapSelection.list, "");
     EXPECT_TRUE(selection.isEmpty());
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
@@ -188,7 +190,7 @@ TEST_P(ParcelLocatorSample, AMapListThatIsNotIdsIsRefusedBeforeAnyStatement)
     // Reported and ended: the selection hub does not run.
     EXPECT_EQ(calls, (QStringList{"root"}));
     EXPECT_TRUE(selection.isEmpty());
-    EXPECT_EQ(state.mapSelectionList, "");
+    EXPECT_EQ(mapSelection.list, "");
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_FALSE(prompter.shown()[0].text.contains("Last Query"));
 }

@@ -6,6 +6,7 @@
 #include "SampleStateFixture.h"
 #include "parcels/ParcelTypeChange.h"
 #include "parcels/CardGrid.h"
+#include "parcels/MapSelection.h"
 #include "parcels/CardServices.h"
 #include "parcels/CardTree.h"
 #include "parcels/ParcelGridModel.h"
@@ -141,7 +142,7 @@ TEST_F(ParcelTypeChangeTest, OnTheGridRowsOfTheChosenTypeLeaveItsSelection)
 {
     QTableView dgCards;
     CardServices services;
-    CardGrid grid(state, dgCards, services);
+    CardGrid grid(state, dgCards, services, MapSelection::None());
     QTreeWidgetItem block;
     block.setData(0, CardTree::KeyRole, "C0104003");
     grid.OpenTreeViewFolder(&block, QString(), -1);

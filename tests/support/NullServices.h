@@ -91,7 +91,6 @@ public:
     {
         SendTaskToVendors(GatherTaskDocument(taskId, respondMethod));
     }
-    void SetPlugInManager(clsPlugInManager *manager) override {}
 };
 
 class NullLinkedViewServices : public LinkedViewServices {
@@ -166,7 +165,6 @@ public:
     void ReBindTaskGrid() override {}
     void ClearAttachmentsDirty() override {}
     void DisableTaskEditorControls() override {}
-    void SetMapLink(MapLinkServices *mapLink) override {}
     void ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels) override {}
     void ctAddGeoParcelLinks(const GridArray &rows) override {}
     QList<const clsTaskType *> EnabledTaskTypes() override { return {}; }

@@ -58,10 +58,9 @@ protected:
         controls = c;
         TaskEditor::Hooks hooks;
         hooks.parcelGridRows = [this] { return gridRows(); };
+        hooks.mapLink = link;
         page = std::make_unique<TaskEditorPage>(state, c, hooks);
-        link = std::make_unique<MapLinkService>(state, chrome);
-        link->SetPeers({nullptr, nullptr, nullptr, page.get()});
-        page->SetMapLink(link.get());
+        link = std::make_unique<MapLinkService>(state, chrome, ServicePeers{.taskEditing = page.get()});
         page->Editor().GeoParcels().SetGeoLinkPause(0);
 
         ASSERT_TRUE(page->GetTaskTypes());

@@ -67,8 +67,8 @@ protected:
         c.tabToC = &tabToC;
         c.cboTaskFilter = &filter;
         c.grdTasks = &grdTasks;
-        page = std::make_unique<ToDoTaskPage>(state, c, chrome);
-        page->SetPeers({nullptr, &parcels, nullptr});
+        page = std::make_unique<ToDoTaskPage>(state, c, chrome,
+                                              ServicePeers{.parcels = &parcels, .taskCommit = taskCommit});
     }
     void TearDown() override
     {
@@ -83,5 +83,7 @@ protected:
     QTableView grdTasks;
     QTableView grdToDo;
     QToolButton cmdToDoFilter;
+    // The page's task commit peer, empty unless a test fills it.
+    std::unique_ptr<TaskCommitServices> taskCommit;
     std::unique_ptr<ToDoTaskPage> page;
 };

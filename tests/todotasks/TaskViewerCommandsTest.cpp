@@ -21,8 +21,7 @@ protected:
         hooks.updateTaskTabCaption = [this](QString &sql) { page->UpdateTaskTabCaption(sql); };
         hooks.selectedTreePin = [this] { return parcels.folder; };
         viewer = std::make_unique<TaskViewer>(state, TaskViewer::View{&tabToC, &filter, &grdTasks}, hooks);
-        viewerPeer = std::make_unique<TaskViewerPeer>(*viewer);
-        page->SetPeers({nullptr, &parcels, viewerPeer.get()});
+        taskCommit = std::make_unique<TaskViewerPeer>(*viewer);
         // A pending task of two transactions, the first closed.
         const QString tasks = table("Tasks"), trans = table("Transactions");
         exec("INSERT INTO " + tasks + " (\"Type\", \"Genesis\", \"GUID\", \"Status\") VALUES (7, 'Brenvik', 'G-1', 'O')");
@@ -49,7 +48,7 @@ protected:
     void TearDown() override
     {
         page.reset();
-        viewerPeer.reset();
+        taskCommit.reset();
         viewer.reset();
         PageFixture::TearDown();
     }
@@ -86,7 +85,6 @@ protected:
     }
 
     std::unique_ptr<TaskViewer> viewer;
-    std::unique_ptr<TaskViewerPeer> viewerPeer;
     qlonglong taskId = 0;
     QList<qlonglong> transIds;
 };

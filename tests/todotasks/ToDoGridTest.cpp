@@ -143,7 +143,7 @@ TEST_P(ToDoGridTest, AToDoTableThatDoesNotExistLeavesTheGridUnbound)
     state.toDoTasks->Initialize(state, "MRA|1|NoSuchTable||MR_STATUS:S:MR_TASKID:T:MR_TASKTYPE:Y:MR_PARENT:P:"
                                        "MR_USEROPEN:U:MR_TIMEOPEN:O");
     QTableView otherToDo, otherTasks;
-    ToDoTaskPage other(state, {&otherToDo, nullptr, nullptr, nullptr, &filter, &otherTasks}, chrome);
+    ToDoTaskPage other(state, {&otherToDo, nullptr, nullptr, nullptr, &filter, &otherTasks}, chrome, ServicePeers{});
     other.BuildToDoTaskGrid();
     EXPECT_FALSE(other.IsToDoGridBound());
     ASSERT_EQ(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).size(), 1);

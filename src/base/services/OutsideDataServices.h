@@ -8,7 +8,6 @@
 // subsystem: the vendor plug-ins' calls, and the linked views' and web
 // page's (LinkedViewServices). OutsideDataService implements it over a
 // LinkedViewsAndWebPage.
-class clsPlugInManager;
 
 class OutsideDataServices : public LinkedViewServices {
 public:
@@ -27,7 +26,4 @@ public:
     // The main window's event SendTaskToVendors outside a task commit: the
     // task is read and delivered at once.
     virtual void SendTaskToVendors(long taskId, int respondMethod) = 0;
-    // The main window's plug-in manager, made by its start; nullptr once it
-    // is released.
-    virtual void SetPlugInManager(clsPlugInManager *manager) = 0;
 };

@@ -6,7 +6,6 @@
 class FieldDefinitions;
 class GridArray;
 struct ComposedTask;
-class MapLinkServices;
 class clsTaskType;
 class ParcelRows;
 class QWidget;
@@ -56,9 +55,6 @@ public:
     virtual void ClearAttachmentsDirty() = 0;
     // Empties the grid and disables the page.
     virtual void DisableTaskEditorControls() = 0;
-    // The map link through which the page asks for the parcels drawn on the
-    // map and links them after the task is written.
-    virtual void SetMapLink(MapLinkServices *mapLink) = 0;
     // The parcels drawn on the map (the listener's items "PIN|feature
     // id|esri type" joined by ",") join the create-task grid as new children.
     virtual void ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels) = 0;
