@@ -206,8 +206,7 @@ TEST_P(TaskViewerFilterTest, ACountUnderWayOutlivesNeitherThePageNorItsTabs)
     c.tabToC = tabs.get();
     c.cboTaskFilter = &filter;
     c.grdTasks = &grdTasks;
-    page = std::make_unique<ToDoTaskPage>(state, c, chrome);
-    page->SetPeers({nullptr, &parcels, nullptr});
+    page = std::make_unique<ToDoTaskPage>(state, c, chrome, ServicePeers{.parcels = &parcels});
     page->UpdateTaskTabCaption(sql);
     EXPECT_TRUE(page->TaskCountPending());
     tabs.reset();
