@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "base/ProjectSql.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +18,12 @@ void setIfUnset(const char *name, const char *value)
     if (qEnvironmentVariableIsEmpty(name))
         qputenv(name, value);
 }
+
+// A test that watches statements and stops early (a failed assertion) would
+// leave its hook, and what the hook captured, to the next test of the process.
+class StatementHookReset : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo &) override { ProjectSql::SetStatementHook(nullptr); }
+};
 
 } // namespace
 
@@ -41,5 +49,6 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName("MarrowbyAdmin");
 
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new StatementHookReset);
     return RUN_ALL_TESTS();
 }
