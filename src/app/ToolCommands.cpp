@@ -10,6 +10,7 @@
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
 #include "base/TaskVocabulary.h"
+#include "platform/MapReplyStatus.h"
 
 #include <QAction>
 #include <QWidget>
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr long ReplyEditable = 5;
 
 const QList<std::pair<QString, ToolCommands::ReportRequest>> &reportTools()
 {
@@ -84,7 +84,7 @@ void ToolCommands::toggleCheck(const QString &name)
 bool ToolCommands::editable()
 {
     call(m_targets.sendToMRLWait, QString("VERIFYEDITSTATE"), 10, EditSessionMessage());
-    return m_state.linkingModel && m_state.linkingModel->ReplyStatus() == ReplyEditable;
+    return m_state.linkingModel && m_state.linkingModel->ReplyStatus() == MapReplyStatus::Editable;
 }
 
 void ToolCommands::link()

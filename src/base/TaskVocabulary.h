@@ -153,6 +153,16 @@ inline bool IsLinked(const QString &status)
 {
     return status == ParcelStatus::Linked || status == ParcelStatus::AlsoLinked;
 }
+// A create-task grid row on the parents' side ("P", "PS", "XH") or the
+// children's side ("C", "CX", "CXH").
+inline bool IsParentRow(const QString &role)
+{
+    return role == CtRowRole::Parent || role == CtRowRole::SurvivingParent || role == CtRowRole::CondoParent;
+}
+inline bool IsChildRow(const QString &role)
+{
+    return role == CtRowRole::Child || role == CtRowRole::SurvivingChild || role == CtRowRole::CondoChild;
+}
 // A task mode held as the list's index.
 constexpr bool operator==(long index, TaskMode mode)
 {

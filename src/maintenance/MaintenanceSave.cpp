@@ -11,6 +11,7 @@
 #include "platform/LinkingModel.h"
 #include "platform/ProgramError.h"
 #include "platform/TransactionGuard.h"
+#include "platform/MapReplyStatus.h"
 
 #include <QSqlQuery>
 
@@ -40,7 +41,7 @@ bool MaintenanceSave::mapEditable()
         return false;
     if (m_hooks.sendToMRLWait)
         m_hooks.sendToMRLWait(QStringLiteral("VERIFYEDITSTATE"), 10);
-    return model->ReplyStatus() == ReplyEditable;
+    return model->ReplyStatus() == MapReplyStatus::Editable;
 }
 
 MaintenanceSave::Outcome MaintenanceSave::Save(qint64 parcelId, bool linked, const QList<MaintenanceField> &fields)

@@ -44,8 +44,6 @@ public:
     // reported error.
     bool HasPendingTasks(qint64 masterId);
 
-    // The listener's reply status that says the parcel layers are editable.
-    static constexpr long ReplyEditable = 5;
     // AttributeEventType "Edit Parcel".
     static constexpr long EditParcelEvent = 2;
 

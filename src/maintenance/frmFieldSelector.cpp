@@ -18,7 +18,7 @@
 
 namespace {
 
-enum ListColumn { Alias = 0, Name = 1, Order = 2, Index = 3 };
+enum ListColumn { Alias = 0, Name = 1, Order = 2, ColumnIndex = 3 };
 
 } // namespace
 
@@ -32,7 +32,7 @@ frmFieldSelector::frmFieldSelector(QWidget *owner) : QDialog(owner)
     m_list->setRootIsDecorated(false);
     m_list->setHeaderLabels({"Column Alias", "Column Name", "Column Order", "Column Index"});
     m_list->setColumnWidth(Order, 0);
-    m_list->setColumnWidth(Index, 0);
+    m_list->setColumnWidth(ColumnIndex, 0);
     m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
     layout->addWidget(m_list);

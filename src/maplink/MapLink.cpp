@@ -3,7 +3,7 @@
 
 #include "maplink/MapLinkMessage.h"
 #include "maplink/MapLinkWindow.h"
-#include "maplink/MapReplyStatus.h"
+#include "platform/MapReplyStatus.h"
 #include "maplink/ReplyDispatcher.h"
 
 #include "platform/ProgramError.h"

@@ -2,7 +2,7 @@
 
 #include "maplink/MapLink.h"
 #include "maplink/MapLinkMessage.h"
-#include "maplink/MapReplyStatus.h"
+#include "platform/MapReplyStatus.h"
 #include "maplink/ParcelRowValues.h"
 
 #include "platform/CondoLinkingModel.h"
@@ -15,6 +15,7 @@
 #include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
 #include "base/modSQL.h"
+#include "platform/WaitCursor.h"
 
 #include <QApplication>
 #include <QSqlDatabase>
@@ -26,13 +27,6 @@
 namespace {
 
 const char *const LineBreak = ErrorText::LineBreak;
-
-// Shows the hourglass while it lives.
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -148,7 +142,7 @@ void ParcelLifeCycle::RetirePins()
     const QList<ParcelRowValues> rows = ParcelRowValues::Selected(m_state, m_window.ParcelGridRows());
     if (rows.isEmpty())
         return;
-    Hourglass hourglass;
+    WaitCursor hourglass;
     QStringList retiredOnMap;
     try {
         const bool condoUnitsLinked = m_state.condoLinkingModel && m_state.condoLinkingModel->LinkCondoUnits();
@@ -238,7 +232,7 @@ void ParcelLifeCycle::UnRetirePins()
     const QList<ParcelRowValues> rows = ParcelRowValues::Selected(m_state, m_window.ParcelGridRows());
     if (rows.isEmpty())
         return;
-    Hourglass hourglass;
+    WaitCursor hourglass;
     try {
         QList<Parcel> parcels;
         for (const ParcelRowValues &row : rows)
@@ -366,14 +360,14 @@ void ParcelLifeCycle::DeletePin()
     const QList<ParcelRowValues> rows = ParcelRowValues::Selected(m_state, m_window.ParcelGridRows());
     if (rows.isEmpty())
         return;
-    std::unique_ptr<Hourglass> hourglass;
+    std::unique_ptr<WaitCursor> hourglass;
     try {
         const QList<Parcel> parcels = unlinked(rows);
         if (parcels.isEmpty()) {
             modMessaging::ShowInfo(m_state, NotUnlinkedMessage(int(rows.size())));
             return;
         }
-        hourglass = std::make_unique<Hourglass>();
+        hourglass = std::make_unique<WaitCursor>();
         m_window.SetProgressText(rows.size() > 1 ? "Deleting Pins" : "Deleting Pin");
         if (!mayDelete(parcels)) {
             m_window.SetProgressText(QString());

@@ -3,7 +3,7 @@
 #include "maplink/LinkStatusRecords.h"
 #include "maplink/MapLink.h"
 #include "maplink/MapLinkMessage.h"
-#include "maplink/MapReplyStatus.h"
+#include "platform/MapReplyStatus.h"
 #include "maplink/ParcelRowValues.h"
 
 #include "platform/CondoLinkingModel.h"

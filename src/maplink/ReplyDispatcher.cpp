@@ -3,7 +3,7 @@
 #include "maplink/MapLink.h"
 #include "maplink/MapLinkMessage.h"
 #include "maplink/MapLinkWindow.h"
-#include "maplink/MapReplyStatus.h"
+#include "platform/MapReplyStatus.h"
 
 #include "platform/ProgramError.h"
 #include "base/ErrorBoundary.h"

@@ -25,6 +25,7 @@
 #include "base/frmMenus.h"
 #include "base/modMessaging.h"
 #include "base/TaskVocabulary.h"
+#include "platform/WaitCursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,12 +38,6 @@
 #include <algorithm>
 
 namespace {
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 bool isLinked(const QString &status)
 {

@@ -8,6 +8,7 @@
 #include "parcels/PinSegmentHelpers.h"
 #include "base/PinPrefixMatch.h"
 #include "base/ProgramState.h"
+#include "platform/SqlDialect.h"
 
 #include <QStringList>
 
@@ -87,8 +88,7 @@ QString FolderStatements::ChildFolders(const QString &key) const
         return QString();
     const GlyphField &child = glyph.Fields().Item(childIndex);
     const QString pin = QLatin1Char('[') + m_state.colPin + QLatin1Char(']');
-    const QString table = QLatin1Char('[') + QString(m_state.tblParcels).replace(u'.', QLatin1String("].[")) +
-                          QLatin1Char(']');
+    const QString table = SqlDialect::Bracketed(m_state.tblParcels);
     const QString segment = QLatin1String("SUBSTRING(") + pin + QLatin1String(", ") +
                             number(child.DatabaseStart()) + QLatin1String(", ") +
                             number(child.DatabaseLength()) + QLatin1Char(')');

@@ -31,23 +31,13 @@
 #include "base/services/OutsideDataServices.h"
 #include "base/services/ReportServices.h"
 #include "base/services/TaskCommitServices.h"
+#include "platform/WaitCursor.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTreeWidget>
-
-namespace {
-
-// Shows the hourglass while it lives.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
 
 ParcelBrowser::ParcelBrowser(ProgramState &state, const Controls &controls, MainChrome &chrome,
                              const ServicePeers &peers)

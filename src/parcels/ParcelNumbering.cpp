@@ -21,11 +21,6 @@ QString lowestValue(const GlyphField &field)
     return field.ValueRanges().Count() > 0 ? field.ValueRanges().Item(1).StartValue : QString();
 }
 
-QString bracketTable(const QString &table)
-{
-    return "[" + QString(table).replace(".", "].[") + "]";
-}
-
 // The highest value of the segment used under the prefix; empty when none.
 QString highestUsed(ProgramState &state, const PinGlyph &format, const GlyphField &field,
                     const QString &prefix)
@@ -37,7 +32,7 @@ QString highestUsed(ProgramState &state, const PinGlyph &format, const GlyphFiel
     const QString pattern = project.LikeStart(prefix);
     QSqlQuery query = project.Select(
         project.Convert("SELECT " + group + " AS [INCREMENTGROUP], " + pin + " FROM " +
-                        bracketTable(state.tblParcels) + " WHERE DATALENGTH(" + pin + ") IN (" +
+                        SqlDialect::Bracketed(state.tblParcels) + " WHERE DATALENGTH(" + pin + ") IN (" +
                         QString::number(format.Length()) + "," + QString::number(2 * format.Length()) +
                         ") AND " + pin + " LIKE '" + pattern + "' ORDER BY " + group + " DESC"));
     return query.next() ? state.sqlDialect->PinToText(query.value(0)) : QString();
@@ -48,7 +43,7 @@ bool pinExists(ProgramState &state, const QString &pin)
     const ProjectSql project(state);
     QSqlQuery query =
         project.Select(project.Convert("SELECT [" + state.colPin + "] FROM " +
-                                       bracketTable(state.tblParcels) + " WHERE [" + state.colPin + "]=?"),
+                                       SqlDialect::Bracketed(state.tblParcels) + " WHERE [" + state.colPin + "]=?"),
                        {pin});
     return query.next();
 }

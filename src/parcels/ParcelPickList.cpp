@@ -48,7 +48,7 @@ const PinGlyph &ParcelPickList::glyph() const
 
 QString ParcelPickList::parcelTable() const
 {
-    return bracketed(QString(m_state.tblParcels).replace(QLatin1String("."), QLatin1String("].[")));
+    return SqlDialect::Bracketed(m_state.tblParcels);
 }
 
 QStandardItem *ParcelPickList::addNode(QStandardItem *parent, const QString &key, const QString &text,

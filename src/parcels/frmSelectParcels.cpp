@@ -10,6 +10,7 @@
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
+#include "platform/WaitCursor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,13 +22,6 @@
 #include <QTreeView>
 
 namespace {
-
-// The hourglass while the tree is built; the default pointer again on every exit.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QRect twipsRect(int left, int top, int width, int height)
 {

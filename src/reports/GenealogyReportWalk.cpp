@@ -14,8 +14,7 @@
 
 namespace {
 
-QString bracketedTable(const QString &table) { return u'[' + QString(table).replace(u'.', QStringLiteral("].[")) + u']'; }
-QString col(const QString &table, const QString &column) { return bracketedTable(table) + QStringLiteral(".[") + column + u']'; }
+QString col(const QString &table, const QString &column) { return SqlDialect::Bracketed(table) + QStringLiteral(".[") + column + u']'; }
 QString ids(const QList<qint64> &level)
 {
     QStringList parts;
@@ -92,7 +91,7 @@ QString GenealogyReportWalk::firstStatement(const QList<TransactionRole> &roles,
                                             QVariantList &values) const
 {
     return QStringLiteral("SELECT DISTINCT [%1],[%2] AS [Date] FROM %3 WHERE [%4] = ? AND [%5] %6 ORDER BY [%2] %7")
-        .arg(m_state.colTransactionsTaskID, m_state.colTransactionsTimeClose, bracketedTable(m_state.tblTransactions),
+        .arg(m_state.colTransactionsTaskID, m_state.colTransactionsTimeClose, SqlDialect::Bracketed(m_state.tblTransactions),
              m_state.colTransactionsMasterID, m_state.colTransactionsRole, BoundIn(roles, values), order);
 }
 
@@ -100,7 +99,7 @@ QString GenealogyReportWalk::firstStatement(const QList<TransactionRole> &roles,
 QString GenealogyReportWalk::levelStatement(const QList<TransactionRole> &inner, const QList<TransactionRole> &outer,
                                             const QString &order, QVariantList &values) const
 {
-    const QString t = bracketedTable(m_state.tblTransactions);
+    const QString t = SqlDialect::Bracketed(m_state.tblTransactions);
     const QString innerRoles = BoundIn(inner, values);
     const QString outerRoles = BoundIn(outer, values);
     return QStringLiteral("SELECT DISTINCT [%1],[%2] AS [Date] FROM %3 WHERE [%4] IN (SELECT [%4] FROM %3 WHERE [%5] "
@@ -193,16 +192,16 @@ QString GenealogyReportWalk::taskStatement() const
            QStringLiteral(" as TransType, ") + col(s.tblTransactions, s.colTransactionsRole) + QStringLiteral(", ") +
            col(s.tblTransactions, s.colTransactionsTimeClose) + QStringLiteral(", ") + col(s.tblParcels, s.colPin) +
            QStringLiteral(", ") + col(s.tblUsers, s.colUsersUserName) + QStringLiteral(" FROM ") +
-           bracketedTable(s.tblParcels) + QStringLiteral(" INNER JOIN ") + bracketedTable(s.tblTransactions) +
+           SqlDialect::Bracketed(s.tblParcels) + QStringLiteral(" INNER JOIN ") + SqlDialect::Bracketed(s.tblTransactions) +
            QStringLiteral(" ON ") + col(s.tblParcels, s.colParcelID) + QStringLiteral(" = ") +
            col(s.tblTransactions, s.colTransactionsMasterID) + QStringLiteral(" INNER JOIN ") +
-           bracketedTable(s.tblTasks) + QStringLiteral(" ON ") + col(s.tblTransactions, s.colTransactionsTaskID) +
+           SqlDialect::Bracketed(s.tblTasks) + QStringLiteral(" ON ") + col(s.tblTransactions, s.colTransactionsTaskID) +
            QStringLiteral(" = ") + col(s.tblTasks, s.colTasksID) + QStringLiteral(" LEFT JOIN ") +
-           bracketedTable(s.tblUsers) + QStringLiteral(" ON ") + col(s.tblTasks, s.colTasksUserOpen) +
+           SqlDialect::Bracketed(s.tblUsers) + QStringLiteral(" ON ") + col(s.tblTasks, s.colTasksUserOpen) +
            QStringLiteral(" = ") + col(s.tblUsers, s.colUsersID) + QStringLiteral(" INNER JOIN ") +
-           bracketedTable(s.tblTaskTypes) + QStringLiteral(" ON ") + col(s.tblTaskTypes, s.colTaskTypesID) +
+           SqlDialect::Bracketed(s.tblTaskTypes) + QStringLiteral(" ON ") + col(s.tblTaskTypes, s.colTaskTypesID) +
            QStringLiteral(" = ") + col(s.tblTasks, s.colTasksType) + QStringLiteral(" INNER JOIN ") +
-           bracketedTable(s.tblTransTypes) + QStringLiteral(" ON ") +
+           SqlDialect::Bracketed(s.tblTransTypes) + QStringLiteral(" ON ") +
            col(s.tblTransactions, s.colTransactionsTypeID) + QStringLiteral(" = ") +
            col(s.tblTransTypes, s.colTransTypesID) + QStringLiteral(" WHERE ") + col(s.tblTasks, s.colTasksID) +
            QStringLiteral(" = ? AND ") + col(s.tblTransactions, s.colTransactionsRole) +
@@ -253,7 +252,7 @@ GenealogyReportWalk::Outcome GenealogyReportWalk::Build(const QString &pin, cons
     const ProjectSql project(m_state);
     QSqlQuery lookup = project.Select(
         project.Convert(QStringLiteral("SELECT [%1] FROM %2 WHERE [%3] = ?")
-                            .arg(m_state.colParcelID, bracketedTable(m_state.tblParcels), m_state.colPin)),
+                            .arg(m_state.colParcelID, SqlDialect::Bracketed(m_state.tblParcels), m_state.colPin)),
         {pin});
     if (!lookup.next())
         return Outcome::NoParcel;

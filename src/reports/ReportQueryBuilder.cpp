@@ -1,6 +1,7 @@
 #include "reports/ReportQueryBuilder.h"
 
 #include "base/TaskVocabulary.h"
+#include "platform/SqlDialect.h"
 
 #include <stdexcept>
 
@@ -10,11 +11,6 @@ const QString Crlf = QStringLiteral("\r\n");
 
 QString bracketed(const QString &name) { return u'[' + name + u']'; }
 
-// The table with each owner part bracketed: "dbo.PARCELS" as [dbo].[PARCELS].
-QString bracketedTable(const QString &table)
-{
-    return bracketed(QString(table).replace(u'.', QStringLiteral("].[")));
-}
 
 } // namespace
 
@@ -88,7 +84,7 @@ ReportQueryBuilder::Output ReportQueryBuilder::counts(const Input &in, bool max)
         out.replaceFields += areaLine(in, k);
     }
     out.sql = QStringLiteral("SELECT ") + b + QStringLiteral(" AS MRA_REPORTS_BLOCK, COUNT(") + b +
-              QStringLiteral(") AS MRA_REPORTS_BLOCK_COUNT FROM ") + bracketedTable(in.table) + w +
+              QStringLiteral(") AS MRA_REPORTS_BLOCK_COUNT FROM ") + SqlDialect::Bracketed(in.table) + w +
               QStringLiteral(" GROUP BY ") + b + QStringLiteral(" ORDER BY ") + b;
     out.totalSql = QStringLiteral("SELECT COUNT(*) FROM ") + in.quote(in.table) + w;
     out.totalValues = out.values;
@@ -140,7 +136,7 @@ ReportQueryBuilder::Output ReportQueryBuilder::crossReference(const Input &in, b
     }
     out.sql = QStringLiteral("SELECT ") + expression(in, QStringLiteral("SUBSTRING(") + p + QStringLiteral(",%1,%2)"), true) +
               QStringLiteral(" As MRA_REPORTS_PIN, ") + bracketed(in.old) + QStringLiteral(" As MRA_REPORTS_OLD FROM ") +
-              bracketedTable(in.table);
+              SqlDialect::Bracketed(in.table);
     if (!conditions.isEmpty())
         out.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     out.sql += QStringLiteral(" ORDER BY ") + p;
@@ -168,7 +164,7 @@ ReportQueryBuilder::Output ReportQueryBuilder::cama(const Input &in)
     }
     out.sql = QStringLiteral("SELECT ") + expression(in, QStringLiteral("SUBSTRING(") + p + QStringLiteral(", %1,%2)"), true) +
               QStringLiteral(" as MRA_REPORTS_PIN, ") + bracketed(in.status) + QStringLiteral(" as MRA_REPORTS_ONMAP FROM ") +
-              bracketedTable(in.table);
+              SqlDialect::Bracketed(in.table);
     if (!conditions.isEmpty())
         out.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     out.sql += QStringLiteral(" ORDER BY ") + p;

@@ -14,16 +14,6 @@
 
 namespace {
 
-bool isParentRole(const QString &role)
-{
-    return role == CtRowRole::Parent || role == CtRowRole::SurvivingParent || role == CtRowRole::CondoParent;
-}
-
-bool isChildRole(const QString &role)
-{
-    return role == CtRowRole::Child || role == CtRowRole::SurvivingChild || role == CtRowRole::CondoChild;
-}
-
 // The whole number a text begins with, halves to even; 0 for none.
 long leadingLong(const QString &text)
 {
@@ -212,7 +202,7 @@ void CtGrid::ctGetToDoTaskValues(int firstRow, int lastRow, GridArray &rows)
         for (const auto &value : values)
             targets << CtGridLayout::ColumnOf(m_columns, value.first);
         for (int r = firstRow; r <= lastRow; ++r) {
-            if (!isChildRole(Text(rows, r, m_state.ctGridCols.Role)))
+            if (!IsChildRow(Text(rows, r, m_state.ctGridCols.Role)))
                 continue;
             for (int v = 0; v < values.size(); ++v) {
                 if (targets[v] < 0)
@@ -378,8 +368,8 @@ void CtGrid::updateByTaskType(const clsTaskType &taskType)
     int parents = 0, children = 0;
     for (int r = 0; r < m_rows.Count(); ++r) {
         const QString code = Text(r, role);
-        parents += isParentRole(code);
-        children += isChildRole(code);
+        parents += IsParentRow(code);
+        children += IsChildRow(code);
     }
     if (children > 0 && HeaderRow(m_rows, role) < 0) {
         m_rows.InsertRows(parents, 1);

@@ -17,16 +17,6 @@
 
 namespace {
 
-bool isParentRole(const QString &role)
-{
-    return role == CtRowRole::Parent || role == CtRowRole::SurvivingParent || role == CtRowRole::CondoParent;
-}
-
-bool isChildRole(const QString &role)
-{
-    return role == CtRowRole::Child || role == CtRowRole::SurvivingChild || role == CtRowRole::CondoChild;
-}
-
 enum Mode { FromParent = 1, FromDefault = 2, FromOutside = 3 };
 
 } // namespace
@@ -47,7 +37,7 @@ bool CtInheritance::inherits(const GridArray &rows, int row) const
 {
     // An existing parcel (a surviving parent's copy, a parcel taken in as a
     // child) keeps its own register values.
-    return isChildRole(text(rows, row, m_state.ctGridCols.Role)) &&
+    return IsChildRow(text(rows, row, m_state.ctGridCols.Role)) &&
            NumberText::Val(text(rows, row, m_state.ctGridCols.ParcelID)) == 0;
 }
 
@@ -81,7 +71,7 @@ void CtInheritance::ctPerformInheritance(const clsTaskType *taskType, int firstR
         QStringList pins;
         int parents = 0;
         for (int r = 0; r < rows.Count(); ++r) {
-            if (!isParentRole(text(rows, r, cols.Role)))
+            if (!IsParentRow(text(rows, r, cols.Role)))
                 continue;
             ++parents;
             if (parentNeeded)

@@ -7,6 +7,7 @@
 #include "maintenance/ParcelUpdateValues.h"
 #include "platform/FieldDefinition.h"
 #include "platform/ProgramError.h"
+#include "platform/MapReplyStatus.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr long ReplyEditable = 5;
 
 } // namespace
 
@@ -96,7 +96,7 @@ bool ExistingParcelUpdater::mapEditable(int columnCount)
                 m_c.hooks.mapConnected && m_c.hooks.mapConnected()) {
                 if (m_c.hooks.sendToMRLWait)
                     m_c.hooks.sendToMRLWait("VERIFYEDITSTATE", 10);
-                editable = m_c.replyStatus() == ReplyEditable;
+                editable = m_c.replyStatus() == MapReplyStatus::Editable;
             }
     }
     return editable;

@@ -5,13 +5,12 @@
 #include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
 #include "platform/Prompter.h"
+#include "platform/MapReplyStatus.h"
 
 #include <exception>
 
 namespace {
 
-constexpr long ReplySuccess = 1;
-constexpr long ReplyEditable = 5;
 constexpr long FabricBit = 4;
 
 DialogResult ask(ProgramState &state, const QString &caption, const QString &text, bool withCancel)
@@ -112,7 +111,7 @@ bool MapPreparation::createPlan(bool &planBuilt)
         return true;
     }
     wait("CREATEPLAN|" + planInfo, 30);
-    if (m_c.replyStatus() != ReplySuccess)
+    if (m_c.replyStatus() != MapReplyStatus::Success)
         return false;
     planBuilt = true;
     GridArray &rows = m_c.rows();
@@ -133,7 +132,7 @@ int MapPreparation::retireOnMap()
         if (!whole)
             continue;
         wait("RETIRE|" + QString::number(id), m_fabric ? 60 : 10);
-        if (m_c.replyStatus() == ReplySuccess) {
+        if (m_c.replyStatus() == MapReplyStatus::Success) {
             markRemoved(r);
             m_c.mapRetiredPins << m_c.text(r, m_c.cols().Pin);
         } else {
@@ -178,7 +177,7 @@ bool MapPreparation::prepare(const clsTaskType &taskType)
         mapFailed = true;
     } else {
         wait("VERIFYEDITSTATE", 10);
-        if (m_c.replyStatus() != ReplyEditable) {
+        if (m_c.replyStatus() != MapReplyStatus::Editable) {
             mapFailed = true;
         } else {
             if (planWanted && !createPlan(planBuilt))

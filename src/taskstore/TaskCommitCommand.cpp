@@ -13,12 +13,12 @@
 #include "taskstore/TaskRowWriter.h"
 #include "taskstore/TaskStructureCheck.h"
 #include "taskstore/TransactionWriter.h"
+#include "platform/MapReplyStatus.h"
 
 #include <QSqlQuery>
 
 namespace {
 
-constexpr long ReplySuccess = 1;
 
 // Runs the hook when it is set.
 template <typename F, typename... Args>
@@ -230,7 +230,7 @@ void TaskCommitCommand::afterCommit(TaskCommitContext &c, const QString &changed
         if (m_hooks.sendToMRLWait)
             m_hooks.sendToMRLWait("UPDATE|" + changedIds, 10);
         call(m_hooks.setPanelText, 4,
-             c.replyStatus() == ReplySuccess ? QString("Modified records have been updated on the map.")
+             c.replyStatus() == MapReplyStatus::Success ? QString("Modified records have been updated on the map.")
                                              : QString("Unable to update the modified records on the map."));
     }
     QList<long> added;

@@ -14,11 +14,11 @@
 #include "maplink/PointClassTypes.h"
 #include "base/ProgramState.h"
 #include "app/SetupTableLoader.h"
-#include "app/SetupTablePages.h"
 #include "base/TableNames.h"
 #include "base/modEncrypt.h"
 #include "taskedit/clsExtInheritance.h"
 #include "todotasks/clsToDoTasks.h"
+#include "RecordingPages.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -41,16 +41,6 @@ const QString ToDoSetting = "x|y|ToDo|MR_ACRES:TOTACRES|MR_STATUS:Status:MR_TASK
                             "MR_PARENT:Parent:MR_USEROPEN:User:MR_TIMEOPEN:Opened";
 
 using Rows = QList<QPair<QString, QString>>;
-
-class RecordingPages : public SetupTablePages {
-public:
-    void BuildToDoTaskGrid() override { ++toDoGrids; }
-    void PointClassTypesChanged() override { ++pointClassChanges; }
-    void ShowMaintenanceView(long view) override { shownView = view; }
-    int toDoGrids = 0;
-    int pointClassChanges = 0;
-    long shownView = -1;
-};
 
 // A project with a Setup table and a small parcel table.
 class SetupTableLoaderTest : public ::testing::Test {

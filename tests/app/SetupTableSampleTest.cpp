@@ -12,8 +12,8 @@
 #include "platform/SqlDialect.h"
 #include "base/ProgramState.h"
 #include "app/SetupTableLoader.h"
-#include "app/SetupTablePages.h"
 #include "base/TableNames.h"
+#include "RecordingPages.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,14 +23,6 @@
 #include <functional>
 
 namespace {
-
-class RecordingPages : public SetupTablePages {
-public:
-    void BuildToDoTaskGrid() override {}
-    void PointClassTypesChanged() override {}
-    void ShowMaintenanceView(long view) override { shownView = view; }
-    long shownView = -1;
-};
 
 class SetupTableSampleTest : public ::testing::TestWithParam<SampleBackend> {
 protected:

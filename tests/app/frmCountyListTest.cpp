@@ -5,6 +5,7 @@
 #include "base/ProgramState.h"
 #include "app/frmCountyList.h"
 #include "base/modEncrypt.h"
+#include "StdText.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -26,10 +27,6 @@ namespace {
 
 const QString kTitle = "Marrowby Administrator";
 
-std::string s(const QString &text)
-{
-    return text.toStdString();
-}
 
 class CountyListTest : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include "platform/DatabaseError.h"
 #include "platform/ProgramError.h"
 #include "base/ProgramState.h"
+#include "StdText.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,6 @@ struct ErrorTextTest : ::testing::Test {
     ProgramState state;
 };
 
-std::string s(const QString &text)
-{
-    return text.toStdString();
-}
 
 } // namespace
 

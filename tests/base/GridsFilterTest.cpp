@@ -4,6 +4,7 @@
 #include "base/GridRowFilter.h"
 #include "base/GridsFilter.h"
 #include "base/ProgramState.h"
+#include "StdText.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -16,7 +17,6 @@
 
 namespace {
 
-std::string s(const QString &text) { return text.toStdString(); }
 
 // Columns: PIN (text), ACRES (number), ACTIVEDATE (date), SUBNAME (text).
 QStandardItemModel *parcels(QObject *parent)

@@ -2,6 +2,7 @@
 #include "platform/ProjectConnection.h"
 #include "base/ProjectListFile.h"
 #include "base/modEncrypt.h"
+#include "StdText.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,10 +11,6 @@
 
 namespace {
 
-std::string s(const QString &text)
-{
-    return text.toStdString();
-}
 
 struct ProjectListFileTest : ::testing::Test {
     QString write(const QByteArray &content)

@@ -1,6 +1,7 @@
 #include "platform/ProgramError.h"
 #include "platform/RegistrySettings.h"
 #include "base/modEncrypt.h"
+#include "StdText.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,6 @@ using namespace modEncrypt;
 
 namespace {
 
-std::string s(const QString &text)
-{
-    return text.toStdString();
-}
 
 // The error number that f raises, or 0 when it raises none.
 long errorNumberOf(const std::function<void()> &f)

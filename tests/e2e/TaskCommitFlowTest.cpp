@@ -13,6 +13,7 @@
 #include "maplink/MapLinkService.h"
 #include "platform/DatabaseError.h"
 #include "taskedit/TaskEditorPage.h"
+#include "SamplePins.h"
 
 #include <QDialog>
 #include <QFile>
@@ -24,8 +25,6 @@
 
 namespace {
 
-const QString kParent = "0104001001000";
-const QStringList kChildren{"0104001020000", "0104001021000"};
 const QStringList kTables{"Setup", "Users", "TransTypes", "TaskTypes", "Tasks",
                           "Transactions", "AttachmentTypes", "Attachments", "PARCELS"};
 
@@ -52,7 +51,7 @@ protected:
         }
         if (beforeOpen)
             beforeOpen();
-        parentId = sample->ParcelId(kParent);
+        parentId = sample->ParcelId(Lot1);
         harness->Map().Link(parentId);
         openWindow(*m_state);
         if (HasFatalFailure())
@@ -116,7 +115,7 @@ protected:
     // an edited legal description, and one attachment.
     void composeSplit()
     {
-        selectInBlock({kParent});
+        selectInBlock({Lot1});
         showTaskEditorTab();
         auto *types = window->findChild<QComboBox *>("cboCtTaskTypes");
         types->setCurrentIndex(types->findText("Split"));
@@ -127,7 +126,7 @@ protected:
         for (int r = rows().UpperBound(); r >= 0; --r)
             if (rows().Value(r, cols.Role).toString() == "C")
                 rows().DeleteRows(r, 1);
-        for (const QString &pin : kChildren) {
+        for (const QString &pin : SplitChildren) {
             const int r = rows().Count();
             rows().AppendRows(1);
             rows().SetValue(r, cols.Role, "C");
@@ -148,7 +147,7 @@ protected:
     // The parent chosen in the grid, the page shown, Add New Task and the Split type.
     CtGridView startSplit()
     {
-        selectInBlock({kParent});
+        selectInBlock({Lot1});
         showTaskEditorTab();
         control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
         auto *types = control<QComboBox>("cboCtTaskTypes");
@@ -309,7 +308,7 @@ TEST_P(TaskCommitFlow, ASplitOfALinkedParcelRetiresItOnTheMapAndWritesTheTaskAnd
         << prompter.texts().join("\n").toStdString();
 
     long taskId = -1;
-    expectSplitWritten(before, maxTask, kChildren, "PART OF LOT 1 BLOCK 1 O'NEIL",
+    expectSplitWritten(before, maxTask, SplitChildren, "PART OF LOT 1 BLOCK 1 O'NEIL",
                        "\"TypeID\"=3 AND \"Image\"='/surveys/lot1.pdf'", taskId);
     ASSERT_FALSE(HasFatalFailure());
 
@@ -386,7 +385,7 @@ TEST_P(TaskCommitFlow, InTheStatesWorkflowTheDrawnParcelsJoinTheTaskAndAreLinked
     CtGridView ct = startSplit();
     ASSERT_FALSE(HasFatalFailure());
     // One drawn over the parent's number (counted up to a free one), one free.
-    harness->Map().drawn = {{kParent, 501, 7}, {"0104001950000", 502, 7}};
+    harness->Map().drawn = {{Lot1, 501, 7}, {"0104001950000", 502, 7}};
     auto *addSelected = control<QPushButton>("cmdCtAddNewChild");
     ASSERT_EQ(addSelected->text(), "Add Selected");
     ASSERT_EQ(addSelected->menu(), nullptr);
@@ -396,7 +395,7 @@ TEST_P(TaskCommitFlow, InTheStatesWorkflowTheDrawnParcelsJoinTheTaskAndAreLinked
     const QStringList children = newChildren(ct);
     ASSERT_EQ(children.size(), 2) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(children[1], "0104001950000");
-    EXPECT_NE(children[0], kParent);
+    EXPECT_NE(children[0], Lot1);
     for (const QString &pin : children)
         EXPECT_EQ(sample->ParcelId(pin), -1) << pin.toStdString();
 
@@ -515,7 +514,7 @@ TEST_P(TaskCommitFlow, AFailingStatementLeavesTheDatabaseAndThePageAsTheyWere)
     const long tasks = count("Tasks");
     ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(count("Tasks"), tasks + 1);
-    EXPECT_EQ(count("PARCELS", "\"PIN\" IN ('" + kChildren.join("','") + "')"), 2);
+    EXPECT_EQ(count("PARCELS", "\"PIN\" IN ('" + SplitChildren.join("','") + "')"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TaskCommitFlow,
@@ -620,7 +619,7 @@ TEST_P(TaskCommitFlow, NewChildrenAddedOnThePageInheritTheParentsValues)
         return q.next() ? QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}
                         : QStringList();
     };
-    const QStringList parent = columns(kParent);
+    const QStringList parent = columns(Lot1);
     ASSERT_EQ(parent, (QStringList{"ASPEN HEIGHTS", "LOT 1 BLOCK 1 ASPEN HEIGHTS", "Y"}));
     for (const QString &pin : children)
         EXPECT_EQ(columns(pin), parent) << pin.toStdString();
@@ -784,10 +783,10 @@ TEST_P(TaskCommitFlow, ASecondClerksSplitOfTheSameParentIsRefusedAndWritesNothin
     EXPECT_FALSE(commit());
     EXPECT_EQ(dump(), before);
     const QStringList warnings = prompter.textsOf(ScriptedPrompter::Kind::Message);
-    ASSERT_FALSE(warnings.filter(kParent + " was changed or removed by another task").isEmpty())
+    ASSERT_FALSE(warnings.filter(Lot1 + " was changed or removed by another task").isEmpty())
         << prompter.texts().join("\n").toStdString();
     // The map retired the parent before the register refused it: said so.
-    EXPECT_FALSE(warnings.filter("These parcels were retired on the map but stay active here:\r\n" + kParent).isEmpty())
+    EXPECT_FALSE(warnings.filter("These parcels were retired on the map but stay active here:\r\n" + Lot1).isEmpty())
         << prompter.texts().join("\n").toStdString();
 }
 
@@ -803,7 +802,7 @@ TEST_P(TaskCommitFlow, AnAttachmentThatCannotBeWrittenNamesTheParcelsTheMapRetir
     ProjectSql::SetStatementHook(nullptr);
     EXPECT_EQ(dump(), before);
     EXPECT_FALSE(prompter.textsOf(ScriptedPrompter::Kind::Message)
-                     .filter("These parcels were retired on the map but stay active here:\r\n" + kParent)
+                     .filter("These parcels were retired on the map but stay active here:\r\n" + Lot1)
                      .isEmpty())
         << prompter.texts().join("\n").toStdString();
 }
@@ -850,7 +849,7 @@ TEST_P(TaskCommitFlow, AnAddNewMenuEntryWithNoTaskTypeLeavesTheStartFromNumber)
     // No type chosen, as before any choice.
     control<QComboBox>("cboCtTaskTypes")->setCurrentIndex(-1);
     const QString from = startFrom->text();
-    ASSERT_EQ(from.size(), kParent.size());
+    ASSERT_EQ(from.size(), Lot1.size());
     const int rowsBefore = rows().Count();
     addNewChildren(2);
     EXPECT_EQ(startFrom->text(), from);

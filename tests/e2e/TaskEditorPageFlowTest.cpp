@@ -10,6 +10,7 @@
 #include "parcels/frmSelectParcels.h"
 #include "platform/NumberCaption.h"
 #include "taskedit/CtPageActions.h"
+#include "SamplePins.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -24,9 +25,6 @@
 
 namespace {
 
-const QString Lot1 = "0104001001000";
-const QString Lot2 = "0104001002000";
-const QString Lot3 = "0104001003000"; // retired, parent of a stored split
 
 class TaskEditorPageFlow : public MainWindowFlow {
 protected:

@@ -10,14 +10,13 @@
 #include "maplink/MapLinkService.h"
 #include "outside/OutsideDataService.h"
 #include "taskedit/TaskEditorPage.h"
+#include "SamplePins.h"
 
 #include <QUuid>
 #include <QXmlStreamReader>
 
 namespace {
 
-const QString kParent = "0104001001000";
-const QStringList kChildren{"0104001020000", "0104001021000"};
 // A legal description with an apostrophe, a CDATA end and a non-ASCII letter.
 const QString kLegal = QString::fromUtf8("PART OF LOT 1 O'NEIL ]]> \xC3\x85SEN");
 
@@ -65,7 +64,7 @@ protected:
         dsn = pg ? TestDatabases::AddPostgresOdbcDataSource() : swapDatabases.OdbcSqliteProject()->DataSource();
         ASSERT_FALSE(dsn.isEmpty());
         table = "SWAP_" + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
-        parentId = sample->ParcelId(kParent);
+        parentId = sample->ParcelId(Lot1);
         harness->Map().Link(parentId);
         sample->OpenAsCurrentProject(state, prompter, home.path());
         state.currentProject->SetSwapConnection(
@@ -121,7 +120,7 @@ protected:
         trvCard->scrollToItem(block);
         QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(block).center());
         for (int r = 0; r < dgCards->model()->rowCount(); ++r)
-            if (pinAt(r) == kParent)
+            if (pinAt(r) == Lot1)
                 clickRow(r);
         showTaskEditorTab();
         auto *types = window->findChild<QComboBox *>("cboCtTaskTypes");
@@ -140,7 +139,7 @@ protected:
         for (int r = rows.UpperBound(); r >= 0; --r)
             if (rows.Value(r, cols.Role).toString() == "C")
                 rows.DeleteRows(r, 1);
-        for (const QString &pin : kChildren) {
+        for (const QString &pin : SplitChildren) {
             const int r = rows.Count();
             rows.AppendRows(1);
             rows.SetValue(r, cols.Role, "C");
@@ -160,13 +159,13 @@ protected:
     // The map reports both new lots linked.
     void linkChildren()
     {
-        for (const QString &pin : kChildren)
+        for (const QString &pin : SplitChildren)
             harness->SendRaw("linked," + QByteArray::number(qlonglong(sample->ParcelId(pin))) + "\r\n");
         EXPECT_TRUE(ListenerHarness::WaitFor([this] {
             return scalar("SELECT COUNT(*) FROM " + quoted("Transactions") + " WHERE \"Role\"='L' AND "
                           "\"TimeClose\" IS NULL AND \"MasterID\" IN (" +
-                          QString::number(sample->ParcelId(kChildren[0])) + "," +
-                          QString::number(sample->ParcelId(kChildren[1])) + ")")
+                          QString::number(sample->ParcelId(SplitChildren[0])) + "," +
+                          QString::number(sample->ParcelId(SplitChildren[1])) + ")")
                        .toLongLong() == 0;
         }));
         QTest::qWait(50);
@@ -204,8 +203,8 @@ TEST_P(VendorPlugInFlow, ACommittedSplitReachesThePlugInAsOneDocument)
     EXPECT_EQ(d.taskId, QString::number(taskId));
     EXPECT_EQ(d.type, "SPLIT");
     EXPECT_EQ(d.status, "O");
-    EXPECT_TRUE(d.keys.contains("P|" + kParent)) << d.keys.join(",").toStdString();
-    for (const QString &pin : kChildren)
+    EXPECT_TRUE(d.keys.contains("P|" + Lot1)) << d.keys.join(",").toStdString();
+    for (const QString &pin : SplitChildren)
         EXPECT_TRUE(d.keys.contains("C|" + pin)) << d.keys.join(",").toStdString();
     // The legal description exactly, apostrophe doubled as the token writes it.
     QString legal = kLegal;
@@ -254,8 +253,8 @@ TEST_P(VendorPlugInFlow, ASavedAttributeChangeSendsAnAttributeDocument)
     const Document d = parse(rows[0][3]);
     EXPECT_EQ(d.type, "Attribute");
     EXPECT_EQ(d.status, "C");
-    EXPECT_EQ(d.keys.mid(0, 2), QStringList({"B|" + kParent, "B|" + kParent}));
-    EXPECT_TRUE(d.values.at(0).startsWith("-1|" + QString::number(parentId) + "|Modify|" + kParent + "|B|"));
+    EXPECT_EQ(d.keys.mid(0, 2), QStringList({"B|" + Lot1, "B|" + Lot1}));
+    EXPECT_TRUE(d.values.at(0).startsWith("-1|" + QString::number(parentId) + "|Modify|" + Lot1 + "|B|"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VendorPlugInFlow,

@@ -10,6 +10,7 @@
 #include "maintenance/MaintenanceSave.h"
 #include "platform/FieldDefinitions.h"
 #include "platform/LinkingModel.h"
+#include "platform/MapReplyStatus.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -66,7 +67,7 @@ protected:
     ProgramState state;
     MaintenanceSave::Hooks hooks;
     QStringList sent, events;
-    long reply = MaintenanceSave::ReplyEditable;
+    long reply = MapReplyStatus::Editable;
     FieldDefinitionPtr legal, acres;
 };
 

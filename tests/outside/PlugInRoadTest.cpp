@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString Yen = QString(TaskCollections::Separator);
+const QString Separator = QString(TaskCollections::Separator);
 
 class PlugInRoad : public SampleBackendFixture {
 protected:
@@ -123,11 +123,11 @@ TEST_P(PlugInRoad, GathersTheTaskIntoItsCollections)
     const QString commons = PlugInTaskXml::ItemText(c.MasterCommons.Item(1));
     EXPECT_TRUE(commons.startsWith("LEGAL^")) << commons.toStdString();
     EXPECT_TRUE(commons.endsWith("^'LOT 1 BLOCK 1 ASPEN HEIGHTS'|SUBNAME^" + commons.section('^', 1, 1) +
-                                 "^'ASPEN HEIGHTS'" + Yen + "p|0104001001000"))
+                                 "^'ASPEN HEIGHTS'" + Separator + "p|0104001001000"))
         << commons.toStdString();
     EXPECT_EQ(c.MasterCommons.KeyAt(1), "P|0104001001000");
     EXPECT_EQ(c.MasterBlobsMemos.Count(), 0);
-    EXPECT_EQ(texts(c.Acres), QStringList({"6.771" + Yen + "p|0104001001000", "6.237" + Yen + "C|0104001002000"}));
+    EXPECT_EQ(texts(c.Acres), QStringList({"6.771" + Separator + "p|0104001001000", "6.237" + Separator + "C|0104001002000"}));
 }
 
 TEST_P(PlugInRoad, RolesFollowTheirTable)
@@ -146,9 +146,9 @@ TEST_P(PlugInRoad, RolesFollowTheirTable)
     const QString both = "9107|" + idOf("0104001006000") + "|MODIFY|0104001006000|B|MARROWBY:kdawson|Null";
     EXPECT_TRUE(parents.contains(both) && children.contains(both));
     // No columns chosen: the commons text is empty, the acres "<null>".
-    EXPECT_EQ(PlugInTaskXml::ItemText(c.MasterCommons.Item(1)), Yen + "p|0104001001000");
+    EXPECT_EQ(PlugInTaskXml::ItemText(c.MasterCommons.Item(1)), Separator + "p|0104001001000");
     EXPECT_EQ(c.MasterCommons.Count(), 6);
-    EXPECT_EQ(PlugInTaskXml::ItemText(c.Acres.Item(6)), "<null>" + Yen + "B|0104001006000");
+    EXPECT_EQ(PlugInTaskXml::ItemText(c.Acres.Item(6)), "<null>" + Separator + "B|0104001006000");
 }
 
 TEST_P(PlugInRoad, EveryGatheringErrorStopsTheRoadWithItsText)
@@ -250,9 +250,9 @@ TEST_P(PlugInRoad, AttributeChangeIsOneModifyTransaction)
          "]]></Value></Parent></Parents>"
          "<Children><Child><Key><![CDATA[B|0104001001000]]></Key><Value><![CDATA[" + record +
          "]]></Value></Child></Children><Pivots/>"
-         "<MasterCommons><Common><Key><![CDATA[B|0104001001000]]></Key><Value><![CDATA[" + subname + Yen +
+         "<MasterCommons><Common><Key><![CDATA[B|0104001001000]]></Key><Value><![CDATA[" + subname + Separator +
          "B|0104001001000]]></Value></Common></MasterCommons><MasterBlobsMemos/>"
-         "<Acres><Acre><Key><![CDATA[B|0104001001000]]></Key><Value><![CDATA[6.771" + Yen +
+         "<Acres><Acre><Key><![CDATA[B|0104001001000]]></Key><Value><![CDATA[6.771" + Separator +
          "B|0104001001000]]></Value></Acre></Acres></Transactions></Task></Tasks></ExportToSwap>")
             .toUtf8();
     EXPECT_EQ(fake->sent.at(0).document.toStdString(), expected.toStdString());

@@ -8,6 +8,7 @@
 #include "ScriptedPrompter.h"
 #include "platform/SqlDialect.h"
 #include "base/ProgramState.h"
+#include "StdText.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@ using namespace modUtilities;
 
 namespace {
 
-std::string s(const QString &text) { return text.toStdString(); }
 
 QString bracket(const QString &name) { return "[" + name + "]"; }
 

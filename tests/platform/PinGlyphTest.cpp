@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ProgramError.h"
+#include "StdText.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ PinGlyph format(const QString &text = kFormat, const QString &separator = "~")
     return glyph;
 }
 
-std::string s(const QString &text) { return text.toStdString(); }
 
 } // namespace
 

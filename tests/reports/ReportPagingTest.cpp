@@ -31,7 +31,7 @@ const QByteArray Grouped = R"(<?xml version="1.0"?>
 </Reports>
 )";
 
-QString writeDefinition(const QTemporaryDir &dir)
+QString writePagingDefinition(const QTemporaryDir &dir)
 {
     const QString path = dir.filePath("MRAReports.xml");
     QFile file(path);
@@ -83,7 +83,7 @@ void render(ReportEngine &engine, const QString &definition, const char *report,
 struct Preview {
     explicit Preview(ReportRecordset &rows)
     {
-        render(engine, writeDefinition(dir), "plain", rows);
+        render(engine, writePagingDefinition(dir), "plain", rows);
         view.resize(500, 700);
     }
     QTemporaryDir dir;
@@ -110,7 +110,7 @@ TEST(ReportPaging, PagesLaidOutOnDemandAreThePagesOfTheForwardPass)
     for (const char *key : {"A", "B", "B", "C", "C", "C", "C"})
         rows.Append({QString(key), QString("%1-%2").arg(key).arg(rows.RowCount())});
     ReportEngine engine;
-    render(engine, writeDefinition(dir), "grouped", rows);
+    render(engine, writePagingDefinition(dir), "grouped", rows);
     const QList<QStringList> expected = {
         {"= Group A", "A-0", "= Group B"},
         {"B-1", "B-2", "= Group C"},
@@ -132,7 +132,7 @@ TEST(ReportPaging, PagesLaidOutOnDemandAreThePagesOfTheForwardPass)
 TEST(ReportPaging, WhatIsKeptDoesNotGrowWithTheRows)
 {
     QTemporaryDir dir;
-    const QString definition = writeDefinition(dir);
+    const QString definition = writePagingDefinition(dir);
     for (const int count : {1'000, 200'000}) {
         MadeRows rows(count, 7);
         ReportEngine engine;
@@ -165,7 +165,7 @@ TEST(ReportPaging, RowsChangedSinceThePassAreAnErrorNotAShiftedPage)
     QTemporaryDir dir;
     MadeRows rows(500, 7);
     ReportEngine engine;
-    render(engine, writeDefinition(dir), "plain", rows);
+    render(engine, writePagingDefinition(dir), "plain", rows);
     rows.shift = 1;
     EXPECT_EQ(engine.LayOutPage(0).rows.first().cells, QStringList{"P0"}); // kept from the pass
     EXPECT_THROW(engine.LayOutPage(5), ProgramError);
@@ -229,7 +229,7 @@ TEST_F(ReportQueryRowsTest, ReadsForwardOnceAndAgainOnlyToGoBack)
                                               .arg(sql.Quoted(state.colPin), sql.Quoted(state.tblParcels)));
     ReportQueryRows rows(sql, statement, {});
     ReportEngine engine;
-    render(engine, writeDefinition(dir), "grouped", rows);
+    render(engine, writePagingDefinition(dir), "grouped", rows);
     ASSERT_GT(engine.PageCount(), 5);
     const QString text = engine.ToText(); // the first pages kept, then forward
     EXPECT_EQ(rows.Runs(), 2);
@@ -240,7 +240,7 @@ TEST_F(ReportQueryRowsTest, ReadsForwardOnceAndAgainOnlyToGoBack)
     while (all.next())
         held.Append({all.value(0), all.value(1)});
     ReportEngine whole;
-    render(whole, writeDefinition(dir), "grouped", held);
+    render(whole, writePagingDefinition(dir), "grouped", held);
     EXPECT_EQ(text, whole.ToText());
 
     engine.Release();

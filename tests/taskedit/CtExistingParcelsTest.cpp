@@ -4,11 +4,10 @@
 #include "TaskPageFixture.h"
 
 #include "taskedit/CtExistingParcels.h"
+#include "SamplePins.h"
 
 namespace {
 
-const QString Lot1 = "0104001001000", Lot2 = "0104001002000", Lot4 = "0104001004000",
-              CommonArea = "0104003010000";
 
 class CtExisting : public TaskPageFixture {
 protected:

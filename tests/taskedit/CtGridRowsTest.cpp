@@ -6,13 +6,12 @@
 
 #include "platform/FieldDefinitions.h"
 #include "taskedit/CtGridLayout.h"
+#include "SamplePins.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString Lot1 = "0104001001000", Lot2 = "0104001002000", Retired = "0104001003000",
-              CommonArea = "0104003010000";
 
 class CtRows : public TaskPageFixture {
 protected:
@@ -49,14 +48,14 @@ protected:
 TEST_F(CtRows, TheSelectionBecomesTheParentsWithTheirValuesAsText)
 {
     treePin = "0104001";
-    activate({Lot2, CommonArea, Retired});
-    EXPECT_EQ(pins(), (QStringList{Lot2, CommonArea, Retired})) << "in the selection's order";
+    activate({Lot2, CommonArea, Lot3});
+    EXPECT_EQ(pins(), (QStringList{Lot2, CommonArea, Lot3})) << "in the selection's order";
     EXPECT_EQ(roles(), (QStringList{"P", "XH", "P"}));
     EXPECT_EQ(cell(0, state.ctGridCols.ParcelID), idOf(Lot2));
     EXPECT_EQ(cell(0, state.ctGridCols.SubName), "ASPEN HEIGHTS");
     EXPECT_EQ(cell(0, colOf("REMARKS")), "<Null>");
     EXPECT_EQ(rows().Value(0, state.ctGridCols.Dirty), QVariant(false));
-    EXPECT_EQ(editor->StartFrom(), Retired) << "the last selected parcel";
+    EXPECT_EQ(editor->StartFrom(), Lot3) << "the last selected parcel";
     EXPECT_FALSE(state.taskEditorTabNeedsBind);
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 
@@ -73,8 +72,8 @@ TEST_F(CtRows, TheSelectionBecomesTheParentsWithTheirValuesAsText)
 TEST_F(CtRows, FieldsTheParcelGridDoesNotReadComeFromTheParcelTable)
 {
     compactFields = QStringList{"ID", "PIN", "PARCELTYPE", "ACTIVE", "STATUS"};
-    activate({Retired, CommonArea, Lot1});
-    EXPECT_EQ(pins(), (QStringList{Retired, CommonArea, Lot1})) << "in the selection's order";
+    activate({Lot3, CommonArea, Lot1});
+    EXPECT_EQ(pins(), (QStringList{Lot3, CommonArea, Lot1})) << "in the selection's order";
     EXPECT_EQ(roles(), (QStringList{"P", "XH", "P"}));
     EXPECT_EQ(cell(0, state.ctGridCols.SubName), "ASPEN HEIGHTS");
     EXPECT_EQ(cell(1, state.ctGridCols.Legal), "COMMON AREA, CEDAR RIDGE CONDOMINIUM, LOT 10 BLOCK 3");
@@ -107,7 +106,7 @@ TEST_F(CtRows, AnOpenToDoTaskKeepsItsRowsAndType)
     const QStringList before = transactions();
     toDoOpen = true;
     state.taskEditorTabNeedsBind = true;
-    activate({Retired});
+    activate({Lot3});
     EXPECT_EQ(roles(), (QStringList{"PS", "PS", "ROLE", "CX", "CX"}));
     EXPECT_EQ(transactions(), before);
     EXPECT_EQ(selectedAlias(), "Add Condominium Units");
@@ -147,7 +146,7 @@ TEST_F(CtRows, TheInitialTypeFollowsTheNumberOfParents)
     EXPECT_EQ(transactions(), QStringList{id(state.retireTransTypeID)});
     EXPECT_TRUE(editor->TaskDateTime().isValid());
 
-    activate({Lot1, Lot2, Retired});
+    activate({Lot1, Lot2, Lot3});
     EXPECT_EQ(selectedAlias(), "Combination") << "more parents than its maximum still choose it";
     EXPECT_EQ(transactions(), QStringList(3, id(state.retireTransTypeID))) << "the type's own transaction";
 
@@ -161,7 +160,7 @@ TEST_F(CtRows, TheInitialTypeFollowsTheNumberOfParents)
 
 TEST_F(CtRows, ATypeWithoutParentTransactionRetiresOrUnretiresByTheActiveFlag)
 {
-    activate({Lot1, Retired, CommonArea});
+    activate({Lot1, Lot3, CommonArea});
     choose("Retire Or Un-retire");
     EXPECT_EQ(roles(), (QStringList{"P", "P", "XH"}));
     EXPECT_EQ(transactions(), (QStringList{id(state.retireTransTypeID), id(state.unretireTransTypeID),

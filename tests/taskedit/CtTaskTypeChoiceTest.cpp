@@ -3,10 +3,10 @@
 // header parent; a pivot type in Add Existing Task is not supported.
 
 #include "TaskPageFixture.h"
+#include "SamplePins.h"
 
 namespace {
 
-const QString Lot1 = "0104001001000", Lot2 = "0104001002000", CommonArea = "0104003010000";
 
 class TaskTypeChoice : public TaskPageFixture {
 protected:

@@ -251,16 +251,16 @@ TEST_F(Inheritance, ASingleParentIsClonedIntoEveryRowWithoutAParcelIdWhenTheTask
 
 // ---- outside sources
 
-enum class Reach { DataLinkFile, DataSourceName };
+enum class SourceReach { DataLinkFile, DataSourceName };
 
-class OutsideInheritance : public Inheritance, public ::testing::WithParamInterface<Reach> {
+class OutsideInheritance : public Inheritance, public ::testing::WithParamInterface<SourceReach> {
 protected:
     void SetUp() override
     {
         Inheritance::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const bool odbc = GetParam() == Reach::DataSourceName;
+        const bool odbc = GetParam() == SourceReach::DataSourceName;
         auto project = odbc ? dbs.OdbcSqliteProject() : dbs.SqliteProject();
         const QString name = project->Connection();
         ASSERT_FALSE(name.isEmpty()) << project->LastError().toStdString();
@@ -355,7 +355,7 @@ TEST_P(OutsideInheritance, ASourceThatCannotAnswerLeavesTheChildrenAsTheyWere)
         bool message;
     };
     auto gone = source("OWNERS", "PIN", "PARCEL_NO", {{"REMARKS", "OWNNAME"}});
-    gone->setODBCSource(GetParam() == Reach::DataSourceName
+    gone->setODBCSource(GetParam() == SourceReach::DataSourceName
                             ? QString("NoSuchMarrowbySource")
                             : writeDataLink("gone.udl", "sqlite:" + dbs.Folder() + "/gone.sqlite"));
     auto noMaster = source("OWNERS", "NOSUCHFIELD", "PARCEL_NO", {{"REMARKS", "OWNNAME"}});
@@ -399,8 +399,8 @@ TEST_P(OutsideInheritance, SkippingTheChooserAsksNoSource)
 }
 
 INSTANTIATE_TEST_SUITE_P(Reaches, OutsideInheritance,
-                         ::testing::Values(Reach::DataLinkFile, Reach::DataSourceName), [](const auto &info) {
-                             return std::string(info.param == Reach::DataLinkFile ? "DataLinkFile"
+                         ::testing::Values(SourceReach::DataLinkFile, SourceReach::DataSourceName), [](const auto &info) {
+                             return std::string(info.param == SourceReach::DataLinkFile ? "DataLinkFile"
                                                                                   : "DataSourceName");
                          });
 

@@ -27,13 +27,13 @@ struct BareQueue {
     }
 };
 
-const QString Display = "MR_STATUS:S:MR_TASKID:T:MR_TASKTYPE:Y:MR_PARENT:P:MR_USEROPEN:U:MR_TIMEOPEN:O";
+const QString DisplayMap = "MR_STATUS:S:MR_TASKID:T:MR_TASKTYPE:Y:MR_PARENT:P:MR_USEROPEN:U:MR_TIMEOPEN:O";
 
 } // namespace
 
 TEST(ToDoSetting, ReadsTableMappingsAndColumns)
 {
-    BareQueue q("MRA|1|ToDo|A:B:C|" + Display + ":MR_NOTE:Note:Odd");
+    BareQueue q("MRA|1|ToDo|A:B:C|" + DisplayMap + ":MR_NOTE:Note:Odd");
     ASSERT_TRUE(q.ok);
     EXPECT_EQ(q.queue.ToDoTable(), "ToDo");
     ASSERT_EQ(q.queue.FieldMappings().size(), 1) << "an unpaired last item is ignored";
@@ -43,7 +43,7 @@ TEST(ToDoSetting, ReadsTableMappingsAndColumns)
     EXPECT_EQ(q.queue.DisplayColumns().last(), qMakePair(QString("MR_NOTE"), QString("Note")));
     EXPECT_FALSE(q.queue.CurrentUser().isEmpty());
     EXPECT_TRUE(q.prompter.shown().isEmpty());
-    EXPECT_TRUE(BareQueue("a|b|ToDo||" + Display).queue.FieldMappings().isEmpty());
+    EXPECT_TRUE(BareQueue("a|b|ToDo||" + DisplayMap).queue.FieldMappings().isEmpty());
 }
 
 TEST(ToDoSetting, UnreadableSettingsLeaveTheQueueUnconfigured)
@@ -53,8 +53,8 @@ TEST(ToDoSetting, UnreadableSettingsLeaveTheQueueUnconfigured)
         Kind kind;
     } cases[] = {
         {"MRA|1|ToDo|A:B", Kind::ErrorReport},                                   // four fields
-        {"MRA|1|ToDo||" + QString(Display).replace("MR_PARENT", "mr_parent"), Kind::Message},
-        {"MRA|1|ToDo||" + Display + ":MR_STATUS:Again", Kind::ErrorReport},      // a column twice
+        {"MRA|1|ToDo||" + QString(DisplayMap).replace("MR_PARENT", "mr_parent"), Kind::Message},
+        {"MRA|1|ToDo||" + DisplayMap + ":MR_STATUS:Again", Kind::ErrorReport},      // a column twice
         {"", Kind::ErrorReport},
     };
     for (const auto &c : cases) {
@@ -188,7 +188,7 @@ TEST_P(ToDoQueue, IgnoreAndDeleteRefuseAnOpenTaskAndAskBeforeDeleting)
 TEST_P(ToDoQueue, AMappingOfAMissingColumnLeavesTheTaskWaiting)
 {
     clsToDoTasks q;
-    ASSERT_TRUE(q.Initialize(state, "MRA|1|" + sample->Table("ToDoTasks") + "|MR_NOSUCH:DOCUMENT|" + Display));
+    ASSERT_TRUE(q.Initialize(state, "MRA|1|" + sample->Table("ToDoTasks") + "|MR_NOSUCH:DOCUMENT|" + DisplayMap));
     q.SetCurrentUser("clerk");
     EXPECT_FALSE(q.CheckOutTask("REQ-1001"));
     EXPECT_FALSE(q.TaskIsOpen());
@@ -203,7 +203,7 @@ TEST_P(ToDoQueue, AMappingOfAMissingColumnLeavesTheTaskWaiting)
 // the conditional update lets exactly one of them have it.
 TEST_P(ToDoQueue, TwoProgramsCheckingOutOneTaskAtOnceGiveItToOne)
 {
-    const QString setting = "MRA|1|" + sample->Table("ToDoTasks") + "|MR_DOCUMENT:DOCUMENT|" + Display;
+    const QString setting = "MRA|1|" + sample->Table("ToDoTasks") + "|MR_DOCUMENT:DOCUMENT|" + DisplayMap;
     const QString source = sample->ConnectionName();
     constexpr int Programs = 2;
     std::latch ready(Programs);
