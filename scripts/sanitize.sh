@@ -14,7 +14,7 @@ FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-fr
 # and the build takes half the time of -O2 with full debug information.
 cmake -S . -B "$BUILD_DIR" -G Ninja "${LAUNCHER[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-  -DMARROWBY_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$FLAGS" \
+  -DMARROWBY_BUILD_BENCH=OFF -DMARROWBY_TESTS_BY_SUITE=ON -DCMAKE_CXX_FLAGS="$FLAGS" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 
 # The unixODBC SQLite driver's known leak is suppressed by name. The tests
@@ -23,7 +23,9 @@ cmake -S . -B "$BUILD_DIR" -G Ninja "${LAUNCHER[@]}" -DCMAKE_BUILD_TYPE=RelWithD
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS=suppressions=$ROOT/scripts/sanitize-suppressions.txt:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# A sanitized test spends a good part of its time starting up and waiting on
-# its own timers and the server: two tests a core keep the cores busy.
+# A sanitized process takes a good part of a second to start, so each test
+# suite runs as one process (one ctest test per suite, not per case); the
+# tests spend much of their time waiting on their own timers and the server:
+# two a core keep the cores busy.
 export TEST_JOBS=${TEST_JOBS:-$((2 * $(nproc)))}
 exec scripts/test.sh "$@"
