@@ -16,6 +16,24 @@
 
 namespace {
 
+// The field's domain as "value=text" entries.
+QStringList domainOf(ProgramState &state, const QString &column, bool allowsNull, const QString &valueList,
+                     const QString &lookupTable, const QString &lookupColumn, int controlKind)
+{
+    FieldDefinition field;
+    field.setColumnName(column);
+    field.setAllowsNull(allowsNull);
+    field.Format().setControlKind(controlKind);
+    field.Format().setValueList(valueList);
+    field.Format().setLookupTable(lookupTable);
+    field.Format().setLookupColumn(lookupColumn);
+    FieldDomainBuilder::BuildFieldDomains(state, field);
+    QStringList out;
+    for (const auto &v : field.DomainValues())
+        out << v.Value() + "=" + v.DisplayText();
+    return out;
+}
+
 class FieldDomainBuilderTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -38,18 +56,7 @@ protected:
                        const QString &lookupTable = QString(), const QString &lookupColumn = QString(),
                        int controlKind = FieldFormat::ControlValueList)
     {
-        FieldDefinition field;
-        field.setColumnName(column);
-        field.setAllowsNull(allowsNull);
-        field.Format().setControlKind(controlKind);
-        field.Format().setValueList(valueList);
-        field.Format().setLookupTable(lookupTable);
-        field.Format().setLookupColumn(lookupColumn);
-        FieldDomainBuilder::BuildFieldDomains(state, field);
-        QStringList out;
-        for (const auto &v : field.DomainValues())
-            out << v.Value() + "=" + v.DisplayText();
-        return out;
+        return domainOf(state, column, allowsNull, valueList, lookupTable, lookupColumn, controlKind);
     }
 
     TestDatabases databases;
@@ -148,16 +155,7 @@ protected:
 
     QStringList lookup(const QString &column)
     {
-        FieldDefinition field;
-        field.setColumnName(column);
-        field.Format().setControlKind(FieldFormat::ControlValueList);
-        field.Format().setLookupTable(state.tblParcels);
-        field.Format().setLookupColumn(column);
-        FieldDomainBuilder::BuildFieldDomains(state, field);
-        QStringList out;
-        for (const auto &v : field.DomainValues())
-            out << v.Value() + "=" + v.DisplayText();
-        return out;
+        return domainOf(state, column, false, QString(), state.tblParcels, column, FieldFormat::ControlValueList);
     }
 };
 
