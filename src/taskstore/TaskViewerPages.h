@@ -7,7 +7,10 @@
 //
 // The rows come in two runs: the tasks without an opening time by task id,
 // then the others by opening time and task id; within a task by transaction
-// id. A task cut by a page's end is finished by the next page first.
+// id. A task cut by a page's end is finished by the next page first. A page
+// of further tasks picks them first, at most as many as the rows it wants, in
+// order, and then joins their transactions, so a large choice is ordered by
+// its tasks' keys alone.
 
 #include <QList>
 #include <QString>
@@ -39,14 +42,13 @@ public:
 private:
     enum Run { WithoutTime, ByTime, Runs };
 
-    QList<QVariantList> read(const QString &tasks, const QString &page, const QVariantList &values, int limit,
-                             const QString &orderBy);
+    // The rows of a converted statement with its bound values.
+    QList<QVariantList> read(const QString &statement, const QVariantList &values);
     QList<QVariantList> restOfTask(int limit);
     QList<QVariantList> nextTasks(int limit);
     // Whether any task has no opening time: one seek, where the run of such
     // tasks would first gather every chosen task (a folder's, say).
     bool anyWithoutTime();
-    QString orderOf(Run run) const;
 
     struct Place {
         int run = WithoutTime;

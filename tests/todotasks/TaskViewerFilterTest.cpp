@@ -230,13 +230,20 @@ TEST(TaskViewerFilterText, StatementsOfEachForm)
               "SELECT TOP 100 [Tasks].[ID] FROM [Tasks] WHERE ([Tasks].[Status] < 'C' OR [Tasks].[Status] > 'C')");
     EXPECT_EQ(TaskViewerFilter::Statement(s, "", 4), "SELECT [Tasks].[ID] FROM [Tasks]");
     EXPECT_EQ(TaskViewerFilter::Statement(s, "01_2", 1),
-              "SELECT DISTINCT TOP 100 [Tasks].[ID] FROM [Tasks] INNER JOIN [Transactions] ON "
-              "[Tasks].[ID]=[Transactions].[TaskID] WHERE [Transactions].[PIN] LIKE '01{_}2%' AND "
-              "[Tasks].[Status] = 'C' ORDER BY [Tasks].[ID] ASC");
+              "SELECT TOP 100 [Tasks].[ID] FROM [Tasks] WHERE [Tasks].[ID] IN (SELECT [Transactions].[TaskID] "
+              "FROM [Transactions] WHERE [Transactions].[PIN] LIKE '01{_}2%') AND [Tasks].[Status] = 'C' "
+              "ORDER BY [Tasks].[ID] ASC");
+    EXPECT_EQ(TaskViewerFilter::Condition(s, "01_2", 3),
+              "[Tasks].[ID] IN (SELECT [Transactions].[TaskID] FROM [Transactions] WHERE [Transactions].[PIN] "
+              "LIKE '01{_}2%') AND [Tasks].[Status] = 'C'");
+    EXPECT_EQ(TaskViewerFilter::Condition(s, "", 4), QString());
+    EXPECT_FALSE(TaskViewerFilter::Condition(s, "01", 0));
     s.databaseType = 4;
     const QString oracle = TaskViewerFilter::Statement(s, "", 1);
     EXPECT_TRUE(oracle.contains(" WHERE ROWNUM <= 100 AND ")) << oracle.toStdString();
     EXPECT_FALSE(oracle.contains("TOP")) << oracle.toStdString();
+    // With a folder the limit counts the tasks the folder chooses.
+    EXPECT_TRUE(TaskViewerFilter::Statement(s, "01", 0).contains("%') AND ROWNUM <= 100 AND ("));
     EXPECT_TRUE(TaskViewerFilter::Statement(s, "", 5).isEmpty());
     EXPECT_TRUE(TaskViewerFilter::Statement(s, "", -1).isEmpty());
 }
