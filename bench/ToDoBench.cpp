@@ -173,6 +173,7 @@ bool setUp(const QString &source, QTemporaryDir &dir)
     TaskViewer::Hooks hooks;
     hooks.updateTaskTabCaption = [](QString &sql) { g->page->UpdateTaskTabCaption(sql); };
     hooks.chosenTasks = [](const QString &sql) { return g->page->TaskViewerTasks(sql); };
+    hooks.selectedTreePin = [] { return g->parcels.folder; };
     g->viewer = std::make_unique<TaskViewer>(s, TaskViewer::View{&g->tabToC, &g->filter, &g->grdTasks}, hooks);
     g->viewerPeer = std::make_unique<TaskViewerPeer>(*g->viewer);
     g->page->BuildToDoTaskGrid();

@@ -7,9 +7,18 @@
 
 #include <QSqlQuery>
 
-TaskViewerPages::TaskViewerPages(const ProgramState &state, QString tasks)
-    : m_state(state), m_tasks(std::move(tasks))
+TaskViewerPages::TaskViewerPages(const ProgramState &state, QString tasks, bool tasksFirst)
+    : m_state(state), m_tasks(std::move(tasks)), m_tasksFirst(tasksFirst)
 {
+}
+
+QString TaskViewerPages::statementOf(const QString &page, int limit, bool byTime) const
+{
+    if (m_tasksFirst)
+        return TaskViewerQuery::TasksFirst(m_state, m_tasks, page, limit, byTime);
+    const TaskViewerQuery::Names n = TaskViewerQuery::NamesOf(m_state);
+    return TaskViewerQuery::Statement(m_state, m_tasks, page, limit,
+                                      (byTime ? n.timeOpen + "," : QString()) + n.taskId + "," + n.transId);
 }
 
 QList<QVariantList> TaskViewerPages::Next(int limit)
@@ -75,23 +84,20 @@ QList<QVariantList> TaskViewerPages::nextTasks(int limit)
     if (m_place.run == WithoutTime && !started && !anyWithoutTime())
         return {};
     if (m_place.run == WithoutTime)
-        return read(TaskViewerQuery::TasksFirst(m_state, m_tasks,
-                                                n.timeOpen + " IS NULL" +
-                                                    (started ? " AND " + n.taskId + " > ?" : QString()),
-                                                limit, false),
+        return read(statementOf(n.timeOpen + " IS NULL" + (started ? " AND " + n.taskId + " > ?" : QString()), limit,
+                                false),
                     started ? QVariantList{m_place.taskId} : QVariantList{});
     if (!started)
-        return read(TaskViewerQuery::TasksFirst(m_state, m_tasks, n.timeOpen + " IS NOT NULL", limit, true), {});
+        return read(statementOf(n.timeOpen + " IS NOT NULL", limit, true), {});
     // After the last task: its opening time is read by the database itself,
     // so that the comparison is exact whatever the driver makes of the value;
     // the value as read stands in when another clerk deleted the task.
     const QString last = "COALESCE((SELECT LastTask." + n.timeOpenColumn + " FROM " + n.tasks +
                          " LastTask WHERE LastTask." + n.idColumn + " = ?), ?)";
     const QVariantList lastValues{m_place.taskId, m_place.timeOpen};
-    return read(TaskViewerQuery::TasksFirst(m_state, m_tasks,
-                                            n.timeOpen + " >= " + last + " AND (" + n.timeOpen + " > " + last +
-                                                " OR " + n.taskId + " > ?)",
-                                            limit, true),
+    return read(statementOf(n.timeOpen + " >= " + last + " AND (" + n.timeOpen + " > " + last + " OR " + n.taskId +
+                                " > ?)",
+                            limit, true),
                 lastValues + lastValues + QVariantList{m_place.taskId});
 }
 

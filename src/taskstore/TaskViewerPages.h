@@ -7,10 +7,14 @@
 //
 // The rows come in two runs: the tasks without an opening time by task id,
 // then the others by opening time and task id; within a task by transaction
-// id. A task cut by a page's end is finished by the next page first. A page
-// of further tasks picks them first, at most as many as the rows it wants, in
-// order, and then joins their transactions, so a large choice is ordered by
-// its tasks' keys alone.
+// id. A task cut by a page's end is finished by the next page first.
+//
+// A choice the database can follow in this order (by the tasks' status, say)
+// is read as one join that stops at the page's end. A choice gathered from
+// elsewhere (a folder's tasks, from their transactions' PINs) picks its
+// tasks first: at most as many as the page wants rows, in order, before
+// their transactions are joined, so a page orders the chosen tasks' keys
+// rather than all their rows.
 
 #include <QList>
 #include <QString>
@@ -22,8 +26,9 @@ struct ProgramState;
 class TaskViewerPages {
 public:
     // `tasks`: a base-dialect condition on the tasks table that chooses the
-    // tasks; empty for every task.
-    TaskViewerPages(const ProgramState &state, QString tasks);
+    // tasks; empty for every task. `tasksFirst`: each page picks its tasks
+    // before it joins their transactions.
+    TaskViewerPages(const ProgramState &state, QString tasks, bool tasksFirst = false);
 
     // The next rows, at most `limit` (fields as TaskViewerQuery::Field).
     // Throws DatabaseError; the place is kept, so the call can be repeated.
@@ -42,6 +47,9 @@ public:
 private:
     enum Run { WithoutTime, ByTime, Runs };
 
+    // The converted statement of the next tasks' rows after `page`, in the
+    // order of the opening time (`byTime`) or of the task id.
+    QString statementOf(const QString &page, int limit, bool byTime) const;
     // The rows of a converted statement with its bound values.
     QList<QVariantList> read(const QString &statement, const QVariantList &values);
     QList<QVariantList> restOfTask(int limit);
@@ -63,6 +71,7 @@ private:
 
     const ProgramState &m_state;
     QString m_tasks;
+    bool m_tasksFirst;
     Place m_place;
     QString m_statement;
     QList<Statement> m_lastPage;

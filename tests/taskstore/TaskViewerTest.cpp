@@ -297,9 +297,12 @@ TEST_P(TaskViewerTest, PagesOfAnySizeGiveTheRowsOfOneOrderedStatement)
             const QStringList expected = transIdsInOrder(choice.expected);
             ASSERT_GE(expected.size(), 11);
             for (const int limit : {1, 2, 3, 4, 7, 1000}) {
-                TaskViewerPages pages(state, choice.chosen);
-                EXPECT_EQ(readPages(pages, limit), expected)
-                    << choice.chosen.toStdString() << " by " << limit << (untimed ? "" : ", all timed");
+                for (const bool tasksFirst : {false, true}) {
+                    TaskViewerPages pages(state, choice.chosen, tasksFirst);
+                    EXPECT_EQ(readPages(pages, limit), expected)
+                        << choice.chosen.toStdString() << " by " << limit << (untimed ? "" : ", all timed")
+                        << (tasksFirst ? ", tasks first" : "");
+                }
             }
         }
     }

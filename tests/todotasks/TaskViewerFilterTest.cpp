@@ -110,11 +110,12 @@ protected:
     }
 
     // The viewer's rows (task id, transaction id) for the statement of task
-    // ids, read through its pages a few rows at a time.
-    QStringList viewerRows(const QString &statement)
+    // ids, read through its pages a few rows at a time, each page picking its
+    // tasks first or not.
+    QStringList viewerRows(const QString &statement, bool tasksFirst)
     {
         const std::optional<QString> chosen = page->TaskViewerTasks(statement);
-        TaskViewerPages pages(state, chosen ? *chosen : TaskViewerQuery::TasksIn(state, statement));
+        TaskViewerPages pages(state, chosen ? *chosen : TaskViewerQuery::TasksIn(state, statement), tasksFirst);
         QStringList rows;
         for (int guard = 0; !pages.AtEnd() && guard < 1000; ++guard)
             for (const QVariantList &row : pages.Next(7))
@@ -171,7 +172,9 @@ TEST_P(TaskViewerFilterTest, EachEntryListsAndCountsItsTasks)
                 EXPECT_EQ(ids, all);
             }
             EXPECT_EQ(tabToC.TabCaption(1), "&Task Viewer (" + QString::number(ids.size()) + ")");
-            EXPECT_EQ(viewerRows(sql), rowsOf(ids));
+            const QStringList rows = rowsOf(ids);
+            EXPECT_EQ(viewerRows(sql, true), rows);
+            EXPECT_EQ(viewerRows(sql, false), rows);
         }
     }
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
