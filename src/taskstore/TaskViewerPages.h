@@ -27,7 +27,8 @@ class TaskViewerPages {
 public:
     // `tasks`: a base-dialect condition on the tasks table that chooses the
     // tasks; empty for every task. `tasksFirst`: each page picks its tasks
-    // before it joins their transactions.
+    // before it joins their transactions; every task the condition chooses
+    // then has a transaction (as a folder's tasks do).
     TaskViewerPages(const ProgramState &state, QString tasks, bool tasksFirst = false);
 
     // The next rows, at most `limit` (fields as TaskViewerQuery::Field).

@@ -92,15 +92,10 @@ QString TaskViewerQuery::TasksFirst(const ProgramState &state, const QString &ta
     const auto order = [&](const QString &table) {
         return (byTime ? column(table, state.colTasksTimeOpen) + "," : QString()) + column(table, state.colTasksID);
     };
-    // A task without transactions shows no row: it is passed over here, so
-    // that fewer rows than asked for still means the end of the tasks.
-    const QString withRows = "EXISTS (SELECT * FROM " + X + " TaskRows WHERE " +
-                             column("TaskRows", state.colTransactionsTaskID) + " = " + column(T, state.colTasksID) +
-                             ")";
     const QString picked = "(SELECT TOP " + QString::number(limit) + " " + column(T, state.colTasksID) + ", " +
                            column(T, state.colTasksStatus) + ", " + column(T, state.colTasksGenesis) + ", " +
                            column(T, state.colTasksType) + ", " + column(T, state.colTasksTimeOpen) + " FROM " + T +
-                           where({tasks, page, withRows}) + " ORDER BY " + order(T) + ") " + chosen;
+                           where({tasks, page}) + " ORDER BY " + order(T) + ") " + chosen;
     return dialect.ConvertSql(type, rowsFrom(state, picked, chosen, limit) + " ORDER BY " + order(chosen) + "," +
                                         column(X, state.colTransactionsID));
 }

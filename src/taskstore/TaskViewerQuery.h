@@ -45,7 +45,10 @@ public:
     // time (`byTime`) or of their ids alone, then task id and transaction id;
     // at most `limit` rows. The tasks are chosen and ordered before their
     // transactions are joined, so a page of a large choice (a folder's tasks)
-    // orders the chosen tasks' keys rather than all their rows.
+    // orders the chosen tasks' keys rather than all their rows. Every task
+    // that `tasks` chooses must have a transaction (a folder's tasks are found
+    // by theirs, in the same statement), or fewer rows than `limit` would not
+    // mean the end of the tasks.
     static QString TasksFirst(const ProgramState &state, const QString &tasks, const QString &page, int limit,
                               bool byTime);
 
