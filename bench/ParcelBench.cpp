@@ -23,6 +23,7 @@
 #include "parcels/ParcelGridModel.h"
 #include "parcels/FolderStatements.h"
 #include "genealogy/GenealogyQueries.h"
+#include "maintenance/LookupValuesQuery.h"
 #include "platform/GlyphField.h"
 #include "app/frmStart.h"
 #include "base/ProgramState.h"
@@ -366,7 +367,7 @@ void BM_StartProject_BareSql(benchmark::State &s)
 {
     FolderStatements sql(g->state);
     const QString setup = QStringLiteral("SELECT * FROM \"Setup\"");
-    const QString subdivisions = QStringLiteral("SELECT DISTINCT \"SUBNAME\" FROM \"PARCELS\" ORDER BY \"SUBNAME\" ASC");
+    const QString subdivisions = LookupValuesQuery(g->state).Statement(g->state.tblParcels, QStringLiteral("SUBNAME"));
     for (auto _ : s) {
         benchmark::DoNotOptimize(readAll(setup));
         benchmark::DoNotOptimize(readAll(subdivisions));

@@ -2,10 +2,14 @@
 // register, each beside the bare statements it runs:
 //
 //   build/bench/bench_todo --register=PATH   (a register made by bench_parcels)
+//   build/bench/bench_todo --postgres[=SCHEMA]  (one made by bench_parcels --postgres
+//                                                on the server MARROWBY_TEST_PG names)
 //
 // The copy gets 10,000 waiting to-do tasks (two rows each), one pending task
 // in a hundred (the rest are completed) and an opening time for every task,
-// a minute apart in the order of their ids, as a working register has.
+// a minute apart in the order of their ids, as a working register has. A
+// PostgreSQL register is not copied: its to-do rows are replaced and its
+// tasks set so in place.
 
 #include "NullServices.h"
 #include "TaskViewerPeer.h"
@@ -18,6 +22,7 @@
 #include "base/TableNames.h"
 #include "base/services/MainChrome.h"
 #include "base/services/ParcelServices.h"
+#include "platform/ProjectConnection.h"
 #include "platform/SqlDialect.h"
 #include "platform/TabControl.h"
 #include "taskstore/TaskViewer.h"
@@ -43,6 +48,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -59,6 +65,7 @@ public:
 };
 
 struct Bench {
+    std::shared_ptr<ProjectConnection> project;
     BenchPrompter prompter;
     ProgramState state;
     NullMainChrome chrome;
@@ -72,6 +79,8 @@ struct Bench {
 };
 
 Bench *g = nullptr;
+// The PostgreSQL schema of the register; empty for a SQLite register.
+QString g_schema;
 
 QSqlDatabase db()
 {
@@ -102,24 +111,44 @@ bool fillToDo()
                 return false;
         }
     }
+    const QString opened = g_schema.isEmpty()
+                               ? "datetime('2020-01-01', '+' || \"ID\" || ' minutes')"
+                               : "TIMESTAMP '2020-01-01 00:00:00' + \"ID\" * INTERVAL '1 minute'";
+    // On PostgreSQL the index-only reads need the table's visibility map.
     return d.commit() && exec("UPDATE \"Tasks\" SET \"Status\" = 'O' WHERE \"ID\" % 100 = 0") &&
-           exec("UPDATE \"Tasks\" SET \"TimeOpen\" = datetime('2020-01-01', '+' || \"ID\" || ' minutes')") &&
-           exec("ANALYZE");
+           exec("UPDATE \"Tasks\" SET \"TimeOpen\" = " + opened) &&
+           exec(g_schema.isEmpty() ? "ANALYZE" : "VACUUM ANALYZE");
+}
+
+// The register's copy, or the PostgreSQL schema itself, opened as the
+// program opens a project.
+bool openRegister(const QString &source, QTemporaryDir &dir)
+{
+    ProgramState &s = g->state;
+    QString dataSource;
+    if (g_schema.isEmpty()) {
+        const QString path = dir.filePath("register.sqlite");
+        if (!QFile::copy(source, path))
+            return false;
+        dataSource = "sqlite:" + path;
+    } else {
+        dataSource = RegisterGenerator::PostgresDataSource(qEnvironmentVariable("MARROWBY_TEST_PG"), g_schema);
+    }
+    g->project = std::make_shared<ProjectConnection>();
+    g->project->setName("Large County");
+    g->project->setDataSource(dataSource);
+    s.adoConnection = g->project->Connection();
+    return !s.adoConnection.isEmpty() && db().isOpen() &&
+           (g_schema.isEmpty() || exec("DELETE FROM \"ToDoTasks\""));
 }
 
 bool setUp(const QString &source, QTemporaryDir &dir)
 {
-    const QString path = dir.filePath("register.sqlite");
-    if (!QFile::copy(source, path))
-        return false;
     ProgramState &s = g->state;
     s.prompter = &g->prompter;
     s.productTitle = "Marrowby Administrator";
     s.sqlDialect = std::make_unique<SqlDialect>();
-    s.adoConnection = "bench-todo";
-    QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", s.adoConnection);
-    d.setDatabaseName(path);
-    if (!d.open() || !fillToDo())
+    if (!openRegister(source, dir) || !fillToDo())
         return false;
     QString error;
     s.databaseType = s.sqlDialect->GetDatabaseType(s.adoConnection, error);
@@ -144,6 +173,7 @@ bool setUp(const QString &source, QTemporaryDir &dir)
     TaskViewer::Hooks hooks;
     hooks.updateTaskTabCaption = [](QString &sql) { g->page->UpdateTaskTabCaption(sql); };
     hooks.chosenTasks = [](const QString &sql) { return g->page->TaskViewerTasks(sql); };
+    hooks.selectedTreePin = [] { return g->parcels.folder; };
     g->viewer = std::make_unique<TaskViewer>(s, TaskViewer::View{&g->tabToC, &g->filter, &g->grdTasks}, hooks);
     g->viewerPeer = std::make_unique<TaskViewerPeer>(*g->viewer);
     g->page->BuildToDoTaskGrid();
@@ -280,6 +310,30 @@ void BM_TaskViewerAllRows_BareSql(benchmark::State &st)
     st.counters["rows"] = n;
 }
 
+// A folder filter's first page as the viewer read it before it picked the
+// tasks first: the folder's tasks as a join with DISTINCT, and all their rows
+// joined and sorted for the first screen.
+void BM_TaskViewerFolderJoin_BareSql(benchmark::State &st)
+{
+    const ProjectSql sql(g->state);
+    const QString T = sql.Quoted(g->state.tblTasks), X = sql.Quoted(g->state.tblTransactions);
+    const int entry = int(st.range(0));
+    QString ids = "SELECT DISTINCT " + T + ".[ID] FROM " + T + " INNER JOIN " + X + " ON " + T + ".[ID]=" + X +
+                  ".[TaskID] WHERE " + X + ".[PIN] LIKE '" + RegisterGenerator::BigFolderPrefix() + "%'";
+    if (entry == 2)
+        ids += " AND (" + T + ".[Status] < 'C' OR " + T + ".[Status] > 'C')";
+    else if (entry == 3)
+        ids += " AND " + T + ".[Status] = 'C'";
+    const TaskViewerQuery::Names n = TaskViewerQuery::NamesOf(g->state);
+    const QString page =
+        TaskViewerQuery::Statement(g->state, TaskViewerQuery::TasksIn(g->state, ids), n.timeOpen + " IS NOT NULL",
+                                   TaskViewerModel::PageRows, n.timeOpen + "," + n.taskId + "," + n.transId);
+    long rows = 0;
+    for (auto _ : st)
+        rows = readAll(page);
+    st.counters["rows"] = rows;
+}
+
 // The refresh with the current row selected.
 void BM_ToDoGridRefresh(benchmark::State &st)
 {
@@ -323,6 +377,7 @@ BENCHMARK(BM_TaskViewer)->Apply(filters);
 BENCHMARK(BM_TaskViewerCounted)->Apply(filters);
 BENCHMARK(BM_TaskViewer_BareSql)->Apply(filters);
 BENCHMARK(BM_TaskViewerCount_BareSql)->Apply(filters);
+BENCHMARK(BM_TaskViewerFolderJoin_BareSql)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TaskViewerScroll)->Arg(3)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TaskViewerAllRows_BareSql)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ToDoGridRefresh)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -333,10 +388,24 @@ BENCHMARK(BM_ToDoGridRefresh_BareSql)->Unit(benchmark::kMillisecond)->UseRealTim
 
 int main(int argc, char **argv)
 {
+    std::vector<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--postgres")
+            g_schema = "bench_register";
+        else if (arg.startsWith("--postgres="))
+            g_schema = QString::fromLocal8Bit(arg.mid(11));
+        else
+            args.push_back(argv[i]);
+    }
+    if (!g_schema.isEmpty() && qEnvironmentVariableIsEmpty("MARROWBY_TEST_PG")) {
+        std::fprintf(stderr, "bench_todo: --postgres needs MARROWBY_TEST_PG (scripts/pg-test-server.sh start DIR)\n");
+        return 1;
+    }
     // The widgets need the application, which RunOnRegisterCopy makes.
     std::unique_ptr<Bench> bench;
     return RunOnRegisterCopy(
-        argc, argv, "bench_todo",
+        int(args.size()), args.data(), "bench_todo",
         [&bench](const QString &source, QTemporaryDir &dir) {
             bench = std::make_unique<Bench>();
             g = bench.get();
@@ -349,7 +418,6 @@ int main(int argc, char **argv)
             bench->page.reset();
             bench->viewerPeer.reset();
             bench->viewer.reset();
-            QSqlDatabase::database(bench->state.adoConnection, false).close();
             bench.reset();
             g = nullptr;
         });

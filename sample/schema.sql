@@ -92,8 +92,9 @@ CREATE TABLE "Transactions" (
 );
 CREATE INDEX "Transactions_TaskID" ON "Transactions" ("TaskID");
 CREATE INDEX "Transactions_MasterID" ON "Transactions" ("MasterID");
--- The task viewer's folder filter: transactions whose PIN starts with a prefix.
-CREATE INDEX "Transactions_PIN_LIKE" ON "Transactions" ("PIN" {{LIKEOPS}});
+-- The task viewer's folder filter: the tasks of the transactions whose PIN
+-- starts with a prefix, read from the index alone.
+CREATE INDEX "Transactions_PIN_LIKE" ON "Transactions" ("PIN" {{LIKEOPS}}, "TaskID");
 
 CREATE TABLE "AttachmentTypes" (
   "ID" {{ID}},

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlQuery>
 
 QString ProjectSql::Quoted(const QString &name) const
@@ -102,6 +103,14 @@ void ProjectSql::RethrowWithStatement(const QString &sql)
 void ProjectSql::Execute(QSqlQuery &query, const QString &convertedSql, const QVariantList &values) const
 {
     beforeStatement(convertedSql);
+    // The PostgreSQL driver prepares a statement on the server, runs it and
+    // frees it again: three round trips where a statement without values
+    // needs one, which a busy server makes felt at each step of the start.
+    if (values.isEmpty() && query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL) {
+        if (!query.exec(convertedSql))
+            fail(query, convertedSql);
+        return;
+    }
     if (!query.prepare(convertedSql))
         fail(query, convertedSql);
     for (const QVariant &value : values)

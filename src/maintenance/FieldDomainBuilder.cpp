@@ -1,5 +1,6 @@
 #include "maintenance/FieldDomainBuilder.h"
 
+#include "maintenance/LookupValuesQuery.h"
 #include "platform/DatabaseError.h"
 #include "platform/FieldDefinition.h"
 #include "platform/ProgramError.h"
@@ -71,9 +72,7 @@ void FieldDomainBuilder::addLookupValues(const ProgramState &state, FieldDefinit
         return;
     const SqlDialect &dialect = *state.sqlDialect;
     const ProjectSql sql = ProjectSql(state).FailingAs(ErrorNumber::NoSuchTable);
-    const QString quotedColumn = sql.Quoted(column);
-    QSqlQuery query = sql.Select("SELECT DISTINCT " + quotedColumn + " FROM " + sql.Quoted(table) +
-                                 " ORDER BY " + quotedColumn + " ASC");
+    QSqlQuery query = sql.Select(LookupValuesQuery(state).Statement(table, column));
     while (query.next()) {
         const QString t = dialect.VariantToText(query.value(0));
         if (!t.isEmpty())

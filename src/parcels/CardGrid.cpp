@@ -87,7 +87,7 @@ void CardGrid::OpenTreeViewFolder(QTreeWidgetItem *node, const QString &sortFiel
 void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMode, const QList<long> &keep)
 {
     WaitCursor wait;
-    m_counter->Drop();
+    dropCount();
     if (m_status)
         m_status->SetPanelText(3, QStringLiteral("Opening Folder..."));
     try {
@@ -152,39 +152,61 @@ QString CardGrid::countOf(const QString &statement) const
 }
 
 // Shows the open folder's count once it comes; a count that could not be
-// made there is made here.
+// made there is made here. The count begins when the window is back in its
+// event loop: a project's start, or a command that opened the root, ends
+// before the server counts beside it.
 void CardGrid::countLater(const QString &statement)
 {
     const QString connection = m_state.adoConnection;
-    m_counter->Start(connection, statement, [this, connection, statement](std::optional<qlonglong> count) {
-        if (m_state.adoConnection != connection || !m_status)
-            return;
-        try {
-            const QString counted = count ? QString::number(*count) : countOf(statement);
-            m_status->SetPanelText(1, m_countedCaption + QStringLiteral(", ") + counted);
-        } catch (const std::exception &e) {
-            ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.OpenTreeViewFolder"),
-                                  statement);
-        }
-    });
+    const quint64 ticket = ++m_countTicket;
+    m_countWaiting = true;
+    QMetaObject::invokeMethod(
+        m_counter,
+        [this, ticket, connection, statement] {
+            if (ticket != m_countTicket)
+                return;
+            m_countWaiting = false;
+            if (m_state.adoConnection != connection)
+                return;
+            m_counter->Start(connection, statement, [this, connection, statement](std::optional<qlonglong> count) {
+                if (m_state.adoConnection != connection || !m_status)
+                    return;
+                try {
+                    const QString counted = count ? QString::number(*count) : countOf(statement);
+                    m_status->SetPanelText(1, m_countedCaption + QStringLiteral(", ") + counted);
+                } catch (const std::exception &e) {
+                    ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                                          QStringLiteral("frmStart.OpenTreeViewFolder"), statement);
+                }
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+void CardGrid::dropCount()
+{
+    ++m_countTicket;
+    m_countWaiting = false;
+    m_counter->Drop();
 }
 
 void CardGrid::RecountOpenedFolder()
 {
     if (m_countedKey.isEmpty() || !m_status)
         return;
-    m_counter->Drop();
+    dropCount();
     m_status->SetPanelText(1, m_countedCaption + QStringLiteral(", ") +
                                   countOf(FolderStatements(m_state, m_mapSelection).Count(m_countedKey)));
 }
 
 bool CardGrid::CountPending() const
 {
-    return m_counter->Pending();
+    return m_countWaiting || m_counter->Pending();
 }
 
 void CardGrid::FinishCount()
 {
+    QCoreApplication::sendPostedEvents(m_counter);
     m_counter->Wait();
     QCoreApplication::sendPostedEvents(m_counter);
 }

@@ -94,6 +94,8 @@ private:
     // The first field of the count statement's row, as a plain number.
     QString countOf(const QString &statement) const;
     void countLater(const QString &statement);
+    // The count under way or awaiting its turn goes unheard.
+    void dropCount();
     void selectUnderPointer(Qt::MouseButton button, const QPoint &pos);
     void showCardMenu(const QPoint &globalPos);
     int rowAt(const QPoint &pos) const;
@@ -108,6 +110,10 @@ private:
     MainChrome *m_status = nullptr;
     ParcelGridModel *m_model = nullptr;
     BackgroundCount *m_counter = nullptr;
+    // The root's count waits for the window's event loop; each new folder
+    // or recount takes a new ticket, which leaves a waiting count unstarted.
+    quint64 m_countTicket = 0;
+    bool m_countWaiting = false;
     GridFilterProxy *m_proxy = nullptr;
     FilterHeader *m_header = nullptr;
     QString m_sortKey;

@@ -138,6 +138,55 @@ int metaTypeAdoType(int metaType)
     }
 }
 
+// PostgreSQL's catalogue read directly: the rows and values of its
+// information_schema views (tables, columns) without the views' joins for
+// what is not asked, which cost a new connection 20-30 ms of catalogue reads
+// at each question. Kept to the views' own rules: the same kinds of
+// relation, the same privilege test, the same type names and sizes.
+QString postgresTables()
+{
+    return QStringLiteral(
+    "SELECT n.nspname, c.relname, CASE WHEN n.oid = pg_catalog.pg_my_temp_schema() THEN 'LOCAL TEMPORARY' "
+    "WHEN c.relkind IN ('r', 'p') THEN 'TABLE' WHEN c.relkind = 'v' THEN 'VIEW' WHEN c.relkind = 'f' THEN 'FOREIGN' "
+    "END FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+    "WHERE c.relkind IN ('r', 'v', 'f', 'p') AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
+    "AND NOT pg_catalog.pg_is_other_temp_schema(n.oid) AND (pg_catalog.pg_has_role(c.relowner, 'USAGE') "
+    "OR pg_catalog.has_table_privilege(c.oid, 'SELECT, INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER') "
+    "OR pg_catalog.has_any_column_privilege(c.oid, 'SELECT, INSERT, UPDATE, REFERENCES'))");
+}
+
+// Without an owner the table is the one a bare name reaches: the first of
+// that name on the search path. Sizes keep the views' own type
+// (cardinal_number), as the driver reads it.
+QString postgresColumns()
+{
+    return QStringLiteral(
+    "SELECT n.nspname, c.relname, a.attname, a.attnum, "
+    "CASE WHEN t.typtype = 'd' THEN CASE WHEN bt.typelem <> 0 AND bt.typlen = -1 THEN 'ARRAY' "
+    "WHEN nbt.nspname = 'pg_catalog' THEN pg_catalog.format_type(t.typbasetype, NULL) ELSE 'USER-DEFINED' END "
+    "ELSE CASE WHEN t.typelem <> 0 AND t.typlen = -1 THEN 'ARRAY' "
+    "WHEN nt.nspname = 'pg_catalog' THEN pg_catalog.format_type(a.atttypid, NULL) ELSE 'USER-DEFINED' END END, "
+    "CASE WHEN a.attnotnull OR (t.typtype = 'd' AND t.typnotnull) THEN 'NO' ELSE 'YES' END, "
+    "CAST(information_schema._pg_char_max_length(information_schema._pg_truetypid(a.*, t.*), "
+    "information_schema._pg_truetypmod(a.*, t.*)) AS information_schema.cardinal_number), "
+    "CAST(information_schema._pg_numeric_precision(information_schema._pg_truetypid(a.*, t.*), "
+    "information_schema._pg_truetypmod(a.*, t.*)) AS information_schema.cardinal_number), "
+    "CAST(information_schema._pg_numeric_scale(information_schema._pg_truetypid(a.*, t.*), "
+    "information_schema._pg_truetypmod(a.*, t.*)) AS information_schema.cardinal_number) "
+    "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+    "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+    "JOIN pg_catalog.pg_type t ON t.oid = a.atttypid JOIN pg_catalog.pg_namespace nt ON nt.oid = t.typnamespace "
+    "LEFT JOIN (pg_catalog.pg_type bt JOIN pg_catalog.pg_namespace nbt ON nbt.oid = bt.typnamespace) "
+    "ON t.typtype = 'd' AND t.typbasetype = bt.oid "
+    "WHERE a.attnum > 0 AND NOT a.attisdropped AND c.relkind IN ('r', 'v', 'f', 'p') "
+    "AND NOT pg_catalog.pg_is_other_temp_schema(n.oid) AND (pg_catalog.pg_has_role(c.relowner, 'USAGE') "
+    "OR pg_catalog.has_column_privilege(c.oid, a.attnum, 'SELECT, INSERT, UPDATE, REFERENCES')) "
+    "AND lower(c.relname) = lower(CAST(? AS TEXT)) AND lower(n.nspname) = lower(COALESCE(NULLIF(CAST(? AS TEXT), ''), "
+    "(SELECT n.nspname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+    "WHERE lower(c.relname) = lower(CAST(? AS TEXT)) AND pg_catalog.pg_table_is_visible(c.oid) LIMIT 1))) "
+    "ORDER BY a.attnum");
+}
+
 QVariant nullIfEmpty(const QString &text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);
@@ -167,9 +216,7 @@ std::shared_ptr<SchemaRecordset> SchemaReader::Tables() const
         const QString sql = m_type == DatabaseType::SQLite
                                 ? QStringLiteral("SELECT NULL, name, upper(type) FROM sqlite_master "
                                                  "WHERE type IN ('table','view') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")
-                                : QStringLiteral("SELECT table_schema, table_name, CASE table_type WHEN 'BASE TABLE' "
-                                                 "THEN 'TABLE' ELSE table_type END FROM information_schema.tables "
-                                                 "WHERE table_schema NOT IN ('pg_catalog','information_schema')");
+                                : postgresTables();
         QSqlQuery query(db);
         query.setForwardOnly(true);
         run(query, sql);
@@ -227,15 +274,7 @@ std::shared_ptr<SchemaRecordset> SchemaReader::PostgresColumns(const QString &ow
     auto rows = std::make_shared<SchemaRecordset>();
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.setForwardOnly(true);
-    // Without an owner the table is the one a bare name reaches: the first
-    // of that name on the search path.
-    const QString sql = QStringLiteral(
-        "SELECT table_schema, table_name, column_name, ordinal_position, data_type, is_nullable, "
-        "character_maximum_length, numeric_precision, numeric_scale FROM information_schema.columns "
-        "WHERE lower(table_name) = lower(CAST(? AS TEXT)) AND lower(table_schema) = lower(COALESCE(NULLIF(CAST(? AS TEXT), ''), "
-        "(SELECT n.nspname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-        "WHERE lower(c.relname) = lower(CAST(? AS TEXT)) AND pg_catalog.pg_table_is_visible(c.oid) LIMIT 1))) "
-        "ORDER BY ordinal_position");
+    const QString sql = postgresColumns();
     query.prepare(sql);
     // A null QString would be bound as NULL, which matches nothing.
     const QString name = table.isNull() ? QStringLiteral("") : table;

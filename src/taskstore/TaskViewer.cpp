@@ -55,8 +55,11 @@ void TaskViewer::UpdateTaskTabGrid(int tabIndex, bool askFilter)
     std::optional<QString> tasks;
     if (m_hooks.chosenTasks)
         tasks = m_hooks.chosenTasks(taskIds);
+    // A folder's tasks are gathered from their transactions: each page picks
+    // its tasks before joining their rows.
+    const bool folder = m_hooks.selectedTreePin && !m_hooks.selectedTreePin().isEmpty();
     auto pages = std::make_unique<TaskViewerPages>(
-        m_state, tasks ? *tasks : TaskViewerQuery::TasksIn(m_state, taskIds));
+        m_state, tasks ? *tasks : TaskViewerQuery::TasksIn(m_state, taskIds), folder);
     const QString kept = currentTransId();
     const int keptRow = m_view.grdTasks->currentIndex().row();
     try {

@@ -7,15 +7,18 @@
 
 #include <QSqlQuery>
 
-TaskViewerPages::TaskViewerPages(const ProgramState &state, QString tasks)
-    : m_state(state), m_tasks(std::move(tasks))
+TaskViewerPages::TaskViewerPages(const ProgramState &state, QString tasks, bool tasksFirst)
+    : m_state(state), m_tasks(std::move(tasks)), m_tasksFirst(tasksFirst)
 {
 }
 
-QString TaskViewerPages::orderOf(Run run) const
+QString TaskViewerPages::statementOf(const QString &page, int limit, bool byTime) const
 {
+    if (m_tasksFirst)
+        return TaskViewerQuery::TasksFirst(m_state, m_tasks, page, limit, byTime);
     const TaskViewerQuery::Names n = TaskViewerQuery::NamesOf(m_state);
-    return run == WithoutTime ? n.taskId + "," + n.transId : n.timeOpen + "," + n.taskId + "," + n.transId;
+    return TaskViewerQuery::Statement(m_state, m_tasks, page, limit,
+                                      (byTime ? n.timeOpen + "," : QString()) + n.taskId + "," + n.transId);
 }
 
 QList<QVariantList> TaskViewerPages::Next(int limit)
@@ -69,8 +72,9 @@ QList<QVariantList> TaskViewerPages::restOfTask(int limit)
     const TaskViewerQuery::Names n = TaskViewerQuery::NamesOf(m_state);
     // The task was chosen when its first rows were read: its other rows need
     // no second look at the choice.
-    return read(QString(), n.taskId + " = ? AND " + n.transId + " > ?", {m_place.taskId, m_place.transId},
-                limit, n.transId);
+    return read(TaskViewerQuery::Statement(m_state, QString(), n.taskId + " = ? AND " + n.transId + " > ?", limit,
+                                           n.transId),
+                {m_place.taskId, m_place.transId});
 }
 
 QList<QVariantList> TaskViewerPages::nextTasks(int limit)
@@ -80,20 +84,21 @@ QList<QVariantList> TaskViewerPages::nextTasks(int limit)
     if (m_place.run == WithoutTime && !started && !anyWithoutTime())
         return {};
     if (m_place.run == WithoutTime)
-        return read(m_tasks, n.timeOpen + " IS NULL" + (started ? " AND " + n.taskId + " > ?" : QString()),
-                    started ? QVariantList{m_place.taskId} : QVariantList{}, limit, orderOf(WithoutTime));
+        return read(statementOf(n.timeOpen + " IS NULL" + (started ? " AND " + n.taskId + " > ?" : QString()), limit,
+                                false),
+                    started ? QVariantList{m_place.taskId} : QVariantList{});
     if (!started)
-        return read(m_tasks, n.timeOpen + " IS NOT NULL", {}, limit, orderOf(ByTime));
+        return read(statementOf(n.timeOpen + " IS NOT NULL", limit, true), {});
     // After the last task: its opening time is read by the database itself,
     // so that the comparison is exact whatever the driver makes of the value;
     // the value as read stands in when another clerk deleted the task.
     const QString last = "COALESCE((SELECT LastTask." + n.timeOpenColumn + " FROM " + n.tasks +
                          " LastTask WHERE LastTask." + n.idColumn + " = ?), ?)";
     const QVariantList lastValues{m_place.taskId, m_place.timeOpen};
-    return read(m_tasks,
-                n.timeOpen + " >= " + last + " AND (" + n.timeOpen + " > " + last + " OR " + n.taskId +
-                    " > ?)",
-                lastValues + lastValues + QVariantList{m_place.taskId}, limit, orderOf(ByTime));
+    return read(statementOf(n.timeOpen + " >= " + last + " AND (" + n.timeOpen + " > " + last + " OR " + n.taskId +
+                                " > ?)",
+                            limit, true),
+                lastValues + lastValues + QVariantList{m_place.taskId});
 }
 
 bool TaskViewerPages::anyWithoutTime()
@@ -108,11 +113,10 @@ bool TaskViewerPages::anyWithoutTime()
     return query.next();
 }
 
-QList<QVariantList> TaskViewerPages::read(const QString &tasks, const QString &page,
-                                          const QVariantList &values, int limit, const QString &orderBy)
+QList<QVariantList> TaskViewerPages::read(const QString &statement, const QVariantList &values)
 {
     const ProjectSql sql(m_state);
-    m_statement = TaskViewerQuery::Statement(m_state, tasks, page, limit, orderBy);
+    m_statement = statement;
     m_lastPage.append({m_statement, values});
     QSqlQuery query(sql.Database());
     query.setForwardOnly(true);

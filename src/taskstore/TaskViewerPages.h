@@ -8,6 +8,13 @@
 // The rows come in two runs: the tasks without an opening time by task id,
 // then the others by opening time and task id; within a task by transaction
 // id. A task cut by a page's end is finished by the next page first.
+//
+// A choice the database can follow in this order (by the tasks' status, say)
+// is read as one join that stops at the page's end. A choice gathered from
+// elsewhere (a folder's tasks, from their transactions' PINs) picks its
+// tasks first: at most as many as the page wants rows, in order, before
+// their transactions are joined, so a page orders the chosen tasks' keys
+// rather than all their rows.
 
 #include <QList>
 #include <QString>
@@ -19,8 +26,10 @@ struct ProgramState;
 class TaskViewerPages {
 public:
     // `tasks`: a base-dialect condition on the tasks table that chooses the
-    // tasks; empty for every task.
-    TaskViewerPages(const ProgramState &state, QString tasks);
+    // tasks; empty for every task. `tasksFirst`: each page picks its tasks
+    // before it joins their transactions; every task the condition chooses
+    // then has a transaction (as a folder's tasks do).
+    TaskViewerPages(const ProgramState &state, QString tasks, bool tasksFirst = false);
 
     // The next rows, at most `limit` (fields as TaskViewerQuery::Field).
     // Throws DatabaseError; the place is kept, so the call can be repeated.
@@ -39,14 +48,16 @@ public:
 private:
     enum Run { WithoutTime, ByTime, Runs };
 
-    QList<QVariantList> read(const QString &tasks, const QString &page, const QVariantList &values, int limit,
-                             const QString &orderBy);
+    // The converted statement of the next tasks' rows after `page`, in the
+    // order of the opening time (`byTime`) or of the task id.
+    QString statementOf(const QString &page, int limit, bool byTime) const;
+    // The rows of a converted statement with its bound values.
+    QList<QVariantList> read(const QString &statement, const QVariantList &values);
     QList<QVariantList> restOfTask(int limit);
     QList<QVariantList> nextTasks(int limit);
     // Whether any task has no opening time: one seek, where the run of such
     // tasks would first gather every chosen task (a folder's, say).
     bool anyWithoutTime();
-    QString orderOf(Run run) const;
 
     struct Place {
         int run = WithoutTime;
@@ -61,6 +72,7 @@ private:
 
     const ProgramState &m_state;
     QString m_tasks;
+    bool m_tasksFirst;
     Place m_place;
     QString m_statement;
     QList<Statement> m_lastPage;

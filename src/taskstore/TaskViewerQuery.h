@@ -39,6 +39,19 @@ public:
     static QString Statement(const ProgramState &state, const QString &tasks, const QString &page, int limit,
                              const QString &orderBy);
 
+    // A converted statement of the rows of the first `limit` tasks (limit
+    // above 0) that `tasks` and `page` (base-dialect conditions on the tasks
+    // table alone, either may be empty) choose, in the order of their opening
+    // time (`byTime`) or of their ids alone, then task id and transaction id;
+    // at most `limit` rows. The tasks are chosen and ordered before their
+    // transactions are joined, so a page of a large choice (a folder's tasks)
+    // orders the chosen tasks' keys rather than all their rows. Every task
+    // that `tasks` chooses must have a transaction (a folder's tasks are found
+    // by theirs, in the same statement), or fewer rows than `limit` would not
+    // mean the end of the tasks.
+    static QString TasksFirst(const ProgramState &state, const QString &tasks, const QString &page, int limit,
+                              bool byTime);
+
     // The quoted names the paging conditions use: the tasks table, its id
     // and opening time columns alone and with the table, and the
     // transaction's id with its table.

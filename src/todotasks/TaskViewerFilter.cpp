@@ -8,19 +8,6 @@
 
 namespace {
 
-// Replaces the first "SELECT" or "SELECT DISTINCT" by its TOP 100 form.
-QString withTop(QString sql, const QString &head)
-{
-    const int at = sql.indexOf(head, 0, Qt::CaseInsensitive);
-    if (at >= 0)
-        sql.replace(at, head.size(), head + " TOP 100");
-    return sql;
-}
-
-} // namespace
-
-namespace {
-
 // The status condition of an entry; empty for "Display All Tasks".
 QString statusCondition(const ProjectSql &sql, const ProgramState &state, int entry)
 {
@@ -33,14 +20,31 @@ QString statusCondition(const ProjectSql &sql, const ProgramState &state, int en
     return QString();
 }
 
+// The condition that a task has a transaction in the folder: a semi-join,
+// which reads the folder's transactions once through the index on their PIN
+// and task id, however many of a task's transactions match.
+QString inFolder(const ProjectSql &sql, const ProgramState &state, const QString &prefix)
+{
+    const QString X = sql.Quoted(state.tblTransactions);
+    return sql.Quoted(state.tblTasks) + "." + sql.Quoted(state.colTasksID) + " IN (SELECT " + X + "." +
+           sql.Quoted(state.colTransactionsTaskID) + " FROM " + X + " WHERE " + X + "." +
+           sql.Quoted(state.colTransactionsPIN) + " LIKE '" + sql.LikeStart(prefix) + "')";
+}
+
+QString joined(const QString &first, const QString &second)
+{
+    return first.isEmpty() || second.isEmpty() ? first + second : first + " AND " + second;
+}
+
 } // namespace
 
 std::optional<QString> TaskViewerFilter::Condition(const ProgramState &state, const QString &prefix,
                                                    int entry)
 {
-    if (!prefix.isEmpty() || entry < 2 || entry >= Entries)
+    if (entry < 2 || entry >= Entries)
         return std::nullopt;
-    return statusCondition(ProjectSql(state), state, entry);
+    const ProjectSql sql(state);
+    return joined(prefix.isEmpty() ? QString() : inFolder(sql, state, prefix), statusCondition(sql, state, entry));
 }
 
 QString TaskViewerFilter::Statement(const ProgramState &state, const QString &prefix, int entry)
@@ -54,35 +58,18 @@ QString TaskViewerFilter::Statement(const ProgramState &state, const QString &pr
     const bool top = Limited(entry);
     const QString status = statusCondition(sql, state, entry);
 
-    QString statement;
-    if (!prefix.isEmpty()) {
-        const QString X = sql.Quoted(state.tblTransactions);
-        statement = "SELECT DISTINCT " + TI + " FROM " + T + " INNER JOIN " + X + " ON " + TI + "=" + X + "." +
-                    sql.Quoted(state.colTransactionsTaskID) + " WHERE " + X + "." +
-                    sql.Quoted(state.colTransactionsPIN) + " LIKE '" + sql.LikeStart(prefix) + "'";
-        if (top) {
-            if (oracle)
-                statement += " AND ROWNUM <= 100";
-            else
-                statement = withTop(statement, "SELECT DISTINCT");
-        }
-        if (!status.isEmpty())
-            statement += " AND " + status;
-        if (top && !oracle)
-            statement += " ORDER BY " + TI + " ASC";
-    } else {
-        statement = "SELECT " + TI + " FROM " + T;
-        if (entry <= 3) {
-            statement += " WHERE ";
-            if (top) {
-                if (oracle)
-                    statement += "ROWNUM <= 100 AND ";
-                else
-                    statement = withTop(statement, "SELECT");
-            }
-            statement += status;
-        }
-    }
+    // A task is chosen once however many of its transactions lie in the
+    // folder, so no DISTINCT is needed.
+    QString statement = "SELECT " + QString(top && !oracle ? "TOP 100 " : "") + TI + " FROM " + T;
+    QString condition = prefix.isEmpty() ? QString() : inFolder(sql, state, prefix);
+    if (top && oracle)
+        condition = joined(condition, "ROWNUM <= 100");
+    condition = joined(condition, status);
+    if (!condition.isEmpty())
+        statement += " WHERE " + condition;
+    // With a folder the 100 are the lowest task ids.
+    if (top && !oracle && !prefix.isEmpty())
+        statement += " ORDER BY " + TI + " ASC";
     return statement;
 }
 

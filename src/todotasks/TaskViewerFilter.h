@@ -11,8 +11,11 @@
 //   4 "Display All Tasks"        every task
 //
 // "Not C" is written as the two ranges below and above "C", which an index on
-// the status serves; a NULL status is in neither, as with "<>". With a folder
-// the 100 are the lowest task ids (Oracle syntax: the first 100 rows joined).
+// the status serves; a NULL status is in neither, as with "<>". A folder
+// chooses the tasks with a transaction whose PIN starts with its prefix, as a
+// semi-join (each task once, without DISTINCT); with a folder the 100 are the
+// lowest task ids (Oracle syntax: the first 100 tasks found, ROWNUM counting
+// tasks, not joined rows).
 
 #include <QString>
 
@@ -28,10 +31,10 @@ public:
     // (empty: no folder) and the filter entry; empty for an entry outside
     // 0 to 4.
     static QString Statement(const ProgramState &state, const QString &prefix, int entry);
-    // Without a folder and for the entries without a limit: the condition on
-    // the tasks table that chooses the same tasks as the statement (empty
-    // text for every task), which the task viewer can follow in its order;
-    // none otherwise (the statement is the choice).
+    // For the entries without a limit: the condition on the tasks table that
+    // chooses the same tasks as the statement (empty text for every task
+    // without a folder), which the task viewer can follow in its order; none
+    // for the "Top 100" entries (the statement is the choice).
     static std::optional<QString> Condition(const ProgramState &state, const QString &prefix, int entry);
     // Whether the entry lists at most 100 tasks.
     static bool Limited(int entry) { return entry == 0 || entry == 1; }

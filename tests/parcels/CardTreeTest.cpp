@@ -7,6 +7,7 @@
 
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,32 @@ TEST_P(CardTreeTest, TheRootsCountComesLateButNeverOverAnotherFolder)
     }
     // The fixture's grid goes while this count runs: it waits for it.
     f->tree->InitCardTree();
+}
+
+// The root's count begins when the window is back in its event loop: what
+// the rest of a start (or command) does before then is in it, and a folder
+// opened before then leaves it unstarted.
+TEST_P(CardTreeTest, TheRootsCountBeginsWhenTheWindowIsBackInItsLoop)
+{
+    f->grid->FinishCount();
+    QSqlQuery q(f->sample->Database());
+    ASSERT_TRUE(q.exec("SELECT COUNT(\"PIN\") FROM " + f->Table()) && q.next());
+    const int pins = q.value(0).toInt();
+
+    f->tree->InitCardTree();
+    EXPECT_TRUE(f->grid->CountPending());
+    // The rest of the start, which takes its time and adds a parcel.
+    QThread::msleep(100);
+    ASSERT_TRUE(q.exec("INSERT INTO " + f->Table() + " (\"PIN\", \"ACTIVE\") VALUES ('0101001999000', 'Y')"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f->grid->CountPending(); }, 10000));
+    EXPECT_EQ(f->sbrMain->PanelText(1), "Sample County, " + QString::number(pins + 1));
+
+    f->tree->InitCardTree();
+    f->tree->trvCard_NodeClick(f->tree->Node("A01"));
+    EXPECT_FALSE(f->grid->CountPending()) << "the root's count was never begun";
+    const QString township = f->sbrMain->PanelText(1);
+    QTest::qWait(50);
+    EXPECT_EQ(f->sbrMain->PanelText(1), township);
 }
 
 TEST_P(CardTreeTest, FoldersOpenLevelByLevelAndTheDeepestListsItsParcels)

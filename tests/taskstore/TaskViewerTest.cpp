@@ -282,12 +282,18 @@ TEST_P(TaskViewerTest, PagesOfAnySizeGiveTheRowsOfOneOrderedStatement)
     addTask("S2", "'2024-05-05 10:00:00'", 2);
     addTask("S3", "'2024-05-05 10:00:00'", 5);
     const QString T = ProjectSql(state).Quoted(state.tblTasks);
+    // Pages that pick their tasks first, for choices whose every task has a
+    // transaction (a folder's), and pages of one join.
     const struct {
         QString chosen, expected;
-    } choices[] = {{QString(), "1 = 1"},
-                   {T + ".[Status] = 'O'", "t.\"Status\" = 'O'"},
+        bool tasksFirst;
+    } choices[] = {{QString(), "1 = 1", false},
+                   {T + ".[Status] = 'O'", "t.\"Status\" = 'O'", false},
                    {T + ".[ID] IN (SELECT [ID] FROM " + table("Tasks") + " WHERE [GUID] LIKE 'S%')",
-                    "t.\"GUID\" LIKE 'S%'"}};
+                    "t.\"GUID\" LIKE 'S%'", false},
+                   {T + ".[ID] IN (SELECT [TaskID] FROM " + table("Transactions") + " WHERE [PIN] LIKE '0104001%')",
+                    "t.\"ID\" IN (SELECT \"TaskID\" FROM " + table("Transactions") + " WHERE \"PIN\" LIKE '0104001%')",
+                    true}};
     // With tasks that have no opening time, then with none (their run is
     // then passed over).
     for (const bool untimed : {true, false}) {
@@ -297,9 +303,12 @@ TEST_P(TaskViewerTest, PagesOfAnySizeGiveTheRowsOfOneOrderedStatement)
             const QStringList expected = transIdsInOrder(choice.expected);
             ASSERT_GE(expected.size(), 11);
             for (const int limit : {1, 2, 3, 4, 7, 1000}) {
-                TaskViewerPages pages(state, choice.chosen);
-                EXPECT_EQ(readPages(pages, limit), expected)
-                    << choice.chosen.toStdString() << " by " << limit << (untimed ? "" : ", all timed");
+                for (const bool tasksFirst : {false, choice.tasksFirst}) {
+                    TaskViewerPages pages(state, choice.chosen, tasksFirst);
+                    EXPECT_EQ(readPages(pages, limit), expected)
+                        << choice.chosen.toStdString() << " by " << limit << (untimed ? "" : ", all timed")
+                        << (tasksFirst ? ", tasks first" : "");
+                }
             }
         }
     }

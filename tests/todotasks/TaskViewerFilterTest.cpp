@@ -5,6 +5,8 @@
 
 #include "base/ProjectSql.h"
 #include "platform/TransactionGuard.h"
+#include "taskstore/TaskViewerPages.h"
+#include "taskstore/TaskViewerQuery.h"
 #include "todotasks/TaskViewerFilter.h"
 
 #include <QCoreApplication>
@@ -29,6 +31,11 @@ protected:
                  {n % 3 == 0 ? "C" : "O"});
         }
         exec("INSERT INTO " + table("Tasks") + " (\"Type\", \"Genesis\", \"Status\") VALUES (7, 'Filter', NULL)");
+        // More tasks without a transaction than a page has rows, before the
+        // others in time.
+        for (int n = 0; n < 8; ++n)
+            exec("INSERT INTO " + table("Tasks") + " (\"Type\", \"Genesis\", \"Status\", \"TimeOpen\") "
+                 "VALUES (7, 'Empty', 'C', '2024-05-01 09:00:00')");
         QSqlQuery ids(sample->Database());
         ASSERT_TRUE(ids.exec("SELECT \"ID\" FROM " + table("Tasks") + " WHERE \"Genesis\" = 'Filter' ORDER BY \"ID\""));
         QList<qlonglong> added;
@@ -38,6 +45,17 @@ protected:
         for (int n = 0; n + 1 < added.size(); ++n)
             exec("INSERT INTO " + table("Transactions") + " (\"TaskID\", \"TypeID\", \"PIN\", \"Role\") VALUES (?, 1, ?, 'C')",
                  {added[n], QString("0230005%1000").arg(100 + n, 3, 10, QChar('0'))});
+        // Opening times out of the ids' order, some shared, some missing;
+        // tasks with several transactions in one folder; PINs with letters,
+        // "%" and "_".
+        for (int n = 0; n + 1 < added.size(); n += 2)
+            exec("UPDATE " + table("Tasks") + " SET \"TimeOpen\" = ? WHERE \"ID\" = ?",
+                 {QString("2024-05-%1 10:00:00").arg(28 - n % 23, 2, 10, QChar('0')), added[n]});
+        const char *const extra[] = {"0230005100001", "0230005100002", "0216001001000", "AB%1_000",
+                                     "ab%1x000",      "AB_1000",       "Ab%1_001",      "XAB%1_000"};
+        for (int n = 0; n < 8; ++n)
+            exec("INSERT INTO " + table("Transactions") + " (\"TaskID\", \"TypeID\", \"PIN\", \"Role\") VALUES (?, 1, ?, 'C')",
+                 {added[3 * n], QString(extra[n])});
         readTasks();
     }
 
@@ -65,9 +83,12 @@ protected:
             if ((entry == 1 || entry == 3) && (s.isNull() || s.toString() != "C"))
                 continue;
             if (!prefix.isEmpty()) {
+                // LIKE ignores the letters' case on SQLite.
+                const Qt::CaseSensitivity cs =
+                    GetParam() == SampleBackend::SQLite ? Qt::CaseInsensitive : Qt::CaseSensitive;
                 bool in = false;
                 for (const QString &pin : pins.value(it.key()))
-                    in = in || pin.startsWith(prefix);
+                    in = in || pin.startsWith(prefix, cs);
                 if (!in)
                     continue;
             }
@@ -88,13 +109,48 @@ protected:
         return ids;
     }
 
+    // The viewer's rows (task id, transaction id) for the statement of task
+    // ids, read through its pages a few rows at a time, each page picking its
+    // tasks first or not.
+    QStringList viewerRows(const QString &statement, bool tasksFirst)
+    {
+        const std::optional<QString> chosen = page->TaskViewerTasks(statement);
+        TaskViewerPages pages(state, chosen ? *chosen : TaskViewerQuery::TasksIn(state, statement), tasksFirst);
+        QStringList rows;
+        for (int guard = 0; !pages.AtEnd() && guard < 1000; ++guard)
+            for (const QVariantList &row : pages.Next(7))
+                rows << row.value(TaskViewerQuery::TaskID).toString() + "/" + row.value(TaskViewerQuery::TransID).toString();
+        return rows;
+    }
+
+    // The same as one statement over all the tasks' rows, in the viewer's
+    // order, as the viewer read them before it read pages.
+    QStringList rowsOf(const QList<qlonglong> &ids) const
+    {
+        QStringList list{"0"};
+        for (qlonglong id : ids)
+            list << QString::number(id);
+        QSqlQuery q(sample->Database());
+        const QString sql = "SELECT t.\"ID\", x.\"ID\" FROM " + table("Tasks") + " t INNER JOIN " +
+                            table("Transactions") + " x ON t.\"ID\" = x.\"TaskID\" WHERE t.\"ID\" IN (" +
+                            list.join(",") + ") ORDER BY CASE WHEN t.\"TimeOpen\" IS NULL THEN 0 ELSE 1 END, "
+                            "t.\"TimeOpen\", t.\"ID\", x.\"ID\"";
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString() + "/" + q.value(1).toString();
+        return rows;
+    }
+
     QMap<qlonglong, QVariant> status;
     QMap<qlonglong, QStringList> pins;
 };
 
+// The tasks, the caption's count and the viewer's rows and their order.
 TEST_P(TaskViewerFilterTest, EachEntryListsAndCountsItsTasks)
 {
-    for (const QString &folder : {QString(), QString("0230005"), QString("0216")}) {
+    for (const QString &folder : {QString(), QString("0230005"), QString("0216"), QString("AB%1_"), QString("ab"),
+                                  QString("AB_"), QString("0230005100")}) {
         for (int entry = 0; entry < TaskViewerFilter::Entries; ++entry) {
             SCOPED_TRACE(QString("folder '%1' entry %2").arg(folder).arg(entry).toStdString());
             parcels.folder = folder;
@@ -116,6 +172,13 @@ TEST_P(TaskViewerFilterTest, EachEntryListsAndCountsItsTasks)
                 EXPECT_EQ(ids, all);
             }
             EXPECT_EQ(tabToC.TabCaption(1), "&Task Viewer (" + QString::number(ids.size()) + ")");
+            // A folder's pages pick their tasks first, as the viewer reads
+            // them; read as one join too.
+            const QStringList rows = rowsOf(ids);
+            if (!folder.isEmpty()) {
+                EXPECT_EQ(viewerRows(sql, true), rows);
+            }
+            EXPECT_EQ(viewerRows(sql, false), rows);
         }
     }
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
@@ -230,13 +293,20 @@ TEST(TaskViewerFilterText, StatementsOfEachForm)
               "SELECT TOP 100 [Tasks].[ID] FROM [Tasks] WHERE ([Tasks].[Status] < 'C' OR [Tasks].[Status] > 'C')");
     EXPECT_EQ(TaskViewerFilter::Statement(s, "", 4), "SELECT [Tasks].[ID] FROM [Tasks]");
     EXPECT_EQ(TaskViewerFilter::Statement(s, "01_2", 1),
-              "SELECT DISTINCT TOP 100 [Tasks].[ID] FROM [Tasks] INNER JOIN [Transactions] ON "
-              "[Tasks].[ID]=[Transactions].[TaskID] WHERE [Transactions].[PIN] LIKE '01{_}2%' AND "
-              "[Tasks].[Status] = 'C' ORDER BY [Tasks].[ID] ASC");
+              "SELECT TOP 100 [Tasks].[ID] FROM [Tasks] WHERE [Tasks].[ID] IN (SELECT [Transactions].[TaskID] "
+              "FROM [Transactions] WHERE [Transactions].[PIN] LIKE '01{_}2%') AND [Tasks].[Status] = 'C' "
+              "ORDER BY [Tasks].[ID] ASC");
+    EXPECT_EQ(TaskViewerFilter::Condition(s, "01_2", 3),
+              "[Tasks].[ID] IN (SELECT [Transactions].[TaskID] FROM [Transactions] WHERE [Transactions].[PIN] "
+              "LIKE '01{_}2%') AND [Tasks].[Status] = 'C'");
+    EXPECT_EQ(TaskViewerFilter::Condition(s, "", 4), QString());
+    EXPECT_FALSE(TaskViewerFilter::Condition(s, "01", 0));
     s.databaseType = 4;
     const QString oracle = TaskViewerFilter::Statement(s, "", 1);
     EXPECT_TRUE(oracle.contains(" WHERE ROWNUM <= 100 AND ")) << oracle.toStdString();
     EXPECT_FALSE(oracle.contains("TOP")) << oracle.toStdString();
+    // With a folder the limit counts the tasks the folder chooses.
+    EXPECT_TRUE(TaskViewerFilter::Statement(s, "01", 0).contains("%') AND ROWNUM <= 100 AND ("));
     EXPECT_TRUE(TaskViewerFilter::Statement(s, "", 5).isEmpty());
     EXPECT_TRUE(TaskViewerFilter::Statement(s, "", -1).isEmpty());
 }
