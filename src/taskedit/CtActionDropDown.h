@@ -15,7 +15,7 @@
 
 class CtGrid;
 struct ProgramState;
-struct clsTaskType;
+class clsTaskType;
 
 class CtActionDropDown : public QStyledItemDelegate {
     Q_OBJECT

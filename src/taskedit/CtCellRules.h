@@ -13,7 +13,7 @@
 
 class CtGrid;
 struct ProgramState;
-struct clsTaskType;
+class clsTaskType;
 
 class CtCellRules {
 public:

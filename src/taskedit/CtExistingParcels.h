@@ -12,7 +12,7 @@ class CtCellRules;
 class CtGrid;
 class QSqlQuery;
 struct ProgramState;
-struct clsTaskType;
+class clsTaskType;
 
 class CtExistingParcels {
 public:

@@ -12,7 +12,7 @@
 
 class CtGrid;
 struct ProgramState;
-struct clsTaskType;
+class clsTaskType;
 
 class CtNewChildren {
 public:
