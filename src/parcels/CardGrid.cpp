@@ -37,15 +37,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool isLinked(const QString &status)
-{
-    return IsLinked(status);
-}
-
-} // namespace
-
 CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &services, const MapSelection &mapSelection,
                    QObject *parent)
     : QObject(parent), m_state(state), m_view(dgCards), m_services(services), m_mapSelection(mapSelection)
@@ -442,7 +433,7 @@ void CardGrid::showCardMenu(const QPoint &globalPos)
 
     const QList<long> selected = SelectedParcelIds();
     menus.Item(QStringLiteral("mnuGenealogyReport"))->setEnabled(selected.size() == 1);
-    bool canUnlink = text(row, m_state.colActive) == QLatin1String("Y") && isLinked(text(row, m_state.colStatus));
+    bool canUnlink = text(row, m_state.colActive) == ParcelActive::Yes && IsLinked(text(row, m_state.colStatus));
     if (parcelType == 1 || parcelType == 2)
         canUnlink = canUnlink && m_state.condoLinkingModel && m_state.condoLinkingModel->LinkCondoUnits();
     menus.Item(QStringLiteral("mnuUnlinkParcel"))->setEnabled(canUnlink);
@@ -452,7 +443,7 @@ void CardGrid::showCardMenu(const QPoint &globalPos)
         const int r = m_model->RowOfParcel(id);
         if (text(r, m_state.colActive) != QLatin1String("Y"))
             continue;
-        ++(isLinked(text(r, m_state.colStatus)) ? linked : unlinked);
+        ++(IsLinked(text(r, m_state.colStatus)) ? linked : unlinked);
     }
     if ((linked == 0) != (unlinked == 0)) {
         menus.SetVisible(QStringLiteral("mnuForceParcel"), true);

@@ -1,7 +1,7 @@
 #include "parcels/ParcelGridModel.h"
 
 #include "parcels/CardQuery.h"
-#include "parcels/CardRowStyle.h"
+#include "base/CardRowStyle.h"
 #include "parcels/FolderStatements.h"
 #include "platform/GlyphField.h"
 #include "parcels/CardServices.h"

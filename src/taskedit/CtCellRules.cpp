@@ -9,6 +9,7 @@
 #include "platform/PinGlyphs.h"
 #include "taskedit/CtGrid.h"
 #include "taskedit/CtTypedCell.h"
+#include "base/CardRowStyle.h"
 
 CtCellRules::CtCellRules(ProgramState &state, CtGrid &grid, std::function<bool(const QString &)> parcelExists)
     : m_state(state), m_grid(grid), m_parcelExists(std::move(parcelExists))
@@ -177,12 +178,6 @@ QString CtCellRules::RowStyle(int row) const
     if (m_grid.Text(row, cols.Role) == CtRowRole::Header)
         return QString();
     const int full = m_state.pinGlyphs->Item("Database").Length();
-    const bool retired = m_grid.Text(row, cols.Active) == "N";
-    const bool fullLength = m_grid.Text(row, cols.Pin).size() == full;
-    const QString status = m_grid.Text(row, cols.Status);
-    if (!fullLength)
-        return retired ? "MraUnknownRetired" : "MraUnknown";
-    if (!retired)
-        return IsLinked(status) ? "MraLinked" : "MraUnlinked";
-    return status == ParcelStatus::Historical ? "MraFabricHistory" : "MraRetired";
+    return CardRowStyle::Choose(m_grid.Text(row, cols.Active), m_grid.Text(row, cols.Pin).size() == full,
+                                m_grid.Text(row, cols.Status));
 }

@@ -9,7 +9,7 @@
 #include "platform/SqlDialect.h"
 #include "parcels/CardFolderKey.h"
 #include "parcels/CardPictureDelegate.h"
-#include "parcels/CardRowStyle.h"
+#include "base/CardRowStyle.h"
 #include "parcels/FolderStatements.h"
 #include "base/ParcelGridColumn.h"
 

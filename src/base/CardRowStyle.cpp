@@ -1,4 +1,4 @@
-#include "parcels/CardRowStyle.h"
+#include "base/CardRowStyle.h"
 
 #include "base/TaskVocabulary.h"
 
