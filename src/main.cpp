@@ -1,12 +1,14 @@
 // marrowby-admin: the parcel register administration program.
 #include <QApplication>
 
+#include "platform/BrowserEnvironment.h"
 #include "platform/QtPrompter.h"
 #include "base/ProgramState.h"
 #include "app/frmCountyList.h"
 
 int main(int argc, char **argv)
 {
+    BrowserEnvironment::Prepare();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("MarrowbyAdmin");
     QCoreApplication::setApplicationName("MarrowbyAdmin");

@@ -18,7 +18,6 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
-#include <QTextBrowser>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -159,9 +158,11 @@ void MainPages::buildPlugInPages()
                 row->addWidget(m_grdToDo, 1);
                 layout->addLayout(row);
             } else if (key == "LaunchUrlTab") {
-                auto *web = Named(new QTextBrowser(content), "webLaunchURL");
-                web->setOpenExternalLinks(true);
-                layout->addWidget(web);
+                // The outside data's web page fills it with its browser and button.
+                auto *container = Named(new QWidget(content), "elastLaunchURL");
+                auto *inner = new QVBoxLayout(container);
+                inner->setContentsMargins(0, 0, 0, 0);
+                layout->addWidget(container);
             } else {
                 layout->addStretch(1);
             }

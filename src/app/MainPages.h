@@ -16,7 +16,6 @@ class QPushButton;
 class QSpinBox;
 class QSplitter;
 class QTableView;
-class QTextBrowser;
 class QTimeEdit;
 class QVBoxLayout;
 class QTreeWidget;

@@ -125,7 +125,7 @@ std::unique_ptr<TaskCommitServices> MainWindowServices::makeTaskStore(ProgramSta
     c.validRoleCount = [this](const clsTaskType &type, long role, long count) {
         return taskEditing->ValidRoleCount(type, role, count);
     };
-    c.showCreatePlan = [this](QString &info, QString &name) { return taskEditing->ShowCreatePlan(info, name); };
+    c.showCreatePlan = [this](CreatePlanInfo &plan) { return taskEditing->ShowCreatePlan(plan); };
     c.setPanelText = [&chrome](int panel, const QString &text) { chrome.SetPanelText(panel, text); };
     c.composeTask = [this](ComposedTask &task) { return taskEditing->ComposeTaskForCommit(task); };
     c.setCommitInProgress = [this](bool busy) { taskEditing->SetCommitInProgress(busy); };

@@ -6,6 +6,7 @@
 #include "platform/ProgramError.h"
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
+#include "base/MapLinkMessage.h"
 #include "app/MainBar.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
@@ -45,8 +46,7 @@ void call(const F &f, Args &&...args)
 
 QString ToolCommands::EditSessionMessage()
 {
-    return "An ArcMap edit session is required to complete the task.\r\n"
-           "Verify an edit session has been started and the correct geodatabase is being edited.";
+    return MapLinkMessage::EditSessionMessage();
 }
 
 QString ToolCommands::HelpFile(const QString &installFolder)
@@ -83,7 +83,7 @@ void ToolCommands::toggleCheck(const QString &name)
 
 bool ToolCommands::editable()
 {
-    call(m_targets.sendToMRLWait, QString("VERIFYEDITSTATE"), 10, EditSessionMessage());
+    call(m_targets.sendToMRLWait, MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit, EditSessionMessage());
     return m_state.linkingModel && m_state.linkingModel->ReplyStatus() == MapReplyStatus::Editable;
 }
 
@@ -122,18 +122,20 @@ void ToolCommands::snakeLink()
         call(m_targets.linkParcelRecordsBySnake);
 }
 
-void ToolCommands::locate(const QString &command, bool historical)
+void ToolCommands::locate(bool historical)
 {
-    QStringList ids;
+    QList<qint64> ids;
     const QList<SelectedParcel> parcels = m_targets.selectedParcels ? m_targets.selectedParcels() : QList<SelectedParcel>();
     for (const SelectedParcel &p : parcels) {
         const bool wanted = historical ? (p.active == ParcelActive::No && p.status == ParcelStatus::Historical)
                                        : (p.active == ParcelActive::Yes && IsLinked(p.status));
-        if (wanted && !ids.contains(p.id))
-            ids << p.id;
+        bool number = false;
+        const qint64 id = p.id.toLongLong(&number);
+        if (wanted && number && !ids.contains(id))
+            ids << id;
     }
     if (!ids.isEmpty())
-        call(m_targets.sendToMRL, command + "|" + ids.join(","));
+        call(m_targets.sendToMRL, historical ? MapLinkMessage::LocateHistorical(ids) : MapLinkMessage::Locate(ids));
 }
 
 void ToolCommands::dispatch(const QString &name)
@@ -157,7 +159,7 @@ void ToolCommands::dispatch(const QString &name)
     } else if (name == "btnRefresh") {
         call(m_targets.refreshGrids);
         if (model() != 0)
-            call(m_targets.sendToMRL, QString("GETVERSION"));
+            call(m_targets.sendToMRL, MapLinkMessage::GetVersion());
     } else if (name == "btnGenealogy") {
         call(m_targets.showGenealogyReport, m_targets.currentPin ? m_targets.currentPin() : QString());
     } else if (name == "btnFind") {
@@ -187,10 +189,10 @@ void ToolCommands::dispatch(const QString &name)
         if (model() == 0)
             info(noModel("locate records on the map."));
         else
-            locate("LOCATE", false);
+            locate(false);
     } else if (name == "btnLocateHistory") {
         if (model() & 4)
-            locate("LOCATEHISTORICAL", true);
+            locate(true);
         else
             info("This tool, " + m_bar.Tool(name)->text() +
                  ", only works if the parcel fabric linking model is being used.");
@@ -198,7 +200,7 @@ void ToolCommands::dispatch(const QString &name)
         if (model() == 0)
             info(noModel("select records from the map."));
         else
-            call(m_targets.sendToMRL, QString("SELECT"));
+            call(m_targets.sendToMRL, MapLinkMessage::Select());
     } else if (name == "btnIntegration") {
         toggleCheck(name);
     } else {

@@ -72,7 +72,7 @@ private:
     void info(const QString &text) const;
     void link();
     void snakeLink();
-    void locate(const QString &command, bool historical);
+    void locate(bool historical);
     bool editable();
     void toggleCheck(const QString &name);
 

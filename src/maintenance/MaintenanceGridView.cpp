@@ -119,31 +119,10 @@ QList<MaintenanceField> MaintenanceGridView::CollectFields(
 
 void MaintenanceGridView::ShowColumnChooser()
 {
-    QHeaderView *header = m_grid.verticalHeader();
-    MaintGridColumns &columns = const_cast<MaintGridColumns &>(m_model->Columns());
-    QList<frmFieldSelector::Column> list;
-    for (int i = 0; i < columns.size(); ++i)
-        list << frmFieldSelector::Column{columns[i].field, header->visualIndex(i), !header->isSectionHidden(i)};
-    if (!frmFieldSelector::ShowDialog(m_state, m_grid.window(), list, false))
-        return;
-    // The listed columns stand in the list's order behind the others.
-    QList<int> unlisted, listed;
-    QList<bool> shown(columns.size(), false);
-    for (const frmFieldSelector::Column &item : list)
-        for (int i = 0; i < columns.size(); ++i)
-            if (columns[i].field && item.field && columns[i].dataField == item.field->ColumnName()) {
-                listed << i;
-                shown[i] = item.visible;
-                break;
-            }
-    for (int v = 0; v < header->count(); ++v)
-        if (!listed.contains(header->logicalIndex(v)))
-            unlisted << header->logicalIndex(v);
-    const QList<int> order = unlisted + listed;
-    for (int place = 0; place < order.size(); ++place)
-        header->moveSection(header->visualIndex(order[place]), place);
-    for (int i : listed)
-        header->setSectionHidden(i, !shown[i]);
+    QList<FieldDefinitionPtr> fields;
+    for (const MaintGridColumn &column : m_model->Columns())
+        fields << column.field;
+    frmFieldSelector::ShowDialog(m_state, m_grid.window(), *m_grid.verticalHeader(), fields, false);
 }
 
 bool MaintenanceGridView::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,7 @@
 #include "maintenance/MaintenanceSave.h"
 
 #include "base/ErrorBoundary.h"
+#include "base/MapLinkMessage.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/TaskVocabulary.h"
@@ -40,7 +41,7 @@ bool MaintenanceSave::mapEditable()
     if (!model || model->Model() == 0 || !m_hooks.mapConnected || !m_hooks.mapConnected())
         return false;
     if (m_hooks.sendToMRLWait)
-        m_hooks.sendToMRLWait(QStringLiteral("VERIFYEDITSTATE"), 10);
+        m_hooks.sendToMRLWait(MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit);
     return model->ReplyStatus() == MapReplyStatus::Editable;
 }
 
@@ -98,12 +99,11 @@ void MaintenanceSave::write(qint64 parcelId, const QString &setList, const QVari
 
 void MaintenanceSave::announce(qint64 parcelId, bool mapFieldWritten)
 {
-    const QString id = QString::number(parcelId);
     if (mapFieldWritten && m_hooks.sendToMRLWait)
-        m_hooks.sendToMRLWait("UPDATE|" + id, 10);
+        m_hooks.sendToMRLWait(MapLinkMessage::Update({parcelId}), MapLinkMessage::WaitLimit);
     if (m_hooks.integrationOn && m_hooks.integrationOn() && !HasPendingTasks(parcelId) &&
         m_hooks.sendAttributeToVendors)
-        m_hooks.sendAttributeToVendors(id, -1, EditParcelEvent);
+        m_hooks.sendAttributeToVendors(QString::number(parcelId), -1, EditParcelEvent);
 }
 
 bool MaintenanceSave::HasPendingTasks(qint64 masterId)

@@ -123,6 +123,36 @@ bool frmFieldSelector::ShowDialog(ProgramState &state, QWidget *owner, QList<Col
     return true;
 }
 
+bool frmFieldSelector::ShowDialog(ProgramState &state, QWidget *owner, QHeaderView &header,
+                                  const QList<FieldDefinitionPtr> &fields, bool keepOrder)
+{
+    const int count = int(qMin<qsizetype>(fields.size(), header.count()));
+    QList<Column> list;
+    for (int i = 0; i < count; ++i)
+        list << Column{fields[i], header.visualIndex(i), !header.isSectionHidden(i)};
+    if (!ShowDialog(state, owner, list, keepOrder))
+        return false;
+    QList<int> listed;
+    QList<bool> shown(count, false);
+    for (const Column &item : list)
+        for (int i = 0; i < count; ++i)
+            if (fields[i] && item.field && fields[i]->ColumnName() == item.field->ColumnName()) {
+                listed << i;
+                shown[i] = item.visible;
+                break;
+            }
+    QList<int> order;
+    for (int v = 0; v < header.count(); ++v)
+        if (!listed.contains(header.logicalIndex(v)))
+            order << header.logicalIndex(v);
+    order << listed;
+    for (int place = 0; place < order.size(); ++place)
+        header.moveSection(header.visualIndex(order[place]), place);
+    for (int i : listed)
+        header.setSectionHidden(i, !shown[i]);
+    return true;
+}
+
 void frmFieldSelector::itemChecked(QTreeWidgetItem *item)
 {
     if (m_checking || !m_ctrlDown)

@@ -1,16 +1,18 @@
 #pragma once
 
-// "Select Columns to View": the column chooser of a grid whose columns carry
-// their field definitions. It lists the columns of fields that are not
-// hidden in their display order, ticked when shown; the user ticks them
-// (Ctrl + click ticks or clears all) and moves them through the list's
-// pop-up menu; OK hands back the list's order and ticks.
+// "Select Columns to View": the one column chooser of the grids whose columns
+// carry their field definitions (the maintenance grid and the create-task
+// grid). It lists the columns of fields that are not hidden in their display
+// order, ticked when shown; the user ticks them (Ctrl + click ticks or clears
+// all) and moves them through the list's pop-up menu; OK hands back the
+// list's order and ticks. Closing the window leaves the grid as it was.
 
 #include "platform/FieldDefinitions.h"
 
 #include <QDialog>
 #include <QList>
 
+class QHeaderView;
 class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -33,6 +35,12 @@ public:
     // columns in the list's order with their ticks, and the result is true.
     // A grid with no column to list is reported and shows nothing.
     static bool ShowDialog(ProgramState &state, QWidget *owner, QList<Column> &columns, bool keepOrder);
+    // The same over a grid's header: fields holds each section's field (by
+    // logical index; none for the grid's own columns). After OK the listed
+    // columns stand in the list's order behind the unlisted ones, each shown
+    // when ticked.
+    static bool ShowDialog(ProgramState &state, QWidget *owner, QHeaderView &header,
+                           const QList<FieldDefinitionPtr> &fields, bool keepOrder);
 
     // Fills the list (sorted by display place) and selects the first item;
     // false when there is nothing to list.

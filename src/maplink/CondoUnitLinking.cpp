@@ -1,7 +1,7 @@
 #include "maplink/CondoUnitLinking.h"
 
 #include "maplink/LinkQueue.h"
-#include "maplink/MapLinkMessage.h"
+#include "base/MapLinkMessage.h"
 #include "maplink/ParcelRowValues.h"
 
 #include "platform/CondoLinkingModel.h"
@@ -129,9 +129,11 @@ void CondoUnitLinking::GetCondoUnitsInBulk(const ParcelRows &rows, LinkQueue &qu
         for (qsizetype i = 0; i < groups.keys.size(); ++i) {
             const QString &key = groups.keys[i];
             if (selectedParents.contains(key))
-                queue.Append(QStringLiteral("LINK|") + key);
-            queue.Append((stack ? QStringLiteral("STACKCONDOUNITS|") : QStringLiteral("LINKCONDOUNITS|")) +
-                         groups.units[i].join(QLatin1Char(',')));
+                queue.Append(MapLinkMessage::LinkCommonArea(key.toLongLong()));
+            QList<qint64> units;
+            for (const QString &unit : groups.units[i])
+                units << unit.toLongLong();
+            queue.Append(MapLinkMessage::LinkCondoUnits(units, stack));
         }
     } catch (const ProgramError &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, procedure);

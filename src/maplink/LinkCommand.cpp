@@ -1,6 +1,6 @@
 #include "maplink/LinkCommand.h"
 
-#include "maplink/MapLinkMessage.h"
+#include "base/MapLinkMessage.h"
 #include "maplink/ParcelRowValues.h"
 #include "maplink/PointClassChoice.h"
 #include "maplink/PointClassTypes.h"

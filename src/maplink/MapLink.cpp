@@ -1,7 +1,7 @@
 #include "maplink/MapLink.h"
 #include "maplink/MapLinkReply.h"
 
-#include "maplink/MapLinkMessage.h"
+#include "base/MapLinkMessage.h"
 #include "maplink/MapLinkWindow.h"
 #include "platform/MapReplyStatus.h"
 #include "maplink/ReplyDispatcher.h"

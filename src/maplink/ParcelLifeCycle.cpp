@@ -1,7 +1,7 @@
 #include "maplink/ParcelLifeCycle.h"
 
 #include "maplink/MapLink.h"
-#include "maplink/MapLinkMessage.h"
+#include "base/MapLinkMessage.h"
 #include "platform/MapReplyStatus.h"
 #include "maplink/ParcelRowValues.h"
 

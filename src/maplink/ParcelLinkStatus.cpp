@@ -2,7 +2,7 @@
 
 #include "maplink/LinkStatusRecords.h"
 #include "maplink/MapLink.h"
-#include "maplink/MapLinkMessage.h"
+#include "base/MapLinkMessage.h"
 #include "platform/MapReplyStatus.h"
 #include "maplink/ParcelRowValues.h"
 

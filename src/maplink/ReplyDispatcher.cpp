@@ -1,7 +1,7 @@
 #include "maplink/ReplyDispatcher.h"
 
 #include "maplink/MapLink.h"
-#include "maplink/MapLinkMessage.h"
+#include "base/MapLinkMessage.h"
 #include "maplink/MapLinkWindow.h"
 #include "platform/MapReplyStatus.h"
 

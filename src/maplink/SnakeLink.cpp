@@ -1,6 +1,6 @@
 #include "maplink/SnakeLink.h"
 
-#include "maplink/MapLinkMessage.h"
+#include "base/MapLinkMessage.h"
 #include "maplink/ParcelRowValues.h"
 
 #include "platform/ProgramError.h"

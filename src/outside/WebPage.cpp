@@ -15,7 +15,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <QWebEngineView>
 #include <QUrl>
 
 WebPage::WebPage(ProgramState &state, TabControl *tabs, std::function<QStringList()> selectedIds,
@@ -23,29 +24,25 @@ WebPage::WebPage(ProgramState &state, TabControl *tabs, std::function<QStringLis
     : QObject(parent), m_state(state), m_tabs(tabs), m_selectedIds(std::move(selectedIds)),
       m_gridRowCount(std::move(gridRowCount))
 {
-    if (!tabs)
+    QWidget *page = tabs ? tabs->findChild<QWidget *>(QStringLiteral("elastLaunchURL")) : nullptr;
+    if (!page)
         return;
-    m_browser = tabs->findChild<QTextBrowser *>(QStringLiteral("webLaunchURL"));
-    if (!m_browser)
-        return;
-    // The page shows the address; following it goes through OpenAddress.
-    m_browser->setOpenLinks(false);
-    m_browser->setOpenExternalLinks(false);
-    connect(m_browser, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
-        OpenAddress(url.toString());
-    });
-    QWidget *page = m_browser->parentWidget();
-    m_button = page->findChild<QPushButton *>(QStringLiteral("cmdLaunchURL"));
-    if (!m_button) {
-        m_button = new QPushButton(QStringLiteral("Launch Default Browser"), page);
-        m_button->setObjectName(QStringLiteral("cmdLaunchURL"));
-        if (auto *layout = qobject_cast<QBoxLayout *>(page->layout())) {
-            auto *row = new QHBoxLayout;
-            row->addStretch(1);
-            row->addWidget(m_button);
-            layout->addLayout(row);
-        }
+    // The browser fills the page; the button stands below it at the right.
+    // The control starts its engine only when it first loads or is shown.
+    auto *layout = qobject_cast<QBoxLayout *>(page->layout());
+    if (!layout) {
+        layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
     }
+    m_browser = new QWebEngineView(page);
+    m_browser->setObjectName(QStringLiteral("webLaunchURL"));
+    layout->addWidget(m_browser, 1);
+    m_button = new QPushButton(QStringLiteral("Launch Default Browser"), page);
+    m_button->setObjectName(QStringLiteral("cmdLaunchURL"));
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(m_button);
+    layout->addLayout(row);
     connect(m_button, &QPushButton::clicked, this, [this] { cmdLaunchURL_Click(); });
 }
 
@@ -137,14 +134,24 @@ QString WebPage::BuildURLAddress(const QStringList &ids)
     return QString();
 }
 
+bool WebPage::IsWebAddress(const QString &address)
+{
+    const QUrl url(address, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
 void WebPage::show(const QString &address)
 {
     m_shown = address;
     if (!m_browser)
         return;
-    const QString escaped = address.toHtmlEscaped();
-    m_browser->setHtml(QStringLiteral("<p><a href=\"") + escaped + QStringLiteral("\">") + escaped +
-                       QStringLiteral("</a></p>"));
+    if (IsWebAddress(address)) {
+        m_browser->load(QUrl(address, QUrl::TolerantMode));
+        return;
+    }
+    m_browser->setHtml(QStringLiteral("<p>") +
+                       refusal(address).toHtmlEscaped() + QStringLiteral("</p>"));
 }
 
 void WebPage::UpdateLaunchURLTab(int tabIndex)
@@ -181,17 +188,18 @@ void WebPage::cmdLaunchURL_Click()
     }
 }
 
+QString WebPage::refusal(const QString &address)
+{
+    return QStringLiteral("The address ") + address +
+           QStringLiteral(" was not opened: only http and https addresses are opened.");
+}
+
 bool WebPage::OpenAddress(const QString &address)
 {
-    const QUrl url(address, QUrl::TolerantMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        modMessaging::ShowWarning(m_state,
-                                  QStringLiteral("The address ") + address +
-                                      QStringLiteral(" was not opened: only http and https addresses are opened."),
-                                  m_state.productTitle);
+    if (!IsWebAddress(address)) {
+        modMessaging::ShowWarning(m_state, refusal(address), m_state.productTitle);
         return false;
     }
-    QDesktopServices::openUrl(url);
+    QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
     return true;
 }

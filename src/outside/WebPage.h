@@ -8,18 +8,20 @@
 #include <QObject>
 #include <QPointer>
 #include <QPushButton>
-#include <QTextBrowser>
 #include <QString>
 #include <QStringList>
+#include <QWebEngineView>
 
 #include <functional>
 
 struct ProgramState;
 
-// The "&Launch URL" page: the address built from the selected parcels, shown
-// on the page ("webLaunchURL") and opened in the default browser by
-// "Launch Default Browser" ("cmdLaunchURL"). Only http and https addresses
-// are opened; any other is refused with a message.
+// The "&Launch URL" page: the address built from the selected parcels, loaded
+// into the page's browser control ("webLaunchURL", which fills the page's
+// container "elastLaunchURL" above the button) and opened in the default
+// browser by "Launch Default Browser" ("cmdLaunchURL"). Only http and https
+// addresses are loaded or opened: the control shows any other as refused,
+// the button refuses it with a message.
 class WebPage : public QObject {
     Q_OBJECT
 public:
@@ -46,14 +48,19 @@ public:
     // those settings and placeholder.
     static QString FillAddress(const UrlSettings &settings, const QString &placeholder, const QStringList &values);
 
+    // The address last handed to the browser control.
     QString ShownAddress() const { return m_shown; }
+    QWebEngineView *Browser() const { return m_browser; }
+    // Whether an address may be loaded or opened: http and https only.
+    static bool IsWebAddress(const QString &address);
 
 private:
     void show(const QString &address);
+    static QString refusal(const QString &address);
 
     ProgramState &m_state;
     QPointer<TabControl> m_tabs;
-    QPointer<QTextBrowser> m_browser;
+    QPointer<QWebEngineView> m_browser;
     QPointer<QPushButton> m_button;
     std::function<QStringList()> m_selectedIds;
     std::function<int()> m_gridRowCount;

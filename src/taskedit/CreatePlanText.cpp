@@ -1,16 +1,6 @@
 #include "taskedit/CreatePlanText.h"
 
 #include <QLocale>
-#include <QStringList>
-
-QString CreatePlanText::Build(const QString &name, const QString &description, const QString &surveyorName,
-                              const QDate &surveyDate, const QDate &legalDate)
-{
-    const QString joined = QStringList{name.trimmed(), description.trimmed(), surveyorName.trimmed(),
-                                       DateText(surveyDate), DateText(legalDate)}
-                               .join(FieldSeparator);
-    return QString(joined).replace(QLatin1Char('\''), QLatin1String("''"));
-}
 
 QString CreatePlanText::DateText(const QDate &date)
 {

@@ -1,6 +1,7 @@
 #include "taskedit/CtGeoParcels.h"
 
 #include "base/ErrorBoundary.h"
+#include "base/MapLinkMessage.h"
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
@@ -49,9 +50,9 @@ void CtGeoParcels::AskForDrawnParcels()
         return;
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     try {
-        if (m_page.mapLink->SendToMRLWait(QStringLiteral("VERIFYEDITSTATE"), 10,
-                                     MapLinkServices::EditSessionMessage()))
-            m_page.mapLink->SendToMRLWait(QStringLiteral("BUILDGEOPARCELS"), 10, QString());
+        if (m_page.mapLink->SendToMRLWait(MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit,
+                                          MapLinkMessage::EditSessionMessage()))
+            m_page.mapLink->SendToMRLWait(MapLinkMessage::BuildGeoParcels(), MapLinkMessage::WaitLimit, QString());
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCTAddNewChild_Click");
     }
@@ -173,7 +174,7 @@ void CtGeoParcels::ctAddGeoParcelLinks(const GridArray &rows)
         const long typeId = m_page.parcelTypeId ? m_page.parcelTypeId() : long(Standard);
         if (!(typeId == Standard && m_state.pointClassKind == 1))
             m_page.mapLink->GetLinkingClassCode(asked);
-        QStringList pairs;
+        QList<QPair<qint64, qint64>> pairs;
         const CtGridCols &cols = m_state.ctGridCols;
         for (int r = 0; r < rows.Count(); ++r) {
             if (wholeNumber(rows, r, cols.Transaction) != m_state.addTransTypeID)
@@ -181,7 +182,7 @@ void CtGeoParcels::ctAddGeoParcelLinks(const GridArray &rows)
             const long featureId = wholeNumber(rows, r, cols.FeatureOID);
             const long parcelId = wholeNumber(rows, r, cols.ParcelID);
             if (featureId > 0 && parcelId > 0)
-                pairs << QString::number(featureId) << QString::number(parcelId);
+                pairs.append({featureId, parcelId});
         }
         if (pairs.isEmpty())
             return;
@@ -189,10 +190,8 @@ void CtGeoParcels::ctAddGeoParcelLinks(const GridArray &rows)
         const bool centroidChosen = m_state.pointClassKind == 1;
         const long centroid = centroidChosen ? m_state.pointClassCode : asked[1];
         const long nonCentroid = centroidChosen ? asked[1] : m_state.pointClassCode;
-        m_page.mapLink->SendToMRLWait(QStringLiteral("CTGEOLINK|") + pairs.join(QLatin1Char(',')) +
-                                     QLatin1Char('|') + QString::number(centroid) + QLatin1Char('|') +
-                                     QString::number(nonCentroid),
-                                 10, QString());
+        m_page.mapLink->SendToMRLWait(MapLinkMessage::CtGeoLink(pairs, centroid, nonCentroid),
+                                      MapLinkMessage::WaitLimit, QString());
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctAddGeoParcelLinks");
     }

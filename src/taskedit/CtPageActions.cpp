@@ -1,15 +1,16 @@
 #include "taskedit/CtPageActions.h"
 
 #include "base/ErrorBoundary.h"
+#include "base/MapLinkMessage.h"
 #include "base/ProgramState.h"
 #include "base/clsTaskType.h"
 #include "base/modMessaging.h"
 #include "base/TaskVocabulary.h"
+#include "maintenance/frmFieldSelector.h"
 #include "platform/GridStyles.h"
 #include "platform/LinkingModel.h"
 #include "platform/NumberCaption.h"
 #include "taskedit/CtActionDropDown.h"
-#include "taskedit/CtColumnChooser.h"
 #include "taskedit/CtExistingParcels.h"
 #include "taskedit/CtGridModel.h"
 #include "taskedit/CtModeControls.h"
@@ -113,7 +114,14 @@ void CtPageActions::wire()
     QHeaderView *headings = m_grid->horizontalHeader();
     headings->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(headings, &QWidget::customContextMenuRequested, this, [this, headings] {
-        CtColumnChooser::ShowDialog(m_state, m_editor.Grid().Columns(), *headings);
+        try {
+            QList<FieldDefinitionPtr> fields;
+            for (const CtGridColumn &column : m_editor.Grid().Columns())
+                fields << column.field;
+            frmFieldSelector::ShowDialog(m_state, headings->window(), *headings, fields, false);
+        } catch (const std::exception &e) {
+            ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.grdCTParcels_MouseUp");
+        }
     });
     auto *dropDown = new CtActionDropDown(
         [this](int row) { return CtActionDropDown::TypesFor(m_state, m_editor.Grid(), row, selectedType()); },
@@ -309,7 +317,7 @@ void CtPageActions::followCurrentCell()
                                        : CtCellRules::Buttons{};
     if (current.isValid())
         if (const long feature = m_rules.FlashFeature(current.row()); feature > 0 && m_editor.PageHooks().sendToMap)
-            m_editor.PageHooks().sendToMap("FLASHGEOPARCEL|" + QString::number(feature));
+            m_editor.PageHooks().sendToMap(MapLinkMessage::FlashGeoParcel(feature));
     if (auto *apply = control<QPushButton>("cmdCtApplyValue"))
         apply->setEnabled(b.apply);
     if (auto *remove = control<QPushButton>("cmdCtRemoveParcel"))

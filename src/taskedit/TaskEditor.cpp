@@ -20,7 +20,7 @@
 namespace {
 
 // The whole number of a value read from the database; a Null is an error.
-long wholeNumber(const QVariant &value)
+long requiredWholeNumber(const QVariant &value)
 {
     if (value.isNull())
         throw ProgramError(ErrorNumber::InvalidUseOfNull, "Invalid use of Null");
@@ -114,7 +114,7 @@ void TaskEditor::GetAttachmentTypes()
             while (rows.next()) {
                 if (name < 0 || id < 0 || rows.value(name).isNull())
                     throw ProgramError(ErrorNumber::InvalidUseOfNull, "Invalid use of Null");
-                m_attachmentTypes << TaskTypes::Entry{rows.value(name).toString(), wholeNumber(rows.value(id))};
+                m_attachmentTypes << TaskTypes::Entry{rows.value(name).toString(), requiredWholeNumber(rows.value(id))};
             }
         });
     } catch (const std::exception &e) {
@@ -155,7 +155,7 @@ void TaskEditor::readSystemIds(const QString &table, const QString &idColumn, co
             const QString name = rows.value(1).toString().toUpper();
             for (const auto &[systemName, id] : ids)
                 if (name == systemName)
-                    *id = wholeNumber(rows.value(0));
+                    *id = requiredWholeNumber(rows.value(0));
         }
     });
 }

@@ -147,12 +147,11 @@ bool TaskEditorPage::ValidRoleCount(const clsTaskType &taskType, long role, long
     return modUtilities::ValidRoleCount(m_state, taskType, role, count);
 }
 
-int TaskEditorPage::ShowCreatePlan(QString &planInfo, QString &planName)
+int TaskEditorPage::ShowCreatePlan(CreatePlanInfo &plan)
 {
     frmCreatePlan dialog(m_state, m_controls.grdCtParcels ? m_controls.grdCtParcels->window() : nullptr);
     const int result = dialog.ShowModal();
-    planInfo = dialog.PlanInfo();
-    planName = dialog.PlanName();
+    plan = dialog.Plan();
     return result;
 }
 

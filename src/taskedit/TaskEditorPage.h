@@ -76,7 +76,7 @@ public:
     bool ComposeTaskForCommit(ComposedTask &task) override;
     bool IsTaskDataValid(const GridArray &rows) override { return m_editor->IsTaskDataValid(rows); }
     bool ValidRoleCount(const clsTaskType &taskType, long role, long count) override;
-    int ShowCreatePlan(QString &planInfo, QString &planName) override;
+    int ShowCreatePlan(CreatePlanInfo &plan) override;
     void SetCommitInProgress(bool busy) override;
     void ReBindTaskGrid() override;
     void ClearAttachmentsDirty() override;

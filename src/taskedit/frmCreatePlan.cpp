@@ -119,16 +119,16 @@ void frmCreatePlan::txtPlanName_Change()
 
 void frmCreatePlan::cmdCreate_Click()
 {
-    m_planInfo = CreatePlanText::Build(m_txtPlanName->text(), m_txtDescription->toPlainText(),
-                                       m_txtSurveyorName->text(), PickedDate(m_dtSurveyDate),
-                                       PickedDate(m_dtLegalDate));
+    m_plan = {m_txtPlanName->text(), m_txtDescription->toPlainText(), m_txtSurveyorName->text(),
+              CreatePlanText::DateText(PickedDate(m_dtSurveyDate)),
+              CreatePlanText::DateText(PickedDate(m_dtLegalDate))};
     m_result = 1;
     hide();
 }
 
 void frmCreatePlan::cmdSkip_Click()
 {
-    m_planInfo.clear();
+    m_plan = {};
     m_result = 5;
     hide();
 }

@@ -4,6 +4,8 @@
 // commit has the map side build. Create and Skip only hide the dialog, so
 // its controls keep their contents until the caller deletes it.
 
+#include "base/MapLinkMessage.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QString>
@@ -25,8 +27,9 @@ public:
     // 1 after Create, 5 after Skip, 0 while neither was pressed (the window
     // closed by its frame included).
     int Result() const { return m_result; }
-    // The plan text after Create (CreatePlanText), empty otherwise.
-    QString PlanInfo() const { return m_planInfo; }
+    // The plan's fields after Create, as typed (the message trims them);
+    // empty otherwise.
+    CreatePlanInfo Plan() const { return m_plan; }
     // The plan name as typed, trimmed, without doubled apostrophes.
     QString PlanName() const;
 
@@ -51,5 +54,5 @@ private:
     QPushButton *m_cmdCreate;
     QPushButton *m_cmdSkip;
     int m_result = 0;
-    QString m_planInfo;
+    CreatePlanInfo m_plan;
 };

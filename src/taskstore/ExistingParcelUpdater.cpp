@@ -1,6 +1,7 @@
 #include "taskstore/ExistingParcelUpdater.h"
 
 #include "base/ErrorBoundary.h"
+#include "base/MapLinkMessage.h"
 #include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
 #include "base/modSQL.h"
@@ -69,7 +70,7 @@ QString ExistingParcelUpdater::NotEditableQuestion()
            "the parcel layers being editable?";
 }
 
-bool ExistingParcelUpdater::UpdateExistingParcels(int taskMode, const clsTaskType &taskType, QString &changedIds)
+bool ExistingParcelUpdater::UpdateExistingParcels(int taskMode, const clsTaskType &taskType, QList<qint64> &changedIds)
 {
     try {
         return update(taskMode, taskType, changedIds);
@@ -95,7 +96,7 @@ bool ExistingParcelUpdater::mapEditable(int columnCount)
             if (columns[i].visible && columns[i].field && columns[i].field->IsMapAttribute() &&
                 m_c.hooks.mapConnected && m_c.hooks.mapConnected()) {
                 if (m_c.hooks.sendToMRLWait)
-                    m_c.hooks.sendToMRLWait("VERIFYEDITSTATE", 10);
+                    m_c.hooks.sendToMRLWait(MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit);
                 editable = m_c.replyStatus() == MapReplyStatus::Editable;
             }
     }
@@ -136,7 +137,7 @@ std::optional<QSqlRecord> ExistingParcelUpdater::parcelRecord(qint64 id)
 }
 
 bool ExistingParcelUpdater::rowChanges(int row, qint64 id, const QSqlRecord &record, Edits &edits,
-                                       QString &changedIds)
+                                       QList<qint64> &changedIds)
 {
     const ProgramState &s = m_c.state;
     const QList<ComposedTaskColumn> &columns = m_c.task.columns;
@@ -163,14 +164,14 @@ bool ExistingParcelUpdater::rowChanges(int row, qint64 id, const QSqlRecord &rec
             edits.asked = true;
         } else {
             if (field->IsMapAttribute())
-                changedIds += (changedIds.isEmpty() ? "" : ",") + QString::number(id);
+                changedIds << id;
             addChange(*field, column, gridText, edits.setList, edits.values);
         }
     }
     return true;
 }
 
-bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QString &changedIds)
+bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QList<qint64> &changedIds)
 {
     if (taskMode == TaskMode::Delete)
         return true;
@@ -182,10 +183,10 @@ bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QS
     const QVariant modDate = modSQL::ModDateValue(s);
     giveUnitsTheirParent(taskType);
     QList<std::pair<QString, QVariantList>> updates;
-    QStringList transfer;
+    QList<qint64> transfer;
     for (int r = 0; r < rows.Count(); ++r) {
         if (m_c.text(r, cols.Role) == CtRowRole::SurvivingChild && linked(r))
-            transfer << QString::number(m_c.number(r, cols.ParcelID));
+            transfer << qint64(m_c.number(r, cols.ParcelID));
         if (!saved(r, taskMode))
             continue;
         bool whole = false;
@@ -214,6 +215,6 @@ bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QS
         m_sql.Change(sql, values);
     if (m_c.linkingModel() != 0 && !s.linkingModel->TransferToMasterLinking().isEmpty() &&
         !transfer.isEmpty() && m_c.hooks.sendToMRL)
-        m_c.hooks.sendToMRL("TRANSFERFEATUREATTRIBUTES|" + transfer.join(','));
+        m_c.hooks.sendToMRL(MapLinkMessage::TransferFeatureAttributes(transfer));
     return true;
 }

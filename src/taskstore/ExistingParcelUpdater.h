@@ -21,7 +21,7 @@ public:
     explicit ExistingParcelUpdater(TaskCommitContext &context);
 
     // False when the user declined or an error occurred (reported).
-    bool UpdateExistingParcels(int taskMode, const clsTaskType &taskType, QString &changedIds);
+    bool UpdateExistingParcels(int taskMode, const clsTaskType &taskType, QList<qint64> &changedIds);
 
     // The warning when a parcel of the page is gone from the register, and
     // the question when map attributes cannot be written to the map.
@@ -40,7 +40,7 @@ private:
     bool saved(int row, int taskMode) const;
     bool linked(int row) const;
     // The command: reads each changed parcel, compares, writes the changes.
-    bool update(int taskMode, const clsTaskType &taskType, QString &changedIds);
+    bool update(int taskMode, const clsTaskType &taskType, QList<qint64> &changedIds);
     // Whether the map takes edits of map attributes (asked only when a
     // changed linked row has one).
     bool mapEditable(int columnCount);
@@ -50,7 +50,7 @@ private:
     std::optional<QSqlRecord> parcelRecord(qint64 id);
     // Adds the row's differing columns to the edits; false when the user
     // declines to go on without an editable map.
-    bool rowChanges(int row, qint64 id, const QSqlRecord &record, Edits &edits, QString &changedIds);
+    bool rowChanges(int row, qint64 id, const QSqlRecord &record, Edits &edits, QList<qint64> &changedIds);
     // Appends the field's typed assignment (ParcelUpdateValues); nothing
     // when the text does not fit a field that refuses null.
     void addChange(const FieldDefinition &field, const QString &column, const QString &text, QString &setList,

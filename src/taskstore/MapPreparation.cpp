@@ -2,6 +2,7 @@
 
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
+#include "base/MapLinkMessage.h"
 #include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
 #include "platform/Prompter.h"
@@ -105,19 +106,19 @@ MapPreparation::Removal MapPreparation::removals() const
 
 bool MapPreparation::createPlan(bool &planBuilt)
 {
-    QString planInfo, planName;
-    if (!m_c.hooks.showCreatePlan || m_c.hooks.showCreatePlan(planInfo, planName) != 1) {
+    CreatePlanInfo plan;
+    if (!m_c.hooks.showCreatePlan || m_c.hooks.showCreatePlan(plan) != 1) {
         planBuilt = m_c.hooks.showCreatePlan != nullptr; // skipped: no failure
         return true;
     }
-    wait("CREATEPLAN|" + planInfo, 30);
+    wait(MapLinkMessage::CreatePlan(plan), MapLinkMessage::CreatePlanWaitLimit);
     if (m_c.replyStatus() != MapReplyStatus::Success)
         return false;
     planBuilt = true;
     GridArray &rows = m_c.rows();
     for (int r = 0; r < rows.Count(); ++r)
         if (m_c.number(r, m_c.cols().ParcelID) == 0 && m_c.text(r, m_c.cols().Role) != CtRowRole::Header)
-            rows.SetValue(r, m_c.cols().SubName, planName.trimmed());
+            rows.SetValue(r, m_c.cols().SubName, plan.planName.trimmed());
     return true;
 }
 
@@ -131,7 +132,7 @@ int MapPreparation::retireOnMap()
         const qint64 id = m_c.text(r, m_c.cols().ParcelID).trimmed().toLongLong(&whole);
         if (!whole)
             continue;
-        wait("RETIRE|" + QString::number(id), m_fabric ? 60 : 10);
+        wait(MapLinkMessage::Retire(id), m_fabric ? MapLinkMessage::FabricRetireWaitLimit : MapLinkMessage::WaitLimit);
         if (m_c.replyStatus() == MapReplyStatus::Success) {
             markRemoved(r);
             m_c.mapRetiredPins << m_c.text(r, m_c.cols().Pin);
@@ -176,7 +177,7 @@ bool MapPreparation::prepare(const clsTaskType &taskType)
     if (!m_c.hooks.mapConnected || !m_c.hooks.mapConnected()) {
         mapFailed = true;
     } else {
-        wait("VERIFYEDITSTATE", 10);
+        wait(MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit);
         if (m_c.replyStatus() != MapReplyStatus::Editable) {
             mapFailed = true;
         } else {

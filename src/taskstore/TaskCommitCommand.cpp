@@ -1,6 +1,7 @@
 #include "taskstore/TaskCommitCommand.h"
 
 #include "base/ErrorBoundary.h"
+#include "base/MapLinkMessage.h"
 #include "platform/ProgramError.h"
 #include "base/ProjectSql.h"
 #include "base/modMessaging.h"
@@ -109,7 +110,7 @@ bool TaskCommitCommand::run(ComposedTask &task)
             return false;
     }
     long taskId = -1;
-    QString changedIds;
+    QList<qint64> changedIds;
     if (!writeTask(c, *type, taskId, changedIds))
         return false;
     for (const QString &document : c.vendorDocuments)
@@ -118,7 +119,7 @@ bool TaskCommitCommand::run(ComposedTask &task)
     return true;
 }
 
-bool TaskCommitCommand::writeTask(TaskCommitContext &c, const clsTaskType &type, long &taskId, QString &changedIds)
+bool TaskCommitCommand::writeTask(TaskCommitContext &c, const clsTaskType &type, long &taskId, QList<qint64> &changedIds)
 {
     // The rows as composed: a rollback gives them back.
     const GridArray composed = *c.task.rows;
@@ -143,7 +144,7 @@ bool TaskCommitCommand::writeTask(TaskCommitContext &c, const clsTaskType &type,
     return committed;
 }
 
-bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type, long &taskId, QString &changedIds)
+bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type, long &taskId, QList<qint64> &changedIds)
 {
     const int mode = c.task.taskMode;
     TaskRowWriter taskRow(c);
@@ -214,7 +215,7 @@ bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type,
     return true;
 }
 
-void TaskCommitCommand::afterCommit(TaskCommitContext &c, const QString &changedIds)
+void TaskCommitCommand::afterCommit(TaskCommitContext &c, const QList<qint64> &changedIds)
 {
     const int mode = c.task.taskMode;
     const CtGridCols &cols = c.cols();
@@ -228,7 +229,7 @@ void TaskCommitCommand::afterCommit(TaskCommitContext &c, const QString &changed
         call(m_hooks.processEvents);
     if (!changedIds.isEmpty()) {
         if (m_hooks.sendToMRLWait)
-            m_hooks.sendToMRLWait("UPDATE|" + changedIds, 10);
+            m_hooks.sendToMRLWait(MapLinkMessage::Update(changedIds), MapLinkMessage::WaitLimit);
         call(m_hooks.setPanelText, 4,
              c.replyStatus() == MapReplyStatus::Success ? QString("Modified records have been updated on the map.")
                                              : QString("Unable to update the modified records on the map."));

@@ -48,9 +48,9 @@ private:
     bool run(ComposedTask &task);
     bool deleteTask(TaskCommitContext &c);
     // The transaction of the three write modes; false after a rollback.
-    bool writeTask(TaskCommitContext &c, const clsTaskType &type, long &taskId, QString &changedIds);
-    bool writeRows(TaskCommitContext &c, const clsTaskType &type, long &taskId, QString &changedIds);
-    void afterCommit(TaskCommitContext &c, const QString &changedIds);
+    bool writeTask(TaskCommitContext &c, const clsTaskType &type, long &taskId, QList<qint64> &changedIds);
+    bool writeRows(TaskCommitContext &c, const clsTaskType &type, long &taskId, QList<qint64> &changedIds);
+    void afterCommit(TaskCommitContext &c, const QList<qint64> &changedIds);
 
     ProgramState &m_state;
     Hooks m_hooks;

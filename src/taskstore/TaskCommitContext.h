@@ -5,6 +5,7 @@
 // link, the parcel tree and the vendor plug-ins, and the task documents
 // gathered for the plug-ins, delivered only once the commit is in.
 
+#include "base/MapLinkMessage.h"
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
@@ -33,7 +34,7 @@ struct TaskCommitContext {
         std::function<bool(const QList<qint64> &parcelIds)> taskHasComplexGenealogy;
         std::function<bool(const GridArray &rows)> isTaskDataValid;
         std::function<bool(const clsTaskType &type, long role, long count)> validRoleCount;
-        std::function<int(QString &planInfo, QString &planName)> showCreatePlan;
+        std::function<int(CreatePlanInfo &plan)> showCreatePlan;
         std::function<void(int panel, const QString &text)> setPanelText;
     };
 

@@ -104,7 +104,8 @@ TEST(MainWindowFrame, EveryNamedControlIsThere)
          {"tabToC", "trvCard", "cboTaskFilter", "grdTasks", "dgCards", "tabPlugIns", "grdMaintenance",
           "trvGenealogy", "grdToDo", "grdCtParcels", "cboCtTaskTypes", "cboCtTaskMode", "cboAttachmentTypes",
           "fraCtSelectChildren", "cmdCtAddNewChild", "chkNextAvailable", "cboCtParcelType", "lblCtParcelType",
-          "txtCtAddChildren", "txtCtStartFrom", "webLaunchURL", "cboPointClassTypes", "sbrMain"})
+          "txtCtAddChildren", "txtCtStartFrom", "elastLaunchURL", "webLaunchURL", "cmdLaunchURL",
+          "cboPointClassTypes", "sbrMain"})
         EXPECT_NE(w.findChild<QWidget *>(name), nullptr) << name;
     // The point-class list waits hidden and disabled for the Setup table.
     const QWidget *classes = w.findChild<QWidget *>("cboPointClassTypes");

@@ -9,6 +9,7 @@
 #include "parcels/ParcelPickList.h"
 #include "parcels/frmSelectParcels.h"
 #include "platform/NumberCaption.h"
+#include "maintenance/frmFieldSelector.h"
 #include "taskedit/CtPageActions.h"
 #include "SamplePins.h"
 
@@ -18,6 +19,8 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -555,31 +558,94 @@ TEST_F(TaskEditorPageFlow, TheTransactionDropDownOffersAParentItsTypesAndWritesO
     EXPECT_EQ(open(model->index(2, ct.column("TRANSACTION")))->count(), 0);
 }
 
-TEST_F(TaskEditorPageFlow, ARightClickInTheHeadingsChoosesTheShownColumns)
+TEST_F(TaskEditorPageFlow, TheHeadingsOpenTheColumnChooserWhoseOkAloneReordersAndShowsColumns)
 {
     selectInBlock({Lot1});
     CtGridView ct = showTaskEditor();
     QHeaderView *header = ct.grid->horizontalHeader();
     const int legal = ct.column("Legal Description");
     header->setSectionHidden(legal, false);
-    QStringList listed;
-    prompter.planDialog([&listed](QDialog *dialog) {
-        auto *list = dialog->findChild<QListWidget *>("lstColumns");
-        for (int i = 0; i < list->count(); ++i) {
-            listed << list->item(i)->text();
-            if (list->item(i)->text() == "Legal Description")
-                list->item(i)->setCheckState(Qt::Unchecked);
-        }
+    // The sections in display order, each with whether it is hidden.
+    auto layout = [header] {
+        QList<QPair<int, bool>> sections;
+        for (int v = 0; v < header->count(); ++v)
+            sections << qMakePair(header->logicalIndex(v), header->isSectionHidden(header->logicalIndex(v)));
+        return sections;
+    };
+    auto caption = [&ct](int c) { return ct.grid->model()->headerData(c, Qt::Horizontal).toString(); };
+    const QStringList own{"ROLE", "DIRTY", "TRANSACTION", "FEATUREOID"};
+    const QList<QPair<int, bool>> before = layout();
+    auto rightClick = [&] {
+        emit header->customContextMenuRequested(QPoint(header->sectionViewportPosition(ct.column("Parcel Number")) + 5, 5));
+    };
+
+    // Closed without OK: the grid stays as it was, whatever the list shows.
+    prompter.planDialog([](QDialog *dialog) {
+        auto *chooser = static_cast<frmFieldSelector *>(dialog);
+        QTreeWidget *list = chooser->List();
+        list->setCurrentItem(list->topLevelItem(list->topLevelItemCount() - 1));
+        chooser->MoveTop();
+        list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        return int(QDialog::Rejected);
+    });
+    rightClick();
+    EXPECT_EQ(prompter.shown().last().caption, "Select Columns to View");
+    EXPECT_EQ(layout(), before);
+
+    QStringList opened, chosen;
+    QString ticked;
+    bool topMovesOffered = true;
+    prompter.planDialog([&](QDialog *dialog) {
+        auto *chooser = static_cast<frmFieldSelector *>(dialog);
+        QTreeWidget *list = chooser->List();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            opened << list->topLevelItem(i)->text(0);
+        // "Legal Description" to the top through the pop-up menu.
+        const int at = int(opened.indexOf("Legal Description"));
+        list->setCurrentItem(list->topLevelItem(at));
+        chooser->PopupFor(at)->findChild<QAction *>("mnuMoveTop")->trigger();
+        topMovesOffered = chooser->PopupFor(0)->findChild<QAction *>("mnuMoveUp")->isEnabled();
+        // An unticked column below the second ticked and moved up one place.
+        for (int i = 2; i < list->topLevelItemCount() && ticked.isEmpty(); ++i)
+            if (list->topLevelItem(i)->checkState(0) == Qt::Unchecked) {
+                ticked = list->topLevelItem(i)->text(0);
+                list->topLevelItem(i)->setCheckState(0, Qt::Checked);
+                list->setCurrentItem(list->topLevelItem(i));
+                chooser->MoveUp();
+            }
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            chosen << list->topLevelItem(i)->text(0);
         return int(QDialog::Accepted);
     });
-    const QPoint at = QPoint(header->sectionViewportPosition(ct.column("Parcel Number")) + 5, 5);
-    emit header->customContextMenuRequested(at);
-    EXPECT_EQ(prompter.shown().last().caption, "Select Columns to View");
-    EXPECT_TRUE(listed.contains("Parcel Number"));
-    EXPECT_FALSE(listed.contains("ROLE")) << "the task columns are not offered";
-    EXPECT_TRUE(header->isSectionHidden(legal));
-    // The layout is saved when the window closes: later tests see the column.
-    header->setSectionHidden(legal, false);
+    rightClick();
+
+    // The list opened in display order with the field columns only.
+    QStringList shownOrder;
+    for (const auto &[c, hidden] : before)
+        if (!own.contains(caption(c)))
+            shownOrder << caption(c);
+    EXPECT_EQ(opened, shownOrder);
+    EXPECT_FALSE(topMovesOffered) << "the first item cannot move up";
+    ASSERT_FALSE(ticked.isEmpty());
+    QStringList expected = opened;
+    expected.removeAll("Legal Description");
+    expected.prepend("Legal Description");
+    const int was = int(expected.indexOf(ticked));
+    expected.swapItemsAt(was, was - 1);
+    EXPECT_EQ(chosen, expected);
+    // OK: the task columns first, then the list's order; the ticked column shown.
+    QStringList displayed;
+    for (const auto &[c, hidden] : layout())
+        displayed << caption(c);
+    EXPECT_EQ(displayed.mid(displayed.size() - chosen.size()), chosen);
+    EXPECT_FALSE(header->isSectionHidden(ct.column(ticked)));
+    EXPECT_FALSE(header->isSectionHidden(legal));
+
+    // The layout is saved when the window closes: later tests see the grid as it was.
+    for (int v = 0; v < before.size(); ++v) {
+        header->moveSection(header->visualIndex(before[v].first), v);
+        header->setSectionHidden(before[v].first, before[v].second);
+    }
 }
 
 TEST_F(TaskEditorPageFlow, AddExistingTakesTheParcelsPickedAsChildrenAndKeepsTheNewOnes)

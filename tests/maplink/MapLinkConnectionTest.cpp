@@ -1,7 +1,7 @@
 #include "MapLinkFixture.h"
 #include "SilenceClock.h"
 
-#include "maplink/MapLinkMessage.h"
+#include "base/MapLinkMessage.h"
 
 #include <QHostAddress>
 

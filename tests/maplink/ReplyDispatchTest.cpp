@@ -1,7 +1,7 @@
 #include "MapLinkFixture.h"
 
 #include "maplink/LinkStatusRecords.h"
-#include "maplink/MapLinkMessage.h"
+#include "base/MapLinkMessage.h"
 
 #include <QDateTime>
 

@@ -3,9 +3,16 @@
 
 #include "outside/WebPage.h"
 
+#include "platform/TabControl.h"
+
 #include <QDesktopServices>
+#include <QSignalSpy>
 #include <QSqlError>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEngineView>
 
 namespace {
 
@@ -122,6 +129,94 @@ TEST_F(WebPageTest, OnlyHttpAndHttpsAddressesAreOpened)
     EXPECT_EQ(catcher.opened.first().query(QUrl::FullyDecoded), "pin=R&D 7");
     for (const char *scheme : {"http", "https", "file", "javascript", "mailto", "ftp"})
         QDesktopServices::unsetUrlHandler(scheme);
+}
+
+// A web server of one page: it answers every request with a page titled
+// "Parcel page" and keeps the request lines of the pages asked for.
+class OnePageServer : public QObject {
+    Q_OBJECT
+public:
+    OnePageServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+        });
+    }
+    QString Base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QStringList requests;
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        socket->setProperty("request", socket->property("request").toByteArray() + socket->readAll());
+        const QByteArray request = socket->property("request").toByteArray();
+        if (!request.contains("\r\n\r\n"))
+            return;
+        // The browser asks for the site's icon too: only the pages count.
+        const QString line = QString::fromLatin1(request.left(request.indexOf("\r\n")));
+        if (!line.startsWith("GET /favicon.ico"))
+            requests << line;
+        const QByteArray body = "<html><head><title>Parcel page</title></head><body>A parcel</body></html>";
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+    QTcpServer m_server;
+};
+
+TEST_F(WebPageTest, ThePageLoadsTheAddressIntoItsBrowserOnEveryActivation)
+{
+    OnePageServer server;
+    state.urlSettings = {server.Base() + "/parcel", "?pin=<PIN>", false, ","};
+    TabControl tabs;
+    tabs.AddPage(new QWidget, "ParcelTab", "Before");
+    auto *launch = new QWidget;
+    auto *container = new QWidget(launch);
+    container->setObjectName("elastLaunchURL");
+    (new QVBoxLayout(launch))->addWidget(container);
+    tabs.AddPage(launch, "LaunchUrlTab", "&Launch URL");
+    QStringList selected{ids.at(1)};
+    WebPage page(state, &tabs, [&] { return selected; }, [] { return 2; });
+    QWebEngineView *view = tabs.findChild<QWebEngineView *>("webLaunchURL");
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->parentWidget(), container);
+    ASSERT_NE(tabs.findChild<QPushButton *>("cmdLaunchURL"), nullptr);
+    tabs.resize(640, 480);
+    tabs.show();
+    tabs.SetCurrTab(1);
+
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    page.UpdateLaunchURLTab(1);
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(60000)) << "the page did not load";
+    EXPECT_TRUE(loaded.first().first().toBool());
+    EXPECT_EQ(view->title(), "Parcel page");
+    ASSERT_EQ(server.requests.size(), 1);
+    EXPECT_EQ(server.requests.first(), "GET /parcel?pin=R&D%207 HTTP/1.1");
+    EXPECT_TRUE(tabs.TabEnabled(1));
+    EXPECT_EQ(tabs.CurrTab(), 1);
+
+    // Every activation loads the address again.
+    loaded.clear();
+    page.UpdateLaunchURLTab(1);
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(60000));
+    EXPECT_EQ(server.requests.size(), 2);
+
+    // An address of another kind is shown as refused, not followed.
+    state.urlSettings.BaseURL = "file:///etc/";
+    loaded.clear();
+    page.UpdateLaunchURLTab(1);
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(60000));
+    EXPECT_EQ(view->url().scheme(), "data");
+    EXPECT_EQ(server.requests.size(), 2);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+
+    // No parcel selected: the page before is shown and this one disabled.
+    selected.clear();
+    page.UpdateLaunchURLTab(1);
+    EXPECT_EQ(tabs.CurrTab(), 0);
+    EXPECT_FALSE(tabs.TabEnabled(1));
 }
 
 #include "WebPageTest.moc"

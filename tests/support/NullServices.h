@@ -160,7 +160,7 @@ public:
     bool ComposeTaskForCommit(ComposedTask &task) override { return false; }
     bool IsTaskDataValid(const GridArray &rows) override { return true; }
     bool ValidRoleCount(const clsTaskType &taskType, long role, long count) override { return true; }
-    int ShowCreatePlan(QString &planInfo, QString &planName) override { return 5; }
+    int ShowCreatePlan(CreatePlanInfo &plan) override { return 5; }
     void SetCommitInProgress(bool busy) override {}
     void ReBindTaskGrid() override {}
     void ClearAttachmentsDirty() override {}

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "base/ProjectSql.h"
+#include "platform/BrowserEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,8 @@ int main(int argc, char **argv)
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + "/runtime"));
     qputenv("MARROWBY_TEST_HOME", QFile::encodeName(root));
 
+    // The Launch URL page's browser, headless and as root in CI.
+    BrowserEnvironment::Prepare();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("MarrowbyAdmin");
     QCoreApplication::setApplicationName("MarrowbyAdmin");

@@ -18,6 +18,12 @@
 
 namespace {
 
+// The message the task commit sends with the dialog's plan.
+QString sent(const frmCreatePlan &dialog)
+{
+    return MapLinkMessage::CreatePlan(dialog.Plan());
+}
+
 class frmCreatePlanTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -64,7 +70,7 @@ TEST_F(frmCreatePlanTest, CreateJoinsTheTrimmedFieldsAndDoublesApostrophes)
         "cmdCreate");
     EXPECT_EQ(result, 1);
     EXPECT_EQ(dialog->Result(), 1);
-    EXPECT_EQ(dialog->PlanInfo(), "River''s Edge||Crew 7||");
+    EXPECT_EQ(sent(*dialog), "CREATEPLAN|River''s Edge||Crew 7||");
     EXPECT_EQ(dialog->PlanName(), "River's Edge");
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->findChild<QLineEdit *>("txtSurveyorName")->text(), "Crew 7")
@@ -88,7 +94,7 @@ TEST_F(frmCreatePlanTest, DatesAndLineBreaksStayInTheirFields)
         },
         "cmdCreate");
     const QLocale locale = QLocale::system();
-    EXPECT_EQ(dialog->PlanInfo(), "Plan 9|Lot A\nLot B||" + locale.toString(survey, QLocale::ShortFormat) +
+    EXPECT_EQ(sent(*dialog), "CREATEPLAN|Plan 9|Lot A\nLot B||" + locale.toString(survey, QLocale::ShortFormat) +
                                       '|' + locale.toString(legal, QLocale::ShortFormat));
 }
 
@@ -106,7 +112,7 @@ TEST_F(frmCreatePlanTest, ANameOfBlanksKeepsCreateDisabled)
         },
         "cmdSkip");
     EXPECT_EQ(dialog->Result(), 5);
-    EXPECT_EQ(dialog->PlanInfo(), "");
+    EXPECT_EQ(sent(*dialog), "CREATEPLAN|||||");
 }
 
 TEST_F(frmCreatePlanTest, ClosingByTheFrameIsNoChoice)
@@ -118,7 +124,7 @@ TEST_F(frmCreatePlanTest, ClosingByTheFrameIsNoChoice)
         },
         nullptr);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(dialog->PlanInfo(), "");
+    EXPECT_EQ(sent(*dialog), "CREATEPLAN|||||");
 }
 
 TEST_F(frmCreatePlanTest, AFieldSeparatorIsRefusedInEveryTextField)
@@ -133,7 +139,7 @@ TEST_F(frmCreatePlanTest, AFieldSeparatorIsRefusedInEveryTextField)
                       "A plan's properties cannot hold the character \"|\".");
         },
         "cmdCreate");
-    EXPECT_EQ(dialog->PlanInfo(), "NorthSouth|ab|Crew||");
+    EXPECT_EQ(sent(*dialog), "CREATEPLAN|NorthSouth|ab|Crew||");
 }
 
 TEST_F(frmCreatePlanTest, TheTextFieldsKeepToTheirLengths)
@@ -145,7 +151,7 @@ TEST_F(frmCreatePlanTest, TheTextFieldsKeepToTheirLengths)
             type(d, "txtSurveyorName", QString(52, 's'));
         },
         "cmdCreate");
-    EXPECT_EQ(dialog->PlanInfo(),
+    EXPECT_EQ(sent(*dialog), "CREATEPLAN|" +
               QString(128, 'n') + '|' + QString(255, 'd') + '|' + QString(50, 's') + "||");
 }
 

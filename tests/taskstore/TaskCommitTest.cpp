@@ -479,15 +479,14 @@ TEST_F(TaskCommitTest, UnderTheParcelFabricAPlanIsBuiltAndTheRetiredParentStaysA
 {
     state.linkingModel->setModel(4);
     createPlan = true;
-    hooks.showCreatePlan = [](QString &info, QString &name) {
-        info = "ASPEN REPLAT|2026";
-        name = "  ASPEN REPLAT ";
+    hooks.showCreatePlan = [](CreatePlanInfo &plan) {
+        plan = {"  ASPEN REPLAT ", "2026", "", "", ""};
         return 1;
     };
     addLot1Split();
     const QString parent = rows.Value(0, 3).toString();
     ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
-    EXPECT_EQ(map, (QStringList{"VERIFYEDITSTATE", "CREATEPLAN|ASPEN REPLAT|2026", "RETIRE|" + parent}));
+    EXPECT_EQ(map, (QStringList{"VERIFYEDITSTATE", "CREATEPLAN|ASPEN REPLAT|2026|||", "RETIRE|" + parent}));
     EXPECT_EQ(scalar("SELECT \"SUBNAME\" FROM \"PARCELS\" WHERE \"PIN\"='0104001031000'").toString(), "ASPEN REPLAT");
     EXPECT_EQ(scalar("SELECT \"STATUS\" FROM \"PARCELS\" WHERE \"ID\"=" + parent).toString(), "H");
     EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM \"PARCELS\" WHERE \"ID\"=" + parent).toString(), "N");

@@ -6,6 +6,7 @@
 class FieldDefinitions;
 class GridArray;
 struct ComposedTask;
+struct CreatePlanInfo;
 class clsTaskType;
 class ParcelRows;
 class QWidget;
@@ -42,11 +43,11 @@ public:
     // The task commit's side of the page. The task as composed (false when
     // the page has none to commit); the data check of new children; a count
     // of parents (1) or children (2) against the type's limits, with its own
-    // message; the plan dialog (1 Create with the plan text and name, 5 Skip).
+    // message; the plan dialog (1 Create with the plan's fields, 5 Skip).
     virtual bool ComposeTaskForCommit(ComposedTask &task) = 0;
     virtual bool IsTaskDataValid(const GridArray &rows) = 0;
     virtual bool ValidRoleCount(const clsTaskType &taskType, long role, long count) = 0;
-    virtual int ShowCreatePlan(QString &planInfo, QString &planName) = 0;
+    virtual int ShowCreatePlan(CreatePlanInfo &plan) = 0;
     // The page is disabled while a commit runs and enabled after it.
     virtual void SetCommitInProgress(bool busy) = 0;
     // The rows changed under the page (a commit, or one given back).

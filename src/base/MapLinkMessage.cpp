@@ -1,4 +1,4 @@
-#include "maplink/MapLinkMessage.h"
+#include "base/MapLinkMessage.h"
 
 #include "base/services/MapLinkServices.h"
 
