@@ -83,7 +83,8 @@ void ToolCommands::toggleCheck(const QString &name)
 
 bool ToolCommands::editable()
 {
-    call(m_targets.sendToMRLWait, MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit, EditSessionMessage());
+    call(m_targets.sendToMRLWait, MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit,
+         EditSessionMessage());
     return m_state.linkingModel && m_state.linkingModel->ReplyStatus() == MapReplyStatus::Editable;
 }
 
@@ -135,7 +136,8 @@ void ToolCommands::locate(bool historical)
             ids << id;
     }
     if (!ids.isEmpty())
-        call(m_targets.sendToMRL, historical ? MapLinkMessage::LocateHistorical(ids) : MapLinkMessage::Locate(ids));
+        call(m_targets.sendToMRL,
+             historical ? MapLinkMessage::LocateHistorical(ids) : MapLinkMessage::Locate(ids));
 }
 
 void ToolCommands::dispatch(const QString &name)

@@ -52,7 +52,8 @@ void CtGeoParcels::AskForDrawnParcels()
     try {
         if (m_page.mapLink->SendToMRLWait(MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit,
                                           MapLinkMessage::EditSessionMessage()))
-            m_page.mapLink->SendToMRLWait(MapLinkMessage::BuildGeoParcels(), MapLinkMessage::WaitLimit, QString());
+            m_page.mapLink->SendToMRLWait(MapLinkMessage::BuildGeoParcels(), MapLinkMessage::WaitLimit,
+                                          QString());
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCTAddNewChild_Click");
     }

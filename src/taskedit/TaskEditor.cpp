@@ -114,7 +114,8 @@ void TaskEditor::GetAttachmentTypes()
             while (rows.next()) {
                 if (name < 0 || id < 0 || rows.value(name).isNull())
                     throw ProgramError(ErrorNumber::InvalidUseOfNull, "Invalid use of Null");
-                m_attachmentTypes << TaskTypes::Entry{rows.value(name).toString(), requiredWholeNumber(rows.value(id))};
+                m_attachmentTypes << TaskTypes::Entry{rows.value(name).toString(),
+                                                      requiredWholeNumber(rows.value(id))};
             }
         });
     } catch (const std::exception &e) {

@@ -70,7 +70,8 @@ QString ExistingParcelUpdater::NotEditableQuestion()
            "the parcel layers being editable?";
 }
 
-bool ExistingParcelUpdater::UpdateExistingParcels(int taskMode, const clsTaskType &taskType, QList<qint64> &changedIds)
+bool ExistingParcelUpdater::UpdateExistingParcels(int taskMode, const clsTaskType &taskType,
+                                                  QList<qint64> &changedIds)
 {
     try {
         return update(taskMode, taskType, changedIds);

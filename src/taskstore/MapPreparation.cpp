@@ -132,7 +132,8 @@ int MapPreparation::retireOnMap()
         const qint64 id = m_c.text(r, m_c.cols().ParcelID).trimmed().toLongLong(&whole);
         if (!whole)
             continue;
-        wait(MapLinkMessage::Retire(id), m_fabric ? MapLinkMessage::FabricRetireWaitLimit : MapLinkMessage::WaitLimit);
+        wait(MapLinkMessage::Retire(id),
+             m_fabric ? MapLinkMessage::FabricRetireWaitLimit : MapLinkMessage::WaitLimit);
         if (m_c.replyStatus() == MapReplyStatus::Success) {
             markRemoved(r);
             m_c.mapRetiredPins << m_c.text(r, m_c.cols().Pin);

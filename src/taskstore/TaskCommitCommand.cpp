@@ -119,7 +119,8 @@ bool TaskCommitCommand::run(ComposedTask &task)
     return true;
 }
 
-bool TaskCommitCommand::writeTask(TaskCommitContext &c, const clsTaskType &type, long &taskId, QList<qint64> &changedIds)
+bool TaskCommitCommand::writeTask(TaskCommitContext &c, const clsTaskType &type, long &taskId,
+                                  QList<qint64> &changedIds)
 {
     // The rows as composed: a rollback gives them back.
     const GridArray composed = *c.task.rows;
@@ -144,7 +145,8 @@ bool TaskCommitCommand::writeTask(TaskCommitContext &c, const clsTaskType &type,
     return committed;
 }
 
-bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type, long &taskId, QList<qint64> &changedIds)
+bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type, long &taskId,
+                                  QList<qint64> &changedIds)
 {
     const int mode = c.task.taskMode;
     TaskRowWriter taskRow(c);

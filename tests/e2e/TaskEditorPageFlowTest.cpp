@@ -576,7 +576,8 @@ TEST_F(TaskEditorPageFlow, TheHeadingsOpenTheColumnChooserWhoseOkAloneReordersAn
     const QStringList own{"ROLE", "DIRTY", "TRANSACTION", "FEATUREOID"};
     const QList<QPair<int, bool>> before = layout();
     auto rightClick = [&] {
-        emit header->customContextMenuRequested(QPoint(header->sectionViewportPosition(ct.column("Parcel Number")) + 5, 5));
+        const int at = header->sectionViewportPosition(ct.column("Parcel Number"));
+        emit header->customContextMenuRequested(QPoint(at + 5, 5));
     };
 
     // Closed without OK: the grid stays as it was, whatever the list shows.

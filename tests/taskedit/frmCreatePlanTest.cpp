@@ -94,8 +94,9 @@ TEST_F(frmCreatePlanTest, DatesAndLineBreaksStayInTheirFields)
         },
         "cmdCreate");
     const QLocale locale = QLocale::system();
-    EXPECT_EQ(sent(*dialog), "CREATEPLAN|Plan 9|Lot A\nLot B||" + locale.toString(survey, QLocale::ShortFormat) +
-                                      '|' + locale.toString(legal, QLocale::ShortFormat));
+    const QString surveyText = locale.toString(survey, QLocale::ShortFormat);
+    EXPECT_EQ(sent(*dialog), "CREATEPLAN|Plan 9|Lot A\nLot B||" + surveyText + '|' +
+                                 locale.toString(legal, QLocale::ShortFormat));
 }
 
 TEST_F(frmCreatePlanTest, ANameOfBlanksKeepsCreateDisabled)
