@@ -5,7 +5,8 @@
 //   build/bench/bench_window --register=PATH   (a register made by bench_parcels)
 //   build/bench/bench_window --postgres[=SCHEMA]  (one made by bench_parcels --postgres
 //                                                   on the server MARROWBY_TEST_PG names)
-//   options: --runs=N (default 5; medians are shown), --todo-rows=N (default 20000)
+//   options: --runs=N (default 5; medians are shown), --todo-rows=N (default 20000),
+//            --only=TEXT (the steps whose name holds TEXT, after the start)
 //
 // A SQLite register is copied first; the copy (a PostgreSQL register in
 // place) gets N pending to-do rows. Each statement a step ran goes through
@@ -112,6 +113,7 @@ public:
     QString dataSource, schema;
     int runs = 5;
     int toDoRows = 20000;
+    QString only; // the steps whose name holds this text (and the start)
 
     bool Open();
     void Run();
@@ -237,6 +239,8 @@ void WindowBench::activatePage(const QString &key)
 
 void WindowBench::time(const QString &name, const std::function<void()> &act, const std::function<void()> &between)
 {
+    if (!only.isEmpty() && !m_steps.empty() && !name.contains(only))
+        return;
     Step step;
     for (int run = 0; run < runs; ++run) {
         if (between) {
@@ -433,7 +437,8 @@ void WindowBench::Run()
              });
     toc->SetCurrTab(toc->IndexOfKey(QStringLiteral("FoldersTab")));
     idle();
-    crossReference();
+    if (only.isEmpty() || QStringLiteral("report builder cross reference export").contains(only))
+        crossReference();
     ProjectSql::SetStatementRecorder(nullptr);
     print();
 }
@@ -482,10 +487,12 @@ int main(int argc, char **argv)
             bench.schema = arg.mid(11);
         else if (arg.startsWith(QLatin1String("--runs=")))
             bench.runs = std::max(1, arg.mid(7).toInt());
+        else if (arg.startsWith(QLatin1String("--only=")))
+            bench.only = arg.mid(7);
         else if (arg.startsWith(QLatin1String("--todo-rows=")))
             bench.toDoRows = std::max(0, arg.mid(12).toInt());
         else {
-            std::fprintf(stderr, "bench_window [--register=PATH | --postgres[=SCHEMA]] [--runs=N] [--todo-rows=N]\n");
+            std::fprintf(stderr, "bench_window [--register=PATH | --postgres[=SCHEMA]] [--runs=N] [--todo-rows=N] [--only=TEXT]\n");
             return arg == QLatin1String("--help") ? 0 : 1;
         }
     }
