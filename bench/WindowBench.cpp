@@ -403,6 +403,8 @@ void WindowBench::Run()
             std::abort();
         }
     });
+    // The floor of every step: the whole window painted once.
+    time(QStringLiteral("repaint of the whole window (floor)"), [this] { m_window->repaint(); });
     const QString root = CardFolderKey::Root;
     time(QStringLiteral("open root"), [&] { clickNode(root); }, [&] {
         node(root)->setExpanded(true);
