@@ -2,11 +2,13 @@
 
 // The benchmarks' prompter: no window ever shows. Texts are counted (the
 // start's "Not Connected" notice when no map listener runs is expected);
-// questions are answered No.
+// questions are answered No. With BENCH_VERBOSE set, each text is printed.
 
 #include "platform/Prompter.h"
 
 #include <QDialog>
+
+#include <cstdio>
 
 
 class BenchPrompter : public Prompter {
@@ -37,5 +39,11 @@ public:
     int execDialog(QDialog *) override { return QDialog::Rejected; }
 
 private:
-    void say(const QString &, const QString &) { ++shown; }
+    // BENCH_VERBOSE set: each text on the error output.
+    void say(const QString &caption, const QString &text)
+    {
+        ++shown;
+        if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+            std::fprintf(stderr, "[%s] %s\n", qPrintable(caption), qPrintable(text));
+    }
 };

@@ -16,10 +16,12 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "BenchPrompter.h"
 #include "RegisterCopyMain.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -27,6 +29,7 @@ namespace {
 constexpr int Children = 50;
 
 struct Bench {
+    BenchPrompter prompter;
     ProgramState state;
     QList<ComposedTaskColumn> columns;
     QList<std::shared_ptr<clsTaskType>> types;
@@ -74,7 +77,7 @@ ComposedTaskColumn column(const QString &name, int kind)
     return {name, field, true};
 }
 
-// Row 0 the parent (the next active parcel without a map status), row 1 the
+// Row 0 the parent (the next active parcel, without a map status where there is one), row 1 the
 // header, then the new children with PINs of their own.
 void compose()
 {
@@ -82,10 +85,18 @@ void compose()
     const CtGridCols &c = s.ctGridCols;
     GridArray &rows = g->rows;
     rows.ReDim(g->columns.size());
+    // The next active parcel without a map status; on a register where
+    // every active parcel is linked, the next active one.
     QSqlQuery parent(db());
-    parent.exec("SELECT \"ID\",\"PIN\" FROM \"PARCELS\" WHERE \"ACTIVE\"='Y' AND \"STATUS\" IS NULL AND \"ID\">" +
-                QString::number(1000 + g->iteration * 7) + " ORDER BY \"ID\" LIMIT 1");
-    parent.next();
+    const QString after = QString::number(1000 + g->iteration * 7);
+    parent.exec("SELECT \"ID\",\"PIN\" FROM \"PARCELS\" WHERE \"ACTIVE\"='Y' AND \"STATUS\" IS NULL AND \"ID\">" + after +
+                " ORDER BY \"ID\" LIMIT 1");
+    if (!parent.next()) {
+        parent.exec("SELECT \"ID\",\"PIN\" FROM \"PARCELS\" WHERE \"ACTIVE\"='Y' AND \"ID\">" + after +
+                    " ORDER BY \"ID\" LIMIT 1");
+        if (!parent.next())
+            std::abort();
+    }
     rows.AppendRows(2 + Children);
     rows.SetValue(0, c.Role, "P");
     rows.SetValue(0, c.ParcelID, parent.value(0));
@@ -111,6 +122,7 @@ bool setUp(const QString &source, QTemporaryDir &dir)
     if (!OpenRegisterCopy(source, dir, s, "bench-commit"))
         return false;
     s.productTitle = "Marrowby Administrator";
+    s.prompter = &g->prompter;
     s.currentUserID = 1;
     s.addTransTypeID = typeId("TransTypes", "ADD");
     s.retireTransTypeID = typeId("TransTypes", "RETIRE");
@@ -157,8 +169,10 @@ void BM_CommitSplit50(benchmark::State &st)
         st.PauseTiming();
         compose();
         st.ResumeTiming();
-        if (!g->command->cmdCTCreateTask_Click())
+        if (!g->command->cmdCTCreateTask_Click()) {
             st.SkipWithError("the commit failed");
+            break;
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 #include "app/MainWindowServices.h"
 
 #include "app/MainPages.h"
+#include "base/ParcelRows.h"
 #include "base/ProgramState.h"
+#include "base/services/SelectedParcel.h"
 #include "base/services/MainChrome.h"
 #include "genealogy/GenealogyPage.h"
 #include "maintenance/MaintenancePages.h"
@@ -207,7 +209,17 @@ std::unique_ptr<GenealogyServices> MainWindowServices::makeGenealogyPage(Program
                                                                           MainPages &pages)
 {
     GenealogyPage::Hooks hooks;
-    hooks.parcelGridRows = [this] { return parcels->GridRows(); };
+    // The page starts from the selected parcels only: a copy of the whole
+    // grid would cost the size of the folder.
+    hooks.parcelGridRows = [this, &state] {
+        QVector<QVector<QVariant>> rows;
+        QList<int> selected;
+        for (const SelectedParcel &p : parcels->SelectedParcels()) {
+            selected << int(rows.size());
+            rows.append({p.id.toLongLong(), p.pin});
+        }
+        return ParcelRows({state.colParcelID, state.colPin}, std::move(rows), std::move(selected));
+    };
     hooks.formatPin = [&state](const QString &pin) { return modUtilities::FormatPinForDisplay(state, pin); };
     hooks.pickTaskMembers = [this, &state, &chrome](const QString &caption, QStringList &checked,
                                                     const QStringList &disabled, long taskTypeId, long &role,

@@ -60,6 +60,12 @@ ProjectSql::StatementHook &statementHook()
     static ProjectSql::StatementHook hook;
     return hook;
 }
+
+ProjectSql::StatementRecorder &statementRecorder()
+{
+    static ProjectSql::StatementRecorder recorder;
+    return recorder;
+}
 } // namespace
 
 void ProjectSql::SetStatementHook(StatementHook hook)
@@ -67,8 +73,15 @@ void ProjectSql::SetStatementHook(StatementHook hook)
     statementHook() = std::move(hook);
 }
 
-void ProjectSql::beforeStatement(const QString &sql) const
+void ProjectSql::SetStatementRecorder(StatementRecorder recorder)
 {
+    statementRecorder() = std::move(recorder);
+}
+
+void ProjectSql::beforeStatement(const QString &sql, const QVariantList &values) const
+{
+    if (const StatementRecorder &recorder = statementRecorder())
+        recorder(sql, values);
     if (const StatementHook &hook = statementHook())
         hook(sql);
 }
@@ -102,7 +115,7 @@ void ProjectSql::RethrowWithStatement(const QString &sql)
 
 void ProjectSql::Execute(QSqlQuery &query, const QString &convertedSql, const QVariantList &values) const
 {
-    beforeStatement(convertedSql);
+    beforeStatement(convertedSql, values);
     // The PostgreSQL driver prepares a statement on the server, runs it and
     // frees it again: three round trips where a statement without values
     // needs one, which a busy server makes felt at each step of the start.
@@ -143,7 +156,7 @@ void ProjectSql::Prepare(QSqlQuery &query, const QString &convertedSql) const
 void ProjectSql::Rerun(QSqlQuery &query, const QVariantList &values) const
 {
     const QString sql = query.lastQuery();
-    beforeStatement(sql);
+    beforeStatement(sql, values);
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
     if (!query.exec())

@@ -90,10 +90,14 @@ public:
     // it runs; a DatabaseError the hook throws fails the statement.
     using StatementHook = std::function<void(const QString &sql)>;
     static void SetStatementHook(StatementHook hook);
+    // For benchmarks: while set, each statement is handed over with its
+    // values just before it runs, beside the hook above.
+    using StatementRecorder = std::function<void(const QString &sql, const QVariantList &values)>;
+    static void SetStatementRecorder(StatementRecorder recorder);
 
 private:
     [[noreturn]] void fail(const QSqlQuery &query, const QString &sql) const;
-    void beforeStatement(const QString &sql) const;
+    void beforeStatement(const QString &sql, const QVariantList &values) const;
 
     const OpenConnection &m_connection;
     std::optional<long> m_failureNumber;

@@ -1,16 +1,12 @@
 #include "reports/ReportQueryBuilder.h"
 
 #include "base/TaskVocabulary.h"
-#include "platform/SqlDialect.h"
 
 #include <stdexcept>
 
 namespace {
 
 const QString Crlf = QStringLiteral("\r\n");
-
-QString bracketed(const QString &name) { return u'[' + name + u']'; }
-
 
 } // namespace
 
@@ -64,6 +60,44 @@ QString ReportQueryBuilder::expression(const Input &in, const QString &form, boo
     return e;
 }
 
+QStringList ReportQueryBuilder::segmentConditions(const Input &in, int first, bool placedOnly, const QString &piece,
+                                                  QVariantList &values, QString *replaceFields)
+{
+    const QString p = in.quote(in.pin);
+    // The chosen run from the first segment, while each lies right after
+    // the one before it in the stored number.
+    QString prefix;
+    int prefixSegments = 0;
+    if (first == 0 && !in.pinRange.atOrAbove.isEmpty()) {
+        for (int k = 0; k < in.segments.size() && chosen(in, k); ++k) {
+            const Segment &s = in.segments.at(k);
+            if (s.start < 0 || s.Position() != prefix.size() + 1 || in.chosen.at(k).size() != s.length)
+                break;
+            prefix += in.chosen.at(k);
+            ++prefixSegments;
+        }
+        if (!prefix.isEmpty() && prefix.back().unicode() >= 0xD7FF)
+            prefix.clear(), prefixSegments = 0;
+    }
+    QStringList conditions;
+    if (prefixSegments > 0) {
+        conditions << p + in.pinRange.atOrAbove + QStringLiteral("? AND ") + p + in.pinRange.below + u'?';
+        values << prefix << prefix.chopped(1) + QChar(prefix.back().unicode() + 1);
+    }
+    for (int k = first; k < in.segments.size(); ++k) {
+        const Segment &s = in.segments.at(k);
+        if (!chosen(in, k) || (placedOnly && s.start < 0))
+            continue;
+        if (k >= prefixSegments) {
+            conditions << piece.arg(p).arg(s.Position()).arg(s.length);
+            values << in.chosen.at(k);
+        }
+        if (replaceFields)
+            *replaceFields += areaLine(in, k);
+    }
+    return conditions;
+}
+
 ReportQueryBuilder::Output ReportQueryBuilder::counts(const Input &in, bool max)
 {
     Output out{true};
@@ -72,19 +106,13 @@ ReportQueryBuilder::Output ReportQueryBuilder::counts(const Input &in, bool max)
     if (g < 1 || g > in.segments.size())
         throw std::out_of_range("Subscript out of range");
     const Segment &group = in.segments.at(g - 1);
-    const QString piece = QStringLiteral("SUBSTRING([") + in.pin + QStringLiteral("], %1,%2)");
-    const QString b = piece.arg(group.Position()).arg(group.length);
+    const QString b = QStringLiteral("SUBSTRING(%1, %2,%3)").arg(in.quote(in.pin)).arg(group.Position()).arg(group.length);
     QString w = QStringLiteral(" WHERE ") + in.quote(in.active) + QLatin1Char('=') + Literal(ParcelActive::Yes);
-    for (int k = 0; k < in.segments.size(); ++k) {
-        if (!chosen(in, k))
-            continue;
-        w += QStringLiteral(" AND ") + piece.arg(in.segments.at(k).Position()).arg(in.segments.at(k).length) +
-             QStringLiteral(" = ?");
-        out.values << in.chosen.at(k);
-        out.replaceFields += areaLine(in, k);
-    }
+    for (const QString &condition :
+         segmentConditions(in, 0, false, QStringLiteral("SUBSTRING(%1, %2,%3) = ?"), out.values, &out.replaceFields))
+        w += QStringLiteral(" AND ") + condition;
     out.sql = QStringLiteral("SELECT ") + b + QStringLiteral(" AS MRA_REPORTS_BLOCK, COUNT(") + b +
-              QStringLiteral(") AS MRA_REPORTS_BLOCK_COUNT FROM ") + SqlDialect::Bracketed(in.table) + w +
+              QStringLiteral(") AS MRA_REPORTS_BLOCK_COUNT FROM ") + in.quote(in.table) + w +
               QStringLiteral(" GROUP BY ") + b + QStringLiteral(" ORDER BY ") + b;
     out.totalSql = QStringLiteral("SELECT COUNT(*) FROM ") + in.quote(in.table) + w;
     out.totalValues = out.values;
@@ -100,13 +128,9 @@ ReportQueryBuilder::Output ReportQueryBuilder::unlinked(const Input &in)
               QStringLiteral(" As MRA_REPORTS_PIN, ") + in.quote(in.old) + QStringLiteral(" As MRA_REPORTS_OLD FROM ") +
               in.quote(in.table) + QStringLiteral(" WHERE ") + in.quote(in.status) + QStringLiteral(" IS NULL AND ") +
               in.quote(in.active) + QLatin1Char('=') + Literal(ParcelActive::Yes);
-    for (int k = 0; k < in.segments.size(); ++k) {
-        if (!chosen(in, k))
-            continue;
-        out.sql += QStringLiteral(" AND SUBSTRING(%1,%2,%3)=?").arg(q).arg(in.segments.at(k).Position()).arg(in.segments.at(k).length);
-        out.values << in.chosen.at(k);
-        out.replaceFields += areaLine(in, k);
-    }
+    for (const QString &condition :
+         segmentConditions(in, 0, false, QStringLiteral("SUBSTRING(%1,%2,%3)=?"), out.values, &out.replaceFields))
+        out.sql += QStringLiteral(" AND ") + condition;
     out.sql += QStringLiteral(" ORDER BY ") + q;
     return out;
 }
@@ -117,26 +141,18 @@ ReportQueryBuilder::Output ReportQueryBuilder::crossReference(const Input &in, b
     Output out{true};
     if (withLabels)
         out.replaceFields = header(in);
-    const QString p = bracketed(in.pin);
-    QStringList conditions;
-    for (int k = 0; k < in.segments.size(); ++k) {
-        const Segment &s = in.segments.at(k);
-        if (!chosen(in, k) || s.start < 0)
-            continue;
-        conditions << QStringLiteral("SUBSTRING(%1,%2,%3)=?").arg(p).arg(s.Position()).arg(s.length);
-        out.values << in.chosen.at(k);
-        if (withLabels)
-            out.replaceFields += areaLine(in, k);
-    }
+    const QString p = in.quote(in.pin);
+    QStringList conditions = segmentConditions(in, 0, true, QStringLiteral("SUBSTRING(%1,%2,%3)=?"), out.values,
+                                               withLabels ? &out.replaceFields : nullptr);
     if (OldFilterOn(in.oldPattern)) {
-        conditions << bracketed(in.old) + QStringLiteral(" LIKE ?");
+        conditions << in.quote(in.old) + QStringLiteral(" LIKE ?");
         out.values << in.oldPattern + u'%';
         if (withLabels)
             out.replaceFields += u'[' + in.old + QStringLiteral("] LIKE '") + in.oldPattern + QStringLiteral("*'") + Crlf;
     }
     out.sql = QStringLiteral("SELECT ") + expression(in, QStringLiteral("SUBSTRING(") + p + QStringLiteral(",%1,%2)"), true) +
-              QStringLiteral(" As MRA_REPORTS_PIN, ") + bracketed(in.old) + QStringLiteral(" As MRA_REPORTS_OLD FROM ") +
-              SqlDialect::Bracketed(in.table);
+              QStringLiteral(" As MRA_REPORTS_PIN, ") + in.quote(in.old) + QStringLiteral(" As MRA_REPORTS_OLD FROM ") +
+              in.quote(in.table);
     if (!conditions.isEmpty())
         out.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     out.sql += QStringLiteral(" ORDER BY ") + p;
@@ -147,24 +163,17 @@ ReportQueryBuilder::Output ReportQueryBuilder::cama(const Input &in)
 {
     Output out{true};
     out.replaceFields = header(in);
-    const QString p = bracketed(in.pin);
-    QStringList conditions;
-    for (int k = qMax(in.initialGranularity, 1) - 1; k < in.segments.size(); ++k) {
-        const Segment &s = in.segments.at(k);
-        if (!chosen(in, k) || s.start < 0)
-            continue;
-        conditions << QStringLiteral("SUBSTRING(%1, %2,%3) = ?").arg(p).arg(s.Position()).arg(s.length);
-        out.values << in.chosen.at(k);
-        out.replaceFields += areaLine(in, k);
-    }
+    const QString p = in.quote(in.pin);
+    QStringList conditions = segmentConditions(in, qMax(in.initialGranularity, 1) - 1, true,
+                                               QStringLiteral("SUBSTRING(%1, %2,%3) = ?"), out.values, &out.replaceFields);
     if (OldFilterOn(in.oldPattern)) {
-        conditions << bracketed(in.old) + QStringLiteral(" LIKE ?");
+        conditions << in.quote(in.old) + QStringLiteral(" LIKE ?");
         out.values << in.oldPattern + u'%';
         out.replaceFields += u'[' + in.old + QStringLiteral("] LIKE '") + in.oldPattern + QStringLiteral("*'") + Crlf;
     }
     out.sql = QStringLiteral("SELECT ") + expression(in, QStringLiteral("SUBSTRING(") + p + QStringLiteral(", %1,%2)"), true) +
-              QStringLiteral(" as MRA_REPORTS_PIN, ") + bracketed(in.status) + QStringLiteral(" as MRA_REPORTS_ONMAP FROM ") +
-              SqlDialect::Bracketed(in.table);
+              QStringLiteral(" as MRA_REPORTS_PIN, ") + in.quote(in.status) + QStringLiteral(" as MRA_REPORTS_ONMAP FROM ") +
+              in.quote(in.table);
     if (!conditions.isEmpty())
         out.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     out.sql += QStringLiteral(" ORDER BY ") + p;

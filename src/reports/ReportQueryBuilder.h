@@ -31,6 +31,12 @@ public:
         int maxGranularity = 0;  // 1-based segment of MAXGRANULARITY
         int initialGranularity = 0; // 1-based segment of INITIALGRANULARITY
         QStringList linkedViewCaptions;
+        // The comparisons of a PIN range ("at or above", "below") that hold
+        // the same PINs as the chosen segments' pieces, where the database
+        // compares PINs by their characters' codes; empty: the pieces.
+        struct PinRange {
+            QString atOrAbove, below;
+        } pinRange;
     };
     struct Output {
         bool known = false;    // one of the six reports
@@ -54,4 +60,13 @@ private:
     static QString header(const Input &in);
     static QString areaLine(const Input &in, int k);
     static bool chosen(const Input &in, int k) { return !in.chosen.value(k).isEmpty(); }
+    // The conditions on the chosen segments from `first` on (a segment
+    // without a place in the entered number skipped where `placedOnly`):
+    // the chosen run from the first segment that makes a prefix of the
+    // stored number as a PIN range, where the input has one; each other
+    // segment as its piece, written by `piece` (%1 the PIN, %2 its position,
+    // %3 its length). Their values are added in the same order; each chosen
+    // segment's area line to `replaceFields` when given.
+    static QStringList segmentConditions(const Input &in, int first, bool placedOnly, const QString &piece,
+                                         QVariantList &values, QString *replaceFields);
 };

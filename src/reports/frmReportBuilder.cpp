@@ -8,17 +8,17 @@
 #include "platform/WaitCursor.h"
 #include "base/ErrorBoundary.h"
 #include "base/ProgramState.h"
-#include "base/ProjectSql.h"
 #include "outside/clsLinkedView.h"
-#include "reports/ReportQueryRows.h"
-#include "reports/clsReportCAMAXRef.h"
+#include "reports/ReportRequest.h"
+#include "reports/ReportSegmentValues.h"
+#include "reports/clsReport.h"
 #include "reports/frmReportViewer.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 namespace {
@@ -61,14 +61,16 @@ void frmReportBuilder::SetReport(std::shared_ptr<clsReport> report, const QStrin
         m_tabMain->setTabText(m_tabMain->count() - 1, m_state.colPin);
         m_tabMain->setCurrentIndex(m_tabMain->count() - 1);
         const PinGlyph &format = databaseFormat(m_state);
-        const int pinLength = format.Length();
         int h = 0;
         for (int k = 1; k <= format.Fields().Count(); ++k) {
             const GlyphField &field = format.Fields().Item(k);
             addSegment(k, field.Name(), field.DatabaseStart(), field.DatabaseLength());
-            fillValues(m_combos.last(), field.DatabaseStart(), field.DatabaseLength(), pinLength);
             h = 360 * k + 520;
         }
+        // The first list offers its values now; each list below offers its
+        // own once the lists above it hold values.
+        if (!m_combos.isEmpty())
+            offer(0);
         for (QComboBox *list : m_combos)
             list->setCurrentIndex(0), DynamicCombo_Click(static_cast<int>(m_combos.indexOf(list)));
         const QString preset = filterPin.trimmed();
@@ -114,17 +116,27 @@ void frmReportBuilder::addSegment(int k, const QString &name, int position, int 
     m_combos << list;
 }
 
-void frmReportBuilder::fillValues(QComboBox *list, int position, int length, int pinLength)
+// Fills list j with the values its segment takes under the values chosen
+// above it, once for each choice above: a value it held stays chosen when it
+// is offered again.
+void frmReportBuilder::offer(int j)
 {
-    const ProjectSql sql(m_state);
-    const QString q = sql.Quoted(m_state.colPin);
-    const QString piece = QStringLiteral("SUBSTRING(%1,%2,%3)").arg(q).arg(position).arg(length);
-    QSqlQuery query = sql.Select(
-        sql.Convert(QStringLiteral("SELECT DISTINCT ") + piece + QStringLiteral(" FROM ") +
-                    sql.Quoted(m_state.tblParcels) + QStringLiteral(" WHERE DATALENGTH(") + q +
-                    QStringLiteral(") IN (%1,%2) ORDER BY ").arg(pinLength).arg(2 * pinLength) + piece));
-    while (query.next())
-        list->addItem(query.value(0).toString());
+    QComboBox *list = m_combos.at(j);
+    QStringList chosen;
+    for (int i = 0; i < j; ++i)
+        chosen << m_combos.at(i)->currentText();
+    const QString above = chosen.join(QChar(0x1f));
+    if (list->property("OfferedFor").toString() == above && list->count() > 1)
+        return;
+    const QString kept = list->currentIndex() > 0 ? list->currentText() : QString();
+    const QStringList values = ReportSegmentValues(m_state).Values(static_cast<int>(j), chosen);
+    const QSignalBlocker quiet(list);
+    list->clear();
+    list->addItem(All);
+    list->addItems(values);
+    list->setProperty("OfferedFor", above);
+    const int at = kept.isEmpty() ? 0 : list->findText(kept, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    list->setCurrentIndex(at > 0 ? at : 0);
 }
 
 void frmReportBuilder::addOldNumberPage()
@@ -159,7 +171,11 @@ void frmReportBuilder::DynamicCombo_Click(int index)
                 m_combos[j]->setCurrentIndex(0);
             }
         } else {
+            offer(index + 1);
             m_combos[index + 1]->setEnabled(true);
+            // A value kept below reads the values under it afresh.
+            if (m_combos[index + 1]->currentIndex() > 0)
+                DynamicCombo_Click(index + 1);
         }
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmReportBuilder.DynamicCombo_Click"));
@@ -168,7 +184,6 @@ void frmReportBuilder::DynamicCombo_Click(int index)
 
 ReportQueryBuilder::Input frmReportBuilder::QueryInput() const
 {
-    const ProjectSql sql(m_state);
     const PinGlyph &format = databaseFormat(m_state);
     ReportQueryBuilder::Input in;
     in.reportName = m_report->rptName;
@@ -177,7 +192,7 @@ ReportQueryBuilder::Input frmReportBuilder::QueryInput() const
     in.status = m_state.colStatus;
     in.active = m_state.colActive;
     in.table = m_state.tblParcels;
-    in.quote = [sql](const QString &name) { return sql.Quoted(name); };
+    ReportRequest::Prepare(m_state, in);
     for (int k = 1; k <= format.Fields().Count(); ++k) {
         const GlyphField &field = format.Fields().Item(k);
         in.segments << ReportQueryBuilder::Segment{field.Name(), field.StartPosition(), field.DatabaseOffset(),
@@ -221,21 +236,5 @@ void frmReportBuilder::cmdBuild_Click()
 
 void frmReportBuilder::fillRequest(const ReportQueryBuilder::Input &input)
 {
-    const ReportQueryBuilder::Output out = ReportQueryBuilder::Build(input);
-    if (!out.known)
-        return;
-    const ProjectSql sql(m_state);
-    m_report->rptReplaceFields = out.replaceFields;
-    if (!out.totalSql.isEmpty()) {
-        QSqlQuery total = sql.Select(sql.Convert(out.totalSql), out.totalValues);
-        const int count = total.next() ? total.value(0).toInt() : 0;
-        const int g = input.reportName.toLower() == QLatin1String("countmax") ? input.maxGranularity
-                                                                              : input.maxGranularity - 1;
-        m_report->rptReplaceFields += QStringLiteral("|lbltotalcount|%1|lblBlock|").arg(count) +
-                                      input.segments.at(g - 1).name + u':';
-    }
-    m_report->rptQuery = sql.Convert(out.sql);
-    m_report->rptRS = std::make_shared<ReportQueryRows>(sql, m_report->rptQuery, out.values);
-    if (auto *cama = dynamic_cast<clsReportCAMAXRef *>(m_report.get()))
-        cama->initData();
+    ReportRequest::Fill(m_state, *m_report, input);
 }

@@ -16,9 +16,11 @@ class QTabWidget;
 struct ProgramState;
 
 // The report builder: one list per parcel-number segment, holding "(All)" and
-// every value the segment takes among the complete parcel numbers, cascading
-// from the first down; for the cross-references a page with the old-number
-// pattern. Build Report builds the report's query and shows the viewer.
+// the values the segment takes among the complete parcel numbers under the
+// values chosen above it (read when the list is offered: the first at once,
+// each other one when the lists above it hold values), cascading from the
+// first down; for the cross-references a page with the old-number pattern.
+// Build Report builds the report's query and shows the viewer.
 class frmReportBuilder : public QDialog {
     Q_OBJECT
 public:
@@ -35,7 +37,7 @@ public:
 
 private:
     void addSegment(int k, const QString &name, int position, int length);
-    void fillValues(QComboBox *list, int position, int length, int pinLength);
+    void offer(int j);
     void addOldNumberPage();
     void layOut(int h);
     void fillRequest(const ReportQueryBuilder::Input &input);

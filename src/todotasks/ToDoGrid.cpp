@@ -4,7 +4,6 @@
 #include "base/GridFilterProxy.h"
 #include "base/GridsFilter.h"
 #include "base/ProgramState.h"
-#include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 #include "base/services/MainChrome.h"
 #include "platform/FilterHeader.h"
@@ -22,8 +21,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTableView>
 
 #include <algorithm>
@@ -31,9 +28,19 @@
 ToDoGrid::ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cmdToDoFilter, MainChrome &chrome,
                    Hooks hooks, QObject *parent)
     : QObject(parent), m_state(state), m_view(grdToDo), m_filterButton(cmdToDoFilter), m_chrome(chrome),
-      m_hooks(std::move(hooks)), m_model(new ToDoGridModel(this)), m_proxy(new GridFilterProxy(this))
+      m_hooks(std::move(hooks)), m_model(new ToDoGridModel(this)), m_proxy(new GridFilterProxy(this)), m_rows(state)
 {
     m_proxy->setSourceModel(m_model);
+    // The next rows as the grid is scrolled to its end.
+    m_model->SetFetch([this](int first, int count) {
+        try {
+            return m_rows.Read(first, count);
+        } catch (const std::exception &e) {
+            ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.RefreshToDoGrid"),
+                                  m_rows.LastStatement());
+            return QVector<QVariant>();
+        }
+    });
     m_header = new FilterHeader(&m_view);
     m_header->setObjectName("grdToDoHeader");
     m_view.setHorizontalHeader(m_header);
@@ -70,46 +77,27 @@ void ToDoGrid::BuildToDoTaskGrid()
     if (!q)
         return;
     try {
-        const ProjectSql sql(m_state);
-        QStringList columns;
         m_captions.clear();
-        for (const auto &[column, caption] : q->DisplayColumns()) {
-            columns << sql.Quoted(column);
+        for (const auto &[column, caption] : q->DisplayColumns())
             m_captions << caption;
-        }
-        const QString status = sql.Quoted(clsToDoTasks::MR_STATUS);
-        m_statement = sql.Convert("SELECT " + columns.join(',') + " FROM " + sql.Quoted(q->ToDoTable()) +
-                                  " WHERE " + status + " = 0 OR " + status + " = 1 ORDER BY " +
-                                  sql.Quoted(clsToDoTasks::MR_RECORDEDDATE) + " ASC");
+        m_rows.Build(q->ToDoTable(), q->DisplayColumns());
         read();
         layOutColumns();
     } catch (const std::exception &e) {
         m_model->Clear();
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.BuildToDoTaskGrid"),
-                              m_statement);
+                              m_rows.LastStatement());
     }
 }
 
-void ToDoGrid::read()
+void ToDoGrid::read(int held)
 {
-    const ProjectSql sql(m_state);
+    const int window = m_rows.Windowed() ? qMax(held, int(ToDoGridModel::PageRows)) : -1;
     QStringList fields;
-    QVector<QVariant> values;
-    {
-        QSqlQuery query(sql.Database());
-        query.setForwardOnly(true);
-        sql.Execute(query, m_statement);
-        const QSqlRecord record = query.record();
-        for (int f = 0; f < record.count(); ++f)
-            fields << record.fieldName(f);
-        // As many rows as last time, likely.
-        values.reserve(qsizetype(m_model->rowCount()) * record.count());
-        while (query.next())
-            for (int f = 0; f < record.count(); ++f)
-                values << query.value(f);
-    }
+    QVector<QVariant> values = m_rows.Read(0, window, &fields);
+    const bool more = window > 0 && !fields.isEmpty() && values.size() / fields.size() >= window;
     const clsToDoTasks *q = m_state.toDoTasks.get();
-    m_model->SetRows(fields, m_captions, std::move(values), q ? q->CurrentUser() : QString());
+    m_model->SetRows(fields, m_captions, std::move(values), q ? q->CurrentUser() : QString(), more);
 }
 
 void ToDoGrid::layOutColumns()
@@ -132,7 +120,7 @@ void ToDoGrid::RefreshToDoGrid()
         // Cleared before the new rows come, so that the selection model need
         // not carry a large selection through the model's reset.
         selection->clearSelection();
-        read();
+        read(m_model->rowCount());
         if (m_header->FilterBar())
             buildGridsFilter();
         const int n = m_model->rowCount();
@@ -148,7 +136,7 @@ void ToDoGrid::RefreshToDoGrid()
         }
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.RefreshToDoGrid"),
-                              m_statement);
+                              m_rows.LastStatement());
     }
 }
 

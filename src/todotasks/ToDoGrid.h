@@ -4,7 +4,11 @@
 // pending and open rows of the to-do table, oldest recorded first, the rows
 // of the current user's open task in bold, a filter bar, and the pop-up menu
 // "mnuToDo" (Open Task, Ignore Task, Delete Task, Refresh Grid) that hands
-// over to the to-do queue and to the task import.
+// over to the to-do queue and to the task import. The rows are read as they
+// are shown (ToDoGridRows): the first window, then the next as the grid is
+// scrolled; a refresh reads again as many rows as were held.
+
+#include "todotasks/ToDoGridRows.h"
 
 #include <QItemSelection>
 #include <QObject>
@@ -60,14 +64,16 @@ public:
     ToDoGridModel &Model() const { return *m_model; }
     GridFilterProxy &Proxy() const { return *m_proxy; }
     FilterHeader &Header() const { return *m_header; }
-    const QString &Statement() const { return m_statement; }
+    const QString &Statement() const { return m_rows.Statement(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     clsToDoTasks *queue() const;
-    void read();
+    // Reads the first rows again: at least `held` (the rows held before), as
+    // many as the first window where rows are read a window at a time.
+    void read(int held = 0);
     bool buildGridsFilter();
     QString taskIdOfRow(int viewRow) const;
     // The task of each selected row, in row order.
@@ -84,7 +90,7 @@ private:
     ToDoGridModel *m_model;
     GridFilterProxy *m_proxy;
     FilterHeader *m_header;
-    QString m_statement;
+    ToDoGridRows m_rows;
     QStringList m_captions;
     bool m_filterShown = false;
 };

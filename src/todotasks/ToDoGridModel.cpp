@@ -28,7 +28,7 @@ int statusOf(const QVariant &value)
 } // namespace
 
 void ToDoGridModel::SetRows(const QStringList &fields, const QStringList &captions, QVector<QVariant> values,
-                            const QString &currentUser)
+                            const QString &currentUser, bool more)
 {
     beginResetModel();
     m_fields = fields;
@@ -37,18 +37,54 @@ void ToDoGridModel::SetRows(const QStringList &fields, const QStringList &captio
     m_rowCount = m_fields.isEmpty() ? 0 : int(m_values.size() / m_fields.size());
     m_statusColumn = FieldIndex(QStringLiteral("MR_STATUS"));
     m_taskIdColumn = FieldIndex(QStringLiteral("MR_TASKID"));
-    const int user = FieldIndex(QStringLiteral("MR_USEROPEN"));
-    m_bold.fill(false, m_rowCount);
-    if (m_statusColumn >= 0 && user >= 0) {
-        for (int r = 0; r < m_rowCount; ++r) {
-            if (statusOf(Value(r, m_statusColumn)) != 1)
-                continue;
-            const QVariant holder = Value(r, user);
-            m_bold[r] = (holder.isNull() ? QString() : holder.toString()) == currentUser;
-        }
-    }
+    m_currentUser = currentUser;
+    m_bold.clear();
+    markBold(0);
+    m_more = more && m_fetch != nullptr;
     m_bound = true;
     endResetModel();
+}
+
+void ToDoGridModel::markBold(int from)
+{
+    m_bold.resize(m_rowCount, false);
+    const int user = FieldIndex(QStringLiteral("MR_USEROPEN"));
+    if (m_statusColumn < 0 || user < 0)
+        return;
+    for (int r = from; r < m_rowCount; ++r) {
+        if (statusOf(Value(r, m_statusColumn)) != 1)
+            continue;
+        const QVariant holder = Value(r, user);
+        m_bold[r] = (holder.isNull() ? QString() : holder.toString()) == m_currentUser;
+    }
+}
+
+bool ToDoGridModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_bound && m_more;
+}
+
+void ToDoGridModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent) || m_fields.isEmpty())
+        return;
+    QVector<QVariant> values = m_fetch(m_rowCount, PageRows);
+    const int rows = int(values.size() / m_fields.size());
+    m_more = rows >= PageRows;
+    if (rows == 0)
+        return;
+    beginInsertRows(QModelIndex(), m_rowCount, m_rowCount + rows - 1);
+    m_values.append(values.mid(0, qsizetype(rows) * m_fields.size()));
+    const int from = m_rowCount;
+    m_rowCount += rows;
+    markBold(from);
+    endInsertRows();
+}
+
+void ToDoGridModel::FetchUpTo(int rows)
+{
+    while (m_rowCount < rows && canFetchMore(QModelIndex()))
+        fetchMore(QModelIndex());
 }
 
 void ToDoGridModel::Clear()
@@ -58,6 +94,7 @@ void ToDoGridModel::Clear()
     m_rowCount = 0;
     m_bold.clear();
     m_bound = false;
+    m_more = false;
     endResetModel();
 }
 

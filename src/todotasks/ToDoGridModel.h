@@ -4,7 +4,9 @@
 // and open to-do rows, as read. The status column shows a picture (TI_OPEN
 // for a pending task, TI_LOCKED for an open one) in place of its number;
 // the rows of a task that the current user holds open are bold. Everything
-// shown is worked out when the rows are set: data() reads no database.
+// shown is worked out when the rows are set or added: data() reads no
+// database. Rows read a window at a time come on as the view asks for more
+// (fetchMore), through the fetch set for them.
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -12,6 +14,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+
+#include <functional>
 
 class ToDoGridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -21,8 +25,17 @@ public:
     // The field names as read, their captions, and the rows' values, one
     // row after the other. A row is bold when its status is 1 and its
     // MR_USEROPEN equals currentUser exactly.
+    // With `more`, further rows follow through the fetch.
     void SetRows(const QStringList &fields, const QStringList &captions, QVector<QVariant> values,
-                 const QString &currentUser);
+                 const QString &currentUser, bool more = false);
+    // Reads up to `count` rows from row `first`, one after the other; fewer
+    // rows than asked for end the rows.
+    using Fetch = std::function<QVector<QVariant>(int first, int count)>;
+    void SetFetch(Fetch fetch) { m_fetch = std::move(fetch); }
+    // The rows a fetch asks for at a time.
+    static constexpr int PageRows = 256;
+    // Reads the next rows until at least `rows` are held or no more come.
+    void FetchUpTo(int rows);
     // The rows as they were read, with the same columns; nothing shown.
     void Clear();
 
@@ -40,8 +53,12 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
 private:
+    void markBold(int from);
+
     QStringList m_fields;
     QStringList m_captions;
     QVector<QVariant> m_values;
@@ -50,4 +67,7 @@ private:
     int m_statusColumn = -1;
     int m_taskIdColumn = -1;
     bool m_bound = false;
+    bool m_more = false;
+    QString m_currentUser;
+    Fetch m_fetch;
 };

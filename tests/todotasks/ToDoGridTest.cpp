@@ -10,6 +10,7 @@
 
 #include <QFont>
 #include <QItemSelectionModel>
+#include <QSqlQuery>
 
 namespace {
 
@@ -150,6 +151,67 @@ TEST_P(ToDoGridTest, AToDoTableThatDoesNotExistLeavesTheGridUnbound)
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport)[0].contains("frmStart.BuildToDoTaskGrid"));
     other.RefreshToDoGrid();
     EXPECT_EQ(prompter.shown().size(), 1) << "an unbound grid is not refreshed";
+}
+
+TEST_P(ToDoGridTest, ALongTableIsReadAsItIsShownWithTheSameRowsFiltersAndStyles)
+{
+    // 700 more rows, finished ones between them, several at one recorded
+    // time; the current user's open task and a type of its own far down.
+    QStringList rows;
+    const QString user = queue().CurrentUser();
+    for (int r = 0; r < 700; ++r) {
+        const int status = r % 7 == 3 ? 2 : (r == 650 ? 1 : 0);
+        rows << QString("('LONG-%1', '%2', 'P%3', %4, '%5', '2027-01-%6 08:00:00')")
+                    .arg(r % 350, 4, 10, QChar('0'))
+                    .arg(r >= 600 ? "FAR" : "SPLIT")
+                    .arg(r, 4, 10, QChar('0'))
+                    .arg(status)
+                    .arg(r == 650 ? user : QString())
+                    .arg(r % 20 + 1, 2, 10, QChar('0'));
+    }
+    exec("INSERT INTO {T} (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\", \"MR_USEROPEN\", "
+         "\"MR_RECORDEDDATE\") VALUES " + rows.join(','));
+    // Every row at once, as the grid read them before.
+    QStringList expected;
+    {
+        QSqlQuery all(sample->Database());
+        ASSERT_TRUE(all.exec(grid().Statement()));
+        while (all.next())
+            expected << all.value(column("MR_TASKID")).toString() + '/' + all.value(column("MR_PARENT")).toString();
+    }
+    ASSERT_EQ(expected.size(), 6 + 600);
+    page->RefreshToDoGrid();
+    QAbstractItemModel *m = grdToDo.model();
+    EXPECT_EQ(m->rowCount(), ToDoGridModel::PageRows) << "the first window only";
+    EXPECT_TRUE(m->canFetchMore({}));
+    while (m->canFetchMore({}))
+        m->fetchMore({});
+    QStringList shown;
+    for (int r = 0; r < m->rowCount(); ++r)
+        shown << m->index(r, column("MR_TASKID")).data().toString() + '/' +
+                     m->index(r, column("MR_PARENT")).data().toString();
+    EXPECT_EQ(shown, expected);
+    const int open = int(shown.indexOf("LONG-0300/P0650"));
+    ASSERT_GE(open, ToDoGridModel::PageRows);
+    EXPECT_TRUE(bold(open));
+    EXPECT_FALSE(bold(open - 1));
+    // A refresh reads again as many rows as were held, and keeps the place.
+    selectRow(open);
+    page->RefreshToDoGrid();
+    EXPECT_EQ(m->rowCount(), expected.size());
+    EXPECT_EQ(grdToDo.currentIndex().row(), open);
+    // A filter finds rows beyond the first window as the grid reads on.
+    grid().RefreshToDoGrid();
+    cmdToDoFilter.click();
+    grid().Header().SetFilterText(column("MR_TASKTYPE"), "far");
+    grid().grdToDo_FilterChange(column("MR_TASKTYPE"));
+    while (m->canFetchMore({}))
+        m->fetchMore({});
+    int far = 0;
+    for (int r = 600; r < 700; ++r)
+        far += r % 7 != 3;
+    EXPECT_EQ(m->rowCount(), far);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ToDoGridTest, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),

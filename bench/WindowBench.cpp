@@ -1,0 +1,520 @@
+// The clerk's steps in the real main window (offscreen) on a generated
+// register, each timed from the click to the idle event loop (painting,
+// model resets and captions included), beside the statements it ran:
+//
+//   build/bench/bench_window --register=PATH   (a register made by bench_parcels)
+//   build/bench/bench_window --postgres[=SCHEMA]  (one made by bench_parcels --postgres
+//                                                   on the server MARROWBY_TEST_PG names)
+//   options: --runs=N (default 5; medians are shown), --todo-rows=N (default 20000),
+//            --only=TEXT (the steps whose name holds TEXT, after the start)
+//
+// A SQLite register is copied first; the copy (a PostgreSQL register in
+// place) gets N pending to-do rows. Each statement a step ran goes through
+// the statement recorder; afterwards the step's reading statements are run
+// again bare (every value of every row read), which gives the "its
+// statements" column. "RSS kB" is the growth of the resident memory over the
+// step's first run.
+
+#include "BenchPrompter.h"
+#include "RegisterGenerator.h"
+
+#include "app/MainBar.h"
+#include "app/MainPages.h"
+#include "app/frmStart.h"
+#include "parcels/CardFolderKey.h"
+#include "base/ProgramState.h"
+#include "base/ProjectSql.h"
+#include "platform/LocalFiles.h"
+#include "platform/ProjectConnection.h"
+#include "platform/SqlDialect.h"
+#include "platform/TabControl.h"
+#include "reports/frmReportBuilder.h"
+#include "reports/frmReportViewer.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+
+// The prompter of the window: no window ever shows; a dialog goes to the
+// handler planned for it, a file dialog answers the planned path.
+class WindowPrompter : public BenchPrompter {
+public:
+    std::function<int(QDialog *)> dialog;
+    QString file;
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return file; }
+    int execDialog(QDialog *d) override
+    {
+        auto handler = std::move(dialog);
+        dialog = nullptr;
+        return handler ? handler(d) : int(QDialog::Rejected);
+    }
+};
+
+struct Statement {
+    QString sql;
+    QVariantList values;
+};
+
+struct Step {
+    QList<double> ms;
+    QList<Statement> statements; // of the last run
+    double statementsMs = 0;
+    int writes = 0;
+    long rssKb = 0;
+};
+
+// Resident memory, in kB.
+long residentKb()
+{
+    long pages = 0, resident = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * 4;
+}
+
+// Lets the event loop run until nothing is left for it: the posted events,
+// the paint requests, the timers due.
+void idle()
+{
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    for (int i = 0; i < 100; ++i) {
+        QCoreApplication::sendPostedEvents();
+        if (!dispatcher->processEvents(QEventLoop::AllEvents))
+            break;
+    }
+}
+
+class WindowBench {
+public:
+    QString dataSource, schema;
+    int runs = 5;
+    int toDoRows = 20000;
+    QString only; // the steps whose name holds this text (and the start)
+
+    bool Open();
+    void Run();
+    void Close();
+
+private:
+    // Times `act` (from the call to the idle loop) with the statements it runs.
+    void time(const QString &name, const std::function<void()> &act, const std::function<void()> &between = {});
+    double rerun(Step &step);
+    bool fillToDo();
+    QTreeWidgetItem *node(const QString &key) const;
+    void clickNode(const QString &key);
+    void activatePage(const QString &key);
+    void crossReference();
+    void print();
+
+    QTemporaryDir m_home;
+    std::unique_ptr<ProgramState> m_state;
+    WindowPrompter m_prompter;
+    std::shared_ptr<ProjectConnection> m_project;
+    std::unique_ptr<frmStart> m_window;
+    QTreeWidget *m_tree = nullptr;
+    QTableView *m_grid = nullptr;
+    std::vector<std::pair<QString, Step>> m_steps;
+    Step *m_recording = nullptr;
+};
+
+QSqlDatabase database(const ProgramState &state)
+{
+    return QSqlDatabase::database(state.adoConnection, false);
+}
+
+bool WindowBench::Open()
+{
+    m_state = std::make_unique<ProgramState>();
+    ProgramState &s = *m_state;
+    s.prompter = &m_prompter;
+    s.productTitle = QStringLiteral("Marrowby Administrator");
+    s.productVersion = QStringLiteral("4.2");
+    s.localFiles = std::make_unique<LocalFiles>(m_home.path());
+    m_project = std::make_shared<ProjectConnection>();
+    m_project->setName(QStringLiteral("Large County"));
+    m_project->setDataSource(dataSource);
+    s.currentProject = m_project;
+    s.projects = {m_project};
+    s.sqlDialect = std::make_unique<SqlDialect>();
+    s.adoConnection = m_project->Connection();
+    if (s.adoConnection.isEmpty())
+        return false;
+    QString error;
+    s.databaseType = s.sqlDialect->GetDatabaseType(s.adoConnection, error);
+    const QString reports = s.localFiles->ReportsFile();
+    QDir().mkpath(QFileInfo(reports).path());
+    QFile::remove(reports);
+    if (!QFile::copy(QStringLiteral(MARROWBY_SAMPLE_DIR "/MRAReports.xml"), reports))
+        return false;
+    m_window = std::make_unique<frmStart>(s);
+    m_window->resize(1400, 900);
+    m_window->show();
+    const bool opened = m_window->Initialize();
+    idle();
+    m_tree = m_window->findChild<QTreeWidget *>(QStringLiteral("trvCard"));
+    m_grid = m_window->findChild<QTableView *>(QStringLiteral("dgCards"));
+    return opened && m_tree && m_grid;
+}
+
+void WindowBench::Close()
+{
+    if (m_window)
+        m_window->close();
+    m_window.reset();
+    if (m_project)
+        m_project->CloseConnection();
+    m_state.reset();
+}
+
+bool WindowBench::fillToDo()
+{
+    QSqlDatabase d = database(*m_state);
+    QSqlQuery q(d);
+    if (!q.exec(QStringLiteral("DELETE FROM \"ToDoTasks\"")))
+        return false;
+    d.transaction();
+    q.prepare(QStringLiteral("INSERT INTO \"ToDoTasks\" (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\", "
+                             "\"MR_RECORDEDDATE\", \"MR_DOCUMENT\") VALUES (?, 'SPLIT', ?, 0, ?, 'BK 1 PG 1')"));
+    for (int r = 0; r < toDoRows; ++r) {
+        const int task = r / 2;
+        q.addBindValue(QStringLiteral("REQ-%1").arg(task, 6, 10, QChar(u'0')));
+        q.addBindValue(QStringLiteral("01010010%1%2").arg(task % 100, 2, 10, QChar(u'0')).arg(r % 2, 3, 10, QChar(u'0')));
+        q.addBindValue(QStringLiteral("2026-%1-%2 08:00:00")
+                           .arg(task % 12 + 1, 2, 10, QChar(u'0'))
+                           .arg(task % 28 + 1, 2, 10, QChar(u'0')));
+        if (!q.exec())
+            return false;
+    }
+    return d.commit();
+}
+
+QTreeWidgetItem *WindowBench::node(const QString &key) const
+{
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == key)
+            return *it;
+    return nullptr;
+}
+
+void WindowBench::clickNode(const QString &key)
+{
+    QTreeWidgetItem *item = node(key);
+    if (!item) {
+        std::fprintf(stderr, "bench_window: no folder %s\n", qPrintable(key));
+        std::abort();
+    }
+    m_tree->scrollToItem(item);
+    QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, m_tree->visualItemRect(item).center());
+}
+
+void WindowBench::activatePage(const QString &key)
+{
+    TabControl *tabs = m_window->Pages().tabPlugIns();
+    tabs->SetCurrTab(tabs->IndexOfKey(key));
+}
+
+void WindowBench::time(const QString &name, const std::function<void()> &act, const std::function<void()> &between)
+{
+    if (!only.isEmpty() && !m_steps.empty() && !name.contains(only))
+        return;
+    Step step;
+    for (int run = 0; run < runs; ++run) {
+        if (between) {
+            between();
+            idle();
+        }
+        step.statements.clear();
+        m_recording = &step;
+        const long before = residentKb();
+        QElapsedTimer timer;
+        timer.start();
+        act();
+        idle();
+        step.ms << timer.nsecsElapsed() / 1e6;
+        m_recording = nullptr;
+        if (run == 0)
+            step.rssKb = residentKb() - before;
+    }
+    step.statementsMs = rerun(step);
+    std::fprintf(stderr, "  %s: %.1f ms\n", qPrintable(name), step.ms.last());
+    m_steps.emplace_back(name, std::move(step));
+}
+
+// The step's reading statements run bare, every value of every row read;
+// the median of the runs.
+double WindowBench::rerun(Step &step)
+{
+    QList<double> times;
+    for (int run = 0; run < runs; ++run) {
+        step.writes = 0;
+        QElapsedTimer timer;
+        timer.start();
+        for (const Statement &s : std::as_const(step.statements)) {
+            const QString head = s.sql.trimmed().left(6).toUpper();
+            if (head != QLatin1String("SELECT") && !head.startsWith(QLatin1String("WITH"))) {
+                ++step.writes;
+                continue;
+            }
+            QSqlQuery q(database(*m_state));
+            q.setForwardOnly(true);
+            bool ran = false;
+            if (s.values.isEmpty()) {
+                ran = q.exec(s.sql);
+            } else {
+                q.prepare(s.sql);
+                for (const QVariant &v : s.values)
+                    q.addBindValue(v);
+                ran = q.exec();
+            }
+            if (!ran)
+                continue;
+            const int fields = q.record().count();
+            long read = 0;
+            while (q.next())
+                for (int f = 0; f < fields; ++f)
+                    read += q.value(f).isValid();
+        }
+        times << timer.nsecsElapsed() / 1e6;
+    }
+    std::sort(times.begin(), times.end());
+    return times.isEmpty() ? 0 : times.at(times.size() / 2);
+}
+
+void WindowBench::crossReference()
+{
+    // Pressed on the Cross Reference tool: the builder opens (its lists
+    // filled), the clerk picks the large folder's segments and builds the
+    // report, the viewer shows it, and the report is exported to PDF.
+    const QString prefix = RegisterGenerator::BigFolderPrefix();
+    const QString pdf = m_home.filePath(QStringLiteral("xref.pdf"));
+    QElapsedTimer timer;
+    double opened = 0, shown = 0, exported = 0;
+    QList<Statement> openStatements, reportStatements, exportStatements;
+    Step open, report, exporting;
+    for (int run = 0; run < runs; ++run) {
+        m_prompter.dialog = [&](QDialog *dialog) {
+            dialog->show();
+            idle();
+            opened = timer.nsecsElapsed() / 1e6;
+            openStatements = open.statements;
+            auto *builder = qobject_cast<frmReportBuilder *>(dialog);
+            if (!builder)
+                return int(QDialog::Rejected);
+            // Township, section, block of the large folder, each list as it is offered.
+            int at = 0;
+            for (int j = 0; j < 3; ++j) {
+                auto *list = dialog->findChild<QComboBox *>(QStringLiteral("DynamicCombo(%1)").arg(j));
+                const int length = list ? list->property("Tag").toInt() : 0;
+                if (list) {
+                    emit list->activated(list->currentIndex()); // offered: the list drops down
+                    const int item = list->findText(prefix.mid(at, length), Qt::MatchExactly | Qt::MatchCaseSensitive);
+                    list->setCurrentIndex(std::max(item, 0));
+                    emit list->activated(list->currentIndex());
+                }
+                at += length;
+            }
+            idle();
+            m_recording = &report;
+            report.statements.clear();
+            m_prompter.dialog = [&](QDialog *shownDialog) {
+                shownDialog->show();
+                idle();
+                shown = timer.nsecsElapsed() / 1e6;
+                m_recording = &exporting;
+                exporting.statements.clear();
+                auto *viewer = qobject_cast<frmReportViewer *>(shownDialog);
+                if (viewer) {
+                    m_prompter.file = pdf;
+                    timer.restart();
+                    viewer->findChild<QAction *>(QStringLiteral("mnu_export2pdf"))->trigger();
+                    idle();
+                    exported = timer.nsecsElapsed() / 1e6;
+                }
+                m_recording = nullptr;
+                shownDialog->hide();
+                return int(QDialog::Rejected);
+            };
+            timer.restart();
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdBuild")), Qt::LeftButton);
+            return int(QDialog::Rejected);
+        };
+        open.statements.clear();
+        m_recording = &open;
+        timer.start();
+        m_window->abrMain_ToolClick(QStringLiteral("btnCrossRef"));
+        idle();
+        m_recording = nullptr;
+        open.ms << opened;
+        report.ms << shown;
+        exporting.ms << exported;
+    }
+    open.statements = openStatements;
+    for (auto [name, step] : {std::pair{QStringLiteral("report builder opens (Cross Reference)"), &open},
+                              std::pair{QStringLiteral("cross reference of the folder"), &report},
+                              std::pair{QStringLiteral("its PDF export"), &exporting}}) {
+        step->statementsMs = rerun(*step);
+        m_steps.emplace_back(name, std::move(*step));
+    }
+}
+
+void WindowBench::Run()
+{
+    const QString prefix = RegisterGenerator::BigFolderPrefix();
+    const QString township = QStringLiteral("A") + prefix.left(2);
+    const QString section = QStringLiteral("B") + prefix.left(4);
+    const QString block = QStringLiteral("C") + prefix;
+    ProjectSql::SetStatementRecorder([this](const QString &sql, const QVariantList &values) {
+        if (m_recording)
+            m_recording->statements << Statement{sql, values};
+    });
+    if (!Open() || !fillToDo()) {
+        std::fprintf(stderr, "bench_window: the project does not open\n");
+        std::abort();
+    }
+    // The start to the idle window.
+    time(QStringLiteral("start to idle window"), [this] {
+        Close();
+        if (!Open()) {
+            std::fprintf(stderr, "bench_window: the project does not open\n");
+            std::abort();
+        }
+    });
+    // The floor of every step: the whole window painted once.
+    time(QStringLiteral("repaint of the whole window (floor)"), [this] { m_window->repaint(); });
+    const QString root = CardFolderKey::Root;
+    time(QStringLiteral("open root"), [&] { clickNode(root); }, [&] {
+        node(root)->setExpanded(true);
+        clickNode(township);
+    });
+    time(QStringLiteral("expand a township"), [&] { node(township)->setExpanded(true); },
+         [&] { node(township)->setExpanded(false); });
+    node(section)->setExpanded(true);
+    idle();
+    time(QStringLiteral("click the large folder"), [&] { clickNode(block); }, [&] { clickNode(section); });
+    // The genealogy page of the folder's first parcel.
+    time(QStringLiteral("genealogy page opens"), [&] { activatePage(QStringLiteral("GenealogyTab")); }, [&] {
+        activatePage(QStringLiteral("TaskEditorTab"));
+        idle();
+        m_grid->setFocus();
+        const QModelIndex first = m_grid->model()->index(0, 0);
+        QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, m_grid->visualRect(first).center());
+        m_state->genealogyTabNeedsBind = true;
+    });
+    time(QStringLiteral("to-do page"), [&] { activatePage(QStringLiteral("ToDoTab")); },
+         [&] { activatePage(QStringLiteral("TaskEditorTab")); });
+    // The task viewer with the large folder selected.
+    TabControl *toc = m_window->Pages().tabToC();
+    toc->SetCurrTab(toc->IndexOfKey(QStringLiteral("TaskViewerTab")));
+    idle();
+    QComboBox *filter = m_window->Pages().cboTaskFilter();
+    for (int entry = 0; entry < filter->count(); ++entry)
+        time(QStringLiteral("task viewer: ") + filter->itemText(entry), [&] { filter->setCurrentIndex(entry); },
+             [&] {
+                 const QSignalBlocker quiet(filter);
+                 filter->setCurrentIndex(entry == 0 ? 1 : 0);
+             });
+    toc->SetCurrTab(toc->IndexOfKey(QStringLiteral("FoldersTab")));
+    idle();
+    if (only.isEmpty() || QStringLiteral("report builder cross reference export").contains(only))
+        crossReference();
+    ProjectSql::SetStatementRecorder(nullptr);
+    print();
+}
+
+void WindowBench::print()
+{
+    std::printf("| Step in the window | median ms | statements | their ms | ratio | RSS kB |\n"
+                "|---|---:|---:|---:|---:|---:|\n");
+    for (auto &[name, step] : m_steps) {
+        QList<double> ms = step.ms;
+        std::sort(ms.begin(), ms.end());
+        const double median = ms.isEmpty() ? 0 : ms.at(ms.size() / 2);
+        const int reads = int(step.statements.size()) - step.writes;
+        std::printf("| %s | %.1f | %d%s | %.2f | %s | %ld |\n", qPrintable(name), median, reads,
+                    step.writes ? qPrintable(QStringLiteral(" (+%1 writes)").arg(step.writes)) : "", step.statementsMs,
+                    step.statementsMs > 0.01 ? qPrintable(QString::number(median / step.statementsMs, 'f', 1)) : "-",
+                    step.rssKb);
+    }
+    if (qEnvironmentVariableIsSet("BENCH_WINDOW_STATEMENTS"))
+        for (auto &[name, step] : m_steps)
+            for (const Statement &s : std::as_const(step.statements))
+                std::printf("%s: %s\n", qPrintable(name), qPrintable(s.sql.left(300)));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("USERNAME"))
+        qputenv("USERNAME", "bench");
+    // No map listener: the connection is refused at once.
+    if (qEnvironmentVariableIsEmpty("MARROWBY_MAPLINK_PORT"))
+        qputenv("MARROWBY_MAPLINK_PORT", "1");
+    QApplication app(argc, argv);
+    WindowBench bench;
+    QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/register.sqlite");
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith(QLatin1String("--register=")))
+            path = arg.mid(11);
+        else if (arg == QLatin1String("--postgres"))
+            bench.schema = QStringLiteral("bench_register");
+        else if (arg.startsWith(QLatin1String("--postgres=")))
+            bench.schema = arg.mid(11);
+        else if (arg.startsWith(QLatin1String("--runs=")))
+            bench.runs = std::max(1, arg.mid(7).toInt());
+        else if (arg.startsWith(QLatin1String("--only=")))
+            bench.only = arg.mid(7);
+        else if (arg.startsWith(QLatin1String("--todo-rows=")))
+            bench.toDoRows = std::max(0, arg.mid(12).toInt());
+        else {
+            std::fprintf(stderr, "bench_window [--register=PATH | --postgres[=SCHEMA]] [--runs=N] [--todo-rows=N] [--only=TEXT]\n");
+            return arg == QLatin1String("--help") ? 0 : 1;
+        }
+    }
+    QTemporaryDir copy;
+    if (bench.schema.isEmpty()) {
+        const QString target = copy.filePath(QStringLiteral("register.sqlite"));
+        if (!QFile::copy(path, target)) {
+            std::fprintf(stderr, "bench_window: the register %s cannot be copied\n", qPrintable(path));
+            return 1;
+        }
+        bench.dataSource = QStringLiteral("sqlite:") + target;
+    } else {
+        const QString server = qEnvironmentVariable("MARROWBY_TEST_PG");
+        if (server.isEmpty()) {
+            std::fprintf(stderr, "bench_window: --postgres needs MARROWBY_TEST_PG\n");
+            return 1;
+        }
+        bench.dataSource = RegisterGenerator::PostgresDataSource(server, bench.schema);
+    }
+    bench.Run();
+    bench.Close();
+    return 0;
+}

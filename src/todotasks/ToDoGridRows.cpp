@@ -1,0 +1,54 @@
+#include "todotasks/ToDoGridRows.h"
+
+#include "base/ProgramState.h"
+#include "base/ProjectSql.h"
+#include "platform/DatabaseType.h"
+#include "todotasks/clsToDoTasks.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+void ToDoGridRows::Build(const QString &table, const QList<QPair<QString, QString>> &displayColumns)
+{
+    const ProjectSql sql(m_state);
+    QStringList columns;
+    for (const auto &[column, caption] : displayColumns)
+        columns << sql.Quoted(column);
+    const QString status = sql.Quoted(clsToDoTasks::MR_STATUS);
+    // The task and the parent after the recorded time give each row one
+    // place, so that a window of rows follows the one before it.
+    m_statement = sql.Convert("SELECT " + columns.join(',') + " FROM " + sql.Quoted(table) + " WHERE " + status +
+                              " = 0 OR " + status + " = 1 ORDER BY " + sql.Quoted(clsToDoTasks::MR_RECORDEDDATE) +
+                              " ASC, " + sql.Quoted(clsToDoTasks::MR_TASKID) + ", " +
+                              sql.Quoted(clsToDoTasks::MR_PARENT));
+    m_last = m_statement;
+}
+
+bool ToDoGridRows::Windowed() const
+{
+    return m_state.databaseType == DatabaseType::SQLite || m_state.databaseType == DatabaseType::PostgreSQL;
+}
+
+QVector<QVariant> ToDoGridRows::Read(int first, int count, QStringList *fields)
+{
+    m_last = m_statement;
+    if (Windowed() && count >= 0)
+        m_last += QStringLiteral(" LIMIT %1 OFFSET %2").arg(count).arg(qMax(first, 0));
+    const ProjectSql sql(m_state);
+    QVector<QVariant> values;
+    QSqlQuery query = sql.Select(m_last);
+    ProjectSql::WhileReading(m_last, [&] {
+        const QSqlRecord record = query.record();
+        if (fields) {
+            fields->clear();
+            for (int f = 0; f < record.count(); ++f)
+                *fields << record.fieldName(f);
+        }
+        if (count > 0)
+            values.reserve(qsizetype(count) * record.count());
+        while (query.next())
+            for (int f = 0; f < record.count(); ++f)
+                values << query.value(f);
+    });
+    return values;
+}
