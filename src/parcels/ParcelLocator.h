@@ -36,7 +36,10 @@ public:
         // Opens the selected folder (its parcels into the grid).
         std::function<void()> nodeClickSelected;
         std::function<void(const QString &key)> ensureVisible;
-        std::function<void()> processEvents;
+        // Paints the tree and the grid as they stand, between two folder
+        // levels. Nothing else runs meanwhile: a map selection is handled
+        // to its end before the next reply.
+        std::function<void()> paint;
         // The grid: its row count, the row of a parcel (-1 when not shown),
         // clearing and setting the selection (the last row given becomes
         // the current one).
