@@ -417,10 +417,6 @@ ParcelLocator ParcelBrowser::locator()
         if (QTreeWidgetItem *n = node(key))
             tree->scrollToItem(n);
     };
-    v.paint = [this, tree] {
-        tree->viewport()->repaint();
-        m_controls.dgCards->viewport()->repaint();
-    };
     v.gridRowCount = [this] { return m_grid->Proxy().rowCount(); };
     v.rowOfParcel = [this](long id) { return viewRowOfParcel(id); };
     v.clearGridSelection = [this] { m_grid->SelectRows({}, -1); };

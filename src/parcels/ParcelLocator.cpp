@@ -131,8 +131,6 @@ bool ParcelLocator::openFolders(const Parcel &parcel, int deepest, bool &called)
         if (isFolderLevel(i)) {
             last = SelectTreeViewNode(levelKey(i, key));
             called = true;
-            if (m_view.paint)
-                m_view.paint();
         }
     }
     return last;
@@ -223,8 +221,6 @@ void ParcelLocator::ParcelsSelectedFromMap(const QString &list, bool byPin)
         bool last = false;
         if (spread) {
             last = SelectTreeViewNode("~mapselect");
-            if (m_view.paint)
-                m_view.paint();
         } else {
             bool called = false;
             last = openFolders(found.first(), deepest, called);
