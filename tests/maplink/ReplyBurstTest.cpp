@@ -83,7 +83,8 @@ TEST_F(ReplyBurst, AHandlerWaitingHearsItsStatusWhileLaterSelectionsWait)
     ASSERT_TRUE(receive("linked,5\r\n", [&] { return window.calls.size() >= 7; }));
     EXPECT_EQ(heard, 5);
     EXPECT_TRUE(before.isEmpty()) << before.join(" ").toStdString();
-    EXPECT_EQ(window.calls.mid(5), (QStringList{"ParcelsSelectedFromMap(5,false)", "ParcelsSelectedFromMap(10,false)"}));
+    EXPECT_EQ(window.calls.mid(5),
+              (QStringList{"ParcelsSelectedFromMap(5,false)", "ParcelsSelectedFromMap(10,false)"}));
     EXPECT_LE(link->DeepestReplyNesting(), 2);
 }
 
