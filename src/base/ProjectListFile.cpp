@@ -1,5 +1,6 @@
 #include "base/ProjectListFile.h"
 
+#include "platform/LocalFiles.h"
 #include "platform/ProgramError.h"
 #include "platform/ProjectConnection.h"
 #include "base/modEncrypt.h"
@@ -88,11 +89,8 @@ void ProjectListFile::FillProject(const QStringList &fields, ProjectConnection &
 
 QList<QByteArray> ProjectListFile::ReadRawLines() const
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ProgramError(kFileAccessError, "Path/File access error: unable to read " + m_path);
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray content;
+    if (LocalFiles::ReadRegularFile(m_path, MaxFileSize, content) != LocalFiles::ReadFailure::None)
         throw ProgramError(kFileAccessError, "Path/File access error: unable to read " + m_path);
     QList<QByteArray> lines = content.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -114,12 +112,16 @@ QStringList ProjectListFile::ReadLines() const
 QList<ProjectListFile::Entry> ProjectListFile::ReadProjects(QList<ProgramError> *errors) const
 {
     QList<Entry> entries;
+    // The first project of each name, which its history lines date.
+    QHash<QString, qsizetype> firstOfName;
     for (const QString &line : ReadLines()) {
         const QStringList fields = SplitLine(line);
         switch (KindOf(fields)) {
         case LineKind::Project: {
             auto project = std::make_shared<ProjectConnection>();
             FillProject(fields, *project, errors);
+            if (!firstOfName.contains(project->Name()))
+                firstOfName.insert(project->Name(), entries.size());
             entries.append({project, QString()});
             break;
         }
@@ -127,12 +129,9 @@ QList<ProjectListFile::Entry> ProjectListFile::ReadProjects(QList<ProgramError> 
             // A history line without its date is broken and is passed over.
             if (fields.size() < 3)
                 break;
-            for (Entry &entry : entries) {
-                if (entry.project->Name() == fields.at(1)) {
-                    entry.lastEdited = fields.at(2);
-                    break;
-                }
-            }
+            const auto first = firstOfName.constFind(fields.at(1));
+            if (first != firstOfName.cend())
+                entries[*first].lastEdited = fields.at(2);
             break;
         }
         case LineKind::Other:

@@ -33,6 +33,9 @@ public:
 
     explicit ProjectListFile(const QString &path);
 
+    // The largest list read: tens of thousands of projects with their history.
+    static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
+
     QString Path() const { return m_path; }
     bool Exists() const;
 
@@ -45,7 +48,8 @@ public:
     // is added to errors.
     static void FillProject(const QStringList &fields, ProjectConnection &project, QList<ProgramError> *errors);
 
-    // The lines of the file. Throws ProgramError when it cannot be read.
+    // The lines of the file. Throws ProgramError when it cannot be read: no
+    // regular file, beyond MaxFileSize or too slow to read.
     QStringList ReadLines() const;
 
     // The projects in file order, each with the date of the last history line

@@ -11,6 +11,7 @@
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 
 #include <QCoreApplication>
@@ -18,9 +19,12 @@
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTcpSocket>
 
+#include <climits>
 #include <exception>
+#include <utility>
 
 MapLink::MapLink(ProgramState &state, MapLinkWindow &window, QObject *parent)
     : QObject(parent), m_state(state), m_window(window), m_tcpClient(new QTcpSocket(this)),
@@ -242,7 +246,8 @@ void MapLink::tcpClient_Error(QAbstractSocket::SocketError error)
 void MapLink::tcpClient_DataArrival()
 {
     try {
-        m_replies << m_lines.Append(QString::fromLatin1(m_tcpClient->readAll()));
+        for (const QString &line : m_lines.Append(QString::fromLatin1(m_tcpClient->readAll())))
+            queueReply(line);
     } catch (const ProgramError &e) {
         // A listener that never ends its line is refused.
         m_linePause.stop();
@@ -263,8 +268,28 @@ void MapLink::dispatchKeptLine()
     const QString line = m_lines.Flush();
     if (line.isEmpty())
         return;
-    m_replies << line;
+    queueReply(line);
     handleRepliesSoon();
+}
+
+void MapLink::queueReply(const QString &line)
+{
+    const MapLinkReply reply = MapLinkReply::Parse(line);
+    QueuedReply queued{line};
+    queued.selection = reply.word == "idselected" || reply.word == "pinselected";
+    queued.bareStatus = IsReplyStatusWord(reply.word);
+    queued.status = ReplyDispatcher::StatusSetBy(reply);
+    m_waitingSelections += queued.selection;
+    m_unsetStatuses += queued.status != 0 || queued.bareStatus;
+    m_replies << queued;
+}
+
+MapLink::QueuedReply MapLink::takeReply(qsizetype index)
+{
+    QueuedReply reply = m_replies.takeAt(index);
+    m_waitingSelections -= reply.selection;
+    m_unsetStatuses -= (reply.status != 0 || reply.bareStatus) && !reply.statusSet;
+    return reply;
 }
 
 void MapLink::handleRepliesSoon()
@@ -275,18 +300,91 @@ void MapLink::handleRepliesSoon()
     QMetaObject::invokeMethod(this, &MapLink::handleReplies, Qt::QueuedConnection);
 }
 
-// Each queued line is taken once, in order. A box or a wait inside a handler
-// turns the event loop, where newer lines are read and handled by a nested
-// call, so the map link never stands still behind a box.
+// Each queued line is handled in its turn, to its end, one line a turn of
+// the event loop. A handler that turns the event loop itself (a wait, a
+// question) lets the later lines be read meanwhile, but not handled: only
+// the reply statuses they set are, which a wait needs to end. So a burst of
+// any size leaves the stack as it found it, and the replies keep their order.
 void MapLink::handleReplies()
 {
     m_repliesPosted = false;
-    while (!m_replies.isEmpty()) {
-        const QString line = m_replies.takeFirst();
-        // Should this line's handler turn the event loop, the rest are
-        // handled there.
-        handleRepliesSoon();
-        ProcessDataArrival(line);
+    if (m_replyNesting > 0) {
+        setWaitingStatuses();
+        return;
+    }
+    refuseSelectionFlood();
+    if (m_replies.isEmpty())
+        return;
+    const QueuedReply reply = takeReply(0);
+    m_floodTold = m_floodTold && !reply.selection;
+    handleInTurn(reply.line);
+    handleRepliesSoon();
+}
+
+void MapLink::handleInTurn(const QString &line)
+{
+    m_deepestReplyNesting = qMax(m_deepestReplyNesting, ++m_replyNesting);
+    const auto leave = qScopeGuard([this] { --m_replyNesting; });
+    ProcessDataArrival(line);
+}
+
+// Under a handler: a bare reply status is handled now (it does nothing but
+// set the status); a reply that also acts sets its status now and acts in
+// its turn.
+void MapLink::setWaitingStatuses()
+{
+    for (qsizetype i = 0; m_unsetStatuses > 0 && i < m_replies.size();) {
+        QueuedReply &reply = m_replies[i];
+        if (reply.bareStatus) {
+            handleInTurn(takeReply(i).line);
+            continue;
+        }
+        if (reply.status != 0 && !reply.statusSet) {
+            reply.statusSet = true;
+            --m_unsetStatuses;
+            Linking().setReplyStatus(reply.status);
+        }
+        ++i;
+    }
+}
+
+// More selections waiting at once than the register has parcels is no
+// clerk's doing on the map: they are dropped with one message.
+void MapLink::refuseSelectionFlood()
+{
+    if (m_waitingSelections <= m_selectionBound)
+        return;
+    m_selectionBound = qMax(1L, registerParcels());
+    const int waiting = m_waitingSelections;
+    if (waiting <= m_selectionBound)
+        return;
+    QList<QueuedReply> kept;
+    for (QueuedReply &reply : m_replies)
+        if (!reply.selection)
+            kept << std::move(reply);
+    m_replies = std::move(kept);
+    m_waitingSelections = 0;
+    // A flood read in several pieces is told once.
+    if (std::exchange(m_floodTold, true))
+        return;
+    withReplyPrompter([&] {
+        modMessaging::ShowInfo(m_state, QStringLiteral("The map sent %1 selections at once, more than the %2 "
+                                                       "parcels of the register; they are not shown.")
+                                            .arg(waiting)
+                                            .arg(m_selectionBound));
+    });
+}
+
+// The parcels of the register; without a register to count, no bound.
+long MapLink::registerParcels() const
+{
+    try {
+        const ProjectSql project(m_state);
+        QSqlQuery count =
+            project.Select(project.Convert("SELECT COUNT(*) FROM " + project.Quoted(m_state.tblParcels)));
+        return count.next() ? long(qMin<qint64>(count.value(0).toLongLong(), LONG_MAX)) : 0L;
+    } catch (const std::exception &) {
+        return LONG_MAX;
     }
 }
 
@@ -326,19 +424,24 @@ void MapLink::HoldReplies(bool hold)
 {
     m_holdReplies = hold;
     while (!m_holdReplies && !m_heldReplies.isEmpty())
-        dispatch(m_heldReplies.takeFirst());
+        handleInTurn(m_heldReplies.takeFirst());
 }
 
 // The boxes a reply raises stand without holding up the map link.
 void MapLink::dispatch(const QString &line)
 {
+    withReplyPrompter([&] { m_dispatcher->ProcessDataArrival(line); });
+}
+
+void MapLink::withReplyPrompter(const std::function<void()> &show)
+{
     Prompter *const prompter = m_state.prompter;
     if (!prompter || prompter == &m_replyPrompter) {
-        m_dispatcher->ProcessDataArrival(line);
+        show();
         return;
     }
     m_replyPrompter.SetInner(prompter);
     m_state.prompter = &m_replyPrompter;
     const auto restore = qScopeGuard([&] { m_state.prompter = prompter; });
-    m_dispatcher->ProcessDataArrival(line);
+    show();
 }

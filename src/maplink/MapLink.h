@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class MapLinkWindow;
@@ -42,6 +43,14 @@ public:
     // While held, every reply but a reply status waits; releasing the hold
     // handles the waiting replies in the order they came.
     void HoldReplies(bool hold);
+
+    // How many reply handlers run one inside another now, and the most that
+    // ever did: a handler that waits lets the reply status it waits for in
+    // (one more), never the next reply.
+    int ReplyNesting() const { return m_replyNesting; }
+    int DeepestReplyNesting() const { return m_deepestReplyNesting; }
+    // How many map selections ("idselected", "pinselected") wait their turn.
+    int WaitingSelections() const { return m_waitingSelections; }
 
     bool IsConnected() const;
     QTcpSocket &tcpClient() const { return *m_tcpClient; }
@@ -77,9 +86,27 @@ private:
     void tcpClient_Error(QAbstractSocket::SocketError error);
     void tcpClient_DataArrival();
     void dispatchKeptLine();
+    // A received line waiting its turn, with what its reply word tells.
+    struct QueuedReply {
+        QString line;
+        bool selection = false;
+        // The reply status the line sets (0 none), and whether it was set
+        // ahead of the line's turn for a handler's wait.
+        long status = 0;
+        bool bareStatus = false;
+        bool statusSet = false;
+    };
+
+    void queueReply(const QString &line);
+    QueuedReply takeReply(qsizetype index);
     void handleRepliesSoon();
     void handleReplies();
+    void handleInTurn(const QString &line);
+    void setWaitingStatuses();
+    void refuseSelectionFlood();
+    long registerParcels() const;
     void dispatch(const QString &line);
+    void withReplyPrompter(const std::function<void()> &show);
 
     qint64 clockSeconds() const;
     // Lets the window system handle what is pending, waiting for the next event.
@@ -99,7 +126,14 @@ private:
     qint64 m_clockAheadMs = 0;
     qint64 m_frozenAtMs = -1;
     ReplyPrompter m_replyPrompter;
-    QStringList m_replies;
+    QList<QueuedReply> m_replies;
+    int m_waitingSelections = 0;
+    int m_unsetStatuses = 0;
+    // Waiting selections up to this many were found not beyond the register.
+    long m_selectionBound = 1;
+    bool m_floodTold = false;
+    int m_replyNesting = 0;
+    int m_deepestReplyNesting = 0;
     bool m_repliesPosted = false;
     bool m_holdReplies = false;
     int m_waitDepth = 0;

@@ -35,6 +35,25 @@ void ReplyDispatcher::ProcessDataArrival(const QString &line)
     }
 }
 
+long ReplyDispatcher::StatusSetBy(const MapLinkReply &reply)
+{
+    const QString &w = reply.word;
+    if (w == "linked" || w == "geolinked" || w == "snakelinked" || w == "ctgeolinked" || w == "pinunlinked" ||
+        w == "idunlinked" || w == "success")
+        return MapReplyStatus::Success;
+    if (w == "selectedgeoparcels") {
+        const QStringList pieces = reply.parameters.split("||");
+        return pieces.size() >= 2 && pieces[0].toUpper() == "SUCCESS" ? MapReplyStatus::Success : 0;
+    }
+    if (w == "noteditable")
+        return MapReplyStatus::NotEditable;
+    if (w == "editable")
+        return MapReplyStatus::Editable;
+    if (w == "failed")
+        return MapReplyStatus::Failed;
+    return 0;
+}
+
 void ReplyDispatcher::setStatus(long status)
 {
     m_link.Linking().setReplyStatus(status);

@@ -21,6 +21,8 @@ public:
     ReplyDispatcher(ProgramState &state, MapLink &link, MapLinkWindow &window);
 
     void ProcessDataArrival(const QString &line);
+    // The reply status handling the reply sets; 0 when it sets none.
+    static long StatusSetBy(const MapLinkReply &reply);
 
     // A text of the map as it is shown: longer ones are cut to maxLength
     // characters, the last three "...".

@@ -95,10 +95,14 @@ void LinkedViewPages::SetupLinkedViewTabs()
             m_tabs->removeTab(p);
             return;
         }
+        // The lists are split once and the control indexes counted on, so
+        // that many views cost each their own work only.
+        const LinkedViewSettings::Lists lists(m_state);
+        int nextIndex = 0;
         for (int i = 0; i < entries; ++i) {
             auto view = std::make_shared<LinkedView>(m_state, m_tabs, m_currentParcelId);
             view->setParentForm(m_parentForm);
-            view->Apply(LinkedViewSettings::ForEntry(m_state, i));
+            view->Apply(LinkedViewSettings::ForEntry(lists, i));
             view->setActive(true);
             if (!view->OpenConnection())
                 continue;
@@ -108,7 +112,9 @@ void LinkedViewPages::SetupLinkedViewTabs()
                 c = makeControls(m_tabs->widget(p), 0);
                 m_tabs->SetTabCaption(p, view->Caption());
             } else {
-                n = nextControlIndex();
+                if (nextIndex == 0)
+                    nextIndex = nextControlIndex();
+                n = nextIndex++;
                 auto *content = new QWidget(m_tabs);
                 content->setObjectName(QStringLiteral("LinkedViewTab") + QString::number(i));
                 c = makeControls(content, n);

@@ -6,12 +6,18 @@
 
 namespace {
 
-QString required(const QString &list, int i)
+QString required(const QStringList &list, int i)
 {
     QString entry;
-    if (!LinkedViewSettings::Entry(list, i, entry))
+    if (!LinkedViewSettings::Lists::Entry(list, i, entry))
         throw ProgramError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
     return entry;
+}
+
+// An empty list has no entries; any other has one more than its "|"s.
+QStringList pieces(const QString &list)
+{
+    return list.isEmpty() ? QStringList() : list.split(QLatin1Char('|'));
 }
 
 bool isNumeric(const QString &text)
@@ -23,57 +29,76 @@ bool isNumeric(const QString &text)
 
 } // namespace
 
+LinkedViewSettings::Lists::Lists(const ProjectConfiguration &c)
+    : county(c.county), caption(pieces(c.linkedCaption)), odbc(pieces(c.linkedOdbc)),
+      odbcType(pieces(c.linkedOdbcType)), odbcSource(pieces(c.linkedOdbcSource)),
+      odbcUserName(pieces(c.linkedOdbcUserName)), odbcPassword(pieces(c.linkedOdbcPassword)),
+      view(pieces(c.linkedView)), parentField(pieces(c.linkedParentField)), viewField(pieces(c.linkedViewField)),
+      hasPicture(pieces(c.linkedHasPicture)), pictureMode(pieces(c.linkedPictureMode)),
+      pictureField(pieces(c.linkedPictureField)), pictureType(pieces(c.linkedPictureType)),
+      pictureSyntax(pieces(c.linkedPictureSyntax))
+{
+}
+
+bool LinkedViewSettings::Lists::Entry(const QStringList &list, int i, QString &entry)
+{
+    if (i < 0 || list.size() <= i)
+        return false;
+    entry = list.at(i);
+    return true;
+}
+
 bool LinkedViewSettings::Entry(const QString &list, int i, QString &entry)
 {
-    if (list.isEmpty() || i < 0)
-        return false;
-    const QStringList pieces = list.split(QLatin1Char('|'));
-    if (pieces.size() <= i)
-        return false;
-    entry = pieces.at(i);
-    return true;
+    return Lists::Entry(pieces(list), i, entry);
 }
 
 int LinkedViewSettings::Count(const ProjectConfiguration &config)
 {
-    return config.linkedOdbc.isEmpty() ? 0 : int(config.linkedOdbc.split(QLatin1Char('|')).size());
+    return config.linkedOdbc.isEmpty() ? 0 : int(config.linkedOdbc.count(QLatin1Char('|'))) + 1;
 }
 
 LinkedViewSettings LinkedViewSettings::ForEntry(const ProjectConfiguration &c, int i)
 {
+    return ForEntry(Lists(c), i);
+}
+
+LinkedViewSettings LinkedViewSettings::ForEntry(const Lists &c, int i)
+{
+    const auto has = &Lists::Entry;
     LinkedViewSettings s;
     QString entry;
-    if (Entry(c.linkedCaption, i, entry) && !entry.isEmpty())
+    if (has(c.caption, i, entry) && !entry.isEmpty())
         s.caption = entry;
     else
         s.caption = c.county + QStringLiteral(" Linked Data");
-    s.odbc = required(c.linkedOdbc, i);
+    s.odbc = required(c.odbc, i);
     s.odbcSource = s.odbc;
-    if (Entry(c.linkedOdbcSource, i, entry)) {
+    if (has(c.odbcSource, i, entry)) {
         s.odbcSource = entry;
-        s.odbcType = required(c.linkedOdbcType, i);
+        s.odbcType = required(c.odbcType, i);
         QString user;
-        if (Entry(c.linkedOdbcUserName, i, user)) {
+        if (has(c.odbcUserName, i, user)) {
             s.odbcUsername = user;
-            const QString stored = required(c.linkedOdbcPassword, i);
+            const QString stored = required(c.odbcPassword, i);
             s.odbcPassword = stored.isEmpty() ? QString() : modEncrypt::DecryptHexCipherText(stored, user);
         }
     }
-    s.viewName = required(c.linkedView, i);
+    s.viewName = required(c.view, i);
     QString parent, view;
-    if (Entry(c.linkedParentField, i, parent) && Entry(c.linkedViewField, i, view)) {
+    if (has(c.parentField, i, parent) && has(c.viewField, i, view)) {
         s.parentField = parent;
         s.viewField = view;
     }
-    if (Entry(c.linkedHasPicture, i, entry)) {
+    if (has(c.hasPicture, i, entry)) {
         s.hasPicture = entry.toUpper() == QLatin1String("TRUE");
-        if (Entry(c.linkedPictureMode, i, entry) && isNumeric(entry))
+        if (has(c.pictureMode, i, entry) && isNumeric(entry))
             s.pictureMode = entry;
-        if (Entry(c.linkedPictureField, i, entry)) {
+        if (has(c.pictureField, i, entry)) {
             s.pictureField = entry;
-            s.pictureType = required(c.linkedPictureType, i);
+            s.pictureType = required(c.pictureType, i);
         }
-        if (Entry(c.linkedPictureSyntax, i, entry))
+        if (has(c.pictureSyntax, i, entry))
             s.pictureSyntax = entry;
     }
     return s;

@@ -24,6 +24,16 @@ struct LinkedViewSettings {
     QString pictureType = QStringLiteral("JPG");
     QString pictureSyntax = QStringLiteral("%PICTUREFIELD%");
 
+    // The LINKED* lists split once, for reading the settings of many views.
+    struct Lists {
+        explicit Lists(const ProjectConfiguration &config);
+        QString county;
+        QStringList caption, odbc, odbcType, odbcSource, odbcUserName, odbcPassword, view, parentField,
+            viewField, hasPicture, pictureMode, pictureField, pictureType, pictureSyntax;
+        // Entry i of a split list, or false when the list has none.
+        static bool Entry(const QStringList &list, int i, QString &entry);
+    };
+
     // How many linked views the LINKEDODBC list defines.
     static int Count(const ProjectConfiguration &config);
     // The settings of view i. A paired list (LINKEDODBCTYPE after
@@ -32,6 +42,8 @@ struct LinkedViewSettings {
     // entry its leader has throws ProgramError 9; a password that cannot be
     // deciphered throws the cipher's error.
     static LinkedViewSettings ForEntry(const ProjectConfiguration &config, int i);
+    // The same from lists split once.
+    static LinkedViewSettings ForEntry(const Lists &lists, int i);
 
     // Entry i of a "|" list, or false when the list has none.
     static bool Entry(const QString &list, int i, QString &entry);

@@ -417,7 +417,6 @@ ParcelLocator ParcelBrowser::locator()
         if (QTreeWidgetItem *n = node(key))
             tree->scrollToItem(n);
     };
-    v.processEvents = [] { QCoreApplication::processEvents(); };
     v.gridRowCount = [this] { return m_grid->Proxy().rowCount(); };
     v.rowOfParcel = [this](long id) { return viewRowOfParcel(id); };
     v.clearGridSelection = [this] { m_grid->SelectRows({}, -1); };

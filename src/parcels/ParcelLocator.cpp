@@ -131,8 +131,6 @@ bool ParcelLocator::openFolders(const Parcel &parcel, int deepest, bool &called)
         if (isFolderLevel(i)) {
             last = SelectTreeViewNode(levelKey(i, key));
             called = true;
-            if (m_view.processEvents)
-                m_view.processEvents();
         }
     }
     return last;
@@ -223,8 +221,6 @@ void ParcelLocator::ParcelsSelectedFromMap(const QString &list, bool byPin)
         bool last = false;
         if (spread) {
             last = SelectTreeViewNode("~mapselect");
-            if (m_view.processEvents)
-                m_view.processEvents();
         } else {
             bool called = false;
             last = openFolders(found.first(), deepest, called);
@@ -232,10 +228,13 @@ void ParcelLocator::ParcelsSelectedFromMap(const QString &list, bool byPin)
         if (last && m_view.gridRowCount() > 0) {
             m_view.clearGridSelection();
             QList<int> rows;
+            QSet<int> taken;
             for (const Parcel &parcel : found) {
                 const int row = m_view.rowOfParcel(parcel.id);
-                if (row >= 0 && !rows.contains(row))
+                if (row >= 0 && !taken.contains(row)) {
+                    taken.insert(row);
                     rows << row;
+                }
             }
             if (!rows.isEmpty())
                 m_view.selectGridRows(rows);

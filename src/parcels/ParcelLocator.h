@@ -3,7 +3,10 @@
 // Shows parcels chosen elsewhere (the genealogy page, the task viewer, a
 // to-do task, the map) in the folder tree and the parcel grid, as a user
 // would: back to the root, then the folders of the parcel's PIN one level
-// after the other, then the parcel's rows selected in the grid.
+// after the other, then the parcel's rows selected in the grid. Nothing else
+// runs meanwhile (a map selection is handled to its end before the next
+// reply): the tree and the grid are painted once, when the event loop is
+// back, as they stand after the deepest level.
 //
 // Values from outside never change what the statements do: parcel ids are
 // read as whole numbers and PINs are bound parameters.
@@ -36,7 +39,6 @@ public:
         // Opens the selected folder (its parcels into the grid).
         std::function<void()> nodeClickSelected;
         std::function<void(const QString &key)> ensureVisible;
-        std::function<void()> processEvents;
         // The grid: its row count, the row of a parcel (-1 when not shown),
         // clearing and setting the selection (the last row given becomes
         // the current one).

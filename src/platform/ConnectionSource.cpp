@@ -1,6 +1,7 @@
 #include "platform/ConnectionSource.h"
 
-#include <QFile>
+#include "platform/LocalFiles.h"
+
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <QStringList>
@@ -90,10 +91,10 @@ ConnectionSource ConnectionSource::FromPgsql(const QString &options)
 
 ConnectionSource ConnectionSource::FromUdlFile(const QString &path)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    QByteArray content;
+    if (LocalFiles::ReadRegularFile(path, MaxUdlFileSize, content) != LocalFiles::ReadFailure::None)
         return Failed(QStringLiteral("The data link file '%1' cannot be read.").arg(path));
-    QTextStream in(&file);
+    QTextStream in(content);
     in.setAutoDetectUnicode(true);
     const QString line = firstSourceLine(in.readAll());
     if (line.isEmpty() || line.endsWith(QLatin1String(".udl"), Qt::CaseInsensitive))

@@ -14,8 +14,10 @@ class ConnectionSource {
 public:
     // Parses a source; on failure IsValid() is false and ErrorText() says why.
     static ConnectionSource Parse(const QString &source);
-    // Reads the source held by a data-link file, whatever the file's name.
+    // Reads the source held by a data-link file, whatever the file's name;
+    // only a regular file of at most MaxUdlFileSize bytes is read.
     static ConnectionSource FromUdlFile(const QString &path);
+    static constexpr qint64 MaxUdlFileSize = 1024 * 1024;
 
     bool IsValid() const { return m_error.isEmpty() && !m_driver.isEmpty(); }
     QString ErrorText() const { return m_error; }

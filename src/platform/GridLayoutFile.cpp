@@ -1,5 +1,7 @@
 #include "platform/GridLayoutFile.h"
 
+#include "platform/LocalFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,13 +16,14 @@ GridLayoutFile::GridLayoutFile(const QString &path) : m_path(path) {}
 void GridLayoutFile::Load()
 {
     m_layouts.clear();
-    QFile file(m_path);
-    if (!file.exists())
+    QByteArray content;
+    const LocalFiles::ReadFailure failure = LocalFiles::ReadRegularFile(m_path, MaxFileSize, content);
+    if (failure == LocalFiles::ReadFailure::Missing)
         return;
-    if (!file.open(QIODevice::ReadOnly))
+    if (failure != LocalFiles::ReadFailure::None)
         throw std::runtime_error(("Unable to read the grid layout file " + m_path).toStdString());
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(content, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         throw std::runtime_error(("The grid layout file " + m_path + " is damaged.").toStdString());
     for (const QJsonValue &v : doc.object().value("layouts").toArray()) {

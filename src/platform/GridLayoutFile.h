@@ -14,9 +14,13 @@ class GridLayoutFile {
 public:
     explicit GridLayoutFile(const QString &path);
 
+    // The largest layout file read: layouts of a few grids for each project.
+    static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
+
     QString Path() const { return m_path; }
     // Reads the file; a missing file is an empty collection. Throws
-    // std::runtime_error for a file that cannot be read or is not a layout file.
+    // std::runtime_error for a file that cannot be read (no regular file, or
+    // beyond its size or time limit) or is not a layout file.
     void Load();
     // Writes the collection in place of the file (atomically). Throws
     // std::runtime_error when it cannot be written.

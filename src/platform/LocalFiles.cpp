@@ -3,7 +3,15 @@
 #include "platform/ProgramError.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,4 +58,59 @@ void LocalFiles::CreateDataFolders() const
     makeFolder(base, true);
     makeFolder(base + "/Brenvik", false);
     makeFolder(base + kDataSubfolder, false);
+}
+
+bool LocalFiles::IsRegularFile(const QString &path)
+{
+    struct stat info {};
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The file is opened without waiting (a FIFO without a writer would hold an
+// ordinary open), and what was opened is checked, not what the name named a
+// moment before.
+LocalFiles::ReadFailure LocalFiles::ReadRegularFile(const QString &path, qint64 maxSize, QByteArray &content,
+                                                    int timeLimitMs)
+{
+    content.clear();
+    if (path.isEmpty())
+        return ReadFailure::Missing;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? ReadFailure::Missing : ReadFailure::Unreadable;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return ReadFailure::Unreadable;
+    if (!S_ISREG(info.st_mode))
+        return ReadFailure::NotRegular;
+    if (info.st_size > maxSize)
+        return ReadFailure::TooLarge;
+    QElapsedTimer clock;
+    clock.start();
+    content.reserve(qsizetype(info.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        if (clock.elapsed() > timeLimitMs) {
+            content.clear();
+            return ReadFailure::TooSlow;
+        }
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got < 0) {
+            content.clear();
+            return ReadFailure::Unreadable;
+        }
+        if (got == 0)
+            return ReadFailure::None;
+        if (content.size() + got > maxSize) { // it grew while read
+            content.clear();
+            return ReadFailure::TooLarge;
+        }
+        content.append(buffer, got);
+    }
 }

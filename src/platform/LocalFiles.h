@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The paths of the program's local files: the per-user data folder and the
@@ -22,6 +23,20 @@ public:
     // Creates base + "/Brenvik" and base + "/Brenvik/MRA", each only when
     // missing. Throws ProgramError when a folder cannot be made.
     void CreateDataFolders() const;
+
+    // Why a file was not read by ReadRegularFile.
+    enum class ReadFailure { None, Missing, NotRegular, TooLarge, TooSlow, Unreadable };
+    // How long reading one file may take.
+    static constexpr int ReadTimeLimitMs = 10000;
+    // Reads a whole file the program was pointed at. Only a regular file is
+    // read: a FIFO, a device, a socket or a folder is refused at once, before
+    // anything waits on it; so is a file larger than maxSize, and one that
+    // has not been read within timeLimitMs. Every reader of such a file
+    // reads through here and gives its own message for a refusal.
+    static ReadFailure ReadRegularFile(const QString &path, qint64 maxSize, QByteArray &content,
+                                       int timeLimitMs = ReadTimeLimitMs);
+    // Whether the path names a regular file (a link is followed); nothing is opened.
+    static bool IsRegularFile(const QString &path);
 
 private:
     QString m_base;

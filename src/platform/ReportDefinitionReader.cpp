@@ -1,9 +1,11 @@
 #include "platform/ReportDefinitionReader.h"
 
+#include "platform/LocalFiles.h"
 #include "platform/ProgramError.h"
 
-#include <QFile>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 
 namespace {
 
@@ -12,6 +14,7 @@ constexpr long FileNotFound = ErrorNumber::FileNotFound;
 constexpr int MaxDepth = 5;            // Reports/Report/Header/Line/Label
 constexpr int MaxReports = 500;
 constexpr int MaxItems = 1000;
+constexpr int MaxAttributes = 16;      // the format's elements have at most five
 
 [[noreturn]] void refuse(const QXmlStreamReader &xml, const QString &why)
 {
@@ -235,10 +238,67 @@ private:
     int m_items = 0;
 };
 
+qsizetype skipPast(const QByteArray &text, qsizetype from, const char *end, int &line)
+{
+    const qsizetype found = text.indexOf(end, from);
+    const qsizetype stop = found < 0 ? text.size() : found + qsizetype(qstrlen(end));
+    line += int(std::count(text.begin() + from, text.begin() + stop, '\n'));
+    return stop;
+}
+
+// Qt's reader compares each attribute of an element with every one before
+// it. The text is looked over once first, and an element with more
+// attributes than the format has is refused before the reader sees it.
+void refuseAttributeFloods(const QByteArray &text)
+{
+    int line = 1;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (text[i] != '<') {
+            line += text[i++] == '\n';
+            continue;
+        }
+        if (text.mid(i, 4) == "<!--") {
+            i = skipPast(text, i, "-->", line);
+            continue;
+        }
+        if (text.mid(i, 9) == "<![CDATA[") {
+            i = skipPast(text, i, "]]>", line);
+            continue;
+        }
+        if (i + 1 < n && (text[i + 1] == '!' || text[i + 1] == '?' || text[i + 1] == '/')) {
+            i = skipPast(text, i, ">", line);
+            continue;
+        }
+        int attributes = 0;
+        char quote = 0;
+        for (++i; i < n; ++i) {
+            const char c = text[i];
+            line += c == '\n';
+            if (quote) {
+                quote = c == quote ? 0 : quote;
+                continue;
+            }
+            if (c == '>')
+                break;
+            if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '=' && ++attributes > MaxAttributes)
+                throw ProgramError(InvalidDefinition,
+                                   QStringLiteral("The report definition file is not valid: more than %1 "
+                                                  "attributes on one element (line %2).")
+                                       .arg(MaxAttributes)
+                                       .arg(line));
+        }
+    }
+}
+
 QList<ReportDefinition> parse(const QByteArray &xml)
 {
     if (xml.size() > ReportDefinitionReader::MaxFileSize)
         throw ProgramError(InvalidDefinition, QStringLiteral("The report definition file is too large."));
+    refuseAttributeFloods(xml);
     Parser parser(xml);
     parser.Run();
     return parser.reports;
@@ -265,11 +325,14 @@ QStringList ReportDefinitionReader::ReportNames(const QByteArray &xml)
 
 QByteArray ReportDefinitionReader::ReadFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray content;
+    switch (LocalFiles::ReadRegularFile(path, MaxFileSize, content)) {
+    case LocalFiles::ReadFailure::None:
+        return content;
+    case LocalFiles::ReadFailure::TooLarge:
+        throw ProgramError(InvalidDefinition, QStringLiteral("The report definition file is too large."));
+    default:
         throw ProgramError(FileNotFound,
                            QStringLiteral("The report definition file cannot be read: %1").arg(path));
-    if (file.size() > MaxFileSize)
-        throw ProgramError(InvalidDefinition, QStringLiteral("The report definition file is too large."));
-    return file.read(MaxFileSize + 1);
+    }
 }

@@ -22,7 +22,8 @@
 //   </Reports>
 //
 // The file comes from outside the program: a DTD, an entity, nesting deeper
-// than the format has, or a file beyond its limits is refused.
+// than the format has, an element with more attributes than it has, or a
+// file beyond its limits is refused; so is a path that names no regular file.
 class ReportDefinitionReader {
 public:
     static constexpr qint64 MaxFileSize = 4 * 1024 * 1024;

@@ -1,5 +1,7 @@
 #include "platform/VendorPlugInLoader.h"
 
+#include "platform/LocalFiles.h"
+
 #include "platform/VendorPlugInFactory.h"
 
 #include <QCoreApplication>
@@ -39,7 +41,7 @@ std::unique_ptr<VendorPlugInComponent> VendorPlugInLoader::CreateObject(const QS
             continue;
         // A link may name a library elsewhere: only what truly lies here counts.
         const QFileInfo target(file.canonicalFilePath());
-        if (target.absolutePath() != home)
+        if (target.absolutePath() != home || !LocalFiles::IsRegularFile(target.absoluteFilePath()))
             continue;
         QPluginLoader loader(target.absoluteFilePath());
         if (!MetaDataMatches(loader.metaData(), progId))

@@ -11,6 +11,7 @@
 #include "platform/SqlDialect.h"
 #include "todotasks/clsToDoTasks.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -20,86 +21,24 @@ void ToDoTaskImport::ImportTask(const QString &taskId)
     if (!queue || !m_peers.taskEditing || !queue->CheckOutTask(taskId))
         return;
     try {
-        const clsTaskType *type = nullptr;
-        const QString wanted = queue->TaskType().toLower();
-        for (const clsTaskType *candidate : m_peers.taskEditing->EnabledTaskTypes()) {
-            if (candidate && candidate->Name.toLower() == wanted) {
-                type = candidate;
-                break;
-            }
-        }
+        const clsTaskType *type = findTaskType(*queue);
         if (!type) {
-            modMessaging::ShowWarning(m_state,
-                                      "The task type, " + queue->TaskType() +
-                                          ", is not a valid task type, because it does not exist in the " +
-                                          m_state.tblTaskTypes + " table.",
-                                      "Invalid Task Type");
-            queue->ReleaseTask();
+            refuse(*queue,
+                   "The task type, " + queue->TaskType() +
+                       ", is not a valid task type, because it does not exist in the " + m_state.tblTaskTypes +
+                       " table.",
+                   "Invalid Task Type");
             return;
         }
         // The type is copied: the page reloads its types at the next binding.
         const clsTaskType chosen = *type;
         m_peers.taskEditing->StartToDoTask(chosen);
-
-        const QVariantList parents = queue->TaskParents();
+        QStringList parents;
+        for (const QVariant &parent : queue->TaskParents())
+            parents << m_state.sqlDialect->VariantToText(parent);
         ParcelRows rows;
-        if (!parents.isEmpty()) {
-            const ProjectSql sql(m_state);
-            const SqlDialect &dialect = *m_state.sqlDialect;
-            QStringList marks;
-            QVariantList values;
-            for (const QVariant &parent : parents) {
-                marks << "?";
-                values << dialect.VariantToText(parent);
-            }
-            const QString statement = sql.Convert("SELECT * FROM " + sql.Quoted(m_state.tblParcels) + " WHERE " +
-                                                  sql.Quoted(m_state.colPin) + " IN (" + marks.join(',') + ")");
-            QStringList fields;
-            QVector<QVector<QVariant>> read;
-            int pinField = -1;
-            {
-                QSqlQuery query(sql.Database());
-                query.setForwardOnly(true);
-                sql.Execute(query, statement, values);
-                const QSqlRecord record = query.record();
-                for (int f = 0; f < record.count(); ++f)
-                    fields << record.fieldName(f);
-                pinField = record.indexOf(m_state.colPin);
-                while (query.next()) {
-                    QVector<QVariant> row(record.count());
-                    for (int f = 0; f < record.count(); ++f)
-                        row[f] = query.value(f);
-                    read << row;
-                }
-            }
-            const auto fail = [&](const QString &warning) {
-                modMessaging::ShowWarning(m_state, warning, m_state.productTitle);
-                queue->ReleaseTask();
-            };
-            if (read.isEmpty()) {
-                fail("The task cannot be opened, because none of the parent parcels exist in " +
-                     m_state.productTitle + ".");
-                return;
-            }
-            for (const QVariant &parent : parents) {
-                const QString pin = dialect.VariantToText(parent);
-                bool found = false;
-                for (const auto &row : read)
-                    if (pinField >= 0 && dialect.VariantToText(row.value(pinField)) == pin)
-                        found = true;
-                if (!found) {
-                    fail("The task cannot be opened, because the parent parcel, " + pin + " does not exist in " +
-                         m_state.productTitle + ".");
-                    return;
-                }
-            }
-            if (m_peers.parcels)
-                m_peers.parcels->ParcelSelectSingleRow(dialect.VariantToText(parents.first()), true);
-            QList<int> all;
-            for (int r = 0; r < read.size(); ++r)
-                all << r;
-            rows = ParcelRows(fields, read, all);
-        }
+        if (!parents.isEmpty() && !parentRows(*queue, parents, rows))
+            return;
         m_peers.taskEditing->AddToDoTaskParents(chosen, rows);
         if (m_showTaskEditorPage)
             m_showTaskEditorPage();
@@ -107,4 +46,81 @@ void ToDoTaskImport::ImportTask(const QString &taskId)
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.ImportTask"));
     }
+}
+
+const clsTaskType *ToDoTaskImport::findTaskType(clsToDoTasks &queue) const
+{
+    const QString wanted = queue.TaskType().toLower();
+    for (const clsTaskType *candidate : m_peers.taskEditing->EnabledTaskTypes())
+        if (candidate && candidate->Name.toLower() == wanted)
+            return candidate;
+    return nullptr;
+}
+
+void ToDoTaskImport::refuse(clsToDoTasks &queue, const QString &warning, const QString &title) const
+{
+    modMessaging::ShowWarning(m_state, warning, title);
+    queue.ReleaseTask();
+}
+
+bool ToDoTaskImport::parentRows(clsToDoTasks &queue, const QStringList &parents, ParcelRows &rows) const
+{
+    const ParentRows read = readParents(parents);
+    if (read.rows.isEmpty()) {
+        refuse(queue,
+               "The task cannot be opened, because none of the parent parcels exist in " + m_state.productTitle +
+                   ".",
+               m_state.productTitle);
+        return false;
+    }
+    if (const std::optional<QString> missing = MissingParent(parents, read.pins)) {
+        refuse(queue,
+               "The task cannot be opened, because the parent parcel, " + *missing + " does not exist in " +
+                   m_state.productTitle + ".",
+               m_state.productTitle);
+        return false;
+    }
+    if (m_peers.parcels)
+        m_peers.parcels->ParcelSelectSingleRow(parents.first(), true);
+    QList<int> all;
+    for (int r = 0; r < read.rows.size(); ++r)
+        all << r;
+    rows = ParcelRows(read.fields, read.rows, all);
+    return true;
+}
+
+ToDoTaskImport::ParentRows ToDoTaskImport::readParents(const QStringList &parents) const
+{
+    const ProjectSql sql(m_state);
+    const QVariantList values(parents.begin(), parents.end());
+    const QString statement = sql.Convert("SELECT * FROM " + sql.Quoted(m_state.tblParcels) + " WHERE " +
+                                          sql.Quoted(m_state.colPin) + " IN (" +
+                                          QStringList(parents.size(), QStringLiteral("?")).join(',') + ")");
+    ParentRows read;
+    QSqlQuery query(sql.Database());
+    query.setForwardOnly(true);
+    sql.Execute(query, statement, values);
+    const QSqlRecord record = query.record();
+    for (int f = 0; f < record.count(); ++f)
+        read.fields << record.fieldName(f);
+    const int pinField = record.indexOf(m_state.colPin);
+    while (query.next()) {
+        QVector<QVariant> row(record.count());
+        for (int f = 0; f < record.count(); ++f)
+            row[f] = query.value(f);
+        if (pinField >= 0)
+            read.pins << m_state.sqlDialect->VariantToText(row.value(pinField));
+        read.rows << row;
+    }
+    return read;
+}
+
+// A set of the PINs read, so that many parents cost each one look-up.
+std::optional<QString> ToDoTaskImport::MissingParent(const QStringList &parents, const QStringList &readPins)
+{
+    const QSet<QString> found(readPins.begin(), readPins.end());
+    for (const QString &pin : parents)
+        if (!found.contains(pin))
+            return pin;
+    return std::nullopt;
 }

@@ -11,9 +11,16 @@
 #include "base/services/ServicePeers.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
 
 #include <functional>
+#include <optional>
 
+class ParcelRows;
+class clsTaskType;
+class clsToDoTasks;
 struct ProgramState;
 
 class ToDoTaskImport {
@@ -27,7 +34,25 @@ public:
 
     void ImportTask(const QString &taskId);
 
+    // The first of the parent PINs that is not among the PINs read from the
+    // parcel table; none when every one is there.
+    static std::optional<QString> MissingParent(const QStringList &parents, const QStringList &readPins);
+
 private:
+    // The parcel rows of the task's parents as read.
+    struct ParentRows {
+        QStringList fields;
+        QVector<QVector<QVariant>> rows;
+        QStringList pins; // the PIN of each row
+    };
+
+    const clsTaskType *findTaskType(clsToDoTasks &queue) const;
+    ParentRows readParents(const QStringList &parents) const;
+    // The task's parents as grid rows; false, with the warning told and the
+    // task released, when a parent is not in the parcel table.
+    bool parentRows(clsToDoTasks &queue, const QStringList &parents, ParcelRows &rows) const;
+    void refuse(clsToDoTasks &queue, const QString &warning, const QString &title) const;
+
     ProgramState &m_state;
     const ServicePeers &m_peers;
     std::function<void()> m_showTaskEditorPage;

@@ -5,6 +5,9 @@
 
 #include "MainWindowFlow.h"
 
+#include "maplink/MapLink.h"
+#include "maplink/MapLinkService.h"
+
 TEST_F(MainWindowFlow, OpeningTheSampleConnectsToTheListener)
 {
     ASSERT_TRUE(harness.WaitForLog(1));
@@ -45,6 +48,30 @@ TEST_F(MainWindowFlow, TheListenersMapSelectionIsSelectedInTheGrid)
     EXPECT_EQ(selectedPins(), (QStringList{"0104001001000", "0104001002000"}));
     EXPECT_EQ(trvCard->currentItem()->data(0, Qt::UserRole).toString(), "C0104001");
     EXPECT_EQ(panel(2), "2");
+}
+
+// A burst of selections in one write: each opens its folders and is
+// answered in its turn, none inside another, and the last one stays shown.
+TEST_F(MainWindowFlow, ABurstOfMapSelectionsIsShownOneAfterAnotherAndEachAnswered)
+{
+    const QString a = scalar("SELECT \"ID\" FROM \"PARCELS\" WHERE \"PIN\" = '0104001001000'").toString();
+    const QString b = scalar("SELECT \"ID\" FROM \"PARCELS\" WHERE \"PIN\" = '0104001002000'").toString();
+    const int burst = qMin(20, scalar("SELECT COUNT(*) FROM \"PARCELS\"").toInt());
+    ASSERT_GE(burst, 2);
+    ASSERT_TRUE(harness.WaitForLog(1));
+    const int logged = harness->Log().size();
+    QByteArray lines;
+    for (int n = 1; n <= burst; ++n)
+        lines += "idselected," + (n % 2 ? a : a + "," + b).toLatin1() + "\r\n";
+    harness->SendRaw(lines);
+    ASSERT_TRUE(harness.WaitForLog(logged + burst, 60000)) << harness->Log().size();
+    EXPECT_EQ(harness->Log().mid(logged), QStringList(burst, "SELECT"));
+    MapLink &link = dynamic_cast<MapLinkService &>(*window->Services().mapLink).Link();
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return link.ReplyNesting() == 0; }));
+    EXPECT_LE(link.DeepestReplyNesting(), 2);
+    EXPECT_EQ(selectedPins(), (burst % 2 ? QStringList{"0104001001000"}
+                                         : QStringList{"0104001001000", "0104001002000"}));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
 TEST_F(MainWindowFlow, TheIncrementToolAddsTheNextParcelWithItsTask)

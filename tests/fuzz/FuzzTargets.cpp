@@ -17,6 +17,7 @@
 #include "taskedit/DrawnParcelNumbers.h"
 #include "taskedit/clsExtInheritance.h"
 #include "todotasks/clsToDoTasks.h"
+#include "todotasks/ToDoTaskImport.h"
 #include "outside/PlugInTaskXml.h"
 #include "outside/SwapTableSetup.h"
 #include "outside/LinkedViewSettings.h"
@@ -52,7 +53,10 @@
 #include <QTextStream>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <optional>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -516,6 +520,68 @@ void linkedSettings(const QByteArray &input)
     }
 }
 
+// Linked views, one a line: the fourteen members of a view separated by ","
+// in the order of the LINKED* lists, which are the members joined by "|".
+// Every view is read from the lists split once.
+void linkedViews(const QByteArray &input)
+{
+    QStringList views = QString::fromUtf8(input).split(QLatin1Char('\n'));
+    if (views.last().isEmpty())
+        views.removeLast();
+    ProjectConfiguration c;
+    QString *lists[] = {&c.linkedCaption,     &c.linkedOdbc,        &c.linkedOdbcType,     &c.linkedOdbcSource,
+                        &c.linkedOdbcUserName, &c.linkedOdbcPassword, &c.linkedView,        &c.linkedParentField,
+                        &c.linkedViewField,   &c.linkedHasPicture,  &c.linkedPictureMode,  &c.linkedPictureField,
+                        &c.linkedPictureType, &c.linkedPictureSyntax};
+    QList<QStringList> members(qsizetype(std::size(lists)));
+    for (const QString &view : views) {
+        const QStringList fields = view.split(QLatin1Char(','));
+        for (qsizetype m = 0; m < members.size(); ++m)
+            members[m] << fields.value(m);
+    }
+    for (qsizetype m = 0; m < members.size(); ++m)
+        *lists[m] = members[m].join(QLatin1Char('|'));
+    const LinkedViewSettings::Lists split(c);
+    const QStringList odbc = c.linkedOdbc.split(QLatin1Char('|'));
+    const int count = LinkedViewSettings::Count(c);
+    FUZZ_CHECK(count == (c.linkedOdbc.isEmpty() ? 0 : int(odbc.size())));
+    for (int i = 0; i < count; ++i) {
+        try {
+            const LinkedViewSettings s = LinkedViewSettings::ForEntry(split, i);
+            FUZZ_CHECK(!s.caption.isEmpty());
+            FUZZ_CHECK(s.odbc == odbc.at(i));
+        } catch (const ProgramError &e) {
+            FUZZ_CHECK(e.Number() == 9 || e.Number() == 20000 || e.Number() == 20001);
+        }
+    }
+}
+
+// The parents of a to-do task checked against the parcels read: one PIN a
+// line; a line starting with "!" is a parent the register lacks. The rows
+// come back in another order than the parents; the first parent not read is
+// the one told.
+void toDoParents(const QByteArray &input)
+{
+    QStringList parents = QString::fromUtf8(input).split(QLatin1Char('\n'));
+    QStringList read;
+    for (QString &parent : parents) {
+        if (parent.startsWith(QLatin1Char('!')))
+            parent.remove(0, 1);
+        else
+            read << parent;
+    }
+    std::reverse(read.begin(), read.end());
+    const QSet<QString> known(read.begin(), read.end());
+    std::optional<QString> first;
+    for (const QString &parent : parents) {
+        if (!known.contains(parent)) {
+            first = parent;
+            break;
+        }
+    }
+    FUZZ_CHECK(ToDoTaskImport::MissingParent(parents, read) == first);
+}
+
 } // namespace
 
 // The range document a vendor plug-in reads: refused with a reason, or read
@@ -568,6 +634,8 @@ const QList<Target> &All()
         {"todo_setting", toDoSetting},
         {"listener_map", listenerMap},
         {"linked_settings", linkedSettings},
+        {"linked_views", linkedViews},
+        {"todo_parents", toDoParents},
     };
     return targets;
 }

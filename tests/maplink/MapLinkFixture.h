@@ -32,6 +32,7 @@ struct RecordingWindow : MapLinkWindow {
     QStringList calls;
     bool snakeStarted = false;
     std::function<void()> onLinkParcelRecord;
+    std::function<void()> onSelected;
 
     void SetConnectionPicture(const QString &key) override { picture = key; }
     void SetConnectToolsEnabled(bool c, bool d) override { connectEnabled = c, disconnectEnabled = d; }
@@ -46,6 +47,8 @@ struct RecordingWindow : MapLinkWindow {
     void ParcelsSelectedFromMap(const QString &list, bool pins) override
     {
         calls << QString("ParcelsSelectedFromMap(%1,%2)").arg(list, pins ? "true" : "false");
+        if (onSelected)
+            onSelected();
     }
     const clsTaskType *GetSelectedTaskTypeObject(long &) override
     {

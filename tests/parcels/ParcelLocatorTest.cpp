@@ -64,7 +64,6 @@ protected:
             }
         };
         v.ensureVisible = [](const QString &) {};
-        v.processEvents = [] {};
         v.gridRowCount = [this] { return int(grid.size()); };
         v.rowOfParcel = [this](long id) { return int(grid.indexOf(id)); };
         v.clearGridSelection = [this] { selection.clear(); };

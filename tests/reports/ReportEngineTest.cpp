@@ -276,3 +276,26 @@ TEST(CamaCrossReference, WithoutLinkedViewsNoRowQualifies)
     EXPECT_EQ(report.GetFieldCount(), 2);
     EXPECT_EQ(report.RowCount(), 0);
 }
+
+// Qt's reader checks an element's attributes against each other pairwise:
+// an element with more than the format has is refused before it, counted
+// outside quoted values, comments and CDATA only.
+TEST(ReportDefinitionReader, RefusesAnElementWithMoreAttributesThanTheFormatHas)
+{
+    auto element = [](int attributes, const QByteArray &value) {
+        QByteArray text = "<Reports>\n<!-- a=1 b=2 c=3 d=4 e=5 f=6 g=7 h=8 i=9 j=1 k=2 l=3 m=4 n=5 o=6 p=7 q=8 -->\n"
+                          "<Report name=\"a\"";
+        for (int i = 1; i < attributes; ++i)
+            text += " x" + QByteArray::number(i) + "=\"" + value + "\"";
+        return text + "/></Reports>";
+    };
+    EXPECT_EQ(ReportDefinitionReader::ReportNames(element(16, "a=b>c")), QStringList{"a"});
+    EXPECT_EQ(ReportDefinitionReader::ReportNames(element(16, "'='")), QStringList{"a"});
+    try {
+        ReportDefinitionReader::ReportNames(element(17, "1"));
+        FAIL();
+    } catch (const ProgramError &e) {
+        EXPECT_EQ(e.Description().toStdString(),
+                  "The report definition file is not valid: more than 16 attributes on one element (line 3).");
+    }
+}
