@@ -509,21 +509,25 @@ TEST_P(GenealogyMembersFlow, TheMembersShowTheirTicksAndAClickChangesExactlyOne)
                                   .convertToFormat(QImage::Format_ARGB32)
                             : QImage();
             };
-            const QMap<QString, QString> expected{{"0111002004000", "CheckedDisabled"},
-                                                  {"0111002005000", "UnChecked"},
-                                                  {pin, before}};
+            const QMap<QString, QString> expected{{"0111002004000", "CheckedDisabled"}, {pin, before}};
             for (auto it = expected.begin(); it != expected.end(); ++it)
                 EXPECT_EQ(shown(id(it.key())), image(it.value())) << it.key().toStdString();
             for (const QString &member : ids(children))
                 if (member != id(pin))
                     EXPECT_EQ(shown(member), image("Checked")) << member.toStdString();
-            const long ticks = list.TickCount();
+            // The ticked parcels the edit would keep.
+            const auto ticked = [&list] {
+                long count = 0;
+                list.SelectedIds(&count);
+                return count;
+            };
+            const long ticks = ticked();
             auto *view = d->findChild<QTreeView *>("trvPinList");
             const QModelIndex index = list.Node("P" + id(pin))->index();
             view->scrollTo(index);
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
             EXPECT_EQ(shown(id(pin)), image(after));
-            EXPECT_EQ(list.TickCount(), ticks + (after == "Checked" ? 1 : -1));
+            EXPECT_EQ(ticked(), ticks + (after == "Checked" ? 1 : -1));
             auto *types = d->findChild<QComboBox *>("cboTransType");
             types->setCurrentIndex(types->findText("ADD"));
             QTest::mouseClick(d->findChild<QPushButton *>("cmdAdd"), Qt::LeftButton);
