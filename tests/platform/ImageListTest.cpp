@@ -3,7 +3,9 @@
 // without a picture fails the test that asked.
 #include "platform/ImageList.h"
 
+#include <QDir>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
@@ -38,6 +40,26 @@ TEST(ImageList, EveryKeyHasAPictureThatShowsSomething)
         EXPECT_EQ(picture.size(), QSize(16, 16));
         EXPECT_TRUE(drawsSomething(picture.toImage()));
         EXPECT_FALSE(ImageList::Icon(key).isNull());
+    }
+    // A sheet of every picture, four times its size, for looking at.
+    const QString out = qEnvironmentVariable("MARROWBY_TEST_OUTPUT");
+    if (!out.isEmpty() && QDir().mkpath(out)) {
+        QStringList sorted = keys;
+        sorted.sort(Qt::CaseInsensitive);
+        const int columns = 8, cell = 80;
+        QImage sheet(columns * cell, int((sorted.size() + columns - 1) / columns) * cell, QImage::Format_ARGB32);
+        sheet.fill(Qt::white);
+        QPainter p(&sheet);
+        for (int i = 0; i < sorted.size(); ++i) {
+            const QRect place((i % columns) * cell, (i / columns) * cell, cell, cell);
+            p.drawPixmap(QRect(place.x() + 8, place.y() + 2, 64, 64), ImageList::Picture(sorted[i]));
+            QFont f = p.font();
+            f.setPixelSize(9);
+            p.setFont(f);
+            p.drawText(place.adjusted(0, 66, 0, 0), Qt::AlignHCenter | Qt::AlignTop, sorted[i]);
+        }
+        p.end();
+        EXPECT_TRUE(sheet.save(out + "/image-list.png"));
     }
 }
 
