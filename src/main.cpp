@@ -3,12 +3,16 @@
 
 #include "platform/BrowserEnvironment.h"
 #include "platform/QtPrompter.h"
+#include "platform/TerminateSignal.h"
 #include "base/ProgramState.h"
 #include "app/frmCountyList.h"
 
 int main(int argc, char **argv)
 {
     BrowserEnvironment::Prepare();
+    // SIGTERM closes the windows as their user would; one that comes while
+    // the project opens is acted on once the event loop runs.
+    TerminateSignal::Install();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("MarrowbyAdmin");
     QCoreApplication::setApplicationName("MarrowbyAdmin");
@@ -21,5 +25,6 @@ int main(int argc, char **argv)
     // program when there is nothing to open.
     if (!frmCountyList::Start(state))
         return 0;
+    const TerminateSignal closeWindows([] { QApplication::closeAllWindows(); });
     return app.exec();
 }

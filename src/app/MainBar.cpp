@@ -65,7 +65,9 @@ QAction *MainBar::addTool(const QString &name, const QString &caption, const QSt
     auto *action = new QAction(caption, this);
     action->setObjectName(name);
     action->setCheckable(checkable);
-    action->setIcon(ImageList::Icon(name));
+    // Menu commands without a picture of their own show none.
+    if (ImageList::HasKey(name))
+        action->setIcon(ImageList::Icon(name));
     if (!hint.isEmpty())
         action->setToolTip(hint);
     connect(action, &QAction::triggered, this, [this, action, name](bool checked) {

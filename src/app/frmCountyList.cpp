@@ -284,10 +284,8 @@ void frmCountyList::cmdOK_Click()
             ErrorBoundary::Report(m_state, e, kOkProcedure, {.form = ErrorBoundary::Form::Short});
         }
     }
-    if (closeAtEnd) {
+    if (closeAtEnd)
         Unload();
-        EndProgramIfNoWindow();
-    }
 }
 
 bool frmCountyList::OpenSelectedProject()
@@ -389,17 +387,21 @@ void frmCountyList::Unload()
     m_unloaded = true;
     hide();
     close();
+    EndProgramIfNoWindow();
 }
 
 void frmCountyList::reject()
 {
-    Unload();
+    // Escape and the window's close button press Exit, the cancel button.
+    if (!m_unloaded)
+        m_cmdExit->click();
 }
 
 void frmCountyList::EndProgramIfNoWindow()
 {
-    // Closing a window that was never shown does not end the event loop by
-    // itself; with no window left the program ends here.
+    // A window hidden before it closes does not end the event loop by
+    // itself; with no window left the program ends here. Before the event
+    // loop runs (the start) nothing is to end: the start reports it.
     if (!anyWindowShowing())
         QCoreApplication::quit();
 }

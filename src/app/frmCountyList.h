@@ -44,7 +44,8 @@ public:
     // no-projects question); true when the user agreed and it was started.
     bool LaunchConfiguration(const QString &prompt);
 
-    // Ends the dialog; it is deleted afterwards.
+    // Ends the dialog; it is deleted afterwards. With no other window showing
+    // the program ends (its event loop returns 0).
     void Unload();
     bool IsUnloaded() const { return m_unloaded; }
 

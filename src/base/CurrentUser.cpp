@@ -27,7 +27,7 @@ long CurrentUser::GetUserID(ProgramState &state)
 long CurrentUser::GetUserID(ProgramState &state, const QString &logonName)
 {
     QString userName = logonName;
-    const QString domain = qEnvironmentVariable("USERDOMAIN", "");
+    const QString domain = modGlobals::GetMachineName();
     if (userName.isEmpty())
         userName = Unknown;
     try {

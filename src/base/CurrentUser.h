@@ -8,8 +8,9 @@ struct ProgramState;
 class CurrentUser {
 public:
     // The "Users" id of the user of the logon name (modGlobals::
-    // GetWindowsUserName), adding a row with "USERDOMAIN" in Machine on first
-    // use. 0 after an error, which it reports itself.
+    // GetWindowsUserName), adding a row with the machine (modGlobals::
+    // GetMachineName) in Machine on first use. 0 after an error, which it
+    // reports itself.
     static long GetUserID(ProgramState &state);
     // The same for a given logon name; an empty one, or "<UNKNOWN>", is the
     // unknown user and warns once the id is found.

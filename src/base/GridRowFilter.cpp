@@ -50,6 +50,10 @@ GridRowFilter::Kind GridRowFilter::KindOfAdoType(int adoType)
     case AdoType::DBTime:
     case AdoType::DBTimeStamp:
         return Kind::Date;
+    case AdoType::Binary:
+    case AdoType::VarBinary:
+    case AdoType::LongVarBinary:
+        return Kind::Binary;
     default:
         return Kind::Text;
     }
@@ -84,6 +88,8 @@ int GridRowFilter::AdoTypeOfMetaType(int metaTypeId)
         return AdoType::UnsignedInt;
     case QMetaType::ULongLong:
         return AdoType::UnsignedBigInt;
+    case QMetaType::QByteArray:
+        return AdoType::LongVarBinary;
     default:
         return AdoType::VarWChar;
     }
@@ -119,6 +125,9 @@ void GridRowFilter::AddColumn(int column, const QString &dataField, int adoType,
     if (filterText.trimmed().isEmpty())
         return;
     Clause clause{column, dataField, KindOfAdoType(adoType), filterText};
+    if (clause.kind == Kind::Binary)
+        throw ProgramError(ErrorNumber::FilterRefused,
+                           QStringLiteral("The filter cannot be applied to a column of this kind."));
     if (clause.kind == Kind::Number && !parseNumber(filterText, clause.number))
         throw ProgramError(ErrorNumber::InvalidArgument,
                            QStringLiteral("Arguments are of the wrong type, are out of acceptable range, "
@@ -169,6 +178,8 @@ bool GridRowFilter::meets(const Clause &clause, const QVariant &value)
         return dateValue(value) == clause.date;
     case Kind::Text:
         return value.toString().contains(clause.text, Qt::CaseInsensitive);
+    case Kind::Binary: // never a clause: AddColumn refuses it
+        break;
     }
     return false;
 }

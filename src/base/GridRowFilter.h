@@ -8,6 +8,7 @@
 //           text that is no date adds no clause
 //   text    the value holds the typed text anywhere, whatever the letter case
 //           ("[F] LIKE '*text*'")
+//   binary  no clause: the column cannot be filtered
 // Typed texts are taken literally: apostrophes, "*", "%" and "_" match
 // themselves. Nothing is ever put into an SQL statement.
 
@@ -21,7 +22,7 @@ class QVariant;
 
 class GridRowFilter {
 public:
-    enum class Kind { Number, Date, Text };
+    enum class Kind { Number, Date, Text, Binary };
 
     // The clause kind of a field of that ADO data type.
     static Kind KindOfAdoType(int adoType);
@@ -33,7 +34,9 @@ public:
 
     // Adds the clause of one column (model column `column`, field `dataField`).
     // A text that is blank adds nothing. Throws ProgramError 3001 when a
-    // number column's text is no number.
+    // number column's text is no number, and ProgramError
+    // ErrorNumber::FilterRefused when the column is of a kind no filter
+    // takes (binary values).
     void AddColumn(int column, const QString &dataField, int adoType, const QString &filterText);
 
     bool IsEmpty() const { return m_clauses.isEmpty(); }

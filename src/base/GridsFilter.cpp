@@ -61,6 +61,9 @@ bool BuildGridsFilter(ProgramState &state, GridFilterProxy *proxy, const QList<C
         proxy->SetRowFilter(filter);
         return true;
     } catch (const ProgramError &e) {
+        // A column no filter takes is the filter-change handler's to tell.
+        if (e.Number() == ErrorNumber::FilterRefused)
+            throw;
         ErrorBoundary::Report(state, e, ErrorText::Kind::Function,
                               QStringLiteral("frmStart.BuildGridsFilter"));
     }

@@ -21,7 +21,9 @@ struct Column {
 // on `proxy`. False, and nothing changed, when there is no proxy or it has no
 // rows bound. An error (a column whose field the rows lack, a number column
 // whose text is no number) is reported by the standard error text, leaves
-// the former filter in place and gives false.
+// the former filter in place and gives false. A column no filter takes (a
+// binary one) with a text throws ProgramError ErrorNumber::FilterRefused,
+// unreported, for the grid's filter-change handler to tell the user.
 bool BuildGridsFilter(ProgramState &state, GridFilterProxy *proxy, const QList<Column> &columns);
 
 } // namespace GridsFilter

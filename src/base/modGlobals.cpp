@@ -14,6 +14,7 @@
 #include <QProcessEnvironment>
 #include <QScreen>
 #include <QSettings>
+#include <QSysInfo>
 #include <QUuid>
 
 #include <pwd.h>
@@ -142,6 +143,17 @@ QString GetWindowsUserName()
     const passwd *entry = getpwuid(getuid());
     const QString accountName = entry && entry->pw_name ? QString::fromLocal8Bit(entry->pw_name) : QString();
     return LogonName(QProcessEnvironment::systemEnvironment(), accountName);
+}
+
+QString MachineName(const QProcessEnvironment &environment, const QString &hostName)
+{
+    const QString domain = environment.value(QStringLiteral("USERDOMAIN"));
+    return domain.isEmpty() ? hostName : domain;
+}
+
+QString GetMachineName()
+{
+    return MachineName(QProcessEnvironment::systemEnvironment(), QSysInfo::machineHostName());
 }
 
 QString NewGuidString()

@@ -51,6 +51,11 @@ void SaveRegSettings(ProgramState &state, const QString &key, const QString &val
 QString GetWindowsUserName();
 // The same choice over a given environment and account-database name.
 QString LogonName(const QProcessEnvironment &environment, const QString &accountName);
+// The machine the user works at, written beside the user's name: USERDOMAIN,
+// else the host name. The one place the program reads it.
+QString GetMachineName();
+// The same choice over a given environment and host name.
+QString MachineName(const QProcessEnvironment &environment, const QString &hostName);
 // A new GUID as 32 upper-case hexadecimal digits.
 QString NewGuidString();
 long GetVirtualScreenWidth();

@@ -52,7 +52,7 @@ QTreeWidgetItem *GenealogyTree::add(QTreeWidgetItem *parent, const QString &text
     auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
     node->setText(0, text);
     node->setData(0, Qt::UserRole, tag);
-    if (!image.isEmpty() && ImageList::HasKey(image)) {
+    if (!image.isEmpty()) {
         // Each picture is drawn once, not for every node.
         auto icon = m_icons.constFind(image);
         if (icon == m_icons.constEnd())

@@ -16,19 +16,14 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-namespace {
-
-clsPlugInManager::AttributeStamp stampNow()
+clsPlugInManager::AttributeStamp clsPlugInManager::StampNow()
 {
-    const QString machine = qEnvironmentVariable("USERDOMAIN");
-    const QString user = qEnvironmentVariable("USERNAME");
-    return {QDateTime::currentDateTime(), modGlobals::NewGuidString(), machine + QLatin1Char(':') + user};
+    return {QDateTime::currentDateTime(), modGlobals::NewGuidString(),
+            modGlobals::GetMachineName() + QLatin1Char(':') + modGlobals::GetWindowsUserName()};
 }
 
-} // namespace
-
 clsPlugInManager::clsPlugInManager(ProgramState &state)
-    : m_state(state), m_selectedMasterColumns(std::make_shared<QStringList>()), m_stamp(stampNow)
+    : m_state(state), m_selectedMasterColumns(std::make_shared<QStringList>()), m_stamp(StampNow)
 {
 }
 

@@ -64,6 +64,9 @@ public:
         QString machineUser;
     };
     void SetAttributeStamp(std::function<AttributeStamp()> stamp) { m_stamp = std::move(stamp); }
+    // The stamp of this moment: the machine and user by the program's
+    // current-user rule (modGlobals::GetMachineName, GetWindowsUserName).
+    static AttributeStamp StampNow();
     // The pause before an attribute change is passed on (0.25 s).
     void SetAttributeDelay(double seconds) { m_attributeDelay = seconds; }
 

@@ -253,12 +253,19 @@ bool CardGrid::BuildGridsFilter()
 
 void CardGrid::dgCards_FilterChange(int column)
 {
-    Q_UNUSED(column);
     // The filter bar's edit field keeps the focus, so the user goes on typing.
     try {
         if (BuildGridsFilter())
             SelectParcels(m_selectedIds);
     } catch (const std::exception &e) {
+        if (ErrorBoundary::NumberOf(e) == ErrorNumber::FilterRefused) {
+            // The column's kind takes no filter: its text goes, and the
+            // others filter on.
+            modMessaging::ShowInfo(m_state, QStringLiteral("This column cannot be filtered."), m_state.productTitle);
+            m_header->SetFilterText(column, QString());
+            dgCards_FilterChange(column);
+            return;
+        }
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
                               QStringLiteral("frmStart.dgCards_FilterChange"));
     }

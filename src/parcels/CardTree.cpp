@@ -16,6 +16,7 @@
 
 #include <QCursor>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -45,6 +46,7 @@ CardTree::CardTree(ProgramState &state, QTreeWidget &trvCard, CardServices &serv
     : QObject(parent), m_state(state), m_tree(trvCard), m_services(services), m_mapSelection(mapSelection)
 {
     m_tree.viewport()->installEventFilter(this);
+    m_tree.installEventFilter(this);
     connect(&m_tree, &QTreeWidget::itemExpanded, this, &CardTree::onExpanded);
     connect(&m_tree, &QTreeWidget::itemCollapsed, this, &CardTree::trvCard_Collapse);
 }
@@ -342,6 +344,8 @@ QString CardTree::GetSelectedTreePin()
 
 bool CardTree::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == &m_tree && event->type() == QEvent::KeyPress)
+        return keyPress(static_cast<QKeyEvent *>(event));
     if (watched != m_tree.viewport())
         return false;
     if (event->type() == QEvent::MouseButtonPress) {
@@ -363,4 +367,24 @@ bool CardTree::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return false;
+}
+
+bool CardTree::keyPress(QKeyEvent *event)
+{
+    if (m_inKeyPress)
+        return false;
+    // The tree moves its highlight (arrow keys, Home, End, Page Up/Down, a
+    // typed letter); when another folder is then the chosen one, it opens
+    // as by a left click. A key the tree leaves unaccepted still goes on to
+    // its parents.
+    QTreeWidgetItem *before = m_tree.currentItem();
+    m_inKeyPress = true;
+    static_cast<QObject &>(m_tree).event(event);
+    m_inKeyPress = false;
+    QTreeWidgetItem *after = m_tree.currentItem();
+    if (after && after != before) {
+        m_lastMouseButton = 1;
+        trvCard_NodeClick(after);
+    }
+    return true;
 }

@@ -17,6 +17,7 @@ class CardGrid;
 class CardServices;
 class FolderStatements;
 class QTreeWidget;
+class QKeyEvent;
 class QTreeWidgetItem;
 struct MapSelection;
 struct ProgramState;
@@ -67,6 +68,8 @@ private:
     void showTreeMenu(QTreeWidgetItem *node, const QPoint &globalPos);
     bool isVisible(QTreeWidgetItem *node) const;
     void onExpanded(QTreeWidgetItem *node);
+    // A key on the tree: a folder chosen by the keyboard opens as by a click.
+    bool keyPress(QKeyEvent *event);
 
     ProgramState &m_state;
     QTreeWidget &m_tree;
@@ -78,4 +81,5 @@ private:
     QPoint m_pressedAt;
     int m_lastMouseButton = 1;
     bool m_loading = false;
+    bool m_inKeyPress = false;
 };

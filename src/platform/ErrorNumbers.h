@@ -41,6 +41,8 @@ inline constexpr long GeneralFailure = -2147467259;
 inline constexpr long InsertFailed = -2147220503;
 // A statement naming a table or column the database does not hold.
 inline constexpr long NoSuchTable = -2147217865;
+// A filter the rows refuse for the kind of the column (a binary column).
+inline constexpr long FilterRefused = -2147217825;
 
 // A task or parcel the plug-in's gathering cannot find.
 inline constexpr long UnknownTask = 10000;

@@ -141,6 +141,17 @@ bool GlyphField::FitsPattern(const QString &value) const
     return true;
 }
 
+bool GlyphField::FitsPatternStart(const QString &value) const
+{
+    if (value.size() > m_pattern.size())
+        return false;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (!alphabetOf(m_pattern[i]).contains(value[i]))
+            return false;
+    }
+    return true;
+}
+
 bool GlyphField::InRange(const QString &value) const
 {
     return value >= m_startValue && value <= m_endValue;

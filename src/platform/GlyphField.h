@@ -61,6 +61,9 @@ public:
     // True when every character of value fits its class and the length is the
     // segment's.
     bool FitsPattern(const QString &value) const;
+    // True when value is no longer than the segment and every character of
+    // it fits its class: the start of an entry the segment's mask accepts.
+    bool FitsPatternStart(const QString &value) const;
     // True when value lies within the first value range (value must fit).
     bool InRange(const QString &value) const;
     // The value `step` counts after value; false when the segment has no such

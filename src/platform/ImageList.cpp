@@ -1,12 +1,40 @@
 #include "platform/ImageList.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <functional>
 
+// The drawings kept as files in the resources (ImageListPictures.qrc).
+static void initImageListPictures()
+{
+    Q_INIT_RESOURCE(ImageListPictures);
+}
+
+Q_LOGGING_CATEGORY(imageListLog, "marrowby.pictures")
+
 namespace {
+
+QString drawingPath(const QString &key)
+{
+    static const bool loaded = (initImageListPictures(), true);
+    Q_UNUSED(loaded);
+    return QStringLiteral(":/pictures/") + key + QStringLiteral(".svg");
+}
+
+// A drawing of the resources at the pictures' size; null when there is none.
+QPixmap drawing(const QString &key)
+{
+    QImageReader reader(drawingPath(key));
+    reader.setScaledSize(QSize(16, 16));
+    return QPixmap::fromImage(reader.read());
+}
 
 constexpr int Size = 16;
 
@@ -174,9 +202,17 @@ const QHash<QString, Painter> &painters()
 
 QPixmap ImageList::Picture(const QString &key)
 {
-    const auto it = painters().constFind(key);
-    if (it == painters().constEnd())
+    if (key.isEmpty())
         return {};
+    const auto it = painters().constFind(key);
+    if (it == painters().constEnd()) {
+        const QPixmap pm = drawing(key);
+        // A key the program asks for and no picture: a fault of the program,
+        // which the tests turn into a failure.
+        if (pm.isNull())
+            qCWarning(imageListLog).noquote() << "No picture for the key" << key;
+        return pm;
+    }
     QPixmap pm(Size, Size);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -193,10 +229,14 @@ QIcon ImageList::Icon(const QString &key)
 
 bool ImageList::HasKey(const QString &key)
 {
-    return painters().contains(key);
+    return !key.isEmpty() && (painters().contains(key) || QFile::exists(drawingPath(key)));
 }
 
 QStringList ImageList::Keys()
 {
-    return painters().keys();
+    QStringList keys = painters().keys();
+    const QString folder = QFileInfo(drawingPath(QStringLiteral("x"))).path();
+    for (const QFileInfo &file : QDir(folder).entryInfoList({QStringLiteral("*.svg")}, QDir::Files))
+        keys << file.completeBaseName();
+    return keys;
 }

@@ -74,6 +74,22 @@ int PinGlyph::ValidatePin(const QString &pin) const
     return Valid;
 }
 
+bool PinGlyph::FitsMask(const QString &pin) const
+{
+    if (pin.size() > Length())
+        return false;
+    for (qsizetype i = 0; i < pin.size(); ++i) {
+        const std::optional<QChar> &place = m_layout[static_cast<size_t>(i)];
+        if (place && pin[i] != *place)
+            return false;
+    }
+    for (const GlyphField &field : m_fields) {
+        if (!field.FitsPatternStart(pin.mid(field.StartPosition() - 1, field.Length())))
+            return false;
+    }
+    return true;
+}
+
 qint64 PinGlyph::stepOfMode(const QString &mode)
 {
     if (mode.isEmpty())

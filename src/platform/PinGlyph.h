@@ -56,6 +56,11 @@ public:
 
     // 0 valid, 3 incomplete, 4 invalid characters, 1 too long, 5 out of range.
     int ValidatePin(const QString &pin) const;
+    // True when the format's mask takes the text as typed: at most Length()
+    // characters, each literal in its place and every segment character of
+    // its class (an incomplete PIN, the empty one included, fits; ranges
+    // are not looked at).
+    bool FitsMask(const QString &pin) const;
 
     // Counts segment `fieldIndex` of `pin` up and writes the result to
     // `nextPin` (left alone unless the result is 0). `reserved` is passed as 0.

@@ -90,6 +90,14 @@ frmReportBuilderGn::frmReportBuilderGn(ProgramState &state, QWidget *owner) : QD
 bool frmReportBuilderGn::Initialize(const QString &pin)
 {
     try {
+        // The parcel-number box takes only what the PIN format's mask takes
+        // (a PIN stored before the format changed may not fit it).
+        if (!m_state.pinGlyphs->Item(QStringLiteral("Database")).FitsMask(pin)) {
+            modMessaging::ShowInfo(m_state,
+                                   QStringLiteral("The pin does not conform to the specified mask of the pin glyph."),
+                                   m_state.productTitle);
+            return false;
+        }
         m_cmdBuildReport->setEnabled(false);
         for (QComboBox *box : {m_cboChildrenGen, m_cboParentGen, m_cboSortBy, m_cboSortOrder})
             box->setCurrentIndex(0);

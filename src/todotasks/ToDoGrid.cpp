@@ -5,6 +5,7 @@
 #include "base/GridsFilter.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
+#include "platform/ErrorNumbers.h"
 #include "base/services/MainChrome.h"
 #include "platform/FilterHeader.h"
 #include "platform/SqlDialect.h"
@@ -230,11 +231,18 @@ void ToDoGrid::cmdToDoFilter_Click()
 
 void ToDoGrid::grdToDo_FilterChange(int column)
 {
-    Q_UNUSED(column);
     // The filter bar's edit field keeps the focus, so the user goes on typing.
     try {
         buildGridsFilter();
     } catch (const std::exception &e) {
+        if (ErrorBoundary::NumberOf(e) == ErrorNumber::FilterRefused) {
+            // The column's kind takes no filter: its text goes, and the
+            // others filter on.
+            modMessaging::ShowInfo(m_state, QStringLiteral("This column cannot be filtered."), m_state.productTitle);
+            m_header->SetFilterText(column, QString());
+            grdToDo_FilterChange(column);
+            return;
+        }
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.grdToDo_FilterChange"));
     }
 }

@@ -254,6 +254,40 @@ TEST_F(CountyListTest, ABoxClosedWhileTheProjectOpensDoesNotEndTheProgram)
     EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
 }
 
+// Exit (its button, Escape, the window's close button) ends the program's
+// event loop with status 0: at the first start, and when the dialog comes
+// again after the main window closed for Change Project.
+TEST_F(CountyListTest, ExitEndsTheProgram)
+{
+    writeList(projectLine("North") + projectLine("South"));
+    const auto runUntilEnd = [](const std::function<void()> &press) {
+        QTimer::singleShot(0, press);
+        QTimer::singleShot(5000, [] { QCoreApplication::exit(42); });
+        return QApplication::exec();
+    };
+    ASSERT_TRUE(start());
+    EXPECT_EQ(runUntilEnd([] { QTest::mouseClick(child<QPushButton>(dialog(), "cmdExit"), Qt::LeftButton); }), 0);
+    EXPECT_EQ(dialog(), nullptr);
+
+    ASSERT_TRUE(start());
+    EXPECT_EQ(runUntilEnd([] { QTest::keyClick(dialog(), Qt::Key_Escape); }), 0);
+
+    // Change Project: the main window closes, then the dialog shows again.
+    ASSERT_TRUE(start());
+    const int ended = runUntilEnd([this] {
+        child<QPushButton>(dialog(), "cmdOK")->click();
+        QWidget *window = findWindow("frmStart");
+        ASSERT_NE(window, nullptr);
+        window->close();
+        ASSERT_TRUE(start());
+        QTimer::singleShot(0, [] { QTest::mouseClick(child<QPushButton>(dialog(), "cmdExit"), Qt::LeftButton); });
+    });
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(mainWindowStarts, 1);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(findWindow("frmStart"), nullptr);
+}
+
 TEST_F(CountyListTest, ASingleProjectOpensWithoutTheDialogBeingSeen)
 {
     writeList(projectLine("Only"));

@@ -13,6 +13,7 @@
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -163,7 +164,9 @@ TEST_P(CurrentUserTest, TheUnknownUserIsFoundOrAddedWithAWarning)
 
     EXPECT_EQ(CurrentUser::GetUserID(state, ""), 1);
     EXPECT_EQ(CurrentUser::GetUserID(state, "<UNKNOWN>"), 1);
-    EXPECT_EQ(rows(), QStringList({"1|<UNKNOWN>|"}));
+    // Without USERDOMAIN (a Linux session) the machine is the host name.
+    ASSERT_FALSE(QSysInfo::machineHostName().isEmpty());
+    EXPECT_EQ(rows(), QStringList({"1|<UNKNOWN>|" + QSysInfo::machineHostName()}));
     ASSERT_EQ(prompter.shown().size(), 2);
     EXPECT_EQ(prompter.shown()[0].icon, MessageIcon::Warning);
     EXPECT_EQ(prompter.shown()[0].text,

@@ -4,6 +4,7 @@
 #include "base/GridRowFilter.h"
 #include "base/GridsFilter.h"
 #include "base/ProgramState.h"
+#include "platform/ProgramError.h"
 #include "StdText.h"
 
 #include <QSqlDatabase>
@@ -177,6 +178,28 @@ TEST(GridsFilter, TakesFieldKindsFromQueryRows)
         ASSERT_TRUE(GridsFilter::BuildGridsFilter(f.state, &f.proxy, {{"NOTE", "'s 1"}}));
         EXPECT_EQ(shownPins(f.proxy), QStringList({"02000"}));
         EXPECT_FALSE(GridsFilter::BuildGridsFilter(f.state, &f.proxy, {{"ACRES", "x"}}));
+        f.proxy.setSourceModel(nullptr);
+    }
+    {
+        // A binary column takes no filter: the refusal goes to the caller
+        // unreported, and the former filter stays.
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE S (PIN VARCHAR(13), SKETCH BLOB)"));
+        ASSERT_TRUE(q.exec("INSERT INTO S VALUES ('0102001001000', X'00FF'), ('0102001002000', NULL)"));
+        QSqlQueryModel model;
+        model.setQuery("SELECT PIN, SKETCH FROM S", db);
+        Fixture f;
+        f.proxy.setSourceModel(&model);
+        ASSERT_TRUE(GridsFilter::BuildGridsFilter(f.state, &f.proxy, {{"PIN", "2001"}}));
+        try {
+            GridsFilter::BuildGridsFilter(f.state, &f.proxy, {{"PIN", "2001"}, {"SKETCH", "FF"}});
+            ADD_FAILURE() << "a filter on the binary column was taken";
+        } catch (const ProgramError &e) {
+            EXPECT_EQ(e.Number(), ErrorNumber::FilterRefused);
+        }
+        EXPECT_TRUE(f.prompter.shown().isEmpty());
+        EXPECT_EQ(s(f.proxy.RowFilter().Expression()), "[PIN] LIKE '*2001*'");
+        ASSERT_TRUE(GridsFilter::BuildGridsFilter(f.state, &f.proxy, {{"PIN", "2001"}, {"SKETCH", "  "}}));
         f.proxy.setSourceModel(nullptr);
     }
     db.close();

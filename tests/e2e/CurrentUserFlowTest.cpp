@@ -4,6 +4,8 @@
 #include "EnvValue.h"
 #include "MainWindowFlow.h"
 
+#include <QSysInfo>
+
 namespace {
 
 class CurrentUserFlow : public MainWindowFixture<> {
@@ -19,7 +21,7 @@ protected:
     // Opens the main window with USERNAME unset and USER naming the user.
     bool openAs(const QByteArray &user)
     {
-        EnvValue userName("USERNAME", QByteArray()), logonUser("USER", user);
+        EnvValue userName("USERNAME", QByteArray()), logonUser("USER", user), domain("USERDOMAIN", QByteArray());
         window = std::make_unique<frmStart>(state);
         window->show();
         return window->Initialize();
@@ -50,6 +52,11 @@ TEST_F(CurrentUserFlow, ANewUserNamedByUserIsAddedUnderThatName)
     ASSERT_EQ(ids.size(), 1);
     EXPECT_EQ(state.currentUserID, ids.first());
     EXPECT_TRUE(idsNamed("<UNKNOWN>").isEmpty());
+    // The machine beside the name (what the vendor plug-ins' task documents
+    // carry as Machine_UserName) is the host name.
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec("SELECT \"Machine\" FROM \"Users\" WHERE \"UserName\" = 'mlindqvist'") && q.next());
+    EXPECT_EQ(q.value(0).toString(), QSysInfo::machineHostName());
 }
 
 TEST_F(CurrentUserFlow, AKnownUserNamedByUserIsFoundNotAddedAgain)

@@ -10,12 +10,14 @@
 #include "genealogy/GenealogyTree.h"
 #include "parcels/ParcelPickList.h"
 #include "parcels/frmSelectParcels.h"
+#include "platform/ImageList.h"
 
 #include <QGroupBox>
 #include <QSqlRecord>
 #include <QStandardItem>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -471,6 +473,73 @@ TEST_P(GenealogyMembersFlow, EditingChildrenAddsAndRemovesMembersAndTheStatusFol
     EXPECT_EQ(column("dgGnParcels", 5), idsOf({"0111002006000", "0111002007000"}));
     // The parent (shown disabled) was never touched.
     EXPECT_EQ(rowsOf("0111002004000"), (QStringList{"P|closed"}));
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+}
+
+// The clerk's view of "Modify Task's Children": every member shows its tick,
+// the parent its greyed tick, the others an empty box; a mouse click on a
+// parcel changes its own tick only, and the edit adds or removes exactly that
+// member.
+TEST_P(GenealogyMembersFlow, TheMembersShowTheirTicksAndAClickChangesExactlyOne)
+{
+    showParcel("0111002004000");
+    QTreeWidgetItem *children = child(expand(taskNode(25)), "Children");
+    expand(children);
+    ASSERT_EQ(ids(children), idsOf({"0111002010000", "0111002011000"}));
+    const auto image = [](const QString &key) {
+        return ImageList::Picture(key).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    ASSERT_NE(image("Checked"), image("UnChecked"));
+    ASSERT_NE(image("Checked"), image("CheckedDisabled"));
+
+    // Clicks the parcel in the dialog's tree as a clerk does; checks the
+    // pictures before and after.
+    const auto clickMember = [&](const QString &pin, const QString &before, const QString &after) {
+        clickNode(children);
+        prompter.planDialog([&](QDialog *d) {
+            auto *form = static_cast<frmSelectParcels *>(d);
+            ParcelPickList &list = form->PickList();
+            // The picture shown for the parcel of that id.
+            const auto shown = [&](const QString &parcelId) {
+                QStandardItem *item = list.Node("P" + parcelId);
+                return item ? qvariant_cast<QIcon>(item->data(Qt::DecorationRole))
+                                  .pixmap(16, 16)
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_ARGB32)
+                            : QImage();
+            };
+            const QMap<QString, QString> expected{{"0111002004000", "CheckedDisabled"}, {pin, before}};
+            for (auto it = expected.begin(); it != expected.end(); ++it)
+                EXPECT_EQ(shown(id(it.key())), image(it.value())) << it.key().toStdString();
+            for (const QString &member : ids(children))
+                if (member != id(pin))
+                    EXPECT_EQ(shown(member), image("Checked")) << member.toStdString();
+            // The ticked parcels the edit would keep.
+            const auto ticked = [&list] {
+                long count = 0;
+                list.SelectedIds(&count);
+                return count;
+            };
+            const long ticks = ticked();
+            auto *view = d->findChild<QTreeView *>("trvPinList");
+            const QModelIndex index = list.Node("P" + id(pin))->index();
+            view->scrollTo(index);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+            EXPECT_EQ(shown(id(pin)), image(after));
+            EXPECT_EQ(ticked(), ticks + (after == "Checked" ? 1 : -1));
+            auto *types = d->findChild<QComboBox *>("cboTransType");
+            types->setCurrentIndex(types->findText("ADD"));
+            QTest::mouseClick(d->findChild<QPushButton *>("cmdAdd"), Qt::LeftButton);
+            return int(QDialog::Accepted);
+        });
+        click("cmdGnTransEdit");
+    };
+
+    clickMember("0111002005000", "UnChecked", "Checked");
+    EXPECT_EQ(ids(children), idsOf({"0111002005000", "0111002010000", "0111002011000"}));
+    clickMember("0111002011000", "Checked", "UnChecked");
+    EXPECT_EQ(ids(children), idsOf({"0111002005000", "0111002010000"}));
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").toStdString();
 }

@@ -37,6 +37,35 @@ TEST_F(MainWindowFlow, AFolderClickFillsTheGridAndASelectionSetsTheTools)
     EXPECT_TRUE(tool("btnSelect")->isEnabled()); // linking model 2
 }
 
+// The keyboard chooses a folder as a click does: the grid and the status bar
+// follow the highlight.
+TEST_F(MainWindowFlow, TheArrowKeysOpenTheFolderTheyChoose)
+{
+    QTreeWidgetItem *block = open({"~root", "A01", "B0104", "C0104001"});
+    ASSERT_NE(block, nullptr);
+    QTreeWidgetItem *next = trvCard->itemBelow(block);
+    ASSERT_NE(next, nullptr);
+    const QString nextPrefix = next->data(0, Qt::UserRole).toString().mid(1);
+    ASSERT_EQ(nextPrefix.size(), 7) << nextPrefix.toStdString();
+    trvCard->setFocus();
+
+    QTest::keyClick(trvCard, Qt::Key_Down);
+    EXPECT_EQ(trvCard->currentItem(), next);
+    ASSERT_GT(dgCards->model()->rowCount(), 0);
+    for (const QString &pin : pinsShown())
+        EXPECT_TRUE(pin.startsWith(nextPrefix)) << pin.toStdString();
+    EXPECT_TRUE(panel(1).startsWith(next->text(0) + ", ")) << panel(1).toStdString();
+    // The folder's picture is its open form.
+    EXPECT_TRUE(next->data(0, Qt::UserRole + 1).toString().startsWith("opened"));
+
+    QTest::keyClick(trvCard, Qt::Key_Up);
+    EXPECT_EQ(trvCard->currentItem(), block);
+    for (const QString &pin : pinsShown())
+        EXPECT_TRUE(pin.startsWith("0104001")) << pin.toStdString();
+    EXPECT_TRUE(panel(1).startsWith(block->text(0) + ", ")) << panel(1).toStdString();
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
 TEST_F(MainWindowFlow, TheListenersMapSelectionIsSelectedInTheGrid)
 {
     const QString a = scalar("SELECT \"ID\" FROM \"PARCELS\" WHERE \"PIN\" = '0104001001000'").toString();

@@ -4,6 +4,8 @@
 
 #include "MainWindowFlow.h"
 
+#include "platform/PinGlyph.h"
+#include "platform/PinGlyphs.h"
 #include "platform/ReportPageView.h"
 #include "reports/frmReportViewer.h"
 
@@ -193,6 +195,30 @@ TEST_P(ReportFlow, TheGenealogyReportListsTheTasksGenerationByGeneration)
     EXPECT_TRUE(rows[0].contains("|Parent|")) << rows[0].toStdString();
     EXPECT_TRUE(rows[1].contains("|Child|"));
     EXPECT_TRUE(rows[3].contains("|Parent|"));
+}
+
+// After the project's PIN format changed, the current row's PIN may not fit
+// the parcel-number box's mask: the clerk is told, and no dialog opens.
+TEST_P(ReportFlow, AGenealogyReportOfAPinTheFormatRefusesIsNotOffered)
+{
+    for (const QString &key : {"~root", "A01", "B0104"})
+        if (QTreeWidgetItem *n = node(key))
+            n->setExpanded(true);
+    QTreeWidgetItem *block = node("C0104001");
+    ASSERT_NE(block, nullptr);
+    trvCard->scrollToItem(block);
+    QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(block).center());
+    ASSERT_GT(dgCards->model()->rowCount(), 0);
+    clickRow(0);
+    const QString pin = pinAt(0);
+    ASSERT_EQ(pin.size(), 13);
+    // Now the first segment holds letters.
+    state.pinGlyphs->Item("Database").DeSerialize("Area=AA~Rest=99999999999", "~");
+    ASSERT_FALSE(state.pinGlyphs->Item("Database").FitsMask(pin));
+
+    tool("btnGenealogy")->trigger();
+    EXPECT_EQ(prompter.texts(), QStringList{"The pin does not conform to the specified mask of the pin glyph."});
+    EXPECT_EQ(prompter.shown().size(), 1);
 }
 
 TEST_P(ReportFlow, AFolderThatCannotBeWrittenIsReportedWithoutDone)

@@ -2,6 +2,7 @@
 // gathered from the sample database, written as a document, handed to every
 // exporting plug-in; and every error that stops the road.
 
+#include "EnvValue.h"
 #include "FakeVendorComponent.h"
 #include "base/ProjectSql.h"
 #include "SampleStateFixture.h"
@@ -18,6 +19,7 @@
 #include <QSqlQuery>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QSysInfo>
 
 namespace {
 
@@ -272,6 +274,23 @@ TEST_P(PlugInRoad, AttributeChangeIsOneModifyTransaction)
     manager->m_frmStart_SendAttributeToVendors(parent, -1, 2);
     EXPECT_EQ(statements, 0);
     EXPECT_TRUE(fake->sent.isEmpty());
+}
+
+// The attribute document's machine and user on a Linux desktop, where
+// USERDOMAIN and USERNAME are seldom set: the host name and USER.
+TEST(PlugInStamp, MachineAndUserFollowTheCurrentUserRule)
+{
+    struct Row {
+        QByteArray domain, userName, user;
+        QString expected;
+    };
+    const QString host = QSysInfo::machineHostName();
+    ASSERT_FALSE(host.isEmpty());
+    for (const Row &row : {Row{"OFFICE", "clerk", "other", "OFFICE:clerk"}, Row{{}, {}, "jsmith", host + ":jsmith"},
+                           Row{"", "", "jsmith", host + ":jsmith"}}) {
+        EnvValue domain("USERDOMAIN", row.domain), userName("USERNAME", row.userName), user("USER", row.user);
+        EXPECT_EQ(clsPlugInManager::StampNow().machineUser, row.expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PlugInRoad, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),

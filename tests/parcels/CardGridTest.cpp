@@ -14,6 +14,7 @@
 #include "base/ParcelGridColumn.h"
 
 #include <QLineEdit>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -41,11 +42,13 @@ protected:
         for (const char *field : {"PIN", "SUBNAME", "PARCELTYPE", "ACTIVE", "STATUS"})
             columns << ParcelGridColumn{field, field};
         f->grid->SetColumns(columns);
+        gridColumns = columns;
         f->styles.CreateRecordStyles(f->state, f->dgCards, f->window->findChild<QTableView *>("grdMaintenance"),
                                      f->window->findChild<QTableView *>("grdCtParcels"));
         f->tree->InitCardTree();
     }
 
+    QList<ParcelGridColumn> gridColumns;
     long id(const QString &pin) const { return f->sample->ParcelId(pin); }
     int row(const QString &pin) const { return f->Column("PIN").indexOf(pin); }
     QRect rectOf(const QString &pin) const
@@ -359,6 +362,32 @@ TEST_P(CardGridTest, NumberColumnsFilterByValueAndRefuseOtherTexts)
     typeFilter("GenealogyHistory", "1");
     ASSERT_EQ(f->prompter.texts().size(), 1);
     EXPECT_TRUE(f->prompter.texts().first().contains("frmStart.BuildGridsFilter"));
+}
+
+// A column of a kind no filter takes (binary values): the clerk is told, the
+// column's filter text goes, and the other columns' filter stays.
+TEST_P(CardGridTest, AColumnNoFilterTakesSaysSoAndLosesItsText)
+{
+    {
+        QSqlQuery q(f->sample->Database());
+        const QString table = '"' + f->sample->Table("PARCELS").replace(".", "\".\"") + '"';
+        const QString type = GetParam() == SampleBackend::PostgreSQL ? "BYTEA" : "BLOB";
+        ASSERT_TRUE(q.exec("ALTER TABLE " + table + " ADD \"SKETCH\" " + type)) << qPrintable(q.lastError().text());
+    }
+    f->grid->SetColumns(gridColumns + QList<ParcelGridColumn>{ParcelGridColumn{"SKETCH", "SKETCH"}});
+    f->tree->InitCardTree();
+    f->Open({"A01", "B0104", "C0104001"});
+    f->grid->ToggleGridFilterBar(true);
+    const QString first = f->Column("PIN").at(0);
+    typeFilter("PIN", first);
+    ASSERT_EQ(f->Column("PIN"), QStringList{first});
+    typeFilter("SKETCH", "x");
+    EXPECT_EQ(f->prompter.texts(), QStringList{"This column cannot be filtered."});
+    ASSERT_EQ(f->prompter.shown().size(), 1);
+    EXPECT_EQ(f->prompter.shown().first().icon, MessageIcon::Information);
+    EXPECT_EQ(filterOf("SKETCH")->text(), "");
+    EXPECT_EQ(f->grid->Header().FilterText(f->ColumnOf("SKETCH")), "");
+    EXPECT_EQ(f->Column("PIN"), QStringList{first});
 }
 
 TEST_P(CardGridTest, FilteringKeepsTheSelectionOnTheSameParcels)

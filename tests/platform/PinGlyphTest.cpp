@@ -169,6 +169,29 @@ TEST(PinGlyph, ValidatesPins)
         EXPECT_EQ(glyph.ValidatePin(c.pin), c.result) << c.pin;
 }
 
+// What the format's mask takes as typed: a start of a PIN whose characters
+// fit their places; ranges are the PIN check's business.
+TEST(PinGlyph, TheMaskTakesWhatFitsItsPlaces)
+{
+    const PinGlyph glyph = format();
+    const struct {
+        const char *pin;
+        bool fits;
+    } cases[] = {
+        {"12-34N-051230001", true},  {"", true},
+        {"12-34", true},             {"12-34N-05", true},
+        {"12-34N-051230501", true},  // out of range, yet of the mask's characters
+        {"12-34N-0512300011", false}, // too long
+        {"12.34", false},            // wrong literal
+        {"12-34n", false},           // small letter
+        {"1A", false},               // letter for a digit
+        {"12-345-051230001", false}, // digit for a letter
+        {"12-34N-05123 001", false}, // blank
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(glyph.FitsMask(c.pin), c.fits) << c.pin;
+}
+
 TEST(PinGlyph, PutsTheLiteralsIntoAPinTypedWithoutThem)
 {
     const PinGlyph glyph = format();

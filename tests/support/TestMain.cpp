@@ -20,6 +20,19 @@ void setIfUnset(const char *name, const char *value)
         qputenv(name, value);
 }
 
+// A picture the program asks for and the image list lacks fails the test
+// that asked (ImageList reports it under "marrowby.pictures").
+QtMessageHandler g_previousHandler = nullptr;
+
+void failOnMissingPicture(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && context.category &&
+        qstrcmp(context.category, "marrowby.pictures") == 0)
+        ADD_FAILURE() << message.toStdString();
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
 // A test that watches statements and stops early (a failed assertion) would
 // leave its hook, and what the hook captured, to the next test of the process.
 class StatementHookReset : public ::testing::EmptyTestEventListener {
@@ -47,6 +60,7 @@ int main(int argc, char **argv)
 
     // The Launch URL page's browser, headless and as root in CI.
     BrowserEnvironment::Prepare();
+    g_previousHandler = qInstallMessageHandler(failOnMissingPicture);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("MarrowbyAdmin");
     QCoreApplication::setApplicationName("MarrowbyAdmin");

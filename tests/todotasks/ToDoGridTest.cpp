@@ -139,6 +139,26 @@ TEST_P(ToDoGridTest, TheFilterBarFiltersAndSurvivesARefresh)
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
+// A column whose values are binary takes no filter: the clerk is told, its
+// text goes, and the other columns' filter stays.
+TEST_P(ToDoGridTest, AColumnNoFilterTakesSaysSoAndLosesItsText)
+{
+    if (GetParam() != SampleBackend::SQLite)
+        GTEST_SKIP() << "a binary value in a text column is SQLite's";
+    exec("UPDATE {T} SET \"MR_REQUESTEDBY\" = X'4672' WHERE \"MR_TASKID\" = 'REQ-1001'");
+    page->RefreshToDoGrid();
+    cmdToDoFilter.click();
+    FilterHeader &header = grid().Header();
+    header.SetFilterText(column("MR_TASKTYPE"), "combine");
+    grid().grdToDo_FilterChange(column("MR_TASKTYPE"));
+    ASSERT_EQ(tasks().size(), 4);
+    header.SetFilterText(column("MR_REQUESTEDBY"), "Fr");
+    grid().grdToDo_FilterChange(column("MR_REQUESTEDBY"));
+    EXPECT_EQ(prompter.texts(), QStringList{"This column cannot be filtered."});
+    EXPECT_EQ(header.FilterText(column("MR_REQUESTEDBY")), "");
+    EXPECT_EQ(tasks(), QStringList({"REQ-1002", "REQ-1002", "REQ-1003", "REQ-1003"}));
+}
+
 TEST_P(ToDoGridTest, AToDoTableThatDoesNotExistLeavesTheGridUnbound)
 {
     state.toDoTasks->Initialize(state, "MRA|1|NoSuchTable||MR_STATUS:S:MR_TASKID:T:MR_TASKTYPE:Y:MR_PARENT:P:"
