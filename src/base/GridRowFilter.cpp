@@ -120,9 +120,7 @@ void GridRowFilter::AddColumn(int column, const QString &dataField, int adoType,
         return;
     Clause clause{column, dataField, KindOfAdoType(adoType), filterText};
     if (clause.kind == Kind::Number && !parseNumber(filterText, clause.number))
-        throw ProgramError(ErrorNumber::InvalidArgument,
-                           QStringLiteral("Arguments are of the wrong type, are out of acceptable range, "
-                                          "or are in conflict with one another."));
+        throw ProgramError(ErrorNumber::InvalidArgument);
     if (clause.kind == Kind::Date) {
         clause.date = ParseDate(filterText);
         if (!clause.date.isValid())

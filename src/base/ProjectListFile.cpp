@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr long kFileAccessError = ErrorNumber::FileAccessError;
-constexpr long kDuplicateKey = ErrorNumber::DuplicateKey;
-
 QString fieldAt(const QStringList &fields, qsizetype i)
 {
     return i < fields.size() ? fields.at(i) : QString();
@@ -39,8 +36,8 @@ QString decode(const QByteArray &line)
 
 [[noreturn]] void duplicate(const QString &what, const QString &name)
 {
-    throw ProgramError(kDuplicateKey, "The project list file holds two " + what + " lines for the project \"" +
-                                          name + "\"");
+    throw ProgramError(ErrorNumber::DuplicateKey,
+                       "The project list file holds two " + what + " lines for the project \"" + name + "\"");
 }
 
 } // namespace
@@ -90,10 +87,10 @@ QList<QByteArray> ProjectListFile::ReadRawLines() const
 {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ProgramError(kFileAccessError, "Path/File access error: unable to read " + m_path);
+        throw ProgramError::With(ErrorNumber::FileAccessError, "unable to read " + m_path);
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw ProgramError(kFileAccessError, "Path/File access error: unable to read " + m_path);
+        throw ProgramError::With(ErrorNumber::FileAccessError, "unable to read " + m_path);
     QList<QByteArray> lines = content.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
@@ -180,14 +177,14 @@ bool ProjectListFile::StampHistory(const QString &projectName, const QDateTime &
 
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
-        throw ProgramError(kFileAccessError, "Path/File access error: unable to write " + m_path);
+        throw ProgramError::With(ErrorNumber::FileAccessError, "unable to write " + m_path);
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     for (const QByteArray &line : projectLines)
         file.write(line + "\r\n");
     for (const QString &name : historyNames)
         file.write(historyLines.value(name) + "\r\n");
     if (!file.commit())
-        throw ProgramError(kFileAccessError, "Path/File access error: unable to write " + m_path);
+        throw ProgramError::With(ErrorNumber::FileAccessError, "unable to write " + m_path);
     return true;
 }
 

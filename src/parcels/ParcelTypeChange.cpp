@@ -32,7 +32,7 @@ qlonglong wholeNumber(const QString &text)
     bool ok = false;
     const qlonglong value = text.trimmed().toLongLong(&ok);
     if (!ok)
-        throw ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
+        throw ProgramError(ErrorNumber::TypeMismatch);
     return value;
 }
 
@@ -103,18 +103,18 @@ void ParcelTypeChange::ChangeParcelType(ProgramState &state, long newType, QList
                                         {qlonglong(parentId), pin, modDate}};
             }
         } else {
-            QStringList ids;
+            QList<qlonglong> ids;
             for (const SelectedRow &row : selection)
-                ids << QString::number(wholeNumber(row.parcelId));
+                ids << wholeNumber(row.parcelId);
             statements << Statement{update + QStringLiteral("=NULL,") + parentPin + QStringLiteral("=NULL") +
-                                        modDateSet + QStringLiteral(" IN (") + ids.join(QLatin1Char(',')) +
+                                        modDateSet + QStringLiteral(" IN (") + ProjectSql::IdList(ids) +
                                         QStringLiteral(")"),
                                     {modDate}};
         }
 
         TransactionGuard guard(state.adoConnection, state.databaseType);
         for (const Statement &statement : statements)
-            sql.FailingAs(-2147217900).Change(sql.Convert(statement.sql), statement.values);
+            sql.FailingAs(ErrorNumber::StatementFailed).Change(sql.Convert(statement.sql), statement.values);
         guard.Commit();
         if (refreshGrids)
             refreshGrids();

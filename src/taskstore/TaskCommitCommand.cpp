@@ -179,7 +179,7 @@ bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type,
                                    sql.Quoted(s.colTransactionsTaskID) + "=?" +
                                    (kept.isEmpty() ? QString()
                                                    : " AND " + sql.Quoted(s.colTransactionsID) + " NOT IN (" +
-                                                         kept.join(',') + ")")),
+                                                         ProjectSql::IdList(kept) + ")")),
                        {qlonglong(taskId)});
         } catch (const std::exception &) {
             return false; // rolled back without a message
