@@ -259,8 +259,8 @@ bool TaskCommitCommand::deleteTask(TaskCommitContext &c)
     const long taskId = c.task.storedTaskId.trimmed().toLong(&whole);
     if (!whole || taskId <= 0) {
         // Only a whole-number id reaches the statements.
-        ErrorBoundary::Report(m_state, ProgramError(ErrorNumber::TypeMismatch, "Type mismatch"),
-                              ErrorText::Kind::Sub, "frmStart.cmdCTCreateTask_Click");
+        ErrorBoundary::Report(m_state, ProgramError(ErrorNumber::TypeMismatch), ErrorText::Kind::Sub,
+                              "frmStart.cmdCTCreateTask_Click");
         return false;
     }
     const QString id = QString::number(taskId);

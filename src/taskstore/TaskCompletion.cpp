@@ -108,8 +108,8 @@ QString TaskCompletion::UpdateTaskStatus(const QString &taskId)
     bool whole = false;
     const long id = taskId.trimmed().toLong(&whole);
     if (!whole) {
-        ErrorBoundary::Report(m_state, ProgramError(ErrorNumber::TypeMismatch, "Type mismatch"),
-                              ErrorText::Kind::Function, "frmStart.UpdateTaskStatus");
+        ErrorBoundary::Report(m_state, ProgramError(ErrorNumber::TypeMismatch), ErrorText::Kind::Function,
+                              "frmStart.UpdateTaskStatus");
         return QString();
     }
     try {
