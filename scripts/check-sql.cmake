@@ -18,8 +18,8 @@
 # - on a statement that mixes Quoted( (or a name the file set from Quoted()
 #   with a name bracketed by hand
 #   ("[" + name + "]", ".[" + name, [%1] in an arg template, a bracketing
-#   helper such as SqlDialect::Bracketed) within one C++ statement, the span
-#   between two semicolons;
+#   helper such as SqlDialect::Bracketed, a fixed alias " AS [Key]") within
+#   one C++ statement, the span between two semicolons;
 # - on a class keeping its own last statement (m_lastQuery).
 cmake_minimum_required(VERSION 3.25)
 
@@ -99,8 +99,9 @@ endforeach()
 # Names bracketed by hand: a literal opening a bracket before a name joined
 # on (a bracket after a letter opens an error text's "table[" instead), one
 # closing it after, a bracket character joined on, [%1] in an arg
-# template, or a bracketing helper.
-set(hand_bracket "[^A-Za-z0-9_]<open>\"[)]?[ \t\r\n]*\\+|\\+[ \t\r\n]*(QStringLiteral\\(|QLatin1String\\()?\"<close>|'<open>'|<open>%[0-9]|Bracketed\\(|bracketed\\(")
+# template, a bracketing helper, or a fixed name bracketed in a literal
+# (" AS [Key]", "[TR].").
+set(hand_bracket "[^A-Za-z0-9_]<open>\"[)]?[ \t\r\n]*\\+|\\+[ \t\r\n]*(QStringLiteral\\(|QLatin1String\\()?\"<close>|'<open>'|<open>%[0-9]|Bracketed\\(|bracketed\\(|[Aa][Ss][ \t]+<open>[A-Za-z_][A-Za-z0-9_]*<close>|[ (,\"]<open>[A-Za-z_][A-Za-z0-9_]*<close>\\.")
 set(quote_problems "")
 foreach(source ${sources})
   if(source MATCHES "^src/platform/" OR source STREQUAL "src/base/ProjectSql.cpp" OR source STREQUAL "src/base/ProjectSql.h")

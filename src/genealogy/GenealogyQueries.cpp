@@ -187,13 +187,14 @@ QList<RelativeRow> GenealogyQueries::GetTransRelatives(const ProgramState &state
     const ProjectSql project(state);
     auto q = [&project](const QString &name) { return project.Quoted(name); };
     const QString parcels = q(state.tblParcels), trans = q(state.tblTransactions);
-    QString sql = "SELECT " + parcels + "." + q(state.colPin) + "," + parcels + "." + q(state.colAcreage) + "," +
-                  parcels + "." + q(state.colActive) + "," + parcels + "." + q(state.colActiveDate) + "," + parcels +
-                  "." + q(state.colParcelID) + " As [MasterID], " + trans + "." + q(state.colTransactionsRole) + "," +
-                  trans + "." + q(state.colTransactionsID) + " As [TransID], " + trans + "." +
-                  q(state.colTransactionsTypeID) + " As [TransType] FROM " + trans + " INNER JOIN " + parcels + " ON " +
-                  parcels + "." + q(state.colParcelID) + " = " + trans + "." + q(state.colTransactionsMasterID) +
-                  " WHERE " + trans + "." + q(state.colTransactionsTaskID) + " = ?";
+    QString sql = "SELECT " + parcels + "." + q(state.colPin) + "," + parcels + "." + q(state.colAcreage) +
+                  "," + parcels + "." + q(state.colActive) + "," + parcels + "." + q(state.colActiveDate) +
+                  "," + parcels + "." + q(state.colParcelID) + " As " + q("MasterID") + ", " + trans + "." +
+                  q(state.colTransactionsRole) + "," + trans + "." + q(state.colTransactionsID) + " As " +
+                  q("TransID") + ", " + trans + "." + q(state.colTransactionsTypeID) + " As " +
+                  q("TransType") + " FROM " + trans + " INNER JOIN " + parcels + " ON " + parcels + "." +
+                  q(state.colParcelID) + " = " + trans + "." + q(state.colTransactionsMasterID) + " WHERE " +
+                  trans + "." + q(state.colTransactionsTaskID) + " = ?";
     QVariantList values{taskId};
     if (asked != AllRoles) {
         values << asked;
@@ -231,14 +232,16 @@ QList<RelativeRow> GenealogyQueries::GetParcelRelatives(const ProgramState &stat
                   types = q(state.tblTaskTypes);
     const QString role = trans + "." + q(state.colTransactionsRole);
     const QString taskOf = trans + "." + q(state.colTransactionsTaskID);
-    const QString head =
-        "SELECT " + parcels + "." + q(state.colParcelID) + " As [MasterID], " + parcels + "." + q(state.colPin) + "," +
-        parcels + "." + q(state.colAcreage) + "," + parcels + "." + q(state.colActive) + "," + parcels + "." +
-        q(state.colActiveDate) + "," + role + "," + trans + "." + q(state.colTransactionsID) + " As [TransID], " + trans +
-        "." + q(state.colTransactionsTypeID) + " As [TransType] FROM (" + trans + " INNER JOIN " + parcels + " ON " +
-        trans + "." + q(state.colTransactionsMasterID) + " = " + parcels + "." + q(state.colParcelID) + ") INNER JOIN (" +
-        tasks + " INNER JOIN " + types + " ON " + tasks + "." + q(state.colTasksType) + " = " + types + "." +
-        q(state.colTaskTypesID) + ") ON " + taskOf + " = " + tasks + "." + q(state.colTasksID);
+    const QString head = "SELECT " + parcels + "." + q(state.colParcelID) + " As " + q("MasterID") + ", " +
+                         parcels + "." + q(state.colPin) + "," + parcels + "." + q(state.colAcreage) + "," +
+                         parcels + "." + q(state.colActive) + "," + parcels + "." + q(state.colActiveDate) +
+                         "," + role + "," + trans + "." + q(state.colTransactionsID) + " As " + q("TransID") +
+                         ", " + trans + "." + q(state.colTransactionsTypeID) + " As " + q("TransType") +
+                         " FROM (" + trans + " INNER JOIN " + parcels + " ON " + trans + "." +
+                         q(state.colTransactionsMasterID) + " = " + parcels + "." + q(state.colParcelID) +
+                         ") INNER JOIN (" + tasks + " INNER JOIN " + types + " ON " + tasks + "." +
+                         q(state.colTasksType) + " = " + types + "." + q(state.colTaskTypesID) + ") ON " +
+                         taskOf + " = " + tasks + "." + q(state.colTasksID);
     const bool children = relation == TransactionRole::Child;
     const TransactionRole wanted = children ? TransactionRole::Child : TransactionRole::Parent;
     const TransactionRole own = kind ? *kind : children ? TransactionRole::Parent : TransactionRole::Child;

@@ -47,18 +47,21 @@ bool ParcelTypeChange::GetUnitParentByTrans(ProgramState &state, long unitId, lo
     const QString role = sql.Quoted(state.colTransactionsRole);
     const QString taskId = sql.Quoted(state.colTransactionsTaskID);
     const QString table = sql.Quoted(state.tblTransactions);
+    const QString tr = sql.Quoted(QStringLiteral("TR"));
+    const QString dtr = sql.Quoted(QStringLiteral("DTR"));
     try {
         QSqlQuery query =
             sql.FailingAs(ErrorNumber::NoSuchTable)
-                .Select(
-                    sql.Convert(QStringLiteral("SELECT [TR].") + masterId + QStringLiteral(",[TR].") + pin +
-                                QStringLiteral(" FROM ") + table + QStringLiteral(" AS [TR] WHERE [TR].") +
-                                role + QStringLiteral(" = ? AND [TR].") + taskId +
-                                QStringLiteral(" IN (SELECT DISTINCT [DTR].") + taskId +
-                                QStringLiteral(" FROM ") + table + QStringLiteral(" AS [DTR] WHERE [DTR].") +
-                                masterId + QStringLiteral("=? AND [DTR].") + role + QStringLiteral("=?)")),
-                    {QString(Code(TransactionRole::CondoHeader)), qlonglong(unitId),
-                     QString(Code(TransactionRole::Child))});
+                .Select(sql.Convert(QStringLiteral("SELECT ") + tr + u'.' + masterId + u',' + tr + u'.' +
+                                    pin + QStringLiteral(" FROM ") + table + QStringLiteral(" AS ") + tr +
+                                    QStringLiteral(" WHERE ") + tr + u'.' + role +
+                                    QStringLiteral(" = ? AND ") + tr + u'.' + taskId +
+                                    QStringLiteral(" IN (SELECT DISTINCT ") + dtr + u'.' + taskId +
+                                    QStringLiteral(" FROM ") + table + QStringLiteral(" AS ") + dtr +
+                                    QStringLiteral(" WHERE ") + dtr + u'.' + masterId +
+                                    QStringLiteral("=? AND ") + dtr + u'.' + role + QStringLiteral("=?)")),
+                        {QString(Code(TransactionRole::CondoHeader)), qlonglong(unitId),
+                         QString(Code(TransactionRole::Child))});
         if (!query.next())
             return false;
         parentId = d.VariantToText(query.value(0)).toLong();

@@ -63,9 +63,10 @@ bool NewParcelWriter::ctInsertMasterRecord(int row, const clsTaskType &taskType)
         if (m_sql.Change(insert, values) != 1)
             throw DatabaseError(ErrorNumber::InsertFailed, "Inserting parcels record failed.", insert);
         const QString pinColumn = m_sql.Quoted(s.colPin);
-        const QString readBack = m_c.convert(
-            "SELECT MAX(" + m_sql.Quoted(s.colParcelID) + ") AS [LASTPARCELID]," + pinColumn + " FROM " +
-            m_sql.Quoted(s.tblParcels) + " WHERE " + pinColumn + " = ? GROUP BY " + pinColumn);
+        const QString readBack =
+            m_c.convert("SELECT MAX(" + m_sql.Quoted(s.colParcelID) + ") AS " + m_sql.Quoted("LASTPARCELID") +
+                        "," + pinColumn + " FROM " + m_sql.Quoted(s.tblParcels) + " WHERE " + pinColumn +
+                        " = ? GROUP BY " + pinColumn);
         qint64 id = 0;
         {
             QSqlQuery read = m_sql.Select(readBack, {pin});
