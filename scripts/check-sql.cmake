@@ -11,6 +11,16 @@
 # - on a QSqlQuery made in place (QSqlQuery(db).exec(...));
 # - in a file that includes <QSqlQuery>, on any receiver but the ones that
 #   are no query: menus, message boxes, dialogs and the application.
+# It also holds every statement to one way of quoting names, ProjectSql::Quoted
+# (the platform's SqlDialect::QuoteIdentifier beneath it), and the failed
+# statement to the error that carries it (DatabaseError::LastQuery). It fails
+# - on QuoteIdentifier outside src/platform and ProjectSql;
+# - on a statement that mixes Quoted( (or a name the file set from Quoted()
+#   with a name bracketed by hand
+#   ("[" + name + "]", ".[" + name, [%1] in an arg template, a bracketing
+#   helper such as SqlDialect::Bracketed, a fixed alias " AS [Key]") within
+#   one C++ statement, the span between two semicolons;
+# - on a class keeping its own last statement (m_lastQuery).
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT SOURCE_DIR)
@@ -18,6 +28,14 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(allowed_files src/base/ProjectSql.cpp src/platform/SchemaReader.cpp src/platform/BackgroundCount.cpp)
+# The report query builder brackets names of its own, in one form throughout.
+set(own_quoting_files src/reports/ReportQueryBuilder.cpp)
+# Files another branch is changing, which still quote by hand or keep their
+# last statement; each goes from its list once that branch has moved it to
+# the one form.
+set(pending_quote_identifier src/outside/LinkedViewConnection.cpp)
+set(pending_mixed_forms "")
+set(pending_last_query src/outside/LinkedViewConnection.cpp src/outside/LinkedViewConnection.h)
 # Receivers of exec( that are no query.
 set(not_a_query "([Mm]enu|mnu[A-Za-z]*\\(\\)|PopupFor\\(.*\\)|\\bapp|\\bbox|[Dd]ialog|\\bdlg)(\\.|->)exec\\(")
 
@@ -78,9 +96,63 @@ foreach(source ${sources})
   endforeach()
 endforeach()
 
+# Names bracketed by hand: a literal opening a bracket before a name joined
+# on (a bracket after a letter opens an error text's "table[" instead), one
+# closing it after, a bracket character joined on, [%1] in an arg
+# template, a bracketing helper, or a fixed name bracketed in a literal
+# (" AS [Key]", "[TR].").
+set(hand_bracket "[^A-Za-z0-9_]<open>\"[)]?[ \t\r\n]*\\+|\\+[ \t\r\n]*(QStringLiteral\\(|QLatin1String\\()?\"<close>|'<open>'|<open>%[0-9]|Bracketed\\(|bracketed\\(|[Aa][Ss][ \t]+<open>[A-Za-z_][A-Za-z0-9_]*<close>|[ (,\"]<open>[A-Za-z_][A-Za-z0-9_]*<close>\\.")
+set(quote_problems "")
+foreach(source ${sources})
+  if(source MATCHES "^src/platform/" OR source STREQUAL "src/base/ProjectSql.cpp" OR source STREQUAL "src/base/ProjectSql.h")
+    continue()
+  endif()
+  file(READ "${SOURCE_DIR}/${source}" text)
+  if(NOT source IN_LIST pending_quote_identifier AND text MATCHES "QuoteIdentifier")
+    list(APPEND quote_problems "${source}: QuoteIdentifier outside the platform (use ProjectSql::Quoted)")
+  endif()
+  if(NOT source IN_LIST pending_last_query AND text MATCHES "m_lastQuery")
+    list(APPEND quote_problems "${source}: keeps its own m_lastQuery (the DatabaseError carries the statement)")
+  endif()
+  if(source IN_LIST own_quoting_files OR source IN_LIST pending_mixed_forms OR NOT text MATCHES "Quoted\\(")
+    continue()
+  endif()
+  # The names the file gives a quoted name (const QString tasks = sql.Quoted(...)).
+  string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*[ \t]*=[ \t]*[A-Za-z_][A-Za-z0-9_.>-]*Quoted\\(" assigned "${text}")
+  set(quoted_names "")
+  foreach(assignment ${assigned})
+    string(REGEX REPLACE "[ \t]*=.*" "" name "${assignment}")
+    list(APPEND quoted_names ${name})
+  endforeach()
+  set(quoted "Quoted\\(")
+  if(quoted_names)
+    list(REMOVE_DUPLICATES quoted_names)
+    list(JOIN quoted_names "|" alternatives)
+    set(quoted "Quoted\\(|[^A-Za-z0-9_.](${alternatives})[^A-Za-z0-9_(]")
+  endif()
+  # One list item per C++ statement: the text split at its semicolons.
+  string(REPLACE "[" "<open>" text "${text}")
+  string(REPLACE "]" "<close>" text "${text}")
+  string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+  foreach(statement IN LISTS text)
+    if(statement MATCHES "${quoted}" AND statement MATCHES "${hand_bracket}")
+      string(REGEX MATCH "[^\n]*(${hand_bracket})[^\n]*" shown "${statement}")
+      string(STRIP "${shown}" shown)
+      string(REGEX REPLACE "\n.*" "" shown "${shown}")
+      list(APPEND quote_problems "${source}: Quoted( and a hand-bracketed name in one statement: ${shown}")
+    endif()
+  endforeach()
+endforeach()
+
 if(problems)
   list(JOIN problems "\n" text)
   message(FATAL_ERROR "Statements run outside ProjectSql (use ProjectSql::Select, Change or Execute):\n${text}")
+endif()
+if(quote_problems)
+  list(JOIN quote_problems "\n" text)
+  string(REPLACE "<open>" "[" text "${text}")
+  string(REPLACE "<close>" "]" text "${text}")
+  message(FATAL_ERROR "Names quoted by hand or statements kept outside their errors:\n${text}")
 endif()
 list(LENGTH sources count)
 message(STATUS "${count} sources run their statements through ProjectSql")

@@ -20,6 +20,7 @@
 #include "platform/ProgramError.h"
 #include "platform/ProjectConnection.h"
 #include "platform/SchemaRecordset.h"
+#include "base/ProjectSql.h"
 #include "platform/SqlDialect.h"
 #include "platform/TabControl.h"
 #include "platform/Twips.h"
@@ -165,7 +166,7 @@ void MainWindowStart::buildPages()
 
 void MainWindowStart::setParcelGridColumns()
 {
-    const QString quotedPin = m_state.sqlDialect->QuoteIdentifier(m_state.databaseType, m_state.colPin);
+    const QString quotedPin = ProjectSql(m_state).Quoted(m_state.colPin);
     m_window.SetParcelGridColumns(ParcelGridColumns::Build(m_state, quotedPin));
 }
 

@@ -10,7 +10,7 @@ ParcelCountCaptions ParcelCountCaptions::For(const QString &initialGranularity, 
     ParcelCountCaptions result;
     if (initialGranularity != maxGranularity) {
         if (maxGranularity.isEmpty())
-            throw ProgramError(ErrorNumber::InvalidProcedureCall, "Invalid procedure call or argument");
+            throw ProgramError(ErrorNumber::InvalidProcedureCall);
         const QChar above(maxGranularity.at(0).toUpper().unicode() - 1);
         const int index = databaseGlyph.FieldIndex(QString(above));
         result.showMin = true;

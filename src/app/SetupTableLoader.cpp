@@ -124,17 +124,22 @@ bool SetupTableLoader::LoadSetupTable()
     resetConfiguration();
     try {
         result = [this] {
-            for (const Row &row : readRows()) {
-                const RowResult r = applyRow(row);
-                if (r == RowResult::Refuse)
-                    return false;
-                if (r == RowResult::StopReading)
-                    break;
-            }
-            return checkAfterRows();
+            const QString sql = setupStatement();
+            const QList<Row> rows = readRows(sql);
+            // An error in a row's value shows the statement that read it.
+            return ProjectSql::WhileReading(sql, [&] {
+                for (const Row &row : rows) {
+                    const RowResult r = applyRow(row);
+                    if (r == RowResult::Refuse)
+                        return false;
+                    if (r == RowResult::StopReading)
+                        break;
+                }
+                return checkAfterRows();
+            });
         }();
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, ProcedureName, m_lastQuery);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, ProcedureName);
     }
     m_configuredFields.reset();
     if (!result) {
@@ -165,21 +170,22 @@ void SetupTableLoader::resetConfiguration()
     m_configuredFields.reset();
 }
 
-QList<SetupTableLoader::Row> SetupTableLoader::readRows()
+QString SetupTableLoader::setupStatement() const
+{
+    const ProjectSql sql(m_state);
+    return sql.Convert("SELECT * FROM " + sql.Quoted(m_state.tblSetup) + " ORDER BY " +
+                       sql.Quoted(m_state.colSetupID));
+}
+
+QList<SetupTableLoader::Row> SetupTableLoader::readRows(const QString &sql)
 {
     const SqlDialect &dialect = *m_state.sqlDialect;
-    const long type = m_state.databaseType;
-    m_lastQuery =
-        dialect.ConvertSql(type, "SELECT * FROM " + dialect.QuoteIdentifier(type, m_state.tblSetup) +
-                                     " ORDER BY " + dialect.QuoteIdentifier(type, m_state.colSetupID));
     QList<Row> rows;
-    QSqlQuery query = ProjectSql(m_state).FailingAs(ErrorNumber::NoSuchTable).Select(m_lastQuery);
+    QSqlQuery query = ProjectSql(m_state).FailingAs(ErrorNumber::NoSuchTable).Select(sql);
     const int keyColumn = query.record().indexOf(m_state.colSetupVariableName);
     const int valueColumn = query.record().indexOf(m_state.colSetupVariableValue);
     if (keyColumn < 0 || valueColumn < 0)
-        throw ProgramError(ErrorNumber::ItemNotFound,
-                           QStringLiteral("Item cannot be found in the collection corresponding to the "
-                                          "requested name or ordinal."));
+        throw DatabaseError::Of(ErrorNumber::ItemNotFound, sql);
     while (query.next())
         rows.append({dialect.VariantToText(query.value(keyColumn)).toUpper(),
                      dialect.VariantToText(query.value(valueColumn))});
@@ -360,7 +366,7 @@ void SetupTableLoader::applyPointClasses(const QString &value, const QString &pr
     const QStringList items = value.isEmpty() ? QStringList() : value.split(QLatin1Char('|'));
     for (int i = 0; i < items.size(); i += 2) {
         if (i + 1 >= items.size())
-            throw ProgramError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+            throw ProgramError(ErrorNumber::SubscriptOutOfRange);
         m_state.pointClassTypes->AddItem(prefix + items.at(i), NumberText::ToLong(items.at(i + 1)));
     }
     m_state.pointClassTypes->setVisible(true);
@@ -490,12 +496,12 @@ void SetupTableLoader::applyDefaultFormat(FieldDefinition &field) const
     const int precision = field.Precision();
     const int scale = field.Scale();
     if (precision <= 0 || scale < 0 || scale > precision)
-        throw ProgramError(
-            5, QStringLiteral("Invalid procedure call or argument: the column %1 reports precision "
-                              "%2 and scale %3")
-                   .arg(field.ColumnName())
-                   .arg(precision)
-                   .arg(scale));
+        throw ProgramError::With(ErrorNumber::InvalidProcedureCall,
+                                 QStringLiteral("the column %1 reports precision "
+                                                "%2 and scale %3")
+                                     .arg(field.ColumnName())
+                                     .arg(precision)
+                                     .arg(scale));
     format.setControlKind(FieldFormat::ControlNumber);
     const QString hashes(precision, QLatin1Char('#'));
     if (scale > 0) {

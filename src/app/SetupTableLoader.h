@@ -36,7 +36,8 @@ private:
     };
 
     void resetConfiguration();
-    QList<Row> readRows();
+    QString setupStatement() const;
+    QList<Row> readRows(const QString &sql);
     RowResult applyRow(const Row &row);
     bool applyTextKey(const QString &key, const QString &value);
     // Runs the reading of a stored model text; a text it cannot read fails
@@ -62,7 +63,6 @@ private:
 
     ProgramState &m_state;
     SetupTablePages *m_pages;
-    QString m_lastQuery;
     bool m_needsConfiguration = false;
     bool m_condoModelRead = false;
     QString m_condoModelText;

@@ -33,7 +33,6 @@ namespace {
 
 constexpr auto kLoadProcedure = "frmCountyList.Form_Load";
 constexpr auto kOkProcedure = "frmCountyList.cmdOK_Click";
-constexpr long kFileAccessError = ErrorNumber::FileAccessError;
 
 // The dialog's size in twips.
 constexpr int kWidthTwips = 5655;
@@ -50,14 +49,14 @@ QWidget *startFrmStart(ProgramState &state, bool *mayShow)
 void moveFile(const QString &from, const QString &to)
 {
     if (!QFile::rename(from, to))
-        throw ProgramError(kFileAccessError, "Path/File access error: unable to move " + from + " to " + to);
+        throw ProgramError::With(ErrorNumber::FileAccessError, "unable to move " + from + " to " + to);
 }
 
 void copyFile(const QString &from, const QString &to)
 {
     QFile::remove(to);
     if (!QFile::copy(from, to))
-        throw ProgramError(kFileAccessError, "Path/File access error: unable to copy " + from + " to " + to);
+        throw ProgramError::With(ErrorNumber::FileAccessError, "unable to copy " + from + " to " + to);
 }
 
 bool anyWindowShowing()

@@ -84,7 +84,6 @@ void ErrorBoundary::ReportCurrent(ProgramState &state, const QString &procedure,
     } catch (const std::exception &e) {
         Report(state, e, procedure, options);
     } catch (...) {
-        Report(state, ProgramError(ErrorNumber::Unnumbered, QStringLiteral("Unknown error")), procedure,
-               options);
+        Report(state, ProgramError(ErrorNumber::Unnumbered), procedure, options);
     }
 }

@@ -129,9 +129,7 @@ void GridRowFilter::AddColumn(int column, const QString &dataField, int adoType,
         throw ProgramError(ErrorNumber::FilterRefused,
                            QStringLiteral("The filter cannot be applied to a column of this kind."));
     if (clause.kind == Kind::Number && !parseNumber(filterText, clause.number))
-        throw ProgramError(ErrorNumber::InvalidArgument,
-                           QStringLiteral("Arguments are of the wrong type, are out of acceptable range, "
-                                          "or are in conflict with one another."));
+        throw ProgramError(ErrorNumber::InvalidArgument);
     if (clause.kind == Kind::Date) {
         clause.date = ParseDate(filterText);
         if (!clause.date.isValid())

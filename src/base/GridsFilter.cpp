@@ -38,9 +38,7 @@ void findField(const QAbstractItemModel &model, const QString &dataField, int &c
             }
         }
     }
-    throw ProgramError(ErrorNumber::ItemNotFound,
-                       QStringLiteral("Item cannot be found in the collection corresponding to the "
-                                      "requested name or ordinal."));
+    throw ProgramError(ErrorNumber::ItemNotFound);
 }
 
 } // namespace

@@ -44,7 +44,7 @@ double roundChecked(double value, double low, double high)
 {
     const double r = std::nearbyint(value);
     if (!std::isfinite(r) || r < low || r > high)
-        throw ProgramError(ErrorNumber::Overflow, QStringLiteral("Overflow"));
+        throw ProgramError(ErrorNumber::Overflow);
     return r;
 }
 
@@ -94,7 +94,7 @@ bool NumberText::IsNumeric(const QString &text)
 long NumberText::ToLong(const QString &text)
 {
     if (!IsNumeric(text))
-        throw ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
+        throw ProgramError(ErrorNumber::TypeMismatch);
     return RoundToLong(QLocale::c().toDouble(text.trimmed()));
 }
 

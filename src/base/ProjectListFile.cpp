@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr long kFileAccessError = ErrorNumber::FileAccessError;
-constexpr long kDuplicateKey = ErrorNumber::DuplicateKey;
-
 QString fieldAt(const QStringList &fields, qsizetype i)
 {
     return i < fields.size() ? fields.at(i) : QString();
@@ -40,8 +37,8 @@ QString decode(const QByteArray &line)
 
 [[noreturn]] void duplicate(const QString &what, const QString &name)
 {
-    throw ProgramError(kDuplicateKey, "The project list file holds two " + what + " lines for the project \"" +
-                                          name + "\"");
+    throw ProgramError(ErrorNumber::DuplicateKey,
+                       "The project list file holds two " + what + " lines for the project \"" + name + "\"");
 }
 
 } // namespace
@@ -91,7 +88,7 @@ QList<QByteArray> ProjectListFile::ReadRawLines() const
 {
     QByteArray content;
     if (LocalFiles::ReadRegularFile(m_path, MaxFileSize, content) != LocalFiles::ReadFailure::None)
-        throw ProgramError(kFileAccessError, "Path/File access error: unable to read " + m_path);
+        throw ProgramError::With(ErrorNumber::FileAccessError, "unable to read " + m_path);
     QList<QByteArray> lines = content.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
@@ -179,14 +176,14 @@ bool ProjectListFile::StampHistory(const QString &projectName, const QDateTime &
 
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
-        throw ProgramError(kFileAccessError, "Path/File access error: unable to write " + m_path);
+        throw ProgramError::With(ErrorNumber::FileAccessError, "unable to write " + m_path);
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     for (const QByteArray &line : projectLines)
         file.write(line + "\r\n");
     for (const QString &name : historyNames)
         file.write(historyLines.value(name) + "\r\n");
     if (!file.commit())
-        throw ProgramError(kFileAccessError, "Path/File access error: unable to write " + m_path);
+        throw ProgramError::With(ErrorNumber::FileAccessError, "unable to write " + m_path);
     return true;
 }
 

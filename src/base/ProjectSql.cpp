@@ -11,20 +11,26 @@
 #include <QSqlError>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QSqlRecord>
+
+long ProjectSql::databaseType() const
+{
+    return m_databaseType.value_or(m_connection.databaseType);
+}
 
 QString ProjectSql::Quoted(const QString &name) const
 {
-    return m_connection.sqlDialect->QuoteIdentifier(m_connection.databaseType, name);
+    return m_connection.sqlDialect->QuoteIdentifier(databaseType(), name);
 }
 
 QString ProjectSql::Convert(const QString &sql) const
 {
-    return m_connection.sqlDialect->ConvertSql(m_connection.databaseType, sql);
+    return m_connection.sqlDialect->ConvertSql(databaseType(), sql);
 }
 
 QString ProjectSql::Escaped(const QString &text) const
 {
-    return m_connection.sqlDialect->EscapeText(m_connection.databaseType, text);
+    return m_connection.sqlDialect->EscapeText(databaseType(), text);
 }
 
 QString ProjectSql::LikeStart(const QString &text) const
@@ -44,7 +50,7 @@ QString ProjectSql::LikePrefix(const QString &prefix) const
 QVariant ProjectSql::DateValue(const QDateTime &when, bool withTime) const
 {
     const QDateTime seconds = when.addMSecs(-when.time().msec());
-    if (m_connection.databaseType == DatabaseType::Oracle)
+    if (databaseType() == DatabaseType::Oracle)
         return withTime ? QVariant(seconds) : QVariant(seconds.date());
     return seconds.toString(withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
 }
@@ -97,6 +103,42 @@ ProjectSql ProjectSql::FailingAs(long number) const
 {
     ProjectSql sql(*this);
     sql.m_failureNumber = number;
+    return sql;
+}
+
+ProjectSql::Rows ProjectSql::ReadRows(QSqlQuery &query, qsizetype limit)
+{
+    Rows rows;
+    const QSqlRecord record = query.record();
+    const int count = record.count();
+    for (int f = 0; f < count; ++f)
+        rows.fields << record.fieldName(f);
+    while ((limit < 0 || rows.values.size() < limit) && query.next()) {
+        QVector<QVariant> values(count);
+        for (int f = 0; f < count; ++f)
+            values[f] = query.value(f);
+        rows.values << values;
+    }
+    return rows;
+}
+
+QString ProjectSql::IdList(const QStringList &ids)
+{
+    QList<qlonglong> numbers;
+    numbers.reserve(ids.size());
+    for (const QString &id : ids) {
+        bool ok = false;
+        numbers << id.trimmed().toLongLong(&ok);
+        if (!ok)
+            throw ProgramError::With(ErrorNumber::TypeMismatch, "\"" + id + "\" is not a whole-number id");
+    }
+    return IdList(numbers);
+}
+
+ProjectSql ProjectSql::OfKind(long type) const
+{
+    ProjectSql sql(*this);
+    sql.m_databaseType = type;
     return sql;
 }
 

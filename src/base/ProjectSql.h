@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <QVector>
 
 #include <functional>
 #include <utility>
@@ -64,6 +67,30 @@ public:
     // The same SQL whose failures raise the given number, for the callers
     // whose error text has always shown a fixed one.
     ProjectSql FailingAs(long number) const;
+    // The same SQL quoting names and converting statements for a database of
+    // another kind (an outside database's, run with Execute on its query).
+    ProjectSql OfKind(long databaseType) const;
+
+    // What a query reads: its field names and each row's values in field order.
+    struct Rows {
+        QStringList fields;
+        QList<QVector<QVariant>> values;
+    };
+    // Reads the query's remaining rows (at most limit of them when limit is
+    // not negative); the field names also when it reads none.
+    static Rows ReadRows(QSqlQuery &query, qsizetype limit = -1);
+
+    // Whole-number ids joined by commas for IN (...): "3,5,8". Ids given as
+    // texts are read as whole numbers first; a text that is none raises
+    // ErrorNumber::TypeMismatch, so no text reaches the statement.
+    template <class Ids> static QString IdList(const Ids &ids)
+    {
+        QStringList parts;
+        for (const auto &id : ids)
+            parts << QString::number(qlonglong(id));
+        return parts.join(QLatin1Char(','));
+    }
+    static QString IdList(const QStringList &ids);
 
     // Runs read, which reads the rows of the statement: an error it raises
     // (a missing field, a Null where a value is needed) leaves as a
@@ -97,8 +124,10 @@ public:
 
 private:
     [[noreturn]] void fail(const QSqlQuery &query, const QString &sql) const;
+    long databaseType() const;
     void beforeStatement(const QString &sql, const QVariantList &values) const;
 
     const OpenConnection &m_connection;
     std::optional<long> m_failureNumber;
+    std::optional<long> m_databaseType;
 };

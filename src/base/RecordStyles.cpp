@@ -17,8 +17,7 @@ namespace {
 GridStyles &stylesOf(QAbstractItemView *grid)
 {
     if (!grid)
-        throw ProgramError(ErrorNumber::ObjectNotSet,
-                           QStringLiteral("Object variable or With block variable not set"));
+        throw ProgramError(ErrorNumber::ObjectNotSet);
     return GridStyles::Of(*grid);
 }
 

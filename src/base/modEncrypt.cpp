@@ -17,7 +17,7 @@ constexpr qint64 kIntegerMax = std::numeric_limits<qint16>::max();
 
 [[noreturn]] void wrongString()
 {
-    throw ProgramError(WrongEncryptionString, "You have entered the wrong encryption string");
+    throw ProgramError(ErrorNumber::WrongEncryptionString);
 }
 
 QString effectiveKey(const QString &key)

@@ -95,9 +95,9 @@ short ToggleODBCConnectionPooling(ProgramState &state, bool enable, QString &err
     try {
         result = setPooling ? setPooling(enable) : OdbcDriverManager::SetConnectionPooling(enable);
     } catch (const std::exception &e) {
-        errorText = ErrorText::Standard(state, 5, QString::fromStdString(e.what()), ErrorText::Kind::Function,
-                                        procedure);
-        return 5;
+        // Numbered as the error boundary numbers it; the result only says the switch failed.
+        errorText = ErrorBoundary::Text(state, e, ErrorText::Kind::Function, procedure);
+        return short(ErrorNumber::InvalidProcedureCall);
     }
     if (result == -1)
         errorText = ErrorText::Standard(state, result,
@@ -120,9 +120,9 @@ void SaveRegSettings(ProgramState &state, const QString &key, const QString &val
     const QSettings target(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("MarrowbyAdmin"),
                            QStringLiteral("MarrowbyAdmin"));
     if (!target.isWritable()) {
-        ErrorBoundary::Report(
-            state, ProgramError(ErrorNumber::FileAccessError, QStringLiteral("Path/File access error")),
-            QStringLiteral("modGlobals:SaveRegSettings"), {.form = ErrorBoundary::Form::Module});
+        ErrorBoundary::Report(state, ProgramError(ErrorNumber::FileAccessError),
+                              QStringLiteral("modGlobals:SaveRegSettings"),
+                              {.form = ErrorBoundary::Form::Module});
         return;
     }
     RegistrySettings().Save(key, value);

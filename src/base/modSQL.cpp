@@ -93,17 +93,15 @@ bool DeleteRecordsByID(ProgramState &state, const QString &tableName, const QStr
     bool ok = false;
     const qlonglong number = id.trimmed().toLongLong(&ok);
     if (!ok) {
-        ErrorBoundary::Report(state, ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch")),
-                              ErrorText::Kind::Function, procedure);
+        ErrorBoundary::Report(state, ProgramError(ErrorNumber::TypeMismatch), ErrorText::Kind::Function,
+                              procedure);
         return false;
     }
-    const SqlDialect &dialect = *state.sqlDialect;
-    const QString sql = dialect.ConvertSql(
-        state.databaseType, QStringLiteral("DELETE FROM %1 WHERE %2=%3")
-                                .arg(dialect.QuoteIdentifier(state.databaseType, tableName),
-                                     dialect.QuoteIdentifier(state.databaseType, columnName), QString::number(number)));
+    const ProjectSql project(state);
+    const QString sql = project.Convert(
+        QStringLiteral("DELETE FROM %1 WHERE %2=%3")
+            .arg(project.Quoted(tableName), project.Quoted(columnName), QString::number(number)));
     try {
-        const ProjectSql project(state);
         QSqlQuery query(project.Database());
         project.Execute(query, sql);
     } catch (const DatabaseError &error) {

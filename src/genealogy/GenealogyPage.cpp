@@ -156,8 +156,8 @@ QString GenealogyPage::fieldCaption(const QString &column) const
 {
     const auto field = m_state.parcelFields ? m_state.parcelFields->ItemByName(column) : nullptr;
     if (!field)
-        throw ProgramError(ErrorNumber::InvalidProcedureCall,
-                           "Invalid procedure call or argument: no field definition of column " + column);
+        throw ProgramError::With(ErrorNumber::InvalidProcedureCall,
+                                 "no field definition of column " + column);
     return field->Caption();
 }
 
@@ -858,11 +858,11 @@ void GenealogyPage::ctUpdateTaskRecord()
         const QDate date = QDate::fromString(m_view.dtGnTaskDate->text(), "MM/dd/yyyy");
         const QTime time = QTime::fromString(m_view.dtGnTaskTime->text(), "HH:mm:ss");
         if (!date.isValid() || !time.isValid())
-            throw ProgramError(ErrorNumber::TypeMismatch, "Type mismatch: \"" + m_view.dtGnTaskDate->text() +
-                                                              " " + m_view.dtGnTaskTime->text() +
-                                                              "\" is not a date and time");
+            throw ProgramError::With(ErrorNumber::TypeMismatch, "\"" + m_view.dtGnTaskDate->text() + " " +
+                                                                    m_view.dtGnTaskTime->text() +
+                                                                    "\" is not a date and time");
         if (m_view.cboGnTaskUser->currentIndex() < 0)
-            throw ProgramError(ErrorNumber::InvalidUseOfNull, "Invalid use of Null: no user is chosen");
+            throw ProgramError::With(ErrorNumber::InvalidUseOfNull, "no user is chosen");
         m_writes.UpdateTaskSummary(taskId, QDateTime(date, time), m_view.cboGnTaskUser->currentData().toLongLong());
     } catch (const std::exception &e) {
         // A refusal for want of permission is reported like any other: the

@@ -3,12 +3,12 @@
 #include "platform/DatabaseError.h"
 #include "platform/DatabaseType.h"
 #include "platform/SqlDialect.h"
+#include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/PinPrefixMatch.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 #include "base/TaskVocabulary.h"
-#include "base/modMessaging.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -28,11 +28,8 @@ bool GenealogyQueries::ParcelHasGenealogy(ProgramState &state, long masterId)
         if (query.next())
             return dialect.VariantToText(query.value(0)).toDouble() > 0;
     } catch (const DatabaseError &e) {
-        modMessaging::ShowError(state,
-                                ErrorText::Standard(state, e.Number(), e.Description(),
-                                                    ErrorText::Kind::Function, "frmStart.ParcelHasGenealogy",
-                                                    e.LastQuery()),
-                                false);
+        ErrorBoundary::Report(state, e, "frmStart.ParcelHasGenealogy",
+                              {.kind = ErrorText::Kind::Function, .flag = false});
     }
     return false;
 }
@@ -41,17 +38,15 @@ bool GenealogyQueries::TaskHasComplexGenealogy(ProgramState &state, const QList<
 {
     const SqlDialect &dialect = *state.sqlDialect;
     const ProjectSql project(state);
-    QStringList ids;
-    for (qint64 id : masterIds)
-        ids << QString::number(id);
+    if (masterIds.isEmpty())
+        return false;
     const QString tasks = project.Quoted(state.tblTasks);
     const QString transactions = project.Quoted(state.tblTransactions);
     const QString sql = project.Convert(
-        "SELECT DISTINCT " + tasks + ".[" + state.colTasksType + "] FROM " + transactions + " INNER JOIN " + tasks +
-        " ON " + transactions + ".[" + state.colTransactionsTaskID + "] = " + tasks + ".[" + state.colTasksID +
-        "] WHERE " + transactions + ".[" + state.colTransactionsMasterID + "] IN (" + ids.join(QLatin1Char(',')) + ")");
-    if (ids.isEmpty())
-        return false;
+        "SELECT DISTINCT " + tasks + "." + project.Quoted(state.colTasksType) + " FROM " + transactions +
+        " INNER JOIN " + tasks + " ON " + transactions + "." + project.Quoted(state.colTransactionsTaskID) +
+        " = " + tasks + "." + project.Quoted(state.colTasksID) + " WHERE " + transactions + "." +
+        project.Quoted(state.colTransactionsMasterID) + " IN (" + ProjectSql::IdList(masterIds) + ")");
     try {
         QSqlQuery query = project.Select(sql);
         while (query.next()) {
@@ -63,9 +58,7 @@ bool GenealogyQueries::TaskHasComplexGenealogy(ProgramState &state, const QList<
             return false;
         throw DatabaseError::FromSqlError(query.lastError(), sql);
     } catch (const DatabaseError &e) {
-        modMessaging::ShowError(
-            state, ErrorText::Standard(state, e.Number(), e.Description(), ErrorText::Kind::Function,
-                                       "frmStart.TaskHasComplexGenealogy", e.LastQuery()));
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Function, "frmStart.TaskHasComplexGenealogy");
     }
     return true;
 }
@@ -80,12 +73,8 @@ QSet<long> GenealogyQueries::ParcelsWithGenealogy(const ProgramState &state, con
     const QString master = project.Quoted(state.colTransactionsMasterID);
     // Ids are whole numbers; lists of at most a thousand suit every database.
     QStringList lists;
-    for (qsizetype first = 0; first < masterIds.size(); first += 1000) {
-        QStringList ids;
-        for (long id : masterIds.mid(first, 1000))
-            ids << QString::number(id);
-        lists << master + " IN (" + ids.join(',') + ')';
-    }
+    for (qsizetype first = 0; first < masterIds.size(); first += 1000)
+        lists << master + " IN (" + ProjectSql::IdList(masterIds.mid(first, 1000)) + ')';
     const QString sql = project.Convert("SELECT DISTINCT " + master + " FROM " + project.Quoted(state.tblTransactions) +
                                         " WHERE " + project.Quoted(state.colTransactionsTaskID) + " IS NOT NULL AND (" +
                                         lists.join(" OR ") + ')');
@@ -198,13 +187,14 @@ QList<RelativeRow> GenealogyQueries::GetTransRelatives(const ProgramState &state
     const ProjectSql project(state);
     auto q = [&project](const QString &name) { return project.Quoted(name); };
     const QString parcels = q(state.tblParcels), trans = q(state.tblTransactions);
-    QString sql = "SELECT " + parcels + "." + q(state.colPin) + "," + parcels + "." + q(state.colAcreage) + "," +
-                  parcels + "." + q(state.colActive) + "," + parcels + "." + q(state.colActiveDate) + "," + parcels +
-                  "." + q(state.colParcelID) + " As [MasterID], " + trans + "." + q(state.colTransactionsRole) + "," +
-                  trans + "." + q(state.colTransactionsID) + " As [TransID], " + trans + "." +
-                  q(state.colTransactionsTypeID) + " As [TransType] FROM " + trans + " INNER JOIN " + parcels + " ON " +
-                  parcels + "." + q(state.colParcelID) + " = " + trans + "." + q(state.colTransactionsMasterID) +
-                  " WHERE " + trans + "." + q(state.colTransactionsTaskID) + " = ?";
+    QString sql = "SELECT " + parcels + "." + q(state.colPin) + "," + parcels + "." + q(state.colAcreage) +
+                  "," + parcels + "." + q(state.colActive) + "," + parcels + "." + q(state.colActiveDate) +
+                  "," + parcels + "." + q(state.colParcelID) + " As " + q("MasterID") + ", " + trans + "." +
+                  q(state.colTransactionsRole) + "," + trans + "." + q(state.colTransactionsID) + " As " +
+                  q("TransID") + ", " + trans + "." + q(state.colTransactionsTypeID) + " As " +
+                  q("TransType") + " FROM " + trans + " INNER JOIN " + parcels + " ON " + parcels + "." +
+                  q(state.colParcelID) + " = " + trans + "." + q(state.colTransactionsMasterID) + " WHERE " +
+                  trans + "." + q(state.colTransactionsTaskID) + " = ?";
     QVariantList values{taskId};
     if (asked != AllRoles) {
         values << asked;
@@ -242,14 +232,16 @@ QList<RelativeRow> GenealogyQueries::GetParcelRelatives(const ProgramState &stat
                   types = q(state.tblTaskTypes);
     const QString role = trans + "." + q(state.colTransactionsRole);
     const QString taskOf = trans + "." + q(state.colTransactionsTaskID);
-    const QString head =
-        "SELECT " + parcels + "." + q(state.colParcelID) + " As [MasterID], " + parcels + "." + q(state.colPin) + "," +
-        parcels + "." + q(state.colAcreage) + "," + parcels + "." + q(state.colActive) + "," + parcels + "." +
-        q(state.colActiveDate) + "," + role + "," + trans + "." + q(state.colTransactionsID) + " As [TransID], " + trans +
-        "." + q(state.colTransactionsTypeID) + " As [TransType] FROM (" + trans + " INNER JOIN " + parcels + " ON " +
-        trans + "." + q(state.colTransactionsMasterID) + " = " + parcels + "." + q(state.colParcelID) + ") INNER JOIN (" +
-        tasks + " INNER JOIN " + types + " ON " + tasks + "." + q(state.colTasksType) + " = " + types + "." +
-        q(state.colTaskTypesID) + ") ON " + taskOf + " = " + tasks + "." + q(state.colTasksID);
+    const QString head = "SELECT " + parcels + "." + q(state.colParcelID) + " As " + q("MasterID") + ", " +
+                         parcels + "." + q(state.colPin) + "," + parcels + "." + q(state.colAcreage) + "," +
+                         parcels + "." + q(state.colActive) + "," + parcels + "." + q(state.colActiveDate) +
+                         "," + role + "," + trans + "." + q(state.colTransactionsID) + " As " + q("TransID") +
+                         ", " + trans + "." + q(state.colTransactionsTypeID) + " As " + q("TransType") +
+                         " FROM (" + trans + " INNER JOIN " + parcels + " ON " + trans + "." +
+                         q(state.colTransactionsMasterID) + " = " + parcels + "." + q(state.colParcelID) +
+                         ") INNER JOIN (" + tasks + " INNER JOIN " + types + " ON " + tasks + "." +
+                         q(state.colTasksType) + " = " + types + "." + q(state.colTaskTypesID) + ") ON " +
+                         taskOf + " = " + tasks + "." + q(state.colTasksID);
     const bool children = relation == TransactionRole::Child;
     const TransactionRole wanted = children ? TransactionRole::Child : TransactionRole::Parent;
     const TransactionRole own = kind ? *kind : children ? TransactionRole::Parent : TransactionRole::Child;
@@ -278,7 +270,7 @@ long GenealogyQueries::GetTaskTypeID(const ProgramState &state, qint64 taskId)
                                         "=?");
     QSqlQuery query = project.Select(sql, {taskId});
     if (!query.next() || query.value(0).isNull())
-        throw DatabaseError(ErrorNumber::InvalidUseOfNull, "Invalid use of Null", sql);
+        throw DatabaseError::Of(ErrorNumber::InvalidUseOfNull, sql);
     return static_cast<long>(wholeNumber(*state.sqlDialect, query.value(0)));
 }
 

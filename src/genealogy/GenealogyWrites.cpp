@@ -34,15 +34,14 @@ qint64 GenealogyWrites::WholeNumber(const QString &text)
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
     if (!ok)
-        throw ProgramError(ErrorNumber::TypeMismatch,
-                           "Type mismatch: \"" + text + "\" is not a whole number");
+        throw ProgramError::With(ErrorNumber::TypeMismatch, "\"" + text + "\" is not a whole number");
     return value;
 }
 
 QVariant GenealogyWrites::dateTimeValue(const QDateTime &when) const
 {
     if (!when.isValid())
-        throw ProgramError(ErrorNumber::TypeMismatch, "Type mismatch: the date and time are not valid");
+        throw ProgramError::With(ErrorNumber::TypeMismatch, "the date and time are not valid");
     return ProjectSql(m_state).DateValue(when);
 }
 
@@ -53,7 +52,7 @@ QVariant GenealogyWrites::attachmentDate(const QVariantMap &record) const
     if (!when.isValid())
         when = QDateTime::fromString(text, Qt::ISODate);
     if (!when.isValid())
-        throw ProgramError(ErrorNumber::TypeMismatch, "Type mismatch: \"" + text + "\" is not a date");
+        throw ProgramError::With(ErrorNumber::TypeMismatch, "\"" + text + "\" is not a date");
     return dateTimeValue(when);
 }
 

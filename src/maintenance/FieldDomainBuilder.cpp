@@ -58,7 +58,7 @@ void FieldDomainBuilder::addInlineList(const ProgramState &state, FieldDefinitio
     // Text,code pairs; a text without its code is an error after the pairs before it.
     for (int i = 0; i < elements.size(); i += 2) {
         if (i + 1 >= elements.size())
-            throw ProgramError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+            throw ProgramError(ErrorNumber::SubscriptOutOfRange);
         if (!elements.at(i + 1).isEmpty())
             field.DomainValues().Add(elements.at(i + 1), elements.at(i));
     }

@@ -14,14 +14,8 @@ ParcelRows ParcelRowReader::Read(ProgramState &state, qint64 parcelId)
     QSqlQuery read = sql.Select(sql.Convert("SELECT * FROM " + sql.Quoted(state.tblParcels) + " WHERE " +
                                             sql.Quoted(state.colParcelID) + "=?"),
                                 {QVariant(parcelId)});
-    if (!read.next())
+    const ProjectSql::Rows row = ProjectSql::ReadRows(read, 1);
+    if (row.values.isEmpty())
         return {};
-    const QSqlRecord record = read.record();
-    QStringList fields;
-    QVector<QVariant> values;
-    for (int f = 0; f < record.count(); ++f) {
-        fields << record.fieldName(f);
-        values << record.value(f);
-    }
-    return ParcelRows(fields, {values}, {});
+    return ParcelRows(row.fields, {row.values.first()}, {});
 }

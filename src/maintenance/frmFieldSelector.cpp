@@ -109,9 +109,8 @@ bool frmFieldSelector::ShowDialog(ProgramState &state, QWidget *owner, QList<Col
 {
     frmFieldSelector dialog(owner);
     if (!dialog.Fill(columns)) {
-        ErrorBoundary::Report(
-            state, ProgramError(ErrorNumber::ObjectNotSet, "Object variable or With block variable not set"),
-            ErrorText::Kind::Sub, "frmFieldSelector.ShowDialog");
+        ErrorBoundary::Report(state, ProgramError(ErrorNumber::ObjectNotSet), ErrorText::Kind::Sub,
+                              "frmFieldSelector.ShowDialog");
         return false;
     }
     if (state.prompter->execDialog(&dialog) != QDialog::Accepted)

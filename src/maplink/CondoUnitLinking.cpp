@@ -119,7 +119,8 @@ void CondoUnitLinking::GetCondoUnitsInBulk(const ParcelRows &rows, LinkQueue &qu
             const QStringList unknown = groups.Take(UnknownParent);
             groups.Append(QString::number(parentId), unknown);
             statements << parentUpdate(parentId, parentPin, modDate,
-                                       QStringLiteral(" IN (") + unknown.join(QLatin1Char(',')) + QLatin1Char(')'));
+                                       QStringLiteral(" IN (") + ProjectSql::IdList(unknown) +
+                                           QLatin1Char(')'));
         }
 
         run(statements);

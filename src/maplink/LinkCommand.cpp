@@ -180,8 +180,7 @@ void LinkCommand::GetLinkingClassCode(long result[2])
         result[0] = PointClassChoice::OtherKind(m_state.pointClassKind);
         long code = -1;
         if (!dialog.SelectedCode(code))
-            throw ProgramError(ErrorNumber::InvalidPropertyArrayIndex,
-                               QStringLiteral("Invalid property array index"));
+            throw ProgramError(ErrorNumber::InvalidPropertyArrayIndex);
         result[1] = code;
     });
 }

@@ -60,18 +60,6 @@ bool LinkStatusRecords::IsIdList(QStringView idList)
     return true;
 }
 
-namespace {
-
-QString joinIds(const QList<qint64> &ids)
-{
-    QStringList parts;
-    for (qint64 id : ids)
-        parts << QString::number(id);
-    return parts.join(QLatin1Char(','));
-}
-
-} // namespace
-
 LinkStatusRecords::LinkStatusRecords(ProgramState &state) : m_state(state), m_sql(state) {}
 
 bool LinkStatusRecords::run(QSqlQuery &query, const QString &procedure, const QString &sql,
@@ -95,9 +83,9 @@ void LinkStatusRecords::UpdateParcelStatus(const QString &idList, bool unlink)
     ForEachBatch(idList, [&](const QList<qint64> &ids) {
         if (failed)
             return;
-        const QString sql = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " +
-                                          m_sql.Quoted(m_state.colStatus) + " = " + value + " WHERE " +
-                                          m_sql.Quoted(m_state.colParcelID) + " IN (" + joinIds(ids) + ")");
+        const QString sql = m_sql.Convert(
+            "UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " + m_sql.Quoted(m_state.colStatus) + " = " +
+            value + " WHERE " + m_sql.Quoted(m_state.colParcelID) + " IN (" + ProjectSql::IdList(ids) + ")");
         QSqlQuery query(m_sql.Database());
         failed = !run(query, "modUtilities.UpdateParcelStatus", sql);
     });
@@ -132,7 +120,7 @@ void LinkStatusRecords::UpdateParcelStatusByPins(const QString &pinList, bool un
                 ids << query.value(0).toLongLong();
         }
         if (!ids.isEmpty())
-            UpdateParcelStatus(joinIds(ids), unlink);
+            UpdateParcelStatus(ProjectSql::IdList(ids), unlink);
     }
 }
 
@@ -144,11 +132,11 @@ void LinkStatusRecords::CloseLinkTransaction(const QString &idList)
     ForEachBatch(idList, [&](const QList<qint64> &ids) {
         if (failed)
             return;
-        const QString sql =
-            m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTransactions) + " SET " + timeClose + "=?," +
-                          m_sql.Quoted(m_state.colTransactionsUserCloseID) + "=? WHERE " +
-                          m_sql.Quoted(m_state.colTransactionsMasterID) + " IN (" + joinIds(ids) + ") AND " +
-                          m_sql.Quoted(m_state.colTransactionsRole) + "=? AND " + timeClose + " IS NULL");
+        const QString sql = m_sql.Convert(
+            "UPDATE " + m_sql.Quoted(m_state.tblTransactions) + " SET " + timeClose + "=?," +
+            m_sql.Quoted(m_state.colTransactionsUserCloseID) + "=? WHERE " +
+            m_sql.Quoted(m_state.colTransactionsMasterID) + " IN (" + ProjectSql::IdList(ids) + ") AND " +
+            m_sql.Quoted(m_state.colTransactionsRole) + "=? AND " + timeClose + " IS NULL");
         QSqlQuery query(m_sql.Database());
         failed = !run(query, "modUtilities.CloseLinkTransaction", sql,
                       {now, qlonglong(m_state.currentUserID), QString(Code(TransactionRole::Link))});

@@ -3,10 +3,10 @@
 // The map link's one port to the rest of the program: the places where it
 // shows the connection (status-bar panels 4 and 5, the Connect and
 // Disconnect tools, the parcel grid's caption) and the procedures of other
-// subsystems that the reply dispatch calls. Every member has a do-nothing
-// body, so a window overrides what it has; until a subsystem is built, its
-// body is the stand-in. MapLinkMainWindow implements it over the main
-// window's chrome and the other subsystems' services; tests record on it.
+// subsystems that the reply dispatch calls. A pure interface:
+// MapLinkMainWindow implements every member over the main window's chrome
+// and the other subsystems' services; tests derive their recording windows
+// from the do-nothing NullMapLinkWindow of tests/support.
 
 #include <QList>
 #include "base/ParcelRows.h"
@@ -22,63 +22,60 @@ public:
     virtual ~MapLinkWindow() = default;
 
     // Status-bar panel 5: the picture "ArcOn" or "ArcOff".
-    virtual void SetConnectionPicture(const QString &key) {}
+    virtual void SetConnectionPicture(const QString &key) = 0;
     // btnConnect and btnDisconnect.
-    virtual void SetConnectToolsEnabled(bool connectEnabled, bool disconnectEnabled) {}
+    virtual void SetConnectToolsEnabled(bool connectEnabled, bool disconnectEnabled) = 0;
     // The caption of the parcel grid dgCards.
-    virtual void SetGridCaption(const QString &caption) {}
+    virtual void SetGridCaption(const QString &caption) = 0;
     // Status-bar panel 4: the map link's operation texts.
-    virtual void SetOperationText(const QString &text) {}
+    virtual void SetOperationText(const QString &text) = 0;
 
     // Task status: closes every open task without open transactions.
-    virtual bool CheckForCompletedTasks() { return false; }
+    virtual bool CheckForCompletedTasks() = 0;
     // Task viewer: refreshes its grid if its page is shown.
-    virtual void UpdateTaskTabGrid(int tabIndex, bool askBeforeShowingAll) {}
+    virtual void UpdateTaskTabGrid(int tabIndex, bool askBeforeShowingAll) = 0;
     // Parcel grid: re-reads it, keeping the selection.
-    virtual void RefreshGrids() {}
+    virtual void RefreshGrids() = 0;
     // Parcel tree and grid: shows the parcels selected on the map.
-    virtual void ParcelsSelectedFromMap(const QString &list, bool isPinList) {}
+    virtual void ParcelsSelectedFromMap(const QString &list, bool isPinList) = 0;
     // Create-task page: the chosen task type (none: nullptr) and the parcels
     // drawn on the map that join its grid.
-    virtual const clsTaskType *GetSelectedTaskTypeObject(long &typeId) { return nullptr; }
-    virtual void ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels) {}
+    virtual const clsTaskType *GetSelectedTaskTypeObject(long &typeId) = 0;
+    virtual void ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels) = 0;
     // Parcel grid: a read-only copy of its rows with its selection.
-    virtual ParcelRows ParcelGridRows() { return {}; }
+    virtual ParcelRows ParcelGridRows() = 0;
     // Condominium dialog: lets the user choose one of the common areas among
     // the rows; 1 after OK (parentId and parentPin set), 2 after Cancel, 0
     // when there is none to choose.
-    virtual int SelectCondoCommonParcel(const ParcelRows &rows, long &parentId, QString &parentPin) { return 0; }
+    virtual int SelectCondoCommonParcel(const ParcelRows &rows, long &parentId, QString &parentPin) = 0;
     // Link queue: drops the entry the listener reported and sends the next.
-    virtual void LinkParcelRecordRemove(const QString &ids) {}
-    virtual void LinkParcelRecord(bool start) {}
+    virtual void LinkParcelRecordRemove(const QString &ids) = 0;
+    virtual void LinkParcelRecord(bool start) = 0;
     // Snake linking: whether one was started, and its continuation.
-    virtual bool SnakeLinkStarted() const { return false; }
-    virtual void LinkParcelRecordsBySnake(bool start, const QString &linkedIds) {}
+    virtual bool SnakeLinkStarted() const = 0;
+    virtual void LinkParcelRecordsBySnake(bool start, const QString &linkedIds) = 0;
 
     // The parcel grid: whether it shows rows.
-    virtual bool GridHasRows() { return false; }
+    virtual bool GridHasRows() = 0;
     // The selection hub: tools and pages in step with the selection; it also
     // clears status-bar panel 3.
-    virtual void UpdateGridSelection() {}
+    virtual void UpdateGridSelection() = 0;
     // Status-bar panel 3: the progress text of a running command.
-    virtual void SetProgressText(const QString &text) {}
+    virtual void SetProgressText(const QString &text) = 0;
     // Genealogy: whether one of the parcels took part in a task that is more
     // than a plain add, retire or un-retire; true when that cannot be told.
-    virtual bool TaskHasComplexGenealogy(const QList<qint64> &parcelIds) { return true; }
+    virtual bool TaskHasComplexGenealogy(const QList<qint64> &parcelIds) = 0;
 
     // Task records, written inside the caller's database transaction (each
     // throws DatabaseError): the parcel's open transactions of a type closed
     // and their tasks' status updated (the tasks completed by it are added
     // to completedTasks); a closed task of a system task type with one
     // transaction per PIN, whose id it returns.
-    virtual bool CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks)
-    {
-        return false;
-    }
-    virtual long WriteLegacyTask(long taskTypeId, const QStringList &pins) { return 0; }
+    virtual bool CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks) = 0;
+    virtual long WriteLegacyTask(long taskTypeId, const QStringList &pins) = 0;
     // What follows those records once they are committed: the completed tasks
     // and the new task announced to the vendor plug-ins, the task viewer
     // refreshed.
-    virtual void AnnounceCompletedTasks(const QList<long> &taskIds) {}
-    virtual void LegacyTaskWritten(long taskId, long taskTypeId) {}
+    virtual void AnnounceCompletedTasks(const QList<long> &taskIds) = 0;
+    virtual void LegacyTaskWritten(long taskId, long taskTypeId) = 0;
 };

@@ -37,10 +37,10 @@ ParcelLifeCycle::ParcelLifeCycle(ProgramState &state, MapLink &link, MapLinkWind
 
 QString ParcelLifeCycle::idList(const QList<Parcel> &parcels) const
 {
-    QStringList ids;
+    QList<qint64> ids;
     for (const Parcel &p : parcels)
-        ids << QString::number(p.id);
-    return ids.join(QLatin1Char(','));
+        ids << p.id;
+    return ProjectSql::IdList(ids);
 }
 
 ParcelLifeCycle::Recorded ParcelLifeCycle::closeEarlierTransactions(const QList<Parcel> &parcels, long transTypeId)
@@ -322,37 +322,38 @@ long ParcelLifeCycle::deleteParcels(const QList<Parcel> &parcels)
     const QString tasks = m_sql.Quoted(m_state.tblTasks);
     const QString transactions = m_sql.Quoted(m_state.tblTransactions);
     const qlonglong addType = m_state.addTaskTypeID;
+    const QString masterId = m_sql.Quoted(m_state.colTransactionsMasterID);
+    const QString transTaskId = m_sql.Quoted(m_state.colTransactionsTaskID);
+    const QString taskId = m_sql.Quoted(m_state.colTasksID);
+    const QString taskType = m_sql.Quoted(m_state.colTasksType);
+    const QString taskStatus = m_sql.Quoted(m_state.colTasksStatus);
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
     // The open link rows of the open ADD tasks these parcels were added by.
-    m_sql.Change(m_sql.Convert("DELETE FROM " + transactions + " WHERE [" + m_state.colTransactionsMasterID +
-                               "] IN (" + list + ") AND [" + m_state.colTransactionsRole + "] = ? AND [" +
-                               m_state.colTransactionsTaskID + "] IN (SELECT [" + m_state.colTasksID +
-                               "] FROM " + tasks + " WHERE [" + m_state.colTasksType + "] = ? AND [" +
-                               m_state.colTasksStatus + "] = ?)"),
+    m_sql.Change(m_sql.Convert("DELETE FROM " + transactions + " WHERE " + masterId + " IN (" + list +
+                               ") AND " + m_sql.Quoted(m_state.colTransactionsRole) + " = ? AND " +
+                               transTaskId + " IN (SELECT " + taskId + " FROM " + tasks + " WHERE " +
+                               taskType + " = ? AND " + taskStatus + " = ?)"),
                  {QString(Code(TransactionRole::Link)), addType, QString(Code(TaskStatus::Open))});
     // Those tasks are completed, but one that still waits for the map to link
     // other new parcels stays open.
-    const QString addTasks = "SELECT " + tasks + ".[" + m_state.colTasksID + "] FROM " + transactions +
-                             " INNER JOIN " + tasks + " ON " + transactions + ".[" +
-                             m_state.colTransactionsTaskID + "] = " + tasks + ".[" + m_state.colTasksID +
-                             "] WHERE " + transactions + ".[" + m_state.colTransactionsMasterID + "] IN (" +
-                             list + ") AND " + tasks + ".[" + m_state.colTasksType + "] = ? AND " + tasks +
-                             ".[" + m_state.colTasksStatus + "] = ?";
-    m_sql.Change(m_sql.Convert("UPDATE " + tasks + " SET [" + m_state.colTasksStatus + "] = ? WHERE [" +
-                               m_state.colTasksID + "] IN (" + addTasks + ") AND NOT EXISTS (SELECT 1 FROM " +
-                               transactions + " WHERE " + transactions + ".[" +
-                               m_state.colTransactionsTaskID + "] = " + tasks + ".[" + m_state.colTasksID +
-                               "] AND " + transactions + ".[" + m_state.colTransactionsTimeClose +
-                               "] IS NULL)"),
+    const QString addTasks = "SELECT " + tasks + "." + taskId + " FROM " + transactions + " INNER JOIN " +
+                             tasks + " ON " + transactions + "." + transTaskId + " = " + tasks + "." +
+                             taskId + " WHERE " + transactions + "." + masterId + " IN (" + list + ") AND " +
+                             tasks + "." + taskType + " = ? AND " + tasks + "." + taskStatus + " = ?";
+    m_sql.Change(m_sql.Convert("UPDATE " + tasks + " SET " + taskStatus + " = ? WHERE " + taskId + " IN (" +
+                               addTasks + ") AND NOT EXISTS (SELECT 1 FROM " + transactions + " WHERE " +
+                               transactions + "." + transTaskId + " = " + tasks + "." + taskId + " AND " +
+                               transactions + "." + m_sql.Quoted(m_state.colTransactionsTimeClose) +
+                               " IS NULL)"),
                  {QString(Code(TaskStatus::Completed)), addType, QString(Code(TaskStatus::Open))});
     QStringList pins;
     for (const Parcel &p : parcels)
         pins << p.pin;
-    const long taskId = m_window.WriteLegacyTask(m_state.deleteTaskTypeID, pins);
+    const long legacyTaskId = m_window.WriteLegacyTask(m_state.deleteTaskTypeID, pins);
     m_sql.Change(m_sql.Convert("DELETE FROM " + m_sql.Quoted(m_state.tblParcels) + " WHERE " +
                                m_sql.Quoted(m_state.colParcelID) + " IN (" + list + ")"));
     guard.Commit();
-    return taskId;
+    return legacyTaskId;
 }
 
 void ParcelLifeCycle::DeletePin()

@@ -37,6 +37,6 @@ qint64 ParcelRowValues::WholeId() const
     bool ok = false;
     const qint64 value = id.trimmed().toLongLong(&ok);
     if (!ok)
-        throw ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
+        throw ProgramError(ErrorNumber::TypeMismatch);
     return value;
 }

@@ -135,8 +135,8 @@ void ReplyDispatcher::selected(const MapLinkReply &reply)
     // A selection by id that is no list of parcel ids is refused here,
     // before the tree and the grid give up their selection for it.
     if (reply.word == "idselected" && !LinkStatusRecords::IsIdList(reply.parameters))
-        throw ProgramError(ErrorNumber::TypeMismatch,
-                           QStringLiteral("Type mismatch: the map's selection is no list of parcel ids."));
+        throw ProgramError::With(ErrorNumber::TypeMismatch,
+                                 QStringLiteral("the map's selection is no list of parcel ids."));
     m_window.ParcelsSelectedFromMap(reply.parameters, reply.word == "pinselected");
     m_link.SendToMRL(MapLinkMessage::Select());
 }
@@ -149,7 +149,7 @@ void ReplyDispatcher::selectedGeoParcels(const QString &parameters)
     const QString status = pieces[0].toUpper();
     const bool known = status == "FAILED" || status == "NOSELECTION" || status == "SUCCESS";
     if (parameters.isEmpty() || (known && pieces.size() < 2))
-        throw ProgramError(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
+        throw ProgramError(ErrorNumber::SubscriptOutOfRange);
     if (status == "FAILED" || status == "NOSELECTION") {
         modMessaging::ShowInfo(m_state, Shown(pieces[1], MaxMessageLength));
     } else if (status == "SUCCESS") {

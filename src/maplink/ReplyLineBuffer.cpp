@@ -8,9 +8,10 @@ const QString LineEnd = QStringLiteral("\r\n");
 
 [[noreturn]] void tooLong()
 {
-    throw ProgramError(
-        6, QStringLiteral("The map listener sent a reply line of more than %1 characters; the connection is closed.")
-               .arg(ReplyLineBuffer::MaxLineLength));
+    throw ProgramError(ErrorNumber::Overflow,
+                       QStringLiteral("The map listener sent a reply line of more than %1 characters; the "
+                                      "connection is closed.")
+                           .arg(ReplyLineBuffer::MaxLineLength));
 }
 
 } // namespace

@@ -29,8 +29,7 @@ void SnakeLink::LinkParcelRecordsBySnake(bool start, const QString &linkedIds)
         if (linkedIds.isEmpty())
             return;
         if (!m_started)
-            throw ProgramError(ErrorNumber::ObjectNotSet,
-                               QStringLiteral("Object variable or With block variable not set"));
+            throw ProgramError(ErrorNumber::ObjectNotSet);
         for (const QString &id : linkedIds.split(QLatin1Char(',')))
             m_pending.removeAll(id);
         send();

@@ -27,7 +27,7 @@ void AttributeGathering::Gather(const QString &attributeId, long eventType, cons
         bool whole = false;
         parcelId = attributeId.trimmed().toLongLong(&whole);
         if (!whole)
-            throw ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
+            throw ProgramError(ErrorNumber::TypeMismatch);
         ProjectSql sql(m_state);
         QSqlQuery find(sql.Database());
         find.setForwardOnly(true);
@@ -40,7 +40,7 @@ void AttributeGathering::Gather(const QString &attributeId, long eventType, cons
             throw ProgramError(ErrorNumber::UnknownTask,
                                QStringLiteral("Unknown ID[") + QString::number(parcelId) + unknown);
         if (find.value(0).isNull())
-            throw ProgramError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+            throw ProgramError(ErrorNumber::InvalidUseOfNull);
         pin = find.value(0).toString();
     }
 

@@ -11,7 +11,7 @@ namespace {
 
 [[noreturn]] void outOfRange()
 {
-    throw ProgramError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+    throw ProgramError(ErrorNumber::SubscriptOutOfRange);
 }
 
 void cdataElement(QXmlStreamWriter &xml, const QString &name, const QString &text)
@@ -71,7 +71,7 @@ void parcelItems(QXmlStreamWriter &xml, const QString &group, const QString &nam
 QString PlugInTaskXml::ItemText(const QVariant &item)
 {
     if (item.isNull())
-        throw ProgramError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+        throw ProgramError(ErrorNumber::InvalidUseOfNull);
     if (item.typeId() == QMetaType::QDateTime)
         return GeneralDate::Text(item.toDateTime());
     return item.toString();

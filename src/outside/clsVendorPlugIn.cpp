@@ -253,12 +253,11 @@ void clsVendorPlugIn::m_frmStart_PlugInSaveBtnClick(int index)
     if (written && file.commit())
         return;
     file.cancelWriting();
-    ErrorBoundary::Report(
-        m_state,
-        ProgramError(ErrorNumber::FileAccessError,
-                     QStringLiteral("Path/File access error: the log could not be written to ") + path),
-        QStringLiteral("clsVendorPlugIn.m_frmStart_PlugInSaveBtnClick"),
-        {.form = ErrorBoundary::Form::PlugIn});
+    ErrorBoundary::Report(m_state,
+                          ProgramError::With(ErrorNumber::FileAccessError,
+                                             QStringLiteral("the log could not be written to ") + path),
+                          QStringLiteral("clsVendorPlugIn.m_frmStart_PlugInSaveBtnClick"),
+                          {.form = ErrorBoundary::Form::PlugIn});
 }
 
 QByteArray clsVendorPlugIn::xmlConvertIOToXML(const QString &direction, const QString &low, const QString &high,

@@ -83,8 +83,7 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
         m_status->SetPanelText(3, QStringLiteral("Opening Folder..."));
     try {
         if (!node)
-            throw ProgramError(ErrorNumber::ObjectNotSet,
-                               QStringLiteral("Object variable or With block variable not set"));
+            throw ProgramError(ErrorNumber::ObjectNotSet);
         FolderStatements sql(m_state, m_mapSelection);
         const QString key = CardTree::KeyOf(node);
         const QStringList fields = m_model->FieldsToRead();

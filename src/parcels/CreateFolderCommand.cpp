@@ -53,8 +53,7 @@ void CreateFolderCommand::mnuCreateFolder_Click(ProgramState &state, const Tree 
     std::unique_ptr<frmNewFolder> dialog;
     try {
         if (!state.pinGlyphs)
-            throw ProgramError(ErrorNumber::ObjectNotSet,
-                               QStringLiteral("Object variable or With block variable not set"));
+            throw ProgramError(ErrorNumber::ObjectNotSet);
         const PinGlyph &format = state.pinGlyphs->Item(QStringLiteral("Database"));
         const Level level = NewLevel(format, tree.selectedKey, state.initialGranularity);
         const GlyphField &field = format.Fields().Item(level.index);

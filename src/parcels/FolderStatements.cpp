@@ -87,17 +87,18 @@ QString FolderStatements::ChildFolders(const QString &key) const
     if (childIndex < 1)
         return QString();
     const GlyphField &child = glyph.Fields().Item(childIndex);
-    const QString pin = QLatin1Char('[') + m_state.colPin + QLatin1Char(']');
-    const QString table = SqlDialect::Bracketed(m_state.tblParcels);
+    const QString pin = m_sql.Quoted(m_state.colPin);
+    const QString table = m_sql.Quoted(m_state.tblParcels);
     const QString segment = QLatin1String("SUBSTRING(") + pin + QLatin1String(", ") +
                             number(child.DatabaseStart()) + QLatin1String(", ") +
                             number(child.DatabaseLength()) + QLatin1Char(')');
-    QString sql = QLatin1String("SELECT DISTINCT [") + m_state.colStatus + QLatin1String("], [") + m_state.colActive +
-                  QLatin1String("], ") + segment + QLatin1String(" AS [") + child.Name() +
-                  QLatin1String("], SUBSTRING(") + pin + QLatin1String(", 1, ") + number(child.EndPosition()) +
-                  QLatin1String(") AS [Key] FROM ") + table + QLatin1String(" WHERE DATALENGTH(") + pin +
-                  QLatin1String(") IN (") + number(glyph.Length()) + QLatin1Char(',') + number(2 * glyph.Length()) +
-                  QLatin1Char(')');
+    QString sql = QLatin1String("SELECT DISTINCT ") + m_sql.Quoted(m_state.colStatus) + QLatin1String(", ") +
+                  m_sql.Quoted(m_state.colActive) + QLatin1String(", ") + segment + QLatin1String(" AS ") +
+                  m_sql.Quoted(child.Name()) + QLatin1String(", SUBSTRING(") + pin + QLatin1String(", 1, ") +
+                  number(child.EndPosition()) + QLatin1String(") AS ") + m_sql.Quoted(QStringLiteral("Key")) +
+                  QLatin1String(" FROM ") + table + QLatin1String(" WHERE DATALENGTH(") + pin +
+                  QLatin1String(") IN (") + number(glyph.Length()) + QLatin1Char(',') +
+                  number(2 * glyph.Length()) + QLatin1Char(')');
     if (kind == CardFolderKey::Kind::Level)
         sql += QLatin1String(" AND ") + pin + QLatin1String(" LIKE ") + m_sql.LikePrefix(CardFolderKey::Prefix(key));
     sql += QLatin1String(" ORDER BY ") + segment;

@@ -144,10 +144,10 @@ void ParcelLocator::ParcelSelectSingleRow(const QString &value, bool byPin)
     try {
         QList<qlonglong> ids;
         if (!byPin && !ParseIds(value, ids)) {
-            ErrorBoundary::Report(m_state,
-                                  ProgramError(ErrorNumber::TypeMismatch,
-                                               "Type mismatch: \"" + value + "\" is not a parcel id."),
-                                  ErrorText::Kind::Sub, "frmStart.ParcelSelectSingleRow");
+            ErrorBoundary::Report(
+                m_state,
+                ProgramError::With(ErrorNumber::TypeMismatch, "\"" + value + "\" is not a parcel id."),
+                ErrorText::Kind::Sub, "frmStart.ParcelSelectSingleRow");
             return;
         }
         const std::optional<QList<Parcel>> read = query({value}, ids, byPin);
@@ -193,11 +193,10 @@ void ParcelLocator::ParcelsSelectedFromMap(const QString &list, bool byPin)
         if (!list.trimmed().isEmpty()) {
             QList<qlonglong> ids;
             if (!byPin && !ParseIds(list, ids)) {
-                ErrorBoundary::Report(
-                    m_state,
-                    ProgramError(ErrorNumber::TypeMismatch,
-                                 "Type mismatch: \"" + list + "\" is not a list of parcel ids."),
-                    ErrorText::Kind::Sub, "frmStart.ParcelsSelectedFromMap");
+                ErrorBoundary::Report(m_state,
+                                      ProgramError::With(ErrorNumber::TypeMismatch,
+                                                         "\"" + list + "\" is not a list of parcel ids."),
+                                      ErrorText::Kind::Sub, "frmStart.ParcelsSelectedFromMap");
                 return;
             }
             const std::optional<QList<Parcel>> read = query(SplitPins(list), ids, byPin);

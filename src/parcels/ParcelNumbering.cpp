@@ -25,14 +25,14 @@ QString lowestValue(const GlyphField &field)
 QString highestUsed(ProgramState &state, const PinGlyph &format, const GlyphField &field,
                     const QString &prefix)
 {
-    const QString pin = "[" + state.colPin + "]";
+    const ProjectSql project(state);
+    const QString pin = project.Quoted(state.colPin);
     const QString group = "SUBSTRING(" + pin + ", " + QString::number(field.StartPosition()) + ", " +
                           QString::number(field.Length()) + ")";
-    const ProjectSql project(state);
     const QString pattern = project.LikeStart(prefix);
     QSqlQuery query = project.Select(
-        project.Convert("SELECT " + group + " AS [INCREMENTGROUP], " + pin + " FROM " +
-                        SqlDialect::Bracketed(state.tblParcels) + " WHERE DATALENGTH(" + pin + ") IN (" +
+        project.Convert("SELECT " + group + " AS " + project.Quoted("INCREMENTGROUP") + ", " + pin +
+                        " FROM " + project.Quoted(state.tblParcels) + " WHERE DATALENGTH(" + pin + ") IN (" +
                         QString::number(format.Length()) + "," + QString::number(2 * format.Length()) +
                         ") AND " + pin + " LIKE '" + pattern + "' ORDER BY " + group + " DESC"));
     return query.next() ? state.sqlDialect->PinToText(query.value(0)) : QString();
@@ -41,10 +41,10 @@ QString highestUsed(ProgramState &state, const PinGlyph &format, const GlyphFiel
 bool pinExists(ProgramState &state, const QString &pin)
 {
     const ProjectSql project(state);
-    QSqlQuery query =
-        project.Select(project.Convert("SELECT [" + state.colPin + "] FROM " +
-                                       SqlDialect::Bracketed(state.tblParcels) + " WHERE [" + state.colPin + "]=?"),
-                       {pin});
+    QSqlQuery query = project.Select(project.Convert("SELECT " + project.Quoted(state.colPin) + " FROM " +
+                                                     project.Quoted(state.tblParcels) + " WHERE " +
+                                                     project.Quoted(state.colPin) + "=?"),
+                                     {pin});
     return query.next();
 }
 

@@ -31,7 +31,7 @@ QChar levelLetter(int index)
 } // namespace
 
 ParcelPickList::ParcelPickList(ProgramState &state, QObject *parent)
-    : QObject(parent), m_state(state), m_sql(ProjectSql(state).FailingAs(-2147217865)),
+    : QObject(parent), m_state(state), m_sql(ProjectSql(state).FailingAs(ErrorNumber::NoSuchTable)),
       m_model(new QStandardItemModel(this))
 {
 }
@@ -41,21 +41,20 @@ ParcelPickList::~ParcelPickList() = default;
 const PinGlyph &ParcelPickList::glyph() const
 {
     if (!m_state.pinGlyphs)
-        throw ProgramError(ErrorNumber::ObjectNotSet,
-                           QStringLiteral("Object variable or With block variable not set"));
+        throw ProgramError(ErrorNumber::ObjectNotSet);
     return m_state.pinGlyphs->Item(QStringLiteral("Database"));
 }
 
 QString ParcelPickList::parcelTable() const
 {
-    return SqlDialect::Bracketed(m_state.tblParcels);
+    return m_sql.Quoted(m_state.tblParcels);
 }
 
 QStandardItem *ParcelPickList::addNode(QStandardItem *parent, const QString &key, const QString &text,
                                        const QString &image)
 {
     if (!key.isEmpty() && m_keys.contains(key))
-        throw ProgramError(ErrorNumber::KeyNotUnique, QStringLiteral("Key is not unique in collection"));
+        throw ProgramError(ErrorNumber::KeyNotUnique);
     auto *node = new QStandardItem(text);
     node->setEditable(false);
     node->setData(key, KeyRole);
@@ -131,8 +130,7 @@ void ParcelPickList::markParcels(const QStringList &ids, const QString &image)
     for (const QString &id : ids) {
         QStandardItem *node = Node(QStringLiteral("P") + id);
         if (!node)
-            throw ProgramError(ErrorNumber::ObjectNotSet,
-                               QStringLiteral("Object variable or With block variable not set"));
+            throw ProgramError(ErrorNumber::ObjectNotSet);
         setTicked(node, image, true);
     }
 }
@@ -148,14 +146,16 @@ void ParcelPickList::CreateAreaFolders()
         const QString e = QString::number(field.EndPosition());
         const QString P = m_state.colPin;
         const QString n = QString::number(format.Length());
-        const QString sql = QStringLiteral("SELECT DISTINCT [") + m_state.colStatus + QStringLiteral("], [") +
-                            m_state.colActive + QStringLiteral("], SUBSTRING([") + P + QStringLiteral("], ") + b +
-                            QStringLiteral(",") + l + QStringLiteral(") AS [") + F + QStringLiteral("], SUBSTRING([") +
-                            P + QStringLiteral("], 1,") + e + QStringLiteral(") AS [Key] FROM ") + parcelTable() +
-                            QStringLiteral(" WHERE DATALENGTH([") + P + QStringLiteral("]) IN (") + n +
-                            QStringLiteral(",") + QString::number(2 * format.Length()) +
-                            QStringLiteral(") ORDER BY SUBSTRING([") + P + QStringLiteral("],") + b +
-                            QStringLiteral(", ") + l + QStringLiteral(")");
+        const QString sql =
+            QStringLiteral("SELECT DISTINCT ") + m_sql.Quoted(m_state.colStatus) + QStringLiteral(", ") +
+            m_sql.Quoted(m_state.colActive) + QStringLiteral(", SUBSTRING(") + m_sql.Quoted(P) +
+            QStringLiteral(", ") + b + QStringLiteral(",") + l + QStringLiteral(") AS ") + m_sql.Quoted(F) +
+            QStringLiteral(", SUBSTRING(") + m_sql.Quoted(P) + QStringLiteral(", 1,") + e +
+            QStringLiteral(") AS ") + m_sql.Quoted(QStringLiteral("Key")) + QStringLiteral(" FROM ") +
+            parcelTable() + QStringLiteral(" WHERE DATALENGTH(") + m_sql.Quoted(P) +
+            QStringLiteral(") IN (") + n + QStringLiteral(",") + QString::number(2 * format.Length()) +
+            QStringLiteral(") ORDER BY SUBSTRING(") + m_sql.Quoted(P) + QStringLiteral(",") + b +
+            QStringLiteral(", ") + l + QStringLiteral(")");
         QStandardItem *root = m_model->item(0);
         const QString letter = m_state.initialGranularity.left(1);
         QSqlQuery query = m_sql.Select(m_sql.Convert(sql));
@@ -213,10 +213,10 @@ void ParcelPickList::loadParcels(QStandardItem *node, int level)
     const QString prefix = node->data(KeyRole).toString().mid(1);
     const QString P = m_state.colPin;
     const QString I = m_state.colParcelID;
-    const QString sql = QStringLiteral("SELECT DISTINCT [") + P + QStringLiteral("], [") + I +
-                        QStringLiteral("] FROM ") + parcelTable() + QStringLiteral(" WHERE [") + P +
-                        QStringLiteral("] LIKE '") + m_sql.LikeStart(prefix) +
-                        QStringLiteral("' ORDER BY [") + P + QStringLiteral("]");
+    const QString sql = QStringLiteral("SELECT DISTINCT ") + m_sql.Quoted(P) + QStringLiteral(", ") +
+                        m_sql.Quoted(I) + QStringLiteral(" FROM ") + parcelTable() +
+                        QStringLiteral(" WHERE ") + m_sql.Quoted(P) + QStringLiteral(" LIKE '") +
+                        m_sql.LikeStart(prefix) + QStringLiteral("' ORDER BY ") + m_sql.Quoted(P);
     QSqlQuery query = m_sql.Select(m_sql.Convert(sql));
     removeNode(node->child(0));
     while (query.next()) {
@@ -239,14 +239,15 @@ void ParcelPickList::loadFolders(QStandardItem *node, int childLevel)
     const QString P = m_state.colPin;
     const int n = glyph().Length();
     const QString prefix = node->data(KeyRole).toString().mid(1);
-    const QString sql = QStringLiteral("SELECT DISTINCT SUBSTRING([") + P + QStringLiteral("], 1, ") + e +
-                        QStringLiteral(") AS [Key], SUBSTRING([") + P + QStringLiteral("], ") + b +
-                        QStringLiteral(", ") + l + QStringLiteral(") AS [") + F + QStringLiteral("] FROM ") +
-                        parcelTable() + QStringLiteral(" WHERE DATALENGTH([") + P +
-                        QStringLiteral("]) IN (") + QString::number(n) + QStringLiteral(",") +
-                        QString::number(2 * n) + QStringLiteral(") AND [") + P + QStringLiteral("] LIKE '") +
-                        m_sql.LikeStart(prefix) + QStringLiteral("' ORDER BY SUBSTRING([") + P +
-                        QStringLiteral("], ") + b + QStringLiteral(", ") + l + QStringLiteral(")");
+    const QString sql =
+        QStringLiteral("SELECT DISTINCT SUBSTRING(") + m_sql.Quoted(P) + QStringLiteral(", 1, ") + e +
+        QStringLiteral(") AS ") + m_sql.Quoted(QStringLiteral("Key")) + QStringLiteral(", SUBSTRING(") +
+        m_sql.Quoted(P) + QStringLiteral(", ") + b + QStringLiteral(", ") + l + QStringLiteral(") AS ") +
+        m_sql.Quoted(F) + QStringLiteral(" FROM ") + parcelTable() + QStringLiteral(" WHERE DATALENGTH(") +
+        m_sql.Quoted(P) + QStringLiteral(") IN (") + QString::number(n) + QStringLiteral(",") +
+        QString::number(2 * n) + QStringLiteral(") AND ") + m_sql.Quoted(P) + QStringLiteral(" LIKE '") +
+        m_sql.LikeStart(prefix) + QStringLiteral("' ORDER BY SUBSTRING(") + m_sql.Quoted(P) +
+        QStringLiteral(", ") + b + QStringLiteral(", ") + l + QStringLiteral(")");
     QSqlQuery query = m_sql.Select(m_sql.Convert(sql));
     removeNode(node->child(0));
     const QChar letter = levelLetter(childLevel);
@@ -274,15 +275,15 @@ void ParcelPickList::OpenFolder(QStringList &ids, const QStringList *moreIds)
             bool isNumber = false;
             const qlonglong parcelId = id.trimmed().toLongLong(&isNumber);
             if (!isNumber)
-                throw ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
+                throw ProgramError(ErrorNumber::TypeMismatch);
             QString pin;
             bool found = false;
             {
-                QSqlQuery query =
-                    m_sql.Select(m_sql.Convert(QStringLiteral("SELECT [") + I + QStringLiteral("],[") + P +
-                                               QStringLiteral("] FROM ") + parcelTable() +
-                                               QStringLiteral(" WHERE [") + I + QStringLiteral("] = ?")),
-                                 {parcelId});
+                QSqlQuery query = m_sql.Select(
+                    m_sql.Convert(QStringLiteral("SELECT ") + m_sql.Quoted(I) + QStringLiteral(",") +
+                                  m_sql.Quoted(P) + QStringLiteral(" FROM ") + parcelTable() +
+                                  QStringLiteral(" WHERE ") + m_sql.Quoted(I) + QStringLiteral(" = ?")),
+                    {parcelId});
                 if (query.next()) {
                     found = true;
                     pin = m_state.sqlDialect->PinToText(query.value(P));
@@ -303,8 +304,7 @@ void ParcelPickList::SelectID(const QString &key)
     try {
         QStandardItem *node = Node(key);
         if (!node)
-            throw ProgramError(ErrorNumber::ObjectNotSet,
-                               QStringLiteral("Object variable or With block variable not set"));
+            throw ProgramError(ErrorNumber::ObjectNotSet);
         if (!node->hasChildren()) {
             if (m_selected == node && IsExpanded(node))
                 return;
@@ -328,8 +328,7 @@ void ParcelPickList::NodeClick(QStandardItem *node, bool shiftDown)
 {
     try {
         if (!node)
-            throw ProgramError(ErrorNumber::ObjectNotSet,
-                               QStringLiteral("Object variable or With block variable not set"));
+            throw ProgramError(ErrorNumber::ObjectNotSet);
         const QString image = ImageOf(node);
         if (image.contains(QLatin1String("Folder"))) {
             if (!IsExpanded(node)) {

@@ -84,7 +84,6 @@ signals:
 private:
     const PinGlyph &glyph() const;
     QString parcelTable() const;
-    QString bracketed(const QString &name) const { return QLatin1Char('[') + name + QLatin1Char(']'); }
 
     QStandardItem *addNode(QStandardItem *parent, const QString &key, const QString &text, const QString &image);
     void setImage(QStandardItem *node, const QString &image);
@@ -96,7 +95,7 @@ private:
     void recount();
 
     ProgramState &m_state;
-    // Its failures raise -2147217865.
+    // Its failures raise ErrorNumber::NoSuchTable.
     ProjectSql m_sql;
     QStandardItemModel *m_model;
     QHash<QString, QStandardItem *> m_keys;

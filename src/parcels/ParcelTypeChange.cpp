@@ -32,7 +32,7 @@ qlonglong wholeNumber(const QString &text)
     bool ok = false;
     const qlonglong value = text.trimmed().toLongLong(&ok);
     if (!ok)
-        throw ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
+        throw ProgramError(ErrorNumber::TypeMismatch);
     return value;
 }
 
@@ -47,18 +47,21 @@ bool ParcelTypeChange::GetUnitParentByTrans(ProgramState &state, long unitId, lo
     const QString role = sql.Quoted(state.colTransactionsRole);
     const QString taskId = sql.Quoted(state.colTransactionsTaskID);
     const QString table = sql.Quoted(state.tblTransactions);
+    const QString tr = sql.Quoted(QStringLiteral("TR"));
+    const QString dtr = sql.Quoted(QStringLiteral("DTR"));
     try {
         QSqlQuery query =
             sql.FailingAs(ErrorNumber::NoSuchTable)
-                .Select(
-                    sql.Convert(QStringLiteral("SELECT [TR].") + masterId + QStringLiteral(",[TR].") + pin +
-                                QStringLiteral(" FROM ") + table + QStringLiteral(" AS [TR] WHERE [TR].") +
-                                role + QStringLiteral(" = ? AND [TR].") + taskId +
-                                QStringLiteral(" IN (SELECT DISTINCT [DTR].") + taskId +
-                                QStringLiteral(" FROM ") + table + QStringLiteral(" AS [DTR] WHERE [DTR].") +
-                                masterId + QStringLiteral("=? AND [DTR].") + role + QStringLiteral("=?)")),
-                    {QString(Code(TransactionRole::CondoHeader)), qlonglong(unitId),
-                     QString(Code(TransactionRole::Child))});
+                .Select(sql.Convert(QStringLiteral("SELECT ") + tr + u'.' + masterId + u',' + tr + u'.' +
+                                    pin + QStringLiteral(" FROM ") + table + QStringLiteral(" AS ") + tr +
+                                    QStringLiteral(" WHERE ") + tr + u'.' + role +
+                                    QStringLiteral(" = ? AND ") + tr + u'.' + taskId +
+                                    QStringLiteral(" IN (SELECT DISTINCT ") + dtr + u'.' + taskId +
+                                    QStringLiteral(" FROM ") + table + QStringLiteral(" AS ") + dtr +
+                                    QStringLiteral(" WHERE ") + dtr + u'.' + masterId +
+                                    QStringLiteral("=? AND ") + dtr + u'.' + role + QStringLiteral("=?)")),
+                        {QString(Code(TransactionRole::CondoHeader)), qlonglong(unitId),
+                         QString(Code(TransactionRole::Child))});
         if (!query.next())
             return false;
         parentId = d.VariantToText(query.value(0)).toLong();
@@ -103,18 +106,18 @@ void ParcelTypeChange::ChangeParcelType(ProgramState &state, long newType, QList
                                         {qlonglong(parentId), pin, modDate}};
             }
         } else {
-            QStringList ids;
+            QList<qlonglong> ids;
             for (const SelectedRow &row : selection)
-                ids << QString::number(wholeNumber(row.parcelId));
+                ids << wholeNumber(row.parcelId);
             statements << Statement{update + QStringLiteral("=NULL,") + parentPin + QStringLiteral("=NULL") +
-                                        modDateSet + QStringLiteral(" IN (") + ids.join(QLatin1Char(',')) +
+                                        modDateSet + QStringLiteral(" IN (") + ProjectSql::IdList(ids) +
                                         QStringLiteral(")"),
                                     {modDate}};
         }
 
         TransactionGuard guard(state.adoConnection, state.databaseType);
         for (const Statement &statement : statements)
-            sql.FailingAs(-2147217900).Change(sql.Convert(statement.sql), statement.values);
+            sql.FailingAs(ErrorNumber::StatementFailed).Change(sql.Convert(statement.sql), statement.values);
         guard.Commit();
         if (refreshGrids)
             refreshGrids();

@@ -28,7 +28,7 @@ QList<PickListTransTypes::Choice> PickListTransTypes::Load(ProgramState &state, 
             project.Quoted(state.colTaskTypesID) + QStringLiteral("=") + QString::number(taskTypeId));
         QString parentTrans;
         {
-            QSqlQuery query = ProjectSql(state).FailingAs(-2147217865).Select(q);
+            QSqlQuery query = ProjectSql(state).FailingAs(ErrorNumber::NoSuchTable).Select(q);
             if (query.next())
                 parentTrans = dialect.VariantToText(query.value(state.colTaskTypesPTransID));
         }
@@ -40,7 +40,7 @@ QList<PickListTransTypes::Choice> PickListTransTypes::Load(ProgramState &state, 
             sql = select + QStringLiteral("=(") + q + QStringLiteral(")");
     }
     QList<Choice> choices;
-    QSqlQuery query = project.FailingAs(-2147217865).Select(project.Convert(sql));
+    QSqlQuery query = project.FailingAs(ErrorNumber::NoSuchTable).Select(project.Convert(sql));
     while (query.next())
         choices << Choice{query.value(0).toString().toLong(), dialect.VariantToText(query.value(1))};
     return choices;

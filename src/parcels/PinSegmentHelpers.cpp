@@ -5,6 +5,7 @@
 #include "platform/GlyphFields.h"
 #include "platform/PinGlyphs.h"
 #include "platform/ProgramError.h"
+#include "base/ProjectSql.h"
 #include "platform/SqlDialect.h"
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
@@ -95,12 +96,10 @@ QString BuildGlyphFieldList(ProgramState &state, const GlyphFields *segments, bo
     QString list;
     try {
         if (!state.sqlDialect)
-            throw ProgramError(ErrorNumber::ObjectNotSet,
-                               QStringLiteral("Object variable or With block variable not set"));
-        const SqlDialect &dialect = *state.sqlDialect;
-        const long type = state.databaseType;
+            throw ProgramError(ErrorNumber::ObjectNotSet);
+        const ProjectSql sql(state);
         AppendGlyphFieldList(list, segments, displayForm, state.colPin,
-                             [&](const QString &name) { return dialect.QuoteIdentifier(type, name); });
+                             [&](const QString &name) { return sql.Quoted(name); });
         return list;
     } catch (const std::exception &e) {
         ErrorBoundary::Report(state, e, ErrorText::Kind::Function,
@@ -119,8 +118,7 @@ QString FormatPinForDisplay(const FieldDefinition *pinField, const QString &pin,
 QString FormatPinForDisplay(const ProgramState &state, const QString &pin)
 {
     if (!state.pinGlyphs || !state.parcelFields)
-        throw ProgramError(ErrorNumber::ObjectNotSet,
-                           QStringLiteral("Object variable or With block variable not set"));
+        throw ProgramError(ErrorNumber::ObjectNotSet);
     const int length = state.pinGlyphs->Item(QStringLiteral("Database")).Length();
     return FormatPinForDisplay(state.parcelFields->ItemByName(state.colPin).get(), pin, length);
 }

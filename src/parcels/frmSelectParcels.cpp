@@ -180,7 +180,7 @@ long frmSelectParcels::ModifyExistingTask(QWidget *owner, QStringList &checkedId
                 break;
         }
         if (m_cboTransType->currentIndex() < 0)
-            throw ProgramError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+            throw ProgramError(ErrorNumber::InvalidUseOfNull);
         const long transTypeId = m_cboTransType->currentData().toLongLong();
         role = PickListTransTypes::RoleOf(m_state, transTypeId);
         selectedIds = QString::number(transTypeId) + QLatin1Char(',') + ids;

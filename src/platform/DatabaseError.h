@@ -13,6 +13,12 @@ class DatabaseError : public ProgramError {
 public:
     DatabaseError(long number, const QString &description, const QString &lastQuery = QString());
 
+    // The number's text from the table, for the statement that failed.
+    static DatabaseError Of(long number, const QString &lastQuery)
+    {
+        return DatabaseError(number, ErrorNumber::Text(number), lastQuery);
+    }
+
     QString LastQuery() const { return m_lastQuery; }
 
     // The error of a failed QtSql call: the driver's numeric error code when

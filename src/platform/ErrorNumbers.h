@@ -1,9 +1,17 @@
 #pragma once
 
-// The numbers the program's error texts print, by name. A procedure that
-// raises an error of its own uses the name (ProgramError(ErrorNumber::TypeMismatch,
-// "Type mismatch")); the error boundary gives the same exception the same
-// number in every subsystem (ErrorBoundary::NumberOf).
+// The numbers the program's error texts print, by name, and each number's
+// text (ErrorNumber::Text, the one table of them in ErrorNumbers.cpp). A
+// procedure that raises an error of its own names the number and takes the
+// text from the table: ProgramError(ErrorNumber::TypeMismatch), or with what
+// went wrong after it, ProgramError::With(ErrorNumber::TypeMismatch, "\"x\" is
+// not a date") ("Type mismatch: \"x\" is not a date"). The error boundary gives
+// the same exception the same number in every subsystem
+// (ErrorBoundary::NumberOf). No source outside this table writes a number as
+// a literal where it raises or shows an error (the ctest
+// layers.ErrorsNameTheirNumbers checks it).
+
+#include <QString>
 
 namespace ErrorNumber {
 
@@ -43,6 +51,12 @@ inline constexpr long InsertFailed = -2147220503;
 inline constexpr long NoSuchTable = -2147217865;
 // A filter the rows refuse for the kind of the column (a binary column).
 inline constexpr long FilterRefused = -2147217825;
+// A statement the database could not carry out.
+inline constexpr long StatementFailed = -2147217900;
+// An update that found no row to change.
+inline constexpr long RowCannotBeLocated = -2147217864;
+// A report's row index or bookmark that names no row.
+inline constexpr long InvalidIndex = 666;
 
 // A task or parcel the plug-in's gathering cannot find.
 inline constexpr long UnknownTask = 10000;
@@ -54,5 +68,9 @@ inline constexpr long UnknownTransactionType = 10005;
 inline constexpr long UnknownUserClose = 10006;
 inline constexpr long UnknownParcel = 10007;
 inline constexpr long UnknownRole = 10008;
+
+// The table's text for number; a number the table does not hold reads
+// "Application-defined or object-defined error".
+QString Text(long number);
 
 } // namespace ErrorNumber

@@ -23,9 +23,8 @@ void makeFolder(const QString &path, bool withParents)
         return;
     const bool made = withParents ? QDir().mkpath(path) : QDir().mkdir(path);
     if (!made)
-        throw ProgramError(ErrorNumber::FileAccessError,
-                           "Path/File access error: unable to create the folder " +
-                               QDir::toNativeSeparators(path));
+        throw ProgramError::With(ErrorNumber::FileAccessError,
+                                 "unable to create the folder " + QDir::toNativeSeparators(path));
 }
 
 } // namespace

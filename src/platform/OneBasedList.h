@@ -16,7 +16,7 @@ public:
     const T &Item(int index) const
     {
         if (index < 1 || index > Count())
-            throw ProgramError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+            throw ProgramError(ErrorNumber::SubscriptOutOfRange);
         return m_items[static_cast<size_t>(index - 1)];
     }
     void Add(const T &item) { m_items.push_back(item); }

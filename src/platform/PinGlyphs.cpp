@@ -16,9 +16,7 @@ void PinGlyphs::Remove(const QString &key)
 PinGlyph &PinGlyphs::Add(const QString &name, const QString &key)
 {
     if (Exists(key))
-        throw ProgramError(
-            ErrorNumber::DuplicateKey,
-            QStringLiteral("This key is already associated with an element of this collection"));
+        throw ProgramError(ErrorNumber::DuplicateKey);
     m_items.push_back({key, std::make_unique<PinGlyph>(name)});
     return *m_items.back().glyph;
 }
@@ -29,6 +27,5 @@ PinGlyph &PinGlyphs::Item(const QString &key) const
         if (e.key == key)
             return *e.glyph;
     }
-    throw ProgramError(ErrorNumber::InvalidProcedureCall,
-                       QStringLiteral("Invalid procedure call or argument"));
+    throw ProgramError(ErrorNumber::InvalidProcedureCall);
 }

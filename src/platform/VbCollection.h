@@ -18,9 +18,7 @@ public:
     void Add(const T &item, const QString &key = QString(), int before = 0)
     {
         if (!key.isEmpty() && indexOfKey(key) >= 0)
-            throw ProgramError(
-                ErrorNumber::DuplicateKey,
-                QStringLiteral("This key is already associated with an element of this collection"));
+            throw ProgramError(ErrorNumber::DuplicateKey);
         const int at = before > 0 ? checkedIndex(before) : int(m_items.size());
         m_items.insert(at, {item, key});
     }
@@ -47,14 +45,13 @@ private:
     {
         const int i = indexOfKey(key);
         if (i < 0)
-            throw ProgramError(ErrorNumber::InvalidProcedureCall,
-                               QStringLiteral("Invalid procedure call or argument"));
+            throw ProgramError(ErrorNumber::InvalidProcedureCall);
         return i;
     }
     int checkedIndex(int index) const
     {
         if (index < 1 || index > m_items.size())
-            throw ProgramError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+            throw ProgramError(ErrorNumber::SubscriptOutOfRange);
         return index - 1;
     }
 

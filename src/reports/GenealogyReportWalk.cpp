@@ -14,13 +14,9 @@
 
 namespace {
 
-QString col(const QString &table, const QString &column) { return SqlDialect::Bracketed(table) + QStringLiteral(".[") + column + u']'; }
-QString ids(const QList<qint64> &level)
+QString col(const ProjectSql &sql, const QString &table, const QString &column)
 {
-    QStringList parts;
-    for (qint64 id : level)
-        parts << QString::number(id);
-    return parts.join(u',');
+    return sql.Quoted(table) + u'.' + sql.Quoted(column);
 }
 
 } // namespace
@@ -90,24 +86,28 @@ bool GenealogyReportWalk::listed(qint64 id) const
 QString GenealogyReportWalk::firstStatement(const QList<TransactionRole> &roles, const QString &order,
                                             QVariantList &values) const
 {
-    return QStringLiteral("SELECT DISTINCT [%1],[%2] AS [Date] FROM %3 WHERE [%4] = ? AND [%5] %6 ORDER BY [%2] %7")
-        .arg(m_state.colTransactionsTaskID, m_state.colTransactionsTimeClose, SqlDialect::Bracketed(m_state.tblTransactions),
-             m_state.colTransactionsMasterID, m_state.colTransactionsRole, BoundIn(roles, values), order);
+    const ProjectSql sql(m_state);
+    return QStringLiteral("SELECT DISTINCT %1,%2 AS %8 FROM %3 WHERE %4 = ? AND %5 %6 ORDER BY %2 %7")
+        .arg(sql.Quoted(m_state.colTransactionsTaskID), sql.Quoted(m_state.colTransactionsTimeClose),
+             sql.Quoted(m_state.tblTransactions), sql.Quoted(m_state.colTransactionsMasterID),
+             sql.Quoted(m_state.colTransactionsRole), BoundIn(roles, values), order,
+             sql.Quoted(QStringLiteral("Date")));
 }
 
 // The tasks in which a parcel out of (or into) the level's tasks took part.
 QString GenealogyReportWalk::levelStatement(const QList<TransactionRole> &inner, const QList<TransactionRole> &outer,
                                             const QString &order, QVariantList &values) const
 {
-    const QString t = SqlDialect::Bracketed(m_state.tblTransactions);
+    const ProjectSql sql(m_state);
+    const QString t = sql.Quoted(m_state.tblTransactions);
     const QString innerRoles = BoundIn(inner, values);
     const QString outerRoles = BoundIn(outer, values);
-    return QStringLiteral("SELECT DISTINCT [%1],[%2] AS [Date] FROM %3 WHERE [%4] IN (SELECT [%4] FROM %3 WHERE [%5] "
-                          "IN (%6) AND [%7] %8) AND [%7] %9 ORDER BY [%2] %10")
-        .arg(m_state.colTransactionsTaskID, m_state.colTransactionsTimeClose, t, m_state.colTransactionsMasterID,
-             m_state.colTransactionsTaskID, QStringLiteral("%LEVEL%"), m_state.colTransactionsRole, innerRoles,
-             outerRoles)
-        .arg(order);
+    return QStringLiteral("SELECT DISTINCT %1,%2 AS %11 FROM %3 WHERE %4 IN (SELECT %4 FROM %3 WHERE %5 "
+                          "IN (%6) AND %7 %8) AND %7 %9 ORDER BY %2 %10")
+        .arg(sql.Quoted(m_state.colTransactionsTaskID), sql.Quoted(m_state.colTransactionsTimeClose), t,
+             sql.Quoted(m_state.colTransactionsMasterID), sql.Quoted(m_state.colTransactionsTaskID),
+             QStringLiteral("%LEVEL%"), sql.Quoted(m_state.colTransactionsRole), innerRoles, outerRoles)
+        .arg(order, sql.Quoted(QStringLiteral("Date")));
 }
 
 // The child side: the tasks the parcel went into as a parent, then level by
@@ -160,7 +160,7 @@ void GenealogyReportWalk::walk(const Side &side, qint64 parcelId, int cap)
     QVariantList nextValues;
     const QString next = levelStatement(side.inner, side.outer, side.order, nextValues);
     while (!level.isEmpty() && counter < cap) {
-        const QString sql = QString(next).replace(QLatin1String("%LEVEL%"), ids(level));
+        const QString sql = QString(next).replace(QLatin1String("%LEVEL%"), ProjectSql::IdList(level));
         level.clear();
         for (const Task &task : read(sql, nextValues))
             if (take(task, false, side.levelCountsRepeats))
@@ -185,27 +185,32 @@ void GenealogyReportWalk::sort(const Settings &settings)
 QString GenealogyReportWalk::taskStatement() const
 {
     const auto &s = m_state;
-    return QStringLiteral("SELECT ") + col(s.tblTasks, s.colTasksID) + QStringLiteral(", ") +
-           col(s.tblTasks, s.colTasksType) + QStringLiteral(" as TaskTypeID, ") +
-           col(s.tblTaskTypes, s.colTaskTypesAlias) + QStringLiteral(" as TaskType, ") +
-           col(s.tblTasks, s.colTasksTimeOpen) + QStringLiteral(", ") + col(s.tblTransTypes, s.colTransTypesName) +
-           QStringLiteral(" as TransType, ") + col(s.tblTransactions, s.colTransactionsRole) + QStringLiteral(", ") +
-           col(s.tblTransactions, s.colTransactionsTimeClose) + QStringLiteral(", ") + col(s.tblParcels, s.colPin) +
-           QStringLiteral(", ") + col(s.tblUsers, s.colUsersUserName) + QStringLiteral(" FROM ") +
-           SqlDialect::Bracketed(s.tblParcels) + QStringLiteral(" INNER JOIN ") + SqlDialect::Bracketed(s.tblTransactions) +
-           QStringLiteral(" ON ") + col(s.tblParcels, s.colParcelID) + QStringLiteral(" = ") +
-           col(s.tblTransactions, s.colTransactionsMasterID) + QStringLiteral(" INNER JOIN ") +
-           SqlDialect::Bracketed(s.tblTasks) + QStringLiteral(" ON ") + col(s.tblTransactions, s.colTransactionsTaskID) +
-           QStringLiteral(" = ") + col(s.tblTasks, s.colTasksID) + QStringLiteral(" LEFT JOIN ") +
-           SqlDialect::Bracketed(s.tblUsers) + QStringLiteral(" ON ") + col(s.tblTasks, s.colTasksUserOpen) +
-           QStringLiteral(" = ") + col(s.tblUsers, s.colUsersID) + QStringLiteral(" INNER JOIN ") +
-           SqlDialect::Bracketed(s.tblTaskTypes) + QStringLiteral(" ON ") + col(s.tblTaskTypes, s.colTaskTypesID) +
-           QStringLiteral(" = ") + col(s.tblTasks, s.colTasksType) + QStringLiteral(" INNER JOIN ") +
-           SqlDialect::Bracketed(s.tblTransTypes) + QStringLiteral(" ON ") +
-           col(s.tblTransactions, s.colTransactionsTypeID) + QStringLiteral(" = ") +
-           col(s.tblTransTypes, s.colTransTypesID) + QStringLiteral(" WHERE ") + col(s.tblTasks, s.colTasksID) +
-           QStringLiteral(" = ? AND ") + col(s.tblTransactions, s.colTransactionsRole) +
-           QStringLiteral(" <> ? ORDER BY ") + col(s.tblParcels, s.colPin);
+    const ProjectSql sql(m_state);
+    return QStringLiteral("SELECT ") + col(sql, s.tblTasks, s.colTasksID) + QStringLiteral(", ") +
+           col(sql, s.tblTasks, s.colTasksType) + QStringLiteral(" as TaskTypeID, ") +
+           col(sql, s.tblTaskTypes, s.colTaskTypesAlias) + QStringLiteral(" as TaskType, ") +
+           col(sql, s.tblTasks, s.colTasksTimeOpen) + QStringLiteral(", ") +
+           col(sql, s.tblTransTypes, s.colTransTypesName) + QStringLiteral(" as TransType, ") +
+           col(sql, s.tblTransactions, s.colTransactionsRole) + QStringLiteral(", ") +
+           col(sql, s.tblTransactions, s.colTransactionsTimeClose) + QStringLiteral(", ") +
+           col(sql, s.tblParcels, s.colPin) + QStringLiteral(", ") +
+           col(sql, s.tblUsers, s.colUsersUserName) + QStringLiteral(" FROM ") + sql.Quoted(s.tblParcels) +
+           QStringLiteral(" INNER JOIN ") + sql.Quoted(s.tblTransactions) + QStringLiteral(" ON ") +
+           col(sql, s.tblParcels, s.colParcelID) + QStringLiteral(" = ") +
+           col(sql, s.tblTransactions, s.colTransactionsMasterID) + QStringLiteral(" INNER JOIN ") +
+           sql.Quoted(s.tblTasks) + QStringLiteral(" ON ") +
+           col(sql, s.tblTransactions, s.colTransactionsTaskID) + QStringLiteral(" = ") +
+           col(sql, s.tblTasks, s.colTasksID) + QStringLiteral(" LEFT JOIN ") + sql.Quoted(s.tblUsers) +
+           QStringLiteral(" ON ") + col(sql, s.tblTasks, s.colTasksUserOpen) + QStringLiteral(" = ") +
+           col(sql, s.tblUsers, s.colUsersID) + QStringLiteral(" INNER JOIN ") + sql.Quoted(s.tblTaskTypes) +
+           QStringLiteral(" ON ") + col(sql, s.tblTaskTypes, s.colTaskTypesID) + QStringLiteral(" = ") +
+           col(sql, s.tblTasks, s.colTasksType) + QStringLiteral(" INNER JOIN ") +
+           sql.Quoted(s.tblTransTypes) + QStringLiteral(" ON ") +
+           col(sql, s.tblTransactions, s.colTransactionsTypeID) + QStringLiteral(" = ") +
+           col(sql, s.tblTransTypes, s.colTransTypesID) + QStringLiteral(" WHERE ") +
+           col(sql, s.tblTasks, s.colTasksID) + QStringLiteral(" = ? AND ") +
+           col(sql, s.tblTransactions, s.colTransactionsRole) + QStringLiteral(" <> ? ORDER BY ") +
+           col(sql, s.tblParcels, s.colPin);
 }
 
 void GenealogyReportWalk::buildRows()
@@ -219,13 +224,7 @@ void GenealogyReportWalk::buildRows()
                                                       {TransactionRole::Child}};
     for (const Task &task : m_tasks) {
         QSqlQuery query = project.Select(sql, {task.id, QString(Code(TransactionRole::Link))});
-        QList<QVector<QVariant>> rows;
-        while (query.next()) {
-            QVector<QVariant> row(9);
-            for (int i = 0; i < 9; ++i)
-                row[i] = query.value(i);
-            rows << row;
-        }
+        const QList<QVector<QVariant>> rows = ProjectSql::ReadRows(query).values;
         for (const QList<TransactionRole> &roles : passes) {
             for (const QVector<QVariant> &row : rows) {
                 const qint64 type = row[1].toLongLong();
@@ -251,8 +250,9 @@ GenealogyReportWalk::Outcome GenealogyReportWalk::Build(const QString &pin, cons
     m_rows.reset();
     const ProjectSql project(m_state);
     QSqlQuery lookup = project.Select(
-        project.Convert(QStringLiteral("SELECT [%1] FROM %2 WHERE [%3] = ?")
-                            .arg(m_state.colParcelID, SqlDialect::Bracketed(m_state.tblParcels), m_state.colPin)),
+        project.Convert(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                            .arg(project.Quoted(m_state.colParcelID), project.Quoted(m_state.tblParcels),
+                                 project.Quoted(m_state.colPin))),
         {pin});
     if (!lookup.next())
         return Outcome::NoParcel;

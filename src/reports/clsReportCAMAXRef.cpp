@@ -30,9 +30,7 @@ void clsReportCAMAXRef::initData()
             mapColumn = i;
     }
     if (pinColumn < 0 || mapColumn < 0)
-        throw ProgramError(ErrorNumber::ItemNotFound,
-                           QStringLiteral("Item cannot be found in the collection corresponding to the "
-                                          "requested name or ordinal."));
+        throw ProgramError(ErrorNumber::ItemNotFound);
     // The query's rows first, then each view asked about all of them at once.
     struct Row {
         QString pin;
@@ -96,7 +94,7 @@ QSet<QString> clsReportCAMAXRef::relatedValues(clsLinkedView &view, const QStrin
 QString clsReportCAMAXRef::GetFieldName(int index)
 {
     if (index >= m_colFieldNames.size())
-        throw ProgramError(InvalidIndex, QStringLiteral("Invalid Index"));
+        throw ProgramError(ErrorNumber::InvalidIndex);
     if (index < 0)
         throw std::out_of_range("Subscript out of range");
     return m_colFieldNames.at(index);
@@ -127,6 +125,6 @@ void clsReportCAMAXRef::MovePrevious()
 void clsReportCAMAXRef::SetBookmark(long row)
 {
     if (row > m_colRows.size() - 1 || row < 0)
-        throw ProgramError(InvalidIndex, QStringLiteral("Invalid Bookmark"));
+        throw ProgramError(ErrorNumber::InvalidIndex, QStringLiteral("Invalid Bookmark"));
     m_lCurrentRow = row;
 }

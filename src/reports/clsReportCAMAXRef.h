@@ -16,7 +16,6 @@ class clsLinkedView;
 // that at least one linked view lacks, with a Y/N column per view.
 class clsReportCAMAXRef : public clsReport, public ReportRecordset {
 public:
-    static constexpr long InvalidIndex = 666;
     static constexpr long CannotReadView =
         ErrorNumber::ConnectionCannotBeUsed; // the connection cannot be used
 

@@ -108,8 +108,9 @@ void CtExistingParcels::ctAddExistingParcels(const QString &ids, int mode, const
             return;
         }
         TaskEditQuery query(m_state);
-        const QString sql = query.Convert("SELECT * FROM " + query.Quote(m_state.tblParcels) + " WHERE " +
-                                          query.Quote(m_state.colParcelID) + " IN (" + fresh.join(',') + ")");
+        const QString sql =
+            query.Convert("SELECT * FROM " + query.Quote(m_state.tblParcels) + " WHERE " +
+                          query.Quote(m_state.colParcelID) + " IN (" + ProjectSql::IdList(fresh) + ")");
         QSqlQuery read = query.Run(sql);
         ProjectSql::WhileReading(sql, [&] { addRows(read, mode, *type); });
     } catch (const std::exception &e) {

@@ -1,5 +1,6 @@
 #include "taskedit/CtGrid.h"
 
+#include "base/ProjectSql.h"
 #include "base/ErrorBoundary.h"
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
@@ -84,7 +85,7 @@ ParcelRows CtGrid::readSelectedParcels(const ParcelRows &grid) const
         bool whole = false;
         const qlonglong id = grid.Value(row, m_state.colParcelID).toLongLong(&whole);
         if (!whole)
-            throw ProgramError(ErrorNumber::TypeMismatch, "Type mismatch");
+            throw ProgramError(ErrorNumber::TypeMismatch);
         ids << id;
     }
     TaskEditQuery query(m_state);
@@ -92,23 +93,14 @@ ParcelRows CtGrid::readSelectedParcels(const ParcelRows &grid) const
     QHash<qlonglong, QVector<QVariant>> byId;
     constexpr int Batch = 500;
     for (int from = 0; from < ids.size(); from += Batch) {
-        QStringList list;
-        for (qlonglong id : ids.mid(from, Batch))
-            list << QString::number(id);
-        QSqlQuery rows =
-            query.Run(query.Convert("SELECT * FROM " + query.Quote(m_state.tblParcels) + " WHERE " +
-                                    query.Quote(m_state.colParcelID) + " IN (" + list.join(',') + ")"));
-        const QSqlRecord record = rows.record();
-        const int idField = record.indexOf(m_state.colParcelID);
-        fields.clear();
-        for (int f = 0; f < record.count(); ++f)
-            fields << record.fieldName(f);
-        while (rows.next()) {
-            QVector<QVariant> values(record.count());
-            for (int f = 0; f < record.count(); ++f)
-                values[f] = rows.value(f);
-            byId.insert(rows.value(idField).toLongLong(), values);
-        }
+        QSqlQuery rows = query.Run(query.Convert("SELECT * FROM " + query.Quote(m_state.tblParcels) +
+                                                 " WHERE " + query.Quote(m_state.colParcelID) + " IN (" +
+                                                 ProjectSql::IdList(ids.mid(from, Batch)) + ")"));
+        const int idField = rows.record().indexOf(m_state.colParcelID);
+        const ProjectSql::Rows read = ProjectSql::ReadRows(rows);
+        fields = read.fields;
+        for (const QVector<QVariant> &values : read.values)
+            byId.insert(values.value(idField).toLongLong(), values);
     }
     QVector<QVector<QVariant>> rows;
     QList<int> selected;
@@ -140,9 +132,7 @@ void CtGrid::fillParcelRow(GridArray &rows, int row, const ParcelRows &grid, int
             cell = sql.PinToText(grid.Value(parcel, m_state.colPin));
         } else {
             if (!grid.HasField(column.dataField))
-                throw ProgramError(ErrorNumber::ItemNotFound,
-                                   "Item cannot be found in the collection corresponding to the requested "
-                                   "name or ordinal.");
+                throw ProgramError(ErrorNumber::ItemNotFound);
             const QVariant value = grid.Value(parcel, column.dataField);
             if (value.isNull())
                 cell = column.numberFormat == "Edit Mask" ? QString() : NullText;
@@ -206,7 +196,7 @@ void CtGrid::ctGetToDoTaskValues(int firstRow, int lastRow, GridArray &rows)
                 continue;
             for (int v = 0; v < values.size(); ++v) {
                 if (targets[v] < 0)
-                    throw ProgramError(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
+                    throw ProgramError(ErrorNumber::SubscriptOutOfRange);
                 rows.SetValue(r, targets[v], values[v].second);
             }
         }

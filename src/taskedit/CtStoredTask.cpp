@@ -3,6 +3,7 @@
 #include "base/ErrorBoundary.h"
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "base/TaskVocabulary.h"
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
@@ -114,14 +115,7 @@ QList<QVector<QVariant>> CtStoredTask::readTransactions(long taskId, QSqlRecord 
                       q(s.tblParcels, s.colPin)),
         {qlonglong(taskId)});
     record = result.record();
-    QList<QVector<QVariant>> read;
-    while (result.next()) {
-        QVector<QVariant> values(record.count());
-        for (int f = 0; f < record.count(); ++f)
-            values[f] = result.value(f);
-        read << values;
-    }
-    return read;
+    return ProjectSql::ReadRows(result).values;
 }
 
 QList<CtAttachmentList::Row> CtStoredTask::readAttachments(long taskId) const
@@ -177,8 +171,7 @@ void CtStoredTask::appendRow(CtGrid &grid, const QSqlRecord &record, const QVect
             // the parcel table's own fields win.
             const int f = parcelField(record, field);
             if (f < 0)
-                throw ProgramError(ErrorNumber::ItemNotFound, "Item cannot be found in the collection corresponding to the "
-                                         "requested name or ordinal.");
+                throw ProgramError(ErrorNumber::ItemNotFound);
             const QVariant value = values.at(f);
             if (field == s.colPin)
                 cell = dialect.PinToText(value);
@@ -213,8 +206,7 @@ bool CtStoredTask::Load(long taskId, CtGrid &grid, CtAttachmentList &attachments
         QSqlRecord record;
         const QList<QVector<QVariant>> read = readTransactions(taskId, record);
         if (read.isEmpty())
-            throw ProgramError(ErrorNumber::NoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted. "
-                                     "Requested operation requires a current record.");
+            throw ProgramError(ErrorNumber::NoCurrentRecord);
         timeOpen = read.first().at(TaskTimeOpenField).toDateTime();
         // The parents (and the transactions the grid does not show), the
         // header row, then the children.

@@ -16,7 +16,7 @@ DrawnParcelNumbers::Item DrawnParcelNumbers::ParseItem(const QString &text)
 {
     const QStringList fields = text.split(QLatin1Char('|'));
     if (fields.size() < 3)
-        throw ProgramError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+        throw ProgramError(ErrorNumber::SubscriptOutOfRange);
     return {fields[0], fields[1], fields[2]};
 }
 

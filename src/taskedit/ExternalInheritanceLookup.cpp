@@ -31,7 +31,6 @@ bool ExternalInheritanceLookup::ReadNumber(const QString &text, QVariant &number
 ExternalInheritanceLookup::Result ExternalInheritanceLookup::MasterRecord(const clsExtInheritance &source,
                                                                           const QString &masterValue)
 {
-    m_lastQuery.clear();
     if (source.MasterField().isEmpty() || masterValue.isEmpty())
         return {};
     const QString connectionName = source.GetConnection();
@@ -41,6 +40,7 @@ ExternalInheritanceLookup::Result ExternalInheritanceLookup::MasterRecord(const 
     try {
         result = query(source, masterValue, connectionName);
     } catch (const ProgramError &e) {
+        // A DatabaseError shows the statement it carries.
         reportError(e);
         result.outcome = Outcome::Failed;
     }
@@ -48,16 +48,14 @@ ExternalInheritanceLookup::Result ExternalInheritanceLookup::MasterRecord(const 
     return result;
 }
 
-QString ExternalInheritanceLookup::statement(const clsExtInheritance &source, long type) const
+QString ExternalInheritanceLookup::statement(const clsExtInheritance &source, const ProjectSql &sql)
 {
-    const SqlDialect &dialect = *m_state.sqlDialect;
     QStringList columns;
     for (const auto &pair : source.MappedFields())
-        columns << dialect.QuoteIdentifier(type, pair.second);
-    return dialect.ConvertSql(
-        type, QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
-                  dialect.QuoteIdentifier(type, source.TableName()) + QStringLiteral(" WHERE ") +
-                  dialect.QuoteIdentifier(type, source.RelatedField()) + QStringLiteral(" = ?"));
+        columns << sql.Quoted(pair.second);
+    return sql.Convert(QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
+                       sql.Quoted(source.TableName()) + QStringLiteral(" WHERE ") +
+                       sql.Quoted(source.RelatedField()) + QStringLiteral(" = ?"));
 }
 
 ExternalInheritanceLookup::Result ExternalInheritanceLookup::query(const clsExtInheritance &source,
@@ -70,14 +68,15 @@ ExternalInheritanceLookup::Result ExternalInheritanceLookup::query(const clsExtI
     const long type = m_state.sqlDialect->GetDatabaseType(connectionName, ignored);
     const bool numeric =
         modSQL::IsNumericColumn(m_state, source.RelatedField(), source.TableName(), connectionName);
-    m_lastQuery = statement(source, type);
+    const ProjectSql sql = ProjectSql(m_state).OfKind(type);
+    const QString select = statement(source, sql);
     QVariant value = masterValue;
     if (numeric && !ReadNumber(masterValue, value))
-        throw ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
+        throw DatabaseError::Of(ErrorNumber::TypeMismatch, select);
 
     QSqlQuery q(QSqlDatabase::database(connectionName, false));
     q.setForwardOnly(true);
-    ProjectSql(m_state).Execute(q, m_lastQuery, {value});
+    sql.Execute(q, select, {value});
     if (!q.next()) {
         result.outcome = Outcome::NoRow;
         return result;
@@ -92,9 +91,7 @@ ExternalInheritanceLookup::Result ExternalInheritanceLookup::query(const clsExtI
         const int index = record.indexOf(outside);
         if (index < 0 ||
             (type == DatabaseType::SQLite && !tableColumns.contains(outside, Qt::CaseInsensitive))) {
-            reportError(ProgramError(ErrorNumber::ItemNotFound,
-                                     QStringLiteral("Item cannot be found in the collection corresponding to "
-                                                    "the requested name or ordinal.")));
+            reportError(DatabaseError::Of(ErrorNumber::ItemNotFound, select));
             result.outcome = Outcome::Failed;
             return result;
         }
@@ -106,6 +103,5 @@ ExternalInheritanceLookup::Result ExternalInheritanceLookup::query(const clsExtI
 
 void ExternalInheritanceLookup::reportError(const ProgramError &error)
 {
-    ErrorBoundary::Report(m_state, error, kProcedure,
-                          {.form = ErrorBoundary::Form::ShortWithQuery, .lastQuery = m_lastQuery});
+    ErrorBoundary::Report(m_state, error, kProcedure, {.form = ErrorBoundary::Form::ShortWithQuery});
 }

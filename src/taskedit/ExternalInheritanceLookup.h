@@ -16,6 +16,7 @@
 #include <QVariant>
 
 class ProgramError;
+class ProjectSql;
 
 struct ProgramState;
 
@@ -42,17 +43,13 @@ public:
     // a source that cannot be opened or a value that no row has.
     Result MasterRecord(const clsExtInheritance &source, const QString &masterValue);
 
-    // The statement of the last look-up, with "?" for the master value.
-    QString LastQuery() const { return m_lastQuery; }
-
     // The master value as the number it stands for; false when it is none.
     static bool ReadNumber(const QString &text, QVariant &number);
 
 private:
     Result query(const clsExtInheritance &source, const QString &masterValue, const QString &connectionName);
-    QString statement(const clsExtInheritance &source, long type) const;
+    static QString statement(const clsExtInheritance &source, const ProjectSql &sql);
     void reportError(const ProgramError &error);
 
     ProgramState &m_state;
-    QString m_lastQuery;
 };

@@ -23,7 +23,7 @@ namespace {
 long requiredWholeNumber(const QVariant &value)
 {
     if (value.isNull())
-        throw ProgramError(ErrorNumber::InvalidUseOfNull, "Invalid use of Null");
+        throw ProgramError(ErrorNumber::InvalidUseOfNull);
     return NumberText::RoundToLong(NumberText::Val(value.toString()));
 }
 
@@ -113,7 +113,7 @@ void TaskEditor::GetAttachmentTypes()
             const int id = rows.record().indexOf(m_state.colAttachmentTypesID);
             while (rows.next()) {
                 if (name < 0 || id < 0 || rows.value(name).isNull())
-                    throw ProgramError(ErrorNumber::InvalidUseOfNull, "Invalid use of Null");
+                    throw ProgramError(ErrorNumber::InvalidUseOfNull);
                 m_attachmentTypes << TaskTypes::Entry{rows.value(name).toString(),
                                                       requiredWholeNumber(rows.value(id))};
             }
@@ -152,7 +152,7 @@ void TaskEditor::readSystemIds(const QString &table, const QString &idColumn, co
     ProjectSql::WhileReading(sql, [&] {
         while (rows.next()) {
             if (rows.value(1).isNull())
-                throw ProgramError(ErrorNumber::InvalidUseOfNull, "Invalid use of Null");
+                throw ProgramError(ErrorNumber::InvalidUseOfNull);
             const QString name = rows.value(1).toString().toUpper();
             for (const auto &[systemName, id] : ids)
                 if (name == systemName)
@@ -183,7 +183,7 @@ void TaskEditor::BuildCreateTaskTab()
         m_dropDownHeight = 1200;
         const long transaction = s.ctGridCols.Transaction;
         if (transaction < 0 || transaction >= m_grid.Columns().size())
-            throw ProgramError(ErrorNumber::SubscriptOutOfRange, "Subscript out of range");
+            throw ProgramError(ErrorNumber::SubscriptOutOfRange);
         m_dropDownWidth = qMax(m_grid.Columns().at(transaction).width, 1200);
         m_taskModes = QStringList{"Add New Task", "Add Existing Task", "Edit Task", "Delete Task"};
         m_grid.Rows().ReDim(static_cast<int>(m_grid.Columns().size()));
@@ -205,11 +205,11 @@ void TaskEditor::buildAddNewMenu()
     }
     m_addNewStyle = 3;
     if (!m_state.pinGlyphs)
-        throw ProgramError(ErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
+        throw ProgramError(ErrorNumber::ObjectNotSet);
     const PinGlyph &glyph = m_state.pinGlyphs->Item("Database");
     for (const QString &region : regions) {
         if (!NumberText::IsNumeric(region))
-            throw ProgramError(ErrorNumber::TypeMismatch, "Type mismatch");
+            throw ProgramError(ErrorNumber::TypeMismatch);
         const GlyphField &field = glyph.Fields().Item(NumberText::RoundToInteger(NumberText::Val(region)));
         m_addNewMenu << AddNewEntry{field.Name(), field.ValueRanges().Item(1).Description, region};
     }

@@ -18,9 +18,7 @@ QVariant field(const QSqlQuery &row, const QString &name)
 {
     const int index = row.record().indexOf(name);
     if (index < 0)
-        throw ProgramError(ErrorNumber::ItemNotFound,
-                           "Item cannot be found in the collection corresponding to the requested name or "
-                           "ordinal.");
+        throw ProgramError(ErrorNumber::ItemNotFound);
     return row.value(index);
 }
 

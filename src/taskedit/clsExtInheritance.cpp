@@ -13,7 +13,7 @@ const int kFieldCount = 8;
 
 [[noreturn]] void subscriptOutOfRange(const QString &why)
 {
-    throw ProgramError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range: ") + why);
+    throw ProgramError::With(ErrorNumber::SubscriptOutOfRange, why);
 }
 
 } // namespace
@@ -29,8 +29,7 @@ clsExtInheritance::FieldMap clsExtInheritance::ReadFieldMap(const QString &text)
         if (parts.size() < 2)
             subscriptOutOfRange(QStringLiteral("a mapped field lacks its outside column"));
         if (keys.contains(parts.at(0)))
-            throw ProgramError(
-                457, QStringLiteral("This key is already associated with an element of this collection"));
+            throw ProgramError(ErrorNumber::DuplicateKey);
         keys.insert(parts.at(0));
         map.append({parts.at(0), parts.at(1)});
     }

@@ -140,8 +140,7 @@ int frmAddAttachment::ShowDialog(bool isTask, const QList<TaskTypes::Entry> &typ
         const QString dateText = attachment.value("AttachDate").toString();
         const QDateTime when = CtAttachmentList::DateAttached(dateText);
         if (!when.isValid())
-            throw ProgramError(ErrorNumber::TypeMismatch,
-                               "Type mismatch: \"" + dateText + "\" is not a date");
+            throw ProgramError::With(ErrorNumber::TypeMismatch, "\"" + dateText + "\" is not a date");
         m_dtDate->setDateTime(when);
         m_txtLocation->setText(attachment.value("AttachPath").toString());
     }

@@ -193,7 +193,7 @@ bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QL
         bool whole = false;
         const qint64 id = m_c.text(r, cols.ParcelID).trimmed().toLongLong(&whole);
         if (!whole)
-            throw ProgramError(ErrorNumber::TypeMismatch, "Type mismatch");
+            throw ProgramError(ErrorNumber::TypeMismatch);
         const std::optional<QSqlRecord> record = parcelRecord(id);
         if (!record) {
             // The parcel was deleted since the page showed it.

@@ -9,13 +9,6 @@
 
 #include <QSqlQuery>
 
-namespace {
-
-// The error the program raises for a parcel row it cannot write or read back.
-constexpr long InsertFailed = ErrorNumber::InsertFailed;
-
-} // namespace
-
 NewParcelWriter::NewParcelWriter(TaskCommitContext &context) : m_c(context), m_sql(context.state) {}
 
 QString NewParcelWriter::valueOf(const FieldDefinition &field, const QString &cell, QVariantList &values) const
@@ -68,16 +61,17 @@ bool NewParcelWriter::ctInsertMasterRecord(int row, const clsTaskType &taskType)
         const QString insert = m_c.convert("INSERT INTO " + m_sql.Quoted(s.tblParcels) + "(" +
                                            names.join(',') + ") VALUES (" + sqlValues.join(',') + ")");
         if (m_sql.Change(insert, values) != 1)
-            throw DatabaseError(InsertFailed, "Inserting parcels record failed.", insert);
+            throw DatabaseError(ErrorNumber::InsertFailed, "Inserting parcels record failed.", insert);
         const QString pinColumn = m_sql.Quoted(s.colPin);
-        const QString readBack = m_c.convert(
-            "SELECT MAX(" + m_sql.Quoted(s.colParcelID) + ") AS [LASTPARCELID]," + pinColumn + " FROM " +
-            m_sql.Quoted(s.tblParcels) + " WHERE " + pinColumn + " = ? GROUP BY " + pinColumn);
+        const QString readBack =
+            m_c.convert("SELECT MAX(" + m_sql.Quoted(s.colParcelID) + ") AS " + m_sql.Quoted("LASTPARCELID") +
+                        "," + pinColumn + " FROM " + m_sql.Quoted(s.tblParcels) + " WHERE " + pinColumn +
+                        " = ? GROUP BY " + pinColumn);
         qint64 id = 0;
         {
             QSqlQuery read = m_sql.Select(readBack, {pin});
             if (!read.next())
-                throw DatabaseError(InsertFailed,
+                throw DatabaseError(ErrorNumber::InsertFailed,
                                     "Unable to retrieve record ID following successful insertion.", readBack);
             id = s.sqlDialect->VariantToText(read.value(0)).toLongLong();
         }

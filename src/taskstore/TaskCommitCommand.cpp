@@ -182,7 +182,7 @@ bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type,
                                    sql.Quoted(s.colTransactionsTaskID) + "=?" +
                                    (kept.isEmpty() ? QString()
                                                    : " AND " + sql.Quoted(s.colTransactionsID) + " NOT IN (" +
-                                                         kept.join(',') + ")")),
+                                                         ProjectSql::IdList(kept) + ")")),
                        {qlonglong(taskId)});
         } catch (const std::exception &) {
             return false; // rolled back without a message
@@ -262,8 +262,8 @@ bool TaskCommitCommand::deleteTask(TaskCommitContext &c)
     const long taskId = c.task.storedTaskId.trimmed().toLong(&whole);
     if (!whole || taskId <= 0) {
         // Only a whole-number id reaches the statements.
-        ErrorBoundary::Report(m_state, ProgramError(ErrorNumber::TypeMismatch, "Type mismatch"),
-                              ErrorText::Kind::Sub, "frmStart.cmdCTCreateTask_Click");
+        ErrorBoundary::Report(m_state, ProgramError(ErrorNumber::TypeMismatch), ErrorText::Kind::Sub,
+                              "frmStart.cmdCTCreateTask_Click");
         return false;
     }
     const QString id = QString::number(taskId);

@@ -21,14 +21,6 @@ namespace {
 // The respond code of a completed task.
 constexpr int CompletedTask = 2;
 
-QString joinIds(const QList<long> &ids)
-{
-    QStringList parts;
-    for (long id : ids)
-        parts << QString::number(id);
-    return parts.join(QLatin1Char(','));
-}
-
 } // namespace
 
 TaskCompletion::TaskCompletion(ProgramState &state) : m_state(state), m_sql(state) {}
@@ -56,10 +48,11 @@ QList<long> TaskCompletion::openTaskIds()
 
 QList<long> TaskCompletion::tasksWithOpenTransactions(const QList<long> &taskIds)
 {
-    return readIds(m_sql.Convert(
-        "SELECT DISTINCT " + m_sql.Quoted(m_state.colTransactionsTaskID) + " FROM " +
-        m_sql.Quoted(m_state.tblTransactions) + " WHERE " + m_sql.Quoted(m_state.colTransactionsTimeClose) +
-        " IS NULL AND " + m_sql.Quoted(m_state.colTransactionsTaskID) + " IN (" + joinIds(taskIds) + ")"));
+    return readIds(m_sql.Convert("SELECT DISTINCT " + m_sql.Quoted(m_state.colTransactionsTaskID) + " FROM " +
+                                 m_sql.Quoted(m_state.tblTransactions) + " WHERE " +
+                                 m_sql.Quoted(m_state.colTransactionsTimeClose) + " IS NULL AND " +
+                                 m_sql.Quoted(m_state.colTransactionsTaskID) + " IN (" +
+                                 ProjectSql::IdList(taskIds) + ")"));
 }
 
 bool TaskCompletion::CheckForCompletedTasks()
@@ -78,7 +71,8 @@ bool TaskCompletion::CheckForCompletedTasks()
             return false;
         m_sql.Change(m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTasks) + " SET " +
                                    m_sql.Quoted(m_state.colTasksStatus) + "=? WHERE " +
-                                   m_sql.Quoted(m_state.colTasksID) + " IN (" + joinIds(completed) + ")"),
+                                   m_sql.Quoted(m_state.colTasksID) + " IN (" +
+                                   ProjectSql::IdList(completed) + ")"),
                      {QString(Code(TaskStatus::Completed))});
         AnnounceCompleted(completed);
         return true;
@@ -114,8 +108,8 @@ QString TaskCompletion::UpdateTaskStatus(const QString &taskId)
     bool whole = false;
     const long id = taskId.trimmed().toLong(&whole);
     if (!whole) {
-        ErrorBoundary::Report(m_state, ProgramError(ErrorNumber::TypeMismatch, "Type mismatch"),
-                              ErrorText::Kind::Function, "frmStart.UpdateTaskStatus");
+        ErrorBoundary::Report(m_state, ProgramError(ErrorNumber::TypeMismatch), ErrorText::Kind::Function,
+                              "frmStart.UpdateTaskStatus");
         return QString();
     }
     try {

@@ -19,7 +19,7 @@ long TaskRowWriter::ctInsertTask(const clsTaskType &taskType)
     try {
         const QString guid = modGlobals::NewGuidString();
         if (guid.isEmpty())
-            throw ProgramError(ErrorNumber::InvalidProcedureCall, "Invalid procedure call or argument: no GUID for the new task");
+            throw ProgramError::With(ErrorNumber::InvalidProcedureCall, "no GUID for the new task");
         m_sql.Change(m_sql.Convert("INSERT INTO " + m_sql.Quoted(s.tblTasks) + " (" +
                                    m_sql.Quoted(s.colTasksUserOpen) + "," + m_sql.Quoted(s.colTasksType) +
                                    "," + m_sql.Quoted(s.colTasksTimeOpen) + "," +

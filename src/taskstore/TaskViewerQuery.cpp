@@ -8,23 +8,24 @@
 
 namespace {
 
-QString column(const QString &table, const QString &name)
+QString column(const ProjectSql &sql, const QString &table, const QString &name)
 {
-    return table + ".[" + name + "]";
+    return table + "." + sql.Quoted(name);
 }
 
 } // namespace
 
 TaskViewerQuery::Names TaskViewerQuery::NamesOf(const ProgramState &state)
 {
-    const QString tasks = state.sqlDialect->QuoteIdentifier(state.databaseType, state.tblTasks);
-    const QString trans = state.sqlDialect->QuoteIdentifier(state.databaseType, state.tblTransactions);
+    const ProjectSql sql(state);
+    const QString tasks = sql.Quoted(state.tblTasks);
+    const QString trans = sql.Quoted(state.tblTransactions);
     return {tasks,
-            "[" + state.colTasksID + "]",
-            "[" + state.colTasksTimeOpen + "]",
-            column(tasks, state.colTasksID),
-            column(tasks, state.colTasksTimeOpen),
-            column(trans, state.colTransactionsID)};
+            sql.Quoted(state.colTasksID),
+            sql.Quoted(state.colTasksTimeOpen),
+            column(sql, tasks, state.colTasksID),
+            column(sql, tasks, state.colTasksTimeOpen),
+            column(sql, trans, state.colTransactionsID)};
 }
 
 QString TaskViewerQuery::TasksIn(const ProgramState &state, const QString &taskIds)
@@ -39,27 +40,30 @@ namespace {
 // dialect.
 QString rowsFrom(const ProgramState &state, const QString &tasksFrom, const QString &tasks, int limit)
 {
-    const SqlDialect &dialect = *state.sqlDialect;
-    const long type = state.databaseType;
-    const QString X = dialect.QuoteIdentifier(type, state.tblTransactions);
-    const QString taskTypes = dialect.QuoteIdentifier(type, state.tblTaskTypes);
-    const QString transTypes = dialect.QuoteIdentifier(type, state.tblTransTypes);
+    const ProjectSql sql(state);
+    const QString X = sql.Quoted(state.tblTransactions);
+    const QString taskTypes = sql.Quoted(state.tblTaskTypes);
+    const QString transTypes = sql.Quoted(state.tblTransTypes);
+    const auto as = [&](const char *alias) { return " As " + sql.Quoted(QLatin1String(alias)); };
 
-    QString closed = column(X, state.colTransactionsTimeClose);
-    modSQL::BuildIsDateExpression(type, closed);
+    QString closed = column(sql, X, state.colTransactionsTimeClose);
+    modSQL::BuildIsDateExpression(state.databaseType, closed);
 
     return "SELECT " + (limit > 0 ? "TOP " + QString::number(limit) + " " : QString()) +
-           column(tasks, state.colTasksID) + " As [TaskID], " + column(X, state.colTransactionsID) +
-           " As [TransID], " + column(tasks, state.colTasksStatus) + " As [TaskStatus], " +
-           column(tasks, state.colTasksGenesis) + " as [Origin], " + closed + " As [Status], " +
-           column(taskTypes, state.colTaskTypesAlias) + " As [TaskType], " +
-           column(X, state.colTransactionsRole) + ", " + column(transTypes, state.colTransTypesName) +
-           " As [TransType], " + column(X, state.colTransactionsPIN) + ", " + column(tasks, state.colTasksTimeOpen) +
-           " As [OpenedAt] FROM (((" + tasksFrom + " INNER JOIN " + X + " ON " + column(tasks, state.colTasksID) +
-           " = " + column(X, state.colTransactionsTaskID) + ") LEFT OUTER JOIN " + taskTypes + " ON " +
-           column(tasks, state.colTasksType) + " = " + column(taskTypes, state.colTaskTypesID) +
-           ") LEFT OUTER JOIN " + transTypes + " ON " + column(X, state.colTransactionsTypeID) + " = " +
-           column(transTypes, state.colTransTypesID) + ")";
+           column(sql, tasks, state.colTasksID) + as("TaskID") + ", " +
+           column(sql, X, state.colTransactionsID) + as("TransID") + ", " +
+           column(sql, tasks, state.colTasksStatus) + as("TaskStatus") + ", " +
+           column(sql, tasks, state.colTasksGenesis) + as("Origin") + ", " + closed + as("Status") + ", " +
+           column(sql, taskTypes, state.colTaskTypesAlias) + as("TaskType") + ", " +
+           column(sql, X, state.colTransactionsRole) + ", " +
+           column(sql, transTypes, state.colTransTypesName) + as("TransType") + ", " +
+           column(sql, X, state.colTransactionsPIN) + ", " + column(sql, tasks, state.colTasksTimeOpen) +
+           as("OpenedAt") + " FROM (((" + tasksFrom + " INNER JOIN " + X + " ON " +
+           column(sql, tasks, state.colTasksID) + " = " + column(sql, X, state.colTransactionsTaskID) +
+           ") LEFT OUTER JOIN " + taskTypes + " ON " + column(sql, tasks, state.colTasksType) + " = " +
+           column(sql, taskTypes, state.colTaskTypesID) + ") LEFT OUTER JOIN " + transTypes + " ON " +
+           column(sql, X, state.colTransactionsTypeID) + " = " +
+           column(sql, transTypes, state.colTransTypesID) + ")";
 }
 
 QString where(const QStringList &conditions)
@@ -76,26 +80,27 @@ QString where(const QStringList &conditions)
 QString TaskViewerQuery::Statement(const ProgramState &state, const QString &tasks, const QString &page,
                                    int limit, const QString &orderBy)
 {
-    const QString T = state.sqlDialect->QuoteIdentifier(state.databaseType, state.tblTasks);
-    return state.sqlDialect->ConvertSql(state.databaseType,
-                                        rowsFrom(state, T, T, limit) + where({tasks, page}) + " ORDER BY " + orderBy);
+    const ProjectSql sql(state);
+    const QString T = sql.Quoted(state.tblTasks);
+    return sql.Convert(rowsFrom(state, T, T, limit) + where({tasks, page}) + " ORDER BY " + orderBy);
 }
 
 QString TaskViewerQuery::TasksFirst(const ProgramState &state, const QString &tasks, const QString &page, int limit,
                                     bool byTime)
 {
-    const SqlDialect &dialect = *state.sqlDialect;
-    const long type = state.databaseType;
-    const QString T = dialect.QuoteIdentifier(type, state.tblTasks);
-    const QString X = dialect.QuoteIdentifier(type, state.tblTransactions);
+    const ProjectSql sql(state);
+    const QString T = sql.Quoted(state.tblTasks);
+    const QString X = sql.Quoted(state.tblTransactions);
     const QString chosen = QStringLiteral("ChosenTasks");
     const auto order = [&](const QString &table) {
-        return (byTime ? column(table, state.colTasksTimeOpen) + "," : QString()) + column(table, state.colTasksID);
+        return (byTime ? column(sql, table, state.colTasksTimeOpen) + "," : QString()) +
+               column(sql, table, state.colTasksID);
     };
-    const QString picked = "(SELECT TOP " + QString::number(limit) + " " + column(T, state.colTasksID) + ", " +
-                           column(T, state.colTasksStatus) + ", " + column(T, state.colTasksGenesis) + ", " +
-                           column(T, state.colTasksType) + ", " + column(T, state.colTasksTimeOpen) + " FROM " + T +
+    const QString picked = "(SELECT TOP " + QString::number(limit) + " " + column(sql, T, state.colTasksID) +
+                           ", " + column(sql, T, state.colTasksStatus) + ", " +
+                           column(sql, T, state.colTasksGenesis) + ", " + column(sql, T, state.colTasksType) +
+                           ", " + column(sql, T, state.colTasksTimeOpen) + " FROM " + T +
                            where({tasks, page}) + " ORDER BY " + order(T) + ") " + chosen;
-    return dialect.ConvertSql(type, rowsFrom(state, picked, chosen, limit) + " ORDER BY " + order(chosen) + "," +
-                                        column(X, state.colTransactionsID));
+    return sql.Convert(rowsFrom(state, picked, chosen, limit) + " ORDER BY " + order(chosen) + "," +
+                       column(sql, X, state.colTransactionsID));
 }

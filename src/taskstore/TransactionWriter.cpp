@@ -71,18 +71,8 @@ bool TransactionWriter::ctInsertTransactions(long taskId, bool newTask, const cl
     try {
         return write(taskId, newTask, taskType, allClosed, sent);
     } catch (const std::exception &e) {
-        long number = 0;
-        QString description = QString::fromUtf8(e.what());
-        QString statement;
-        if (const auto *p = dynamic_cast<const ProgramError *>(&e)) {
-            number = p->Number();
-            description = p->Description();
-        }
-        if (const auto *d = dynamic_cast<const DatabaseError *>(&e))
-            statement = d->LastQuery();
-        const QString text = ErrorText::ShortWithQuery(m_c.state, number, description,
-                                                       "frmStart.ctInsertTransactions", statement);
-        modMessaging::ShowError(m_c.state, text, true);
+        ErrorBoundary::Report(m_c.state, e, "frmStart.ctInsertTransactions",
+                              {.form = ErrorBoundary::Form::ShortWithQuery});
         return false;
     }
 }
@@ -145,7 +135,7 @@ bool TransactionWriter::deleteParcels(const QStringList &ids, const QStringList 
 {
     const ProgramState &s = m_c.state;
     return changeState(m_sql.Convert("DELETE FROM " + m_sql.Quoted(s.tblParcels) + " WHERE " +
-                                     m_sql.Quoted(s.colParcelID) + " IN (" + ids.join(',') + ")"),
+                                     m_sql.Quoted(s.colParcelID) + " IN (" + ProjectSql::IdList(ids) + ")"),
                        {}, pins.join(", "), int(ids.size()));
 }
 
@@ -204,7 +194,7 @@ TransactionWriter::RowOutcome TransactionWriter::changeParcel(int r, const clsTa
         bool whole = false;
         const qint64 id = m_c.text(r, cols.ParcelID).trimmed().toLongLong(&whole);
         if (!whole)
-            throw ProgramError(13, "Type mismatch");
+            throw ProgramError(ErrorNumber::TypeMismatch);
         if (!stateMade) {
             progress.deleteIds << QString::number(id);
             progress.deletePins << pin;

@@ -9,6 +9,7 @@
 
 #include "base/ProgramState.h"
 #include "maplink/LinkCommand.h"
+#include "NullWindowPorts.h"
 #include "maplink/MapLinkWindow.h"
 #include "outside/SwapTableSetup.h"
 #include "parcels/ParcelIncrement.h"
@@ -28,7 +29,7 @@ namespace {
 
 using Raise = std::function<void()>;
 
-struct ThrowingWindow : MapLinkWindow {
+struct ThrowingWindow : NullMapLinkWindow {
     Raise raise;
     void RefreshGrids() override { raise(); }
 };

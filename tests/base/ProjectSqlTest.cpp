@@ -7,6 +7,7 @@
 #include "base/ProjectSql.h"
 
 #include "platform/DatabaseError.h"
+#include "platform/DatabaseType.h"
 #include "platform/SqlDialect.h"
 
 #include <QDateTime>
@@ -165,6 +166,44 @@ TEST_P(ProjectSqlTest, ABoundDateIsStoredAsItsLiteralWouldBe)
     const QVariant literal = times.value(0);
     ASSERT_TRUE(times.next());
     EXPECT_EQ(times.value(0), literal);
+}
+
+TEST_P(ProjectSqlTest, OneQuotingFormRowsAndIdLists)
+{
+    if (GetParam() == TestDatabases::Kind::Postgres && !TestDatabases::HavePostgres())
+        GTEST_SKIP() << "MARROWBY_TEST_PG not set";
+    ASSERT_TRUE(open());
+    const ProjectSql sql(state);
+    // Names through Quoted convert as the base dialect's brackets do, on this
+    // database and on kind 4, whose names are upper case.
+    for (const long kind : {state.databaseType, long(DatabaseType::Oracle)}) {
+        const ProjectSql of = sql.OfKind(kind);
+        EXPECT_EQ(of.Convert("SELECT " + of.Quoted("T") + "." + of.Quoted("Pin") + " AS " + of.Quoted("Key") +
+                             " FROM " + of.Quoted("T")),
+                  of.Convert("SELECT [T].[Pin] AS [Key] FROM [T]"))
+            << kind;
+    }
+    // A query's field names and rows, at most limit of them, then the rest.
+    QSqlQuery read =
+        sql.Select(sql.Convert("SELECT [PIN] FROM [Parcels] WHERE [PIN] IN (?,?,?) ORDER BY [PIN]"),
+                   {QString("1234"), QString("99"), QString("12'4")});
+    const ProjectSql::Rows first = ProjectSql::ReadRows(read, 1);
+    EXPECT_EQ(first.fields, QStringList{"PIN"});
+    ASSERT_EQ(first.values.size(), 1);
+    EXPECT_EQ(first.values[0].value(0).toString(), "12'4");
+    const ProjectSql::Rows rest = ProjectSql::ReadRows(read);
+    ASSERT_EQ(rest.values.size(), 2);
+    EXPECT_EQ(rest.values[1].value(0).toString(), "99");
+    // Id lists hold whole numbers only: a text that is none never reaches the statement.
+    EXPECT_EQ(ProjectSql::IdList(QList<qint64>{3, 5, 8}), "3,5,8");
+    EXPECT_EQ(ProjectSql::IdList(QStringList{" 3", "5"}), "3,5");
+    EXPECT_EQ(ProjectSql::IdList(QList<long>{}), "");
+    try {
+        ProjectSql::IdList(QStringList{"5", "5) OR (1=1"});
+        FAIL() << "no error";
+    } catch (const ProgramError &e) {
+        EXPECT_EQ(e.Number(), ErrorNumber::TypeMismatch);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ProjectSqlTest,

@@ -9,6 +9,7 @@
 #include "base/ProjectListFile.h"
 #include "base/TableNames.h"
 #include "base/modEncrypt.h"
+#include "NullWindowPorts.h"
 #include "maplink/MapLinkWindow.h"
 #include "maplink/MapLink.h"
 #include "maplink/MapLinkReply.h"
@@ -259,7 +260,7 @@ void replyLines(const QByteArray &input)
 {
     static QuietPrompter prompter;
     static ProgramState state;
-    static MapLinkWindow window;
+    static NullMapLinkWindow window;
     static MapLink *link = [] {
         state.prompter = &prompter;
         state.sqlDialect = std::make_unique<SqlDialect>();

@@ -9,6 +9,7 @@
 #include "maplink/CondoUnitLinking.h"
 #include "maplink/LinkQueue.h"
 #include "base/ParcelRows.h"
+#include "NullWindowPorts.h"
 #include "maplink/MapLinkWindow.h"
 
 #include <QSqlError>
@@ -17,7 +18,7 @@
 
 namespace {
 
-struct CondoWindow : MapLinkWindow {
+struct CondoWindow : NullMapLinkWindow {
     QStringList calls;
     int condoResult = 1;
     long condoId = -1;

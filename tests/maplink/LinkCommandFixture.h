@@ -14,13 +14,14 @@
 #include "base/ParcelRows.h"
 #include "base/ProgramState.h"
 #include "base/TableNames.h"
+#include "NullWindowPorts.h"
 #include "maplink/MapLinkWindow.h"
 
 #include <QVariant>
 
 #include <gtest/gtest.h>
 
-struct GridWindow : MapLinkWindow {
+struct GridWindow : NullMapLinkWindow {
     ParcelRows rows;
     QStringList calls;
     // The condominium dialog's answer: result, id and PIN.

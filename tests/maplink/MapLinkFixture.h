@@ -13,6 +13,7 @@
 #include "platform/ProjectConnection.h"
 #include "platform/SqlDialect.h"
 #include "maplink/MapLink.h"
+#include "NullWindowPorts.h"
 #include "maplink/MapLinkWindow.h"
 #include "base/ProgramState.h"
 #include "base/TableNames.h"
@@ -26,7 +27,7 @@
 
 #include <functional>
 
-struct RecordingWindow : MapLinkWindow {
+struct RecordingWindow : NullMapLinkWindow {
     QString picture, caption, operation;
     bool connectEnabled = false, disconnectEnabled = false;
     QStringList calls;

@@ -17,6 +17,7 @@
 #include "maplink/MapLink.h"
 #include "maplink/ParcelLifeCycle.h"
 #include "maplink/ParcelLinkStatus.h"
+#include "NullWindowPorts.h"
 #include "maplink/MapLinkWindow.h"
 #include "base/ParcelRows.h"
 #include "taskstore/LegacyTaskRecorder.h"
@@ -26,8 +27,7 @@
 #include <QSqlRecord>
 #include <QVariant>
 
-
-struct SelectionWindow : MapLinkWindow {
+struct SelectionWindow : NullMapLinkWindow {
     SelectionWindow(ProgramState &state, const SampleProject *&sample) : state(state), sample(sample) {}
 
     bool GridHasRows() override { return true; }

@@ -8,6 +8,7 @@
 
 #include "platform/LinkingModel.h"
 #include "maplink/MapLink.h"
+#include "NullWindowPorts.h"
 #include "maplink/MapLinkWindow.h"
 #include "taskstore/TaskCompletion.h"
 
@@ -16,7 +17,7 @@
 namespace {
 
 // Closes completed tasks as the main window does.
-struct TaskClosingWindow : MapLinkWindow {
+struct TaskClosingWindow : NullMapLinkWindow {
     explicit TaskClosingWindow(ProgramState &state) : state(state) {}
     bool CheckForCompletedTasks() override { return TaskCompletion(state).CheckForCompletedTasks(); }
     ProgramState &state;

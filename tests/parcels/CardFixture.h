@@ -6,6 +6,7 @@
 #include "SampleProject.h"
 #include "ScriptedPrompter.h"
 #include "parcels/CardGrid.h"
+#include "NullWindowPorts.h"
 #include "parcels/CardServices.h"
 #include "parcels/CardTree.h"
 #include "parcels/MapSelection.h"
@@ -28,7 +29,7 @@
 #include <string>
 
 // Records what the tree and the grid ask of the rest of the program.
-class RecordingServices : public CardServices {
+class RecordingServices : public NullCardServices {
 public:
     int hubRuns = 0;
     int taskViewerRuns = 0;

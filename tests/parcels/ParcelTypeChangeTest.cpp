@@ -7,6 +7,7 @@
 #include "parcels/ParcelTypeChange.h"
 #include "parcels/CardGrid.h"
 #include "parcels/MapSelection.h"
+#include "NullWindowPorts.h"
 #include "parcels/CardServices.h"
 #include "parcels/CardTree.h"
 #include "parcels/ParcelGridModel.h"
@@ -141,7 +142,7 @@ TEST_F(ParcelTypeChangeTest, AnIdThatIsNoNumberNeverReachesTheStatement)
 TEST_F(ParcelTypeChangeTest, OnTheGridRowsOfTheChosenTypeLeaveItsSelection)
 {
     QTableView dgCards;
-    CardServices services;
+    NullCardServices services;
     CardGrid grid(state, dgCards, services, MapSelection::None());
     QTreeWidgetItem block;
     block.setData(0, CardTree::KeyRole, "C0104003");

@@ -116,10 +116,12 @@ TEST_P(ExternalInheritanceLookupTest, AMasterValueCannotChangeTheStatement)
     EXPECT_EQ(result.outcome, Outcome::Failed);
     EXPECT_TRUE(result.values.isEmpty());
     ASSERT_EQ(errors().size(), 1);
-    EXPECT_EQ(errors().first(), "Error: 13 Type mismatch occurred in Marrowby Administrator 4.2 "
-                                "frmStart.GetExternalInheritanceValues.\r\nLast Query: " +
-                                    lookup.LastQuery());
-    EXPECT_TRUE(lookup.LastQuery().endsWith("WHERE \"PARCEL_NO\" = ?")) << lookup.LastQuery().toStdString();
+    // The statement shown is the one the error carries, with "?" for the master value.
+    const QString shown = errors().first();
+    EXPECT_TRUE(shown.startsWith("Error: 13 Type mismatch occurred in Marrowby Administrator 4.2 "
+                                 "frmStart.GetExternalInheritanceValues.\r\nLast Query: SELECT "))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("WHERE \"PARCEL_NO\" = ?")) << shown.toStdString();
 }
 
 TEST_P(ExternalInheritanceLookupTest, NothingToAskNoRowAndAnUnreachableSourceEndSilently)

@@ -1,0 +1,72 @@
+# The error-number check of the test run:
+#   cmake -DSOURCE_DIR=<project> -P scripts/check-errors.cmake
+# Every error the program raises or shows names its number
+# (ErrorNumber::TypeMismatch), and the number's text lives in one table
+# (src/platform/ErrorNumbers.h and .cpp). The check reads every source under
+# src/ and tools/ and fails, one line per offence, on a number written as a
+# literal where an error is made, raised or shown: the first argument of
+# ProgramError(, ProgramError::With(, DatabaseError(, DatabaseError::Of( or
+# FailingAs(, and a literal thrown or passed to ShowError(.
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT SOURCE_DIR)
+  get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+endif()
+
+# The table itself.
+set(allowed_files src/platform/ErrorNumbers.h src/platform/ErrorNumbers.cpp)
+# Files another branch is changing, which still write a number; each goes
+# from this list once that branch has named it.
+set(pending_files src/outside/LinkedViewConnection.cpp)
+
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
+  "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp"
+  "${SOURCE_DIR}/tools/*.h" "${SOURCE_DIR}/tools/*.cpp")
+set(number "[(][ \t\r\n]*-?[0-9]+[ \t\r\n]*[,)]")
+set(made "(ProgramError|ProgramError::With|DatabaseError|DatabaseError::Of|FailingAs)[ \t\r\n]*${number}")
+set(shown "(throw[ \t]+-?[0-9]+[ \t]*<semicolon>|ShowError[(][^,)]*,[ \t]*-?[0-9]+[ \t]*[,)])")
+set(problems "")
+foreach(source ${sources})
+  if(source IN_LIST allowed_files OR source IN_LIST pending_files)
+    continue()
+  endif()
+  file(READ "${SOURCE_DIR}/${source}" text)
+  if(NOT text MATCHES "${made}" AND NOT text MATCHES "(throw[ \t]+-?[0-9]|ShowError[(][^,)]*,[ \t]*-?[0-9])")
+    continue()
+  endif()
+  string(REPLACE ";" "<semicolon>" text "${text}")
+  string(REPLACE "[" "<open>" text "${text}")
+  string(REPLACE "]" "<close>" text "${text}")
+  # A call's arguments may start on the next line: each line is read with the next.
+  string(REPLACE "\n" ";" lines "${text}")
+  list(LENGTH lines count)
+  set(index 0)
+  while(index LESS count)
+    list(GET lines ${index} line)
+    math(EXPR next "${index} + 1")
+    set(joined "${line}")
+    if(next LESS count)
+      list(GET lines ${next} following)
+      set(joined "${line} ${following}")
+    endif()
+    if(NOT line MATCHES "^[ \t]*//" AND (joined MATCHES "${made}" OR line MATCHES "${shown}"))
+      if(line MATCHES "(ProgramError|DatabaseError|FailingAs|throw|ShowError)")
+        math(EXPR shown_line "${index} + 1")
+        string(STRIP "${line}" shown_text)
+        string(REPLACE "<semicolon>" "" shown_text "${shown_text}")
+        string(REPLACE "<open>" "[" shown_text "${shown_text}")
+        string(REPLACE "<close>" "]" shown_text "${shown_text}")
+        list(APPEND problems "${source}:${shown_line}: ${shown_text}")
+      endif()
+    endif()
+    set(index ${next})
+  endwhile()
+endforeach()
+
+if(problems)
+  list(JOIN problems "\n" text)
+  message(FATAL_ERROR "Error numbers written as literals (name them in src/platform/ErrorNumbers.h, "
+                      "their text in its table):\n${text}")
+endif()
+list(LENGTH sources source_count)
+message(STATUS "${source_count} sources name their error numbers")
