@@ -30,6 +30,9 @@ bool wholeRange(int adoType, WholeRange &range)
     }
 }
 
+// The precision the schema facts give a decimal column declared without one.
+constexpr int UndeclaredPrecision = 18;
+
 bool isDecimalType(int adoType)
 {
     return adoType == AdoType::Decimal || adoType == AdoType::Numeric || adoType == 139; // adVarNumeric
@@ -75,7 +78,10 @@ QString ColumnLimits::NumberRefusal(const FieldDefinition &field, double value)
     const int before = field.Precision() - scale;
     if (std::fabs(value) >= std::pow(10.0, before))
         return name + " takes at most " + QString::number(before) + " digits before the decimal point.";
-    if (decimalPlaces(value) > scale)
+    // A decimal column declared without a precision reads as 18 digits and
+    // no scale: its decimals are left to the database.
+    const bool declaredScale = scale > 0 || field.Precision() != UndeclaredPrecision;
+    if (declaredScale && decimalPlaces(value) > scale)
         return scale == 0 ? name + " must be a whole number."
                           : name + " takes at most " + QString::number(scale) + " decimal places.";
     return QString();

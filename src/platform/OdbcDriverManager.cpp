@@ -62,7 +62,7 @@ SQLHDBC connectionHandle(const QSqlDatabase &db)
 }
 
 // Column `column` of the statement's current row as text; empty for Null.
-QString textOf(const Api &a, SQLHSTMT statement, SQLUSMALLINT column)
+QString columnText(const Api &a, SQLHSTMT statement, SQLUSMALLINT column)
 {
     SQLCHAR buffer[512] = {};
     SQLLEN length = 0;
@@ -152,10 +152,10 @@ QList<QStringList> OdbcDriverManager::UniqueIndexes(const QSqlDatabase &db, cons
         // one index come together, in column order.
         QString current;
         while (succeeded(a.fetch(statement))) {
-            const QString nonUnique = textOf(a, statement, 4);
-            const QString index = textOf(a, statement, 6);
-            const QString type = textOf(a, statement, 7);
-            const QString column = textOf(a, statement, 9);
+            const QString nonUnique = columnText(a, statement, 4);
+            const QString index = columnText(a, statement, 6);
+            const QString type = columnText(a, statement, 7);
+            const QString column = columnText(a, statement, 9);
             if (type == QLatin1String("0") || column.isEmpty() || nonUnique == QLatin1String("1"))
                 continue;
             if (indexes.isEmpty() || index != current)
