@@ -6,6 +6,7 @@
 
 #include "base/ProgramState.h"
 #include "outside/LinkedViewConnection.h"
+#include "base/ProjectSql.h"
 #include "platform/DatabaseError.h"
 #include "platform/OdbcDriverManager.h"
 #include "platform/SqlDialect.h"
@@ -130,6 +131,8 @@ TEST_P(LinkedViewConnectionTest, AnEditChangesExactlyOneRowOrIsRefused)
     exec(insertCard, {"P2", "Bo", QVariant(QMetaType(QMetaType::QByteArray))});
     exec(insertCard, {"P2", "Bo", QVariant(QMetaType(QMetaType::QByteArray))});
     exec("INSERT INTO \"TAGGED\" VALUES ('A', 'P3', 'Cy'), ('B', 'P3', 'Cy')");
+    exec(insertCard, {"P4", "Fay", QByteArray("photo-a")});
+    exec(insertCard, {"P4", "Fay", QByteArray("photo-b")});
 
     const auto owners = [&](const QString &table, const QString &pin, const QString &order) {
         QSqlQuery q(db);
@@ -148,6 +151,7 @@ TEST_P(LinkedViewConnectionTest, AnEditChangesExactlyOneRowOrIsRefused)
         long refusal;         // 0 when the edit is written
         QStringList owners;   // afterwards
         QString matchedBy;    // a condition the statement holds
+        bool atTheWrite = false; // the change is made just before the UPDATE, after the count found one row
     };
     const Case cases[] = {
         {"a keyless row found by its photo", "CARDS", "P1", "\"PHOTO\"", {}, 0, {"Zoe", "Ada"}, "\"PHOTO\" = ?"},
@@ -156,6 +160,12 @@ TEST_P(LinkedViewConnectionTest, AnEditChangesExactlyOneRowOrIsRefused)
          [&] { exec("UPDATE \"CARDS\" SET \"OWNER\" = 'Eve' WHERE \"OWNER\" = 'Zoe'"); }, -2147217864,
          {"Eve", "Ada"}, ""},
         {"a row found by its unique index", "TAGGED", "P3", "\"TAG\"", {}, 0, {"Zoe", "Cy"}, "\"TAG\" = ?"},
+        {"a keyless row that gains a twin before the write", "CARDS", "P1", "\"PHOTO\"",
+         [&] { exec("INSERT INTO \"CARDS\" SELECT * FROM \"CARDS\" WHERE \"OWNER\" = 'Eve'"); },
+         -2147467259, {"Eve", "Eve", "Ada"}, "", true},
+        {"a keyless row changed before the write", "CARDS", "P4", "\"PHOTO\"",
+         [&] { exec("UPDATE \"CARDS\" SET \"OWNER\" = 'Gus' WHERE \"PIN\" = 'P4' AND \"OWNER\" = 'Fay'"); },
+         -2147217864, {"Gus", "Gus"}, "", true},
     };
     {
         QSqlDatabase probe = QSqlDatabase::addDatabase("QODBC", "index-probe");
@@ -169,8 +179,16 @@ TEST_P(LinkedViewConnectionTest, AnEditChangesExactlyOneRowOrIsRefused)
         ASSERT_EQ(open(c.table), LinkedViewConnection::Opened::Ready) << qPrintable(connection->ErrorText());
         const LinkedViewConnection::Rows rows = connection->ReadRows(c.pin, c.order.mid(1, c.order.size() - 2), false);
         ASSERT_EQ(rows.values.size(), 2);
-        if (c.meanwhile)
+        bool made = false;
+        if (c.meanwhile && !c.atTheWrite)
             c.meanwhile();
+        if (c.atTheWrite)
+            ProjectSql::SetStatementHook([&](const QString &sql) {
+                if (!made && sql.startsWith("UPDATE")) {
+                    made = true;
+                    c.meanwhile();
+                }
+            });
         try {
             connection->UpdateValue(rows.fields, rows.values.at(0), rows.fields.indexOf("OWNER"), "Zoe");
             EXPECT_EQ(c.refusal, 0) << "written";
@@ -181,6 +199,8 @@ TEST_P(LinkedViewConnectionTest, AnEditChangesExactlyOneRowOrIsRefused)
         } catch (const DatabaseError &e) {
             EXPECT_EQ(e.Number(), c.refusal) << e.Description().toStdString();
         }
+        ProjectSql::SetStatementHook({});
+        EXPECT_EQ(made, c.atTheWrite);
         EXPECT_EQ(owners(c.table, c.pin, c.order), c.owners);
         connection->Close();
     }
