@@ -18,15 +18,32 @@ struct WholeRange {
 bool wholeRange(int adoType, WholeRange &range)
 {
     switch (adoType) {
-    case AdoType::TinyInt: range = {-128, 127}; return true;
-    case AdoType::UnsignedTinyInt: range = {0, 255}; return true;
-    case AdoType::SmallInt: range = {-32768, 32767}; return true;
-    case AdoType::UnsignedSmallInt: range = {0, 65535}; return true;
-    case AdoType::Integer: range = {-2147483648.0, 2147483647.0}; return true;
-    case AdoType::UnsignedInt: range = {0, 4294967295.0}; return true;
-    case AdoType::BigInt: range = {-9223372036854775808.0, 9223372036854774784.0}; return true;
-    case AdoType::UnsignedBigInt: range = {0, 18446744073709549568.0}; return true;
-    default: return false;
+    case AdoType::TinyInt:
+        range = {-128, 127};
+        return true;
+    case AdoType::UnsignedTinyInt:
+        range = {0, 255};
+        return true;
+    case AdoType::SmallInt:
+        range = {-32768, 32767};
+        return true;
+    case AdoType::UnsignedSmallInt:
+        range = {0, 65535};
+        return true;
+    case AdoType::Integer:
+        range = {-2147483648.0, 2147483647.0};
+        return true;
+    case AdoType::UnsignedInt:
+        range = {0, 4294967295.0};
+        return true;
+    case AdoType::BigInt:
+        range = {-9223372036854775808.0, 9223372036854774784.0};
+        return true;
+    case AdoType::UnsignedBigInt:
+        range = {0, 18446744073709549568.0};
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -99,7 +116,7 @@ QString ColumnLimits::DateRefusal(const FieldDefinition &field, const QDate &day
 {
     const QString name = field.Caption().isEmpty() ? field.ColumnName() : field.Caption();
     if (!day.isValid() || day < EarliestDate() || day > LatestDate())
-        return name + " must be a date between " + EarliestDate().toString(QStringLiteral("yyyy-MM-dd")) + " and " +
-               LatestDate().toString(QStringLiteral("yyyy-MM-dd")) + ".";
+        return name + " must be a date between " + EarliestDate().toString(QStringLiteral("yyyy-MM-dd")) +
+               " and " + LatestDate().toString(QStringLiteral("yyyy-MM-dd")) + ".";
     return QString();
 }

@@ -205,5 +205,6 @@ void GenealogyWrites::UpdateTaskSummary(qint64 taskId, const QDateTime &timeOpen
     const QString sql =
         project.Convert("UPDATE " + q(m_state.tblTasks) + " SET " + q(m_state.colTasksTimeOpen) + " = ?, " +
                         q(m_state.colTasksUserOpen) + " = ? WHERE " + q(m_state.colTasksID) + " = ?");
-    requireRow(project.Change(sql, {dateTimeValue(timeOpen), userId, taskId}), "task", taskId, m_state.tblTasks, sql);
+    requireRow(project.Change(sql, {dateTimeValue(timeOpen), userId, taskId}), "task", taskId,
+               m_state.tblTasks, sql);
 }

@@ -118,7 +118,8 @@ bool MaintenanceGridModel::setData(const QModelIndex &index, const QVariant &val
     if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::Double)
         stored = m_dialect.VariantToText(value);
     const MaintGridColumn &c = m_columns[column];
-    if (m_check && !m_check(column, c.dropDown && stored.isNull() ? NullText : m_dialect.VariantToText(stored)))
+    if (m_check &&
+        !m_check(column, c.dropDown && stored.isNull() ? NullText : m_dialect.VariantToText(stored)))
         return false;
     m_row.insert(m_columns[column].dataField.toUpper(), stored);
     m_edited.insert(column);

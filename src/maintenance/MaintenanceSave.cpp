@@ -99,7 +99,8 @@ bool MaintenanceSave::refused(const QList<MaintenanceField> &fields)
     }
     if (messages.isEmpty())
         return false;
-    modMessaging::ShowWarning(m_state, messages.join(QStringLiteral("\r\n")), QStringLiteral("Invalid Value"));
+    modMessaging::ShowWarning(m_state, messages.join(QStringLiteral("\r\n")),
+                              QStringLiteral("Invalid Value"));
     return true;
 }
 
@@ -113,7 +114,8 @@ void MaintenanceSave::write(qint64 parcelId, const QString &setList, const QVari
         m_sql.Change(sql, QVariantList(values) << modSQL::ModDateValue(m_state) << QVariant(parcelId));
     if (count == 0)
         throw DatabaseError(ErrorNumber::NoCurrentRecord,
-                            "The parcel " + QString::number(parcelId) + " is no longer in the " + m_state.tblParcels +
+                            "The parcel " + QString::number(parcelId) + " is no longer in the " +
+                                m_state.tblParcels +
                                 " table; it has been deleted in the meantime. Nothing was saved.",
                             sql);
     if (count != 1)

@@ -143,9 +143,11 @@ QString ParcelUpdateValues::Refusal(const FieldDefinition &field, const QString 
 {
     const QString name = field.Caption().isEmpty() ? field.ColumnName() : field.Caption();
     const int kind = field.DataKind();
-    if (kind != FieldDefinition::Numeric && kind != FieldDefinition::DateTime && kind != FieldDefinition::Text)
+    if (kind != FieldDefinition::Numeric && kind != FieldDefinition::DateTime &&
+        kind != FieldDefinition::Text)
         return QString();
-    const bool noValue = valueText == NullText || (kind != FieldDefinition::Text && valueText.trimmed().isEmpty());
+    const bool noValue =
+        valueText == NullText || (kind != FieldDefinition::Text && valueText.trimmed().isEmpty());
     if (noValue)
         return field.AllowsNull() ? QString() : name + " requires a value.";
     if (kind == FieldDefinition::Numeric) {

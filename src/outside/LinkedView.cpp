@@ -395,7 +395,8 @@ bool LinkedView::LinkedViewBeforeColUpdate(int row, int column, const QVariant &
         const QSqlField field = fields.field(column);
         const LinkedViewFields::Kind kind = LinkedViewFields::KindOf(field);
         const QVariant old = m_model.Row(row).at(column);
-        value = boundValue(kind, LinkedViewFields::Checked(kind, LinkedViewFields::AcceptsNull(field), entry, old));
+        value = boundValue(kind,
+                           LinkedViewFields::Checked(kind, LinkedViewFields::AcceptsNull(field), entry, old));
         m_connection.UpdateValue(fields, m_model.Row(row), column, value);
         written = true;
     } catch (const std::exception &e) {

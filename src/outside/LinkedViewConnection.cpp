@@ -324,7 +324,8 @@ void LinkedViewConnection::UpdateValue(const QSqlRecord &fields, const QVector<Q
     // gone, changed, or among others just like it.
     {
         QSqlQuery count(db);
-        run(count, converted(QStringLiteral("SELECT COUNT(*) FROM ") + quoted(m_viewName) + where), keyValues);
+        run(count, converted(QStringLiteral("SELECT COUNT(*) FROM ") + quoted(m_viewName) + where),
+            keyValues);
         requireOneRow(count.next() ? count.value(0).toLongLong() : 0);
     }
     const bool inTransaction = db.driver()->hasFeature(QSqlDriver::Transactions) && db.transaction();
@@ -352,8 +353,9 @@ void LinkedViewConnection::requireOneRow(qint64 rows) const
                                            "changed since it was last read."),
                             m_lastQuery);
     if (rows > 1)
-        throw DatabaseError(-2147467259,
-                            QStringLiteral("Key column information is insufficient or incorrect. Too many rows "
-                                           "were affected by update."),
-                            m_lastQuery);
+        throw DatabaseError(
+            -2147467259,
+            QStringLiteral("Key column information is insufficient or incorrect. Too many rows "
+                           "were affected by update."),
+            m_lastQuery);
 }

@@ -39,7 +39,8 @@ const Api &api()
         a.statistics = reinterpret_cast<decltype(a.statistics)>(lib.resolve("SQLStatistics"));
         a.fetch = reinterpret_cast<decltype(a.fetch)>(lib.resolve("SQLFetch"));
         a.getData = reinterpret_cast<decltype(a.getData)>(lib.resolve("SQLGetData"));
-        a.ok = a.statistics && a.fetch && a.getData && a.allocHandle && a.freeHandle && a.setEnvAttr && a.dataSources && a.getInfo;
+        a.ok = a.statistics && a.fetch && a.getData && a.allocHandle && a.freeHandle && a.setEnvAttr &&
+               a.dataSources && a.getInfo;
         return a;
     }();
     return loaded;
@@ -142,11 +143,10 @@ QList<QStringList> OdbcDriverManager::UniqueIndexes(const QSqlDatabase &db, cons
     const int dot = table.lastIndexOf(QLatin1Char('.'));
     QByteArray schema = dot < 0 ? QByteArray() : table.left(dot).toUtf8();
     QByteArray name = table.mid(dot + 1).toUtf8();
-    const SQLRETURN r = a.statistics(statement, nullptr, 0,
-                                     schema.isEmpty() ? nullptr : reinterpret_cast<SQLCHAR *>(schema.data()),
-                                     SQLSMALLINT(schema.isEmpty() ? 0 : SQL_NTS),
-                                     reinterpret_cast<SQLCHAR *>(name.data()), SQL_NTS, SQL_INDEX_UNIQUE,
-                                     SQL_QUICK);
+    const SQLRETURN r = a.statistics(
+        statement, nullptr, 0, schema.isEmpty() ? nullptr : reinterpret_cast<SQLCHAR *>(schema.data()),
+        SQLSMALLINT(schema.isEmpty() ? 0 : SQL_NTS), reinterpret_cast<SQLCHAR *>(name.data()), SQL_NTS,
+        SQL_INDEX_UNIQUE, SQL_QUICK);
     if (succeeded(r)) {
         // Result columns: 4 NON_UNIQUE, 6 INDEX_NAME, 7 TYPE, 8 ORDINAL_POSITION, 9 COLUMN_NAME; the rows of
         // one index come together, in column order.

@@ -171,11 +171,20 @@ void clsToDoTasks::explainLostChange(const Refusal &refusal)
             return user.isEmpty() ? QString() : " by the user, " + user + ",";
         };
         switch (leadingStatus(dialect, column(first, MR_STATUS))) {
-        case Pending: happened = QStringLiteral("returned to pending"); break;
-        case Open: happened = "opened" + byUser(MR_USEROPEN); break;
-        case Finalized: happened = "finalized" + byUser(MR_USERCLOSE); break;
-        case Ignored: happened = "ignored" + byUser(MR_USERCLOSE); break;
-        default: break;
+        case Pending:
+            happened = QStringLiteral("returned to pending");
+            break;
+        case Open:
+            happened = "opened" + byUser(MR_USEROPEN);
+            break;
+        case Finalized:
+            happened = "finalized" + byUser(MR_USERCLOSE);
+            break;
+        case Ignored:
+            happened = "ignored" + byUser(MR_USERCLOSE);
+            break;
+        default:
+            break;
         }
     }
     modMessaging::ShowInfo(*m_state,
@@ -250,8 +259,8 @@ bool clsToDoTasks::CheckOutTask(const QString &taskId)
                         quoted(MR_TIMEOPEN) + " = ?, " + quoted(MR_USEROPEN) + " = ? WHERE " + quoted(MR_TASKID) +
                         " = ? AND (" + quoted(MR_STATUS) + " = ? OR (" + quoted(MR_STATUS) + " = ? AND " +
                         quoted(MR_USEROPEN) + " = ?))");
-        const int changed = sql.Change(
-            claim, {status(Open), now(), m_currentUser, taskId, status(Pending), status(Open), m_currentUser});
+        const int changed = sql.Change(claim, {status(Open), now(), m_currentUser, taskId, status(Pending),
+                                               status(Open), m_currentUser});
         if (changed <= 0) {
             explainRefusedCheckOut(taskId);
             return false;
@@ -318,9 +327,9 @@ void clsToDoTasks::ReleaseTask()
             const ProjectSql sql(*m_state);
             QVariantList values{status(Pending), m_openTaskID};
             const QString held = heldByTheUser(values);
-            changeAsExpected(sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_STATUS) + " = ?, " +
-                                         quoted(MR_TIMEOPEN) + " = NULL, " + quoted(MR_USEROPEN) + " = NULL WHERE " +
-                                         quoted(MR_TASKID) + " = ? AND " + held),
+            changeAsExpected(sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_STATUS) +
+                                         " = ?, " + quoted(MR_TIMEOPEN) + " = NULL, " + quoted(MR_USEROPEN) +
+                                         " = NULL WHERE " + quoted(MR_TASKID) + " = ? AND " + held),
                              values, m_openTaskRows, {"release", m_openTaskID, "Release Not Allowed"});
         } catch (const std::exception &e) {
             ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.ReleaseTask"));
@@ -339,9 +348,10 @@ void clsToDoTasks::FinalizeTask()
                 const ProjectSql sql(*m_state);
                 QVariantList values{now(), m_currentUser, status(Finalized), m_openTaskID};
                 const QString held = heldByTheUser(values);
-                changeAsExpected(sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_TIMECLOSE) +
-                                             " = ?, " + quoted(MR_USERCLOSE) + " = ?, " + quoted(MR_STATUS) +
-                                             " = ? WHERE " + quoted(MR_TASKID) + " = ? AND " + held),
+                changeAsExpected(sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " +
+                                             quoted(MR_TIMECLOSE) + " = ?, " + quoted(MR_USERCLOSE) +
+                                             " = ?, " + quoted(MR_STATUS) + " = ? WHERE " +
+                                             quoted(MR_TASKID) + " = ? AND " + held),
                                  values, m_openTaskRows, {"finalize", m_openTaskID, "Finalize Not Allowed"});
             }
         } catch (const std::exception &e) {
@@ -394,17 +404,17 @@ void clsToDoTasks::IgnoreTask(const QString &taskId)
         return;
     try {
         const TaskRows task = GetTask(taskId);
-        if (!foundOrWarned(task) || refusedAsOpen(task, "This task is open and cannot be ignored.", "Ignore Not Allowed"))
+        if (!foundOrWarned(task) ||
+            refusedAsOpen(task, "This task is open and cannot be ignored.", "Ignore Not Allowed"))
             return;
         const ProjectSql sql(*m_state);
         QVariantList values{status(Ignored), now(), m_currentUser, taskId};
         const QString asRead = statusIs(column(task.rows.first(), MR_STATUS), values);
-        changeAsExpected(
-            sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_STATUS) + " = ?, " +
-                        quoted(MR_TIMEOPEN) + " = NULL, " + quoted(MR_TIMECLOSE) + " = ?, " + quoted(MR_USEROPEN) +
-                        " = NULL, " + quoted(MR_USERCLOSE) + " = ? WHERE " + quoted(MR_TASKID) + " = ? AND " +
-                        asRead),
-            values, int(task.rows.size()), {"ignore", taskId, "Ignore Not Allowed"});
+        changeAsExpected(sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_STATUS) +
+                                     " = ?, " + quoted(MR_TIMEOPEN) + " = NULL, " + quoted(MR_TIMECLOSE) +
+                                     " = ?, " + quoted(MR_USEROPEN) + " = NULL, " + quoted(MR_USERCLOSE) +
+                                     " = ? WHERE " + quoted(MR_TASKID) + " = ? AND " + asRead),
+                         values, int(task.rows.size()), {"ignore", taskId, "Ignore Not Allowed"});
         refresh();
     } catch (const std::exception &e) {
         ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.IgnoreTask"));
@@ -417,7 +427,8 @@ void clsToDoTasks::DeleteTask(const QString &taskId)
         return;
     try {
         const TaskRows task = GetTask(taskId);
-        if (!foundOrWarned(task) || refusedAsOpen(task, "This task is open and cannot be deleted.", "Delete Not Allowed"))
+        if (!foundOrWarned(task) ||
+            refusedAsOpen(task, "This task is open and cannot be deleted.", "Delete Not Allowed"))
             return;
         if (!modMessaging::AskYesNo(*m_state, "Are you sure you want to delete the selected ToDo task?",
                                     "Confirm Task Delete"))

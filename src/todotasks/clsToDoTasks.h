@@ -114,7 +114,8 @@ private:
     // status and holder) and keeps its change only when it changed exactly
     // `rows` rows; otherwise nothing is written and the user is told what
     // became of the task. True when the change was kept.
-    bool changeAsExpected(const QString &statement, const QVariantList &values, int rows, const Refusal &refusal);
+    bool changeAsExpected(const QString &statement, const QVariantList &values, int rows,
+                          const Refusal &refusal);
     void explainLostChange(const Refusal &refusal);
     // The condition that the status is the one read (Null included); its
     // value is appended to the values.

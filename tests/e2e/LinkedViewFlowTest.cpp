@@ -263,7 +263,8 @@ TEST_P(LinkedViewFlow, AnEditedCellOfTheWrongKindGetsItsOldValueBack)
     ASSERT_TRUE(other.exec("DELETE FROM \"APPRAISAL\" WHERE \"CARDID\" = 7"));
     EXPECT_FALSE(m->setData(owner, "Bo"));
     ASSERT_EQ(prompter.texts().size(), 1);
-    EXPECT_TRUE(prompter.texts()[0].contains("Row cannot be located for updating.")) << prompter.texts()[0].toStdString();
+    EXPECT_TRUE(prompter.texts()[0].contains("Row cannot be located for updating."))
+        << prompter.texts()[0].toStdString();
     EXPECT_EQ(m->rowCount(), 0);
 }
 

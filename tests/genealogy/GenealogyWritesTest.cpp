@@ -195,7 +195,8 @@ TEST_P(GenealogyWritesTest, ASaveOfARowDeletedMeanwhileIsReported)
             done = true;
             QSqlQuery q(QSqlDatabase::database(other));
             for (const QString &statement : statements)
-                ASSERT_TRUE(q.exec(statement)) << statement.toStdString() << q.lastError().text().toStdString();
+                ASSERT_TRUE(q.exec(statement))
+                    << statement.toStdString() << q.lastError().text().toStdString();
         });
     };
     GenealogyWrites writes(state);
@@ -205,13 +206,16 @@ TEST_P(GenealogyWritesTest, ASaveOfARowDeletedMeanwhileIsReported)
         std::function<void()> save;
         QString message;
     };
-    QVariantMap attachment{{"AttachName", "Deed"}, {"AttachTypeID", "2"}, {"AttachDate", "01/02/2023"},
+    QVariantMap attachment{{"AttachName", "Deed"},
+                           {"AttachTypeID", "2"},
+                           {"AttachDate", "01/02/2023"},
                            {"AttachPath", "/srv/deed.pdf"}};
     const QString attachments = rows("SELECT MIN(\"ID\") FROM " + t("Attachments")).value(0);
     const Case cases[] = {
         {"the task summary",
          {"DELETE FROM " + t("Attachments") + " WHERE \"TaskID\"=4",
-          "DELETE FROM " + t("Transactions") + " WHERE \"TaskID\"=4", "DELETE FROM " + t("Tasks") + " WHERE \"ID\"=4"},
+          "DELETE FROM " + t("Transactions") + " WHERE \"TaskID\"=4",
+          "DELETE FROM " + t("Tasks") + " WHERE \"ID\"=4"},
          [&] { writes.UpdateTaskSummary(4, QDateTime(QDate(2022, 12, 31), QTime(23, 5, 9)), 3); },
          "The task 4 is no longer in the " + sample->Table("Tasks") +
              " table; it has been deleted in the meantime. Nothing was saved."},
@@ -235,7 +239,8 @@ TEST_P(GenealogyWritesTest, ASaveOfARowDeletedMeanwhileIsReported)
         EXPECT_TRUE(done);
         ProjectSql::SetStatementHook({});
     }
-    EXPECT_TRUE(rows("SELECT \"ID\" FROM " + t("Tasks") + " WHERE \"ID\"=4").isEmpty()) << "nothing came back";
+    EXPECT_TRUE(rows("SELECT \"ID\" FROM " + t("Tasks") + " WHERE \"ID\"=4").isEmpty())
+        << "nothing came back";
     QSqlDatabase::removeDatabase(other);
 }
 

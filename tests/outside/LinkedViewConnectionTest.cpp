@@ -122,7 +122,8 @@ TEST_P(LinkedViewConnectionTest, AnEditChangesExactlyOneRowOrIsRefused)
         ASSERT_TRUE(q.exec()) << sql.toStdString() << ' ' << q.lastError().text().toStdString();
     };
     exec("CREATE TABLE \"CARDS\" (\"PIN\" VARCHAR(20), \"OWNER\" VARCHAR(60), \"PHOTO\" " + blob + ")");
-    exec("CREATE TABLE \"TAGGED\" (\"TAG\" VARCHAR(10) NOT NULL, \"PIN\" VARCHAR(20), \"OWNER\" VARCHAR(60))");
+    exec(
+        "CREATE TABLE \"TAGGED\" (\"TAG\" VARCHAR(10) NOT NULL, \"PIN\" VARCHAR(20), \"OWNER\" VARCHAR(60))");
     exec("CREATE UNIQUE INDEX \"TAGGED_TAG\" ON \"TAGGED\" (\"TAG\")");
     const QString insertCard = "INSERT INTO \"CARDS\" VALUES (?, ?, ?)";
     // Two cards that differ only in their photo, and two that do not differ at all.
@@ -136,7 +137,8 @@ TEST_P(LinkedViewConnectionTest, AnEditChangesExactlyOneRowOrIsRefused)
 
     const auto owners = [&](const QString &table, const QString &pin, const QString &order) {
         QSqlQuery q(db);
-        EXPECT_TRUE(q.exec("SELECT \"OWNER\" FROM \"" + table + "\" WHERE \"PIN\" = '" + pin + "' ORDER BY " + order));
+        EXPECT_TRUE(q.exec("SELECT \"OWNER\" FROM \"" + table + "\" WHERE \"PIN\" = '" + pin + "' ORDER BY " +
+                           order));
         QStringList list;
         while (q.next())
             list << q.value(0).toString();
@@ -146,26 +148,50 @@ TEST_P(LinkedViewConnectionTest, AnEditChangesExactlyOneRowOrIsRefused)
         const char *name;
         QString table;
         QString pin;
-        QString order;        // of the rows read and of the owners checked
+        QString order;                   // of the rows read and of the owners checked
         std::function<void()> meanwhile; // another user's change after the read
-        long refusal;         // 0 when the edit is written
-        QStringList owners;   // afterwards
-        QString matchedBy;    // a condition the statement holds
+        long refusal;                    // 0 when the edit is written
+        QStringList owners;              // afterwards
+        QString matchedBy;               // a condition the statement holds
         bool atTheWrite = false; // the change is made just before the UPDATE, after the count found one row
     };
     const Case cases[] = {
-        {"a keyless row found by its photo", "CARDS", "P1", "\"PHOTO\"", {}, 0, {"Zoe", "Ada"}, "\"PHOTO\" = ?"},
+        {"a keyless row found by its photo",
+         "CARDS",
+         "P1",
+         "\"PHOTO\"",
+         {},
+         0,
+         {"Zoe", "Ada"},
+         "\"PHOTO\" = ?"},
         {"a keyless row that has a twin", "CARDS", "P2", "\"OWNER\"", {}, -2147467259, {"Bo", "Bo"}, ""},
-        {"a keyless row changed meanwhile", "CARDS", "P1", "\"PHOTO\"",
-         [&] { exec("UPDATE \"CARDS\" SET \"OWNER\" = 'Eve' WHERE \"OWNER\" = 'Zoe'"); }, -2147217864,
-         {"Eve", "Ada"}, ""},
+        {"a keyless row changed meanwhile",
+         "CARDS",
+         "P1",
+         "\"PHOTO\"",
+         [&] { exec("UPDATE \"CARDS\" SET \"OWNER\" = 'Eve' WHERE \"OWNER\" = 'Zoe'"); },
+         -2147217864,
+         {"Eve", "Ada"},
+         ""},
         {"a row found by its unique index", "TAGGED", "P3", "\"TAG\"", {}, 0, {"Zoe", "Cy"}, "\"TAG\" = ?"},
-        {"a keyless row that gains a twin before the write", "CARDS", "P1", "\"PHOTO\"",
+        {"a keyless row that gains a twin before the write",
+         "CARDS",
+         "P1",
+         "\"PHOTO\"",
          [&] { exec("INSERT INTO \"CARDS\" SELECT * FROM \"CARDS\" WHERE \"OWNER\" = 'Eve'"); },
-         -2147467259, {"Eve", "Eve", "Ada"}, "", true},
-        {"a keyless row changed before the write", "CARDS", "P4", "\"PHOTO\"",
+         -2147467259,
+         {"Eve", "Eve", "Ada"},
+         "",
+         true},
+        {"a keyless row changed before the write",
+         "CARDS",
+         "P4",
+         "\"PHOTO\"",
          [&] { exec("UPDATE \"CARDS\" SET \"OWNER\" = 'Gus' WHERE \"PIN\" = 'P4' AND \"OWNER\" = 'Fay'"); },
-         -2147217864, {"Gus", "Gus"}, "", true},
+         -2147217864,
+         {"Gus", "Gus"},
+         "",
+         true},
     };
     {
         QSqlDatabase probe = QSqlDatabase::addDatabase("QODBC", "index-probe");
@@ -177,7 +203,8 @@ TEST_P(LinkedViewConnectionTest, AnEditChangesExactlyOneRowOrIsRefused)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(open(c.table), LinkedViewConnection::Opened::Ready) << qPrintable(connection->ErrorText());
-        const LinkedViewConnection::Rows rows = connection->ReadRows(c.pin, c.order.mid(1, c.order.size() - 2), false);
+        const LinkedViewConnection::Rows rows =
+            connection->ReadRows(c.pin, c.order.mid(1, c.order.size() - 2), false);
         ASSERT_EQ(rows.values.size(), 2);
         bool made = false;
         if (c.meanwhile && !c.atTheWrite)
@@ -192,9 +219,11 @@ TEST_P(LinkedViewConnectionTest, AnEditChangesExactlyOneRowOrIsRefused)
         try {
             connection->UpdateValue(rows.fields, rows.values.at(0), rows.fields.indexOf("OWNER"), "Zoe");
             EXPECT_EQ(c.refusal, 0) << "written";
-            EXPECT_TRUE(connection->LastQuery().contains(c.matchedBy)) << connection->LastQuery().toStdString();
+            EXPECT_TRUE(connection->LastQuery().contains(c.matchedBy))
+                << connection->LastQuery().toStdString();
             if (c.table == "TAGGED") {
-                EXPECT_TRUE(connection->LastQuery().endsWith("WHERE \"TAG\" = ?")) << "the index alone finds the row";
+                EXPECT_TRUE(connection->LastQuery().endsWith("WHERE \"TAG\" = ?"))
+                    << "the index alone finds the row";
             }
         } catch (const DatabaseError &e) {
             EXPECT_EQ(e.Number(), c.refusal) << e.Description().toStdString();

@@ -543,7 +543,8 @@ TEST_F(TaskCommitTest, ASavedRowOfAParcelDeletedMeanwhileRollsTheCommitBackNamin
 TEST_F(TaskCommitTest, AnUpdateThatFindsItsRowGoneRollsTheCommitBack)
 {
     typeName = "BOUNDARY ADJUSTMENT";
-    const long boundary = scalar("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='BOUNDARY CHANGE'").toLongLong();
+    const long boundary =
+        scalar("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='BOUNDARY CHANGE'").toLongLong();
     addParcel("PS", "0104001005000", boundary);
     addHeader();
     addParcel("CX", "0104001005000", boundary);
@@ -564,8 +565,10 @@ TEST_F(TaskCommitTest, AnUpdateThatFindsItsRowGoneRollsTheCommitBack)
     EXPECT_TRUE(deleted);
     EXPECT_EQ(count("Tasks"), tasks);
     EXPECT_EQ(count("PARCELS", "\"PIN\"='0104001030000'"), 0);
-    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
-              (QStringList{"The parcel 0104001005000 no longer exists in the register.\r\nThe task was not written."}));
+    EXPECT_EQ(
+        prompter.textsOf(ScriptedPrompter::Kind::Message),
+        (QStringList{
+            "The parcel 0104001005000 no longer exists in the register.\r\nThe task was not written."}));
 }
 
 TEST_F(TaskCommitTest, EditingATaskDeletedMeanwhileWritesNothing)

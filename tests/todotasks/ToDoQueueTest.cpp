@@ -298,12 +298,12 @@ TEST_P(ToDoQueue, AChangeThatLosesARaceWritesNothingAndSaysWhy)
     struct Case {
         const char *name;
         QString otherUser;
-        Step before;        // this program, before the race
-        Step otherBefore;   // the other program, before the race
-        Step mine;          // this program's change
+        Step before;                               // this program, before the race
+        Step otherBefore;                          // the other program, before the race
+        Step mine;                                 // this program's change
         std::function<void(OtherProgram &)> other; // the other program's step, between read and write
-        QString rows;       // the task's rows afterwards (each of the two)
-        QString message;    // what this program is told
+        QString rows;                              // the task's rows afterwards (each of the two)
+        QString message;                           // what this program is told
         QString caption;
     };
     const Step checkOut = [&](clsToDoTasks &q) { EXPECT_TRUE(q.CheckOutTask(task)); };
@@ -312,22 +312,31 @@ TEST_P(ToDoQueue, AChangeThatLosesARaceWritesNothingAndSaysWhy)
     const QString unable = "Unable to %1 the ToDo task REQ-1002, because it has been %2 in the meantime.";
     const Case cases[] = {
         {"delete while the other checks out", "alice", none, none,
-         [&](clsToDoTasks &q) { prompter.planYesNo(true); q.DeleteTask(task); }, theOther(checkOut), "1|alice||t|-",
-         unable.arg("delete", "opened by the user, alice,"), "Delete Not Allowed"},
-        {"ignore while the other checks out", "alice", none, none, [&](clsToDoTasks &q) { q.IgnoreTask(task); },
-         theOther(checkOut), "1|alice||t|-", unable.arg("ignore", "opened by the user, alice,"), "Ignore Not Allowed"},
-        {"delete while the other ignores", "alice", none, none,
-         [&](clsToDoTasks &q) { prompter.planYesNo(true); q.DeleteTask(task); },
-         theOther([&](clsToDoTasks &q) { q.IgnoreTask(task); }), "3||alice|-|t", unable.arg("delete", "ignored by the user, alice,"),
+         [&](clsToDoTasks &q) {
+             prompter.planYesNo(true);
+             q.DeleteTask(task);
+         },
+         theOther(checkOut), "1|alice||t|-", unable.arg("delete", "opened by the user, alice,"),
          "Delete Not Allowed"},
+        {"ignore while the other checks out", "alice", none, none,
+         [&](clsToDoTasks &q) { q.IgnoreTask(task); }, theOther(checkOut), "1|alice||t|-",
+         unable.arg("ignore", "opened by the user, alice,"), "Ignore Not Allowed"},
+        {"delete while the other ignores", "alice", none, none,
+         [&](clsToDoTasks &q) {
+             prompter.planYesNo(true);
+             q.DeleteTask(task);
+         },
+         theOther([&](clsToDoTasks &q) { q.IgnoreTask(task); }), "3||alice|-|t",
+         unable.arg("delete", "ignored by the user, alice,"), "Delete Not Allowed"},
         {"release while the same user finalizes elsewhere", "clerk", checkOut, checkOut,
-         [](clsToDoTasks &q) { q.ReleaseTask(); }, theOther([](clsToDoTasks &q) { q.FinalizeTask(); }), "2|clerk|clerk|t|t",
-         unable.arg("release", "finalized by the user, clerk,"), "Release Not Allowed"},
+         [](clsToDoTasks &q) { q.ReleaseTask(); }, theOther([](clsToDoTasks &q) { q.FinalizeTask(); }),
+         "2|clerk|clerk|t|t", unable.arg("release", "finalized by the user, clerk,"), "Release Not Allowed"},
         {"finalize while the same user releases elsewhere", "clerk", checkOut, checkOut,
-         [](clsToDoTasks &q) { q.FinalizeTask(); }, theOther([](clsToDoTasks &q) { q.ReleaseTask(); }), "0|||-|-",
-         unable.arg("finalize", "returned to pending"), "Finalize Not Allowed"},
+         [](clsToDoTasks &q) { q.FinalizeTask(); }, theOther([](clsToDoTasks &q) { q.ReleaseTask(); }),
+         "0|||-|-", unable.arg("finalize", "returned to pending"), "Finalize Not Allowed"},
         // Last: the task is gone afterwards.
-        {"ignore of a task deleted meanwhile", "alice", none, none, [&](clsToDoTasks &q) { q.IgnoreTask(task); },
+        {"ignore of a task deleted meanwhile", "alice", none, none,
+         [&](clsToDoTasks &q) { q.IgnoreTask(task); },
          [&](OtherProgram &o) {
              QSqlQuery q(QSqlDatabase::database(o.name));
              EXPECT_TRUE(q.exec("DELETE FROM " + toDoTable() + " WHERE \"MR_TASKID\" = 'REQ-1002'"));
