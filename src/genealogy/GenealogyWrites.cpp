@@ -4,6 +4,7 @@
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 #include "base/TaskVocabulary.h"
+#include "platform/DatabaseError.h"
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
 #include "platform/TransactionGuard.h"
@@ -25,6 +26,18 @@ QString roleText(long code)
         return Code(TransactionRole::CondoHeader);
     default: return QStringLiteral(""); // written as the empty text, not null
     }
+}
+
+// A save that found no row to change: the row was deleted in the meantime
+// (by another user), and nothing was written.
+void requireRow(int changed, const QString &what, qint64 id, const QString &table, const QString &sql)
+{
+    if (changed > 0)
+        return;
+    throw DatabaseError(ErrorNumber::NoCurrentRecord,
+                        "The " + what + " " + QString::number(id) + " is no longer in the " + table +
+                            " table; it has been deleted in the meantime. Nothing was saved.",
+                        sql);
 }
 
 } // namespace
@@ -173,9 +186,10 @@ void GenealogyWrites::UpdateAttachment(qint64 attachmentId, const QVariantMap &r
         project.Convert("UPDATE " + q(s.tblAttachments) + " SET " + q(s.colAttachmentsName) + "=?," +
                         q(s.colAttachmentsDateAttached) + "=?," + q(s.colAttachmentsImage) + "=?," +
                         q(s.colAttachmentsTypeID) + "=? WHERE " + q(s.colAttachmentsID) + "=?");
-    project.Change(sql, {record.value("AttachName").toString(), attachmentDate(record),
-                         record.value("AttachPath").toString(),
-                         WholeNumber(record.value("AttachTypeID").toString()), attachmentId});
+    requireRow(project.Change(sql, {record.value("AttachName").toString(), attachmentDate(record),
+                                    record.value("AttachPath").toString(),
+                                    WholeNumber(record.value("AttachTypeID").toString()), attachmentId}),
+               "attachment", attachmentId, s.tblAttachments, sql);
 }
 
 void GenealogyWrites::RemoveAttachment(qint64 attachmentId)
@@ -190,5 +204,6 @@ void GenealogyWrites::UpdateTaskSummary(qint64 taskId, const QDateTime &timeOpen
     const QString sql =
         project.Convert("UPDATE " + q(m_state.tblTasks) + " SET " + q(m_state.colTasksTimeOpen) + " = ?, " +
                         q(m_state.colTasksUserOpen) + " = ? WHERE " + q(m_state.colTasksID) + " = ?");
-    project.Change(sql, {dateTimeValue(timeOpen), userId, taskId});
+    requireRow(project.Change(sql, {dateTimeValue(timeOpen), userId, taskId}), "task", taskId,
+               m_state.tblTasks, sql);
 }

@@ -45,7 +45,8 @@ public:
     void UpdateAttachment(qint64 attachmentId, const QVariantMap &record);
     void RemoveAttachment(qint64 attachmentId);
 
-    // The task's opening time and opening user.
+    // The task's opening time and opening user. An update, of the task or of
+    // an attachment, that finds its row gone throws DatabaseError 3021.
     void UpdateTaskSummary(qint64 taskId, const QDateTime &timeOpen, qint64 userId);
 
     // The whole number a text holds; throws ProgramError 13 for any other

@@ -96,61 +96,66 @@ void MaintenanceControlsView::addLabel(const FieldDefinitionPtr &field)
 
 void MaintenanceControlsView::addEditor(const FieldDefinitionPtr &field)
 {
-    const FieldFormat &format = field->Format();
-    const ControlPosition &p = format.Layout().ControlPosition();
-    Array kind;
-    QWidget *editor = nullptr;
+    Array kind = Array::Text;
+    QWidget *editor = makeEditor(*field, kind);
+    if (editor)
+        registerEditor(field, kind, editor);
+}
+
+QWidget *MaintenanceControlsView::makeEditor(const FieldDefinition &field, Array &kind)
+{
+    const FieldFormat &format = field.Format();
     switch (format.ControlKind()) {
     case FieldFormat::ControlText: {
         kind = Array::Text;
         auto *text = new QLineEdit(&m_container);
-        const int length = field->DataKind() == FieldDefinition::Numeric    ? field->Precision()
-                           : field->DataKind() == FieldDefinition::DateTime ? 10
-                           : field->DataKind() == FieldDefinition::Text     ? field->Length()
-                                                                            : 0;
+        const int length = field.DataKind() == FieldDefinition::Numeric    ? field.Precision()
+                           : field.DataKind() == FieldDefinition::DateTime ? 10
+                           : field.DataKind() == FieldDefinition::Text     ? field.Length()
+                                                                           : 0;
         if (length > 0)
             text->setMaxLength(length);
-        editor = text;
-        break;
+        return text;
     }
     case FieldFormat::ControlValueList: {
         kind = Array::Combo;
         auto *combo = new QComboBox(&m_container);
-        for (const DomainValue &entry : field->DomainValues()) {
-            if (codedList(*field))
+        for (const DomainValue &entry : field.DomainValues()) {
+            if (codedList(field))
                 combo->addItem(entry.DisplayText(), entry.Value() == NullText ? -1 : entry.Value().toLongLong());
             else
                 combo->addItem(entry.Value(), 0);
         }
         modUtilities::SetComboDropWidth(combo);
-        editor = combo;
-        break;
+        return combo;
     }
     case FieldFormat::ControlNumber: {
         kind = Array::Number;
         auto *number = new NumberInput(&m_container);
         number->SetFormat(format.NumberFormat(), format.MinValue(), format.MaxValue());
-        editor = number;
-        break;
+        return number;
     }
     case FieldFormat::ControlDate: {
         kind = Array::Date;
         auto *date = new DateInput(&m_container);
         date->SetFormat(format.DateFormat(), format.MinDate(), format.MaxDate());
-        editor = date;
-        break;
+        return date;
     }
     case FieldFormat::ControlMaskedText: {
         kind = Array::Mask;
         auto *mask = new QLineEdit(&m_container);
         if (!format.EditMask().isEmpty())
             mask->setInputMask(format.EditMask());
-        editor = mask;
-        break;
+        return mask;
     }
     default:
-        return;
+        return nullptr;
     }
+}
+
+void MaintenanceControlsView::registerEditor(const FieldDefinitionPtr &field, Array kind, QWidget *editor)
+{
+    const ControlPosition &p = field->Format().Layout().ControlPosition();
     static const char *names[] = {"DynamicCombo", "DynamicDate", "DynamicMask", "DynamicNumber", "DynamicText"};
     QList<Control> &controls = array(kind);
     editor->setObjectName(QStringLiteral("%1%2").arg(names[int(kind)]).arg(controls.size() + 1));

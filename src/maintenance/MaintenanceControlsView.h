@@ -51,6 +51,12 @@ private:
 
     void addLabel(const FieldDefinitionPtr &field);
     void addEditor(const FieldDefinitionPtr &field);
+    // The editor of the field's control kind, not yet placed; null for a
+    // kind without one.
+    QWidget *makeEditor(const FieldDefinition &field, Array &kind);
+    // Names, places and enables the editor, adds it to its array and marks
+    // its field edited on the user's changes.
+    void registerEditor(const FieldDefinitionPtr &field, Array kind, QWidget *editor);
     void changed(Control &control);
     QList<Control> &array(Array kind) { return m_arrays[int(kind)]; }
     const QList<Control> &array(Array kind) const { return m_arrays[int(kind)]; }

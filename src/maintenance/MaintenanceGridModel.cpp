@@ -1,5 +1,7 @@
 #include "maintenance/MaintenanceGridModel.h"
 
+#include "base/TaskVocabulary.h"
+
 #include "platform/GridLayout.h"
 #include "platform/SqlDialect.h"
 
@@ -115,6 +117,10 @@ bool MaintenanceGridModel::setData(const QModelIndex &index, const QVariant &val
     QVariant stored = value;
     if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::Double)
         stored = m_dialect.VariantToText(value);
+    const MaintGridColumn &c = m_columns[column];
+    if (m_check &&
+        !m_check(column, c.dropDown && stored.isNull() ? NullText : m_dialect.VariantToText(stored)))
+        return false;
     m_row.insert(m_columns[column].dataField.toUpper(), stored);
     m_edited.insert(column);
     emit dataChanged(index, index);

@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QVariant>
 
+#include <functional>
+
 class SqlDialect;
 
 class MaintenanceGridModel : public QAbstractTableModel {
@@ -36,6 +38,11 @@ public:
     QVariant CellValue(int column) const;
     bool Edited(int column) const { return m_edited.contains(column); }
 
+    // Decides whether an edited cell's value is taken (the text as the save
+    // reads it); a refused value leaves the cell as it was.
+    using Check = std::function<bool(int column, const QString &text)>;
+    void SetCheck(Check check) { m_check = std::move(check); }
+
     // The colours of the "MaintLocked" and "MaintUnLocked" styles.
     void SetStyles(const QColor &locked, const QColor &unlocked);
 
@@ -57,6 +64,7 @@ private:
     MaintGridColumns m_columns;
     QHash<QString, QVariant> m_row;
     QSet<int> m_edited;
+    Check m_check;
     bool m_bound = false;
     bool m_linked = false;
     QColor m_locked, m_unlocked;

@@ -2,10 +2,12 @@
 
 #include "base/ErrorBoundary.h"
 #include "base/ProgramState.h"
+#include "base/modMessaging.h"
 #include "base/TaskVocabulary.h"
 #include "maintenance/MaintenanceCellDelegate.h"
 #include "maintenance/MaintenanceGridLayout.h"
 #include "maintenance/MaintenanceGridModel.h"
+#include "maintenance/ParcelUpdateValues.h"
 #include "maintenance/frmFieldSelector.h"
 #include "platform/GridLayout.h"
 #include "platform/LocalFiles.h"
@@ -47,6 +49,15 @@ MaintenanceGridView::MaintenanceGridView(ProgramState &state, QTableView &grid, 
     m_grid.verticalHeader()->installEventFilter(this);
     m_grid.viewport()->installEventFilter(this);
     m_grid.setEnabled(false);
+    // A value its column cannot hold is refused at the cell, with the reason.
+    m_model->SetCheck([this](int column, const QString &text) {
+        const FieldDefinitionPtr &field = m_model->Columns()[column].field;
+        const QString refusal = field ? ParcelUpdateValues::Refusal(*field, text) : QString();
+        if (refusal.isEmpty())
+            return true;
+        modMessaging::ShowWarning(m_state, refusal, QStringLiteral("Invalid Value"));
+        return false;
+    });
     connect(m_model, &MaintenanceGridModel::AfterColUpdate, this, [this] {
         m_save.setEnabled(true);
         emit Edited();

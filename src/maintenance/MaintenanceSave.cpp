@@ -48,6 +48,8 @@ bool MaintenanceSave::mapEditable()
 MaintenanceSave::Outcome MaintenanceSave::Save(qint64 parcelId, bool linked, const QList<MaintenanceField> &fields)
 {
     try {
+        if (refused(fields))
+            return Outcome::Failed;
         const bool editable = mapEditable();
         bool mapFieldWritten = false;
         bool mapFieldSkipped = false;
@@ -84,6 +86,25 @@ MaintenanceSave::Outcome MaintenanceSave::Save(qint64 parcelId, bool linked, con
     }
 }
 
+bool MaintenanceSave::refused(const QList<MaintenanceField> &fields)
+{
+    // A value its column cannot hold is never cut, rounded or dropped on the
+    // way: the user is told and keeps the edits on the page.
+    QStringList messages;
+    for (const MaintenanceField &f : fields) {
+        if (!f.field || !f.edited || f.stored == f.shown)
+            continue;
+        const QString refusal = ParcelUpdateValues::Refusal(*f.field, f.shown);
+        if (!refusal.isEmpty())
+            messages << refusal;
+    }
+    if (messages.isEmpty())
+        return false;
+    modMessaging::ShowWarning(m_state, messages.join(QStringLiteral("\r\n")),
+                              QStringLiteral("Invalid Value"));
+    return true;
+}
+
 void MaintenanceSave::write(qint64 parcelId, const QString &setList, const QVariantList &values)
 {
     const QString sql = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " + setList +
@@ -92,6 +113,12 @@ void MaintenanceSave::write(qint64 parcelId, const QString &setList, const QVari
     TransactionGuard transaction(m_state.adoConnection, m_state.databaseType);
     const int count =
         m_sql.Change(sql, QVariantList(values) << modSQL::ModDateValue(m_state) << QVariant(parcelId));
+    if (count == 0)
+        throw DatabaseError(ErrorNumber::NoCurrentRecord,
+                            "The parcel " + QString::number(parcelId) + " is no longer in the " +
+                                m_state.tblParcels +
+                                " table; it has been deleted in the meantime. Nothing was saved.",
+                            sql);
     if (count != 1)
         throw DatabaseError(ErrorNumber::Unnumbered, QString::number(count) + " parcel rows were changed in place of one.", sql);
     transaction.Commit();

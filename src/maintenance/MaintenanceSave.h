@@ -51,6 +51,9 @@ public:
     static QString SomeSkippedQuestion(const QString &productTitle);
 
 private:
+    // Shows why edited values cannot be held by their columns; true when
+    // there was any.
+    bool refused(const QList<MaintenanceField> &fields);
     bool mapEditable();
     void write(qint64 parcelId, const QString &setList, const QVariantList &values);
     void announce(qint64 parcelId, bool mapFieldWritten);

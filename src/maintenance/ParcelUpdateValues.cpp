@@ -1,5 +1,6 @@
 #include "maintenance/ParcelUpdateValues.h"
 
+#include "base/ColumnLimits.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 #include "base/modSQL.h"
@@ -136,6 +137,36 @@ ParcelUpdateValues::Typed ParcelUpdateValues::TypedValue(const FieldDefinition &
     default:
         return {};
     }
+}
+
+QString ParcelUpdateValues::Refusal(const FieldDefinition &field, const QString &valueText)
+{
+    const QString name = field.Caption().isEmpty() ? field.ColumnName() : field.Caption();
+    const int kind = field.DataKind();
+    if (kind != FieldDefinition::Numeric && kind != FieldDefinition::DateTime &&
+        kind != FieldDefinition::Text)
+        return QString();
+    const bool noValue =
+        valueText == NullText || (kind != FieldDefinition::Text && valueText.trimmed().isEmpty());
+    if (noValue)
+        return field.AllowsNull() ? QString() : name + " requires a value.";
+    if (kind == FieldDefinition::Numeric) {
+        double number = 0;
+        if (!ParseNumber(valueText, number))
+            return name + " must be a number, such as 1250.5.";
+        return ColumnLimits::NumberRefusal(field, number);
+    }
+    if (kind == FieldDefinition::DateTime) {
+        bool hasTime = false;
+        const QDateTime when = ParseDate(valueText, field.Format().DateFormat(), hasTime);
+        if (!when.isValid())
+            return name + " must be a date in the form " +
+                   (field.Format().DateFormat().trimmed().isEmpty() ? QStringLiteral("yyyy-mm-dd")
+                                                                    : field.Format().DateFormat().trimmed()) +
+                   ".";
+        return ColumnLimits::DateRefusal(field, when.date());
+    }
+    return ColumnLimits::TextRefusal(field, valueText);
 }
 
 void ParcelUpdateValues::BuildSqlUpdateFieldsList(const ProgramState &state, const FieldDefinition &field,

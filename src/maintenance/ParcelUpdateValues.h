@@ -36,6 +36,13 @@ public:
     // field allows it.
     static Typed TypedValue(const FieldDefinition &field, const QString &valueText);
 
+    // Why the column cannot hold what valueText stands for, naming the field
+    // and the limit: a number beyond the column's digits or range, a text
+    // longer than the column, a date outside the years a date column holds,
+    // a text that is no number or no date, or no value for a field that
+    // refuses Null. Empty when the column holds it.
+    static QString Refusal(const FieldDefinition &field, const QString &valueText);
+
     // Appends ",column=?" with its value to values, or ",column=NULL", or
     // nothing, as TypedValue decides. The caller drops the leading comma.
     static void BuildSqlUpdateFieldsList(const ProgramState &state, const FieldDefinition &field,

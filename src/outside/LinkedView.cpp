@@ -262,6 +262,7 @@ void LinkedView::RefreshDatasource()
         }
         if (m_grid)
             m_grid->setVisible(n > 0);
+        m_shownKey = key;
         if (key.isEmpty() || n == 0)
             return;
         LinkedViewConnection::Rows rows = m_connection.ReadRows(key, m_sortField, m_sortDescending);
@@ -385,6 +386,8 @@ void LinkedView::LinkedViewHeadClick(int column)
 
 bool LinkedView::LinkedViewBeforeColUpdate(int row, int column, const QVariant &entry)
 {
+    bool written = false;
+    QVariant value;
     try {
         const QSqlRecord &fields = m_model.Fields();
         if (row < 0 || row >= m_model.rowCount() || column < 0 || column >= fields.count())
@@ -392,11 +395,10 @@ bool LinkedView::LinkedViewBeforeColUpdate(int row, int column, const QVariant &
         const QSqlField field = fields.field(column);
         const LinkedViewFields::Kind kind = LinkedViewFields::KindOf(field);
         const QVariant old = m_model.Row(row).at(column);
-        const QVariant value =
-            boundValue(kind, LinkedViewFields::Checked(kind, LinkedViewFields::AcceptsNull(field), entry, old));
+        value = boundValue(kind,
+                           LinkedViewFields::Checked(kind, LinkedViewFields::AcceptsNull(field), entry, old));
         m_connection.UpdateValue(fields, m_model.Row(row), column, value);
-        m_model.SetValue(row, column, value);
-        return true;
+        written = true;
     } catch (const std::exception &e) {
         modMessaging::ShowError(
             m_state,
@@ -405,5 +407,20 @@ bool LinkedView::LinkedViewBeforeColUpdate(int row, int column, const QVariant &
                                 m_connection.LastQuery()),
             true);
     }
-    return false;
+    // The grid shows what the rows hold now, a refused edit and another
+    // user's change included.
+    try {
+        showStoredRows();
+    } catch (const std::exception &) {
+        if (written)
+            m_model.SetValue(row, column, value);
+    }
+    return written;
+}
+
+void LinkedView::showStoredRows()
+{
+    LinkedViewConnection::Rows rows = m_connection.ReadRows(m_shownKey, m_sortField, m_sortDescending);
+    QVector<LinkedViewModel::Picture> marks = pictures(rows);
+    m_model.Refill(std::move(rows), std::move(marks));
 }

@@ -79,6 +79,8 @@ public:
 private:
     QString currentKey(bool &haveParcel);
     QVector<LinkedViewModel::Picture> pictures(const LinkedViewConnection::Rows &rows) const;
+    // Reads the shown rows again into the grid.
+    void showStoredRows();
     LinkedViewModel::Picture pictureOf(const QVariant &value) const;
     QImage pictureOfRow(int row, bool &located);
     void setCaptionCount(long count);
@@ -95,6 +97,8 @@ private:
     bool m_active = false;
     int m_tabIndex = 0;
     QString m_sortField;
+    // The join value whose rows the grid shows.
+    QString m_shownKey;
     bool m_sortDescending = false;
     LinkedViewConnection m_connection;
     LinkedViewModel m_model;

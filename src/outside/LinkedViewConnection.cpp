@@ -5,10 +5,12 @@
 #include "base/ProjectSql.h"
 #include "base/modGlobals.h"
 #include "platform/DatabaseError.h"
+#include "platform/OdbcDriverManager.h"
 #include "platform/SqlDialect.h"
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlIndex>
@@ -267,6 +269,37 @@ LinkedViewConnection::Rows LinkedViewConnection::ReadRows(const QString &key, co
     return rows;
 }
 
+QStringList LinkedViewConnection::rowKey(const QSqlRecord &fields, const QVector<QVariant> &row) const
+{
+    // A key's columns must all be among the row's fields and hold a value:
+    // a unique index still admits many rows whose column is Null.
+    const auto usable = [&](const QStringList &columns) {
+        if (columns.isEmpty())
+            return false;
+        for (const QString &name : columns) {
+            const int i = fields.indexOf(name);
+            if (i < 0 || row.value(i).isNull())
+                return false;
+        }
+        return true;
+    };
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    const QSqlIndex primary = db.primaryIndex(m_viewName);
+    QStringList keys;
+    for (int i = 0; i < primary.count(); ++i)
+        keys << primary.fieldName(i);
+    if (usable(keys))
+        return keys;
+    for (const QStringList &index : OdbcDriverManager::UniqueIndexes(db, m_viewName))
+        if (usable(index))
+            return index;
+    // Without a key the row is matched by every column, pictures included.
+    keys.clear();
+    for (int i = 0; i < fields.count(); ++i)
+        keys << fields.fieldName(i);
+    return keys;
+}
+
 void LinkedViewConnection::UpdateValue(const QSqlRecord &fields, const QVector<QVariant> &row, int column,
                                        const QVariant &value)
 {
@@ -274,35 +307,55 @@ void LinkedViewConnection::UpdateValue(const QSqlRecord &fields, const QVector<Q
         throw ProgramError(ErrorNumber::ItemNotFound,
                            QStringLiteral("Item cannot be found in the collection corresponding to the "
                                           "requested name or ordinal."));
-    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    QStringList keys;
-    const QSqlIndex primary = db.primaryIndex(m_viewName);
-    for (int i = 0; i < primary.count(); ++i)
-        if (fields.indexOf(primary.fieldName(i)) >= 0)
-            keys << primary.fieldName(i);
-    if (keys.isEmpty())
-        for (int i = 0; i < fields.count(); ++i)
-            if (fields.field(i).metaType().id() != QMetaType::QByteArray)
-                keys << fields.fieldName(i);
-    QString sql = QStringLiteral("UPDATE ") + quoted(m_viewName) + QStringLiteral(" SET ") +
-                  quoted(fields.fieldName(column)) + QStringLiteral(" = ? WHERE ");
-    QVariantList values{value};
+    QVariantList keyValues;
     QStringList conditions;
-    for (const QString &name : keys) {
+    for (const QString &name : rowKey(fields, row)) {
         const QVariant old = row.value(fields.indexOf(name));
         if (old.isNull()) {
             conditions << quoted(name) + QStringLiteral(" IS NULL");
         } else {
             conditions << quoted(name) + QStringLiteral(" = ?");
-            values << old;
+            keyValues << old;
         }
     }
-    sql += conditions.join(QStringLiteral(" AND "));
-    QSqlQuery q(db);
-    run(q, converted(sql), values);
-    if (q.numRowsAffected() < 1)
+    const QString where = QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    // The row must be found once: nothing is written when the match finds it
+    // gone, changed, or among others just like it.
+    {
+        QSqlQuery count(db);
+        run(count, converted(QStringLiteral("SELECT COUNT(*) FROM ") + quoted(m_viewName) + where),
+            keyValues);
+        requireOneRow(count.next() ? count.value(0).toLongLong() : 0);
+    }
+    const bool inTransaction = db.driver()->hasFeature(QSqlDriver::Transactions) && db.transaction();
+    try {
+        QSqlQuery q(db);
+        run(q,
+            converted(QStringLiteral("UPDATE ") + quoted(m_viewName) + QStringLiteral(" SET ") +
+                      quoted(fields.fieldName(column)) + QStringLiteral(" = ?") + where),
+            QVariantList{value} + keyValues);
+        requireOneRow(q.numRowsAffected());
+    } catch (...) {
+        if (inTransaction)
+            db.rollback();
+        throw;
+    }
+    if (inTransaction && !db.commit())
+        throw DatabaseError::FromSqlError(db.lastError(), m_lastQuery);
+}
+
+void LinkedViewConnection::requireOneRow(qint64 rows) const
+{
+    if (rows < 1)
         throw DatabaseError(-2147217864,
                             QStringLiteral("Row cannot be located for updating. Some values may have been "
                                            "changed since it was last read."),
                             m_lastQuery);
+    if (rows > 1)
+        throw DatabaseError(
+            -2147467259,
+            QStringLiteral("Key column information is insufficient or incorrect. Too many rows "
+                           "were affected by update."),
+            m_lastQuery);
 }

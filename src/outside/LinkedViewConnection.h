@@ -62,8 +62,12 @@ public:
     long Count(const QString &key);
     // The rows of the join value, sorted by sortField when it is not empty.
     Rows ReadRows(const QString &key, const QString &sortField, bool descending);
-    // Writes the new value of one field of a row read by ReadRows: the row is
-    // found by the table's primary key, or without one by its other values.
+    // Writes the new value of one field of a row read by ReadRows, to that
+    // row alone: the row is matched by the table's primary key, else by a
+    // unique index the driver reports, else by all its values (pictures
+    // included). When the match finds no row or more than one, nothing is
+    // written and DatabaseError is thrown (-2147217864 for none,
+    // -2147467259 for many).
     void UpdateValue(const QSqlRecord &fields, const QVector<QVariant> &row, int column, const QVariant &value);
 
     // The most values one statement of RelatedValues binds.
@@ -76,6 +80,10 @@ private:
     // numbers is given a text that is no number (no row can match).
     bool joinValue(const QString &text, QVariant &value) const;
     void run(QSqlQuery &query, const QString &sql, const QVariantList &values);
+    // The columns that find the row: a key of the table whose columns all
+    // hold a value in the row, else every column.
+    QStringList rowKey(const QSqlRecord &fields, const QVector<QVariant> &row) const;
+    void requireOneRow(qint64 rows) const;
 
     ProgramState &m_state;
     QString m_connectionName;

@@ -17,6 +17,20 @@ void LinkedViewModel::SetRows(LinkedViewConnection::Rows rows, bool pictureColum
     endResetModel();
 }
 
+void LinkedViewModel::Refill(LinkedViewConnection::Rows rows, QVector<Picture> pictures)
+{
+    // The same shape is refreshed in place, so that an editor that is being
+    // closed keeps its index.
+    if (rows.values.size() != m_rows.values.size() || rows.fields.count() != m_rows.fields.count()) {
+        SetRows(std::move(rows), m_pictureColumn, std::move(pictures));
+        return;
+    }
+    m_rows = std::move(rows);
+    m_pictures = std::move(pictures);
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 void LinkedViewModel::Clear()
 {
     SetRows({}, false, {});

@@ -21,6 +21,8 @@ public:
     explicit LinkedViewModel(QObject *parent = nullptr);
 
     void SetRows(LinkedViewConnection::Rows rows, bool pictureColumn, QVector<Picture> pictures);
+    // The rows read again after an edit: what the database holds now.
+    void Refill(LinkedViewConnection::Rows rows, QVector<Picture> pictures);
     void Clear();
     void SetEditable(bool editable, Writer writer);
     // The heading picture of the sort column: "sortUp" or "sortDown"; a

@@ -19,4 +19,9 @@ public:
     static int SetConnectionPooling(bool enable);
     // The DBMS name the driver reports for an open QODBC connection; empty when unknown.
     static QString DbmsName(const QSqlDatabase &db);
+    // The unique indexes of a table ("schema.table" or "table") of an open
+    // QODBC connection as the driver reports them (SQLStatistics): each the
+    // names of its columns in order. Empty when the driver reports none or
+    // the call fails.
+    static QList<QStringList> UniqueIndexes(const QSqlDatabase &db, const QString &table);
 };

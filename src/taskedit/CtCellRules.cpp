@@ -9,6 +9,7 @@
 #include "platform/PinGlyphs.h"
 #include "taskedit/CtGrid.h"
 #include "taskedit/CtTypedCell.h"
+#include "base/ColumnLimits.h"
 #include "base/CardRowStyle.h"
 
 CtCellRules::CtCellRules(ProgramState &state, CtGrid &grid, std::function<bool(const QString &)> parcelExists)
@@ -129,14 +130,21 @@ bool CtCellRules::Commit(int row, int column, const QString &text, const clsTask
     if (column >= 0 && column < m_grid.Columns().size()) {
         const FieldDefinitionPtr &field = m_grid.Columns().at(column).field;
         if (field && column != cols.Pin && CtTypedCell::IsTyped(*field)) {
-            // A number or date the commit could not read exactly is refused
-            // here, never written as a null or a cut-off value.
+            // A number or date the commit could not read exactly, or one its
+            // column cannot hold, is refused here, never written as a null
+            // or a cut-off value.
             const CtTypedCell::Reading reading = CtTypedCell::Read(*field, text);
             if (!reading.accepted) {
                 refuse(reading.message, "Invalid Value");
                 return false;
             }
             cell = reading.cell;
+        } else if (field && column != cols.Pin) {
+            // Nor is a text longer than its column.
+            if (const QString refusal = ColumnLimits::TextRefusal(*field, text); !refusal.isEmpty()) {
+                refuse(refusal, "Invalid Value");
+                return false;
+            }
         }
     }
     if (column != cols.Transaction && cols.Dirty >= 0)

@@ -2,6 +2,7 @@
 
 #include "platform/FieldDefinition.h"
 #include "platform/FieldFormat.h"
+#include "base/ColumnLimits.h"
 #include "base/TaskVocabulary.h"
 
 #include <QDate>
@@ -99,6 +100,9 @@ CtTypedCell::Reading CtTypedCell::readNumber(const FieldDefinition &field, const
         if (plain.contains('e') || (point >= 0 && plain.size() - point - 1 > decimals))
             return refused(field.Caption() + " takes at most " + QString::number(decimals) + " decimal places.");
     }
+    // The column itself: its digits, decimals or whole-number range.
+    if (const QString refusal = ColumnLimits::NumberRefusal(field, value); !refusal.isEmpty())
+        return refused(refusal);
     return {true, shortest(value), QString()};
 }
 
@@ -116,5 +120,7 @@ CtTypedCell::Reading CtTypedCell::readDate(const FieldDefinition &field, const Q
         return refused(field.Caption() + " must be a date between " +
                        (earliest.isValid() ? earliest.toString("yyyy-MM-dd") : QStringLiteral("any date")) + " and " +
                        (latest.isValid() ? latest.toString("yyyy-MM-dd") : QStringLiteral("any date")) + ".");
+    if (const QString refusal = ColumnLimits::DateRefusal(field, day); !refusal.isEmpty())
+        return refused(refusal);
     return {true, day.toString("yyyy-MM-dd"), QString()};
 }

@@ -4,8 +4,10 @@
 // the task commit writes it, or refused. A number is read in the program's
 // number form (a "," only as a thousands separator) within the format's
 // decimals and the field's minimum and maximum; a date in the field's date
-// format or as year-month-day, within its earliest and latest date. What is
-// taken goes into the cell in the form the commit reads back exactly.
+// format or as year-month-day, within its earliest and latest date. Either
+// must also fit the column (its digits, decimals, whole-number range or the
+// years a date column holds). What is taken goes into the cell in the form
+// the commit reads back exactly.
 
 #include <QString>
 

@@ -183,7 +183,12 @@ bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QL
     edits.editable = mapEditable(qMin<int>(m_c.task.columns.size(), rows.ColumnCount()));
     const QVariant modDate = modSQL::ModDateValue(s);
     giveUnitsTheirParent(taskType);
-    QList<std::pair<QString, QVariantList>> updates;
+    struct Update {
+        QString pin;
+        QString sql;
+        QVariantList values;
+    };
+    QList<Update> updates;
     QList<qint64> transfer;
     for (int r = 0; r < rows.Count(); ++r) {
         if (m_c.text(r, cols.Role) == CtRowRole::SurvivingChild && linked(r))
@@ -206,14 +211,20 @@ bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QL
             return false;
         if (!edits.setList.isEmpty())
             updates.append(
-                {m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " + edits.setList.mid(1) + "," +
+                {m_c.text(r, cols.Pin),
+                 m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " + edits.setList.mid(1) + "," +
                                m_sql.Quoted(s.colModDate) + "=? WHERE " + m_sql.Quoted(s.colParcelID) + "=?"),
                  edits.values + QVariantList{modDate, id}});
     }
     if (edits.asked && m_c.hooks.setPanelText)
         m_c.hooks.setPanelText(4, "Unable to update the parcel layers on the map.");
-    for (const auto &[sql, values] : updates)
-        m_sql.Change(sql, values);
+    for (const Update &update : updates) {
+        // A parcel deleted after it was read changes no row: the task is not written.
+        if (m_sql.Change(update.sql, update.values) == 0) {
+            modMessaging::ShowWarning(s, GoneMessage(update.pin));
+            return false;
+        }
+    }
     if (m_c.linkingModel() != 0 && !s.linkingModel->TransferToMasterLinking().isEmpty() &&
         !transfer.isEmpty() && m_c.hooks.sendToMRL)
         m_c.hooks.sendToMRL(MapLinkMessage::TransferFeatureAttributes(transfer));

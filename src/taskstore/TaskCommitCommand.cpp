@@ -161,10 +161,17 @@ bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type,
         ProjectSql sql(m_state);
         const ProgramState &s = m_state;
         try {
-            sql.Change(sql.Convert("UPDATE " + sql.Quoted(s.tblTasks) + " SET " +
-                                   sql.Quoted(s.colTasksTimeOpen) + " = ? WHERE " + sql.Quoted(s.colTasksID) +
-                                   "=?"),
-                       {c.taskTime(), qlonglong(taskId)});
+            // A task deleted since the page read it is not written again.
+            if (sql.Change(sql.Convert("UPDATE " + sql.Quoted(s.tblTasks) + " SET " +
+                                       sql.Quoted(s.colTasksTimeOpen) + " = ? WHERE " +
+                                       sql.Quoted(s.colTasksID) + "=?"),
+                           {c.taskTime(), qlonglong(taskId)}) == 0) {
+                modMessaging::ShowWarning(m_state,
+                                          "The task " + QString::number(taskId) +
+                                              " no longer exists in the register.\r\nThe edits were not "
+                                              "written.");
+                return false;
+            }
             const QStringList kept = keptTransactionIds(c);
             c.storedTransactions.clear();
             {

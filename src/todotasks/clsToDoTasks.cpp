@@ -8,12 +8,15 @@
 #include "base/modMessaging.h"
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
+#include "platform/TransactionGuard.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QSet>
 #include <QSqlRecord>
 #include <QStringList>
+
+#include <optional>
 
 const QString clsToDoTasks::MR_TASKID = QStringLiteral("MR_TASKID");
 const QString clsToDoTasks::MR_TASKTYPE = QStringLiteral("MR_TASKTYPE");
@@ -131,17 +134,77 @@ QVariant clsToDoTasks::status(Status code)
     return qlonglong(code);
 }
 
-void clsToDoTasks::run(const QString &statement, const QVariantList &values) const
+bool clsToDoTasks::changeAsExpected(const QString &statement, const QVariantList &values, int rows,
+                                    const Refusal &refusal)
 {
     const ProjectSql sql(*m_state);
-    QSqlQuery change(sql.Database());
-    sql.Execute(change, statement, values);
+    // The statement names what it expects of the rows; a change of any other
+    // number of rows than the task had is undone.
+    std::optional<TransactionGuard> transaction;
+    if (!TransactionGuard::IsOpenOn(m_state->adoConnection))
+        transaction.emplace(m_state->adoConnection, m_state->databaseType);
+    const int changed = sql.Change(statement, values);
+    if (changed > 0 && changed == rows) {
+        if (transaction)
+            transaction->Commit();
+        return true;
+    }
+    if (transaction)
+        transaction->Rollback();
+    explainLostChange(refusal);
+    return false;
 }
 
-bool clsToDoTasks::mayChange(const QString &taskId, const QString &refusal, const QString &caption)
+void clsToDoTasks::explainLostChange(const Refusal &refusal)
 {
-    const TaskRows task = GetTask(taskId);
-    return foundOrWarned(task) && !refusedAsOpen(task, refusal, caption);
+    const TaskRows task = GetTask(refusal.taskId);
+    if (!task.read)
+        return;
+    QString happened = QStringLiteral("changed");
+    if (task.rows.isEmpty()) {
+        happened = QStringLiteral("deleted");
+    } else {
+        const SqlDialect &dialect = *m_state->sqlDialect;
+        const QVariantMap &first = task.rows.first();
+        const auto byUser = [&](const QString &name) {
+            const QString user = dialect.VariantToText(column(first, name));
+            return user.isEmpty() ? QString() : " by the user, " + user + ",";
+        };
+        switch (leadingStatus(dialect, column(first, MR_STATUS))) {
+        case Pending:
+            happened = QStringLiteral("returned to pending");
+            break;
+        case Open:
+            happened = "opened" + byUser(MR_USEROPEN);
+            break;
+        case Finalized:
+            happened = "finalized" + byUser(MR_USERCLOSE);
+            break;
+        case Ignored:
+            happened = "ignored" + byUser(MR_USERCLOSE);
+            break;
+        default:
+            break;
+        }
+    }
+    modMessaging::ShowInfo(*m_state,
+                           "Unable to " + refusal.action + " the ToDo task " + refusal.taskId +
+                               ", because it has been " + happened + " in the meantime.",
+                           refusal.caption);
+}
+
+QString clsToDoTasks::statusIs(const QVariant &status, QVariantList &values) const
+{
+    if (status.isNull())
+        return quoted(MR_STATUS) + " IS NULL";
+    values << status;
+    return quoted(MR_STATUS) + " = ?";
+}
+
+QString clsToDoTasks::heldByTheUser(QVariantList &values) const
+{
+    values << status(Open) << m_currentUser;
+    return quoted(MR_STATUS) + " = ? AND " + quoted(MR_USEROPEN) + " = ?";
 }
 
 void clsToDoTasks::refresh()
@@ -153,6 +216,7 @@ void clsToDoTasks::refresh()
 void clsToDoTasks::forgetOpenTask()
 {
     m_openTaskID.clear();
+    m_openTaskRows = 0;
     m_taskType.clear();
     m_taskParents.clear();
 }
@@ -195,18 +259,14 @@ bool clsToDoTasks::CheckOutTask(const QString &taskId)
                         quoted(MR_TIMEOPEN) + " = ?, " + quoted(MR_USEROPEN) + " = ? WHERE " + quoted(MR_TASKID) +
                         " = ? AND (" + quoted(MR_STATUS) + " = ? OR (" + quoted(MR_STATUS) + " = ? AND " +
                         quoted(MR_USEROPEN) + " = ?))");
-        int changed = 0;
-        {
-            QSqlQuery update(sql.Database());
-            sql.Execute(update, claim,
-                        {status(Open), now(), m_currentUser, taskId, status(Pending), status(Open), m_currentUser});
-            changed = update.numRowsAffected();
-        }
+        const int changed = sql.Change(claim, {status(Open), now(), m_currentUser, taskId, status(Pending),
+                                               status(Open), m_currentUser});
         if (changed <= 0) {
             explainRefusedCheckOut(taskId);
             return false;
         }
         claimed = true;
+        m_openTaskRows = changed;
         const QString statement =
             sql.Convert("SELECT * FROM " + quoted(m_toDoTable) + " WHERE " + quoted(MR_TASKID) + " = ? AND " +
                         quoted(MR_STATUS) + "=? ORDER BY " + quoted(MR_TASKID) + " ASC");
@@ -265,10 +325,12 @@ void clsToDoTasks::ReleaseTask()
     if (m_isConfigured && TaskIsOpen()) {
         try {
             const ProjectSql sql(*m_state);
-            run(sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_STATUS) + " = ?, " +
-                            quoted(MR_TIMEOPEN) + " = NULL, " + quoted(MR_USEROPEN) + " = NULL WHERE " +
-                            quoted(MR_TASKID) + " = ?"),
-                {status(Pending), m_openTaskID});
+            QVariantList values{status(Pending), m_openTaskID};
+            const QString held = heldByTheUser(values);
+            changeAsExpected(sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_STATUS) +
+                                         " = ?, " + quoted(MR_TIMEOPEN) + " = NULL, " + quoted(MR_USEROPEN) +
+                                         " = NULL WHERE " + quoted(MR_TASKID) + " = ? AND " + held),
+                             values, m_openTaskRows, {"release", m_openTaskID, "Release Not Allowed"});
         } catch (const std::exception &e) {
             ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.ReleaseTask"));
         }
@@ -284,10 +346,13 @@ void clsToDoTasks::FinalizeTask()
         try {
             if (TaskIsOpen()) {
                 const ProjectSql sql(*m_state);
-                run(sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_TIMECLOSE) + " = ?, " +
-                                quoted(MR_USERCLOSE) + " = ?, " + quoted(MR_STATUS) + " = ? WHERE " +
-                                quoted(MR_TASKID) + " = ?"),
-                    {now(), m_currentUser, status(Finalized), m_openTaskID});
+                QVariantList values{now(), m_currentUser, status(Finalized), m_openTaskID};
+                const QString held = heldByTheUser(values);
+                changeAsExpected(sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " +
+                                             quoted(MR_TIMECLOSE) + " = ?, " + quoted(MR_USERCLOSE) +
+                                             " = ?, " + quoted(MR_STATUS) + " = ? WHERE " +
+                                             quoted(MR_TASKID) + " = ? AND " + held),
+                                 values, m_openTaskRows, {"finalize", m_openTaskID, "Finalize Not Allowed"});
             }
         } catch (const std::exception &e) {
             ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.FinalizeTask"));
@@ -338,13 +403,18 @@ void clsToDoTasks::IgnoreTask(const QString &taskId)
     if (!m_isConfigured)
         return;
     try {
-        if (!mayChange(taskId, "This task is open and cannot be ignored.", "Ignore Not Allowed"))
+        const TaskRows task = GetTask(taskId);
+        if (!foundOrWarned(task) ||
+            refusedAsOpen(task, "This task is open and cannot be ignored.", "Ignore Not Allowed"))
             return;
         const ProjectSql sql(*m_state);
-        run(sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_STATUS) + " = ?, " +
-                        quoted(MR_TIMEOPEN) + " = NULL, " + quoted(MR_TIMECLOSE) + " = ?, " + quoted(MR_USEROPEN) +
-                        " = NULL, " + quoted(MR_USERCLOSE) + " = ? WHERE " + quoted(MR_TASKID) + " = ?"),
-            {status(Ignored), now(), m_currentUser, taskId});
+        QVariantList values{status(Ignored), now(), m_currentUser, taskId};
+        const QString asRead = statusIs(column(task.rows.first(), MR_STATUS), values);
+        changeAsExpected(sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_STATUS) +
+                                     " = ?, " + quoted(MR_TIMEOPEN) + " = NULL, " + quoted(MR_TIMECLOSE) +
+                                     " = ?, " + quoted(MR_USEROPEN) + " = NULL, " + quoted(MR_USERCLOSE) +
+                                     " = ? WHERE " + quoted(MR_TASKID) + " = ? AND " + asRead),
+                         values, int(task.rows.size()), {"ignore", taskId, "Ignore Not Allowed"});
         refresh();
     } catch (const std::exception &e) {
         ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.IgnoreTask"));
@@ -356,13 +426,20 @@ void clsToDoTasks::DeleteTask(const QString &taskId)
     if (!m_isConfigured)
         return;
     try {
-        if (!mayChange(taskId, "This task is open and cannot be deleted.", "Delete Not Allowed"))
+        const TaskRows task = GetTask(taskId);
+        if (!foundOrWarned(task) ||
+            refusedAsOpen(task, "This task is open and cannot be deleted.", "Delete Not Allowed"))
             return;
         if (!modMessaging::AskYesNo(*m_state, "Are you sure you want to delete the selected ToDo task?",
                                     "Confirm Task Delete"))
             return;
+        // The rows are deleted only as they were when the user was asked.
         const ProjectSql sql(*m_state);
-        run(sql.Convert("DELETE FROM " + quoted(m_toDoTable) + " WHERE " + quoted(MR_TASKID) + " = ?"), {taskId});
+        QVariantList values{taskId};
+        const QString asRead = statusIs(column(task.rows.first(), MR_STATUS), values);
+        changeAsExpected(sql.Convert("DELETE FROM " + quoted(m_toDoTable) + " WHERE " + quoted(MR_TASKID) +
+                                     " = ? AND " + asRead),
+                         values, int(task.rows.size()), {"delete", taskId, "Delete Not Allowed"});
         refresh();
     } catch (const std::exception &e) {
         ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.DeleteTask"));

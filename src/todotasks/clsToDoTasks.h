@@ -11,7 +11,10 @@
 // Every value from the table or the user (task ids, the user name) reaches
 // SQL bound. A check-out is one conditional UPDATE (a waiting task, or one
 // the same user holds) whose row count decides, so two programs that check
-// out one task at once cannot both get it.
+// out one task at once cannot both get it. Release, finalize, ignore and
+// delete are conditional in the same way: each names the status (and holder)
+// it expects, and when another program changed the task in between nothing
+// is written and the user is told what became of it.
 
 #include <QList>
 #include <QPair>
@@ -100,10 +103,25 @@ private:
     // The rows' first status is Open: shows the refusal and gives true.
     bool refusedAsOpen(const TaskRows &task, const QString &text, const QString &caption);
     bool foundOrWarned(const TaskRows &task);
-    // The task exists and is not open, else the user is told.
-    bool mayChange(const QString &taskId, const QString &refusal, const QString &caption);
-    // Runs a converted statement that changes rows, with its bound values.
-    void run(const QString &statement, const QVariantList &values) const;
+    // What a state change that found the task changed tells the user: the
+    // action ("delete"), the task and the box's caption.
+    struct Refusal {
+        QString action;
+        QString taskId;
+        QString caption;
+    };
+    // Runs a converted statement that names the rows it expects (their
+    // status and holder) and keeps its change only when it changed exactly
+    // `rows` rows; otherwise nothing is written and the user is told what
+    // became of the task. True when the change was kept.
+    bool changeAsExpected(const QString &statement, const QVariantList &values, int rows,
+                          const Refusal &refusal);
+    void explainLostChange(const Refusal &refusal);
+    // The condition that the status is the one read (Null included); its
+    // value is appended to the values.
+    QString statusIs(const QVariant &status, QVariantList &values) const;
+    // The condition that the task is open and held by the current user.
+    QString heldByTheUser(QVariantList &values) const;
     void takeOpenTask(const QList<QVariantMap> &rows);
     void forgetOpenTask();
     // Tells apart why a check-out changed no row, with a message.
@@ -118,6 +136,8 @@ private:
     bool m_isConfigured = false;
     QString m_currentUser;
     QString m_openTaskID;
+    // The rows the check-out claimed; a release or finalize changes as many.
+    int m_openTaskRows = 0;
     QString m_taskType;
     QVariantList m_taskParents;
     QString m_toDoTable;

@@ -252,6 +252,20 @@ TEST_P(LinkedViewFlow, AnEditedCellOfTheWrongKindGetsItsOldValueBack)
     EXPECT_TRUE(m->setData(owner, "O'Hara & Co"));
     EXPECT_EQ(linkedScalar("SELECT \"OWNER\" FROM \"APPRAISAL\" WHERE \"CARDID\" = 7").toString(), "O'Hara & Co");
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+
+    // After an edit the grid shows what the database holds, another clerk's
+    // change included; an edit of a row another clerk deleted is refused.
+    QSqlQuery other(linked->Database());
+    ASSERT_TRUE(other.exec("UPDATE \"APPRAISAL\" SET \"ASSESSED\" = 999 WHERE \"CARDID\" = 7"));
+    EXPECT_TRUE(m->setData(owner, "Ada"));
+    EXPECT_EQ(assessed.data().toInt(), 999);
+    EXPECT_EQ(owner.data().toString(), "Ada");
+    ASSERT_TRUE(other.exec("DELETE FROM \"APPRAISAL\" WHERE \"CARDID\" = 7"));
+    EXPECT_FALSE(m->setData(owner, "Bo"));
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.texts()[0].contains("Row cannot be located for updating."))
+        << prompter.texts()[0].toStdString();
+    EXPECT_EQ(m->rowCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LinkedViewFlow,

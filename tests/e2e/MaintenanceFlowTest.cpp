@@ -357,6 +357,35 @@ TEST_P(MaintenanceFlow, RefusedSaveIsReportedAndKeepsTheEdits)
     EXPECT_TRUE(save->isEnabled());
 }
 
+TEST_P(MaintenanceFlow, AValueItsColumnCannotHoldIsRefusedInBothViews)
+{
+    open();
+    selectParcel(kPlainPin);
+    const auto before = dump();
+    // The controls view keeps the typed values and refuses the save.
+    QLineEdit *acres = typeInControl("TOTACRES", "12345678");
+    typeInControl("OLD", "kept");
+    QPushButton *save = control<QPushButton>("cmdMaintSave1");
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
+              QStringList{"Acres takes at most 7 digits before the decimal point."});
+    EXPECT_TRUE(changes(before, dump()).isEmpty());
+    EXPECT_EQ(acres->text(), "12345678");
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_TRUE(harness->Log().isEmpty()) << "refused before the map is asked";
+
+    // The grid view refuses the cell as it is left.
+    prompter.clear();
+    showGridView();
+    const QString shown = gridModel().CellValue(gridRow("TOTACRES")).toString();
+    typeInCell("TOTACRES", "12345678");
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
+              QStringList{"Acres takes at most 7 digits before the decimal point."});
+    EXPECT_EQ(gridModel().CellValue(gridRow("TOTACRES")).toString(), shown);
+    EXPECT_FALSE(gridModel().Edited(gridRow("TOTACRES")));
+    EXPECT_TRUE(changes(before, dump()).isEmpty());
+}
+
 TEST_P(MaintenanceFlow, BindingFollowsTheCurrentParcelAndLocksTheLinkedPin)
 {
     open();

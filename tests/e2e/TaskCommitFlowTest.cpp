@@ -696,6 +696,24 @@ TEST_P(TaskCommitFlow, ANumberOrDateTheCommitCannotReadIsRefusedAtTheCell)
     ASSERT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message).size(), 1);
     EXPECT_FALSE(ct.type(child, "Active Date", "31/31/2025"));
     EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message).size(), 2);
+    // Values the columns cannot hold: NUMERIC(10,3), VARCHAR(255), the years of a date column.
+    const struct {
+        const char *caption;
+        QString typed;
+        QString message;
+    } tooLarge[] = {
+        {"Acres", "12345678", "Acres must be between 0 and 9999999."},
+        {"Acres", "1.2345", "Acres takes at most 3 decimal places."},
+        {"Legal Description", QString(256, 'L'), "Legal Description takes at most 255 characters."},
+        {"Active Date", "01/01/0099", "Active Date must be a date between 0100-01-01 and 9999-12-31."},
+    };
+    for (const auto &c : tooLarge) {
+        prompter.clear();
+        const QString before = ct.cell(child, c.caption);
+        EXPECT_FALSE(ct.type(child, c.caption, c.typed)) << c.caption;
+        EXPECT_EQ(ct.cell(child, c.caption), before);
+        EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList{c.message});
+    }
     EXPECT_TRUE(ct.type(child, "Active Date", "1/5/2025"));
     EXPECT_TRUE(ct.type(child, "Acres", "2.5"));
     click("cmdCtCreateTask");

@@ -7,6 +7,7 @@
 
 #include "genealogy/GenealogyWrites.h"
 #include "platform/DatabaseError.h"
+#include "base/ProjectSql.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -174,6 +175,73 @@ TEST_P(GenealogyWritesTest, ATasksSummaryChangesOnlyItsOpeningTimeAndUser)
     const QStringList when = rows("SELECT \"TimeOpen\" FROM " + t("Tasks") + " WHERE \"ID\"=4");
     ASSERT_EQ(when.size(), 1);
     EXPECT_TRUE(when[0].startsWith("2022-12-31") && when[0].contains("23:05:09")) << when[0].toStdString();
+}
+
+// Another clerk deletes the task (or the attachment) after this page read it
+// and before its save: the save changes nothing and says so.
+TEST_P(GenealogyWritesTest, ASaveOfARowDeletedMeanwhileIsReported)
+{
+    const QString other = "genealogy-other-clerk";
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(sample->ConnectionName(), other);
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+    }
+    bool done = false;
+    const auto deleteMeanwhile = [&](const QStringList &statements) {
+        done = false;
+        ProjectSql::SetStatementHook([&, statements](const QString &sql) {
+            if (done || !sql.startsWith("UPDATE"))
+                return;
+            done = true;
+            QSqlQuery q(QSqlDatabase::database(other));
+            for (const QString &statement : statements)
+                ASSERT_TRUE(q.exec(statement))
+                    << statement.toStdString() << q.lastError().text().toStdString();
+        });
+    };
+    GenealogyWrites writes(state);
+    struct Case {
+        const char *name;
+        QStringList deletes;
+        std::function<void()> save;
+        QString message;
+    };
+    QVariantMap attachment{{"AttachName", "Deed"},
+                           {"AttachTypeID", "2"},
+                           {"AttachDate", "01/02/2023"},
+                           {"AttachPath", "/srv/deed.pdf"}};
+    const QString attachments = rows("SELECT MIN(\"ID\") FROM " + t("Attachments")).value(0);
+    const Case cases[] = {
+        {"the task summary",
+         {"DELETE FROM " + t("Attachments") + " WHERE \"TaskID\"=4",
+          "DELETE FROM " + t("Transactions") + " WHERE \"TaskID\"=4",
+          "DELETE FROM " + t("Tasks") + " WHERE \"ID\"=4"},
+         [&] { writes.UpdateTaskSummary(4, QDateTime(QDate(2022, 12, 31), QTime(23, 5, 9)), 3); },
+         "The task 4 is no longer in the " + sample->Table("Tasks") +
+             " table; it has been deleted in the meantime. Nothing was saved."},
+        {"an attachment",
+         {"DELETE FROM " + t("Attachments") + " WHERE \"ID\"=" + attachments},
+         [&] { writes.UpdateAttachment(attachments.toLongLong(), attachment); },
+         "The attachment " + attachments + " is no longer in the " + sample->Table("Attachments") +
+             " table; it has been deleted in the meantime. Nothing was saved."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        deleteMeanwhile(c.deletes);
+        try {
+            c.save();
+            ADD_FAILURE() << "the save reported success";
+        } catch (const DatabaseError &e) {
+            EXPECT_EQ(e.Number(), 3021);
+            EXPECT_EQ(e.Description(), c.message);
+            EXPECT_TRUE(e.LastQuery().startsWith("UPDATE"));
+        }
+        EXPECT_TRUE(done);
+        ProjectSql::SetStatementHook({});
+    }
+    EXPECT_TRUE(rows("SELECT \"ID\" FROM " + t("Tasks") + " WHERE \"ID\"=4").isEmpty())
+        << "nothing came back";
+    QSqlDatabase::removeDatabase(other);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, GenealogyWritesTest,

@@ -8,6 +8,7 @@
 #include "base/ProgramState.h"
 #include "base/TableNames.h"
 #include "maintenance/MaintenanceSave.h"
+#include "platform/AdoType.h"
 #include "platform/FieldDefinitions.h"
 #include "platform/LinkingModel.h"
 #include "platform/MapReplyStatus.h"
@@ -118,6 +119,86 @@ TEST_F(MaintenanceSaveTest, ARowCountOtherThanOneIsAnErrorAndNothingIsKept)
     EXPECT_TRUE(prompter.shown()[0].text.contains("frmStart.cmdMaintSave_Click"));
     EXPECT_TRUE(prompter.shown()[0].text.contains("Last Query: UPDATE"));
     EXPECT_TRUE(events.isEmpty());
+}
+
+// A value its column cannot hold is refused with a message that names the
+// field and the limit; nothing is written and the map is not asked.
+TEST_F(MaintenanceSaveTest, AValueTheColumnCannotHoldIsRefusedAndNothingIsWritten)
+{
+    const qint64 id = sample->ParcelId("0104001005000");
+    auto field = [](const char *column, const char *caption, int kind, int adoType, int precision, int scale,
+                    int length, bool allowsNull) {
+        auto f = std::make_shared<FieldDefinition>();
+        f->setColumnName(column);
+        f->setCaption(caption);
+        f->setDataKind(kind);
+        f->setAdoType(adoType);
+        f->setPrecision(precision);
+        f->setScale(scale);
+        f->setLength(length);
+        f->setAllowsNull(allowsNull);
+        return f;
+    };
+    // The sample's columns: NUMERIC(10,3), VARCHAR(60), TIMESTAMP.
+    const FieldDefinitionPtr totAcres =
+        field("TOTACRES", "Total Acres", FieldDefinition::Numeric, AdoType::Numeric, 10, 3, 0, false);
+    const FieldDefinitionPtr subName =
+        field("SUBNAME", "Subdivision", FieldDefinition::Text, AdoType::VarChar, 0, 0, 60, true);
+    const FieldDefinitionPtr actDate =
+        field("ACTDATE", "Activity Date", FieldDefinition::DateTime, AdoType::DBTimeStamp, 0, 0, 0, true);
+    const FieldDefinitionPtr count =
+        field("TOTACRES", "Lots", FieldDefinition::Numeric, AdoType::SmallInt, 5, 0, 0, true);
+    struct Case {
+        FieldDefinitionPtr field;
+        QString typed;
+        QString message;
+    };
+    const Case cases[] = {
+        {totAcres, "12345678", "Total Acres takes at most 7 digits before the decimal point."},
+        {totAcres, "-10000000", "Total Acres takes at most 7 digits before the decimal point."},
+        {totAcres, "1.2345", "Total Acres takes at most 3 decimal places."},
+        {totAcres, "1e300", "Total Acres takes at most 7 digits before the decimal point."},
+        {totAcres, "twelve", "Total Acres must be a number, such as 1250.5."},
+        {totAcres, "", "Total Acres requires a value."},
+        {count, "40000", "Lots must be between -32768 and 32767."},
+        {count, "4.5", "Lots must be a whole number."},
+        {subName, QString(61, 'x'), "Subdivision takes at most 60 characters."},
+        {actDate, "01/01/10000", "Activity Date must be a date in the form yyyy-mm-dd."},
+        {actDate, "0099-12-31", "Activity Date must be a date between 0100-01-01 and 9999-12-31."},
+    };
+    MaintenanceSave save(state, hooks);
+    const QStringList columns{"TOTACRES", "SUBNAME", "ACTDATE", "MODDATE"};
+    QStringList before;
+    for (const QString &column : columns)
+        before << text(id, column);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        prompter.clear();
+        sent.clear();
+        EXPECT_EQ(save.Save(id, false, {{legal, "", "NEW", true}, {c.field, "1.89", c.typed, true}}),
+                  MaintenanceSave::Outcome::Failed);
+        ASSERT_EQ(prompter.shown().size(), 1);
+        EXPECT_EQ(prompter.shown()[0].text, c.message);
+        EXPECT_EQ(prompter.shown()[0].caption, "Invalid Value");
+        EXPECT_TRUE(sent.isEmpty()) << "refused before the map is asked";
+    }
+    QStringList after;
+    for (const QString &column : columns)
+        after << text(id, column);
+    EXPECT_EQ(after, before);
+    EXPECT_NE(text(id, "LEGAL"), "NEW") << "nothing of the save is written";
+
+    // The largest values the columns hold are written as typed.
+    prompter.clear();
+    EXPECT_EQ(save.Save(id, false,
+                        {{totAcres, "1.89", "9999999.999", true},
+                         {subName, "", QString(60, 'x'), true},
+                         {actDate, "", "9999-12-31", true}}),
+              MaintenanceSave::Outcome::Written)
+        << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(text(id, "TOTACRES"), "9999999.999");
+    EXPECT_EQ(text(id, "SUBNAME"), QString(60, 'x'));
+    EXPECT_TRUE(text(id, "ACTDATE").startsWith("9999-12-31"));
 }
 
 TEST_F(MaintenanceSaveTest, AParcelOfAnOpenTaskKeepsThePlugInsQuiet)

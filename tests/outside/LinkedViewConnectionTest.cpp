@@ -6,10 +6,15 @@
 
 #include "base/ProgramState.h"
 #include "outside/LinkedViewConnection.h"
+#include "base/ProjectSql.h"
 #include "platform/DatabaseError.h"
+#include "platform/OdbcDriverManager.h"
 #include "platform/SqlDialect.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +100,139 @@ TEST_P(LinkedViewConnectionTest, AnEditedValueIsWrittenToItsRowOnly)
     EXPECT_EQ(q.value(0).toString(), "Ada Brenner");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "O'Hara");
+}
+
+// An edit writes one row or nothing: the row is matched by a key the table
+// has, or by all its values (pictures included) in a table without one; a
+// match of no row or of many is refused and nothing changes.
+TEST_P(LinkedViewConnectionTest, AnEditChangesExactlyOneRowOrIsRefused)
+{
+    const bool postgres = GetParam() == LinkedSample::Backend::PostgresOdbc;
+    const QString blob = postgres ? "BYTEA" : "BLOB";
+    QSqlDatabase db = linked->Database();
+    const auto exec = [&](const QString &sql, const QVariantList &values = {}) {
+        QSqlQuery q(db);
+        if (values.isEmpty()) {
+            ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ' ' << q.lastError().text().toStdString();
+            return;
+        }
+        ASSERT_TRUE(q.prepare(sql)) << sql.toStdString();
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << sql.toStdString() << ' ' << q.lastError().text().toStdString();
+    };
+    exec("CREATE TABLE \"CARDS\" (\"PIN\" VARCHAR(20), \"OWNER\" VARCHAR(60), \"PHOTO\" " + blob + ")");
+    exec(
+        "CREATE TABLE \"TAGGED\" (\"TAG\" VARCHAR(10) NOT NULL, \"PIN\" VARCHAR(20), \"OWNER\" VARCHAR(60))");
+    exec("CREATE UNIQUE INDEX \"TAGGED_TAG\" ON \"TAGGED\" (\"TAG\")");
+    const QString insertCard = "INSERT INTO \"CARDS\" VALUES (?, ?, ?)";
+    // Two cards that differ only in their photo, and two that do not differ at all.
+    exec(insertCard, {"P1", "Ada", QByteArray("\x01\x02photo-one", 11)});
+    exec(insertCard, {"P1", "Ada", QByteArray("\x01\x02photo-two", 11)});
+    exec(insertCard, {"P2", "Bo", QVariant(QMetaType(QMetaType::QByteArray))});
+    exec(insertCard, {"P2", "Bo", QVariant(QMetaType(QMetaType::QByteArray))});
+    exec("INSERT INTO \"TAGGED\" VALUES ('A', 'P3', 'Cy'), ('B', 'P3', 'Cy')");
+    exec(insertCard, {"P4", "Fay", QByteArray("photo-a")});
+    exec(insertCard, {"P4", "Fay", QByteArray("photo-b")});
+
+    const auto owners = [&](const QString &table, const QString &pin, const QString &order) {
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec("SELECT \"OWNER\" FROM \"" + table + "\" WHERE \"PIN\" = '" + pin + "' ORDER BY " +
+                           order));
+        QStringList list;
+        while (q.next())
+            list << q.value(0).toString();
+        return list;
+    };
+    struct Case {
+        const char *name;
+        QString table;
+        QString pin;
+        QString order;                   // of the rows read and of the owners checked
+        std::function<void()> meanwhile; // another user's change after the read
+        long refusal;                    // 0 when the edit is written
+        QStringList owners;              // afterwards
+        QString matchedBy;               // a condition the statement holds
+        bool atTheWrite = false; // the change is made just before the UPDATE, after the count found one row
+    };
+    const Case cases[] = {
+        {"a keyless row found by its photo",
+         "CARDS",
+         "P1",
+         "\"PHOTO\"",
+         {},
+         0,
+         {"Zoe", "Ada"},
+         "\"PHOTO\" = ?"},
+        {"a keyless row that has a twin", "CARDS", "P2", "\"OWNER\"", {}, -2147467259, {"Bo", "Bo"}, ""},
+        {"a keyless row changed meanwhile",
+         "CARDS",
+         "P1",
+         "\"PHOTO\"",
+         [&] { exec("UPDATE \"CARDS\" SET \"OWNER\" = 'Eve' WHERE \"OWNER\" = 'Zoe'"); },
+         -2147217864,
+         {"Eve", "Ada"},
+         ""},
+        {"a row found by its unique index", "TAGGED", "P3", "\"TAG\"", {}, 0, {"Zoe", "Cy"}, "\"TAG\" = ?"},
+        {"a keyless row that gains a twin before the write",
+         "CARDS",
+         "P1",
+         "\"PHOTO\"",
+         [&] { exec("INSERT INTO \"CARDS\" SELECT * FROM \"CARDS\" WHERE \"OWNER\" = 'Eve'"); },
+         -2147467259,
+         {"Eve", "Eve", "Ada"},
+         "",
+         true},
+        {"a keyless row changed before the write",
+         "CARDS",
+         "P4",
+         "\"PHOTO\"",
+         [&] { exec("UPDATE \"CARDS\" SET \"OWNER\" = 'Gus' WHERE \"PIN\" = 'P4' AND \"OWNER\" = 'Fay'"); },
+         -2147217864,
+         {"Gus", "Gus"},
+         "",
+         true},
+    };
+    {
+        QSqlDatabase probe = QSqlDatabase::addDatabase("QODBC", "index-probe");
+        probe.setDatabaseName(linked->Dsn());
+        ASSERT_TRUE(probe.open());
+        EXPECT_EQ(OdbcDriverManager::UniqueIndexes(probe, "TAGGED"), QList<QStringList>{QStringList{"TAG"}});
+    }
+    QSqlDatabase::removeDatabase("index-probe");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(open(c.table), LinkedViewConnection::Opened::Ready) << qPrintable(connection->ErrorText());
+        const LinkedViewConnection::Rows rows =
+            connection->ReadRows(c.pin, c.order.mid(1, c.order.size() - 2), false);
+        ASSERT_EQ(rows.values.size(), 2);
+        bool made = false;
+        if (c.meanwhile && !c.atTheWrite)
+            c.meanwhile();
+        if (c.atTheWrite)
+            ProjectSql::SetStatementHook([&](const QString &sql) {
+                if (!made && sql.startsWith("UPDATE")) {
+                    made = true;
+                    c.meanwhile();
+                }
+            });
+        try {
+            connection->UpdateValue(rows.fields, rows.values.at(0), rows.fields.indexOf("OWNER"), "Zoe");
+            EXPECT_EQ(c.refusal, 0) << "written";
+            EXPECT_TRUE(connection->LastQuery().contains(c.matchedBy))
+                << connection->LastQuery().toStdString();
+            if (c.table == "TAGGED") {
+                EXPECT_TRUE(connection->LastQuery().endsWith("WHERE \"TAG\" = ?"))
+                    << "the index alone finds the row";
+            }
+        } catch (const DatabaseError &e) {
+            EXPECT_EQ(e.Number(), c.refusal) << e.Description().toStdString();
+        }
+        ProjectSql::SetStatementHook({});
+        EXPECT_EQ(made, c.atTheWrite);
+        EXPECT_EQ(owners(c.table, c.pin, c.order), c.owners);
+        connection->Close();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, LinkedViewConnectionTest,

@@ -536,6 +536,56 @@ TEST_F(TaskCommitTest, ASavedRowOfAParcelDeletedMeanwhileRollsTheCommitBackNamin
               (QStringList{"The parcel 0104001005000 no longer exists in the register.\r\nThe task was not written."}));
 }
 
+// Another clerk deletes the parcel, or the task, after the commit read it
+// and before its update: the update changes no row, and the commit is
+// rolled back naming what is gone.
+TEST_F(TaskCommitTest, AnUpdateThatFindsItsRowGoneRollsTheCommitBack)
+{
+    typeName = "BOUNDARY ADJUSTMENT";
+    const long boundary =
+        scalar("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='BOUNDARY CHANGE'").toLongLong();
+    addParcel("PS", "0104001005000", boundary);
+    addHeader();
+    addParcel("CX", "0104001005000", boundary);
+    addNewChild("0104001030000");
+    rows.SetValue(2, 2, true);
+    rows.SetValue(2, 9, "NEW SUBDIVISION");
+    bool deleted = false;
+    ProjectSql::SetStatementHook([&](const QString &sql) {
+        if (deleted || !sql.startsWith("UPDATE") || !sql.contains("\"MODDATE\"=?"))
+            return;
+        deleted = true;
+        QSqlQuery gone(sample->Database());
+        EXPECT_TRUE(gone.exec("DELETE FROM \"PARCELS\" WHERE \"PIN\"='0104001005000'"));
+    });
+    const long tasks = count("Tasks");
+    EXPECT_FALSE(commit());
+    ProjectSql::SetStatementHook({});
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(count("Tasks"), tasks);
+    EXPECT_EQ(count("PARCELS", "\"PIN\"='0104001030000'"), 0);
+    EXPECT_EQ(
+        prompter.textsOf(ScriptedPrompter::Kind::Message),
+        (QStringList{
+            "The parcel 0104001005000 no longer exists in the register.\r\nThe task was not written."}));
+}
+
+TEST_F(TaskCommitTest, EditingATaskDeletedMeanwhileWritesNothing)
+{
+    mode = 2;
+    storedTaskId = "25";
+    storedTaskStatus = "C";
+    storedTaskTypeId = scalar("SELECT \"Type\" FROM \"Tasks\" WHERE \"ID\"=25").toLongLong();
+    addTask25Split();
+    QSqlQuery gone(sample->Database());
+    ASSERT_TRUE(gone.exec("DELETE FROM \"Transactions\" WHERE \"TaskID\"=25"));
+    ASSERT_TRUE(gone.exec("DELETE FROM \"Tasks\" WHERE \"ID\"=25"));
+    EXPECT_FALSE(commit());
+    EXPECT_EQ(count("Transactions", "\"TaskID\"=25"), 0);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
+              (QStringList{"The task 25 no longer exists in the register.\r\nThe edits were not written."}));
+}
+
 TEST_F(TaskCommitTest, EveryStatementOfEachWritingCommandCanFailAndLeavesNothingWritten)
 {
     // Each command failed at its first statement, then its second, and so

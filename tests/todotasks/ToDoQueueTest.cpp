@@ -1,10 +1,12 @@
 #include "ToDoFixture.h"
 
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "platform/SqlDialect.h"
 
 #include <QSqlDatabase>
 
+#include <functional>
 #include <latch>
 #include <thread>
 
@@ -242,6 +244,138 @@ TEST_P(ToDoQueue, TwoProgramsCheckingOutOneTaskAtOnceGiveItToOne)
     ASSERT_NE(got[0], got[1]) << "exactly one program has the task";
     const QString winner = got[0] ? "user0" : "user1";
     EXPECT_EQ(rowsOf("REQ-1002"), QStringList({"1|" + winner + "||t|-", "1|" + winner + "||t|-"}));
+}
+
+// A second program on its own connection to the same database: another clerk.
+struct OtherProgram {
+    QString name;
+    ScriptedPrompter prompter;
+    ProgramState state;
+    clsToDoTasks queue;
+    OtherProgram(const QString &source, long databaseType, const QString &setting, const QString &user)
+        : name("todo-other-program")
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(source, name);
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        state.prompter = &prompter;
+        state.productTitle = "Marrowby Administrator";
+        state.sqlDialect = std::make_unique<SqlDialect>();
+        state.adoConnection = name;
+        state.databaseType = databaseType;
+        queue.Initialize(state, setting);
+        queue.SetCurrentUser(user);
+    }
+    ~OtherProgram() { QSqlDatabase::removeDatabase(name); }
+};
+
+// Runs the step once, just before the first statement that writes.
+class BeforeTheWrite {
+public:
+    explicit BeforeTheWrite(std::function<void()> step)
+    {
+        ProjectSql::SetStatementHook([this, step = std::move(step)](const QString &sql) {
+            if (m_done || !(sql.startsWith("UPDATE") || sql.startsWith("DELETE")))
+                return;
+            m_done = true;
+            step();
+        });
+    }
+    ~BeforeTheWrite() { ProjectSql::SetStatementHook({}); }
+    bool Done() const { return m_done; }
+
+private:
+    bool m_done = false;
+};
+
+// Two clerks on one task: this program (clerk) reads the task, and the other
+// program's step lands between that read and this program's write. The
+// loser writes nothing and is told once what became of the task.
+TEST_P(ToDoQueue, AChangeThatLosesARaceWritesNothingAndSaysWhy)
+{
+    const QString setting = "MRA|1|" + sample->Table("ToDoTasks") + "|MR_DOCUMENT:DOCUMENT|" + DisplayMap;
+    const QString task = "REQ-1002";
+    using Step = std::function<void(clsToDoTasks &)>;
+    struct Case {
+        const char *name;
+        QString otherUser;
+        Step before;                               // this program, before the race
+        Step otherBefore;                          // the other program, before the race
+        Step mine;                                 // this program's change
+        std::function<void(OtherProgram &)> other; // the other program's step, between read and write
+        QString rows;                              // the task's rows afterwards (each of the two)
+        QString message;                           // what this program is told
+        QString caption;
+    };
+    const Step checkOut = [&](clsToDoTasks &q) { EXPECT_TRUE(q.CheckOutTask(task)); };
+    const auto theOther = [](Step step) { return [step](OtherProgram &o) { step(o.queue); }; };
+    const Step none = [](clsToDoTasks &) {};
+    const QString unable = "Unable to %1 the ToDo task REQ-1002, because it has been %2 in the meantime.";
+    const Case cases[] = {
+        {"delete while the other checks out", "alice", none, none,
+         [&](clsToDoTasks &q) {
+             prompter.planYesNo(true);
+             q.DeleteTask(task);
+         },
+         theOther(checkOut), "1|alice||t|-", unable.arg("delete", "opened by the user, alice,"),
+         "Delete Not Allowed"},
+        {"ignore while the other checks out", "alice", none, none,
+         [&](clsToDoTasks &q) { q.IgnoreTask(task); }, theOther(checkOut), "1|alice||t|-",
+         unable.arg("ignore", "opened by the user, alice,"), "Ignore Not Allowed"},
+        {"delete while the other ignores", "alice", none, none,
+         [&](clsToDoTasks &q) {
+             prompter.planYesNo(true);
+             q.DeleteTask(task);
+         },
+         theOther([&](clsToDoTasks &q) { q.IgnoreTask(task); }), "3||alice|-|t",
+         unable.arg("delete", "ignored by the user, alice,"), "Delete Not Allowed"},
+        {"release while the same user finalizes elsewhere", "clerk", checkOut, checkOut,
+         [](clsToDoTasks &q) { q.ReleaseTask(); }, theOther([](clsToDoTasks &q) { q.FinalizeTask(); }),
+         "2|clerk|clerk|t|t", unable.arg("release", "finalized by the user, clerk,"), "Release Not Allowed"},
+        {"finalize while the same user releases elsewhere", "clerk", checkOut, checkOut,
+         [](clsToDoTasks &q) { q.FinalizeTask(); }, theOther([](clsToDoTasks &q) { q.ReleaseTask(); }),
+         "0|||-|-", unable.arg("finalize", "returned to pending"), "Finalize Not Allowed"},
+        // Last: the task is gone afterwards.
+        {"ignore of a task deleted meanwhile", "alice", none, none,
+         [&](clsToDoTasks &q) { q.IgnoreTask(task); },
+         [&](OtherProgram &o) {
+             QSqlQuery q(QSqlDatabase::database(o.name));
+             EXPECT_TRUE(q.exec("DELETE FROM " + toDoTable() + " WHERE \"MR_TASKID\" = 'REQ-1002'"));
+         },
+         "", unable.arg("ignore", "deleted"), "Ignore Not Allowed"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("UPDATE {T} SET \"MR_STATUS\" = 0, \"MR_USEROPEN\" = NULL, \"MR_TIMEOPEN\" = NULL, "
+             "\"MR_USERCLOSE\" = NULL, \"MR_TIMECLOSE\" = NULL WHERE \"MR_TASKID\" = 'REQ-1002'");
+        OtherProgram other(sample->ConnectionName(), state.databaseType, setting, c.otherUser);
+        c.before(queue());
+        c.otherBefore(other.queue);
+        prompter.clear();
+        {
+            BeforeTheWrite race([&] { c.other(other); });
+            c.mine(queue());
+            EXPECT_TRUE(race.Done());
+        }
+        const QStringList rows = rowsOf(task);
+        if (c.rows.isEmpty())
+            EXPECT_TRUE(rows.isEmpty());
+        else
+            EXPECT_EQ(rows, QStringList({c.rows, c.rows}));
+        QList<ScriptedPrompter::Shown> told;
+        for (const auto &shown : prompter.shown())
+            if (shown.kind != Kind::YesNo)
+                told << shown;
+        ASSERT_EQ(told.size(), 1) << prompter.texts().join("\n").toStdString();
+        EXPECT_EQ(told[0].text, c.message);
+        EXPECT_EQ(told[0].caption, c.caption);
+        EXPECT_TRUE(other.prompter.textsOf(Kind::ErrorReport).isEmpty())
+            << other.prompter.texts().join("\n").toStdString();
+        EXPECT_FALSE(queue().TaskIsOpen());
+        if (c.rows.startsWith("1|")) {
+            other.queue.FinalizeTask();
+            EXPECT_EQ(rowsOf(task).first(), "2|alice|alice|t|t") << "the winner's finalize still holds";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ToDoQueue, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
