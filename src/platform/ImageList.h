@@ -7,7 +7,10 @@
 
 // The program's pictures, known by their picture keys ("ArcOn", "ArcOff",
 // "world", "cardgridselection", the tool names of the main window's bars ...).
-// They are drawn by the program itself, so nothing has to be shipped.
+// The tools' pictures are drawings in the program's resources
+// (platform/pictures/KEY.svg, drawn by the SVG icon engine at any size); a few
+// of them give way to the desktop theme's standard icon of the same meaning.
+// The others are painted by the program itself.
 class ImageList {
 public:
     // The picture of the key, 16 by 16 pixels; a null pixmap for an unknown key.
@@ -15,4 +18,9 @@ public:
     static QIcon Icon(const QString &key);
     static bool HasKey(const QString &key);
     static QStringList Keys();
+    // Whether the key's picture is one of the resource drawings.
+    static bool IsDrawing(const QString &key);
+
+private:
+    static void LoadDrawings();
 };
