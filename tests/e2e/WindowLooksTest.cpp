@@ -3,6 +3,7 @@
 // bar's pictures are there, and pictures of the window, the genealogy page
 // and the tool bar are kept under MARROWBY_TEST_OUTPUT for a look.
 
+#include "LinkedSample.h"
 #include "MainWindowFlow.h"
 
 #include "outside/SwapTablePage.h"
@@ -232,6 +233,11 @@ protected:
         createSample();
         if (HasFatalFailure())
             return;
+        // With the sample's linked view, so that its page and its indicator
+        // column are walked too.
+        linked = LinkedSample::Create(LinkedSample::Backend::SqliteOdbc);
+        ASSERT_TRUE(linked->IsValid()) << qPrintable(linked->Error());
+        ASSERT_TRUE(linked->Configure(*sample)) << qPrintable(linked->Error());
         sample->OpenAsCurrentProject(state, prompter, home.path());
         window = std::make_unique<frmStart>(state);
         // The first size of the window, whatever the test screen measures.
@@ -243,6 +249,8 @@ protected:
         ASSERT_TRUE(trvCard && dgCards);
         settle();
     }
+
+    std::unique_ptr<LinkedSample> linked;
 
     static void settle()
     {
@@ -275,6 +283,9 @@ TEST_F(WindowLooks, EveryPageShowsItsTextsWhole)
     ASSERT_GE(row, 0);
     clickRow(row);
     settle();
+    const int linkedPage = window->Pages().tabPlugIns()->IndexOfKey("LinkedViewTab0");
+    ASSERT_GE(linkedPage, 0);
+    EXPECT_TRUE(window->Pages().tabPlugIns()->TabVisible(linkedPage));
     QStringList clipped = clippedTexts(window.get());
     keep(window.get(), "main-window");
     for (TabControl *tabs : {window->Pages().tabToC(), window->Pages().tabPlugIns()})
