@@ -30,8 +30,11 @@ bool ColumnFit::eventFilter(QObject *watched, QEvent *event)
 {
     // A grid is handed its model after it is made: the first painting with a
     // new model starts watching it.
-    if (event->type() == QEvent::Paint && watched == m_view.viewport() && m_view.model() != m_model) {
-        watch(m_view.model());
+    // A grid filled while hidden is fitted when it is painted next.
+    if (event->type() == QEvent::Paint && watched == m_view.viewport() && (m_view.model() != m_model || m_stale)) {
+        if (m_view.model() != m_model)
+            watch(m_view.model());
+        m_stale = false;
         schedule();
     }
     return QObject::eventFilter(watched, event);
@@ -71,6 +74,11 @@ void ColumnFit::Fit()
     QHeaderView *header = m_view.horizontalHeader();
     if (!model || !header)
         return;
+    // Only the rows in view are measured, and a hidden grid has none.
+    if (!m_view.isVisible()) {
+        m_stale = true;
+        return;
+    }
     const QFontMetrics fm = header->fontMetrics();
     const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
     const int longest = m_view.fontMetrics().averageCharWidth() * kLongestValueChars;
