@@ -11,7 +11,8 @@
 # The project's linked view reads a second database, Appraisal.sqlite, built
 # from sample/linked.sql and reached through the ODBC data source
 # "MarrowbyAppraisal" of the data folder's odbc.ini (run.sh points ODBCINI at
-# it; the SQLite3 driver of unixODBC serves it).
+# it; the SQLite3 driver of unixODBC serves it). Each run rewrites that one
+# section and keeps every other data source of the file.
 #
 # An existing database is kept as long as the sample SQL it was built from is
 # unchanged; a changed sample, or FORCE=1, builds it anew.
@@ -67,8 +68,18 @@ if [ "${FORCE:-0}" = 1 ] || [ ! -f "$linked" ] || [ "$(cat "$linked_stamp" 2>/de
   echo "$linked_sum" >"$linked_stamp"
   echo "Built $linked"
 fi
-printf '[MarrowbyAppraisal]\nDescription=Sample County appraisal cards\nDriver=SQLite3\nDatabase=%s\n' "$linked" >"$folder/odbc.ini"
-echo "ODBC data sources: $folder/odbc.ini"
+# Only the sample's own section of odbc.ini is rewritten: the data sources a
+# user added there (a swap connection, say) stay as they are.
+odbc=$folder/odbc.ini
+tmp=$(mktemp "$folder/.odbc.ini.XXXXXX")
+{
+  if [ -f "$odbc" ]; then
+    awk '/^[[:space:]]*\[/ { mine = (tolower($0) ~ /^[[:space:]]*\[marrowbyappraisal\][[:space:]]*$/) } !mine' "$odbc"
+  fi
+  printf '[MarrowbyAppraisal]\nDescription=Sample County appraisal cards\nDriver=SQLite3\nDatabase=%s\n' "$linked"
+} >"$tmp"
+mv -f "$tmp" "$odbc"
+echo "ODBC data sources: $odbc"
 
 # The project list: this project's line first, then the other project lines,
 # then the history lines (a history line only reaches a project listed before it).

@@ -4,6 +4,7 @@
 # libFuzzer runtime for scripts/fuzz.sh.
 set -euo pipefail
 
+# libqt6svg6 brings the SVG icon engine that draws the tools' pictures.
 PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6sql6-sqlite libqt6sql6-odbc libqt6sql6-psql
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql

@@ -3,8 +3,10 @@
 #include "platform/NamedWidgets.h"
 #include "platform/NumberCaption.h"
 #include "platform/TabControl.h"
+#include "platform/TextFit.h"
 #include "platform/Twips.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -24,6 +26,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 const MainPages::PageSpec MainPages::kPlugInPages[8] = {
     {"MaintenanceGridTab", "&Maintenance Grid View"},
@@ -78,7 +82,8 @@ MainPages::MainPages(QWidget *window) : QObject(window)
     split->addWidget(right);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
-    split->setSizes({260, 620});
+    split->setChildrenCollapsible(false);
+    split->setSizes({std::max(260, m_tabToC->minimumSizeHint().width()), 620});
 
     // The point-class list stands over the tool bars at the right edge; the
     // window's resize keeps it there. Hidden until the project lists classes.
@@ -92,6 +97,8 @@ MainPages::MainPages(QWidget *window) : QObject(window)
 QWidget *MainPages::buildLeft()
 {
     m_tabToC = Named(new TabControl, "tabToC");
+    // Both captions stay whole: the pane is never narrower than its tabs.
+    m_tabToC->tabBar()->setUsesScrollButtons(false);
     auto *folders = page(m_tabToC, "FoldersTab");
     auto *fl = new QVBoxLayout(folders);
     fl->setContentsMargins(2, 2, 2, 2);
@@ -104,6 +111,7 @@ QWidget *MainPages::buildLeft()
     auto *vl = new QVBoxLayout(viewer);
     vl->setContentsMargins(2, 2, 2, 2);
     m_cboTaskFilter = Named(new QComboBox(viewer), "cboTaskFilter");
+    m_cboTaskFilter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_grdTasks = grid(viewer, "grdTasks");
     vl->addWidget(m_cboTaskFilter);
     vl->addWidget(m_grdTasks);
@@ -224,11 +232,15 @@ QWidget *MainPages::buildTaskEditorPage()
     m_cboAttachmentTypes->hide();
     m_grdCtParcels = grid(content, "grdCtParcels");
     layout->addWidget(m_grdCtParcels, 1);
+    // The frames, then the buttons on a row of their own, so that the page
+    // fits the window's first width.
     auto *bottom = new QHBoxLayout;
     buildSelectChildren(content);
     bottom->addWidget(m_fraCtSelectChildren);
-    buildTaskButtons(content, bottom);
+    auto *buttons = new QHBoxLayout;
+    buildTaskButtons(content, bottom, buttons);
     layout->addLayout(bottom);
+    layout->addLayout(buttons);
     return content;
 }
 
@@ -258,18 +270,18 @@ void MainPages::buildSelectChildren(QWidget *parent)
         "If checked then the next available parcel number is found using the start from value.");
     place(m_chkNextAvailable, 300, 750, 2200, 300);
     place(Named(new QPushButton("Add Existing", f), "cmdCtAddExistingChild"), 4700, 300, 1200, 390);
+    // The measures were laid out for another font: each control is at least
+    // as wide as its text, and the frame holds them all.
+    for (QWidget *control : f->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (qobject_cast<QLabel *>(control) || qobject_cast<QAbstractButton *>(control))
+            TextFit::Widen(*control);
+    m_fraCtSelectChildren->setFixedWidth(std::max(m_fraCtSelectChildren->width(), f->childrenRect().right() + 8));
 }
 
 void MainPages::FitStartFromToPin(int pinLength)
 {
     QLineEdit *box = m_txtCtStartFrom;
-    QStyleOptionFrame option;
-    option.initFrom(box);
-    const int text = box->fontMetrics().horizontalAdvance(QString(pinLength, QLatin1Char('0'))) +
-                     box->fontMetrics().averageCharWidth();
-    const int wanted = box->style()
-                           ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, box->height()), box)
-                           .width();
+    const int wanted = TextFit::DigitsWidth(*box, pinLength);
     const int extra = wanted - box->width();
     if (extra <= 0)
         return;
@@ -281,13 +293,14 @@ void MainPages::FitStartFromToPin(int pinLength)
     m_fraCtSelectChildren->setFixedWidth(m_fraCtSelectChildren->width() + extra);
 }
 
-void MainPages::buildTaskButtons(QWidget *parent, QHBoxLayout *row)
+void MainPages::buildTaskButtons(QWidget *parent, QHBoxLayout *frames, QHBoxLayout *row)
 {
     auto *attach = Named(new QGroupBox("Select Attachments", parent), "fraCtSelectAttach");
     auto *attachRow = new QVBoxLayout(attach);
     attachRow->addWidget(Named(new QPushButton("Attachments", attach), "cmdCtAttachments"));
     attachRow->addWidget(Named(new QLabel("Number of Attachments : (0)", attach), "lblCtAttachNum"));
-    row->addWidget(attach);
+    frames->addWidget(attach);
+    frames->addStretch(1);
     row->addStretch(1);
     const struct {
         const char *name, *caption, *tip;

@@ -85,7 +85,7 @@ private:
     void buildMaintenancePages(const QString &key, QWidget *content, QVBoxLayout *layout);
     QWidget *buildTaskEditorPage();
     void buildSelectChildren(QWidget *parent);
-    void buildTaskButtons(QWidget *parent, QHBoxLayout *row);
+    void buildTaskButtons(QWidget *parent, QHBoxLayout *frames, QHBoxLayout *row);
 
     QWidget *m_central = nullptr;
     TabControl *m_tabToC = nullptr;

@@ -1,5 +1,6 @@
 #include "app/WindowPlacement.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -39,4 +40,12 @@ void WindowPlacement::KeepOnDesktop(const QSizeF &screen, const QSizeF &desktop)
         width = screen.width();
     if (height > desktop.height())
         height = screen.height();
+}
+
+QRect WindowPlacement::OnScreen(const QRect &wanted, const QSize &least, const QRect &available)
+{
+    const QSize size = wanted.size().expandedTo(least).boundedTo(available.size());
+    const int left = std::clamp(wanted.left(), available.left(), available.right() + 1 - size.width());
+    const int top = std::clamp(wanted.top(), available.top(), available.bottom() + 1 - size.height());
+    return {QPoint(left, top), size};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QSizeF>
 #include <QString>
 
@@ -25,4 +26,9 @@ struct WindowPlacement {
     // Moves a window that lies off the desktop (the virtual screen across all
     // monitors, in twips) back onto the screen.
     void KeepOnDesktop(const QSizeF &screen, const QSizeF &desktop);
+
+    // The window's frame (pixels) as it opens: the wanted frame grown to the
+    // least size its contents take, then shrunk and moved as needed to lie
+    // within the free area of the screen it starts on.
+    static QRect OnScreen(const QRect &wanted, const QSize &least, const QRect &available);
 };

@@ -41,6 +41,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QUrl>
@@ -224,6 +225,24 @@ void frmStart::applyPlacement()
                                                          : (next == 2 ? Qt::PartiallyChecked : Qt::Checked));
     p.KeepOnDesktop(screenTwips, desktopTwips);
     apply(p);
+    // The sizes in twips were laid out for another font: the window is never
+    // smaller than its contents, and it opens whole within the free area of
+    // the screen it starts on (its title bar and frame included).
+    const QPoint middle(Twips::ToPixelsX(p.left + p.width / 2), Twips::ToPixelsY(p.top + p.height / 2));
+    const QScreen *on = QGuiApplication::screenAt(middle);
+    const QRect available = (on ? on : screen)->availableGeometry();
+    // Before the window is first shown its frame is not known: a title bar's
+    // height stands in for it.
+    const QRect framed = frameGeometry(), bare = geometry();
+    QMargins frame(bare.left() - framed.left(), bare.top() - framed.top(), framed.right() - bare.right(),
+                   framed.bottom() - bare.bottom());
+    if (frame.isNull())
+        frame = QMargins(0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
+    const QRect outer = WindowPlacement::OnScreen(geometry().marginsAdded(frame),
+                                                  minimumSizeHint().grownBy(frame), available);
+    const QRect inner = outer.marginsRemoved(frame);
+    resize(inner.size());
+    move(outer.topLeft());
 }
 
 void frmStart::Form_Unload(bool &cancel)

@@ -9,6 +9,7 @@
 #include "platform/ControlPosition.h"
 #include "platform/FieldDefinitions.h"
 #include "platform/SqlDialect.h"
+#include "platform/TextFit.h"
 #include "platform/Twips.h"
 
 #include <QComboBox>
@@ -90,6 +91,8 @@ void MaintenanceControlsView::addLabel(const FieldDefinitionPtr &field)
     label->setAlignment(alignmentOf(l.Alignment()));
     label->setProperty("DataField", field->ColumnName());
     place(label, l.Left(), l.Top(), l.Width(), l.Height());
+    // The layout's width was measured in another font: the caption shows whole.
+    TextFit::Widen(*label);
     label->show();
     m_labels << label;
 }

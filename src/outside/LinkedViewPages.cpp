@@ -4,6 +4,7 @@
 #include "base/ProgramState.h"
 #include "outside/LinkedView.h"
 #include "outside/LinkedViewSettings.h"
+#include "platform/ColumnFit.h"
 #include "platform/ImageList.h"
 #include "platform/TabControl.h"
 #include "platform/WaitCursor.h"
@@ -64,6 +65,7 @@ LinkedViewPages::Controls LinkedViewPages::makeControls(QWidget *page, int n)
     c.grid->setObjectName(QStringLiteral("grdView"));
     c.grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     c.grid->verticalHeader()->setDefaultSectionSize(20);
+    ColumnFit::Attach(*c.grid);
     c.label = new QLabel(QStringLiteral("No Records Selected"), c.container);
     c.label->setObjectName(QStringLiteral("lblView"));
     c.label->setAlignment(Qt::AlignCenter);

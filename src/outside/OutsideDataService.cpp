@@ -5,6 +5,7 @@
 #include "outside/SwapTablePage.h"
 #include "outside/clsPlugInManager.h"
 #include "outside/clsVendorPlugIn.h"
+#include "platform/PinGlyphs.h"
 #include "platform/TabControl.h"
 
 OutsideDataService::OutsideDataService(ProgramState &state, MainChrome *chrome, TabControl *tabs,
@@ -26,8 +27,11 @@ void OutsideDataService::SetupSwapTableTab()
             m_chrome->SetToolEnabled(QStringLiteral("btnIntegration"), enabled);
     };
     hooks.pageControls = [this](QWidget *page) {
-        if (!m_page && page)
+        if (!m_page && page) {
             m_page = new SwapTablePage(page, 0, [this](int event, int index) { RaisePlugInPageEvent(event, index); });
+            if (m_state.pinGlyphs && m_state.pinGlyphs->Exists(QStringLiteral("Database")))
+                m_page->FitRangeToPin(m_state.pinGlyphs->Item(QStringLiteral("Database")).Length());
+        }
         return m_page;
     };
     SwapTableSetup(m_state, m_tabs, m_manager.get(), std::move(hooks)).SetupSwapTableTab();

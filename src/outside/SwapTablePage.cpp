@@ -1,5 +1,6 @@
 #include "outside/SwapTablePage.h"
 
+#include "platform/TextFit.h"
 #include "platform/Twips.h"
 
 #include <QEvent>
@@ -11,12 +12,17 @@
 
 namespace {
 
+// A control of the page's row, at its width in twips or its text's width,
+// whichever is wider.
 template <typename T>
 T *named(T *widget, const char *name, int widthTwips = 0)
 {
     widget->setObjectName(QLatin1String(name));
-    if (widthTwips)
+    if (widthTwips) {
         widget->setFixedWidth(Twips::ToPixelsX(widthTwips));
+        if (qobject_cast<QPushButton *>(widget))
+            TextFit::WidenFixed(*widget);
+    }
     return widget;
 }
 
@@ -72,6 +78,15 @@ SwapTablePage::SwapTablePage(QWidget *page, int index, Raise raise) : QObject(pa
             raise(RangeTypeCboClick, m_index);
     });
     m_elastic->installEventFilter(this);
+}
+
+void SwapTablePage::FitRangeToPin(int pinLength)
+{
+    for (QLineEdit *box : {m_low, m_high}) {
+        const int wanted = TextFit::DigitsWidth(*box, pinLength);
+        if (wanted > box->width())
+            box->setFixedWidth(wanted);
+    }
 }
 
 int SwapTablePage::FirstColumnTwips(double pageTwips, double statusTwips)

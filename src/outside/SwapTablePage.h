@@ -37,6 +37,9 @@ public:
     QPushButton *cmdPlugInClear() const { return m_clear; }
     int Index() const { return m_index; }
 
+    // Widens the range boxes to show a whole parcel number of that length.
+    void FitRangeToPin(int pinLength);
+
     // Fits the log's first column to the page: the page's width less the
     // status column and 60 twips, never below 2610 twips.
     void ResizePlugInChildren();

@@ -2,7 +2,7 @@
 
 void CardPictureDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
-    QStyledItemDelegate::initStyleOption(option, index);
+    StyledRowDelegate::initStyleOption(option, index);
     if (option->features.testFlag(QStyleOptionViewItem::HasDecoration) &&
         !option->features.testFlag(QStyleOptionViewItem::HasDisplay)) {
         // Laid out above an empty text, the picture takes the cell's whole

@@ -1,14 +1,15 @@
 #pragma once
 
-// Paints the parcel grid's cells; a cell that shows a picture and no text
-// (the indicator columns) has the picture centred in the cell.
+// Paints the parcel grid's cells in their row styles; a cell that shows a
+// picture and no text (the indicator columns) has the picture centred in the
+// cell.
 
-#include <QStyledItemDelegate>
+#include "platform/StyledRowDelegate.h"
 
-class CardPictureDelegate : public QStyledItemDelegate {
+class CardPictureDelegate : public StyledRowDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using StyledRowDelegate::StyledRowDelegate;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;

@@ -65,6 +65,13 @@ void frmSelectParcels::buildControls()
     m_cboTransType = new QComboBox(this);
     m_cboTransType->setObjectName(QStringLiteral("cboTransType"));
     m_cboTransType->setGeometry(twipsRect(2370, 3510, 2265, 315));
+    // The caption is measured in the dialog's own font: the list starts
+    // after it and keeps its right edge.
+    const int after = m_lblTransType->geometry().right() + Twips::ToPixelsX(60);
+    if (after > m_cboTransType->x()) {
+        const QRect list = m_cboTransType->geometry();
+        m_cboTransType->setGeometry(after, list.y(), list.right() + 1 - after, list.height());
+    }
 
     m_cmdAdd = new QPushButton(QStringLiteral("OK"), this);
     m_cmdAdd->setObjectName(QStringLiteral("cmdAdd"));

@@ -2,39 +2,17 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
-#include <QImageReader>
+#include <QIcon>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <functional>
 
-// The drawings kept as files in the resources (ImageListPictures.qrc).
-static void initImageListPictures()
-{
-    Q_INIT_RESOURCE(ImageListPictures);
-}
-
 Q_LOGGING_CATEGORY(imageListLog, "marrowby.pictures")
 
 namespace {
-
-QString drawingPath(const QString &key)
-{
-    static const bool loaded = (initImageListPictures(), true);
-    Q_UNUSED(loaded);
-    return QStringLiteral(":/pictures/") + key + QStringLiteral(".svg");
-}
-
-// A drawing of the resources at the pictures' size; null when there is none.
-QPixmap drawing(const QString &key)
-{
-    QImageReader reader(drawingPath(key));
-    reader.setScaledSize(QSize(16, 16));
-    return QPixmap::fromImage(reader.read());
-}
 
 constexpr int Size = 16;
 
@@ -126,7 +104,7 @@ void selection(QPainter &p)
     p.drawLine(1, 11, 15, 11);
 }
 
-// A rounded square in a colour with a short sign on it: the tools' pictures.
+// A rounded square in a colour with a short sign on it.
 Painter sign(const QColor &colour, const QString &text)
 {
     return [colour, text](QPainter &p) {
@@ -145,7 +123,6 @@ Painter sign(const QColor &colour, const QString &text)
 const QHash<QString, Painter> &painters()
 {
     static const QHash<QString, Painter> table = [] {
-        const QColor map(0, 120, 110), life(150, 70, 40), report(90, 60, 150), plain(70, 90, 120);
         QHash<QString, Painter> t;
         t["ArcOn"] = [](QPainter &p) { plug(p, true); };
         t["ArcOff"] = [](QPainter &p) { plug(p, false); };
@@ -176,42 +153,60 @@ const QHash<QString, Painter> &painters()
         };
         t["btnConnect"] = [](QPainter &p) { plug(p, true); };
         t["btnDisconnect"] = [](QPainter &p) { plug(p, false); };
-        t["btnExit"] = sign(plain, "X");
-        t["btnFilterBar"] = sign(plain, "F");
-        t["btnRefresh"] = sign(plain, "R");
-        t["btnFind"] = sign(plain, "?");
-        t["btnRetire"] = sign(life, "Rt");
-        t["btnUnRetire"] = sign(life, "Ur");
-        t["btnDelete"] = sign(life, "D");
-        t["btnIncrement"] = sign(life, "+1");
-        t["btnLink"] = sign(map, "L");
-        t["btnSnakeLink"] = sign(map, "S");
-        t["btnRemoveLink"] = sign(map, "U");
-        t["btnLocate"] = sign(map, "Lo");
-        t["btnLocateHistory"] = sign(map, "Lh");
-        t["btnSelect"] = sign(map, "Se");
-        t["btnCrossRef"] = sign(report, "X");
-        t["btnGenealogy"] = sign(report, "G");
-        t["btnHelp"] = sign(plain, "H");
         return t;
     }();
     return table;
 }
 
+// The drawings in the program's resources (pictures/*.svg), named by their keys.
+const QString &drawingFolder()
+{
+    static const QString folder = QStringLiteral(":/pictures/");
+    return folder;
+}
+
+bool isDrawing(const QString &key)
+{
+    return !key.isEmpty() && QFile::exists(drawingFolder() + key + QStringLiteral(".svg"));
+}
+
+// The desktop theme's standard icon that shows the same thing, where one fits;
+// the drawing stands in where the theme has none.
+QString themeName(const QString &key)
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("btnExit"), QStringLiteral("application-exit")},
+        {QStringLiteral("btnFind"), QStringLiteral("edit-find")},
+        {QStringLiteral("btnRefresh"), QStringLiteral("view-refresh")},
+        {QStringLiteral("btnHelp"), QStringLiteral("help-contents")},
+    };
+    return names.value(key);
+}
+
 } // namespace
+
+void ImageList::LoadDrawings()
+{
+    static const bool loaded = [] {
+        Q_INIT_RESOURCE(pictures);
+        return true;
+    }();
+    Q_UNUSED(loaded);
+}
 
 QPixmap ImageList::Picture(const QString &key)
 {
     if (key.isEmpty())
         return {};
+    LoadDrawings();
+    if (isDrawing(key))
+        return QIcon(drawingFolder() + key + QStringLiteral(".svg")).pixmap(Size, Size);
     const auto it = painters().constFind(key);
     if (it == painters().constEnd()) {
-        const QPixmap pm = drawing(key);
         // A key the program asks for and no picture: a fault of the program,
         // which the tests turn into a failure.
-        if (pm.isNull())
-            qCWarning(imageListLog).noquote() << "No picture for the key" << key;
-        return pm;
+        qCWarning(imageListLog).noquote() << "No picture for the key" << key;
+        return {};
     }
     QPixmap pm(Size, Size);
     pm.fill(Qt::transparent);
@@ -223,20 +218,33 @@ QPixmap ImageList::Picture(const QString &key)
 
 QIcon ImageList::Icon(const QString &key)
 {
+    LoadDrawings();
+    if (isDrawing(key)) {
+        const QIcon drawing(drawingFolder() + key + QStringLiteral(".svg"));
+        const QString theme = themeName(key);
+        return theme.isEmpty() ? drawing : QIcon::fromTheme(theme, drawing);
+    }
     const QPixmap pm = Picture(key);
     return pm.isNull() ? QIcon() : QIcon(pm);
 }
 
 bool ImageList::HasKey(const QString &key)
 {
-    return !key.isEmpty() && (painters().contains(key) || QFile::exists(drawingPath(key)));
+    LoadDrawings();
+    return isDrawing(key) || painters().contains(key);
 }
 
 QStringList ImageList::Keys()
 {
+    LoadDrawings();
     QStringList keys = painters().keys();
-    const QString folder = QFileInfo(drawingPath(QStringLiteral("x"))).path();
-    for (const QFileInfo &file : QDir(folder).entryInfoList({QStringLiteral("*.svg")}, QDir::Files))
-        keys << file.completeBaseName();
+    for (const QString &file : QDir(drawingFolder()).entryList({QStringLiteral("*.svg")}, QDir::Files))
+        keys << file.chopped(4);
     return keys;
+}
+
+bool ImageList::IsDrawing(const QString &key)
+{
+    LoadDrawings();
+    return isDrawing(key);
 }

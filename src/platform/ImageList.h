@@ -7,8 +7,11 @@
 
 // The program's pictures, known by their picture keys ("ArcOn", "ArcOff",
 // "world", "cardgridselection", the tool names of the main window's bars ...).
-// Some are drawn by the program itself, the others are our own SVG drawings
-// in the resources (pictures/KEY.svg), so nothing has to be shipped.
+// The tools' pictures and those of the image lists (the parcel selector's
+// ticks, the genealogy tree's nodes) are our own drawings in the program's
+// resources (platform/pictures/KEY.svg, drawn by the SVG icon engine at any
+// size); a few of them give way to the desktop theme's standard icon of the
+// same meaning. The others are painted by the program itself.
 class ImageList {
 public:
     // The picture of the key, 16 by 16 pixels. An empty key has none; for an
@@ -19,4 +22,9 @@ public:
     // Whether the key has a picture; asks without a warning.
     static bool HasKey(const QString &key);
     static QStringList Keys();
+    // Whether the key's picture is one of the resource drawings.
+    static bool IsDrawing(const QString &key);
+
+private:
+    static void LoadDrawings();
 };

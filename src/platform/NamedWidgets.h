@@ -3,6 +3,8 @@
 // Controls made with their object names, by which the pages, the saved
 // layouts and the tests find them.
 
+#include "platform/ColumnFit.h"
+
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QTableView>
@@ -14,11 +16,13 @@ T *Named(T *widget, const char *name)
     return widget;
 }
 
-// A grid of records: whole rows selected, rows 20 pixels high.
+// A grid of records: whole rows selected, rows 20 pixels high, columns as
+// wide as their headings and values (ColumnFit).
 inline QTableView *RecordGrid(QWidget *parent, const char *name)
 {
     auto *view = Named(new QTableView(parent), name);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->verticalHeader()->setDefaultSectionSize(20);
+    ColumnFit::Attach(*view);
     return view;
 }

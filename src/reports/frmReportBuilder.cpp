@@ -19,7 +19,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -154,10 +157,16 @@ void frmReportBuilder::addOldNumberPage()
 
 void frmReportBuilder::layOut(int h)
 {
-    const int buttonHeight = 345;
-    m_cmdBuild->setGeometry(twips(3210 / 2 - 1375 / 2, h + 120, 1375, buttonHeight));
-    m_tabMain->setGeometry(twips(0, 0, 3195, h));
-    setFixedSize(Twips::ToPixelsX(3210), Twips::ToPixelsY(2 * buttonHeight + h + 120 + 230));
+    // The height in twips left room for a tab strip of another font: the
+    // pages are at least as high as their lists and the strip above them.
+    int pages = 0;
+    for (int i = 0; i < m_tabMain->count(); ++i)
+        pages = std::max(pages, m_tabMain->widget(i)->childrenRect().bottom() + 1);
+    const int height = std::max(Twips::ToPixelsY(h), m_tabMain->tabBar()->sizeHint().height() + pages + 8);
+    const int gap = Twips::ToPixelsY(120), button = Twips::ToPixelsY(345), width = Twips::ToPixelsX(1375);
+    m_tabMain->setGeometry(0, 0, Twips::ToPixelsX(3195), height);
+    m_cmdBuild->setGeometry(Twips::ToPixelsX(3210 / 2) - width / 2, height + gap, width, button);
+    setFixedSize(Twips::ToPixelsX(3210), height + gap + 2 * button + Twips::ToPixelsY(230));
 }
 
 void frmReportBuilder::DynamicCombo_Click(int index)

@@ -8,7 +8,7 @@
 void CtPictureDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const
 {
-    QStyledItemDelegate::paint(painter, option, index);
+    StyledRowDelegate::paint(painter, option, index);
     const QPixmap picture = index.data(CtGridModel::PictureRole).value<QPixmap>();
     if (picture.isNull())
         return;

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "platform/StyledRowDelegate.h"
 
-// Paints a create-task cell's picture alone, centred in the cell.
-class CtPictureDelegate : public QStyledItemDelegate {
+// Paints a create-task cell in its row style, and its picture alone, centred
+// in the cell.
+class CtPictureDelegate : public StyledRowDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using StyledRowDelegate::StyledRowDelegate;
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
 };

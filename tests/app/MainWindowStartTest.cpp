@@ -39,6 +39,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const QString Title = "Marrowby Administrator";
@@ -368,7 +370,10 @@ TEST(MainWindowLoad, AWindowStoredOffTheScreenComesBackOnIt)
     ProgramState state;
     frmStart window(state);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(window.width(), Twips::ToPixelsX(6000));
+    // The stored width, unless the window's contents need more (then as
+    // much as the screen has).
+    EXPECT_EQ(window.width(), std::min(std::max(Twips::ToPixelsX(6000), window.minimumSizeHint().width()),
+                                       QGuiApplication::primaryScreen()->availableGeometry().width()));
     EXPECT_EQ(window.pos().y(), 0);
     EXPECT_GE(window.pos().x(), 0);
     EXPECT_LT(window.pos().x() + window.width(), screen.width() + 1);

@@ -65,3 +65,33 @@ TEST(WindowPlacement, AStoredValueThatIsNoNumberIsAnError)
 {
     EXPECT_THROW(restore({{"FormWidth", "wide"}}), std::invalid_argument);
 }
+
+TEST(WindowPlacement, TheWindowOpensWholeOnTheScreenItStartsOn)
+{
+    // The first size (13170 by 9300 twips) with a title bar, on the screens
+    // of small offices, a desktop panel taking 40 pixels.
+    const QRect first(244, 54, 878, 650);
+    const struct {
+        const char *what;
+        QRect wanted;
+        QSize least;
+        QRect available;
+        QRect expected;
+    } cases[] = {
+        {"fits as it is", first, QSize(700, 500), QRect(0, 0, 1366, 728), first},
+        {"grown to its contents", first, QSize(960, 530), QRect(0, 0, 1366, 728), QRect(244, 54, 960, 650)},
+        {"grown past the right edge moves left", QRect(500, 54, 878, 650), QSize(960, 530), QRect(0, 0, 1366, 728),
+         QRect(406, 54, 960, 650)},
+        {"taller than the free area", QRect(100, 100, 1200, 900), QSize(700, 500), QRect(0, 0, 1366, 728),
+         QRect(100, 0, 1200, 728)},
+        {"1440 by 900", first, QSize(960, 530), QRect(0, 0, 1440, 860), QRect(244, 54, 960, 650)},
+        {"a second screen to the right", QRect(2100, 200, 878, 650), QSize(700, 500), QRect(1920, 0, 1440, 860),
+         QRect(2100, 200, 878, 650)},
+        {"off the second screen's bottom", QRect(2100, 400, 878, 650), QSize(700, 500), QRect(1920, 0, 1440, 860),
+         QRect(2100, 210, 878, 650)},
+        {"larger than the whole screen", QRect(-50, -20, 2000, 1200), QSize(700, 500), QRect(0, 0, 1366, 728),
+         QRect(0, 0, 1366, 728)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WindowPlacement::OnScreen(c.wanted, c.least, c.available), c.expected) << c.what;
+}

@@ -109,6 +109,27 @@ TEST_F(LayoutProjectTest, KeepsOtherProjectsHistoryAndTheDatabase)
         << "an unchanged sample leaves the database alone";
 }
 
+TEST_F(LayoutProjectTest, RewritesOnlyTheSamplesDataSourceInOdbcIni)
+{
+    QDir().mkpath(folder);
+    {
+        QFile file(folder + "/odbc.ini");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[SwapOut]\nDriver=SQLite3\nDatabase=/srv/swap.sqlite\n\n"
+                   "[MarrowbyAppraisal]\nDriver=Stale\nDatabase=/old/Appraisal.sqlite\n"
+                   "[Other]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\n");
+    }
+    Run();
+    Run();
+    QFile file(folder + "/odbc.ini");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_EQ(text, "[SwapOut]\nDriver=SQLite3\nDatabase=/srv/swap.sqlite\n\n"
+                    "[Other]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\n"
+                    "[MarrowbyAppraisal]\nDescription=Sample County appraisal cards\nDriver=SQLite3\nDatabase=" +
+                        folder + "/Appraisal.sqlite\n");
+}
+
 #ifdef MARROWBY_LISTENER_PROGRAM
 
 TEST_F(LayoutProjectTest, TheMapOfTheProjectLetsTheListenerRetireALinkedParcel)

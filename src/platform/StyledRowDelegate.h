@@ -1,0 +1,24 @@
+#pragma once
+
+// Paints a grid's cells in the colours its record styles give them. A text
+// whose colour lies too close to its back colour for reading (yellow on light
+// grey) keeps both colours and gets a thin dark or light outline, so it stands
+// out of its row.
+
+#include <QStyledItemDelegate>
+
+class StyledRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // The contrast of two colours as screens measure it, from 1 (the same
+    // lightness) to 21 (black on white).
+    static double Contrast(const QColor &a, const QColor &b);
+    // Whether a text in that colour on that back colour is drawn outlined.
+    static bool Outlined(const QColor &text, const QColor &back);
+    // The outline's colour: dark round a light text, light round a dark one.
+    static QColor OutlineOf(const QColor &text);
+};

@@ -1,0 +1,443 @@
+// What a clerk sees at the window's first size: every page's labels,
+// headings, buttons, boxes and list entries show their whole text, the tool
+// bar's pictures are there, and pictures of the window, the genealogy page
+// and the tool bar are kept under MARROWBY_TEST_OUTPUT for a look.
+
+#include "LinkedSample.h"
+#include "MainWindowFlow.h"
+
+#include "outside/SwapTablePage.h"
+#include "platform/ImageList.h"
+#include "platform/Twips.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QHeaderView>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QPainter>
+#include <QTableWidget>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+QString plain(QString text)
+{
+    // A mnemonic's ampersand is not shown; a doubled one shows once.
+    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+// A widget is seen when it and all its parents are shown and it has room.
+bool seen(const QWidget *w)
+{
+    return w->isVisible() && w->width() > 0 && w->height() > 0;
+}
+
+// The part of the widget that its scroll area or parent leaves in view does
+// not matter here: a text is clipped when its own widget is too small.
+QString clippedIn(const QWidget *w)
+{
+    const QFontMetrics fm = w->fontMetrics();
+    auto report = [w](const QString &text, int needs, int has) {
+        return QStringLiteral("%1 \"%2\": needs %3, has %4")
+            .arg(w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName(), text)
+            .arg(needs)
+            .arg(has);
+    };
+    if (const auto *label = qobject_cast<const QLabel *>(w)) {
+        if (label->text().isEmpty() || label->wordWrap() || Qt::mightBeRichText(label->text()))
+            return {};
+        const QString text = label->buddy() ? plain(label->text()) : label->text();
+        const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                          -label->margin());
+        const int needs = fm.horizontalAdvance(text);
+        if (needs > room.width())
+            return report(text, needs, room.width());
+        if (fm.height() > room.height() + 2)
+            return report(text, fm.height(), room.height());
+        // A control placed over the caption's text hides its end.
+        const QRect shown = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                                QSize(needs, fm.height()), room)
+                                .translated(label->pos());
+        const QObjectList siblings = label->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QLabel *>(label)) + 1; i < siblings.size(); ++i) {
+            const auto *over = qobject_cast<const QWidget *>(siblings.at(i));
+            if (over && over->isVisible() && over->geometry().intersects(shown))
+                return report(text, needs, over->x() - shown.x()) + " (under " + over->objectName() + ")";
+        }
+        return {};
+    }
+    if (const auto *check = qobject_cast<const QCheckBox *>(w)) {
+        if (check->text().isEmpty())
+            return {};
+        const int needs = check->sizeHint().width();
+        return needs > check->width() ? report(plain(check->text()), needs, check->width()) : QString();
+    }
+    if (const auto *button = qobject_cast<const QAbstractButton *>(w)) {
+        if (button->text().isEmpty() || qobject_cast<const QToolButton *>(w))
+            return {};
+        const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+        const int margin = w->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w);
+        const int needs = fm.horizontalAdvance(plain(button->text())) + icon + margin;
+        return needs > button->width() ? report(plain(button->text()), needs, button->width()) : QString();
+    }
+    if (const auto *group = qobject_cast<const QGroupBox *>(w)) {
+        const int needs = fm.horizontalAdvance(plain(group->title())) + 16;
+        return needs > group->width() ? report(group->title(), needs, group->width()) : QString();
+    }
+    if (const auto *edit = qobject_cast<const QLineEdit *>(w)) {
+        const QString text = edit->displayText().isEmpty() ? edit->placeholderText() : edit->displayText();
+        // Short values (PINs, dates, numbers) must show whole; a long free
+        // text scrolls in its box by nature.
+        if (text.isEmpty() || text.size() > 24 || qobject_cast<QComboBox *>(edit->parentWidget()))
+            return {};
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        const int needs = edit->style()
+                              ->sizeFromContents(QStyle::CT_LineEdit, &option,
+                                                 QSize(fm.horizontalAdvance(text) + 4, fm.height()), edit)
+                              .width();
+        return needs > edit->width() ? report(text, needs, edit->width()) : QString();
+    }
+    if (const auto *combo = qobject_cast<const QComboBox *>(w)) {
+        if (combo->currentText().isEmpty())
+            return {};
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        const int needs =
+            combo->style()
+                ->sizeFromContents(QStyle::CT_ComboBox, &option,
+                                   QSize(fm.horizontalAdvance(combo->currentText()), fm.height()), combo)
+                .width();
+        return needs > combo->width() ? report(combo->currentText(), needs, combo->width()) : QString();
+    }
+    if (const auto *tabs = qobject_cast<const QTabBar *>(w)) {
+        // Every shown tab lies whole within the bar (no tab cut off behind
+        // scroll buttons, no caption elided).
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i))
+                continue;
+            const QRect tab = tabs->tabRect(i);
+            const int needs = fm.horizontalAdvance(plain(tabs->tabText(i)));
+            if (needs > tab.width() || tab.left() < 0 || tab.right() >= tabs->width())
+                return report(plain(tabs->tabText(i)), needs, std::max(0, std::min(tab.right(), tabs->width()) - std::max(tab.left(), 0)));
+        }
+        return {};
+    }
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(w)) {
+        // The rows in view: a short value (a PIN, a date, a name) or a
+        // heading shows whole in its column.
+        const QAbstractItemModel *model = view->model();
+        if (!model || qobject_cast<const QListWidget *>(w))
+            return {};
+        const auto *table = qobject_cast<const QTableView *>(w);
+        if (table) {
+            const QHeaderView *header = table->horizontalHeader();
+            const QFontMetrics hfm = header->fontMetrics();
+            for (int c = 0; header->isVisible() && c < model->columnCount(); ++c) {
+                const QString caption = model->headerData(c, Qt::Horizontal).toString();
+                if (header->isSectionHidden(c) || caption.isEmpty())
+                    continue;
+                const int needs = hfm.horizontalAdvance(caption);
+                if (needs > header->sectionSize(c))
+                    return report(caption, needs, header->sectionSize(c));
+            }
+        }
+        const QRect room = view->viewport()->rect();
+        QStyleOptionViewItem option;
+        option.initFrom(view->viewport());
+        option.font = view->font();
+        option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(16, 16);
+        for (QModelIndex row = view->indexAt(QPoint(1, 1)); row.isValid();) {
+            const QModelIndex first = model->index(row.row(), 0, row.parent());
+            for (int c = 0; c < model->columnCount(row.parent()); ++c) {
+                const QModelIndex index = model->index(row.row(), c, row.parent());
+                const QString text = index.data().toString();
+                const QRect cell = view->visualRect(index);
+                if (text.isEmpty() || text.size() > 24 || cell.isEmpty())
+                    continue;
+                QStyleOptionViewItem opt = option;
+                opt.rect = cell;
+                const int needs = view->itemDelegateForIndex(index)->sizeHint(opt, index).width();
+                if (needs > cell.width() + 1)
+                    return report(text, needs, cell.width());
+            }
+            const QModelIndex next = view->indexAt(QPoint(1, view->visualRect(first).bottom() + 2));
+            if (!next.isValid() || view->visualRect(first).bottom() > room.bottom() || next == row)
+                break;
+            row = next;
+        }
+        return {};
+    }
+    if (const auto *list = qobject_cast<const QListWidget *>(w)) {
+        const int room = list->viewport()->width();
+        for (int i = 0; i < list->count(); ++i) {
+            const int needs = list->visualItemRect(list->item(i)).left() + fm.horizontalAdvance(list->item(i)->text());
+            if (needs > room)
+                return report(list->item(i)->text(), needs, room);
+        }
+        return {};
+    }
+    return {};
+}
+
+// A control placed by hand that reaches out of its parent is cut off there.
+QString cutOff(const QWidget *w)
+{
+    const QWidget *parent = w->parentWidget();
+    if (!parent || w->isWindow() || !(qobject_cast<const QLabel *>(w) || qobject_cast<const QAbstractButton *>(w) ||
+                                       qobject_cast<const QComboBox *>(w) || qobject_cast<const QLineEdit *>(w)))
+        return {};
+    if (parent->rect().adjusted(-1, -1, 1, 1).contains(w->geometry()))
+        return {};
+    return QStringLiteral("%1: reaches out of %2").arg(w->objectName(), parent->objectName());
+}
+
+QStringList clippedTexts(const QWidget *root)
+{
+    QStringList found;
+    for (const QWidget *w : root->findChildren<QWidget *>()) {
+        if (!seen(w))
+            continue;
+        for (const QString &clipped : {clippedIn(w), cutOff(w)})
+            if (!clipped.isEmpty())
+                found << clipped;
+    }
+    return found;
+}
+
+void keep(QWidget *w, const QString &name)
+{
+    const QString out = qEnvironmentVariable("MARROWBY_TEST_OUTPUT");
+    if (out.isEmpty())
+        return;
+    QDir().mkpath(out);
+    EXPECT_TRUE(w->grab().save(out + "/" + name + ".png")) << name.toStdString();
+}
+
+class WindowLooks : public MainWindowFixture<> {
+protected:
+    void SetUp() override
+    {
+        createSample();
+        if (HasFatalFailure())
+            return;
+        // With the sample's linked view, so that its page and its indicator
+        // column are walked too.
+        linked = LinkedSample::Create(LinkedSample::Backend::SqliteOdbc);
+        ASSERT_TRUE(linked->IsValid()) << qPrintable(linked->Error());
+        ASSERT_TRUE(linked->Configure(*sample)) << qPrintable(linked->Error());
+        sample->OpenAsCurrentProject(state, prompter, home.path());
+        window = std::make_unique<frmStart>(state);
+        // The first size of the window, whatever the test screen measures.
+        window->resize(Twips::ToPixelsX(13170), Twips::ToPixelsY(9300));
+        window->show();
+        ASSERT_TRUE(window->Initialize()) << prompter.texts().join("\n").toStdString();
+        trvCard = window->findChild<QTreeWidget *>("trvCard");
+        dgCards = window->findChild<QTableView *>("dgCards");
+        ASSERT_TRUE(trvCard && dgCards);
+        settle();
+    }
+
+    std::unique_ptr<LinkedSample> linked;
+
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    // Clicks a folder down from the root by its keys.
+    void openFolder(const QStringList &keys)
+    {
+        for (const QString &key : keys.mid(0, keys.size() - 1))
+            if (QTreeWidgetItem *n = node(key))
+                n->setExpanded(true);
+        QTreeWidgetItem *last = node(keys.last());
+        ASSERT_NE(last, nullptr);
+        trvCard->scrollToItem(last);
+        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(last).center());
+        settle();
+    }
+};
+
+TEST_F(WindowLooks, EveryPageShowsItsTextsWhole)
+{
+    // A parcel with parents and children, so the genealogy page shows a lineage.
+    openFolder({"~root", "A01", "B0104", "C0104001"});
+    int row = -1;
+    for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+        if (pinAt(r) == "0104001014000")
+            row = r;
+    ASSERT_GE(row, 0);
+    clickRow(row);
+    settle();
+    const int linkedPage = window->Pages().tabPlugIns()->IndexOfKey("LinkedViewTab0");
+    ASSERT_GE(linkedPage, 0);
+    EXPECT_TRUE(window->Pages().tabPlugIns()->TabVisible(linkedPage));
+    QStringList clipped = clippedTexts(window.get());
+    keep(window.get(), "main-window");
+    for (TabControl *tabs : {window->Pages().tabToC(), window->Pages().tabPlugIns()})
+        for (int i = 0; i < tabs->NumTabs(); ++i) {
+            if (!tabs->TabVisible(i))
+                continue;
+            tabs->SetCurrTab(i);
+            settle();
+            keep(window.get(), "page-" + tabs->TabKey(i));
+            for (const QString &text : clippedTexts(tabs->widget(i)))
+                clipped << tabs->TabKey(i) + ": " + text;
+        }
+
+    // The genealogy page with the lineage opened: the groups, a child's card
+    // and the tasks with their dates.
+    TabControl *tabs = window->Pages().tabPlugIns();
+    tabs->SetCurrTab(tabs->IndexOfKey("GenealogyTab"));
+    auto *tree = control<QTreeWidget>("trvGenealogy");
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    for (int i = 0; i < root->childCount(); ++i)
+        root->child(i)->setExpanded(true);
+    settle();
+    for (int i = 0; i < root->childCount(); ++i)
+        if (root->child(i)->text(0) == "Tasks" && root->child(i)->childCount() > 0) {
+            tree->scrollToItem(root->child(i)->child(0));
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                              tree->visualItemRect(root->child(i)->child(0)).center());
+        }
+    settle();
+    keep(window.get(), "genealogy");
+    for (const QString &text : clippedTexts(tabs->currentWidget()))
+        clipped << "GenealogyTab (opened): " + text;
+
+    // The report builders, as the Reports menu opens them.
+    for (const char *name : {"btnCrossRef", "btnGenealogy"}) {
+        prompter.planDialog([&clipped, name](QDialog *d) {
+            d->show();
+            settle();
+            keep(d, QString("dialog-") + name);
+            for (const QString &text : clippedTexts(d))
+                clipped << QString(name) + ": " + text;
+            return int(QDialog::Rejected);
+        });
+        window->abrMain().Tool(name)->trigger();
+        settle();
+    }
+
+    clipped.removeDuplicates();
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join("\n").toStdString();
+}
+
+TEST_F(WindowLooks, TheToolBarsShowTheirPictures)
+{
+    // The bars side by side, as they stand over the window.
+    QRect bars;
+    for (QToolBar *bar : window->findChildren<QToolBar *>()) {
+        bars |= bar->geometry();
+        for (QAction *action : bar->actions()) {
+            if (action->isSeparator())
+                continue;
+            EXPECT_TRUE(ImageList::IsDrawing(action->objectName())) << action->objectName().toStdString();
+            EXPECT_FALSE(action->icon().pixmap(16, 16).isNull()) << action->objectName().toStdString();
+        }
+    }
+    ASSERT_FALSE(bars.isEmpty());
+    const QString out = qEnvironmentVariable("MARROWBY_TEST_OUTPUT");
+    if (!out.isEmpty()) {
+        // Twice the size, so that the pictures can be looked at.
+        const QPixmap shot = window->grab(bars.adjusted(0, 0, 4, 0));
+        EXPECT_TRUE(shot.scaled(shot.size() * 2, Qt::KeepAspectRatio, Qt::FastTransformation)
+                        .save(out + "/toolbar.png"));
+    }
+}
+
+} // namespace
+
+// A picture is readable on a light and on a dark theme: enough of its pixels
+// stand out of either background.
+TEST(ToolPictures, EveryToolHasADrawingReadableOnLightAndDark)
+{
+    const QStringList tools{"btnFind",   "btnRetire",        "btnUnRetire", "btnDelete",  "btnIncrement",
+                            "btnLink",   "btnSnakeLink",     "btnRemoveLink", "btnLocate", "btnLocateHistory",
+                            "btnSelect", "btnExit",          "btnFilterBar", "btnRefresh", "btnCrossRef",
+                            "btnGenealogy", "btnHelp",       "plugin"};
+    auto luminance = [](QColor c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF(); };
+    for (const QString &key : tools) {
+        ASSERT_TRUE(ImageList::IsDrawing(key)) << key.toStdString();
+        const QPixmap picture = ImageList::Picture(key);
+        ASSERT_EQ(picture.size(), QSize(16, 16)) << key.toStdString() << " (is the SVG icon engine installed?)";
+        for (const QColor &background : {QColor(Qt::white), QColor(240, 240, 240), QColor(35, 35, 38)}) {
+            QImage on(16, 16, QImage::Format_RGB32);
+            on.fill(background);
+            QPainter(&on).drawPixmap(0, 0, picture);
+            int standing = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    standing += std::abs(luminance(on.pixelColor(x, y)) - luminance(background)) > 0.3;
+            EXPECT_GE(standing, 30) << key.toStdString() << " on " << background.name().toStdString();
+        }
+    }
+    // A sheet of them at 16 and 48 pixels on both backgrounds, to be looked at.
+    const QString out = qEnvironmentVariable("MARROWBY_TEST_OUTPUT");
+    if (out.isEmpty())
+        return;
+    QImage sheet(int(tools.size()) * 56, 2 * 72, QImage::Format_RGB32);
+    QPainter painter(&sheet);
+    painter.fillRect(0, 0, sheet.width(), 72, Qt::white);
+    painter.fillRect(0, 72, sheet.width(), 72, QColor(35, 35, 38));
+    for (int i = 0; i < tools.size(); ++i)
+        for (int band = 0; band < 2; ++band) {
+            const QIcon icon = ImageList::Icon(tools[i]);
+            painter.drawPixmap(i * 56 + 20, band * 72 + 2, icon.pixmap(16, 16));
+            painter.drawPixmap(i * 56 + 4, band * 72 + 20, icon.pixmap(48, 48));
+        }
+    painter.end();
+    EXPECT_TRUE(sheet.save(out + "/tool-pictures.png"));
+}
+
+// The swap page's range boxes take a whole parcel number, its buttons their
+// captions.
+TEST(SwapPageLooks, TheRangeBoxesShowAWholePin)
+{
+    QWidget page;
+    page.resize(Twips::ToPixelsX(13170), 300);
+    SwapTablePage controls(&page, 0, [](int, int) {});
+    controls.FitRangeToPin(13);
+    controls.tdbmPlugInRangeLow()->setText("0104001014000");
+    controls.tdbmPlugInRangeHigh()->setText("0230005999999");
+    page.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clippedTexts(&page), QStringList());
+}
+
+// The walk finds what it looks for.
+TEST(ClippedTexts, FindsAnElidedCellAndACoveredCaption)
+{
+    QWidget form;
+    form.resize(400, 200);
+    auto *caption = new QLabel("Add parcels with Transaction", &form);
+    caption->setObjectName("caption");
+    caption->move(5, 5);
+    caption->adjustSize();
+    auto *list = new QComboBox(&form);
+    list->setGeometry(caption->width() / 2, 5, 100, 22);
+    auto *grid = new QTableWidget(1, 1, &form);
+    grid->setGeometry(0, 50, 300, 120);
+    grid->setItem(0, 0, new QTableWidgetItem("0104001014000"));
+    grid->setColumnWidth(0, 30);
+    form.show();
+    QCoreApplication::processEvents();
+    const QStringList found = clippedTexts(&form);
+    EXPECT_EQ(found.filter("Add parcels with Transaction").size(), 1) << found.join("\n").toStdString();
+    EXPECT_EQ(found.filter("0104001014000").size(), 1) << found.join("\n").toStdString();
+}
