@@ -53,4 +53,8 @@ inline constexpr long UnknownUserClose = 10006;
 inline constexpr long UnknownParcel = 10007;
 inline constexpr long UnknownRole = 10008;
 
+// A command holds the register (its transaction or its map wait): another
+// command's writing statement or start is refused.
+inline constexpr long RegisterInUse = 10100;
+
 } // namespace ErrorNumber
