@@ -6,6 +6,7 @@
 // the commit: the register afterwards holds exactly what the same commit
 // writes undisturbed.
 
+#include "LinkedSample.h"
 #include "MainWindowFlow.h"
 #include "SamplePins.h"
 
@@ -13,6 +14,7 @@
 #include "maintenance/MaintenanceGridModel.h"
 #include "taskedit/TaskEditorPage.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -32,6 +34,11 @@ struct PageCommand {
     const char *control; // the control the press goes through
     std::function<void(class RegisterHoldFlow &)> prepare;
     std::function<void(class RegisterHoldFlow &)> press;
+    // False for a command that writes another database (a linked view's):
+    // only the window keeps it out; the register's statements are not its.
+    bool writesRegister = true;
+    // What must be as it was afterwards, beside the register.
+    std::function<void(class RegisterHoldFlow &)> unchanged;
 };
 
 enum class Layer { Window, Statements };
@@ -40,6 +47,7 @@ class RegisterHoldFlow : public MainWindowFixture<::testing::TestWithParam<Sampl
 public:
     // The table of page commands drives the window as the test does.
     using MainWindowFixture::click;
+    using MainWindowFixture::control;
     using MainWindowFixture::prompter;
     using MainWindowFixture::window;
 
@@ -66,6 +74,17 @@ public:
                   ",3,'0104001006000','P',1,NULL)"}) {
             QSqlQuery q(sample->Database());
             ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << sql.toStdString();
+        }
+        if (withLinkedView) {
+            linked = LinkedSample::Create(GetParam() == SampleBackend::SQLite ? LinkedSample::Backend::SqliteOdbc
+                                                                               : LinkedSample::Backend::PostgresOdbc);
+            ASSERT_TRUE(linked->IsValid()) << qPrintable(linked->Error());
+            ASSERT_TRUE(linked->Configure(*sample)) << qPrintable(linked->Error());
+            QSqlQuery q(sample->Database());
+            ASSERT_TRUE(q.exec("INSERT INTO " + quotedTable("Setup") +
+                               " (\"BVKProduct\", \"MachineTarget\", \"ComponentTarget\", \"VBVariableName\", "
+                               "\"VBVariableType\", \"VBVariableValue\") VALUES ('MRA', '', '', 'INHOUSE', 'String', 'Y')"))
+                << q.lastError().text().toStdString();
         }
         // Each opening has a program state of its own.
         st = std::make_unique<ProgramState>();
@@ -295,7 +314,44 @@ public:
         QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, cell.center());
     }
 
+    // A clerk clicks the linked view's first assessed value and types over it.
+    void typeInLinkedView(const QString &value)
+    {
+        auto *view = control<QTableView>("grdView");
+        QAbstractItemModel *m = view->model();
+        int assessed = -1;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == "ASSESSED")
+                assessed = c;
+        ASSERT_GE(assessed, 0);
+        const QPoint at = view->visualRect(m->index(0, assessed)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        // F2 opens the current cell's editor.
+        QTest::keyClick(view, Qt::Key_F2);
+        QLineEdit *editor = view->viewport()->findChild<QLineEdit *>();
+        if (!editor || !editor->isVisible())
+            return;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, value);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+
+    // The parent's assessed values in the linked view's database.
+    QList<int> linkedAssessed() const
+    {
+        QSqlQuery q(linked->Database());
+        EXPECT_TRUE(q.exec("SELECT \"ASSESSED\" FROM \"APPRAISAL\" WHERE \"PIN\" = '" + Lot1 +
+                           "' ORDER BY \"CARDID\""));
+        QList<int> values;
+        while (q.next())
+            values << q.value(0).toInt();
+        return values;
+    }
+
     std::unique_ptr<ProgramState> st;
+    std::unique_ptr<LinkedSample> linked;
+    bool withLinkedView = false;
+    QList<int> linkedBefore;
     QString choose;
     TaskEditorPage *page = nullptr;
     long parentId = -1;
@@ -349,6 +405,15 @@ const QList<PageCommand> &pageCommands()
              f.showPendingTasks();
          },
          [](RegisterHoldFlow &f) { f.rightClickTaskRow(true, "mnuPending"); }},
+        {"LinkedViewEdit", "grdView",
+         [](RegisterHoldFlow &f) {
+             f.showPage("LinkedViewTab0");
+             ASSERT_GT(f.control<QTableView>("grdView")->model()->rowCount(), 0);
+             f.linkedBefore = f.linkedAssessed();
+         },
+         [](RegisterHoldFlow &f) { f.typeInLinkedView("5678"); },
+         false,
+         [](RegisterHoldFlow &f) { EXPECT_EQ(f.linkedAssessed(), f.linkedBefore); }},
     };
     return commands;
 }
@@ -373,6 +438,9 @@ TEST_P(RegisterHoldFlow, ACommandPressedDuringTheCommitsMapWaitNeitherRunsNorJoi
             prompter = ScriptedPrompter();
             harness->ClearLog();
             harness->Answers().ClearScripts();
+            if (layer == Layer::Statements && !command.writesRegister)
+                continue;
+            withLinkedView = QByteArray(command.control) == "grdView";
             SetUp();
             ASSERT_FALSE(HasFatalFailure());
             composeSplit();
@@ -393,6 +461,8 @@ TEST_P(RegisterHoldFlow, ACommandPressedDuringTheCommitsMapWaitNeitherRunsNorJoi
                 command.press(*this);
             });
             EXPECT_EQ(dump(), composed);
+            if (command.unchanged)
+                command.unchanged(*this);
             const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
             if (layer == Layer::Window) {
                 EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
