@@ -2,6 +2,7 @@
 
 #include "app/MainPages.h"
 #include "base/ParcelRows.h"
+#include "base/RegisterHold.h"
 #include "base/ProgramState.h"
 #include "base/services/SelectedParcel.h"
 #include "base/services/MainChrome.h"
@@ -141,7 +142,11 @@ std::unique_ptr<TaskCommitServices> MainWindowServices::makeTaskStore(ProgramSta
     c.updateGridSelection = [this] { parcels->UpdateGridSelection(); };
     c.sendTaskToVendors = [this](const QString &document) { outsideData->SendTaskToVendors(document); };
     c.addGeoParcelLinks = [this](const GridArray &rows) { taskEditing->ctAddGeoParcelLinks(rows); };
-    c.processEvents = [] { QCoreApplication::processEvents(); };
+    c.processEvents = [&state] {
+        // The commit still holds the register: what runs now is not its own.
+        RegisterHold::Away away(*state.registerHold);
+        QCoreApplication::processEvents();
+    };
     c.finalizeToDoTask = [this] { toDoTasks->FinalizeTask(); };
     return std::make_unique<TaskStore>(std::move(viewer), std::make_unique<TaskCommitCommand>(state, c));
 }

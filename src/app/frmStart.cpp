@@ -12,6 +12,7 @@
 #include "app/MainWindowStart.h"
 #include "base/ParcelGridHeadings.h"
 #include "base/ProgramState.h"
+#include "base/RegisterHold.h"
 #include "app/ToolCommands.h"
 #include "app/WindowPlacement.h"
 #include "app/frmCountyList.h"
@@ -40,10 +41,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <QToolBar>
 #include <QUrl>
 
 namespace {
@@ -75,6 +78,7 @@ frmStart::frmStart(ProgramState &state, MainWindowServices services, QWidget *pa
     buildFrame();
     // The services work on the frame's controls.
     m_services.Compose(m_state, *m_chrome, *m_pages);
+    connect(m_state.registerHold.get(), &RegisterHold::HoldChanged, this, [this](bool held) { HoldCommands(held); });
     Form_Load();
 }
 
@@ -252,8 +256,67 @@ void frmStart::Form_Unload(bool &cancel)
 
 bool frmStart::WritingCommandRunning() const
 {
-    return (m_services.taskCommit && m_services.taskCommit->CommitRunning()) ||
+    return m_state.registerHold->IsHeld() || (m_services.taskCommit && m_services.taskCommit->CommitRunning()) ||
            (m_services.mapLink && m_services.mapLink->WaitRunning());
+}
+
+void frmStart::HoldCommands(bool held)
+{
+    if (held) {
+        // Every page, its menus and page switches, the menu bar and the tool
+        // bars wait; what was disabled already stays so afterwards.
+        QList<QWidget *> parts{centralWidget(), static_cast<QWidget *>(menuBar())};
+        for (QToolBar *bar : findChildren<QToolBar *>(Qt::FindDirectChildrenOnly))
+            parts << bar;
+        for (QWidget *part : parts) {
+            if (part && part->isEnabled()) {
+                part->setEnabled(false);
+                m_heldParts << part;
+            }
+        }
+        // A page's own mouse handlers (event filters on its grids) see input
+        // a disabled widget refuses: the clerk's input to this window is
+        // dropped before it reaches them.
+        if (!m_inputHeld) {
+            qApp->installEventFilter(this);
+            m_inputHeld = true;
+        }
+        return;
+    }
+    if (m_inputHeld) {
+        qApp->removeEventFilter(this);
+        m_inputHeld = false;
+    }
+    for (const QPointer<QWidget> &part : std::as_const(m_heldParts))
+        if (part)
+            part->setEnabled(true);
+    m_heldParts.clear();
+}
+
+bool frmStart::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_inputHeld)
+        return QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ContextMenu:
+    case QEvent::Wheel:
+    case QEvent::Shortcut: {
+        // Input to this window only: a dialog the command shows meanwhile
+        // is answered as ever.
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget ? widget->window() == this : event->type() == QEvent::Shortcut)
+            return true;
+        break;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmStart::closeEvent(QCloseEvent *event)
@@ -310,6 +373,10 @@ void frmStart::SetParcelGridColumns(const QList<ParcelGridColumn> &columns)
 
 void frmStart::ActivateMainTab(int index)
 {
+    // A page's work does not start inside another command's wait; the page
+    // binds when it is next shown.
+    if (m_state.registerHold->HolderAway())
+        return;
     const QString key = m_pages->tabPlugIns()->TabKey(index);
     MainWindowServices &s = m_services;
     if (key == "MaintenanceGridTab") {

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -42,6 +43,10 @@ public:
     // True while a task commit runs or a map command waits for the listener;
     // no tool command starts and the window does not close meanwhile.
     bool WritingCommandRunning() const;
+    // While a command holds the register, every other command of the window
+    // is disabled: the pages, the menus and the tool bars; they come back as
+    // they were when it ends.
+    void HoldCommands(bool held);
     // The menu and tool bars' click: dispatches the tool's command.
     void abrMain_ToolClick(const QString &name);
     // Binds or refreshes the right-hand page at that index.
@@ -80,6 +85,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // While a command holds the register: drops the clerk's input to this window.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -102,4 +109,6 @@ private:
     PopupMenu m_popupMenu;
     int m_lastMouseButton = 0;
     bool m_unloaded = false;
+    QList<QPointer<QWidget>> m_heldParts;
+    bool m_inputHeld = false;
 };

@@ -6,6 +6,7 @@
 #include <memory>
 
 class ProjectConnection;
+class RegisterHold;
 class SchemaCache;
 class SqlDialect;
 
@@ -28,4 +29,7 @@ struct OpenConnection {
     long currentUserID = 0;
     // The schema cache of modGlobals::GetCachedSchema, made on first use.
     std::unique_ptr<SchemaCache> schemaCache;
+    // The one writer of the register while a command holds it; made with
+    // the state.
+    std::unique_ptr<RegisterHold> registerHold;
 };

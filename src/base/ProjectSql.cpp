@@ -2,11 +2,14 @@
 
 #include "base/ErrorBoundary.h"
 #include "base/OpenConnection.h"
+#include "base/RegisterHold.h"
 #include "platform/DatabaseError.h"
 #include "platform/DatabaseType.h"
 #include "platform/SqlDialect.h"
+#include "platform/TransactionGuard.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlDriver>
@@ -92,6 +95,39 @@ void ProjectSql::beforeStatement(const QString &sql, const QVariantList &values)
         hook(sql);
 }
 
+bool ProjectSql::Writes(const QString &sql)
+{
+    static const QRegularExpression firstWord(QStringLiteral("^[\\s(]*([A-Za-z]+)"));
+    const QString word = firstWord.match(sql).captured(1).toUpper();
+    if (word == QLatin1String("SELECT"))
+        return false;
+    if (word == QLatin1String("WITH")) {
+        static const QRegularExpression writing(QStringLiteral("\\b(INSERT|UPDATE|DELETE|MERGE)\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        return writing.match(sql).hasMatch();
+    }
+    return true;
+}
+
+void ProjectSql::refuseWhileHeld(const QSqlQuery &query, const QString &sql) const
+{
+    const RegisterHold *hold = m_connection.registerHold.get();
+    const bool holderAway = hold && hold->HolderAway();
+    // A transaction open under a dialog's event loop: its command waits too.
+    const bool inside = !holderAway && TransactionGuard::RunningInsideOn(query.driver());
+    if ((!holderAway && !inside) || !Writes(sql))
+        return;
+    // Another connection (a linked view's, an outside source's) is not the register.
+    const QSqlDatabase db = Database();
+    if (!db.isValid() || query.driver() != db.driver())
+        return;
+    throw DatabaseError(ErrorNumber::RegisterInUse,
+                        holderAway ? RegisterHold::InUseText(hold->Holder())
+                                   : QStringLiteral("Another command is writing to the database; try again when it "
+                                                    "ends."),
+                        sql);
+}
+
 void ProjectSql::fail(const QSqlQuery &query, const QString &sql) const
 {
     if (m_failureNumber)
@@ -157,6 +193,7 @@ void ProjectSql::RethrowWithStatement(const QString &sql)
 
 void ProjectSql::Execute(QSqlQuery &query, const QString &convertedSql, const QVariantList &values) const
 {
+    refuseWhileHeld(query, convertedSql);
     beforeStatement(convertedSql, values);
     // The PostgreSQL driver prepares a statement on the server, runs it and
     // frees it again: three round trips where a statement without values
@@ -198,6 +235,7 @@ void ProjectSql::Prepare(QSqlQuery &query, const QString &convertedSql) const
 void ProjectSql::Rerun(QSqlQuery &query, const QVariantList &values) const
 {
     const QString sql = query.lastQuery();
+    refuseWhileHeld(query, sql);
     beforeStatement(sql, values);
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));

@@ -113,6 +113,10 @@ public:
     // Inside a catch block: the error being handled, carrying the statement.
     [[noreturn]] static void RethrowWithStatement(const QString &sql);
 
+    // True for a statement that may change the database: anything but a
+    // SELECT (or a WITH that only reads).
+    static bool Writes(const QString &sql);
+
     // For tests: while set, each statement is handed to the hook just before
     // it runs; a DatabaseError the hook throws fails the statement.
     using StatementHook = std::function<void(const QString &sql)>;
@@ -126,6 +130,10 @@ private:
     [[noreturn]] void fail(const QSqlQuery &query, const QString &sql) const;
     long databaseType() const;
     void beforeStatement(const QString &sql, const QVariantList &values) const;
+    // While a command holds the register and waits, a writing statement on
+    // the open connection that is not its own is refused (DatabaseError
+    // ErrorNumber::RegisterInUse naming the command) and changes nothing.
+    void refuseWhileHeld(const QSqlQuery &query, const QString &sql) const;
 
     const OpenConnection &m_connection;
     std::optional<long> m_failureNumber;

@@ -172,9 +172,12 @@ void GenealogyWrites::AddAttachment(bool ownerIsTask, qint64 ownerId, const QVar
                         q(ownerIsTask ? s.colAttachmentsTaskID : s.colAttachmentsMasterID) + "," +
                         q(s.colAttachmentsDateAttached) + "," + q(s.colAttachmentsTypeID) + "," +
                         q(s.colAttachmentsImage) + ") VALUES (?,?,?,?,?)");
+    // Refused inside another command's transaction rather than joining it.
+    TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
     project.Change(sql, {record.value("AttachName").toString(), ownerId, attachmentDate(record),
                          WholeNumber(record.value("AttachTypeID").toString()),
                          record.value("AttachPath").toString()});
+    guard.Commit();
 }
 
 void GenealogyWrites::UpdateAttachment(qint64 attachmentId, const QVariantMap &record)
@@ -186,15 +189,19 @@ void GenealogyWrites::UpdateAttachment(qint64 attachmentId, const QVariantMap &r
         project.Convert("UPDATE " + q(s.tblAttachments) + " SET " + q(s.colAttachmentsName) + "=?," +
                         q(s.colAttachmentsDateAttached) + "=?," + q(s.colAttachmentsImage) + "=?," +
                         q(s.colAttachmentsTypeID) + "=? WHERE " + q(s.colAttachmentsID) + "=?");
+    TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
     requireRow(project.Change(sql, {record.value("AttachName").toString(), attachmentDate(record),
                                     record.value("AttachPath").toString(),
                                     WholeNumber(record.value("AttachTypeID").toString()), attachmentId}),
                "attachment", attachmentId, s.tblAttachments, sql);
+    guard.Commit();
 }
 
 void GenealogyWrites::RemoveAttachment(qint64 attachmentId)
 {
+    TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
     deleteWhere(m_state.tblAttachments, m_state.colAttachmentsID, attachmentId);
+    guard.Commit();
 }
 
 void GenealogyWrites::UpdateTaskSummary(qint64 taskId, const QDateTime &timeOpen, qint64 userId)

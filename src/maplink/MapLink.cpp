@@ -8,6 +8,7 @@
 
 #include "platform/ProgramError.h"
 #include "platform/ProjectConnection.h"
+#include "base/RegisterHold.h"
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
@@ -87,6 +88,8 @@ void MapLink::pumpEvents()
 {
     if (m_waits++ == 0)
         m_heartbeat.start();
+    // A command holding the register waits here: what runs meanwhile is not its own.
+    RegisterHold::Away away(*m_state.registerHold);
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     if (--m_waits == 0)
         m_heartbeat.stop();

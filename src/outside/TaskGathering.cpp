@@ -103,10 +103,6 @@ Side sideOf(const QString &upperRole)
     return Side::Unknown;
 }
 
-struct RawTransaction {
-    QVariant id, masterId, typeId, userCloseId, pin, role, timeClose;
-};
-
 } // namespace
 
 TaskGathering::TaskGathering(ProgramState &state) : m_state(state), m_sql(state) {}
@@ -129,162 +125,172 @@ bool TaskGathering::open(QSqlQuery &query, const QString &baseSql, const QVarian
 void TaskGathering::Gather(long taskId, const QStringList &columns, const QString &acresColumn, int &maxAliasWidth,
                            TaskCollections &collections)
 {
-    const ProgramState &s = m_state;
-    const QString id = QString::number(taskId);
-    auto from = [this](const QString &table, const QString &column) {
-        return QStringLiteral("SELECT * FROM ") + m_sql.Quoted(table) + QStringLiteral(" WHERE ") +
-               m_sql.Quoted(column) + QStringLiteral(" = ?");
-    };
-
-    // The task.
-    qint64 type = 0, userOpen = 0;
-    QString genesis, guid, status;
-    QDateTime timeOpen;
-    bool isNumber = false;
-    {
-        QSqlQuery task(m_sql.Database());
-        if (!open(task, from(s.tblTasks, s.colTasksID), {qlonglong(taskId)}))
-            throw ProgramError(ErrorNumber::UnknownTask, QStringLiteral("Unknown TaskID[") + id +
-                                                             QStringLiteral("] in table[") + s.tblTasks +
-                                                             QLatin1Char(']') + kAbort);
-        type = number(field(task, s.colTasksType));
-        userOpen = number(field(task, s.colTasksUserOpen));
-        genesis = text(field(task, s.colTasksGenesis));
-        guid = text(field(task, s.colTasksGUID));
-        status = text(field(task, s.colTasksStatus));
-        timeOpen = dateTime(field(task, s.colTasksTimeOpen));
-        isNumber = flag(field(task, s.colTasksIsNumber));
-    }
-
-    // Its type; every alias counts for the width.
-    QString typeName;
-    bool typeFound = false;
-    {
-        QSqlQuery types(m_sql.Database());
-        if (!open(types, QStringLiteral("SELECT * FROM ") + m_sql.Quoted(s.tblTaskTypes), {}))
-            throw ProgramError(ErrorNumber::NoTaskTypeCodes,
-                               QStringLiteral("No TaskType Codes found in table[") + s.tblTaskTypes +
-                                   QLatin1Char(']') + kAbort);
-        do {
-            const QString name = text(field(types, s.colTaskTypesName));
-            const QString alias = text(field(types, s.colTaskTypesAlias));
-            if (alias.size() > maxAliasWidth)
-                maxAliasWidth = int(alias.size());
-            if (number(field(types, s.colTaskTypesID)) == type) {
-                typeName = name;
-                typeFound = true;
-            }
-        } while (types.next());
-    }
-    if (!typeFound)
-        throw ProgramError(ErrorNumber::UnknownTaskType,
-                           QStringLiteral("Unknown TaskType Code[") + QString::number(type) +
-                               QStringLiteral("] in table[") + s.tblTaskTypes + QLatin1Char(']') + kAbort);
-
-    // The opening user.
-    QSqlQuery users(m_sql.Database());
-    users.setForwardOnly(true);
-    m_sql.Prepare(users, m_sql.Convert(from(s.tblUsers, s.colUsersID)));
-    auto user = [&](qint64 userId) -> std::optional<QString> {
-        m_sql.Rerun(users, {userId});
-        if (!users.next())
-            return std::nullopt;
-        const QString userName = text(field(users, s.colUsersUserName));
-        const QString machine = text(field(users, s.colUsersMachine));
-        users.finish();
-        return machine + QLatin1Char(':') + userName;
-    };
-    const std::optional<QString> opener = user(userOpen);
+    const StoredTask task = readTask(taskId);
+    const QString typeName = readTypeName(task.type, maxAliasWidth);
+    UserTexts users(*this);
+    const std::optional<QString> opener = users.Text(task.userOpen);
     if (!opener)
-        throw ProgramError(ErrorNumber::UnknownUserOpen,
-                           QStringLiteral("Unknown UserOpen Code[") + QString::number(userOpen) +
-                               QStringLiteral("] in table[") + s.tblUsers + QLatin1Char(']') + kAbort);
+        unknown(ErrorNumber::UnknownUserOpen, QStringLiteral("UserOpen Code"), QString::number(task.userOpen),
+                m_state.tblUsers);
 
     collections.Task.Add(qlonglong(taskId));
     collections.Task.Add(typeName);
-    collections.Task.Add(genesis);
-    collections.Task.Add(guid);
+    collections.Task.Add(task.genesis);
+    collections.Task.Add(task.guid);
     collections.Task.Add(*opener);
-    collections.Task.Add(timeOpen);
-    collections.Task.Add(isNumber ? QStringLiteral("True") : QStringLiteral("False"));
-    collections.Task.Add(status);
+    collections.Task.Add(task.timeOpen);
+    collections.Task.Add(task.isNumber ? QStringLiteral("True") : QStringLiteral("False"));
+    collections.Task.Add(task.status);
 
     // The task's transactions, read whole before each is looked into.
-    QList<RawTransaction> rows;
-    {
-        QSqlQuery transactions(m_sql.Database());
-        if (!open(transactions, from(s.tblTransactions, s.colTransactionsTaskID), {qlonglong(taskId)}))
-            throw ProgramError(ErrorNumber::UnknownTransactionTask,
-                               QStringLiteral("Unknown TaskID[") + id + QStringLiteral("] in table[") +
-                                   s.tblTransactions + QLatin1Char(']') + kAbort);
-        do {
-            rows.append({field(transactions, s.colTransactionsID), field(transactions, s.colTransactionsMasterID),
-                         field(transactions, s.colTransactionsTypeID),
-                         field(transactions, s.colTransactionsUserCloseID), field(transactions, s.colTransactionsPIN),
-                         field(transactions, s.colTransactionsRole), field(transactions, s.colTransactionsTimeClose)});
-        } while (transactions.next());
-    }
-
+    const QList<RawTransaction> rows = readTransactions(taskId);
     QSqlQuery transTypes(m_sql.Database());
     transTypes.setForwardOnly(true);
-    m_sql.Prepare(transTypes, m_sql.Convert(from(s.tblTransTypes, s.colTransTypesID)));
+    m_sql.Prepare(transTypes, m_sql.Convert(selectWhere(m_state.tblTransTypes, m_state.colTransTypesID)));
     ParcelColumnTexts parcels(m_state, columns, acresColumn);
+    for (const RawTransaction &row : rows)
+        addTransaction(row, transTypes, users, parcels, collections);
+}
 
-    for (const RawTransaction &row : rows) {
-        const qint64 transactionId = number(row.id);
-        const qint64 parcelId = number(row.masterId);
-        const qint64 typeId = number(row.typeId);
-        const qint64 userCloseId = number(row.userCloseId);
-        const QString pin = text(row.pin);
-        const QString role = text(row.role);
-        const QString timeClose = row.timeClose.isNull() ? QStringLiteral("Null") : GeneralDate::Text(dateTime(row.timeClose));
+void TaskGathering::unknown(long number, const QString &what, const QString &value, const QString &table,
+                            const QString &more)
+{
+    throw ProgramError(number, QStringLiteral("Unknown ") + what + QLatin1Char('[') + value +
+                                   QStringLiteral("] in table[") + table + QLatin1Char(']') + more + kAbort);
+}
 
-        m_sql.Rerun(transTypes, {typeId});
-        if (!transTypes.next())
-            throw ProgramError(ErrorNumber::UnknownTransactionType,
-                               QStringLiteral("Unknown TransactionType Code[") + QString::number(typeId) +
-                                   QStringLiteral("] in table[") + s.tblTransTypes + QLatin1Char(']') +
-                                   kAbort);
-        const QString transType = text(field(transTypes, s.colTransTypesName));
-        transTypes.finish();
+QString TaskGathering::selectWhere(const QString &table, const QString &column) const
+{
+    return QStringLiteral("SELECT * FROM ") + m_sql.Quoted(table) + QStringLiteral(" WHERE ") + m_sql.Quoted(column) +
+           QStringLiteral(" = ?");
+}
 
-        const std::optional<QString> closer = user(userCloseId);
-        if (!closer)
-            throw ProgramError(ErrorNumber::UnknownUserClose,
-                               QStringLiteral("Unknown UserClose Code[") + QString::number(userCloseId) +
-                                   QStringLiteral("] in table[") + s.tblUsers + QLatin1Char(']') + kAbort);
+TaskGathering::StoredTask TaskGathering::readTask(long taskId)
+{
+    const ProgramState &s = m_state;
+    QSqlQuery task(m_sql.Database());
+    if (!open(task, selectWhere(s.tblTasks, s.colTasksID), {qlonglong(taskId)}))
+        unknown(ErrorNumber::UnknownTask, QStringLiteral("TaskID"), QString::number(taskId), s.tblTasks);
+    StoredTask t;
+    t.type = number(field(task, s.colTasksType));
+    t.userOpen = number(field(task, s.colTasksUserOpen));
+    t.genesis = text(field(task, s.colTasksGenesis));
+    t.guid = text(field(task, s.colTasksGUID));
+    t.status = text(field(task, s.colTasksStatus));
+    t.timeOpen = dateTime(field(task, s.colTasksTimeOpen));
+    t.isNumber = flag(field(task, s.colTasksIsNumber));
+    return t;
+}
 
-        ParcelColumnTexts::Texts texts;
-        if (!parcels.Read(parcelId, texts))
-            throw ProgramError(ErrorNumber::UnknownParcel,
-                               QStringLiteral("Unknown ID[") + QString::number(parcelId) +
-                                   QStringLiteral("] in table[") + s.tblParcels + QLatin1Char(']') + kAbort);
+QString TaskGathering::readTypeName(qint64 type, int &maxAliasWidth)
+{
+    // Every alias counts for the width, the task's type or not.
+    const ProgramState &s = m_state;
+    QSqlQuery types(m_sql.Database());
+    if (!open(types, QStringLiteral("SELECT * FROM ") + m_sql.Quoted(s.tblTaskTypes), {}))
+        throw ProgramError(ErrorNumber::NoTaskTypeCodes, QStringLiteral("No TaskType Codes found in table[") +
+                                                             s.tblTaskTypes + QLatin1Char(']') + kAbort);
+    std::optional<QString> typeName;
+    do {
+        const QString name = text(field(types, s.colTaskTypesName));
+        const QString alias = text(field(types, s.colTaskTypesAlias));
+        if (alias.size() > maxAliasWidth)
+            maxAliasWidth = int(alias.size());
+        if (number(field(types, s.colTaskTypesID)) == type)
+            typeName = name;
+    } while (types.next());
+    if (!typeName)
+        unknown(ErrorNumber::UnknownTaskType, QStringLiteral("TaskType Code"), QString::number(type), s.tblTaskTypes);
+    return *typeName;
+}
 
-        const QString upper = role.toUpper();
-        const Side side = sideOf(upper);
-        if (side == Side::Skip)
-            continue;
-        if (side == Side::Unknown)
-            throw ProgramError(ErrorNumber::UnknownRole,
-                               QStringLiteral("Unknown Role Code[") + role + QStringLiteral("] in table[") +
-                                   s.tblTransactions + QStringLiteral("] for Transaction ID[") +
-                                   QString::number(transactionId) + QLatin1Char(']') + kAbort);
-        QString used = role;
-        bool toChildren = side == Side::Child;
-        if (side == Side::Held) {
-            // Case matters here: only the type named exactly "Add" makes a child.
-            toChildren = transType == QLatin1String("Add");
-            used = toChildren ? QStringLiteral("C") : QStringLiteral("P");
-        }
-        const QString record = TransactionRecord(transactionId, parcelId, transType, pin, used, *closer, timeClose);
-        switch (side) {
-        case Side::Pivot: collections.Pivots.Add(record); break;
-        case Side::Both:
-            collections.Parents.Add(record);
-            collections.Children.Add(record);
-            break;
-        default: (toChildren ? collections.Children : collections.Parents).Add(record); break;
-        }
-        collections.AddParcelItems(used, pin, texts.commons, texts.blobs, texts.acres);
+TaskGathering::UserTexts::UserTexts(TaskGathering &gathering)
+    : m_gathering(gathering), m_query(gathering.m_sql.Database())
+{
+    const ProgramState &s = gathering.m_state;
+    m_query.setForwardOnly(true);
+    gathering.m_sql.Prepare(m_query, gathering.m_sql.Convert(gathering.selectWhere(s.tblUsers, s.colUsersID)));
+}
+
+std::optional<QString> TaskGathering::UserTexts::Text(qint64 userId)
+{
+    const ProgramState &s = m_gathering.m_state;
+    m_gathering.m_sql.Rerun(m_query, {userId});
+    if (!m_query.next())
+        return std::nullopt;
+    const QString userName = text(field(m_query, s.colUsersUserName));
+    const QString machine = text(field(m_query, s.colUsersMachine));
+    m_query.finish();
+    return machine + QLatin1Char(':') + userName;
+}
+
+QList<TaskGathering::RawTransaction> TaskGathering::readTransactions(long taskId)
+{
+    const ProgramState &s = m_state;
+    QSqlQuery transactions(m_sql.Database());
+    if (!open(transactions, selectWhere(s.tblTransactions, s.colTransactionsTaskID), {qlonglong(taskId)}))
+        unknown(ErrorNumber::UnknownTransactionTask, QStringLiteral("TaskID"), QString::number(taskId),
+                s.tblTransactions);
+    QList<RawTransaction> rows;
+    do {
+        rows.append({field(transactions, s.colTransactionsID), field(transactions, s.colTransactionsMasterID),
+                     field(transactions, s.colTransactionsTypeID), field(transactions, s.colTransactionsUserCloseID),
+                     field(transactions, s.colTransactionsPIN), field(transactions, s.colTransactionsRole),
+                     field(transactions, s.colTransactionsTimeClose)});
+    } while (transactions.next());
+    return rows;
+}
+
+void TaskGathering::addTransaction(const RawTransaction &row, QSqlQuery &transTypes, UserTexts &users,
+                                   ParcelColumnTexts &parcels, TaskCollections &collections)
+{
+    const ProgramState &s = m_state;
+    const qint64 transactionId = number(row.id);
+    const qint64 parcelId = number(row.masterId);
+    const qint64 typeId = number(row.typeId);
+    const qint64 userCloseId = number(row.userCloseId);
+    const QString pin = text(row.pin);
+    const QString role = text(row.role);
+    const QString timeClose =
+        row.timeClose.isNull() ? QStringLiteral("Null") : GeneralDate::Text(dateTime(row.timeClose));
+
+    m_sql.Rerun(transTypes, {typeId});
+    if (!transTypes.next())
+        unknown(ErrorNumber::UnknownTransactionType, QStringLiteral("TransactionType Code"), QString::number(typeId),
+                s.tblTransTypes);
+    const QString transType = text(field(transTypes, s.colTransTypesName));
+    transTypes.finish();
+
+    const std::optional<QString> closer = users.Text(userCloseId);
+    if (!closer)
+        unknown(ErrorNumber::UnknownUserClose, QStringLiteral("UserClose Code"), QString::number(userCloseId),
+                s.tblUsers);
+
+    ParcelColumnTexts::Texts texts;
+    if (!parcels.Read(parcelId, texts))
+        unknown(ErrorNumber::UnknownParcel, QStringLiteral("ID"), QString::number(parcelId), s.tblParcels);
+
+    const Side side = sideOf(role.toUpper());
+    if (side == Side::Skip)
+        return;
+    if (side == Side::Unknown)
+        unknown(ErrorNumber::UnknownRole, QStringLiteral("Role Code"), role, s.tblTransactions,
+                QStringLiteral(" for Transaction ID[") + QString::number(transactionId) + QLatin1Char(']'));
+    QString used = role;
+    bool toChildren = side == Side::Child;
+    if (side == Side::Held) {
+        // Case matters here: only the type named exactly "Add" makes a child.
+        toChildren = transType == QLatin1String("Add");
+        used = toChildren ? QStringLiteral("C") : QStringLiteral("P");
     }
+    const QString record = TransactionRecord(transactionId, parcelId, transType, pin, used, *closer, timeClose);
+    switch (side) {
+    case Side::Pivot: collections.Pivots.Add(record); break;
+    case Side::Both:
+        collections.Parents.Add(record);
+        collections.Children.Add(record);
+        break;
+    default: (toChildren ? collections.Children : collections.Parents).Add(record); break;
+    }
+    collections.AddParcelItems(used, pin, texts.commons, texts.blobs, texts.acres);
 }

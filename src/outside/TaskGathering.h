@@ -13,11 +13,16 @@
 #include "base/ProjectSql.h"
 #include "outside/TaskCollections.h"
 
+#include <QDateTime>
+#include <QList>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <optional>
+
+class ParcelColumnTexts;
 struct ProgramState;
-class QSqlQuery;
 
 class TaskGathering {
 public:
@@ -33,9 +38,43 @@ public:
                                      const QString &role, const QString &machineUser, const QString &timeClose);
 
 private:
+    struct StoredTask {
+        qint64 type = 0, userOpen = 0;
+        QString genesis, guid, status;
+        QDateTime timeOpen;
+        bool isNumber = false;
+    };
+    struct RawTransaction {
+        QVariant id, masterId, typeId, userCloseId, pin, role, timeClose;
+    };
+    // "Machine:User" of a Users row, one prepared statement for all.
+    class UserTexts {
+    public:
+        explicit UserTexts(TaskGathering &gathering);
+        // Empty when the id has no row.
+        std::optional<QString> Text(qint64 userId);
+
+    private:
+        TaskGathering &m_gathering;
+        QSqlQuery m_query;
+    };
+
     // Runs a statement with the bound values; the query stands on its first
     // row, false when there is none.
     bool open(QSqlQuery &query, const QString &baseSql, const QVariantList &values);
+    // "SELECT * FROM table WHERE column = ?".
+    QString selectWhere(const QString &table, const QString &column) const;
+    StoredTask readTask(long taskId);
+    // The type's name; raises maxAliasWidth to the longest alias.
+    QString readTypeName(qint64 type, int &maxAliasWidth);
+    QList<RawTransaction> readTransactions(long taskId);
+    // One transaction's record and parcel items; a link row adds none.
+    void addTransaction(const RawTransaction &row, QSqlQuery &transTypes, UserTexts &users,
+                        ParcelColumnTexts &parcels, TaskCollections &collections);
+    // The error of a row the task needs and the table lacks:
+    // "Unknown <what>[<value>] in table[<table>]<more> ... Aborting SendTaskToVendors".
+    [[noreturn]] static void unknown(long number, const QString &what, const QString &value, const QString &table,
+                                     const QString &more = QString());
 
     ProgramState &m_state;
     ProjectSql m_sql;

@@ -4,6 +4,7 @@
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modGlobals.h"
+#include "base/TransactionSavepoint.h"
 #include "base/modMessaging.h"
 #include "outside/AttributeGathering.h"
 #include "outside/PlugInLogging.h"
@@ -57,8 +58,13 @@ QByteArray clsPlugInManager::GatherTaskDocument(long taskId, int eventSource)
         return QByteArray();
     TaskCollections collections;
     try {
+        // Inside a command's transaction (the task commit's) the reading runs
+        // under a savepoint: a statement the database refuses costs the
+        // document, never the command's own work.
+        TransactionSavepoint savepoint(m_state, QStringLiteral("gather_task_document"));
         const QStringList columns = m_selectedMasterColumns ? *m_selectedMasterColumns : QStringList();
         TaskGathering(m_state).Gather(taskId, columns, m_selectedAcresColumn, m_maxAliasWidth, collections);
+        savepoint.Release();
     } catch (const std::exception &e) {
         report(e, QStringLiteral("clsPlugInManager.m_frmStart_SendTaskToVendors"));
         return QByteArray();

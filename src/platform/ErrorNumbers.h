@@ -69,6 +69,10 @@ inline constexpr long UnknownUserClose = 10006;
 inline constexpr long UnknownParcel = 10007;
 inline constexpr long UnknownRole = 10008;
 
+// A command holds the register (its transaction or its map wait): another
+// command's writing statement or start is refused.
+inline constexpr long RegisterInUse = 10100;
+
 // The table's text for number; a number the table does not hold reads
 // "Application-defined or object-defined error".
 QString Text(long number);

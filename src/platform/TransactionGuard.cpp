@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
 #include <QVariant>
 
 namespace {
@@ -13,6 +14,8 @@ namespace {
 // Marks the connection's driver while a guard's transaction is open, so a
 // second guard on the same connection sees it.
 constexpr const char *OpenMark = "marrowbyTransactionOpen";
+// The event-loop level the transaction began at.
+constexpr const char *LoopLevelMark = "marrowbyTransactionLoopLevel";
 
 } // namespace
 
@@ -20,6 +23,14 @@ bool TransactionGuard::IsOpenOn(const QString &connectionName)
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     return db.isValid() && db.driver() && db.driver()->property(OpenMark).toBool();
+}
+
+bool TransactionGuard::RunningInsideOn(const QSqlDriver *driver)
+{
+    if (!driver)
+        return false;
+    const QVariant level = driver->property(LoopLevelMark);
+    return level.isValid() && QThread::currentThread()->loopLevel() > level.toInt();
 }
 
 TransactionGuard::TransactionGuard(const QString &connectionName, long databaseType)
@@ -35,12 +46,13 @@ TransactionGuard::TransactionGuard(const QString &connectionName, long databaseT
     // commit (PostgreSQL only warns at the second BEGIN).
     if (IsOpenOn(connectionName))
         throw DatabaseError(
-            ErrorNumber::DatabaseFailure,
+            ErrorNumber::RegisterInUse,
             QStringLiteral("Another command is writing to the database; try again when it ends."));
     if (!db.transaction())
         throw DatabaseError::FromSqlError(db.lastError());
     m_active = true;
     db.driver()->setProperty(OpenMark, true);
+    db.driver()->setProperty(LoopLevelMark, QThread::currentThread()->loopLevel());
 }
 
 TransactionGuard::~TransactionGuard()
@@ -52,8 +64,10 @@ void TransactionGuard::release()
 {
     m_active = false;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    if (db.isValid() && db.driver())
+    if (db.isValid() && db.driver()) {
         db.driver()->setProperty(OpenMark, false);
+        db.driver()->setProperty(LoopLevelMark, QVariant());
+    }
 }
 
 void TransactionGuard::Commit()

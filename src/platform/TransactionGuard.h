@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QSqlDriver;
+
 // Runs database work that belongs together in one transaction: begins it on
 // construction (not for database kind 0) and rolls it back on every exit but
 // an explicit Commit(). Guards do not nest: a second guard on a connection
@@ -25,6 +27,10 @@ public:
     bool IsActive() const { return m_active; }
     // True while a guard's transaction is open on the connection.
     static bool IsOpenOn(const QString &connectionName);
+    // True while a guard's transaction is open on the driver's connection and
+    // the code running now is not its command's: it runs in an event loop
+    // nested inside the one the transaction began in (a dialog's).
+    static bool RunningInsideOn(const QSqlDriver *driver);
 
 private:
     void release();

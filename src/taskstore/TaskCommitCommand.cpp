@@ -4,6 +4,7 @@
 #include "base/MapLinkMessage.h"
 #include "platform/ProgramError.h"
 #include "base/ProjectSql.h"
+#include "base/RegisterHold.h"
 #include "base/modMessaging.h"
 #include "base/modSQL.h"
 #include "base/TaskVocabulary.h"
@@ -55,12 +56,23 @@ QStringList keptTransactionIds(TaskCommitContext &c)
 
 } // namespace
 
+QString TaskCommitCommand::CommandCaption(int taskMode)
+{
+    if (taskMode == TaskMode::Edit)
+        return QStringLiteral("Save Edits");
+    if (taskMode == TaskMode::Delete)
+        return QStringLiteral("Delete Task");
+    return QStringLiteral("Create Task");
+}
+
 TaskCommitCommand::TaskCommitCommand(ProgramState &state, Hooks hooks) : m_state(state), m_hooks(std::move(hooks)) {}
 
 bool TaskCommitCommand::cmdCTCreateTask_Click()
 {
     // A commit started inside another command's map wait would write beside it.
     if (m_running || (m_hooks.otherCommandRunning && m_hooks.otherCommandRunning()))
+        return false;
+    if (m_state.registerHold->HolderAway())
         return false;
     ComposedTask task;
     if (!m_hooks.composeTask || !m_hooks.composeTask(task) || !task.rows || !task.taskType)
@@ -70,6 +82,9 @@ bool TaskCommitCommand::cmdCTCreateTask_Click()
     call(m_hooks.holdReplies, true);
     bool done = false;
     try {
+        // The register is the commit's from its first map question to its
+        // last: nothing else starts or writes meanwhile.
+        RegisterHold::Scope hold(*m_state.registerHold, CommandCaption(task.taskMode));
         WaitCursor wait;
         done = run(task);
     } catch (const std::exception &e) {

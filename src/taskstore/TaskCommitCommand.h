@@ -43,6 +43,9 @@ public:
     bool cmdCTCreateTask_Click();
     // True while a commit runs.
     bool Running() const { return m_running; }
+    // The caption of the Create button in the mode: the command that holds
+    // the register while it runs.
+    static QString CommandCaption(int taskMode);
 
 private:
     bool run(ComposedTask &task);

@@ -143,6 +143,8 @@ void TaskViewerCommands::mnuCompleted_Click()
             return;
         const qlonglong transId = wholeNumber(field(row, "TransID"));
         const ProjectSql sql(m_state);
+        // The transaction closes and the tasks it completes with it, or neither.
+        TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
         run(sql,
             sql.Convert("UPDATE " + sql.Quoted(m_state.tblTransactions) + " SET " +
                         sql.Quoted(m_state.colTransactionsTimeClose) + "=? WHERE " +
@@ -150,6 +152,7 @@ void TaskViewerCommands::mnuCompleted_Click()
             {sql.DateValue(QDateTime::currentDateTime()), transId});
         if (m_hooks.checkForCompletedTasks)
             m_hooks.checkForCompletedTasks();
+        guard.Commit();
         refreshAndSelect(long(transId));
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmMenus.mnuCompleted_Click"));

@@ -5,17 +5,24 @@
 
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
+#include "base/RegisterHold.h"
+#include "base/TransactionSavepoint.h"
 
 #include "platform/DatabaseError.h"
 #include "platform/DatabaseType.h"
+#include "platform/TransactionGuard.h"
 #include "platform/SqlDialect.h"
 
 #include <QDateTime>
+#include <QEventLoop>
+#include <QTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -204,6 +211,123 @@ TEST_P(ProjectSqlTest, OneQuotingFormRowsAndIdLists)
     } catch (const ProgramError &e) {
         EXPECT_EQ(e.Number(), ErrorNumber::TypeMismatch);
     }
+}
+
+TEST_P(ProjectSqlTest, WhileTheHolderWaitsAWritingStatementOfAnyoneElseIsRefusedAndChangesNothing)
+{
+    if (GetParam() == TestDatabases::Kind::Postgres && !TestDatabases::HavePostgres())
+        GTEST_SKIP() << "MARROWBY_TEST_PG not set";
+    ASSERT_TRUE(open());
+    ProjectSql sql(state);
+    RegisterHold &hold = *state.registerHold;
+    QList<bool> changes;
+    QObject::connect(&hold, &RegisterHold::HoldChanged, [&changes](bool held) { changes << held; });
+    const QString update = sql.Convert("UPDATE [Parcels] SET [PIN] = ? WHERE [PIN] = ?");
+    const QString count = sql.Convert("SELECT COUNT(*) FROM [Parcels] WHERE [PIN] = ?");
+    auto pinCount = [&](const QString &pin) {
+        QSqlQuery q = sql.Select(count, {pin});
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    // Each way a statement runs, tried by someone else while the holder waits.
+    auto refused = [&](const std::function<void()> &statement, const char *how) {
+        try {
+            statement();
+            ADD_FAILURE() << how << ": not refused";
+        } catch (const DatabaseError &e) {
+            EXPECT_EQ(e.Number(), ErrorNumber::RegisterInUse) << how;
+            EXPECT_TRUE(e.Description().contains("\"Create Task\"")) << how << qPrintable(e.Description());
+            EXPECT_FALSE(e.LastQuery().isEmpty()) << how;
+        }
+    };
+    QSqlQuery prepared(sql.Database());
+    sql.Prepare(prepared, update);
+    {
+        RegisterHold::Scope holder(hold, "Create Task");
+        TransactionGuard guard(state.adoConnection, state.databaseType);
+        EXPECT_EQ(sql.Change(update, {QString("77"), QString("99")}), 1) << "the holder writes";
+        {
+            RegisterHold::Away waiting(hold);
+            refused([&] { sql.Change(update, {QString("55"), QString("1234")}); }, "Change");
+            refused([&] { sql.Rerun(prepared, {QString("55"), QString("1234")}); }, "Rerun");
+            refused(
+                [&] {
+                    QSqlQuery q(sql.Database());
+                    sql.Execute(q, sql.Convert("DELETE FROM [Parcels]"));
+                },
+                "Execute");
+            // Nobody else starts a command of their own either.
+            EXPECT_THROW(RegisterHold::Scope other(hold, "Save"), ProgramError);
+            // Reading goes on.
+            EXPECT_EQ(pinCount("1234"), 1);
+        }
+        // A dialog's event loop over the holder is not the holder either.
+        QEventLoop dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            refused([&] { sql.Change(update, {QString("55"), QString("1234")}); }, "under a dialog");
+            dialog.quit();
+        });
+        dialog.exec();
+        guard.Commit();
+    }
+    EXPECT_EQ(changes, QList<bool>({true, false}));
+    EXPECT_FALSE(hold.IsHeld());
+    EXPECT_EQ(pinCount("77"), 1);
+    EXPECT_EQ(pinCount("1234"), 1) << "nothing refused was written";
+    EXPECT_EQ(pinCount("55"), 0);
+    EXPECT_EQ(sql.Change(update, {QString("55"), QString("1234")}), 1) << "free again";
+    // A command's transaction without a hold: a dialog's event loop over it
+    // cannot write into it either.
+    {
+        TransactionGuard guard(state.adoConnection, state.databaseType);
+        QEventLoop dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            try {
+                sql.Change(update, {QString("44"), QString("55")});
+                ADD_FAILURE() << "not refused";
+            } catch (const DatabaseError &e) {
+                EXPECT_EQ(e.Number(), ErrorNumber::RegisterInUse);
+            }
+            dialog.quit();
+        });
+        dialog.exec();
+        EXPECT_EQ(sql.Change(update, {QString("33"), QString("55")}), 1) << "the command's own";
+        guard.Commit();
+    }
+    EXPECT_EQ(pinCount("44"), 0);
+    EXPECT_EQ(pinCount("33"), 1);
+}
+
+TEST_P(ProjectSqlTest, AStatementRefusedUnderASavepointLeavesTheTransactionsOwnWork)
+{
+    if (GetParam() == TestDatabases::Kind::Postgres && !TestDatabases::HavePostgres())
+        GTEST_SKIP() << "MARROWBY_TEST_PG not set";
+    ASSERT_TRUE(open());
+    ProjectSql sql(state);
+    const QString update = sql.Convert("UPDATE [Parcels] SET [PIN] = ? WHERE [PIN] = ?");
+    {
+        TransactionGuard guard(state.adoConnection, state.databaseType);
+        sql.Change(update, {QString("77"), QString("99")});
+        try {
+            TransactionSavepoint savepoint(state, "gathering");
+            EXPECT_TRUE(savepoint.IsSet());
+            sql.Change(update, {QString("55"), QString("1234")});
+            sql.Select(sql.Convert("SELECT [PIN] FROM [NoSuchTable]"));
+            savepoint.Release();
+            ADD_FAILURE() << "no error";
+        } catch (const DatabaseError &) {
+        }
+        // The work under the savepoint is gone, the rest commits (PostgreSQL
+        // would refuse the commit without the savepoint).
+        EXPECT_NO_THROW(guard.Commit());
+    }
+    QSqlQuery q = sql.Select(sql.Convert("SELECT [PIN] FROM [Parcels] WHERE [PIN] IN ('77','99','55','1234') ORDER BY [PIN]"));
+    QStringList pins;
+    while (q.next())
+        pins << q.value(0).toString();
+    EXPECT_EQ(pins, QStringList({"1234", "77"}));
+    // Outside a transaction it does nothing.
+    TransactionSavepoint none(state, "gathering");
+    EXPECT_FALSE(none.IsSet());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ProjectSqlTest,

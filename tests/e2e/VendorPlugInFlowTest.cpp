@@ -7,7 +7,9 @@
 
 #include "MainWindowFlow.h"
 
+#include "base/ProjectSql.h"
 #include "maplink/MapLinkService.h"
+#include "platform/DatabaseError.h"
 #include "outside/OutsideDataService.h"
 #include "taskedit/TaskEditorPage.h"
 #include "SamplePins.h"
@@ -68,7 +70,7 @@ protected:
         harness->Map().Link(parentId);
         sample->OpenAsCurrentProject(state, prompter, home.path());
         state.currentProject->SetSwapConnection(
-            dsn, "", "", "table=" + table + ";respond=" + respond + ";columns=LEGAL,NOSUCHCOLUMN;acres=TOTACRES", "");
+            dsn, "", "", "table=" + table + ";respond=" + respond + ";columns=LEGAL,NOSUCHCOLUMN;acres=" + acres, "");
         window = std::make_unique<frmStart>(state);
         window->resize(1400, 900);
         window->show();
@@ -83,6 +85,7 @@ protected:
     }
     void TearDown() override
     {
+        ProjectSql::SetStatementHook(nullptr);
         closeWindow();
         if (!reader.isEmpty()) {
             {
@@ -181,6 +184,8 @@ protected:
 
     TestDatabases swapDatabases;
     QString dsn, table, reader;
+    // The plug-in's acreage column.
+    QString acres = "TOTACRES";
     long parentId = -1;
 };
 
@@ -255,6 +260,44 @@ TEST_P(VendorPlugInFlow, ASavedAttributeChangeSendsAnAttributeDocument)
     EXPECT_EQ(d.status, "C");
     EXPECT_EQ(d.keys.mid(0, 2), QStringList({"B|" + Lot1, "B|" + Lot1}));
     EXPECT_TRUE(d.values.at(0).startsWith("-1|" + QString::number(parentId) + "|Modify|" + Lot1 + "|B|"));
+}
+
+TEST_P(VendorPlugInFlow, AGatheringStatementTheDatabaseRefusesCostsTheDocumentNotTheTask)
+{
+    // The plug-in names an acreage column the parcel table lacks: reading the
+    // document inside the commit's transaction is refused by the database.
+    acres = "NOSUCHACRES";
+    open("1");
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    // SQLite reads an unknown quoted name as a text: the refusal is made here.
+    if (GetParam() == SampleBackend::SQLite)
+        ProjectSql::SetStatementHook([](const QString &sql) {
+            if (sql.contains("NOSUCHACRES"))
+                throw DatabaseError(ErrorNumber::NoSuchTable, "no such column: NOSUCHACRES", sql);
+        });
+    const long tasksBefore = scalar("SELECT COUNT(*) FROM " + quoted("Tasks")).toLongLong();
+    const long taskId = commitSplit();
+    // The task is written as composed: its row, its rows of the parent and
+    // the children, the parent retired, the children with their values.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + quoted("Tasks")).toLongLong(), tasksBefore + 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + quoted("Transactions") + " WHERE \"TaskID\"=" +
+                     QString::number(taskId))
+                  .toLongLong(),
+              5);
+    EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM " + quoted("PARCELS") + " WHERE \"ID\"=" + QString::number(parentId))
+                  .toString(),
+              "N");
+    for (const QString &pin : SplitChildren)
+        EXPECT_EQ(scalar("SELECT \"LEGAL\" FROM " + quoted("PARCELS") + " WHERE \"PIN\"='" + pin + "'").toString(),
+                  kLegal);
+    // Reported once, naming the refused statement; no document sent.
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(errors[0].contains("NOSUCHACRES")) << errors[0].toStdString();
+    EXPECT_TRUE(prompter.texts().filter("Could not commit").isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(prompter.texts().filter("stay active here").isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(swapRows().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VendorPlugInFlow,

@@ -1,0 +1,486 @@
+// One writer at a time, through the main window on the sample project: a
+// split is committed while the map link waits inside its transaction, and
+// each page command that writes is pressed during that wait. The window
+// keeps them disabled; with the window's part switched off (a page it
+// forgot) the statements themselves are refused. Either way nothing joins
+// the commit: the register afterwards holds exactly what the same commit
+// writes undisturbed.
+
+#include "LinkedSample.h"
+#include "MainWindowFlow.h"
+#include "SamplePins.h"
+
+#include "base/RegisterHold.h"
+#include "maintenance/MaintenanceGridModel.h"
+#include "taskedit/TaskEditorPage.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QSqlRecord>
+
+#include <functional>
+
+namespace {
+
+// The tables the commit touches, and the to-do table the to-do commands write.
+const QStringList kTouched{"Tasks", "Transactions", "Attachments", "PARCELS", "ToDoTasks"};
+
+// A page command that writes: its page made ready before the commit, and
+// the press, as a clerk does it, during the commit's map wait.
+struct PageCommand {
+    const char *name;
+    const char *control; // the control the press goes through
+    std::function<void(class RegisterHoldFlow &)> prepare;
+    std::function<void(class RegisterHoldFlow &)> press;
+    // False for a command that writes another database (a linked view's):
+    // only the window keeps it out; the register's statements are not its.
+    bool writesRegister = true;
+    // What must be as it was afterwards, beside the register.
+    std::function<void(class RegisterHoldFlow &)> unchanged;
+};
+
+enum class Layer { Window, Statements };
+
+class RegisterHoldFlow : public MainWindowFixture<::testing::TestWithParam<SampleProject::Backend>> {
+public:
+    // The table of page commands drives the window as the test does.
+    using MainWindowFixture::click;
+    using MainWindowFixture::control;
+    using MainWindowFixture::prompter;
+    using MainWindowFixture::window;
+
+    void SetUp() override
+    {
+        createSample(GetParam());
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        parentId = sample->ParcelId(Lot1);
+        harness->Map().Link(parentId);
+        // A pending task in the parent's block, one transaction closed and
+        // one open, for the task viewer's marks.
+        for (const QString &sql :
+             {"INSERT INTO " + quotedTable("Tasks") +
+                  " (\"ID\",\"Type\",\"Genesis\",\"GUID\",\"UserOpen\",\"TimeOpen\",\"IsNumber\",\"Status\")"
+                  " VALUES (100,3,'Brenvik','00000000000000000000000000000100',1,'2026-01-05 10:00:00',0,'O')",
+              "INSERT INTO " + quotedTable("Transactions") +
+                  " (\"ID\",\"TaskID\",\"MasterID\",\"TypeID\",\"PIN\",\"Role\",\"UserCloseID\",\"TimeClose\")"
+                  " VALUES (1000,100," + QString::number(sample->ParcelId("0104001005000")) +
+                  ",3,'0104001005000','P',1,'2026-01-05 10:00:00')",
+              "INSERT INTO " + quotedTable("Transactions") +
+                  " (\"ID\",\"TaskID\",\"MasterID\",\"TypeID\",\"PIN\",\"Role\",\"UserCloseID\",\"TimeClose\")"
+                  " VALUES (1001,100," + QString::number(sample->ParcelId("0104001006000")) +
+                  ",3,'0104001006000','P',1,NULL)"}) {
+            QSqlQuery q(sample->Database());
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << sql.toStdString();
+        }
+        if (withLinkedView) {
+            linked = LinkedSample::Create(GetParam() == SampleBackend::SQLite ? LinkedSample::Backend::SqliteOdbc
+                                                                               : LinkedSample::Backend::PostgresOdbc);
+            ASSERT_TRUE(linked->IsValid()) << qPrintable(linked->Error());
+            ASSERT_TRUE(linked->Configure(*sample)) << qPrintable(linked->Error());
+            QSqlQuery q(sample->Database());
+            ASSERT_TRUE(q.exec("INSERT INTO " + quotedTable("Setup") +
+                               " (\"BVKProduct\", \"MachineTarget\", \"ComponentTarget\", \"VBVariableName\", "
+                               "\"VBVariableType\", \"VBVariableValue\") VALUES ('MRA', '', '', 'INHOUSE', 'String', 'Y')"))
+                << q.lastError().text().toStdString();
+        }
+        // Each opening has a program state of its own.
+        st = std::make_unique<ProgramState>();
+        openWindow(*st);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(harness.WaitForLog(1));
+        page = dynamic_cast<TaskEditorPage *>(window->Services().taskEditing.get());
+        ASSERT_TRUE(page);
+        // The pop-up menus choose the item the press names.
+        window->SetPopupMenu([this](QMenu &menu, const QPoint &) -> QAction * {
+            for (QAction *a : menu.findChildren<QAction *>())
+                if (a->objectName() == choose && a->isEnabled() && a->isVisible())
+                    return a;
+            return nullptr;
+        });
+    }
+
+    TabControl *tabs() const { return window->Pages().tabPlugIns(); }
+    void showPage(const QString &key)
+    {
+        const int index = tabs()->IndexOfKey(key);
+        ASSERT_GE(index, 0) << key.toStdString();
+        tabs()->SetCurrTab(index);
+    }
+
+    // Selects the parcels of these PINs in the parent's block.
+    void selectInBlock(const QStringList &pins)
+    {
+        for (const QString &key : QStringList{"~root", "A01", "B0104"})
+            if (QTreeWidgetItem *n = node(key))
+                n->setExpanded(true);
+        QTreeWidgetItem *block = node("C0104001");
+        ASSERT_NE(block, nullptr);
+        trvCard->scrollToItem(block);
+        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(block).center());
+        bool first = true;
+        for (int r = 0; r < dgCards->model()->rowCount(); ++r) {
+            if (!pins.contains(pinAt(r)))
+                continue;
+            clickRow(r, first ? Qt::NoModifier : Qt::ControlModifier);
+            first = false;
+        }
+    }
+
+    GridArray &rows() { return page->Editor().Grid().Rows(); }
+    int columnOf(const QString &dataField) const
+    {
+        const CtGridColumns &columns = page->Editor().Grid().Columns();
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns[c].dataField.compare(dataField, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    }
+
+    // The split of the linked parent into two new lots, the parent's acreage
+    // edited: the map refuses the retire, the clerk goes on, and the changed
+    // parent has the commit ask the map again inside its transaction.
+    void composeSplit()
+    {
+        selectInBlock({Lot1});
+        showPage("TaskEditorTab");
+        auto *types = control<QComboBox>("cboCtTaskTypes");
+        types->setCurrentIndex(types->findText("Split"));
+        ASSERT_EQ(types->currentText(), "Split");
+        control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
+        const CtGridCols &cols = st->ctGridCols;
+        for (int r = rows().UpperBound(); r >= 0; --r)
+            if (rows().Value(r, cols.Role).toString() == "C")
+                rows().DeleteRows(r, 1);
+        for (const QString &pin : SplitChildren) {
+            const int r = rows().Count();
+            rows().AppendRows(1);
+            rows().SetValue(r, cols.Role, "C");
+            rows().SetValue(r, cols.Transaction, qlonglong(st->addTransTypeID));
+            rows().SetValue(r, cols.Pin, pin);
+            rows().SetValue(r, cols.Dirty, true);
+            rows().SetValue(r, columnOf("PARCELTYPE"), 3);
+            rows().SetValue(r, columnOf("ESRIPARCELTYPE"), 7);
+            rows().SetValue(r, columnOf("LEGAL"), "PART OF LOT 1 BLOCK 1 O'NEIL");
+            rows().SetValue(r, columnOf("TOTACRES"), "3.5");
+        }
+        ASSERT_EQ(rows().Value(0, cols.Role).toString(), "P");
+        rows().SetValue(0, cols.Dirty, true);
+        rows().SetValue(0, columnOf("TOTACRES"), "7.25");
+        page->Actions().Attachments().SetRows({{"Survey of lot 1", "03/02/2026", "3", "/surveys/lot1.pdf", {}}});
+        page->Editor().Grid().ReBind();
+        harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::Failed);
+        prompter.planYesNoCancel(DialogResult::No);
+    }
+
+    // Commits the composed split; inside its second map question (in its
+    // transaction) runs the press. Gives whether the press ran.
+    bool commitPressing(const std::function<void()> &press)
+    {
+        int asked = 0;
+        bool pressed = false;
+        const QMetaObject::Connection during = QObject::connect(
+            &harness.listener(), &MapListener::commandReceived, window.get(), [&](const QString &logged) {
+                if (logged != "VERIFYEDITSTATE" || ++asked != 2 || !press)
+                    return;
+                EXPECT_TRUE(st->registerHold->IsHeld());
+                EXPECT_TRUE(st->registerHold->HolderAway());
+                press();
+                pressed = true;
+            });
+        EXPECT_TRUE(window->Services().taskCommit->CommitTask()) << prompter.texts().join("\n").toStdString();
+        QObject::disconnect(during);
+        // A forgotten page's own map question may come in between.
+        EXPECT_GE(asked, 2) << harness->Log().join("\n").toStdString();
+        EXPECT_FALSE(st->registerHold->IsHeld());
+        return pressed;
+    }
+
+    // Every row of the touched tables as text, times and GUIDs masked.
+    QMap<QString, QStringList> dump() const
+    {
+        static const QRegularExpression time("^\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}.*)?$");
+        static const QRegularExpression guid("^\\{?[0-9A-Fa-f]{8}-?([0-9A-Fa-f]{4}-?){3}[0-9A-Fa-f]{12}\\}?$");
+        QMap<QString, QStringList> all;
+        for (const QString &table : kTouched) {
+            QSqlQuery q(sample->Database());
+            EXPECT_TRUE(q.exec("SELECT * FROM " + quotedTable(table) + " ORDER BY 1"))
+                << q.lastError().text().toStdString();
+            while (q.next()) {
+                QStringList cells;
+                for (int i = 0; i < q.record().count(); ++i) {
+                    const QVariant v = q.value(i);
+                    QString text = v.isNull() ? "<null>"
+                                   : v.typeId() == QMetaType::QDateTime
+                                       ? v.toDateTime().toString("yyyy-MM-dd HH:mm:ss")
+                                       : v.toString();
+                    if (time.match(text).hasMatch())
+                        text = "<time>";
+                    else if (guid.match(text).hasMatch())
+                        text = "<guid>";
+                    cells << text;
+                }
+                all[table] << cells.join('|');
+            }
+        }
+        return all;
+    }
+
+    // The to-do grid's row of the task, made current, as the menu acts on it.
+    void rightClickToDo(const QString &taskId, const QString &item)
+    {
+        auto *grid = control<QTableView>("grdToDo");
+        int row = -1, idColumn = -1;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->headerData(c, Qt::Horizontal).toString() == "Task")
+                idColumn = c;
+        for (int r = 0; r < grid->model()->rowCount() && row < 0; ++r)
+            if (grid->model()->index(r, idColumn).data().toString() == taskId)
+                row = r;
+        ASSERT_GE(row, 0) << taskId.toStdString();
+        grid->scrollTo(grid->model()->index(row, 0));
+        choose = item;
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->visualRect(grid->model()->index(row, 1)).center());
+    }
+
+    // The maintenance grid view through the tab's pop-up, a value typed in.
+    void typeInMaintenance()
+    {
+        if (tabs()->IndexOfKey("MaintenanceGridTab") >= 0) {
+            showPage("MaintenanceGridTab");
+        } else {
+            showPage("MaintenanceControlsTab");
+            window->SetLastMouseButton(2);
+            choose = "mnuToggleView";
+            window->tabPlugIns_MouseUp(
+                tabs()->tabBar()->mapTo(tabs(), tabs()->tabBar()->tabRect(tabs()->CurrTab()).center()));
+        }
+        ASSERT_EQ(tabs()->TabKey(tabs()->CurrTab()), "MaintenanceGridTab");
+        auto *grid = control<QTableView>("grdMaintenance");
+        const auto *model = static_cast<const MaintenanceGridModel *>(grid->model());
+        int row = -1;
+        for (int r = 0; r < model->Columns().size(); ++r)
+            if (model->Columns()[r].dataField == "OLD")
+                row = r;
+        ASSERT_GE(row, 0);
+        const QModelIndex cell = grid->model()->index(row, 0);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        QWidget *editor = nullptr;
+        for (QWidget *w : grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && !w->objectName().isEmpty())
+                editor = w;
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, "Pressed during the commit");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    // The task viewer's page with the pending tasks' transactions.
+    void showPendingTasks()
+    {
+        auto *tabToC = control<TabControl>("tabToC");
+        QTest::mouseClick(tabToC->tabBar(), Qt::LeftButton, {}, tabToC->tabBar()->tabRect(1).center());
+        ASSERT_EQ(control<QComboBox>("cboTaskFilter")->currentText(), "Top 100 Pending Tasks");
+        ASSERT_GT(control<QTableView>("grdTasks")->model()->rowCount(), 0);
+    }
+
+    // The task viewer's first row whose transaction is closed (or open), as
+    // Mark As Pending (or Mark As Completed) needs it.
+    void rightClickTaskRow(bool closed, const QString &item)
+    {
+        auto *view = control<QTableView>("grdTasks");
+        const auto *model = static_cast<const TaskViewerModel *>(view->model());
+        int row = -1;
+        for (int r = 0; r < model->rowCount() && row < 0; ++r) {
+            const QString status = model->Field(r, TaskViewerQuery::Status).toString().trimmed();
+            if ((status == "1" || status == "-1") == closed)
+                row = r;
+        }
+        QStringList statuses;
+        for (int r = 0; r < model->rowCount(); ++r)
+            statuses << model->Field(r, TaskViewerQuery::Status).toString();
+        ASSERT_GE(row, 0) << "no task viewer row for " << item.toStdString() << ": "
+                          << statuses.join(",").toStdString();
+        choose = item;
+        view->scrollTo(model->index(row, 1));
+        const QRect cell = view->visualRect(model->index(row, 1));
+        QTest::mousePress(view->viewport(), Qt::RightButton, {}, cell.center());
+        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, cell.center());
+    }
+
+    // A clerk clicks the linked view's first assessed value and types over it.
+    void typeInLinkedView(const QString &value)
+    {
+        auto *view = control<QTableView>("grdView");
+        QAbstractItemModel *m = view->model();
+        int assessed = -1;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == "ASSESSED")
+                assessed = c;
+        ASSERT_GE(assessed, 0);
+        const QPoint at = view->visualRect(m->index(0, assessed)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        // F2 opens the current cell's editor.
+        QTest::keyClick(view, Qt::Key_F2);
+        QLineEdit *editor = view->viewport()->findChild<QLineEdit *>();
+        if (!editor || !editor->isVisible())
+            return;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, value);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+
+    // The parent's assessed values in the linked view's database.
+    QList<int> linkedAssessed() const
+    {
+        QSqlQuery q(linked->Database());
+        EXPECT_TRUE(q.exec("SELECT \"ASSESSED\" FROM \"APPRAISAL\" WHERE \"PIN\" = '" + Lot1 +
+                           "' ORDER BY \"CARDID\""));
+        QList<int> values;
+        while (q.next())
+            values << q.value(0).toInt();
+        return values;
+    }
+
+    std::unique_ptr<ProgramState> st;
+    std::unique_ptr<LinkedSample> linked;
+    bool withLinkedView = false;
+    QList<int> linkedBefore;
+    QString choose;
+    TaskEditorPage *page = nullptr;
+    long parentId = -1;
+};
+
+// Commands that write, each through its page as a clerk presses it.
+const QList<PageCommand> &pageCommands()
+{
+    static const QList<PageCommand> commands{
+        {"ToDoOpenTask", "grdToDo", [](RegisterHoldFlow &f) { f.showPage("ToDoTab"); },
+         [](RegisterHoldFlow &f) { f.rightClickToDo("REQ-1001", "mnuToDoOpen"); }},
+        {"ToDoIgnoreTask", "grdToDo", [](RegisterHoldFlow &f) { f.showPage("ToDoTab"); },
+         [](RegisterHoldFlow &f) { f.rightClickToDo("REQ-1003", "mnuToDoIgnore"); }},
+        {"ToDoDeleteTask", "grdToDo", [](RegisterHoldFlow &f) { f.showPage("ToDoTab"); },
+         [](RegisterHoldFlow &f) {
+             f.prompter.planYesNo(true);
+             f.rightClickToDo("REQ-1003", "mnuToDoDelete");
+         }},
+        {"GenealogyAddAttachment", "cmdGnAdd",
+         [](RegisterHoldFlow &f) {
+             f.showPage("GenealogyTab");
+             auto *tree = f.window->findChild<QTreeWidget *>("trvGenealogy");
+             ASSERT_NE(tree, nullptr);
+             ASSERT_GT(tree->topLevelItemCount(), 0);
+             QTreeWidgetItem *root = tree->topLevelItem(0), *attachments = nullptr;
+             for (int i = 0; i < root->childCount(); ++i)
+                 if (root->child(i)->text(0).startsWith("Attachments"))
+                     attachments = root->child(i);
+             ASSERT_NE(attachments, nullptr);
+             tree->scrollToItem(attachments);
+             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(attachments).center());
+         },
+         [](RegisterHoldFlow &f) {
+             f.prompter.planDialog([](QDialog *d) {
+                 d->findChild<QLineEdit *>("txtName")->setText("Pressed during the commit");
+                 d->findChild<QLineEdit *>("txtLocation")->setText("/srv/pressed.pdf");
+                 QTest::mouseClick(d->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+                 return int(QDialog::Accepted);
+             });
+             f.click("cmdGnAdd");
+         }},
+        {"MaintenanceSave", "cmdMaintSave0", [](RegisterHoldFlow &f) { f.typeInMaintenance(); },
+         [](RegisterHoldFlow &f) { f.click("cmdMaintSave0"); }},
+        {"TaskViewerMarkAsCompleted", "grdTasks",
+         [](RegisterHoldFlow &f) {
+             f.showPendingTasks();
+         },
+         [](RegisterHoldFlow &f) { f.rightClickTaskRow(false, "mnuCompleted"); }},
+        {"TaskViewerMarkAsPending", "grdTasks",
+         [](RegisterHoldFlow &f) {
+             f.showPendingTasks();
+         },
+         [](RegisterHoldFlow &f) { f.rightClickTaskRow(true, "mnuPending"); }},
+        {"LinkedViewEdit", "grdView",
+         [](RegisterHoldFlow &f) {
+             f.showPage("LinkedViewTab0");
+             ASSERT_GT(f.control<QTableView>("grdView")->model()->rowCount(), 0);
+             f.linkedBefore = f.linkedAssessed();
+         },
+         [](RegisterHoldFlow &f) { f.typeInLinkedView("5678"); },
+         false,
+         [](RegisterHoldFlow &f) { EXPECT_EQ(f.linkedAssessed(), f.linkedBefore); }},
+    };
+    return commands;
+}
+
+} // namespace
+
+TEST_P(RegisterHoldFlow, ACommandPressedDuringTheCommitsMapWaitNeitherRunsNorJoinsIt)
+{
+    // The commit undisturbed, on its own copy of the sample.
+    composeSplit();
+    ASSERT_FALSE(HasFatalFailure());
+    commitPressing({});
+    const QMap<QString, QStringList> composed = dump();
+    ASSERT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+
+    for (const Layer layer : {Layer::Window, Layer::Statements}) {
+        for (const PageCommand &command : pageCommands()) {
+            SCOPED_TRACE(std::string(command.name) + (layer == Layer::Window ? " (window)" : " (statements)"));
+            closeWindow();
+            // Answers planned for a press the window refused are not left over.
+            prompter = ScriptedPrompter();
+            harness->ClearLog();
+            harness->Answers().ClearScripts();
+            if (layer == Layer::Statements && !command.writesRegister)
+                continue;
+            withLinkedView = QByteArray(command.control) == "grdView";
+            SetUp();
+            ASSERT_FALSE(HasFatalFailure());
+            composeSplit();
+            ASSERT_FALSE(HasFatalFailure());
+            command.prepare(*this);
+            ASSERT_FALSE(HasFatalFailure());
+            QWidget *control = window->findChild<QWidget *>(command.control);
+            ASSERT_NE(control, nullptr);
+            commitPressing([&] {
+                if (layer == Layer::Window) {
+                    // Disabled with every other command of the window.
+                    EXPECT_FALSE(control->isEnabled());
+                    EXPECT_FALSE(window->menuBar()->isEnabled());
+                } else {
+                    // A page the window forgot: its statements are refused.
+                    window->HoldCommands(false);
+                }
+                command.press(*this);
+            });
+            EXPECT_EQ(dump(), composed);
+            if (command.unchanged)
+                command.unchanged(*this);
+            const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+            if (layer == Layer::Window) {
+                EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+                EXPECT_TRUE(window->centralWidget()->isEnabled()) << "back as it was";
+                EXPECT_TRUE(window->menuBar()->isEnabled());
+            } else {
+                EXPECT_FALSE(prompter.texts().filter("is writing to the database").isEmpty())
+                    << "the press reached no statement: " << prompter.texts().join("\n").toStdString();
+                for (const QString &error : errors)
+                    EXPECT_TRUE(error.contains("is writing to the database")) << error.toStdString();
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RegisterHoldFlow,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         [](const auto &info) {
+                             return info.param == SampleBackend::SQLite ? std::string("SQLite")
+                                                                        : std::string("PostgreSQL");
+                         });
