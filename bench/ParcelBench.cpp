@@ -19,6 +19,7 @@
 #include "parcels/CardGrid.h"
 #include "parcels/MapSelection.h"
 #include "parcels/CardServices.h"
+#include "NullWindowPorts.h"
 #include "parcels/CardTree.h"
 #include "parcels/ParcelGridModel.h"
 #include "parcels/FolderStatements.h"
@@ -55,7 +56,7 @@ namespace {
 struct Bench {
     std::shared_ptr<ProjectConnection> project;
     ProgramState state;
-    CardServices services;
+    NullCardServices services;
     QTreeWidget trvCard;
     QTableView dgCards;
     std::unique_ptr<CardTree> tree;
@@ -180,7 +181,7 @@ void BM_LoadFolder_BareSql(benchmark::State &s)
 }
 
 // Counts what the grid asks of the genealogy while it is scrolled.
-class CountingServices : public CardServices {
+class CountingServices : public NullCardServices {
 public:
     explicit CountingServices(ProgramState &state) : m_state(state) {}
     int statements = 0;

@@ -512,9 +512,11 @@ TEST_P(GenealogyMembersFlow, TheMembersShowTheirTicksAndAClickChangesExactlyOne)
             const QMap<QString, QString> expected{{"0111002004000", "CheckedDisabled"}, {pin, before}};
             for (auto it = expected.begin(); it != expected.end(); ++it)
                 EXPECT_EQ(shown(id(it.key())), image(it.value())) << it.key().toStdString();
-            for (const QString &member : ids(children))
-                if (member != id(pin))
+            for (const QString &member : ids(children)) {
+                if (member != id(pin)) {
                     EXPECT_EQ(shown(member), image("Checked")) << member.toStdString();
+                }
+            }
             // The ticked parcels the edit would keep.
             const auto ticked = [&list] {
                 long count = 0;

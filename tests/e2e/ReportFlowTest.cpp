@@ -201,7 +201,7 @@ TEST_P(ReportFlow, TheGenealogyReportListsTheTasksGenerationByGeneration)
 // the parcel-number box's mask: the clerk is told, and no dialog opens.
 TEST_P(ReportFlow, AGenealogyReportOfAPinTheFormatRefusesIsNotOffered)
 {
-    for (const QString &key : {"~root", "A01", "B0104"})
+    for (const char *key : {"~root", "A01", "B0104"})
         if (QTreeWidgetItem *n = node(key))
             n->setExpanded(true);
     QTreeWidgetItem *block = node("C0104001");
