@@ -15,9 +15,9 @@ endif()
 
 # The table itself.
 set(allowed_files src/platform/ErrorNumbers.h src/platform/ErrorNumbers.cpp)
-# Files another branch is changing, which still write a number; each goes
-# from this list once that branch has named it.
-set(pending_files src/outside/LinkedViewConnection.cpp)
+# Files still writing a number (none now); a file goes on this list only
+# while a branch is naming its numbers.
+set(pending_files "")
 
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
   "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp"

@@ -28,14 +28,13 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(allowed_files src/base/ProjectSql.cpp src/platform/SchemaReader.cpp src/platform/BackgroundCount.cpp)
-# The report query builder brackets names of its own, in one form throughout.
-set(own_quoting_files src/reports/ReportQueryBuilder.cpp)
-# Files another branch is changing, which still quote by hand or keep their
-# last statement; each goes from its list once that branch has moved it to
-# the one form.
-set(pending_quote_identifier src/outside/LinkedViewConnection.cpp)
+# Files that quote names their own way, in one form throughout (none now).
+set(own_quoting_files "")
+# Files still quoting by hand or keeping their last statement (none now); a
+# file goes on a list only while a branch is moving it to the one form.
+set(pending_quote_identifier "")
 set(pending_mixed_forms "")
-set(pending_last_query src/outside/LinkedViewConnection.cpp src/outside/LinkedViewConnection.h)
+set(pending_last_query "")
 # Receivers of exec( that are no query.
 set(not_a_query "([Mm]enu|mnu[A-Za-z]*\\(\\)|PopupFor\\(.*\\)|\\bapp|\\bbox|[Dd]ialog|\\bdlg)(\\.|->)exec\\(")
 

@@ -2,9 +2,9 @@
 
 #include "base/ErrorBoundary.h"
 #include "base/ProgramState.h"
-#include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 #include "outside/LinkedViewFields.h"
+#include "outside/LinkedViewJoinValue.h"
 #include "outside/frmImagePreview.h"
 #include "platform/DatabaseError.h"
 #include "platform/LinkingModel.h"
@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QSqlField>
-#include <QSqlQuery>
 #include <QTableView>
 
 namespace {
@@ -131,10 +130,7 @@ bool LinkedView::OpenConnection()
             return false;
         }
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state,
-                                ErrorBoundary::Text(m_state, e, ErrorText::Kind::Function, procedure,
-                                                    m_connection.LastQuery()),
-                                false);
+        ErrorBoundary::Report(m_state, e, procedure, {.kind = ErrorText::Kind::Function, .flag = false});
     }
     return false;
 }
@@ -147,11 +143,8 @@ bool LinkedView::HasRelatedRecord(const QString &value)
         m_connection.SetSDEVersion(m_state.linkingModel ? m_state.linkingModel->SdeVersion() : QString());
         return m_connection.HasRelatedRecord(value);
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state,
-                                ErrorBoundary::Text(m_state, e, ErrorText::Kind::Function,
-                                                    QStringLiteral("clsLinkedView.HasRelatedRecord"),
-                                                    m_connection.LastQuery()),
-                                false);
+        ErrorBoundary::Report(m_state, e, QStringLiteral("clsLinkedView.HasRelatedRecord"),
+                              {.kind = ErrorText::Kind::Function, .flag = false});
     }
     return false;
 }
@@ -178,14 +171,7 @@ QString LinkedView::currentKey(bool &haveParcel)
         return QString();
     haveParcel = true;
     // The join value of the grid's current parcel, read from its row.
-    ProjectSql sql(m_state.Connection());
-    QSqlQuery q(sql.Database());
-    sql.Execute(q,
-                sql.Convert(QStringLiteral("SELECT ") + sql.Quoted(m_settings.parentField) +
-                            QStringLiteral(" FROM ") + sql.Quoted(m_state.tblParcels) + QStringLiteral(" WHERE ") +
-                            sql.Quoted(m_state.colParcelID) + QStringLiteral(" = ?")),
-                {qlonglong(id)});
-    return q.next() ? m_state.sqlDialect->PinToText(q.value(0)) : QString();
+    return LinkedViewJoinValue::Of(m_state, m_settings.parentField, id);
 }
 
 void LinkedView::setCaptionCount(long count)
@@ -211,11 +197,7 @@ void LinkedView::GetRecordCount(long &count, QString &key)
         }
     } catch (const std::exception &e) {
         count = 0;
-        modMessaging::ShowError(m_state,
-                                ErrorBoundary::Text(m_state, e, ErrorText::Kind::Sub,
-                                                    QStringLiteral("clsLinkedView.GetRecordCount"),
-                                                    m_connection.LastQuery()),
-                                true);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsLinkedView.GetRecordCount"));
     }
     setCaptionCount(count);
 }
@@ -272,12 +254,11 @@ void LinkedView::RefreshDatasource()
         if (m_grid && m_model.PictureColumn() >= 0)
             m_grid->setColumnWidth(m_model.PictureColumn(), 800 / 15);
     } catch (const std::exception &e) {
-        // The statement the view's connection ran last: the count, the rows
-        // whose pictures were being read, or the one that failed.
-        const QString statement = m_connection.LastQuery();
-        const auto *p = dynamic_cast<const ProgramError *>(&e);
-        QString text = QStringLiteral("Error: ") + QString::number(p ? p->Number() : 0) + QLatin1Char('\n') +
-                       QStringLiteral("Description: ") + (p ? p->Description() : QString::fromStdString(e.what()));
+        // The statement that failed, when a statement failed.
+        const auto *database = dynamic_cast<const DatabaseError *>(&e);
+        const QString statement = database ? database->LastQuery() : QString();
+        QString text = QStringLiteral("Error: ") + QString::number(ErrorBoundary::NumberOf(e)) + QLatin1Char('\n') +
+                       QStringLiteral("Description: ") + ErrorBoundary::DescriptionOf(e);
         if (!statement.trimmed().isEmpty())
             text += QStringLiteral("\nLast Query: ") + statement;
         if (m_label) {
@@ -287,10 +268,8 @@ void LinkedView::RefreshDatasource()
         if (m_grid)
             m_grid->hide();
         m_model.Clear();
-        modMessaging::ShowError(m_state,
-                                ErrorBoundary::Text(m_state, e, ErrorText::Kind::Sub,
-                                                    QStringLiteral("clsLinkedView.RefreshDatasource"), statement),
-                                false);
+        ErrorBoundary::Report(m_state, e, QStringLiteral("clsLinkedView.RefreshDatasource"),
+                              {.kind = ErrorText::Kind::Sub, .flag = false});
     }
 }
 
@@ -308,16 +287,14 @@ QImage LinkedView::pictureOfRow(int row, bool &located)
     located = true;
     const int field = m_model.Fields().indexOf(m_settings.pictureField);
     if (field < 0)
-        throw ProgramError(ErrorNumber::ItemNotFound,
-                           QStringLiteral("Item cannot be found in the collection corresponding to the "
-                                          "requested name or ordinal."));
+        throw ProgramError(ErrorNumber::ItemNotFound);
     const QVariant value = m_model.Row(row).at(field);
     QImage picture;
     const QString mode = m_settings.pictureMode;
     if (mode == QLatin1String("0")) {
         // The stored bytes are read from memory: no file is written.
         if (!picture.loadFromData(value.toByteArray()))
-            throw ProgramError(ErrorNumber::InvalidPicture, QStringLiteral("Invalid picture"));
+            throw ProgramError(ErrorNumber::InvalidPicture);
         return picture;
     }
     const QString path = PicturePath(mode, m_settings.pictureSyntax, m_state.sqlDialect->VariantToText(value));
@@ -326,7 +303,7 @@ QImage LinkedView::pictureOfRow(int row, bool &located)
         return picture;
     }
     if (!picture.load(path))
-        throw ProgramError(ErrorNumber::InvalidPicture, QStringLiteral("Invalid picture"));
+        throw ProgramError(ErrorNumber::InvalidPicture);
     return picture;
 }
 
@@ -353,10 +330,8 @@ void LinkedView::LinkedViewDblClick(int row)
         preview.SetPicture(picture);
         m_state.prompter->execDialog(&preview);
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state,
-                                ErrorBoundary::Text(m_state, e, ErrorText::Kind::Sub,
-                                                    QStringLiteral("clsLinkedView.m_frmStart_LinkedViewDblClick")),
-                                true);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              QStringLiteral("clsLinkedView.m_frmStart_LinkedViewDblClick"));
     }
 }
 
@@ -377,10 +352,8 @@ void LinkedView::LinkedViewHeadClick(int column)
         }
         RefreshDatasource();
     } catch (const std::exception &e) {
-        modMessaging::ShowError(m_state,
-                                ErrorBoundary::Text(m_state, e, ErrorText::Kind::Sub,
-                                                    QStringLiteral("clsLinkedView.m_frmStart_LinkedViewHeadClick")),
-                                true);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              QStringLiteral("clsLinkedView.m_frmStart_LinkedViewHeadClick"));
     }
 }
 
@@ -400,12 +373,8 @@ bool LinkedView::LinkedViewBeforeColUpdate(int row, int column, const QVariant &
         m_connection.UpdateValue(fields, m_model.Row(row), column, value);
         written = true;
     } catch (const std::exception &e) {
-        modMessaging::ShowError(
-            m_state,
-            ErrorBoundary::Text(m_state, e, ErrorText::Kind::Sub,
-                                QStringLiteral("clsLinkedView.m_frmStart_LinkedViewBeforeColUpdate"),
-                                m_connection.LastQuery()),
-            true);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              QStringLiteral("clsLinkedView.m_frmStart_LinkedViewBeforeColUpdate"));
     }
     // The grid shows what the rows hold now, a refused edit and another
     // user's change included.

@@ -67,17 +67,16 @@ void LinkedViewConnection::Close()
 
 QString LinkedViewConnection::quoted(const QString &name) const
 {
-    return m_state.sqlDialect->QuoteIdentifier(m_databaseType, name);
+    return ProjectSql(m_state).OfKind(m_databaseType).Quoted(name);
 }
 
 QString LinkedViewConnection::converted(const QString &sql) const
 {
-    return m_state.sqlDialect->ConvertSql(m_databaseType, sql);
+    return ProjectSql(m_state).OfKind(m_databaseType).Convert(sql);
 }
 
 void LinkedViewConnection::run(QSqlQuery &query, const QString &sql, const QVariantList &values)
 {
-    m_lastQuery = sql;
     query.setForwardOnly(true);
     ProjectSql(m_state).Execute(query, sql, values);
 }
@@ -119,14 +118,13 @@ LinkedViewConnection::Opened LinkedViewConnection::Open(const QString &source, c
         }
         // The join column must be there, and its kind decides how values are bound.
         QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
-        run(q, converted(QStringLiteral("SELECT * FROM ") + quoted(viewName) + QStringLiteral(" WHERE 1 = 0")), {});
+        const QString described =
+            converted(QStringLiteral("SELECT * FROM ") + quoted(viewName) + QStringLiteral(" WHERE 1 = 0"));
+        run(q, described, {});
         const QSqlRecord record = q.record();
         const int field = record.indexOf(viewField);
         if (viewField.isEmpty() || field < 0)
-            throw DatabaseError(ErrorNumber::ItemNotFound,
-                                QStringLiteral("Item cannot be found in the collection corresponding to the "
-                                               "requested name or ordinal."),
-                                m_lastQuery);
+            throw DatabaseError::Of(ErrorNumber::ItemNotFound, described);
         m_numericJoin = isNumberType(record.field(field).metaType());
         m_tableFields = QSqlDatabase::database(m_connectionName, false).record(viewName);
         const QString f = quoted(viewField), v = quoted(viewName);
@@ -304,9 +302,7 @@ void LinkedViewConnection::UpdateValue(const QSqlRecord &fields, const QVector<Q
                                        const QVariant &value)
 {
     if (!IsOpen() || column < 0 || column >= fields.count())
-        throw ProgramError(ErrorNumber::ItemNotFound,
-                           QStringLiteral("Item cannot be found in the collection corresponding to the "
-                                          "requested name or ordinal."));
+        throw ProgramError(ErrorNumber::ItemNotFound);
     QVariantList keyValues;
     QStringList conditions;
     for (const QString &name : rowKey(fields, row)) {
@@ -324,38 +320,30 @@ void LinkedViewConnection::UpdateValue(const QSqlRecord &fields, const QVector<Q
     // gone, changed, or among others just like it.
     {
         QSqlQuery count(db);
-        run(count, converted(QStringLiteral("SELECT COUNT(*) FROM ") + quoted(m_viewName) + where),
-            keyValues);
-        requireOneRow(count.next() ? count.value(0).toLongLong() : 0);
+        const QString counting = converted(QStringLiteral("SELECT COUNT(*) FROM ") + quoted(m_viewName) + where);
+        run(count, counting, keyValues);
+        requireOneRow(count.next() ? count.value(0).toLongLong() : 0, counting);
     }
+    const QString update = converted(QStringLiteral("UPDATE ") + quoted(m_viewName) + QStringLiteral(" SET ") +
+                                     quoted(fields.fieldName(column)) + QStringLiteral(" = ?") + where);
     const bool inTransaction = db.driver()->hasFeature(QSqlDriver::Transactions) && db.transaction();
     try {
         QSqlQuery q(db);
-        run(q,
-            converted(QStringLiteral("UPDATE ") + quoted(m_viewName) + QStringLiteral(" SET ") +
-                      quoted(fields.fieldName(column)) + QStringLiteral(" = ?") + where),
-            QVariantList{value} + keyValues);
-        requireOneRow(q.numRowsAffected());
+        run(q, update, QVariantList{value} + keyValues);
+        requireOneRow(q.numRowsAffected(), update);
     } catch (...) {
         if (inTransaction)
             db.rollback();
         throw;
     }
     if (inTransaction && !db.commit())
-        throw DatabaseError::FromSqlError(db.lastError(), m_lastQuery);
+        throw DatabaseError::FromSqlError(db.lastError(), update);
 }
 
-void LinkedViewConnection::requireOneRow(qint64 rows) const
+void LinkedViewConnection::requireOneRow(qint64 rows, const QString &sql)
 {
     if (rows < 1)
-        throw DatabaseError(-2147217864,
-                            QStringLiteral("Row cannot be located for updating. Some values may have been "
-                                           "changed since it was last read."),
-                            m_lastQuery);
+        throw DatabaseError::Of(ErrorNumber::RowCannotBeLocated, sql);
     if (rows > 1)
-        throw DatabaseError(
-            -2147467259,
-            QStringLiteral("Key column information is insufficient or incorrect. Too many rows "
-                           "were affected by update."),
-            m_lastQuery);
+        throw DatabaseError::Of(ErrorNumber::TooManyRowsAffected, sql);
 }

@@ -47,8 +47,6 @@ public:
     // The linked database's kind; -1 while none is known.
     long DatabaseType() const { return m_databaseType; }
     QString ErrorText() const { return m_errorText; }
-    // The statement run last (or being run when an error was thrown).
-    QString LastQuery() const { return m_lastQuery; }
 
     // Selects the geodatabase version on the connection; an empty version
     // does nothing, and every error is ignored.
@@ -66,8 +64,9 @@ public:
     // row alone: the row is matched by the table's primary key, else by a
     // unique index the driver reports, else by all its values (pictures
     // included). When the match finds no row or more than one, nothing is
-    // written and DatabaseError is thrown (-2147217864 for none,
-    // -2147467259 for many).
+    // written and DatabaseError is thrown (ErrorNumber::RowCannotBeLocated
+    // for none, ErrorNumber::TooManyRowsAffected for many), carrying the
+    // statement that found it.
     void UpdateValue(const QSqlRecord &fields, const QVector<QVariant> &row, int column, const QVariant &value);
 
     // The most values one statement of RelatedValues binds.
@@ -83,13 +82,12 @@ private:
     // The columns that find the row: a key of the table whose columns all
     // hold a value in the row, else every column.
     QStringList rowKey(const QSqlRecord &fields, const QVector<QVariant> &row) const;
-    void requireOneRow(qint64 rows) const;
+    static void requireOneRow(qint64 rows, const QString &sql);
 
     ProgramState &m_state;
     QString m_connectionName;
     long m_databaseType = -1;
     QString m_errorText;
-    QString m_lastQuery;
     QString m_viewName;
     QString m_viewField;
     bool m_numericJoin = false;

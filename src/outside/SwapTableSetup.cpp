@@ -105,60 +105,18 @@ bool SwapTableSetup::IsMraType(const QString &plugInType)
 
 bool SwapTableSetup::setUpPlugIn(int page)
 {
-    const SwapConnection swap = SwapConnection::Of(*m_state.currentProject);
-    std::unique_ptr<VendorPlugInComponent> component =
-        guarded<std::unique_ptr<VendorPlugInComponent>>("its creation", [this] { return m_hooks.createComponent(); },
-                                                        nullptr);
+    std::unique_ptr<VendorPlugInComponent> component = acceptedComponent();
     if (!component)
         return false;
     VendorPlugInComponent &c = *component;
-    const QString type = guarded<QString>("GetPlugInType", [&] { return c.GetPlugInType(); }, QString());
-    if (!IsMraType(type)) {
-        qCWarning(plugInLog).noquote() << "The plug-in's type" << type << "is not an MRA plug-in; it is not loaded.";
-        return false;
-    }
-    const bool initialized = guarded<bool>("Initialize", [&] {
-        return c.Initialize(swap.DsnName(), swap.Setting2(), swap.Setting3(), swap.Setting4(), swap.Setting5());
-    }, false);
-    if (!initialized) {
-        qCWarning(plugInLog) << "The plug-in refused to initialize; it is not loaded.";
-        return false;
-    }
-    guardedDo("MasterTableName", [&] { c.SetMasterTableName(m_state.tblParcels); });
-
     auto wrapper = std::make_shared<clsVendorPlugIn>(m_state);
     wrapper->setParentForm(m_tabs->window());
-    guardedDo("TabCaption", [&] { wrapper->setCaption(c.TabCaption()); });
-    guardedDo("GetRespondMethod", [&] { wrapper->setRespondMethod(qint16(c.GetRespondMethod())); });
-    guardedDo("GetTransferalMethod", [&] { wrapper->setTransferalMethod(qint16(c.GetTransferalMethod())); });
-    guardedDo("ExportRangeTypes", [&] { wrapper->setExportRangeTypes(c.ExportRangeTypes()); });
-    guardedDo("ExportRangeMasksLow", [&] { wrapper->setExportRangeMasksLow(c.ExportRangeMasksLow()); });
-    guardedDo("ExportRangeMasksHigh", [&] { wrapper->setExportRangeMasksHigh(c.ExportRangeMasksHigh()); });
-    guardedDo("ImportRangeTypes", [&] { wrapper->setImportRangeTypes(c.ImportRangeTypes()); });
-    guardedDo("ImportRangeMasksLow", [&] { wrapper->setImportRangeMasksLow(c.ImportRangeMasksLow()); });
-    guardedDo("ImportRangeMasksHigh", [&] { wrapper->setImportRangeMasksHigh(c.ImportRangeMasksHigh()); });
-    guardedDo("TaskPullType", [&] { wrapper->setTaskPullType(qint16(c.TaskPullType())); });
-    guardedDo("TaskPushType", [&] { wrapper->setTaskPushType(qint16(c.TaskPushType())); });
+    copySettings(c, *wrapper);
     const QString user = modGlobals::GetWindowsUserName().toUpper();
-
-    // The columns the parcel table lacks leave the plug-in's own list.
-    std::shared_ptr<QStringList> columns =
-        guarded<std::shared_ptr<QStringList>>("SelectedMasterColumns", [&] { return c.SelectedMasterColumns(); },
-                                              nullptr);
-    if (columns)
-        for (qsizetype i = columns->size() - 1; i >= 0; --i)
-            if (!m_state.parcelFields || !m_state.parcelFields->ItemByName(columns->at(i)))
-                columns->removeAt(i);
+    std::shared_ptr<QStringList> columns = masterColumns(c);
 
     SwapTablePage *controls = m_hooks.pageControls ? m_hooks.pageControls(m_tabs->widget(page)) : nullptr;
-    wrapper->setTabPosition(page);
-    wrapper->setIndexPosition(0);
-    if (controls) {
-        wrapper->setVendorListView(controls->lvwPlugIn());
-        wrapper->setVendorInfoBtn(controls->cmdPlugInInfo());
-        wrapper->setVendorSaveBtn(controls->cmdPlugInSave());
-        wrapper->setVendorClearBtn(controls->cmdPlugInClear());
-    }
+    bindControls(*wrapper, controls, page);
     QString userName = user;
     const bool administrator = guarded<bool>("UserIsAdministrator", [&] { return c.UserIsAdministrator(userName); },
                                              false);
@@ -171,36 +129,8 @@ bool SwapTableSetup::setUpPlugIn(int page)
     if (controls)
         controls->ResizePlugInChildren();
     m_state.tabObjects.append(wrapper);
-    if (controls) {
-        QWidget *rangeControls[] = {controls->cboPlugInRangeType(), controls->tdbmPlugInRangeLow(),
-                                    controls->tdbmPlugInRangeHigh(), controls->cmdPlugInStartIO(),
-                                    controls->cmdPlugInToggleIO()};
-        auto hide = [](QWidget *w) {
-            w->hide();
-            w->setEnabled(false);
-        };
-        const int method = wrapper->TransferalMethod();
-        if (administrator) {
-            wrapper->setVendorRangeType(controls->cboPlugInRangeType());
-            wrapper->setVendorRangeLow(controls->tdbmPlugInRangeLow());
-            wrapper->setVendorRangeHigh(controls->tdbmPlugInRangeHigh());
-            wrapper->setVendorStartIOBtn(controls->cmdPlugInStartIO());
-            wrapper->setVendorToggleIOBtn(controls->cmdPlugInToggleIO());
-            if (method >= 1 && method <= 3) {
-                controls->cmdPlugInStartIO()->setText(method == 2 ? QStringLiteral("Start Export")
-                                                                  : QStringLiteral("Start Import"));
-                if (method != 3)
-                    hide(controls->cmdPlugInToggleIO());
-                guardedDo("its page's switch", [&] { wrapper->m_frmStart_PlugInToggleIOBtnClick(0); });
-            } else {
-                for (QWidget *w : rangeControls)
-                    hide(w);
-            }
-        } else {
-            for (QWidget *w : rangeControls)
-                hide(w);
-        }
-    }
+    if (controls)
+        showRangeControls(*wrapper, *controls, administrator);
     wrapper->initVendor();
     if (m_manager) {
         m_manager->setSelectedMasterColumns(columns ? columns : std::make_shared<QStringList>());
@@ -209,4 +139,102 @@ bool SwapTableSetup::setUpPlugIn(int page)
         }, QString()));
     }
     return true;
+}
+
+std::unique_ptr<VendorPlugInComponent> SwapTableSetup::acceptedComponent()
+{
+    const SwapConnection swap = SwapConnection::Of(*m_state.currentProject);
+    std::unique_ptr<VendorPlugInComponent> component =
+        guarded<std::unique_ptr<VendorPlugInComponent>>("its creation", [this] { return m_hooks.createComponent(); },
+                                                        nullptr);
+    if (!component)
+        return nullptr;
+    VendorPlugInComponent &c = *component;
+    const QString type = guarded<QString>("GetPlugInType", [&] { return c.GetPlugInType(); }, QString());
+    if (!IsMraType(type)) {
+        qCWarning(plugInLog).noquote() << "The plug-in's type" << type << "is not an MRA plug-in; it is not loaded.";
+        return nullptr;
+    }
+    const bool initialized = guarded<bool>("Initialize", [&] {
+        return c.Initialize(swap.DsnName(), swap.Setting2(), swap.Setting3(), swap.Setting4(), swap.Setting5());
+    }, false);
+    if (!initialized) {
+        qCWarning(plugInLog) << "The plug-in refused to initialize; it is not loaded.";
+        return nullptr;
+    }
+    guardedDo("MasterTableName", [&] { c.SetMasterTableName(m_state.tblParcels); });
+    return component;
+}
+
+void SwapTableSetup::copySettings(VendorPlugInComponent &c, clsVendorPlugIn &wrapper)
+{
+    guardedDo("TabCaption", [&] { wrapper.setCaption(c.TabCaption()); });
+    guardedDo("GetRespondMethod", [&] { wrapper.setRespondMethod(qint16(c.GetRespondMethod())); });
+    guardedDo("GetTransferalMethod", [&] { wrapper.setTransferalMethod(qint16(c.GetTransferalMethod())); });
+    guardedDo("ExportRangeTypes", [&] { wrapper.setExportRangeTypes(c.ExportRangeTypes()); });
+    guardedDo("ExportRangeMasksLow", [&] { wrapper.setExportRangeMasksLow(c.ExportRangeMasksLow()); });
+    guardedDo("ExportRangeMasksHigh", [&] { wrapper.setExportRangeMasksHigh(c.ExportRangeMasksHigh()); });
+    guardedDo("ImportRangeTypes", [&] { wrapper.setImportRangeTypes(c.ImportRangeTypes()); });
+    guardedDo("ImportRangeMasksLow", [&] { wrapper.setImportRangeMasksLow(c.ImportRangeMasksLow()); });
+    guardedDo("ImportRangeMasksHigh", [&] { wrapper.setImportRangeMasksHigh(c.ImportRangeMasksHigh()); });
+    guardedDo("TaskPullType", [&] { wrapper.setTaskPullType(qint16(c.TaskPullType())); });
+    guardedDo("TaskPushType", [&] { wrapper.setTaskPushType(qint16(c.TaskPushType())); });
+}
+
+std::shared_ptr<QStringList> SwapTableSetup::masterColumns(VendorPlugInComponent &c) const
+{
+    // The columns the parcel table lacks leave the plug-in's own list.
+    std::shared_ptr<QStringList> columns =
+        guarded<std::shared_ptr<QStringList>>("SelectedMasterColumns", [&] { return c.SelectedMasterColumns(); },
+                                              nullptr);
+    if (columns)
+        for (qsizetype i = columns->size() - 1; i >= 0; --i)
+            if (!m_state.parcelFields || !m_state.parcelFields->ItemByName(columns->at(i)))
+                columns->removeAt(i);
+    return columns;
+}
+
+void SwapTableSetup::bindControls(clsVendorPlugIn &wrapper, SwapTablePage *controls, int page)
+{
+    wrapper.setTabPosition(page);
+    wrapper.setIndexPosition(0);
+    if (!controls)
+        return;
+    wrapper.setVendorListView(controls->lvwPlugIn());
+    wrapper.setVendorInfoBtn(controls->cmdPlugInInfo());
+    wrapper.setVendorSaveBtn(controls->cmdPlugInSave());
+    wrapper.setVendorClearBtn(controls->cmdPlugInClear());
+}
+
+void SwapTableSetup::showRangeControls(clsVendorPlugIn &wrapper, SwapTablePage &controls, bool administrator)
+{
+    QWidget *rangeControls[] = {controls.cboPlugInRangeType(), controls.tdbmPlugInRangeLow(),
+                                controls.tdbmPlugInRangeHigh(), controls.cmdPlugInStartIO(),
+                                controls.cmdPlugInToggleIO()};
+    auto hide = [](QWidget *w) {
+        w->hide();
+        w->setEnabled(false);
+    };
+    const int method = wrapper.TransferalMethod();
+    if (!administrator || method < 1 || method > 3) {
+        if (administrator)
+            bindRangeControls(wrapper, controls);
+        for (QWidget *w : rangeControls)
+            hide(w);
+        return;
+    }
+    bindRangeControls(wrapper, controls);
+    controls.cmdPlugInStartIO()->setText(method == 2 ? QStringLiteral("Start Export") : QStringLiteral("Start Import"));
+    if (method != 3)
+        hide(controls.cmdPlugInToggleIO());
+    guardedDo("its page's switch", [&] { wrapper.m_frmStart_PlugInToggleIOBtnClick(0); });
+}
+
+void SwapTableSetup::bindRangeControls(clsVendorPlugIn &wrapper, SwapTablePage &controls)
+{
+    wrapper.setVendorRangeType(controls.cboPlugInRangeType());
+    wrapper.setVendorRangeLow(controls.tdbmPlugInRangeLow());
+    wrapper.setVendorRangeHigh(controls.tdbmPlugInRangeHigh());
+    wrapper.setVendorStartIOBtn(controls.cmdPlugInStartIO());
+    wrapper.setVendorToggleIOBtn(controls.cmdPlugInToggleIO());
 }

@@ -17,6 +17,7 @@
 #include "platform/VendorPlugInComponent.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 class QWidget;
 class TabControl;
 class SwapTablePage;
+class clsVendorPlugIn;
 class clsPlugInManager;
 struct ProgramState;
 
@@ -52,6 +54,19 @@ private:
     // The wrapper, set up and in the tab objects; false when the component
     // was refused.
     bool setUpPlugIn(int page);
+    // The component, created, of the MRA type, initialized and told the
+    // parcel table; null when it was refused.
+    std::unique_ptr<VendorPlugInComponent> acceptedComponent();
+    // The component's settings copied into the wrapper, each call guarded.
+    static void copySettings(VendorPlugInComponent &c, clsVendorPlugIn &wrapper);
+    // The component's master columns that the parcel table holds.
+    std::shared_ptr<QStringList> masterColumns(VendorPlugInComponent &c) const;
+    // The page's list and buttons, and the page's position, given to the wrapper.
+    static void bindControls(clsVendorPlugIn &wrapper, SwapTablePage *controls, int page);
+    // The range and import/export controls: the administrator's for the
+    // three transferal methods, hidden otherwise.
+    static void showRangeControls(clsVendorPlugIn &wrapper, SwapTablePage &controls, bool administrator);
+    static void bindRangeControls(clsVendorPlugIn &wrapper, SwapTablePage &controls);
 
     ProgramState &m_state;
     TabControl *m_tabs;

@@ -2,9 +2,8 @@
 
 #include "base/ErrorBoundary.h"
 #include "base/ProgramState.h"
-#include "base/ProjectSql.h"
-#include "base/modGlobals.h"
 #include "base/modMessaging.h"
+#include "outside/ParcelColumnValues.h"
 #include "platform/DatabaseError.h"
 #include "platform/SqlDialect.h"
 #include "platform/TabControl.h"
@@ -13,8 +12,6 @@
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QUrl>
@@ -83,49 +80,22 @@ QString WebPage::BuildURLAddress(const QStringList &ids)
     try {
         QString placeholder, column;
         if (!FindPlaceholder(m_state.urlSettings.ParameterFormat, placeholder, column))
-            throw ProgramError(ErrorNumber::InvalidProcedureCall,
-                               QStringLiteral("Invalid procedure call or argument"));
+            throw ProgramError(ErrorNumber::InvalidProcedureCall);
         QStringList idList;
         for (const QString &id : ids) {
             bool ok = false;
             const qlonglong n = id.trimmed().toLongLong(&ok);
             if (!ok)
-                throw ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
+                throw ProgramError(ErrorNumber::TypeMismatch);
             idList << QString::number(n);
         }
-        ProjectSql sql(m_state.Connection());
-        QStringList names;
-        for (const QString &name : column.split(QLatin1Char(',')))
-            names << sql.Quoted(name);
-        query = sql.Convert(QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
-                            sql.Quoted(m_state.tblParcels) + QStringLiteral(" WHERE ") +
-                            sql.Quoted(m_state.colParcelID) + QStringLiteral(" IN (") +
-                            idList.join(QLatin1Char(',')) + QStringLiteral(")"));
+        const ParcelColumnValues parcels(m_state);
+        query = parcels.Statement(column, idList);
         if (idList.isEmpty())
-            throw DatabaseError(ErrorNumber::InvalidProcedureCall,
-                                QStringLiteral("Invalid procedure call or argument"), query);
-        // A quoted name that is no column may read as a text (SQLite): the
-        // table's own columns decide.
-        bool known = true;
-        for (const QString &name : column.split(QLatin1Char(',')))
-            known = known && modGlobals::ColumnExists(m_state, name, m_state.tblParcels, m_state.adoConnection);
-        QSqlQuery q(sql.Database());
-        sql.Execute(q, query);
-        const int field = q.record().indexOf(column);
-        if (field < 0 || !known)
-            throw ProgramError(ErrorNumber::ItemNotFound,
-                               QStringLiteral("Item cannot be found in the collection corresponding to the "
-                                              "requested name or ordinal."));
-        QStringList values;
-        while (q.next()) {
-            values << m_state.sqlDialect->PinToText(q.value(field));
-            if (!m_state.urlSettings.AllowMultiple)
-                break;
-        }
+            throw DatabaseError::Of(ErrorNumber::InvalidProcedureCall, query);
+        const QStringList values = parcels.Read(query, column, m_state.urlSettings.AllowMultiple);
         if (values.isEmpty() && !m_state.urlSettings.AllowMultiple)
-            throw ProgramError(ErrorNumber::NoCurrentRecord,
-                               QStringLiteral("Either BOF or EOF is True, or the current record has been "
-                                              "deleted. Requested operation requires a current record."));
+            throw ProgramError(ErrorNumber::NoCurrentRecord);
         return FillAddress(m_state.urlSettings, placeholder, values);
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, QStringLiteral("frmStart.BuildURLAddress"),

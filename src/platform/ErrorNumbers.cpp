@@ -39,6 +39,8 @@ const QHash<long, QString> &texts()
         {WrongEncryptionString, QStringLiteral("You have entered the wrong encryption string")},
         {RowCannotBeLocated, QStringLiteral("Row cannot be located for updating. Some values may have been "
                                             "changed since it was last read.")},
+        {TooManyRowsAffected, QStringLiteral("Key column information is insufficient or incorrect. Too many "
+                                             "rows were affected by update.")},
         {InvalidIndex, QStringLiteral("Invalid Index")},
     };
     return table;

@@ -55,6 +55,10 @@ inline constexpr long FilterRefused = -2147217825;
 inline constexpr long StatementFailed = -2147217900;
 // An update that found no row to change.
 inline constexpr long RowCannotBeLocated = -2147217864;
+// An update whose row key matched more than one row: the general failure's
+// number, and the one text of the program's own that number prints (a
+// driver's failure brings its own text).
+inline constexpr long TooManyRowsAffected = GeneralFailure;
 // A report's row index or bookmark that names no row.
 inline constexpr long InvalidIndex = 666;
 

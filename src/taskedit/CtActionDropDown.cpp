@@ -5,7 +5,7 @@
 #include "base/ProgramState.h"
 #include "base/clsTaskType.h"
 #include "taskedit/CtGrid.h"
-#include "taskedit/TaskEditQuery.h"
+#include "taskedit/CtActionTypes.h"
 
 #include <QComboBox>
 
@@ -17,15 +17,7 @@ CtActionDropDown::Types CtActionDropDown::TypesFor(ProgramState &state, const Ct
         return {};
     Types types;
     try {
-        TaskEditQuery query(state);
-        const QString sql = query.Convert("SELECT * FROM " + query.Quote(state.tblTransTypes) + " WHERE " +
-                            query.Quote(state.colTransTypesID) + " IN (" + QString::number(state.retireTransTypeID) +
-                            "," + QString::number(state.unretireTransTypeID) + ") OR " +
-                            query.Quote(state.colTransTypesSystem) + "=0");
-        QSqlQuery rows = query.Run(sql);
-        while (rows.next())
-            types << qMakePair(long(rows.value(state.colTransTypesID).toLongLong()),
-                               rows.value(state.colTransTypesName).toString());
+        types = CtActionTypes::Read(state);
     } catch (const std::exception &e) {
         ErrorBoundary::Report(state, e, ErrorText::Kind::Sub, "frmStart.ddnCTAction_DropDownOpen");
     }

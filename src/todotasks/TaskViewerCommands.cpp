@@ -3,20 +3,18 @@
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
-#include "base/ProjectSql.h"
 #include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
 #include "base/services/MainChrome.h"
 #include "platform/ProgramError.h"
 #include "platform/SqlDialect.h"
 #include "platform/TransactionGuard.h"
+#include "todotasks/TaskViewerStatus.h"
 
 #include <QAction>
-#include <QDateTime>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSqlQuery>
 #include <QTableView>
 
 namespace {
@@ -26,16 +24,8 @@ qlonglong wholeNumber(const QVariant &value)
     bool ok = false;
     const qlonglong number = value.toString().trimmed().toLongLong(&ok);
     if (value.isNull() || !ok)
-        throw ProgramError(ErrorNumber::TypeMismatch, "Type mismatch");
+        throw ProgramError(ErrorNumber::TypeMismatch);
     return number;
-}
-
-// The short error text of the grid's handlers and the menu's commands.
-// Runs a converted statement that changes rows, with its bound values.
-void run(const ProjectSql &sql, const QString &statement, const QVariantList &values)
-{
-    QSqlQuery change(sql.Database());
-    sql.Execute(change, statement, values);
 }
 
 } // namespace
@@ -142,14 +132,9 @@ void TaskViewerCommands::mnuCompleted_Click()
         if (row < 0)
             return;
         const qlonglong transId = wholeNumber(field(row, "TransID"));
-        const ProjectSql sql(m_state);
         // The transaction closes and the tasks it completes with it, or neither.
         TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
-        run(sql,
-            sql.Convert("UPDATE " + sql.Quoted(m_state.tblTransactions) + " SET " +
-                        sql.Quoted(m_state.colTransactionsTimeClose) + "=? WHERE " +
-                        sql.Quoted(m_state.colTransactionsID) + "=?"),
-            {sql.DateValue(QDateTime::currentDateTime()), transId});
+        TaskViewerStatus(m_state).CloseTransaction(transId);
         if (m_hooks.checkForCompletedTasks)
             m_hooks.checkForCompletedTasks();
         guard.Commit();
@@ -167,18 +152,11 @@ void TaskViewerCommands::mnuPending_Click()
             return;
         const qlonglong transId = wholeNumber(field(row, "TransID"));
         const qlonglong taskId = wholeNumber(field(row, "TaskID"));
-        const ProjectSql sql(m_state);
         // The transaction opens and its task with it, or neither.
         TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
-        run(sql,
-            sql.Convert("UPDATE " + sql.Quoted(m_state.tblTransactions) + " SET " +
-                        sql.Quoted(m_state.colTransactionsTimeClose) + " = NULL WHERE " +
-                        sql.Quoted(m_state.colTransactionsID) + " = ?"),
-            {transId});
-        run(sql,
-            sql.Convert("UPDATE " + sql.Quoted(m_state.tblTasks) + " SET " + sql.Quoted(m_state.colTasksStatus) +
-                        " = ? WHERE " + sql.Quoted(m_state.colTasksID) + " = ?"),
-            {QString(Code(TaskStatus::Open)), taskId});
+        const TaskViewerStatus status(m_state);
+        status.ReopenTransaction(transId);
+        status.ReopenTask(taskId);
         guard.Commit();
         refreshAndSelect(long(transId));
     } catch (const std::exception &e) {

@@ -58,12 +58,15 @@ TEST_P(LinkedViewConnectionTest, JoinValuesFindTheirRowsBound)
         {"0104001001000", "0104001002000", "0104001003000", "0104001005000", "", "0104001001000"});
     EXPECT_EQ(found, (QSet<QString>{"0104001001000", "0104001002000", "0104001005000"}));
 
+    QString lastQuery;
+    ProjectSql::SetStatementHook([&](const QString &sql) { lastQuery = sql; });
     const LinkedViewConnection::Rows rows = connection->ReadRows("0104001004000", "ASSESSED", true);
+    ProjectSql::SetStatementHook({});
     ASSERT_EQ(rows.values.size(), 3);
     const int assessed = rows.fields.indexOf("ASSESSED");
     EXPECT_EQ(rows.values.at(0).at(assessed).toInt(), 150250);
     EXPECT_EQ(rows.values.at(2).at(assessed).toInt(), 61000);
-    EXPECT_TRUE(connection->LastQuery().endsWith(" DESC")) << connection->LastQuery().toStdString();
+    EXPECT_TRUE(lastQuery.endsWith(" DESC")) << lastQuery.toStdString();
 }
 
 TEST_P(LinkedViewConnectionTest, ANumericJoinColumnTakesNumbersAndNothingElse)
@@ -209,21 +212,20 @@ TEST_P(LinkedViewConnectionTest, AnEditChangesExactlyOneRowOrIsRefused)
         bool made = false;
         if (c.meanwhile && !c.atTheWrite)
             c.meanwhile();
-        if (c.atTheWrite)
-            ProjectSql::SetStatementHook([&](const QString &sql) {
-                if (!made && sql.startsWith("UPDATE")) {
-                    made = true;
-                    c.meanwhile();
-                }
-            });
+        QString lastQuery;
+        ProjectSql::SetStatementHook([&](const QString &sql) {
+            if (c.atTheWrite && !made && sql.startsWith("UPDATE")) {
+                made = true;
+                c.meanwhile();
+            }
+            lastQuery = sql;
+        });
         try {
             connection->UpdateValue(rows.fields, rows.values.at(0), rows.fields.indexOf("OWNER"), "Zoe");
             EXPECT_EQ(c.refusal, 0) << "written";
-            EXPECT_TRUE(connection->LastQuery().contains(c.matchedBy))
-                << connection->LastQuery().toStdString();
+            EXPECT_TRUE(lastQuery.contains(c.matchedBy)) << lastQuery.toStdString();
             if (c.table == "TAGGED") {
-                EXPECT_TRUE(connection->LastQuery().endsWith("WHERE \"TAG\" = ?"))
-                    << "the index alone finds the row";
+                EXPECT_TRUE(lastQuery.endsWith("WHERE \"TAG\" = ?")) << "the index alone finds the row";
             }
         } catch (const DatabaseError &e) {
             EXPECT_EQ(e.Number(), c.refusal) << e.Description().toStdString();

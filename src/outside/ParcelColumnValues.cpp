@@ -1,0 +1,43 @@
+#include "outside/ParcelColumnValues.h"
+
+#include "base/ProgramState.h"
+#include "base/ProjectSql.h"
+#include "base/modGlobals.h"
+#include "platform/ProgramError.h"
+#include "platform/SqlDialect.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+QString ParcelColumnValues::Statement(const QString &column, const QStringList &ids) const
+{
+    ProjectSql sql(m_state.Connection());
+    QStringList names;
+    for (const QString &name : column.split(QLatin1Char(',')))
+        names << sql.Quoted(name);
+    return sql.Convert(QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
+                       sql.Quoted(m_state.tblParcels) + QStringLiteral(" WHERE ") + sql.Quoted(m_state.colParcelID) +
+                       QStringLiteral(" IN (") + ids.join(QLatin1Char(',')) + QStringLiteral(")"));
+}
+
+QStringList ParcelColumnValues::Read(const QString &statement, const QString &column, bool allowMultiple) const
+{
+    // A quoted name that is no column may read as a text (SQLite): the
+    // table's own columns decide.
+    bool known = true;
+    for (const QString &name : column.split(QLatin1Char(',')))
+        known = known && modGlobals::ColumnExists(m_state, name, m_state.tblParcels, m_state.adoConnection);
+    ProjectSql sql(m_state.Connection());
+    QSqlQuery q(sql.Database());
+    sql.Execute(q, statement);
+    const int field = q.record().indexOf(column);
+    if (field < 0 || !known)
+        throw ProgramError(ErrorNumber::ItemNotFound);
+    QStringList values;
+    while (q.next()) {
+        values << m_state.sqlDialect->PinToText(q.value(field));
+        if (!allowMultiple)
+            break;
+    }
+    return values;
+}
