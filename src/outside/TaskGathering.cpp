@@ -48,7 +48,7 @@ qint64 number(const QVariant &value)
     bool ok = false;
     const qint64 n = value.toLongLong(&ok);
     if (!ok)
-        throw ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
+        throw ProgramError(ErrorNumber::TypeMismatch);
     return n;
 }
 
@@ -64,7 +64,7 @@ QDateTime dateTime(const QVariant &value)
         if (dt.isValid())
             return dt;
     }
-    throw ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
+    throw ProgramError(ErrorNumber::TypeMismatch);
 }
 
 bool flag(const QVariant &value)
@@ -79,7 +79,7 @@ bool flag(const QVariant &value)
     bool ok = false;
     const double n = t.toDouble(&ok);
     if (!ok)
-        throw ProgramError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
+        throw ProgramError(ErrorNumber::TypeMismatch);
     return n != 0;
 }
 
