@@ -4,7 +4,7 @@
 // start's "Not Connected" notice when no map listener runs is expected);
 // questions are answered No. With BENCH_VERBOSE set, each text is printed.
 
-#include "platform/Prompter.h"
+#include "platform/ui/Prompter.h"
 
 #include <QDialog>
 

@@ -10,7 +10,7 @@
 #include "base/ProgramState.h"
 #include "base/TableNames.h"
 #include "genealogy/GenealogyTree.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

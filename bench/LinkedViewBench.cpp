@@ -12,7 +12,7 @@
 
 #include "base/ProgramState.h"
 #include "outside/LinkedView.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QApplication>
 #include <QFile>

@@ -9,9 +9,9 @@
 #include "maintenance/MaintenanceGridView.h"
 #include "maintenance/MaintenanceSave.h"
 #include "maintenance/ParcelRowReader.h"
-#include "platform/FieldDefinitions.h"
-#include "platform/LocalFiles.h"
-#include "platform/SqlDialect.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/system/LocalFiles.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QDateTime>
 #include <QFile>

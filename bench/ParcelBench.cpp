@@ -12,9 +12,9 @@
 #include "BenchPrompter.h"
 #include "RegisterGenerator.h"
 
-#include "platform/PinGlyph.h"
-#include "platform/PinGlyphs.h"
-#include "platform/SqlDialect.h"
+#include "platform/pin/PinGlyph.h"
+#include "platform/pin/PinGlyphs.h"
+#include "platform/db/SqlDialect.h"
 #include "parcels/CardFolderKey.h"
 #include "parcels/CardGrid.h"
 #include "parcels/MapSelection.h"
@@ -25,14 +25,14 @@
 #include "parcels/FolderStatements.h"
 #include "genealogy/GenealogyQueries.h"
 #include "maintenance/LookupValuesQuery.h"
-#include "platform/GlyphField.h"
+#include "platform/pin/GlyphField.h"
 #include "app/frmStart.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
-#include "platform/DatabaseType.h"
+#include "platform/db/DatabaseType.h"
 #include "base/TableNames.h"
-#include "platform/LocalFiles.h"
-#include "platform/ProjectConnection.h"
+#include "platform/system/LocalFiles.h"
+#include "platform/db/ProjectConnection.h"
 
 #include <QApplication>
 #include <QFile>

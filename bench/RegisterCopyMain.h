@@ -7,7 +7,7 @@
 
 #include "base/ProgramState.h"
 #include "base/TableNames.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QApplication>
 #include <QFile>

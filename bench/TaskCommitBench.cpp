@@ -6,8 +6,8 @@
 #include "base/ProgramState.h"
 #include "base/TableNames.h"
 #include "base/modGlobals.h"
-#include "platform/FieldDefinition.h"
-#include "platform/SqlDialect.h"
+#include "platform/fields/FieldDefinition.h"
+#include "platform/db/SqlDialect.h"
 #include "taskstore/TaskCommitCommand.h"
 
 #include <QDateTime>

@@ -9,7 +9,7 @@
 #include "outside/PlugInTaskXml.h"
 #include "outside/TaskCollections.h"
 #include "outside/TaskGathering.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/SqlDialect.h"
 #include "RegisterCopyMain.h"
 
 #include <QFile>

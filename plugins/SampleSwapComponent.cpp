@@ -1,6 +1,6 @@
 #include "SampleSwapComponent.h"
 
-#include "platform/PlugInRangeXml.h"
+#include "platform/plugin/PlugInRangeXml.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>

@@ -15,7 +15,7 @@
 // "Sample Swap"). A range document it cannot read is refused with its reason
 // and writes nothing.
 
-#include "platform/VendorPlugInComponent.h"
+#include "platform/plugin/VendorPlugInComponent.h"
 
 #include <QHash>
 #include <QString>

@@ -2,7 +2,7 @@
 
 // The root object of the sample vendor plug-in library.
 
-#include "platform/VendorPlugInFactory.h"
+#include "platform/plugin/VendorPlugInFactory.h"
 
 #include <QObject>
 

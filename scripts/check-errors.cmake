@@ -2,7 +2,7 @@
 #   cmake -DSOURCE_DIR=<project> -P scripts/check-errors.cmake
 # Every error the program raises or shows names its number
 # (ErrorNumber::TypeMismatch), and the number's text lives in one table
-# (src/platform/ErrorNumbers.h and .cpp). The check reads every source under
+# (src/platform/system/ErrorNumbers.h and .cpp). The check reads every source under
 # src/ and tools/ and fails, one line per offence, on a number written as a
 # literal where an error is made, raised or shown: the first argument of
 # ProgramError(, ProgramError::With(, DatabaseError(, DatabaseError::Of( or
@@ -14,7 +14,7 @@ if(NOT SOURCE_DIR)
 endif()
 
 # The table itself.
-set(allowed_files src/platform/ErrorNumbers.h src/platform/ErrorNumbers.cpp)
+set(allowed_files src/platform/system/ErrorNumbers.h src/platform/system/ErrorNumbers.cpp)
 # Files still writing a number (none now); a file goes on this list only
 # while a branch is naming its numbers.
 set(pending_files "")
@@ -65,7 +65,7 @@ endforeach()
 
 if(problems)
   list(JOIN problems "\n" text)
-  message(FATAL_ERROR "Error numbers written as literals (name them in src/platform/ErrorNumbers.h, "
+  message(FATAL_ERROR "Error numbers written as literals (name them in src/platform/system/ErrorNumbers.h, "
                       "their text in its table):\n${text}")
 endif()
 list(LENGTH sources source_count)

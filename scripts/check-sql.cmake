@@ -1,8 +1,8 @@
 # The one-way-to-run-SQL check of the test run:
 #   cmake -DSOURCE_DIR=<project> -P scripts/check-sql.cmake
 # Every statement runs through ProjectSql (src/base/ProjectSql.cpp); only the
-# platform's schema reader (src/platform/SchemaReader.cpp) and the platform's
-# background count (src/platform/BackgroundCount.cpp: its own connection on its
+# platform's schema reader (src/platform/db/SchemaReader.cpp) and the platform's
+# background count (src/platform/db/BackgroundCount.cpp: its own connection on its
 # own thread, below the layer ProjectSql lives in) run their own. The
 # check reads every source under src/ and tools/ and fails, one line per
 # offence, on an exec( called on a query anywhere else:
@@ -27,7 +27,7 @@ if(NOT SOURCE_DIR)
   get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 endif()
 
-set(allowed_files src/base/ProjectSql.cpp src/platform/SchemaReader.cpp src/platform/BackgroundCount.cpp)
+set(allowed_files src/base/ProjectSql.cpp src/platform/db/SchemaReader.cpp src/platform/db/BackgroundCount.cpp)
 # Files that quote names their own way, in one form throughout (none now).
 set(own_quoting_files "")
 # Files still quoting by hand or keeping their last statement (none now); a

@@ -1,9 +1,9 @@
 // marrowby-admin: the parcel register administration program.
 #include <QApplication>
 
-#include "platform/BrowserEnvironment.h"
-#include "platform/QtPrompter.h"
-#include "platform/TerminateSignal.h"
+#include "platform/ui/BrowserEnvironment.h"
+#include "platform/ui/QtPrompter.h"
+#include "platform/system/TerminateSignal.h"
 #include "base/ProgramState.h"
 #include "app/frmCountyList.h"
 

@@ -1,6 +1,6 @@
 #include "app/MainBar.h"
 
-#include "platform/ImageList.h"
+#include "platform/ui/ImageList.h"
 
 #include <QAction>
 #include <QSignalBlocker>

@@ -1,10 +1,10 @@
 #include "app/MainPages.h"
 
-#include "platform/NamedWidgets.h"
-#include "platform/NumberCaption.h"
-#include "platform/TabControl.h"
-#include "platform/TextFit.h"
-#include "platform/Twips.h"
+#include "platform/ui/NamedWidgets.h"
+#include "platform/ui/NumberCaption.h"
+#include "platform/ui/TabControl.h"
+#include "platform/ui/TextFit.h"
+#include "platform/ui/Twips.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "app/MainStatusBar.h"
 
-#include "platform/ImageList.h"
+#include "platform/ui/ImageList.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -15,15 +15,15 @@
 #include "base/modMessaging.h"
 #include "base/modUtilities.h"
 
-#include "platform/DatabaseError.h"
-#include "platform/PinGlyphs.h"
-#include "platform/ProgramError.h"
-#include "platform/ProjectConnection.h"
-#include "platform/SchemaRecordset.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/pin/PinGlyphs.h"
+#include "platform/system/ProgramError.h"
+#include "platform/db/ProjectConnection.h"
+#include "platform/db/SchemaRecordset.h"
 #include "base/ProjectSql.h"
-#include "platform/SqlDialect.h"
-#include "platform/TabControl.h"
-#include "platform/Twips.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/ui/TabControl.h"
+#include "platform/ui/Twips.h"
 #include "outside/clsPlugInManager.h"
 
 #include <QAction>

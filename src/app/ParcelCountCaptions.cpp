@@ -1,7 +1,7 @@
 #include "app/ParcelCountCaptions.h"
 
-#include "platform/PinGlyph.h"
-#include "platform/ProgramError.h"
+#include "platform/pin/PinGlyph.h"
+#include "platform/system/ProgramError.h"
 
 
 ParcelCountCaptions ParcelCountCaptions::For(const QString &initialGranularity, const QString &maxGranularity,

@@ -3,8 +3,8 @@
 #include "base/ProgramState.h"
 #include "base/TaskVocabulary.h"
 
-#include "platform/FieldDefinitions.h"
-#include "platform/PinGlyphs.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/pin/PinGlyphs.h"
 #include "outside/clsLinkedView.h"
 
 #include <stdexcept>

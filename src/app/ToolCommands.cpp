@@ -1,9 +1,9 @@
 #include "app/ToolCommands.h"
 
-#include "platform/LinkingModel.h"
-#include "platform/LocalFiles.h"
-#include "platform/ProductInfo.h"
-#include "platform/ProgramError.h"
+#include "platform/linking/LinkingModel.h"
+#include "platform/system/LocalFiles.h"
+#include "platform/system/ProductInfo.h"
+#include "platform/system/ProgramError.h"
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/MapLinkMessage.h"
@@ -11,7 +11,7 @@
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
 #include "base/TaskVocabulary.h"
-#include "platform/MapReplyStatus.h"
+#include "platform/linking/MapReplyStatus.h"
 
 #include <QAction>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "base/ColumnLimits.h"
 
-#include "platform/AdoType.h"
-#include "platform/FieldDefinition.h"
+#include "platform/db/AdoType.h"
+#include "platform/fields/FieldDefinition.h"
 
 #include <QLocale>
 

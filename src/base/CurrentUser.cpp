@@ -7,7 +7,7 @@
 #include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 
-#include "platform/DatabaseError.h"
+#include "platform/db/DatabaseError.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #include "base/ErrorBoundary.h"
 
 #include "base/modMessaging.h"
-#include "platform/DatabaseError.h"
-#include "platform/ErrorNumbers.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/system/ErrorNumbers.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #include "base/ErrorText.h"
 
-#include "platform/ProgramError.h"
+#include "platform/system/ProgramError.h"
 #include "base/ProgramState.h"
 
 #include <QCoreApplication>

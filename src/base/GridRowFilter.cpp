@@ -1,7 +1,7 @@
 #include "base/GridRowFilter.h"
 
-#include "platform/AdoType.h"
-#include "platform/ProgramError.h"
+#include "platform/db/AdoType.h"
+#include "platform/system/ProgramError.h"
 
 #include <QAbstractItemModel>
 #include <QLocale>

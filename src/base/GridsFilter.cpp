@@ -1,11 +1,11 @@
 #include "base/GridsFilter.h"
 
-#include "platform/AdoType.h"
+#include "platform/db/AdoType.h"
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/GridFilterProxy.h"
 #include "base/GridRowFilter.h"
-#include "platform/ProgramError.h"
+#include "platform/system/ProgramError.h"
 #include "base/modMessaging.h"
 
 #include <QSqlField>

@@ -1,6 +1,6 @@
 #include "base/NumberText.h"
 
-#include "platform/ProgramError.h"
+#include "platform/system/ProgramError.h"
 
 #include <QLocale>
 

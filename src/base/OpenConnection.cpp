@@ -1,9 +1,9 @@
 #include "base/OpenConnection.h"
 
 #include "base/RegisterHold.h"
-#include "platform/ProjectConnection.h"
-#include "platform/SchemaCache.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/ProjectConnection.h"
+#include "platform/db/SchemaCache.h"
+#include "platform/db/SqlDialect.h"
 
 OpenConnection::OpenConnection() : registerHold(std::make_unique<RegisterHold>()) {}
 OpenConnection::~OpenConnection() = default;

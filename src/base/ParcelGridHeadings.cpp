@@ -1,6 +1,6 @@
 #include "base/ParcelGridHeadings.h"
 
-#include "platform/Twips.h"
+#include "platform/ui/Twips.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>

@@ -1,6 +1,6 @@
 #include "base/ProgramRun.h"
 
-#include "platform/LocalFiles.h"
+#include "platform/system/LocalFiles.h"
 
 #include <QLockFile>
 

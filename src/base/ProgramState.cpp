@@ -1,9 +1,9 @@
 #include "base/ProgramState.h"
 
-#include "platform/CondoLinkingModel.h"
-#include "platform/ControlPosition.h"
-#include "platform/FieldDefinitions.h"
-#include "platform/LinkingModel.h"
+#include "platform/linking/CondoLinkingModel.h"
+#include "platform/ui/ControlPosition.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/linking/LinkingModel.h"
 
 ProgramState::ProgramState() = default;
 ProgramState::~ProgramState() = default;

@@ -1,7 +1,7 @@
 #include "base/ProjectConfiguration.h"
 
-#include "platform/ControlPosition.h"
-#include "platform/LinkingModel.h"
+#include "platform/ui/ControlPosition.h"
+#include "platform/linking/LinkingModel.h"
 
 SetupConfiguration SetupConfiguration::Defaults()
 {

@@ -1,8 +1,8 @@
 #include "base/ProjectListFile.h"
 
-#include "platform/LocalFiles.h"
-#include "platform/ProgramError.h"
-#include "platform/ProjectConnection.h"
+#include "platform/system/LocalFiles.h"
+#include "platform/system/ProgramError.h"
+#include "platform/db/ProjectConnection.h"
 #include "base/modEncrypt.h"
 
 #include <QFile>

@@ -3,10 +3,10 @@
 #include "base/ErrorBoundary.h"
 #include "base/OpenConnection.h"
 #include "base/RegisterHold.h"
-#include "platform/DatabaseError.h"
-#include "platform/DatabaseType.h"
-#include "platform/SqlDialect.h"
-#include "platform/TransactionGuard.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/DatabaseType.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/db/TransactionGuard.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "base/RecordStyles.h"
 
-#include "platform/GridStyles.h"
-#include "platform/ProgramError.h"
+#include "platform/grid/GridStyles.h"
+#include "platform/system/ProgramError.h"
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/modMessaging.h"

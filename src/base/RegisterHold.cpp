@@ -1,6 +1,6 @@
 #include "base/RegisterHold.h"
 
-#include "platform/ProgramError.h"
+#include "platform/system/ProgramError.h"
 
 #include <QThread>
 

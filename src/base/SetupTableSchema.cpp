@@ -1,11 +1,11 @@
 #include "base/SetupTableSchema.h"
 
-#include "platform/FieldDefinition.h"
+#include "platform/fields/FieldDefinition.h"
 #include "base/ProgramState.h"
-#include "platform/ProjectConnection.h"
-#include "platform/SchemaReader.h"
-#include "platform/SchemaRecordset.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/ProjectConnection.h"
+#include "platform/db/SchemaReader.h"
+#include "platform/db/SchemaRecordset.h"
+#include "platform/db/SqlDialect.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "base/TableNames.h"
 
-#include "platform/DatabaseType.h"
+#include "platform/db/DatabaseType.h"
 #include "base/ProgramState.h"
-#include "platform/ProjectConnection.h"
+#include "platform/db/ProjectConnection.h"
 
 #include <QList>
 

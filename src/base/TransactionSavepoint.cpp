@@ -2,8 +2,8 @@
 
 #include "base/OpenConnection.h"
 #include "base/ProjectSql.h"
-#include "platform/DatabaseType.h"
-#include "platform/TransactionGuard.h"
+#include "platform/db/DatabaseType.h"
+#include "platform/db/TransactionGuard.h"
 
 TransactionSavepoint::TransactionSavepoint(const OpenConnection &connection, const QString &name)
     : m_connection(connection), m_name(name)

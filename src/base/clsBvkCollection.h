@@ -2,8 +2,8 @@
 
 // Helpers for keyed collections (VbCollection).
 
-#include "platform/ProgramError.h"
-#include "platform/VbCollection.h"
+#include "platform/system/ProgramError.h"
+#include "platform/system/VbCollection.h"
 
 #include <QString>
 #include <QVariant>

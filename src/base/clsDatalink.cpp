@@ -1,8 +1,8 @@
 #include "base/clsDatalink.h"
 
-#include "platform/ConnectionSource.h"
-#include "platform/OdbcDriverManager.h"
-#include "platform/ProjectConnection.h"
+#include "platform/db/ConnectionSource.h"
+#include "platform/db/OdbcDriverManager.h"
+#include "platform/db/ProjectConnection.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>

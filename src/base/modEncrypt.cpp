@@ -1,7 +1,7 @@
 #include "base/modEncrypt.h"
 
-#include "platform/ProgramError.h"
-#include "platform/RegistrySettings.h"
+#include "platform/system/ProgramError.h"
+#include "platform/system/RegistrySettings.h"
 
 #include <QList>
 

@@ -11,7 +11,7 @@
 // and "CipherInheritanceKey", the key of external-inheritance passwords) whose
 // defaults are the keys the stored files were written with.
 
-#include "platform/ErrorNumbers.h"
+#include "platform/system/ErrorNumbers.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,13 +1,13 @@
 #include "base/modGlobals.h"
 
 #include "base/ErrorBoundary.h"
-#include "platform/ProgramError.h"
+#include "platform/system/ProgramError.h"
 #include "base/ErrorText.h"
-#include "platform/OdbcDriverManager.h"
+#include "platform/db/OdbcDriverManager.h"
 #include "base/ProgramState.h"
-#include "platform/RegistrySettings.h"
-#include "platform/SchemaCache.h"
-#include "platform/SchemaRecordset.h"
+#include "platform/system/RegistrySettings.h"
+#include "platform/db/SchemaCache.h"
+#include "platform/db/SchemaRecordset.h"
 #include "base/modMessaging.h"
 
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "base/modMessaging.h"
 
-#include "platform/ErrorReport.h"
+#include "platform/ui/ErrorReport.h"
 #include "base/ProgramState.h"
-#include "platform/Prompter.h"
+#include "platform/ui/Prompter.h"
 
 namespace modMessaging {
 

@@ -1,20 +1,20 @@
 #include "base/modSQL.h"
 
-#include "platform/AdoType.h"
-#include "platform/DatabaseError.h"
+#include "platform/db/AdoType.h"
+#include "platform/db/DatabaseError.h"
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
-#include "platform/SchemaCache.h"
-#include "platform/SchemaRecordset.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/SchemaCache.h"
+#include "platform/db/SchemaRecordset.h"
+#include "platform/db/SqlDialect.h"
 #include "base/modGlobals.h"
 #include "base/modMessaging.h"
 
-#include "platform/FieldDefinition.h"
-#include "platform/FieldDefinitions.h"
-#include "platform/FieldFormat.h"
+#include "platform/fields/FieldDefinition.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/fields/FieldFormat.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

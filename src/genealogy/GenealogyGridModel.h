@@ -3,7 +3,7 @@
 // An unbound genealogy grid: shows the columns of its row array under the
 // captions given, as text, read-only. ReBind re-reads the array.
 
-#include "platform/GridArray.h"
+#include "platform/grid/GridArray.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>

@@ -9,10 +9,10 @@
 #include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
 #include "base/modUtilities.h"
-#include "platform/DatabaseError.h"
-#include "platform/FieldDefinition.h"
-#include "platform/FieldDefinitions.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/fields/FieldDefinition.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QComboBox>
 #include <QDateTime>

@@ -15,7 +15,7 @@
 #include "genealogy/GenealogyWrites.h"
 #include "base/ParcelRows.h"
 #include "base/services/GenealogyServices.h"
-#include "platform/GridArray.h"
+#include "platform/grid/GridArray.h"
 
 #include <QObject>
 #include <QString>

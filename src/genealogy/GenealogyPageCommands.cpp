@@ -14,8 +14,8 @@
 #include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
 #include "base/modUtilities.h"
-#include "platform/ProgramError.h"
-#include "platform/WaitCursor.h"
+#include "platform/system/ProgramError.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QComboBox>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "genealogy/GenealogyQueries.h"
 
-#include "platform/DatabaseError.h"
-#include "platform/DatabaseType.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/DatabaseType.h"
+#include "platform/db/SqlDialect.h"
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/PinPrefixMatch.h"

@@ -4,8 +4,8 @@
 #include "genealogy/GenealogyReads.h"
 #include "genealogy/GenealogyWrites.h"
 #include "base/ProgramState.h"
-#include "platform/ImageList.h"
-#include "platform/SqlDialect.h"
+#include "platform/ui/ImageList.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QDateTime>
 #include <QTreeWidget>

@@ -1,6 +1,6 @@
 #include "genealogy/GenealogyView.h"
 
-#include "platform/NamedWidgets.h"
+#include "platform/ui/NamedWidgets.h"
 
 #include <QComboBox>
 #include <QFormLayout>

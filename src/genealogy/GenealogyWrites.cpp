@@ -4,10 +4,10 @@
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 #include "base/TaskVocabulary.h"
-#include "platform/DatabaseError.h"
-#include "platform/ProgramError.h"
-#include "platform/SqlDialect.h"
-#include "platform/TransactionGuard.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/system/ProgramError.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/db/TransactionGuard.h"
 
 #include <QSqlQuery>
 

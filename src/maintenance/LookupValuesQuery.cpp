@@ -2,8 +2,8 @@
 
 #include "base/OpenConnection.h"
 #include "base/ProjectSql.h"
-#include "platform/DatabaseError.h"
-#include "platform/DatabaseType.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/DatabaseType.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FieldDefinitions.h"
+#include "platform/fields/FieldDefinitions.h"
 
 #include <QList>
 #include <QString>

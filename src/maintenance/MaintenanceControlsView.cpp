@@ -6,11 +6,11 @@
 #include "base/TaskVocabulary.h"
 #include "maintenance/DateInput.h"
 #include "maintenance/NumberInput.h"
-#include "platform/ControlPosition.h"
-#include "platform/FieldDefinitions.h"
-#include "platform/SqlDialect.h"
-#include "platform/TextFit.h"
-#include "platform/Twips.h"
+#include "platform/ui/ControlPosition.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/ui/TextFit.h"
+#include "platform/ui/Twips.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -3,10 +3,10 @@
 #include "base/ErrorBoundary.h"
 #include "base/ProgramState.h"
 #include "base/TaskVocabulary.h"
-#include "platform/FieldDefinitions.h"
-#include "platform/GridLayoutFile.h"
-#include "platform/LocalFiles.h"
-#include "platform/ProjectConnection.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/grid/GridLayoutFile.h"
+#include "platform/system/LocalFiles.h"
+#include "platform/db/ProjectConnection.h"
 
 #include <QJsonArray>
 

@@ -2,8 +2,8 @@
 
 #include "base/TaskVocabulary.h"
 
-#include "platform/GridLayout.h"
-#include "platform/SqlDialect.h"
+#include "platform/grid/GridLayout.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QDateTime>
 

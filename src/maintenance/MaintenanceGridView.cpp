@@ -9,10 +9,10 @@
 #include "maintenance/MaintenanceGridModel.h"
 #include "maintenance/ParcelUpdateValues.h"
 #include "maintenance/frmFieldSelector.h"
-#include "platform/GridLayout.h"
-#include "platform/LocalFiles.h"
-#include "platform/SqlDialect.h"
-#include "platform/Twips.h"
+#include "platform/grid/GridLayout.h"
+#include "platform/system/LocalFiles.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/ui/Twips.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

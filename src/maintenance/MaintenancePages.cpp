@@ -6,9 +6,9 @@
 #include "maintenance/MaintenanceControlsView.h"
 #include "maintenance/MaintenanceGridView.h"
 #include "maintenance/ParcelRowReader.h"
-#include "platform/SqlDialect.h"
-#include "platform/TabControl.h"
-#include "platform/WaitCursor.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/ui/TabControl.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QPushButton>

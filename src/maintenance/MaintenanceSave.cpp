@@ -8,11 +8,11 @@
 #include "base/modMessaging.h"
 #include "base/modSQL.h"
 #include "maintenance/ParcelUpdateValues.h"
-#include "platform/DatabaseError.h"
-#include "platform/LinkingModel.h"
-#include "platform/ProgramError.h"
-#include "platform/TransactionGuard.h"
-#include "platform/MapReplyStatus.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/linking/LinkingModel.h"
+#include "platform/system/ProgramError.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/linking/MapReplyStatus.h"
 
 #include <QSqlQuery>
 

@@ -5,8 +5,8 @@
 #include "base/ProjectSql.h"
 #include "base/modSQL.h"
 #include "base/TaskVocabulary.h"
-#include "platform/AdoType.h"
-#include "platform/FieldDefinition.h"
+#include "platform/db/AdoType.h"
+#include "platform/fields/FieldDefinition.h"
 
 #include <QDateTime>
 #include <QLocale>

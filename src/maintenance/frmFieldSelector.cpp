@@ -1,11 +1,11 @@
 #include "maintenance/frmFieldSelector.h"
 
 #include "base/ErrorBoundary.h"
-#include "platform/ProgramError.h"
+#include "platform/system/ProgramError.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
-#include "platform/Prompter.h"
+#include "platform/ui/Prompter.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -7,7 +7,7 @@
 // all) and moves them through the list's pop-up menu; OK hands back the
 // list's order and ticks. Closing the window leaves the grid as it was.
 
-#include "platform/FieldDefinitions.h"
+#include "platform/fields/FieldDefinitions.h"
 
 #include <QDialog>
 #include <QList>

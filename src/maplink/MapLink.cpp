@@ -3,11 +3,11 @@
 
 #include "base/MapLinkMessage.h"
 #include "maplink/MapLinkWindow.h"
-#include "platform/MapReplyStatus.h"
+#include "platform/linking/MapReplyStatus.h"
 #include "maplink/ReplyDispatcher.h"
 
-#include "platform/ProgramError.h"
-#include "platform/ProjectConnection.h"
+#include "platform/system/ProgramError.h"
+#include "platform/db/ProjectConnection.h"
 #include "base/RegisterHold.h"
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"

@@ -6,7 +6,7 @@
 // reply status with the event loop turning, shows the connection's state in
 // the main window, and hands every reply line to the reply dispatch.
 
-#include "platform/LinkingModel.h"
+#include "platform/linking/LinkingModel.h"
 #include "maplink/ReplyLineBuffer.h"
 #include "maplink/ReplyPrompter.h"
 

@@ -2,20 +2,20 @@
 
 #include "maplink/MapLink.h"
 #include "base/MapLinkMessage.h"
-#include "platform/MapReplyStatus.h"
+#include "platform/linking/MapReplyStatus.h"
 #include "maplink/ParcelRowValues.h"
 
-#include "platform/CondoLinkingModel.h"
-#include "platform/DatabaseError.h"
-#include "platform/SqlDialect.h"
-#include "platform/TransactionGuard.h"
+#include "platform/linking/CondoLinkingModel.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/db/TransactionGuard.h"
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
 #include "base/modSQL.h"
-#include "platform/WaitCursor.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
 #include "maplink/ParcelRowValues.h"
 
-#include "platform/ProgramError.h"
-#include "platform/SqlDialect.h"
+#include "platform/system/ProgramError.h"
+#include "platform/db/SqlDialect.h"
 #include "base/NumberText.h"
 #include "base/ParcelRows.h"
 #include "base/ProgramState.h"

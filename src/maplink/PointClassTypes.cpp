@@ -1,6 +1,6 @@
 #include "maplink/PointClassTypes.h"
 
-#include "platform/LinkingModel.h"
+#include "platform/linking/LinkingModel.h"
 
 void PointClassTypes::Clear()
 {

@@ -3,9 +3,9 @@
 #include "maplink/MapLink.h"
 #include "base/MapLinkMessage.h"
 #include "maplink/MapLinkWindow.h"
-#include "platform/MapReplyStatus.h"
+#include "platform/linking/MapReplyStatus.h"
 
-#include "platform/ProgramError.h"
+#include "platform/system/ProgramError.h"
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"

@@ -1,6 +1,6 @@
 #include "maplink/ReplyLineBuffer.h"
 
-#include "platform/ProgramError.h"
+#include "platform/system/ProgramError.h"
 
 namespace {
 

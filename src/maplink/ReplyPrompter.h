@@ -6,7 +6,7 @@
 // read and handled while they stand. Questions and dialogs, which need an
 // answer, go to the program's prompter as they are.
 
-#include "platform/Prompter.h"
+#include "platform/ui/Prompter.h"
 
 class ReplyPrompter : public Prompter {
 public:

@@ -3,7 +3,7 @@
 #include "base/MapLinkMessage.h"
 #include "maplink/ParcelRowValues.h"
 
-#include "platform/ProgramError.h"
+#include "platform/system/ProgramError.h"
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ParcelRows.h"

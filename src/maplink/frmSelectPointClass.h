@@ -5,7 +5,7 @@
 // names (item data: class codes) in the frame fraClassCode, and the buttons
 // cmdOK and cmdCancel. OK is enabled only while a class is chosen.
 
-#include "platform/ListChoiceDialog.h"
+#include "platform/ui/ListChoiceDialog.h"
 
 class frmSelectPointClass : public ListChoiceDialog {
     Q_OBJECT

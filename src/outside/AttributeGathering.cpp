@@ -5,8 +5,8 @@
 #include "outside/GeneralDate.h"
 #include "outside/ParcelColumnTexts.h"
 #include "outside/TaskGathering.h"
-#include "platform/ProgramError.h"
-#include "platform/SqlDialect.h"
+#include "platform/system/ProgramError.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

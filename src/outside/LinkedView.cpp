@@ -6,11 +6,11 @@
 #include "outside/LinkedViewFields.h"
 #include "outside/LinkedViewJoinValue.h"
 #include "outside/frmImagePreview.h"
-#include "platform/DatabaseError.h"
-#include "platform/LinkingModel.h"
-#include "platform/Prompter.h"
-#include "platform/SqlDialect.h"
-#include "platform/TabControl.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/linking/LinkingModel.h"
+#include "platform/ui/Prompter.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/ui/TabControl.h"
 
 #include <QDate>
 #include <QDateTime>

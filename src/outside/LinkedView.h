@@ -5,7 +5,7 @@
 #include "outside/LinkedViewSettings.h"
 #include "outside/clsLinkedView.h"
 
-#include "platform/TabControl.h"
+#include "platform/ui/TabControl.h"
 
 #include <QImage>
 #include <QLabel>

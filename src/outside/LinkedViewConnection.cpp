@@ -4,9 +4,9 @@
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 #include "base/modGlobals.h"
-#include "platform/DatabaseError.h"
-#include "platform/OdbcDriverManager.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/OdbcDriverManager.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QHash>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 #include "outside/LinkedViewModel.h"
 
-#include "platform/ImageList.h"
+#include "platform/ui/ImageList.h"
 
 #include <QSqlField>
 

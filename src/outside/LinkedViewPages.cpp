@@ -4,10 +4,10 @@
 #include "base/ProgramState.h"
 #include "outside/LinkedView.h"
 #include "outside/LinkedViewSettings.h"
-#include "platform/ColumnFit.h"
-#include "platform/ImageList.h"
-#include "platform/TabControl.h"
-#include "platform/WaitCursor.h"
+#include "platform/grid/ColumnFit.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/TabControl.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QHeaderView>
 #include <QLabel>

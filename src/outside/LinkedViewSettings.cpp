@@ -2,7 +2,7 @@
 
 #include "base/ProjectConfiguration.h"
 #include "base/modEncrypt.h"
-#include "platform/ProgramError.h"
+#include "platform/system/ProgramError.h"
 
 namespace {
 

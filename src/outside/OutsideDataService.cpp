@@ -5,8 +5,8 @@
 #include "outside/SwapTablePage.h"
 #include "outside/clsPlugInManager.h"
 #include "outside/clsVendorPlugIn.h"
-#include "platform/PinGlyphs.h"
-#include "platform/TabControl.h"
+#include "platform/pin/PinGlyphs.h"
+#include "platform/ui/TabControl.h"
 
 OutsideDataService::OutsideDataService(ProgramState &state, MainChrome *chrome, TabControl *tabs,
                                        std::unique_ptr<LinkedViewServices> linkedViews,

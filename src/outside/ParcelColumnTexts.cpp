@@ -2,11 +2,11 @@
 
 #include "base/GridRowFilter.h"
 #include "base/ProgramState.h"
-#include "platform/AdoType.h"
-#include "platform/DatabaseError.h"
-#include "platform/FieldDefinition.h"
-#include "platform/FieldDefinitions.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/AdoType.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/fields/FieldDefinition.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QSqlError>
 #include <QSqlField>

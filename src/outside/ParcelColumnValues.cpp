@@ -3,8 +3,8 @@
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 #include "base/modGlobals.h"
-#include "platform/ProgramError.h"
-#include "platform/SqlDialect.h"
+#include "platform/system/ProgramError.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

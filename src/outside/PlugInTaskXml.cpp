@@ -1,8 +1,8 @@
 #include "outside/PlugInTaskXml.h"
 
 #include "outside/GeneralDate.h"
-#include "platform/ProgramError.h"
-#include "platform/XmlChars.h"
+#include "platform/system/ProgramError.h"
+#include "platform/system/XmlChars.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>

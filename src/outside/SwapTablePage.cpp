@@ -1,7 +1,7 @@
 #include "outside/SwapTablePage.h"
 
-#include "platform/TextFit.h"
-#include "platform/Twips.h"
+#include "platform/ui/TextFit.h"
+#include "platform/ui/Twips.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -9,13 +9,13 @@
 #include "outside/SwapTablePage.h"
 #include "outside/clsPlugInManager.h"
 #include "outside/clsVendorPlugIn.h"
-#include "platform/FieldDefinitions.h"
-#include "platform/ImageList.h"
-#include "platform/ProgramError.h"
-#include "platform/ProjectConnection.h"
-#include "platform/SwapConnection.h"
-#include "platform/TabControl.h"
-#include "platform/VendorPlugInLoader.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/ui/ImageList.h"
+#include "platform/system/ProgramError.h"
+#include "platform/db/ProjectConnection.h"
+#include "platform/db/SwapConnection.h"
+#include "platform/ui/TabControl.h"
+#include "platform/plugin/VendorPlugInLoader.h"
 
 namespace {
 

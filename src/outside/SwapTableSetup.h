@@ -14,7 +14,7 @@
 // error in Initialize keeps it out, an error in the administrator check
 // gives no administrator's controls.
 
-#include "platform/VendorPlugInComponent.h"
+#include "platform/plugin/VendorPlugInComponent.h"
 
 #include <QString>
 #include <QStringList>

@@ -8,7 +8,7 @@
 // MasterBlobsMemos and Acres (a data text, the separator U+00A5, role|PIN;
 // keyed by the role upper-cased, "|" and the PIN, a key at most once).
 
-#include "platform/VbCollection.h"
+#include "platform/system/VbCollection.h"
 
 #include <QChar>
 #include <QVariant>

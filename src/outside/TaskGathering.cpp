@@ -3,9 +3,9 @@
 #include "base/ProgramState.h"
 #include "outside/GeneralDate.h"
 #include "outside/ParcelColumnTexts.h"
-#include "platform/DatabaseError.h"
-#include "platform/ProgramError.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/system/ProgramError.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QDateTime>
 #include <QHash>

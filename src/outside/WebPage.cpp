@@ -4,9 +4,9 @@
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
 #include "outside/ParcelColumnValues.h"
-#include "platform/DatabaseError.h"
-#include "platform/SqlDialect.h"
-#include "platform/TabControl.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/ui/TabControl.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

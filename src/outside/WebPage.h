@@ -2,7 +2,7 @@
 
 #include "base/UrlSettings.h"
 
-#include "platform/TabControl.h"
+#include "platform/ui/TabControl.h"
 
 #include <QList>
 #include <QObject>

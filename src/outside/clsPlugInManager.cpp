@@ -12,7 +12,7 @@
 #include "outside/TaskCollections.h"
 #include "outside/TaskGathering.h"
 #include "outside/clsVendorPlugIn.h"
-#include "platform/ProgramError.h"
+#include "platform/system/ProgramError.h"
 
 #include <QElapsedTimer>
 #include <QThread>

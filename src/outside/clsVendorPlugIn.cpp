@@ -5,10 +5,10 @@
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
 #include "outside/PlugInLogging.h"
-#include "platform/PlugInRangeXml.h"
-#include "platform/ProgramError.h"
-#include "platform/Prompter.h"
-#include "platform/Twips.h"
+#include "platform/plugin/PlugInRangeXml.h"
+#include "platform/system/ProgramError.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/Twips.h"
 
 #include <QApplication>
 #include <QSaveFile>

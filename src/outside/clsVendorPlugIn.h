@@ -10,7 +10,7 @@
 // the error in the plug-in error form and ends.
 
 #include "base/services/TabObject.h"
-#include "platform/VendorPlugInComponent.h"
+#include "platform/plugin/VendorPlugInComponent.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "outside/frmImagePreview.h"
 
-#include "platform/Twips.h"
+#include "platform/ui/Twips.h"
 
 #include <QLabel>
 #include <QPixmap>

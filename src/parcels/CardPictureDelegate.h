@@ -4,7 +4,7 @@
 // picture and no text (the indicator columns) has the picture centred in the
 // cell.
 
-#include "platform/StyledRowDelegate.h"
+#include "platform/grid/StyledRowDelegate.h"
 
 class CardPictureDelegate : public StyledRowDelegate {
     Q_OBJECT

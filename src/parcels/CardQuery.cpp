@@ -1,6 +1,6 @@
 #include "parcels/CardQuery.h"
 
-#include "platform/DatabaseError.h"
+#include "platform/db/DatabaseError.h"
 #include "base/OpenConnection.h"
 #include "base/ProjectSql.h"
 

@@ -3,7 +3,7 @@
 
 #include "parcels/CardQuery.h"
 #include "parcels/FolderStatements.h"
-#include "platform/PinGlyph.h"
+#include "platform/pin/PinGlyph.h"
 
 #include <QHash>
 #include <QSqlQuery>

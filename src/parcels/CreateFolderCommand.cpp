@@ -1,9 +1,9 @@
 #include "parcels/CreateFolderCommand.h"
 
 #include "parcels/CardTree.h"
-#include "platform/PinGlyph.h"
-#include "platform/PinGlyphs.h"
-#include "platform/ProgramError.h"
+#include "platform/pin/PinGlyph.h"
+#include "platform/pin/PinGlyphs.h"
+#include "platform/system/ProgramError.h"
 #include "parcels/frmNewFolder.h"
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"

@@ -2,13 +2,13 @@
 
 #include "base/TaskVocabulary.h"
 #include "parcels/CardFolderKey.h"
-#include "platform/DatabaseType.h"
-#include "platform/PinGlyph.h"
-#include "platform/PinGlyphs.h"
+#include "platform/db/DatabaseType.h"
+#include "platform/pin/PinGlyph.h"
+#include "platform/pin/PinGlyphs.h"
 #include "parcels/PinSegmentHelpers.h"
 #include "base/PinPrefixMatch.h"
 #include "base/ProgramState.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "parcels/GridRefresh.h"
 
-#include "platform/ProgramError.h"
+#include "platform/system/ProgramError.h"
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"

@@ -17,9 +17,9 @@
 #include "parcels/frmSelectParcels.h"
 
 #include "parcels/ParcelTypeChange.h"
-#include "platform/Prompter.h"
-#include "platform/SqlDialect.h"
-#include "platform/TabControl.h"
+#include "platform/ui/Prompter.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/ui/TabControl.h"
 #include "base/GridFilterProxy.h"
 #include "base/ParcelGridHeadings.h"
 #include "base/ProgramState.h"
@@ -31,7 +31,7 @@
 #include "base/services/OutsideDataServices.h"
 #include "base/services/ReportServices.h"
 #include "base/services/TaskCommitServices.h"
-#include "platform/WaitCursor.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QAction>
 #include <QApplication>

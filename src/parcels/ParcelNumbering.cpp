@@ -1,9 +1,9 @@
 #include "parcels/ParcelNumbering.h"
 
-#include "platform/PinGlyph.h"
-#include "platform/PinGlyphs.h"
-#include "platform/ProgramError.h"
-#include "platform/SqlDialect.h"
+#include "platform/pin/PinGlyph.h"
+#include "platform/pin/PinGlyphs.h"
+#include "platform/system/ProgramError.h"
+#include "platform/db/SqlDialect.h"
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"

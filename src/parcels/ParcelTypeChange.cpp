@@ -1,9 +1,9 @@
 #include "parcels/ParcelTypeChange.h"
 
-#include "platform/DatabaseError.h"
-#include "platform/ProgramError.h"
-#include "platform/SqlDialect.h"
-#include "platform/TransactionGuard.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/system/ProgramError.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/db/TransactionGuard.h"
 #include "parcels/CardGrid.h"
 #include "parcels/ParcelGridModel.h"
 #include "base/ErrorBoundary.h"

@@ -1,7 +1,7 @@
 #include "parcels/PickListTransTypes.h"
 
-#include "platform/DatabaseError.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/SqlDialect.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 

@@ -1,8 +1,8 @@
 #include "parcels/SelectionHub.h"
 
-#include "platform/LinkingModel.h"
-#include "platform/ProgramError.h"
-#include "platform/TabControl.h"
+#include "platform/linking/LinkingModel.h"
+#include "platform/system/ProgramError.h"
+#include "platform/ui/TabControl.h"
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/services/MainChrome.h"

@@ -1,6 +1,6 @@
 #include "parcels/frmCustomIncrement.h"
 
-#include "platform/Prompter.h"
+#include "platform/ui/Prompter.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
 

@@ -1,8 +1,8 @@
 #include "parcels/frmSQLSelect.h"
 
-#include "platform/FieldDefinition.h"
-#include "platform/FieldDefinitions.h"
-#include "platform/ProgramError.h"
+#include "platform/fields/FieldDefinition.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/system/ProgramError.h"
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"

@@ -1,16 +1,16 @@
 #include "parcels/frmSelectParcels.h"
 
-#include "platform/DatabaseError.h"
-#include "platform/ProgramError.h"
-#include "platform/Prompter.h"
-#include "platform/Twips.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/system/ProgramError.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/Twips.h"
 #include "parcels/ParcelPickList.h"
 #include "parcels/PickListTransTypes.h"
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
-#include "platform/WaitCursor.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QComboBox>

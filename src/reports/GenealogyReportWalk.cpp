@@ -1,9 +1,9 @@
 #include "reports/GenealogyReportWalk.h"
 
-#include "platform/ReportRows.h"
+#include "platform/report/ReportRows.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/SqlDialect.h"
 #include "parcels/PinSegmentHelpers.h"
 
 #include <QDateTime>

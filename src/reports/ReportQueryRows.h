@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ReportRecordset.h"
+#include "platform/report/ReportRecordset.h"
 #include "base/ProjectSql.h"
 
 #include <QStringList>

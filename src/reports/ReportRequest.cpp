@@ -2,7 +2,7 @@
 
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
-#include "platform/DatabaseType.h"
+#include "platform/db/DatabaseType.h"
 #include "reports/ReportQueryRows.h"
 #include "reports/clsReport.h"
 #include "reports/clsReportCAMAXRef.h"

@@ -2,9 +2,9 @@
 
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
-#include "platform/DatabaseType.h"
-#include "platform/PinGlyph.h"
-#include "platform/PinGlyphs.h"
+#include "platform/db/DatabaseType.h"
+#include "platform/pin/PinGlyph.h"
+#include "platform/pin/PinGlyphs.h"
 
 #include <QSqlQuery>
 

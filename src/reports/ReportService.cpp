@@ -1,6 +1,6 @@
 #include "reports/ReportService.h"
 
-#include "platform/Prompter.h"
+#include "platform/ui/Prompter.h"
 #include "base/ErrorBoundary.h"
 #include "base/ProgramState.h"
 #include "base/services/MainChrome.h"

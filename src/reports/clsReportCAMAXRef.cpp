@@ -1,6 +1,6 @@
 #include "reports/clsReportCAMAXRef.h"
 
-#include "platform/ProgramError.h"
+#include "platform/system/ProgramError.h"
 #include "outside/clsLinkedView.h"
 
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reports/clsReport.h"
-#include "platform/ErrorNumbers.h"
+#include "platform/system/ErrorNumbers.h"
 
 #include "base/services/TabObject.h"
 

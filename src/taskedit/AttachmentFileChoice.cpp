@@ -2,7 +2,7 @@
 
 #include "base/ProgramState.h"
 #include "base/modUtilities.h"
-#include "platform/Prompter.h"
+#include "platform/ui/Prompter.h"
 
 #include <QDir>
 

@@ -6,7 +6,7 @@
 #include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 #include "base/TaskVocabulary.h"
-#include "platform/DatabaseError.h"
+#include "platform/db/DatabaseError.h"
 #include "taskedit/CtGrid.h"
 #include "taskedit/TaskEditQuery.h"
 

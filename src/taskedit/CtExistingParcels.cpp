@@ -7,7 +7,7 @@
 #include "base/clsTaskType.h"
 #include "base/modMessaging.h"
 #include "base/TaskVocabulary.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/SqlDialect.h"
 #include "taskedit/CtCellRules.h"
 #include "taskedit/CtGrid.h"
 #include "taskedit/CtGridLayout.h"

@@ -8,8 +8,8 @@
 #include "base/modMessaging.h"
 #include "base/services/MapLinkServices.h"
 #include "base/TaskVocabulary.h"
-#include "platform/PinGlyphs.h"
-#include "platform/SqlDialect.h"
+#include "platform/pin/PinGlyphs.h"
+#include "platform/db/SqlDialect.h"
 #include "taskedit/CtGrid.h"
 
 #include <QDate>

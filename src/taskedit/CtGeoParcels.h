@@ -13,7 +13,7 @@
 // one before it as a three-character condominium code.
 
 #include "base/services/ServicePeers.h"
-#include "platform/GridArray.h"
+#include "platform/grid/GridArray.h"
 #include "taskedit/DrawnParcelNumbers.h"
 
 #include <QString>

@@ -5,8 +5,8 @@
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
 #include "base/TaskVocabulary.h"
-#include "platform/ProgramError.h"
-#include "platform/SqlDialect.h"
+#include "platform/system/ProgramError.h"
+#include "platform/db/SqlDialect.h"
 #include "taskedit/CtGridLayout.h"
 #include "taskedit/TaskEditQuery.h"
 

@@ -8,7 +8,7 @@
 
 #include "base/ParcelRows.h"
 #include "base/clsTaskType.h"
-#include "platform/GridArray.h"
+#include "platform/grid/GridArray.h"
 #include "taskedit/CtGridColumn.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "taskedit/CtGridModel.h"
 
-#include "platform/GridLayout.h"
+#include "platform/grid/GridLayout.h"
 #include "taskedit/CtGrid.h"
 #include "taskedit/CtGridLayout.h"
 #include "taskedit/CtPictures.h"

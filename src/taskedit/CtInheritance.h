@@ -10,7 +10,7 @@
 // transaction, status flags, dates, parcel type, map feature). When several parents could be the source, the
 // chooser frmParentSelector asks which; Cancel leaves the rows as they were.
 
-#include "platform/GridArray.h"
+#include "platform/grid/GridArray.h"
 #include "taskedit/CtGridColumn.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 #include "taskedit/CtModeControls.h"
 
 #include "base/ProjectConfiguration.h"
-#include "platform/PinGlyph.h"
-#include "platform/PinGlyphs.h"
+#include "platform/pin/PinGlyph.h"
+#include "platform/pin/PinGlyphs.h"
 
 const QStringList &CtModeControls::Names()
 {

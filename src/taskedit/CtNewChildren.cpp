@@ -5,8 +5,8 @@
 #include "base/clsTaskType.h"
 #include "base/modMessaging.h"
 #include "base/TaskVocabulary.h"
-#include "platform/PinGlyph.h"
-#include "platform/PinGlyphs.h"
+#include "platform/pin/PinGlyph.h"
+#include "platform/pin/PinGlyphs.h"
 #include "taskedit/CtGrid.h"
 #include "taskedit/CtGridLayout.h"
 

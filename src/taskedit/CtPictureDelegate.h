@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/StyledRowDelegate.h"
+#include "platform/grid/StyledRowDelegate.h"
 
 // Paints a create-task cell in its row style, and its picture alone, centred
 // in the cell.

@@ -1,7 +1,7 @@
 #include "taskedit/CtTypedCell.h"
 
-#include "platform/FieldDefinition.h"
-#include "platform/FieldFormat.h"
+#include "platform/fields/FieldDefinition.h"
+#include "platform/fields/FieldFormat.h"
 #include "base/ColumnLimits.h"
 #include "base/TaskVocabulary.h"
 

@@ -1,8 +1,8 @@
 #include "taskedit/DrawnParcelNumbers.h"
 
 #include "base/NumberText.h"
-#include "platform/PinGlyph.h"
-#include "platform/ProgramError.h"
+#include "platform/pin/PinGlyph.h"
+#include "platform/system/ProgramError.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 #include "base/modSQL.h"
-#include "platform/DatabaseError.h"
-#include "platform/DatabaseType.h"
-#include "platform/ProjectConnection.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/DatabaseType.h"
+#include "platform/db/ProjectConnection.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QLocale>
 #include <QSqlDatabase>

@@ -2,7 +2,7 @@
 
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
-#include "platform/DatabaseError.h"
+#include "platform/db/DatabaseError.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

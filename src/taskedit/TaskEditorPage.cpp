@@ -1,9 +1,9 @@
 #include "taskedit/TaskEditorPage.h"
 
 #include "base/ProgramState.h"
-#include "platform/GridLayout.h"
-#include "platform/LocalFiles.h"
-#include "platform/Twips.h"
+#include "platform/grid/GridLayout.h"
+#include "platform/system/LocalFiles.h"
+#include "platform/ui/Twips.h"
 #include "taskedit/CtGridModel.h"
 #include "taskedit/CtNewChildren.h"
 #include "taskedit/CtPageActions.h"

@@ -5,8 +5,8 @@
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 #include "base/modMessaging.h"
-#include "platform/ProgramError.h"
-#include "platform/SqlDialect.h"
+#include "platform/system/ProgramError.h"
+#include "platform/db/SqlDialect.h"
 #include "taskedit/TaskEditQuery.h"
 
 #include <QSqlRecord>

@@ -2,7 +2,7 @@
 
 #include "base/clsDatalink.h"
 #include "base/modEncrypt.h"
-#include "platform/ProgramError.h"
+#include "platform/system/ProgramError.h"
 
 #include <QSet>
 #include <QStringList>

@@ -2,8 +2,8 @@
 
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
-#include "platform/ProgramError.h"
-#include "platform/Prompter.h"
+#include "platform/system/ProgramError.h"
+#include "platform/ui/Prompter.h"
 #include "taskedit/AttachmentFileChoice.h"
 #include "taskedit/CtAttachmentList.h"
 

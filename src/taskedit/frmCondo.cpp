@@ -1,6 +1,6 @@
 #include "taskedit/frmCondo.h"
 
-#include "platform/SqlDialect.h"
+#include "platform/db/SqlDialect.h"
 #include "base/NumberText.h"
 #include "base/ParcelRows.h"
 #include "base/ProgramState.h"

@@ -7,7 +7,7 @@
 // cmdOK and cmdCancel set the result (1 OK, 2 Cancel, 2 from the start) and
 // hide the dialog.
 
-#include "platform/ListChoiceDialog.h"
+#include "platform/ui/ListChoiceDialog.h"
 
 class ParcelRows;
 struct ProgramState;

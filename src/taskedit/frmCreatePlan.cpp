@@ -2,7 +2,7 @@
 
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
-#include "platform/Prompter.h"
+#include "platform/ui/Prompter.h"
 #include "taskedit/CreatePlanText.h"
 
 #include <QDateEdit>

@@ -6,9 +6,9 @@
 #include "base/modMessaging.h"
 #include "base/modSQL.h"
 #include "maintenance/ParcelUpdateValues.h"
-#include "platform/FieldDefinition.h"
-#include "platform/ProgramError.h"
-#include "platform/MapReplyStatus.h"
+#include "platform/fields/FieldDefinition.h"
+#include "platform/system/ProgramError.h"
+#include "platform/linking/MapReplyStatus.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

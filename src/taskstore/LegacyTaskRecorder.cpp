@@ -1,8 +1,8 @@
 #include "taskstore/LegacyTaskRecorder.h"
 
-#include "platform/DatabaseError.h"
-#include "platform/SqlDialect.h"
-#include "platform/TransactionGuard.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/db/TransactionGuard.h"
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"

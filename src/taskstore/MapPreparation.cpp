@@ -5,8 +5,8 @@
 #include "base/MapLinkMessage.h"
 #include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
-#include "platform/Prompter.h"
-#include "platform/MapReplyStatus.h"
+#include "platform/ui/Prompter.h"
+#include "platform/linking/MapReplyStatus.h"
 
 #include <exception>
 

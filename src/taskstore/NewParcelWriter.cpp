@@ -3,9 +3,9 @@
 #include "base/ErrorBoundary.h"
 #include "base/NumberText.h"
 #include "base/TaskVocabulary.h"
-#include "platform/DatabaseError.h"
-#include "platform/FieldDefinition.h"
-#include "platform/ProgramError.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/fields/FieldDefinition.h"
+#include "platform/system/ProgramError.h"
 
 #include <QSqlQuery>
 

@@ -2,20 +2,20 @@
 
 #include "base/ErrorBoundary.h"
 #include "base/MapLinkMessage.h"
-#include "platform/ProgramError.h"
+#include "platform/system/ProgramError.h"
 #include "base/ProjectSql.h"
 #include "base/RegisterHold.h"
 #include "base/modMessaging.h"
 #include "base/modSQL.h"
 #include "base/TaskVocabulary.h"
-#include "platform/TransactionGuard.h"
-#include "platform/WaitCursor.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/ui/WaitCursor.h"
 #include "taskstore/ExistingParcelUpdater.h"
 #include "taskstore/MapPreparation.h"
 #include "taskstore/TaskRowWriter.h"
 #include "taskstore/TaskStructureCheck.h"
 #include "taskstore/TransactionWriter.h"
-#include "platform/MapReplyStatus.h"
+#include "platform/linking/MapReplyStatus.h"
 
 #include <QSqlQuery>
 

@@ -10,8 +10,8 @@
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 #include "base/services/ComposedTask.h"
-#include "platform/LinkingModel.h"
-#include "platform/SqlDialect.h"
+#include "platform/linking/LinkingModel.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QHash>
 #include <QList>

@@ -5,7 +5,7 @@
 #include "base/modMessaging.h"
 #include "base/modSQL.h"
 #include "base/TaskVocabulary.h"
-#include "platform/DatabaseError.h"
+#include "platform/db/DatabaseError.h"
 
 #include <QSqlField>
 #include <QSqlQuery>

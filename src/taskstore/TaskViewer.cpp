@@ -10,8 +10,8 @@
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
 
-#include "platform/TabControl.h"
-#include "platform/WaitCursor.h"
+#include "platform/ui/TabControl.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -3,7 +3,7 @@
 #include "base/ProgramState.h"
 #include "base/modSQL.h"
 
-#include "platform/SqlDialect.h"
+#include "platform/db/SqlDialect.h"
 #include "base/ProjectSql.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "base/modMessaging.h"
 #include "base/TaskVocabulary.h"
 #include "base/modSQL.h"
-#include "platform/DatabaseError.h"
-#include "platform/ProgramError.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/system/ProgramError.h"
 #include "taskstore/NewParcelWriter.h"
 #include "taskstore/TaskCompletion.h"
 

@@ -6,9 +6,9 @@
 #include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
 #include "base/services/MainChrome.h"
-#include "platform/ProgramError.h"
-#include "platform/SqlDialect.h"
-#include "platform/TransactionGuard.h"
+#include "platform/system/ProgramError.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/db/TransactionGuard.h"
 #include "todotasks/TaskViewerStatus.h"
 
 #include <QAction>

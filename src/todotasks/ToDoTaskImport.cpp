@@ -8,7 +8,7 @@
 #include "base/modMessaging.h"
 #include "base/services/ParcelServices.h"
 #include "base/services/TaskEditingServices.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/SqlDialect.h"
 #include "todotasks/clsToDoTasks.h"
 
 #include <QSet>

@@ -8,9 +8,9 @@
 #include "base/ProgramState.h"
 #include "base/TableNames.h"
 #include "outside/clsLinkedView.h"
-#include "platform/DatabaseType.h"
-#include "platform/SqlDialect.h"
-#include "platform/TabControl.h"
+#include "platform/db/DatabaseType.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/ui/TabControl.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -13,8 +13,8 @@
 #include "maplink/MapLinkWindow.h"
 #include "outside/SwapTableSetup.h"
 #include "parcels/ParcelIncrement.h"
-#include "platform/DatabaseError.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/SqlDialect.h"
 #include "todotasks/TaskViewerCommands.h"
 
 #include <QStandardItemModel>

@@ -6,7 +6,7 @@
 #include "base/ProgramState.h"
 #include "app/frmStart.h"
 
-#include "platform/TabControl.h"
+#include "platform/ui/TabControl.h"
 #include "outside/clsLinkedView.h"
 
 #include <QAction>

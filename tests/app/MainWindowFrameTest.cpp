@@ -4,7 +4,7 @@
 #include "app/MainPages.h"
 #include "app/MainStatusBar.h"
 #include "base/ProgramState.h"
-#include "platform/TabControl.h"
+#include "platform/ui/TabControl.h"
 #include "app/frmStart.h"
 
 #include <QAction>

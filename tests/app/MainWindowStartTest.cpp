@@ -11,14 +11,14 @@
 #include "base/ProgramState.h"
 #include "app/frmStart.h"
 
-#include "platform/GridLayout.h"
-#include "platform/GridLayoutFile.h"
-#include "platform/LocalFiles.h"
-#include "platform/ProjectConnection.h"
-#include "platform/RegistrySettings.h"
-#include "platform/SqlDialect.h"
-#include "platform/TabControl.h"
-#include "platform/Twips.h"
+#include "platform/grid/GridLayout.h"
+#include "platform/grid/GridLayoutFile.h"
+#include "platform/system/LocalFiles.h"
+#include "platform/db/ProjectConnection.h"
+#include "platform/system/RegistrySettings.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/ui/TabControl.h"
+#include "platform/ui/Twips.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // Captions of the parcel-count report tools from the folder levels.
 #include "app/ParcelCountCaptions.h"
 
-#include "platform/PinGlyph.h"
-#include "platform/ProgramError.h"
+#include "platform/pin/PinGlyph.h"
+#include "platform/system/ProgramError.h"
 
 #include <gtest/gtest.h>
 

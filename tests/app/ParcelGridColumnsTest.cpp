@@ -3,8 +3,8 @@
 #include "app/ParcelGridColumns.h"
 #include "base/ProgramState.h"
 
-#include "platform/FieldDefinitions.h"
-#include "platform/PinGlyphs.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/pin/PinGlyphs.h"
 #include "outside/clsLinkedView.h"
 
 #include <gtest/gtest.h>

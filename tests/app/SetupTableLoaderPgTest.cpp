@@ -1,10 +1,10 @@
 // Field definitions built from a real PostgreSQL schema (numeric precision
 // and scale, a GUID column) and merged with the configured ones.
 
-#include "platform/FieldDefinitions.h"
-#include "platform/ProjectConnection.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/db/ProjectConnection.h"
 #include "ScriptedPrompter.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/SqlDialect.h"
 #include "TestDatabases.h"
 #include "base/ProgramState.h"
 #include "app/SetupTableLoader.h"

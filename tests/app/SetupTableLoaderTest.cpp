@@ -2,14 +2,14 @@
 // made here: the key rules, the stopping keys, the version gate, refusals
 // and the field definitions merged from the schema and the configuration.
 
-#include "platform/CondoLinkingModel.h"
-#include "platform/ControlPosition.h"
-#include "platform/FieldDefinitions.h"
-#include "platform/LinkingModel.h"
-#include "platform/PinGlyphs.h"
-#include "platform/ProjectConnection.h"
+#include "platform/linking/CondoLinkingModel.h"
+#include "platform/ui/ControlPosition.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/linking/LinkingModel.h"
+#include "platform/pin/PinGlyphs.h"
+#include "platform/db/ProjectConnection.h"
 #include "ScriptedPrompter.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/SqlDialect.h"
 #include "TestDatabases.h"
 #include "maplink/PointClassTypes.h"
 #include "base/ProgramState.h"

@@ -1,15 +1,15 @@
 // The sample project, on SQLite and on PostgreSQL, read into the program
 // state: every Setup key the sample sets, checked against the value it gives.
 
-#include "platform/CondoLinkingModel.h"
-#include "platform/ControlPosition.h"
-#include "platform/FieldDefinitions.h"
-#include "platform/LinkingModel.h"
-#include "platform/PinGlyphs.h"
-#include "platform/ProjectConnection.h"
+#include "platform/linking/CondoLinkingModel.h"
+#include "platform/ui/ControlPosition.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/linking/LinkingModel.h"
+#include "platform/pin/PinGlyphs.h"
+#include "platform/db/ProjectConnection.h"
 #include "SampleProject.h"
 #include "ScriptedPrompter.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/SqlDialect.h"
 #include "base/ProgramState.h"
 #include "app/SetupTableLoader.h"
 #include "base/TableNames.h"

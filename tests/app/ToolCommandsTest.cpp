@@ -4,10 +4,10 @@
 
 #include "ScriptedPrompter.h"
 
-#include "platform/DatabaseError.h"
-#include "platform/LinkingModel.h"
-#include "platform/LocalFiles.h"
-#include "platform/ProductInfo.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/linking/LinkingModel.h"
+#include "platform/system/LocalFiles.h"
+#include "platform/system/ProductInfo.h"
 #include "app/MainBar.h"
 #include "base/ProgramState.h"
 #include "app/ToolCommands.h"

@@ -1,5 +1,5 @@
-#include "platform/LocalFiles.h"
-#include "platform/ProjectConnection.h"
+#include "platform/system/LocalFiles.h"
+#include "platform/db/ProjectConnection.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabases.h"
 #include "base/ProgramState.h"

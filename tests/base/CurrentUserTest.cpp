@@ -8,7 +8,7 @@
 #include "base/ProgramState.h"
 #include "base/TableNames.h"
 
-#include "platform/SqlDialect.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QProcessEnvironment>
 #include <QSqlDatabase>

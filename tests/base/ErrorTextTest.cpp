@@ -1,8 +1,8 @@
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProjectSql.h"
-#include "platform/DatabaseError.h"
-#include "platform/ProgramError.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/system/ProgramError.h"
 #include "base/ProgramState.h"
 #include "StdText.h"
 

@@ -1,10 +1,10 @@
-#include "platform/AdoType.h"
+#include "platform/db/AdoType.h"
 #include "ScriptedPrompter.h"
 #include "base/GridFilterProxy.h"
 #include "base/GridRowFilter.h"
 #include "base/GridsFilter.h"
 #include "base/ProgramState.h"
-#include "platform/ProgramError.h"
+#include "platform/system/ProgramError.h"
 #include "StdText.h"
 
 #include <QSqlDatabase>

@@ -1,4 +1,4 @@
-#include "platform/ProgramError.h"
+#include "platform/system/ProgramError.h"
 #include "base/NumberText.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // file: project lines kept byte for byte.
 #include "base/ProjectListFile.h"
 
-#include "platform/ProgramError.h"
+#include "platform/system/ProgramError.h"
 
 #include <QDateTime>
 

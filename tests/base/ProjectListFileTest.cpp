@@ -1,5 +1,5 @@
-#include "platform/ProgramError.h"
-#include "platform/ProjectConnection.h"
+#include "platform/system/ProgramError.h"
+#include "platform/db/ProjectConnection.h"
 #include "base/ProjectListFile.h"
 #include "base/modEncrypt.h"
 #include "StdText.h"

@@ -8,10 +8,10 @@
 #include "base/RegisterHold.h"
 #include "base/TransactionSavepoint.h"
 
-#include "platform/DatabaseError.h"
-#include "platform/DatabaseType.h"
-#include "platform/TransactionGuard.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/DatabaseType.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QDateTime>
 #include <QEventLoop>

@@ -1,5 +1,5 @@
 // The named record styles of the parcel, maintenance and create-task grids.
-#include "platform/GridStyles.h"
+#include "platform/grid/GridStyles.h"
 #include "ScriptedPrompter.h"
 #include "base/ProgramState.h"
 #include "base/RecordStyles.h"

@@ -3,12 +3,12 @@
 // a folder or a device the same way.
 
 #include "base/ProjectListFile.h"
-#include "platform/ConnectionSource.h"
-#include "platform/GridLayoutFile.h"
-#include "platform/ProgramError.h"
-#include "platform/ReportDefinitionReader.h"
-#include "platform/VendorPlugInLoader.h"
-#include "platform/VendorPlugInComponent.h"
+#include "platform/db/ConnectionSource.h"
+#include "platform/grid/GridLayoutFile.h"
+#include "platform/system/ProgramError.h"
+#include "platform/report/ReportDefinitionReader.h"
+#include "platform/plugin/VendorPlugInLoader.h"
+#include "platform/plugin/VendorPlugInComponent.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "platform/DatabaseType.h"
+#include "platform/db/DatabaseType.h"
 #include "base/ProgramState.h"
-#include "platform/ProjectConnection.h"
+#include "platform/db/ProjectConnection.h"
 #include "base/TableNames.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Data link definitions opened and tested through unixODBC (a user DSN of
 // the test's odbc.ini over the SQLite3 driver) and through data-link files.
 
-#include "platform/ProjectConnection.h"
+#include "platform/db/ProjectConnection.h"
 #include "TestDatabases.h"
 #include "base/clsDatalink.h"
 

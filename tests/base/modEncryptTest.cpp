@@ -1,5 +1,5 @@
-#include "platform/ProgramError.h"
-#include "platform/RegistrySettings.h"
+#include "platform/system/ProgramError.h"
+#include "platform/system/RegistrySettings.h"
 #include "base/modEncrypt.h"
 #include "StdText.h"
 

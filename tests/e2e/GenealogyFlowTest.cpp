@@ -10,7 +10,7 @@
 #include "genealogy/GenealogyTree.h"
 #include "parcels/ParcelPickList.h"
 #include "parcels/frmSelectParcels.h"
-#include "platform/ImageList.h"
+#include "platform/ui/ImageList.h"
 
 #include <QGroupBox>
 #include <QSqlRecord>

@@ -8,7 +8,7 @@
 #include "MainWindowFlow.h"
 
 #include "outside/frmImagePreview.h"
-#include "platform/ImageList.h"
+#include "platform/ui/ImageList.h"
 
 #include <QLabel>
 

@@ -10,16 +10,16 @@
 #include "SampleProject.h"
 #include "ScriptedPrompter.h"
 
-#include "platform/LocalFiles.h"
-#include "platform/ProjectConnection.h"
-#include "platform/SqlDialect.h"
+#include "platform/system/LocalFiles.h"
+#include "platform/db/ProjectConnection.h"
+#include "platform/db/SqlDialect.h"
 #include "parcels/frmSQLSelect.h"
 #include "app/MainBar.h"
 #include "app/MainPages.h"
 #include "app/MainStatusBar.h"
 #include "base/ProgramState.h"
 #include "app/frmStart.h"
-#include "platform/TabControl.h"
+#include "platform/ui/TabControl.h"
 #include "taskstore/TaskViewerModel.h"
 
 #include <QAction>

@@ -13,7 +13,7 @@
 #include "maintenance/MaintenanceGridModel.h"
 #include "maintenance/NumberInput.h"
 #include "maintenance/frmFieldSelector.h"
-#include "platform/GridLayoutFile.h"
+#include "platform/grid/GridLayoutFile.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -4,9 +4,9 @@
 
 #include "MainWindowFlow.h"
 
-#include "platform/PinGlyph.h"
-#include "platform/PinGlyphs.h"
-#include "platform/ReportPageView.h"
+#include "platform/pin/PinGlyph.h"
+#include "platform/pin/PinGlyphs.h"
+#include "platform/report/ReportPageView.h"
 #include "reports/frmReportViewer.h"
 
 #include <QCheckBox>

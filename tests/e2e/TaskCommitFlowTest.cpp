@@ -11,7 +11,7 @@
 
 #include "app/MainPages.h"
 #include "maplink/MapLinkService.h"
-#include "platform/DatabaseError.h"
+#include "platform/db/DatabaseError.h"
 #include "taskedit/TaskEditorPage.h"
 #include "SamplePins.h"
 

@@ -8,7 +8,7 @@
 #include "app/MainPages.h"
 #include "parcels/ParcelPickList.h"
 #include "parcels/frmSelectParcels.h"
-#include "platform/NumberCaption.h"
+#include "platform/ui/NumberCaption.h"
 #include "maintenance/frmFieldSelector.h"
 #include "taskedit/CtPageActions.h"
 #include "SamplePins.h"

@@ -9,7 +9,7 @@
 
 #include "base/ProjectSql.h"
 #include "maplink/MapLinkService.h"
-#include "platform/DatabaseError.h"
+#include "platform/db/DatabaseError.h"
 #include "outside/OutsideDataService.h"
 #include "taskedit/TaskEditorPage.h"
 #include "SamplePins.h"

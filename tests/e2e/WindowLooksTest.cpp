@@ -7,8 +7,8 @@
 #include "MainWindowFlow.h"
 
 #include "outside/SwapTablePage.h"
-#include "platform/ImageList.h"
-#include "platform/Twips.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/Twips.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

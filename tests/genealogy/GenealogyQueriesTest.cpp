@@ -3,7 +3,7 @@
 #include "SampleStateFixture.h"
 
 #include "genealogy/GenealogyQueries.h"
-#include "platform/DatabaseError.h"
+#include "platform/db/DatabaseError.h"
 
 #include <QMap>
 

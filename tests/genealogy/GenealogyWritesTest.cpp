@@ -6,7 +6,7 @@
 #include "SqlRows.h"
 
 #include "genealogy/GenealogyWrites.h"
-#include "platform/DatabaseError.h"
+#include "platform/db/DatabaseError.h"
 #include "base/ProjectSql.h"
 
 #include <QSqlError>

@@ -1,6 +1,6 @@
-#include "platform/FieldDefinition.h"
+#include "platform/fields/FieldDefinition.h"
 #include "ScriptedPrompter.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/SqlDialect.h"
 #include "SampleStateFixture.h"
 #include "TestDatabases.h"
 #include "maintenance/FieldDomainBuilder.h"

@@ -8,9 +8,9 @@
 #include "base/TableNames.h"
 #include "maintenance/MaintenanceControlsView.h"
 #include "maintenance/NumberInput.h"
-#include "platform/ControlPosition.h"
-#include "platform/FieldDefinitions.h"
-#include "platform/SqlDialect.h"
+#include "platform/ui/ControlPosition.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QComboBox>
 #include <QLabel>

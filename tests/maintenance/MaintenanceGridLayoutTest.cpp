@@ -9,12 +9,12 @@
 #include "maintenance/MaintenanceGridLayout.h"
 #include "maintenance/MaintenanceGridModel.h"
 #include "maintenance/MaintenanceGridView.h"
-#include "platform/FieldDefinitions.h"
-#include "platform/GridLayout.h"
-#include "platform/GridLayoutFile.h"
-#include "platform/LocalFiles.h"
-#include "platform/ProjectConnection.h"
-#include "platform/SqlDialect.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/grid/GridLayout.h"
+#include "platform/grid/GridLayoutFile.h"
+#include "platform/system/LocalFiles.h"
+#include "platform/db/ProjectConnection.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QDir>
 #include <QFile>

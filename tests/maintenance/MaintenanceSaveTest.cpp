@@ -8,10 +8,10 @@
 #include "base/ProgramState.h"
 #include "base/TableNames.h"
 #include "maintenance/MaintenanceSave.h"
-#include "platform/AdoType.h"
-#include "platform/FieldDefinitions.h"
-#include "platform/LinkingModel.h"
-#include "platform/MapReplyStatus.h"
+#include "platform/db/AdoType.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/linking/LinkingModel.h"
+#include "platform/linking/MapReplyStatus.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

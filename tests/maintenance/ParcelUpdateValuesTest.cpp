@@ -8,10 +8,10 @@
 #include "base/ProjectSql.h"
 #include "base/TableNames.h"
 #include "maintenance/ParcelUpdateValues.h"
-#include "platform/AdoType.h"
-#include "platform/FieldDefinition.h"
-#include "platform/FieldDefinitions.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/AdoType.h"
+#include "platform/fields/FieldDefinition.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QDateTime>
 #include <QLocale>

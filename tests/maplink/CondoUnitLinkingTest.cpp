@@ -5,7 +5,7 @@
 #include "QtPrinters.h"
 #include "SampleStateFixture.h"
 
-#include "platform/CondoLinkingModel.h"
+#include "platform/linking/CondoLinkingModel.h"
 #include "maplink/CondoUnitLinking.h"
 #include "maplink/LinkQueue.h"
 #include "base/ParcelRows.h"

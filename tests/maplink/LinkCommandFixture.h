@@ -7,9 +7,9 @@
 #include "QtPrinters.h"
 #include "ScriptedPrompter.h"
 
-#include "platform/CondoLinkingModel.h"
-#include "platform/LinkingModel.h"
-#include "platform/SqlDialect.h"
+#include "platform/linking/CondoLinkingModel.h"
+#include "platform/linking/LinkingModel.h"
+#include "platform/db/SqlDialect.h"
 #include "maplink/PointClassTypes.h"
 #include "base/ParcelRows.h"
 #include "base/ProgramState.h"

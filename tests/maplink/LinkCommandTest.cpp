@@ -4,8 +4,8 @@
 
 #include "LinkCommandFixture.h"
 
-#include "platform/FieldDefinition.h"
-#include "platform/FieldDefinitions.h"
+#include "platform/fields/FieldDefinition.h"
+#include "platform/fields/FieldDefinitions.h"
 #include "maplink/LinkCommand.h"
 #include "maplink/LinkQueue.h"
 #include "maplink/PointClassChoice.h"

@@ -4,7 +4,7 @@
 #include "QtPrinters.h"
 #include "ScriptedPrompter.h"
 
-#include "platform/LinkingModel.h"
+#include "platform/linking/LinkingModel.h"
 #include "maplink/MapLink.h"
 #include "maplink/MapLinkMainWindow.h"
 #include "app/MainBar.h"

@@ -11,8 +11,8 @@
 #include "SampleStateFixture.h"
 #include "SilenceClock.h"
 
-#include "platform/CondoLinkingModel.h"
-#include "platform/LinkingModel.h"
+#include "platform/linking/CondoLinkingModel.h"
+#include "platform/linking/LinkingModel.h"
 #include "genealogy/GenealogyQueries.h"
 #include "maplink/MapLink.h"
 #include "maplink/ParcelLifeCycle.h"

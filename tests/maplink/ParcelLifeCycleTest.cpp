@@ -6,7 +6,7 @@
 #include "ParcelCommandsFixture.h"
 #include "base/ProjectSql.h"
 
-#include "platform/DatabaseError.h"
+#include "platform/db/DatabaseError.h"
 
 
 namespace {

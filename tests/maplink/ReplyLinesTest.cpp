@@ -1,7 +1,7 @@
 #include "maplink/MapLinkReply.h"
 #include "QtPrinters.h"
 #include "maplink/ReplyLineBuffer.h"
-#include "platform/ProgramError.h"
+#include "platform/system/ProgramError.h"
 
 #include <gtest/gtest.h>
 

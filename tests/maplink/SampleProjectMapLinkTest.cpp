@@ -6,7 +6,7 @@
 #include "QtPrinters.h"
 #include "SampleStateFixture.h"
 
-#include "platform/LinkingModel.h"
+#include "platform/linking/LinkingModel.h"
 #include "maplink/MapLink.h"
 #include "NullWindowPorts.h"
 #include "maplink/MapLinkWindow.h"

@@ -3,8 +3,8 @@
 
 #include "outside/PlugInTaskXml.h"
 #include "outside/TaskCollections.h"
-#include "platform/PlugInRangeXml.h"
-#include "platform/ProgramError.h"
+#include "platform/plugin/PlugInRangeXml.h"
+#include "platform/system/ProgramError.h"
 
 #include <QXmlStreamReader>
 

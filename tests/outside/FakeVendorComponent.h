@@ -3,7 +3,7 @@
 // A vendor plug-in component whose answers a test sets and whose calls it
 // reads back. A member named in throwIn throws when called.
 
-#include "platform/VendorPlugInComponent.h"
+#include "platform/plugin/VendorPlugInComponent.h"
 
 #include <QByteArray>
 #include <QSet>

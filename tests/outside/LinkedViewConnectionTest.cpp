@@ -7,9 +7,9 @@
 #include "base/ProgramState.h"
 #include "outside/LinkedViewConnection.h"
 #include "base/ProjectSql.h"
-#include "platform/DatabaseError.h"
-#include "platform/OdbcDriverManager.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/OdbcDriverManager.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

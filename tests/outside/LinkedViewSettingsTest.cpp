@@ -2,7 +2,7 @@
 #include "base/ProjectConfiguration.h"
 #include "base/modEncrypt.h"
 #include "outside/LinkedViewSettings.h"
-#include "platform/ProgramError.h"
+#include "platform/system/ProgramError.h"
 
 #include <gtest/gtest.h>
 

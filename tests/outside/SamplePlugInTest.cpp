@@ -4,8 +4,8 @@
 
 #include "TestDatabases.h"
 
-#include "platform/PlugInRangeXml.h"
-#include "platform/VendorPlugInLoader.h"
+#include "platform/plugin/PlugInRangeXml.h"
+#include "platform/plugin/VendorPlugInLoader.h"
 
 #include <QDir>
 #include <QFile>

@@ -13,11 +13,11 @@
 #include "outside/SwapTablePage.h"
 #include "outside/clsPlugInManager.h"
 #include "outside/clsVendorPlugIn.h"
-#include "platform/FieldDefinition.h"
-#include "platform/FieldDefinitions.h"
-#include "platform/PlugInRangeXml.h"
-#include "platform/SqlDialect.h"
-#include "platform/TabControl.h"
+#include "platform/fields/FieldDefinition.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/plugin/PlugInRangeXml.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/ui/TabControl.h"
 
 #include <QFile>
 #include <QHash>

@@ -3,7 +3,7 @@
 
 #include "outside/WebPage.h"
 
-#include "platform/TabControl.h"
+#include "platform/ui/TabControl.h"
 
 #include <QDesktopServices>
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
 #include "CardFixture.h"
 
 #include "NullServices.h"
-#include "platform/PinGlyph.h"
-#include "platform/PinGlyphs.h"
-#include "platform/SqlDialect.h"
+#include "platform/pin/PinGlyph.h"
+#include "platform/pin/PinGlyphs.h"
+#include "platform/db/SqlDialect.h"
 #include "base/GridFilterProxy.h"
 #include "base/TableNames.h"
 

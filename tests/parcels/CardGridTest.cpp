@@ -2,11 +2,11 @@
 // the three-state heading sort, the filter bar, the right-button selection
 // and the card menu. Rows are told apart by parcel id throughout.
 #include "CardFixture.h"
-#include "platform/FilterHeader.h"
-#include "platform/GridStyles.h"
-#include "platform/ImageList.h"
-#include "platform/ProgramError.h"
-#include "platform/SqlDialect.h"
+#include "platform/grid/FilterHeader.h"
+#include "platform/grid/GridStyles.h"
+#include "platform/ui/ImageList.h"
+#include "platform/system/ProgramError.h"
+#include "platform/db/SqlDialect.h"
 #include "parcels/CardFolderKey.h"
 #include "parcels/CardPictureDelegate.h"
 #include "base/CardRowStyle.h"

@@ -3,7 +3,7 @@
 #include "CardFixture.h"
 #include "parcels/CardFolderKey.h"
 #include "parcels/CardGrid.h"
-#include "platform/TransactionGuard.h"
+#include "platform/db/TransactionGuard.h"
 
 #include <QSqlQuery>
 #include <QTest>

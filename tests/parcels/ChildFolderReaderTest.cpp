@@ -7,9 +7,9 @@
 #include "parcels/CardQuery.h"
 #include "parcels/ChildFolderReader.h"
 #include "parcels/FolderStatements.h"
-#include "platform/DatabaseType.h"
-#include "platform/PinGlyph.h"
-#include "platform/PinGlyphs.h"
+#include "platform/db/DatabaseType.h"
+#include "platform/pin/PinGlyph.h"
+#include "platform/pin/PinGlyphs.h"
 
 #include <QSqlQuery>
 #include <QVariant>

@@ -3,8 +3,8 @@
 // rules, driven through the dialog's objectNames.
 
 #include "CardFixture.h"
-#include "platform/PinGlyph.h"
-#include "platform/PinGlyphs.h"
+#include "platform/pin/PinGlyph.h"
+#include "platform/pin/PinGlyphs.h"
 #include "ScriptedPrompter.h"
 #include "parcels/CreateFolderCommand.h"
 #include "parcels/frmNewFolder.h"

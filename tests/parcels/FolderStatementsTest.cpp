@@ -1,9 +1,9 @@
 // The statements of the folder tree and the parcel grid, in the base dialect
 // (a generic ODBC source keeps it), blank for blank.
-#include "platform/DatabaseType.h"
-#include "platform/PinGlyph.h"
-#include "platform/PinGlyphs.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/DatabaseType.h"
+#include "platform/pin/PinGlyph.h"
+#include "platform/pin/PinGlyphs.h"
+#include "platform/db/SqlDialect.h"
 #include "parcels/FolderStatements.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"

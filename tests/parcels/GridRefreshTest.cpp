@@ -4,8 +4,8 @@
 
 #include "ScriptedPrompter.h"
 
-#include "platform/DatabaseError.h"
-#include "platform/ProgramError.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/system/ProgramError.h"
 #include "parcels/GridRefresh.h"
 #include "base/ProgramState.h"
 

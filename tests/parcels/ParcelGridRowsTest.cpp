@@ -11,11 +11,11 @@
 #include "parcels/FolderStatements.h"
 #include "base/GridFilterProxy.h"
 #include "base/ProjectSql.h"
-#include "platform/DatabaseType.h"
-#include "platform/GlyphField.h"
-#include "platform/PinGlyph.h"
-#include "platform/PinGlyphs.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/DatabaseType.h"
+#include "platform/pin/GlyphField.h"
+#include "platform/pin/PinGlyph.h"
+#include "platform/pin/PinGlyphs.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QAbstractItemModelTester>
 #include <QRegularExpression>

@@ -4,7 +4,7 @@
 
 #include "SampleStateTest.h"
 
-#include "platform/SqlDialect.h"
+#include "platform/db/SqlDialect.h"
 #include "parcels/MapSelection.h"
 #include "parcels/ParcelLocator.h"
 #include "base/ProjectSql.h"

@@ -4,9 +4,9 @@
 
 #include "SampleStateTest.h"
 
-#include "platform/FieldDefinition.h"
-#include "platform/FieldDefinitions.h"
-#include "platform/SqlDialect.h"
+#include "platform/fields/FieldDefinition.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/db/SqlDialect.h"
 #include "parcels/ParcelSearch.h"
 #include "parcels/frmSQLSelect.h"
 

@@ -1,12 +1,12 @@
 #include "parcels/PinSegmentHelpers.h"
 
-#include "platform/DatabaseType.h"
-#include "platform/FieldDefinitions.h"
-#include "platform/PinGlyphs.h"
-#include "platform/ProgramError.h"
-#include "platform/PinGlyph.h"
+#include "platform/db/DatabaseType.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/pin/PinGlyphs.h"
+#include "platform/system/ProgramError.h"
+#include "platform/pin/PinGlyph.h"
 #include "ScriptedPrompter.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/SqlDialect.h"
 #include "base/ProgramState.h"
 #include "StdText.h"
 

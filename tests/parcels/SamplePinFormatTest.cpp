@@ -1,4 +1,4 @@
-#include "platform/PinGlyph.h"
+#include "platform/pin/PinGlyph.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -4,9 +4,9 @@
 
 #include "ScriptedPrompter.h"
 
-#include "platform/LinkingModel.h"
-#include "platform/ProgramError.h"
-#include "platform/TabControl.h"
+#include "platform/linking/LinkingModel.h"
+#include "platform/system/ProgramError.h"
+#include "platform/ui/TabControl.h"
 #include "parcels/SelectionHub.h"
 #include "parcels/SelectionToolRules.h"
 #include "app/MainBar.h"

@@ -1,9 +1,9 @@
-#include "platform/ConnectionSource.h"
-#include "platform/DatabaseError.h"
-#include "platform/DatabaseType.h"
-#include "platform/ProjectConnection.h"
+#include "platform/db/ConnectionSource.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/DatabaseType.h"
+#include "platform/db/ProjectConnection.h"
 #include "TestDatabases.h"
-#include "platform/TransactionGuard.h"
+#include "platform/db/TransactionGuard.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "platform/ControlPosition.h"
-#include "platform/FieldDefinitions.h"
+#include "platform/ui/ControlPosition.h"
+#include "platform/fields/FieldDefinitions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The row array behind the unbound grids.
 
-#include "platform/GridArray.h"
+#include "platform/grid/GridArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The grid layouts that the shut-down saves under the project's name.
 
-#include "platform/GridLayoutFile.h"
+#include "platform/grid/GridLayoutFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

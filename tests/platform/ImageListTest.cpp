@@ -1,7 +1,7 @@
 // The image list: every key has a 16-by-16 picture that shows something (the
 // drawings of the resources included), and a key the program asks for
 // without a picture fails the test that asked.
-#include "platform/ImageList.h"
+#include "platform/ui/ImageList.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "platform/CondoLinkingModel.h"
+#include "platform/linking/CondoLinkingModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/LocalFiles.h"
+#include "platform/system/LocalFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ TEST(LocalFiles, FilesLieInTheDataFolder)
     EXPECT_EQ(files.ReportsFile().toStdString(), "/base/Brenvik/MRA/MRAReports.xml");
 }
 
-#include "platform/ProgramError.h"
+#include "platform/system/ProgramError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "platform/PinGlyph.h"
-#include "platform/PinGlyphs.h"
+#include "platform/pin/PinGlyph.h"
+#include "platform/pin/PinGlyphs.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/ProgramError.h"
+#include "platform/system/ProgramError.h"
 #include "StdText.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/ProductInfo.h"
+#include "platform/system/ProductInfo.h"
 
 #include <QWidget>
 

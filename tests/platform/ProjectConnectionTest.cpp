@@ -1,6 +1,6 @@
-#include "platform/DatabaseType.h"
-#include "platform/ProjectConnection.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/DatabaseType.h"
+#include "platform/db/ProjectConnection.h"
+#include "platform/db/SqlDialect.h"
 #include "TestDatabases.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "platform/SchemaCache.h"
-#include "platform/SchemaRecordset.h"
+#include "platform/db/SchemaCache.h"
+#include "platform/db/SchemaRecordset.h"
 #include "TestDatabases.h"
 
 #include <QSqlDatabase>

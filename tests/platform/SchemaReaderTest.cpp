@@ -1,6 +1,6 @@
-#include "platform/DatabaseType.h"
-#include "platform/SchemaReader.h"
-#include "platform/SchemaRecordset.h"
+#include "platform/db/DatabaseType.h"
+#include "platform/db/SchemaReader.h"
+#include "platform/db/SchemaRecordset.h"
 #include "TestDatabases.h"
 
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 // The dialect's output is run on each kind of database, not only compared as text.
-#include "platform/DatabaseType.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/DatabaseType.h"
+#include "platform/db/SqlDialect.h"
 #include "TestDatabases.h"
 
 #include <QSqlDatabase>

@@ -1,5 +1,5 @@
-#include "platform/DatabaseType.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/DatabaseType.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 // SIGTERM reaches the event loop as a request, also one caught before
 // anything watched for it; it no longer ends the process.
-#include "platform/TerminateSignal.h"
+#include "platform/system/TerminateSignal.h"
 
 #include <QTest>
 

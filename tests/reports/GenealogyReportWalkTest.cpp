@@ -1,6 +1,6 @@
 #include "SampleStateFixture.h"
 
-#include "platform/ReportRows.h"
+#include "platform/report/ReportRows.h"
 #include "reports/GenealogyReportWalk.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "ScriptedPrompter.h"
 
-#include "platform/ProgramError.h"
-#include "platform/ReportDefinitionReader.h"
-#include "platform/ReportEngine.h"
-#include "platform/ReportRows.h"
+#include "platform/system/ProgramError.h"
+#include "platform/report/ReportDefinitionReader.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportRows.h"
 #include "base/ProgramState.h"
 #include "outside/clsLinkedView.h"
 #include "reports/clsReport.h"

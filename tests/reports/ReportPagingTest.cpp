@@ -1,9 +1,9 @@
 #include "SampleStateFixture.h"
 
-#include "platform/ProgramError.h"
-#include "platform/ReportEngine.h"
-#include "platform/ReportPageView.h"
-#include "platform/ReportRows.h"
+#include "platform/system/ProgramError.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportPageView.h"
+#include "platform/report/ReportRows.h"
 #include "base/ProjectSql.h"
 #include "reports/ReportQueryRows.h"
 

@@ -5,8 +5,8 @@
 #include "SampleStateFixture.h"
 
 #include "base/ProjectSql.h"
-#include "platform/PinGlyph.h"
-#include "platform/PinGlyphs.h"
+#include "platform/pin/PinGlyph.h"
+#include "platform/pin/PinGlyphs.h"
 #include "reports/ReportQueryBuilder.h"
 #include "reports/ReportRequest.h"
 #include "reports/ReportSegmentValues.h"

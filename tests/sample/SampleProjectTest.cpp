@@ -4,7 +4,7 @@
 // make genealogies.
 #include "SampleProject.h"
 
-#include "platform/LocalFiles.h"
+#include "platform/system/LocalFiles.h"
 
 #include <QFile>
 

@@ -4,10 +4,10 @@
 // model are understood.
 #include "SampleProject.h"
 
-#include "platform/CondoLinkingModel.h"
-#include "platform/ControlPosition.h"
-#include "platform/FieldDefinitions.h"
-#include "platform/PinGlyph.h"
+#include "platform/linking/CondoLinkingModel.h"
+#include "platform/ui/ControlPosition.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/pin/PinGlyph.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,7 +1,7 @@
 #include "SampleProject.h"
 
-#include "platform/LocalFiles.h"
-#include "platform/SqlDialect.h"
+#include "platform/system/LocalFiles.h"
+#include "platform/db/SqlDialect.h"
 #include "base/ProgramState.h"
 
 #include <QCoreApplication>

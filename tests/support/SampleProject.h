@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ProjectConnection.h"
+#include "platform/db/ProjectConnection.h"
 #include "TestDatabases.h"
 
 #include <QSqlDatabase>

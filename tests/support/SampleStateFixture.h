@@ -4,10 +4,10 @@
 // start leaves it: table names, the Setup table read, and the transaction
 // type ids of the task editing's start.
 
-#include "platform/ProjectConnection.h"
+#include "platform/db/ProjectConnection.h"
 #include "SampleProject.h"
 #include "ScriptedPrompter.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/SqlDialect.h"
 #include "base/ProgramState.h"
 #include "app/SetupTableLoader.h"
 #include "app/SetupTablePages.h"

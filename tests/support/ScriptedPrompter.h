@@ -4,7 +4,7 @@
 // from a queue of planned answers. Modal dialogs are handed to a planned
 // handler (which may drive the dialog with QTest) instead of blocking.
 
-#include "platform/Prompter.h"
+#include "platform/ui/Prompter.h"
 
 #include <QDialog>
 #include <QList>

@@ -8,7 +8,7 @@
 // The object owns what it makes: its folder, its PostgreSQL schemas (dropped
 // at destruction) and the projects it hands out.
 
-#include "platform/ProjectConnection.h"
+#include "platform/db/ProjectConnection.h"
 
 #include <QList>
 #include <QString>

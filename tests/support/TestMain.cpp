@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "base/ProjectSql.h"
-#include "platform/BrowserEnvironment.h"
+#include "platform/ui/BrowserEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "TaskPageFixture.h"
 
-#include "platform/FieldDefinitions.h"
+#include "platform/fields/FieldDefinitions.h"
 
 #include <gtest/gtest.h>
 

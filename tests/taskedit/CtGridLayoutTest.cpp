@@ -3,10 +3,10 @@
 
 #include "TaskEditFixture.h"
 
-#include "platform/FieldDefinitions.h"
-#include "platform/GridLayout.h"
-#include "platform/GridLayoutFile.h"
-#include "platform/Twips.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/grid/GridLayout.h"
+#include "platform/grid/GridLayoutFile.h"
+#include "platform/ui/Twips.h"
 #include "taskedit/CtGridLayout.h"
 #include "taskedit/TaskEditorPage.h"
 

@@ -4,7 +4,7 @@
 
 #include "TaskPageFixture.h"
 
-#include "platform/FieldDefinitions.h"
+#include "platform/fields/FieldDefinitions.h"
 #include "taskedit/CtGridLayout.h"
 #include "SamplePins.h"
 

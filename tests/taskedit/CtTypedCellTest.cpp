@@ -1,8 +1,8 @@
 // The create-task grid's number and date cells: what a typed text becomes,
 // or why it is refused.
 
-#include "platform/FieldDefinition.h"
-#include "platform/FieldFormat.h"
+#include "platform/fields/FieldDefinition.h"
+#include "platform/fields/FieldFormat.h"
 #include "taskedit/CtTypedCell.h"
 
 #include <gtest/gtest.h>

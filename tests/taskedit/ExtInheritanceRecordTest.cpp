@@ -2,7 +2,7 @@
 // records that refuse to be read.
 
 #include "base/modEncrypt.h"
-#include "platform/ProgramError.h"
+#include "platform/system/ProgramError.h"
 #include "taskedit/clsExtInheritance.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "DataLinkFile.h"
 #include "TestDatabases.h"
 #include "base/ProgramState.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/SqlDialect.h"
 #include "taskedit/ExternalInheritanceLookup.h"
 
 #include <QSqlDatabase>

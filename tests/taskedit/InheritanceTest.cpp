@@ -7,7 +7,7 @@
 #include "DataLinkFile.h"
 #include "TestDatabases.h"
 
-#include "platform/FieldDefinitions.h"
+#include "platform/fields/FieldDefinitions.h"
 #include "taskedit/clsExtInheritance.h"
 #include "taskedit/frmParentSelector.h"
 

@@ -7,8 +7,8 @@
 #include "SampleStateFixture.h"
 
 #include "base/ParcelRows.h"
-#include "platform/LocalFiles.h"
-#include "platform/SqlDialect.h"
+#include "platform/system/LocalFiles.h"
+#include "platform/db/SqlDialect.h"
 #include "taskedit/TaskEditor.h"
 
 #include <QSqlRecord>

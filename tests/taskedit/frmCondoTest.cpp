@@ -4,7 +4,7 @@
 #include "QtPrinters.h"
 #include "ScriptedPrompter.h"
 
-#include "platform/SqlDialect.h"
+#include "platform/db/SqlDialect.h"
 #include "taskedit/frmCondo.h"
 #include "base/ParcelRows.h"
 #include "base/ProgramState.h"

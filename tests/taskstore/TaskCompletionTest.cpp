@@ -1,8 +1,8 @@
 #include "QtPrinters.h"
 #include "ScriptedPrompter.h"
 
-#include "platform/DatabaseType.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/DatabaseType.h"
+#include "platform/db/SqlDialect.h"
 #include "base/ProgramState.h"
 #include "base/TableNames.h"
 #include "taskstore/TaskCompletion.h"

@@ -4,7 +4,7 @@
 #include "QtPrinters.h"
 #include "SampleStateFixture.h"
 
-#include "platform/TabControl.h"
+#include "platform/ui/TabControl.h"
 #include "base/ProjectSql.h"
 #include "taskstore/TaskViewer.h"
 #include "taskstore/TaskViewerModel.h"

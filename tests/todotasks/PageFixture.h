@@ -10,7 +10,7 @@
 
 #include "base/services/MainChrome.h"
 #include "base/services/ParcelServices.h"
-#include "platform/TabControl.h"
+#include "platform/ui/TabControl.h"
 #include "todotasks/ToDoTaskPage.h"
 
 #include <QAction>

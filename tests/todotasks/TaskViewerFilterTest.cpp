@@ -4,7 +4,7 @@
 #include "PageFixture.h"
 
 #include "base/ProjectSql.h"
-#include "platform/TransactionGuard.h"
+#include "platform/db/TransactionGuard.h"
 #include "taskstore/TaskViewerPages.h"
 #include "taskstore/TaskViewerQuery.h"
 #include "todotasks/TaskViewerFilter.h"

@@ -4,7 +4,7 @@
 #include "PageFixture.h"
 
 #include "base/GridFilterProxy.h"
-#include "platform/FilterHeader.h"
+#include "platform/grid/FilterHeader.h"
 #include "todotasks/ToDoGrid.h"
 #include "todotasks/ToDoGridModel.h"
 

@@ -2,7 +2,7 @@
 
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
-#include "platform/SqlDialect.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QSqlDatabase>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/clsTaskType.h"
-#include "platform/FieldDefinitions.h"
-#include "platform/GridArray.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/grid/GridArray.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,0 +1,125 @@
+#include "platform/db/ConnectionSource.h"
+
+#include "platform/system/LocalFiles.h"
+
+#include <QRegularExpression>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTextStream>
+
+namespace {
+
+bool hasPrefix(const QString &text, const char *prefix)
+{
+    return text.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
+}
+
+// The first line of a data-link file that is neither blank, a comment nor a
+// section header.
+QString firstSourceLine(const QString &content)
+{
+    const QStringList lines = content.split(QRegularExpression(QStringLiteral("[\r\n]")));
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('['))
+            continue;
+        return line;
+    }
+    return {};
+}
+
+} // namespace
+
+ConnectionSource ConnectionSource::Failed(const QString &error)
+{
+    ConnectionSource s;
+    s.m_error = error;
+    return s;
+}
+
+ConnectionSource ConnectionSource::Parse(const QString &source)
+{
+    const QString text = source.trimmed();
+    if (text.isEmpty())
+        return Failed(QStringLiteral("The project has no connection source."));
+    if (text.endsWith(QLatin1String(".udl"), Qt::CaseInsensitive))
+        return FromUdlFile(text);
+    ConnectionSource s;
+    if (hasPrefix(text, "sqlite:")) {
+        s.m_driver = QStringLiteral("QSQLITE");
+        s.m_databaseName = text.mid(7).trimmed();
+        if (s.m_databaseName.isEmpty())
+            return Failed(QStringLiteral("The SQLite connection source names no file."));
+        return s;
+    }
+    if (hasPrefix(text, "pgsql:"))
+        return FromPgsql(text.mid(6));
+    s.m_driver = QStringLiteral("QODBC");
+    s.m_databaseName = hasPrefix(text, "odbc:") ? text.mid(5).trimmed() : text;
+    if (s.m_databaseName.isEmpty())
+        return Failed(QStringLiteral("The ODBC connection source names no data source."));
+    return s;
+}
+
+ConnectionSource ConnectionSource::FromPgsql(const QString &options)
+{
+    ConnectionSource s;
+    s.m_driver = QStringLiteral("QPSQL");
+    QStringList passThrough;
+    for (const QString &part : options.split(';', Qt::SkipEmptyParts)) {
+        const qsizetype eq = part.indexOf('=');
+        const QString key = (eq < 0 ? part : part.left(eq)).trimmed().toLower();
+        const QString value = eq < 0 ? QString() : part.mid(eq + 1).trimmed();
+        if (key == QLatin1String("host") || key == QLatin1String("hostaddr"))
+            s.m_hostName = value;
+        else if (key == QLatin1String("port"))
+            s.m_port = value.toInt();
+        else if (key == QLatin1String("dbname") || key == QLatin1String("database"))
+            s.m_databaseName = value;
+        else if (key == QLatin1String("user"))
+            s.m_userName = value;
+        else if (key == QLatin1String("password"))
+            s.m_password = value;
+        else if (!key.isEmpty())
+            passThrough << part.trimmed();
+    }
+    s.m_connectOptions = passThrough.join(';');
+    if (s.m_databaseName.isEmpty())
+        return Failed(QStringLiteral("The PostgreSQL connection source names no database."));
+    return s;
+}
+
+ConnectionSource ConnectionSource::FromUdlFile(const QString &path)
+{
+    QByteArray content;
+    if (LocalFiles::ReadRegularFile(path, MaxUdlFileSize, content) != LocalFiles::ReadFailure::None)
+        return Failed(QStringLiteral("The data link file '%1' cannot be read.").arg(path));
+    QTextStream in(content);
+    in.setAutoDetectUnicode(true);
+    const QString line = firstSourceLine(in.readAll());
+    if (line.isEmpty() || line.endsWith(QLatin1String(".udl"), Qt::CaseInsensitive))
+        return Failed(QStringLiteral("The data link file '%1' holds no connection source.").arg(path));
+    return Parse(line);
+}
+
+QString ConnectionSource::ProblemBeforeOpening() const
+{
+    if (!IsValid())
+        return m_error.isEmpty() ? QStringLiteral("The project has no connection source.") : m_error;
+    if (m_driver == QLatin1String("QSQLITE") && !QFileInfo(m_databaseName).isFile())
+        return QStringLiteral("The database file '%1' was not found.").arg(m_databaseName);
+    if (!QSqlDatabase::isDriverAvailable(m_driver))
+        return QStringLiteral("The database driver %1 is not available.").arg(m_driver);
+    return {};
+}
+
+QSqlDatabase ConnectionSource::AddDatabase(const QString &connectionName) const
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(m_driver, connectionName);
+    db.setDatabaseName(m_databaseName);
+    if (!m_hostName.isEmpty())
+        db.setHostName(m_hostName);
+    if (m_port > 0)
+        db.setPort(m_port);
+    return db;
+}

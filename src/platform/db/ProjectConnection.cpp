@@ -1,0 +1,109 @@
+#include "platform/db/ProjectConnection.h"
+
+#include "platform/db/ConnectionSource.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QUuid>
+
+ProjectConnection::~ProjectConnection()
+{
+    CloseConnection();
+}
+
+ProjectConnection::ProjectConnection(const ProjectConnection &other)
+    : m_name(other.m_name), m_dataSource(other.m_dataSource), m_userName(other.m_userName),
+      m_password(other.m_password), m_schema(other.m_schema), m_version(other.m_version),
+      m_servicePack(other.m_servicePack), m_quickPatch(other.m_quickPatch)
+{
+    for (int i = 0; i < 5; ++i)
+        m_swap[i] = other.m_swap[i];
+}
+
+ProjectConnection &ProjectConnection::operator=(const ProjectConnection &other)
+{
+    if (this != &other) {
+        CloseConnection();
+        m_name = other.m_name;
+        m_dataSource = other.m_dataSource;
+        m_userName = other.m_userName;
+        m_password = other.m_password;
+        m_schema = other.m_schema;
+        m_version = other.m_version;
+        m_servicePack = other.m_servicePack;
+        m_quickPatch = other.m_quickPatch;
+        for (int i = 0; i < 5; ++i)
+            m_swap[i] = other.m_swap[i];
+    }
+    return *this;
+}
+
+void ProjectConnection::SetSwapConnection(const QString &part1, const QString &part2, const QString &password,
+                                          const QString &part4, const QString &part5)
+{
+    m_swap[0] = part1;
+    m_swap[1] = part2;
+    m_swap[2] = password;
+    m_swap[3] = part4;
+    m_swap[4] = part5;
+}
+
+QString ProjectConnection::Connection()
+{
+    if (!m_connectionName.isEmpty()) {
+        if (QSqlDatabase::contains(m_connectionName) &&
+            QSqlDatabase::database(m_connectionName, false).isOpen())
+            return m_connectionName;
+        CloseConnection();
+    }
+    m_connectionName = OpenNew();
+    return m_connectionName;
+}
+
+QString ProjectConnection::OpenNew()
+{
+    m_lastError.clear();
+    const ConnectionSource source = ConnectionSource::Parse(m_dataSource);
+    // QSQLITE would create a missing file; a project whose file is gone has
+    // no database rather than a new empty one.
+    m_lastError = source.ProblemBeforeOpening();
+    if (!m_lastError.isEmpty())
+        return {};
+    const QString name = QStringLiteral("project-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool opened = false;
+    {
+        QSqlDatabase db = source.AddDatabase(name);
+        db.setUserName(m_userName.isEmpty() ? source.UserName() : m_userName);
+        db.setPassword(m_password.isEmpty() ? source.Password() : m_password);
+        if (!source.ConnectOptions().isEmpty())
+            db.setConnectOptions(source.ConnectOptions());
+        opened = db.open();
+        if (!opened)
+            m_lastError = db.lastError().text();
+    }
+    if (!opened) {
+        QSqlDatabase::removeDatabase(name);
+        return {};
+    }
+    return name;
+}
+
+void ProjectConnection::CloseConnection()
+{
+    if (m_connectionName.isEmpty())
+        return;
+    RemoveConnection(m_connectionName);
+    m_connectionName.clear();
+}
+
+void ProjectConnection::RemoveConnection(const QString &connectionName)
+{
+    if (connectionName.isEmpty() || !QSqlDatabase::contains(connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}

@@ -1,0 +1,79 @@
+#include "platform/grid/GridArray.h"
+
+#include <stdexcept>
+
+void GridArray::ReDim(int columns)
+{
+    if (columns < 0)
+        throw std::out_of_range("Subscript out of range");
+    m_columns = columns;
+    m_rows.clear();
+}
+
+void GridArray::LoadRows(const QList<QVector<QVariant>> &rows)
+{
+    m_rows = rows;
+    for (QVector<QVariant> &row : m_rows)
+        row.resize(m_columns);
+}
+
+void GridArray::checkRow(int row) const
+{
+    if (row < 0 || row >= Count())
+        throw std::out_of_range("Subscript out of range");
+}
+
+void GridArray::checkColumn(int column) const
+{
+    if (column < 0 || column >= m_columns)
+        throw std::out_of_range("Subscript out of range");
+}
+
+QVariant GridArray::Value(int row, int column) const
+{
+    checkRow(row);
+    checkColumn(column);
+    return m_rows[row][column];
+}
+
+void GridArray::SetValue(int row, int column, const QVariant &value)
+{
+    checkRow(row);
+    checkColumn(column);
+    m_rows[row][column] = value;
+}
+
+QVector<QVariant> GridArray::Row(int row) const
+{
+    checkRow(row);
+    return m_rows[row];
+}
+
+void GridArray::AppendRows(int count)
+{
+    InsertRows(Count(), count);
+}
+
+void GridArray::InsertRows(int index, int count)
+{
+    if (index < 0 || index > Count() || count < 0)
+        throw std::out_of_range("Subscript out of range");
+    for (int i = 0; i < count; ++i)
+        m_rows.insert(index, QVector<QVariant>(m_columns));
+}
+
+void GridArray::DeleteRows(int index, int count)
+{
+    if (count < 0 || index < 0 || index + count > Count())
+        throw std::out_of_range("Subscript out of range");
+    m_rows.remove(index, count);
+}
+
+int GridArray::Find(int start, int column, const QVariant &value) const
+{
+    checkColumn(column);
+    for (int r = qMax(start, 0); r < Count(); ++r)
+        if (m_rows[r][column] == value)
+            return r;
+    return -1;
+}

@@ -1,0 +1,56 @@
+#include "platform/system/ErrorNumbers.h"
+
+#include <QHash>
+
+namespace ErrorNumber {
+
+namespace {
+
+// Each number's text, as the error report prints it.
+const QHash<long, QString> &texts()
+{
+    static const QHash<long, QString> table{
+        {Unnumbered, QStringLiteral("Unknown error")},
+        {InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument")},
+        {Overflow, QStringLiteral("Overflow")},
+        {OutOfMemory, QStringLiteral("Out of memory")},
+        {SubscriptOutOfRange, QStringLiteral("Subscript out of range")},
+        {TypeMismatch, QStringLiteral("Type mismatch")},
+        {BadFileName, QStringLiteral("Bad file name")},
+        {FileNotFound, QStringLiteral("File not found")},
+        {FileAccessError, QStringLiteral("Path/File access error")},
+        {PathNotFound, QStringLiteral("Path not found")},
+        {ObjectNotSet, QStringLiteral("Object variable or With block variable not set")},
+        {InvalidUseOfNull, QStringLiteral("Invalid use of Null")},
+        {ResourceNotFound, QStringLiteral("Resource not found")},
+        {InvalidPropertyArrayIndex, QStringLiteral("Invalid property array index")},
+        {DuplicateKey, QStringLiteral("This key is already associated with an element of this collection")},
+        {InvalidPicture, QStringLiteral("Invalid picture")},
+        {InvalidArgument,
+         QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in "
+                        "conflict with one another.")},
+        {NoCurrentRecord, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                         "Requested operation requires a current record.")},
+        {ItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding to the requested "
+                                      "name or ordinal.")},
+        {ConnectionCannotBeUsed, QStringLiteral("The connection cannot be used to perform this operation.")},
+        {ElementNotFound, QStringLiteral("Element not found")},
+        {KeyNotUnique, QStringLiteral("Key is not unique in collection")},
+        {WrongEncryptionString, QStringLiteral("You have entered the wrong encryption string")},
+        {RowCannotBeLocated, QStringLiteral("Row cannot be located for updating. Some values may have been "
+                                            "changed since it was last read.")},
+        {TooManyRowsAffected, QStringLiteral("Key column information is insufficient or incorrect. Too many "
+                                             "rows were affected by update.")},
+        {InvalidIndex, QStringLiteral("Invalid Index")},
+    };
+    return table;
+}
+
+} // namespace
+
+QString Text(long number)
+{
+    return texts().value(number, QStringLiteral("Application-defined or object-defined error"));
+}
+
+} // namespace ErrorNumber

@@ -1,0 +1,81 @@
+#include "platform/ui/TabControl.h"
+
+#include <QMouseEvent>
+#include <QTabBar>
+
+namespace {
+
+int buttonNumber(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+TabControl::TabControl(QWidget *parent) : QTabWidget(parent)
+{
+    tabBar()->installEventFilter(this);
+}
+
+int TabControl::AddPage(QWidget *page, const QString &key, const QString &caption)
+{
+    const int index = addTab(page, caption);
+    SetTabKey(index, key);
+    return index;
+}
+
+QString TabControl::TabKey(int index) const
+{
+    return tabBar()->tabData(index).toString();
+}
+
+void TabControl::SetTabKey(int index, const QString &key)
+{
+    tabBar()->setTabData(index, key);
+}
+
+int TabControl::IndexOfKey(const QString &key) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (TabKey(i) == key)
+            return i;
+    return -1;
+}
+
+int TabControl::TabOfWindow(const QWidget *widget) const
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const int index = indexOf(const_cast<QWidget *>(w));
+        if (index >= 0)
+            return index;
+    }
+    return -1;
+}
+
+int TabControl::TabAtPoint(const QPoint &pos) const
+{
+    return tabBar()->tabAt(tabBar()->mapFrom(this, pos));
+}
+
+bool TabControl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == tabBar()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        const QPoint pos = tabBar()->mapTo(this, me->position().toPoint());
+        if (event->type() == QEvent::MouseButtonPress)
+            emit TabMouseDown(buttonNumber(me->button()), pos);
+        else
+            emit TabMouseUp(buttonNumber(me->button()), pos);
+    }
+    return QTabWidget::eventFilter(watched, event);
+}
