@@ -7,6 +7,7 @@
 //                                                   on the server MARROWBY_TEST_PG names)
 //   options: --runs=N (default 5; medians are shown), --todo-rows=N (default 20000),
 //            --only=TEXT (the steps whose name holds TEXT, after the start)
+//   BENCH_SPLIT=1 prints each run's click and idle loop apart, and the widgets it painted
 //
 // A SQLite register is copied first; the copy (a PostgreSQL register in
 // place) gets N pending to-do rows. Each statement a step ran goes through
@@ -95,6 +96,20 @@ long residentKb()
     }
     return resident * 4;
 }
+
+// BENCH_SPLIT=1: the widgets painted during each run of a step (class:name:parent).
+class PaintCounter : public QObject {
+public:
+    std::map<QString, int> painted;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType())
+            ++painted[QString::fromLatin1(o->metaObject()->className()) + u':' + o->objectName() + u':' +
+                      (o->parent() ? o->parent()->objectName() : QString())];
+        return false;
+    }
+};
+PaintCounter *paintCounter = nullptr;
 
 // Lets the event loop run until nothing is left for it: the posted events,
 // the paint requests, the timers due.
@@ -248,13 +263,24 @@ void WindowBench::time(const QString &name, const std::function<void()> &act, co
             idle();
         }
         step.statements.clear();
+        if (paintCounter)
+            paintCounter->painted.clear();
         m_recording = &step;
         const long before = residentKb();
         QElapsedTimer timer;
         timer.start();
         act();
+        const double acted = timer.nsecsElapsed() / 1e6;
         idle();
         step.ms << timer.nsecsElapsed() / 1e6;
+        if (qEnvironmentVariableIsSet("BENCH_SPLIT")) {
+            std::fprintf(stderr, "    %s: act %.1f ms, idle %.1f ms\n", qPrintable(name), acted, step.ms.last() - acted);
+            if (paintCounter) {
+                for (const auto &[widget, count] : paintCounter->painted)
+                    std::fprintf(stderr, "      painted %s x%d\n", qPrintable(widget), count);
+                paintCounter->painted.clear();
+            }
+        }
         m_recording = nullptr;
         if (run == 0)
             step.rssKb = residentKb() - before;
@@ -412,6 +438,9 @@ void WindowBench::Run()
     });
     time(QStringLiteral("expand a township"), [&] { node(township)->setExpanded(true); },
          [&] { node(township)->setExpanded(false); });
+    // The steps above may have been left out (--only).
+    node(root)->setExpanded(true);
+    node(township)->setExpanded(true);
     node(section)->setExpanded(true);
     idle();
     time(QStringLiteral("click the large folder"), [&] { clickNode(block); }, [&] { clickNode(section); });
@@ -477,6 +506,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("MARROWBY_MAPLINK_PORT"))
         qputenv("MARROWBY_MAPLINK_PORT", "1");
     QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("BENCH_SPLIT")) {
+        paintCounter = new PaintCounter;
+        app.installEventFilter(paintCounter);
+    }
     WindowBench bench;
     QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/register.sqlite");
     for (int i = 1; i < argc; ++i) {

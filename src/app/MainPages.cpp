@@ -104,6 +104,9 @@ QWidget *MainPages::buildLeft()
     fl->setContentsMargins(2, 2, 2, 2);
     m_trvCard = Named(new QTreeWidget(folders), "trvCard");
     m_trvCard->setHeaderHidden(true);
+    // Every folder is one line with its picture: an expand lays out the new
+    // rows without asking each for its size.
+    m_trvCard->setUniformRowHeights(true);
     fl->addWidget(m_trvCard);
     m_tabToC->AddPage(folders, "FoldersTab", "&Folders");
 

@@ -94,16 +94,18 @@ QSet<long> GenealogyQueries::FolderParcelsWithGenealogy(const ProgramState &stat
     const QString id = project.Quoted(state.colParcelID);
     const PinPrefixMatch inFolder(state);
     // The folder's parcels come from the PIN index; each is looked up in the
-    // transactions' index on MasterID. PostgreSQL is told so: left to itself
-    // it reads and hashes every transaction, however small the folder.
+    // transactions' index on MasterID, up to its first transaction of a task
+    // (a parcel has several). PostgreSQL is told so: left to itself it reads
+    // and hashes every transaction, however small the folder.
     const QString sql =
         state.databaseType == DatabaseType::PostgreSQL
             ? "SELECT P." + id + " FROM " + parcels + " P CROSS JOIN LATERAL (SELECT 1 FROM " + transactions +
                   " T WHERE T." + master + " = P." + id + " AND T." + task + " IS NOT NULL LIMIT 1) H WHERE " +
                   inFolder.Condition("P." + project.Quoted(state.colPin), pinPrefix)
-            : project.Convert("SELECT DISTINCT " + master + " FROM " + transactions + " WHERE " + task +
-                              " IS NOT NULL AND " + master + " IN (SELECT " + id + " FROM " + parcels + " WHERE " +
-                              inFolder.Condition(project.Quoted(state.colPin), pinPrefix) + ')');
+            : project.Convert("SELECT P." + id + " FROM " + parcels + " P WHERE (" +
+                              inFolder.Condition("P." + project.Quoted(state.colPin), pinPrefix) +
+                              ") AND EXISTS (SELECT 1 FROM " + transactions + " T WHERE T." + master + " = P." + id +
+                              " AND T." + task + " IS NOT NULL)");
     QSqlQuery query(project.Database());
     query.setForwardOnly(true);
     project.Execute(query, sql, {});
