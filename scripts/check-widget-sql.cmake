@@ -21,9 +21,7 @@ endif()
 
 # Widget files that still run statements of their own; each goes from the
 # list once its statements have moved to a widget-free class.
-# CardGrid.cpp: its rows and counts (CardQuery::Run) are being reworked for
-# speed on another branch.
-set(pending_files src/parcels/CardGrid.cpp)
+set(pending_files)
 
 set(widget_classes "Widget|Dialog|MainWindow|TableView|TreeView|TreeWidget|ListView|ListWidget|TableWidget|AbstractItemView|HeaderView|Label|LineEdit|PushButton|ToolButton|CheckBox|RadioButton|ComboBox|SpinBox|DoubleSpinBox|TextEdit|PlainTextEdit|TextBrowser|GroupBox|TabWidget|TabBar|StackedWidget|Splitter|ScrollArea|Frame|Menu|MenuBar|ToolBar|StatusBar|BoxLayout|VBoxLayout|HBoxLayout|GridLayout|FormLayout|StackedLayout|MessageBox|FileDialog|InputDialog|StyledItemDelegate|ItemDelegate|ProgressBar|DialogButtonBox|DateEdit|DateTimeEdit|WebEngineView")
 set(widget_include "#include[ \t]*<(QtWidgets/)?Q(${widget_classes})>")

@@ -88,16 +88,11 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
         const QString key = CardTree::KeyOf(node);
         const QStringList fields = m_model->FieldsToRead();
         const QString rows = sql.GridRows(key, sortField, sortMode, fields);
-        {
-            QSqlQuery query = CardQuery::Run(m_state, rows);
-            m_selecting = true;
-            ProjectSql::WhileReading(rows, [&] {
-                m_model->Load(query, rows, !fields.isEmpty(),
-                              CardFolderKey::KindOf(key) == CardFolderKey::Kind::Level ? CardFolderKey::Prefix(key)
-                                                                                       : QString());
-            });
-            m_selecting = false;
-        }
+        m_selecting = true;
+        m_model->Read(rows, !fields.isEmpty(),
+                      CardFolderKey::KindOf(key) == CardFolderKey::Kind::Level ? CardFolderKey::Prefix(key)
+                                                                               : QString());
+        m_selecting = false;
         // A folder that lists its parcels has just read them by the count's
         // own condition: it counts the rows read.
         const bool listed = CardFolderKey::KindOf(key) == CardFolderKey::Kind::Level && rows != sql.NoRows();
@@ -136,9 +131,7 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
 
 QString CardGrid::countOf(const QString &statement) const
 {
-    QSqlQuery query = CardQuery::Run(m_state, statement);
-    return query.next() ? QString::number(m_state.sqlDialect->VariantToText(query.value(0)).toLongLong())
-                        : QString();
+    return CardQuery::Count(m_state, statement);
 }
 
 // Shows the open folder's count once it comes; a count that could not be
@@ -493,8 +486,11 @@ void CardGrid::LoadRows(QSqlQuery &query, const QString &statement)
 
 void CardGrid::ReloadRows(const QString &statement)
 {
-    QSqlQuery query = CardQuery::Run(m_state, statement);
-    LoadRows(query, statement);
+    const bool was = m_selecting;
+    m_selecting = true;
+    m_model->Read(statement);
+    m_selecting = was;
+    m_selectedIds.clear();
 }
 
 void CardGrid::SelectRows(const QList<int> &rows, int current)

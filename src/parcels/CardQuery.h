@@ -13,4 +13,6 @@ public:
     // The executed query. Throws DatabaseError, carrying the statement, when
     // the connection is not open or the database refuses the statement.
     static QSqlQuery Run(const OpenConnection &connection, const QString &sql);
+    // The whole number a count statement gives, as text; empty without a row.
+    static QString Count(const OpenConnection &connection, const QString &sql);
 };

@@ -1,6 +1,7 @@
 #include "parcels/ParcelGridModel.h"
 
 #include "parcels/CardQuery.h"
+#include "base/ProjectSql.h"
 #include "base/CardRowStyle.h"
 #include "parcels/FolderStatements.h"
 #include "platform/pin/GlyphField.h"
@@ -115,6 +116,12 @@ void ParcelGridModel::deriveSegments()
         m_record.append(QSqlField(field.Name(), QMetaType::fromType<QString>()));
         m_fieldsByName.insert(field.Name().toLower(), m_record.count() - 1);
     }
+}
+
+void ParcelGridModel::Read(const QString &statement, bool fromFields, const QString &folderPrefix)
+{
+    QSqlQuery query = CardQuery::Run(m_state, statement);
+    ProjectSql::WhileReading(statement, [&] { Load(query, statement, fromFields, folderPrefix); });
 }
 
 void ParcelGridModel::Load(QSqlQuery &query, const QString &statement, bool fromFields, const QString &folderPrefix)

@@ -54,6 +54,9 @@ public:
     // folder's rows), so the history column asks by the folder.
     void Load(QSqlQuery &query, const QString &statement, bool fromFields = false,
               const QString &folderPrefix = QString());
+    // Runs the statement on the open project's connection and loads its
+    // rows as Load does; an error while the rows are read carries it.
+    void Read(const QString &statement, bool fromFields = false, const QString &folderPrefix = QString());
     // The parcel-table fields a folder's statement needs: the id, PIN,
     // active, status and parcel type, the columns' own fields and the
     // linked views' join fields, as the table spells them. Empty when every

@@ -218,6 +218,16 @@ QPixmap ImageList::Picture(const QString &key)
 
 QIcon ImageList::Icon(const QString &key)
 {
+    // A tree asks for the same few pictures once a node: each is made once.
+    static QHash<QString, QIcon> made;
+    const auto found = made.constFind(key);
+    if (found != made.constEnd())
+        return *found;
+    return made.insert(key, makeIcon(key)).value();
+}
+
+QIcon ImageList::makeIcon(const QString &key)
+{
     LoadDrawings();
     if (isDrawing(key)) {
         const QIcon drawing(drawingFolder() + key + QStringLiteral(".svg"));

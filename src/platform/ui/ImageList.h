@@ -27,4 +27,5 @@ public:
 
 private:
     static void LoadDrawings();
+    static QIcon makeIcon(const QString &key);
 };
