@@ -127,6 +127,25 @@ protected:
                           dgCards->visualRect(dgCards->model()->index(row, 0)).center());
     }
 
+    // Opens the sample's block 0104001 and selects the parcels of these PINs.
+    void selectInBlock(const QStringList &pins)
+    {
+        for (const QString &key : QStringList{"~root", "A01", "B0104"})
+            if (QTreeWidgetItem *n = node(key))
+                n->setExpanded(true);
+        QTreeWidgetItem *block = node("C0104001");
+        ASSERT_NE(block, nullptr);
+        trvCard->scrollToItem(block);
+        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(block).center());
+        bool first = true;
+        for (int r = 0; r < dgCards->model()->rowCount(); ++r) {
+            if (!pins.contains(pinAt(r)))
+                continue;
+            clickRow(r, first ? Qt::NoModifier : Qt::ControlModifier);
+            first = false;
+        }
+    }
+
     // The PIN of a row of the parcel grid: its five segment columns.
     QString pinAt(int row) const
     {

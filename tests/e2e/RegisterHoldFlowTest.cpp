@@ -111,24 +111,6 @@ public:
         tabs()->SetCurrTab(index);
     }
 
-    // Selects the parcels of these PINs in the parent's block.
-    void selectInBlock(const QStringList &pins)
-    {
-        for (const QString &key : QStringList{"~root", "A01", "B0104"})
-            if (QTreeWidgetItem *n = node(key))
-                n->setExpanded(true);
-        QTreeWidgetItem *block = node("C0104001");
-        ASSERT_NE(block, nullptr);
-        trvCard->scrollToItem(block);
-        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(block).center());
-        bool first = true;
-        for (int r = 0; r < dgCards->model()->rowCount(); ++r) {
-            if (!pins.contains(pinAt(r)))
-                continue;
-            clickRow(r, first ? Qt::NoModifier : Qt::ControlModifier);
-            first = false;
-        }
-    }
 
     GridArray &rows() { return page->Editor().Grid().Rows(); }
     int columnOf(const QString &dataField) const
