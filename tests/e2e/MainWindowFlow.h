@@ -146,6 +146,23 @@ protected:
         }
     }
 
+    // A right click on the task's first row of the to-do grid (the grid's
+    // menu then acts on it).
+    void rightClickToDoRow(const QString &taskId)
+    {
+        auto *grid = control<QTableView>("grdToDo");
+        int row = -1, idColumn = -1;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->headerData(c, Qt::Horizontal).toString() == "Task")
+                idColumn = c;
+        for (int r = 0; r < grid->model()->rowCount() && row < 0; ++r)
+            if (grid->model()->index(r, idColumn).data().toString() == taskId)
+                row = r;
+        ASSERT_GE(row, 0) << taskId.toStdString();
+        grid->scrollTo(grid->model()->index(row, 0));
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->visualRect(grid->model()->index(row, 1)).center());
+    }
+
     // The PIN of a row of the parcel grid: its five segment columns.
     QString pinAt(int row) const
     {

@@ -79,18 +79,8 @@ protected:
     void onToDo(const QString &taskId, const QString &item)
     {
         tabs()->SetCurrTab(tabs()->IndexOfKey("ToDoTab"));
-        auto *grid = control<QTableView>("grdToDo");
-        int row = -1, idColumn = -1;
-        for (int c = 0; c < grid->model()->columnCount(); ++c)
-            if (grid->model()->headerData(c, Qt::Horizontal).toString() == "Task")
-                idColumn = c;
-        for (int r = 0; r < grid->model()->rowCount() && row < 0; ++r)
-            if (grid->model()->index(r, idColumn).data().toString() == taskId)
-                row = r;
-        ASSERT_GE(row, 0) << taskId.toStdString();
-        grid->scrollTo(grid->model()->index(row, 0));
         choose = item;
-        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->visualRect(grid->model()->index(row, 1)).center());
+        rightClickToDoRow(taskId);
     }
     CtGridView ct() const { return CtGridView{control<QTableView>("grdCtParcels")}; }
     QStringList parents() const
