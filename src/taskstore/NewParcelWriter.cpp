@@ -60,7 +60,7 @@ bool NewParcelWriter::ctInsertMasterRecord(int row, const clsTaskType &taskType)
         }
         const QString insert = m_c.convert("INSERT INTO " + m_sql.Quoted(s.tblParcels) + "(" +
                                            names.join(',') + ") VALUES (" + sqlValues.join(',') + ")");
-        if (m_sql.Change(insert, values) != 1)
+        if (m_c.rerun(m_sql, insert, values).numRowsAffected() != 1)
             throw DatabaseError(ErrorNumber::InsertFailed, "Inserting parcels record failed.", insert);
         const QString pinColumn = m_sql.Quoted(s.colPin);
         const QString readBack =
@@ -69,11 +69,14 @@ bool NewParcelWriter::ctInsertMasterRecord(int row, const clsTaskType &taskType)
                         " = ? GROUP BY " + pinColumn);
         qint64 id = 0;
         {
-            QSqlQuery read = m_sql.Select(readBack, {pin});
-            if (!read.next())
+            QSqlQuery &read = m_c.rerun(m_sql, readBack, {pin});
+            const bool found = read.next();
+            if (found)
+                id = s.sqlDialect->VariantToText(read.value(0)).toLongLong();
+            read.finish();
+            if (!found)
                 throw DatabaseError(ErrorNumber::InsertFailed,
                                     "Unable to retrieve record ID following successful insertion.", readBack);
-            id = s.sqlDialect->VariantToText(read.value(0)).toLongLong();
         }
         rows.SetValue(row, cols.ParcelID, id);
         if (taskType.ID == s.addCondoTaskTypeID && role == CtRowRole::CondoChild &&

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QPair>
 #include <QSet>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +47,10 @@ struct TaskCommitContext {
     // Statements converted once per commit: the writers repeat their shapes
     // for every row.
     QHash<QString, QString> converted;
+    // Queries prepared once per commit, by their converted statement: SQLite
+    // spends more on preparing a statement than on running it, and the
+    // writers run the same few statements for every row.
+    QHash<QString, QSqlQuery> prepared;
     // Edit Task: the parcels whose stored link row the edit keeps; they get
     // no second one.
     QSet<qint64> keptLinkParcels;
@@ -63,6 +68,24 @@ struct TaskCommitContext {
         auto it = converted.constFind(baseSql);
         if (it == converted.constEnd())
             it = converted.insert(baseSql, ProjectSql(state).Convert(baseSql));
+        return *it;
+    }
+
+    // Runs a converted statement on its query prepared once per commit
+    // (ProjectSql::Prepare, then Rerun with the values: each run is hooked,
+    // recorded and refused while the register is held, as through Change
+    // and Select). The query stays valid until the next run of the same
+    // statement; a caller that reads rows finishes it when done.
+    QSqlQuery &rerun(const ProjectSql &sql, const QString &convertedSql, const QVariantList &values)
+    {
+        auto it = prepared.find(convertedSql);
+        if (it == prepared.end()) {
+            QSqlQuery query(sql.Database());
+            query.setForwardOnly(true);
+            sql.Prepare(query, convertedSql);
+            it = prepared.insert(convertedSql, query);
+        }
+        sql.Rerun(*it, values);
         return *it;
     }
 

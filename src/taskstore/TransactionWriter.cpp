@@ -43,9 +43,10 @@ void TransactionWriter::writeRow(long taskId, const QString &parcelId, const QSt
         marks += ",?";
         values << m_c.taskTime();
     }
-    m_sql.Change(m_c.convert("INSERT INTO " + m_sql.Quoted(s.tblTransactions) + " (" + columns +
-                             ") VALUES (" + marks + ")"),
-                 values);
+    m_c.rerun(m_sql,
+              m_c.convert("INSERT INTO " + m_sql.Quoted(s.tblTransactions) + " (" + columns + ") VALUES (" +
+                          marks + ")"),
+              values);
 }
 
 bool TransactionWriter::CompletesOpenRetireTrans(const QString &parcelId)

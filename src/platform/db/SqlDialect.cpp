@@ -9,6 +9,8 @@
 #include "platform/db/SqlConverter.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QStringList>
@@ -158,7 +160,20 @@ QString SqlDialect::QuoteIdentifier(long type, const QString &name) const
 
 QString SqlDialect::ConvertSql(long type, const QString &sql) const
 {
-    return SqlConverter(type, sql).Result();
+    // The program builds the same statements again and again (each level of
+    // the genealogy tree, each row of a task commit), and rewriting one costs
+    // far more than finding it. One memory per thread (a background count
+    // converts on its own thread), emptied when it reaches its bound.
+    constexpr qsizetype Bound = 512;
+    thread_local QHash<QPair<long, QString>, QString> converted;
+    const QPair<long, QString> key(type, sql);
+    if (const auto it = converted.constFind(key); it != converted.constEnd())
+        return *it;
+    QString result = SqlConverter(type, sql).Result();
+    if (converted.size() >= Bound)
+        converted.clear();
+    converted.insert(key, result);
+    return result;
 }
 
 QString SqlDialect::DateLiteral(long type, const QString &dateText, bool withTime) const
