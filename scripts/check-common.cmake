@@ -1,0 +1,34 @@
+# What the source checks of the test run (check-sql, check-widget-sql,
+# check-errors) share: reading a source as a list of lines, showing one of
+# those lines in a problem report, and the names a source gives a type.
+
+# One list item per line of text: semicolons and brackets, which CMake lists
+# read, are stood in for first.
+function(check_source_lines text out)
+  string(REPLACE ";" "<semicolon>" lines "${text}")
+  string(REPLACE "[" "<open>" lines "${lines}")
+  string(REPLACE "]" "<close>" lines "${lines}")
+  string(REPLACE "\n" ";" lines "${lines}")
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
+# A line of check_source_lines as the source spells it, for a report.
+function(check_shown_line line out)
+  string(STRIP "${line}" shown)
+  string(REPLACE "<semicolon>" "" shown "${shown}")
+  string(REPLACE "<open>" "[" shown "${shown}")
+  string(REPLACE "<close>" "]" shown "${shown}")
+  set(${out} "${shown}" PARENT_SCOPE)
+endfunction()
+
+# The names text declares of a type ("QSqlQuery q", "ProjectSql &sql"), each once.
+function(check_declared_names text type out)
+  string(REGEX MATCHALL "${type}([ \t]+|[ \t]*[&*][ \t]*)[A-Za-z_][A-Za-z0-9_]*" declarations "${text}")
+  set(names "")
+  foreach(declaration ${declarations})
+    string(REGEX REPLACE "^${type}[ \t]*[&*]?[ \t]*" "" name "${declaration}")
+    list(APPEND names ${name})
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
