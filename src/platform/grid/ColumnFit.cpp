@@ -82,6 +82,9 @@ void ColumnFit::Fit()
     const QFontMetrics fm = header->fontMetrics();
     const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
     const int longest = m_view.fontMetrics().averageCharWidth() * kLongestValueChars;
+    // Qt measures up to a thousand rows past the view unless told otherwise.
+    if (header->resizeContentsPrecision() != 0)
+        header->setResizeContentsPrecision(0);
     QAbstractItemView &view = m_view;
     for (int c = 0; c < model->columnCount(); ++c) {
         if (header->isSectionHidden(c) || header->sectionResizeMode(c) != QHeaderView::Interactive)
