@@ -8,6 +8,8 @@
 //   options: --runs=N (default 5; medians are shown), --todo-rows=N (default 20000),
 //            --only=TEXT (the steps whose name holds TEXT, after the start)
 //   BENCH_SPLIT=1 prints each run's click and idle loop apart, and the widgets it painted
+//   On a register without the generated folders (the sample project) only the
+//   start is timed, to set a large register's start beside it.
 //
 // A SQLite register is copied first; the copy (a PostgreSQL register in
 // place) gets N pending to-do rows. Each statement a step ran goes through
@@ -432,6 +434,18 @@ void WindowBench::Run()
     // The floor of every step: the whole window painted once.
     time(QStringLiteral("repaint of the whole window (floor)"), [this] { m_window->repaint(); });
     const QString root = CardFolderKey::Root;
+    // A register without the generated folders (the sample project, to
+    // compare its start with a large one's): the start alone.
+    for (const QString &key : {root, township, section})
+        if (QTreeWidgetItem *folder = node(key)) {
+            folder->setExpanded(true);
+            idle();
+        }
+    if (!node(block)) {
+        ProjectSql::SetStatementRecorder(nullptr);
+        print();
+        return;
+    }
     time(QStringLiteral("open root"), [&] { clickNode(root); }, [&] {
         node(root)->setExpanded(true);
         clickNode(township);
