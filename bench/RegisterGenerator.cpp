@@ -300,17 +300,28 @@ QString RegisterGenerator::PostgresDataSource(const QString &server, const QStri
     return QStringLiteral("pgsql:%1;options='-c search_path=%2'").arg(server, schema);
 }
 
+namespace {
+
+bool plainSchemaName(const QString &schema)
+{
+    if (schema.isEmpty())
+        return false;
+    for (const QChar c : schema)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_')
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool RegisterGenerator::MakePostgres(const QString &server, const QString &schema, const RegisterSize &size,
                                      QString *error)
 {
     if (size.folders < 2 || size.folders > 20 * 36 * 99 || size.bigFolder > 10000 || size.bigFolder >= size.parcels ||
         size.transactionsPerTask < 1)
         return fail(error, QStringLiteral("unsupported register size"));
-    for (const QChar c : schema)
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_')
-            return fail(error, QStringLiteral("a schema name of letters, digits and \"_\" only"));
-    if (schema.isEmpty())
-        return fail(error, QStringLiteral("no schema named"));
+    if (!plainSchemaName(schema))
+        return fail(error, QStringLiteral("a schema name of letters, digits and \"_\" only"));
     const QString connection = QStringLiteral("register-generator-pg");
     bool ok = false;
     {
@@ -327,6 +338,67 @@ bool RegisterGenerator::MakePostgres(const QString &server, const QString &schem
     }
     QSqlDatabase::removeDatabase(connection);
     return ok;
+}
+
+bool RegisterGenerator::CopyPostgres(const QString &server, const QString &from, const QString &to, QString *error)
+{
+    if (!plainSchemaName(from) || !plainSchemaName(to) || from == to)
+        return fail(error, QStringLiteral("two schema names of letters, digits and \"_\" only"));
+    const QString connection = QStringLiteral("register-generator-copy");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        if (openPostgres(connection, server, error)) {
+            QStringList tables;
+            QSqlQuery list(db);
+            list.prepare(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = ? ORDER BY tablename"));
+            list.addBindValue(from);
+            if (list.exec())
+                while (list.next())
+                    tables << list.value(0).toString();
+            ok = !tables.isEmpty() || fail(error, QStringLiteral("the schema %1 has no tables").arg(from));
+            ok = ok && exec(db, QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(to), error) &&
+                 exec(db, QStringLiteral("CREATE SCHEMA \"%1\"").arg(to), error);
+            for (const QString &table : std::as_const(tables)) {
+                QString quotedTable = table;
+                quotedTable.replace(u'"', QStringLiteral("\"\""));
+                ok = ok &&
+                     exec(db, QStringLiteral("CREATE TABLE \"%1\".\"%3\" (LIKE \"%2\".\"%3\" INCLUDING ALL)")
+                                  .arg(to, from, quotedTable), error) &&
+                     exec(db, QStringLiteral("INSERT INTO \"%1\".\"%3\" SELECT * FROM \"%2\".\"%3\"")
+                                  .arg(to, from, quotedTable), error);
+            }
+            ok = ok && exec(db, QStringLiteral("ANALYZE"), error);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
+
+bool RegisterGenerator::DropPostgres(const QString &server, const QString &schema, QString *error)
+{
+    if (!plainSchemaName(schema))
+        return fail(error, QStringLiteral("a schema name of letters, digits and \"_\" only"));
+    const QString connection = QStringLiteral("register-generator-drop");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        ok = openPostgres(connection, server, error) &&
+             exec(db, QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema), error);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
+
+bool RegisterGenerator::OpenPostgres(const QString &connection, const QString &server, const QString &schema,
+                                     QString *error)
+{
+    if (!plainSchemaName(schema))
+        return fail(error, QStringLiteral("a schema name of letters, digits and \"_\" only"));
+    QSqlDatabase::database(connection, false).setConnectOptions(QStringLiteral("options='-c search_path=%1'").arg(schema));
+    return openPostgres(connection, server, error);
 }
 
 bool RegisterGenerator::openPostgres(const QString &connection, const QString &server, QString *error)

@@ -46,6 +46,15 @@ public:
     // The program's data source of such a schema: unqualified names resolve
     // into it.
     static QString PostgresDataSource(const QString &server, const QString &schema);
+    // Copies the tables of the schema `from` (rows, keys, indexes, defaults)
+    // into the schema `to`, made afresh, for a bench that writes; DropPostgres
+    // removes such a copy.
+    static bool CopyPostgres(const QString &server, const QString &from, const QString &to, QString *error);
+    static bool DropPostgres(const QString &server, const QString &schema, QString *error);
+    // Opens `connection` (a QPSQL one already added) on the server, with
+    // unqualified names resolved into `schema`.
+    static bool OpenPostgres(const QString &connection, const QString &server, const QString &schema,
+                             QString *error);
 
 private:
     static bool openPostgres(const QString &connection, const QString &server, QString *error);

@@ -2,6 +2,9 @@
 // beside the bare statements of the same split in one transaction.
 //
 //   build/bench/bench_taskcommit --register=PATH   (a register made by bench_parcels)
+//   build/bench/bench_taskcommit --postgres[=SCHEMA] (one made by bench_parcels --postgres on the
+//                                                    server MARROWBY_TEST_PG names; the bench works on
+//                                                    a copy, the schema SCHEMA_commit, dropped at the end)
 
 #include "base/ProgramState.h"
 #include "base/TableNames.h"
@@ -18,6 +21,7 @@
 
 #include "BenchPrompter.h"
 #include "RegisterCopyMain.h"
+#include "RegisterGenerator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +43,37 @@ struct Bench {
 };
 
 Bench *g = nullptr;
+// --postgres: the schema of the register, and of the copy the bench writes to.
+QString g_schema;
+QString copySchema()
+{
+    return g_schema + QStringLiteral("_commit");
+}
+
+// Opens the copy of the register as the state's connection, as
+// OpenRegisterCopy does for a SQLite file.
+bool openPostgresCopy(ProgramState &s, const QString &connection)
+{
+    const QString server = qEnvironmentVariable("MARROWBY_TEST_PG");
+    QString error;
+    std::fprintf(stderr, "bench_taskcommit: copying the schema %s to %s\n", qPrintable(g_schema),
+                 qPrintable(copySchema()));
+    if (!RegisterGenerator::CopyPostgres(server, g_schema, copySchema(), &error)) {
+        std::fprintf(stderr, "bench_taskcommit: %s\n", qPrintable(error));
+        return false;
+    }
+    s.sqlDialect = std::make_unique<SqlDialect>();
+    s.adoConnection = connection;
+    QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+    if (!RegisterGenerator::OpenPostgres(connection, server, copySchema(), &error)) {
+        std::fprintf(stderr, "bench_taskcommit: %s\n", qPrintable(error));
+        return false;
+    }
+    s.databaseType = s.sqlDialect->GetDatabaseType(connection, error);
+    TableNames::SetDefaultNames(s);
+    s.tblParcels = QStringLiteral("PARCELS");
+    return true;
+}
 
 QSqlDatabase db()
 {
@@ -119,7 +154,9 @@ void compose()
 bool setUp(const QString &source, QTemporaryDir &dir)
 {
     ProgramState &s = g->state;
-    if (!OpenRegisterCopy(source, dir, s, "bench-commit"))
+    const bool opened = g_schema.isEmpty() ? OpenRegisterCopy(source, dir, s, "bench-commit")
+                                           : openPostgresCopy(s, QStringLiteral("bench-commit"));
+    if (!opened)
         return false;
     s.productTitle = "Marrowby Administrator";
     s.prompter = &g->prompter;
@@ -247,9 +284,25 @@ int main(int argc, char **argv)
 {
     Bench bench;
     g = &bench;
-    const int result = RunOnRegisterCopy(argc, argv, "bench_taskcommit", setUp, [&bench] {
+    std::vector<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--postgres"))
+            g_schema = QStringLiteral("bench_register");
+        else if (arg.startsWith(QLatin1String("--postgres=")))
+            g_schema = arg.mid(11);
+        else
+            args.push_back(argv[i]);
+    }
+    if (!g_schema.isEmpty() && qEnvironmentVariableIsEmpty("MARROWBY_TEST_PG")) {
+        std::fprintf(stderr, "bench_taskcommit: --postgres needs MARROWBY_TEST_PG (scripts/pg-test-server.sh start DIR)\n");
+        return 1;
+    }
+    const int result = RunOnRegisterCopy(static_cast<int>(args.size()), args.data(), "bench_taskcommit", setUp, [&bench] {
         bench.command.reset();
         QSqlDatabase::database(bench.state.adoConnection, false).close();
+        if (!g_schema.isEmpty())
+            RegisterGenerator::DropPostgres(qEnvironmentVariable("MARROWBY_TEST_PG"), copySchema(), nullptr);
     });
     g = nullptr;
     return result;
