@@ -423,14 +423,17 @@ void WindowBench::Run()
         std::fprintf(stderr, "bench_window: the project does not open\n");
         std::abort();
     }
-    // The start to the idle window.
-    time(QStringLiteral("start to idle window"), [this] {
-        Close();
-        if (!Open()) {
-            std::fprintf(stderr, "bench_window: the project does not open\n");
-            std::abort();
-        }
-    });
+    // The start to the idle window (the window before it closed untimed: its
+    // close waits for a count still running on a connection of its own).
+    time(
+        QStringLiteral("start to idle window"),
+        [this] {
+            if (!Open()) {
+                std::fprintf(stderr, "bench_window: the project does not open\n");
+                std::abort();
+            }
+        },
+        [this] { Close(); });
     // The floor of every step: the whole window painted once.
     time(QStringLiteral("repaint of the whole window (floor)"), [this] { m_window->repaint(); });
     const QString root = CardFolderKey::Root;
