@@ -165,4 +165,11 @@ CREATE TABLE "ToDoTasks" (
   "MR_REQUESTEDBY" VARCHAR(50)
 );
 CREATE INDEX "ToDoTasks_TaskID" ON "ToDoTasks" ("MR_TASKID");
-CREATE INDEX "ToDoTasks_Status" ON "ToDoTasks" ("MR_STATUS", "MR_RECORDEDDATE");
+-- The to-do grid lists the waiting and open rows, oldest recorded first, a
+-- window at a time: this index holds only those rows, in the grid's order, so
+-- a window is read from it without sorting the table. Its condition is
+-- written as the grid's statement writes it, or the database cannot use it.
+-- An index that leads with MR_STATUS beside it would tempt the planner into
+-- reading every waiting row and sorting them.
+CREATE INDEX "ToDoTasks_Waiting" ON "ToDoTasks" ("MR_RECORDEDDATE", "MR_TASKID", "MR_PARENT")
+  WHERE "MR_STATUS" = 0 OR "MR_STATUS" = 1;

@@ -117,7 +117,10 @@ void ToDoGrid::RefreshToDoGrid()
         QItemSelectionModel *selection = m_view.selectionModel();
         const QStringList selectedTasks = tasksOfSelectedRows();
         const int top = m_view.rowAt(0);
-        const int current = m_view.currentIndex().isValid() ? m_view.currentIndex().row() : -1;
+        // A grid without a current row shows its first row as current, as a
+        // freshly bound grid does; taking it for a row past the end would
+        // scroll to the last row and read the next window for it.
+        const int current = m_view.currentIndex().isValid() ? m_view.currentIndex().row() : 0;
         // Cleared before the new rows come, so that the selection model need
         // not carry a large selection through the model's reset.
         selection->clearSelection();
@@ -129,7 +132,7 @@ void ToDoGrid::RefreshToDoGrid()
         if (shown > 0 && n > 0) {
             if (top >= 0 && top < shown)
                 m_view.verticalScrollBar()->setValue(top);
-            const int row = current >= 0 && current < shown ? current : shown - 1;
+            const int row = current < shown ? current : shown - 1;
             selection->setCurrentIndex(m_proxy->index(row, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
             // Whole rows already: the Rows flag would merge the ranges one by one.

@@ -130,6 +130,17 @@ QVariant ToDoGridModel::StatusPicture(const QVariant &status)
     }
 }
 
+const QVariant &ToDoGridModel::statusPicture(const QVariant &status) const
+{
+    static const QVariant none;
+    const int s = statusOf(status);
+    if (s != 0 && s != 1)
+        return none;
+    if (!m_pictures[s].isValid())
+        m_pictures[s] = StatusPicture(s);
+    return m_pictures[s];
+}
+
 int ToDoGridModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_rowCount;
@@ -153,7 +164,7 @@ QVariant ToDoGridModel::data(const QModelIndex &index, int role) const
     case Qt::UserRole:
         return value;
     case Qt::DecorationRole:
-        return status ? StatusPicture(value) : QVariant();
+        return status ? statusPicture(value) : QVariant();
     case Qt::ToolTipRole:
         return status && !value.isNull() ? QVariant(value.toString()) : QVariant();
     case Qt::TextAlignmentRole:

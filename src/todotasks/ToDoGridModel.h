@@ -58,6 +58,8 @@ public:
 
 private:
     void markBold(int from);
+    // The status picture data() shows, drawn once per model.
+    const QVariant &statusPicture(const QVariant &status) const;
 
     QStringList m_fields;
     QStringList m_captions;
@@ -70,4 +72,5 @@ private:
     bool m_more = false;
     QString m_currentUser;
     Fetch m_fetch;
+    mutable QVariant m_pictures[2];
 };

@@ -17,11 +17,19 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTableView>
+#include <QTimer>
 
 ToDoTaskPage::ToDoTaskPage(ProgramState &state, const Controls &controls, MainChrome &chrome,
                            const ServicePeers &peers)
-    : m_state(state), m_controls(controls), m_peers(peers), m_counter(std::make_unique<BackgroundCount>())
+    : m_state(state), m_controls(controls), m_peers(peers), m_counter(std::make_unique<BackgroundCount>()),
+      m_countWait(std::make_unique<QTimer>())
 {
+    m_countWait->setSingleShot(true);
+    m_countWait->setInterval(CountWaitMs);
+    m_countWait->callOnTimeout([this, tabs = QPointer<TabControl>(controls.tabToC)] {
+        if (tabs && m_counter->Pending())
+            setTaskCaption(QString());
+    });
     ToDoGrid::Hooks hooks;
     hooks.importTask = [this](const QString &taskId) { ImportTask(taskId); };
     m_grid = std::make_unique<ToDoGrid>(state, *controls.grdToDo, controls.cmdToDoFilter, chrome, hooks);
@@ -99,6 +107,7 @@ void ToDoTaskPage::UpdateTaskTabCaption(QString &sql)
         const QString prefix = m_peers.parcels ? m_peers.parcels->GetSelectedTreePin() : QString();
         const int entry = m_controls.cboTaskFilter ? m_controls.cboTaskFilter->currentIndex() : -1;
         statement = TaskViewerFilter::Statement(m_state, prefix, entry);
+        m_countWait->stop();
         if (statement.isEmpty()) {
             m_counter->Drop();
             return;
@@ -114,8 +123,11 @@ void ToDoTaskPage::UpdateTaskTabCaption(QString &sql)
         // not while this connection holds work the other cannot see.
         const bool cheap = TaskViewerFilter::Limited(entry) && prefix.isEmpty();
         if (!cheap && !TransactionGuard::IsOpenOn(m_state.adoConnection)) {
-            setTaskCaption(QString());
+            // Each new caption lays the tab control out and paints it whole
+            // again: the former count stays while the new one is likely to
+            // come with the rows (before the window paints them).
             countLater(counted);
+            m_countWait->start();
         } else {
             m_counter->Drop();
             setTaskCaption(QString::number(TaskViewerFilter::Count(m_state, counted)));
@@ -128,9 +140,14 @@ void ToDoTaskPage::UpdateTaskTabCaption(QString &sql)
 
 void ToDoTaskPage::setTaskCaption(const QString &count)
 {
-    if (m_controls.tabToC)
-        m_controls.tabToC->SetTabCaption(1, count.isEmpty() ? QStringLiteral("&Task Viewer")
-                                                            : "&Task Viewer (" + count + ")");
+    const QString caption = count.isEmpty() ? QStringLiteral("&Task Viewer") : "&Task Viewer (" + count + ")";
+    // Even the same caption would lay the tab control out and paint it whole.
+    if (!m_controls.tabToC || m_controls.tabToC->TabCaption(1) == caption)
+        return;
+    m_controls.tabToC->SetTabCaption(1, caption);
+    // The new caption's width lays the tab control out once more, which Qt
+    // would do after the window has painted it, and paint it all again.
+    QCoreApplication::sendPostedEvents(m_controls.tabToC, QEvent::LayoutRequest);
 }
 
 // Shows the count once it comes; a count that could not be made there is
@@ -140,6 +157,7 @@ void ToDoTaskPage::countLater(const QString &countSql)
     const QString connection = m_state.adoConnection;
     const QPointer<TabControl> tabs = m_controls.tabToC;
     m_counter->Start(connection, countSql, [this, connection, countSql, tabs](std::optional<qlonglong> count) {
+        m_countWait->stop();
         // Another project, or a window whose page is gone.
         if (m_state.adoConnection != connection || !tabs)
             return;

@@ -16,6 +16,7 @@ class MainChrome;
 class QAbstractButton;
 class QComboBox;
 class QTableView;
+class QTimer;
 class TabControl;
 class TaskViewerCommands;
 class ToDoGrid;
@@ -52,6 +53,9 @@ public:
     // The task viewer's count follows its caption for the filters without a
     // limit: true while it is awaited.
     bool TaskCountPending() const;
+    // How long the caption keeps its former count while the new one is
+    // awaited; a count that takes longer shows "&Task Viewer" meanwhile.
+    static constexpr int CountWaitMs = 100;
     // Waits for a count under way and shows it (tests, benchmarks).
     void FinishTaskCount();
 
@@ -73,6 +77,8 @@ private:
     std::optional<QString> m_viewerTasks;
     // Counts the unlimited filters off the window's thread.
     std::unique_ptr<BackgroundCount> m_counter;
+    // Drops the former count from the caption when the new one is slow.
+    std::unique_ptr<QTimer> m_countWait;
     std::unique_ptr<ToDoGrid> m_grid;
     std::unique_ptr<TaskViewerCommands> m_viewerCommands;
 };

@@ -195,9 +195,9 @@ TEST_P(TaskViewerFilterTest, AnUnderscoreInTheFolderIsNoWildcard)
     EXPECT_EQ(tabToC.TabCaption(1), "&Task Viewer (0)");
 }
 
-// The filters without a limit show the caption at once and its count when it
-// comes from a connection of its own; a count overtaken by a newer choice is
-// never shown, and one that connection cannot make is made on the window's.
+// The filters without a limit show their count when it comes from a
+// connection of its own; a count overtaken by a newer choice is never shown,
+// and one that connection cannot make is made on the window's.
 TEST_P(TaskViewerFilterTest, TheCountOfAnUnlimitedFilterFollowsAndOnlyTheLatestIsShown)
 {
     const auto caption = [](qsizetype n) { return "&Task Viewer (" + QString::number(n) + ")"; };
@@ -222,8 +222,12 @@ TEST_P(TaskViewerFilterTest, TheCountOfAnUnlimitedFilterFollowsAndOnlyTheLatestI
     page->FinishTaskCount();
     EXPECT_EQ(tabToC.TabCaption(1), top);
 
+    // The former count stays while the new one is awaited: the caption
+    // changes once, when the count comes.
     choose(3);
     choose(2);
+    EXPECT_TRUE(page->TaskCountPending());
+    EXPECT_EQ(tabToC.TabCaption(1), top);
     page->FinishTaskCount();
     EXPECT_EQ(tabToC.TabCaption(1), caption(expected(2, {}).size()));
 

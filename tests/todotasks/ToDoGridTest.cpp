@@ -234,6 +234,56 @@ TEST_P(ToDoGridTest, ALongTableIsReadAsItIsShownWithTheSameRowsFiltersAndStyles)
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
+// The sample schema's index holds the waiting and open rows in the grid's
+// order, so a window is read from it without sorting the table; its condition
+// must stay the statement's, or the database cannot use it.
+TEST_P(ToDoGridTest, AWindowOfRowsComesInOrderFromTheIndex)
+{
+    const QString window = grid().Statement() + " LIMIT 256 OFFSET 0";
+    QSqlQuery q(sample->Database());
+    const bool sqlite = GetParam() == SampleBackend::SQLite;
+    // The sample's table is tiny: the server would rather read it whole and sort it.
+    const QStringList settings{"enable_seqscan", "enable_bitmapscan", "enable_sort"};
+    for (const QString &setting : settings)
+        if (!sqlite) {
+            ASSERT_TRUE(q.exec("SET " + setting + " = off"));
+        }
+    ASSERT_TRUE(q.exec((sqlite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + window)) << q.lastError().text().toStdString();
+    QStringList plan;
+    while (q.next())
+        plan << q.value(sqlite ? 3 : 0).toString();
+    for (const QString &setting : settings)
+        if (!sqlite) {
+            ASSERT_TRUE(q.exec("RESET " + setting));
+        }
+    const QString text = plan.join('\n');
+    EXPECT_TRUE(text.contains("ToDoTasks_Waiting")) << text.toStdString();
+    EXPECT_FALSE(text.contains("TEMP B-TREE") || text.contains("Sort")) << text.toStdString();
+}
+
+// The grid on screen, no row current yet: a refresh keeps to the top and
+// reads the first window only.
+TEST_P(ToDoGridTest, ARefreshWithoutACurrentRowKeepsToTheTop)
+{
+    QStringList rows;
+    for (int r = 0; r < 300; ++r)
+        rows << QString("('MANY-%1', 'SPLIT', 0, '2027-02-01 08:00:00')").arg(r, 4, 10, QChar('0'));
+    exec("INSERT INTO {T} (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_STATUS\", \"MR_RECORDEDDATE\") VALUES " +
+         rows.join(','));
+    grdToDo.resize(600, 300);
+    grdToDo.show();
+    QCoreApplication::processEvents();
+    // Shown alone it took the focus, and with it a current row.
+    grdToDo.selectionModel()->clearCurrentIndex();
+    ASSERT_FALSE(grdToDo.currentIndex().isValid());
+    page->RefreshToDoGrid();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grdToDo.currentIndex().row(), 0);
+    EXPECT_EQ(grdToDo.rowAt(0), 0);
+    EXPECT_EQ(grdToDo.model()->rowCount(), ToDoGridModel::PageRows);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ToDoGridTest, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
                          [](const auto &info) { return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL"; });
 
