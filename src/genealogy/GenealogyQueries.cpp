@@ -5,6 +5,7 @@
 #include "platform/db/SqlDialect.h"
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
+#include "base/KeptQuery.h"
 #include "base/PinPrefixMatch.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
@@ -139,17 +140,17 @@ QList<ParcelTaskRow> GenealogyQueries::GetTasks(const ProgramState &state, qint6
         " = " + types + "." + q(state.colTaskTypesID) + ") LEFT JOIN " + users + " ON " + tasks + "." +
         q(state.colTasksUserOpen) + " = " + users + "." + q(state.colUsersID) + " WHERE " + trans + "." +
         q(state.colTransactionsMasterID) + " = ?");
-    QSqlQuery query = project.Select(sql, {masterId});
+    KeptQuery query = project.Kept(sql, {masterId});
     const SqlDialect &dialect = *state.sqlDialect;
     QList<ParcelTaskRow> rows;
-    while (query.next()) {
+    while (query->next()) {
         ParcelTaskRow row;
-        row.id = wholeNumber(dialect, query.value(0));
-        row.timeOpen = query.value(1);
-        row.status = dialect.VariantToText(query.value(2));
-        row.taskType = query.value(3);
-        row.taskTypeId = query.value(4);
-        row.userName = query.value(5);
+        row.id = wholeNumber(dialect, query->value(0));
+        row.timeOpen = query->value(1);
+        row.status = dialect.VariantToText(query->value(2));
+        row.taskType = query->value(3);
+        row.taskTypeId = query->value(4);
+        row.userName = query->value(5);
         rows << row;
     }
     return rows;
@@ -159,22 +160,22 @@ QList<RelativeRow> GenealogyQueries::readRelatives(const ProgramState &state, co
                                                    const QVariantList &values, bool masterFirst)
 {
     const ProjectSql project(state);
-    QSqlQuery query = project.Select(sql, values);
+    KeptQuery query = project.Kept(sql, values);
     const SqlDialect &dialect = *state.sqlDialect;
     // GetTransRelatives gives PIN, acreage, active, date, MasterID, role,
     // TransID, TransType; GetParcelRelatives MasterID first.
     const int pin = masterFirst ? 1 : 0, master = masterFirst ? 0 : 4;
     QList<RelativeRow> rows;
-    while (query.next()) {
+    while (query->next()) {
         RelativeRow row;
-        row.masterId = wholeNumber(dialect, query.value(master));
-        row.pin = query.value(pin);
-        row.acreage = query.value(pin + 1);
-        row.active = query.value(pin + 2);
-        row.activeDate = query.value(pin + 3);
-        row.role = dialect.VariantToText(query.value(5));
-        row.transId = wholeNumber(dialect, query.value(6));
-        row.transType = wholeNumber(dialect, query.value(7));
+        row.masterId = wholeNumber(dialect, query->value(master));
+        row.pin = query->value(pin);
+        row.acreage = query->value(pin + 1);
+        row.active = query->value(pin + 2);
+        row.activeDate = query->value(pin + 3);
+        row.role = dialect.VariantToText(query->value(5));
+        row.transId = wholeNumber(dialect, query->value(6));
+        row.transType = wholeNumber(dialect, query->value(7));
         rows << row;
     }
     return rows;
@@ -220,9 +221,9 @@ QList<RelativeRow> GenealogyQueries::GetParcelRelatives(const ProgramState &stat
     {
         const QString sql = project.Convert("SELECT " + q(state.colPin) + "," + q(state.colParcelType) + " FROM " +
                                             q(state.tblParcels) + " WHERE " + q(state.colParcelID) + "=?");
-        QSqlQuery query = project.Select(sql, {masterId});
-        if (query.next())
-            parcelType = static_cast<long>(wholeNumber(dialect, query.value(1)));
+        KeptQuery query = project.Kept(sql, {masterId});
+        if (query->next())
+            parcelType = static_cast<long>(wholeNumber(dialect, query->value(1)));
     }
     std::optional<TransactionRole> kind;
     if (parcelType == 1)
@@ -270,10 +271,10 @@ long GenealogyQueries::GetTaskTypeID(const ProgramState &state, qint64 taskId)
     const QString sql = project.Convert("SELECT " + project.Quoted(state.colTasksType) + " FROM " +
                                         project.Quoted(state.tblTasks) + " WHERE " + project.Quoted(state.colTasksID) +
                                         "=?");
-    QSqlQuery query = project.Select(sql, {taskId});
-    if (!query.next() || query.value(0).isNull())
+    KeptQuery query = project.Kept(sql, {taskId});
+    if (!query->next() || query->value(0).isNull())
         throw DatabaseError::Of(ErrorNumber::InvalidUseOfNull, sql);
-    return static_cast<long>(wholeNumber(*state.sqlDialect, query.value(0)));
+    return static_cast<long>(wholeNumber(*state.sqlDialect, query->value(0)));
 }
 
 QString GenealogyQueries::TaskContainsXHorXP(const ProgramState &state, qint64 taskId)
@@ -282,9 +283,9 @@ QString GenealogyQueries::TaskContainsXHorXP(const ProgramState &state, qint64 t
     const QString sql = project.Convert("SELECT DISTINCT " + project.Quoted(state.colTransactionsRole) + " FROM " +
                                         project.Quoted(state.tblTransactions) + " WHERE " +
                                         project.Quoted(state.colTransactionsTaskID) + "=?");
-    QSqlQuery query = project.Select(sql, {taskId});
-    while (query.next()) {
-        const QString role = state.sqlDialect->VariantToText(query.value(0));
+    KeptQuery query = project.Kept(sql, {taskId});
+    while (query->next()) {
+        const QString role = state.sqlDialect->VariantToText(query->value(0));
         if (role == TransactionRole::CondoHeader || role == TransactionRole::Pivot)
             return role;
     }
@@ -297,8 +298,8 @@ bool GenealogyQueries::IsPivotParcel(const ProgramState &state, qint64 masterId)
     const QString sql = project.Convert("SELECT COUNT(*) FROM " + project.Quoted(state.tblTransactions) + " WHERE " +
                                         project.Quoted(state.colTransactionsMasterID) + "=? AND " +
                                         project.Quoted(state.colTransactionsRole) + "=?");
-    QSqlQuery query = project.Select(sql, {masterId, QString(Code(TransactionRole::Pivot))});
-    return query.next() && wholeNumber(*state.sqlDialect, query.value(0)) > 0;
+    KeptQuery query = project.Kept(sql, {masterId, QString(Code(TransactionRole::Pivot))});
+    return query->next() && wholeNumber(*state.sqlDialect, query->value(0)) > 0;
 }
 
 qint64 GenealogyQueries::GetLinkTransID(const ProgramState &state, qint64 taskId, qint64 masterId)
@@ -309,6 +310,6 @@ qint64 GenealogyQueries::GetLinkTransID(const ProgramState &state, qint64 taskId
         " WHERE " + project.Quoted(state.colTransactionsTaskID) + " = ? AND " +
         project.Quoted(state.colTransactionsMasterID) + " = ? AND " + project.Quoted(state.colTransactionsRole) +
         " = ?");
-    QSqlQuery query = project.Select(sql, {taskId, masterId, QString(Code(TransactionRole::Link))});
-    return query.next() ? wholeNumber(*state.sqlDialect, query.value(0)) : -1;
+    KeptQuery query = project.Kept(sql, {taskId, masterId, QString(Code(TransactionRole::Link))});
+    return query->next() ? wholeNumber(*state.sqlDialect, query->value(0)) : -1;
 }
