@@ -1,7 +1,8 @@
 // The genealogy tree on a generated register: the first level of a parcel
 // (its parents, children and tasks groups opened) and a walk of one lineage
 // twenty generations down, each beside the bare statements of the same
-// expansions.
+// expansions (each prepared as it runs) and beside the same statements
+// prepared once and run again with the id bound.
 //
 //   build/bench/bench_genealogy --register=PATH   (a register made by bench_parcels)
 //   build/bench/bench_genealogy --postgres[=SCHEMA]  (one made by bench_parcels --postgres
@@ -151,44 +152,103 @@ bool setUp(const QString &source, QTemporaryDir &dir)
 }
 
 // The statements of one parcel group's expansion: the parcel's type, its
-// pivot rows and its relatives of a standard parcel.
+// pivot rows and its relatives of a standard parcel; and the statement of
+// its tasks group. The id is a number, or "?" for a statement prepared once.
+QString typeSql(const QString &id)
+{
+    return "SELECT \"PIN\",\"PARCELTYPE\" FROM \"PARCELS\" WHERE \"ID\"=" + id;
+}
+
+QString pivotSql(const QString &id)
+{
+    return "SELECT COUNT(*) FROM \"Transactions\" WHERE \"MasterID\"=" + id + " AND \"Role\"='XP'";
+}
+
+QString relativesSql(const QString &id, bool children)
+{
+    const QString wanted = children ? "('C','B')" : "('P','B')", own = children ? "('P','B')" : "('C','B')";
+    return "SELECT \"PARCELS\".\"ID\", \"PARCELS\".\"PIN\", \"PARCELS\".\"TOTACRES\", \"PARCELS\".\"ACTIVE\", "
+           "\"PARCELS\".\"ACTDATE\", \"Transactions\".\"Role\", \"Transactions\".\"ID\", \"Transactions\".\"TypeID\" "
+           "FROM (\"Transactions\" INNER JOIN \"PARCELS\" ON \"Transactions\".\"MasterID\" = \"PARCELS\".\"ID\") "
+           "INNER JOIN (\"Tasks\" INNER JOIN \"TaskTypes\" ON \"Tasks\".\"Type\" = \"TaskTypes\".\"ID\") ON "
+           "\"Transactions\".\"TaskID\" = \"Tasks\".\"ID\" WHERE (((\"Transactions\".\"Role\" IN " +
+           wanted +
+           ") AND \"TaskTypes\".\"Pivot\"=0) OR \"Transactions\".\"Role\" IN ('XH','XP')) AND (\"Transactions\".\"TaskID\" "
+           "IN (SELECT \"Transactions\".\"TaskID\" FROM \"Transactions\" WHERE \"Transactions\".\"MasterID\"=" +
+           id + " AND \"Transactions\".\"Role\" IN " + own + ")) ORDER BY \"PARCELS\".\"PIN\"";
+}
+
+QString tasksSql(const QString &id)
+{
+    return "SELECT DISTINCT \"Tasks\".\"ID\", \"Tasks\".\"TimeOpen\", \"Tasks\".\"Status\", \"TaskTypes\".\"Alias\", "
+           "\"TaskTypes\".\"ID\", \"Users\".\"UserName\" FROM ((\"Transactions\" INNER JOIN \"Tasks\" ON "
+           "\"Transactions\".\"TaskID\" = \"Tasks\".\"ID\") LEFT JOIN \"TaskTypes\" ON \"Tasks\".\"Type\" = "
+           "\"TaskTypes\".\"ID\") LEFT JOIN \"Users\" ON \"Tasks\".\"UserOpen\" = \"Users\".\"ID\" WHERE "
+           "\"Transactions\".\"MasterID\" = " + id;
+}
+
+// Runs the statement (prepared, with the id bound, when it is) and reads it.
+int readAll(QSqlQuery &q, const QString &sql, qint64 id)
+{
+    if (sql.isEmpty()) {
+        q.bindValue(0, id);
+        q.exec();
+    } else {
+        q.exec(sql);
+    }
+    int rows = 0;
+    while (q.next())
+        ++rows;
+    q.finish();
+    return rows;
+}
+
 int bareRelatives(qint64 id, bool children)
 {
     QSqlQuery q(db());
     q.setForwardOnly(true);
     const QString sid = QString::number(id);
-    q.exec("SELECT \"PIN\",\"PARCELTYPE\" FROM \"PARCELS\" WHERE \"ID\"=" + sid);
-    q.next();
-    q.exec("SELECT COUNT(*) FROM \"Transactions\" WHERE \"MasterID\"=" + sid + " AND \"Role\"='XP'");
-    q.next();
-    const QString wanted = children ? "('C','B')" : "('P','B')", own = children ? "('P','B')" : "('C','B')";
-    q.exec("SELECT \"PARCELS\".\"ID\", \"PARCELS\".\"PIN\", \"PARCELS\".\"TOTACRES\", \"PARCELS\".\"ACTIVE\", "
-           "\"PARCELS\".\"ACTDATE\", \"Transactions\".\"Role\", \"Transactions\".\"ID\", \"Transactions\".\"TypeID\" "
-           "FROM (\"Transactions\" INNER JOIN \"PARCELS\" ON \"Transactions\".\"MasterID\" = \"PARCELS\".\"ID\") "
-           "INNER JOIN (\"Tasks\" INNER JOIN \"TaskTypes\" ON \"Tasks\".\"Type\" = \"TaskTypes\".\"ID\") ON "
-           "\"Transactions\".\"TaskID\" = \"Tasks\".\"ID\" WHERE (((\"Transactions\".\"Role\" IN " + wanted +
-           ") AND \"TaskTypes\".\"Pivot\"=0) OR \"Transactions\".\"Role\" IN ('XH','XP')) AND (\"Transactions\".\"TaskID\" "
-           "IN (SELECT \"Transactions\".\"TaskID\" FROM \"Transactions\" WHERE \"Transactions\".\"MasterID\"=" + sid +
-           " AND \"Transactions\".\"Role\" IN " + own + ")) ORDER BY \"PARCELS\".\"PIN\"");
-    int rows = 0;
-    while (q.next())
-        ++rows;
-    return rows;
+    readAll(q, typeSql(sid), id);
+    readAll(q, pivotSql(sid), id);
+    return readAll(q, relativesSql(sid, children), id);
 }
 
 int bareTasks(qint64 id)
 {
     QSqlQuery q(db());
     q.setForwardOnly(true);
-    q.exec("SELECT DISTINCT \"Tasks\".\"ID\", \"Tasks\".\"TimeOpen\", \"Tasks\".\"Status\", \"TaskTypes\".\"Alias\", "
-           "\"TaskTypes\".\"ID\", \"Users\".\"UserName\" FROM ((\"Transactions\" INNER JOIN \"Tasks\" ON "
-           "\"Transactions\".\"TaskID\" = \"Tasks\".\"ID\") LEFT JOIN \"TaskTypes\" ON \"Tasks\".\"Type\" = "
-           "\"TaskTypes\".\"ID\") LEFT JOIN \"Users\" ON \"Tasks\".\"UserOpen\" = \"Users\".\"ID\" WHERE "
-           "\"Transactions\".\"MasterID\" = " + QString::number(id));
-    int rows = 0;
-    while (q.next())
-        ++rows;
-    return rows;
+    return readAll(q, tasksSql(QString::number(id)), id);
+}
+
+// The same statements prepared once and run again with the id bound: the
+// floor of a tree that keeps its statements prepared.
+struct PreparedSql {
+    QSqlQuery type{db()}, pivot{db()}, parents{db()}, children{db()}, tasks{db()};
+    PreparedSql()
+    {
+        const std::pair<QSqlQuery *, QString> statements[] = {
+            {&type, typeSql("?")}, {&pivot, pivotSql("?")}, {&parents, relativesSql("?", false)},
+            {&children, relativesSql("?", true)}, {&tasks, tasksSql("?")}};
+        for (const auto &[query, sql] : statements) {
+            query->setForwardOnly(true);
+            query->prepare(sql);
+        }
+    }
+    int relatives(qint64 id, bool ofChildren)
+    {
+        readAll(type, {}, id);
+        readAll(pivot, {}, id);
+        return readAll(ofChildren ? children : parents, {}, id);
+    }
+};
+
+std::unique_ptr<PreparedSql> g_prepared;
+
+PreparedSql &prepared()
+{
+    if (!g_prepared)
+        g_prepared = std::make_unique<PreparedSql>();
+    return *g_prepared;
 }
 
 QTreeWidgetItem *freshRoot()
@@ -218,6 +278,18 @@ void BM_GenealogyFirstLevel_BareSql(benchmark::State &st)
         if (bareRelatives(id, true) == 0)
             st.SkipWithError("the lineage's first child is not listed");
         bareTasks(id);
+    }
+}
+
+void BM_GenealogyFirstLevel_PreparedSql(benchmark::State &st)
+{
+    const qint64 id = g->lineage.first();
+    PreparedSql &sql = prepared();
+    for (auto _ : st) {
+        sql.relatives(id, false);
+        if (sql.relatives(id, true) == 0)
+            st.SkipWithError("the lineage's first child is not listed");
+        readAll(sql.tasks, {}, id);
     }
 }
 
@@ -252,10 +324,21 @@ void BM_GenealogyLineageWalk20_BareSql(benchmark::State &st)
                 st.SkipWithError("the lineage broke off");
 }
 
+void BM_GenealogyLineageWalk20_PreparedSql(benchmark::State &st)
+{
+    PreparedSql &sql = prepared();
+    for (auto _ : st)
+        for (int k = 0; k < Generations; ++k)
+            if (sql.relatives(g->lineage[k], true) == 0)
+                st.SkipWithError("the lineage broke off");
+}
+
 BENCHMARK(BM_GenealogyFirstLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GenealogyFirstLevel_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GenealogyFirstLevel_PreparedSql)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GenealogyLineageWalk20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GenealogyLineageWalk20_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GenealogyLineageWalk20_PreparedSql)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -280,6 +363,7 @@ int main(int argc, char **argv)
     const int result = RunOnRegisterCopy(int(args.size()), args.data(), "bench_genealogy", setUp, [&bench] {
         bench.genealogy.reset();
         bench.tree.reset();
+        g_prepared.reset();
         QSqlDatabase d = QSqlDatabase::database(bench.state.adoConnection, false);
         // The lineage leaves a PostgreSQL register with its transaction.
         if (!g_schema.isEmpty() && d.isOpen())
