@@ -1,5 +1,7 @@
 #include "genealogy/GenealogyQueries.h"
 
+#include "genealogy/GenealogyStatementTexts.h"
+
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
 #include "platform/db/SqlDialect.h"
@@ -118,6 +120,20 @@ QSet<long> GenealogyQueries::FolderParcelsWithGenealogy(const ProgramState &stat
 
 namespace {
 
+// The statements GenealogyStatementTexts keeps; a parcel's relatives come
+// in six forms (its kind by its children or parents).
+enum StatementKey {
+    TasksOfParcel,
+    TransRelativesAll,
+    TransRelativesOfRole,
+    ParcelTypeOf,
+    TaskTypeOf,
+    RolesOfTask,
+    PivotRowsOf,
+    LinkRowOf,
+    RelativesOfParcel,
+};
+
 qint64 wholeNumber(const SqlDialect &dialect, const QVariant &value)
 {
     return static_cast<qint64>(dialect.VariantToText(value).toDouble());
@@ -128,18 +144,20 @@ qint64 wholeNumber(const SqlDialect &dialect, const QVariant &value)
 QList<ParcelTaskRow> GenealogyQueries::GetTasks(const ProgramState &state, qint64 masterId)
 {
     const ProjectSql project(state);
-    auto q = [&project](const QString &name) { return project.Quoted(name); };
-    const QString tasks = q(state.tblTasks), types = q(state.tblTaskTypes), users = q(state.tblUsers),
-                  trans = q(state.tblTransactions);
-    const QString sql = project.Convert(
-        "SELECT DISTINCT " + tasks + "." + q(state.colTasksID) + ", " + tasks + "." + q(state.colTasksTimeOpen) + ", " +
-        tasks + "." + q(state.colTasksStatus) + ", " + types + "." + q(state.colTaskTypesAlias) + " as TaskType, " +
-        types + "." + q(state.colTaskTypesID) + " as TaskTypeID, " + users + "." + q(state.colUsersUserName) +
-        " FROM ((" + trans + " INNER JOIN " + tasks + " ON " + trans + "." + q(state.colTransactionsTaskID) + " = " +
-        tasks + "." + q(state.colTasksID) + ") LEFT JOIN " + types + " ON " + tasks + "." + q(state.colTasksType) +
-        " = " + types + "." + q(state.colTaskTypesID) + ") LEFT JOIN " + users + " ON " + tasks + "." +
-        q(state.colTasksUserOpen) + " = " + users + "." + q(state.colUsersID) + " WHERE " + trans + "." +
-        q(state.colTransactionsMasterID) + " = ?");
+    const QString sql = GenealogyStatementTexts::Get(state, TasksOfParcel, [&] {
+        auto q = [&project](const QString &name) { return project.Quoted(name); };
+        const QString tasks = q(state.tblTasks), types = q(state.tblTaskTypes), users = q(state.tblUsers),
+                      trans = q(state.tblTransactions);
+        return GenealogyStatementTexts::Statement{project.Convert(
+            "SELECT DISTINCT " + tasks + "." + q(state.colTasksID) + ", " + tasks + "." + q(state.colTasksTimeOpen) +
+            ", " + tasks + "." + q(state.colTasksStatus) + ", " + types + "." + q(state.colTaskTypesAlias) +
+            " as TaskType, " + types + "." + q(state.colTaskTypesID) + " as TaskTypeID, " + users + "." +
+            q(state.colUsersUserName) + " FROM ((" + trans + " INNER JOIN " + tasks + " ON " + trans + "." +
+            q(state.colTransactionsTaskID) + " = " + tasks + "." + q(state.colTasksID) + ") LEFT JOIN " + types +
+            " ON " + tasks + "." + q(state.colTasksType) + " = " + types + "." + q(state.colTaskTypesID) +
+            ") LEFT JOIN " + users + " ON " + tasks + "." + q(state.colTasksUserOpen) + " = " + users + "." +
+            q(state.colUsersID) + " WHERE " + trans + "." + q(state.colTransactionsMasterID) + " = ?")};
+    }).sql;
     KeptQuery query = project.Kept(sql, {masterId});
     const SqlDialect &dialect = *state.sqlDialect;
     QList<ParcelTaskRow> rows;
@@ -188,27 +206,31 @@ QList<RelativeRow> GenealogyQueries::GetTransRelatives(const ProgramState &state
         GetTaskTypeID(state, taskId) == state.addCondoUnitsTaskTypeID)
         asked = Code(TransactionRole::CondoHeader);
     const ProjectSql project(state);
-    auto q = [&project](const QString &name) { return project.Quoted(name); };
-    const QString parcels = q(state.tblParcels), trans = q(state.tblTransactions);
-    QString sql = "SELECT " + parcels + "." + q(state.colPin) + "," + parcels + "." + q(state.colAcreage) +
-                  "," + parcels + "." + q(state.colActive) + "," + parcels + "." + q(state.colActiveDate) +
-                  "," + parcels + "." + q(state.colParcelID) + " As " + q("MasterID") + ", " + trans + "." +
-                  q(state.colTransactionsRole) + "," + trans + "." + q(state.colTransactionsID) + " As " +
-                  q("TransID") + ", " + trans + "." + q(state.colTransactionsTypeID) + " As " +
-                  q("TransType") + " FROM " + trans + " INNER JOIN " + parcels + " ON " + parcels + "." +
-                  q(state.colParcelID) + " = " + trans + "." + q(state.colTransactionsMasterID) + " WHERE " +
-                  trans + "." + q(state.colTransactionsTaskID) + " = ?";
+    const bool all = asked == AllRoles;
+    const GenealogyStatementTexts::Statement statement =
+        GenealogyStatementTexts::Get(state, all ? TransRelativesAll : TransRelativesOfRole, [&] {
+            auto q = [&project](const QString &name) { return project.Quoted(name); };
+            const QString parcels = q(state.tblParcels), trans = q(state.tblTransactions);
+            QString sql = "SELECT " + parcels + "." + q(state.colPin) + "," + parcels + "." + q(state.colAcreage) +
+                          "," + parcels + "." + q(state.colActive) + "," + parcels + "." + q(state.colActiveDate) +
+                          "," + parcels + "." + q(state.colParcelID) + " As " + q("MasterID") + ", " + trans + "." +
+                          q(state.colTransactionsRole) + "," + trans + "." + q(state.colTransactionsID) + " As " +
+                          q("TransID") + ", " + trans + "." + q(state.colTransactionsTypeID) + " As " +
+                          q("TransType") + " FROM " + trans + " INNER JOIN " + parcels + " ON " + parcels + "." +
+                          q(state.colParcelID) + " = " + trans + "." + q(state.colTransactionsMasterID) + " WHERE " +
+                          trans + "." + q(state.colTransactionsTaskID) + " = ?";
+            if (!all)
+                sql += " AND " + trans + "." + q(state.colTransactionsRole) + " IN (?,?) ORDER BY " + parcels + "." +
+                       q(state.colPin) + " ASC";
+            else
+                sql += " ORDER BY " + trans + "." + q(state.colTransactionsRole) + " DESC, " + parcels + "." +
+                       q(state.colPin) + " ASC";
+            return GenealogyStatementTexts::Statement{project.Convert(sql)};
+        });
     QVariantList values{taskId};
-    if (asked != AllRoles) {
-        values << asked;
-        sql += " AND " + trans + "." + q(state.colTransactionsRole) + " IN (?,?) ORDER BY " + parcels + "." +
-               q(state.colPin) + " ASC";
-        values << QString(Code(TransactionRole::Both));
-    } else {
-        sql += " ORDER BY " + trans + "." + q(state.colTransactionsRole) + " DESC, " + parcels + "." + q(state.colPin) +
-               " ASC";
-    }
-    return readRelatives(state, project.Convert(sql), values, false);
+    if (!all)
+        values << asked << QString(Code(TransactionRole::Both));
+    return readRelatives(state, statement.sql, values, false);
 }
 
 QList<RelativeRow> GenealogyQueries::GetParcelRelatives(const ProgramState &state, qint64 masterId,
@@ -219,8 +241,12 @@ QList<RelativeRow> GenealogyQueries::GetParcelRelatives(const ProgramState &stat
     const SqlDialect &dialect = *state.sqlDialect;
     long parcelType = 0;
     {
-        const QString sql = project.Convert("SELECT " + q(state.colPin) + "," + q(state.colParcelType) + " FROM " +
-                                            q(state.tblParcels) + " WHERE " + q(state.colParcelID) + "=?");
+        const QString sql = GenealogyStatementTexts::Get(state, ParcelTypeOf, [&] {
+            return GenealogyStatementTexts::Statement{project.Convert("SELECT " + q(state.colPin) + "," +
+                                                                      q(state.colParcelType) + " FROM " +
+                                                                      q(state.tblParcels) + " WHERE " +
+                                                                      q(state.colParcelID) + "=?")};
+        }).sql;
         KeptQuery query = project.Kept(sql, {masterId});
         if (query->next())
             parcelType = static_cast<long>(wholeNumber(dialect, query->value(1)));
@@ -230,47 +256,57 @@ QList<RelativeRow> GenealogyQueries::GetParcelRelatives(const ProgramState &stat
         kind = TransactionRole::CondoHeader;
     else if (IsPivotParcel(state, masterId))
         kind = TransactionRole::Pivot;
-
-    const QString parcels = q(state.tblParcels), trans = q(state.tblTransactions), tasks = q(state.tblTasks),
-                  types = q(state.tblTaskTypes);
-    const QString role = trans + "." + q(state.colTransactionsRole);
-    const QString taskOf = trans + "." + q(state.colTransactionsTaskID);
-    const QString head = "SELECT " + parcels + "." + q(state.colParcelID) + " As " + q("MasterID") + ", " +
-                         parcels + "." + q(state.colPin) + "," + parcels + "." + q(state.colAcreage) + "," +
-                         parcels + "." + q(state.colActive) + "," + parcels + "." + q(state.colActiveDate) +
-                         "," + role + "," + trans + "." + q(state.colTransactionsID) + " As " + q("TransID") +
-                         ", " + trans + "." + q(state.colTransactionsTypeID) + " As " + q("TransType") +
-                         " FROM (" + trans + " INNER JOIN " + parcels + " ON " + trans + "." +
-                         q(state.colTransactionsMasterID) + " = " + parcels + "." + q(state.colParcelID) +
-                         ") INNER JOIN (" + tasks + " INNER JOIN " + types + " ON " + tasks + "." +
-                         q(state.colTasksType) + " = " + types + "." + q(state.colTaskTypesID) + ") ON " +
-                         taskOf + " = " + tasks + "." + q(state.colTasksID);
     const bool children = relation == TransactionRole::Child;
-    const TransactionRole wanted = children ? TransactionRole::Child : TransactionRole::Parent;
-    const TransactionRole own = kind ? *kind : children ? TransactionRole::Parent : TransactionRole::Child;
-    // The statement's text and its values are built together, in order.
-    QVariantList values;
-    QString tail = " WHERE (";
-    if (!kind)
-        tail += "((";
-    tail += role + " " + BoundIn({wanted, TransactionRole::Both}, values) + ")";
-    if (!kind)
-        tail += " AND " + types + "." + q(state.colTaskTypesPivot) + "=0) or " + role + " " +
-                BoundIn({TransactionRole::CondoHeader, TransactionRole::Pivot}, values) + ")";
-    values << masterId;
-    tail += " AND (" + taskOf + " IN (SELECT " + taskOf + " FROM " + trans + " WHERE " + trans + "." +
-            q(state.colTransactionsMasterID) + "=? AND " + role + " " + BoundIn({own, TransactionRole::Both}, values) +
-            "))";
-    tail += " ORDER BY " + parcels + "." + q(state.colPin);
-    return readRelatives(state, project.Convert(head + tail), values, true);
+    const int form = (kind ? (*kind == TransactionRole::Pivot ? 2 : 1) : 0) * 2 + (children ? 1 : 0);
+
+    const GenealogyStatementTexts::Statement statement =
+        GenealogyStatementTexts::Get(state, RelativesOfParcel + form, [&] {
+            const QString parcels = q(state.tblParcels), trans = q(state.tblTransactions), tasks = q(state.tblTasks),
+                          types = q(state.tblTaskTypes);
+            const QString role = trans + "." + q(state.colTransactionsRole);
+            const QString taskOf = trans + "." + q(state.colTransactionsTaskID);
+            const QString head =
+                "SELECT " + parcels + "." + q(state.colParcelID) + " As " + q("MasterID") + ", " + parcels + "." +
+                q(state.colPin) + "," + parcels + "." + q(state.colAcreage) + "," + parcels + "." +
+                q(state.colActive) + "," + parcels + "." + q(state.colActiveDate) + "," + role + "," + trans + "." +
+                q(state.colTransactionsID) + " As " + q("TransID") + ", " + trans + "." +
+                q(state.colTransactionsTypeID) + " As " + q("TransType") + " FROM (" + trans + " INNER JOIN " +
+                parcels + " ON " + trans + "." + q(state.colTransactionsMasterID) + " = " + parcels + "." +
+                q(state.colParcelID) + ") INNER JOIN (" + tasks + " INNER JOIN " + types + " ON " + tasks + "." +
+                q(state.colTasksType) + " = " + types + "." + q(state.colTaskTypesID) + ") ON " + taskOf + " = " +
+                tasks + "." + q(state.colTasksID);
+            const TransactionRole wanted = children ? TransactionRole::Child : TransactionRole::Parent;
+            const TransactionRole own = kind ? *kind : children ? TransactionRole::Parent : TransactionRole::Child;
+            // The statement's text and its values are built together, in
+            // order; the parcel's id is bound where idAt says.
+            GenealogyStatementTexts::Statement built;
+            QString tail = " WHERE (";
+            if (!kind)
+                tail += "((";
+            tail += role + " " + BoundIn({wanted, TransactionRole::Both}, built.values) + ")";
+            if (!kind)
+                tail += " AND " + types + "." + q(state.colTaskTypesPivot) + "=0) or " + role + " " +
+                        BoundIn({TransactionRole::CondoHeader, TransactionRole::Pivot}, built.values) + ")";
+            built.idAt = int(built.values.size());
+            built.values << QVariant();
+            tail += " AND (" + taskOf + " IN (SELECT " + taskOf + " FROM " + trans + " WHERE " + trans + "." +
+                    q(state.colTransactionsMasterID) + "=? AND " + role + " " +
+                    BoundIn({own, TransactionRole::Both}, built.values) + "))";
+            tail += " ORDER BY " + parcels + "." + q(state.colPin);
+            built.sql = project.Convert(head + tail);
+            return built;
+        });
+    return readRelatives(state, statement.sql, GenealogyStatementTexts::ValuesWith(statement, masterId), true);
 }
 
 long GenealogyQueries::GetTaskTypeID(const ProgramState &state, qint64 taskId)
 {
     const ProjectSql project(state);
-    const QString sql = project.Convert("SELECT " + project.Quoted(state.colTasksType) + " FROM " +
-                                        project.Quoted(state.tblTasks) + " WHERE " + project.Quoted(state.colTasksID) +
-                                        "=?");
+    const QString sql = GenealogyStatementTexts::Get(state, TaskTypeOf, [&] {
+        return GenealogyStatementTexts::Statement{
+            project.Convert("SELECT " + project.Quoted(state.colTasksType) + " FROM " + project.Quoted(state.tblTasks) +
+                            " WHERE " + project.Quoted(state.colTasksID) + "=?")};
+    }).sql;
     KeptQuery query = project.Kept(sql, {taskId});
     if (!query->next() || query->value(0).isNull())
         throw DatabaseError::Of(ErrorNumber::InvalidUseOfNull, sql);
@@ -280,9 +316,11 @@ long GenealogyQueries::GetTaskTypeID(const ProgramState &state, qint64 taskId)
 QString GenealogyQueries::TaskContainsXHorXP(const ProgramState &state, qint64 taskId)
 {
     const ProjectSql project(state);
-    const QString sql = project.Convert("SELECT DISTINCT " + project.Quoted(state.colTransactionsRole) + " FROM " +
-                                        project.Quoted(state.tblTransactions) + " WHERE " +
-                                        project.Quoted(state.colTransactionsTaskID) + "=?");
+    const QString sql = GenealogyStatementTexts::Get(state, RolesOfTask, [&] {
+        return GenealogyStatementTexts::Statement{project.Convert(
+            "SELECT DISTINCT " + project.Quoted(state.colTransactionsRole) + " FROM " +
+            project.Quoted(state.tblTransactions) + " WHERE " + project.Quoted(state.colTransactionsTaskID) + "=?")};
+    }).sql;
     KeptQuery query = project.Kept(sql, {taskId});
     while (query->next()) {
         const QString role = state.sqlDialect->VariantToText(query->value(0));
@@ -295,9 +333,12 @@ QString GenealogyQueries::TaskContainsXHorXP(const ProgramState &state, qint64 t
 bool GenealogyQueries::IsPivotParcel(const ProgramState &state, qint64 masterId)
 {
     const ProjectSql project(state);
-    const QString sql = project.Convert("SELECT COUNT(*) FROM " + project.Quoted(state.tblTransactions) + " WHERE " +
-                                        project.Quoted(state.colTransactionsMasterID) + "=? AND " +
-                                        project.Quoted(state.colTransactionsRole) + "=?");
+    const QString sql = GenealogyStatementTexts::Get(state, PivotRowsOf, [&] {
+        return GenealogyStatementTexts::Statement{project.Convert(
+            "SELECT COUNT(*) FROM " + project.Quoted(state.tblTransactions) + " WHERE " +
+            project.Quoted(state.colTransactionsMasterID) + "=? AND " + project.Quoted(state.colTransactionsRole) +
+            "=?")};
+    }).sql;
     KeptQuery query = project.Kept(sql, {masterId, QString(Code(TransactionRole::Pivot))});
     return query->next() && wholeNumber(*state.sqlDialect, query->value(0)) > 0;
 }
@@ -305,11 +346,13 @@ bool GenealogyQueries::IsPivotParcel(const ProgramState &state, qint64 masterId)
 qint64 GenealogyQueries::GetLinkTransID(const ProgramState &state, qint64 taskId, qint64 masterId)
 {
     const ProjectSql project(state);
-    const QString sql = project.Convert(
-        "SELECT " + project.Quoted(state.colTransactionsID) + " FROM " + project.Quoted(state.tblTransactions) +
-        " WHERE " + project.Quoted(state.colTransactionsTaskID) + " = ? AND " +
-        project.Quoted(state.colTransactionsMasterID) + " = ? AND " + project.Quoted(state.colTransactionsRole) +
-        " = ?");
+    const QString sql = GenealogyStatementTexts::Get(state, LinkRowOf, [&] {
+        return GenealogyStatementTexts::Statement{project.Convert(
+            "SELECT " + project.Quoted(state.colTransactionsID) + " FROM " + project.Quoted(state.tblTransactions) +
+            " WHERE " + project.Quoted(state.colTransactionsTaskID) + " = ? AND " +
+            project.Quoted(state.colTransactionsMasterID) + " = ? AND " + project.Quoted(state.colTransactionsRole) +
+            " = ?")};
+    }).sql;
     KeptQuery query = project.Kept(sql, {taskId, masterId, QString(Code(TransactionRole::Link))});
     return query->next() ? wholeNumber(*state.sqlDialect, query->value(0)) : -1;
 }

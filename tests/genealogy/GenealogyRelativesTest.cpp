@@ -120,6 +120,14 @@ TEST_P(GenealogyRelativesTest, EachReadRunsAgainAndSeesMembersAddedSince)
                            sql.Quoted(state.colTransactionsRole) + ") VALUES (?,?,?,?)"),
                {13, id("0111001013000"), 1, QString("C")});
     EXPECT_EQ(ofParcel("0104001014000", "C"), before + QStringList{"0111001013000:C"});
+    // Statements built for other names are not run under these: a project
+    // whose transactions table is named otherwise reads that one.
+    const QString table = state.tblTransactions;
+    state.tblTransactions = "NoSuchTransactions";
+    EXPECT_THROW(ofParcel("0104001014000", "C"), DatabaseError);
+    EXPECT_THROW(GenealogyQueries::GetTasks(state, id("0104001014000")), DatabaseError);
+    state.tblTransactions = table;
+    EXPECT_EQ(ofParcel("0104001014000", "C"), before + QStringList{"0111001013000:C"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, GenealogyRelativesTest,
