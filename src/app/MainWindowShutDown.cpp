@@ -7,6 +7,7 @@
 #include "app/MainWindowServices.h"
 #include "base/ProgramState.h"
 #include "base/ProjectListFile.h"
+#include "base/ProjectSql.h"
 #include "app/frmStart.h"
 #include "base/modMessaging.h"
 
@@ -113,6 +114,8 @@ void MainWindowShutDown::release()
     m_services.plugInManager.reset();
     m_state.pinGlyphs.reset();
     m_state.tabObjects.clear();
+    // No query stays on the connection when it closes.
+    ProjectSql(m_state).ForgetKept();
     if (m_state.currentProject)
         m_state.currentProject->CloseConnection();
     m_state.adoConnection.clear();

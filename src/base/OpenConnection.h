@@ -9,6 +9,7 @@ class ProjectConnection;
 class RegisterHold;
 class SchemaCache;
 class SqlDialect;
+class StatementCache;
 
 // The projects, the open connection and its user, one part of the program
 // state. ProjectSql works on it.
@@ -32,4 +33,8 @@ struct OpenConnection {
     // The one writer of the register while a command holds it; made with
     // the state.
     std::unique_ptr<RegisterHold> registerHold;
+    // The statements kept prepared on the open connection (ProjectSql::Kept);
+    // made with the state, and destroyed before the projects close their
+    // connections.
+    std::unique_ptr<StatementCache> statementCache;
 };

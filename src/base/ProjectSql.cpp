@@ -1,8 +1,10 @@
 #include "base/ProjectSql.h"
 
 #include "base/ErrorBoundary.h"
+#include "base/KeptQuery.h"
 #include "base/OpenConnection.h"
 #include "base/RegisterHold.h"
+#include "base/StatementCache.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
 #include "platform/db/SqlDialect.h"
@@ -191,9 +193,24 @@ void ProjectSql::RethrowWithStatement(const QString &sql)
     }
 }
 
+bool ProjectSql::changesSchema(const QString &sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && (sql.at(i).isSpace() || sql.at(i) == u'('))
+        ++i;
+    const QStringView rest = QStringView(sql).mid(i);
+    for (const char *word : {"CREATE", "ALTER", "DROP"})
+        if (rest.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 void ProjectSql::Execute(QSqlQuery &query, const QString &convertedSql, const QVariantList &values) const
 {
     refuseWhileHeld(query, convertedSql);
+    // A kept statement may stand on what the schema change alters.
+    if (changesSchema(convertedSql))
+        ForgetKept();
     beforeStatement(convertedSql, values);
     // The PostgreSQL driver prepares a statement on the server, runs it and
     // frees it again: three round trips where a statement without values
@@ -241,4 +258,41 @@ void ProjectSql::Rerun(QSqlQuery &query, const QVariantList &values) const
         query.bindValue(i, values.at(i));
     if (!query.exec())
         fail(query, sql);
+}
+
+KeptQuery ProjectSql::Kept(const QString &convertedSql, const QVariantList &values) const
+{
+    StatementCache *cache = m_connection.statementCache.get();
+    const QSqlDatabase db = Database();
+    std::shared_ptr<QSqlQuery> query =
+        cache ? cache->Find(m_connection.adoConnection, db, convertedSql) : std::shared_ptr<QSqlQuery>();
+    if (!query) {
+        query = std::make_shared<QSqlQuery>(db);
+        query->setForwardOnly(true);
+        Prepare(*query, convertedSql);
+        if (cache && StatementCache::Keeps(db))
+            cache->Add(convertedSql, query);
+    }
+    KeptQuery kept(query);
+    try {
+        Rerun(*query, values);
+    } catch (...) {
+        // Prepared afresh next time: the failure may be the statement's own.
+        if (cache)
+            cache->Remove(convertedSql, query);
+        throw;
+    }
+    return kept;
+}
+
+void ProjectSql::ForgetKept() const
+{
+    if (StatementCache *cache = m_connection.statementCache.get())
+        cache->Clear();
+}
+
+int ProjectSql::KeptCount() const
+{
+    const StatementCache *cache = m_connection.statementCache.get();
+    return cache ? cache->Count() : 0;
 }

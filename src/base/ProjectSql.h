@@ -11,6 +11,7 @@
 #include <utility>
 #include <optional>
 
+class KeptQuery;
 class QDateTime;
 class QSqlDatabase;
 class QSqlQuery;
@@ -63,6 +64,21 @@ public:
     // each row's values.
     void Prepare(QSqlQuery &query, const QString &convertedSql) const;
     void Rerun(QSqlQuery &query, const QVariantList &values) const;
+    // A statement the program runs over and over with other values (the
+    // genealogy's reads, at every node): prepared once on the open connection
+    // and kept there (StatementCache), then run with the values through
+    // Rerun, so that each run is hooked, recorded and refused while the
+    // register is held as any other. Read the rows through the KeptQuery; it
+    // finishes the query when it ends. A statement that fails is no longer
+    // kept. Where nothing is kept (an ODBC connection, the statement already
+    // being read) the statement is prepared for this run alone.
+    KeptQuery Kept(const QString &convertedSql, const QVariantList &values = {}) const;
+    // Drops the statements kept for the open connection: before it closes.
+    // A statement that changes the schema (CREATE, ALTER, DROP) drops them
+    // itself.
+    void ForgetKept() const;
+    // How many statements are kept for the open connection.
+    int KeptCount() const;
 
     // The same SQL whose failures raise the given number, for the callers
     // whose error text has always shown a fixed one.
@@ -134,6 +150,7 @@ private:
     // the open connection that is not its own is refused (DatabaseError
     // ErrorNumber::RegisterInUse naming the command) and changes nothing.
     void refuseWhileHeld(const QSqlQuery &query, const QString &sql) const;
+    static bool changesSchema(const QString &sql);
 
     const OpenConnection &m_connection;
     std::optional<long> m_failureNumber;

@@ -34,4 +34,6 @@ struct TableColumnNames {
         colTransTypesSystem;
     QString tblUsers;
     QString colUsersID, colUsersUserName, colUsersMachine;
+
+    bool operator==(const TableColumnNames &) const = default;
 };

@@ -1,10 +1,13 @@
 #include "genealogy/GenealogyQueries.h"
 
+#include "genealogy/GenealogyStatementTexts.h"
+
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
 #include "platform/db/SqlDialect.h"
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
+#include "base/KeptQuery.h"
 #include "base/PinPrefixMatch.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
@@ -117,6 +120,20 @@ QSet<long> GenealogyQueries::FolderParcelsWithGenealogy(const ProgramState &stat
 
 namespace {
 
+// The statements GenealogyStatementTexts keeps; a parcel's relatives come
+// in six forms (its kind by its children or parents).
+enum StatementKey {
+    TasksOfParcel,
+    TransRelativesAll,
+    TransRelativesOfRole,
+    ParcelTypeOf,
+    TaskTypeOf,
+    RolesOfTask,
+    PivotRowsOf,
+    LinkRowOf,
+    RelativesOfParcel,
+};
+
 qint64 wholeNumber(const SqlDialect &dialect, const QVariant &value)
 {
     return static_cast<qint64>(dialect.VariantToText(value).toDouble());
@@ -127,29 +144,31 @@ qint64 wholeNumber(const SqlDialect &dialect, const QVariant &value)
 QList<ParcelTaskRow> GenealogyQueries::GetTasks(const ProgramState &state, qint64 masterId)
 {
     const ProjectSql project(state);
-    auto q = [&project](const QString &name) { return project.Quoted(name); };
-    const QString tasks = q(state.tblTasks), types = q(state.tblTaskTypes), users = q(state.tblUsers),
-                  trans = q(state.tblTransactions);
-    const QString sql = project.Convert(
-        "SELECT DISTINCT " + tasks + "." + q(state.colTasksID) + ", " + tasks + "." + q(state.colTasksTimeOpen) + ", " +
-        tasks + "." + q(state.colTasksStatus) + ", " + types + "." + q(state.colTaskTypesAlias) + " as TaskType, " +
-        types + "." + q(state.colTaskTypesID) + " as TaskTypeID, " + users + "." + q(state.colUsersUserName) +
-        " FROM ((" + trans + " INNER JOIN " + tasks + " ON " + trans + "." + q(state.colTransactionsTaskID) + " = " +
-        tasks + "." + q(state.colTasksID) + ") LEFT JOIN " + types + " ON " + tasks + "." + q(state.colTasksType) +
-        " = " + types + "." + q(state.colTaskTypesID) + ") LEFT JOIN " + users + " ON " + tasks + "." +
-        q(state.colTasksUserOpen) + " = " + users + "." + q(state.colUsersID) + " WHERE " + trans + "." +
-        q(state.colTransactionsMasterID) + " = ?");
-    QSqlQuery query = project.Select(sql, {masterId});
+    const QString sql = GenealogyStatementTexts::Get(state, TasksOfParcel, [&] {
+        auto q = [&project](const QString &name) { return project.Quoted(name); };
+        const QString tasks = q(state.tblTasks), types = q(state.tblTaskTypes), users = q(state.tblUsers),
+                      trans = q(state.tblTransactions);
+        return GenealogyStatementTexts::Statement{project.Convert(
+            "SELECT DISTINCT " + tasks + "." + q(state.colTasksID) + ", " + tasks + "." + q(state.colTasksTimeOpen) +
+            ", " + tasks + "." + q(state.colTasksStatus) + ", " + types + "." + q(state.colTaskTypesAlias) +
+            " as TaskType, " + types + "." + q(state.colTaskTypesID) + " as TaskTypeID, " + users + "." +
+            q(state.colUsersUserName) + " FROM ((" + trans + " INNER JOIN " + tasks + " ON " + trans + "." +
+            q(state.colTransactionsTaskID) + " = " + tasks + "." + q(state.colTasksID) + ") LEFT JOIN " + types +
+            " ON " + tasks + "." + q(state.colTasksType) + " = " + types + "." + q(state.colTaskTypesID) +
+            ") LEFT JOIN " + users + " ON " + tasks + "." + q(state.colTasksUserOpen) + " = " + users + "." +
+            q(state.colUsersID) + " WHERE " + trans + "." + q(state.colTransactionsMasterID) + " = ?")};
+    }).sql;
+    KeptQuery query = project.Kept(sql, {masterId});
     const SqlDialect &dialect = *state.sqlDialect;
     QList<ParcelTaskRow> rows;
-    while (query.next()) {
+    while (query->next()) {
         ParcelTaskRow row;
-        row.id = wholeNumber(dialect, query.value(0));
-        row.timeOpen = query.value(1);
-        row.status = dialect.VariantToText(query.value(2));
-        row.taskType = query.value(3);
-        row.taskTypeId = query.value(4);
-        row.userName = query.value(5);
+        row.id = wholeNumber(dialect, query->value(0));
+        row.timeOpen = query->value(1);
+        row.status = dialect.VariantToText(query->value(2));
+        row.taskType = query->value(3);
+        row.taskTypeId = query->value(4);
+        row.userName = query->value(5);
         rows << row;
     }
     return rows;
@@ -159,22 +178,22 @@ QList<RelativeRow> GenealogyQueries::readRelatives(const ProgramState &state, co
                                                    const QVariantList &values, bool masterFirst)
 {
     const ProjectSql project(state);
-    QSqlQuery query = project.Select(sql, values);
+    KeptQuery query = project.Kept(sql, values);
     const SqlDialect &dialect = *state.sqlDialect;
     // GetTransRelatives gives PIN, acreage, active, date, MasterID, role,
     // TransID, TransType; GetParcelRelatives MasterID first.
     const int pin = masterFirst ? 1 : 0, master = masterFirst ? 0 : 4;
     QList<RelativeRow> rows;
-    while (query.next()) {
+    while (query->next()) {
         RelativeRow row;
-        row.masterId = wholeNumber(dialect, query.value(master));
-        row.pin = query.value(pin);
-        row.acreage = query.value(pin + 1);
-        row.active = query.value(pin + 2);
-        row.activeDate = query.value(pin + 3);
-        row.role = dialect.VariantToText(query.value(5));
-        row.transId = wholeNumber(dialect, query.value(6));
-        row.transType = wholeNumber(dialect, query.value(7));
+        row.masterId = wholeNumber(dialect, query->value(master));
+        row.pin = query->value(pin);
+        row.acreage = query->value(pin + 1);
+        row.active = query->value(pin + 2);
+        row.activeDate = query->value(pin + 3);
+        row.role = dialect.VariantToText(query->value(5));
+        row.transId = wholeNumber(dialect, query->value(6));
+        row.transType = wholeNumber(dialect, query->value(7));
         rows << row;
     }
     return rows;
@@ -187,27 +206,31 @@ QList<RelativeRow> GenealogyQueries::GetTransRelatives(const ProgramState &state
         GetTaskTypeID(state, taskId) == state.addCondoUnitsTaskTypeID)
         asked = Code(TransactionRole::CondoHeader);
     const ProjectSql project(state);
-    auto q = [&project](const QString &name) { return project.Quoted(name); };
-    const QString parcels = q(state.tblParcels), trans = q(state.tblTransactions);
-    QString sql = "SELECT " + parcels + "." + q(state.colPin) + "," + parcels + "." + q(state.colAcreage) +
-                  "," + parcels + "." + q(state.colActive) + "," + parcels + "." + q(state.colActiveDate) +
-                  "," + parcels + "." + q(state.colParcelID) + " As " + q("MasterID") + ", " + trans + "." +
-                  q(state.colTransactionsRole) + "," + trans + "." + q(state.colTransactionsID) + " As " +
-                  q("TransID") + ", " + trans + "." + q(state.colTransactionsTypeID) + " As " +
-                  q("TransType") + " FROM " + trans + " INNER JOIN " + parcels + " ON " + parcels + "." +
-                  q(state.colParcelID) + " = " + trans + "." + q(state.colTransactionsMasterID) + " WHERE " +
-                  trans + "." + q(state.colTransactionsTaskID) + " = ?";
+    const bool all = asked == AllRoles;
+    const GenealogyStatementTexts::Statement statement =
+        GenealogyStatementTexts::Get(state, all ? TransRelativesAll : TransRelativesOfRole, [&] {
+            auto q = [&project](const QString &name) { return project.Quoted(name); };
+            const QString parcels = q(state.tblParcels), trans = q(state.tblTransactions);
+            QString sql = "SELECT " + parcels + "." + q(state.colPin) + "," + parcels + "." + q(state.colAcreage) +
+                          "," + parcels + "." + q(state.colActive) + "," + parcels + "." + q(state.colActiveDate) +
+                          "," + parcels + "." + q(state.colParcelID) + " As " + q("MasterID") + ", " + trans + "." +
+                          q(state.colTransactionsRole) + "," + trans + "." + q(state.colTransactionsID) + " As " +
+                          q("TransID") + ", " + trans + "." + q(state.colTransactionsTypeID) + " As " +
+                          q("TransType") + " FROM " + trans + " INNER JOIN " + parcels + " ON " + parcels + "." +
+                          q(state.colParcelID) + " = " + trans + "." + q(state.colTransactionsMasterID) + " WHERE " +
+                          trans + "." + q(state.colTransactionsTaskID) + " = ?";
+            if (!all)
+                sql += " AND " + trans + "." + q(state.colTransactionsRole) + " IN (?,?) ORDER BY " + parcels + "." +
+                       q(state.colPin) + " ASC";
+            else
+                sql += " ORDER BY " + trans + "." + q(state.colTransactionsRole) + " DESC, " + parcels + "." +
+                       q(state.colPin) + " ASC";
+            return GenealogyStatementTexts::Statement{project.Convert(sql)};
+        });
     QVariantList values{taskId};
-    if (asked != AllRoles) {
-        values << asked;
-        sql += " AND " + trans + "." + q(state.colTransactionsRole) + " IN (?,?) ORDER BY " + parcels + "." +
-               q(state.colPin) + " ASC";
-        values << QString(Code(TransactionRole::Both));
-    } else {
-        sql += " ORDER BY " + trans + "." + q(state.colTransactionsRole) + " DESC, " + parcels + "." + q(state.colPin) +
-               " ASC";
-    }
-    return readRelatives(state, project.Convert(sql), values, false);
+    if (!all)
+        values << asked << QString(Code(TransactionRole::Both));
+    return readRelatives(state, statement.sql, values, false);
 }
 
 QList<RelativeRow> GenealogyQueries::GetParcelRelatives(const ProgramState &state, qint64 masterId,
@@ -218,73 +241,89 @@ QList<RelativeRow> GenealogyQueries::GetParcelRelatives(const ProgramState &stat
     const SqlDialect &dialect = *state.sqlDialect;
     long parcelType = 0;
     {
-        const QString sql = project.Convert("SELECT " + q(state.colPin) + "," + q(state.colParcelType) + " FROM " +
-                                            q(state.tblParcels) + " WHERE " + q(state.colParcelID) + "=?");
-        QSqlQuery query = project.Select(sql, {masterId});
-        if (query.next())
-            parcelType = static_cast<long>(wholeNumber(dialect, query.value(1)));
+        const QString sql = GenealogyStatementTexts::Get(state, ParcelTypeOf, [&] {
+            return GenealogyStatementTexts::Statement{project.Convert("SELECT " + q(state.colPin) + "," +
+                                                                      q(state.colParcelType) + " FROM " +
+                                                                      q(state.tblParcels) + " WHERE " +
+                                                                      q(state.colParcelID) + "=?")};
+        }).sql;
+        KeptQuery query = project.Kept(sql, {masterId});
+        if (query->next())
+            parcelType = static_cast<long>(wholeNumber(dialect, query->value(1)));
     }
     std::optional<TransactionRole> kind;
     if (parcelType == 1)
         kind = TransactionRole::CondoHeader;
     else if (IsPivotParcel(state, masterId))
         kind = TransactionRole::Pivot;
-
-    const QString parcels = q(state.tblParcels), trans = q(state.tblTransactions), tasks = q(state.tblTasks),
-                  types = q(state.tblTaskTypes);
-    const QString role = trans + "." + q(state.colTransactionsRole);
-    const QString taskOf = trans + "." + q(state.colTransactionsTaskID);
-    const QString head = "SELECT " + parcels + "." + q(state.colParcelID) + " As " + q("MasterID") + ", " +
-                         parcels + "." + q(state.colPin) + "," + parcels + "." + q(state.colAcreage) + "," +
-                         parcels + "." + q(state.colActive) + "," + parcels + "." + q(state.colActiveDate) +
-                         "," + role + "," + trans + "." + q(state.colTransactionsID) + " As " + q("TransID") +
-                         ", " + trans + "." + q(state.colTransactionsTypeID) + " As " + q("TransType") +
-                         " FROM (" + trans + " INNER JOIN " + parcels + " ON " + trans + "." +
-                         q(state.colTransactionsMasterID) + " = " + parcels + "." + q(state.colParcelID) +
-                         ") INNER JOIN (" + tasks + " INNER JOIN " + types + " ON " + tasks + "." +
-                         q(state.colTasksType) + " = " + types + "." + q(state.colTaskTypesID) + ") ON " +
-                         taskOf + " = " + tasks + "." + q(state.colTasksID);
     const bool children = relation == TransactionRole::Child;
-    const TransactionRole wanted = children ? TransactionRole::Child : TransactionRole::Parent;
-    const TransactionRole own = kind ? *kind : children ? TransactionRole::Parent : TransactionRole::Child;
-    // The statement's text and its values are built together, in order.
-    QVariantList values;
-    QString tail = " WHERE (";
-    if (!kind)
-        tail += "((";
-    tail += role + " " + BoundIn({wanted, TransactionRole::Both}, values) + ")";
-    if (!kind)
-        tail += " AND " + types + "." + q(state.colTaskTypesPivot) + "=0) or " + role + " " +
-                BoundIn({TransactionRole::CondoHeader, TransactionRole::Pivot}, values) + ")";
-    values << masterId;
-    tail += " AND (" + taskOf + " IN (SELECT " + taskOf + " FROM " + trans + " WHERE " + trans + "." +
-            q(state.colTransactionsMasterID) + "=? AND " + role + " " + BoundIn({own, TransactionRole::Both}, values) +
-            "))";
-    tail += " ORDER BY " + parcels + "." + q(state.colPin);
-    return readRelatives(state, project.Convert(head + tail), values, true);
+    const int form = (kind ? (*kind == TransactionRole::Pivot ? 2 : 1) : 0) * 2 + (children ? 1 : 0);
+
+    const GenealogyStatementTexts::Statement statement =
+        GenealogyStatementTexts::Get(state, RelativesOfParcel + form, [&] {
+            const QString parcels = q(state.tblParcels), trans = q(state.tblTransactions), tasks = q(state.tblTasks),
+                          types = q(state.tblTaskTypes);
+            const QString role = trans + "." + q(state.colTransactionsRole);
+            const QString taskOf = trans + "." + q(state.colTransactionsTaskID);
+            const QString head =
+                "SELECT " + parcels + "." + q(state.colParcelID) + " As " + q("MasterID") + ", " + parcels + "." +
+                q(state.colPin) + "," + parcels + "." + q(state.colAcreage) + "," + parcels + "." +
+                q(state.colActive) + "," + parcels + "." + q(state.colActiveDate) + "," + role + "," + trans + "." +
+                q(state.colTransactionsID) + " As " + q("TransID") + ", " + trans + "." +
+                q(state.colTransactionsTypeID) + " As " + q("TransType") + " FROM (" + trans + " INNER JOIN " +
+                parcels + " ON " + trans + "." + q(state.colTransactionsMasterID) + " = " + parcels + "." +
+                q(state.colParcelID) + ") INNER JOIN (" + tasks + " INNER JOIN " + types + " ON " + tasks + "." +
+                q(state.colTasksType) + " = " + types + "." + q(state.colTaskTypesID) + ") ON " + taskOf + " = " +
+                tasks + "." + q(state.colTasksID);
+            const TransactionRole wanted = children ? TransactionRole::Child : TransactionRole::Parent;
+            const TransactionRole own = kind ? *kind : children ? TransactionRole::Parent : TransactionRole::Child;
+            // The statement's text and its values are built together, in
+            // order; the parcel's id is bound where idAt says.
+            GenealogyStatementTexts::Statement built;
+            QString tail = " WHERE (";
+            if (!kind)
+                tail += "((";
+            tail += role + " " + BoundIn({wanted, TransactionRole::Both}, built.values) + ")";
+            if (!kind)
+                tail += " AND " + types + "." + q(state.colTaskTypesPivot) + "=0) or " + role + " " +
+                        BoundIn({TransactionRole::CondoHeader, TransactionRole::Pivot}, built.values) + ")";
+            built.idAt = int(built.values.size());
+            built.values << QVariant();
+            tail += " AND (" + taskOf + " IN (SELECT " + taskOf + " FROM " + trans + " WHERE " + trans + "." +
+                    q(state.colTransactionsMasterID) + "=? AND " + role + " " +
+                    BoundIn({own, TransactionRole::Both}, built.values) + "))";
+            tail += " ORDER BY " + parcels + "." + q(state.colPin);
+            built.sql = project.Convert(head + tail);
+            return built;
+        });
+    return readRelatives(state, statement.sql, GenealogyStatementTexts::ValuesWith(statement, masterId), true);
 }
 
 long GenealogyQueries::GetTaskTypeID(const ProgramState &state, qint64 taskId)
 {
     const ProjectSql project(state);
-    const QString sql = project.Convert("SELECT " + project.Quoted(state.colTasksType) + " FROM " +
-                                        project.Quoted(state.tblTasks) + " WHERE " + project.Quoted(state.colTasksID) +
-                                        "=?");
-    QSqlQuery query = project.Select(sql, {taskId});
-    if (!query.next() || query.value(0).isNull())
+    const QString sql = GenealogyStatementTexts::Get(state, TaskTypeOf, [&] {
+        return GenealogyStatementTexts::Statement{
+            project.Convert("SELECT " + project.Quoted(state.colTasksType) + " FROM " + project.Quoted(state.tblTasks) +
+                            " WHERE " + project.Quoted(state.colTasksID) + "=?")};
+    }).sql;
+    KeptQuery query = project.Kept(sql, {taskId});
+    if (!query->next() || query->value(0).isNull())
         throw DatabaseError::Of(ErrorNumber::InvalidUseOfNull, sql);
-    return static_cast<long>(wholeNumber(*state.sqlDialect, query.value(0)));
+    return static_cast<long>(wholeNumber(*state.sqlDialect, query->value(0)));
 }
 
 QString GenealogyQueries::TaskContainsXHorXP(const ProgramState &state, qint64 taskId)
 {
     const ProjectSql project(state);
-    const QString sql = project.Convert("SELECT DISTINCT " + project.Quoted(state.colTransactionsRole) + " FROM " +
-                                        project.Quoted(state.tblTransactions) + " WHERE " +
-                                        project.Quoted(state.colTransactionsTaskID) + "=?");
-    QSqlQuery query = project.Select(sql, {taskId});
-    while (query.next()) {
-        const QString role = state.sqlDialect->VariantToText(query.value(0));
+    const QString sql = GenealogyStatementTexts::Get(state, RolesOfTask, [&] {
+        return GenealogyStatementTexts::Statement{project.Convert(
+            "SELECT DISTINCT " + project.Quoted(state.colTransactionsRole) + " FROM " +
+            project.Quoted(state.tblTransactions) + " WHERE " + project.Quoted(state.colTransactionsTaskID) + "=?")};
+    }).sql;
+    KeptQuery query = project.Kept(sql, {taskId});
+    while (query->next()) {
+        const QString role = state.sqlDialect->VariantToText(query->value(0));
         if (role == TransactionRole::CondoHeader || role == TransactionRole::Pivot)
             return role;
     }
@@ -294,21 +333,26 @@ QString GenealogyQueries::TaskContainsXHorXP(const ProgramState &state, qint64 t
 bool GenealogyQueries::IsPivotParcel(const ProgramState &state, qint64 masterId)
 {
     const ProjectSql project(state);
-    const QString sql = project.Convert("SELECT COUNT(*) FROM " + project.Quoted(state.tblTransactions) + " WHERE " +
-                                        project.Quoted(state.colTransactionsMasterID) + "=? AND " +
-                                        project.Quoted(state.colTransactionsRole) + "=?");
-    QSqlQuery query = project.Select(sql, {masterId, QString(Code(TransactionRole::Pivot))});
-    return query.next() && wholeNumber(*state.sqlDialect, query.value(0)) > 0;
+    const QString sql = GenealogyStatementTexts::Get(state, PivotRowsOf, [&] {
+        return GenealogyStatementTexts::Statement{project.Convert(
+            "SELECT COUNT(*) FROM " + project.Quoted(state.tblTransactions) + " WHERE " +
+            project.Quoted(state.colTransactionsMasterID) + "=? AND " + project.Quoted(state.colTransactionsRole) +
+            "=?")};
+    }).sql;
+    KeptQuery query = project.Kept(sql, {masterId, QString(Code(TransactionRole::Pivot))});
+    return query->next() && wholeNumber(*state.sqlDialect, query->value(0)) > 0;
 }
 
 qint64 GenealogyQueries::GetLinkTransID(const ProgramState &state, qint64 taskId, qint64 masterId)
 {
     const ProjectSql project(state);
-    const QString sql = project.Convert(
-        "SELECT " + project.Quoted(state.colTransactionsID) + " FROM " + project.Quoted(state.tblTransactions) +
-        " WHERE " + project.Quoted(state.colTransactionsTaskID) + " = ? AND " +
-        project.Quoted(state.colTransactionsMasterID) + " = ? AND " + project.Quoted(state.colTransactionsRole) +
-        " = ?");
-    QSqlQuery query = project.Select(sql, {taskId, masterId, QString(Code(TransactionRole::Link))});
-    return query.next() ? wholeNumber(*state.sqlDialect, query.value(0)) : -1;
+    const QString sql = GenealogyStatementTexts::Get(state, LinkRowOf, [&] {
+        return GenealogyStatementTexts::Statement{project.Convert(
+            "SELECT " + project.Quoted(state.colTransactionsID) + " FROM " + project.Quoted(state.tblTransactions) +
+            " WHERE " + project.Quoted(state.colTransactionsTaskID) + " = ? AND " +
+            project.Quoted(state.colTransactionsMasterID) + " = ? AND " + project.Quoted(state.colTransactionsRole) +
+            " = ?")};
+    }).sql;
+    KeptQuery query = project.Kept(sql, {taskId, masterId, QString(Code(TransactionRole::Link))});
+    return query->next() ? wholeNumber(*state.sqlDialect, query->value(0)) : -1;
 }

@@ -1,5 +1,6 @@
 #include "genealogy/GenealogyReads.h"
 
+#include "base/KeptQuery.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 #include "platform/db/SqlDialect.h"
@@ -66,16 +67,17 @@ QList<AttachmentRow> GenealogyReads::Attachments(const ProgramState &state, bool
         " LEFT JOIN " + types + " ON " + att + "." + q(state.colAttachmentsTypeID) + " = " + types + "." +
         q(state.colAttachmentTypesID) + " WHERE " + att + "." +
         q(byTask ? state.colAttachmentsTaskID : state.colAttachmentsMasterID) + " = ?");
-    QSqlQuery query = project.Select(sql, {id});
+    // Read again at every attachments node the tree opens.
+    KeptQuery query = project.Kept(sql, {id});
     const SqlDialect &dialect = *state.sqlDialect;
     QList<AttachmentRow> rows;
-    while (query.next()) {
+    while (query->next()) {
         AttachmentRow row;
-        row.name = dialect.VariantToText(query.value(0));
-        row.typeName = dialect.VariantToText(query.value(1));
-        row.dateAttached = query.value(2);
-        row.path = dialect.VariantToText(query.value(3));
-        row.id = query.value(4).toLongLong();
+        row.name = dialect.VariantToText(query->value(0));
+        row.typeName = dialect.VariantToText(query->value(1));
+        row.dateAttached = query->value(2);
+        row.path = dialect.VariantToText(query->value(3));
+        row.id = query->value(4).toLongLong();
         rows << row;
     }
     return rows;

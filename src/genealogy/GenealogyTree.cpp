@@ -32,8 +32,45 @@ QString GenealogyTree::ParentKind(const QTreeWidgetItem *node)
     return node && node->parent() ? Kind(node->parent()) : QString();
 }
 
+namespace {
+
+// The date of a stored "yyyy-MM-dd HH:mm:ss" text; invalid for any other text.
+// Read without a QDateTime, whose local time consults the time zone (and
+// reads its file) for every task of the tree.
+QDate storedDate(const QString &text)
+{
+    if (text.size() < 19 || text.at(10) != u' ' || text.at(4) != u'-' || text.at(7) != u'-' ||
+        text.at(13) != u':' || text.at(16) != u':')
+        return {};
+    auto number = [&text](qsizetype from, qsizetype length) {
+        int n = 0;
+        for (qsizetype i = from; i < from + length; ++i) {
+            if (!text.at(i).isDigit())
+                return -1;
+            n = n * 10 + text.at(i).digitValue();
+        }
+        return n;
+    };
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+        return {};
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    return year < 0 || month < 0 || day < 0 ? QDate() : QDate(year, month, day);
+}
+
+} // namespace
+
 QString GenealogyTree::ShortDate(const QVariant &value)
 {
+    if (value.typeId() == QMetaType::QString) {
+        const QDate date = storedDate(value.toString());
+        if (date.isValid())
+            return date.toString("MM/dd/yyyy");
+    } else if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime when = value.toDateTime();
+        if (when.isValid())
+            return when.date().toString("MM/dd/yyyy");
+    }
     QDateTime when = value.toDateTime();
     if (!when.isValid() || value.typeId() == QMetaType::QString) {
         const QString text = value.toString();

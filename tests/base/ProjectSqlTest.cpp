@@ -1,8 +1,9 @@
 // The project's SQL on a real connection: LIKE patterns that match a prefix
 // literally, statements run with bound values, their failures and the test
-// hook.
+// hook, and the statements kept prepared for reads that repeat.
 #include "TestDatabases.h"
 
+#include "base/KeptQuery.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 #include "base/RegisterHold.h"
@@ -17,6 +18,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -328,6 +330,176 @@ TEST_P(ProjectSqlTest, AStatementRefusedUnderASavepointLeavesTheTransactionsOwnW
     // Outside a transaction it does nothing.
     TransactionSavepoint none(state, "gathering");
     EXPECT_FALSE(none.IsSet());
+}
+
+TEST_P(ProjectSqlTest, AKeptStatementRunsAgainAsAnyStatementWouldWithEveryRunSeen)
+{
+    if (GetParam() == TestDatabases::Kind::Postgres && !TestDatabases::HavePostgres())
+        GTEST_SKIP() << "MARROWBY_TEST_PG not set";
+    ASSERT_TRUE(open());
+    ProjectSql sql(state);
+    const QString count = sql.Convert("SELECT COUNT(*) FROM [Parcels] WHERE [PIN] = ?");
+    auto kept = [&](const QString &pin) {
+        KeptQuery q = sql.Kept(count, {pin});
+        return q->next() ? q->value(0).toInt() : -1;
+    };
+    QStringList hooked;
+    QList<QVariantList> recorded;
+    ProjectSql::SetStatementHook([&hooked](const QString &statement) {
+        hooked << statement;
+        if (statement.contains("COUNT") && hooked.size() == 4)
+            throw DatabaseError(-1, "refused", statement);
+    });
+    ProjectSql::SetStatementRecorder(
+        [&recorded](const QString &, const QVariantList &values) { recorded << values; });
+    EXPECT_EQ(kept("1234"), 1);
+    EXPECT_EQ(sql.KeptCount(), 1);
+    // Rows written after the statement was kept are read by its next run.
+    sql.Change(sql.Convert("INSERT INTO [Parcels] ([PIN]) VALUES (?)"), {QString("1234")});
+    EXPECT_EQ(kept("1234"), 2);
+    // What the hook throws fails that run; the next one runs.
+    EXPECT_THROW(kept("99"), DatabaseError);
+    EXPECT_EQ(kept("99"), 1);
+    ProjectSql::SetStatementHook(nullptr);
+    ProjectSql::SetStatementRecorder(nullptr);
+    EXPECT_EQ(hooked.size(), 5);
+    EXPECT_EQ(hooked.count(count), 4) << "each run of the kept statement";
+    EXPECT_EQ(recorded.size(), 5);
+    EXPECT_EQ(recorded.last(), QVariantList({QString("99")}));
+    EXPECT_EQ(sql.KeptCount(), 1);
+
+    // Read twice at once, the statement is prepared for the second reader
+    // alone, and neither disturbs the other (PostgreSQL's driver reads the
+    // rows of one forward-only statement at a time on a connection).
+    const QString all = sql.Convert("SELECT [PIN] FROM [Parcels] WHERE [PIN] <> ? ORDER BY [PIN]");
+    QStringList outer, inner;
+    if (GetParam() == TestDatabases::Kind::Sqlite) {
+        KeptQuery first = sql.Kept(all, {QString("none")});
+        while (first->next()) {
+            outer << first->value(0).toString();
+            if (outer.size() == 2) {
+                KeptQuery second = sql.Kept(all, {QString("1234")});
+                while (second->next())
+                    inner << second->value(0).toString();
+            }
+        }
+        EXPECT_EQ(outer.size(), 7);
+        EXPECT_EQ(inner.size(), 5);
+        EXPECT_EQ(sql.KeptCount(), 2);
+    }
+
+    // A kept read left half-read holds no lock: another connection writes.
+    if (GetParam() == TestDatabases::Kind::Sqlite) {
+        {
+            KeptQuery half = sql.Kept(all, {QString("none")});
+            ASSERT_TRUE(half->next());
+        }
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "kept-other-writer");
+        other.setDatabaseName(sql.Database().databaseName());
+        other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+        ASSERT_TRUE(other.open());
+        {
+            QSqlQuery write(other);
+            EXPECT_TRUE(write.exec("INSERT INTO \"Parcels\" VALUES ('5')")) << qPrintable(write.lastError().text());
+        }
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("kept-other-writer");
+        EXPECT_EQ(kept("5"), 1);
+    }
+
+    // While the holder waits, a kept write is refused at each run.
+    const QString update = sql.Convert("UPDATE [Parcels] SET [PIN] = ? WHERE [PIN] = ?");
+    {
+        RegisterHold::Scope holder(*state.registerHold, "Create Task");
+        RegisterHold::Away waiting(*state.registerHold);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                sql.Kept(update, {QString("55"), QString("99")});
+                ADD_FAILURE() << "not refused";
+            } catch (const DatabaseError &e) {
+                EXPECT_EQ(e.Number(), ErrorNumber::RegisterInUse);
+                EXPECT_EQ(e.LastQuery(), update);
+            }
+        }
+    }
+    EXPECT_EQ(kept("99"), 1) << "nothing refused was written";
+}
+
+TEST_P(ProjectSqlTest, AKeptStatementThatFailsNamesItselfAndSchemaChangesDropTheKept)
+{
+    if (GetParam() == TestDatabases::Kind::Postgres && !TestDatabases::HavePostgres())
+        GTEST_SKIP() << "MARROWBY_TEST_PG not set";
+    ASSERT_TRUE(open());
+    ProjectSql sql(state);
+    QSqlQuery raw(sql.Database());
+    ASSERT_TRUE(raw.exec("CREATE TABLE \"Gone\" (\"PIN\" VARCHAR(20))"));
+    const QString read = sql.Convert("SELECT COUNT(*) FROM [Gone] WHERE [PIN] = ?");
+    {
+        KeptQuery q = sql.Kept(read, {QString("1")});
+        ASSERT_TRUE(q->next());
+    }
+    ASSERT_EQ(sql.KeptCount(), 1);
+    // The table goes behind the program's back: the kept statement fails on
+    // its next run, naming itself, and is kept no longer.
+    ASSERT_TRUE(raw.exec("DROP TABLE \"Gone\""));
+    try {
+        sql.Kept(read, {QString("1")});
+        FAIL() << "no error";
+    } catch (const DatabaseError &e) {
+        EXPECT_EQ(e.LastQuery(), read);
+    }
+    EXPECT_EQ(sql.KeptCount(), 0);
+    ASSERT_TRUE(raw.exec("CREATE TABLE \"Gone\" (\"PIN\" VARCHAR(20))"));
+    {
+        KeptQuery q = sql.Kept(read, {QString("1")});
+        ASSERT_TRUE(q->next());
+        EXPECT_EQ(q->value(0).toInt(), 0);
+    }
+    EXPECT_EQ(sql.KeptCount(), 1);
+    // A schema change the program makes drops every kept statement.
+    sql.Change(sql.Convert("CREATE TABLE [More] ([PIN] VARCHAR(20))"));
+    EXPECT_EQ(sql.KeptCount(), 0);
+}
+
+TEST_P(ProjectSqlTest, KeptStatementsBelongToTheConnectionTheyWerePreparedOn)
+{
+    if (GetParam() == TestDatabases::Kind::Postgres && !TestDatabases::HavePostgres())
+        GTEST_SKIP() << "MARROWBY_TEST_PG not set";
+    ASSERT_TRUE(open());
+    const QString first = state.adoConnection;
+    ProjectSql sql(state);
+    const QString count = sql.Convert("SELECT COUNT(*) FROM [Parcels] WHERE [PIN] = ?");
+    auto kept = [&](const QString &pin) {
+        KeptQuery q = sql.Kept(count, {pin});
+        return q->next() ? q->value(0).toInt() : -1;
+    };
+    EXPECT_EQ(kept("99"), 1);
+    // Closed and another opened: the statement is prepared on the new one.
+    sql.ForgetKept();
+    EXPECT_EQ(sql.KeptCount(), 0);
+    dbs.ProjectOf(first)->CloseConnection();
+    ASSERT_TRUE(open());
+    ASSERT_NE(state.adoConnection, first);
+    sql.Change(sql.Convert("INSERT INTO [Parcels] ([PIN]) VALUES (?)"), {QString("99")});
+    EXPECT_EQ(kept("99"), 2);
+    // Without ForgetKept too: a connection closed under its kept statements.
+    const QString second = state.adoConnection;
+    dbs.ProjectOf(second)->CloseConnection();
+    ASSERT_TRUE(open());
+    EXPECT_EQ(kept("99"), 1);
+    EXPECT_EQ(sql.KeptCount(), 1);
+    // An ODBC statement is not kept past its run: its connection must close
+    // with none left open.
+    if (GetParam() == TestDatabases::Kind::Sqlite) {
+        state.adoConnection = dbs.OpenConnection(TestDatabases::Kind::OdbcSqlite);
+        ASSERT_FALSE(state.adoConnection.isEmpty());
+        const QString one = sql.Convert("SELECT 1 WHERE 1 = ?");
+        KeptQuery q = sql.Kept(one, {1});
+        ASSERT_TRUE(q->next());
+        EXPECT_EQ(q->value(0).toInt(), 1);
+        EXPECT_EQ(sql.KeptCount(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ProjectSqlTest,

@@ -4,6 +4,7 @@
 #include "SampleStateFixture.h"
 
 #include "genealogy/GenealogyQueries.h"
+#include "base/ProjectSql.h"
 #include "platform/db/DatabaseError.h"
 
 namespace {
@@ -101,6 +102,32 @@ TEST_P(GenealogyRelativesTest, TasksRolesAndLinkRows)
     EXPECT_EQ(GenealogyQueries::GetLinkTransID(state, 1, id("0104001003000")), -1);
     EXPECT_EQ(GenealogyQueries::GetTaskTypeID(state, 19), 9);
     EXPECT_THROW(GenealogyQueries::GetTaskTypeID(state, 999), DatabaseError);
+}
+
+TEST_P(GenealogyRelativesTest, EachReadRunsAgainAndSeesMembersAddedSince)
+{
+    int statements = 0;
+    ProjectSql::SetStatementHook([&statements](const QString &) { ++statements; });
+    const QStringList before = ofParcel("0104001014000", "C");
+    const int perRead = statements;
+    EXPECT_EQ(ofParcel("0104001014000", "C"), before);
+    EXPECT_EQ(statements, 2 * perRead) << "the second read ran its statements again";
+    ProjectSql::SetStatementHook(nullptr);
+    const ProjectSql sql(state);
+    sql.Change(sql.Convert("INSERT INTO " + sql.Quoted(state.tblTransactions) + " (" +
+                           sql.Quoted(state.colTransactionsTaskID) + "," + sql.Quoted(state.colTransactionsMasterID) +
+                           "," + sql.Quoted(state.colTransactionsTypeID) + "," +
+                           sql.Quoted(state.colTransactionsRole) + ") VALUES (?,?,?,?)"),
+               {13, id("0111001013000"), 1, QString("C")});
+    EXPECT_EQ(ofParcel("0104001014000", "C"), before + QStringList{"0111001013000:C"});
+    // Statements built for other names are not run under these: a project
+    // whose transactions table is named otherwise reads that one.
+    const QString table = state.tblTransactions;
+    state.tblTransactions = "NoSuchTransactions";
+    EXPECT_THROW(ofParcel("0104001014000", "C"), DatabaseError);
+    EXPECT_THROW(GenealogyQueries::GetTasks(state, id("0104001014000")), DatabaseError);
+    state.tblTransactions = table;
+    EXPECT_EQ(ofParcel("0104001014000", "C"), before + QStringList{"0111001013000:C"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, GenealogyRelativesTest,
