@@ -44,9 +44,6 @@ struct TaskCommitContext {
     const Hooks &hooks;
     // Task documents for the vendor plug-ins, in the order raised.
     QStringList vendorDocuments;
-    // Statements converted once per commit: the writers repeat their shapes
-    // for every row.
-    QHash<QString, QString> converted;
     // Queries prepared once per commit, by their converted statement: SQLite
     // spends more on preparing a statement than on running it, and the
     // writers run the same few statements for every row.
@@ -63,13 +60,9 @@ struct TaskCommitContext {
     // taskTime(), once made.
     mutable std::optional<QVariant> taskTimeValue;
 
-    QString convert(const QString &baseSql)
-    {
-        auto it = converted.constFind(baseSql);
-        if (it == converted.constEnd())
-            it = converted.insert(baseSql, ProjectSql(state).Convert(baseSql));
-        return *it;
-    }
+    // The dialect remembers what it converted: the writers' per-row shapes
+    // are converted once.
+    QString convert(const QString &baseSql) const { return ProjectSql(state).Convert(baseSql); }
 
     // Runs a converted statement on its query prepared once per commit
     // (ProjectSql::Prepare, then Rerun with the values: each run is hooked,
