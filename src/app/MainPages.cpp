@@ -107,10 +107,6 @@ QWidget *MainPages::buildLeft()
     // Every folder is one line with its picture: an expand lays out the new
     // rows without asking each for its size.
     m_trvCard->setUniformRowHeights(true);
-    // Its scroll bar stays: an expand or a collapse that makes the folders
-    // outgrow the pane (or fit it again) does not narrow the rows and paint
-    // them all a second time.
-    m_trvCard->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     fl->addWidget(m_trvCard);
     m_tabToC->AddPage(folders, "FoldersTab", "&Folders");
 
