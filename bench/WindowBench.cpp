@@ -8,6 +8,7 @@
 //   options: --runs=N (default 5; medians are shown), --todo-rows=N (default 20000),
 //            --only=TEXT (the steps whose name holds TEXT, after the start)
 //   BENCH_SPLIT=1 prints each run's click and idle loop apart, and the widgets it painted
+//   (with the pixels painted); BENCH_EVENTS=1 the time of each event it delivered
 //   On a register without the generated folders (the sample project) only the
 //   start is timed, to set a large register's start beside it.
 //
@@ -42,6 +43,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -103,15 +105,55 @@ long residentKb()
 class PaintCounter : public QObject {
 public:
     std::map<QString, int> painted;
+    std::map<QString, qint64> area; // the pixels painted
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() == QEvent::Paint && o->isWidgetType())
-            ++painted[QString::fromLatin1(o->metaObject()->className()) + u':' + o->objectName() + u':' +
-                      (o->parent() ? o->parent()->objectName() : QString())];
+        if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            const QString name = QString::fromLatin1(o->metaObject()->className()) + u':' + o->objectName() + u':' +
+                                 (o->parent() ? o->parent()->objectName() : QString());
+            ++painted[name];
+            for (const QRect &r : static_cast<QPaintEvent *>(e)->region())
+                area[name] += qint64(r.width()) * r.height();
+        }
         return false;
     }
 };
 PaintCounter *paintCounter = nullptr;
+
+// BENCH_EVENTS=1: the time each event took, by type and receiver (the
+// events the loop delivers; a paint by its widget, however deep).
+class TimingApp : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool on = qEnvironmentVariableIsSet("BENCH_EVENTS");
+    std::map<QString, std::pair<int, double>> spent;
+    int depth = 0;
+    bool notify(QObject *o, QEvent *e) override
+    {
+        if (!on || (depth > 0 && e->type() != QEvent::Paint))
+            return QApplication::notify(o, e);
+        const QString key = (e->type() == QEvent::Paint ? QStringLiteral("paint") : QString::number(int(e->type()))) +
+                            u' ' + QString::fromLatin1(o->metaObject()->className()) + u':' + o->objectName() + u':' +
+                            (o->parent() ? o->parent()->objectName() : QString());
+        ++depth;
+        QElapsedTimer timer;
+        timer.start();
+        const bool handled = QApplication::notify(o, e);
+        auto &[count, ms] = spent[key];
+        ++count;
+        ms += timer.nsecsElapsed() / 1e6;
+        --depth;
+        return handled;
+    }
+    void print()
+    {
+        for (const auto &[key, time] : spent)
+            if (time.second >= 0.05)
+                std::fprintf(stderr, "      event %s x%d, %.2f ms\n", qPrintable(key), time.first, time.second);
+        spent.clear();
+    }
+};
+TimingApp *timingApp = nullptr;
 
 // Lets the event loop run until nothing is left for it: the posted events,
 // the paint requests, the timers due.
@@ -265,9 +307,13 @@ void WindowBench::time(const QString &name, const std::function<void()> &act, co
             idle();
         }
         step.statements.clear();
-        if (paintCounter)
+        if (paintCounter) {
             paintCounter->painted.clear();
+            paintCounter->area.clear();
+        }
         m_recording = &step;
+        if (timingApp)
+            timingApp->spent.clear();
         const long before = residentKb();
         QElapsedTimer timer;
         timer.start();
@@ -275,12 +321,16 @@ void WindowBench::time(const QString &name, const std::function<void()> &act, co
         const double acted = timer.nsecsElapsed() / 1e6;
         idle();
         step.ms << timer.nsecsElapsed() / 1e6;
+        if (timingApp && timingApp->on)
+            timingApp->print();
         if (qEnvironmentVariableIsSet("BENCH_SPLIT")) {
             std::fprintf(stderr, "    %s: act %.1f ms, idle %.1f ms\n", qPrintable(name), acted, step.ms.last() - acted);
             if (paintCounter) {
                 for (const auto &[widget, count] : paintCounter->painted)
-                    std::fprintf(stderr, "      painted %s x%d\n", qPrintable(widget), count);
+                    std::fprintf(stderr, "      painted %s x%d, %lld px\n", qPrintable(widget), count,
+                                 static_cast<long long>(paintCounter->area[widget]));
                 paintCounter->painted.clear();
+                paintCounter->area.clear();
             }
         }
         m_recording = nullptr;
@@ -522,7 +572,8 @@ int main(int argc, char **argv)
     // No map listener: the connection is refused at once.
     if (qEnvironmentVariableIsEmpty("MARROWBY_MAPLINK_PORT"))
         qputenv("MARROWBY_MAPLINK_PORT", "1");
-    QApplication app(argc, argv);
+    TimingApp app(argc, argv);
+    timingApp = &app;
     if (qEnvironmentVariableIsSet("BENCH_SPLIT")) {
         paintCounter = new PaintCounter;
         app.installEventFilter(paintCounter);

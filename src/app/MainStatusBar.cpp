@@ -1,9 +1,7 @@
 #include "app/MainStatusBar.h"
 
 #include "platform/ui/ImageList.h"
-
-#include <QHBoxLayout>
-#include <QLabel>
+#include "platform/ui/StatusPanel.h"
 
 MainStatusBar::MainStatusBar(QWidget *parent) : QStatusBar(parent)
 {
@@ -13,19 +11,11 @@ MainStatusBar::MainStatusBar(QWidget *parent) : QStatusBar(parent)
     const int minimumWidths[PanelCount] = {220, 90, 160, 240, 24};
     const char *tips[PanelCount] = {"Folder", "Number Selected", "Status/Action", "Map Link", "Connection"};
     for (int i = 0; i < PanelCount; ++i) {
-        auto *box = new QWidget(this);
+        auto *box = new StatusPanel(this);
         box->setObjectName(QString("sbrMainPanel%1").arg(i + 1));
         box->setToolTip(tips[i]);
         box->setMinimumWidth(minimumWidths[i]);
-        auto *layout = new QHBoxLayout(box);
-        layout->setContentsMargins(4, 0, 4, 0);
-        layout->setSpacing(4);
-        m_panels[i].picture = new QLabel(box);
-        m_panels[i].picture->setFixedSize(16, 16);
-        m_panels[i].picture->hide();
-        m_panels[i].text = new QLabel(box);
-        layout->addWidget(m_panels[i].picture);
-        layout->addWidget(m_panels[i].text, 1);
+        m_panels[i].widget = box;
         if (i == 0)
             addWidget(box, 1);
         else
@@ -46,13 +36,13 @@ const MainStatusBar::Panel *MainStatusBar::panel(int n) const
 QString MainStatusBar::PanelText(int n) const
 {
     const Panel *p = panel(n);
-    return p ? p->text->text() : QString();
+    return p ? p->widget->Text() : QString();
 }
 
 void MainStatusBar::SetPanelText(int n, const QString &text)
 {
     if (Panel *p = panel(n))
-        p->text->setText(text);
+        p->widget->SetText(text);
 }
 
 QString MainStatusBar::PanelPicture(int n) const
@@ -66,8 +56,8 @@ void MainStatusBar::SetPanelPicture(int n, const QString &key)
     Panel *p = panel(n);
     if (!p)
         return;
+    if (p->key == key)
+        return;
     p->key = key;
-    const QPixmap pm = ImageList::Picture(key);
-    p->picture->setPixmap(pm);
-    p->picture->setVisible(!pm.isNull());
+    p->widget->SetPicture(ImageList::Picture(key));
 }

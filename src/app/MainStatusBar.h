@@ -3,12 +3,13 @@
 #include <QStatusBar>
 #include <QString>
 
-class QLabel;
+class StatusPanel;
 
 // The main window's status bar "sbrMain" with its five panels, counted from 1:
 // 1 the open folder and its parcel count, 2 the number of selected parcels,
 // 3 the status of a running command, 4 the map link's operation texts,
-// 5 the connection picture.
+// 5 the connection picture. A new text or picture repaints its panel alone;
+// the panels keep their size unless a text needs more room than any before.
 class MainStatusBar : public QStatusBar {
     Q_OBJECT
 public:
@@ -24,8 +25,7 @@ public:
 
 private:
     struct Panel {
-        QLabel *picture = nullptr;
-        QLabel *text = nullptr;
+        StatusPanel *widget = nullptr;
         QString key;
     };
     Panel *panel(int n);

@@ -128,8 +128,11 @@ void ParcelGridModel::Load(QSqlQuery &query, const QString &statement, bool from
 {
     m_folderPrefix = folderPrefix;
     ParcelRowStore store;
-    // Folders of a level are of a size: the last one's rows are the guess.
-    store.Read(query, m_store.Rows());
+    // Folders of a level are of a size: the last rows read are the guess
+    // (not the empty grid of a folder above them, opened in between).
+    store.Read(query, m_expectedRows);
+    if (store.Rows() > 0)
+        m_expectedRows = store.Rows();
     const QSqlRecord record = query.record();
     const int fields = record.count();
     beginResetModel();

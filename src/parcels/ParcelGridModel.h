@@ -118,6 +118,7 @@ private:
     QSqlRecord m_record;
     QHash<QString, int> m_fieldsByName;
     ParcelRowStore m_store;
+    int m_expectedRows = 0;
     // Segment fields after the statement's own: where each lies in the PIN.
     struct Segment {
         int begin;

@@ -189,7 +189,8 @@ void ParcelRowStore::Column::append(const QVariant &v, int row)
         reals << v.toDouble();
         break;
     case Kind::Text: {
-        QString text = v.toString();
+        // The value is a QString here: read in place, copied once into the list.
+        const QString &text = *static_cast<const QString *>(v.constData());
         if (text.size() <= kShortText) {
             // Rows often repeat the text before them (a status, a flag).
             if (shortTexts.isEmpty() || text != lastShortText) {
@@ -200,7 +201,7 @@ void ParcelRowStore::Column::append(const QVariant &v, int row)
             }
             texts << lastShortText;
         } else {
-            texts << std::move(text);
+            texts << text;
         }
         break;
     }

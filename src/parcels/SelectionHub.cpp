@@ -34,10 +34,12 @@ void SelectionHub::enableLaunchUrlPage()
 
 void SelectionHub::UpdateGridSelection()
 {
+    const long model = m_state.linkingModel ? m_state.linkingModel->Model() : 0;
+    // Nothing selected: every parcel tool off but the map selection. The
+    // tools are set once, to what the selection allows; an error on the way
+    // leaves them all off.
+    const SelectionToolRules::Tools none = SelectionToolRules::Evaluate({}, model, m_state.stateCode);
     try {
-        const long model = m_state.linkingModel ? m_state.linkingModel->Model() : 0;
-        // Nothing selected: every parcel tool off but the map selection.
-        applyTools(SelectionToolRules::Evaluate({}, model, m_state.stateCode));
         const QList<SelectionToolRules::Row> rows = m_hooks.selectedRows ? m_hooks.selectedRows() : QList<SelectionToolRules::Row>();
         m_chrome.SetPanelPicture(2, "cardgridselection");
         m_chrome.SetPanelText(2, QString::number(rows.size()));
@@ -48,11 +50,11 @@ void SelectionHub::UpdateGridSelection()
             m_hooks.markPagesForRebuild();
         if (m_hooks.activateMainTab)
             m_hooks.activateMainTab(shown);
-        if (!rows.isEmpty()) {
-            applyTools(SelectionToolRules::Evaluate(rows, model, m_state.stateCode));
+        applyTools(rows.isEmpty() ? none : SelectionToolRules::Evaluate(rows, model, m_state.stateCode));
+        if (!rows.isEmpty())
             enableLaunchUrlPage();
-        }
     } catch (const std::exception &e) {
+        applyTools(none);
         ErrorBoundary::Report(m_state, e, "frmStart.UpdateGridSelection",
                               {.form = ErrorBoundary::Form::Short});
     }

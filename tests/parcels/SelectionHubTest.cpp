@@ -145,6 +145,20 @@ TEST_F(SelectionHubTest, EnablesExactlyTheToolsTheSelectionAllows)
     }
 }
 
+TEST_F(SelectionHubTest, ToolsThatKeepTheirStateAreNotTouched)
+{
+    state.linkingModel->setModel(1);
+    hub({activeUnlinked}).UpdateGridSelection();
+    int changes = 0;
+    for (const QString &name : SelectionToolRules::ToolNames())
+        QObject::connect(bar.Tool(name), &QAction::changed, &window, [&changes] { ++changes; });
+    // Another parcel of the same kind: the bar does not flicker (and lay out) through "all off".
+    hub({activeUnlinked}).UpdateGridSelection();
+    EXPECT_EQ(changes, 0);
+    hub({activeLinked}).UpdateGridSelection();
+    EXPECT_EQ(changes, 3); // btnSnakeLink off, btnRemoveLink and btnLocate on
+}
+
 TEST_F(SelectionHubTest, CountsTheSelectionAndRefreshesTheShownPage)
 {
     tabs.SetCurrTab(0);

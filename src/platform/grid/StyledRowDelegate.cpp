@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStyle>
 
 #include <cmath>
@@ -68,13 +67,18 @@ void StyledRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
                   : align & Qt::AlignHCenter ? room.left() + (room.width() - width) / 2
                                              : room.left();
     const int baseline = room.top() + (room.height() - fm.height()) / 2 + fm.ascent();
-    QPainterPath path;
-    path.addText(x, baseline, opt.font, shown);
+    // The outline is the text drawn a pixel off in each direction under the
+    // text itself: glyphs from the font cache, no path to stroke per cell.
     painter->save();
     painter->setClipRect(option.rect);
-    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setFont(opt.font);
     const QColor colour = fore.value<QColor>();
-    painter->strokePath(path, QPen(OutlineOf(colour), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter->fillPath(path, colour);
+    painter->setPen(OutlineOf(colour));
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (dx != 0 || dy != 0)
+                painter->drawText(QPoint(x + dx, baseline + dy), shown);
+    painter->setPen(colour);
+    painter->drawText(QPoint(x, baseline), shown);
     painter->restore();
 }

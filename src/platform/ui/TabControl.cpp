@@ -1,6 +1,9 @@
 #include "platform/ui/TabControl.h"
 
 #include <QMouseEvent>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 
 namespace {
@@ -24,6 +27,49 @@ int buttonNumber(Qt::MouseButton b)
 TabControl::TabControl(QWidget *parent) : QTabWidget(parent)
 {
     tabBar()->installEventFilter(this);
+    m_pages = findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void TabControl::SetTabCaption(int index, const QString &caption)
+{
+    if (index < 0 || index >= count() || tabText(index) == caption)
+        return;
+    // QTabWidget::setTabText lays out and repaints the whole control; the
+    // tab strip's own asks for a new layout only when its size changes.
+    tabBar()->setTabText(index, caption);
+}
+
+void TabControl::SetTabVisible(int index, bool visible)
+{
+    if (index >= 0 && index < count() && isTabVisible(index) != visible)
+        setTabVisible(index, visible);
+}
+
+void TabControl::SetTabEnabled(int index, bool enabled)
+{
+    if (index >= 0 && index < count() && isTabEnabled(index) != enabled)
+        setTabEnabled(index, enabled);
+}
+
+bool TabControl::layOutTabStripOnly()
+{
+    if (!isVisible() || !m_pages || cornerWidget(Qt::TopLeftCorner) || cornerWidget(Qt::TopRightCorner) ||
+        cornerWidget(Qt::BottomLeftCorner) || cornerWidget(Qt::BottomRightCorner))
+        return false;
+    QStyleOptionTabWidgetFrame option;
+    initStyleOption(&option);
+    if (style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this) != m_pages->geometry())
+        return false;
+    tabBar()->setGeometry(style()->subElementRect(QStyle::SE_TabWidgetTabBar, &option, this));
+    updateGeometry();
+    return true;
+}
+
+bool TabControl::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest && layOutTabStripOnly())
+        return true;
+    return QTabWidget::event(event);
 }
 
 int TabControl::AddPage(QWidget *page, const QString &key, const QString &caption)

@@ -19,11 +19,13 @@ public:
     // Index of the page with the key; -1 when none has it.
     int IndexOfKey(const QString &key) const;
     QString TabCaption(int index) const { return tabText(index); }
-    void SetTabCaption(int index, const QString &caption) { setTabText(index, caption); }
+    // A new caption moves only the tab strip: the pages keep their place and
+    // are not painted again. Setting what a tab already has changes nothing.
+    void SetTabCaption(int index, const QString &caption);
     bool TabVisible(int index) const { return isTabVisible(index); }
-    void SetTabVisible(int index, bool visible) { setTabVisible(index, visible); }
+    void SetTabVisible(int index, bool visible);
     bool TabEnabled(int index) const { return isTabEnabled(index); }
-    void SetTabEnabled(int index, bool enabled) { setTabEnabled(index, enabled); }
+    void SetTabEnabled(int index, bool enabled);
     int CurrTab() const { return currentIndex(); }
     void SetCurrTab(int index) { setCurrentIndex(index); }
     // Index of the page that holds the widget (or is it); -1 when none does.
@@ -38,5 +40,13 @@ signals:
     void TabMouseUp(int button, const QPoint &pos);
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Lays out the tab strip alone when its new size leaves the page area
+    // where it is; false when the whole control must be laid out again.
+    bool layOutTabStripOnly();
+
+    QWidget *m_pages = nullptr;
 };
