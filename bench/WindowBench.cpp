@@ -558,7 +558,7 @@ void WindowBench::print()
     if (qEnvironmentVariableIsSet("BENCH_WINDOW_STATEMENTS"))
         for (auto &[name, step] : m_steps)
             for (const Statement &s : std::as_const(step.statements))
-                std::printf("%s: %s\n", qPrintable(name), qPrintable(s.sql.left(300)));
+                std::printf("%s: %s\n", qPrintable(name), qPrintable(s.sql.left(qEnvironmentVariableIntValue("BENCH_WINDOW_STATEMENTS") > 1 ? -1 : 300)));
 }
 
 } // namespace

@@ -91,7 +91,10 @@ CREATE TABLE "Transactions" (
   "TimeClose" TIMESTAMP
 );
 CREATE INDEX "Transactions_TaskID" ON "Transactions" ("TaskID");
-CREATE INDEX "Transactions_MasterID" ON "Transactions" ("MasterID");
+-- A parcel's transactions; with the task id beside it, the History column's
+-- question (has the parcel a transaction of a task?) is answered from the
+-- index alone.
+CREATE INDEX "Transactions_MasterID" ON "Transactions" ("MasterID", "TaskID");
 -- The task viewer's folder filter: the tasks of the transactions whose PIN
 -- starts with a prefix, read from the index alone.
 CREATE INDEX "Transactions_PIN_LIKE" ON "Transactions" ("PIN" {{LIKEOPS}}, "TaskID");

@@ -3,7 +3,9 @@
 # Every statement runs through ProjectSql (src/base/ProjectSql.cpp); only the
 # platform's schema reader (src/platform/db/SchemaReader.cpp) and the platform's
 # background count (src/platform/db/BackgroundCount.cpp: its own connection on its
-# own thread, below the layer ProjectSql lives in) run their own. The
+# own thread, below the layer ProjectSql lives in) run their own, and the
+# platform's session setting of a connection as it opens
+# (src/platform/db/SerialPlans.cpp, below ProjectSql too). The
 # check reads every source under src/ and tools/ and fails, one line per
 # offence, on an exec( called on a query anywhere else:
 # - on a name the file declares as a QSqlQuery (QSqlQuery q, QSqlQuery &q,
@@ -27,7 +29,8 @@ if(NOT SOURCE_DIR)
   get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 endif()
 
-set(allowed_files src/base/ProjectSql.cpp src/platform/db/SchemaReader.cpp src/platform/db/BackgroundCount.cpp)
+set(allowed_files src/base/ProjectSql.cpp src/platform/db/SchemaReader.cpp src/platform/db/BackgroundCount.cpp
+                  src/platform/db/SerialPlans.cpp)
 # Files that quote names their own way, in one form throughout (none now).
 set(own_quoting_files "")
 # Files still quoting by hand or keeping their last statement (none now); a

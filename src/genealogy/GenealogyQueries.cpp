@@ -113,8 +113,14 @@ QSet<long> GenealogyQueries::FolderParcelsWithGenealogy(const ProgramState &stat
     query.setForwardOnly(true);
     project.Execute(query, sql, {});
     QSet<long> found;
-    while (query.next())
-        found.insert(static_cast<long>(state.sqlDialect->VariantToText(query.value(0)).toLongLong()));
+    while (query.next()) {
+        // Ids come as whole numbers; the dialect's text is for a driver that
+        // gives something else.
+        const QVariant value = query.value(0);
+        bool whole = false;
+        const qlonglong parcel = value.toLongLong(&whole);
+        found.insert(static_cast<long>(whole ? parcel : state.sqlDialect->VariantToText(value).toLongLong()));
+    }
     return found;
 }
 

@@ -29,6 +29,10 @@ TEST_P(ConnectionKinds, OpensAndReportsTheKindBehindTheDriver)
 
     {
         QSqlQuery query(QSqlDatabase::database(name, false));
+        if (GetParam() == TestDatabases::Kind::Postgres) {
+            ASSERT_TRUE(query.exec("SHOW max_parallel_workers_per_gather") && query.next());
+            EXPECT_EQ(query.value(0).toString(), "0") << "a screen's statement waits for no parallel workers";
+        }
         ASSERT_TRUE(query.exec("CREATE TABLE t (a INTEGER)"));
         ASSERT_TRUE(query.exec("INSERT INTO t VALUES (7)"));
     }

@@ -1,5 +1,7 @@
 #include "platform/db/BackgroundCount.h"
 
+#include "platform/db/SerialPlans.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
@@ -56,13 +58,8 @@ struct BackgroundCount::Worker {
         if (!db.open())
             return false;
         // A count that reads a whole table runs in this one server process:
-        // on PostgreSQL parallel workers take longer to start than the scan
-        // of a register takes alone (130-190 ms against 16 for 300,000
-        // parcels), and would compete with the window's own statements.
-        if (wanted.driver == QLatin1String("QPSQL")) {
-            QSqlQuery serial(db);
-            serial.exec(QStringLiteral("SET max_parallel_workers_per_gather = 0"));
-        }
+        // parallel workers would also compete with the window's statements.
+        SerialPlans::Apply(db);
         return true;
     }
 

@@ -1,6 +1,7 @@
 #include "platform/db/ProjectConnection.h"
 
 #include "platform/db/ConnectionSource.h"
+#include "platform/db/SerialPlans.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -80,6 +81,8 @@ QString ProjectConnection::OpenNew()
         opened = db.open();
         if (!opened)
             m_lastError = db.lastError().text();
+        else
+            SerialPlans::Apply(db);
     }
     if (!opened) {
         QSqlDatabase::removeDatabase(name);
