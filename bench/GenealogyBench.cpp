@@ -345,19 +345,8 @@ BENCHMARK(BM_GenealogyLineageWalk20_PreparedSql)->Unit(benchmark::kMillisecond)-
 int main(int argc, char **argv)
 {
     std::vector<char *> args;
-    for (int i = 0; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg == "--postgres")
-            g_schema = "bench_register";
-        else if (arg.startsWith("--postgres="))
-            g_schema = QString::fromLocal8Bit(arg.mid(11));
-        else
-            args.push_back(argv[i]);
-    }
-    if (!g_schema.isEmpty() && qEnvironmentVariableIsEmpty("MARROWBY_TEST_PG")) {
-        std::fprintf(stderr, "bench_genealogy: --postgres needs MARROWBY_TEST_PG (scripts/pg-test-server.sh start DIR)\n");
+    if (!TakePostgresSchema(argc, argv, "bench_genealogy", g_schema, args))
         return 1;
-    }
     Bench bench;
     g = &bench;
     const int result = RunOnRegisterCopy(int(args.size()), args.data(), "bench_genealogy", setUp, [&bench] {

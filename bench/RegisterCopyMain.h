@@ -10,6 +10,7 @@
 #include "platform/db/SqlDialect.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QString>
@@ -40,6 +41,27 @@ inline bool OpenRegisterCopy(const QString &source, QTemporaryDir &dir, ProgramS
     state.databaseType = state.sqlDialect->GetDatabaseType(connection, error);
     TableNames::SetDefaultNames(state);
     state.tblParcels = "PARCELS";
+    return true;
+}
+
+// Takes "--postgres[=SCHEMA]" (default schema bench_register) out of the
+// arguments: `rest` gets the others. False, with a message, when a schema is
+// asked for without MARROWBY_TEST_PG.
+inline bool TakePostgresSchema(int argc, char **argv, const char *program, QString &schema, std::vector<char *> &rest)
+{
+    for (int i = 0; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--postgres")
+            schema = QStringLiteral("bench_register");
+        else if (arg.startsWith("--postgres="))
+            schema = QString::fromLocal8Bit(arg.mid(11));
+        else
+            rest.push_back(argv[i]);
+    }
+    if (!schema.isEmpty() && qEnvironmentVariableIsEmpty("MARROWBY_TEST_PG")) {
+        std::fprintf(stderr, "%s: --postgres needs MARROWBY_TEST_PG (scripts/pg-test-server.sh start DIR)\n", program);
+        return false;
+    }
     return true;
 }
 

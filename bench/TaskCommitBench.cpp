@@ -285,19 +285,8 @@ int main(int argc, char **argv)
     Bench bench;
     g = &bench;
     std::vector<char *> args;
-    for (int i = 0; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QLatin1String("--postgres"))
-            g_schema = QStringLiteral("bench_register");
-        else if (arg.startsWith(QLatin1String("--postgres=")))
-            g_schema = arg.mid(11);
-        else
-            args.push_back(argv[i]);
-    }
-    if (!g_schema.isEmpty() && qEnvironmentVariableIsEmpty("MARROWBY_TEST_PG")) {
-        std::fprintf(stderr, "bench_taskcommit: --postgres needs MARROWBY_TEST_PG (scripts/pg-test-server.sh start DIR)\n");
+    if (!TakePostgresSchema(argc, argv, "bench_taskcommit", g_schema, args))
         return 1;
-    }
     const int result = RunOnRegisterCopy(static_cast<int>(args.size()), args.data(), "bench_taskcommit", setUp, [&bench] {
         bench.command.reset();
         QSqlDatabase::database(bench.state.adoConnection, false).close();

@@ -389,19 +389,8 @@ BENCHMARK(BM_ToDoGridRefresh_BareSql)->Unit(benchmark::kMillisecond)->UseRealTim
 int main(int argc, char **argv)
 {
     std::vector<char *> args;
-    for (int i = 0; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg == "--postgres")
-            g_schema = "bench_register";
-        else if (arg.startsWith("--postgres="))
-            g_schema = QString::fromLocal8Bit(arg.mid(11));
-        else
-            args.push_back(argv[i]);
-    }
-    if (!g_schema.isEmpty() && qEnvironmentVariableIsEmpty("MARROWBY_TEST_PG")) {
-        std::fprintf(stderr, "bench_todo: --postgres needs MARROWBY_TEST_PG (scripts/pg-test-server.sh start DIR)\n");
+    if (!TakePostgresSchema(argc, argv, "bench_todo", g_schema, args))
         return 1;
-    }
     // The widgets need the application, which RunOnRegisterCopy makes.
     std::unique_ptr<Bench> bench;
     return RunOnRegisterCopy(
