@@ -390,9 +390,9 @@ void WindowBench::crossReference()
     const QString prefix = RegisterGenerator::BigFolderPrefix();
     const QString pdf = m_home.filePath(QStringLiteral("xref.pdf"));
     QElapsedTimer timer;
-    double opened = 0, shown = 0, exported = 0;
+    double opened = 0, shown = 0, exported = 0, written = 0;
     QList<Statement> openStatements, reportStatements, exportStatements;
-    Step open, report, exporting;
+    Step open, report, exporting, writing;
     for (int run = 0; run < runs; ++run) {
         m_prompter.dialog = [&](QDialog *dialog) {
             dialog->show();
@@ -431,6 +431,9 @@ void WindowBench::crossReference()
                     viewer->findChild<QAction *>(QStringLiteral("mnu_export2pdf"))->trigger();
                     idle();
                     exported = timer.nsecsElapsed() / 1e6;
+                    // The file itself is written on the export's own thread.
+                    viewer->FinishExport();
+                    written = timer.nsecsElapsed() / 1e6;
                 }
                 m_recording = nullptr;
                 shownDialog->hide();
@@ -449,11 +452,14 @@ void WindowBench::crossReference()
         open.ms << opened;
         report.ms << shown;
         exporting.ms << exported;
+        writing.ms << written;
     }
+    writing.statements = exporting.statements;
     open.statements = openStatements;
     for (auto [name, step] : {std::pair{QStringLiteral("report builder opens (Cross Reference)"), &open},
                               std::pair{QStringLiteral("cross reference of the folder"), &report},
-                              std::pair{QStringLiteral("its PDF export"), &exporting}}) {
+                              std::pair{QStringLiteral("its PDF export"), &exporting},
+                              std::pair{QStringLiteral("its PDF export, to the file written"), &writing}}) {
         step->statementsMs = rerun(*step);
         m_steps.emplace_back(name, std::move(*step));
     }

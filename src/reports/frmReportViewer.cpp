@@ -1,6 +1,7 @@
 #include "reports/frmReportViewer.h"
 
 #include "platform/ui/Prompter.h"
+#include "platform/report/ReportExport.h"
 #include "platform/report/ReportPageView.h"
 #include "platform/system/ProgramError.h"
 #include "platform/ui/Twips.h"
@@ -95,9 +96,14 @@ frmReportViewer::frmReportViewer(ProgramState &state, QWidget *owner)
     layout->addWidget(m_status);
 }
 
-// The rows are let go with the viewer: a statement left running would hold
-// the connection.
-frmReportViewer::~frmReportViewer() { m_engine.Release(); }
+// An export still being written is finished and reported first. The rows
+// are let go with the viewer: a statement left running would hold the
+// connection.
+frmReportViewer::~frmReportViewer()
+{
+    FinishExport();
+    m_engine.Release();
+}
 
 void frmReportViewer::ShowReport(std::shared_ptr<clsReport> report)
 {
@@ -162,7 +168,7 @@ void frmReportViewer::FinishTextExport(const QString &path)
 
 void frmReportViewer::exportTo(int row)
 {
-    if (m_engine.IsBusy())
+    if (m_engine.IsBusy() || m_export.IsRunning())
         return;
     const ExportRow &e = Exports[row];
     const double start = now();
@@ -172,19 +178,43 @@ void frmReportViewer::exportTo(int row)
     if (path.isEmpty())
         return;
     m_lastFile = path;
-    {
-        WaitCursor wait;
-        try {
-            m_engine.RenderToFile(path, e.format);
-            if (e.format == ReportEngine::Text)
-                FinishTextExport(path);
-        } catch (const ProgramError &error) {
-            modMessaging::ShowInfo(m_state, QLatin1String(e.error) + error.Description() + u')');
-        } catch (const std::exception &error) {
-            modMessaging::ShowInfo(m_state, QLatin1String(e.error) + QString::fromUtf8(error.what()) + u')');
-        }
+    setCursor(Qt::WaitCursor);
+    std::shared_ptr<const ReportExport> job;
+    try {
+        job = std::make_shared<const ReportExport>(m_engine.Export(path, e.format));
+    } catch (const ProgramError &error) {
+        exportEnded(row, start, error.Description());
+        return;
     }
+    // The file is painted, packed and written on the export's own thread;
+    // the pages are laid out here, where the rows are read through the
+    // window's connection, and handed over as they are laid out. An error of
+    // either side ends the write and comes back through exportEnded.
+    const bool text = e.format == ReportEngine::Text;
+    m_export.Start(
+        [job, text] {
+            job->Write();
+            if (text)
+                FinishTextExport(job->Path());
+        },
+        this, [this, row, start](const std::optional<QString> &error) { exportEnded(row, start, error); });
+    WaitCursor wait;
+    m_engine.LayOutPages(job->Pages());
+}
+
+void frmReportViewer::exportEnded(int row, double start, const std::optional<QString> &error)
+{
+    const ExportRow &e = Exports[row];
+    if (error)
+        modMessaging::ShowInfo(m_state, QLatin1String(e.error) + *error + u')');
+    unsetCursor();
     setStatusText(QLatin1String(e.done) + ElapsedText(now() - start) + QStringLiteral(" seconds)"));
+}
+
+void frmReportViewer::done(int result)
+{
+    FinishExport();
+    QDialog::done(result);
 }
 
 void frmReportViewer::mnu_print_Click()

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/report/ReportEngine.h"
+#include "platform/report/ReportExportThread.h"
 
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 
 class clsReport;
 class QLabel;
@@ -36,6 +38,15 @@ public:
     void mnu_printsetup_Click();
     void mnu_close_Click() { hide(); done(QDialog::Accepted); }
 
+    // An export writes its file on a thread of its own once the rows are
+    // read; the viewer stays usable meanwhile, and its exports do nothing
+    // until the file is written. This waits for a running export to end and
+    // reports it (the done text, or the error box). Closing the viewer does
+    // it first.
+    void FinishExport() { m_export.Finish(); }
+    bool IsExporting() const { return m_export.IsRunning(); }
+    void done(int result) override;
+
     QString StatusText() const;
     const ReportEngine &Engine() const { return m_engine; }
 
@@ -51,6 +62,7 @@ public:
 
 private:
     void exportTo(int row);
+    void exportEnded(int row, double start, const std::optional<QString> &error);
     void setStatusText(const QString &text);
 
     ProgramState &m_state;
@@ -62,4 +74,5 @@ private:
     ReportPageView *m_preview = nullptr;
     QLabel *m_status = nullptr;
     QString m_lastFile;
+    ReportExportThread m_export;
 };

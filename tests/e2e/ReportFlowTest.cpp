@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 
 namespace {
@@ -111,6 +112,18 @@ TEST_P(ReportFlow, TheCrossReferenceOfAnAreaAndAnOldNumberPatternExportsExactlyI
         EXPECT_EQ(preview->FirstVisiblePage(), 0);
         prompter.planFile(pdf);
         viewer.findChild<QAction *>("mnu_export2pdf")->trigger();
+        // The PDF is written on the export's own thread. Meanwhile the clerk
+        // pages through the preview (read through the window's connection),
+        // and another export does nothing: no file is asked for.
+        EXPECT_TRUE(viewer.IsExporting());
+        EXPECT_TRUE(viewer.StatusText().startsWith("Done Loading Report (")) << viewer.StatusText().toStdString();
+        const auto asked = prompter.fileDirs().size();
+        viewer.findChild<QAction *>("mnu_export2txt")->trigger();
+        EXPECT_EQ(prompter.fileDirs().size(), asked);
+        preview->verticalScrollBar()->setValue(preview->verticalScrollBar()->maximum());
+        EXPECT_EQ(preview->LastVisiblePage(), viewer.Engine().PageCount() - 1);
+        viewer.FinishExport();
+        EXPECT_FALSE(viewer.IsExporting());
         EXPECT_TRUE(viewer.StatusText().startsWith("Done Exporting PDF (")) << viewer.StatusText().toStdString();
         prompter.planFile(txt);
         viewer.findChild<QAction *>("mnu_export2txt")->trigger();

@@ -3,6 +3,9 @@
 #include "platform/system/ProgramError.h"
 #include "platform/report/ReportDefinitionReader.h"
 #include "platform/report/ReportEngine.h"
+#include "platform/report/ReportExport.h"
+#include "platform/report/ReportExportThread.h"
+#include "platform/report/ReportPageQueue.h"
 #include "platform/report/ReportRows.h"
 #include "base/ProgramState.h"
 #include "outside/clsLinkedView.h"
@@ -10,12 +13,18 @@
 #include "reports/clsReportCAMAXRef.h"
 #include "reports/frmReportViewer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QObject>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -159,6 +168,107 @@ TEST(ReportEngine, PagesTextAndExports)
     // A folder that cannot be written: an error, and nothing half-written.
     EXPECT_THROW(engine.RenderToFile(dir.filePath("missing/report.pdf"), ReportEngine::Pdf), ProgramError);
     EXPECT_FALSE(QFile::exists(dir.filePath("missing/report.pdf")));
+}
+
+// The pages of an export are laid out where the rows are read and written
+// on the export's own thread as they come; the thread tells the window's
+// thread once, when it has ended.
+TEST(ReportEngine, AnExportIsWrittenOnItsOwnThreadAsThePagesAreLaidOut)
+{
+    QTemporaryDir dir;
+    ReportEngine engine;
+    engine.Load(writeDefinition(dir), "xref");
+    ReportRows rows = fiveParcels();
+    engine.SetDataSource(&rows);
+    engine.Render();
+
+    const QString txt = dir.filePath("report.txt");
+    const auto job = std::make_shared<const ReportExport>(engine.Export(txt, ReportEngine::Text));
+    QObject window;
+    QList<std::optional<QString>> ends;
+    Qt::HANDLE writer = nullptr;
+    {
+        ReportExportThread thread;
+        thread.Start(
+            [&] {
+                writer = QThread::currentThreadId();
+                job->Write();
+            },
+            &window, [&](const std::optional<QString> &error) { ends << error; });
+        engine.LayOutPages(job->Pages());
+        EXPECT_TRUE(thread.IsRunning());
+        thread.Finish();
+        EXPECT_FALSE(thread.IsRunning());
+    }
+    QCoreApplication::processEvents(); // the queued report of the end comes to nothing now
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_FALSE(ends.first().has_value());
+    EXPECT_NE(writer, QThread::currentThreadId());
+    QFile file(txt);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), engine.ToText());
+
+    // A failed write reports its reason through the event loop.
+    ReportExportThread failing;
+    const auto lost = std::make_shared<const ReportExport>(engine.Export("/no/such/folder/report.pdf", ReportEngine::Pdf));
+    failing.Start([lost] { lost->Write(); }, &window, [&](const std::optional<QString> &error) { ends << error; });
+    engine.LayOutPages(lost->Pages());
+    for (int i = 0; i < 5000 && failing.IsRunning(); ++i) {
+        QThread::msleep(1);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(ends.size(), 2);
+    ASSERT_TRUE(ends.last().has_value());
+    EXPECT_TRUE(ends.last()->contains("/no/such/folder/report.pdf")) << ends.last()->toStdString();
+
+    // A thread let go while its write runs finishes the file but tells nobody.
+    const QString pdf = dir.filePath("report.pdf");
+    {
+        ReportExportThread leftBehind;
+        const auto kept = std::make_shared<const ReportExport>(engine.Export(pdf, ReportEngine::Pdf));
+        leftBehind.Start([kept] { kept->Write(); }, &window, [&](const std::optional<QString> &error) { ends << error; });
+        engine.LayOutPages(kept->Pages());
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ends.size(), 2);
+    QFile pdfFile(pdf);
+    ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdfFile.read(5) == "%PDF-");
+}
+
+// What an export holds is bounded: the layout waits while the writer is
+// that many pages behind, and stops when the writer has given up.
+TEST(ReportEngine, AnExportHoldsABoundedNumberOfPages)
+{
+    ReportPageQueue pages(2);
+    ASSERT_TRUE(pages.Push({}));
+    ASSERT_TRUE(pages.Push({}));
+    std::atomic<bool> third = false;
+    std::thread layout([&] { third = pages.Push({}); });
+    QThread::msleep(30);
+    EXPECT_FALSE(third); // waits for room
+    ASSERT_TRUE(pages.Pop().has_value());
+    layout.join();
+    EXPECT_TRUE(third);
+    pages.Stop();
+    EXPECT_FALSE(pages.Push({}));
+
+    // A writer that cannot open its file stops a layout of more pages than
+    // may wait, rather than leave it waiting for room.
+    QTemporaryDir dir;
+    ReportEngine engine;
+    engine.Load(writeDefinition(dir), "xref");
+    ReportRows rows({"MRA_REPORTS_PIN", "MRA_REPORTS_OLD"});
+    for (int i = 0; i < 2 * (ReportExport::PagesAhead + 50); ++i)
+        rows.Append({QString::number(i), QString()});
+    engine.SetDataSource(&rows);
+    engine.Render();
+    ASSERT_GT(engine.PageCount(), ReportExport::PagesAhead);
+    EXPECT_THROW(engine.RenderToFile(dir.filePath("missing/report.txt"), ReportEngine::Text), ProgramError);
+    engine.RenderToFile(dir.filePath("report.txt"), ReportEngine::Text);
+    QFile file(dir.filePath("report.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), engine.ToText());
 }
 
 TEST(ReportEngine, RowsWithoutAShownColumnAreAnError)

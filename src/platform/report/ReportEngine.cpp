@@ -2,32 +2,23 @@
 
 #include "platform/system/ProgramError.h"
 #include "platform/report/ReportDefinitionReader.h"
+#include "platform/report/ReportExport.h"
 #include "platform/report/ReportRecordset.h"
 
-#include <QBuffer>
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QFontMetricsF>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
-#include <functional>
+#include <exception>
+#include <thread>
 
 namespace {
 
 constexpr long ItemNotFound = ErrorNumber::ItemNotFound;
-constexpr long PathNotFound = ErrorNumber::PathNotFound;
 constexpr long NoCurrentRecord = ErrorNumber::NoCurrentRecord;
-
-const QString FormFeed = QStringLiteral("\f");
-const QString Crlf = QStringLiteral("\r\n");
 
 QString cellText(const QVariant &value)
 {
@@ -56,11 +47,6 @@ struct RowsLetGo {
     }
 };
 
-QString pageLine(int page, int pages)
-{
-    return QStringLiteral("Page %1 of %2").arg(page).arg(pages);
-}
-
 // The lines of a header or footer line: its labels joined by a blank, a
 // text with line breaks giving several lines. Empty lines are left out.
 QList<std::pair<QString, bool>> linesOf(const ReportLine &line)
@@ -83,14 +69,6 @@ QList<std::pair<QString, bool>> linesOf(const ReportLine &line)
             lines.append({piece, title});
     }
     return lines;
-}
-
-// A column's heading: its caption, or the text put into it by name.
-QString headingOf(const ReportItem &column) { return column.text.isEmpty() ? column.caption : column.text; }
-
-QString padded(const QString &text, int width, bool right)
-{
-    return right ? text.rightJustified(width, u' ') : text.leftJustified(width, u' ');
 }
 
 } // namespace
@@ -303,43 +281,14 @@ void ReportEngine::Release() const
         m_rows->Release();
 }
 
-QString ReportEngine::textOf(int page, const Page &laidOut) const
-{
-    QStringList lines;
-    for (const auto &[text, title] : laidOut.header)
-        lines << text;
-    lines << QString();
-    QStringList heading, rule;
-    for (const ReportItem &column : m_definition.columns) {
-        heading << padded(headingOf(column), column.width, column.alignRight);
-        rule << QString(column.width, u'-');
-    }
-    lines << heading.join(QStringLiteral("  ")).trimmed() << rule.join(QStringLiteral("  "));
-    for (const Page::Row &row : laidOut.rows) {
-        if (row.group) {
-            lines << row.cells.value(0);
-            continue;
-        }
-        QStringList cells;
-        for (int c = 0; c < m_definition.columns.size(); ++c) {
-            const ReportItem &column = m_definition.columns.at(c);
-            cells << padded(row.cells.value(c), column.width, column.alignRight);
-        }
-        lines << cells.join(QStringLiteral("  ")).trimmed();
-    }
-    if (!laidOut.footer.isEmpty())
-        lines << QString() << laidOut.footer;
-    lines << QString() << pageLine(page + 1, PageCount());
-    return lines.join(Crlf);
-}
-
 QString ReportEngine::ToText() const
 {
     const RowsLetGo letGo{m_rows};
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    writePages(buffer, Text);
-    return QString::fromUtf8(buffer.data());
+    const ReportPageWriter writer = Writer();
+    QString text;
+    for (int p = 0; p < PageCount(); ++p)
+        text += (p > 0 ? QStringLiteral("\r\n\f") : QString()) + writer.Text(p, LayOutPage(p));
+    return text;
 }
 
 void ReportEngine::PaintPage(QPainter &painter, const QRectF &area, int page) const
@@ -349,155 +298,22 @@ void ReportEngine::PaintPage(QPainter &painter, const QRectF &area, int page) co
 
 void ReportEngine::PaintPage(QPainter &painter, const QRectF &area, int page, const Page &p) const
 {
-    QFont plain(QStringLiteral("DejaVu Sans"));
-    plain.setPointSizeF(9);
-    QFont bold = plain;
-    bold.setBold(true);
-    QFont title = bold;
-    title.setPointSizeF(14);
-    const qreal line = QFontMetricsF(plain, painter.device()).lineSpacing() * 1.2;
-    const qreal titleLine = QFontMetricsF(title, painter.device()).lineSpacing() * 1.1;
-    qreal y = area.top();
-    auto text = [&](const QFont &font, qreal x, qreal width, qreal height, const QString &value, int flags) {
-        painter.setFont(font);
-        painter.drawText(QRectF(x, y, width, height), flags | Qt::AlignVCenter | Qt::TextSingleLine, value);
-    };
-    for (const auto &[value, isTitle] : p.header) {
-        const qreal h = isTitle ? titleLine : line;
-        text(isTitle ? title : plain, area.left(), area.width(), h, value, Qt::AlignLeft);
-        y += h;
-    }
-    y += line / 2;
-
-    // The columns share the width by their widths in characters.
-    QList<qreal> left, width;
-    int total = 0;
-    for (const ReportItem &column : m_definition.columns)
-        total += column.width;
-    qreal x = area.left();
-    for (const ReportItem &column : m_definition.columns) {
-        left << x;
-        width << area.width() * column.width / qMax(total, 1);
-        x += width.last();
-    }
-    const qreal pad = line / 4;
-    if (!m_definition.columns.isEmpty()) {
-        for (int c = 0; c < m_definition.columns.size(); ++c)
-            text(bold, left[c] + pad, width[c] - 2 * pad, line, headingOf(m_definition.columns.at(c)),
-                 m_definition.columns.at(c).alignRight ? Qt::AlignRight : Qt::AlignLeft);
-        y += line;
-        painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-    }
-    for (const Page::Row &row : p.rows) {
-        if (row.group) {
-            text(bold, area.left() + pad, area.width() - 2 * pad, line, row.cells.value(0), Qt::AlignLeft);
-        } else {
-            for (int c = 0; c < m_definition.columns.size(); ++c)
-                text(plain, left[c] + pad, width[c] - 2 * pad, line, row.cells.value(c),
-                     m_definition.columns.at(c).alignRight ? Qt::AlignRight : Qt::AlignLeft);
-        }
-        y += line;
-    }
-    if (!p.footer.isEmpty())
-        y += line / 2;
-    for (const QString &value : p.footer) {
-        text(bold, area.left(), area.width(), line, value, Qt::AlignLeft);
-        y += line;
-    }
-    y = area.bottom() - line;
-    text(plain, area.left(), area.width(), line, pageLine(page + 1, PageCount()), Qt::AlignRight);
+    Writer().Paint(painter, area, page, p);
 }
 
 void ReportEngine::Print(QPagedPaintDevice &device) const
 {
     const RowsLetGo letGo{m_rows};
-    QPainter painter(&device);
-    const QRect paint = device.pageLayout().paintRectPixels(device.logicalDpiX());
-    const QRectF area(0, 0, paint.width(), paint.height());
-    for (int p = 0; p < PageCount(); ++p) {
-        if (p > 0)
-            device.newPage();
-        PaintPage(painter, area, p);
-    }
-}
-
-namespace {
-
-QString htmlHead(const QString &name)
-{
-    return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") + name.toHtmlEscaped() +
-           QStringLiteral("</title><style>body{font-family:sans-serif;font-size:9pt}"
-                          "table{border-collapse:collapse;width:100%}th,td{padding:1px 6px;text-align:left}"
-                          "th{border-bottom:1px solid}.r{text-align:right}.g{font-weight:bold}"
-                          ".t{font-size:14pt;font-weight:bold}.n{text-align:right}"
-                          ".page{page-break-after:always}</style></head><body>\n");
-}
-
-const QString HtmlTail = QStringLiteral("</body></html>\n");
-
-} // namespace
-
-QString ReportEngine::htmlOf(int page, const Page &laidOut) const
-{
-    QString html = QStringLiteral("<div class=\"page\">\n");
-    for (const auto &[value, isTitle] : laidOut.header)
-        html += (isTitle ? QStringLiteral("<div class=\"t\">") : QStringLiteral("<div>")) + value.toHtmlEscaped() +
-                QStringLiteral("</div>\n");
-    html += QStringLiteral("<table>\n<tr>");
-    for (const ReportItem &column : m_definition.columns)
-        html += (column.alignRight ? QStringLiteral("<th class=\"r\">") : QStringLiteral("<th>")) +
-                headingOf(column).toHtmlEscaped() + QStringLiteral("</th>");
-    html += QStringLiteral("</tr>\n");
-    for (const Page::Row &row : laidOut.rows) {
-        if (row.group) {
-            html += QStringLiteral("<tr><td class=\"g\" colspan=\"%1\">").arg(m_definition.columns.size()) +
-                    row.cells.value(0).toHtmlEscaped() + QStringLiteral("</td></tr>\n");
-            continue;
-        }
-        html += QStringLiteral("<tr>");
-        for (int c = 0; c < m_definition.columns.size(); ++c)
-            html += (m_definition.columns.at(c).alignRight ? QStringLiteral("<td class=\"r\">")
-                                                            : QStringLiteral("<td>")) +
-                    row.cells.value(c).toHtmlEscaped() + QStringLiteral("</td>");
-        html += QStringLiteral("</tr>\n");
-    }
-    html += QStringLiteral("</table>\n");
-    for (const QString &value : laidOut.footer)
-        html += QStringLiteral("<div class=\"g\">") + value.toHtmlEscaped() + QStringLiteral("</div>\n");
-    return html + QStringLiteral("<div class=\"n\">") + pageLine(page + 1, PageCount()) +
-           QStringLiteral("</div>\n</div>\n");
+    ReportExport::PaintPages(device, Writer(), [this](int p) { return LayOutPage(p); });
 }
 
 QString ReportEngine::ToHtml(int first, int last) const
 {
-    QString html = htmlHead(m_definition.name);
+    const ReportPageWriter writer = Writer();
+    QString html = writer.HtmlHead();
     for (int p = first; p <= last; ++p)
-        html += htmlOf(p, LayOutPage(p));
-    return html + HtmlTail;
-}
-
-// The whole report into the device, one page laid out at a time.
-void ReportEngine::writePages(QIODevice &out, int format) const
-{
-    auto write = [&out](const QString &text) {
-        const QByteArray bytes = text.toUtf8();
-        if (out.write(bytes) != bytes.size())
-            throw ProgramError(PathNotFound, out.errorString());
-    };
-    if (format == Html)
-        write(htmlHead(m_definition.name));
-    for (int p = 0; p < PageCount(); ++p) {
-        const Page page = LayOutPage(p);
-        if (format == Html) {
-            write(htmlOf(p, page));
-        } else {
-            if (p > 0)
-                write(Crlf + FormFeed);
-            write(textOf(p, page));
-        }
-    }
-    if (format == Html)
-        write(HtmlTail);
+        html += writer.Html(p, LayOutPage(p));
+    return html + ReportPageWriter::HtmlTail();
 }
 
 QStringList ReportEngine::PagedHtmlPaths(const QString &path, int pages)
@@ -511,53 +327,45 @@ QStringList ReportEngine::PagedHtmlPaths(const QString &path, int pages)
     return paths;
 }
 
-void ReportEngine::writeFile(const QString &path, const std::function<void(QIODevice &)> &write) const
+ReportPageWriter ReportEngine::Writer() const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ProgramError(PathNotFound, QStringLiteral("%1: %2").arg(path, file.errorString()));
+    return ReportPageWriter(m_definition.name, m_definition.columns, PageCount());
+}
+
+ReportExport ReportEngine::Export(const QString &path, int format) const
+{
+    if (format != Html && format != PagedHtml && format != Pdf && format != Text)
+        throw ProgramError(ErrorNumber::InvalidProcedureCall,
+                           QStringLiteral("Unknown export format %1.").arg(format));
+    return ReportExport(Writer(), path, format);
+}
+
+void ReportEngine::LayOutPages(ReportPageQueue &pages) const
+{
     try {
-        write(file);
+        const RowsLetGo letGo{m_rows};
+        for (int p = 0; p < PageCount(); ++p)
+            if (!pages.Push(LayOutPage(p)))
+                break;
+        pages.Close();
     } catch (...) {
-        // A failed write names the file; what the rows threw goes on as it is.
-        if (file.error() != QFileDevice::NoError)
-            throw ProgramError(PathNotFound, QStringLiteral("%1: %2").arg(path, file.errorString()));
-        throw;
+        pages.Abort(std::current_exception());
     }
-    if (!file.commit())
-        throw ProgramError(PathNotFound, QStringLiteral("%1: %2").arg(path, file.errorString()));
 }
 
 void ReportEngine::RenderToFile(const QString &path, int format) const
 {
-    const RowsLetGo letGo{m_rows};
-    switch (format) {
-    case Html:
-    case Text:
-        writeFile(path, [&](QIODevice &file) { writePages(file, format); });
-        return;
-    case PagedHtml: {
-        const QStringList paths = PagedHtmlPaths(path, PageCount());
-        for (int p = 0; p < paths.size(); ++p)
-            writeFile(paths.at(p), [&](QIODevice &file) {
-                const QByteArray bytes = ToHtml(p, p).toUtf8();
-                if (file.write(bytes) != bytes.size())
-                    throw ProgramError(PathNotFound, file.errorString());
-            });
-        return;
-    }
-    case Pdf:
-        writeFile(path, [&](QIODevice &file) {
-            QPdfWriter pdf(&file);
-            pdf.setPageSize(QPageSize(QPageSize::Letter));
-            pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-            pdf.setTitle(m_definition.name);
-            pdf.setCreator(QStringLiteral("Marrowby Administrator"));
-            Print(pdf);
-        });
-        return;
-    default:
-        throw ProgramError(ErrorNumber::InvalidProcedureCall,
-                           QStringLiteral("Unknown export format %1.").arg(format));
-    }
+    const ReportExport job = Export(path, format);
+    std::exception_ptr failed;
+    std::thread writer([&] {
+        try {
+            job.Write();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    });
+    LayOutPages(job.Pages());
+    writer.join();
+    if (failed)
+        std::rethrow_exception(failed);
 }

@@ -1,19 +1,21 @@
 #pragma once
 
 #include "platform/report/ReportDefinition.h"
+#include "platform/report/ReportPage.h"
+#include "platform/report/ReportPageWriter.h"
 
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
-class QIODevice;
 class QPagedPaintDevice;
 class QPainter;
 class QRectF;
+class ReportExport;
+class ReportPageQueue;
 class ReportRecordset;
 
 // Lays a report of the definition file out in pages and writes them: the
@@ -23,17 +25,7 @@ public:
     // The export formats, by the codes the viewer passes.
     enum Format { Html = 1, PagedHtml = 2, Pdf = 4, Text = 5 };
 
-    // One laid-out page: its header lines, its table rows (a group line is a
-    // row of one cell) and, on the last page, the footer lines.
-    struct Page {
-        struct Row {
-            QStringList cells;
-            bool group = false;
-        };
-        QList<std::pair<QString, bool>> header; // text, drawn as a title
-        QList<Row> rows;
-        QStringList footer;
-    };
+    using Page = ReportPage;
 
     // The laid-out pages as a list, each page laid out when it is asked for
     // (the engine keeps where each page begins, not its rows).
@@ -116,9 +108,20 @@ public:
     // The pages from first to last as an HTML document.
     QString ToHtml(int first, int last) const;
 
-    // Writes the rendered report to the file, whole or not at all, a page at
-    // a time. Throws ProgramError with the reason when it cannot.
+    // Writes the rendered report to the file, whole or not at all. Throws
+    // ProgramError with the reason when it cannot.
     void RenderToFile(const QString &path, int format) const;
+    // An export of the rendered report to the file in the format, its pages
+    // still to be laid out (LayOutPages). Throws ProgramError for a format it
+    // does not know.
+    ReportExport Export(const QString &path, int format) const;
+    // Lays out every page into the queue, first to last, on the thread that
+    // reads the rows, while the export's write takes them on its own. Stops
+    // when the writer has stopped; an error of the rows aborts the queue,
+    // and the writer ends with it.
+    void LayOutPages(ReportPageQueue &pages) const;
+    // What the pages' outputs need of the report, as it stands now.
+    ReportPageWriter Writer() const;
 
     // The text form: lines ended by CRLF, pages parted by a form feed.
     QString ToText() const;
@@ -151,10 +154,6 @@ private:
     ShownRow readRow(Read what) const;
     size_t markOfRow() const;
     Page emptyPage(int page) const;
-    void writePages(QIODevice &out, int format) const;
-    QString textOf(int page, const Page &laidOut) const;
-    QString htmlOf(int page, const Page &laidOut) const;
-    void writeFile(const QString &path, const std::function<void(QIODevice &)> &write) const;
 
     ReportDefinition m_definition;
     QList<ReportItem *> m_items;
