@@ -429,6 +429,8 @@ void WindowBench::crossReference()
                     m_prompter.file = pdf;
                     timer.restart();
                     viewer->findChild<QAction *>(QStringLiteral("mnu_export2pdf"))->trigger();
+                    if (qEnvironmentVariableIsSet("BENCH_SPLIT"))
+                        std::fprintf(stderr, "    its PDF export: act %.1f ms\n", timer.nsecsElapsed() / 1e6);
                     idle();
                     exported = timer.nsecsElapsed() / 1e6;
                     // The file itself is written on the export's own thread.
