@@ -253,6 +253,21 @@ TEST(ReportEngine, AnExportHoldsABoundedNumberOfPages)
     pages.Stop();
     EXPECT_FALSE(pages.Push({}));
 
+    // A report that fits is laid out whole before the writer begins.
+    ReportPageQueue few(3);
+    ASSERT_TRUE(few.Push({}));
+    std::atomic<int> taken = 0;
+    std::thread writer([&] {
+        while (few.Pop())
+            ++taken;
+    });
+    QThread::msleep(30);
+    EXPECT_EQ(taken, 0);
+    ASSERT_TRUE(few.Push({}));
+    few.Close();
+    writer.join();
+    EXPECT_EQ(taken, 2);
+
     // A writer that cannot open its file stops a layout of more pages than
     // may wait, rather than leave it waiting for room.
     QTemporaryDir dir;

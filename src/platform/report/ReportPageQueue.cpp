@@ -33,8 +33,14 @@ void ReportPageQueue::Abort(std::exception_ptr error)
 std::optional<ReportPage> ReportPageQueue::Pop()
 {
     QMutexLocker lock(&m_mutex);
-    while (m_pages.empty() && !m_closed)
+    // The writer begins once the layout has ended or filled the queue: a
+    // report that fits is laid out without the writer competing with it.
+    auto ready = [this] {
+        return m_flowing ? !m_pages.empty() : static_cast<int>(m_pages.size()) >= m_capacity;
+    };
+    while (!m_closed && !ready())
         m_changed.wait(&m_mutex);
+    m_flowing = true;
     if (m_error)
         std::rethrow_exception(m_error);
     if (m_pages.empty())

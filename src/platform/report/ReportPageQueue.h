@@ -13,7 +13,8 @@
 // that owns the report's rows) to the thread that writes them. At most
 // `capacity` pages wait: what an export holds stays bounded whatever the
 // number of pages, and the layout waits only when the writer is that far
-// behind.
+// behind. A report of no more pages than that is laid out whole before the
+// writer begins.
 class ReportPageQueue {
 public:
     explicit ReportPageQueue(int capacity) : m_capacity(capacity) {}
@@ -27,7 +28,8 @@ public:
     void Abort(std::exception_ptr error);
 
     // The writer's side: the next page, or nothing once the pages have
-    // ended. Rethrows the layout's error when it failed.
+    // ended. The first page is handed over once the layout has ended or
+    // filled the queue. Rethrows the layout's error when it failed.
     std::optional<ReportPage> Pop();
     // The writer has ended, whether or not it took every page.
     void Stop();
@@ -39,5 +41,6 @@ private:
     const int m_capacity;
     bool m_closed = false;
     bool m_stopped = false;
+    bool m_flowing = false; // the writer has begun taking pages
     std::exception_ptr m_error;
 };
