@@ -24,6 +24,7 @@ TEST(ParcelRowStore, EachValueComesBackAsTheQueryGaveIt)
         "NULL, 4, 1.5, 'x', 2",             // whole numbers and reals, then a text
         "'Y', 'Y', '', NULL, 'N'",          // short texts repeated, empty, NULL
         "'Y', 'A LONGER TEXT', 'Y', 'Y', 'N'",
+        "NULL, NULL, 'ab', '', 'Grünfeld ✓'",  // texts after NULLs, one of other scripts
         "9007199254740993, 0.1, NULL, NULL, -9007199254740993",
     };
     QStringList rows;
