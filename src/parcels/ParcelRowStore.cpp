@@ -72,6 +72,19 @@ QVariant ParcelRowStore::Value(int row, int field) const
     return m_columns[field].value(row);
 }
 
+int ParcelRowStore::LastRowOfInteger(int field, qint64 value) const
+{
+    if (field < 0 || field >= m_columns.size())
+        return NotIntegers;
+    const Column &column = m_columns[field];
+    if (column.kind != Column::Kind::Integer)
+        return column.kind == Column::Kind::Unset ? -1 : NotIntegers;
+    for (int row = m_rows - 1; row >= 0; --row)
+        if (column.integers[row] == value && !(row < column.nulls.size() && column.nulls.testBit(row)))
+            return row;
+    return -1;
+}
+
 // Room for the rows in the list the field's kind takes; a text field's
 // characters grow as they come.
 void ParcelRowStore::Column::reserveFor(Kind k, int rows)
@@ -155,21 +168,35 @@ bool ParcelRowStore::Column::keepAsNumbers(const QVariant &v, int row)
     return false;
 }
 
-// The common case first: a value of the field's own type. Anything else
-// (a NULL, the first value, a change of type) takes appendSlow.
+// The common cases first: a value of the field's own type, or a NULL like
+// the NULLs before it. Anything else (the first value or NULL, a change of
+// type) takes appendSlow.
 void ParcelRowStore::Column::append(const QVariant &v, int row)
 {
-    if (v.metaType() != type || v.isNull() || kind == Kind::AsRead || kind == Kind::Unset) {
-        appendSlow(v, row);
-        return;
+    if (kind != Kind::AsRead && kind != Kind::Unset) {
+        const QMetaType t = v.metaType();
+        const bool isNull = v.isNull();
+        if (t == type && !isNull) {
+            switch (kind) {
+            case Kind::Text: appendText(*static_cast<const QString *>(v.constData())); return;
+            case Kind::Integer:
+            case Kind::Number: integers << integerOf(v); return;
+            case Kind::Real: reals << *static_cast<const double *>(v.constData()); return;
+            default: break;
+            }
+        } else if (isNull && null.isValid() && t == null.metaType()) {
+            // A NULL as the query gave the NULLs before it.
+            markRow(nulls, row);
+            switch (kind) {
+            case Kind::Integer:
+            case Kind::Number: integers << 0; return;
+            case Kind::Real: reals << 0.0; return;
+            case Kind::Text: spans << Span(); return;
+            default: break;
+            }
+        }
     }
-    switch (kind) {
-    case Kind::Text: appendText(*static_cast<const QString *>(v.constData())); break;
-    case Kind::Integer:
-    case Kind::Number: integers << integerOf(v); break;
-    case Kind::Real: reals << *static_cast<const double *>(v.constData()); break;
-    default: appendSlow(v, row); break;
-    }
+    appendSlow(v, row);
 }
 
 void ParcelRowStore::Column::appendSlow(const QVariant &v, int row)

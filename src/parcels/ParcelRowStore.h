@@ -31,6 +31,11 @@ public:
     int Fields() const { return static_cast<int>(m_columns.size()); }
     // Invalid outside the rows and fields.
     QVariant Value(int row, int field) const;
+    // The last row whose field holds the whole number (not NULL, not a
+    // real), -1 when none does; NotIntegers for a field that keeps other
+    // values than whole numbers and NULLs.
+    static constexpr int NotIntegers = -2;
+    int LastRowOfInteger(int field, qint64 value) const;
 
 private:
     struct Column {
