@@ -7,8 +7,10 @@
 //                                                   on the server MARROWBY_TEST_PG names)
 //   options: --runs=N (default 5; medians are shown), --todo-rows=N (default 20000),
 //            --only=TEXT (the steps whose name holds TEXT, after the start)
-//   BENCH_SPLIT=1 prints each run's click and idle loop apart, and the widgets it painted
-//   (with the pixels painted); BENCH_EVENTS=1 the time of each event it delivered
+//   BENCH_SPLIT=1 prints each run's click and idle loop apart (with the page faults of each),
+//   and the widgets it painted
+//   (with the pixels painted); BENCH_EVENTS=1 the time of each event it delivered,
+//   BENCH_EVENTS=order also each event in the order delivered
 //   On a register without the generated folders (the sample project) only the
 //   start is timed, to set a large register's start beside it.
 //
@@ -59,6 +61,8 @@
 #include <map>
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
 
 // The prompter of the window: no window ever shows; a dialog goes to the
@@ -101,6 +105,15 @@ long residentKb()
     return resident * 4;
 }
 
+// The minor page faults of the process so far (each a fresh page the
+// kernel hands over, dear on a virtual machine).
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // BENCH_SPLIT=1: the widgets painted during each run of a step (class:name:parent).
 class PaintCounter : public QObject {
 public:
@@ -126,7 +139,10 @@ class TimingApp : public QApplication {
 public:
     using QApplication::QApplication;
     bool on = qEnvironmentVariableIsSet("BENCH_EVENTS");
+    // BENCH_EVENTS=order: each event in the order delivered, with its time.
+    bool inOrder = qEnvironmentVariable("BENCH_EVENTS") == QLatin1String("order");
     std::map<QString, std::pair<int, double>> spent;
+    QStringList order;
     int depth = 0;
     bool notify(QObject *o, QEvent *e) override
     {
@@ -136,12 +152,17 @@ public:
                             u' ' + QString::fromLatin1(o->metaObject()->className()) + u':' + o->objectName() + u':' +
                             (o->parent() ? o->parent()->objectName() : QString());
         ++depth;
+        const qsizetype place = order.size();
+        if (inOrder)
+            order << QString();
         QElapsedTimer timer;
         timer.start();
         const bool handled = QApplication::notify(o, e);
         auto &[count, ms] = spent[key];
         ++count;
         ms += timer.nsecsElapsed() / 1e6;
+        if (inOrder)
+            order[place] = QStringLiteral("%1%2 %3 ms").arg(QString(2 * (depth - 1), u' '), key).arg(timer.nsecsElapsed() / 1e6, 0, 'f', 2);
         --depth;
         return handled;
     }
@@ -150,7 +171,10 @@ public:
         for (const auto &[key, time] : spent)
             if (time.second >= 0.05)
                 std::fprintf(stderr, "      event %s x%d, %.2f ms\n", qPrintable(key), time.first, time.second);
+        for (const QString &event : std::as_const(order))
+            std::fprintf(stderr, "      then %s\n", qPrintable(event));
         spent.clear();
+        order.clear();
     }
 };
 TimingApp *timingApp = nullptr;
@@ -312,19 +336,25 @@ void WindowBench::time(const QString &name, const std::function<void()> &act, co
             paintCounter->area.clear();
         }
         m_recording = &step;
-        if (timingApp)
+        if (timingApp) {
             timingApp->spent.clear();
+            timingApp->order.clear();
+        }
         const long before = residentKb();
+        const long faultsBefore = minorFaults();
         QElapsedTimer timer;
         timer.start();
         act();
         const double acted = timer.nsecsElapsed() / 1e6;
+        const long actFaults = minorFaults() - faultsBefore;
         idle();
         step.ms << timer.nsecsElapsed() / 1e6;
+        const long idleFaults = minorFaults() - faultsBefore - actFaults;
         if (timingApp && timingApp->on)
             timingApp->print();
         if (qEnvironmentVariableIsSet("BENCH_SPLIT")) {
-            std::fprintf(stderr, "    %s: act %.1f ms, idle %.1f ms\n", qPrintable(name), acted, step.ms.last() - acted);
+            std::fprintf(stderr, "    %s: act %.1f ms (%ld page faults), idle %.1f ms (%ld)\n", qPrintable(name), acted,
+                         actFaults, step.ms.last() - acted, idleFaults);
             if (paintCounter) {
                 for (const auto &[widget, count] : paintCounter->painted)
                     std::fprintf(stderr, "      painted %s x%d, %lld px\n", qPrintable(widget), count,

@@ -93,6 +93,7 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
                       CardFolderKey::KindOf(key) == CardFolderKey::Kind::Level ? CardFolderKey::Prefix(key)
                                                                                : QString());
         m_selecting = false;
+        layOutRows();
         // A folder that lists its parcels has just read them by the count's
         // own condition: it counts the rows read.
         const bool listed = CardFolderKey::KindOf(key) == CardFolderKey::Kind::Level && rows != sql.NoRows();
@@ -127,6 +128,19 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
     }
     if (m_status)
         m_status->SetPanelText(3, QString());
+}
+
+// The grid takes the room of its new rows and shows or hides its scroll
+// bar now, not in a pass of the event loop after the rows were painted:
+// they are painted once, where they stay.
+void CardGrid::layOutRows()
+{
+    if (!m_view.isVisible())
+        return;
+    m_view.doItemsLayout();
+    // Setting the policy lays the scroll bars out at once; their range
+    // change alone would do it from the event loop.
+    m_view.setVerticalScrollBarPolicy(m_view.verticalScrollBarPolicy());
 }
 
 QString CardGrid::countOf(const QString &statement) const

@@ -91,6 +91,7 @@ protected:
 private:
     void load(QTreeWidgetItem *node, const QString &sortField, int sortMode, const QList<long> &keep);
     QString sortKeyOf(int column) const;
+    void layOutRows();
     // The first field of the count statement's row, as a plain number.
     QString countOf(const QString &statement) const;
     void countLater(const QString &statement);

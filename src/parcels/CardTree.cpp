@@ -165,10 +165,24 @@ void CardTree::CreateChildNodes(QTreeWidgetItem *node)
             QTreeWidgetItem *again = Node(selectedKey);
             m_tree.setCurrentItem(again ? again : node);
         }
+        layOutFolders();
     } catch (const std::exception &e) {
         m_loading = false;
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.CreateChildNodes"));
     }
+}
+
+// The new folders take their lines and the scroll bar comes or goes now,
+// not from the event loop after the folders were painted once already: an
+// expand paints them once.
+void CardTree::layOutFolders()
+{
+    if (!m_tree.isVisible())
+        return;
+    m_tree.doItemsLayout();
+    // Setting the policy lays the scroll bars out at once; their range
+    // change alone would do it from the event loop.
+    m_tree.setVerticalScrollBarPolicy(m_tree.verticalScrollBarPolicy());
 }
 
 void CardTree::loadChildren(QTreeWidgetItem *node, const FolderStatements &sql, int childIndex)

@@ -63,6 +63,7 @@ private:
                              const QString &image);
     // Clears `statement` once its query is open, so that a later error is
     // reported without it.
+    void layOutFolders();
     void loadChildren(QTreeWidgetItem *node, const FolderStatements &sql, int childIndex);
     void switchOpenFolder(QTreeWidgetItem *node);
     void showTreeMenu(QTreeWidgetItem *node, const QPoint &globalPos);

@@ -159,10 +159,8 @@ void ParcelGridModel::Load(QSqlQuery &query, const QString &statement, bool from
     if (!noRows && !m_fieldsStatement.isEmpty() && statement == m_fieldsStatement)
         deriveSegments();
     m_rowsById.clear();
-    m_rowsById.reserve(rows());
-    if (m_idField >= 0)
-        for (int r = 0; r < rows(); ++r)
-            m_rowsById.insert(m_store.Value(r, m_idField).toLongLong(), r);
+    m_rowsIndexed = false;
+    m_lookups = 0;
     if (m_autoColumns) {
         // Without a laid-out grid every field is a column.
         m_columns.clear();
@@ -300,6 +298,22 @@ long ParcelGridModel::ParcelId(int row) const
 
 int ParcelGridModel::RowOfParcel(long parcelId) const
 {
+    if (m_idField < 0)
+        return -1;
+    constexpr int kWalks = 8;
+    if (!m_rowsIndexed && m_lookups < kWalks) {
+        const int row = m_store.LastRowOfInteger(m_idField, parcelId);
+        if (row != ParcelRowStore::NotIntegers) {
+            ++m_lookups;
+            return row;
+        }
+    }
+    if (!m_rowsIndexed) {
+        m_rowsById.reserve(rows());
+        for (int r = 0; r < rows(); ++r)
+            m_rowsById.insert(m_store.Value(r, m_idField).toLongLong(), r);
+        m_rowsIndexed = true;
+    }
     return m_rowsById.value(parcelId, -1);
 }
 

@@ -127,7 +127,11 @@ private:
     QVector<Segment> m_segments;
     QString m_fieldsStatement;
     QHash<QString, QString> m_tableFields;  // lower case -> the table's spelling
-    QHash<long, int> m_rowsById;
+    // The rows by parcel id, made at the first lookups past a few: a click
+    // asks for one or two parcels, which a walk through the ids finds at once.
+    mutable QHash<long, int> m_rowsById;
+    mutable bool m_rowsIndexed = false;
+    mutable int m_lookups = 0;
     QHash<int, QString> m_headingPictures;
     QString m_sourceText;
     ErrorReporter m_reportError;

@@ -3,12 +3,14 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <bit>
 
 namespace {
 
-// Texts this short (flags, codes) are shared between the rows that hold them.
-constexpr qsizetype kShortText = 8;
+// Characters a text block holds: small enough to come from the heap the last
+// folder's rows gave back, not from pages of their own.
+constexpr std::size_t kTextBlock = 8192;
 
 bool isInteger(QMetaType type)
 {
@@ -18,6 +20,13 @@ bool isInteger(QMetaType type)
 bool isReal(QMetaType type)
 {
     return type == QMetaType::fromType<double>();
+}
+
+// The whole number a variant of an integer type holds, read in place.
+qint64 integerOf(const QVariant &v)
+{
+    return v.metaType() == QMetaType::fromType<int>() ? *static_cast<const int *>(v.constData())
+                                                      : *static_cast<const qlonglong *>(v.constData());
 }
 
 // Marks a row in a bit array that grows as rows come.
@@ -42,15 +51,13 @@ void ParcelRowStore::Read(QSqlQuery &query, int expectedRows)
     const int fields = query.record().count();
     m_columns.resize(fields);
     for (Column &column : m_columns)
-        column.reserve(expectedRows);
+        column.expected = expectedRows;
     while (query.next()) {
         for (int f = 0; f < fields; ++f)
             m_columns[f].append(query.value(f), m_rows);
         ++m_rows;
     }
     for (Column &column : m_columns) {
-        column.shortTexts.clear();
-        column.lastShortText.clear();
         column.nulls.resize(m_rows);
         if (column.kind == Column::Kind::Number)
             column.realRows.resize(m_rows);
@@ -65,13 +72,32 @@ QVariant ParcelRowStore::Value(int row, int field) const
     return m_columns[field].value(row);
 }
 
-// Room for the rows in whichever list the field's values will take.
-void ParcelRowStore::Column::reserve(int rows)
+int ParcelRowStore::LastRowOfInteger(int field, qint64 value) const
+{
+    if (field < 0 || field >= m_columns.size())
+        return NotIntegers;
+    const Column &column = m_columns[field];
+    if (column.kind != Column::Kind::Integer)
+        return column.kind == Column::Kind::Unset ? -1 : NotIntegers;
+    for (int row = m_rows - 1; row >= 0; --row)
+        if (column.integers[row] == value && !(row < column.nulls.size() && column.nulls.testBit(row)))
+            return row;
+    return -1;
+}
+
+// Room for the rows in the list the field's kind takes; a text field's
+// characters grow as they come.
+void ParcelRowStore::Column::reserveFor(Kind k, int rows)
 {
     if (rows <= 0)
         return;
-    integers.reserve(rows);
-    texts.reserve(rows);
+    switch (k) {
+    case Kind::Integer:
+    case Kind::Number: integers.reserve(rows); break;
+    case Kind::Real: reals.reserve(rows); break;
+    case Kind::Text: spans.reserve(rows); break;
+    default: break;
+    }
 }
 
 void ParcelRowStore::Column::squeezeTo(int rows)
@@ -81,7 +107,28 @@ void ParcelRowStore::Column::squeezeTo(int rows)
             list.squeeze();
     };
     squeeze(integers);
-    squeeze(texts);
+    squeeze(reals);
+    squeeze(spans);
+}
+
+void ParcelRowStore::Column::appendText(const QString &text)
+{
+    const auto length = static_cast<std::size_t>(text.size());
+    if (blocks.empty() || blocks.back().capacity() - blocks.back().size() < length) {
+        blocks.emplace_back();
+        blocks.back().reserve(std::max(kTextBlock, length));
+    }
+    std::vector<char16_t> &block = blocks.back();
+    spans << Span{quint32(blocks.size() - 1), quint32(block.size()), quint32(length)};
+    block.insert(block.end(), text.utf16(), text.utf16() + length);
+}
+
+QString ParcelRowStore::Column::text(int row) const
+{
+    const Span &span = spans[row];
+    if (span.length == 0)
+        return QStringLiteral("");
+    return QString(reinterpret_cast<const QChar *>(blocks[span.block].data() + span.begin), span.length);
 }
 
 void ParcelRowStore::Column::keepAsRead(int rows)
@@ -95,9 +142,8 @@ void ParcelRowStore::Column::keepAsRead(int rows)
     integers.clear();
     reals.clear();
     realRows.clear();
-    texts.clear();
-    shortTexts.clear();
-    lastShortText.clear();
+    blocks.clear();
+    spans.clear();
 }
 
 bool ParcelRowStore::Column::keepAsNumbers(const QVariant &v, int row)
@@ -111,7 +157,7 @@ bool ParcelRowStore::Column::keepAsNumbers(const QVariant &v, int row)
         kind = Kind::Number;
         type = t;
         integers.clear();
-        integers.reserve(reals.size() + 1);
+        integers.reserve(qMax<qsizetype>(reals.size() + 1, expected));
         for (double real : reals)
             integers << std::bit_cast<qint64>(real);
         reals.clear();
@@ -122,7 +168,38 @@ bool ParcelRowStore::Column::keepAsNumbers(const QVariant &v, int row)
     return false;
 }
 
+// The common cases first: a value of the field's own type, or a NULL like
+// the NULLs before it. Anything else (the first value or NULL, a change of
+// type) takes appendSlow.
 void ParcelRowStore::Column::append(const QVariant &v, int row)
+{
+    if (kind != Kind::AsRead && kind != Kind::Unset) {
+        const QMetaType t = v.metaType();
+        const bool isNull = v.isNull();
+        if (t == type && !isNull) {
+            switch (kind) {
+            case Kind::Text: appendText(*static_cast<const QString *>(v.constData())); return;
+            case Kind::Integer:
+            case Kind::Number: integers << integerOf(v); return;
+            case Kind::Real: reals << *static_cast<const double *>(v.constData()); return;
+            default: break;
+            }
+        } else if (isNull && null.isValid() && t == null.metaType()) {
+            // A NULL as the query gave the NULLs before it.
+            markRow(nulls, row);
+            switch (kind) {
+            case Kind::Integer:
+            case Kind::Number: integers << 0; return;
+            case Kind::Real: reals << 0.0; return;
+            case Kind::Text: spans << Span(); return;
+            default: break;
+            }
+        }
+    }
+    appendSlow(v, row);
+}
+
+void ParcelRowStore::Column::appendSlow(const QVariant &v, int row)
 {
     if (kind == Kind::AsRead) {
         asRead << v;
@@ -144,7 +221,7 @@ void ParcelRowStore::Column::append(const QVariant &v, int row)
         case Kind::Integer:
         case Kind::Number: integers << 0; break;
         case Kind::Real: reals << 0.0; break;
-        case Kind::Text: texts << QString(); break;
+        case Kind::Text: spans << Span(); break;
         default: break;
         }
         return;
@@ -155,7 +232,7 @@ void ParcelRowStore::Column::append(const QVariant &v, int row)
             kind = Kind::Integer;
         else if (t == QMetaType::fromType<QString>())
             kind = Kind::Text;
-        else if (t == QMetaType::fromType<double>())
+        else if (isReal(t))
             kind = Kind::Real;
         else {
             keepAsRead(row);
@@ -163,10 +240,11 @@ void ParcelRowStore::Column::append(const QVariant &v, int row)
             return;
         }
         type = t;
+        reserveFor(kind, expected);
         // Rows before the first value were all NULL: fill their places.
         integers.fill(0, kind == Kind::Integer ? row : 0);
         reals.fill(0.0, kind == Kind::Real ? row : 0);
-        texts.fill(QString(), kind == Kind::Text ? row : 0);
+        spans.fill(Span(), kind == Kind::Text ? row : 0);
     }
     if (v.metaType() != type && !(kind == Kind::Number && isReal(v.metaType())) && !keepAsNumbers(v, row)) {
         keepAsRead(row);
@@ -174,39 +252,18 @@ void ParcelRowStore::Column::append(const QVariant &v, int row)
         return;
     }
     switch (kind) {
-    case Kind::Integer:
-        integers << v.toLongLong();
-        break;
+    case Kind::Integer: integers << integerOf(v); break;
     case Kind::Number:
         if (v.metaType() == type) {
-            integers << v.toLongLong();
+            integers << integerOf(v);
         } else {
             markRow(realRows, row);
-            integers << std::bit_cast<qint64>(v.toDouble());
+            integers << std::bit_cast<qint64>(*static_cast<const double *>(v.constData()));
         }
         break;
-    case Kind::Real:
-        reals << v.toDouble();
-        break;
-    case Kind::Text: {
-        // The value is a QString here: read in place, copied once into the list.
-        const QString &text = *static_cast<const QString *>(v.constData());
-        if (text.size() <= kShortText) {
-            // Rows often repeat the text before them (a status, a flag).
-            if (shortTexts.isEmpty() || text != lastShortText) {
-                auto it = shortTexts.constFind(text);
-                if (it == shortTexts.constEnd())
-                    it = shortTexts.insert(text, text);
-                lastShortText = *it;
-            }
-            texts << lastShortText;
-        } else {
-            texts << text;
-        }
-        break;
-    }
-    default:
-        break;
+    case Kind::Real: reals << *static_cast<const double *>(v.constData()); break;
+    case Kind::Text: appendText(*static_cast<const QString *>(v.constData())); break;
+    default: break;
     }
 }
 
@@ -227,7 +284,7 @@ QVariant ParcelRowStore::Column::value(int row) const
     case Kind::Real:
         return reals[row];
     case Kind::Text:
-        return texts[row];
+        return text(row);
     default:
         return null;
     }

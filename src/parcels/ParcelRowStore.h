@@ -1,17 +1,21 @@
 #pragma once
 
 // The rows of the parcel grid held compactly: one typed list per field
-// (whole numbers, texts, reals) with the NULLs marked, and short texts
-// shared between rows. A numeric field whose rows hold whole numbers and
-// reals (SQLite keeps an acreage of 2.0 as the whole number 2) keeps both in
-// one list with the reals marked; a field whose values change type otherwise
-// keeps them as they came. Value() gives back the very value the query gave.
+// (whole numbers, reals) with the NULLs marked; a text field keeps its
+// characters end to end in blocks with each row's place, so reading a folder
+// allocates nothing per cell and the driver's own text of a cell is freed as
+// soon as the next row comes. A numeric field whose rows hold whole
+// numbers and reals (SQLite keeps an acreage of 2.0 as the whole number 2)
+// keeps both in one list with the reals marked; a field whose values change
+// type otherwise keeps them as they came. Value() gives back the very value
+// the query gave (a text as a new QString each time).
 
 #include <QBitArray>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
+
+#include <vector>
 
 class QSqlQuery;
 
@@ -27,6 +31,11 @@ public:
     int Fields() const { return static_cast<int>(m_columns.size()); }
     // Invalid outside the rows and fields.
     QVariant Value(int row, int field) const;
+    // The last row whose field holds the whole number (not NULL, not a
+    // real), -1 when none does; NotIntegers for a field that keeps other
+    // values than whole numbers and NULLs.
+    static constexpr int NotIntegers = -2;
+    int LastRowOfInteger(int field, qint64 value) const;
 
 private:
     struct Column {
@@ -37,15 +46,25 @@ private:
         QList<qint64> integers;  // for Number also the reals' bits
         QBitArray realRows;      // Number: the rows that hold a real
         QList<double> reals;
-        QList<QString> texts;
+        // A text field's characters, row after row in blocks of a fixed
+        // size (a longer text has a block of its own); where each row's is.
+        struct Span {
+            quint32 block = 0;
+            quint32 begin = 0;
+            quint32 length = 0;
+        };
+        std::vector<std::vector<char16_t>> blocks;
+        QList<Span> spans;
         QList<QVariant> asRead;  // a field of mixed types
         QBitArray nulls;
-        QHash<QString, QString> shortTexts;
-        QString lastShortText;   // the short text last kept, shared again at once
+        int expected = 0;        // the rows room is made for once the kind is known
 
-        void reserve(int rows);
+        void reserveFor(Kind kind, int rows);
         void squeezeTo(int rows);
         void append(const QVariant &value, int row);
+        void appendSlow(const QVariant &value, int row);
+        void appendText(const QString &text);
+        QString text(int row) const;
         QVariant value(int row) const;
         void keepAsRead(int rows);
         // Whole numbers and reals in one field: true when it now keeps both.

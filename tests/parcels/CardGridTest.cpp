@@ -14,6 +14,7 @@
 #include "base/ParcelGridColumn.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -507,6 +508,22 @@ TEST_P(CardGridTest, AFailingStatementKeepsTheRowsAndNamesTheQuery)
     ASSERT_FALSE(f->prompter.texts().isEmpty());
     EXPECT_TRUE(f->prompter.texts().last().contains("frmStart.OpenTreeViewFolder"));
     EXPECT_TRUE(f->prompter.texts().last().contains("Last Query: SELECT"));
+}
+
+TEST_P(CardGridTest, AFolderThatNeedsTheScrollBarShowsItWithItsRows)
+{
+    // The township lists no rows; the block more than the grid shows.
+    f->Open({"A01"});
+    QCoreApplication::processEvents();
+    QScrollBar *bar = f->dgCards->verticalScrollBar();
+    ASSERT_FALSE(bar->isVisible());
+    f->Open({"A01", "B0104", "C0104001"});
+    // Before the event loop runs again, so that the rows are painted once,
+    // in the room the bar leaves them.
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_LE(f->dgCards->viewport()->geometry().right(), bar->parentWidget()->geometry().left());
+    f->Open({"A01"});
+    EXPECT_FALSE(bar->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CardGridTest, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),

@@ -5,6 +5,7 @@
 #include "parcels/CardGrid.h"
 #include "platform/db/TransactionGuard.h"
 
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
@@ -322,6 +323,24 @@ TEST_P(CardTreeTest, GetSelectedTreePinGivesTheSelectedLevelFoldersPrefix)
     EXPECT_EQ(f->tree->GetSelectedTreePin(), "");
     f->Open({CardFolderKey::MapSelection});
     EXPECT_EQ(f->tree->GetSelectedTreePin(), "");
+}
+TEST_P(CardTreeTest, AnExpandThatOutgrowsThePaneShowsTheScrollBarWithTheFolders)
+{
+    // A tree a few lines high: the root's folders fit, a township's more do not.
+    f->trvCard->setFixedHeight(6 * f->trvCard->sizeHintForRow(0) + 2 * f->trvCard->frameWidth());
+    QCoreApplication::processEvents();
+    QScrollBar *bar = f->trvCard->verticalScrollBar();
+    ASSERT_FALSE(bar->isVisible());
+    QTreeWidgetItem *township = f->tree->Node("A01");
+    ASSERT_NE(township, nullptr);
+    township->setExpanded(true);
+    // Before the event loop runs again, so that the folders are painted
+    // once, in the room the bar leaves them.
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_LE(f->trvCard->viewport()->geometry().right(), bar->parentWidget()->geometry().left());
+    township->setExpanded(false);
+    f->tree->CreateChildNodes(root());
+    EXPECT_FALSE(bar->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CardTreeTest, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),

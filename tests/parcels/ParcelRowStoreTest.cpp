@@ -24,6 +24,7 @@ TEST(ParcelRowStore, EachValueComesBackAsTheQueryGaveIt)
         "NULL, 4, 1.5, 'x', 2",             // whole numbers and reals, then a text
         "'Y', 'Y', '', NULL, 'N'",          // short texts repeated, empty, NULL
         "'Y', 'A LONGER TEXT', 'Y', 'Y', 'N'",
+        "NULL, NULL, 'ab', '', 'Grünfeld ✓'",  // texts after NULLs, one of other scripts
         "9007199254740993, 0.1, NULL, NULL, -9007199254740993",
     };
     QStringList rows;
@@ -64,6 +65,31 @@ TEST(ParcelRowStore, EachValueComesBackAsTheQueryGaveIt)
         }
     }
     QSqlDatabase::removeDatabase("row-store");
+}
+
+TEST(ParcelRowStore, FindsTheLastRowOfAWholeNumber)
+{
+    const QString sql = "SELECT 7, 7, 'a', NULL UNION ALL SELECT 5, NULL, 'b', NULL UNION ALL "
+                        "SELECT 7, 2.5, 'c', NULL UNION ALL SELECT NULL, 0, 'd', NULL";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "row-store-find");
+        db.setDatabaseName(":memory:");
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        ASSERT_TRUE(query.exec(sql));
+        ParcelRowStore store;
+        store.Read(query);
+        EXPECT_EQ(store.LastRowOfInteger(0, 7), 2);
+        EXPECT_EQ(store.LastRowOfInteger(0, 5), 1);
+        EXPECT_EQ(store.LastRowOfInteger(0, 0), -1); // the NULL's place holds no 0
+        EXPECT_EQ(store.LastRowOfInteger(0, 9), -1);
+        EXPECT_EQ(store.LastRowOfInteger(1, 7), ParcelRowStore::NotIntegers); // a real among them
+        EXPECT_EQ(store.LastRowOfInteger(2, 7), ParcelRowStore::NotIntegers);
+        EXPECT_EQ(store.LastRowOfInteger(3, 0), -1); // NULLs only
+        EXPECT_EQ(store.LastRowOfInteger(4, 0), ParcelRowStore::NotIntegers);
+    }
+    QSqlDatabase::removeDatabase("row-store-find");
 }
 
 } // namespace
