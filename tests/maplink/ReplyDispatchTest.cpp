@@ -387,6 +387,10 @@ TEST_F(ReplyDispatch, AListenerThatNeverEndsItsLineIsRefusedAndDisconnected)
     ListenerHarness::WaitFor([] { return false; }, 50);
     EXPECT_EQ(link->Linking().ReplyStatus(), 0);
 
+    // 16 MiB take many turns of the loop: on a busy machine a gap between two
+    // pieces could outlast the pause after which a kept piece counts as a
+    // line, and the bound would never be reached.
+    link->SetLinePause(std::numeric_limits<int>::max());
     harness->SendRaw(QByteArray(ReplyLineBuffer::MaxLineLength + 1460, '7'));
     ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !prompter.shown().isEmpty(); }, 20000));
     EXPECT_TRUE(prompter.shown()[0].text.contains("frmStart.tcpClient_DataArrival"));
