@@ -186,17 +186,25 @@ void ParcelRowStore::Column::append(const QVariant &v, int row)
             }
         } else if (isNull && null.isValid() && t == null.metaType()) {
             // A NULL as the query gave the NULLs before it.
-            markRow(nulls, row);
-            switch (kind) {
-            case Kind::Integer:
-            case Kind::Number: integers << 0; return;
-            case Kind::Real: reals << 0.0; return;
-            case Kind::Text: spans << Span(); return;
-            default: break;
-            }
+            appendNull(row);
+            return;
         }
     }
     appendSlow(v, row);
+}
+
+// A NULL of the field's own kind: marked, with a placeholder that keeps the
+// lists in step with the rows.
+void ParcelRowStore::Column::appendNull(int row)
+{
+    markRow(nulls, row);
+    switch (kind) {
+    case Kind::Integer:
+    case Kind::Number: integers << 0; break;
+    case Kind::Real: reals << 0.0; break;
+    case Kind::Text: spans << Span(); break;
+    default: break;
+    }
 }
 
 void ParcelRowStore::Column::appendSlow(const QVariant &v, int row)
@@ -213,17 +221,7 @@ void ParcelRowStore::Column::appendSlow(const QVariant &v, int row)
             asRead << v;
             return;
         }
-        if (nulls.size() <= row)
-            nulls.resize(qMax<qsizetype>(row + 1, nulls.size() * 2));
-        nulls.setBit(row);
-        // A placeholder keeps the lists in step with the rows.
-        switch (kind) {
-        case Kind::Integer:
-        case Kind::Number: integers << 0; break;
-        case Kind::Real: reals << 0.0; break;
-        case Kind::Text: spans << Span(); break;
-        default: break;
-        }
+        appendNull(row);
         return;
     }
     if (kind == Kind::Unset) {

@@ -63,6 +63,7 @@ private:
         void squeezeTo(int rows);
         void append(const QVariant &value, int row);
         void appendSlow(const QVariant &value, int row);
+        void appendNull(int row);
         void appendText(const QString &text);
         QString text(int row) const;
         QVariant value(int row) const;
