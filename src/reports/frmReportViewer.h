@@ -38,9 +38,9 @@ public:
     void mnu_printsetup_Click();
     void mnu_close_Click() { hide(); done(QDialog::Accepted); }
 
-    // An export writes its file on a thread of its own once the rows are
-    // read; the viewer stays usable meanwhile, and its exports do nothing
-    // until the file is written. This waits for a running export to end and
+    // An export writes its file on a thread of its own from the pages laid
+    // out here; the viewer stays usable meanwhile, and its exports do
+    // nothing until the file is written. This waits for a running export to end and
     // reports it (the done text, or the error box). Closing the viewer does
     // it first.
     void FinishExport() { m_export.Finish(); }
