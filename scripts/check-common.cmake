@@ -21,14 +21,22 @@ function(check_shown_line line out)
   set(${out} "${shown}" PARENT_SCOPE)
 endfunction()
 
-# The names text declares of a type ("QSqlQuery q", "ProjectSql &sql"), each once.
-function(check_declared_names text type out)
-  string(REGEX MATCHALL "${type}([ \t]+|[ \t]*[&*][ \t]*)[A-Za-z_][A-Za-z0-9_]*" declarations "${text}")
+# The name in each match of `pattern` in text, left once `strip` is taken
+# out of the match; each name once.
+function(check_matched_names text pattern strip out)
+  string(REGEX MATCHALL "${pattern}" matches "${text}")
   set(names "")
-  foreach(declaration ${declarations})
-    string(REGEX REPLACE "^${type}[ \t]*[&*]?[ \t]*" "" name "${declaration}")
+  foreach(match ${matches})
+    string(REGEX REPLACE "${strip}" "" name "${match}")
     list(APPEND names ${name})
   endforeach()
   list(REMOVE_DUPLICATES names)
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+# The names text declares of a type ("QSqlQuery q", "ProjectSql &sql"), each once.
+function(check_declared_names text type out)
+  check_matched_names("${text}" "${type}([ \t]+|[ \t]*[&*][ \t]*)[A-Za-z_][A-Za-z0-9_]*"
+                      "^${type}[ \t]*[&*]?[ \t]*" names)
   set(${out} "${names}" PARENT_SCOPE)
 endfunction()

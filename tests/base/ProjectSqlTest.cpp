@@ -33,6 +33,14 @@ protected:
     TestDatabases dbs;
     ProgramState state;
 
+    // Every case starts on a connection holding the Parcels table.
+    void SetUp() override
+    {
+        if (GetParam() == TestDatabases::Kind::Postgres && !TestDatabases::HavePostgres())
+            GTEST_SKIP() << "MARROWBY_TEST_PG not set";
+        ASSERT_TRUE(open());
+    }
+
     bool open()
     {
         state.adoConnection = dbs.OpenConnection(GetParam());
@@ -70,9 +78,6 @@ protected:
 
 TEST_P(ProjectSqlTest, LikePatternsMatchThePrefixAsEachCallerNeedsIt)
 {
-    if (GetParam() == TestDatabases::Kind::Postgres && !TestDatabases::HavePostgres())
-        GTEST_SKIP() << "MARROWBY_TEST_PG not set";
-    ASSERT_TRUE(open());
     ProjectSql sql(state);
     // LikeStart: "_" is itself, "%" stays a wildcard, an apostrophe is safe.
     EXPECT_EQ(pins("'" + sql.LikeStart("12_") + "'"), QStringList({"12_4"}));
@@ -87,9 +92,6 @@ TEST_P(ProjectSqlTest, LikePatternsMatchThePrefixAsEachCallerNeedsIt)
 
 TEST_P(ProjectSqlTest, ExecuteBindsValuesAndThrowsWithTheStatement)
 {
-    if (GetParam() == TestDatabases::Kind::Postgres && !TestDatabases::HavePostgres())
-        GTEST_SKIP() << "MARROWBY_TEST_PG not set";
-    ASSERT_TRUE(open());
     ProjectSql sql(state);
     const QString select = sql.Convert("SELECT COUNT(*) FROM " + sql.Quoted("Parcels") + " WHERE [PIN] = ?");
     {
@@ -110,9 +112,6 @@ TEST_P(ProjectSqlTest, ExecuteBindsValuesAndThrowsWithTheStatement)
 
 TEST_P(ProjectSqlTest, TheTypedCallsBindFailAndPassThroughTheTestHook)
 {
-    if (GetParam() == TestDatabases::Kind::Postgres && !TestDatabases::HavePostgres())
-        GTEST_SKIP() << "MARROWBY_TEST_PG not set";
-    ASSERT_TRUE(open());
     ProjectSql sql(state);
     const QString count = sql.Convert("SELECT COUNT(*) FROM [Parcels] WHERE [PIN] = ?");
     // Change gives the rows it changed; Select reads with the values bound.
@@ -158,9 +157,6 @@ TEST_P(ProjectSqlTest, TheTypedCallsBindFailAndPassThroughTheTestHook)
 
 TEST_P(ProjectSqlTest, ABoundDateIsStoredAsItsLiteralWouldBe)
 {
-    if (GetParam() == TestDatabases::Kind::Postgres && !TestDatabases::HavePostgres())
-        GTEST_SKIP() << "MARROWBY_TEST_PG not set";
-    ASSERT_TRUE(open());
     ProjectSql sql(state);
     QSqlQuery create(sql.Database());
     ASSERT_TRUE(create.exec("CREATE TABLE \"Times\" (\"T\" TIMESTAMP)"));
@@ -179,9 +175,6 @@ TEST_P(ProjectSqlTest, ABoundDateIsStoredAsItsLiteralWouldBe)
 
 TEST_P(ProjectSqlTest, OneQuotingFormRowsAndIdLists)
 {
-    if (GetParam() == TestDatabases::Kind::Postgres && !TestDatabases::HavePostgres())
-        GTEST_SKIP() << "MARROWBY_TEST_PG not set";
-    ASSERT_TRUE(open());
     const ProjectSql sql(state);
     // Names through Quoted convert as the base dialect's brackets do, on this
     // database and on kind 4, whose names are upper case.
@@ -217,9 +210,6 @@ TEST_P(ProjectSqlTest, OneQuotingFormRowsAndIdLists)
 
 TEST_P(ProjectSqlTest, WhileTheHolderWaitsAWritingStatementOfAnyoneElseIsRefusedAndChangesNothing)
 {
-    if (GetParam() == TestDatabases::Kind::Postgres && !TestDatabases::HavePostgres())
-        GTEST_SKIP() << "MARROWBY_TEST_PG not set";
-    ASSERT_TRUE(open());
     ProjectSql sql(state);
     RegisterHold &hold = *state.registerHold;
     QList<bool> changes;
@@ -301,9 +291,6 @@ TEST_P(ProjectSqlTest, WhileTheHolderWaitsAWritingStatementOfAnyoneElseIsRefused
 
 TEST_P(ProjectSqlTest, AStatementRefusedUnderASavepointLeavesTheTransactionsOwnWork)
 {
-    if (GetParam() == TestDatabases::Kind::Postgres && !TestDatabases::HavePostgres())
-        GTEST_SKIP() << "MARROWBY_TEST_PG not set";
-    ASSERT_TRUE(open());
     ProjectSql sql(state);
     const QString update = sql.Convert("UPDATE [Parcels] SET [PIN] = ? WHERE [PIN] = ?");
     {
@@ -334,9 +321,6 @@ TEST_P(ProjectSqlTest, AStatementRefusedUnderASavepointLeavesTheTransactionsOwnW
 
 TEST_P(ProjectSqlTest, AKeptStatementRunsAgainAsAnyStatementWouldWithEveryRunSeen)
 {
-    if (GetParam() == TestDatabases::Kind::Postgres && !TestDatabases::HavePostgres())
-        GTEST_SKIP() << "MARROWBY_TEST_PG not set";
-    ASSERT_TRUE(open());
     ProjectSql sql(state);
     const QString count = sql.Convert("SELECT COUNT(*) FROM [Parcels] WHERE [PIN] = ?");
     auto kept = [&](const QString &pin) {
@@ -428,9 +412,6 @@ TEST_P(ProjectSqlTest, AKeptStatementRunsAgainAsAnyStatementWouldWithEveryRunSee
 
 TEST_P(ProjectSqlTest, AKeptStatementThatFailsNamesItselfAndSchemaChangesDropTheKept)
 {
-    if (GetParam() == TestDatabases::Kind::Postgres && !TestDatabases::HavePostgres())
-        GTEST_SKIP() << "MARROWBY_TEST_PG not set";
-    ASSERT_TRUE(open());
     ProjectSql sql(state);
     QSqlQuery raw(sql.Database());
     ASSERT_TRUE(raw.exec("CREATE TABLE \"Gone\" (\"PIN\" VARCHAR(20))"));
@@ -464,9 +445,6 @@ TEST_P(ProjectSqlTest, AKeptStatementThatFailsNamesItselfAndSchemaChangesDropThe
 
 TEST_P(ProjectSqlTest, KeptStatementsBelongToTheConnectionTheyWerePreparedOn)
 {
-    if (GetParam() == TestDatabases::Kind::Postgres && !TestDatabases::HavePostgres())
-        GTEST_SKIP() << "MARROWBY_TEST_PG not set";
-    ASSERT_TRUE(open());
     const QString first = state.adoConnection;
     ProjectSql sql(state);
     const QString count = sql.Convert("SELECT COUNT(*) FROM [Parcels] WHERE [PIN] = ?");
