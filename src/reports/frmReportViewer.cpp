@@ -3,7 +3,6 @@
 #include "platform/ui/Prompter.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportPageView.h"
-#include "platform/system/ProgramError.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WaitCursor.h"
 #include "base/ErrorBoundary.h"
@@ -179,13 +178,7 @@ void frmReportViewer::exportTo(int row)
         return;
     m_lastFile = path;
     setCursor(Qt::WaitCursor);
-    std::shared_ptr<const ReportExport> job;
-    try {
-        job = std::make_shared<const ReportExport>(m_engine.Export(path, e.format));
-    } catch (const ProgramError &error) {
-        exportEnded(row, start, error.Description());
-        return;
-    }
+    const auto job = std::make_shared<const ReportExport>(m_engine.Export(path, e.format));
     // The file is painted, packed and written on the export's own thread;
     // the pages are laid out here, where the rows are read through the
     // window's connection, and handed over as they are laid out. An error of

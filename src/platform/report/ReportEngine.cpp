@@ -334,9 +334,6 @@ ReportPageWriter ReportEngine::Writer() const
 
 ReportExport ReportEngine::Export(const QString &path, int format) const
 {
-    if (format != Html && format != PagedHtml && format != Pdf && format != Text)
-        throw ProgramError(ErrorNumber::InvalidProcedureCall,
-                           QStringLiteral("Unknown export format %1.").arg(format));
     return ReportExport(Writer(), path, format);
 }
 

@@ -112,8 +112,8 @@ public:
     // ProgramError with the reason when it cannot.
     void RenderToFile(const QString &path, int format) const;
     // An export of the rendered report to the file in the format, its pages
-    // still to be laid out (LayOutPages). Throws ProgramError for a format it
-    // does not know.
+    // still to be laid out (LayOutPages). Its write refuses a format it does
+    // not know.
     ReportExport Export(const QString &path, int format) const;
     // Lays out every page into the queue, first to last, on the thread that
     // reads the rows, while the export's write takes them on its own. Stops
