@@ -2,8 +2,8 @@
 #   cmake -DSOURCE_DIR=<project> -P scripts/check-sql.cmake
 # Every statement runs through ProjectSql (src/base/ProjectSql.cpp); only the
 # platform's schema reader (src/platform/db/SchemaReader.cpp) and the platform's
-# background count (src/platform/db/BackgroundCount.cpp: its own connection on its
-# own thread, below the layer ProjectSql lives in) run their own, and the
+# copy of a connection for a thread of its own (src/platform/db/ThreadConnection.cpp:
+# the background count's and ids', below the layer ProjectSql lives in) run their own, and the
 # platform's session setting of a connection as it opens
 # (src/platform/db/SerialPlans.cpp, below ProjectSql too). The
 # check reads every source under src/ and tools/ and fails, one line per
@@ -29,7 +29,7 @@ if(NOT SOURCE_DIR)
   get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 endif()
 
-set(allowed_files src/base/ProjectSql.cpp src/platform/db/SchemaReader.cpp src/platform/db/BackgroundCount.cpp
+set(allowed_files src/base/ProjectSql.cpp src/platform/db/SchemaReader.cpp src/platform/db/ThreadConnection.cpp
                   src/platform/db/SerialPlans.cpp)
 # Files that quote names their own way, in one form throughout (none now).
 set(own_quoting_files "")

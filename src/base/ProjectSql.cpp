@@ -5,6 +5,7 @@
 #include "base/OpenConnection.h"
 #include "base/RegisterHold.h"
 #include "base/StatementCache.h"
+#include "platform/db/BackgroundIds.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
 #include "platform/db/SqlDialect.h"
@@ -95,6 +96,24 @@ void ProjectSql::beforeStatement(const QString &sql, const QVariantList &values)
         recorder(sql, values);
     if (const StatementHook &hook = statementHook())
         hook(sql);
+}
+
+bool ProjectSql::StartBeside(BackgroundIds &reader, const QString &convertedSql) const
+{
+    const QSqlDatabase db = Database();
+    if (!db.isOpen() || statementHook() || Writes(convertedSql) || TransactionGuard::IsOpenOn(db.connectionName()))
+        return false;
+    const QString driver = db.driverName();
+    const QString name = db.databaseName();
+    // An in-memory SQLite database is the connection's own: a copy would open another.
+    const bool copiedFile = driver == QLatin1String("QSQLITE") && !name.isEmpty() &&
+                            !name.contains(QLatin1String(":memory:")) && !name.contains(QLatin1String("mode=memory"));
+    if (!copiedFile && driver != QLatin1String("QPSQL"))
+        return false;
+    if (const StatementRecorder &recorder = statementRecorder())
+        recorder(convertedSql, {});
+    reader.Start(db.connectionName(), convertedSql);
+    return true;
 }
 
 bool ProjectSql::Writes(const QString &sql)

@@ -11,6 +11,7 @@
 #include <utility>
 #include <optional>
 
+class BackgroundIds;
 class KeptQuery;
 class QDateTime;
 class QSqlDatabase;
@@ -73,6 +74,14 @@ public:
     // kept. Where nothing is kept (an ODBC connection, the statement already
     // being read) the statement is prepared for this run alone.
     KeptQuery Kept(const QString &convertedSql, const QVariantList &values = {}) const;
+    // Starts a reading statement on the reader's copy of the open connection,
+    // on its own thread, beside what the caller reads here meanwhile; hooked
+    // and recorded as here. False, and nothing started, where the statement
+    // has to run here: a transaction open here (a copy would not see its
+    // changes), a database a copy cannot open (an in-memory SQLite one, an
+    // ODBC source), a statement that writes, or a test's statement hook set
+    // (its statements run here, in the order it has always seen them).
+    bool StartBeside(BackgroundIds &reader, const QString &convertedSql) const;
     // Drops the statements kept for the open connection: before it closes.
     // A statement that changes the schema (CREATE, ALTER, DROP) drops them
     // itself.

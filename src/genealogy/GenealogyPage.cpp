@@ -149,6 +149,11 @@ QSet<long> GenealogyPage::FolderParcelsWithGenealogy(const QList<long> &, const 
     return GenealogyQueries::FolderParcelsWithGenealogy(m_state, pinPrefix);
 }
 
+QString GenealogyPage::FolderParcelsWithGenealogyStatement(const QString &pinPrefix)
+{
+    return GenealogyQueries::FolderParcelsWithGenealogyStatement(m_state, pinPrefix);
+}
+
 // ---- set-up and binding
 
 QString GenealogyPage::fieldCaption(const QString &column) const

@@ -72,6 +72,7 @@ public:
     bool TaskHasComplexGenealogy(const QList<qint64> &parcelIds) override;
     QSet<long> ParcelsWithGenealogy(const QList<long> &parcelIds) override;
     QSet<long> FolderParcelsWithGenealogy(const QList<long> &parcelIds, const QString &pinPrefix) override;
+    QString FolderParcelsWithGenealogyStatement(const QString &pinPrefix) override;
 
     // The tree's events.
     void AddGenealogyChildNodes(QTreeWidgetItem *node);

@@ -87,7 +87,7 @@ QSet<long> GenealogyQueries::ParcelsWithGenealogy(const ProgramState &state, con
     return found;
 }
 
-QSet<long> GenealogyQueries::FolderParcelsWithGenealogy(const ProgramState &state, const QString &pinPrefix)
+QString GenealogyQueries::FolderParcelsWithGenealogyStatement(const ProgramState &state, const QString &pinPrefix)
 {
     const ProjectSql project(state);
     const QString master = project.Quoted(state.colTransactionsMasterID);
@@ -100,8 +100,7 @@ QSet<long> GenealogyQueries::FolderParcelsWithGenealogy(const ProgramState &stat
     // transactions' index on MasterID, up to its first transaction of a task
     // (a parcel has several). PostgreSQL is told so: left to itself it reads
     // and hashes every transaction, however small the folder.
-    const QString sql =
-        state.databaseType == DatabaseType::PostgreSQL
+    return state.databaseType == DatabaseType::PostgreSQL
             ? "SELECT P." + id + " FROM " + parcels + " P CROSS JOIN LATERAL (SELECT 1 FROM " + transactions +
                   " T WHERE T." + master + " = P." + id + " AND T." + task + " IS NOT NULL LIMIT 1) H WHERE " +
                   inFolder.Condition("P." + project.Quoted(state.colPin), pinPrefix)
@@ -109,6 +108,12 @@ QSet<long> GenealogyQueries::FolderParcelsWithGenealogy(const ProgramState &stat
                               inFolder.Condition("P." + project.Quoted(state.colPin), pinPrefix) +
                               ") AND EXISTS (SELECT 1 FROM " + transactions + " T WHERE T." + master + " = P." + id +
                               " AND T." + task + " IS NOT NULL)");
+}
+
+QSet<long> GenealogyQueries::FolderParcelsWithGenealogy(const ProgramState &state, const QString &pinPrefix)
+{
+    const ProjectSql project(state);
+    const QString sql = FolderParcelsWithGenealogyStatement(state, pinPrefix);
     QSqlQuery query(project.Database());
     query.setForwardOnly(true);
     project.Execute(query, sql, {});

@@ -54,6 +54,8 @@ public:
     // prefix (the ids of parcels with other PINs may come too, as the
     // database's LIKE matches letters). Throws DatabaseError on failure.
     static QSet<long> FolderParcelsWithGenealogy(const ProgramState &state, const QString &pinPrefix);
+    // Its statement, ready to run: it selects the ids alone.
+    static QString FolderParcelsWithGenealogyStatement(const ProgramState &state, const QString &pinPrefix);
 
     // frmStart.GetTasks: the tasks in which the parcel has any transaction,
     // one row per task, in the order the database gives them.

@@ -261,6 +261,11 @@ QSet<long> ParcelBrowser::FolderParcelsWithGenealogy(const QList<long> &parcelId
     return m_peers.genealogy ? m_peers.genealogy->FolderParcelsWithGenealogy(parcelIds, pinPrefix) : QSet<long>();
 }
 
+QString ParcelBrowser::FolderParcelsWithGenealogyStatement(const QString &pinPrefix)
+{
+    return m_peers.genealogy ? m_peers.genealogy->FolderParcelsWithGenealogyStatement(pinPrefix) : QString();
+}
+
 QString ParcelBrowser::LinkedViewParentField(int tabIndex)
 {
     return m_peers.outsideData ? m_peers.outsideData->LinkedViewParentField(tabIndex) : QString();

@@ -77,6 +77,7 @@ public:
     bool ParcelHasGenealogy(long parcelId) override;
     QSet<long> ParcelsWithGenealogy(const QList<long> &parcelIds) override;
     QSet<long> FolderParcelsWithGenealogy(const QList<long> &parcelIds, const QString &pinPrefix) override;
+    QString FolderParcelsWithGenealogyStatement(const QString &pinPrefix) override;
     QString LinkedViewParentField(int tabIndex) override;
     bool LinkedViewHasRecord(int tabIndex, const QString &value) override;
     QSet<QString> LinkedViewRecords(int tabIndex, const QStringList &values) override;

@@ -14,6 +14,7 @@
 #include "base/GridFilterProxy.h"
 #include "base/GridRowFilter.h"
 #include "base/ProgramState.h"
+#include "platform/db/BackgroundIds.h"
 
 #include <QBrush>
 #include <QSet>
@@ -28,9 +29,12 @@ const QString kLinked = QStringLiteral("LINKEDODBC");
 } // namespace
 
 ParcelGridModel::ParcelGridModel(const ProgramState &state, CardServices &services, QObject *parent)
-    : QAbstractTableModel(parent), m_state(state), m_services(services)
+    : QAbstractTableModel(parent), m_state(state), m_services(services),
+      m_historyBeside(std::make_unique<BackgroundIds>())
 {
 }
+
+ParcelGridModel::~ParcelGridModel() = default;
 
 void ParcelGridModel::SetColumns(const QList<ParcelGridColumn> &columns)
 {
@@ -120,8 +124,49 @@ void ParcelGridModel::deriveSegments()
 
 void ParcelGridModel::Read(const QString &statement, bool fromFields, const QString &folderPrefix)
 {
-    QSqlQuery query = CardQuery::Run(m_state, statement);
-    ProjectSql::WhileReading(statement, [&] { Load(query, statement, fromFields, folderPrefix); });
+    startHistoryBeside(folderPrefix);
+    try {
+        QSqlQuery query = CardQuery::Run(m_state, statement);
+        ProjectSql::WhileReading(statement, [&] { Load(query, statement, fromFields, folderPrefix); });
+    } catch (...) {
+        m_historyBeside->Take();
+        throw;
+    }
+}
+
+bool ParcelGridModel::showsHistory() const
+{
+    if (!m_state.showHistoryColumn)
+        return false;
+    for (const ParcelGridColumn &column : m_columns)
+        if (column.dataField == kHistory)
+            return true;
+    return false;
+}
+
+void ParcelGridModel::startHistoryBeside(const QString &folderPrefix)
+{
+    // A folder's history is read by its PIN range, not by its rows' ids, so
+    // it need not wait for them: a copy of the connection reads it meanwhile.
+    if (folderPrefix.isEmpty() || m_autoColumns || !showsHistory())
+        return;
+    try {
+        const QString statement = m_services.FolderParcelsWithGenealogyStatement(folderPrefix);
+        if (!statement.isEmpty())
+            ProjectSql(m_state).StartBeside(*m_historyBeside, statement);
+    } catch (const std::exception &) {
+        // It then runs after the rows, where its error is reported.
+    }
+}
+
+QSet<long> ParcelGridModel::parcelsWithHistory()
+{
+    QList<long> ids;
+    ids.reserve(rows());
+    for (int r = 0; r < rows(); ++r)
+        ids << ParcelId(r);
+    return m_folderPrefix.isEmpty() ? m_services.ParcelsWithGenealogy(ids)
+                                    : m_services.FolderParcelsWithGenealogy(ids, m_folderPrefix);
 }
 
 void ParcelGridModel::Load(QSqlQuery &query, const QString &statement, bool fromFields, const QString &folderPrefix)
@@ -194,6 +239,8 @@ void ParcelGridModel::readIndicators()
 {
     m_history.clear();
     m_linked.clear();
+    // What Read started beside the rows, if anything: it was this folder's.
+    const std::optional<QSet<qlonglong>> historyBeside = m_historyBeside->Take();
     if (rows() == 0)
         return;
     const auto answer = [](bool yes) { return yes ? Indicator::Yes : Indicator::No; };
@@ -202,15 +249,14 @@ void ParcelGridModel::readIndicators()
         if (m_state.showHistoryColumn && field == kHistory && m_history.isEmpty()) {
             m_history.fill(Indicator::None, rows());
             try {
-                QList<long> ids;
-                ids.reserve(rows());
-                for (int r = 0; r < rows(); ++r)
-                    ids << ParcelId(r);
-                const QSet<long> found = m_folderPrefix.isEmpty()
-                                             ? m_services.ParcelsWithGenealogy(ids)
-                                             : m_services.FolderParcelsWithGenealogy(ids, m_folderPrefix);
-                for (int r = 0; r < rows(); ++r)
-                    m_history[r] = answer(found.contains(ids[r]));
+                const auto mark = [&](const auto &found) {
+                    for (int r = 0; r < rows(); ++r)
+                        m_history[r] = answer(found.contains(ParcelId(r)));
+                };
+                if (historyBeside)
+                    mark(*historyBeside);
+                else
+                    mark(parcelsWithHistory());
             } catch (const std::exception &e) {
                 m_history.fill(Indicator::None);
                 report("frmStart.dgCards_FetchCellStyle", e);

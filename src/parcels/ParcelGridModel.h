@@ -17,6 +17,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
@@ -24,7 +25,10 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
+#include <optional>
 
+class BackgroundIds;
 class CardServices;
 class GridStyles;
 class QSqlQuery;
@@ -34,6 +38,7 @@ class ParcelGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     ParcelGridModel(const ProgramState &state, CardServices &services, QObject *parent = nullptr);
+    ~ParcelGridModel() override;
 
     // The grid's columns, bound by data field to the statement's fields.
     void SetColumns(const QList<ParcelGridColumn> &columns);
@@ -103,8 +108,15 @@ private:
     QVariant rowColour(int row, int role) const;
     QVariant display(int row, int column, int field) const;
     void report(const char *procedure, const std::exception &error) const;
+    // True when a column shows whether each parcel has a history.
+    bool showsHistory() const;
+    // Starts the folder's history statement beside its rows (where it can
+    // run beside them); readIndicators takes its answer.
+    void startHistoryBeside(const QString &folderPrefix);
     // Reads what the indicator columns show, once for the rows of a filling.
     void readIndicators();
+    // The parcels among the rows' that have a history, asked here.
+    QSet<long> parcelsWithHistory();
 
     // The answer of an indicator cell: none (no picture), yes or no.
     enum class Indicator : quint8 { None, Yes, No };
@@ -139,6 +151,7 @@ private:
     // Per row: the history column's answer; per linked-view column (by its
     // position among the columns), each row's answer.
     QVector<Indicator> m_history;
+    std::unique_ptr<BackgroundIds> m_historyBeside;
     QString m_folderPrefix;
     QHash<int, QVector<Indicator>> m_linked;
     int m_idField = -1, m_pinField = -1, m_activeField = -1, m_statusField = -1;

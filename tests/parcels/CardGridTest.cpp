@@ -12,6 +12,8 @@
 #include "base/CardRowStyle.h"
 #include "parcels/FolderStatements.h"
 #include "base/ParcelGridColumn.h"
+#include "genealogy/GenealogyQueries.h"
+#include "platform/db/TransactionGuard.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
@@ -167,6 +169,59 @@ TEST_P(CardGridTest, TheHistoryIsAskedOncePerFillingNotPerPaintedCell)
     // A re-read asks again, once.
     f->grid->ReloadRows(f->grid->Model().SourceText());
     EXPECT_EQ(services.asked, 2);
+}
+
+TEST_P(CardGridTest, AFoldersHistoryIsReadBesideItsRowsWhereACopyOfTheConnectionSeesWhatItSees)
+{
+    struct Services : RecordingServices {
+        const ProgramState *state = nullptr;
+        QString statement;  // empty: the real one
+        int askedHere = 0;
+        QString FolderParcelsWithGenealogyStatement(const QString &prefix) override
+        {
+            return statement.isEmpty() ? GenealogyQueries::FolderParcelsWithGenealogyStatement(*state, prefix)
+                                       : statement;
+        }
+        QSet<long> FolderParcelsWithGenealogy(const QList<long> &, const QString &prefix) override
+        {
+            ++askedHere;
+            return GenealogyQueries::FolderParcelsWithGenealogy(*state, prefix);
+        }
+    };
+    const struct {
+        const char *name;
+        bool inTransaction;
+        const char *statement;
+        int askedHere;
+    } cases[] = {
+        {"beside the rows", false, "", 0},
+        // A copy would not see the transaction's changes.
+        {"a transaction open", true, "", 1},
+        // The copy's failure is not the clerk's: the statement runs again here.
+        {"failing on the copy", false, "SELECT nothing FROM nowhere", 1},
+    };
+    const QSet<long> withHistory = GenealogyQueries::FolderParcelsWithGenealogy(f->state, "0104001");
+    ASSERT_FALSE(withHistory.isEmpty());
+    QTreeWidgetItem *folder = f->Open({"A01", "B0104", "C0104001"});
+    ASSERT_NE(folder, nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Services services;
+        services.state = &f->state;
+        services.statement = c.statement;
+        f->ReplaceGrid(services, {{"GenealogyHistory", "History", 600, false, "GH"}, {"PIN", "PIN"}});
+        std::optional<TransactionGuard> transaction;
+        if (c.inTransaction)
+            transaction.emplace(f->state.adoConnection, f->state.databaseType);
+        f->grid->OpenTreeViewFolder(folder, QString(), -1);
+        ASSERT_GT(f->Rows(), 1);
+        EXPECT_EQ(services.askedHere, c.askedHere);
+        for (const QString &pin : f->Column("PIN"))
+            EXPECT_EQ(f->dgCards->model()->index(row(pin), 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage(),
+                      ImageList::Picture(withHistory.contains(id(pin)) ? "check" : "delete").toImage())
+                << qPrintable(pin);
+        EXPECT_TRUE(f->prompter.texts().isEmpty()) << qPrintable(f->prompter.texts().join("\n"));
+    }
 }
 
 TEST_P(CardGridTest, ALinkedViewIsAskedOncePerFillingForItsDistinctJoinValues)

@@ -31,4 +31,7 @@ public:
     // The same for the rows of a folder, all of them parcels whose PIN starts
     // with the prefix: asked of the folder's range in place of the ids.
     virtual QSet<long> FolderParcelsWithGenealogy(const QList<long> &parcelIds, const QString &pinPrefix) = 0;
+    // Its statement, ready to run, for a caller that runs it beside its own
+    // reading; it selects the parcel ids alone. Empty where there is none.
+    virtual QString FolderParcelsWithGenealogyStatement(const QString &) { return {}; }
 };

@@ -1,0 +1,41 @@
+#pragma once
+
+// Reads a set of whole numbers (the first field of each row: ids) on a thread
+// of its own, over a copy of an open connection (ThreadConnection), while the
+// caller goes on with its own statements; the caller then takes the answer,
+// waiting for it if need be. One read at a time: a new Start first waits for
+// the one before, whose answer goes unheard. The copy stays open for the next
+// read; the object waits for the read under way and closes the copy when it
+// is destroyed.
+
+#include <QSet>
+#include <QString>
+
+#include <future>
+#include <optional>
+
+class QObject;
+class QThread;
+class ThreadConnection;
+
+class BackgroundIds {
+public:
+    BackgroundIds();
+    ~BackgroundIds();
+    BackgroundIds(const BackgroundIds &) = delete;
+    BackgroundIds &operator=(const BackgroundIds &) = delete;
+
+    // Runs the statement on a copy of the connection of that name.
+    void Start(const QString &connectionName, const QString &statement);
+    // True between a Start and its Take.
+    bool Started() const { return m_answer.valid(); }
+    // Waits for the read started last: its ids, or nothing when it failed or
+    // none was started.
+    std::optional<QSet<qlonglong>> Take();
+
+private:
+    QThread *m_thread = nullptr;
+    QObject *m_context = nullptr;
+    ThreadConnection *m_connection = nullptr;  // lives and dies on m_thread
+    std::future<std::optional<QSet<qlonglong>>> m_answer;
+};
