@@ -255,6 +255,51 @@ TEST_P(GenealogyFlow, ACycleInBadDataStopsAtTheRepeat)
     EXPECT_EQ(repeat->childCount(), 0);
 }
 
+TEST_P(GenealogyFlow, TheHistoryColumnShowsASecondClerksTaskAtTheNextFolderClick)
+{
+    const auto clickFolder = [&](const QString &key) {
+        QTreeWidgetItem *folder = node(key);
+        ASSERT_NE(folder, nullptr) << key.toStdString();
+        trvCard->scrollToItem(folder);
+        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(folder).center());
+    };
+    int historyColumn = -1;
+    for (int c = 0; c < dgCards->model()->columnCount(); ++c)
+        if (dgCards->model()->headerData(c, Qt::Horizontal).toString() == "History")
+            historyColumn = c;
+    ASSERT_GE(historyColumn, 0);
+    // Each row's PIN and whether its History cell shows the tick.
+    const auto ticks = [&] {
+        QMap<QString, bool> out;
+        const QImage tick = ImageList::Picture("check").toImage();
+        for (int r = 0; r < dgCards->model()->rowCount(); ++r) {
+            const QVariant picture = dgCards->model()->index(r, historyColumn).data(Qt::DecorationRole);
+            out[pinAt(r)] = picture.value<QIcon>().pixmap(16).toImage() == tick;
+        }
+        return out;
+    };
+    for (const QString &key : {"~root", "A01", "B0104"})
+        node(key)->setExpanded(true);
+    clickFolder("C0104001");
+    QMap<QString, bool> shown = ticks();
+    ASSERT_GT(shown.size(), 1);
+    EXPECT_TRUE(shown.values().contains(true));
+    const QString without = shown.key(false);
+    ASSERT_FALSE(without.isEmpty());
+
+    // A second clerk records a task for it meanwhile.
+    exec("INSERT INTO " + table("Tasks") + " (\"Type\", \"Status\") VALUES (7, 'C')");
+    const QString task = rows("SELECT MAX(\"ID\") FROM " + table("Tasks")).first();
+    exec("INSERT INTO " + table("Transactions") + " (\"TaskID\", \"MasterID\", \"TypeID\", \"Role\") VALUES (" +
+         task + "," + id(without) + ",3,'P')");
+    clickFolder("C0104002");
+    ASSERT_FALSE(HasFatalFailure());
+    clickFolder("C0104001");
+    shown[without] = true;
+    EXPECT_EQ(ticks(), shown);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
 TEST_P(GenealogyFlow, DeleteTaskRemovesItsRowsTogetherOrNone)
 {
     showParcel("0104001014000");

@@ -216,10 +216,12 @@ TEST_P(CardGridTest, AFoldersHistoryIsReadBesideItsRowsWhereACopyOfTheConnection
         f->grid->OpenTreeViewFolder(folder, QString(), -1);
         ASSERT_GT(f->Rows(), 1);
         EXPECT_EQ(services.askedHere, c.askedHere);
-        for (const QString &pin : f->Column("PIN"))
-            EXPECT_EQ(f->dgCards->model()->index(row(pin), 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage(),
+        for (const QString &pin : f->Column("PIN")) {
+            const QVariant picture = f->dgCards->model()->index(row(pin), 0).data(Qt::DecorationRole);
+            EXPECT_EQ(picture.value<QIcon>().pixmap(16).toImage(),
                       ImageList::Picture(withHistory.contains(id(pin)) ? "check" : "delete").toImage())
                 << qPrintable(pin);
+        }
         EXPECT_TRUE(f->prompter.texts().isEmpty()) << qPrintable(f->prompter.texts().join("\n"));
     }
 }
