@@ -10,7 +10,10 @@ bool ReportPageQueue::Push(ReportPage page)
     if (m_stopped)
         return false;
     m_pages.push_back(std::move(page));
-    m_changed.wakeAll();
+    // A writer that has not begun waits for a full queue or the end: waking
+    // it for each page would only send it back to sleep.
+    if (m_flowing || static_cast<int>(m_pages.size()) >= m_capacity)
+        m_changed.wakeAll();
     return true;
 }
 
