@@ -48,7 +48,7 @@ double now() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
 } // namespace
 
 frmReportViewer::frmReportViewer(ProgramState &state, QWidget *owner)
-    : QDialog(owner), m_state(state), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : QDialog(owner), m_state(state)
 {
     setObjectName(QStringLiteral("frmReportViewer"));
     setWindowTitle(QStringLiteral("Report Viewer"));
@@ -73,11 +73,10 @@ frmReportViewer::frmReportViewer(ProgramState &state, QWidget *owner)
     file->addSeparator();
     item("mnu_close", QStringLiteral("Close"), &frmReportViewer::mnu_close_Click);
 
-    m_printer->setPageSize(QPageSize(QPageSize::Letter));
-    m_printer->setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
     m_preview = new ReportPageView(this);
     m_preview->setObjectName(QStringLiteral("vspPrinter"));
-    m_preview->SetPageLayout(m_printer->pageLayout());
+    m_preview->SetPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
     m_preview->SetEngine(&m_engine);
     // A page that cannot be read while the clerk scrolls is reported once.
     m_preview->SetErrorHandler([this](const std::exception &e) {
@@ -210,18 +209,28 @@ void frmReportViewer::done(int result)
     QDialog::done(result);
 }
 
+QPrinter &frmReportViewer::printer()
+{
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setPageSize(QPageSize(QPageSize::Letter));
+        m_printer->setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    }
+    return *m_printer;
+}
+
 void frmReportViewer::mnu_print_Click()
 {
-    QPrintDialog dialog(m_printer.get(), this);
+    QPrintDialog dialog(&printer(), this);
     if (m_state.prompter->execDialog(&dialog) == QDialog::Accepted)
-        m_engine.Print(*m_printer);
+        m_engine.Print(printer());
 }
 
 void frmReportViewer::mnu_printsetup_Click()
 {
-    QPageSetupDialog dialog(m_printer.get(), this);
+    QPageSetupDialog dialog(&printer(), this);
     if (m_state.prompter->execDialog(&dialog) == QDialog::Accepted)
-        m_preview->SetPageLayout(m_printer->pageLayout());
+        m_preview->SetPageLayout(printer().pageLayout());
 }
 
 QString frmReportViewer::StatusText() const { return m_status->text(); }

@@ -64,12 +64,15 @@ private:
     void exportTo(int row);
     void exportEnded(int row, double start, const std::optional<QString> &error);
     void setStatusText(const QString &text);
+    // The printer, made when the clerk first prints or sets the page up (a
+    // printer loads the platform's print support): Letter, 15 mm margins.
+    QPrinter &printer();
 
     ProgramState &m_state;
     ReportEngine m_engine;
     std::shared_ptr<clsReport> m_report;
     ReportRecordset *m_customSource = nullptr;
-    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QPrinter> m_printer; // made by printer()
     QMenuBar *m_menu = nullptr;
     ReportPageView *m_preview = nullptr;
     QLabel *m_status = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportExportThread.h"
 #include "platform/report/ReportPageQueue.h"
+#include "platform/report/ReportPageView.h"
 #include "platform/report/ReportRows.h"
 #include "base/ProgramState.h"
 #include "outside/clsLinkedView.h"
@@ -13,11 +14,15 @@
 #include "reports/clsReportCAMAXRef.h"
 #include "reports/frmReportViewer.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QObject>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QThread>
 #include <QTemporaryDir>
 
@@ -120,6 +125,43 @@ TEST(ReportViewer, ElapsedSecondsKeepTheSeparator)
     EXPECT_EQ(frmReportViewer::ElapsedText(3.0), "3" + sep);
     EXPECT_EQ(frmReportViewer::ElapsedText(0.257), "0" + sep + "26");
     EXPECT_EQ(frmReportViewer::ElapsedText(12.5), "12" + sep + "5");
+}
+
+// The printer is made when it is first wanted; the page the clerk set up is
+// the one the preview shows and the one printed.
+TEST(ReportViewer, ThePageSetUpIsThePreviewsAndThePrintersPage)
+{
+    ProgramState state;
+    ScriptedPrompter prompter;
+    state.prompter = &prompter;
+    frmReportViewer viewer(state, nullptr);
+    const auto *preview = viewer.findChild<ReportPageView *>("vspPrinter");
+    ASSERT_NE(preview, nullptr);
+    const QPageLayout letter(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                             QPageLayout::Millimeter);
+    EXPECT_TRUE(preview->PageLayout().isEquivalentTo(letter));
+
+    prompter.planDialog([&](QDialog *dialog) {
+        auto *setup = qobject_cast<QPageSetupDialog *>(dialog);
+        EXPECT_NE(setup, nullptr);
+        if (!setup)
+            return int(QDialog::Rejected);
+        EXPECT_TRUE(setup->printer()->pageLayout().isEquivalentTo(letter));
+        setup->printer()->setPageOrientation(QPageLayout::Landscape);
+        return int(QDialog::Accepted);
+    });
+    viewer.findChild<QAction *>("mnu_printsetup")->trigger();
+    EXPECT_EQ(preview->PageLayout().orientation(), QPageLayout::Landscape);
+
+    QPageLayout printed;
+    prompter.planDialog([&](QDialog *dialog) {
+        if (auto *print = qobject_cast<QPrintDialog *>(dialog))
+            printed = print->printer()->pageLayout();
+        return int(QDialog::Rejected);
+    });
+    viewer.findChild<QAction *>("mnu_print")->trigger();
+    EXPECT_TRUE(printed.isEquivalentTo(preview->PageLayout()));
+    EXPECT_EQ(printed.orientation(), QPageLayout::Landscape);
 }
 
 TEST(ReportEngine, PagesTextAndExports)

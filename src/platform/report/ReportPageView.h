@@ -21,6 +21,7 @@ public:
     void SetEngine(const ReportEngine *engine);
     // The paper and margins the pages are drawn on.
     void SetPageLayout(const QPageLayout &layout);
+    const QPageLayout &PageLayout() const { return m_layout; }
     // Called once with an error the engine threw while laying pages out;
     // after it the view asks for no more pages.
     void SetErrorHandler(std::function<void(const std::exception &)> handler) { m_onError = std::move(handler); }
