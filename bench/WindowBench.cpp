@@ -16,9 +16,12 @@
 //
 // A SQLite register is copied first; the copy (a PostgreSQL register in
 // place) gets N pending to-do rows. Each statement a step ran goes through
-// the statement recorder; afterwards the step's reading statements are run
-// again bare (every value of every row read), which gives the "its
-// statements" column. "RSS kB" is the growth of the resident memory over the
+// the statement recorder; after each run the step's reading statements are
+// run again bare, one after another (every value of every row read), which
+// gives the "its statements" column (their median). The "ratio" is the
+// median of each run's time over its own bare run: the host's speed swings
+// within seconds, and a run and its statements measured side by side see
+// the same speed. "RSS kB" is the growth of the resident memory over the
 // step's first run.
 
 #include "BenchPrompter.h"
@@ -87,11 +90,18 @@ struct Statement {
 
 struct Step {
     QList<double> ms;
+    QList<double> bareMs; // the statements run bare after each run
     QList<Statement> statements; // of the last run
     double statementsMs = 0;
     int writes = 0;
     long rssKb = 0;
 };
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
 
 // Resident memory, in kB.
 long residentKb()
@@ -366,18 +376,18 @@ void WindowBench::time(const QString &name, const std::function<void()> &act, co
         m_recording = nullptr;
         if (run == 0)
             step.rssKb = residentKb() - before;
+        step.bareMs << rerun(step);
     }
-    step.statementsMs = rerun(step);
+    step.statementsMs = median(step.bareMs);
     std::fprintf(stderr, "  %s: %.1f ms\n", qPrintable(name), step.ms.last());
     m_steps.emplace_back(name, std::move(step));
 }
 
-// The step's reading statements run bare, every value of every row read;
-// the median of the runs.
+// The step's reading statements run bare, every value of every row read.
 double WindowBench::rerun(Step &step)
 {
-    QList<double> times;
-    for (int run = 0; run < runs; ++run) {
+    double ms = 0;
+    {
         step.writes = 0;
         QElapsedTimer timer;
         timer.start();
@@ -406,10 +416,9 @@ double WindowBench::rerun(Step &step)
                 for (int f = 0; f < fields; ++f)
                     read += q.value(f).isValid();
         }
-        times << timer.nsecsElapsed() / 1e6;
+        ms = timer.nsecsElapsed() / 1e6;
     }
-    std::sort(times.begin(), times.end());
-    return times.isEmpty() ? 0 : times.at(times.size() / 2);
+    return ms;
 }
 
 void WindowBench::crossReference()
@@ -485,6 +494,14 @@ void WindowBench::crossReference()
         report.ms << shown;
         exporting.ms << exported;
         writing.ms << written;
+        Step opening;
+        opening.statements = openStatements;
+        open.bareMs << rerun(opening);
+        open.writes = opening.writes;
+        report.bareMs << rerun(report);
+        exporting.bareMs << rerun(exporting);
+        writing.bareMs << exporting.bareMs.last();
+        writing.writes = exporting.writes;
     }
     writing.statements = exporting.statements;
     open.statements = openStatements;
@@ -492,7 +509,7 @@ void WindowBench::crossReference()
                               std::pair{QStringLiteral("cross reference of the folder"), &report},
                               std::pair{QStringLiteral("its PDF export"), &exporting},
                               std::pair{QStringLiteral("its PDF export, to the file written"), &writing}}) {
-        step->statementsMs = rerun(*step);
+        step->statementsMs = median(step->bareMs);
         m_steps.emplace_back(name, std::move(*step));
     }
 }
@@ -584,13 +601,14 @@ void WindowBench::print()
     std::printf("| Step in the window | median ms | statements | their ms | ratio | RSS kB |\n"
                 "|---|---:|---:|---:|---:|---:|\n");
     for (auto &[name, step] : m_steps) {
-        QList<double> ms = step.ms;
-        std::sort(ms.begin(), ms.end());
-        const double median = ms.isEmpty() ? 0 : ms.at(ms.size() / 2);
         const int reads = int(step.statements.size()) - step.writes;
-        std::printf("| %s | %.1f | %d%s | %.2f | %s | %ld |\n", qPrintable(name), median, reads,
+        QList<double> ratios;
+        for (qsizetype run = 0; run < step.ms.size() && run < step.bareMs.size(); ++run)
+            if (step.bareMs[run] > 0.01)
+                ratios << step.ms[run] / step.bareMs[run];
+        std::printf("| %s | %.1f | %d%s | %.2f | %s | %ld |\n", qPrintable(name), median(step.ms), reads,
                     step.writes ? qPrintable(QStringLiteral(" (+%1 writes)").arg(step.writes)) : "", step.statementsMs,
-                    step.statementsMs > 0.01 ? qPrintable(QString::number(median / step.statementsMs, 'f', 1)) : "-",
+                    step.statementsMs > 0.01 ? qPrintable(QString::number(median(ratios), 'f', 1)) : "-",
                     step.rssKb);
     }
     if (qEnvironmentVariableIsSet("BENCH_WINDOW_STATEMENTS"))
