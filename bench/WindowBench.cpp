@@ -566,6 +566,13 @@ void WindowBench::Run()
     node(section)->setExpanded(true);
     idle();
     time(QStringLiteral("click the large folder"), [&] { clickNode(block); }, [&] { clickNode(section); });
+    // A parcel of the folder chosen in the grid: the pages follow it.
+    const auto clickRow = [&](int row) {
+        m_grid->setFocus();
+        QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {},
+                          m_grid->visualRect(m_grid->model()->index(row, 0)).center());
+    };
+    time(QStringLiteral("click a parcel of the folder"), [&] { clickRow(2); }, [&] { clickRow(1); });
     // The genealogy page of the folder's first parcel.
     time(QStringLiteral("genealogy page opens"), [&] { activatePage(QStringLiteral("GenealogyTab")); }, [&] {
         activatePage(QStringLiteral("TaskEditorTab"));
