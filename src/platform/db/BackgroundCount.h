@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-class QThread;
+class ConnectionThread;
 
 class BackgroundCount : public QObject {
     Q_OBJECT
@@ -39,15 +39,11 @@ public:
     // queued for this object's thread).
     void Wait();
 
-    struct Worker;
-
 private:
     void answered(quint64 generation, std::optional<qlonglong> count);
 
     quint64 m_generation = 0;
     std::shared_ptr<std::atomic<quint64>> m_latest;
     Answer m_answer;
-    QThread *m_thread = nullptr;
-    QObject *m_context = nullptr;
-    std::shared_ptr<Worker> m_worker;
+    std::unique_ptr<ConnectionThread> m_thread;
 };

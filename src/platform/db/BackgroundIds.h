@@ -12,11 +12,10 @@
 #include <QString>
 
 #include <future>
+#include <memory>
 #include <optional>
 
-class QObject;
-class QThread;
-class ThreadConnection;
+class ConnectionThread;
 
 class BackgroundIds {
 public:
@@ -27,15 +26,11 @@ public:
 
     // Runs the statement on a copy of the connection of that name.
     void Start(const QString &connectionName, const QString &statement);
-    // True between a Start and its Take.
-    bool Started() const { return m_answer.valid(); }
     // Waits for the read started last: its ids, or nothing when it failed or
     // none was started.
     std::optional<QSet<qlonglong>> Take();
 
 private:
-    QThread *m_thread = nullptr;
-    QObject *m_context = nullptr;
-    ThreadConnection *m_connection = nullptr;  // lives and dies on m_thread
+    std::unique_ptr<ConnectionThread> m_thread;
     std::future<std::optional<QSet<qlonglong>>> m_answer;
 };
