@@ -67,9 +67,7 @@ QVariant TaskViewerCommands::field(int row, const QString &caption) const
     for (int c = 0; c < model->columnCount(); ++c)
         if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == caption)
             return model->index(row, c).data(Qt::UserRole);
-    throw ProgramError(
-        ErrorNumber::ItemNotFound,
-        "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    throw ProgramError(ErrorNumber::ItemNotFound);
 }
 
 int TaskViewerCommands::selectedRow() const
