@@ -65,7 +65,8 @@ QString MaintenanceSave::SomeSkippedQuestion(const QString &productTitle)
 
 QString MaintenanceSave::ChangedMeanwhileMessage(const QStringList &fieldLines)
 {
-    QString text = QStringLiteral("Another user has changed this parcel since it was shown here. Nothing was saved.");
+    QString text =
+        QStringLiteral("Another user has changed this parcel since it was shown here. Nothing was saved.");
     for (const QString &line : fieldLines)
         text += QStringLiteral("\r\n") + line;
     return text + QStringLiteral("\r\nYour changes are still on the page; save again to write them.");
@@ -168,8 +169,8 @@ bool MaintenanceSave::write(qint64 parcelId, const QString &setList, const QVari
                                       ", " + m_sql.Quoted(m_state.colModDate) + "=? WHERE " +
                                       m_sql.Quoted(m_state.colParcelID) + "=?" + condition);
     TransactionGuard transaction(m_state.adoConnection, m_state.databaseType);
-    const int count = m_sql.Change(sql, QVariantList(values) << modSQL::ModDateValue(m_state) << QVariant(parcelId)
-                                                             << conditionValues);
+    const int count = m_sql.Change(sql, QVariantList(values) << modSQL::ModDateValue(m_state)
+                                                             << QVariant(parcelId) << conditionValues);
     if (count == 0 && !condition.isEmpty()) {
         m_current = ParcelRowReader::Read(m_state, parcelId);
         if (!m_current.IsEmpty()) {
@@ -200,7 +201,8 @@ void MaintenanceSave::showChanged(const QList<const MaintenanceField *> &expecte
         if (!f->read)
             continue;
         const QVariant now = m_current.Value(0, f->field->ColumnName());
-        if (now.isNull() == f->read->isNull() && dialect.VariantToText(now) == dialect.VariantToText(*f->read))
+        if (now.isNull() == f->read->isNull() &&
+            dialect.VariantToText(now) == dialect.VariantToText(*f->read))
             continue;
         const QString name = f->field->Caption().isEmpty() ? f->field->ColumnName() : f->field->Caption();
         lines << name + " is now " + shown(now) + ".";

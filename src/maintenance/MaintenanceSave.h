@@ -37,9 +37,9 @@ public:
         Unchanged, // nothing to write (also after the all-map-fields message)
         Declined,  // the user kept the others from being written
         Written,
-        Failed,    // reported; nothing written
-        Changed,   // another clerk changed an edited field since it was read;
-                   // shown, nothing written
+        Failed,  // reported; nothing written
+        Changed, // another clerk changed an edited field since it was read;
+                 // shown, nothing written
     };
 
     MaintenanceSave(ProgramState &state, Hooks hooks);

@@ -41,14 +41,15 @@ bool NewParcelWriter::pinIsFree(const QString &pin)
     if (s.databaseType == DatabaseType::PostgreSQL)
         m_c.rerun(m_sql, "SELECT pg_advisory_xact_lock(hashtext(?))", {pin}).finish();
     const QString pinColumn = m_sql.Quoted(s.colPin);
-    const QString sql = m_c.convert("SELECT COUNT(*) FROM " + m_sql.Quoted(s.tblParcels) + " WHERE " + pinColumn +
-                                    " = ?");
+    const QString sql =
+        m_c.convert("SELECT COUNT(*) FROM " + m_sql.Quoted(s.tblParcels) + " WHERE " + pinColumn + " = ?");
     QSqlQuery &count = m_c.rerun(m_sql, sql, {pin});
     const bool taken = count.next() && count.value(0).toLongLong() > 0;
     count.finish();
     if (taken)
-        modMessaging::ShowInfo(s, "This parcel number already exists.\r\n" + pin + "\r\nThe task was not written.",
-                               "Duplicate Parcel");
+        modMessaging::ShowInfo(
+            s, "This parcel number already exists.\r\n" + pin + "\r\nThe task was not written.",
+            "Duplicate Parcel");
     return !taken;
 }
 

@@ -75,7 +75,8 @@ protected:
         QStringList lines;
         for (const QString &t : kClerkTables) {
             QSqlQuery q(sample->Database());
-            EXPECT_TRUE(q.exec("SELECT * FROM " + quotedTable(t) + " ORDER BY 1")) << q.lastError().text().toStdString();
+            EXPECT_TRUE(q.exec("SELECT * FROM " + quotedTable(t) + " ORDER BY 1"))
+                << q.lastError().text().toStdString();
             while (q.next()) {
                 QStringList cells{t};
                 for (int i = 0; i < q.record().count(); ++i)
@@ -101,7 +102,8 @@ protected:
     QString id(const QString &pin) const { return QString::number(sample->ParcelId(pin)); }
     QVariant parcelValue(const QString &column) const
     {
-        return scalar("SELECT \"" + column + "\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + kEditedPin + "'");
+        return scalar("SELECT \"" + column + "\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" +
+                      kEditedPin + "'");
     }
 
     // --- The genealogy page: the open split of kSplitParent, task 25.
@@ -233,8 +235,8 @@ protected:
         showEditedParcel();
         ASSERT_FALSE(HasFatalFailure());
         typeIn(field, typedByA);
-        clerkB({"UPDATE " + quotedTable("PARCELS") + " SET \"" + field + "\"=" + savedByB + " WHERE \"PIN\"='" +
-                kEditedPin + "'"});
+        clerkB({"UPDATE " + quotedTable("PARCELS") + " SET \"" + field + "\"=" + savedByB +
+                " WHERE \"PIN\"='" + kEditedPin + "'"});
         click("cmdMaintSave1");
     }
     void saveLegal() { saveOver("LEGAL", "typed by A", "'typed by B'"); }
@@ -250,7 +252,8 @@ protected:
         typeIn("REMARKS", "typed by A");
         typeIn("TOTACRES", "12.5");
         typeIn("ACTDATE", "12/31/2024");
-        clerkB({"UPDATE " + quotedTable("PARCELS") + " SET \"LEGAL\"='typed by B' WHERE \"PIN\"='" + kEditedPin + "'"});
+        clerkB({"UPDATE " + quotedTable("PARCELS") + " SET \"LEGAL\"='typed by B' WHERE \"PIN\"='" +
+                kEditedPin + "'"});
         click("cmdMaintSave1");
     }
 
@@ -307,8 +310,8 @@ TEST_P(SecondClerkFlow, TheLoserWritesNothingAndIsTold)
     };
     const auto fieldNow = [](const QString &line) {
         return [line] {
-            return "Another user has changed this parcel since it was shown here. Nothing was saved.\r\n" + line +
-                   "\r\nYour changes are still on the page; save again to write them.";
+            return "Another user has changed this parcel since it was shown here. Nothing was saved.\r\n" +
+                   line + "\r\nYour changes are still on the page; save again to write them.";
         };
     };
     const SecondClerkCase cases[] = {
@@ -324,7 +327,9 @@ TEST_P(SecondClerkFlow, TheLoserWritesNothingAndIsTold)
         {"maintenance: the active date B saved", [this] { saveActiveDate(); }, nullptr},
         {"maintenance: different fields both survive", [this] { saveOtherFields(); }, nullptr},
         {"task commit: a new number B's split wrote", [this] { commitSplit(); },
-         [this] { return "This parcel number already exists.\r\n" + newPin + "\r\nThe task was not written."; }},
+         [this] {
+             return "This parcel number already exists.\r\n" + newPin + "\r\nThe task was not written.";
+         }},
     };
     for (const SecondClerkCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,7 +348,8 @@ TEST_P(SecondClerkFlow, TheLoserWritesNothingAndIsTold)
             EXPECT_EQ(parcelValue("LEGAL").toString(), "typed by B");
             EXPECT_EQ(parcelValue("REMARKS").toString(), "typed by A");
             EXPECT_DOUBLE_EQ(parcelValue("TOTACRES").toDouble(), 12.5);
-            EXPECT_TRUE(parcelValue("ACTDATE").toString().startsWith("2024-12-31")) << parcelValue("ACTDATE").toString().toStdString();
+            EXPECT_TRUE(parcelValue("ACTDATE").toString().startsWith("2024-12-31"))
+                << parcelValue("ACTDATE").toString().toStdString();
             continue;
         }
         // The loser wrote nothing.
@@ -357,7 +363,8 @@ TEST_P(SecondClerkFlow, TheLoserWritesNothingAndIsTold)
         }
         const QString told = c.told();
         EXPECT_EQ(prompter.texts().filter(told).size(), 1)
-            << "expected: " << told.toStdString() << "\nshown: " << prompter.texts().join("\n---\n").toStdString();
+            << "expected: " << told.toStdString()
+            << "\nshown: " << prompter.texts().join("\n---\n").toStdString();
         if (name.contains("legal description")) {
             // A's value is still on the page: a second save writes it over B's.
             EXPECT_EQ(editor("LEGAL")->text(), "typed by A");
@@ -370,7 +377,8 @@ TEST_P(SecondClerkFlow, TheLoserWritesNothingAndIsTold)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SecondClerkFlow,
-                         ::testing::Values(SampleProject::Backend::SQLite, SampleProject::Backend::PostgreSQL),
+                         ::testing::Values(SampleProject::Backend::SQLite,
+                                           SampleProject::Backend::PostgreSQL),
                          [](const auto &info) {
                              return info.param == SampleProject::Backend::SQLite ? "SQLite" : "PostgreSQL";
                          });

@@ -217,8 +217,10 @@ TEST_P(GenealogyWritesTest, ASaveOfARowDeletedMeanwhileIsReported)
                                   "DELETE FROM " + t("Tasks") + " WHERE \"ID\"=4"};
     const QString task4Gone = "The task 4 is no longer in the " + sample->Table("Tasks") +
                               " table; it has been deleted in the meantime. Nothing was saved.";
-    const QStringList member = rows("SELECT \"ID\", \"MasterID\" FROM " + t("Transactions") +
-                                    " WHERE \"TaskID\"=4 ORDER BY \"ID\"").value(0).split('|');
+    const QStringList member =
+        rows("SELECT \"ID\", \"MasterID\" FROM " + t("Transactions") + " WHERE \"TaskID\"=4 ORDER BY \"ID\"")
+            .value(0)
+            .split('|');
     ASSERT_EQ(member.size(), 2);
     const QString newMember = QString::number(id("0104001005000"));
     const Case cases[] = {

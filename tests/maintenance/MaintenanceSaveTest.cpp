@@ -256,7 +256,8 @@ protected:
         return f;
     }
     // The field as the view collects it from the row it read.
-    MaintenanceField collected(const FieldDefinitionPtr &f, const ParcelRows &read, const QString &typed) const
+    MaintenanceField collected(const FieldDefinitionPtr &f, const ParcelRows &read,
+                               const QString &typed) const
     {
         const QVariant value = read.Value(0, f->ColumnName());
         return {f, state.sqlDialect->VariantToText(value), typed, true, value};
@@ -264,7 +265,8 @@ protected:
     QVariant stored(const QString &column) const
     {
         QSqlQuery q(sample->Database());
-        EXPECT_TRUE(q.exec("SELECT \"" + column + "\" FROM \"" + sample->Table("PARCELS").replace(".", "\".\"") +
+        EXPECT_TRUE(q.exec("SELECT \"" + column + "\" FROM \"" +
+                           sample->Table("PARCELS").replace(".", "\".\"") +
                            "\" WHERE \"ID\"=" + QString::number(id)));
         return q.next() ? q.value(0) : QVariant();
     }
@@ -304,19 +306,23 @@ TEST_P(MaintenanceSaveMeanwhileTest, AFieldIsWrittenOnlyWhileItHoldsTheValueRead
         // Nobody between the read and the save: the read value (a Null, a
         // number, a date as the driver gives them) still matches.
         ParcelRows read = ParcelRowReader::Read(state, id);
-        EXPECT_EQ(save.Save(id, false, {collected(c.field, read, c.typed)}), MaintenanceSave::Outcome::Written)
+        EXPECT_EQ(save.Save(id, false, {collected(c.field, read, c.typed)}),
+                  MaintenanceSave::Outcome::Written)
             << prompter.texts().join("\n").toStdString();
-        EXPECT_TRUE(state.sqlDialect->VariantToText(stored(c.field->ColumnName())).startsWith(c.typed.left(4)));
+        EXPECT_TRUE(
+            state.sqlDialect->VariantToText(stored(c.field->ColumnName())).startsWith(c.typed.left(4)));
 
         // B saves the field after A read it: A writes nothing and is told.
         read = ParcelRowReader::Read(state, id);
         QSqlQuery b(QSqlDatabase::database(clerkB));
         ASSERT_TRUE(b.exec("UPDATE \"" + sample->Table("PARCELS").replace(".", "\".\"") + "\" SET \"" +
-                           c.field->ColumnName() + "\"=" + c.savedByB + " WHERE \"ID\"=" + QString::number(id)))
+                           c.field->ColumnName() + "\"=" + c.savedByB +
+                           " WHERE \"ID\"=" + QString::number(id)))
             << b.lastError().text().toStdString();
         const QVariant byB = stored(c.field->ColumnName());
         const QVariant modDate = stored("MODDATE");
-        EXPECT_EQ(save.Save(id, false, {collected(c.field, read, c.typedAgain)}), MaintenanceSave::Outcome::Changed);
+        EXPECT_EQ(save.Save(id, false, {collected(c.field, read, c.typedAgain)}),
+                  MaintenanceSave::Outcome::Changed);
         EXPECT_EQ(stored(c.field->ColumnName()), byB);
         EXPECT_EQ(stored("MODDATE"), modDate);
         ASSERT_EQ(prompter.shown().size(), 1);
@@ -327,12 +333,14 @@ TEST_P(MaintenanceSaveMeanwhileTest, AFieldIsWrittenOnlyWhileItHoldsTheValueRead
         // Saved again against what the save found, A's value stands.
         EXPECT_EQ(save.Save(id, false, {collected(c.field, save.CurrentRow(), c.typedAgain)}),
                   MaintenanceSave::Outcome::Written);
-        EXPECT_TRUE(state.sqlDialect->VariantToText(stored(c.field->ColumnName())).startsWith(c.typedAgain.left(4)));
+        EXPECT_TRUE(
+            state.sqlDialect->VariantToText(stored(c.field->ColumnName())).startsWith(c.typedAgain.left(4)));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, MaintenanceSaveMeanwhileTest,
-                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL, SampleBackend::OdbcSqlite),
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL,
+                                           SampleBackend::OdbcSqlite),
                          [](const auto &info) {
                              return info.param == SampleBackend::SQLite       ? "SQLite"
                                     : info.param == SampleBackend::PostgreSQL ? "PostgreSQL"
