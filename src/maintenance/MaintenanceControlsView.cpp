@@ -368,7 +368,7 @@ QList<MaintenanceField> MaintenanceControlsView::CollectFields(const ParcelRows 
             QString stored = dialect.VariantToText(value);
             if (Array(k) == Array::Combo && value.isNull())
                 stored = NullText;
-            fields << MaintenanceField{c.field, stored, shownText(Array(k), c), c.edited};
+            fields << MaintenanceField{c.field, stored, shownText(Array(k), c), c.edited, value};
         }
     return fields;
 }
