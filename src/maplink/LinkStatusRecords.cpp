@@ -76,7 +76,8 @@ void LinkStatusRecords::UpdateParcelStatus(const QString &idList, bool unlink)
 
 ReplyRecording::Step LinkStatusRecords::ParcelStatusStep(const QString &idList, bool unlink)
 {
-    return step("modUtilities.UpdateParcelStatus", [this, idList, unlink] { writeParcelStatus(idList, unlink); });
+    return step("modUtilities.UpdateParcelStatus",
+                [this, idList, unlink] { writeParcelStatus(idList, unlink); });
 }
 
 ReplyRecording::Step LinkStatusRecords::ParcelStatusByPinsStep(const QString &pinList, bool unlink)
@@ -94,9 +95,9 @@ void LinkStatusRecords::writeParcelStatus(const QString &idList, bool unlink)
 {
     const QString value = unlink ? QStringLiteral("NULL") : Literal(ParcelStatus::Linked);
     ForEachBatch(idList, [&](const QList<qint64> &ids) {
-        m_sql.Change(m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " +
-                                   m_sql.Quoted(m_state.colStatus) + " = " + value + " WHERE " +
-                                   m_sql.Quoted(m_state.colParcelID) + " IN (" + ProjectSql::IdList(ids) + ")"));
+        m_sql.Change(m_sql.Convert(
+            "UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " + m_sql.Quoted(m_state.colStatus) + " = " +
+            value + " WHERE " + m_sql.Quoted(m_state.colParcelID) + " IN (" + ProjectSql::IdList(ids) + ")"));
     });
 }
 
@@ -137,8 +138,9 @@ void LinkStatusRecords::closeLinkTransactions(const QString &idList)
         m_sql.Change(m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTransactions) + " SET " + timeClose +
                                    "=?," + m_sql.Quoted(m_state.colTransactionsUserCloseID) + "=? WHERE " +
                                    m_sql.Quoted(m_state.colTransactionsMasterID) + " IN (" +
-                                   ProjectSql::IdList(ids) + ") AND " + m_sql.Quoted(m_state.colTransactionsRole) +
-                                   "=? AND " + timeClose + " IS NULL"),
+                                   ProjectSql::IdList(ids) + ") AND " +
+                                   m_sql.Quoted(m_state.colTransactionsRole) + "=? AND " + timeClose +
+                                   " IS NULL"),
                      {now, qlonglong(m_state.currentUserID), QString(Code(TransactionRole::Link))});
     });
 }

@@ -92,9 +92,9 @@ void ReplyDispatcher::dispatch(const MapLinkReply &reply)
 
 ReplyRecording::Step ReplyDispatcher::completionStep(QList<long> &completedTasks)
 {
-    return {"frmStart.CheckForCompletedTasks",
-            {.kind = ErrorText::Kind::Function},
-            [this, &completedTasks] { m_window.CheckForCompletedTasks(completedTasks); }};
+    return {"frmStart.CheckForCompletedTasks", {.kind = ErrorText::Kind::Function}, [this, &completedTasks] {
+                m_window.CheckForCompletedTasks(completedTasks);
+            }};
 }
 
 void ReplyDispatcher::recordLinks(const QString &parameters, bool withStatus)

@@ -9,7 +9,10 @@
 
 #include <optional>
 
-ReplyRecording::ReplyRecording(ProgramState &state, const QString &parcels) : m_state(state), m_parcels(parcels) {}
+ReplyRecording::ReplyRecording(ProgramState &state, const QString &parcels)
+    : m_state(state), m_parcels(parcels)
+{
+}
 
 bool ReplyRecording::Run(const QList<Step> &steps)
 {
@@ -43,7 +46,8 @@ void ReplyRecording::report(const std::exception &error, const Step &step) const
 {
     const auto *database = dynamic_cast<const DatabaseError *>(&error);
     const DatabaseError named(ErrorBoundary::NumberOf(error),
-                              ErrorBoundary::DescriptionOf(error) + " Nothing was recorded for the parcel(s) " +
+                              ErrorBoundary::DescriptionOf(error) +
+                                  " Nothing was recorded for the parcel(s) " +
                                   ReplyDispatcher::Shown(m_parcels, ReplyDispatcher::MaxCaptionLength) + ".",
                               database ? database->LastQuery() : QString());
     ErrorBoundary::Report(m_state, named, step.procedure, step.report);

@@ -70,9 +70,9 @@ bool TaskCompletion::MarkCompletedTasks(QList<long> &completedTasks)
             completed << id;
     if (completed.isEmpty())
         return false;
-    const QString update =
-        m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTasks) + " SET " + m_sql.Quoted(m_state.colTasksStatus) +
-                      "=? WHERE " + m_sql.Quoted(m_state.colTasksID) + " IN (" + ProjectSql::IdList(completed) + ")");
+    const QString update = m_sql.Convert(
+        "UPDATE " + m_sql.Quoted(m_state.tblTasks) + " SET " + m_sql.Quoted(m_state.colTasksStatus) +
+        "=? WHERE " + m_sql.Quoted(m_state.colTasksID) + " IN (" + ProjectSql::IdList(completed) + ")");
     if (m_sql.Change(update, {QString(Code(TaskStatus::Completed))}) != completed.size())
         throw DatabaseError::Of(ErrorNumber::RowCannotBeLocated, update);
     completedTasks << completed;
@@ -116,7 +116,8 @@ QString TaskCompletion::writeTaskStatus(long taskId)
     const QString update = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTasks) + " SET " +
                                          m_sql.Quoted(m_state.colTasksStatus) + "=? WHERE " +
                                          m_sql.Quoted(m_state.colTasksID) + "=?");
-    if (m_sql.Change(update, {QString(Code(closed ? TaskStatus::Completed : TaskStatus::Open)), qlonglong(taskId)}) != 1)
+    if (m_sql.Change(update, {QString(Code(closed ? TaskStatus::Completed : TaskStatus::Open)),
+                              qlonglong(taskId)}) != 1)
         throw DatabaseError::Of(ErrorNumber::RowCannotBeLocated, update);
     return closed ? "CLOSED" : "OPEN";
 }

@@ -167,7 +167,8 @@ TEST_P(ReplyRecordingFailure, AFailingStatementLeavesTheRowsAndIsReportedOnceNam
         EXPECT_EQ(snapshot(), before);
         const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
         ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
-        EXPECT_TRUE(errors[0].contains("injected fault Nothing was recorded for the parcel(s) " + parcels.first() + ","))
+        EXPECT_TRUE(errors[0].contains("injected fault Nothing was recorded for the parcel(s) " +
+                                       parcels.first() + ","))
             << errors[0].toStdString();
         EXPECT_TRUE(window.announced.isEmpty());
         ASSERT_LT(k, 20);
@@ -183,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                std::get<1>(info.param).name;
     });
 
-class ReplyInsideTransaction : public ReplyRecordingSample, public ::testing::WithParamInterface<SampleBackend> {
+class ReplyInsideTransaction : public ReplyRecordingSample,
+                               public ::testing::WithParamInterface<SampleBackend> {
 protected:
     SampleBackend Backend() const override { return GetParam(); }
 };
@@ -195,13 +197,15 @@ TEST_P(ReplyInsideTransaction, InsideAnOpenTransactionAFailingReplyLeavesTheTran
 {
     const QString task = taskOfOpenLinks();
     ASSERT_FALSE(task.isEmpty());
-    const QStringList parcels = column("SELECT \"MasterID\" FROM " + table("Transactions") + " WHERE \"TaskID\"=" +
-                                       task + " AND \"TimeClose\" IS NULL ORDER BY \"MasterID\"");
+    const QStringList parcels =
+        column("SELECT \"MasterID\" FROM " + table("Transactions") + " WHERE \"TaskID\"=" + task +
+               " AND \"TimeClose\" IS NULL ORDER BY \"MasterID\"");
     ASSERT_FALSE(parcels.isEmpty());
     ASSERT_EQ(RefuseTaskCompletion(*sample), QString());
     const QStringList before = snapshot();
     const QString otherTask =
-        column("SELECT MIN(\"ID\") FROM " + table("Tasks") + " WHERE \"ID\"<>" + task + " AND \"Status\"='O'").value(0);
+        column("SELECT MIN(\"ID\") FROM " + table("Tasks") + " WHERE \"ID\"<>" + task + " AND \"Status\"='O'")
+            .value(0);
     ASSERT_FALSE(otherTask.isEmpty());
     {
         TransactionGuard outer(state.adoConnection, state.databaseType);
@@ -223,6 +227,8 @@ TEST_P(ReplyInsideTransaction, InsideAnOpenTransactionAFailingReplyLeavesTheTran
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReplyInsideTransaction,
                          ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
-                         [](const auto &info) { return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL"; });
+                         [](const auto &info) {
+                             return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
+                         });
 
 } // namespace

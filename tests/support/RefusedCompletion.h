@@ -18,11 +18,12 @@ inline QString RefuseTaskCompletion(const SampleProject &sample)
     QStringList statements;
     if (sample.Kind() == SampleProject::Backend::PostgreSQL) {
         const QString function = '"' + sample.Schema() + "\".refuse_completion";
-        statements << "CREATE FUNCTION " + function +
-                          "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'completion refused'; "
-                          "END $$"
-                   << "CREATE TRIGGER refuse_completion BEFORE UPDATE ON " + tasks +
-                          " FOR EACH ROW WHEN (NEW.\"Status\" = 'C') EXECUTE FUNCTION " + function + "()";
+        statements
+            << "CREATE FUNCTION " + function +
+                   "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'completion refused'; "
+                   "END $$"
+            << "CREATE TRIGGER refuse_completion BEFORE UPDATE ON " + tasks +
+                   " FOR EACH ROW WHEN (NEW.\"Status\" = 'C') EXECUTE FUNCTION " + function + "()";
     } else {
         statements << "CREATE TRIGGER refuse_completion BEFORE UPDATE OF \"Status\" ON " + tasks +
                           " WHEN NEW.\"Status\" = 'C' BEGIN SELECT RAISE(ABORT, 'completion refused'); END";

@@ -201,7 +201,8 @@ TEST_F(OpenTransactionTest, ATaskRowThatIsGoneIsNeverReportedCompleted)
         return errors.size() == 1 && errors[0].contains("Row cannot be located for updating");
     };
     // A retire transaction of a task that no longer exists.
-    exec("INSERT INTO Transactions (ID, TaskID, MasterID, Role, TypeID, TimeClose) VALUES (16, 99, 5, 'P', 3, NULL)");
+    exec("INSERT INTO Transactions (ID, TaskID, MasterID, Role, TypeID, TimeClose) VALUES (16, 99, 5, 'P', "
+         "3, NULL)");
     EXPECT_FALSE(completion.CompleteOpenTransaction(3, 5));
     EXPECT_TRUE(rowNotFound());
     EXPECT_EQ(closedRows(), "15");

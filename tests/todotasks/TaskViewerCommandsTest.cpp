@@ -24,7 +24,9 @@ protected:
         hooks.updateTaskTabCaption = [this](QString &sql) { page->UpdateTaskTabCaption(sql); };
         hooks.selectedTreePin = [this] { return parcels.folder; };
         hooks.integrationOn = [] { return true; };
-        hooks.sendTaskToVendors = [this](long id, int method) { announced << QString("%1:%2").arg(id).arg(method); };
+        hooks.sendTaskToVendors = [this](long id, int method) {
+            announced << QString("%1:%2").arg(id).arg(method);
+        };
         viewer = std::make_unique<TaskViewer>(state, TaskViewer::View{&tabToC, &filter, &grdTasks}, hooks);
         taskCommit = std::make_unique<TaskViewerPeer>(*viewer);
         // A pending task of two transactions, the first closed.
