@@ -184,16 +184,38 @@ INSTANTIATE_TEST_SUITE_P(
                std::get<1>(info.param).name;
     });
 
-class ReplyInsideTransaction : public ReplyRecordingSample,
+class ReplyRefusedByTheDatabase : public ReplyRecordingSample,
                                public ::testing::WithParamInterface<SampleBackend> {
 protected:
     SampleBackend Backend() const override { return GetParam(); }
 };
 
+// The database itself refuses the completion (PostgreSQL then refuses the
+// rest of the transaction; SQLite only the statement): the link status and
+// the closed links go back too, and one box says so.
+TEST_P(ReplyRefusedByTheDatabase, ARefusedCompletionTakesBackTheLinkAsWell)
+{
+    const QString task = taskOfOpenLinks();
+    ASSERT_FALSE(task.isEmpty());
+    const QStringList parcels =
+        column("SELECT \"MasterID\" FROM " + table("Transactions") + " WHERE \"TaskID\"=" + task +
+               " AND \"TimeClose\" IS NULL ORDER BY \"MasterID\"");
+    ASSERT_FALSE(parcels.isEmpty());
+    ASSERT_EQ(RefuseTaskCompletion(*sample), QString());
+    const QStringList before = snapshot();
+    link->ProcessDataArrival("linked," + parcels.join(','));
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(errors[0].contains("completion refused")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("frmStart.CheckForCompletedTasks")) << errors[0].toStdString();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(window.announced.isEmpty());
+}
+
 // A reply handled while a transaction is open on the connection joins it
 // under a savepoint: its failure on the database (which PostgreSQL would
 // let abort the whole transaction) takes back the reply's work alone.
-TEST_P(ReplyInsideTransaction, InsideAnOpenTransactionAFailingReplyLeavesTheTransactionsOwnWork)
+TEST_P(ReplyRefusedByTheDatabase, InsideAnOpenTransactionAFailingReplyLeavesTheTransactionsOwnWork)
 {
     const QString task = taskOfOpenLinks();
     ASSERT_FALSE(task.isEmpty());
@@ -225,7 +247,7 @@ TEST_P(ReplyInsideTransaction, InsideAnOpenTransactionAFailingReplyLeavesTheTran
     EXPECT_TRUE(window.announced.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ReplyInsideTransaction,
+INSTANTIATE_TEST_SUITE_P(Backends, ReplyRefusedByTheDatabase,
                          ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
                          [](const auto &info) {
                              return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
