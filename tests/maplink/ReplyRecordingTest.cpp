@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 class ReplyRefusedByTheDatabase : public ReplyRecordingSample,
-                               public ::testing::WithParamInterface<SampleBackend> {
+                                  public ::testing::WithParamInterface<SampleBackend> {
 protected:
     SampleBackend Backend() const override { return GetParam(); }
 };
