@@ -6,7 +6,7 @@
 #include "base/TaskVocabulary.h"
 #include "maintenance/DateInput.h"
 #include "maintenance/NumberInput.h"
-#include "platform/ui/ControlPosition.h"
+#include "platform/fields/ControlPosition.h"
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/TextFit.h"
