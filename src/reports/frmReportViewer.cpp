@@ -11,7 +11,6 @@
 #include "reports/clsReportCAMAXRef.h"
 
 #include <QFile>
-#include <algorithm>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
@@ -24,6 +23,7 @@
 #include <QTime>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
