@@ -669,6 +669,16 @@ TEST_P(WindowShape, ShowingPagesAndNodesMovesNothing)
         for (const QString &text : clippedTexts(tabs->widget(i)))
             clipped << tabs->TabKey(i) + ": " + text;
     }
+    // The folder pane's own pages too.
+    TabControl *left = window->Pages().tabToC();
+    for (int i = left->NumTabs() - 1; i >= 0; --i) {
+        left->SetCurrTab(i);
+        settle();
+        Shape now = shape();
+        now.genealogyPanes.clear();
+        EXPECT_EQ(now, opened) << left->TabKey(i).toStdString();
+        keep(window.get(), QString("shape-%1-%2").arg(sizeName(), left->TabKey(i)));
+    }
     showPage("GenealogyTab");
     const Shape genealogy = shape();
     for (QTreeWidgetItem *item : genealogyNodes()) {
@@ -880,6 +890,7 @@ TEST_P(WindowShape, TheMaintenanceGridsChooserOpensOverItsRecords)
         placed = dialog->pos();
         return int(QDialog::Rejected);
     });
+    keep(window.get(), QString("shape-%1-MaintenanceGridTab").arg(sizeName()));
     QTest::mouseClick(grid->verticalHeader(), Qt::RightButton, {}, QPoint(5, 5));
     settle();
     ASSERT_EQ(prompter.shown().size(), 1u);
