@@ -152,7 +152,7 @@ TEST_P(LinkedViewFlow, TheIndicatorColumnMarksExactlyTheParcelsWithRelatedRows)
     if (IsSkipped() || HasFatalFailure())
         return;
     openBlock();
-    const int c = column(dgCards->model(), "Appraisal_Cards");
+    const int c = column(dgCards->model(), "Appraisal Cards");
     ASSERT_GE(c, 0);
     const QImage check = ImageList::Picture("check").toImage(), cross = ImageList::Picture("delete").toImage();
     QStringList marked;
