@@ -279,7 +279,7 @@ TEST_P(GenealogyFlow, TheHistoryColumnShowsASecondClerksTaskAtTheNextFolderClick
         }
         return out;
     };
-    for (const QString &key : {"~root", "A01", "B0104"})
+    for (const char *key : {"~root", "A01", "B0104"})
         node(key)->setExpanded(true);
     clickFolder("C0104001");
     QMap<QString, bool> shown = ticks();
