@@ -1,5 +1,6 @@
 #include "app/frmStart.h"
 
+#include "platform/system/ErrorNumbers.h"
 #include "base/ConnectionPooling.h"
 #include "base/CurrentUser.h"
 #include "base/ErrorBoundary.h"
@@ -224,7 +225,7 @@ void frmStart::applyPlacement()
     bool ok = false;
     const int next = settings.Get("NextAvailable", "1").trimmed().toInt(&ok);
     if (!ok)
-        throw std::invalid_argument("Type mismatch");
+        throw std::invalid_argument(ErrorNumber::Text(ErrorNumber::TypeMismatch).toStdString());
     m_pages->chkNextAvailable()->setCheckState(next == 0 ? Qt::Unchecked
                                                          : (next == 2 ? Qt::PartiallyChecked : Qt::Checked));
     p.KeepOnDesktop(screenTwips, desktopTwips);

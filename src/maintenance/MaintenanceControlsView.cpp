@@ -6,7 +6,7 @@
 #include "base/TaskVocabulary.h"
 #include "maintenance/DateInput.h"
 #include "maintenance/NumberInput.h"
-#include "platform/ui/ControlPosition.h"
+#include "platform/fields/ControlPosition.h"
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/TextFit.h"
@@ -368,7 +368,7 @@ QList<MaintenanceField> MaintenanceControlsView::CollectFields(const ParcelRows 
             QString stored = dialect.VariantToText(value);
             if (Array(k) == Array::Combo && value.isNull())
                 stored = NullText;
-            fields << MaintenanceField{c.field, stored, shownText(Array(k), c), c.edited};
+            fields << MaintenanceField{c.field, stored, shownText(Array(k), c), c.edited, value};
         }
     return fields;
 }

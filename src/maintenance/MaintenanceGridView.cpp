@@ -123,7 +123,7 @@ QList<MaintenanceField> MaintenanceGridView::CollectFields(
         const QVariant shown = m_model->CellValue(i);
         // A value list's Null is its "<Null>" entry.
         auto text = [&](const QVariant &v) { return c.dropDown && v.isNull() ? NullText : dialect.VariantToText(v); };
-        fields << MaintenanceField{c.field, text(stored), text(shown), m_model->Edited(i)};
+        fields << MaintenanceField{c.field, text(stored), text(shown), m_model->Edited(i), stored};
     }
     return fields;
 }

@@ -24,7 +24,7 @@ public:
     void SetConnectToolsEnabled(bool, bool) override {}
     void SetGridCaption(const QString &) override {}
     void SetOperationText(const QString &) override {}
-    bool CheckForCompletedTasks() override { return false; }
+    bool CheckForCompletedTasks(QList<long> &) override { return false; }
     void UpdateTaskTabGrid(int, bool) override {}
     void RefreshGrids() override {}
     void ParcelsSelectedFromMap(const QString &, bool) override {}
