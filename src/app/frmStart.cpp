@@ -243,8 +243,10 @@ void frmStart::applyPlacement()
                    framed.bottom() - bare.bottom());
     if (frame.isNull())
         frame = QMargins(0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
-    const QRect outer = WindowPlacement::OnScreen(geometry().marginsAdded(frame),
-                                                  minimumSizeHint().grownBy(frame), available);
+    // The stored place is the frame's (the shut-down saves the frame's
+    // corner), the stored size the window's inside.
+    const QRect wanted(QPoint(Twips::ToPixelsX(p.left), Twips::ToPixelsY(p.top)), size().grownBy(frame));
+    const QRect outer = WindowPlacement::OnScreen(wanted, minimumSizeHint().grownBy(frame), available);
     const QRect inner = outer.marginsRemoved(frame);
     resize(inner.size());
     move(outer.topLeft());

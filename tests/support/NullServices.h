@@ -36,6 +36,7 @@ public:
     {
         return ParcelsWithGenealogy(parcelIds);
     }
+    QString FolderParcelsWithGenealogyStatement(const QString &) override { return {}; }
 };
 
 class NullLegacyTaskServices : public LegacyTaskServices {

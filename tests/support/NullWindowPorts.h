@@ -66,6 +66,7 @@ public:
     {
         return ParcelsWithGenealogy(parcelIds);
     }
+    QString FolderParcelsWithGenealogyStatement(const QString &) override { return {}; }
     QString LinkedViewParentField(int) override { return QString(); }
     bool LinkedViewHasRecord(int, const QString &) override { return false; }
     QSet<QString> LinkedViewRecords(int tabIndex, const QStringList &values) override
