@@ -572,7 +572,20 @@ void WindowBench::Run()
         QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {},
                           m_grid->visualRect(m_grid->model()->index(row, 0)).center());
     };
+    // With the Task Editor page shown, as the clerk works.
+    activatePage(QStringLiteral("TaskEditorTab"));
+    idle();
     time(QStringLiteral("click a parcel of the folder"), [&] { clickRow(2); }, [&] { clickRow(1); });
+    // The page switches with that parcel selected: each page from another.
+    time(QStringLiteral("Task Editor page opens"), [&] { activatePage(QStringLiteral("TaskEditorTab")); }, [&] {
+        activatePage(QStringLiteral("MaintenanceGridTab"));
+        idle();
+        m_state->taskEditorTabNeedsBind = true;
+    });
+    for (const auto &[key, name] : {std::pair{"MaintenanceGridTab", "maintenance grid page opens"},
+                                    std::pair{"MaintenanceControlsTab", "maintenance controls page opens"}})
+        time(QString::fromLatin1(name), [&] { activatePage(QString::fromLatin1(key)); },
+             [&] { activatePage(QStringLiteral("TaskEditorTab")); });
     // The genealogy page of the folder's first parcel.
     time(QStringLiteral("genealogy page opens"), [&] { activatePage(QStringLiteral("GenealogyTab")); }, [&] {
         activatePage(QStringLiteral("TaskEditorTab"));
