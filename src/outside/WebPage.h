@@ -54,6 +54,10 @@ public:
     // Whether an address may be loaded or opened: http and https only.
     static bool IsWebAddress(const QString &address);
 
+protected:
+    // Makes the browser's graphics ready before the control is first shown.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void show(const QString &address);
     static QString refusal(const QString &address);
