@@ -34,6 +34,7 @@
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 #include "platform/system/LocalFiles.h"
+#include "platform/ui/BrowserEnvironment.h"
 #include "platform/db/ProjectConnection.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/TabControl.h"
@@ -60,11 +61,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
 
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
 
 namespace {
 
@@ -207,6 +214,7 @@ public:
     int runs = 5;
     int toDoRows = 20000;
     QString only; // the steps whose name holds this text (and the start)
+    QString program; // this bench, run again for the start as a process
 
     bool Open();
     void Run();
@@ -215,6 +223,7 @@ public:
 private:
     // Times `act` (from the call to the idle loop) with the statements it runs.
     void time(const QString &name, const std::function<void()> &act, const std::function<void()> &between = {});
+    void startAsProcess();
     double rerun(Step &step);
     bool fillToDo();
     QTreeWidgetItem *node(const QString &key) const;
@@ -421,6 +430,59 @@ double WindowBench::rerun(Step &step)
     return ms;
 }
 
+// The launch of the program to its idle window as a process of its own
+// (this bench again, with --start-child): the browser's environment, the
+// application object, the project opened into the shown window; with the
+// process's CPU time and peak resident size, what every start costs before
+// the in-process start above begins.
+void WindowBench::startAsProcess()
+{
+    Step step;
+    QList<double> cpuMs;
+    QList<double> peakKb;
+    for (int run = 0; run < runs; ++run) {
+        int out[2];
+        if (::pipe(out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const QByteArray self = program.toLocal8Bit();
+        const QByteArray source = (QStringLiteral("--start-child=") + dataSource).toLocal8Bit();
+        char *argv[] = {const_cast<char *>(self.constData()), const_cast<char *>(source.constData()), nullptr};
+        QElapsedTimer timer;
+        timer.start();
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        // "I", then its peak resident size (kB) after the idle loop.
+        char reply[64] = {};
+        const bool idled = spawned == 0 && ::read(out[0], reply, 1) == 1 && reply[0] == 'I';
+        const double ms = timer.nsecsElapsed() / 1e6;
+        for (size_t at = 1; idled && at < sizeof reply - 1 && ::read(out[0], reply + at, 1) == 1 && reply[at] != '\n';)
+            ++at;
+        ::close(out[0]);
+        int status = 0;
+        rusage usage{};
+        if (spawned != 0 || wait4(child, &status, 0, &usage) < 0 || !idled) {
+            std::fprintf(stderr, "bench_window: the start as a process failed\n");
+            return;
+        }
+        step.ms << ms;
+        cpuMs << (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+        // Not ru_maxrss: it keeps the high-water mark of this process's
+        // memory, which the child shared until its exec.
+        peakKb << std::atof(reply + 1);
+    }
+    step.rssKb = long(median(peakKb));
+    std::fprintf(stderr, "  start as a process: %.1f ms, %.0f ms CPU (to its exit), peak resident %ld kB\n",
+                 median(step.ms), median(cpuMs), step.rssKb);
+    m_steps.emplace_back(QStringLiteral("start as a process, to idle window (RSS: its peak)"), std::move(step));
+}
+
 void WindowBench::crossReference()
 {
     // Pressed on the Cross Reference tool: the builder opens (its lists
@@ -539,6 +601,7 @@ void WindowBench::Run()
             }
         },
         [this] { Close(); });
+    startAsProcess();
     // The floor of every step: the whole window painted once.
     time(QStringLiteral("repaint of the whole window (floor)"), [this] { m_window->repaint(); });
     const QString root = CardFolderKey::Root;
@@ -648,6 +711,26 @@ int main(int argc, char **argv)
     // No map listener: the connection is refused at once.
     if (qEnvironmentVariableIsEmpty("MARROWBY_MAPLINK_PORT"))
         qputenv("MARROWBY_MAPLINK_PORT", "1");
+    // The start as a process (startAsProcess): the program's start on that
+    // data source to the idle window, then 'I' on the standard output.
+    if (argc == 2 && QByteArray(argv[1]).startsWith("--start-child=")) {
+        BrowserEnvironment::Prepare();
+        QApplication app(argc, argv);
+        WindowBench child;
+        child.dataSource = QString::fromLocal8Bit(argv[1]).mid(14);
+        const bool opened = child.Open();
+        long peak = 0;
+        if (FILE *f = std::fopen("/proc/self/status", "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, f))
+                if (std::sscanf(line, "VmHWM: %ld", &peak) == 1)
+                    break;
+            std::fclose(f);
+        }
+        std::fprintf(stdout, "%c %ld\n", opened ? 'I' : 'F', peak);
+        std::fflush(stdout);
+        std::_Exit(opened ? 0 : 1);
+    }
     TimingApp app(argc, argv);
     timingApp = &app;
     if (qEnvironmentVariableIsSet("BENCH_SPLIT")) {
@@ -691,6 +774,7 @@ int main(int argc, char **argv)
         }
         bench.dataSource = RegisterGenerator::PostgresDataSource(server, bench.schema);
     }
+    bench.program = QCoreApplication::applicationFilePath();
     bench.Run();
     bench.Close();
     return 0;
