@@ -67,6 +67,7 @@
 #include <memory>
 
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,6 +99,7 @@ struct Statement {
 struct Step {
     QList<double> ms;
     QList<double> bareMs; // the statements run bare after each run
+    QList<double> cApiMs; // and again through SQLite's C interface
     QList<Statement> statements; // of the last run
     double statementsMs = 0;
     int writes = 0;
@@ -215,6 +217,7 @@ public:
     int toDoRows = 20000;
     QString only; // the steps whose name holds this text (and the start)
     QString program; // this bench, run again for the start as a process
+    QString sqliteFile; // the register's copy, read through SQLite's C interface too
 
     bool Open();
     void Run();
@@ -225,6 +228,7 @@ private:
     void time(const QString &name, const std::function<void()> &act, const std::function<void()> &between = {});
     void startAsProcess();
     double rerun(Step &step);
+    double rerunThroughCApi(const Step &step);
     bool fillToDo();
     QTreeWidgetItem *node(const QString &key) const;
     void clickNode(const QString &key);
@@ -241,6 +245,7 @@ private:
     QTableView *m_grid = nullptr;
     std::vector<std::pair<QString, Step>> m_steps;
     Step *m_recording = nullptr;
+    sqlite3 *m_capi = nullptr;
 };
 
 QSqlDatabase database(const ProgramState &state)
@@ -386,6 +391,8 @@ void WindowBench::time(const QString &name, const std::function<void()> &act, co
         if (run == 0)
             step.rssKb = residentKb() - before;
         step.bareMs << rerun(step);
+        if (m_capi)
+            step.cApiMs << rerunThroughCApi(step);
     }
     step.statementsMs = median(step.bareMs);
     std::fprintf(stderr, "  %s: %.1f ms\n", qPrintable(name), step.ms.last());
@@ -483,6 +490,66 @@ void WindowBench::startAsProcess()
     m_steps.emplace_back(QStringLiteral("start as a process, to idle window (RSS: its peak)"), std::move(step));
 }
 
+// The step's reading statements through SQLite's C interface on a
+// connection of its own (read-only), each value of each row fetched as its
+// stored type: the least the statements can cost.
+double WindowBench::rerunThroughCApi(const Step &step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    long read = 0;
+    for (const Statement &s : step.statements) {
+        const QString head = s.sql.trimmed().left(6).toUpper();
+        if (head != QLatin1String("SELECT") && !head.startsWith(QLatin1String("WITH")))
+            continue;
+        const QByteArray sql = s.sql.toUtf8();
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(m_capi, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+            continue;
+        for (int i = 0; i < s.values.size(); ++i) {
+            const QVariant &v = s.values.at(i);
+            switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+            case QMetaType::UnknownType:
+                sqlite3_bind_null(statement, i + 1);
+                break;
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::Bool:
+                sqlite3_bind_int64(statement, i + 1, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                sqlite3_bind_double(statement, i + 1, v.toDouble());
+                break;
+            default: {
+                const QByteArray text = v.toString().toUtf8();
+                sqlite3_bind_text(statement, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const int columns = sqlite3_column_count(statement);
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(statement, c)) {
+                case SQLITE_INTEGER:
+                    read += sqlite3_column_int64(statement, c) != 0;
+                    break;
+                case SQLITE_FLOAT:
+                    read += sqlite3_column_double(statement, c) != 0;
+                    break;
+                case SQLITE_NULL:
+                    break;
+                default:
+                    read += sqlite3_column_bytes(statement, c) > 0 && sqlite3_column_text(statement, c);
+                }
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    return read >= 0 ? timer.nsecsElapsed() / 1e6 : 0;
+}
+
 void WindowBench::crossReference()
 {
     // Pressed on the Cross Reference tool: the builder opens (its lists
@@ -563,6 +630,12 @@ void WindowBench::crossReference()
         report.bareMs << rerun(report);
         exporting.bareMs << rerun(exporting);
         writing.bareMs << exporting.bareMs.last();
+        if (m_capi) {
+            open.cApiMs << rerunThroughCApi(opening);
+            report.cApiMs << rerunThroughCApi(report);
+            exporting.cApiMs << rerunThroughCApi(exporting);
+            writing.cApiMs << exporting.cApiMs.last();
+        }
         writing.writes = exporting.writes;
     }
     writing.statements = exporting.statements;
@@ -589,6 +662,11 @@ void WindowBench::Run()
     if (!Open() || !fillToDo()) {
         std::fprintf(stderr, "bench_window: the project does not open\n");
         std::abort();
+    }
+    if (!sqliteFile.isEmpty() &&
+        sqlite3_open_v2(sqliteFile.toUtf8().constData(), &m_capi, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(m_capi);
+        m_capi = nullptr;
     }
     // The start to the idle window (the window before it closed untimed: its
     // close waits for a count still running on a connection of its own).
@@ -677,22 +755,24 @@ void WindowBench::Run()
         crossReference();
     ProjectSql::SetStatementRecorder(nullptr);
     print();
+    sqlite3_close(m_capi);
+    m_capi = nullptr;
 }
 
 void WindowBench::print()
 {
-    std::printf("| Step in the window | median ms | statements | their ms | ratio | RSS kB |\n"
-                "|---|---:|---:|---:|---:|---:|\n");
+    std::printf("| Step in the window | median ms | statements | their ms | ratio | C API ms | RSS kB |\n"
+                "|---|---:|---:|---:|---:|---:|---:|\n");
     for (auto &[name, step] : m_steps) {
         const int reads = int(step.statements.size()) - step.writes;
         QList<double> ratios;
         for (qsizetype run = 0; run < step.ms.size() && run < step.bareMs.size(); ++run)
             if (step.bareMs[run] > 0.01)
                 ratios << step.ms[run] / step.bareMs[run];
-        std::printf("| %s | %.1f | %d%s | %.2f | %s | %ld |\n", qPrintable(name), median(step.ms), reads,
+        std::printf("| %s | %.1f | %d%s | %.2f | %s | %s | %ld |\n", qPrintable(name), median(step.ms), reads,
                     step.writes ? qPrintable(QStringLiteral(" (+%1 writes)").arg(step.writes)) : "", step.statementsMs,
                     step.statementsMs > 0.01 ? qPrintable(QString::number(median(ratios), 'f', 1)) : "-",
-                    step.rssKb);
+                    step.cApiMs.isEmpty() ? "-" : qPrintable(QString::number(median(step.cApiMs), 'f', 2)), step.rssKb);
     }
     if (qEnvironmentVariableIsSet("BENCH_WINDOW_STATEMENTS"))
         for (auto &[name, step] : m_steps)
@@ -766,6 +846,7 @@ int main(int argc, char **argv)
             return 1;
         }
         bench.dataSource = QStringLiteral("sqlite:") + target;
+        bench.sqliteFile = target;
     } else {
         const QString server = qEnvironmentVariable("MARROWBY_TEST_PG");
         if (server.isEmpty()) {
