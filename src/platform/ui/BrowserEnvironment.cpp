@@ -21,6 +21,16 @@ namespace {
 QOpenGLContext *heldShareContext = nullptr;
 bool shareContextTried = false;
 
+// Once made, the context goes with the application object, as the one the
+// application would have made itself.
+void releaseShareContext()
+{
+    if (qt_gl_global_share_context() == heldShareContext)
+        qt_gl_set_global_share_context(nullptr);
+    delete heldShareContext;
+    heldShareContext = nullptr;
+}
+
 } // namespace
 
 void BrowserEnvironment::Prepare()
@@ -51,4 +61,5 @@ void BrowserEnvironment::StartGraphics()
     heldShareContext->setScreen(QGuiApplication::primaryScreen());
     heldShareContext->setFormat(QSurfaceFormat::defaultFormat());
     heldShareContext->create();
+    qAddPostRoutine(releaseShareContext);
 }
