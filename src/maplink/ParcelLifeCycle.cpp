@@ -139,7 +139,7 @@ void ParcelLifeCycle::tellRetiredOnMap(const QStringList &pins)
 
 void ParcelLifeCycle::RetirePins()
 {
-    const QList<ParcelRowValues> rows = ParcelRowValues::Selected(m_state, m_window.ParcelGridRows());
+    const QList<ParcelRowValues> rows = ParcelRowValues::Selected(m_state, m_window.SelectedParcelRows());
     if (rows.isEmpty())
         return;
     WaitCursor hourglass;
@@ -229,7 +229,7 @@ QString ParcelLifeCycle::UnRetireMessage(const QStringList &pending, int taskCou
 
 void ParcelLifeCycle::UnRetirePins()
 {
-    const QList<ParcelRowValues> rows = ParcelRowValues::Selected(m_state, m_window.ParcelGridRows());
+    const QList<ParcelRowValues> rows = ParcelRowValues::Selected(m_state, m_window.SelectedParcelRows());
     if (rows.isEmpty())
         return;
     WaitCursor hourglass;
@@ -358,7 +358,7 @@ long ParcelLifeCycle::deleteParcels(const QList<Parcel> &parcels)
 
 void ParcelLifeCycle::DeletePin()
 {
-    const QList<ParcelRowValues> rows = ParcelRowValues::Selected(m_state, m_window.ParcelGridRows());
+    const QList<ParcelRowValues> rows = ParcelRowValues::Selected(m_state, m_window.SelectedParcelRows());
     if (rows.isEmpty())
         return;
     std::unique_ptr<WaitCursor> hourglass;

@@ -25,7 +25,7 @@
 
 void ParcelLinkStatus::mnuForceParcel_Click()
 {
-    const QList<ParcelRowValues> rows = ParcelRowValues::Selected(m_state, m_window.ParcelGridRows());
+    const QList<ParcelRowValues> rows = ParcelRowValues::Selected(m_state, m_window.SelectedParcelRows());
     if (rows.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -78,7 +78,7 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
             return;
         const bool condoUnitsLinked = m_state.condoLinkingModel && m_state.condoLinkingModel->LinkCondoUnits();
         QList<qint64> ids;
-        for (const ParcelRowValues &row : ParcelRowValues::Selected(m_state, m_window.ParcelGridRows()))
+        for (const ParcelRowValues &row : ParcelRowValues::Selected(m_state, m_window.SelectedParcelRows()))
             if (row.Active() && row.Linked() && (!row.Condo() || condoUnitsLinked))
                 ids << row.WholeId();
         if (ids.isEmpty()) {

@@ -6,9 +6,11 @@
 #include "outside/ParcelColumnValues.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/SqlDialect.h"
+#include "platform/ui/BrowserEnvironment.h"
 #include "platform/ui/TabControl.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QPushButton>
@@ -25,7 +27,8 @@ WebPage::WebPage(ProgramState &state, TabControl *tabs, std::function<QStringLis
     if (!page)
         return;
     // The browser fills the page; the button stands below it at the right.
-    // The control starts its engine only when it first loads or is shown.
+    // The control starts its engine only when it first loads or is shown,
+    // and its OpenGL context is made then (BrowserEnvironment).
     auto *layout = qobject_cast<QBoxLayout *>(page->layout());
     if (!layout) {
         layout = new QVBoxLayout(page);
@@ -33,6 +36,7 @@ WebPage::WebPage(ProgramState &state, TabControl *tabs, std::function<QStringLis
     }
     m_browser = new QWebEngineView(page);
     m_browser->setObjectName(QStringLiteral("webLaunchURL"));
+    m_browser->installEventFilter(this);
     layout->addWidget(m_browser, 1);
     m_button = new QPushButton(QStringLiteral("Launch Default Browser"), page);
     m_button->setObjectName(QStringLiteral("cmdLaunchURL"));
@@ -122,11 +126,19 @@ bool WebPage::HasBaseScheme(const QString &address, const QString &baseUrl)
     return !base.isEmpty() && webPageScheme(address) == base;
 }
 
+bool WebPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_browser && event->type() == QEvent::Show)
+        BrowserEnvironment::StartGraphics();
+    return QObject::eventFilter(watched, event);
+}
+
 void WebPage::show(const QString &address)
 {
     m_shown = address;
     if (!m_browser)
         return;
+    BrowserEnvironment::StartGraphics();
     if (HasBaseScheme(address, m_state.urlSettings.BaseURL)) {
         m_browser->load(QUrl(address, QUrl::TolerantMode));
         return;

@@ -57,6 +57,10 @@ public:
     // the base address names (a base address without one lets none pass).
     static bool HasBaseScheme(const QString &address, const QString &baseUrl);
 
+protected:
+    // Makes the browser's graphics ready before the control is first shown.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void show(const QString &address);
     QString refusal(const QString &address) const;

@@ -29,8 +29,8 @@ public:
         // type id of the stored task chosen in Edit and Delete Task.
         std::function<long()> taskMode;
         std::function<long()> storedTaskTypeId;
-        // A copy of the parcel grid's rows and selection; without fields
-        // when the parcel grid has read no rows.
+        // A copy of the parcel grid's selected rows (the selection reads
+        // only those); without fields when the parcel grid has read no rows.
         std::function<ParcelRows()> parcelGridRows;
         // The PIN prefix of the folder selected in the parcel tree.
         std::function<QString()> selectedTreePin;
@@ -88,8 +88,8 @@ public:
 private:
     // A parent row from a parcel of the parcel grid.
     void fillParcelRow(GridArray &rows, int row, const ParcelRows &grid, int parcel) const;
-    // The parcel grid's rows, with every field the grid's columns show;
-    // false when it has read none.
+    // The parcel grid's selected rows, with every field the grid's columns
+    // show; false when it has read none.
     bool parcelGridRows(ParcelRows &grid) const;
     ParcelRows readSelectedParcels(const ParcelRows &grid) const;
     void fillHeaderRow(GridArray &rows, int row) const;

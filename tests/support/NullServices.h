@@ -120,6 +120,7 @@ public:
     QString CurrentPin() override { return QString(); }
     QList<SelectedParcel> SelectedParcels() override { return {}; }
     ParcelRows GridRows() override { return {}; }
+    ParcelRows SelectedRows() override { return {}; }
     int GridRowCount() override { return GridRows().Count(); }
     bool RequeryAndSelectParcels(const QList<long> &ids) override { return true; }
     void CreateBlockFolder(const QString &pin) override {}
