@@ -2,7 +2,7 @@
 
 #include "base/GridFilterProxy.h"
 #include "base/GridRowFilter.h"
-#include "todotasks/ToDoPictures.h"
+#include "platform/ui/ImageList.h"
 
 #include <QFont>
 
@@ -132,9 +132,9 @@ QVariant ToDoGridModel::StatusPicture(const QVariant &status)
 {
     switch (statusOf(status)) {
     case 0:
-        return ToDoPictures::Picture(QStringLiteral("TI_OPEN"));
+        return ImageList::Picture(QStringLiteral("TI_OPEN"));
     case 1:
-        return ToDoPictures::Picture(QStringLiteral("TI_LOCKED"));
+        return ImageList::Picture(QStringLiteral("TI_LOCKED"));
     default:
         return {};
     }
