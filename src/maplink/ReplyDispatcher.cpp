@@ -54,9 +54,9 @@ long ReplyDispatcher::StatusSetBy(const MapLinkReply &reply)
     return 0;
 }
 
-void ReplyDispatcher::setStatus(long status)
+void ReplyDispatcher::setStatus(const QString &word, long status)
 {
-    m_link.Linking().setReplyStatus(status);
+    m_link.StatusArrived(word, status);
 }
 
 void ReplyDispatcher::dispatch(const MapLinkReply &reply)
@@ -81,19 +81,19 @@ void ReplyDispatcher::dispatch(const MapLinkReply &reply)
     else if (w == "version")
         version(reply.parameters);
     else if (w == "success")
-        setStatus(MapReplyStatus::Success);
+        setStatus(w, MapReplyStatus::Success);
     else if (w == "noteditable")
-        setStatus(MapReplyStatus::NotEditable);
+        setStatus(w, MapReplyStatus::NotEditable);
     else if (w == "editable")
-        setStatus(MapReplyStatus::Editable);
+        setStatus(w, MapReplyStatus::Editable);
     else if (w == "failed")
-        setStatus(MapReplyStatus::Failed);
+        setStatus(w, MapReplyStatus::Failed);
 }
 
 void ReplyDispatcher::linked(const MapLinkReply &reply)
 {
     const bool snake = reply.word == "snakelinked";
-    setStatus(MapReplyStatus::Success);
+    setStatus(reply.word, MapReplyStatus::Success);
     m_records.UpdateParcelStatus(reply.parameters, false);
     m_records.CloseLinkTransaction(reply.parameters);
     m_window.CheckForCompletedTasks();
@@ -112,7 +112,7 @@ void ReplyDispatcher::linked(const MapLinkReply &reply)
 
 void ReplyDispatcher::ctGeoLinked(const QString &parameters)
 {
-    setStatus(MapReplyStatus::Success);
+    setStatus(QStringLiteral("ctgeolinked"), MapReplyStatus::Success);
     m_records.CloseLinkTransaction(parameters);
     m_window.CheckForCompletedTasks();
     m_window.UpdateTaskTabGrid(0, false);
@@ -121,7 +121,7 @@ void ReplyDispatcher::ctGeoLinked(const QString &parameters)
 
 void ReplyDispatcher::unlinked(const MapLinkReply &reply)
 {
-    setStatus(MapReplyStatus::Success);
+    setStatus(reply.word, MapReplyStatus::Success);
     if (reply.word == "pinunlinked")
         m_records.UpdateParcelStatusByPins(reply.parameters, true);
     else
@@ -153,7 +153,7 @@ void ReplyDispatcher::selectedGeoParcels(const QString &parameters)
     if (status == "FAILED" || status == "NOSELECTION") {
         modMessaging::ShowInfo(m_state, Shown(pieces[1], MaxMessageLength));
     } else if (status == "SUCCESS") {
-        setStatus(MapReplyStatus::Success);
+        setStatus(QStringLiteral("selectedgeoparcels"), MapReplyStatus::Success);
         m_window.ctAddNewGeoParcelsToGrid(taskType, pieces[1]);
     }
 }

@@ -39,7 +39,8 @@ private:
     void selectedGeoParcels(const QString &parameters);
     void located(const QString &parameters, bool historical);
     void version(const QString &parameters);
-    void setStatus(long status);
+    // The reply of that word sets the reply status.
+    void setStatus(const QString &word, long status);
 
     ProgramState &m_state;
     MapLink &m_link;
