@@ -151,7 +151,8 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
     // Replies carry no question: a second question asked while one waits
     // could take the first one's answer, or give it its own.
     if (m_asking)
-        throw ProgramError(ErrorNumber::MapQuestionWaiting, MapLinkServices::QuestionWaitingText(m_asking->command));
+        throw ProgramError(ErrorNumber::MapQuestionWaiting,
+                           MapLinkServices::QuestionWaitingText(m_asking->command));
     Question question{word, command.isEmpty() ? word : command};
     try {
         Linking().setReplyStatus(MapReplyStatus::Waiting);

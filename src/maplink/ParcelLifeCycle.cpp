@@ -108,7 +108,8 @@ int ParcelLifeCycle::retireOnMap(QList<Parcel> &mapSet, QList<Parcel> &retireSet
         failed = true;
         return 0;
     }
-    m_link.SendToMRLWait(MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit, QString(), RetireCommand);
+    m_link.SendToMRLWait(MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit, QString(),
+                         RetireCommand);
     if (linking.ReplyStatus() != MapReplyStatus::Editable) {
         failed = true;
         return 0;

@@ -63,12 +63,12 @@ struct Outcome {
 
 class MapQuestionFlow : public MainWindowFixture<::testing::TestWithParam<SampleProject::Backend>> {
 public:
+    using MainWindowFixture::addNewChildren;
     using MainWindowFixture::click;
     using MainWindowFixture::control;
+    using MainWindowFixture::harness;
     using MainWindowFixture::prompter;
     using MainWindowFixture::window;
-    using MainWindowFixture::harness;
-    using MainWindowFixture::addNewChildren;
 
     void open(bool stateWorkflow)
     {
@@ -84,24 +84,26 @@ public:
         // The state's workflow: new children are the parcels drawn on the map.
         const QList<std::pair<QString, QString>> setup{{"STATE", "NM"}, {"INCREMENTREGIONS", "4"}};
         for (const auto &[key, value] : stateWorkflow ? setup : QList<std::pair<QString, QString>>()) {
-            q.prepare("UPDATE " + quotedTable("Setup") + " SET \"VBVariableValue\"=? WHERE \"VBVariableName\"=?");
+            q.prepare("UPDATE " + quotedTable("Setup") +
+                      " SET \"VBVariableValue\"=? WHERE \"VBVariableName\"=?");
             q.addBindValue(value);
             q.addBindValue(key);
             ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
         }
         // A pending task, one transaction closed and one open, for the task viewer.
-        for (const QString &sql :
-             {"INSERT INTO " + quotedTable("Tasks") +
-                  " (\"ID\",\"Type\",\"Genesis\",\"GUID\",\"UserOpen\",\"TimeOpen\",\"IsNumber\",\"Status\")"
-                  " VALUES (100,3,'Brenvik','00000000000000000000000000000100',1,'2026-01-05 10:00:00',0,'O')",
-              "INSERT INTO " + quotedTable("Transactions") +
-                  " (\"ID\",\"TaskID\",\"MasterID\",\"TypeID\",\"PIN\",\"Role\",\"UserCloseID\",\"TimeClose\")"
-                  " VALUES (1000,100," + QString::number(sample->ParcelId("0104001006000")) +
-                  ",3,'0104001006000','P',1,'2026-01-05 10:00:00')",
-              "INSERT INTO " + quotedTable("Transactions") +
-                  " (\"ID\",\"TaskID\",\"MasterID\",\"TypeID\",\"PIN\",\"Role\",\"UserCloseID\",\"TimeClose\")"
-                  " VALUES (1001,100," + QString::number(sample->ParcelId("0104001009000")) +
-                  ",3,'0104001009000','P',1,NULL)"})
+        const QString transaction =
+            "INSERT INTO " + quotedTable("Transactions") +
+            " (\"ID\",\"TaskID\",\"MasterID\",\"TypeID\",\"PIN\",\"Role\",\"UserCloseID\",\"TimeClose\")"
+            " VALUES (%1,100,%2,3,'%3','P',1,%4)";
+        const QStringList rows{
+            "INSERT INTO " + quotedTable("Tasks") +
+                " (\"ID\",\"Type\",\"Genesis\",\"GUID\",\"UserOpen\",\"TimeOpen\",\"IsNumber\",\"Status\")"
+                " VALUES (100,3,'Brenvik','00000000000000000000000000000100',1,'2026-01-05 10:00:00',0,'O')",
+            transaction.arg(1000)
+                .arg(sample->ParcelId("0104001006000"))
+                .arg("0104001006000", "'2026-01-05 10:00:00'"),
+            transaction.arg(1001).arg(sample->ParcelId("0104001009000")).arg("0104001009000", "NULL")};
+        for (const QString &sql : rows)
             ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << sql.toStdString();
         for (const QString &pin : {Lot1, Lot2, OtherLinkedLot})
             harness->Map().Link(sample->ParcelId(pin));
@@ -113,7 +115,8 @@ public:
         // The system type ids, as the create-task page's start caches them.
         for (auto [name, id] : {std::pair{"RETIRE", &st->retireTaskTypeID}})
             *id = scalar(QString("SELECT \"ID\" FROM \"TaskTypes\" WHERE \"Name\"='%1'").arg(name)).toInt();
-        for (auto [name, id] : {std::pair{"RETIRE", &st->retireTransTypeID}, std::pair{"ADD", &st->addTransTypeID}})
+        for (auto [name, id] :
+             {std::pair{"RETIRE", &st->retireTransTypeID}, std::pair{"ADD", &st->addTransTypeID}})
             *id = scalar(QString("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='%1'").arg(name)).toInt();
         window->SetPopupMenu([this](QMenu &menu, const QPoint &) -> QAction * {
             for (QAction *a : menu.findChildren<QAction *>())
@@ -169,7 +172,8 @@ public:
     QMap<QString, QStringList> dump() const
     {
         static const QRegularExpression time("^\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}.*)?$");
-        static const QRegularExpression guid("^\\{?[0-9A-Fa-f]{8}-?([0-9A-Fa-f]{4}-?){3}[0-9A-Fa-f]{12}\\}?$");
+        static const QRegularExpression guid(
+            "^\\{?[0-9A-Fa-f]{8}-?([0-9A-Fa-f]{4}-?){3}[0-9A-Fa-f]{12}\\}?$");
         QMap<QString, QStringList> all;
         for (const QString &table : kQuestionTables) {
             QSqlQuery q(sample->Database());
@@ -372,7 +376,8 @@ TEST_P(MapQuestionFlow, ACommandPressedDuringAnotherCommandsMapQuestionRunsAfter
     for (const WaitingCommand &waiting : waitingCommands()) {
         for (const PressedCommand &pressed : pressedCommands()) {
             SCOPED_TRACE(std::string(pressed.name) + " during " + waiting.name);
-            const Outcome expected = run(waiting, pressed, pressed.asksTheMap ? Pressing::Never : Pressing::Before);
+            const Outcome expected =
+                run(waiting, pressed, pressed.asksTheMap ? Pressing::Never : Pressing::Before);
             if (IsSkipped())
                 return;
             ASSERT_FALSE(HasFatalFailure());

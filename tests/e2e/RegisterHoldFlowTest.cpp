@@ -443,8 +443,9 @@ TEST_P(RegisterHoldFlow, ACommandPressedDuringTheCommitsMapWaitNeitherRunsNorJoi
             } else {
                 // A press that asks the map is refused before it reaches a
                 // statement: the commit's question waits.
-                static const QRegularExpression refusal("is writing to the database|^\"Create Task\" is waiting "
-                                                        "for the map; try again when it ends\\.$");
+                static const QRegularExpression refusal(
+                    "is writing to the database|^\"Create Task\" is waiting "
+                    "for the map; try again when it ends\\.$");
                 EXPECT_FALSE(prompter.texts().filter(refusal).isEmpty())
                     << "the press was not refused: " << prompter.texts().join("\n").toStdString();
                 for (const QString &error : errors)

@@ -240,7 +240,8 @@ TEST_F(MaintenanceSaveTest, InsideAnotherCommandsMapQuestionASaveThatWouldAskIsR
     prompter.clear();
     hooks.mapConnected = [] { return false; };
     MaintenanceSave unasked(state, hooks);
-    EXPECT_EQ(unasked.Save(id, false, {{legal, legalBefore, "NEW", true}}), MaintenanceSave::Outcome::Written);
+    EXPECT_EQ(unasked.Save(id, false, {{legal, legalBefore, "NEW", true}}),
+              MaintenanceSave::Outcome::Written);
     EXPECT_TRUE(prompter.texts().isEmpty());
     EXPECT_EQ(text(id, "LEGAL"), "NEW");
 }

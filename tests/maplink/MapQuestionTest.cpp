@@ -36,11 +36,11 @@ TEST_F(MapQuestion, AWaitEndsOnlyOnItsOwnQuestionsAnswer)
         SCOPED_TRACE(std::string(c.question) + " / " + c.replies);
         const QString question = c.question;
         harness->Answers().Script(question.section('|', 0, 0), ListenerAnswers::Scripted::Nothing);
-        const auto during = QObject::connect(&harness.listener(), &MapListener::commandReceived,
-                                             [&](const QString &logged) {
-                                                 if (logged == question)
-                                                     harness->SendRaw(c.replies);
-                                             });
+        const auto during =
+            QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
+                if (logged == question)
+                    harness->SendRaw(c.replies);
+            });
         link->SendToMRLWait(question, 10, QString());
         QObject::disconnect(during);
         harness->Answers().ClearScripts();
