@@ -12,6 +12,7 @@
 #include "base/services/MapLinkServices.h"
 #include "maintenance/MaintenanceGridModel.h"
 
+#include <QDialog>
 #include <QRegularExpression>
 #include <QSqlRecord>
 
@@ -20,7 +21,7 @@
 namespace {
 
 // The tables the commands write.
-const QStringList kQuestionTables{"Tasks", "Transactions", "PARCELS"};
+const QStringList kQuestionTables{"Tasks", "Transactions", "Attachments", "PARCELS", "ToDoTasks"};
 // A linked lot of the block beside the waiting commands' own.
 const QString OtherLinkedLot = Lot4;
 // An unlinked, active lot of the block.
@@ -68,6 +69,7 @@ public:
     using MainWindowFixture::control;
     using MainWindowFixture::harness;
     using MainWindowFixture::prompter;
+    using MainWindowFixture::rightClickToDoRow;
     using MainWindowFixture::window;
 
     void open(bool stateWorkflow)
@@ -277,16 +279,16 @@ public:
         ASSERT_GT(control<QTableView>("grdTasks")->model()->rowCount(), 0);
     }
 
-    // The task viewer's first row whose transaction is open, its menu
-    // answered with the item.
-    void rightClickOpenTransaction(const QString &item)
+    // The task viewer's first row whose transaction is closed (or open), its
+    // menu answered with the item.
+    void rightClickTransaction(bool closed, const QString &item)
     {
         auto *view = control<QTableView>("grdTasks");
         const auto *model = static_cast<const TaskViewerModel *>(view->model());
         int row = -1;
         for (int r = 0; r < model->rowCount() && row < 0; ++r) {
             const QString status = model->Field(r, TaskViewerQuery::Status).toString().trimmed();
-            if (status != "1" && status != "-1")
+            if ((status == "1" || status == "-1") == closed)
                 row = r;
         }
         ASSERT_GE(row, 0);
@@ -295,6 +297,22 @@ public:
         const QRect cell = view->visualRect(model->index(row, 1));
         QTest::mousePress(view->viewport(), Qt::RightButton, {}, cell.center());
         QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, cell.center());
+    }
+
+    // The genealogy page of the selected parcel, its attachments' node chosen.
+    void showGenealogyAttachments()
+    {
+        showPage("GenealogyTab");
+        auto *tree = window->findChild<QTreeWidget *>("trvGenealogy");
+        ASSERT_NE(tree, nullptr);
+        ASSERT_GT(tree->topLevelItemCount(), 0);
+        QTreeWidgetItem *root = tree->topLevelItem(0), *attachments = nullptr;
+        for (int i = 0; i < root->childCount(); ++i)
+            if (root->child(i)->text(0).startsWith("Attachments"))
+                attachments = root->child(i);
+        ASSERT_NE(attachments, nullptr);
+        tree->scrollToItem(attachments);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(attachments).center());
     }
 
     std::unique_ptr<ProgramState> st;
@@ -364,7 +382,24 @@ const QList<PressedCommand> &pressedCommands()
              f.rightClickLot(UnlinkedLot, "mnuForceParcel");
          }},
         {"TaskViewerMarkAsCompleted", false, false, [](MapQuestionFlow &f) { f.showPendingTasks(); },
-         [](MapQuestionFlow &f) { f.rightClickOpenTransaction("mnuCompleted"); }},
+         [](MapQuestionFlow &f) { f.rightClickTransaction(false, "mnuCompleted"); }},
+        {"TaskViewerMarkAsPending", false, false, [](MapQuestionFlow &f) { f.showPendingTasks(); },
+         [](MapQuestionFlow &f) { f.rightClickTransaction(true, "mnuPending"); }},
+        {"ToDoIgnoreTask", false, false, [](MapQuestionFlow &f) { f.showPage("ToDoTab"); },
+         [](MapQuestionFlow &f) {
+             f.choose = "mnuToDoIgnore";
+             f.rightClickToDoRow("REQ-1003");
+         }},
+        {"GenealogyAddAttachment", false, false, [](MapQuestionFlow &f) { f.showGenealogyAttachments(); },
+         [](MapQuestionFlow &f) {
+             f.prompter.planDialog([](QDialog *d) {
+                 d->findChild<QLineEdit *>("txtName")->setText("Pressed during the wait");
+                 d->findChild<QLineEdit *>("txtLocation")->setText("/srv/pressed.pdf");
+                 QTest::mouseClick(d->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+                 return int(QDialog::Accepted);
+             });
+             f.click("cmdGnAdd");
+         }},
     };
     return commands;
 }
@@ -374,6 +409,12 @@ const QList<PressedCommand> &pressedCommands()
 TEST_P(MapQuestionFlow, ACommandPressedDuringAnotherCommandsMapQuestionRunsAfterItOrIsRefused)
 {
     for (const WaitingCommand &waiting : waitingCommands()) {
+        // The waiting command alone: each command that runs beside it writes.
+        const PressedCommand none{"nothing", true, false, [](MapQuestionFlow &) {}, [](MapQuestionFlow &) {}};
+        const Outcome alone = run(waiting, none, Pressing::Never);
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
         for (const PressedCommand &pressed : pressedCommands()) {
             SCOPED_TRACE(std::string(pressed.name) + " during " + waiting.name);
             const Outcome expected =
@@ -382,6 +423,7 @@ TEST_P(MapQuestionFlow, ACommandPressedDuringAnotherCommandsMapQuestionRunsAfter
                 return;
             ASSERT_FALSE(HasFatalFailure());
             ASSERT_TRUE(expected.errors.isEmpty()) << expected.errors.join("\n").toStdString();
+            EXPECT_EQ(differences(expected.tables, alone.tables).isEmpty(), pressed.asksTheMap);
             const Outcome actual = run(waiting, pressed, Pressing::During);
             ASSERT_FALSE(HasFatalFailure());
             EXPECT_TRUE(actual.pressedDuringTheWait);
