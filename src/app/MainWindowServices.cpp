@@ -118,9 +118,13 @@ std::unique_ptr<TaskCommitServices> MainWindowServices::makeTaskStore(ProgramSta
     TaskCommitCommand::Hooks c;
     c.integrationOn = hooks.integrationOn;
     c.mapConnected = [this] { return mapLink->IsConnected(); };
-    c.sendToMRLWait = [this](const QString &message, int seconds) {
-        return mapLink->SendToMRLWait(message, seconds, QString());
+    c.sendToMRLWait = [this, &state](const QString &message, int seconds) {
+        // The commit asks the map under its hold, which names it.
+        const QString holder = state.registerHold->Holder();
+        return mapLink->SendToMRLWait(message, seconds, QString(),
+                                      holder.isEmpty() ? QStringLiteral("Create Task") : holder);
     };
+    c.waitingQuestion = [this] { return mapLink->WaitingQuestion(); };
     c.sendToMRL = [this](const QString &message) { mapLink->SendToMRL(message); };
     c.createBlockFolder = [this](const QString &pin) { parcels->CreateBlockFolder(pin); };
     c.gatherTaskDocument = [this](long taskId, int method) { return outsideData->GatherTaskDocument(taskId, method); };
@@ -202,8 +206,9 @@ std::unique_ptr<MaintenanceServices> MainWindowServices::makeMaintenance(Program
     h.requeryAndSelect = [this](qint64 id) { parcels->RequeryAndSelectParcels({long(id)}); };
     h.save.mapConnected = [this] { return mapLink->IsConnected(); };
     h.save.sendToMRLWait = [this](const QString &message, int seconds) {
-        mapLink->SendToMRLWait(message, seconds, QString());
+        mapLink->SendToMRLWait(message, seconds, QString(), QStringLiteral("Save"));
     };
+    h.save.waitingQuestion = [this] { return mapLink->WaitingQuestion(); };
     h.save.integrationOn = [&chrome] { return chrome.ToolChecked("btnIntegration"); };
     h.save.sendAttributeToVendors = [this](const QString &id, long document, long eventType) {
         outsideData->SendAttributeToVendors(id, document, eventType);

@@ -126,14 +126,15 @@ ToolCommands::Targets frmStart::toolTargets()
     ToolCommands::Targets t;
     MainWindowServices &s = m_services;
     t.busy = [this] { return WritingCommandRunning(); };
+    t.waitingQuestion = [&s] { return s.mapLink->WaitingQuestion(); };
     t.closeMainWindow = [this] { return close(); };
     t.quitProgram = [] { QCoreApplication::quit(); };
     t.showStartDialog = [this] { frmCountyList::Start(m_state); };
     t.connectToArcmap = [&s] { s.mapLink->ConnectToArcmap(); };
     t.disconnectFromArcmap = [&s] { s.mapLink->DisconnectFromArcmap(); };
     t.sendToMRL = [&s](const QString &message) { s.mapLink->SendToMRL(message); };
-    t.sendToMRLWait = [&s](const QString &message, int seconds, const QString &notEditable) {
-        return s.mapLink->SendToMRLWait(message, seconds, notEditable);
+    t.sendToMRLWait = [this, &s](const QString &message, int seconds, const QString &notEditable) {
+        return s.mapLink->SendToMRLWait(message, seconds, notEditable, m_commands->RunningTool());
     };
     t.linkParcelRecord = [&s] { s.mapLink->LinkParcelRecord(); };
     t.linkParcelRecordsBySnake = [&s] { s.mapLink->LinkParcelRecordsBySnake(); };

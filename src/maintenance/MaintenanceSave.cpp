@@ -7,6 +7,7 @@
 #include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
 #include "base/modSQL.h"
+#include "base/services/MapLinkServices.h"
 #include "maintenance/ParcelRowReader.h"
 #include "maintenance/ParcelUpdateValues.h"
 #include "platform/db/DatabaseError.h"
@@ -72,6 +73,20 @@ QString MaintenanceSave::ChangedMeanwhileMessage(const QStringList &fieldLines)
     return text + QStringLiteral("\r\nYour changes are still on the page; save again to write them.");
 }
 
+bool MaintenanceSave::mapQuestionWaits()
+{
+    // The save asks the map whenever it may; it cannot wait its turn inside
+    // another command's wait, which runs it.
+    const LinkingModel *model = m_state.linkingModel.get();
+    if (!model || model->Model() == 0 || !m_hooks.mapConnected || !m_hooks.mapConnected())
+        return false;
+    const QString waiting = m_hooks.waitingQuestion ? m_hooks.waitingQuestion() : QString();
+    if (waiting.isEmpty())
+        return false;
+    modMessaging::ShowInfo(m_state, MapLinkServices::QuestionWaitingText(waiting));
+    return true;
+}
+
 bool MaintenanceSave::mapEditable()
 {
     const LinkingModel *model = m_state.linkingModel.get();
@@ -85,7 +100,7 @@ bool MaintenanceSave::mapEditable()
 MaintenanceSave::Outcome MaintenanceSave::Save(qint64 parcelId, bool linked, const QList<MaintenanceField> &fields)
 {
     try {
-        if (refused(fields))
+        if (mapQuestionWaits() || refused(fields))
             return Outcome::Failed;
         const bool editable = mapEditable();
         bool mapFieldWritten = false;

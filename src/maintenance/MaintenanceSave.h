@@ -27,6 +27,8 @@ public:
         std::function<bool()> mapConnected;
         // Sends and waits up to the seconds given, showing nothing.
         std::function<void(const QString &message, int seconds)> sendToMRLWait;
+        // The command whose map question waits for its answer; empty when none.
+        std::function<QString()> waitingQuestion;
         // The "Integration" tool is checked.
         std::function<bool()> integrationOn;
         // The main window's SendAttributeToVendors event.
@@ -67,6 +69,8 @@ private:
     // Shows why edited values cannot be held by their columns; true when
     // there was any.
     bool refused(const QList<MaintenanceField> &fields);
+    // Shows whose map question waits, when one does and the save would ask.
+    bool mapQuestionWaits();
     bool mapEditable();
     // Runs the UPDATE; false when an expected field holds another value now
     // (shown, nothing written).

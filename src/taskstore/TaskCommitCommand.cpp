@@ -7,6 +7,7 @@
 #include "base/RegisterHold.h"
 #include "base/modMessaging.h"
 #include "base/modSQL.h"
+#include "base/services/MapLinkServices.h"
 #include "base/TaskVocabulary.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/ui/WaitCursor.h"
@@ -69,7 +70,13 @@ TaskCommitCommand::TaskCommitCommand(ProgramState &state, Hooks hooks) : m_state
 
 bool TaskCommitCommand::cmdCTCreateTask_Click()
 {
-    // A commit started inside another command's map wait would write beside it.
+    // A commit started inside another command's map wait would write beside
+    // it; it cannot wait its turn there, and says whose question waits.
+    const QString waiting = m_hooks.waitingQuestion ? m_hooks.waitingQuestion() : QString();
+    if (!m_running && !waiting.isEmpty()) {
+        modMessaging::ShowInfo(m_state, MapLinkServices::QuestionWaitingText(waiting));
+        return false;
+    }
     if (m_running || (m_hooks.otherCommandRunning && m_hooks.otherCommandRunning()))
         return false;
     if (m_state.registerHold->HolderAway())

@@ -21,6 +21,8 @@ public:
         std::function<void(bool busy)> setCommitInProgress;
         // True while another command waits for the map.
         std::function<bool()> otherCommandRunning;
+        // The command whose map question waits for its answer; empty when none.
+        std::function<QString()> waitingQuestion;
         std::function<void(bool hold)> holdReplies;
         std::function<void()> reBindTaskGrid;
         std::function<void()> clearAttachmentsDirty;

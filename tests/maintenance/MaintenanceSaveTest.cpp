@@ -348,3 +348,28 @@ INSTANTIATE_TEST_SUITE_P(Databases, MaintenanceSaveMeanwhileTest,
                          });
 
 } // namespace
+
+// Inside another command's wait for the map the save cannot ask its own
+// question: it is refused with one message naming that command, asks and
+// writes nothing, and keeps the edits on the page. A save that would not
+// ask the map (no connection) goes on.
+TEST_F(MaintenanceSaveTest, InsideAnotherCommandsMapQuestionASaveThatWouldAskIsRefused)
+{
+    const qint64 id = sample->ParcelId("0104001005000");
+    const QString legalBefore = text(id, "LEGAL");
+    hooks.waitingQuestion = [] { return QStringLiteral("Retire"); };
+    MaintenanceSave refused(state, hooks);
+    EXPECT_EQ(refused.Save(id, false, {{legal, legalBefore, "NEW", true}}), MaintenanceSave::Outcome::Failed);
+    EXPECT_EQ(prompter.texts(), QStringList{"\"Retire\" is waiting for the map; try again when it ends."});
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_EQ(text(id, "LEGAL"), legalBefore);
+    EXPECT_TRUE(events.isEmpty());
+
+    prompter.clear();
+    hooks.mapConnected = [] { return false; };
+    MaintenanceSave unasked(state, hooks);
+    EXPECT_EQ(unasked.Save(id, false, {{legal, legalBefore, "NEW", true}}),
+              MaintenanceSave::Outcome::Written);
+    EXPECT_TRUE(prompter.texts().isEmpty());
+    EXPECT_EQ(text(id, "LEGAL"), "NEW");
+}

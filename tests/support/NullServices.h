@@ -56,10 +56,12 @@ public:
     void ConnectToArcmap() override {}
     void DisconnectFromArcmap() override {}
     void SendToMRL(const QString &message) override {}
-    bool SendToMRLWait(const QString &message, int timeoutSeconds, const QString &notEditableMessage) override
+    bool SendToMRLWait(const QString &message, int timeoutSeconds, const QString &notEditableMessage,
+                       const QString &command = QString()) override
     {
         return false;
     }
+    QString WaitingQuestion() const override { return {}; }
     void GetLinkingClassCode(long result[2]) override {}
     void LinkParcelRecord() override {}
     void LinkParcelRecordsBySnake() override {}
