@@ -1,6 +1,7 @@
 #include "outside/WebPage.h"
 
 #include "base/ErrorBoundary.h"
+#include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
 #include "outside/ParcelColumnValues.h"
@@ -116,12 +117,20 @@ void WebPage::show(const QString &address)
     m_shown = address;
     if (!m_browser)
         return;
-    if (IsWebAddress(address)) {
-        m_browser->load(QUrl(address, QUrl::TolerantMode));
-        return;
+    QString refused;
+    if (!IsWebAddress(address)) {
+        refused = refusal(address);
+    } else {
+        const QUrl url(address, QUrl::TolerantMode);
+        // The browser leaves its page blank for a longer address.
+        if (url.toEncoded().size() <= MaxBrowserAddress) {
+            m_browser->load(url);
+            return;
+        }
+        refused = QStringLiteral("The address ") + ErrorText::Head(address) +
+                  QStringLiteral(" was not opened: it is longer than the browser takes.");
     }
-    m_browser->setHtml(QStringLiteral("<p>") +
-                       refusal(address).toHtmlEscaped() + QStringLiteral("</p>"));
+    m_browser->setHtml(QStringLiteral("<p>") + refused.toHtmlEscaped() + QStringLiteral("</p>"));
 }
 
 void WebPage::UpdateLaunchURLTab(int tabIndex)
@@ -160,7 +169,7 @@ void WebPage::cmdLaunchURL_Click()
 
 QString WebPage::refusal(const QString &address)
 {
-    return QStringLiteral("The address ") + address +
+    return QStringLiteral("The address ") + ErrorText::Head(address) +
            QStringLiteral(" was not opened: only http and https addresses are opened.");
 }
 

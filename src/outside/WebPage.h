@@ -20,8 +20,9 @@ struct ProgramState;
 // into the page's browser control ("webLaunchURL", which fills the page's
 // container "elastLaunchURL" above the button) and opened in the default
 // browser by "Launch Default Browser" ("cmdLaunchURL"). Only http and https
-// addresses are loaded or opened: the control shows any other as refused,
-// the button refuses it with a message.
+// addresses are loaded or opened: the control shows any other (and one longer
+// than it takes) as refused, the button refuses it with a message. A refusal
+// shows the head of the address.
 class WebPage : public QObject {
     Q_OBJECT
 public:
@@ -53,6 +54,9 @@ public:
     QWebEngineView *Browser() const { return m_browser; }
     // Whether an address may be loaded or opened: http and https only.
     static bool IsWebAddress(const QString &address);
+    // The longest address (encoded) the browser control loads; a longer one
+    // is shown as refused.
+    static constexpr qsizetype MaxBrowserAddress = 2 * 1024 * 1024;
 
 private:
     void show(const QString &address);
