@@ -38,6 +38,7 @@ void ToDoTaskImport::ImportTask(const QString &taskId)
         ParcelRows rows;
         if (!parents.isEmpty() && !parentRows(*queue, parents, rows))
             return;
+        m_peers.taskEditing->CheckToDoTaskParents(rows);
         m_peers.taskEditing->StartToDoTask(chosen);
         if (!parents.isEmpty() && m_peers.parcels)
             m_peers.parcels->ParcelSelectSingleRow(parents.first(), true);

@@ -10,6 +10,7 @@
 #include "base/ProjectSql.h"
 #include "base/clsTaskType.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/system/ProgramError.h"
 #include "todotasks/ToDoTaskImport.h"
 
 #include <QElapsedTimer>
@@ -35,10 +36,16 @@ public:
             pins << parents.Value(r, "PIN").toString();
     }
     void UpdateCtGridByTaskType(const clsTaskType &) override { calls << "shape"; }
+    void CheckToDoTaskParents(const ParcelRows &) override
+    {
+        if (refuseParents)
+            throw ProgramError(ErrorNumber::ItemNotFound);
+    }
 
     clsTaskType split;
     QStringList calls;
     QStringList pins;
+    bool refuseParents = false;
 };
 
 class SelectingParcels : public NullParcelServices {
@@ -188,6 +195,19 @@ TEST_P(ToDoImportTest, AFailureAtAnyStatementGivesTheTaskBackAndLeavesThePageAlo
         ASSERT_EQ(reports.size(), 1) << prompter.texts().join("\n").toStdString();
         EXPECT_TRUE(reports.first().contains("The statement fails here.")) << reports.first().toStdString();
     }
+
+    // Parents the page cannot take (a column of its grid they lack) leave it alone too.
+    page.calls.clear();
+    prompter.clear();
+    page.refuseParents = true;
+    import->ImportTask("FAILING");
+    EXPECT_TRUE(page.calls.isEmpty()) << page.calls.join(", ").toStdString();
+    EXPECT_EQ(holdersOf("FAILING"), QStringList({"0|||-|-"}));
+    const QStringList reports = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(reports.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(reports.first().startsWith("Error: 3265\r\nDescription: Item cannot be found"))
+        << reports.first().toStdString();
+    EXPECT_TRUE(reports.first().contains("frmStart.ImportTask")) << reports.first().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ToDoImportTest,
