@@ -12,6 +12,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <optional>
+
 namespace {
 
 QString fieldAt(const QStringList &fields, qsizetype i)
@@ -49,6 +51,30 @@ bool isUtf8Text(const QByteArray &content)
 {
     throw ProgramError(ErrorNumber::DuplicateKey,
                        "The project list file holds two " + what + " lines for the project \"" + name + "\"");
+}
+
+// The lines of a text ending at CR LF, LF or CR (no empty last line for a
+// closing break); nothing when the content is not text in UTF-8.
+std::optional<QList<QByteArray>> textLines(QByteArray content)
+{
+    if (content.startsWith("\xEF\xBB\xBF"))
+        content.remove(0, 3);
+    if (!isUtf8Text(content))
+        return std::nullopt;
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        const char c = content.at(i);
+        if (c != '\n' && c != '\r')
+            continue;
+        lines << content.mid(start, i - start);
+        if (c == '\r' && i + 1 < content.size() && content.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < content.size())
+        lines << content.mid(start);
+    return lines;
 }
 
 } // namespace
@@ -105,32 +131,10 @@ QList<QByteArray> ProjectListFile::ReadRawLines() const
     QByteArray content;
     if (LocalFiles::ReadRegularFile(m_path, MaxFileSize, content) != LocalFiles::ReadFailure::None)
         throw ProgramError::With(ErrorNumber::FileAccessError, "unable to read " + m_path);
-    std::optional<QList<QByteArray>> lines = TextLines(std::move(content));
+    std::optional<QList<QByteArray>> lines = textLines(std::move(content));
     if (!lines)
         throw NotText(m_path);
     return *lines;
-}
-
-std::optional<QList<QByteArray>> ProjectListFile::TextLines(QByteArray content)
-{
-    if (content.startsWith("\xEF\xBB\xBF"))
-        content.remove(0, 3);
-    if (!isUtf8Text(content))
-        return std::nullopt;
-    QList<QByteArray> lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < content.size(); ++i) {
-        const char c = content.at(i);
-        if (c != '\n' && c != '\r')
-            continue;
-        lines << content.mid(start, i - start);
-        if (c == '\r' && i + 1 < content.size() && content.at(i + 1) == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < content.size())
-        lines << content.mid(start);
-    return lines;
 }
 
 QStringList ProjectListFile::ReadLines() const

@@ -22,7 +22,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <optional>
 
 class ProjectConnection;
 
@@ -64,10 +63,6 @@ public:
     // regular file, beyond MaxFileSize or too slow to read; NotText when it
     // is not a text file in UTF-8.
     QStringList ReadLines() const;
-
-    // The lines of a text ending at CR LF, LF or CR (no empty last line for a
-    // closing break); nothing when the content is not text in UTF-8.
-    static std::optional<QList<QByteArray>> TextLines(QByteArray content);
 
     // The projects in file order, each with the date of the last history line
     // that names it and follows it. Throws ProgramError when the file cannot
