@@ -14,6 +14,7 @@
 #include "todotasks/ToDoTaskImport.h"
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QSqlDriver>
 
 #include <sqlite3.h>
@@ -135,6 +136,7 @@ TEST_P(ToDoImportTest, EveryParentOpensWhateverTheDriverBindsInOneStatementInLin
             << "the limit holds";
     }
     QStringList times;
+    QMap<int, double> perParent;
     for (const int count : {100, 32767, 70000}) {
         SCOPED_TRACE(count);
         const QString taskId = "MANY-" + QString::number(count);
@@ -145,6 +147,7 @@ TEST_P(ToDoImportTest, EveryParentOpensWhateverTheDriverBindsInOneStatementInLin
         import->ImportTask(taskId);
         const qint64 ms = clock.elapsed();
         times << QString::number(count) + " parents: " + QString::number(ms) + " ms";
+        perParent[count] = double(ms) / count;
         EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").left(2000).toStdString();
         EXPECT_EQ(page.calls, QStringList({"start SPLIT", "parents", "shape"}));
         QStringList pins = page.pins;
@@ -158,6 +161,9 @@ TEST_P(ToDoImportTest, EveryParentOpensWhateverTheDriverBindsInOneStatementInLin
     const std::string backend = GetParam() == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
     std::cout << "Opening a to-do task on " << backend << ": " << times.join(", ").toStdString() << std::endl;
     RecordProperty("times", times.join(", ").toStdString());
+    // Linear: a parent costs about as much among 70,000 as among 32,767 (a
+    // cost that grew with their number would more than double it).
+    EXPECT_LT(perParent[70000], 2 * perParent[32767]) << times.join(", ").toStdString();
 }
 
 TEST_P(ToDoImportTest, AFailureAtAnyStatementGivesTheTaskBackAndLeavesThePageAlone)
