@@ -248,6 +248,16 @@ void BM_CommitSplit50_BareSql(benchmark::State &st)
         q.exec();
         for (int r = 2; r < g->rows.Count(); ++r) {
             const QVariant pin = g->rows.Value(r, c.Pin);
+            // The number is still free (on PostgreSQL, held for the commit first).
+            if (!g_schema.isEmpty()) {
+                q.prepare("SELECT pg_advisory_xact_lock(hashtext(?))");
+                q.addBindValue(pin);
+                q.exec();
+            }
+            q.prepare("SELECT COUNT(*) FROM \"PARCELS\" WHERE \"PIN\" = ?");
+            q.addBindValue(pin);
+            q.exec();
+            q.next();
             q.prepare("INSERT INTO \"PARCELS\"(\"PIN\",\"LEGAL\",\"TOTACRES\") VALUES (?,?,1.25)");
             q.addBindValue(pin);
             q.addBindValue(g->rows.Value(r, 5));

@@ -6,7 +6,8 @@
 # src/ and tools/ and fails, one line per offence, on a number written as a
 # literal where an error is made, raised or shown: the first argument of
 # ProgramError(, ProgramError::With(, DatabaseError(, DatabaseError::Of( or
-# FailingAs(, and a literal thrown or passed to ShowError(.
+# FailingAs(, and a literal thrown or passed to ShowError(; and on a
+# number's text from the table typed anywhere else.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT SOURCE_DIR)
@@ -56,6 +57,36 @@ foreach(source ${sources})
     endif()
     set(index ${next})
   endwhile()
+endforeach()
+
+# A number's text is typed only in the table: elsewhere it comes from
+# ErrorNumber::Text, so the two cannot drift apart. Each entry's text (its
+# first literal where the table splits it) is looked for as the start of a
+# string literal on every line that is not a comment.
+file(READ "${SOURCE_DIR}/src/platform/system/ErrorNumbers.cpp" table)
+string(REGEX MATCHALL "QStringLiteral[(]\"[^\"]+\"" table_literals "${table}")
+foreach(literal ${table_literals})
+  string(REGEX REPLACE "^QStringLiteral[(]\"" "" table_text "${literal}")
+  string(REGEX REPLACE "\"$" "" table_text "${table_text}")
+  string(REGEX REPLACE "([][.*+?^$()|\\/{}])" "\\\\\\1" pattern "${table_text}")
+  foreach(source ${sources})
+    if(source IN_LIST allowed_files)
+      continue()
+    endif()
+    file(READ "${SOURCE_DIR}/${source}" text)
+    if(NOT text MATCHES "\"${pattern}")
+      continue()
+    endif()
+    check_source_lines("${text}" lines)
+    set(index 0)
+    foreach(line IN LISTS lines)
+      math(EXPR index "${index} + 1")
+      if(NOT line MATCHES "^[ \t]*//" AND line MATCHES "\"${pattern}")
+        check_shown_line("${line}" shown_text)
+        list(APPEND problems "${source}:${index}: ${shown_text} (the table's text: ErrorNumber::Text)")
+      endif()
+    endforeach()
+  endforeach()
 endforeach()
 
 if(problems)

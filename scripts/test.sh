@@ -6,7 +6,9 @@ cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 
 scripts/install-deps.sh
-scripts/build.sh
+# Warnings fail the build here; each GoogleTest suite runs as one process
+# (MARROWBY_TESTS_BY_SUITE=OFF runs one process a case).
+scripts/build.sh -DMARROWBY_WARNINGS_AS_ERRORS=ON -DMARROWBY_TESTS_BY_SUITE="${MARROWBY_TESTS_BY_SUITE:-ON}"
 
 RUNTIME=$(mktemp -d /tmp/marrowby-run-XXXXXX)
 PG_DIR=$(mktemp -d /tmp/marrowby-pg-XXXXXX)

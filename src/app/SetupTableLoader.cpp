@@ -1,7 +1,7 @@
 #include "app/SetupTableLoader.h"
 
 #include "platform/linking/CondoLinkingModel.h"
-#include "platform/ui/ControlPosition.h"
+#include "platform/fields/ControlPosition.h"
 #include "platform/db/DatabaseError.h"
 #include "base/ErrorBoundary.h"
 #include "platform/fields/FieldDefinitions.h"

@@ -1,5 +1,7 @@
 #include "app/WindowPlacement.h"
 
+#include "platform/system/ErrorNumbers.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -10,7 +12,8 @@ double number(const QString &key, const QString &text)
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     if (!ok)
-        throw std::invalid_argument(QString("Type mismatch in the setting %1").arg(key).toStdString());
+        throw std::invalid_argument(
+            (ErrorNumber::Text(ErrorNumber::TypeMismatch) + QStringLiteral(" in the setting ") + key).toStdString());
     return value;
 }
 

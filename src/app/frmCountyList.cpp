@@ -4,6 +4,7 @@
 #include "base/ErrorText.h"
 #include "platform/system/LocalFiles.h"
 #include "platform/system/ProductInfo.h"
+#include "platform/ui/ProductSplash.h"
 #include "platform/system/ProgramError.h"
 #include "base/ProgramState.h"
 #include "platform/db/ProjectConnection.h"
@@ -335,10 +336,10 @@ bool frmCountyList::OpenMainWindow()
     QWidget *window = nullptr;
     {
         const StartWithoutQuitting starting;
-        ProductInfo splash(m_programFolder);
-        splash.ShowSplash(ProductInfo::LegalNotice(), m_state.currentProject->Name());
+        ProductSplash splash;
+        splash.Show(ProductInfo(m_programFolder), ProductInfo::LegalNotice(), m_state.currentProject->Name());
         window = m_mainWindowStarter(m_state, &mayShow);
-        splash.CloseSplash();
+        splash.Close();
     }
     m_mainWindow = window;
     if (window) {

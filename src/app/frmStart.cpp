@@ -1,5 +1,6 @@
 #include "app/frmStart.h"
 
+#include "platform/system/ErrorNumbers.h"
 #include "base/ConnectionPooling.h"
 #include "base/CurrentUser.h"
 #include "base/ErrorBoundary.h"
@@ -224,7 +225,7 @@ void frmStart::applyPlacement()
     bool ok = false;
     const int next = settings.Get("NextAvailable", "1").trimmed().toInt(&ok);
     if (!ok)
-        throw std::invalid_argument("Type mismatch");
+        throw std::invalid_argument(ErrorNumber::Text(ErrorNumber::TypeMismatch).toStdString());
     m_pages->chkNextAvailable()->setCheckState(next == 0 ? Qt::Unchecked
                                                          : (next == 2 ? Qt::PartiallyChecked : Qt::Checked));
     p.KeepOnDesktop(screenTwips, desktopTwips);
@@ -242,8 +243,10 @@ void frmStart::applyPlacement()
                    framed.bottom() - bare.bottom());
     if (frame.isNull())
         frame = QMargins(0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
-    const QRect outer = WindowPlacement::OnScreen(geometry().marginsAdded(frame),
-                                                  minimumSizeHint().grownBy(frame), available);
+    // The stored place is the frame's (the shut-down saves the frame's
+    // corner), the stored size the window's inside.
+    const QRect wanted(QPoint(Twips::ToPixelsX(p.left), Twips::ToPixelsY(p.top)), size().grownBy(frame));
+    const QRect outer = WindowPlacement::OnScreen(wanted, minimumSizeHint().grownBy(frame), available);
     const QRect inner = outer.marginsRemoved(frame);
     resize(inner.size());
     move(outer.topLeft());

@@ -1,7 +1,7 @@
 #include "base/ProgramState.h"
 
 #include "platform/linking/CondoLinkingModel.h"
-#include "platform/ui/ControlPosition.h"
+#include "platform/fields/ControlPosition.h"
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/linking/LinkingModel.h"
 

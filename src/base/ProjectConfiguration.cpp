@@ -1,6 +1,6 @@
 #include "base/ProjectConfiguration.h"
 
-#include "platform/ui/ControlPosition.h"
+#include "platform/fields/ControlPosition.h"
 #include "platform/linking/LinkingModel.h"
 
 SetupConfiguration SetupConfiguration::Defaults()

@@ -69,6 +69,19 @@ QVariant GenealogyWrites::attachmentDate(const QVariantMap &record) const
     return dateTimeValue(when);
 }
 
+void GenealogyWrites::requireTask(qint64 taskId)
+{
+    // Another clerk may have deleted the task since it was shown. Touching
+    // its row finds it and holds it until this transaction ends, so no
+    // delete slips in between the check and the rows written for it.
+    const ProjectSql project(m_state);
+    auto q = [&project](const QString &name) { return project.Quoted(name); };
+    const ProgramState &s = m_state;
+    const QString sql = project.Convert("UPDATE " + q(s.tblTasks) + " SET " + q(s.colTasksType) + "=" +
+                                        q(s.colTasksType) + " WHERE " + q(s.colTasksID) + "=?");
+    requireRow(project.Change(sql, {taskId}), "task", taskId, s.tblTasks, sql);
+}
+
 void GenealogyWrites::AddTransaction(qint64 taskId, qint64 transTypeId, const QList<qint64> &masterIds, long roleCode)
 {
     const ProjectSql project(m_state);
@@ -124,6 +137,7 @@ void GenealogyWrites::EditTaskMembers(qint64 taskId, const QString &selection, l
                                            project.Quoted(m_state.colTransactionsTaskID) + "=? AND " +
                                            project.Quoted(m_state.colTransactionsMasterID) + "=?");
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+    requireTask(taskId);
     for (const QString &member : memberIds)
         if (!selected.contains(member) && !disabledIds.contains(member))
             project.Change(remove, {taskId, WholeNumber(member)});
@@ -146,6 +160,7 @@ void GenealogyWrites::deleteWhere(const QString &table, const QString &column, q
 void GenealogyWrites::RemoveMember(qint64 taskId, qint64 transId, qint64 masterId)
 {
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+    requireTask(taskId);
     deleteWhere(m_state.tblTransactions, m_state.colTransactionsID, transId);
     const qint64 link = GenealogyQueries::GetLinkTransID(m_state, taskId, masterId);
     if (link != -1)
@@ -174,6 +189,8 @@ void GenealogyWrites::AddAttachment(bool ownerIsTask, qint64 ownerId, const QVar
                         q(s.colAttachmentsImage) + ") VALUES (?,?,?,?,?)");
     // Refused inside another command's transaction rather than joining it.
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+    if (ownerIsTask)
+        requireTask(ownerId);
     project.Change(sql, {record.value("AttachName").toString(), ownerId, attachmentDate(record),
                          WholeNumber(record.value("AttachTypeID").toString()),
                          record.value("AttachPath").toString()});

@@ -46,7 +46,9 @@ public:
     void RemoveAttachment(qint64 attachmentId);
 
     // The task's opening time and opening user. An update, of the task or of
-    // an attachment, that finds its row gone throws DatabaseError 3021.
+    // an attachment, that finds its row gone throws DatabaseError 3021, and
+    // so do the member edits and a task's new attachment when the task is
+    // gone: nothing is written for a task another clerk deleted.
     void UpdateTaskSummary(qint64 taskId, const QDateTime &timeOpen, qint64 userId);
 
     // The whole number a text holds; throws ProgramError 13 for any other
@@ -54,6 +56,9 @@ public:
     static qint64 WholeNumber(const QString &text);
 
 private:
+    // Inside the caller's transaction: throws DatabaseError 3021 unless the
+    // task is still there, and holds its row until the transaction ends.
+    void requireTask(qint64 taskId);
     QVariant dateTimeValue(const QDateTime &when) const;
     QVariant attachmentDate(const QVariantMap &record) const;
     void deleteWhere(const QString &table, const QString &column, qint64 id);

@@ -72,12 +72,14 @@ ParcelRows MaintenancePages::currentRow(const char *procedure)
 void MaintenancePages::BindMaintenanceGrid()
 {
     const ParcelRows row = currentRow("frmStart.BindMaintenanceGrid");
+    m_read[0] = row;
     m_grid->BindMaintenanceGrid(row, linked(row));
 }
 
 void MaintenancePages::BindMaintenanceControls()
 {
     const ParcelRows row = currentRow("frmStart.BindMaintenanceControls");
+    m_read[1] = row;
     m_controls->BindMaintenanceControls(row, linked(row));
 }
 
@@ -108,14 +110,22 @@ MaintenanceSave::Outcome MaintenancePages::cmdMaintSave_Click(int index)
     QWidget *focus = QApplication::focusWidget();
     if (index == 0 && focus && m_c.grdMaintenance->viewport()->isAncestorOf(focus))
         focus->clearFocus();
+    // The edits are compared with the row as the view read it, and written
+    // only while the parcel still holds those values.
+    const ParcelRows &read = parcelId(m_read[index]) == id ? m_read[index] : row;
     const QList<MaintenanceField> fields =
-        index == 0 ? m_grid->CollectFields([&row](const QString &name) { return row.Value(0, name); })
-                   : m_controls->CollectFields(row);
+        index == 0 ? m_grid->CollectFields([&read](const QString &name) { return read.Value(0, name); })
+                   : m_controls->CollectFields(read);
     MaintenanceSave save(m_state, m_hooks.save);
     const MaintenanceSave::Outcome outcome = save.Save(id, linked(row), fields);
+    // Another clerk's change was shown: the edits stay on the page, and the
+    // next save expects what is stored now.
+    if (outcome == MaintenanceSave::Outcome::Changed)
+        m_read[index] = save.CurrentRow();
     // A failed save keeps the user's edits on the page; otherwise the page
     // shows what is stored.
-    if (outcome != MaintenanceSave::Outcome::Failed && m_hooks.requeryAndSelect)
+    if (outcome != MaintenanceSave::Outcome::Failed && outcome != MaintenanceSave::Outcome::Changed &&
+        m_hooks.requeryAndSelect)
         m_hooks.requeryAndSelect(id);
     return outcome;
 }

@@ -67,4 +67,7 @@ private:
     Hooks m_hooks;
     MaintenanceGridView *m_grid = nullptr;
     MaintenanceControlsView *m_controls = nullptr;
+    // The row each view (grid 0, controls 1) was bound from: the values the
+    // clerk read, which a save expects the parcel still to hold.
+    ParcelRows m_read[2];
 };

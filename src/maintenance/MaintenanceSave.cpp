@@ -7,14 +7,42 @@
 #include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
 #include "base/modSQL.h"
+#include "maintenance/ParcelRowReader.h"
 #include "maintenance/ParcelUpdateValues.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/fields/FieldDefinition.h"
 #include "platform/linking/LinkingModel.h"
 #include "platform/system/ProgramError.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/linking/MapReplyStatus.h"
 
 #include <QSqlQuery>
+
+namespace {
+
+// A value as read, bound to compare with the column again: dates and times
+// go as the ISO text every database reads back into its own type (a date
+// bound as a date-time would be compared in the connection's time zone on
+// PostgreSQL); other values go as the driver gave them.
+QVariant comparableReadValue(const QVariant &read)
+{
+    switch (read.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime when = read.toDateTime();
+        return when.toString(when.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                                : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case QMetaType::QDate:
+        return read.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime:
+        return read.toTime().toString(QStringLiteral("HH:mm:ss"));
+    default:
+        return read;
+    }
+}
+
+} // namespace
 
 MaintenanceSave::MaintenanceSave(ProgramState &state, Hooks hooks)
     : m_state(state), m_hooks(std::move(hooks)), m_sql(state)
@@ -33,6 +61,15 @@ QString MaintenanceSave::SomeSkippedQuestion(const QString &productTitle)
            " is either not connected to " + productTitle +
            " Listener OR the parcel layers are not editable.\r\nDo you want to continue saving the fields not "
            "linked to the map?";
+}
+
+QString MaintenanceSave::ChangedMeanwhileMessage(const QStringList &fieldLines)
+{
+    QString text =
+        QStringLiteral("Another user has changed this parcel since it was shown here. Nothing was saved.");
+    for (const QString &line : fieldLines)
+        text += QStringLiteral("\r\n") + line;
+    return text + QStringLiteral("\r\nYour changes are still on the page; save again to write them.");
 }
 
 bool MaintenanceSave::mapEditable()
@@ -55,6 +92,7 @@ MaintenanceSave::Outcome MaintenanceSave::Save(qint64 parcelId, bool linked, con
         bool mapFieldSkipped = false;
         QString setList;
         QVariantList values;
+        QList<const MaintenanceField *> written;
         for (const MaintenanceField &f : fields) {
             // Only what the user changed is written: a value a view could not
             // show is never written back as what it shows.
@@ -67,7 +105,10 @@ MaintenanceSave::Outcome MaintenanceSave::Save(qint64 parcelId, bool linked, con
                 }
                 mapFieldWritten = true;
             }
+            const qsizetype before = setList.size();
             ParcelUpdateValues::BuildSqlUpdateFieldsList(m_state, *f.field, f.shown, setList, values);
+            if (setList.size() != before)
+                written << &f;
         }
         if (setList.isEmpty()) {
             if (mapFieldSkipped)
@@ -77,7 +118,8 @@ MaintenanceSave::Outcome MaintenanceSave::Save(qint64 parcelId, bool linked, con
         if (mapFieldSkipped &&
             !modMessaging::AskYesNo(m_state, SomeSkippedQuestion(m_state.productTitle), "Confirm Update"))
             return Outcome::Declined;
-        write(parcelId, setList.mid(1), values);
+        if (!write(parcelId, setList.mid(1), values, written))
+            return Outcome::Changed;
         announce(parcelId, mapFieldWritten);
         return Outcome::Written;
     } catch (const std::exception &e) {
@@ -105,14 +147,37 @@ bool MaintenanceSave::refused(const QList<MaintenanceField> &fields)
     return true;
 }
 
-void MaintenanceSave::write(qint64 parcelId, const QString &setList, const QVariantList &values)
+bool MaintenanceSave::write(qint64 parcelId, const QString &setList, const QVariantList &values,
+                            const QList<const MaintenanceField *> &expected)
 {
+    // Each written field that carries the value read must still hold it: a
+    // value read as Null still Null, any other still equal.
+    QString condition;
+    QVariantList conditionValues;
+    for (const MaintenanceField *f : expected) {
+        if (!f->read)
+            continue;
+        const QString column = m_sql.Quoted(f->field->ColumnName());
+        if (f->read->isNull()) {
+            condition += " AND " + column + " IS NULL";
+        } else {
+            condition += " AND " + column + "=?";
+            conditionValues << comparableReadValue(*f->read);
+        }
+    }
     const QString sql = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " + setList +
                                       ", " + m_sql.Quoted(m_state.colModDate) + "=? WHERE " +
-                                      m_sql.Quoted(m_state.colParcelID) + "=?");
+                                      m_sql.Quoted(m_state.colParcelID) + "=?" + condition);
     TransactionGuard transaction(m_state.adoConnection, m_state.databaseType);
-    const int count =
-        m_sql.Change(sql, QVariantList(values) << modSQL::ModDateValue(m_state) << QVariant(parcelId));
+    const int count = m_sql.Change(sql, QVariantList(values) << modSQL::ModDateValue(m_state)
+                                                             << QVariant(parcelId) << conditionValues);
+    if (count == 0 && !condition.isEmpty()) {
+        m_current = ParcelRowReader::Read(m_state, parcelId);
+        if (!m_current.IsEmpty()) {
+            showChanged(expected);
+            return false;
+        }
+    }
     if (count == 0)
         throw DatabaseError(ErrorNumber::NoCurrentRecord,
                             "The parcel " + QString::number(parcelId) + " is no longer in the " +
@@ -122,6 +187,27 @@ void MaintenanceSave::write(qint64 parcelId, const QString &setList, const QVari
     if (count != 1)
         throw DatabaseError(ErrorNumber::Unnumbered, QString::number(count) + " parcel rows were changed in place of one.", sql);
     transaction.Commit();
+    return true;
+}
+
+void MaintenanceSave::showChanged(const QList<const MaintenanceField *> &expected)
+{
+    const SqlDialect &dialect = *m_state.sqlDialect;
+    const auto shown = [&dialect](const QVariant &value) {
+        return value.isNull() ? QString(NullText) : "\"" + dialect.VariantToText(value) + "\"";
+    };
+    QStringList lines;
+    for (const MaintenanceField *f : expected) {
+        if (!f->read)
+            continue;
+        const QVariant now = m_current.Value(0, f->field->ColumnName());
+        if (now.isNull() == f->read->isNull() &&
+            dialect.VariantToText(now) == dialect.VariantToText(*f->read))
+            continue;
+        const QString name = f->field->Caption().isEmpty() ? f->field->ColumnName() : f->field->Caption();
+        lines << name + " is now " + shown(now) + ".";
+    }
+    modMessaging::ShowWarning(m_state, ChangedMeanwhileMessage(lines), QStringLiteral("Parcel Changed"));
 }
 
 void MaintenanceSave::announce(qint64 parcelId, bool mapFieldWritten)

@@ -5,8 +5,12 @@
 // modification date; changed map attributes of a linked parcel need the map
 // listener's editable answer (else they are left out, with the user's leave
 // for the others); afterwards the listener hears "UPDATE|" and the vendor
-// plug-ins the attribute event. Also frmStart.HasPendingTasks.
+// plug-ins the attribute event. An edited field is written only while the
+// parcel still holds the value the view read: when another clerk changed it
+// in the meantime nothing is written and the clerk is told which field
+// changed and to what. Also frmStart.HasPendingTasks.
 
+#include "base/ParcelRows.h"
 #include "base/ProjectSql.h"
 #include "maintenance/MaintenanceField.h"
 
@@ -33,7 +37,9 @@ public:
         Unchanged, // nothing to write (also after the all-map-fields message)
         Declined,  // the user kept the others from being written
         Written,
-        Failed,    // reported; nothing written
+        Failed,  // reported; nothing written
+        Changed, // another clerk changed an edited field since it was read;
+                 // shown, nothing written
     };
 
     MaintenanceSave(ProgramState &state, Hooks hooks);
@@ -47,7 +53,14 @@ public:
     // AttributeEventType "Edit Parcel".
     static constexpr long EditParcelEvent = 2;
 
+    // The parcel's row as the save found it after another clerk's change
+    // (Outcome::Changed): what the next save of the same edits expects.
+    const ParcelRows &CurrentRow() const { return m_current; }
+
     static QString AllSkippedMessage(const QString &productTitle);
+    // The message of Outcome::Changed: one line per field that holds another
+    // value now ("Legal Description is now \"X\".").
+    static QString ChangedMeanwhileMessage(const QStringList &fieldLines);
     static QString SomeSkippedQuestion(const QString &productTitle);
 
 private:
@@ -55,10 +68,15 @@ private:
     // there was any.
     bool refused(const QList<MaintenanceField> &fields);
     bool mapEditable();
-    void write(qint64 parcelId, const QString &setList, const QVariantList &values);
+    // Runs the UPDATE; false when an expected field holds another value now
+    // (shown, nothing written).
+    bool write(qint64 parcelId, const QString &setList, const QVariantList &values,
+               const QList<const MaintenanceField *> &expected);
+    void showChanged(const QList<const MaintenanceField *> &expected);
     void announce(qint64 parcelId, bool mapFieldWritten);
 
     ProgramState &m_state;
     Hooks m_hooks;
     ProjectSql m_sql;
+    ParcelRows m_current;
 };

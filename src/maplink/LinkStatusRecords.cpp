@@ -62,36 +62,46 @@ bool LinkStatusRecords::IsIdList(QStringView idList)
 
 LinkStatusRecords::LinkStatusRecords(ProgramState &state) : m_state(state), m_sql(state) {}
 
-bool LinkStatusRecords::run(QSqlQuery &query, const QString &procedure, const QString &sql,
-                            const QVariantList &values)
+ReplyRecording::Step LinkStatusRecords::step(const QString &procedure, std::function<void()> work)
 {
-    try {
-        m_sql.Execute(query, sql, values);
-        return true;
-    } catch (const DatabaseError &e) {
-        // These name the running program and its four-part version instead
-        // of the product title and version.
-        ErrorBoundary::Report(m_state, e, procedure, {.title = ErrorBoundary::Title::Program});
-        return false;
-    }
+    // These name the running program and its four-part version instead of
+    // the product title and version.
+    return {procedure, {.title = ErrorBoundary::Title::Program}, std::move(work)};
 }
 
 void LinkStatusRecords::UpdateParcelStatus(const QString &idList, bool unlink)
 {
+    ReplyRecording(m_state, idList).Run({ParcelStatusStep(idList, unlink)});
+}
+
+ReplyRecording::Step LinkStatusRecords::ParcelStatusStep(const QString &idList, bool unlink)
+{
+    return step("modUtilities.UpdateParcelStatus",
+                [this, idList, unlink] { writeParcelStatus(idList, unlink); });
+}
+
+ReplyRecording::Step LinkStatusRecords::ParcelStatusByPinsStep(const QString &pinList, bool unlink)
+{
+    return step("modUtilities.UpdateParcelStatusByPins",
+                [this, pinList, unlink] { writeParcelStatusByPins(pinList, unlink); });
+}
+
+ReplyRecording::Step LinkStatusRecords::LinkTransactionStep(const QString &idList)
+{
+    return step("modUtilities.CloseLinkTransaction", [this, idList] { closeLinkTransactions(idList); });
+}
+
+void LinkStatusRecords::writeParcelStatus(const QString &idList, bool unlink)
+{
     const QString value = unlink ? QStringLiteral("NULL") : Literal(ParcelStatus::Linked);
-    bool failed = false;
     ForEachBatch(idList, [&](const QList<qint64> &ids) {
-        if (failed)
-            return;
-        const QString sql = m_sql.Convert(
+        m_sql.Change(m_sql.Convert(
             "UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " + m_sql.Quoted(m_state.colStatus) + " = " +
-            value + " WHERE " + m_sql.Quoted(m_state.colParcelID) + " IN (" + ProjectSql::IdList(ids) + ")");
-        QSqlQuery query(m_sql.Database());
-        failed = !run(query, "modUtilities.UpdateParcelStatus", sql);
+            value + " WHERE " + m_sql.Quoted(m_state.colParcelID) + " IN (" + ProjectSql::IdList(ids) + ")"));
     });
 }
 
-void LinkStatusRecords::UpdateParcelStatusByPins(const QString &pinList, bool unlink)
+void LinkStatusRecords::writeParcelStatusByPins(const QString &pinList, bool unlink)
 {
     if (pinList.trimmed().isEmpty())
         return;
@@ -111,34 +121,26 @@ void LinkStatusRecords::UpdateParcelStatusByPins(const QString &pinList, bool un
                             " IN (" + QStringList(pins.size(), QStringLiteral("?")).join(QLatin1Char(',')) + ")";
         QList<qint64> ids;
         {
-            QSqlQuery query(m_sql.Database());
-            query.setForwardOnly(true);
-            if (!run(query, "modUtilities.UpdateParcelStatusByPins", sql,
-                     QVariantList(pins.begin(), pins.end())))
-                return;
+            QSqlQuery query = m_sql.Select(sql, QVariantList(pins.begin(), pins.end()));
             while (query.next())
                 ids << query.value(0).toLongLong();
         }
         if (!ids.isEmpty())
-            UpdateParcelStatus(ProjectSql::IdList(ids), unlink);
+            writeParcelStatus(ProjectSql::IdList(ids), unlink);
     }
 }
 
-void LinkStatusRecords::CloseLinkTransaction(const QString &idList)
+void LinkStatusRecords::closeLinkTransactions(const QString &idList)
 {
     const QString timeClose = m_sql.Quoted(m_state.colTransactionsTimeClose);
     const QVariant now = m_sql.DateValue(QDateTime::currentDateTime());
-    bool failed = false;
     ForEachBatch(idList, [&](const QList<qint64> &ids) {
-        if (failed)
-            return;
-        const QString sql = m_sql.Convert(
-            "UPDATE " + m_sql.Quoted(m_state.tblTransactions) + " SET " + timeClose + "=?," +
-            m_sql.Quoted(m_state.colTransactionsUserCloseID) + "=? WHERE " +
-            m_sql.Quoted(m_state.colTransactionsMasterID) + " IN (" + ProjectSql::IdList(ids) + ") AND " +
-            m_sql.Quoted(m_state.colTransactionsRole) + "=? AND " + timeClose + " IS NULL");
-        QSqlQuery query(m_sql.Database());
-        failed = !run(query, "modUtilities.CloseLinkTransaction", sql,
-                      {now, qlonglong(m_state.currentUserID), QString(Code(TransactionRole::Link))});
+        m_sql.Change(m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTransactions) + " SET " + timeClose +
+                                   "=?," + m_sql.Quoted(m_state.colTransactionsUserCloseID) + "=? WHERE " +
+                                   m_sql.Quoted(m_state.colTransactionsMasterID) + " IN (" +
+                                   ProjectSql::IdList(ids) + ") AND " +
+                                   m_sql.Quoted(m_state.colTransactionsRole) + "=? AND " + timeClose +
+                                   " IS NULL"),
+                     {now, qlonglong(m_state.currentUserID), QString(Code(TransactionRole::Link))});
     });
 }

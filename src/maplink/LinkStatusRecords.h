@@ -6,27 +6,34 @@
 // as bound values.
 
 #include "base/ProjectSql.h"
+#include "maplink/ReplyRecording.h"
 
 #include <QList>
 #include <QStringView>
-#include <QVariantList>
 
 #include <functional>
 #include <QString>
 
-class QSqlQuery;
 struct ProgramState;
 
 class LinkStatusRecords {
 public:
     explicit LinkStatusRecords(ProgramState &state);
 
-    // Sets the link status "L" (NULL when unlinking) of the listed parcel ids.
+    // Sets the link status "L" (NULL when unlinking) of the listed parcel ids,
+    // in one transaction; a failure is reported and writes nothing.
     void UpdateParcelStatus(const QString &idList, bool unlink);
-    // The same for a list of PINs; PINs that match no parcel are left out.
-    void UpdateParcelStatusByPins(const QString &pinList, bool unlink);
-    // Closes the open link transactions ("L", no TimeClose) of the listed parcels.
-    void CloseLinkTransaction(const QString &idList);
+
+    // The steps of a reply's recording (ReplyRecording), each throwing
+    // DatabaseError with the failing statement and reported under its
+    // procedure's name:
+    // the link status of the listed parcel ids, as UpdateParcelStatus;
+    ReplyRecording::Step ParcelStatusStep(const QString &idList, bool unlink);
+    // the same for a list of PINs (PINs that match no parcel are left out);
+    ReplyRecording::Step ParcelStatusByPinsStep(const QString &pinList, bool unlink);
+    // the open link transactions ("L", no TimeClose) of the listed parcels
+    // closed now, by the current user.
+    ReplyRecording::Step LinkTransactionStep(const QString &idList);
 
     // The whole numbers of a comma list; pieces that are not whole numbers
     // are left out.
@@ -40,8 +47,12 @@ public:
     static bool IsIdList(QStringView idList);
 
 private:
-    // Runs the statement; a failure is reported as the procedure's, and gives false.
-    bool run(QSqlQuery &query, const QString &procedure, const QString &sql, const QVariantList &values = {});
+    void writeParcelStatus(const QString &idList, bool unlink);
+    void writeParcelStatusByPins(const QString &pinList, bool unlink);
+    void closeLinkTransactions(const QString &idList);
+    // A step reported as the procedure, naming the running program and its
+    // four-part version.
+    static ReplyRecording::Step step(const QString &procedure, std::function<void()> work);
 
     ProgramState &m_state;
     ProjectSql m_sql;

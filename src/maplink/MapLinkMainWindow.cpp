@@ -30,9 +30,9 @@ void MapLinkMainWindow::SetOperationText(const QString &text)
     m_chrome.SetPanelText(4, text);
 }
 
-bool MapLinkMainWindow::CheckForCompletedTasks()
+bool MapLinkMainWindow::CheckForCompletedTasks(QList<long> &completedTasks)
 {
-    return m_peers.taskCommit && m_peers.taskCommit->CheckForCompletedTasks();
+    return m_peers.taskCommit && m_peers.taskCommit->MarkCompletedTasks(completedTasks);
 }
 
 void MapLinkMainWindow::UpdateTaskTabGrid(int tabIndex, bool askBeforeShowingAll)

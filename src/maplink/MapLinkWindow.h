@@ -30,8 +30,11 @@ public:
     // Status-bar panel 4: the map link's operation texts.
     virtual void SetOperationText(const QString &text) = 0;
 
-    // Task status: closes every open task without open transactions.
-    virtual bool CheckForCompletedTasks() = 0;
+    // Task status, inside the caller's database transaction: closes every
+    // open task without open transactions and adds it to completedTasks;
+    // throws DatabaseError when a statement fails. The caller announces the
+    // tasks with AnnounceCompletedTasks once it has committed.
+    virtual bool CheckForCompletedTasks(QList<long> &completedTasks) = 0;
     // Task viewer: refreshes its grid if its page is shown.
     virtual void UpdateTaskTabGrid(int tabIndex, bool askBeforeShowingAll) = 0;
     // Parcel grid: re-reads it, keeping the selection.

@@ -90,13 +90,33 @@ void ReplyDispatcher::dispatch(const MapLinkReply &reply)
         setStatus(MapReplyStatus::Failed);
 }
 
+ReplyRecording::Step ReplyDispatcher::completionStep(QList<long> &completedTasks)
+{
+    return {"frmStart.CheckForCompletedTasks", {.kind = ErrorText::Kind::Function}, [this, &completedTasks] {
+                m_window.CheckForCompletedTasks(completedTasks);
+            }};
+}
+
+void ReplyDispatcher::recordLinks(const QString &parameters, bool withStatus)
+{
+    QList<long> completed;
+    QList<ReplyRecording::Step> steps;
+    if (withStatus)
+        steps << m_records.ParcelStatusStep(parameters, false);
+    steps << m_records.LinkTransactionStep(parameters) << completionStep(completed);
+    // The tasks are announced once what completed them is committed.
+    if (ReplyRecording(m_state, parameters).Run(steps) && !completed.isEmpty())
+        m_window.AnnounceCompletedTasks(completed);
+}
+
 void ReplyDispatcher::linked(const MapLinkReply &reply)
 {
     const bool snake = reply.word == "snakelinked";
     setStatus(MapReplyStatus::Success);
-    m_records.UpdateParcelStatus(reply.parameters, false);
-    m_records.CloseLinkTransaction(reply.parameters);
-    m_window.CheckForCompletedTasks();
+    // The link status, the link transactions and the tasks they complete
+    // change together or not at all; the map's link stands either way, so
+    // the queue moves on.
+    recordLinks(reply.parameters, true);
     m_window.UpdateTaskTabGrid(0, false);
     m_window.RefreshGrids();
     // The map has linked the parcels whatever the program asked; only the
@@ -113,8 +133,7 @@ void ReplyDispatcher::linked(const MapLinkReply &reply)
 void ReplyDispatcher::ctGeoLinked(const QString &parameters)
 {
     setStatus(MapReplyStatus::Success);
-    m_records.CloseLinkTransaction(parameters);
-    m_window.CheckForCompletedTasks();
+    recordLinks(parameters, false);
     m_window.UpdateTaskTabGrid(0, false);
     m_window.RefreshGrids();
 }
@@ -122,10 +141,9 @@ void ReplyDispatcher::ctGeoLinked(const QString &parameters)
 void ReplyDispatcher::unlinked(const MapLinkReply &reply)
 {
     setStatus(MapReplyStatus::Success);
-    if (reply.word == "pinunlinked")
-        m_records.UpdateParcelStatusByPins(reply.parameters, true);
-    else
-        m_records.UpdateParcelStatus(reply.parameters, true);
+    ReplyRecording(m_state, reply.parameters)
+        .Run({reply.word == "pinunlinked" ? m_records.ParcelStatusByPinsStep(reply.parameters, true)
+                                          : m_records.ParcelStatusStep(reply.parameters, true)});
     m_window.RefreshGrids();
     m_window.SetOperationText("Parcels Unlinked");
 }

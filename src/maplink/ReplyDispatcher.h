@@ -2,13 +2,17 @@
 
 // Acts on each reply line of the map listener by its reply word: sets the
 // reply status a waiting sender reads, records link status and closes link
-// transactions, closes completed tasks, refreshes the grids, moves the link
+// transactions, closes completed tasks (the database work of a reply as one
+// unit, ReplyRecording), refreshes the grids, moves the link
 // queue and the snake linking on, shows map selections, hands map-built
 // parcels to the create-task grid, reports located parcels and shows the
 // geodatabase version.
 
 #include "maplink/LinkStatusRecords.h"
 #include "maplink/MapLinkReply.h"
+#include "maplink/ReplyRecording.h"
+
+#include <QList>
 
 #include <QString>
 
@@ -40,6 +44,11 @@ private:
     void located(const QString &parameters, bool historical);
     void version(const QString &parameters);
     void setStatus(long status);
+    // The step of the tasks the reply completes.
+    ReplyRecording::Step completionStep(QList<long> &completedTasks);
+    // A link reply's database work as one unit (the link status too when
+    // withStatus), then the announcement of the tasks it completed.
+    void recordLinks(const QString &parameters, bool withStatus);
 
     ProgramState &m_state;
     MapLink &m_link;

@@ -1,5 +1,6 @@
 #include "outside/LinkedViewSettings.h"
 
+#include "platform/system/ErrorNumbers.h"
 #include "base/ProjectConfiguration.h"
 #include "base/modEncrypt.h"
 #include "platform/system/ProgramError.h"
@@ -10,7 +11,7 @@ QString required(const QStringList &list, int i)
 {
     QString entry;
     if (!LinkedViewSettings::Lists::Entry(list, i, entry))
-        throw ProgramError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+        throw ProgramError(ErrorNumber::SubscriptOutOfRange);
     return entry;
 }
 

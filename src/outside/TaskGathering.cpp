@@ -1,5 +1,6 @@
 #include "outside/TaskGathering.h"
 
+#include "platform/system/ErrorNumbers.h"
 #include "base/ProgramState.h"
 #include "outside/GeneralDate.h"
 #include "outside/ParcelColumnTexts.h"
@@ -20,7 +21,7 @@ const QString kAbort = QStringLiteral(" ... Aborting SendTaskToVendors");
 
 [[noreturn]] void invalidNull()
 {
-    throw ProgramError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+    throw ProgramError(ErrorNumber::InvalidUseOfNull);
 }
 
 QVariant field(const QSqlQuery &query, const QString &column)

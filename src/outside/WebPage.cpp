@@ -105,11 +105,22 @@ QString WebPage::BuildURLAddress(const QStringList &ids)
     return QString();
 }
 
-bool WebPage::IsWebAddress(const QString &address)
+namespace {
+
+QString webPageScheme(const QString &address)
 {
     const QUrl url(address, QUrl::TolerantMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return url.isValid() ? url.scheme().toLower() : QString();
+}
+
+} // namespace
+
+bool WebPage::HasBaseScheme(const QString &address, const QString &baseUrl)
+{
+    // The address begins with the base address, so its scheme is the base
+    // address's; only parcel values in front of it could name another.
+    const QString base = webPageScheme(baseUrl);
+    return !base.isEmpty() && webPageScheme(address) == base;
 }
 
 void WebPage::show(const QString &address)
@@ -118,7 +129,7 @@ void WebPage::show(const QString &address)
     if (!m_browser)
         return;
     QString refused;
-    if (!IsWebAddress(address)) {
+    if (!HasBaseScheme(address, m_state.urlSettings.BaseURL)) {
         refused = refusal(address);
     } else {
         const QUrl url(address, QUrl::TolerantMode);
@@ -167,18 +178,24 @@ void WebPage::cmdLaunchURL_Click()
     }
 }
 
-QString WebPage::refusal(const QString &address)
+QString WebPage::refusal(const QString &address) const
 {
-    return QStringLiteral("The address ") + ErrorText::Head(address) +
-           QStringLiteral(" was not opened: only http and https addresses are opened.");
+    const QString base = webPageScheme(m_state.urlSettings.BaseURL);
+    return QStringLiteral("The address ") + ErrorText::Head(address) + QStringLiteral(" was not opened: ") +
+           (base.isEmpty() ? QStringLiteral("the base address names no scheme.")
+                           : QStringLiteral("its scheme is not the base address's (") + base + QStringLiteral(")."));
 }
 
 bool WebPage::OpenAddress(const QString &address)
 {
-    if (!IsWebAddress(address)) {
+    if (!HasBaseScheme(address, m_state.urlSettings.BaseURL)) {
         modMessaging::ShowWarning(m_state, refusal(address), m_state.productTitle);
         return false;
     }
-    QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+    if (!QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode))) {
+        modMessaging::ShowWarning(m_state, QStringLiteral("No web browser could be started to open the address."),
+                                  m_state.productTitle);
+        return false;
+    }
     return true;
 }

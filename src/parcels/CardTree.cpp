@@ -1,5 +1,6 @@
 #include "parcels/CardTree.h"
 
+#include "platform/system/ErrorNumbers.h"
 #include "base/ErrorBoundary.h"
 #include "parcels/ChildFolderReader.h"
 #include "parcels/CardFolderKey.h"
@@ -299,7 +300,8 @@ void CardTree::RefreshTreeNode(const QString &key)
 {
     QTreeWidgetItem *node = Node(key);
     if (!node)
-        throw std::out_of_range("Element not found: " + key.toStdString());
+        throw std::out_of_range(
+            (ErrorNumber::Text(ErrorNumber::ElementNotFound) + QStringLiteral(": ") + key).toStdString());
     QTreeWidgetItem *target = node;
     if (node->parent()) {
         target = node->parent();

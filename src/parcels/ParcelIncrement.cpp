@@ -1,5 +1,6 @@
 #include "parcels/ParcelIncrement.h"
 
+#include "platform/system/ErrorNumbers.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldDefinitions.h"
@@ -214,7 +215,7 @@ void ParcelIncrement::mnuIncrementMultiple_Click(const QString &countText)
 {
     int count = 0;
     if (!frmCustomIncrement::ParseCount(countText, count)) {
-        ErrorBoundary::Report(m_state, ProgramError(ErrorNumber::Overflow, "Overflow"), ErrorText::Kind::Sub,
+        ErrorBoundary::Report(m_state, ProgramError(ErrorNumber::Overflow), ErrorText::Kind::Sub,
                               "frmMenus.mnuIncrementMultiple_Click");
         return;
     }

@@ -1,5 +1,6 @@
 #include "parcels/ParcelLocator.h"
 
+#include "platform/system/ErrorNumbers.h"
 #include "platform/pin/PinGlyph.h"
 #include "platform/pin/PinGlyphs.h"
 #include "parcels/MapSelection.h"
@@ -63,7 +64,7 @@ bool ParcelLocator::isFolderLevel(int index) const
 bool ParcelLocator::SelectTreeViewNode(const QString &key)
 {
     if (!m_view.nodeExists(key)) {
-        ErrorBoundary::Report(m_state, ProgramError(ErrorNumber::ElementNotFound, "Element not found"),
+        ErrorBoundary::Report(m_state, ProgramError(ErrorNumber::ElementNotFound),
                               ErrorText::Kind::Function, "frmStart.SelectTreeViewNode");
         return false;
     }

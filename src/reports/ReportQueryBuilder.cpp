@@ -1,5 +1,6 @@
 #include "reports/ReportQueryBuilder.h"
 
+#include "platform/system/ErrorNumbers.h"
 #include "base/TaskVocabulary.h"
 
 #include <stdexcept>
@@ -104,7 +105,7 @@ ReportQueryBuilder::Output ReportQueryBuilder::counts(const Input &in, bool max)
     out.replaceFields = header(in);
     const int g = max ? in.maxGranularity : in.maxGranularity - 1;
     if (g < 1 || g > in.segments.size())
-        throw std::out_of_range("Subscript out of range");
+        throw std::out_of_range(ErrorNumber::Text(ErrorNumber::SubscriptOutOfRange).toStdString());
     const Segment &group = in.segments.at(g - 1);
     const QString b = QStringLiteral("SUBSTRING(%1, %2,%3)").arg(in.quote(in.pin)).arg(group.Position()).arg(group.length);
     QString w = QStringLiteral(" WHERE ") + in.quote(in.active) + QLatin1Char('=') + Literal(ParcelActive::Yes);

@@ -1,5 +1,6 @@
 #include "reports/clsReportCAMAXRef.h"
 
+#include "platform/system/ErrorNumbers.h"
 #include "platform/system/ProgramError.h"
 #include "outside/clsLinkedView.h"
 
@@ -41,7 +42,7 @@ void clsReportCAMAXRef::initData()
     for (int r = 0; rptRS->MoveToRow(r); ++r) {
         const QVariant pin = rptRS->GetFieldValue(pinColumn);
         if (pin.isNull() && !views.isEmpty())
-            throw std::invalid_argument("Invalid use of Null");
+            throw std::invalid_argument(ErrorNumber::Text(ErrorNumber::InvalidUseOfNull).toStdString());
         rows << Row{pin.toString(), rptRS->GetFieldValue(mapColumn).toString() == QLatin1String("B")};
         keys << pin.toString().remove(u'-');
     }
@@ -96,7 +97,7 @@ QString clsReportCAMAXRef::GetFieldName(int index)
     if (index >= m_colFieldNames.size())
         throw ProgramError(ErrorNumber::InvalidIndex);
     if (index < 0)
-        throw std::out_of_range("Subscript out of range");
+        throw std::out_of_range(ErrorNumber::Text(ErrorNumber::SubscriptOutOfRange).toStdString());
     return m_colFieldNames.at(index);
 }
 
@@ -106,7 +107,7 @@ QVariant clsReportCAMAXRef::GetFieldValue(int index)
         throw std::out_of_range("No current record");
     const QStringList fields = m_colRows.at(m_lCurrentRow).split(u'|');
     if (index < 0 || index >= fields.size())
-        throw std::out_of_range("Subscript out of range");
+        throw std::out_of_range(ErrorNumber::Text(ErrorNumber::SubscriptOutOfRange).toStdString());
     return fields.at(index);
 }
 

@@ -1,9 +1,11 @@
 #include "taskstore/NewParcelWriter.h"
 
 #include "base/ErrorBoundary.h"
+#include "base/modMessaging.h"
 #include "base/NumberText.h"
 #include "base/TaskVocabulary.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/DatabaseType.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/system/ProgramError.h"
 
@@ -29,6 +31,26 @@ QString NewParcelWriter::valueOf(const FieldDefinition &field, const QString &ce
         values << text;
         return "?";
     }
+}
+
+bool NewParcelWriter::pinIsFree(const QString &pin)
+{
+    ProgramState &s = m_c.state;
+    // Two commits of the same new number wait for each other here, so the
+    // second sees the first one's parcel (SQLite lets one writer in at a time).
+    if (s.databaseType == DatabaseType::PostgreSQL)
+        m_c.rerun(m_sql, "SELECT pg_advisory_xact_lock(hashtext(?))", {pin}).finish();
+    const QString pinColumn = m_sql.Quoted(s.colPin);
+    const QString sql =
+        m_c.convert("SELECT COUNT(*) FROM " + m_sql.Quoted(s.tblParcels) + " WHERE " + pinColumn + " = ?");
+    QSqlQuery &count = m_c.rerun(m_sql, sql, {pin});
+    const bool taken = count.next() && count.value(0).toLongLong() > 0;
+    count.finish();
+    if (taken)
+        modMessaging::ShowInfo(
+            s, "This parcel number already exists.\r\n" + pin + "\r\nThe task was not written.",
+            "Duplicate Parcel");
+    return !taken;
 }
 
 bool NewParcelWriter::ctInsertMasterRecord(int row, const clsTaskType &taskType)
@@ -58,6 +80,12 @@ bool NewParcelWriter::ctInsertMasterRecord(int row, const clsTaskType &taskType)
             }
             names << m_sql.Quoted(field->ColumnName());
         }
+        // The number was checked when it was typed; another clerk may have
+        // written it since. A condominium header of an ADD task may take a
+        // number the register holds, as when it was typed.
+        const bool condoHeader = taskType.ID == s.addTaskTypeID && role == CtRowRole::CondoChild;
+        if (!condoHeader && !pin.isEmpty() && !pinIsFree(pin))
+            return false;
         const QString insert = m_c.convert("INSERT INTO " + m_sql.Quoted(s.tblParcels) + "(" +
                                            names.join(',') + ") VALUES (" + sqlValues.join(',') + ")");
         if (m_c.rerun(m_sql, insert, values).numRowsAffected() != 1)

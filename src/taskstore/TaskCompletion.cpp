@@ -16,6 +16,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <optional>
+
 namespace {
 
 // The respond code of a completed task.
@@ -55,31 +57,46 @@ QList<long> TaskCompletion::tasksWithOpenTransactions(const QList<long> &taskIds
                                  ProjectSql::IdList(taskIds) + ")"));
 }
 
+bool TaskCompletion::MarkCompletedTasks(QList<long> &completedTasks)
+{
+    const QList<long> open = openTaskIds();
+    if (open.isEmpty())
+        return false;
+    const QList<long> busyList = tasksWithOpenTransactions(open);
+    const QSet<long> busy(busyList.begin(), busyList.end());
+    QList<long> completed;
+    for (long id : open)
+        if (!busy.contains(id))
+            completed << id;
+    if (completed.isEmpty())
+        return false;
+    const QString update = m_sql.Convert(
+        "UPDATE " + m_sql.Quoted(m_state.tblTasks) + " SET " + m_sql.Quoted(m_state.colTasksStatus) +
+        "=? WHERE " + m_sql.Quoted(m_state.colTasksID) + " IN (" + ProjectSql::IdList(completed) + ")");
+    if (m_sql.Change(update, {QString(Code(TaskStatus::Completed))}) != completed.size())
+        throw DatabaseError::Of(ErrorNumber::RowCannotBeLocated, update);
+    completedTasks << completed;
+    return true;
+}
+
 bool TaskCompletion::CheckForCompletedTasks()
 {
+    QList<long> completed;
     try {
-        const QList<long> open = openTaskIds();
-        if (open.isEmpty())
+        std::optional<TransactionGuard> transaction;
+        if (!TransactionGuard::IsOpenOn(m_state.adoConnection))
+            transaction.emplace(m_state.adoConnection, m_state.databaseType);
+        const bool marked = MarkCompletedTasks(completed);
+        if (transaction)
+            transaction->Commit();
+        if (!marked)
             return false;
-        const QList<long> busyList = tasksWithOpenTransactions(open);
-        const QSet<long> busy(busyList.begin(), busyList.end());
-        QList<long> completed;
-        for (long id : open)
-            if (!busy.contains(id))
-                completed << id;
-        if (completed.isEmpty())
-            return false;
-        m_sql.Change(m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTasks) + " SET " +
-                                   m_sql.Quoted(m_state.colTasksStatus) + "=? WHERE " +
-                                   m_sql.Quoted(m_state.colTasksID) + " IN (" +
-                                   ProjectSql::IdList(completed) + ")"),
-                     {QString(Code(TaskStatus::Completed))});
-        AnnounceCompleted(completed);
-        return true;
-    } catch (const DatabaseError &failed) {
+    } catch (const ProgramError &failed) {
         ErrorBoundary::Report(m_state, failed, ErrorText::Kind::Function, "frmStart.CheckForCompletedTasks");
         return false;
     }
+    AnnounceCompleted(completed);
+    return true;
 }
 
 QString TaskCompletion::writeTaskStatus(long taskId)
@@ -96,10 +113,12 @@ QString TaskCompletion::writeTaskStatus(long taskId)
     }
     // A task without any transaction counts as completed.
     const bool closed = open == 0;
-    m_sql.Change(m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTasks) + " SET " +
-                               m_sql.Quoted(m_state.colTasksStatus) + "=? WHERE " +
-                               m_sql.Quoted(m_state.colTasksID) + "=?"),
-                 {QString(Code(closed ? TaskStatus::Completed : TaskStatus::Open)), qlonglong(taskId)});
+    const QString update = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTasks) + " SET " +
+                                         m_sql.Quoted(m_state.colTasksStatus) + "=? WHERE " +
+                                         m_sql.Quoted(m_state.colTasksID) + "=?");
+    if (m_sql.Change(update, {QString(Code(closed ? TaskStatus::Completed : TaskStatus::Open)),
+                              qlonglong(taskId)}) != 1)
+        throw DatabaseError::Of(ErrorNumber::RowCannotBeLocated, update);
     return closed ? "CLOSED" : "OPEN";
 }
 
@@ -140,11 +159,12 @@ bool TaskCompletion::CloseOpenTransactions(long transTypeId, qint64 parcelId, QL
         return false;
     // Every transaction closed by one call carries one time.
     const QVariant now = m_sql.DateValue(QDateTime::currentDateTime());
+    const QString close = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTransactions) + " SET " +
+                                        m_sql.Quoted(m_state.colTransactionsTimeClose) + " = ? WHERE " +
+                                        m_sql.Quoted(m_state.colTransactionsID) + "=?");
     for (const auto &[transactionId, taskId] : rows) {
-        m_sql.Change(m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTransactions) + " SET " +
-                                   m_sql.Quoted(m_state.colTransactionsTimeClose) + " = ? WHERE " +
-                                   m_sql.Quoted(m_state.colTransactionsID) + "=?"),
-                     {now, transactionId});
+        if (m_sql.Change(close, {now, transactionId}) != 1)
+            throw DatabaseError::Of(ErrorNumber::RowCannotBeLocated, close);
         if (writeTaskStatus(taskId) == "CLOSED")
             completedTasks << taskId;
     }

@@ -7,10 +7,16 @@
 // while the Integration tool is on.
 //
 // CheckForCompletedTasks runs after the map link has closed link
-// transactions. CompleteOpenTransaction closes a parcel's open transactions
-// of one type (the retire and un-retire commands); its form for a caller's
-// database transaction, CloseOpenTransactions, leaves the announcements to
-// the caller, who makes them once its work is committed.
+// transactions; its form for a caller's database transaction,
+// MarkCompletedTasks, leaves the announcements to the caller.
+// CompleteOpenTransaction closes a parcel's open transactions of one type
+// (the retire and un-retire commands); its form for a caller's database
+// transaction, CloseOpenTransactions, leaves the announcements to the
+// caller, who makes them once its work is committed.
+//
+// Every update checks the rows it changed: a task or transaction row that
+// is gone by then fails it (ErrorNumber::RowCannotBeLocated), so no task is
+// reported completed that was not written so.
 
 #include "base/ProjectSql.h"
 
@@ -31,8 +37,15 @@ public:
     // The main window's event SendTaskToVendors (task id, respond code).
     std::function<void(long taskId, int respondMethod)> sendTaskToVendors;
 
-    // True when at least one task was marked completed.
+    // True when at least one task was marked completed. The work is one
+    // database transaction (the caller's when one is open); an error is
+    // reported and gives false with nothing written.
     bool CheckForCompletedTasks();
+    // CheckForCompletedTasks inside the caller's database transaction:
+    // announces nothing, adds the tasks it marked completed to
+    // completedTasks (oldest first) and throws DatabaseError with the
+    // failing statement.
+    bool MarkCompletedTasks(QList<long> &completedTasks);
 
     // Closes the parcel's open transactions of the type (all with one time),
     // brings their tasks' status up to date and announces the tasks that

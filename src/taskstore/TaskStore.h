@@ -18,6 +18,11 @@ public:
 
     void UpdateTaskTabGrid(int tabIndex, bool askFilter) override { m_viewer->UpdateTaskTabGrid(tabIndex, askFilter); }
     bool CheckForCompletedTasks() override { return m_viewer->CheckForCompletedTasks(); }
+    bool MarkCompletedTasks(QList<long> &completedTasks) override
+    {
+        return m_viewer->MarkCompletedTasks(completedTasks);
+    }
+    void AnnounceCompletedTasks(const QList<long> &taskIds) override { m_viewer->AnnounceCompleted(taskIds); }
     bool CommitTask() override { return m_commit->cmdCTCreateTask_Click(); }
     bool CommitRunning() const override { return m_commit->Running(); }
 

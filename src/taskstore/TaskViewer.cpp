@@ -120,3 +120,16 @@ bool TaskViewer::CheckForCompletedTasks()
     completion.sendTaskToVendors = m_hooks.sendTaskToVendors;
     return completion.CheckForCompletedTasks();
 }
+
+bool TaskViewer::MarkCompletedTasks(QList<long> &completedTasks)
+{
+    return TaskCompletion(m_state).MarkCompletedTasks(completedTasks);
+}
+
+void TaskViewer::AnnounceCompleted(const QList<long> &taskIds)
+{
+    TaskCompletion completion(m_state);
+    completion.integrationOn = [this] { return m_hooks.integrationOn && m_hooks.integrationOn(); };
+    completion.sendTaskToVendors = m_hooks.sendTaskToVendors;
+    completion.AnnounceCompleted(taskIds);
+}

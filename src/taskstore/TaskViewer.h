@@ -5,6 +5,7 @@
 // UpdateTaskTabGrid brings the page's caption and, when the page is shown,
 // its grid up to date.
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -49,6 +50,10 @@ public:
 
     void UpdateTaskTabGrid(int tabIndex, bool askFilter);
     bool CheckForCompletedTasks();
+    // Inside the caller's database transaction; throws (see TaskCompletion).
+    bool MarkCompletedTasks(QList<long> &completedTasks);
+    // The announcements of tasks marked completed, once committed.
+    void AnnounceCompleted(const QList<long> &taskIds);
 
     TaskViewerModel &Model() const { return *m_model; }
 

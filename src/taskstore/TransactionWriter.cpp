@@ -4,6 +4,7 @@
 #include "base/ErrorText.h"
 #include "base/modMessaging.h"
 #include "base/TaskVocabulary.h"
+#include "base/TransactionSavepoint.h"
 #include "base/modSQL.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/system/ProgramError.h"
@@ -54,11 +55,22 @@ bool TransactionWriter::CompletesOpenRetireTrans(const QString &parcelId)
     TaskCompletion completion(m_c.state);
     QList<long> completed;
     bool closed = false;
+    bool undone = false;
     try {
+        // A failure part way takes back what it closed, so that the parcel
+        // stays in the task with its earlier retire as it was; the commit
+        // goes on.
+        TransactionSavepoint savepoint(m_c.state, QStringLiteral("retire_close"));
+        undone = savepoint.IsSet();
         closed = completion.CloseOpenTransactions(m_c.state.retireTransTypeID, parcelId.trimmed().toLongLong(),
                                                   completed);
+        savepoint.Release();
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_c.state, e, ErrorText::Kind::Function, "frmStart.CompletesOpenRetireTrans");
+        if (undone) {
+            closed = false;
+            completed.clear();
+        }
     }
     if (m_c.integrationOn())
         for (long id : completed)

@@ -67,9 +67,7 @@ QVariant TaskViewerCommands::field(int row, const QString &caption) const
     for (int c = 0; c < model->columnCount(); ++c)
         if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == caption)
             return model->index(row, c).data(Qt::UserRole);
-    throw ProgramError(
-        ErrorNumber::ItemNotFound,
-        "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    throw ProgramError(ErrorNumber::ItemNotFound);
 }
 
 int TaskViewerCommands::selectedRow() const
@@ -132,12 +130,16 @@ void TaskViewerCommands::mnuCompleted_Click()
         if (row < 0)
             return;
         const qlonglong transId = wholeNumber(field(row, "TransID"));
-        // The transaction closes and the tasks it completes with it, or neither.
+        // The transaction closes and the tasks it completes with it, or
+        // neither; a failure of either is reported once, here.
+        QList<long> completed;
         TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
         TaskViewerStatus(m_state).CloseTransaction(transId);
-        if (m_hooks.checkForCompletedTasks)
-            m_hooks.checkForCompletedTasks();
+        if (m_hooks.markCompletedTasks)
+            m_hooks.markCompletedTasks(completed);
         guard.Commit();
+        if (!completed.isEmpty() && m_hooks.announceCompletedTasks)
+            m_hooks.announceCompletedTasks(completed);
         refreshAndSelect(long(transId));
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmMenus.mnuCompleted_Click"));

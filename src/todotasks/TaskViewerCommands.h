@@ -3,7 +3,8 @@
 // The task viewer grid's rows at work: a click selects the row under the
 // mouse, a right click offers the pop-up menu "mnuTasksViewer" ("Mark As
 // Completed", "Mark As Pending", "Locate In Grid"). Marking closes or opens
-// the row's transaction (pending also reopens its task, both in one
+// the row's transaction (completing also completes the tasks it leaves
+// without an open transaction, pending also reopens its task, each in one
 // transaction); locating finds the row's parcel in the tree and the grid.
 // After each command the row of the same transaction is selected again.
 //
@@ -11,6 +12,7 @@
 // named by their captions ("TransID", "TaskID", "PIN", "Action", "Status",
 // "TaskStatus").
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -26,8 +28,11 @@ class TaskViewerCommands : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
-        // Task status and the task viewer (see TaskCommitServices).
-        std::function<bool()> checkForCompletedTasks;
+        // Task status and the task viewer (see TaskCommitServices): the
+        // tasks left without an open transaction marked completed inside the
+        // command's transaction (throws), and announced once it is committed.
+        std::function<bool(QList<long> &completedTasks)> markCompletedTasks;
+        std::function<void(const QList<long> &taskIds)> announceCompletedTasks;
         std::function<void(int tabIndex, bool askFilter)> updateTaskTabGrid;
         // Finds a parcel by PIN and selects it in its folder.
         std::function<void(const QString &pin)> locateParcel;

@@ -25,6 +25,22 @@ int statusOf(const QVariant &value)
     return ok ? qRound(number) : -1;
 }
 
+// A cell's text: a date and time as a database that keeps it as text shows
+// it ("2026-11-02 09:30:00"), whatever type the driver reads it as.
+QString toDoCellText(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    default:
+        return value.toString();
+    }
+}
+
 } // namespace
 
 void ToDoGridModel::SetRows(const QStringList &fields, const QStringList &captions, QVector<QVariant> values,
@@ -79,12 +95,6 @@ void ToDoGridModel::fetchMore(const QModelIndex &parent)
     m_rowCount += rows;
     markBold(from);
     endInsertRows();
-}
-
-void ToDoGridModel::FetchUpTo(int rows)
-{
-    while (m_rowCount < rows && canFetchMore(QModelIndex()))
-        fetchMore(QModelIndex());
 }
 
 void ToDoGridModel::Clear()
@@ -159,7 +169,7 @@ QVariant ToDoGridModel::data(const QModelIndex &index, int role) const
     const bool status = index.column() == m_statusColumn;
     switch (role) {
     case Qt::DisplayRole:
-        return status || value.isNull() ? QVariant() : QVariant(value.toString());
+        return status || value.isNull() ? QVariant() : QVariant(toDoCellText(value));
     case Qt::EditRole:
     case Qt::UserRole:
         return value;

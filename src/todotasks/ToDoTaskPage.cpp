@@ -34,7 +34,13 @@ ToDoTaskPage::ToDoTaskPage(ProgramState &state, const Controls &controls, MainCh
     hooks.importTask = [this](const QString &taskId) { ImportTask(taskId); };
     m_grid = std::make_unique<ToDoGrid>(state, *controls.grdToDo, controls.cmdToDoFilter, chrome, hooks);
     TaskViewerCommands::Hooks viewer;
-    viewer.checkForCompletedTasks = [this] { return m_peers.taskCommit && m_peers.taskCommit->CheckForCompletedTasks(); };
+    viewer.markCompletedTasks = [this](QList<long> &completed) {
+        return m_peers.taskCommit && m_peers.taskCommit->MarkCompletedTasks(completed);
+    };
+    viewer.announceCompletedTasks = [this](const QList<long> &taskIds) {
+        if (m_peers.taskCommit)
+            m_peers.taskCommit->AnnounceCompletedTasks(taskIds);
+    };
     viewer.updateTaskTabGrid = [this](int tab, bool ask) {
         if (m_peers.taskCommit)
             m_peers.taskCommit->UpdateTaskTabGrid(tab, ask);

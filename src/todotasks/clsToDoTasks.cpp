@@ -1,5 +1,6 @@
 #include "todotasks/clsToDoTasks.h"
 
+#include "platform/system/ErrorNumbers.h"
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
@@ -46,9 +47,7 @@ QVariant column(const QVariantMap &row, const QString &name)
     for (auto it = row.cbegin(); it != row.cend(); ++it)
         if (it.key().compare(name, Qt::CaseInsensitive) == 0)
             return it.value();
-    throw ProgramError(
-        ErrorNumber::ItemNotFound,
-        "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    throw ProgramError(ErrorNumber::ItemNotFound);
 }
 
 QList<QVariantMap> readRows(QSqlQuery &query)
@@ -77,7 +76,7 @@ void clsToDoTasks::readSetting(const QString &setting, int &requiredCount)
 {
     const QStringList fields = setting.split(QLatin1Char('|'));
     if (fields.size() < 5)
-        throw ProgramError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+        throw ProgramError(ErrorNumber::SubscriptOutOfRange);
     m_toDoTable = fields.at(2);
     for (const auto &pair : pairs(fields.at(3)))
         m_fieldMappings.append({pair.first, pair.second, QString()});
@@ -85,9 +84,7 @@ void clsToDoTasks::readSetting(const QString &setting, int &requiredCount)
     QSet<QString> seen;
     for (const auto &column : pairs(fields.at(4))) {
         if (seen.contains(column.first))
-            throw ProgramError(
-                ErrorNumber::DuplicateKey,
-                QStringLiteral("This key is already associated with an element of this collection"));
+            throw ProgramError(ErrorNumber::DuplicateKey);
         seen.insert(column.first);
         m_displayColumns.append(column);
         if (required.contains(column.first))
@@ -278,9 +275,7 @@ bool clsToDoTasks::CheckOutTask(const QString &taskId)
         }
         ProjectSql::WhileReading(statement, [&] {
             if (rows.isEmpty())
-                throw ProgramError(ErrorNumber::NoCurrentRecord,
-                                   "Either BOF or EOF is True, or the current record has been deleted. "
-                                   "Requested operation requires a current record.");
+                throw ProgramError(ErrorNumber::NoCurrentRecord);
             takeOpenTask(rows);
         });
     } catch (const std::exception &e) {

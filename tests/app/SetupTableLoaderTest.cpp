@@ -3,7 +3,7 @@
 // and the field definitions merged from the schema and the configuration.
 
 #include "platform/linking/CondoLinkingModel.h"
-#include "platform/ui/ControlPosition.h"
+#include "platform/fields/ControlPosition.h"
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/linking/LinkingModel.h"
 #include "platform/pin/PinGlyphs.h"

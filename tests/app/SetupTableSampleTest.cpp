@@ -2,7 +2,7 @@
 // state: every Setup key the sample sets, checked against the value it gives.
 
 #include "platform/linking/CondoLinkingModel.h"
-#include "platform/ui/ControlPosition.h"
+#include "platform/fields/ControlPosition.h"
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/linking/LinkingModel.h"
 #include "platform/pin/PinGlyphs.h"

@@ -25,7 +25,7 @@
 #include "outside/WebPage.h"
 #include "platform/db/AdoType.h"
 #include "platform/linking/CondoLinkingModel.h"
-#include "platform/ui/ControlPosition.h"
+#include "platform/fields/ControlPosition.h"
 #include "platform/db/DatabaseType.h"
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/pin/GlyphField.h"

@@ -178,7 +178,8 @@ TEST_P(GenealogyWritesTest, ATasksSummaryChangesOnlyItsOpeningTimeAndUser)
 }
 
 // Another clerk deletes the task (or the attachment) after this page read it
-// and before its save: the save changes nothing and says so.
+// and before its save: the save, a member edit or a task's new attachment
+// changes nothing and says so.
 TEST_P(GenealogyWritesTest, ASaveOfARowDeletedMeanwhileIsReported)
 {
     const QString other = "genealogy-other-clerk";
@@ -211,6 +212,17 @@ TEST_P(GenealogyWritesTest, ASaveOfARowDeletedMeanwhileIsReported)
                            {"AttachDate", "01/02/2023"},
                            {"AttachPath", "/srv/deed.pdf"}};
     const QString attachments = rows("SELECT MIN(\"ID\") FROM " + t("Attachments")).value(0);
+    const QStringList deleteTask4{"DELETE FROM " + t("Attachments") + " WHERE \"TaskID\"=4",
+                                  "DELETE FROM " + t("Transactions") + " WHERE \"TaskID\"=4",
+                                  "DELETE FROM " + t("Tasks") + " WHERE \"ID\"=4"};
+    const QString task4Gone = "The task 4 is no longer in the " + sample->Table("Tasks") +
+                              " table; it has been deleted in the meantime. Nothing was saved.";
+    const QStringList member =
+        rows("SELECT \"ID\", \"MasterID\" FROM " + t("Transactions") + " WHERE \"TaskID\"=4 ORDER BY \"ID\"")
+            .value(0)
+            .split('|');
+    ASSERT_EQ(member.size(), 2);
+    const QString newMember = QString::number(id("0104001005000"));
     const Case cases[] = {
         {"the task summary",
          {"DELETE FROM " + t("Attachments") + " WHERE \"TaskID\"=4",
@@ -224,6 +236,12 @@ TEST_P(GenealogyWritesTest, ASaveOfARowDeletedMeanwhileIsReported)
          [&] { writes.UpdateAttachment(attachments.toLongLong(), attachment); },
          "The attachment " + attachments + " is no longer in the " + sample->Table("Attachments") +
              " table; it has been deleted in the meantime. Nothing was saved."},
+        {"the task's members edited", deleteTask4,
+         [&] { writes.EditTaskMembers(4, "1," + newMember, 2, {member[1]}, {}); }, task4Gone},
+        {"a member removed from the task", deleteTask4,
+         [&] { writes.RemoveMember(4, member[0].toLongLong(), member[1].toLongLong()); }, task4Gone},
+        {"an attachment added to the task", deleteTask4, [&] { writes.AddAttachment(true, 4, attachment); },
+         task4Gone},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,6 +259,8 @@ TEST_P(GenealogyWritesTest, ASaveOfARowDeletedMeanwhileIsReported)
     }
     EXPECT_TRUE(rows("SELECT \"ID\" FROM " + t("Tasks") + " WHERE \"ID\"=4").isEmpty())
         << "nothing came back";
+    EXPECT_TRUE(rows("SELECT \"ID\" FROM " + t("Transactions") + " WHERE \"TaskID\"=4").isEmpty());
+    EXPECT_TRUE(rows("SELECT \"ID\" FROM " + t("Attachments") + " WHERE \"TaskID\"=4").isEmpty());
     QSqlDatabase::removeDatabase(other);
 }
 

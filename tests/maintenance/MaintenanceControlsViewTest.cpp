@@ -8,7 +8,7 @@
 #include "base/TableNames.h"
 #include "maintenance/MaintenanceControlsView.h"
 #include "maintenance/NumberInput.h"
-#include "platform/ui/ControlPosition.h"
+#include "platform/fields/ControlPosition.h"
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/db/SqlDialect.h"
 

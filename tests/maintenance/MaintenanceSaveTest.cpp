@@ -1,13 +1,16 @@
 // The maintenance save without its views, on the sample project: only the
 // fields the user changed are written; the map's edit state is asked on
 // every save; a parcel row that is not there is an error; open tasks keep
-// the vendor plug-ins from hearing of the edit.
+// the vendor plug-ins from hearing of the edit; a field another clerk saved
+// since it was read is not written over, on each kind of database.
 
 #include "SampleProject.h"
 #include "ScriptedPrompter.h"
 #include "base/ProgramState.h"
 #include "base/TableNames.h"
 #include "maintenance/MaintenanceSave.h"
+#include "maintenance/ParcelRowReader.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/db/AdoType.h"
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/linking/LinkingModel.h"
@@ -218,5 +221,130 @@ TEST_F(MaintenanceSaveTest, AParcelOfAnOpenTaskKeepsThePlugInsQuiet)
     ASSERT_TRUE(q.exec("UPDATE \"Tasks\" SET \"Status\"='C'"));
     EXPECT_FALSE(save.HasPendingTasks(id));
 }
+
+// The values a view read come back through each kind of driver (SQLite,
+// PostgreSQL, ODBC): a field still holding its read value is written, one
+// that clerk B (a second connection) saved since is not.
+class MaintenanceSaveMeanwhileTest : public ::testing::TestWithParam<SampleBackend> {
+protected:
+    void SetUp() override
+    {
+        sample = SampleProject::Create(GetParam());
+        if (sample->Skipped())
+            GTEST_SKIP() << "no PostgreSQL server";
+        ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
+        sample->PrepareState(state, prompter);
+        TableNames::SetDefaultNames(state);
+        state.tblParcels = sample->Table("PARCELS");
+        auto modDate = std::make_shared<FieldDefinition>();
+        modDate->setColumnName("MODDATE");
+        modDate->setDataKind(FieldDefinition::DateTime);
+        state.parcelFields = std::make_shared<FieldDefinitions>();
+        state.parcelFields->Add(modDate);
+        QSqlDatabase b = QSqlDatabase::cloneDatabase(sample->ConnectionName(), clerkB);
+        ASSERT_TRUE(b.open()) << b.lastError().text().toStdString();
+    }
+    void TearDown() override { QSqlDatabase::removeDatabase(clerkB); }
+
+    static FieldDefinitionPtr field(const char *column, const char *caption, int kind)
+    {
+        auto f = std::make_shared<FieldDefinition>();
+        f->setColumnName(column);
+        f->setCaption(caption);
+        f->setDataKind(kind);
+        f->setAllowsNull(true);
+        return f;
+    }
+    // The field as the view collects it from the row it read.
+    MaintenanceField collected(const FieldDefinitionPtr &f, const ParcelRows &read,
+                               const QString &typed) const
+    {
+        const QVariant value = read.Value(0, f->ColumnName());
+        return {f, state.sqlDialect->VariantToText(value), typed, true, value};
+    }
+    QVariant stored(const QString &column) const
+    {
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec("SELECT \"" + column + "\" FROM \"" +
+                           sample->Table("PARCELS").replace(".", "\".\"") +
+                           "\" WHERE \"ID\"=" + QString::number(id)));
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+    const QString clerkB = "maintenance-clerk-B";
+    std::unique_ptr<SampleProject> sample;
+    ScriptedPrompter prompter;
+    ProgramState state;
+    qint64 id = 0;
+};
+
+TEST_P(MaintenanceSaveMeanwhileTest, AFieldIsWrittenOnlyWhileItHoldsTheValueRead)
+{
+    id = sample->ParcelId("0104001005000");
+    struct Case {
+        FieldDefinitionPtr field;
+        QString typed;      // by A, saved with nobody between
+        QString typedAgain; // by A, saved after B's save
+        QString savedByB;   // B's value, as a literal
+        QString told;       // the line naming the field, up to its value
+    };
+    const Case cases[] = {
+        {field("LEGAL", "Legal Description", FieldDefinition::Text), "typed by A", "typed again by A",
+         "'typed by B'", "Legal Description is now \"typed by B\"."},
+        // Read as Null: compared as Null.
+        {field("REMARKS", "Remarks", FieldDefinition::Text), "typed by A", "typed again by A", "'typed by B'",
+         "Remarks is now \"typed by B\"."},
+        {field("TOTACRES", "Acres", FieldDefinition::Numeric), "12.5", "13.25", "7.125",
+         "Acres is now \"7.125\"."},
+        {field("ACTDATE", "Active Date", FieldDefinition::DateTime), "2024-12-31", "2025-01-31",
+         "'2020-01-02 00:00:00'", "Active Date is now \"2020"},
+    };
+    MaintenanceSave save(state, {});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field->ColumnName().toStdString());
+        prompter.clear();
+        // Nobody between the read and the save: the read value (a Null, a
+        // number, a date as the driver gives them) still matches.
+        ParcelRows read = ParcelRowReader::Read(state, id);
+        EXPECT_EQ(save.Save(id, false, {collected(c.field, read, c.typed)}),
+                  MaintenanceSave::Outcome::Written)
+            << prompter.texts().join("\n").toStdString();
+        EXPECT_TRUE(
+            state.sqlDialect->VariantToText(stored(c.field->ColumnName())).startsWith(c.typed.left(4)));
+
+        // B saves the field after A read it: A writes nothing and is told.
+        read = ParcelRowReader::Read(state, id);
+        QSqlQuery b(QSqlDatabase::database(clerkB));
+        ASSERT_TRUE(b.exec("UPDATE \"" + sample->Table("PARCELS").replace(".", "\".\"") + "\" SET \"" +
+                           c.field->ColumnName() + "\"=" + c.savedByB +
+                           " WHERE \"ID\"=" + QString::number(id)))
+            << b.lastError().text().toStdString();
+        const QVariant byB = stored(c.field->ColumnName());
+        const QVariant modDate = stored("MODDATE");
+        EXPECT_EQ(save.Save(id, false, {collected(c.field, read, c.typedAgain)}),
+                  MaintenanceSave::Outcome::Changed);
+        EXPECT_EQ(stored(c.field->ColumnName()), byB);
+        EXPECT_EQ(stored("MODDATE"), modDate);
+        ASSERT_EQ(prompter.shown().size(), 1);
+        EXPECT_EQ(prompter.shown()[0].caption, "Parcel Changed");
+        EXPECT_TRUE(prompter.shown()[0].text.startsWith(
+            "Another user has changed this parcel since it was shown here. Nothing was saved.\r\n" + c.told))
+            << prompter.shown()[0].text.toStdString();
+        // Saved again against what the save found, A's value stands.
+        EXPECT_EQ(save.Save(id, false, {collected(c.field, save.CurrentRow(), c.typedAgain)}),
+                  MaintenanceSave::Outcome::Written);
+        EXPECT_TRUE(
+            state.sqlDialect->VariantToText(stored(c.field->ColumnName())).startsWith(c.typedAgain.left(4)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, MaintenanceSaveMeanwhileTest,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL,
+                                           SampleBackend::OdbcSqlite),
+                         [](const auto &info) {
+                             return info.param == SampleBackend::SQLite       ? "SQLite"
+                                    : info.param == SampleBackend::PostgreSQL ? "PostgreSQL"
+                                                                              : "OdbcSqlite";
+                         });
 
 } // namespace

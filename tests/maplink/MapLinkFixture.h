@@ -39,7 +39,7 @@ struct RecordingWindow : NullMapLinkWindow {
     void SetConnectToolsEnabled(bool c, bool d) override { connectEnabled = c, disconnectEnabled = d; }
     void SetGridCaption(const QString &text) override { caption = text; }
     void SetOperationText(const QString &text) override { operation = text; }
-    bool CheckForCompletedTasks() override { return calls << "CheckForCompletedTasks", false; }
+    bool CheckForCompletedTasks(QList<long> &) override { return calls << "CheckForCompletedTasks", false; }
     void UpdateTaskTabGrid(int tab, bool ask) override
     {
         calls << QString("UpdateTaskTabGrid(%1,%2)").arg(tab).arg(ask ? "true" : "false");

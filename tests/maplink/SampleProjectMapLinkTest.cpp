@@ -19,7 +19,10 @@ namespace {
 // Closes completed tasks as the main window does.
 struct TaskClosingWindow : NullMapLinkWindow {
     explicit TaskClosingWindow(ProgramState &state) : state(state) {}
-    bool CheckForCompletedTasks() override { return TaskCompletion(state).CheckForCompletedTasks(); }
+    bool CheckForCompletedTasks(QList<long> &completed) override
+    {
+        return TaskCompletion(state).MarkCompletedTasks(completed);
+    }
     ProgramState &state;
 };
 

@@ -1,4 +1,4 @@
-#include "platform/ui/ControlPosition.h"
+#include "platform/fields/ControlPosition.h"
 #include "platform/fields/FieldDefinitions.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "platform/system/ProductInfo.h"
+#include "platform/ui/ProductSplash.h"
 
 #include <QWidget>
 
@@ -12,9 +13,10 @@ TEST(ProductInfo, TitleVersionFolderAndSplash)
     EXPECT_EQ(info.InstallFolder().toStdString(), "/opt/marrowby/bin/");
     EXPECT_TRUE(ProductInfo().InstallFolder().endsWith('/'));
 
-    info.ShowSplash(ProductInfo::LegalNotice(), "County A");
-    ASSERT_NE(info.Splash(), nullptr);
-    EXPECT_TRUE(info.Splash()->isVisible());
-    info.CloseSplash();
-    EXPECT_EQ(info.Splash(), nullptr);
+    ProductSplash splash;
+    splash.Show(info, ProductInfo::LegalNotice(), "County A");
+    ASSERT_NE(splash.Window(), nullptr);
+    EXPECT_TRUE(splash.Window()->isVisible());
+    splash.Close();
+    EXPECT_EQ(splash.Window(), nullptr);
 }

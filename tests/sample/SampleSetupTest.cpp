@@ -5,7 +5,7 @@
 #include "SampleProject.h"
 
 #include "platform/linking/CondoLinkingModel.h"
-#include "platform/ui/ControlPosition.h"
+#include "platform/fields/ControlPosition.h"
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/pin/PinGlyph.h"
 

@@ -36,6 +36,7 @@ public:
     {
         return ParcelsWithGenealogy(parcelIds);
     }
+    QString FolderParcelsWithGenealogyStatement(const QString &) override { return {}; }
 };
 
 class NullLegacyTaskServices : public LegacyTaskServices {
@@ -139,6 +140,8 @@ class NullTaskCommitServices : public TaskCommitServices {
 public:
     void UpdateTaskTabGrid(int tabIndex, bool askFilter) override {}
     bool CheckForCompletedTasks() override { return false; }
+    bool MarkCompletedTasks(QList<long> &) override { return false; }
+    void AnnounceCompletedTasks(const QList<long> &) override {}
     bool CommitTask() override { return false; }
     bool CommitRunning() const override { return false; }
 };

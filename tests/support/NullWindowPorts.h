@@ -24,7 +24,7 @@ public:
     void SetConnectToolsEnabled(bool, bool) override {}
     void SetGridCaption(const QString &) override {}
     void SetOperationText(const QString &) override {}
-    bool CheckForCompletedTasks() override { return false; }
+    bool CheckForCompletedTasks(QList<long> &) override { return false; }
     void UpdateTaskTabGrid(int, bool) override {}
     void RefreshGrids() override {}
     void ParcelsSelectedFromMap(const QString &, bool) override {}
@@ -66,6 +66,7 @@ public:
     {
         return ParcelsWithGenealogy(parcelIds);
     }
+    QString FolderParcelsWithGenealogyStatement(const QString &) override { return {}; }
     QString LinkedViewParentField(int) override { return QString(); }
     bool LinkedViewHasRecord(int, const QString &) override { return false; }
     QSet<QString> LinkedViewRecords(int tabIndex, const QStringList &values) override

@@ -14,6 +14,11 @@ public:
         m_viewer.UpdateTaskTabGrid(tabIndex, askFilter);
     }
     bool CheckForCompletedTasks() override { return m_viewer.CheckForCompletedTasks(); }
+    bool MarkCompletedTasks(QList<long> &completedTasks) override
+    {
+        return m_viewer.MarkCompletedTasks(completedTasks);
+    }
+    void AnnounceCompletedTasks(const QList<long> &taskIds) override { m_viewer.AnnounceCompleted(taskIds); }
 
 private:
     TaskViewer &m_viewer;

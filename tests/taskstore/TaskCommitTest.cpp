@@ -17,6 +17,7 @@
 #include "taskstore/TaskCommitCommand.h"
 #include "taskstore/TaskCompletion.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -473,6 +474,53 @@ TEST_F(TaskCommitTest, ARetireOfAParcelWithAnOpenRetireFromAnEarlierTaskClosesTh
     EXPECT_EQ(scalar("SELECT \"Status\" FROM \"Tasks\" WHERE \"ID\"=" + QString::number(earlier)).toString(), "C");
     EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM \"PARCELS\" WHERE \"ID\"=" + id).toString(), "N");
     EXPECT_EQ(delivered, QStringList{QString("%1|2|0").arg(earlier)});
+}
+
+// The closing of the earlier retire fails part way (its task's status):
+// what it closed is taken back, the parcel is retired in a task of its own
+// and the earlier task is neither completed nor announced.
+TEST_F(TaskCommitTest, AFailingCloseOfAnEarlierRetireLeavesItOpenAndWritesTheTask)
+{
+    typeName = "RETIRE";
+    integration = true;
+    const QString pin = "0104001002000";
+    const QString id = QString::number(sample->ParcelId(pin));
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(
+        q.exec("INSERT INTO \"Tasks\" (\"Type\",\"Genesis\",\"GUID\",\"UserOpen\",\"TimeOpen\",\"Status\") "
+               "VALUES (3,'Brenvik','X',1,'2026-01-01 00:00:00','O')"));
+    const long earlier = lastTask();
+    ASSERT_TRUE(
+        q.exec(QString("INSERT INTO \"Transactions\" (\"TaskID\",\"MasterID\",\"TypeID\",\"PIN\",\"Role\","
+                       "\"UserCloseID\") VALUES (%1,%2,%3,'%4','P',1)")
+                   .arg(earlier)
+                   .arg(id)
+                   .arg(state.retireTransTypeID)
+                   .arg(pin)));
+    addParcel("P", pin, state.retireTransTypeID);
+    rows.SetValue(0, 8, QString());
+    bool failed = false;
+    ProjectSql::SetStatementHook([&failed](const QString &sql) {
+        if (!failed && sql.startsWith("UPDATE \"Tasks\" SET \"Status\"")) {
+            failed = true;
+            throw DatabaseError(-1, "injected fault", sql);
+        }
+    });
+    const bool committed = commit();
+    ProjectSql::SetStatementHook(nullptr);
+    ASSERT_TRUE(committed) << prompter.texts().join("\n").toStdString();
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(errors[0].contains("frmStart.CompletesOpenRetireTrans")) << errors[0].toStdString();
+    EXPECT_NE(lastTask(), earlier);
+    EXPECT_EQ(scalar("SELECT \"Status\" FROM \"Tasks\" WHERE \"ID\"=" + QString::number(earlier)).toString(),
+              "O");
+    EXPECT_TRUE(
+        scalar("SELECT \"TimeClose\" FROM \"Transactions\" WHERE \"TaskID\"=" + QString::number(earlier))
+            .isNull());
+    EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM \"PARCELS\" WHERE \"ID\"=" + id).toString(), "N");
+    EXPECT_TRUE(delivered.filter(QRegularExpression("^" + QString::number(earlier) + "\\|")).isEmpty())
+        << delivered.join(' ').toStdString();
 }
 
 TEST_F(TaskCommitTest, UnderTheParcelFabricAPlanIsBuiltAndTheRetiredParentStaysAsHistory)

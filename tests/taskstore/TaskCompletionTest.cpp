@@ -4,6 +4,7 @@
 #include "platform/db/DatabaseType.h"
 #include "platform/db/SqlDialect.h"
 #include "base/ProgramState.h"
+#include "base/ProjectSql.h"
 #include "base/TableNames.h"
 #include "taskstore/TaskCompletion.h"
 
@@ -188,4 +189,37 @@ TEST_F(OpenTransactionTest, AFailingCloseWritesNothingAndIsReported)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("the Function, frmStart.CompleteOpenTransaction,")) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains("Last Query: UPDATE \"Tasks\"")) << errors[0].toStdString();
+}
+
+// Every update counts its rows: a task row that is gone when its status is
+// written gives no task reported completed, and nothing is kept.
+TEST_F(OpenTransactionTest, ATaskRowThatIsGoneIsNeverReportedCompleted)
+{
+    const auto rowNotFound = [this] {
+        const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+        prompter.clear();
+        return errors.size() == 1 && errors[0].contains("Row cannot be located for updating");
+    };
+    // A retire transaction of a task that no longer exists.
+    exec("INSERT INTO Transactions (ID, TaskID, MasterID, Role, TypeID, TimeClose) VALUES (16, 99, 5, 'P', "
+         "3, NULL)");
+    EXPECT_FALSE(completion.CompleteOpenTransaction(3, 5));
+    EXPECT_TRUE(rowNotFound());
+    EXPECT_EQ(closedRows(), "15");
+    EXPECT_EQ(completion.UpdateTaskStatus("99"), "");
+    EXPECT_TRUE(rowNotFound());
+
+    // A completed task deleted between the reading and the update.
+    exec("UPDATE Transactions SET TimeClose='2024-05-01' WHERE TaskID IN (1, 3)");
+    ProjectSql::SetStatementHook([this](const QString &sql) {
+        if (sql.startsWith("UPDATE") && sql.contains(" IN ("))
+            exec("DELETE FROM Tasks WHERE ID=3");
+    });
+    EXPECT_FALSE(completion.CheckForCompletedTasks());
+    ProjectSql::SetStatementHook(nullptr);
+    EXPECT_TRUE(rowNotFound());
+    EXPECT_EQ(statuses(), "1=O 2=O 3=O") << "nothing is kept";
+    EXPECT_TRUE(announced.isEmpty());
+    EXPECT_TRUE(completion.CheckForCompletedTasks());
+    EXPECT_EQ(announced, (QStringList{"1:2", "3:2"}));
 }

@@ -2,8 +2,11 @@
 // Completed, Mark As Pending (one transaction) and Locate In Grid.
 
 #include "PageFixture.h"
+#include "RefusedCompletion.h"
 #include "TaskViewerPeer.h"
 
+#include "base/ProjectSql.h"
+#include "platform/db/DatabaseError.h"
 #include "taskstore/TaskViewer.h"
 #include "todotasks/TaskViewerCommands.h"
 
@@ -20,6 +23,10 @@ protected:
         TaskViewer::Hooks hooks;
         hooks.updateTaskTabCaption = [this](QString &sql) { page->UpdateTaskTabCaption(sql); };
         hooks.selectedTreePin = [this] { return parcels.folder; };
+        hooks.integrationOn = [] { return true; };
+        hooks.sendTaskToVendors = [this](long id, int method) {
+            announced << QString("%1:%2").arg(id).arg(method);
+        };
         viewer = std::make_unique<TaskViewer>(state, TaskViewer::View{&tabToC, &filter, &grdTasks}, hooks);
         taskCommit = std::make_unique<TaskViewerPeer>(*viewer);
         // A pending task of two transactions, the first closed.
@@ -85,6 +92,7 @@ protected:
     }
 
     std::unique_ptr<TaskViewer> viewer;
+    QStringList announced;
     qlonglong taskId = 0;
     QList<qlonglong> transIds;
 };
@@ -117,6 +125,53 @@ TEST_P(TaskViewerCommandsTest, MarkAsPendingChangesNothingWhenItsSecondStatement
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport)[0].contains("frmMenus.mnuPending_Click"));
     state.tblTasks = sample->Table("Tasks");
     EXPECT_EQ(closedAndStatus(transIds[0]), "closed|O") << "the transaction stays closed";
+}
+
+// The close and the completion are one: when the completion fails (at its
+// statement, on the database itself, or because the task row is gone by
+// then) the transaction stays open, one box says so and no task is
+// announced as completed.
+TEST_P(TaskViewerCommandsTest, MarkAsCompletedChangesNothingWhenTheCompletionFails)
+{
+    const auto completionUpdate = [](const QString &sql) {
+        return sql.startsWith("UPDATE") && sql.contains("\"Tasks\"") && sql.contains(" IN (");
+    };
+    const auto markFailing = [&](const char *how) {
+        SCOPED_TRACE(how);
+        prompter.clear();
+        announced.clear();
+        rightClick(transIds[1], "mnuCompleted");
+        ProjectSql::SetStatementHook(nullptr);
+        const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+        ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+        EXPECT_TRUE(errors[0].contains("frmMenus.mnuCompleted_Click")) << errors[0].toStdString();
+        EXPECT_EQ(closedAndStatus(transIds[1]), "open|O");
+        EXPECT_TRUE(announced.isEmpty());
+    };
+
+    ProjectSql::SetStatementHook([&](const QString &sql) {
+        if (completionUpdate(sql))
+            throw DatabaseError(-1, "injected fault", sql);
+    });
+    markFailing("the completion's statement fails");
+
+    ProjectSql::SetStatementHook([&](const QString &sql) {
+        if (completionUpdate(sql))
+            exec("DELETE FROM " + table("Tasks") + " WHERE \"ID\" = ?", {taskId});
+    });
+    markFailing("the task row is gone");
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport)[0].contains("Row cannot be located"));
+
+    prompter.clear();
+    rightClick(transIds[1], "mnuCompleted");
+    EXPECT_EQ(closedAndStatus(transIds[1]), "closed|C");
+    EXPECT_EQ(announced, QStringList{QString::number(taskId) + ":2"});
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    page->ViewerCommands().mnuPending_Click();
+    ASSERT_EQ(closedAndStatus(transIds[1]), "open|O");
+
+    ASSERT_EQ(RefuseTaskCompletion(*sample), QString());
+    markFailing("the database refuses the completion");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TaskViewerCommandsTest,

@@ -12,6 +12,13 @@ public:
     // Task status: closes every open task left without an open transaction;
     // true when one was closed.
     virtual bool CheckForCompletedTasks() = 0;
+    // The same inside the caller's database transaction: adds the tasks it
+    // closed to completedTasks, announces nothing and throws DatabaseError
+    // when a statement fails. AnnounceCompletedTasks announces them to the
+    // vendor plug-ins (while integration is on) once the caller has
+    // committed.
+    virtual bool MarkCompletedTasks(QList<long> &completedTasks) = 0;
+    virtual void AnnounceCompletedTasks(const QList<long> &taskIds) = 0;
     // The create-task page's Create button: commits the composed task in the
     // page's mode; true when a task was written or deleted.
     virtual bool CommitTask() = 0;

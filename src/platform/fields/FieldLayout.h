@@ -3,8 +3,8 @@
 // A field's editor and label on the maintenance controls page. Stored as the
 // JSON object {"control": ControlPosition, "label": LabelLayout}.
 
-#include "platform/ui/ControlPosition.h"
-#include "platform/ui/LabelLayout.h"
+#include "platform/fields/ControlPosition.h"
+#include "platform/fields/LabelLayout.h"
 
 #include <QJsonObject>
 

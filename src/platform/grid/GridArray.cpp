@@ -1,11 +1,13 @@
 #include "platform/grid/GridArray.h"
 
+#include "platform/system/ErrorNumbers.h"
+
 #include <stdexcept>
 
 void GridArray::ReDim(int columns)
 {
     if (columns < 0)
-        throw std::out_of_range("Subscript out of range");
+        throw std::out_of_range(ErrorNumber::Text(ErrorNumber::SubscriptOutOfRange).toStdString());
     m_columns = columns;
     m_rows.clear();
 }
@@ -20,13 +22,13 @@ void GridArray::LoadRows(const QList<QVector<QVariant>> &rows)
 void GridArray::checkRow(int row) const
 {
     if (row < 0 || row >= Count())
-        throw std::out_of_range("Subscript out of range");
+        throw std::out_of_range(ErrorNumber::Text(ErrorNumber::SubscriptOutOfRange).toStdString());
 }
 
 void GridArray::checkColumn(int column) const
 {
     if (column < 0 || column >= m_columns)
-        throw std::out_of_range("Subscript out of range");
+        throw std::out_of_range(ErrorNumber::Text(ErrorNumber::SubscriptOutOfRange).toStdString());
 }
 
 QVariant GridArray::Value(int row, int column) const
@@ -57,7 +59,7 @@ void GridArray::AppendRows(int count)
 void GridArray::InsertRows(int index, int count)
 {
     if (index < 0 || index > Count() || count < 0)
-        throw std::out_of_range("Subscript out of range");
+        throw std::out_of_range(ErrorNumber::Text(ErrorNumber::SubscriptOutOfRange).toStdString());
     for (int i = 0; i < count; ++i)
         m_rows.insert(index, QVector<QVariant>(m_columns));
 }
@@ -65,7 +67,7 @@ void GridArray::InsertRows(int index, int count)
 void GridArray::DeleteRows(int index, int count)
 {
     if (count < 0 || index < 0 || index + count > Count())
-        throw std::out_of_range("Subscript out of range");
+        throw std::out_of_range(ErrorNumber::Text(ErrorNumber::SubscriptOutOfRange).toStdString());
     m_rows.remove(index, count);
 }
 

@@ -16,7 +16,7 @@
 
 #include "platform/pin/GlyphIncrementCode.h"
 #include "platform/pin/GlyphValueRange.h"
-#include "platform/grid/OneBasedList.h"
+#include "platform/system/OneBasedList.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // The segments of a parcel-number format in PIN order, addressed from 1.
 
 #include "platform/pin/GlyphField.h"
-#include "platform/grid/OneBasedList.h"
+#include "platform/system/OneBasedList.h"
 
 class GlyphFields : public OneBasedList<GlyphField> {
 public:

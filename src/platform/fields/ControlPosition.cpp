@@ -1,4 +1,4 @@
-#include "platform/ui/ControlPosition.h"
+#include "platform/fields/ControlPosition.h"
 
 #include "platform/system/JsonSettingReader.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ui/LabelLayout.h"
+#include "platform/fields/LabelLayout.h"
 
 #include "platform/system/JsonSettingReader.h"
 

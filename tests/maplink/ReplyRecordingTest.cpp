@@ -1,0 +1,256 @@
+// The database work of a map reply as one unit, on the sample project on
+// SQLite and PostgreSQL: a reply that fails at any one of its statements
+// leaves the parcels, transactions and tasks as they were and says so once,
+// naming the parcels; without a failure the whole reply is recorded.
+
+#include "NullWindowPorts.h"
+#include "QtPrinters.h"
+#include "RefusedCompletion.h"
+#include "SampleStateFixture.h"
+
+#include "base/ProjectSql.h"
+#include "maplink/LinkStatusRecords.h"
+#include "maplink/MapLink.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/TransactionGuard.h"
+#include "taskstore/TaskCompletion.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+#include <memory>
+#include <tuple>
+
+namespace {
+
+// Completes tasks as the main window does and keeps what it announces.
+struct CompletingWindow : NullMapLinkWindow {
+    explicit CompletingWindow(ProgramState &state) : state(state) {}
+    bool CheckForCompletedTasks(QList<long> &completed) override
+    {
+        return TaskCompletion(state).MarkCompletedTasks(completed);
+    }
+    void AnnounceCompletedTasks(const QList<long> &taskIds) override { announced << taskIds; }
+    ProgramState &state;
+    QList<long> announced;
+};
+
+// A reply word and what it names: the open links of one task (linking them
+// completes it), or linked parcels by id or by PIN.
+struct ReplyCase {
+    const char *name;
+    const char *word;
+    bool links;
+    bool pins;
+};
+
+const ReplyCase kReplies[] = {
+    {"Linked", "linked", true, false},           {"SnakeLinked", "snakelinked", true, false},
+    {"CtGeoLinked", "ctgeolinked", true, false}, {"IdUnlinked", "idunlinked", false, false},
+    {"PinUnlinked", "pinunlinked", false, true}, {"Located", "located", false, false},
+};
+
+class ReplyRecordingSample : public SampleStateFixture {
+protected:
+    void SetUp() override
+    {
+        SampleStateFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        link = std::make_unique<MapLink>(state, window);
+    }
+    void TearDown() override
+    {
+        ProjectSql::SetStatementHook(nullptr);
+        link.reset();
+    }
+
+    QString table(const QString &name) const { return '"' + sample->Table(name).replace(".", "\".\"") + '"'; }
+    QStringList column(const QString &sql)
+    {
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        QStringList values;
+        while (q.next()) {
+            QStringList fields;
+            for (int f = 0; f < q.record().count(); ++f)
+                fields << (q.value(f).isNull() ? QString("<null>") : q.value(f).toString());
+            values << fields.join('|');
+        }
+        return values;
+    }
+    // Every value the replies may change.
+    QStringList snapshot()
+    {
+        return column("SELECT \"ID\", \"STATUS\" FROM " + table("PARCELS") + " ORDER BY \"ID\"") +
+               column("SELECT \"ID\", \"TimeClose\", \"UserCloseID\" FROM " + table("Transactions") +
+                      " ORDER BY \"ID\"") +
+               column("SELECT \"ID\", \"Status\" FROM " + table("Tasks") + " ORDER BY \"ID\"");
+    }
+    // The first task whose open transactions are all open links.
+    QString taskOfOpenLinks()
+    {
+        const QString trans = table("Transactions");
+        const QStringList task = column("SELECT MIN(t.\"TaskID\") FROM " + trans +
+                                        " t WHERE t.\"Role\"='L' AND t.\"TimeClose\" IS NULL AND NOT EXISTS "
+                                        "(SELECT 1 FROM " +
+                                        trans +
+                                        " o WHERE o.\"TaskID\"=t.\"TaskID\" AND o.\"TimeClose\" IS NULL AND "
+                                        "o.\"Role\"<>'L')");
+        return task.value(0);
+    }
+    // The parcels a reply names, with a batch of unknown ones after the
+    // first, so that each list is written in more than one statement.
+    QString named(const QStringList &parcels, bool pins) const
+    {
+        QStringList list{parcels.first()};
+        for (int i = 0; i < LinkStatusRecords::BatchSize; ++i)
+            list << (pins ? "NO-PIN-" + QString::number(i) : QString::number(900000000 + i));
+        return (list + parcels.mid(1)).join(',');
+    }
+    int errorCount() const { return prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).size(); }
+
+    CompletingWindow window{state};
+    std::unique_ptr<MapLink> link;
+};
+
+class ReplyRecordingFailure : public ReplyRecordingSample,
+                              public ::testing::WithParamInterface<std::tuple<SampleBackend, ReplyCase>> {
+protected:
+    SampleBackend Backend() const override { return std::get<0>(GetParam()); }
+};
+
+TEST_P(ReplyRecordingFailure, AFailingStatementLeavesTheRowsAndIsReportedOnceNamingTheParcels)
+{
+    const ReplyCase &reply = std::get<1>(GetParam());
+    QString task;
+    QStringList parcels;
+    if (reply.links) {
+        task = taskOfOpenLinks();
+        ASSERT_FALSE(task.isEmpty());
+        parcels = column("SELECT \"MasterID\" FROM " + table("Transactions") + " WHERE \"TaskID\"=" + task +
+                         " AND \"TimeClose\" IS NULL ORDER BY \"MasterID\"");
+    } else {
+        parcels = column(QString("SELECT \"%1\" FROM ").arg(reply.pins ? "PIN" : "ID") + table("PARCELS") +
+                         " WHERE \"STATUS\"='L' ORDER BY \"ID\"")
+                      .mid(0, 2);
+    }
+    ASSERT_FALSE(parcels.isEmpty());
+    const QString line = QString(reply.word) + "," + named(parcels, reply.pins);
+    const QStringList before = snapshot();
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE(k);
+        prompter.clear();
+        window.announced.clear();
+        if (QByteArray(reply.word) == "located")
+            prompter.planYesNo(true);
+        int n = 0;
+        ProjectSql::SetStatementHook([&](const QString &sql) {
+            if (++n == k)
+                throw DatabaseError(-1, "injected fault", sql);
+        });
+        link->ProcessDataArrival(line);
+        ProjectSql::SetStatementHook(nullptr);
+        if (n < k) {
+            // Nothing failed: the whole reply is recorded.
+            EXPECT_EQ(errorCount(), 0) << prompter.texts().join("\n").toStdString();
+            EXPECT_NE(snapshot(), before);
+            EXPECT_GT(k, 2) << "the reply writes in more than one statement";
+            if (reply.links) {
+                EXPECT_EQ(column("SELECT \"Status\" FROM " + table("Tasks") + " WHERE \"ID\"=" + task),
+                          QStringList{"C"});
+                EXPECT_EQ(window.announced, QList<long>{task.toLong()});
+            }
+            break;
+        }
+        EXPECT_EQ(snapshot(), before);
+        const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+        ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+        EXPECT_TRUE(errors[0].contains("injected fault Nothing was recorded for the parcel(s) " +
+                                       parcels.first() + ","))
+            << errors[0].toStdString();
+        EXPECT_TRUE(window.announced.isEmpty());
+        ASSERT_LT(k, 20);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ReplyRecordingFailure,
+    ::testing::Combine(::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                       ::testing::ValuesIn(kReplies)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param) == SampleBackend::SQLite ? "SQLite" : "PostgreSQL") + "_" +
+               std::get<1>(info.param).name;
+    });
+
+class ReplyRefusedByTheDatabase : public ReplyRecordingSample,
+                                  public ::testing::WithParamInterface<SampleBackend> {
+protected:
+    SampleBackend Backend() const override { return GetParam(); }
+};
+
+// The database itself refuses the completion (PostgreSQL then refuses the
+// rest of the transaction; SQLite only the statement): the link status and
+// the closed links go back too, and one box says so.
+TEST_P(ReplyRefusedByTheDatabase, ARefusedCompletionTakesBackTheLinkAsWell)
+{
+    const QString task = taskOfOpenLinks();
+    ASSERT_FALSE(task.isEmpty());
+    const QStringList parcels =
+        column("SELECT \"MasterID\" FROM " + table("Transactions") + " WHERE \"TaskID\"=" + task +
+               " AND \"TimeClose\" IS NULL ORDER BY \"MasterID\"");
+    ASSERT_FALSE(parcels.isEmpty());
+    ASSERT_EQ(RefuseTaskCompletion(*sample), QString());
+    const QStringList before = snapshot();
+    link->ProcessDataArrival("linked," + parcels.join(','));
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(errors[0].contains("completion refused")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("frmStart.CheckForCompletedTasks")) << errors[0].toStdString();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(window.announced.isEmpty());
+}
+
+// A reply handled while a transaction is open on the connection joins it
+// under a savepoint: its failure on the database (which PostgreSQL would
+// let abort the whole transaction) takes back the reply's work alone.
+TEST_P(ReplyRefusedByTheDatabase, InsideAnOpenTransactionAFailingReplyLeavesTheTransactionsOwnWork)
+{
+    const QString task = taskOfOpenLinks();
+    ASSERT_FALSE(task.isEmpty());
+    const QStringList parcels =
+        column("SELECT \"MasterID\" FROM " + table("Transactions") + " WHERE \"TaskID\"=" + task +
+               " AND \"TimeClose\" IS NULL ORDER BY \"MasterID\"");
+    ASSERT_FALSE(parcels.isEmpty());
+    ASSERT_EQ(RefuseTaskCompletion(*sample), QString());
+    const QStringList before = snapshot();
+    const QString otherTask =
+        column("SELECT MIN(\"ID\") FROM " + table("Tasks") + " WHERE \"ID\"<>" + task + " AND \"Status\"='O'")
+            .value(0);
+    ASSERT_FALSE(otherTask.isEmpty());
+    {
+        TransactionGuard outer(state.adoConnection, state.databaseType);
+        column("UPDATE " + table("Tasks") + " SET \"Status\"='X' WHERE \"ID\"=" + otherTask);
+        link->ProcessDataArrival("linked," + parcels.join(','));
+        outer.Commit();
+    }
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(errors[0].contains("frmStart.CheckForCompletedTasks")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("Nothing was recorded for the parcel(s) " + parcels.join(',')));
+    QStringList expected = before;
+    const QString otherRow = otherTask + "|O";
+    ASSERT_TRUE(expected.contains(otherRow));
+    expected.replace(expected.indexOf(otherRow), otherTask + "|X");
+    EXPECT_EQ(snapshot(), expected) << "the outer work stays, the reply's is gone";
+    EXPECT_TRUE(window.announced.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReplyRefusedByTheDatabase,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         [](const auto &info) {
+                             return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
+                         });
+
+} // namespace
