@@ -1,6 +1,7 @@
 #include "outside/WebPage.h"
 
 #include "base/ErrorBoundary.h"
+#include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
 #include "outside/ParcelColumnValues.h"
@@ -139,12 +140,20 @@ void WebPage::show(const QString &address)
     if (!m_browser)
         return;
     BrowserEnvironment::StartGraphics();
-    if (HasBaseScheme(address, m_state.urlSettings.BaseURL)) {
-        m_browser->load(QUrl(address, QUrl::TolerantMode));
-        return;
+    QString refused;
+    if (!HasBaseScheme(address, m_state.urlSettings.BaseURL)) {
+        refused = refusal(address);
+    } else {
+        const QUrl url(address, QUrl::TolerantMode);
+        // The browser leaves its page blank for a longer address.
+        if (url.toEncoded().size() <= MaxBrowserAddress) {
+            m_browser->load(url);
+            return;
+        }
+        refused = QStringLiteral("The address ") + ErrorText::Head(address) +
+                  QStringLiteral(" was not opened: it is longer than the browser takes.");
     }
-    m_browser->setHtml(QStringLiteral("<p>") +
-                       refusal(address).toHtmlEscaped() + QStringLiteral("</p>"));
+    m_browser->setHtml(QStringLiteral("<p>") + refused.toHtmlEscaped() + QStringLiteral("</p>"));
 }
 
 void WebPage::UpdateLaunchURLTab(int tabIndex)
@@ -184,7 +193,7 @@ void WebPage::cmdLaunchURL_Click()
 QString WebPage::refusal(const QString &address) const
 {
     const QString base = webPageScheme(m_state.urlSettings.BaseURL);
-    return QStringLiteral("The address ") + address + QStringLiteral(" was not opened: ") +
+    return QStringLiteral("The address ") + ErrorText::Head(address) + QStringLiteral(" was not opened: ") +
            (base.isEmpty() ? QStringLiteral("the base address names no scheme.")
                            : QStringLiteral("its scheme is not the base address's (") + base + QStringLiteral(")."));
 }

@@ -21,8 +21,9 @@ struct ProgramState;
 // container "elastLaunchURL" above the button) and opened in the default
 // browser by "Launch Default Browser" ("cmdLaunchURL"). Only an address of
 // the scheme the configured base address (BASEURL) names is loaded or
-// opened: the control shows any other as refused, the button refuses it with
-// a message, and tells the clerk when no browser opened the address.
+// opened: the control shows any other (and one longer than it loads) as
+// refused, the button refuses it with a message, and tells the clerk when no
+// browser opened the address. A refusal shows the head of the address.
 class WebPage : public QObject {
     Q_OBJECT
 public:
@@ -56,6 +57,9 @@ public:
     // Whether an address may be loaded or opened: it names the scheme that
     // the base address names (a base address without one lets none pass).
     static bool HasBaseScheme(const QString &address, const QString &baseUrl);
+    // The longest address (encoded) the browser control loads; a longer one
+    // is shown as refused.
+    static constexpr qsizetype MaxBrowserAddress = 2 * 1024 * 1024;
 
 protected:
     // Makes the browser's graphics ready before the control is first shown.

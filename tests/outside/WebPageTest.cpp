@@ -6,8 +6,10 @@
 #include "platform/ui/TabControl.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QSqlError>
+#include <QTest>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -164,6 +166,24 @@ TEST_F(WebPageTest, OnlyAddressesOfTheBaseAddresssSchemeAreOpened)
         QDesktopServices::unsetUrlHandler(scheme);
 }
 
+TEST_F(WebPageTest, ARefusedAddressOfTenMegabytesShowsItsHeadAtOnce)
+{
+    state.urlSettings.BaseURL = "http://maps.example/parcel";
+    WebPage page(state, nullptr, nullptr, nullptr);
+    const QString address = "file:///" + QString(10 * 1024 * 1024, 'x');
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(page.OpenAddress(address));
+    EXPECT_LT(clock.elapsed(), 2000);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    const QString text = prompter.shown().first().text;
+    EXPECT_LT(text.size(), 1200);
+    EXPECT_TRUE(text.startsWith("The address file:///xxx")) << text.left(100).toStdString();
+    EXPECT_TRUE(text.endsWith(
+        "xxx... (10485768 characters in all) was not opened: its scheme is not the base address's (http)."))
+        << text.right(200).toStdString();
+}
+
 // A web server of one page: it answers every request with a page titled
 // "Parcel page" and keeps the request lines of the pages asked for.
 class OnePageServer : public QObject {
@@ -245,6 +265,21 @@ TEST_F(WebPageTest, ThePageLoadsTheAddressIntoItsBrowserOnEveryActivation)
     EXPECT_EQ(view->url().scheme(), "data");
     EXPECT_EQ(server.requests.size(), 2);
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+
+    // So is an address longer than the browser takes, which it would leave blank.
+    state.urlSettings.BaseURL = server.Base() + "/" + QString(10 * 1024 * 1024, 'p');
+    loaded.clear();
+    page.UpdateLaunchURLTab(1);
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(60000));
+    EXPECT_EQ(view->url().scheme(), "data");
+    EXPECT_EQ(server.requests.size(), 2);
+    QString shown;
+    view->page()->toPlainText([&](const QString &text) { shown = text; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));
+    EXPECT_TRUE(shown.endsWith("ppp... (" + QString::number(page.ShownAddress().size()) +
+                               " characters in all) was not opened: it is longer than the browser takes."))
+        << shown.right(200).toStdString();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").left(300).toStdString();
 
     // No parcel selected: the page before is shown and this one disabled.
     selected.clear();

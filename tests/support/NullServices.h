@@ -174,6 +174,7 @@ public:
     void ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels) override {}
     void ctAddGeoParcelLinks(const GridArray &rows) override {}
     QList<const clsTaskType *> EnabledTaskTypes() override { return {}; }
+    void CheckToDoTaskParents(const ParcelRows &parents) override {}
     void StartToDoTask(const clsTaskType &taskType) override {}
     void AddToDoTaskParents(const clsTaskType &taskType, const ParcelRows &parents) override {}
     void UpdateCtGridByTaskType(const clsTaskType &taskType) override {}
