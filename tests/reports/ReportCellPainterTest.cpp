@@ -9,29 +9,31 @@
 
 namespace {
 
-// Cells as a report paints them: each text in its rect, left or right aligned.
+// Cells as a report paints them: each text in its rect, left or right
+// aligned, and whether it is drawn at its baseline at once.
 struct Cell {
     QString text;
     bool right = false;
     bool bold = false;
     qreal width = 0; // in em of the font's pixel size
+    bool atOnce = false;
 };
 
 const QList<Cell> Cells = {
-    {"0-00-0000-0", false, false, 12},
-    {"OLD 17/4-B (part)", false, false, 14},
-    {"Parcel Cross Reference", false, true, 20},
-    {"Page 12 of 223", true, false, 20},
-    {"1,234.50", true, false, 8},
-    {"", false, false, 5},
-    {"trailing  ", false, false, 10},
-    {"  leading", false, false, 10},
-    {"AVAWaTo Ty", false, false, 10},      // kerning pairs
-    {"0-00-0000-0 and more", false, false, 4}, // longer than its column: clipped
-    {"WWWWWWWW", false, false, 7},         // wide letters near the edge
-    {"Grund\u00fcst\u00fcck", false, false, 10},
-    {"line\nbreak\rand\ttab", false, false, 14},
-    {"A & B", false, false, 6},
+    {"0-00-0000-0", false, false, 12, true},
+    {"OLD 17/4-B (part)", false, false, 14, true},
+    {"Parcel Cross Reference", false, true, 20, true},
+    {"Page 12 of 223", true, false, 20, false},
+    {"1,234.50", true, false, 8, false},
+    {"", false, false, 5, false},
+    {"trailing  ", false, false, 10, true},
+    {"  leading", false, false, 10, true},
+    {"AVAWaTo Ty", false, false, 10, true},          // kerning pairs
+    {"0-00-0000-0 and more", false, false, 4, false}, // longer than its column: clipped
+    {"WWWWWWWW", false, false, 7, false},            // wide letters near the edge
+    {"Grund\u00fcst\u00fcck", false, false, 10, false},
+    {"line\nbreak\rand\ttab", false, false, 14, false},
+    {"A & B", false, false, 6, true},
 };
 
 // Paints the cells one below another at uneven places, either as the
@@ -48,7 +50,7 @@ void paintCells(QPainter &painter, int unit, bool throughCellPainter)
         const QFont &font = cell.bold ? bold : plain;
         const QRectF rect(7.29, y, cell.width * unit, unit * 1.45);
         if (throughCellPainter) {
-            cells.Draw(font, rect, cell.text, cell.right);
+            EXPECT_EQ(cells.Draw(font, rect, cell.text, cell.right), cell.atOnce) << cell.text.toStdString();
         } else {
             painter.setFont(font);
             painter.drawText(rect, (cell.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -56,18 +56,19 @@ void ReportCellPainter::use(const QFont &font)
     m_fontSet = true;
 }
 
-void ReportCellPainter::Draw(const QFont &font, const QRectF &rect, const QString &text, bool alignRight)
+bool ReportCellPainter::Draw(const QFont &font, const QRectF &rect, const QString &text, bool alignRight)
 {
     use(font);
     if (text.isEmpty())
-        return; // the rect form draws nothing either
+        return false; // the rect form draws nothing either
     Metrics &metrics = metricsOf(font);
     if (alignRight || !fitsAtOnce(metrics, rect, text)) {
         m_painter.drawText(rect, (alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
                            text);
-        return;
+        return false;
     }
     // The rect form centres the line's height (ascent and descent) in the rect.
     const qreal top = rect.top() + (rect.height() - metrics.height) / 2;
     m_painter.drawText(QPointF(toLayoutUnits(rect.left()), toLayoutUnits(top) + metrics.ascent), text);
+    return true;
 }

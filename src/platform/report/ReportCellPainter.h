@@ -21,8 +21,9 @@ class ReportCellPainter {
 public:
     explicit ReportCellPainter(QPainter &painter);
 
-    // Draws the text in the rect with the font, left or right aligned.
-    void Draw(const QFont &font, const QRectF &rect, const QString &text, bool alignRight);
+    // Draws the text in the rect with the font, left or right aligned. True
+    // when it was drawn at its baseline straight away.
+    bool Draw(const QFont &font, const QRectF &rect, const QString &text, bool alignRight);
 
 private:
     // What the fast form needs of a font on the painter's device.
