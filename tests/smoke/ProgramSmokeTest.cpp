@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <dlfcn.h>
 #include <functional>
 
 #if defined(MARROWBY_ADMIN_PROGRAM) && defined(MARROWBY_LISTENER_PROGRAM)
@@ -46,12 +47,30 @@ protected:
         // A clerk the sample knows: the start adds no user.
         env.insert("USERNAME", "kdawson");
         env.insert("MARROWBY_MAPLINK_PORT", QString::number(port));
+        keepOdbcSetupLibraryLoaded();
 
         QProcess script;
         script.setProcessEnvironment(env);
         script.start("bash", {QStringLiteral(MARROWBY_SAMPLE_DIR "/layout-project.sh")});
         ASSERT_TRUE(script.waitForFinished(120000));
         ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    }
+
+    // Under AddressSanitizer the program checks for leaks as it ends. The
+    // SQLite ODBC driver of the sample's linked view loads the ODBC setup
+    // library (libodbcinst) for each connection and unloads it afterwards,
+    // dropping what the library cached; the check would then report blocks
+    // of a library no longer loaded, whose frames have no name a suppression
+    // could match. The program here starts with that library loaded for its
+    // whole life (after the sanitizer's runtime, which must come first), so
+    // what it cached stays reachable.
+    void keepOdbcSetupLibraryLoaded()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        Dl_info runtime{};
+        if (::dladdr(::dlsym(RTLD_DEFAULT, "__asan_init"), &runtime) && runtime.dli_fname)
+            env.insert("LD_PRELOAD", QString::fromLocal8Bit(runtime.dli_fname) + " libodbcinst.so.2");
+#endif
     }
 
     void TearDown() override
