@@ -47,7 +47,6 @@ protected:
         // A clerk the sample knows: the start adds no user.
         env.insert("USERNAME", "kdawson");
         env.insert("MARROWBY_MAPLINK_PORT", QString::number(port));
-        keepOdbcSetupLibraryLoaded();
 
         QProcess script;
         script.setProcessEnvironment(env);
@@ -64,12 +63,14 @@ protected:
     // could match. The program here starts with that library loaded for its
     // whole life (after the sanitizer's runtime, which must come first), so
     // what it cached stays reachable.
-    void keepOdbcSetupLibraryLoaded()
+    static void keepOdbcSetupLibraryLoaded(QProcessEnvironment &programEnv)
     {
 #if defined(__SANITIZE_ADDRESS__)
         Dl_info runtime{};
         if (::dladdr(::dlsym(RTLD_DEFAULT, "__asan_init"), &runtime) && runtime.dli_fname)
-            env.insert("LD_PRELOAD", QString::fromLocal8Bit(runtime.dli_fname) + " libodbcinst.so.2");
+            programEnv.insert("LD_PRELOAD", QString::fromLocal8Bit(runtime.dli_fname) + " libodbcinst.so.2");
+#else
+        Q_UNUSED(programEnv);
 #endif
     }
 
@@ -119,7 +120,9 @@ protected:
 
     void startProgram()
     {
-        program.setProcessEnvironment(env);
+        QProcessEnvironment programEnv = env;
+        keepOdbcSetupLibraryLoaded(programEnv);
+        program.setProcessEnvironment(programEnv);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(MARROWBY_ADMIN_PROGRAM, {});
         ASSERT_TRUE(program.waitForStarted());
