@@ -87,15 +87,6 @@ protected:
     }
 
 
-    GridArray &rows() { return page->Editor().Grid().Rows(); }
-    int columnOf(const QString &dataField) const
-    {
-        const CtGridColumns &columns = page->Editor().Grid().Columns();
-        for (int c = 0; c < columns.size(); ++c)
-            if (columns[c].dataField.compare(dataField, Qt::CaseInsensitive) == 0)
-                return c;
-        return -1;
-    }
 
     // The split composed: the linked parent retired, two new children with
     // an edited legal description, and one attachment.
