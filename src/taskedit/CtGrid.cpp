@@ -258,6 +258,12 @@ void CtGrid::fillHeaderRow(GridArray &rows, int row) const
 
 int CtGrid::ctAddChildHeader(GridArray &rows, const clsTaskType *&taskType)
 {
+    return addChildHeader(rows, taskType, [&] { return HeaderRow(rows, m_state.ctGridCols.Role); });
+}
+
+int CtGrid::addChildHeader(GridArray &rows, const clsTaskType *&taskType,
+                           const std::function<int()> &findHeader)
+{
     int header = -1;
     try {
         if (!taskType && m_page.selectedTaskType)
@@ -269,7 +275,7 @@ int CtGrid::ctAddChildHeader(GridArray &rows, const clsTaskType *&taskType)
         if ((mode == 0 && taskType->ID == m_state.addTaskTypeID) ||
             ((mode == 2 || mode == 3) && storedType == m_state.addTaskTypeID))
             return -1;
-        header = HeaderRow(rows, m_state.ctGridCols.Role);
+        header = findHeader();
         if (header >= 0)
             return header;
         rows.AppendRows(1);
@@ -407,6 +413,10 @@ void CtGrid::ctUpdateSurvivingParent(const clsTaskType &taskType, GridArray &row
 {
     try {
         const CtGridCols &cols = m_state.ctGridCols;
+        // Each parent's twin (the first row below it of its parcel id) and
+        // the header row are kept at hand while rows go and come: a scan of
+        // the rows for each parent would make the rule quadratic in them.
+        SurvivorRows kept = survivorRows(rows);
         for (int i = 0; i <= rows.UpperBound(); ++i) {
             const QString role = Text(rows, i, cols.Role);
             if (role == CtRowRole::Header)
@@ -415,17 +425,14 @@ void CtGrid::ctUpdateSurvivingParent(const clsTaskType &taskType, GridArray &row
                 continue;
             const long t = leadingLong(Text(rows, i, cols.Transaction));
             const QString parcelId = Text(rows, i, cols.ParcelID);
-            int twin = -1;
-            for (int j = i + 1; j <= rows.UpperBound() && twin < 0 && !parcelId.isEmpty(); ++j)
-                if (Text(rows, j, cols.ParcelID) == parcelId)
-                    twin = j;
+            const int twin = kept.byParcelId.NextWithKey(i, parcelId);
             if (t == m_state.retireTransTypeID || t == m_state.deleteTransTypeID ||
                 t == m_state.unretireTransTypeID) {
                 setRole(rows, i, Code(CtRowRole::Parent));
                 if (twin >= 0)
-                    rows.DeleteRows(twin, 1);
+                    removeRow(rows, twin, kept);
                 if (rows.Count() > 1 && Text(rows, rows.UpperBound(), cols.Role) == CtRowRole::Header)
-                    rows.DeleteRows(rows.UpperBound(), 1);
+                    removeRow(rows, rows.UpperBound(), kept);
                 continue;
             }
             setRole(rows, i, Code(CtRowRole::SurvivingParent));
@@ -437,7 +444,10 @@ void CtGrid::ctUpdateSurvivingParent(const clsTaskType &taskType, GridArray &row
                 continue;
             }
             const clsTaskType *type = &taskType;
-            ctAddChildHeader(rows, type);
+            const int before = rows.Count();
+            addChildHeader(rows, type, [&] { return kept.header; });
+            if (rows.Count() > before)
+                appendedRow(rows, kept);
             rows.AppendRows(1);
             const int copy = rows.UpperBound();
             for (int c = 0; c < rows.ColumnCount(); ++c)
@@ -446,8 +456,47 @@ void CtGrid::ctUpdateSurvivingParent(const clsTaskType &taskType, GridArray &row
             if (m_page.performInheritance)
                 m_page.performInheritance(taskType, copy, copy, rows);
             ctGetToDoTaskValues(copy, copy, rows);
+            if (rows.Count() == copy + 1)
+                appendedRow(rows, kept);
+            else
+                kept = survivorRows(rows); // the inheritance added or removed rows
         }
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctUpdateSurvivingParent");
     }
+}
+
+CtGrid::SurvivorRows CtGrid::survivorRows(const GridArray &rows) const
+{
+    std::vector<QString> parcelIds;
+    parcelIds.reserve(rows.Count());
+    for (int r = 0; r < rows.Count(); ++r)
+        parcelIds.push_back(Text(rows, r, m_state.ctGridCols.ParcelID));
+    return {CtRowIndex(parcelIds), HeaderRow(rows, m_state.ctGridCols.Role)};
+}
+
+void CtGrid::removeRow(GridArray &rows, int row, SurvivorRows &kept) const
+{
+    rows.DeleteRows(row, 1);
+    kept.byParcelId.Remove(row);
+    if (row < kept.header) {
+        --kept.header;
+    } else if (row == kept.header) {
+        // The next header row, if any, stood below it.
+        kept.header = -1;
+        const int role = static_cast<int>(m_state.ctGridCols.Role);
+        for (int r = row; r < rows.Count() && kept.header < 0; ++r)
+            if (rows.Value(r, role).toString() == CtRowRole::Header)
+                kept.header = r;
+    }
+}
+
+void CtGrid::appendedRow(const GridArray &rows, SurvivorRows &kept) const
+{
+    const int row = rows.UpperBound();
+    kept.byParcelId.Append(Text(rows, row, m_state.ctGridCols.ParcelID));
+    const long role = m_state.ctGridCols.Role;
+    if (kept.header < 0 && role >= 0 &&
+        rows.Value(row, static_cast<int>(role)).toString() == CtRowRole::Header)
+        kept.header = row;
 }

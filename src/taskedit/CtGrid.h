@@ -10,6 +10,7 @@
 #include "base/clsTaskType.h"
 #include "platform/grid/GridArray.h"
 #include "taskedit/CtGridColumn.h"
+#include "taskedit/CtRowIndex.h"
 
 #include <QList>
 #include <QPair>
@@ -98,6 +99,19 @@ private:
     bool parcelGridRows(ParcelRows &grid) const;
     ParcelRows readSelectedParcels(const ParcelRows &grid) const;
     void fillHeaderRow(GridArray &rows, int row) const;
+    // The header row as ctAddChildHeader makes sure of it, found by findHeader.
+    int addChildHeader(GridArray &rows, const clsTaskType *&taskType, const std::function<int()> &findHeader);
+    // What the surviving-parent rule keeps at hand: the rows by parcel id
+    // and the header row's index (-1 for none).
+    struct SurvivorRows {
+        CtRowIndex byParcelId;
+        int header;
+    };
+    SurvivorRows survivorRows(const GridArray &rows) const;
+    // Removes a row and keeps the survivor rows in step.
+    void removeRow(GridArray &rows, int row, SurvivorRows &kept) const;
+    // Takes the row just appended into the survivor rows.
+    void appendedRow(const GridArray &rows, SurvivorRows &kept) const;
     void applyParentRule(const clsTaskType &taskType, GridArray &rows, int row) const;
     void updateByTaskType(const clsTaskType &taskType);
     // Removes the rows of those roles; survivorsEnd turns "PS" into "P".

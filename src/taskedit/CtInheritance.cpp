@@ -68,15 +68,11 @@ void CtInheritance::ctPerformInheritance(const clsTaskType *taskType, int firstR
                 break;
             }
         }
-        QStringList pins;
+        // One parent or more: counting on past two would cost a walk of the
+        // rows for each surviving parent's copy.
         int parents = 0;
-        for (int r = 0; r < rows.Count(); ++r) {
-            if (!IsParentRow(text(rows, r, cols.Role)))
-                continue;
-            ++parents;
-            if (parentNeeded)
-                pins << m_state.sqlDialect->PinToText(rows.Value(r, static_cast<int>(cols.Pin)));
-        }
+        for (int r = 0; r < rows.Count() && parents < 2; ++r)
+            parents += IsParentRow(text(rows, r, cols.Role));
         if (parents == 1 && taskType && taskType->CloneParent == 1) {
             clone(rows);
             return;
@@ -91,7 +87,7 @@ void CtInheritance::ctPerformInheritance(const clsTaskType *taskType, int firstR
 
         int parentRow = -1;
         if (parentNeeded && parents > 1)
-            parentRow = chooseParent(pins);
+            parentRow = chooseParent(parentPins(rows));
         else if (parentNeeded && parents == 1)
             parentRow = 0;
         if (parentRow == -2)
@@ -147,6 +143,16 @@ void CtInheritance::clone(GridArray &rows) const
             rows.SetValue(r, c, rows.Value(0, c));
         }
     }
+}
+
+QStringList CtInheritance::parentPins(const GridArray &rows) const
+{
+    const CtGridCols &cols = m_state.ctGridCols;
+    QStringList pins;
+    for (int r = 0; r < rows.Count(); ++r)
+        if (IsParentRow(text(rows, r, cols.Role)))
+            pins << m_state.sqlDialect->PinToText(rows.Value(r, static_cast<int>(cols.Pin)));
+    return pins;
 }
 
 int CtInheritance::chooseParent(const QStringList &pins) const

@@ -42,6 +42,8 @@ public:
 
 private:
     void clone(GridArray &rows) const;
+    // The parent rows' PINs, in row order.
+    QStringList parentPins(const GridArray &rows) const;
     // The chosen parent row: -1 for none, -2 after Cancel.
     int chooseParent(const QStringList &pins) const;
     // True for a child row that is a new parcel: the only rows inheritance fills.

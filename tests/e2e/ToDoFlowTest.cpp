@@ -1,6 +1,7 @@
 // To-do tasks through the main window on the sample project: the to-do page
 // and its menu, a to-do task opened into the create-task page, cancelled,
-// committed, refused and released, and a to-do setting that cannot be read.
+// committed, refused and released, a to-do setting that cannot be read, and
+// a task of many parents opened in time linear in their number.
 
 #include "CtGridView.h"
 #include "MainWindowFlow.h"
@@ -9,7 +10,11 @@
 #include "maplink/MapLinkService.h"
 #include "todotasks/clsToDoTasks.h"
 
+#include <QElapsedTimer>
+#include <QMap>
 #include <QSpinBox>
+
+#include <iostream>
 
 namespace {
 
@@ -240,6 +245,73 @@ TEST_P(ToDoFlow, AnUnreadableSettingHidesThePageAndTheProjectStillOpens)
                      window->Services().toDoTasks->IsToDoGridBound());
         EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).size(), 1);
     }
+}
+
+TEST_P(ToDoFlow, ABigTaskOpensInTimeLinearInItsParents)
+{
+    if (GetParam() != SampleProject::Backend::SQLite)
+        GTEST_SKIP() << "the cost per parent is measured on SQLite";
+    // Parcels of made-up PINs, and for a type whose parents retire and one
+    // whose parents survive (each with a copy among the children) a task of
+    // 8,000 and one of 32,000 of them, listed in the order they are opened.
+    const QList<int> sizes = {8000, 32000};
+    const QStringList types = {"COMBINE", "ADD CONDO UNITS"};
+    const QString numbers = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                            QString::number(sizes.last()) + ") ";
+    exec(numbers + "INSERT INTO " + table("PARCELS") +
+         " (\"PIN\", \"ACTIVE\", \"PARCELTYPE\", \"SUBNAME\") "
+         "SELECT CAST(7000000000000 + i AS VARCHAR(20)), 'Y', 3, 'MADE UP' FROM n");
+    QStringList tasks;
+    for (const QString &type : types)
+        for (int count : sizes) {
+            tasks << QString("BIG%1 %2 %3").arg(tasks.size()).arg(type).arg(count);
+            exec(numbers + "INSERT INTO " + table("ToDoTasks") +
+                     " (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\", \"MR_RECORDEDDATE\") "
+                     "SELECT ?, ?, CAST(7000000000000 + i AS VARCHAR(20)), 0, '2020-01-01 08:00:00' FROM n "
+                     "WHERE i <= ?",
+                 {tasks.last(), type, count});
+        }
+    start(state);
+    ASSERT_FALSE(HasFatalFailure());
+    QStringList times;
+    for (const QString &type : types) {
+        // The cost per parent, from the click to the idle window, the
+        // better of two openings (a loaded machine slows one now and then).
+        QMap<int, double> perParent;
+        for (int count : sizes) {
+            const QString taskId = tasks.takeFirst();
+            SCOPED_TRACE(taskId.toStdString());
+            qint64 best = -1;
+            for (int opening = 0; opening < 2; ++opening) {
+                QElapsedTimer clock;
+                clock.start();
+                onToDo(taskId, "mnuToDoOpen");
+                QCoreApplication::processEvents();
+                const qint64 ms = clock.elapsed();
+                best = best < 0 ? ms : qMin(best, ms);
+                EXPECT_EQ(currentPage(), "TaskEditorTab");
+                ASSERT_EQ(state.toDoTasks->OpenTaskID(), taskId)
+                    << prompter.texts().join("\n").left(2000).toStdString();
+                EXPECT_EQ(ct().grid->model()->rowCount(), type == "COMBINE" ? count : 2 * count + 1);
+                prompter.planYesNo(true);
+                click("cmdCtCancel");
+                ASSERT_FALSE(state.toDoTasks->TaskIsOpen());
+            }
+            times << taskId + ": " + QString::number(best) + " ms";
+            perParent[count] = double(best) / count;
+            // Off the to-do page's top for the next task.
+            exec("DELETE FROM " + table("ToDoTasks") + " WHERE \"MR_TASKID\" = ?", {taskId});
+            window->Services().toDoTasks->RefreshToDoGrid();
+        }
+        // Linear: a parent costs no more among 32,000 than among 8,000 (the
+        // scans this replaces made it about four times as much); twice is
+        // the margin for a loaded machine.
+        EXPECT_LT(perParent[sizes.last()], 2 * perParent[sizes.first()]) << times.join(", ").toStdString();
+    }
+    std::cout << "Opening a to-do task in the window: " << times.join(", ").toStdString() << std::endl;
+    RecordProperty("times", times.join(", ").toStdString());
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").left(2000).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ToDoFlow, ::testing::Values(SampleProject::Backend::SQLite,
