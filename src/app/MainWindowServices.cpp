@@ -78,7 +78,6 @@ std::unique_ptr<TaskEditingServices> MainWindowServices::makeTaskEditorPage(Prog
     c.txtCtAddChildren = pages.txtCtAddChildren();
     TaskEditor::Hooks hooks;
     hooks.parcelGridRows = [this] { return parcels->GridRows(); };
-    hooks.selectedTreePin = [this] { return parcels->GetSelectedTreePin(); };
     hooks.toDoTaskIsOpen = [&state] { return state.toDoTasks && state.toDoTasks->TaskIsOpen(); };
     hooks.toDoValues = [&state] {
         QList<QPair<QString, QString>> values;
@@ -87,18 +86,7 @@ std::unique_ptr<TaskEditingServices> MainWindowServices::makeTaskEditorPage(Prog
                 values.append({mapping.TargetColumn, mapping.Value});
         return values;
     };
-    hooks.releaseToDoTask = [this] { toDoTasks->ReleaseTask(); };
-    hooks.selectedFolderKey = [this] { return parcels->SelectedFolderKey(); };
-    hooks.currentParcelId = [this] { return parcels->CurrentParcelId(); };
-    hooks.pickParcels = [this](const QString &caption, QStringList &checked, const QStringList &disabled,
-                               QString &ids) { return parcels->PickExistingParcels(caption, checked, disabled, ids); };
-    hooks.nextParcelNumber = [this](const QString &pin, int field, bool nextAvailable) {
-        return parcels->NextParcelNumber(pin, field, nextAvailable);
-    };
-    hooks.commitTask = [this] { taskCommit->CommitTask(); };
-    hooks.sendToMap = [this](const QString &message) { mapLink->SendToMRL(message); };
-    hooks.mapLink = mapLink;
-    return std::make_unique<TaskEditorPage>(state, c, std::move(hooks));
+    return std::make_unique<TaskEditorPage>(state, c, Peers(), std::move(hooks));
 }
 
 std::unique_ptr<TaskCommitServices> MainWindowServices::makeTaskStore(ProgramState &state, MainChrome &chrome,

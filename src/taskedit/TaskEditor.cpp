@@ -6,6 +6,7 @@
 #include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 #include "base/TaskVocabulary.h"
+#include "base/services/ParcelServices.h"
 #include "platform/pin/PinGlyph.h"
 #include "platform/pin/PinGlyphs.h"
 #include "platform/system/ProgramError.h"
@@ -29,8 +30,8 @@ long requiredWholeNumber(const QVariant &value)
 
 } // namespace
 
-TaskEditor::TaskEditor(ProgramState &state, Hooks hooks)
-    : m_state(state), m_hooks(std::move(hooks)), m_grid(state, gridPage()),
+TaskEditor::TaskEditor(ProgramState &state, const ServicePeers &peers, Hooks hooks)
+    : m_state(state), m_peers(peers), m_hooks(std::move(hooks)), m_grid(state, gridPage()),
       m_geoParcels(state, m_grid, geoPage())
 {
 }
@@ -38,7 +39,7 @@ TaskEditor::TaskEditor(ProgramState &state, Hooks hooks)
 CtGeoParcels::Page TaskEditor::geoPage()
 {
     CtGeoParcels::Page page;
-    page.mapLink = m_hooks.mapLink;
+    page.mapLink = m_peers.mapLink;
     page.parcelTypeId = [this] { return m_hooks.parcelTypeId ? m_hooks.parcelTypeId() : 3L; };
     page.floorsWanted = [this] { return m_hooks.childCount ? m_hooks.childCount() : 1; };
     page.performInheritance = [this](const clsTaskType *type, int first, int last, GridArray &rows) {
@@ -60,7 +61,9 @@ CtGrid::Page TaskEditor::gridPage()
     page.taskMode = [this] { return long(m_taskMode); };
     page.storedTaskTypeId = [this] { return m_storedTaskTypeId; };
     page.parcelGridRows = [this] { return m_hooks.parcelGridRows ? m_hooks.parcelGridRows() : ParcelRows(); };
-    page.selectedTreePin = [this] { return m_hooks.selectedTreePin ? m_hooks.selectedTreePin() : QString(); };
+    page.selectedTreePin = [this] {
+        return m_peers.parcels ? m_peers.parcels->GetSelectedTreePin() : QString();
+    };
     page.setStartFrom = [this](const QString &pin) { SetStartFrom(pin); };
     page.performInheritance = [this](const clsTaskType &type, int first, int last, GridArray &rows) {
         if (m_hooks.performInheritance)
