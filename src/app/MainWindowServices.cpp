@@ -92,18 +92,12 @@ std::unique_ptr<TaskEditingServices> MainWindowServices::makeTaskEditorPage(Prog
 std::unique_ptr<TaskCommitServices> MainWindowServices::makeTaskStore(ProgramState &state, MainChrome &chrome,
                                                                       MainPages &pages)
 {
-    TaskViewer::Hooks hooks;
-    hooks.updateTaskTabCaption = [this](QString &sql) { toDoTasks->UpdateTaskTabCaption(sql); };
-    hooks.chosenTasks = [this](const QString &sql) { return toDoTasks->TaskViewerTasks(sql); };
-    hooks.selectedTreePin = [this] { return parcels->GetSelectedTreePin(); };
-    hooks.integrationOn = [&chrome] { return chrome.ToolChecked("btnIntegration"); };
-    hooks.sendTaskToVendors = [this](long taskId, int method) { outsideData->SendTaskToVendors(taskId, method); };
     auto viewer = std::make_unique<TaskViewer>(
-        state, TaskViewer::View{pages.tabToC(), pages.cboTaskFilter(), pages.grdTasks()}, hooks);
+        state, TaskViewer::View{pages.tabToC(), pages.cboTaskFilter(), pages.grdTasks()}, chrome, Peers());
     // The commit reaches the other subsystems through the services as they
     // stand when it runs.
     TaskCommitCommand::Hooks c;
-    c.integrationOn = hooks.integrationOn;
+    c.integrationOn = [&chrome] { return chrome.ToolChecked("btnIntegration"); };
     c.mapConnected = [this] { return mapLink->IsConnected(); };
     c.sendToMRLWait = [this](const QString &message, int seconds) {
         return mapLink->SendToMRLWait(message, seconds, QString());
