@@ -160,12 +160,7 @@ std::unique_ptr<ToDoTaskServices> MainWindowServices::makeToDoTaskPage(ProgramSt
 
 std::unique_ptr<LegacyTaskServices> MainWindowServices::makeTaskRecorder(ProgramState &state, MainChrome &chrome)
 {
-    LegacyTaskRecorder::Hooks hooks;
-    hooks.integrationOn = [&chrome] { return chrome.ToolChecked("btnIntegration"); };
-    hooks.processEvents = [] { QCoreApplication::processEvents(); };
-    hooks.sendTaskToVendors = [this](long taskId, int method) { outsideData->SendTaskToVendors(taskId, method); };
-    hooks.updateTaskTabGrid = [this](int tab, bool ask) { taskCommit->UpdateTaskTabGrid(tab, ask); };
-    return std::make_unique<LegacyTaskRecorder>(state, hooks);
+    return std::make_unique<LegacyTaskRecorder>(state, Peers(), &chrome);
 }
 
 std::unique_ptr<MaintenanceServices> MainWindowServices::makeMaintenance(ProgramState &state, MainChrome &chrome,
