@@ -172,19 +172,7 @@ std::unique_ptr<MaintenanceServices> MainWindowServices::makeMaintenance(Program
     c.elaMaintControls = pages.elaMaintControls();
     c.cmdMaintSave[0] = pages.cmdMaintSave(0);
     c.cmdMaintSave[1] = pages.cmdMaintSave(1);
-    // The pages reach the other services as they stand when they run.
-    MaintenancePages::Hooks h;
-    h.currentParcelId = [this] { return qint64(parcels->CurrentParcelId()); };
-    h.requeryAndSelect = [this](qint64 id) { parcels->RequeryAndSelectParcels({long(id)}); };
-    h.save.mapConnected = [this] { return mapLink->IsConnected(); };
-    h.save.sendToMRLWait = [this](const QString &message, int seconds) {
-        mapLink->SendToMRLWait(message, seconds, QString());
-    };
-    h.save.integrationOn = [&chrome] { return chrome.ToolChecked("btnIntegration"); };
-    h.save.sendAttributeToVendors = [this](const QString &id, long document, long eventType) {
-        outsideData->SendAttributeToVendors(id, document, eventType);
-    };
-    return std::make_unique<MaintenancePages>(state, c, std::move(h));
+    return std::make_unique<MaintenancePages>(state, c, chrome, Peers());
 }
 
 std::unique_ptr<GenealogyServices> MainWindowServices::makeGenealogyPage(ProgramState &state, MainChrome &chrome,
