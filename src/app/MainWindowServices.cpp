@@ -223,13 +223,10 @@ std::unique_ptr<GenealogyServices> MainWindowServices::makeGenealogyPage(Program
         return at < 0 ? 0L : long(types->itemData(at).toLongLong());
     };
     hooks.updateTaskStatus = [&state](qint64 taskId) { TaskCompletion(state).UpdateTaskStatus(QString::number(taskId)); };
-    hooks.updateTaskTabGrid = [this] { taskCommit->UpdateTaskTabGrid(0, false); };
     // The history column is drawn again; re-reading the grid would run the
     // selection hub and rebuild this page.
     QTableView *cards = pages.dgCards();
     hooks.refreshParcelGrid = [cards] { cards->viewport()->update(); };
-    hooks.locateInGrid = [this](const QString &id) { parcels->ParcelSelectSingleRow(id, false); };
-    hooks.popupMenu = [&chrome](QMenu &menu, const QPoint &at) { return chrome.ShowPopupMenu(menu, at); };
-    return std::make_unique<GenealogyPage>(state, pages.Genealogy(), std::move(hooks));
+    return std::make_unique<GenealogyPage>(state, pages.Genealogy(), chrome, Peers(), std::move(hooks));
 }
 
