@@ -94,43 +94,14 @@ std::unique_ptr<TaskCommitServices> MainWindowServices::makeTaskStore(ProgramSta
 {
     auto viewer = std::make_unique<TaskViewer>(
         state, TaskViewer::View{pages.tabToC(), pages.cboTaskFilter(), pages.grdTasks()}, chrome, Peers());
-    // The commit reaches the other subsystems through the services as they
-    // stand when it runs.
-    TaskCommitCommand::Hooks c;
-    c.integrationOn = [&chrome] { return chrome.ToolChecked("btnIntegration"); };
-    c.mapConnected = [this] { return mapLink->IsConnected(); };
-    c.sendToMRLWait = [this](const QString &message, int seconds) {
-        return mapLink->SendToMRLWait(message, seconds, QString());
-    };
-    c.sendToMRL = [this](const QString &message) { mapLink->SendToMRL(message); };
-    c.createBlockFolder = [this](const QString &pin) { parcels->CreateBlockFolder(pin); };
-    c.gatherTaskDocument = [this](long taskId, int method) { return outsideData->GatherTaskDocument(taskId, method); };
-    c.taskHasComplexGenealogy = [this](const QList<qint64> &ids) { return genealogy->TaskHasComplexGenealogy(ids); };
-    c.isTaskDataValid = [this](const GridArray &rows) { return taskEditing->IsTaskDataValid(rows); };
-    c.validRoleCount = [this](const clsTaskType &type, long role, long count) {
-        return taskEditing->ValidRoleCount(type, role, count);
-    };
-    c.showCreatePlan = [this](CreatePlanInfo &plan) { return taskEditing->ShowCreatePlan(plan); };
-    c.setPanelText = [&chrome](int panel, const QString &text) { chrome.SetPanelText(panel, text); };
-    c.composeTask = [this](ComposedTask &task) { return taskEditing->ComposeTaskForCommit(task); };
-    c.setCommitInProgress = [this](bool busy) { taskEditing->SetCommitInProgress(busy); };
-    c.otherCommandRunning = [this] { return mapLink->WaitRunning(); };
-    c.holdReplies = [this](bool hold) { mapLink->HoldReplies(hold); };
-    c.reBindTaskGrid = [this] { taskEditing->ReBindTaskGrid(); };
-    c.clearAttachmentsDirty = [this] { taskEditing->ClearAttachmentsDirty(); };
-    c.disableTaskEditorControls = [this] { taskEditing->DisableTaskEditorControls(); };
-    c.requeryAndSelect = [this](const QList<long> &ids) { return parcels->RequeryAndSelectParcels(ids); };
-    c.updateTaskTabGrid = [this](int tab, bool ask) { taskCommit->UpdateTaskTabGrid(tab, ask); };
-    c.updateGridSelection = [this] { parcels->UpdateGridSelection(); };
-    c.sendTaskToVendors = [this](const QString &document) { outsideData->SendTaskToVendors(document); };
-    c.addGeoParcelLinks = [this](const GridArray &rows) { taskEditing->ctAddGeoParcelLinks(rows); };
-    c.processEvents = [&state] {
-        // The commit still holds the register: what runs now is not its own.
+    // The commit still holds the register while the application's events
+    // run: what runs then is not its own.
+    auto processEvents = [&state] {
         RegisterHold::Away away(*state.registerHold);
         QCoreApplication::processEvents();
     };
-    c.finalizeToDoTask = [this] { toDoTasks->FinalizeTask(); };
-    return std::make_unique<TaskStore>(std::move(viewer), std::make_unique<TaskCommitCommand>(state, c));
+    return std::make_unique<TaskStore>(
+        std::move(viewer), std::make_unique<TaskCommitCommand>(state, chrome, Peers(), processEvents));
 }
 
 std::unique_ptr<ParcelServices> MainWindowServices::makeParcelBrowser(ProgramState &state, MainChrome &chrome,

@@ -40,7 +40,7 @@ public:
     long WriteTask(long taskTypeId, const QStringList &pins) override;
     // The announcement and the task viewer refresh of a written task.
     void AfterWrite(long taskId, long taskTypeId) override;
-    // The task status routine's own forms, with this recorder's hooks.
+    // The task status routine's own forms, announcing through this recorder's peers.
     bool CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks) override;
     void AnnounceCompleted(const QList<long> &taskIds) override;
 
