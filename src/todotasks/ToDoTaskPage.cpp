@@ -33,23 +33,7 @@ ToDoTaskPage::ToDoTaskPage(ProgramState &state, const Controls &controls, MainCh
     ToDoGrid::Hooks hooks;
     hooks.importTask = [this](const QString &taskId) { ImportTask(taskId); };
     m_grid = std::make_unique<ToDoGrid>(state, *controls.grdToDo, controls.cmdToDoFilter, chrome, hooks);
-    TaskViewerCommands::Hooks viewer;
-    viewer.markCompletedTasks = [this](QList<long> &completed) {
-        return m_peers.taskCommit && m_peers.taskCommit->MarkCompletedTasks(completed);
-    };
-    viewer.announceCompletedTasks = [this](const QList<long> &taskIds) {
-        if (m_peers.taskCommit)
-            m_peers.taskCommit->AnnounceCompletedTasks(taskIds);
-    };
-    viewer.updateTaskTabGrid = [this](int tab, bool ask) {
-        if (m_peers.taskCommit)
-            m_peers.taskCommit->UpdateTaskTabGrid(tab, ask);
-    };
-    viewer.locateParcel = [this](const QString &pin) {
-        if (m_peers.parcels)
-            m_peers.parcels->ParcelSelectSingleRow(pin, true);
-    };
-    m_viewerCommands = std::make_unique<TaskViewerCommands>(state, *controls.grdTasks, chrome, viewer);
+    m_viewerCommands = std::make_unique<TaskViewerCommands>(state, *controls.grdTasks, chrome, peers);
 }
 
 ToDoTaskPage::~ToDoTaskPage() = default;

@@ -121,9 +121,12 @@ TEST_F(ErrorBoundaryTable, EverySubsystemReportsAFaultWithTheSameNumberAndText)
              grid.setModel(&model);
              grid.selectRow(0);
              NullMainChrome chrome;
-             TaskViewerCommands::Hooks hooks;
-             hooks.locateParcel = [raise](const QString &) { raise(); };
-             TaskViewerCommands(state, grid, chrome, hooks).mnuLocate_Click();
+             struct Locating : NullParcelServices {
+                 explicit Locating(const Raise &raise) : raise(raise) {}
+                 void ParcelSelectSingleRow(const QString &, bool) override { raise(); }
+                 const Raise &raise;
+             } parcels{raise};
+             TaskViewerCommands(state, grid, chrome, ServicePeers{.parcels = &parcels}).mnuLocate_Click();
          }},
     };
     for (const Fault &fault : faults) {
