@@ -30,9 +30,9 @@ ToDoTaskPage::ToDoTaskPage(ProgramState &state, const Controls &controls, MainCh
         if (tabs && m_counter->Pending())
             setTaskCaption(QString());
     });
-    ToDoGrid::Hooks hooks;
-    hooks.importTask = [this](const QString &taskId) { ImportTask(taskId); };
-    m_grid = std::make_unique<ToDoGrid>(state, *controls.grdToDo, controls.cmdToDoFilter, chrome, hooks);
+    m_grid = std::make_unique<ToDoGrid>(state, *controls.grdToDo, controls.cmdToDoFilter, chrome);
+    QObject::connect(m_grid.get(), &ToDoGrid::OpenTaskChosen, m_grid.get(),
+                     [this](const QString &taskId) { ImportTask(taskId); });
     m_viewerCommands = std::make_unique<TaskViewerCommands>(state, *controls.grdTasks, chrome, peers);
 }
 
