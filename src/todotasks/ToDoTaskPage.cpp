@@ -42,7 +42,8 @@ void ToDoTaskPage::connectQueue()
 {
     // The queue refreshes the grid after each change it makes.
     if (clsToDoTasks *queue = m_state.toDoTasks.get())
-        queue->SetRefreshToDoGrid([this] { m_grid->RefreshToDoGrid(); });
+        QObject::connect(queue, &clsToDoTasks::Changed, m_grid.get(), &ToDoGrid::RefreshToDoGrid,
+                         Qt::UniqueConnection);
 }
 
 void ToDoTaskPage::BuildToDoTaskGrid()
