@@ -107,9 +107,12 @@ TEST_F(ErrorBoundaryTable, EverySubsystemReportsAFaultWithTheSameNumberAndText)
          }},
         {"outside", "frmStart.SetupSwapTableTab", Form::Standard,
          [](ProgramState &state, const Raise &raise) {
-             SwapTableSetup::Hooks hooks;
-             hooks.setIntegrationEnabled = [raise](bool) { raise(); };
-             SwapTableSetup(state, nullptr, nullptr, hooks).SetupSwapTableTab();
+             struct Tools : NullMainChrome {
+                 explicit Tools(const Raise &raise) : raise(raise) {}
+                 void SetToolEnabled(const QString &, bool) override { raise(); }
+                 const Raise &raise;
+             } chrome{raise};
+             SwapTableSetup(state, nullptr, nullptr, &chrome, {}).SetupSwapTableTab();
          }},
         {"todotasks", "frmMenus.mnuLocate_Click", Form::Short,
          [](ProgramState &state, const Raise &raise) {
