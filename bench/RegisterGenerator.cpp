@@ -264,7 +264,9 @@ bool RegisterGenerator::fill(const QString &connection, bool postgres, const QSt
             if (!exec(db, QStringLiteral("SELECT setval(pg_get_serial_sequence('\"%1\"', 'ID'), "
                                          "(SELECT MAX(\"ID\") FROM \"%1\"))").arg(QLatin1String(table)), error))
                 return false;
-    return exec(db, QStringLiteral("ANALYZE"), error);
+    // As an office's server keeps its tables: vacuumed (the visibility map
+    // lets an index answer alone) and analysed.
+    return exec(db, postgres ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"), error);
 }
 
 bool RegisterGenerator::Make(const QString &path, const RegisterSize &size, QString *error)
@@ -368,7 +370,7 @@ bool RegisterGenerator::CopyPostgres(const QString &server, const QString &from,
                      exec(db, QStringLiteral("INSERT INTO \"%1\".\"%3\" SELECT * FROM \"%2\".\"%3\"")
                                   .arg(to, from, quotedTable), error);
             }
-            ok = ok && exec(db, QStringLiteral("ANALYZE"), error);
+            ok = ok && exec(db, QStringLiteral("VACUUM ANALYZE"), error);
         }
         db.close();
     }

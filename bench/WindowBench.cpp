@@ -34,6 +34,7 @@
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 #include "platform/system/LocalFiles.h"
+#include "platform/ui/BrowserEnvironment.h"
 #include "platform/db/ProjectConnection.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/TabControl.h"
@@ -60,11 +61,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
 
+#include <spawn.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
 
 namespace {
 
@@ -91,6 +99,7 @@ struct Statement {
 struct Step {
     QList<double> ms;
     QList<double> bareMs; // the statements run bare after each run
+    QList<double> cApiMs; // and again through SQLite's C interface
     QList<Statement> statements; // of the last run
     double statementsMs = 0;
     int writes = 0;
@@ -207,6 +216,8 @@ public:
     int runs = 5;
     int toDoRows = 20000;
     QString only; // the steps whose name holds this text (and the start)
+    QString program; // this bench, run again for the start as a process
+    QString sqliteFile; // the register's copy, read through SQLite's C interface too
 
     bool Open();
     void Run();
@@ -215,7 +226,9 @@ public:
 private:
     // Times `act` (from the call to the idle loop) with the statements it runs.
     void time(const QString &name, const std::function<void()> &act, const std::function<void()> &between = {});
+    void startAsProcess();
     double rerun(Step &step);
+    double rerunThroughCApi(const Step &step);
     bool fillToDo();
     QTreeWidgetItem *node(const QString &key) const;
     void clickNode(const QString &key);
@@ -232,6 +245,7 @@ private:
     QTableView *m_grid = nullptr;
     std::vector<std::pair<QString, Step>> m_steps;
     Step *m_recording = nullptr;
+    sqlite3 *m_capi = nullptr;
 };
 
 QSqlDatabase database(const ProgramState &state)
@@ -377,6 +391,8 @@ void WindowBench::time(const QString &name, const std::function<void()> &act, co
         if (run == 0)
             step.rssKb = residentKb() - before;
         step.bareMs << rerun(step);
+        if (m_capi)
+            step.cApiMs << rerunThroughCApi(step);
     }
     step.statementsMs = median(step.bareMs);
     std::fprintf(stderr, "  %s: %.1f ms\n", qPrintable(name), step.ms.last());
@@ -419,6 +435,119 @@ double WindowBench::rerun(Step &step)
         ms = timer.nsecsElapsed() / 1e6;
     }
     return ms;
+}
+
+// The launch of the program to its idle window as a process of its own
+// (this bench again, with --start-child): the browser's environment, the
+// application object, the project opened into the shown window; with the
+// process's CPU time and peak resident size, what every start costs before
+// the in-process start above begins.
+void WindowBench::startAsProcess()
+{
+    Step step;
+    QList<double> cpuMs;
+    QList<double> peakKb;
+    for (int run = 0; run < runs; ++run) {
+        int out[2];
+        if (::pipe(out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const QByteArray self = program.toLocal8Bit();
+        const QByteArray source = (QStringLiteral("--start-child=") + dataSource).toLocal8Bit();
+        char *argv[] = {const_cast<char *>(self.constData()), const_cast<char *>(source.constData()), nullptr};
+        QElapsedTimer timer;
+        timer.start();
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        // "I", then its peak resident size (kB) after the idle loop.
+        char reply[64] = {};
+        const bool idled = spawned == 0 && ::read(out[0], reply, 1) == 1 && reply[0] == 'I';
+        const double ms = timer.nsecsElapsed() / 1e6;
+        for (size_t at = 1; idled && at < sizeof reply - 1 && ::read(out[0], reply + at, 1) == 1 && reply[at] != '\n';)
+            ++at;
+        ::close(out[0]);
+        int status = 0;
+        rusage usage{};
+        if (spawned != 0 || wait4(child, &status, 0, &usage) < 0 || !idled) {
+            std::fprintf(stderr, "bench_window: the start as a process failed\n");
+            return;
+        }
+        step.ms << ms;
+        cpuMs << (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+        // Not ru_maxrss: it keeps the high-water mark of this process's
+        // memory, which the child shared until its exec.
+        peakKb << std::atof(reply + 1);
+    }
+    step.rssKb = long(median(peakKb));
+    std::fprintf(stderr, "  start as a process: %.1f ms, %.0f ms CPU (to its exit), peak resident %ld kB\n",
+                 median(step.ms), median(cpuMs), step.rssKb);
+    m_steps.emplace_back(QStringLiteral("start as a process, to idle window (RSS: its peak)"), std::move(step));
+}
+
+// The step's reading statements through SQLite's C interface on a
+// connection of its own (read-only), each value of each row fetched as its
+// stored type: the least the statements can cost.
+double WindowBench::rerunThroughCApi(const Step &step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    long read = 0;
+    for (const Statement &s : step.statements) {
+        const QString head = s.sql.trimmed().left(6).toUpper();
+        if (head != QLatin1String("SELECT") && !head.startsWith(QLatin1String("WITH")))
+            continue;
+        const QByteArray sql = s.sql.toUtf8();
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(m_capi, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+            continue;
+        for (int i = 0; i < s.values.size(); ++i) {
+            const QVariant &v = s.values.at(i);
+            switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+            case QMetaType::UnknownType:
+                sqlite3_bind_null(statement, i + 1);
+                break;
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::Bool:
+                sqlite3_bind_int64(statement, i + 1, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                sqlite3_bind_double(statement, i + 1, v.toDouble());
+                break;
+            default: {
+                const QByteArray text = v.toString().toUtf8();
+                sqlite3_bind_text(statement, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const int columns = sqlite3_column_count(statement);
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(statement, c)) {
+                case SQLITE_INTEGER:
+                    read += sqlite3_column_int64(statement, c) != 0;
+                    break;
+                case SQLITE_FLOAT:
+                    read += sqlite3_column_double(statement, c) != 0;
+                    break;
+                case SQLITE_NULL:
+                    break;
+                default:
+                    read += sqlite3_column_bytes(statement, c) > 0 && sqlite3_column_text(statement, c);
+                }
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    return read >= 0 ? timer.nsecsElapsed() / 1e6 : 0;
 }
 
 void WindowBench::crossReference()
@@ -501,6 +630,12 @@ void WindowBench::crossReference()
         report.bareMs << rerun(report);
         exporting.bareMs << rerun(exporting);
         writing.bareMs << exporting.bareMs.last();
+        if (m_capi) {
+            open.cApiMs << rerunThroughCApi(opening);
+            report.cApiMs << rerunThroughCApi(report);
+            exporting.cApiMs << rerunThroughCApi(exporting);
+            writing.cApiMs << exporting.cApiMs.last();
+        }
         writing.writes = exporting.writes;
     }
     writing.statements = exporting.statements;
@@ -528,6 +663,11 @@ void WindowBench::Run()
         std::fprintf(stderr, "bench_window: the project does not open\n");
         std::abort();
     }
+    if (!sqliteFile.isEmpty() &&
+        sqlite3_open_v2(sqliteFile.toUtf8().constData(), &m_capi, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(m_capi);
+        m_capi = nullptr;
+    }
     // The start to the idle window (the window before it closed untimed: its
     // close waits for a count still running on a connection of its own).
     time(
@@ -539,6 +679,7 @@ void WindowBench::Run()
             }
         },
         [this] { Close(); });
+    startAsProcess();
     // The floor of every step: the whole window painted once.
     time(QStringLiteral("repaint of the whole window (floor)"), [this] { m_window->repaint(); });
     const QString root = CardFolderKey::Root;
@@ -572,7 +713,20 @@ void WindowBench::Run()
         QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {},
                           m_grid->visualRect(m_grid->model()->index(row, 0)).center());
     };
+    // With the Task Editor page shown, as the clerk works.
+    activatePage(QStringLiteral("TaskEditorTab"));
+    idle();
     time(QStringLiteral("click a parcel of the folder"), [&] { clickRow(2); }, [&] { clickRow(1); });
+    // The page switches with that parcel selected: each page from another.
+    time(QStringLiteral("Task Editor page opens"), [&] { activatePage(QStringLiteral("TaskEditorTab")); }, [&] {
+        activatePage(QStringLiteral("MaintenanceGridTab"));
+        idle();
+        m_state->taskEditorTabNeedsBind = true;
+    });
+    for (const auto &[key, name] : {std::pair{"MaintenanceGridTab", "maintenance grid page opens"},
+                                    std::pair{"MaintenanceControlsTab", "maintenance controls page opens"}})
+        time(QString::fromLatin1(name), [&] { activatePage(QString::fromLatin1(key)); },
+             [&] { activatePage(QStringLiteral("TaskEditorTab")); });
     // The genealogy page of the folder's first parcel.
     time(QStringLiteral("genealogy page opens"), [&] { activatePage(QStringLiteral("GenealogyTab")); }, [&] {
         activatePage(QStringLiteral("TaskEditorTab"));
@@ -601,22 +755,24 @@ void WindowBench::Run()
         crossReference();
     ProjectSql::SetStatementRecorder(nullptr);
     print();
+    sqlite3_close(m_capi);
+    m_capi = nullptr;
 }
 
 void WindowBench::print()
 {
-    std::printf("| Step in the window | median ms | statements | their ms | ratio | RSS kB |\n"
-                "|---|---:|---:|---:|---:|---:|\n");
+    std::printf("| Step in the window | median ms | statements | their ms | ratio | C API ms | RSS kB |\n"
+                "|---|---:|---:|---:|---:|---:|---:|\n");
     for (auto &[name, step] : m_steps) {
         const int reads = int(step.statements.size()) - step.writes;
         QList<double> ratios;
         for (qsizetype run = 0; run < step.ms.size() && run < step.bareMs.size(); ++run)
             if (step.bareMs[run] > 0.01)
                 ratios << step.ms[run] / step.bareMs[run];
-        std::printf("| %s | %.1f | %d%s | %.2f | %s | %ld |\n", qPrintable(name), median(step.ms), reads,
+        std::printf("| %s | %.1f | %d%s | %.2f | %s | %s | %ld |\n", qPrintable(name), median(step.ms), reads,
                     step.writes ? qPrintable(QStringLiteral(" (+%1 writes)").arg(step.writes)) : "", step.statementsMs,
                     step.statementsMs > 0.01 ? qPrintable(QString::number(median(ratios), 'f', 1)) : "-",
-                    step.rssKb);
+                    step.cApiMs.isEmpty() ? "-" : qPrintable(QString::number(median(step.cApiMs), 'f', 2)), step.rssKb);
     }
     if (qEnvironmentVariableIsSet("BENCH_WINDOW_STATEMENTS"))
         for (auto &[name, step] : m_steps)
@@ -635,6 +791,26 @@ int main(int argc, char **argv)
     // No map listener: the connection is refused at once.
     if (qEnvironmentVariableIsEmpty("MARROWBY_MAPLINK_PORT"))
         qputenv("MARROWBY_MAPLINK_PORT", "1");
+    // The start as a process (startAsProcess): the program's start on that
+    // data source to the idle window, then 'I' on the standard output.
+    if (argc == 2 && QByteArray(argv[1]).startsWith("--start-child=")) {
+        BrowserEnvironment::Prepare();
+        QApplication app(argc, argv);
+        WindowBench child;
+        child.dataSource = QString::fromLocal8Bit(argv[1]).mid(14);
+        const bool opened = child.Open();
+        long peak = 0;
+        if (FILE *f = std::fopen("/proc/self/status", "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, f))
+                if (std::sscanf(line, "VmHWM: %ld", &peak) == 1)
+                    break;
+            std::fclose(f);
+        }
+        std::fprintf(stdout, "%c %ld\n", opened ? 'I' : 'F', peak);
+        std::fflush(stdout);
+        std::_Exit(opened ? 0 : 1);
+    }
     TimingApp app(argc, argv);
     timingApp = &app;
     if (qEnvironmentVariableIsSet("BENCH_SPLIT")) {
@@ -670,6 +846,7 @@ int main(int argc, char **argv)
             return 1;
         }
         bench.dataSource = QStringLiteral("sqlite:") + target;
+        bench.sqliteFile = target;
     } else {
         const QString server = qEnvironmentVariable("MARROWBY_TEST_PG");
         if (server.isEmpty()) {
@@ -678,6 +855,7 @@ int main(int argc, char **argv)
         }
         bench.dataSource = RegisterGenerator::PostgresDataSource(server, bench.schema);
     }
+    bench.program = QCoreApplication::applicationFilePath();
     bench.Run();
     bench.Close();
     return 0;

@@ -4,11 +4,12 @@
 # libFuzzer runtime for scripts/fuzz.sh.
 set -euo pipefail
 
-# libqt6svg6 brings the SVG icon engine that draws the tools' pictures.
+# libqt6svg6 brings the SVG icon engine that draws the tools' pictures;
+# libsqlite3-dev the header and library a test uses to set SQLite's limits.
 PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6sql6-sqlite libqt6sql6-odbc libqt6sql6-psql
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql
-  libqt6svg6 xvfb xauth fonts-dejavu-core poppler-utils sqlite3)
+  libqt6svg6 xvfb xauth fonts-dejavu-core poppler-utils sqlite3 libsqlite3-dev)
 [ "${1:-}" = "fuzz" ] && PACKAGES+=(clang libclang-rt-14-dev)
 
 missing=()

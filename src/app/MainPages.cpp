@@ -83,7 +83,9 @@ MainPages::MainPages(QWidget *window) : QObject(window)
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
-    split->setSizes({std::max(260, m_tabToC->minimumSizeHint().width()), 620});
+    // The folder pane opens as narrow as its tabs, so that the grid and the
+    // pages have the rest; only the clerk's drag widens it.
+    split->setSizes({m_tabToC->minimumSizeHint().width(), 620});
 
     // The point-class list stands over the tool bars at the right edge; the
     // window's resize keeps it there. Hidden until the project lists classes.
@@ -212,24 +214,35 @@ QWidget *MainPages::buildTaskEditorPage()
     auto *content = page(m_tabPlugIns, "TaskEditorTab");
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(2, 2, 2, 2);
+    // The mode and the task type or stored task on one row, the lists
+    // sharing its width; the date, time and plan on the next. A list is as
+    // wide as the row gives it, whatever it holds, so that filling it or
+    // switching the mode moves nothing on the page.
     auto *top = new QHBoxLayout;
     m_cboCtTaskTypes = Named(new QComboBox(content), "cboCtTaskTypes");
     m_cboCtTaskMode = Named(new QComboBox(content), "cboCtTaskMode");
     m_cboCtSelectTask = Named(new QComboBox(content), "cboCtSelectTask");
+    for (QComboBox *list : {m_cboCtTaskMode, m_cboCtTaskTypes, m_cboCtSelectTask}) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        list->setMinimumContentsLength(12);
+    }
     m_txtCtDate = Named(new QDateEdit(content), "txtCtDate");
     m_txtCtTime = Named(new QTimeEdit(content), "txtCtTime");
     top->addWidget(Named(new QLabel("Task Mode", content), "lblCtTaskMode"));
-    top->addWidget(m_cboCtTaskMode, 1);
+    top->addWidget(m_cboCtTaskMode, 2);
     top->addWidget(Named(new QLabel("Task Type", content), "lblCtTaskType"));
-    top->addWidget(m_cboCtTaskTypes, 1);
+    top->addWidget(m_cboCtTaskTypes, 3);
     top->addWidget(Named(new QLabel("Select Task", content), "lblCtSelectTask"));
-    top->addWidget(m_cboCtSelectTask, 1);
-    top->addWidget(m_txtCtDate);
-    top->addWidget(m_txtCtTime);
+    top->addWidget(m_cboCtSelectTask, 3);
+    layout->addLayout(top);
+    auto *when = new QHBoxLayout;
+    when->addWidget(m_txtCtDate);
+    when->addWidget(m_txtCtTime);
     auto *plan = Named(new QCheckBox("Create Plan", content), "chkCreatePlan");
     plan->setToolTip("Create Parcel Fabric Plan At Task Creation");
-    top->addWidget(plan);
-    layout->addLayout(top);
+    when->addWidget(plan);
+    when->addStretch(1);
+    layout->addLayout(when);
     // The attachment types are a hidden list the attachment dialogs read.
     m_cboAttachmentTypes = Named(new QComboBox(content), "cboAttachmentTypes");
     m_cboAttachmentTypes->hide();

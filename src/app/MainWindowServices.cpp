@@ -77,7 +77,8 @@ std::unique_ptr<TaskEditingServices> MainWindowServices::makeTaskEditorPage(Prog
     c.cboCtParcelType = pages.cboCtParcelType();
     c.txtCtAddChildren = pages.txtCtAddChildren();
     TaskEditor::Hooks hooks;
-    hooks.parcelGridRows = [this] { return parcels->GridRows(); };
+    // The page reads the selected parcels only, never a copy of the folder.
+    hooks.parcelGridRows = [this] { return parcels->SelectedRows(); };
     hooks.toDoTaskIsOpen = [&state] { return state.toDoTasks && state.toDoTasks->TaskIsOpen(); };
     hooks.toDoValues = [&state] {
         QList<QPair<QString, QString>> values;

@@ -85,12 +85,14 @@ bool MainWindowStart::runSteps()
     }
     if (!loadConfiguration())
         return false;
+    // A clerk's first start adds their row to the users before the pages
+    // list the users (the genealogy task summary's user list).
+    if (!recordCurrentUser())
+        return false;
     buildPages();
     buildSubsystemPages();
     setParcelCountTools();
     m_services.parcels->CreateRecordStyles();
-    if (!recordCurrentUser())
-        return false;
     fillTaskFilter();
     setChildCountControls();
     m_services.parcels->UpdateGridSelection();

@@ -58,7 +58,8 @@ void ParcelGridColumns::addLinkedViews(const ProgramState &state, QList<ParcelGr
             continue;
         ParcelGridColumn c;
         c.dataField = "LINKEDODBC" + QString::number(view->TabIndex());
-        c.caption = QString(view->Caption()).replace(' ', '_');
+        // The heading reads as the view's tab.
+        c.caption = view->Caption();
         c.widthTwips = 1000;
         c.tag = "LV";
         c.cellStyles = true;

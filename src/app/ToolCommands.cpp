@@ -11,9 +11,11 @@
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
 #include "base/TaskVocabulary.h"
+#include "base/services/MapLinkServices.h"
 #include "platform/linking/MapReplyStatus.h"
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QWidget>
 #include <QStringList>
 
@@ -218,9 +220,18 @@ void ToolCommands::dispatch(const QString &name)
 void ToolCommands::abrMain_ToolClick(const QString &name)
 {
     // A command started inside a commit's or a map command's wait would
-    // write beside it, or end its transaction.
-    if (m_targets.busy && m_targets.busy())
+    // write beside it, or end its transaction; one that asks the map is told
+    // whose question waits.
+    if (m_targets.busy && m_targets.busy()) {
+        const QString waiting = m_targets.waitingQuestion ? m_targets.waitingQuestion() : QString();
+        static const QStringList asking{"btnLink", "btnSnakeLink", "btnRemoveLink", "btnRetire"};
+        if (!waiting.isEmpty() && asking.contains(name))
+            info(MapLinkServices::QuestionWaitingText(waiting));
         return;
+    }
+    const QAction *tool = m_bar.Tool(name);
+    m_running = tool ? tool->text() : name;
+    const auto done = qScopeGuard([this] { m_running.clear(); });
     try {
         dispatch(name);
     } catch (const std::exception &e) {

@@ -29,6 +29,8 @@ public:
     struct Targets {
         // True while a commit or a map wait runs: no other command starts then.
         std::function<bool()> busy;
+        // The command whose map question waits for its answer; empty when none.
+        std::function<QString()> waitingQuestion;
         std::function<bool()> closeMainWindow; // true when the window closed
         std::function<void()> quitProgram;
         std::function<void()> showStartDialog;
@@ -64,6 +66,8 @@ public:
     ToolCommands(ProgramState &state, MainBar &bar, Targets targets);
 
     void abrMain_ToolClick(const QString &name);
+    // The caption of the tool whose command runs now; empty when none.
+    QString RunningTool() const { return m_running; }
 
 private:
     void dispatch(const QString &name);
@@ -79,4 +83,5 @@ private:
     ProgramState &m_state;
     MainBar &m_bar;
     Targets m_targets;
+    QString m_running;
 };

@@ -194,6 +194,12 @@ void frmCountyList::Form_Load()
         m_state.sqlDialect = std::make_unique<SqlDialect>();
         if (!ReadProjectList())
             return;
+    } catch (const ProjectListFile::NotText &) {
+        // Not a list without projects: the user is told what is wrong with the file.
+        modMessaging::ShowWarning(m_state, NotTextWarning(m_state.localFiles->ProjectListFile()),
+                                  m_state.productTitle);
+        Unload();
+        return;
     } catch (const ProgramError &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, kLoadProcedure);
         return;
@@ -354,6 +360,12 @@ bool frmCountyList::AskCheckConnection(const QString &projectName)
 QString frmCountyList::ConfigurationProgram(const QString &installFolder)
 {
     return installFolder + "Bin/MarrowbyAdminConfig";
+}
+
+QString frmCountyList::NotTextWarning(const QString &path)
+{
+    return "Unable to read the projects, because the project list file, " + path +
+           ", is not a text file in UTF-8.";
 }
 
 bool frmCountyList::LaunchConfiguration(const QString &prompt)

@@ -58,6 +58,9 @@ public:
 
     // The path of the configuration program under an installation folder.
     static QString ConfigurationProgram(const QString &installFolder);
+    // The warning of a project list file that is not a text file in UTF-8,
+    // after which the program ends.
+    static QString NotTextWarning(const QString &path);
 
 public slots:
     void reject() override;

@@ -126,14 +126,15 @@ ToolCommands::Targets frmStart::toolTargets()
     ToolCommands::Targets t;
     MainWindowServices &s = m_services;
     t.busy = [this] { return WritingCommandRunning(); };
+    t.waitingQuestion = [&s] { return s.mapLink->WaitingQuestion(); };
     t.closeMainWindow = [this] { return close(); };
     t.quitProgram = [] { QCoreApplication::quit(); };
     t.showStartDialog = [this] { frmCountyList::Start(m_state); };
     t.connectToArcmap = [&s] { s.mapLink->ConnectToArcmap(); };
     t.disconnectFromArcmap = [&s] { s.mapLink->DisconnectFromArcmap(); };
     t.sendToMRL = [&s](const QString &message) { s.mapLink->SendToMRL(message); };
-    t.sendToMRLWait = [&s](const QString &message, int seconds, const QString &notEditable) {
-        return s.mapLink->SendToMRLWait(message, seconds, notEditable);
+    t.sendToMRLWait = [this, &s](const QString &message, int seconds, const QString &notEditable) {
+        return s.mapLink->SendToMRLWait(message, seconds, notEditable, m_commands->RunningTool());
     };
     t.linkParcelRecord = [&s] { s.mapLink->LinkParcelRecord(); };
     t.linkParcelRecordsBySnake = [&s] { s.mapLink->LinkParcelRecordsBySnake(); };
@@ -243,8 +244,10 @@ void frmStart::applyPlacement()
                    framed.bottom() - bare.bottom());
     if (frame.isNull())
         frame = QMargins(0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
-    const QRect outer = WindowPlacement::OnScreen(geometry().marginsAdded(frame),
-                                                  minimumSizeHint().grownBy(frame), available);
+    // The stored place is the frame's (the shut-down saves the frame's
+    // corner), the stored size the window's inside.
+    const QRect wanted(QPoint(Twips::ToPixelsX(p.left), Twips::ToPixelsY(p.top)), size().grownBy(frame));
+    const QRect outer = WindowPlacement::OnScreen(wanted, minimumSizeHint().grownBy(frame), available);
     const QRect inner = outer.marginsRemoved(frame);
     resize(inner.size());
     move(outer.topLeft());

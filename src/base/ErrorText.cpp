@@ -23,12 +23,29 @@ QString titleAndVersion(const ProgramState &state)
     return state.productTitle + " " + state.productVersion;
 }
 
+// A description that says nothing is never printed as it is.
+QString said(const QString &description)
+{
+    return description.trimmed().isEmpty() ? ErrorNumber::Text(ErrorNumber::Unnumbered) : description;
+}
+
 QString queryLine(const QString &lastQuery)
 {
-    return lastQuery.isEmpty() ? QString() : QString(LineBreak) + "Last Query: " + lastQuery;
+    return lastQuery.isEmpty() ? QString() : QString(LineBreak) + "Last Query: " + Head(lastQuery);
 }
 
 } // namespace
+
+QString Head(const QString &text)
+{
+    if (text.size() <= HeadLength)
+        return text;
+    qsizetype length = HeadLength;
+    // A character of two UTF-16 units is not cut in half.
+    if (text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length) + "... (" + QString::number(text.size()) + " characters in all)";
+}
 
 QString Standard(const ProgramState &state, long number, const QString &description, Kind kind,
                  const QString &procedure, const QString &lastQuery)
@@ -40,12 +57,12 @@ QString Standard(const QString &titleAndVersion, long number, const QString &des
                  const QString &procedure, const QString &lastQuery)
 {
     QString text = "Error: " + QString::number(number) + LineBreak;
-    text += "Description: " + description + LineBreak;
+    text += "Description: " + said(description) + LineBreak;
     text += "An error occurred in the " + kindName(kind) + ", " + procedure + ", of " + titleAndVersion;
     text += kLineSuffix;
     text += LineBreak;
     if (!lastQuery.trimmed().isEmpty())
-        text += "Last Query: " + lastQuery;
+        text += "Last Query: " + Head(lastQuery);
     return text;
 }
 
@@ -64,8 +81,8 @@ QString ProgramTitle()
 
 QString Short(const ProgramState &state, long number, const QString &description, const QString &procedure)
 {
-    return "Error: " + QString::number(number) + " " + description + " occurred in " + titleAndVersion(state) +
-           " " + procedure + kLineSuffix;
+    return "Error: " + QString::number(number) + " " + said(description) + " occurred in " +
+           titleAndVersion(state) + " " + procedure + kLineSuffix;
 }
 
 QString Short(const ProgramState &state, const ProgramError &error, const QString &procedure)
@@ -81,8 +98,8 @@ QString ShortWithQuery(const ProgramState &state, long number, const QString &de
 
 QString Qualified(long number, const QString &description, const QString &procedure)
 {
-    return "Error: " + QString::number(number) + " " + description + " occurred in MarrowbyAdmin." + procedure +
-           kLineSuffix;
+    return "Error: " + QString::number(number) + " " + said(description) + " occurred in MarrowbyAdmin." +
+           procedure + kLineSuffix;
 }
 
 QString QualifiedWithQuery(long number, const QString &description, const QString &procedure,
@@ -93,7 +110,8 @@ QString QualifiedWithQuery(long number, const QString &description, const QStrin
 
 QString Module(long number, const QString &description, const QString &printedName)
 {
-    return "Error " + QString::number(number) + " " + description + " Occurred in " + printedName + kLineSuffix;
+    return "Error " + QString::number(number) + " " + said(description) + " Occurred in " + printedName +
+           kLineSuffix;
 }
 
 QString ModuleWithQuery(long number, const QString &description, const QString &printedName,
@@ -105,14 +123,14 @@ QString ModuleWithQuery(long number, const QString &description, const QString &
 QString ModuleColon(long number, const QString &description, const QString &printedName,
                     const QString &lastQuery)
 {
-    return "Error: " + QString::number(number) + " " + description + " Occurred in " + printedName + kLineSuffix +
-           queryLine(lastQuery);
+    return "Error: " + QString::number(number) + " " + said(description) + " Occurred in " + printedName +
+           kLineSuffix + queryLine(lastQuery);
 }
 
 QString PlugIn(long number, const QString &description, const QString &procedure)
 {
-    return "Error '" + QString::number(number) + " " + description + "' occurred in " + procedure + " " +
-           kLineSuffix;
+    return "Error '" + QString::number(number) + " " + said(description) + "' occurred in " + procedure +
+           " " + kLineSuffix;
 }
 
 } // namespace ErrorText

@@ -12,6 +12,7 @@
 //   Module     "Error N D Occurred in module:procedure."  [+ CR LF, CR LF "Last Query: S"]
 //   ModuleColon "Error: N D Occurred in module:procedure."  [+ CR LF "Last Query: S"]
 //   PlugIn     "Error 'N D' occurred in P ."
+// The statement S is shown up to its Head.
 
 #include <QString>
 
@@ -24,6 +25,12 @@ namespace ErrorText {
 enum class Kind { Sub, Function };
 
 inline constexpr auto LineBreak = "\r\n";
+
+// The most of a statement or an address that a box shows: a longer one is
+// cut after its head and marked with its whole length, so that the box stays
+// readable and quick to show.
+inline constexpr qsizetype HeadLength = 1000;
+QString Head(const QString &text);
 
 QString Standard(const ProgramState &state, long number, const QString &description, Kind kind,
                  const QString &procedure, const QString &lastQuery = QString());

@@ -10,6 +10,9 @@
 #include <QHash>
 #include <QLocale>
 #include <QSaveFile>
+#include <QStringDecoder>
+
+#include <optional>
 
 namespace {
 
@@ -32,7 +35,16 @@ QString decipher(const QString &stored, const QString &key, QList<ProgramError> 
 
 QString decode(const QByteArray &line)
 {
-    return QString::fromLocal8Bit(line);
+    return QString::fromUtf8(line);
+}
+
+bool isUtf8Text(const QByteArray &content)
+{
+    if (content.contains('\0'))
+        return false;
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8(content);
+    return !utf8.hasError();
 }
 
 [[noreturn]] void duplicate(const QString &what, const QString &name)
@@ -41,7 +53,37 @@ QString decode(const QByteArray &line)
                        "The project list file holds two " + what + " lines for the project \"" + name + "\"");
 }
 
+// The lines of a text ending at CR LF, LF or CR (no empty last line for a
+// closing break); nothing when the content is not text in UTF-8.
+std::optional<QList<QByteArray>> textLines(QByteArray content)
+{
+    if (content.startsWith("\xEF\xBB\xBF"))
+        content.remove(0, 3);
+    if (!isUtf8Text(content))
+        return std::nullopt;
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        const char c = content.at(i);
+        if (c != '\n' && c != '\r')
+            continue;
+        lines << content.mid(start, i - start);
+        if (c == '\r' && i + 1 < content.size() && content.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < content.size())
+        lines << content.mid(start);
+    return lines;
+}
+
 } // namespace
+
+ProjectListFile::NotText::NotText(const QString &path)
+    : ProgramError(ErrorNumber::FileAccessError,
+                   "The project list file, " + path + ", is not a text file in UTF-8")
+{
+}
 
 ProjectListFile::ProjectListFile(const QString &path) : m_path(path) {}
 
@@ -89,13 +131,10 @@ QList<QByteArray> ProjectListFile::ReadRawLines() const
     QByteArray content;
     if (LocalFiles::ReadRegularFile(m_path, MaxFileSize, content) != LocalFiles::ReadFailure::None)
         throw ProgramError::With(ErrorNumber::FileAccessError, "unable to read " + m_path);
-    QList<QByteArray> lines = content.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QByteArray &line : lines)
-        if (line.endsWith('\r'))
-            line.chop(1);
-    return lines;
+    std::optional<QList<QByteArray>> lines = textLines(std::move(content));
+    if (!lines)
+        throw NotText(m_path);
+    return *lines;
 }
 
 QStringList ProjectListFile::ReadLines() const
@@ -172,7 +211,7 @@ bool ProjectListFile::StampHistory(const QString &projectName, const QDateTime &
 
     historyNames.removeAll(projectName);
     historyNames.append(projectName);
-    historyLines.insert(projectName, ("history|" + projectName + "|" + GeneralDateTime(when)).toLocal8Bit());
+    historyLines.insert(projectName, ("history|" + projectName + "|" + GeneralDateTime(when)).toUtf8());
 
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))

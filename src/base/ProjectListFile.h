@@ -8,8 +8,13 @@
 // Otherwise a line whose first field contains "history" is a history line,
 //   history|name|date and time the project's main window was last closed
 // and every other line is ignored (and dropped when the file is rewritten).
+// The file is text in UTF-8 (a byte order mark is skipped); a line ends at
+// CR LF, LF or CR alike. A file of anything else (UTF-16, a binary file) is
+// refused as not text, apart from a text without projects.
 // The file holds enciphered passwords: it is rewritten atomically and readable
 // by its owner only.
+
+#include "platform/system/ProgramError.h"
 
 #include <QDateTime>
 #include <QList>
@@ -18,7 +23,6 @@
 
 #include <memory>
 
-class ProgramError;
 class ProjectConnection;
 
 class ProjectListFile {
@@ -29,6 +33,13 @@ public:
     struct Entry {
         std::shared_ptr<ProjectConnection> project;
         QString lastEdited;
+    };
+
+    // The refusal of a file that is not a text file in UTF-8 (a NUL byte or a
+    // byte sequence that is no UTF-8).
+    class NotText : public ProgramError {
+    public:
+        explicit NotText(const QString &path);
     };
 
     explicit ProjectListFile(const QString &path);
@@ -49,7 +60,8 @@ public:
     static void FillProject(const QStringList &fields, ProjectConnection &project, QList<ProgramError> *errors);
 
     // The lines of the file. Throws ProgramError when it cannot be read: no
-    // regular file, beyond MaxFileSize or too slow to read.
+    // regular file, beyond MaxFileSize or too slow to read; NotText when it
+    // is not a text file in UTF-8.
     QStringList ReadLines() const;
 
     // The projects in file order, each with the date of the last history line

@@ -152,8 +152,8 @@ void ProjectSql::refuseWhileHeld(const QSqlQuery &query, const QString &sql) con
 void ProjectSql::fail(const QSqlQuery &query, const QString &sql) const
 {
     if (m_failureNumber)
-        throw DatabaseError(*m_failureNumber, query.lastError().text(), sql);
-    throw DatabaseError::FromSqlError(query.lastError(), sql);
+        throw DatabaseError(*m_failureNumber, DatabaseError::TextOf(query.lastError(), query.driver()), sql);
+    throw DatabaseError::FromSqlError(query.lastError(), sql, query.driver());
 }
 
 ProjectSql ProjectSql::FailingAs(long number) const

@@ -222,6 +222,9 @@ void GenealogyPage::fillCard(qint64 parcelId)
     m_view.card[V::Active]->setText(text(m_state, value(m_state.colActive)));
     m_view.card[V::ActiveDate]->setText(cardDate(value(m_state.colActiveDate)));
     m_view.card[V::ModDate]->setText(cardDate(value(m_state.colModDate)));
+    // A long value shows from its start.
+    for (QLineEdit *box : m_view.card)
+        box->setCursorPosition(0);
 }
 
 void GenealogyPage::BindGenealogyTab()

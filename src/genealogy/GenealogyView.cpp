@@ -149,6 +149,12 @@ GenealogyView GenealogyView::Build(QWidget *page)
     bl->addStretch(1);
     for (QPushButton *b : {v.cmdGnView, v.cmdGnEdit, v.cmdGnAdd, v.cmdGnRemove, v.cmdGnTransEdit})
         bl->addWidget(b);
+    // The row keeps its height while hidden: showing it for a node must not
+    // make the page taller and push the window's splitter.
+    QSizePolicy keep = v.buttonRow->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    v.buttonRow->setSizePolicy(keep);
+    v.buttonRow->setMinimumHeight(v.cmdGnView->sizeHint().height());
     v.buttonRow->hide();
     outer->addWidget(v.buttonRow);
     return v;

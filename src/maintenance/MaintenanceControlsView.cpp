@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -77,10 +79,23 @@ void MaintenanceControlsView::BuildMaintenanceControls(const FieldDefinitions *f
             place(&m_save, saveButton->Left(), saveButton->Top(), saveButton->Width(), saveButton->Height());
         const QRect used = m_container.childrenRect();
         m_container.setMinimumSize(used.right() + 8, used.bottom() + 8);
+        keepWidthInView();
         SetControlTabOrder();
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.BuildMaintenanceControls");
     }
+}
+
+void MaintenanceControlsView::keepWidthInView()
+{
+    // The page is as wide as its controls and save button, so that none of
+    // them is cut off at the window's right edge.
+    auto *scroll = m_container.parentWidget() ? qobject_cast<QScrollArea *>(m_container.parentWidget()->parentWidget())
+                                              : nullptr;
+    if (!scroll)
+        return;
+    scroll->setMinimumWidth(m_container.minimumWidth() + 2 * scroll->frameWidth() +
+                            scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll));
 }
 
 void MaintenanceControlsView::addLabel(const FieldDefinitionPtr &field)
@@ -299,6 +314,8 @@ void MaintenanceControlsView::bindValue(Array kind, Control &control, const QVar
         if (!value.isNull())
             text->setText(column == m_state.colPin ? dialect.VariantToText(value)
                                                    : dialect.VariantToText(value).trimmed());
+        // A long value shows from its start.
+        text->setCursorPosition(0);
         text->setModified(false);
         break;
     }
@@ -326,6 +343,7 @@ void MaintenanceControlsView::bindValue(Array kind, Control &control, const QVar
         if (!value.isNull())
             mask->setText(column == m_state.colPin ? dialect.VariantToText(value)
                                                    : dialect.VariantToText(value).trimmed());
+        mask->setCursorPosition(0);
         mask->setModified(false);
         break;
     }

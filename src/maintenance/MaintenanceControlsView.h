@@ -50,6 +50,8 @@ private:
     };
 
     void addLabel(const FieldDefinitionPtr &field);
+    // Widens the page's scroll area to the controls placed.
+    void keepWidthInView();
     void addEditor(const FieldDefinitionPtr &field);
     // The editor of the field's control kind, not yet placed; null for a
     // kind without one.

@@ -133,7 +133,10 @@ void MaintenanceGridView::ShowColumnChooser()
     QList<FieldDefinitionPtr> fields;
     for (const MaintGridColumn &column : m_model->Columns())
         fields << column.field;
-    frmFieldSelector::ShowDialog(m_state, m_grid.window(), *m_grid.verticalHeader(), fields, false);
+    // Over the grid's record column, a little in from its top left corner.
+    const QPoint at = m_grid.mapToGlobal(
+        QPoint(m_grid.verticalHeader()->width() + Twips::ToPixelsX(360), Twips::ToPixelsY(420)));
+    frmFieldSelector::ShowDialog(m_state, m_grid.window(), *m_grid.verticalHeader(), fields, false, at);
 }
 
 bool MaintenanceGridView::eventFilter(QObject *watched, QEvent *event)

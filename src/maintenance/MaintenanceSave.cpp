@@ -75,19 +75,34 @@ QString MaintenanceSave::ChangedMeanwhileMessage(const QStringList &fieldLines)
     return text + QStringLiteral("\r\nYour changes are still on the page; save again to write them.");
 }
 
+bool MaintenanceSave::mapQuestionWaits()
+{
+    // The save asks the map whenever it may; it cannot wait its turn inside
+    // another command's wait, which runs it.
+    const LinkingModel *model = m_state.linkingModel.get();
+    if (!model || model->Model() == 0 || !m_peers.mapLink || !m_peers.mapLink->IsConnected())
+        return false;
+    const QString waiting = m_peers.mapLink->WaitingQuestion();
+    if (waiting.isEmpty())
+        return false;
+    modMessaging::ShowInfo(m_state, MapLinkServices::QuestionWaitingText(waiting));
+    return true;
+}
+
 bool MaintenanceSave::mapEditable()
 {
     const LinkingModel *model = m_state.linkingModel.get();
     if (!model || model->Model() == 0 || !m_peers.mapLink || !m_peers.mapLink->IsConnected())
         return false;
-    m_peers.mapLink->SendToMRLWait(MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit, QString());
+    m_peers.mapLink->SendToMRLWait(MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit, QString(),
+                                   QStringLiteral("Save"));
     return model->ReplyStatus() == MapReplyStatus::Editable;
 }
 
 MaintenanceSave::Outcome MaintenanceSave::Save(qint64 parcelId, bool linked, const QList<MaintenanceField> &fields)
 {
     try {
-        if (refused(fields))
+        if (mapQuestionWaits() || refused(fields))
             return Outcome::Failed;
         const bool editable = mapEditable();
         bool mapFieldWritten = false;
@@ -216,7 +231,7 @@ void MaintenanceSave::announce(qint64 parcelId, bool mapFieldWritten)
 {
     if (mapFieldWritten && m_peers.mapLink)
         m_peers.mapLink->SendToMRLWait(MapLinkMessage::Update({parcelId}), MapLinkMessage::WaitLimit,
-                                       QString());
+                                       QString(), QStringLiteral("Save"));
     if (m_peers.outsideData && m_chrome.ToolChecked("btnIntegration") && !HasPendingTasks(parcelId))
         m_peers.outsideData->SendAttributeToVendors(QString::number(parcelId), -1, EditParcelEvent);
 }

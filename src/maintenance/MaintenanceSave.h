@@ -59,6 +59,8 @@ private:
     // Shows why edited values cannot be held by their columns; true when
     // there was any.
     bool refused(const QList<MaintenanceField> &fields);
+    // Shows whose map question waits, when one does and the save would ask.
+    bool mapQuestionWaits();
     bool mapEditable();
     // Runs the UPDATE; false when an expected field holds another value now
     // (shown, nothing written).

@@ -8,13 +8,18 @@
 #include "platform/ui/Prompter.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,8 +36,10 @@ frmFieldSelector::frmFieldSelector(QWidget *owner) : QDialog(owner)
     m_list->setObjectName("lsvColumns");
     m_list->setRootIsDecorated(false);
     m_list->setHeaderLabels({"Column Alias", "Column Name", "Column Order", "Column Index"});
-    m_list->setColumnWidth(Order, 0);
-    m_list->setColumnWidth(ColumnIndex, 0);
+    // The order key and the index are kept out of sight.
+    m_list->header()->setStretchLastSection(false);
+    m_list->setColumnHidden(Order, true);
+    m_list->setColumnHidden(ColumnIndex, true);
     m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
     layout->addWidget(m_list);
@@ -70,8 +77,7 @@ bool frmFieldSelector::Fill(const QList<Column> &columns)
 {
     const QSignalBlocker quiet(m_list);
     m_list->clear();
-    m_list->setColumnWidth(Alias, int(m_list->width() * 0.45));
-    m_list->setColumnWidth(Name, int(m_list->width() * 0.45));
+    fitColumns();
     for (const Column &c : columns) {
         if (!c.field || c.field->Hidden())
             continue;
@@ -91,6 +97,39 @@ bool frmFieldSelector::Fill(const QList<Column> &columns)
     return true;
 }
 
+void frmFieldSelector::fitColumns()
+{
+    // Until the dialog is laid out the list has no width of its own.
+    if (QLayout *l = layout())
+        l->activate();
+    const int wide = m_list->viewport()->width();
+    m_list->setColumnWidth(Alias, int(wide * 0.45));
+    m_list->setColumnWidth(Name, int(wide * 0.45));
+}
+
+void frmFieldSelector::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    fitColumns();
+}
+
+void frmFieldSelector::placeAt(const QPoint &at)
+{
+    const QScreen *screen = QGuiApplication::screenAt(at);
+    if (!screen)
+        screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    QPoint place = at;
+    if (screen) {
+        // The title bar and frame are not known before the first show: a
+        // title bar's height stands in for them.
+        const QRect free = screen->availableGeometry();
+        const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        place.setX(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - width())));
+        place.setY(std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - height() - titleBar)));
+    }
+    move(place);
+}
+
 QList<frmFieldSelector::Column> frmFieldSelector::Items(const QList<Column> &columns) const
 {
     QList<Column> items;
@@ -105,9 +144,11 @@ QList<frmFieldSelector::Column> frmFieldSelector::Items(const QList<Column> &col
     return items;
 }
 
-bool frmFieldSelector::ShowDialog(ProgramState &state, QWidget *owner, QList<Column> &columns, bool keepOrder)
+bool frmFieldSelector::ShowDialog(ProgramState &state, QWidget *owner, QList<Column> &columns, bool keepOrder,
+                                  const QPoint &at)
 {
     frmFieldSelector dialog(owner);
+    dialog.placeAt(at);
     if (!dialog.Fill(columns)) {
         ErrorBoundary::Report(state, ProgramError(ErrorNumber::ObjectNotSet), ErrorText::Kind::Sub,
                               "frmFieldSelector.ShowDialog");
@@ -123,13 +164,13 @@ bool frmFieldSelector::ShowDialog(ProgramState &state, QWidget *owner, QList<Col
 }
 
 bool frmFieldSelector::ShowDialog(ProgramState &state, QWidget *owner, QHeaderView &header,
-                                  const QList<FieldDefinitionPtr> &fields, bool keepOrder)
+                                  const QList<FieldDefinitionPtr> &fields, bool keepOrder, const QPoint &at)
 {
     const int count = int(qMin<qsizetype>(fields.size(), header.count()));
     QList<Column> list;
     for (int i = 0; i < count; ++i)
         list << Column{fields[i], header.visualIndex(i), !header.isSectionHidden(i)};
-    if (!ShowDialog(state, owner, list, keepOrder))
+    if (!ShowDialog(state, owner, list, keepOrder, at))
         return false;
     QList<int> listed;
     QList<bool> shown(count, false);
@@ -147,8 +188,12 @@ bool frmFieldSelector::ShowDialog(ProgramState &state, QWidget *owner, QHeaderVi
     order << listed;
     for (int place = 0; place < order.size(); ++place)
         header.moveSection(header.visualIndex(order[place]), place);
-    for (int i : listed)
+    for (int i : listed) {
+        const bool wasHidden = header.isSectionHidden(i);
         header.setSectionHidden(i, !shown[i]);
+        if (wasHidden && shown[i])
+            header.resizeSection(i, std::max(header.sectionSize(i), header.sectionSizeHint(i)));
+    }
     return true;
 }
 

@@ -34,13 +34,16 @@ public:
     // Shows the dialog over the columns; after OK columns holds the listed
     // columns in the list's order with their ticks, and the result is true.
     // A grid with no column to list is reported and shows nothing.
-    static bool ShowDialog(ProgramState &state, QWidget *owner, QList<Column> &columns, bool keepOrder);
+    // at is the dialog's top left on the screen, where the caller places it;
+    // it is kept within the screen's free area.
+    static bool ShowDialog(ProgramState &state, QWidget *owner, QList<Column> &columns, bool keepOrder,
+                           const QPoint &at);
     // The same over a grid's header: fields holds each section's field (by
     // logical index; none for the grid's own columns). After OK the listed
     // columns stand in the list's order behind the unlisted ones, each shown
-    // when ticked.
+    // when ticked; a column shown again is at least as wide as its heading.
     static bool ShowDialog(ProgramState &state, QWidget *owner, QHeaderView &header,
-                           const QList<FieldDefinitionPtr> &fields, bool keepOrder);
+                           const QList<FieldDefinitionPtr> &fields, bool keepOrder, const QPoint &at);
 
     // Fills the list (sorted by display place) and selects the first item;
     // false when there is nothing to list.
@@ -59,9 +62,13 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The caption and name columns share the list's width once it is laid out.
+    void showEvent(QShowEvent *event) override;
 
 private:
     static QString orderKey(int order);
+    void placeAt(const QPoint &at);
+    void fitColumns();
     void itemChecked(QTreeWidgetItem *item);
     void swapWith(int from, int to);
     void rewriteKeys();

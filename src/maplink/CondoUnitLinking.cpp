@@ -114,7 +114,8 @@ void CondoUnitLinking::GetCondoUnitsInBulk(const ParcelRows &rows, LinkQueue &qu
         if (groups.keys.contains(UnknownParent)) {
             long parentId = -1;
             QString parentPin;
-            if (m_window.SelectCondoCommonParcel(rows, parentId, parentPin) != 1)
+            // The dialog lists the common areas among all the grid's rows.
+            if (m_window.SelectCondoCommonParcel(m_window.ParcelGridRows(), parentId, parentPin) != 1)
                 return;
             const QStringList unknown = groups.Take(UnknownParent);
             groups.Append(QString::number(parentId), unknown);

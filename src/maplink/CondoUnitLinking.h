@@ -22,6 +22,7 @@ class CondoUnitLinking {
 public:
     CondoUnitLinking(ProgramState &state, MapLinkWindow &window) : m_state(state), m_window(window) {}
 
+    // rows: the parcel grid's selected rows.
     void GetCondoUnitsInBulk(const ParcelRows &rows, LinkQueue &queue);
 
     // The parent key of units whose common area is not known yet.

@@ -87,7 +87,7 @@ bool LinkCommand::mapParcelTypeChecked() const
 
 bool LinkCommand::buildQueue()
 {
-    const ParcelRows rows = m_window.ParcelGridRows();
+    const ParcelRows rows = m_window.SelectedParcelRows();
     if (rows.Selected().isEmpty())
         return false;
     m_queue.Clear();

@@ -14,6 +14,7 @@
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
 #include "base/modMessaging.h"
+#include "base/services/MapLinkServices.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -143,25 +144,41 @@ void MapLink::SendToMRL(const QString &message)
     }
 }
 
-bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QString &notEditableMessage)
+bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QString &notEditableMessage,
+                            const QString &command)
 {
+    const QString word = message.section(QLatin1Char('|'), 0, 0);
+    // Replies carry no question: a second question asked while one waits
+    // could take the first one's answer, or give it its own.
+    if (m_asking)
+        throw ProgramError(ErrorNumber::MapQuestionWaiting,
+                           MapLinkServices::QuestionWaitingText(m_asking->command));
+    Question question{word, command.isEmpty() ? word : command};
     try {
         Linking().setReplyStatus(MapReplyStatus::Waiting);
         const qint64 start = clockSeconds();
         ++m_waitDepth;
-        const auto leave = qScopeGuard([this] { --m_waitDepth; });
+        m_asking = &question;
+        const auto leave = qScopeGuard([this, &question] {
+            --m_waitDepth;
+            if (m_asking == &question)
+                m_asking = nullptr;
+        });
         SendToMRL(message);
         const bool sent = IsConnected();
         while (clockSeconds() - start <= limitSeconds) {
             pumpEvents();
-            if (Linking().ReplyStatus() != MapReplyStatus::Waiting)
+            if (question.answered)
                 break;
         }
+        // The status a reply meant for another question left is not this
+        // question's answer.
+        Linking().setReplyStatus(question.status);
         // Replies carry no parcel: the answer of a wait that gave up may
         // still come, and is then not taken for a later command's.
-        if (sent && IsConnected() && Linking().ReplyStatus() == MapReplyStatus::Waiting)
-            m_owedReplies << message.section(QLatin1Char('|'), 0, 0);
-        if (Linking().ReplyStatus() != MapReplyStatus::NotEditable)
+        if (sent && IsConnected() && !question.answered)
+            m_owedReplies << word;
+        if (question.status != MapReplyStatus::NotEditable)
             return true;
         if (!notEditableMessage.trimmed().isEmpty())
             modMessaging::ShowInfo(m_state, notEditableMessage);
@@ -169,6 +186,31 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "modUtilities.SendToMRLWait");
         return false;
+    }
+}
+
+QString MapLink::WaitingQuestion() const
+{
+    return m_asking ? m_asking->command : QString();
+}
+
+bool MapLink::MayAsk()
+{
+    if (!m_asking)
+        return true;
+    modMessaging::ShowInfo(m_state, MapLinkServices::QuestionWaitingText(m_asking->command));
+    return false;
+}
+
+void MapLink::StatusArrived(const QString &word, long status)
+{
+    if (std::exchange(m_statusTaken, false))
+        return;
+    Linking().setReplyStatus(status);
+    if (m_asking && Answers(m_asking->word, word)) {
+        m_asking->status = status;
+        m_asking->answered = true;
+        m_asking = nullptr;
     }
 }
 
@@ -278,7 +320,7 @@ void MapLink::dispatchKeptLine()
 void MapLink::queueReply(const QString &line)
 {
     const MapLinkReply reply = MapLinkReply::Parse(line);
-    QueuedReply queued{line};
+    QueuedReply queued{line, reply.word};
     queued.selection = reply.word == "idselected" || reply.word == "pinselected";
     queued.bareStatus = IsReplyStatusWord(reply.word);
     queued.status = ReplyDispatcher::StatusSetBy(reply);
@@ -320,7 +362,9 @@ void MapLink::handleReplies()
         return;
     const QueuedReply reply = takeReply(0);
     m_floodTold = m_floodTold && !reply.selection;
+    m_statusTaken = reply.statusSet;
     handleInTurn(reply.line);
+    m_statusTaken = false;
     handleRepliesSoon();
 }
 
@@ -339,13 +383,15 @@ void MapLink::setWaitingStatuses()
     for (qsizetype i = 0; m_unsetStatuses > 0 && i < m_replies.size();) {
         QueuedReply &reply = m_replies[i];
         if (reply.bareStatus) {
+            const bool taken = std::exchange(m_statusTaken, false);
             handleInTurn(takeReply(i).line);
+            m_statusTaken = taken;
             continue;
         }
         if (reply.status != 0 && !reply.statusSet) {
             reply.statusSet = true;
             --m_unsetStatuses;
-            Linking().setReplyStatus(reply.status);
+            StatusArrived(reply.word, reply.status);
         }
         ++i;
     }
@@ -398,9 +444,22 @@ bool MapLink::IsReplyStatusWord(const QString &word)
 
 bool MapLink::Answers(const QString &command, const QString &word)
 {
-    if (command.compare("VERIFYEDITSTATE", Qt::CaseInsensitive) == 0)
+    const QString c = command.toUpper();
+    if (c == "VERIFYEDITSTATE")
         return word == "editable" || word == "noteditable";
-    return word == "success" || word == "failed" || word == "noteditable";
+    if (word == "success" || word == "failed" || word == "noteditable")
+        return true;
+    if (c == "UNLINK")
+        return word == "idunlinked" || word == "pinunlinked";
+    if (c == "SNAKELINK")
+        return word == "snakelinked";
+    if (c == "BUILDGEOPARCELS")
+        return word == "selectedgeoparcels";
+    if (c == "CTGEOLINK")
+        return word == "ctgeolinked";
+    if (c == "LINK" || c == "GEOLINK")
+        return word == "linked" || word == "geolinked";
+    return false;
 }
 
 void MapLink::ProcessDataArrival(const QString &line)

@@ -34,7 +34,13 @@ public:
 
     void ConnectToArcmap();
     void SendToMRL(const QString &message);
-    bool SendToMRLWait(const QString &message, int limitSeconds, const QString &notEditableMessage);
+    // One question at a time: `command` names the command that asks (the
+    // message's command word when empty). While another question waits for
+    // its answer, the question is refused with ProgramError
+    // ErrorNumber::MapQuestionWaiting naming the command that waits, and
+    // nothing is sent.
+    bool SendToMRLWait(const QString &message, int limitSeconds, const QString &notEditableMessage,
+                       const QString &command = QString());
     void DisconnectFromArcmap();
     void UpdateArcmapConnectionStatus();
     QString GetLinkingModelInfoText();
@@ -57,6 +63,18 @@ public:
     bool SendBusy() const { return m_sendBusy; }
     // True while a send-and-wait waits for the listener's answer.
     bool WaitRunning() const { return m_waitDepth > 0; }
+    // The command whose question waits for its answer; empty when none does.
+    // A question is answered only by a reply that answers its command word
+    // (Answers); its wait ends then, and the reply status it leaves is that
+    // answer's (0 when none came).
+    QString WaitingQuestion() const;
+    // Shows why a command that would ask the map cannot start now and
+    // returns false; true when no question waits.
+    bool MayAsk();
+    // The reply dispatch: a reply of that word sets this reply status. It
+    // answers the waiting question when the word is an answer to that
+    // question's command.
+    void StatusArrived(const QString &word, long status);
     // Answers owed to waits that ran out before the listener answered, in
     // the order sent; the next reply status such a command can give is its
     // own late answer and credits no later command.
@@ -86,9 +104,18 @@ private:
     void tcpClient_Error(QAbstractSocket::SocketError error);
     void tcpClient_DataArrival();
     void dispatchKeptLine();
+    // A question on its way: the command word, the command that asks, and
+    // the reply status of its own answer.
+    struct Question {
+        QString word;
+        QString command;
+        long status = 0;
+        bool answered = false;
+    };
     // A received line waiting its turn, with what its reply word tells.
     struct QueuedReply {
         QString line;
+        QString word;
         bool selection = false;
         // The reply status the line sets (0 none), and whether it was set
         // ahead of the line's turn for a handler's wait.
@@ -138,5 +165,10 @@ private:
     bool m_holdReplies = false;
     int m_waitDepth = 0;
     QStringList m_owedReplies;
+    // The question that waits for its answer (at most one).
+    Question *m_asking = nullptr;
+    // Set while a reply whose status was taken ahead of its turn is handled
+    // in its turn: its status answers nothing again.
+    bool m_statusTaken = false;
     QStringList m_heldReplies;
 };

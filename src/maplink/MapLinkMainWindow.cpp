@@ -113,6 +113,11 @@ ParcelRows MapLinkMainWindow::ParcelGridRows()
     return m_peers.parcels ? m_peers.parcels->GridRows() : ParcelRows();
 }
 
+ParcelRows MapLinkMainWindow::SelectedParcelRows()
+{
+    return m_peers.parcels ? m_peers.parcels->SelectedRows() : ParcelRows();
+}
+
 int MapLinkMainWindow::SelectCondoCommonParcel(const ParcelRows &rows, long &parentId, QString &parentPin)
 {
     if (!m_peers.taskEditing)

@@ -39,6 +39,7 @@ public:
     void ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels) override;
     void SetProgressText(const QString &text) override;
     ParcelRows ParcelGridRows() override;
+    ParcelRows SelectedParcelRows() override;
     int SelectCondoCommonParcel(const ParcelRows &rows, long &parentId, QString &parentPin) override;
     void LinkParcelRecordRemove(const QString &ids) override;
     void LinkParcelRecord(bool start) override;

@@ -5,7 +5,7 @@ MapLinkService::MapLinkService(ProgramState &state, MainChrome &chrome, const Se
       m_linkStatus(state, m_link, m_window),
       m_command(state, m_window, [this](const QString &message) { m_link.SendToMRL(message); }),
       m_snake(state, m_window, [this](const QString &message, int seconds, const QString &notEditable) {
-          return m_link.SendToMRLWait(message, seconds, notEditable);
+          return m_link.SendToMRLWait(message, seconds, notEditable, QStringLiteral("Link By Snake"));
       })
 {
     m_window.SetLinking(&m_command, &m_snake);

@@ -23,10 +23,12 @@ public:
     void ConnectToArcmap() override { m_link.ConnectToArcmap(); }
     void DisconnectFromArcmap() override { m_link.DisconnectFromArcmap(); }
     void SendToMRL(const QString &message) override { m_link.SendToMRL(message); }
-    bool SendToMRLWait(const QString &message, int timeoutSeconds, const QString &notEditableMessage) override
+    bool SendToMRLWait(const QString &message, int timeoutSeconds, const QString &notEditableMessage,
+                       const QString &command = QString()) override
     {
-        return m_link.SendToMRLWait(message, timeoutSeconds, notEditableMessage);
+        return m_link.SendToMRLWait(message, timeoutSeconds, notEditableMessage, command);
     }
+    QString WaitingQuestion() const override { return m_link.WaitingQuestion(); }
     bool IsConnected() const override { return m_link.IsConnected(); }
     bool WaitRunning() const override { return m_link.WaitRunning(); }
     void HoldReplies(bool hold) override { m_link.HoldReplies(hold); }

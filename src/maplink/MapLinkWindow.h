@@ -45,8 +45,13 @@ public:
     // drawn on the map that join its grid.
     virtual const clsTaskType *GetSelectedTaskTypeObject(long &typeId) = 0;
     virtual void ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels) = 0;
-    // Parcel grid: a read-only copy of its rows with its selection.
+    // Parcel grid: a read-only copy of its rows with its selection (the
+    // condominium dialog lists the common areas among them).
     virtual ParcelRows ParcelGridRows() = 0;
+    // Parcel grid: a read-only copy of its selected rows alone, in the order
+    // of the selection, all of them selected; what the commands on the
+    // selection read.
+    virtual ParcelRows SelectedParcelRows() = 0;
     // Condominium dialog: lets the user choose one of the common areas among
     // the rows; 1 after OK (parentId and parentPin set), 2 after Cancel, 0
     // when there is none to choose.

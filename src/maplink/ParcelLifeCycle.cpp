@@ -27,6 +27,8 @@
 namespace {
 
 const char *const LineBreak = ErrorText::LineBreak;
+// The command that asks the map, as the refusal of another's question names it.
+const QString RetireCommand = QStringLiteral("Retire");
 
 } // namespace
 
@@ -106,7 +108,8 @@ int ParcelLifeCycle::retireOnMap(QList<Parcel> &mapSet, QList<Parcel> &retireSet
         failed = true;
         return 0;
     }
-    m_link.SendToMRLWait(MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit, QString());
+    m_link.SendToMRLWait(MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit, QString(),
+                         RetireCommand);
     if (linking.ReplyStatus() != MapReplyStatus::Editable) {
         failed = true;
         return 0;
@@ -117,7 +120,7 @@ int ParcelLifeCycle::retireOnMap(QList<Parcel> &mapSet, QList<Parcel> &retireSet
     // retired parcels leave it.
     for (qsizetype i = mapSet.size() - 1; i >= 0; --i) {
         const Parcel parcel = mapSet.at(i);
-        m_link.SendToMRLWait(MapLinkMessage::Retire(parcel.id), limit, QString());
+        m_link.SendToMRLWait(MapLinkMessage::Retire(parcel.id), limit, QString(), RetireCommand);
         if (linking.ReplyStatus() == MapReplyStatus::Success) {
             mapSet.removeAt(i);
             retireSet << parcel;
@@ -139,7 +142,7 @@ void ParcelLifeCycle::tellRetiredOnMap(const QStringList &pins)
 
 void ParcelLifeCycle::RetirePins()
 {
-    const QList<ParcelRowValues> rows = ParcelRowValues::Selected(m_state, m_window.ParcelGridRows());
+    const QList<ParcelRowValues> rows = ParcelRowValues::Selected(m_state, m_window.SelectedParcelRows());
     if (rows.isEmpty())
         return;
     WaitCursor hourglass;
@@ -160,6 +163,9 @@ void ParcelLifeCycle::RetirePins()
             return;
         const long model = m_link.Linking().Model();
         if (model != 0 && !mapSet.isEmpty()) {
+            // Another command's question waits: this one cannot wait its turn inside it.
+            if (m_link.IsConnected() && !m_link.MayAsk())
+                return;
             bool failed = false;
             const int failures = retireOnMap(mapSet, retireSet, retiredOnMap, failed);
             if (failed &&
@@ -229,7 +235,7 @@ QString ParcelLifeCycle::UnRetireMessage(const QStringList &pending, int taskCou
 
 void ParcelLifeCycle::UnRetirePins()
 {
-    const QList<ParcelRowValues> rows = ParcelRowValues::Selected(m_state, m_window.ParcelGridRows());
+    const QList<ParcelRowValues> rows = ParcelRowValues::Selected(m_state, m_window.SelectedParcelRows());
     if (rows.isEmpty())
         return;
     WaitCursor hourglass;
@@ -358,7 +364,7 @@ long ParcelLifeCycle::deleteParcels(const QList<Parcel> &parcels)
 
 void ParcelLifeCycle::DeletePin()
 {
-    const QList<ParcelRowValues> rows = ParcelRowValues::Selected(m_state, m_window.ParcelGridRows());
+    const QList<ParcelRowValues> rows = ParcelRowValues::Selected(m_state, m_window.SelectedParcelRows());
     if (rows.isEmpty())
         return;
     std::unique_ptr<WaitCursor> hourglass;

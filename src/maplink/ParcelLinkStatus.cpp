@@ -23,9 +23,16 @@
 
 #include <exception>
 
+namespace {
+
+// The command that asks the map, as the refusal of another's question names it.
+const QString UnlinkCommand = QStringLiteral("Unlink Parcels From Map");
+
+} // namespace
+
 void ParcelLinkStatus::mnuForceParcel_Click()
 {
-    const QList<ParcelRowValues> rows = ParcelRowValues::Selected(m_state, m_window.ParcelGridRows());
+    const QList<ParcelRowValues> rows = ParcelRowValues::Selected(m_state, m_window.SelectedParcelRows());
     if (rows.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -69,8 +76,11 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
                                                 " is unable to remove linked records from the map.");
             return;
         }
+        // Another command's question waits: this one cannot wait its turn inside it.
+        if (!m_link.MayAsk())
+            return;
         m_link.SendToMRLWait(MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit,
-                             MapLinkMessage::EditSessionMessage());
+                             MapLinkMessage::EditSessionMessage(), UnlinkCommand);
         if (linking.ReplyStatus() != MapReplyStatus::Editable)
             return;
         if (!modMessaging::AskYesNo(m_state,
@@ -78,7 +88,7 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
             return;
         const bool condoUnitsLinked = m_state.condoLinkingModel && m_state.condoLinkingModel->LinkCondoUnits();
         QList<qint64> ids;
-        for (const ParcelRowValues &row : ParcelRowValues::Selected(m_state, m_window.ParcelGridRows()))
+        for (const ParcelRowValues &row : ParcelRowValues::Selected(m_state, m_window.SelectedParcelRows()))
             if (row.Active() && row.Linked() && (!row.Condo() || condoUnitsLinked))
                 ids << row.WholeId();
         if (ids.isEmpty()) {
@@ -86,7 +96,7 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
             return;
         }
         m_link.SendToMRLWait(MapLinkMessage::Unlink(ids), MapLinkMessage::WaitLimit,
-                             MapLinkMessage::EditSessionMessage());
+                             MapLinkMessage::EditSessionMessage(), UnlinkCommand);
         if (linking.ReplyStatus() == MapReplyStatus::Success) {
             LinkStatusRecords(m_state).UpdateParcelStatus(MapLinkMessage::JoinIds(ids), true);
             m_window.RefreshGrids();

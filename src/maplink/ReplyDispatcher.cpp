@@ -54,9 +54,9 @@ long ReplyDispatcher::StatusSetBy(const MapLinkReply &reply)
     return 0;
 }
 
-void ReplyDispatcher::setStatus(long status)
+void ReplyDispatcher::setStatus(const QString &word, long status)
 {
-    m_link.Linking().setReplyStatus(status);
+    m_link.StatusArrived(word, status);
 }
 
 void ReplyDispatcher::dispatch(const MapLinkReply &reply)
@@ -81,13 +81,13 @@ void ReplyDispatcher::dispatch(const MapLinkReply &reply)
     else if (w == "version")
         version(reply.parameters);
     else if (w == "success")
-        setStatus(MapReplyStatus::Success);
+        setStatus(w, MapReplyStatus::Success);
     else if (w == "noteditable")
-        setStatus(MapReplyStatus::NotEditable);
+        setStatus(w, MapReplyStatus::NotEditable);
     else if (w == "editable")
-        setStatus(MapReplyStatus::Editable);
+        setStatus(w, MapReplyStatus::Editable);
     else if (w == "failed")
-        setStatus(MapReplyStatus::Failed);
+        setStatus(w, MapReplyStatus::Failed);
 }
 
 ReplyRecording::Step ReplyDispatcher::completionStep(QList<long> &completedTasks)
@@ -112,7 +112,7 @@ void ReplyDispatcher::recordLinks(const QString &parameters, bool withStatus)
 void ReplyDispatcher::linked(const MapLinkReply &reply)
 {
     const bool snake = reply.word == "snakelinked";
-    setStatus(MapReplyStatus::Success);
+    setStatus(reply.word, MapReplyStatus::Success);
     // The link status, the link transactions and the tasks they complete
     // change together or not at all; the map's link stands either way, so
     // the queue moves on.
@@ -132,7 +132,7 @@ void ReplyDispatcher::linked(const MapLinkReply &reply)
 
 void ReplyDispatcher::ctGeoLinked(const QString &parameters)
 {
-    setStatus(MapReplyStatus::Success);
+    setStatus(QStringLiteral("ctgeolinked"), MapReplyStatus::Success);
     recordLinks(parameters, false);
     m_window.UpdateTaskTabGrid(0, false);
     m_window.RefreshGrids();
@@ -140,7 +140,7 @@ void ReplyDispatcher::ctGeoLinked(const QString &parameters)
 
 void ReplyDispatcher::unlinked(const MapLinkReply &reply)
 {
-    setStatus(MapReplyStatus::Success);
+    setStatus(reply.word, MapReplyStatus::Success);
     ReplyRecording(m_state, reply.parameters)
         .Run({reply.word == "pinunlinked" ? m_records.ParcelStatusByPinsStep(reply.parameters, true)
                                           : m_records.ParcelStatusStep(reply.parameters, true)});
@@ -171,7 +171,7 @@ void ReplyDispatcher::selectedGeoParcels(const QString &parameters)
     if (status == "FAILED" || status == "NOSELECTION") {
         modMessaging::ShowInfo(m_state, Shown(pieces[1], MaxMessageLength));
     } else if (status == "SUCCESS") {
-        setStatus(MapReplyStatus::Success);
+        setStatus(QStringLiteral("selectedgeoparcels"), MapReplyStatus::Success);
         m_window.ctAddNewGeoParcelsToGrid(taskType, pieces[1]);
     }
 }

@@ -43,7 +43,8 @@ private:
     void selectedGeoParcels(const QString &parameters);
     void located(const QString &parameters, bool historical);
     void version(const QString &parameters);
-    void setStatus(long status);
+    // The reply of that word sets the reply status.
+    void setStatus(const QString &word, long status);
     // The step of the tasks the reply completes.
     ReplyRecording::Step completionStep(QList<long> &completedTasks);
     // A link reply's database work as one unit (the link status too when

@@ -40,7 +40,7 @@ void SnakeLink::LinkParcelRecordsBySnake(bool start, const QString &linkedIds)
 
 void SnakeLink::start()
 {
-    const ParcelRows rows = m_window.ParcelGridRows();
+    const ParcelRows rows = m_window.SelectedParcelRows();
     if (rows.Selected().isEmpty())
         return;
     m_started = true;

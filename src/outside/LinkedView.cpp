@@ -233,6 +233,7 @@ void LinkedView::showSortHeading()
 
 void LinkedView::RefreshDatasource()
 {
+    QString statement;
     try {
         m_model.Clear();
         long n = 0;
@@ -247,6 +248,7 @@ void LinkedView::RefreshDatasource()
         m_shownKey = key;
         if (key.isEmpty() || n == 0)
             return;
+        statement = m_connection.RowsStatement(m_sortField, m_sortDescending);
         LinkedViewConnection::Rows rows = m_connection.ReadRows(key, m_sortField, m_sortDescending);
         QVector<LinkedViewModel::Picture> marks = pictures(rows);
         m_model.SetRows(std::move(rows), m_settings.hasPicture, std::move(marks));
@@ -254,9 +256,11 @@ void LinkedView::RefreshDatasource()
         if (m_grid && m_model.PictureColumn() >= 0)
             m_grid->setColumnWidth(m_model.PictureColumn(), 800 / 15);
     } catch (const std::exception &e) {
-        // The statement that failed, when a statement failed.
+        // The statement that failed, else the one built so far, whatever
+        // the error.
         const auto *database = dynamic_cast<const DatabaseError *>(&e);
-        const QString statement = database ? database->LastQuery() : QString();
+        if (database && !database->LastQuery().trimmed().isEmpty())
+            statement = database->LastQuery();
         QString text = QStringLiteral("Error: ") + QString::number(ErrorBoundary::NumberOf(e)) + QLatin1Char('\n') +
                        QStringLiteral("Description: ") + ErrorBoundary::DescriptionOf(e);
         if (!statement.trimmed().isEmpty())
@@ -269,7 +273,7 @@ void LinkedView::RefreshDatasource()
             m_grid->hide();
         m_model.Clear();
         ErrorBoundary::Report(m_state, e, QStringLiteral("clsLinkedView.RefreshDatasource"),
-                              {.kind = ErrorText::Kind::Sub, .flag = false});
+                              {.kind = ErrorText::Kind::Sub, .lastQuery = statement, .flag = false});
     }
 }
 

@@ -232,6 +232,16 @@ long LinkedViewConnection::Count(const QString &key)
     return count < 0 ? 0 : count;
 }
 
+QString LinkedViewConnection::RowsStatement(const QString &sortField, bool descending) const
+{
+    QString sql = QStringLiteral("SELECT * FROM ") + quoted(m_viewName) + QStringLiteral(" WHERE ") +
+                  quoted(m_viewField) + QStringLiteral(" = ?");
+    if (!sortField.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + quoted(sortField) + QLatin1Char(' ') +
+               (descending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
+    return converted(sql);
+}
+
 LinkedViewConnection::Rows LinkedViewConnection::ReadRows(const QString &key, const QString &sortField,
                                                           bool descending)
 {
@@ -241,13 +251,8 @@ LinkedViewConnection::Rows LinkedViewConnection::ReadRows(const QString &key, co
     QVariant bound;
     if (!joinValue(key, bound))
         return rows;
-    QString sql = QStringLiteral("SELECT * FROM ") + quoted(m_viewName) + QStringLiteral(" WHERE ") +
-                  quoted(m_viewField) + QStringLiteral(" = ?");
-    if (!sortField.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + quoted(sortField) + QLatin1Char(' ') +
-               (descending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
     QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
-    run(q, converted(sql), {bound});
+    run(q, RowsStatement(sortField, descending), {bound});
     rows.fields = q.record();
     const int n = rows.fields.count();
     for (int i = 0; i < n; ++i) {

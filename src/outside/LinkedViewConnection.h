@@ -60,6 +60,9 @@ public:
     long Count(const QString &key);
     // The rows of the join value, sorted by sortField when it is not empty.
     Rows ReadRows(const QString &key, const QString &sortField, bool descending);
+    // The statement ReadRows runs, converted for the linked database (the
+    // join value bound).
+    QString RowsStatement(const QString &sortField, bool descending) const;
     // Writes the new value of one field of a row read by ReadRows, to that
     // row alone: the row is matched by the table's primary key, else by a
     // unique index the driver reports, else by all its values (pictures

@@ -1,14 +1,17 @@
 #include "outside/WebPage.h"
 
 #include "base/ErrorBoundary.h"
+#include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
 #include "outside/ParcelColumnValues.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/SqlDialect.h"
+#include "platform/ui/BrowserEnvironment.h"
 #include "platform/ui/TabControl.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QPushButton>
@@ -25,7 +28,8 @@ WebPage::WebPage(ProgramState &state, TabControl *tabs, std::function<QStringLis
     if (!page)
         return;
     // The browser fills the page; the button stands below it at the right.
-    // The control starts its engine only when it first loads or is shown.
+    // The control starts its engine only when it first loads or is shown,
+    // and its OpenGL context is made then (BrowserEnvironment).
     auto *layout = qobject_cast<QBoxLayout *>(page->layout());
     if (!layout) {
         layout = new QVBoxLayout(page);
@@ -33,6 +37,7 @@ WebPage::WebPage(ProgramState &state, TabControl *tabs, std::function<QStringLis
     }
     m_browser = new QWebEngineView(page);
     m_browser->setObjectName(QStringLiteral("webLaunchURL"));
+    m_browser->installEventFilter(this);
     layout->addWidget(m_browser, 1);
     m_button = new QPushButton(QStringLiteral("Launch Default Browser"), page);
     m_button->setObjectName(QStringLiteral("cmdLaunchURL"));
@@ -104,11 +109,29 @@ QString WebPage::BuildURLAddress(const QStringList &ids)
     return QString();
 }
 
-bool WebPage::IsWebAddress(const QString &address)
+namespace {
+
+QString webPageScheme(const QString &address)
 {
     const QUrl url(address, QUrl::TolerantMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return url.isValid() ? url.scheme().toLower() : QString();
+}
+
+} // namespace
+
+bool WebPage::HasBaseScheme(const QString &address, const QString &baseUrl)
+{
+    // The address begins with the base address, so its scheme is the base
+    // address's; only parcel values in front of it could name another.
+    const QString base = webPageScheme(baseUrl);
+    return !base.isEmpty() && webPageScheme(address) == base;
+}
+
+bool WebPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_browser && event->type() == QEvent::Show)
+        BrowserEnvironment::StartGraphics();
+    return QObject::eventFilter(watched, event);
 }
 
 void WebPage::show(const QString &address)
@@ -116,12 +139,21 @@ void WebPage::show(const QString &address)
     m_shown = address;
     if (!m_browser)
         return;
-    if (IsWebAddress(address)) {
-        m_browser->load(QUrl(address, QUrl::TolerantMode));
-        return;
+    BrowserEnvironment::StartGraphics();
+    QString refused;
+    if (!HasBaseScheme(address, m_state.urlSettings.BaseURL)) {
+        refused = refusal(address);
+    } else {
+        const QUrl url(address, QUrl::TolerantMode);
+        // The browser leaves its page blank for a longer address.
+        if (url.toEncoded().size() <= MaxBrowserAddress) {
+            m_browser->load(url);
+            return;
+        }
+        refused = QStringLiteral("The address ") + ErrorText::Head(address) +
+                  QStringLiteral(" was not opened: it is longer than the browser takes.");
     }
-    m_browser->setHtml(QStringLiteral("<p>") +
-                       refusal(address).toHtmlEscaped() + QStringLiteral("</p>"));
+    m_browser->setHtml(QStringLiteral("<p>") + refused.toHtmlEscaped() + QStringLiteral("</p>"));
 }
 
 void WebPage::UpdateLaunchURLTab(int tabIndex)
@@ -158,18 +190,24 @@ void WebPage::cmdLaunchURL_Click()
     }
 }
 
-QString WebPage::refusal(const QString &address)
+QString WebPage::refusal(const QString &address) const
 {
-    return QStringLiteral("The address ") + address +
-           QStringLiteral(" was not opened: only http and https addresses are opened.");
+    const QString base = webPageScheme(m_state.urlSettings.BaseURL);
+    return QStringLiteral("The address ") + ErrorText::Head(address) + QStringLiteral(" was not opened: ") +
+           (base.isEmpty() ? QStringLiteral("the base address names no scheme.")
+                           : QStringLiteral("its scheme is not the base address's (") + base + QStringLiteral(")."));
 }
 
 bool WebPage::OpenAddress(const QString &address)
 {
-    if (!IsWebAddress(address)) {
+    if (!HasBaseScheme(address, m_state.urlSettings.BaseURL)) {
         modMessaging::ShowWarning(m_state, refusal(address), m_state.productTitle);
         return false;
     }
-    QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+    if (!QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode))) {
+        modMessaging::ShowWarning(m_state, QStringLiteral("No web browser could be started to open the address."),
+                                  m_state.productTitle);
+        return false;
+    }
     return true;
 }

@@ -19,9 +19,11 @@ struct ProgramState;
 // The "&Launch URL" page: the address built from the selected parcels, loaded
 // into the page's browser control ("webLaunchURL", which fills the page's
 // container "elastLaunchURL" above the button) and opened in the default
-// browser by "Launch Default Browser" ("cmdLaunchURL"). Only http and https
-// addresses are loaded or opened: the control shows any other as refused,
-// the button refuses it with a message.
+// browser by "Launch Default Browser" ("cmdLaunchURL"). Only an address of
+// the scheme the configured base address (BASEURL) names is loaded or
+// opened: the control shows any other (and one longer than it loads) as
+// refused, the button refuses it with a message, and tells the clerk when no
+// browser opened the address. A refusal shows the head of the address.
 class WebPage : public QObject {
     Q_OBJECT
 public:
@@ -36,8 +38,9 @@ public:
     QString BuildURLAddress(const QStringList &ids);
     void UpdateLaunchURLTab(int tabIndex);
     void cmdLaunchURL_Click();
-    // Opens an http or https address in the default browser; refuses any
-    // other with a message. True when it was handed on.
+    // Opens an address of the base address's scheme in the default browser;
+    // refuses any other with a message, and says so when no browser took
+    // it. True when a browser took it.
     bool OpenAddress(const QString &address);
 
     // The placeholder of a parameter format: the text from the first "<" up
@@ -51,12 +54,20 @@ public:
     // The address last handed to the browser control.
     QString ShownAddress() const { return m_shown; }
     QWebEngineView *Browser() const { return m_browser; }
-    // Whether an address may be loaded or opened: http and https only.
-    static bool IsWebAddress(const QString &address);
+    // Whether an address may be loaded or opened: it names the scheme that
+    // the base address names (a base address without one lets none pass).
+    static bool HasBaseScheme(const QString &address, const QString &baseUrl);
+    // The longest address (encoded) the browser control loads; a longer one
+    // is shown as refused.
+    static constexpr qsizetype MaxBrowserAddress = 2 * 1024 * 1024;
+
+protected:
+    // Makes the browser's graphics ready before the control is first shown.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void show(const QString &address);
-    static QString refusal(const QString &address);
+    QString refusal(const QString &address) const;
 
     ProgramState &m_state;
     QPointer<TabControl> m_tabs;

@@ -32,7 +32,7 @@ public:
     virtual QSet<long> FolderParcelsWithGenealogy(const QList<long> &parcelIds, const QString &pinPrefix) = 0;
     // Its statement, ready to run beside the folder's rows: it selects the
     // parcel ids alone. Empty where there is none (it then runs after them).
-    virtual QString FolderParcelsWithGenealogyStatement(const QString &) { return {}; }
+    virtual QString FolderParcelsWithGenealogyStatement(const QString &pinPrefix) = 0;
     // The parcel column that joins the linked view of that page index;
     // empty when no linked view has that index.
     virtual QString LinkedViewParentField(int tabIndex) = 0;

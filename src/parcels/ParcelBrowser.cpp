@@ -201,6 +201,11 @@ ParcelRows ParcelBrowser::GridRows()
     return m_grid->Model().Snapshot(m_grid->SelectedParcelIds());
 }
 
+ParcelRows ParcelBrowser::SelectedRows()
+{
+    return m_grid->Model().SelectedRows(m_grid->SelectedParcelIds());
+}
+
 int ParcelBrowser::GridRowCount()
 {
     return m_grid->Model().rowCount();

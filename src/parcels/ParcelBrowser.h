@@ -65,6 +65,7 @@ public:
     QString CurrentPin() override;
     QList<SelectedParcel> SelectedParcels() override;
     ParcelRows GridRows() override;
+    ParcelRows SelectedRows() override;
     int GridRowCount() override;
     QString SelectedFolderKey() override;
     long CurrentParcelId() override;

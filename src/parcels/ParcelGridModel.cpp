@@ -312,22 +312,46 @@ QVariant ParcelGridModel::Value(int row, const QString &field) const
     return FieldValue(row, f);
 }
 
-ParcelRows ParcelGridModel::Snapshot(const QList<long> &selectedIds) const
+QStringList ParcelGridModel::fieldNames() const
 {
     QStringList fields;
     for (int i = 0; i < m_record.count(); ++i)
         fields << m_record.fieldName(i);
+    return fields;
+}
+
+QVector<QVariant> ParcelGridModel::rowValues(int row) const
+{
+    QVector<QVariant> values;
+    values.reserve(m_record.count());
+    for (int f = 0; f < m_record.count(); ++f)
+        values << FieldValue(row, f);
+    return values;
+}
+
+ParcelRows ParcelGridModel::Snapshot(const QList<long> &selectedIds) const
+{
     QList<int> selected;
     for (long id : selectedIds)
         if (const int row = RowOfParcel(id); row >= 0)
             selected << row;
     QVector<QVector<QVariant>> values(rows());
-    for (int row = 0; row < rows(); ++row) {
-        values[row].reserve(m_record.count());
-        for (int f = 0; f < m_record.count(); ++f)
-            values[row] << FieldValue(row, f);
+    for (int row = 0; row < rows(); ++row)
+        values[row] = rowValues(row);
+    return ParcelRows(fieldNames(), std::move(values), selected);
+}
+
+ParcelRows ParcelGridModel::SelectedRows(const QList<long> &selectedIds) const
+{
+    QVector<QVector<QVariant>> values;
+    QList<int> selected;
+    for (long id : selectedIds) {
+        if (const int row = RowOfParcel(id); row >= 0) {
+            selected << int(values.size());
+            values << rowValues(row);
+        }
     }
-    return ParcelRows(fields, std::move(values), selected);
+    return ParcelRows(fieldNames(), std::move(values), std::move(selected));
 }
 
 int ParcelGridModel::FieldOfColumn(int column) const

@@ -89,6 +89,9 @@ public:
     // A read-only copy of the rows with the rows of these parcels selected,
     // in the order given.
     ParcelRows Snapshot(const QList<long> &selectedIds) const;
+    // A copy of the rows of these parcels alone, in the order given, all of
+    // them selected: the other rows are not converted.
+    ParcelRows SelectedRows(const QList<long> &selectedIds) const;
     // The record style name of a row (CardRowStyle).
     QString RowStyle(int row) const;
 
@@ -101,6 +104,9 @@ public:
 private:
     int fieldIndex(const QString &name) const;
     int rows() const { return m_store.Rows(); }
+    // The statement's field names, and one row's values in their order.
+    QStringList fieldNames() const;
+    QVector<QVariant> rowValues(int row) const;
     void learnTableFields(const QSqlRecord &record);
     void deriveSegments();
     void bindColumns();

@@ -40,13 +40,18 @@ QString ParcelSearch::LastSearchText(const QString &columnName, const QStringLis
     return text;
 }
 
-QString ParcelSearch::pinWithLiterals(const FieldDefinition &field, const QString &value) const
+QString ParcelSearch::storedPin(const FieldDefinition &field, const QString &value) const
 {
     if (field.ColumnName().compare(m_state.colPin, Qt::CaseInsensitive) != 0 || !m_state.pinGlyphs ||
         !m_state.pinGlyphs->Exists("Database"))
         return QString();
     const PinGlyph &format = m_state.pinGlyphs->Item("Database");
-    return format.LiteralCount() > 0 ? format.WithLiterals(value) : QString();
+    // The segments' characters: letters and digits, whatever stands between.
+    static const QRegularExpression separators(QStringLiteral("[^\\p{L}\\p{N}]"));
+    const QString segments = QString(value).remove(separators);
+    if (segments.size() != format.Length() - format.LiteralCount())
+        return QString();
+    return format.LiteralCount() > 0 ? format.WithLiterals(segments) : segments;
 }
 
 QString ParcelSearch::condition(const FieldDefinition &field, const QString &column, const QString &value,
@@ -67,9 +72,9 @@ QString ParcelSearch::condition(const FieldDefinition &field, const QString &col
         const QString literal = "'" + m_state.sqlDialect->EscapeText(m_state.databaseType, value) + "'";
         if (value.contains('%'))
             return "(" + column + " LIKE " + literal + ")";
-        // A parcel number typed without its format's literals finds the
-        // parcel too.
-        const QString formatted = pinWithLiterals(field, value);
+        // A parcel number typed without its format's literals, or printed
+        // with separators, finds the parcel too.
+        const QString formatted = storedPin(field, value);
         if (!formatted.isEmpty() && formatted != value)
             return "(" + column + " = " + literal + " OR " + column + " = '" +
                    m_state.sqlDialect->EscapeText(m_state.databaseType, formatted) + "')";

@@ -53,9 +53,11 @@ public:
     void Run(const Request &request);
 
 private:
-    // The value as a PIN with the format's literals, when the field is the
-    // PIN column and the value is a PIN typed without them; else empty.
-    QString pinWithLiterals(const FieldDefinition &field, const QString &value) const;
+    // The value as the PIN column stores it, when the field is the PIN
+    // column and the value is a whole PIN in another form: typed without the
+    // format's literals, or with separators of its own between the segments
+    // (as a report prints it: "01-04-002-005-000"); else empty.
+    QString storedPin(const FieldDefinition &field, const QString &value) const;
     QString condition(const FieldDefinition &field, const QString &column, const QString &value,
                       QString &refusal) const;
 

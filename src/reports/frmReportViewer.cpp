@@ -18,9 +18,12 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScreen>
+#include <QStyle>
 #include <QTime>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -92,6 +95,21 @@ frmReportViewer::frmReportViewer(ProgramState &state, QWidget *owner)
     layout->setMenuBar(m_menu);
     layout->addWidget(m_preview, 1);
     layout->addWidget(m_status);
+    openReadable();
+}
+
+void frmReportViewer::openReadable()
+{
+    // The pages are as wide as the preview: the viewer opens wide enough to
+    // show a page at its real size, as tall as the screen's free area, and
+    // never beyond that area.
+    const QScreen *screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int wide = std::min(m_preview->WidthForRealSize(), free.width());
+    resize(wide, std::max(free.height() - titleBar - 16, 200));
 }
 
 // An export still being written is finished and reported first. The rows

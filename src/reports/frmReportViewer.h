@@ -64,6 +64,8 @@ private:
     void exportTo(int row);
     void exportEnded(int row, double start, const std::optional<QString> &error);
     void setStatusText(const QString &text);
+    // Sizes the window so that a page reads at its real size.
+    void openReadable();
     // The printer, made when the clerk first prints or sets the page up (a
     // printer loads the platform's print support): Letter, 15 mm margins.
     QPrinter &printer();

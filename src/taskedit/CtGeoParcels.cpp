@@ -5,6 +5,7 @@
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
+#include "base/RegisterHold.h"
 #include "base/modMessaging.h"
 #include "base/services/MapLinkServices.h"
 #include "base/TaskVocabulary.h"
@@ -48,12 +49,19 @@ void CtGeoParcels::AskForDrawnParcels()
 {
     if (!m_page.mapLink)
         return;
+    // Another command's question waits: this one cannot wait its turn inside it.
+    const QString waiting = m_page.mapLink->WaitingQuestion();
+    if (!waiting.isEmpty()) {
+        modMessaging::ShowInfo(m_state, MapLinkServices::QuestionWaitingText(waiting));
+        return;
+    }
+    const QString command = QStringLiteral("Add New");
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     try {
         if (m_page.mapLink->SendToMRLWait(MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit,
-                                          MapLinkMessage::EditSessionMessage()))
+                                          MapLinkMessage::EditSessionMessage(), command))
             m_page.mapLink->SendToMRLWait(MapLinkMessage::BuildGeoParcels(), MapLinkMessage::WaitLimit,
-                                          QString());
+                                          QString(), command);
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCTAddNewChild_Click");
     }
@@ -191,8 +199,11 @@ void CtGeoParcels::ctAddGeoParcelLinks(const GridArray &rows)
         const bool centroidChosen = m_state.pointClassKind == 1;
         const long centroid = centroidChosen ? m_state.pointClassCode : asked[1];
         const long nonCentroid = centroidChosen ? asked[1] : m_state.pointClassCode;
+        // The task commit links the drawn parcels under its hold, which names it.
+        const QString holder = m_state.registerHold ? m_state.registerHold->Holder() : QString();
         m_page.mapLink->SendToMRLWait(MapLinkMessage::CtGeoLink(pairs, centroid, nonCentroid),
-                                      MapLinkMessage::WaitLimit, QString());
+                                      MapLinkMessage::WaitLimit, QString(),
+                                      holder.isEmpty() ? QStringLiteral("Create Task") : holder);
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctAddGeoParcelLinks");
     }

@@ -143,6 +143,13 @@ void CtGrid::fillParcelRow(GridArray &rows, int row, const ParcelRows &grid, int
     }
 }
 
+bool CtGrid::takesParcelField(const CtGridColumn &column) const
+{
+    return column.dataField != CtGridLayout::Role && column.dataField != CtGridLayout::Transaction &&
+           column.dataField != CtGridLayout::FeatureOID && column.dataField != CtGridLayout::Dirty &&
+           column.dataField != m_state.colPin;
+}
+
 void CtGrid::BindTaskEditorGrid()
 {
     if (m_page.toDoTaskIsOpen && m_page.toDoTaskIsOpen())
@@ -178,6 +185,15 @@ void CtGrid::AddToDoTaskParents(const clsTaskType &taskType, const ParcelRows &p
             m_rows.SetValue(row, static_cast<int>(m_state.ctGridCols.Transaction), qlonglong(transaction));
     }
     ReBind();
+}
+
+void CtGrid::CheckToDoTaskParents(const ParcelRows &parents) const
+{
+    if (parents.IsEmpty())
+        return;
+    for (const CtGridColumn &column : m_columns)
+        if (takesParcelField(column) && !parents.HasField(column.dataField))
+            throw ProgramError(ErrorNumber::ItemNotFound);
 }
 
 void CtGrid::ctGetToDoTaskValues(int firstRow, int lastRow, GridArray &rows)

@@ -29,8 +29,8 @@ public:
         // type id of the stored task chosen in Edit and Delete Task.
         std::function<long()> taskMode;
         std::function<long()> storedTaskTypeId;
-        // A copy of the parcel grid's rows and selection; without fields
-        // when the parcel grid has read no rows.
+        // A copy of the parcel grid's selected rows (the selection reads
+        // only those); without fields when the parcel grid has read no rows.
         std::function<ParcelRows()> parcelGridRows;
         // The PIN prefix of the folder selected in the parcel tree.
         std::function<QString()> selectedTreePin;
@@ -79,6 +79,9 @@ public:
     // an opened to-do task: the type's parent transaction (RETIRE for -1),
     // the start-from PIN the last parent's; then re-binds.
     void AddToDoTaskParents(const clsTaskType &taskType, const ParcelRows &parents);
+    // Throws what AddToDoTaskParents would for a column the parcels lack
+    // (ErrorNumber::ItemNotFound), before anything changes.
+    void CheckToDoTaskParents(const ParcelRows &parents) const;
     // Writes the open to-do task's values into the child rows of the range.
     void ctGetToDoTaskValues(int firstRow, int lastRow, GridArray &rows);
     // The transaction that a parent gets under the task type's parent
@@ -88,8 +91,10 @@ public:
 private:
     // A parent row from a parcel of the parcel grid.
     void fillParcelRow(GridArray &rows, int row, const ParcelRows &grid, int parcel) const;
-    // The parcel grid's rows, with every field the grid's columns show;
-    // false when it has read none.
+    // A column whose cell a parent row takes from the parcel's field of its name.
+    bool takesParcelField(const CtGridColumn &column) const;
+    // The parcel grid's selected rows, with every field the grid's columns
+    // show; false when it has read none.
     bool parcelGridRows(ParcelRows &grid) const;
     ParcelRows readSelectedParcels(const ParcelRows &grid) const;
     void fillHeaderRow(GridArray &rows, int row) const;

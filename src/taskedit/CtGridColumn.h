@@ -6,7 +6,7 @@
 #include <QString>
 
 // One value of a column's value list: the cell value and the picture shown
-// for it (a picture key of CtPictures).
+// for it (a picture key of ImageList).
 struct CtValueItem {
     QString value;
     QString picture;

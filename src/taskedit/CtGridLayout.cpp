@@ -12,7 +12,7 @@
 #include "platform/system/ProgramError.h"
 #include "platform/db/ProjectConnection.h"
 #include "platform/db/SqlDialect.h"
-#include "taskedit/CtPictures.h"
+#include "platform/ui/ImageList.h"
 #include "taskedit/TaskEditQuery.h"
 
 #include <QJsonArray>
@@ -162,7 +162,7 @@ void CtGridLayout::GetTransactionTypes(ProgramState &state, CtGridColumn &column
                 if (!NumberText::IsNumeric(text))
                     continue;
                 const QString key = QString::number(NumberText::RoundToInteger(NumberText::Val(text)));
-                if (!CtPictures::Has(key))
+                if (!ImageList::HasKey(key))
                     throw ProgramError(ErrorNumber::ResourceNotFound,
                                        "Resource with identifier '" + key + "' not found");
                 column.valueItems << CtValueItem{state.sqlDialect->VariantToText(rows.value(id)), key};

@@ -3,7 +3,7 @@
 #include "platform/grid/GridLayout.h"
 #include "taskedit/CtGrid.h"
 #include "taskedit/CtGridLayout.h"
-#include "taskedit/CtPictures.h"
+#include "platform/ui/ImageList.h"
 
 #include <QColor>
 #include <QPixmap>
@@ -52,7 +52,7 @@ QVariant CtGridModel::data(const QModelIndex &index, int role) const
             return value.toBool() ? Qt::Checked : Qt::Unchecked;
         return {};
     case PictureRole:
-        return picture.isEmpty() ? QVariant() : QVariant(CtPictures::Picture(picture));
+        return picture.isEmpty() ? QVariant() : QVariant(ImageList::Picture(picture));
     case Qt::TextAlignmentRole:
         return column.centred ? QVariant(Qt::AlignCenter) : QVariant();
     case Qt::BackgroundRole:

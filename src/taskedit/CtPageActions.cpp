@@ -11,6 +11,7 @@
 #include "base/services/ToDoTaskServices.h"
 #include "base/TaskVocabulary.h"
 #include "maintenance/frmFieldSelector.h"
+#include "platform/ui/Twips.h"
 #include "platform/grid/GridStyles.h"
 #include "platform/linking/LinkingModel.h"
 #include "platform/ui/NumberCaption.h"
@@ -117,12 +118,15 @@ void CtPageActions::wire()
     // A right click in the column headings opens the column chooser.
     QHeaderView *headings = m_grid->horizontalHeader();
     headings->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(headings, &QWidget::customContextMenuRequested, this, [this, headings] {
+    connect(headings, &QWidget::customContextMenuRequested, this, [this, headings](const QPoint &pos) {
         try {
             QList<FieldDefinitionPtr> fields;
             for (const CtGridColumn &column : m_editor.Grid().Columns())
                 fields << column.field;
-            frmFieldSelector::ShowDialog(m_state, headings->window(), *headings, fields, false);
+            // Near the pointer: a little to its left and below it.
+            const QPoint at =
+                headings->mapToGlobal(pos) + QPoint(-Twips::ToPixelsX(450), Twips::ToPixelsY(400));
+            frmFieldSelector::ShowDialog(m_state, headings->window(), *headings, fields, false, at);
         } catch (const std::exception &e) {
             ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.grdCTParcels_MouseUp");
         }

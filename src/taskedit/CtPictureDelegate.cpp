@@ -12,7 +12,10 @@ void CtPictureDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const QPixmap picture = index.data(CtGridModel::PictureRole).value<QPixmap>();
     if (picture.isNull())
         return;
+    // Centred by its size on screen: a picture drawn for a high-density
+    // screen holds more pixels than it covers.
     const QRect cell = option.rect;
-    painter->drawPixmap(cell.x() + (cell.width() - picture.width()) / 2,
-                        cell.y() + (cell.height() - picture.height()) / 2, picture);
+    const QSize size = picture.deviceIndependentSize().toSize();
+    painter->drawPixmap(cell.x() + (cell.width() - size.width()) / 2,
+                        cell.y() + (cell.height() - size.height()) / 2, picture);
 }

@@ -201,6 +201,11 @@ void TaskEditorPage::StartToDoTask(const clsTaskType &taskType)
     rows.ReDim(rows.ColumnCount());
 }
 
+void TaskEditorPage::CheckToDoTaskParents(const ParcelRows &parents)
+{
+    m_editor->Grid().CheckToDoTaskParents(parents);
+}
+
 void TaskEditorPage::AddToDoTaskParents(const clsTaskType &taskType, const ParcelRows &parents)
 {
     m_editor->Grid().AddToDoTaskParents(taskType, parents);

@@ -85,6 +85,7 @@ public:
 
     // Opening a to-do task.
     QList<const clsTaskType *> EnabledTaskTypes() override;
+    void CheckToDoTaskParents(const ParcelRows &parents) override;
     void StartToDoTask(const clsTaskType &taskType) override;
     void AddToDoTaskParents(const clsTaskType &taskType, const ParcelRows &parents) override;
     void UpdateCtGridByTaskType(const clsTaskType &taskType) override;

@@ -7,6 +7,7 @@
 #include "base/RegisterHold.h"
 #include "base/modMessaging.h"
 #include "base/modSQL.h"
+#include "base/services/MapLinkServices.h"
 #include "base/TaskVocabulary.h"
 #include "base/services/ParcelServices.h"
 #include "base/services/TaskCommitServices.h"
@@ -68,7 +69,13 @@ TaskCommitCommand::TaskCommitCommand(ProgramState &state, MainChrome &chrome, co
 
 bool TaskCommitCommand::cmdCTCreateTask_Click()
 {
-    // A commit started inside another command's map wait would write beside it.
+    // A commit started inside another command's map wait would write beside
+    // it; it cannot wait its turn there, and says whose question waits.
+    const QString waiting = m_peers.mapLink ? m_peers.mapLink->WaitingQuestion() : QString();
+    if (!m_running && !waiting.isEmpty()) {
+        modMessaging::ShowInfo(m_state, MapLinkServices::QuestionWaitingText(waiting));
+        return false;
+    }
     if (m_running || (m_peers.mapLink && m_peers.mapLink->WaitRunning()))
         return false;
     if (m_state.registerHold->HolderAway())

@@ -17,11 +17,11 @@
 class TaskCommitCommand {
 public:
     // The create-task page composes the task and follows the commit, the map
-    // link is asked and told (a commit waits for no other command's map
-    // question), and the parcel browser, the task viewer, the to-do page,
-    // genealogy and the vendor plug-ins (outside data) follow; the chrome
-    // gives the Integration tool and the status bar. processEvents runs after
-    // an announced new task.
+    // link is asked and told (a commit does not start while another
+    // command's map question waits), and the parcel browser, the task
+    // viewer, the to-do page, genealogy and the vendor plug-ins (outside
+    // data) follow; the chrome gives the Integration tool and the status bar.
+    // processEvents runs after an announced new task.
     TaskCommitCommand(ProgramState &state, MainChrome &chrome, const ServicePeers &peers,
                       std::function<void()> processEvents = {});
 

@@ -10,6 +10,7 @@
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
+#include "base/RegisterHold.h"
 #include "base/services/ComposedTask.h"
 #include "base/services/MainChrome.h"
 #include "base/services/MapLinkServices.h"
@@ -110,11 +111,15 @@ struct TaskCommitContext {
     }
     // The map link's client is connected.
     bool mapConnected() const { return peers.mapLink && peers.mapLink->IsConnected(); }
-    // Sends and waits up to the seconds given, showing nothing.
+    // Sends and waits up to the seconds given, showing nothing; the commit
+    // asks the map under its hold, which names it.
     void sendToMRLWait(const QString &message, int seconds) const
     {
-        if (peers.mapLink)
-            peers.mapLink->SendToMRLWait(message, seconds, QString());
+        if (!peers.mapLink)
+            return;
+        const QString holder = state.registerHold->Holder();
+        peers.mapLink->SendToMRLWait(message, seconds, QString(),
+                                     holder.isEmpty() ? QStringLiteral("Create Task") : holder);
     }
     void sendToMRL(const QString &message) const
     {

@@ -1,8 +1,8 @@
 #pragma once
 
-// The pictures of the task viewer's picture columns, drawn by the program:
-// the task's origin, the transaction's role and whether it is open or closed.
-// A value without a picture gives a null pixmap.
+// The pictures of the task viewer's picture columns (drawings of the image
+// list): the task's origin, the transaction's role and whether it is open or
+// closed. A value without a picture gives a null pixmap.
 
 #include <QPixmap>
 #include <QString>

@@ -11,7 +11,7 @@
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/Twips.h"
 #include "todotasks/ToDoGridModel.h"
-#include "todotasks/ToDoPictures.h"
+#include "platform/ui/ImageList.h"
 #include "todotasks/clsToDoTasks.h"
 
 #include <QAbstractButton>
@@ -53,7 +53,7 @@ ToDoGrid::ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cm
     m_view.viewport()->installEventFilter(this);
     connect(m_header, &FilterHeader::filterChanged, this, &ToDoGrid::grdToDo_FilterChange);
     if (m_filterButton) {
-        m_filterButton->setIcon(ToDoPictures::Picture("ToDoFilter"));
+        m_filterButton->setIcon(ImageList::Picture("ToDoFilter"));
         m_filterButton->setCheckable(true);
         connect(m_filterButton, &QAbstractButton::clicked, this, [this] { cmdToDoFilter_Click(); });
     }

@@ -2,7 +2,7 @@
 
 #include "base/GridFilterProxy.h"
 #include "base/GridRowFilter.h"
-#include "todotasks/ToDoPictures.h"
+#include "platform/ui/ImageList.h"
 
 #include <QFont>
 
@@ -23,6 +23,22 @@ int statusOf(const QVariant &value)
     bool ok = false;
     const double number = value.toString().trimmed().toDouble(&ok);
     return ok ? qRound(number) : -1;
+}
+
+// A cell's text: a date and time as a database that keeps it as text shows
+// it ("2026-11-02 09:30:00"), whatever type the driver reads it as.
+QString toDoCellText(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    default:
+        return value.toString();
+    }
 }
 
 } // namespace
@@ -81,12 +97,6 @@ void ToDoGridModel::fetchMore(const QModelIndex &parent)
     endInsertRows();
 }
 
-void ToDoGridModel::FetchUpTo(int rows)
-{
-    while (m_rowCount < rows && canFetchMore(QModelIndex()))
-        fetchMore(QModelIndex());
-}
-
 void ToDoGridModel::Clear()
 {
     beginResetModel();
@@ -122,9 +132,9 @@ QVariant ToDoGridModel::StatusPicture(const QVariant &status)
 {
     switch (statusOf(status)) {
     case 0:
-        return ToDoPictures::Picture(QStringLiteral("TI_OPEN"));
+        return ImageList::Picture(QStringLiteral("TI_OPEN"));
     case 1:
-        return ToDoPictures::Picture(QStringLiteral("TI_LOCKED"));
+        return ImageList::Picture(QStringLiteral("TI_LOCKED"));
     default:
         return {};
     }
@@ -159,7 +169,7 @@ QVariant ToDoGridModel::data(const QModelIndex &index, int role) const
     const bool status = index.column() == m_statusColumn;
     switch (role) {
     case Qt::DisplayRole:
-        return status || value.isNull() ? QVariant() : QVariant(value.toString());
+        return status || value.isNull() ? QVariant() : QVariant(toDoCellText(value));
     case Qt::EditRole:
     case Qt::UserRole:
         return value;

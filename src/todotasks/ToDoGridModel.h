@@ -34,8 +34,6 @@ public:
     void SetFetch(Fetch fetch) { m_fetch = std::move(fetch); }
     // The rows a fetch asks for at a time.
     static constexpr int PageRows = 256;
-    // Reads the next rows until at least `rows` are held or no more come.
-    void FetchUpTo(int rows);
     // The rows as they were read, with the same columns; nothing shown.
     void Clear();
 

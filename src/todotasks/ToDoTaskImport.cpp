@@ -32,20 +32,40 @@ void ToDoTaskImport::ImportTask(const QString &taskId)
         }
         // The type is copied: the page reloads its types at the next binding.
         const clsTaskType chosen = *type;
-        m_peers.taskEditing->StartToDoTask(chosen);
-        QStringList parents;
-        for (const QVariant &parent : queue->TaskParents())
-            parents << m_state.sqlDialect->VariantToText(parent);
+        const QStringList parents = DistinctParents(*m_state.sqlDialect, queue->TaskParents());
+        // Every parent is read before the page changes, so a task refused or
+        // failed leaves the page as it was.
         ParcelRows rows;
         if (!parents.isEmpty() && !parentRows(*queue, parents, rows))
             return;
+        m_peers.taskEditing->CheckToDoTaskParents(rows);
+        m_peers.taskEditing->StartToDoTask(chosen);
+        if (!parents.isEmpty() && m_peers.parcels)
+            m_peers.parcels->ParcelSelectSingleRow(parents.first(), true);
         m_peers.taskEditing->AddToDoTaskParents(chosen, rows);
         if (m_showTaskEditorPage)
             m_showTaskEditorPage();
         m_peers.taskEditing->UpdateCtGridByTaskType(chosen);
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.ImportTask"));
+        // A task that could not be opened waits again, as a refused one does.
+        queue->ReleaseTask();
     }
+}
+
+QStringList ToDoTaskImport::DistinctParents(const SqlDialect &dialect, const QVariantList &parents)
+{
+    QStringList distinct;
+    QSet<QString> seen;
+    seen.reserve(parents.size());
+    for (const QVariant &parent : parents) {
+        const QString pin = dialect.VariantToText(parent);
+        if (!seen.contains(pin)) {
+            seen.insert(pin);
+            distinct << pin;
+        }
+    }
+    return distinct;
 }
 
 const clsTaskType *ToDoTaskImport::findTaskType(clsToDoTasks &queue) const
@@ -89,28 +109,49 @@ bool ToDoTaskImport::parentRows(clsToDoTasks &queue, const QStringList &parents,
     return true;
 }
 
+QString ToDoTaskImport::parentsStatement(const ProjectSql &sql, qsizetype count) const
+{
+    return sql.Convert("SELECT * FROM " + sql.Quoted(m_state.tblParcels) + " WHERE " +
+                       sql.Quoted(m_state.colPin) + " IN (" +
+                       QStringList(count, QStringLiteral("?")).join(',') + ")");
+}
+
 ToDoTaskImport::ParentRows ToDoTaskImport::readParents(const QStringList &parents) const
 {
     const ProjectSql sql(m_state);
-    const QVariantList values(parents.begin(), parents.end());
-    const QString statement = sql.Convert("SELECT * FROM " + sql.Quoted(m_state.tblParcels) + " WHERE " +
-                                          sql.Quoted(m_state.colPin) + " IN (" +
-                                          QStringList(parents.size(), QStringLiteral("?")).join(',') + ")");
     ParentRows read;
-    QSqlQuery query(sql.Database());
-    query.setForwardOnly(true);
-    sql.Execute(query, statement, values);
-    const QSqlRecord record = query.record();
-    for (int f = 0; f < record.count(); ++f)
-        read.fields << record.fieldName(f);
-    const int pinField = record.indexOf(m_state.colPin);
-    while (query.next()) {
-        QVector<QVariant> row(record.count());
-        for (int f = 0; f < record.count(); ++f)
-            row[f] = query.value(f);
-        if (pinField >= 0)
-            read.pins << m_state.sqlDialect->VariantToText(row.value(pinField));
-        read.rows << row;
+    int pinField = -1;
+    // The full batches share one statement, prepared once; the rest has its own.
+    QSqlQuery full(sql.Database());
+    full.setForwardOnly(true);
+    if (parents.size() >= ParentBatch)
+        sql.Prepare(full, parentsStatement(sql, ParentBatch));
+    for (qsizetype first = 0; first < parents.size(); first += ParentBatch) {
+        const QStringList batch = parents.mid(first, ParentBatch);
+        const QVariantList values(batch.begin(), batch.end());
+        QSqlQuery rest(sql.Database());
+        QSqlQuery *query = &full;
+        if (batch.size() == ParentBatch) {
+            sql.Rerun(full, values);
+        } else {
+            rest.setForwardOnly(true);
+            sql.Execute(rest, parentsStatement(sql, batch.size()), values);
+            query = &rest;
+        }
+        const QSqlRecord record = query->record();
+        if (read.fields.isEmpty()) {
+            for (int f = 0; f < record.count(); ++f)
+                read.fields << record.fieldName(f);
+            pinField = record.indexOf(m_state.colPin);
+        }
+        while (query->next()) {
+            QVector<QVariant> row(record.count());
+            for (int f = 0; f < record.count(); ++f)
+                row[f] = query->value(f);
+            if (pinField >= 0)
+                read.pins << m_state.sqlDialect->VariantToText(row.value(pinField));
+            read.rows << row;
+        }
     }
     return read;
 }

@@ -6,7 +6,9 @@
 // laid into the create-task grid as parents, the first parent selected in
 // the tree and the grid, and the create-task page shown for a new task of
 // that type. A type or a parent that does not exist is told and the task
-// released. Parent PINs reach SQL bound.
+// released; so is a task whose opening fails. The parents are read in
+// batches of bound PINs before the page changes, so a task refused or failed
+// leaves the page as it was.
 
 #include "base/services/ServicePeers.h"
 
@@ -19,6 +21,8 @@
 #include <optional>
 
 class ParcelRows;
+class ProjectSql;
+class SqlDialect;
 class clsTaskType;
 class clsToDoTasks;
 struct ProgramState;
@@ -37,6 +41,13 @@ public:
     // The first of the parent PINs that is not among the PINs read from the
     // parcel table; none when every one is there.
     static std::optional<QString> MissingParent(const QStringList &parents, const QStringList &readPins);
+    // The task's parents as PINs, each once, in the order of their first row.
+    static QStringList DistinctParents(const SqlDialect &dialect, const QVariantList &parents);
+
+    // The parents are read this many to a statement: fewer values than any
+    // driver binds in one (SQLite's least, 999) and than an IN list takes
+    // (Oracle's, 1000).
+    static constexpr qsizetype ParentBatch = 500;
 
 private:
     // The parcel rows of the task's parents as read.
@@ -48,6 +59,7 @@ private:
 
     const clsTaskType *findTaskType(clsToDoTasks &queue) const;
     ParentRows readParents(const QStringList &parents) const;
+    QString parentsStatement(const ProjectSql &sql, qsizetype count) const;
     // The task's parents as grid rows; false, with the warning told and the
     // task released, when a parent is not in the parcel table.
     bool parentRows(clsToDoTasks &queue, const QStringList &parents, ParcelRows &rows) const;

@@ -33,7 +33,7 @@ public:
     void ConnectToArcmap() override { m_log.calls << "ConnectToArcmap"; }
     void DisconnectFromArcmap() override { m_log.calls << "DisconnectFromArcmap"; }
     void SendToMRL(const QString &m) override { m_log.calls << "SendToMRL " + m; }
-    bool SendToMRLWait(const QString &m, int, const QString &) override
+    bool SendToMRLWait(const QString &m, int, const QString &, const QString & = QString()) override
     {
         m_log.calls << "SendToMRLWait " + m;
         return true;

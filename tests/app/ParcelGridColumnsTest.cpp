@@ -85,7 +85,7 @@ TEST_F(ColumnsFixture, GroupsFollowInOrderWhenConfigured)
     EXPECT_EQ(fields, QStringList({"Township", "Block", "Lot", "LINKEDODBC5", "LINKEDODBC8", "GenealogyHistory",
                                    "LEGAL", "PARCELTYPE"}));
     const ParcelGridColumn &view = columns[3];
-    EXPECT_EQ(view.caption, "Tax_Roll");
+    EXPECT_EQ(view.caption, "Tax Roll");
     EXPECT_EQ(view.tag, "LV");
     EXPECT_FALSE(view.locked);
     EXPECT_TRUE(view.cellStyles);

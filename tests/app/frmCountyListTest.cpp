@@ -231,6 +231,64 @@ TEST_F(CountyListTest, TheDialogListsProjectsWithTheirHistory)
     EXPECT_EQ(dialog(), nullptr);
 }
 
+TEST_F(CountyListTest, AListIsReadWhateverItsLineEndsAndAFileThatIsNoTextIsToldApart)
+{
+    const QByteArray lines[] = {projectLine("North").chopped(1), projectLine("South").chopped(1),
+                                "history|South|12/1/2026 4:00:00 PM"};
+    const auto joined = [&](const QByteArray &end) {
+        return lines[0] + end + lines[1] + end + lines[2] + end;
+    };
+    QByteArray utf16("\xFF\xFE");
+    for (const QChar c : QString::fromUtf8(joined("\r\n")))
+        utf16 += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
+    const QString listed = "North=|South=12/1/2026 4:00:00 PM";
+    const QString noProjects = "There are no projects setup for " + kTitle + ".\nThe " + kTitle +
+                               " Configuration program was not found, so you will have to modify the "
+                               "installation to include " +
+                               kTitle + " Configuration.";
+    const QString notText = "Unable to read the projects, because the project list file, " + dataFolder() +
+                            "/Setup.cfg, is not a text file in UTF-8.";
+    const struct {
+        const char *name;
+        QByteArray content;
+        QString gives; // the rows listed (name=last edited), else the one message shown
+    } cases[] = {
+        {"LF", joined("\n"), listed},
+        {"CR LF", joined("\r\n"), listed},
+        {"CR", joined("\r"), listed},
+        {"CR, no closing break", joined("\r").chopped(1), listed},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + joined("\n"), listed},
+        {"empty", "", noProjects},
+        {"UTF-16", utf16, notText},
+        {"binary", QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200000100"), notText},
+        {"Latin-1", "project|Sm\xF8rland|x|sqlite:/a.db|u|||\n", notText},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeList(c.content);
+        prompter.clear();
+        state.projects.clear();
+        state.instanceLock.reset();
+        const bool showing = start();
+        QStringList gives;
+        if (frmCountyList *dlg = dialog()) {
+            const auto *list = child<QTreeWidget>(dlg, "lsvProjects");
+            for (int r = 0; r < list->topLevelItemCount(); ++r)
+                gives << list->topLevelItem(r)->text(0) + "=" + list->topLevelItem(r)->text(1);
+            for (const auto &project : state.projects)
+                EXPECT_EQ(s(project->Schema()), "dbo");
+        } else {
+            gives = prompter.texts();
+            EXPECT_FALSE(showing) << "the program ends";
+        }
+        EXPECT_EQ(s(gives.join('|')), s(c.gives));
+        EXPECT_EQ(mainWindowStarts, 0);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(CountyListTest, ABoxClosedWhileTheProjectOpensDoesNotEndTheProgram)
 {
     // The user chooses one of two projects while the program runs; its start

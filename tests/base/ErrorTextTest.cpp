@@ -90,6 +90,44 @@ TEST_F(ErrorTextTest, OneLineForms)
         EXPECT_EQ(s(c.text), c.expected);
 }
 
+TEST_F(ErrorTextTest, ALongStatementShowsItsHeadAndADescriptionIsNeverEmpty)
+{
+    const QString statement =
+        "SELECT * FROM [PARCELS] WHERE [PIN] IN (" + QStringList(32767, "?").join(',') + ")";
+    const QString head = statement.left(ErrorText::HeadLength) + "... (" + QString::number(statement.size()) +
+                         " characters in all)";
+    EXPECT_EQ(ErrorText::Head(statement), head);
+    EXPECT_EQ(ErrorText::Head(statement.left(ErrorText::HeadLength)), statement.left(ErrorText::HeadLength));
+    // A character of two units at the cut is kept whole or left out whole.
+    const QString wide =
+        QString(ErrorText::HeadLength - 1, 'x') + QString::fromUtf8("\xF0\x9F\x8C\xB2") + "y";
+    EXPECT_TRUE(ErrorText::Head(wide).startsWith(QString(ErrorText::HeadLength - 1, 'x') + "... ("));
+    const QString texts[] = {
+        ErrorText::Standard(state, 1, "too many SQL variables", ErrorText::Kind::Sub, "frmStart.ImportTask",
+                            statement),
+        ErrorText::ShortWithQuery(state, 1, "D", "frmStart.DeletePin", statement),
+        ErrorText::QualifiedWithQuery(1, "D", "modUtilities.IsPivotParcel", statement),
+        ErrorText::ModuleWithQuery(1, "D", "modUtilities:GetLinkTransID", statement),
+        ErrorText::ModuleColon(1, "D", "frmstart:ctUpdateTaskRecord", statement),
+    };
+    for (const QString &text : texts) {
+        EXPECT_TRUE(text.endsWith("Last Query: " + head)) << s(text.left(200));
+        EXPECT_LT(text.size(), ErrorText::HeadLength + 200);
+    }
+
+    for (const QString &nothing : {QString(), QString(" \r\n")}) {
+        EXPECT_EQ(s(ErrorText::Standard(state, -2147467259, nothing, ErrorText::Kind::Sub, "frmStart.Proc")),
+                  "Error: -2147467259\r\nDescription: Unknown error\r\nAn error occurred in the Sub, "
+                  "frmStart.Proc, "
+                  "of Marrowby Administrator 4.2.\r\n");
+        EXPECT_EQ(
+            s(ErrorText::Short(state, 91, nothing, "frmCountyList.cmdOK_Click")),
+            "Error: 91 Unknown error occurred in Marrowby Administrator 4.2 frmCountyList.cmdOK_Click.");
+        EXPECT_EQ(s(ErrorText::PlugIn(3, nothing, "clsVendorPlugIn.initVendor")),
+                  "Error '3 Unknown error' occurred in clsVendorPlugIn.initVendor .");
+    }
+}
+
 TEST_F(ErrorTextTest, TheBoundaryShowsTheFailedStatementOfADatabaseErrorElseTheProcedures)
 {
     const auto text = [this](const std::exception &e) {

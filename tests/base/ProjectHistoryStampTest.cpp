@@ -33,14 +33,14 @@ TEST(ProjectHistoryStamp, ProjectLinesStayAndTheCurrentProjectsHistoryComesLast)
     QTemporaryDir dir;
     const QString path = dir.filePath("Setup.cfg");
     // Project lines are kept byte for byte, trailing blanks, odd fields and
-    // 8-bit characters included.
+    // characters beyond ASCII (in UTF-8) included.
     const QByteArray a = "Project|A|x|sqlite:/data/a.db|admin|4142|main|||||| ";
-    const QByteArray b = "PROJECT|B \xe9|x|odbc:B";
-    write(path, "history|B \xe9|1/1/2025 9:00 AM\r\n" + a + "\r\n" + b + "\n\r\nrandom line\r\nhistory|A|old\r\n"
-                    "history|B \xe9|2/2/2025 10:00 AM\r\nhistory|C|3/3/2025\r\n");
+    const QByteArray b = "PROJECT|B \xc3\xa9|x|odbc:B";
+    write(path, "history|B \xc3\xa9|1/1/2025 9:00 AM\r\n" + a + "\r\n" + b + "\n\r\nrandom line\r\nhistory|A|old\r\n"
+                    "history|B \xc3\xa9|2/2/2025 10:00 AM\r\nhistory|C|3/3/2025\r\n");
     const QDateTime when(QDate(2026, 12, 14), QTime(5, 30));
     ASSERT_TRUE(ProjectListFile(path).StampHistory("A", when));
-    EXPECT_EQ(read(path), a + "\r\n" + b + "\r\nhistory|B \xe9|2/2/2025 10:00 AM\r\nhistory|A|" +
+    EXPECT_EQ(read(path), a + "\r\n" + b + "\r\nhistory|B \xc3\xa9|2/2/2025 10:00 AM\r\nhistory|A|" +
                               ProjectListFile::GeneralDateTime(when).toLocal8Bit() + "\r\n");
 }
 

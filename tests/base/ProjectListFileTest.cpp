@@ -153,6 +153,22 @@ TEST_F(ProjectListFileTest, StampingAProjectWithoutItsLineStillAddsItsHistory)
     EXPECT_TRUE(after.startsWith("project|A\r\nhistory|Z|"));
 }
 
+TEST_F(ProjectListFileTest, StampingAFileOfCrLineEndsKeepsItsLinesAndAFileThatIsNoTextUnchanged)
+{
+    const QString path = write("project|A|x|sqlite:/a|u||dbo\rhistory|A|old\rproject|B\r");
+    const QDateTime when(QDate(2026, 12, 14), QTime(5, 30, 15));
+    ASSERT_TRUE(ProjectListFile(path).StampHistory("B", when));
+    const QByteArray stamp = ProjectListFile::GeneralDateTime(when).toUtf8();
+    EXPECT_EQ(contents(path).toStdString(),
+              ("project|A|x|sqlite:/a|u||dbo\r\nproject|B\r\nhistory|A|old\r\nhistory|B|" + stamp + "\r\n")
+                  .toStdString());
+
+    const QByteArray utf16("p\0r\0o\0j\0e\0c\0t\0|\0A\0\n\0", 20);
+    const QString other = write(utf16);
+    EXPECT_THROW(ProjectListFile(other).StampHistory("A", when), ProjectListFile::NotText);
+    EXPECT_EQ(contents(other), utf16);
+}
+
 TEST_F(ProjectListFileTest, DuplicateNamesLeaveTheFileUnchanged)
 {
     const QByteArray twoProjects = "project|A\nproject|A\n";

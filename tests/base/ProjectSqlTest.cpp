@@ -3,6 +3,7 @@
 // hook, and the statements kept prepared for reads that repeat.
 #include "TestDatabases.h"
 
+#include "base/ErrorBoundary.h"
 #include "base/KeptQuery.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
@@ -153,6 +154,34 @@ TEST_P(ProjectSqlTest, TheTypedCallsBindFailAndPassThroughTheTestHook)
     QSqlQuery all = sql.Select(sql.Convert("SELECT COUNT(*) FROM [Parcels]"));
     ASSERT_TRUE(all.next());
     EXPECT_EQ(all.value(0).toInt(), 6) << "the refused DELETE never ran";
+}
+
+TEST_P(ProjectSqlTest, AConnectionLostMidSessionIsReportedWithADescription)
+{
+    ProjectSql sql(state);
+    QSqlDatabase db = sql.Database();
+    if (GetParam() == TestDatabases::Kind::Postgres) {
+        // The server ends the session, as a server stopped would.
+        QSqlQuery end(db);
+        EXPECT_FALSE(end.exec("SELECT pg_terminate_backend(pg_backend_pid())"));
+    } else {
+        db.close();
+    }
+    // Qt refuses a statement on a connection no longer open without a word.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            sql.Select(sql.Convert("SELECT COUNT(*) FROM [Parcels]"));
+            FAIL() << "no error";
+        } catch (const DatabaseError &e) {
+            EXPECT_FALSE(e.Description().trimmed().isEmpty());
+            const QString text = ErrorBoundary::Text(state, e, ErrorText::Kind::Sub, "frmStart.Proc");
+            EXPECT_TRUE(text.contains("\r\nDescription: " + e.Description() + "\r\n")) << text.toStdString();
+            if (attempt == 1) {
+                EXPECT_EQ(e.Description(), "The database connection is not open.");
+            }
+        }
+    }
+    EXPECT_THROW(TransactionGuard(state.adoConnection, state.databaseType), DatabaseError);
 }
 
 TEST_P(ProjectSqlTest, ABoundDateIsStoredAsItsLiteralWouldBe)

@@ -6,6 +6,7 @@
 #include "MainWindowFlow.h"
 #include "SqlRows.h"
 
+#include "base/modGlobals.h"
 #include "genealogy/GenealogyPage.h"
 #include "genealogy/GenealogyTree.h"
 #include "parcels/ParcelPickList.h"
@@ -399,6 +400,35 @@ TEST_P(GenealogyFlow, TheSummarysDateAndUserAreSavedAndARefusalIsReported)
     EXPECT_TRUE(errors[0].contains("Last Query: UPDATE")) << errors[0].toStdString();
     EXPECT_TRUE(save->isEnabled());
     EXPECT_EQ(task->text(0), "02/03/2024 : Split");
+}
+
+TEST_P(GenealogyFlow, ANewClerkCorrectsTheTimeOfTheirOwnTaskUnderTheirOwnName)
+{
+    // This start added the clerk to the users (the sample does not know
+    // them); task 13 is theirs.
+    const QString me = modGlobals::GetWindowsUserName();
+    ASSERT_EQ(rows("SELECT \"ID\" FROM " + table("Users") + " WHERE \"UserName\" = '" + me + "'"),
+              QStringList{QString::number(state.currentUserID)});
+    exec("UPDATE " + table("Tasks") + " SET \"UserOpen\" = " + QString::number(state.currentUserID) +
+         " WHERE \"ID\" = 13");
+    showParcel("0104001014000");
+    QTreeWidgetItem *task = taskNode(13);
+    clickNode(task);
+    auto *user = control<QComboBox>("cboGnTaskUser");
+    EXPECT_GE(user->findText(me), 0) << "the clerk's own name is in the list";
+    EXPECT_EQ(user->currentText(), me);
+    control<QLineEdit>("dtGnTaskTime")->setText("15:45:00");
+    auto *save = control<QPushButton>("cmdGnSaveTask");
+    ASSERT_TRUE(save->isEnabled());
+    click("cmdGnSaveTask");
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(rows("SELECT \"UserOpen\", \"Status\", \"Type\" FROM " + table("Tasks") + " WHERE \"ID\" = 13"),
+              QStringList{QString::number(state.currentUserID) + "|C|7"});
+    const QString timeOpen = rows("SELECT \"TimeOpen\" FROM " + table("Tasks") + " WHERE \"ID\" = 13").value(0);
+    EXPECT_TRUE(timeOpen.startsWith("2024-01-22") && timeOpen.contains("15:45:00")) << timeOpen.toStdString();
+    EXPECT_EQ(task->text(0), "01/22/2024 : Split");
+    EXPECT_FALSE(save->isEnabled());
 }
 
 TEST_P(GenealogyFlow, AttachmentsAreAddedEditedAndRemovedOnTheirOwner)

@@ -7,7 +7,10 @@
 #include "LinkedSample.h"
 #include "MainWindowFlow.h"
 
+#include "base/ProjectSql.h"
 #include "outside/frmImagePreview.h"
+#include "platform/system/ErrorNumbers.h"
+#include "platform/system/ProgramError.h"
 #include "platform/ui/ImageList.h"
 
 #include <QLabel>
@@ -152,7 +155,7 @@ TEST_P(LinkedViewFlow, TheIndicatorColumnMarksExactlyTheParcelsWithRelatedRows)
     if (IsSkipped() || HasFatalFailure())
         return;
     openBlock();
-    const int c = column(dgCards->model(), "Appraisal_Cards");
+    const int c = column(dgCards->model(), "Appraisal Cards");
     ASSERT_GE(c, 0);
     const QImage check = ImageList::Picture("check").toImage(), cross = ImageList::Picture("delete").toImage();
     QStringList marked;
@@ -266,6 +269,33 @@ TEST_P(LinkedViewFlow, AnEditedCellOfTheWrongKindGetsItsOldValueBack)
     EXPECT_TRUE(prompter.texts()[0].contains("Row cannot be located for updating."))
         << prompter.texts()[0].toStdString();
     EXPECT_EQ(m->rowCount(), 0);
+}
+
+TEST_P(LinkedViewFlow, AnErrorReadingTheRowsShowsTheStatementBuiltSoFar)
+{
+    openLinked();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_GE(viewPage(), 0);
+    openBlock();
+    selectParcel("0104001004000");
+    // Reading the rows fails with an error of the program's, not of the database.
+    ProjectSql::SetStatementHook([](const QString &sql) {
+        if (sql.startsWith("SELECT * FROM") && sql.contains("APPRAISAL"))
+            throw ProgramError(ErrorNumber::OutOfMemory);
+    });
+    prompter.clear();
+    tabs()->SetCurrTab(viewPage());
+    ProjectSql::SetStatementHook(nullptr);
+    EXPECT_TRUE(grdView()->isHidden());
+    EXPECT_FALSE(lblView()->isHidden());
+    const QString label = lblView()->text();
+    EXPECT_TRUE(label.startsWith("Error: 7\nDescription: ")) << label.toStdString();
+    EXPECT_TRUE(label.contains("\nLast Query: SELECT * FROM ")) << label.toStdString();
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(errors[0].contains("clsLinkedView.RefreshDatasource")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("Last Query: SELECT * FROM ")) << errors[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LinkedViewFlow,

@@ -112,18 +112,30 @@ protected:
         return -1;
     }
 
-    // Types into a grid cell as a clerk does and leaves it with Enter.
-    void typeInCell(const QString &field, const QString &text)
+    // Opens the editor of the field's grid cell, as a double click does.
+    QWidget *editCell(const QString &field)
     {
         const QModelIndex cell = grid()->model()->index(gridRow(field), 0);
-        ASSERT_TRUE(cell.isValid()) << field.toStdString();
+        EXPECT_TRUE(cell.isValid()) << field.toStdString();
         grid()->scrollTo(cell);
         grid()->setCurrentIndex(cell);
         grid()->edit(cell);
+        return openEditor();
+    }
+    // The grid's cell editor while one is open.
+    QWidget *openEditor() const
+    {
         QWidget *editor = nullptr;
         for (QWidget *w : grid()->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             if (w->isVisible() && !w->objectName().isEmpty())
                 editor = w;
+        return editor;
+    }
+
+    // Types into a grid cell as a clerk does and leaves it with Enter.
+    void typeInCell(const QString &field, const QString &text)
+    {
+        QWidget *editor = editCell(field);
         ASSERT_NE(editor, nullptr) << field.toStdString();
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(editor, Qt::Key_Delete);
@@ -244,6 +256,36 @@ TEST_P(MaintenanceFlow, GridViewSavesExactlyTheChangedColumns)
     // The map was asked, and told nothing: the parcel is not linked.
     EXPECT_EQ(harness->Log(), QStringList{"VERIFYEDITSTATE"});
     EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_P(MaintenanceFlow, EnterEndsTheEditOfAMultiLineCellAndShiftEnterBreaksItsLine)
+{
+    open();
+    selectParcel(kPlainPin);
+    showGridView();
+    window->abrMain().Tool("btnIntegration")->setChecked(false);
+    QWidget *editor = editCell("REMARKS");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->objectName(), "txtMaintMultiLineEditor");
+    typeInCell("REMARKS", "walk grid save");
+    EXPECT_EQ(openEditor(), nullptr) << "Enter ended the edit";
+    EXPECT_EQ(gridModel().CellValue(gridRow("REMARKS")).toString(), "walk grid save");
+    // A line of its own is asked for with Shift+Enter.
+    editor = editCell("LEGAL");
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClicks(editor, "Lot 4");
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(editor, "Block 2");
+    EXPECT_EQ(openEditor(), editor);
+    QTest::keyClick(editor, Qt::Key_Enter, Qt::KeypadModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openEditor(), nullptr);
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
+    EXPECT_EQ(parcelValue(kPlainPin, "REMARKS").toString(), "walk grid save");
+    EXPECT_EQ(parcelValue(kPlainPin, "LEGAL").toString(), "Lot 4\nBlock 2");
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
 TEST_P(MaintenanceFlow, ControlsViewSavesExactlyTheChangedColumns)

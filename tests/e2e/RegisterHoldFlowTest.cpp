@@ -441,8 +441,13 @@ TEST_P(RegisterHoldFlow, ACommandPressedDuringTheCommitsMapWaitNeitherRunsNorJoi
                 EXPECT_TRUE(window->centralWidget()->isEnabled()) << "back as it was";
                 EXPECT_TRUE(window->menuBar()->isEnabled());
             } else {
-                EXPECT_FALSE(prompter.texts().filter("is writing to the database").isEmpty())
-                    << "the press reached no statement: " << prompter.texts().join("\n").toStdString();
+                // A press that asks the map is refused before it reaches a
+                // statement: the commit's question waits.
+                static const QRegularExpression refusal(
+                    "is writing to the database|^\"Create Task\" is waiting "
+                    "for the map; try again when it ends\\.$");
+                EXPECT_FALSE(prompter.texts().filter(refusal).isEmpty())
+                    << "the press was not refused: " << prompter.texts().join("\n").toStdString();
                 for (const QString &error : errors)
                     EXPECT_TRUE(error.contains("is writing to the database")) << error.toStdString();
             }

@@ -123,6 +123,27 @@ TEST_P(ToDoFlow, AWaitingTaskOpensIntoTheCreateTaskPageAndCancelReleasesIt)
         << prompter.texts().join("\n").toStdString();
 }
 
+TEST_P(ToDoFlow, TheRecordedTimeReadsTheSameOnEveryDatabase)
+{
+    start(state);
+    ASSERT_FALSE(HasFatalFailure());
+    tabs()->SetCurrTab(tabs()->IndexOfKey("ToDoTab"));
+    QAbstractItemModel *rows = control<QTableView>("grdToDo")->model();
+    int task = -1, recorded = -1;
+    for (int c = 0; c < rows->columnCount(); ++c) {
+        const QString heading = rows->headerData(c, Qt::Horizontal).toString();
+        task = heading == "Task" ? c : task;
+        recorded = heading == "Recorded" ? c : recorded;
+    }
+    ASSERT_GE(task, 0);
+    ASSERT_GE(recorded, 0);
+    QStringList shown;
+    for (int r = 0; r < rows->rowCount(); ++r)
+        shown << rows->index(r, task).data().toString() + " " + rows->index(r, recorded).data().toString();
+    EXPECT_TRUE(shown.contains("REQ-1001 2026-11-02 09:30:00")) << shown.join("; ").toStdString();
+    EXPECT_TRUE(shown.contains("REQ-1004 2026-11-09 08:50:00")) << shown.join("; ").toStdString();
+}
+
 TEST_P(ToDoFlow, CommittingAnOpenedTaskFinalizesIt)
 {
     start(state);

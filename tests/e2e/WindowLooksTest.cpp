@@ -7,17 +7,26 @@
 #include "MainWindowFlow.h"
 
 #include "outside/SwapTablePage.h"
+#include "outside/clsLinkedView.h"
+#include "maintenance/frmFieldSelector.h"
+#include "platform/report/ReportPageView.h"
+#include "reports/frmReportViewer.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Twips.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScreen>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QHeaderView>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QPainter>
@@ -441,3 +450,473 @@ TEST(ClippedTexts, FindsAnElidedCellAndACoveredCaption)
     EXPECT_EQ(found.filter("Add parcels with Transaction").size(), 1) << found.join("\n").toStdString();
     EXPECT_EQ(found.filter("0104001014000").size(), 1) << found.join("\n").toStdString();
 }
+
+// What stays put while the clerk works, at the window's least size, at its
+// opening size on a 1366x768 screen and filling that screen: no page, node or
+// dialog moves, widens or cuts a control that no one asked to change.
+namespace {
+
+enum class WindowSize { Least, Opening, Screen };
+
+struct WindowShapeCase {
+    SampleBackend sample;
+    LinkedSample::Backend linked;
+    WindowSize size;
+};
+
+// The places and widths a clerk would see change: the window, its
+// splitters, the main controls and the parcel grid's columns.
+struct Shape {
+    QSize window;
+    QList<int> panes, rightPanes, genealogyPanes;
+    QMap<QString, QRect> controls;
+    QList<int> cardColumns;
+    bool operator==(const Shape &) const = default;
+};
+
+std::string describe(const Shape &s)
+{
+    QStringList out{QString("window %1x%2").arg(s.window.width()).arg(s.window.height())};
+    auto sizes = [](const QList<int> &l) {
+        QStringList t;
+        for (int v : l)
+            t << QString::number(v);
+        return t.join(',');
+    };
+    out << "panes " + sizes(s.panes) << "right " + sizes(s.rightPanes) << "genealogy " + sizes(s.genealogyPanes)
+        << "columns " + sizes(s.cardColumns);
+    for (auto it = s.controls.begin(); it != s.controls.end(); ++it)
+        out << QString("%1 %2,%3 %4x%5")
+                   .arg(it.key())
+                   .arg(it.value().x())
+                   .arg(it.value().y())
+                   .arg(it.value().width())
+                   .arg(it.value().height());
+    return out.join("; ").toStdString();
+}
+
+void PrintTo(const Shape &s, std::ostream *out)
+{
+    *out << describe(s);
+}
+
+class WindowShape : public MainWindowFixture<::testing::TestWithParam<WindowShapeCase>> {
+protected:
+    void SetUp() override
+    {
+        createSample(GetParam().sample);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        linked = LinkedSample::Create(GetParam().linked);
+        ASSERT_TRUE(linked->IsValid()) << qPrintable(linked->Error());
+        ASSERT_TRUE(linked->Configure(*sample)) << qPrintable(linked->Error());
+        sample->OpenAsCurrentProject(state, prompter, home.path());
+        window = std::make_unique<frmStart>(state);
+        window->resize(Twips::ToPixelsX(13170), Twips::ToPixelsY(9300));
+        window->show();
+        ASSERT_TRUE(window->Initialize()) << prompter.texts().join("\n").toStdString();
+        trvCard = window->findChild<QTreeWidget *>("trvCard");
+        dgCards = window->findChild<QTableView *>("dgCards");
+        ASSERT_TRUE(trvCard && dgCards);
+        settle();
+        switch (GetParam().size) {
+        case WindowSize::Least:
+            window->resize(window->minimumSizeHint());
+            break;
+        case WindowSize::Opening:
+            break;
+        case WindowSize::Screen:
+            window->resize(1366, 768);
+            break;
+        }
+        settle();
+        tabs = window->Pages().tabPlugIns();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    // Opens the sample's block 0104001 and clicks that parcel.
+    void clickParcel(const QString &pin)
+    {
+        for (const QString &key : QStringList{"~root", "A" + pin.left(2), "B" + pin.left(4)})
+            if (QTreeWidgetItem *n = node(key))
+                n->setExpanded(true);
+        QTreeWidgetItem *block = node("C" + pin.left(7));
+        ASSERT_NE(block, nullptr);
+        trvCard->scrollToItem(block);
+        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(block).center());
+        settle();
+        int row = -1;
+        for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+            if (pinAt(r) == pin)
+                row = r;
+        ASSERT_GE(row, 0) << pin.toStdString();
+        clickRow(row);
+        settle();
+    }
+
+    void showPage(const char *key)
+    {
+        tabs->SetCurrTab(tabs->IndexOfKey(key));
+        settle();
+    }
+
+    Shape shape() const
+    {
+        Shape s;
+        s.window = window->size();
+        s.panes = window->findChild<QSplitter *>("splMain")->sizes();
+        s.rightPanes = window->findChild<QSplitter *>("splRight")->sizes();
+        // The genealogy page's splitter counts once the page has been shown.
+        if (const auto *genealogy = window->findChild<QSplitter *>("elastGnMain"); genealogy->isVisible())
+            s.genealogyPanes = genealogy->sizes();
+        for (const char *name : {"tabToC", "trvCard", "fraCards", "dgCards", "tabPlugIns"}) {
+            const QWidget *w = window->findChild<QWidget *>(name);
+            s.controls.insert(name, QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()));
+        }
+        for (int c = 0; c < dgCards->model()->columnCount(); ++c)
+            s.cardColumns << dgCards->columnWidth(c);
+        return s;
+    }
+
+    // The parcel grid's current row lies in its view.
+    bool currentRowInView() const
+    {
+        const QRect row = dgCards->visualRect(dgCards->currentIndex());
+        return dgCards->viewport()->rect().contains(QRect(0, row.top(), 1, row.height()));
+    }
+
+    // The genealogy tree's groups under the root and under its first task,
+    // clicked one by one.
+    QList<QTreeWidgetItem *> genealogyNodes()
+    {
+        auto *tree = control<QTreeWidget>("trvGenealogy");
+        QList<QTreeWidgetItem *> nodes;
+        QTreeWidgetItem *root = tree->topLevelItem(0);
+        for (int i = 0; root && i < root->childCount(); ++i) {
+            QTreeWidgetItem *group = root->child(i);
+            group->setExpanded(true);
+            settle();
+            nodes << group;
+            if (group->text(0) == "Tasks" && group->childCount() > 0) {
+                QTreeWidgetItem *task = group->child(0);
+                task->setExpanded(true);
+                settle();
+                nodes << task;
+                for (int k = 0; k < task->childCount(); ++k)
+                    nodes << task->child(k);
+            }
+        }
+        return nodes;
+    }
+    void clickNode(QTreeWidgetItem *item)
+    {
+        auto *tree = control<QTreeWidget>("trvGenealogy");
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        settle();
+    }
+
+    // What a combo box needs to show that text whole.
+    static int comboNeeds(const QComboBox *combo, const QString &text)
+    {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        return combo->style()
+            ->sizeFromContents(QStyle::CT_ComboBox, &option,
+                               QSize(combo->fontMetrics().horizontalAdvance(text), combo->fontMetrics().height()),
+                               combo)
+            .width();
+    }
+
+    QString sizeName() const
+    {
+        return GetParam().size == WindowSize::Least     ? "least"
+               : GetParam().size == WindowSize::Opening ? "opening"
+                                                        : "screen";
+    }
+
+    std::unique_ptr<LinkedSample> linked;
+    TabControl *tabs = nullptr;
+};
+
+// Every page shown in turn, every genealogy node clicked: the folder pane,
+// the splitters, the grid's columns and the window keep their places, the
+// current parcel stays in view, and no page cuts a text.
+TEST_P(WindowShape, ShowingPagesAndNodesMovesNothing)
+{
+    clickParcel("0104001014000");
+    const Shape opened = shape();
+    ASSERT_TRUE(currentRowInView());
+    // The folder pane opens as narrow as its tabs: the grid has the rest.
+    EXPECT_EQ(opened.panes[0], window->Pages().tabToC()->minimumSizeHint().width());
+    QStringList clipped;
+    for (int i = 0; i < tabs->NumTabs(); ++i) {
+        if (!tabs->TabVisible(i))
+            continue;
+        tabs->SetCurrTab(i);
+        settle();
+        Shape now = shape();
+        now.genealogyPanes.clear();
+        EXPECT_EQ(now, opened) << tabs->TabKey(i).toStdString();
+        EXPECT_TRUE(currentRowInView()) << tabs->TabKey(i).toStdString();
+        keep(window.get(), QString("shape-%1-%2").arg(sizeName(), tabs->TabKey(i)));
+        for (const QString &text : clippedTexts(tabs->widget(i)))
+            clipped << tabs->TabKey(i) + ": " + text;
+    }
+    // The folder pane's own pages too.
+    TabControl *left = window->Pages().tabToC();
+    for (int i = left->NumTabs() - 1; i >= 0; --i) {
+        left->SetCurrTab(i);
+        settle();
+        Shape now = shape();
+        now.genealogyPanes.clear();
+        EXPECT_EQ(now, opened) << left->TabKey(i).toStdString();
+        keep(window.get(), QString("shape-%1-%2").arg(sizeName(), left->TabKey(i)));
+    }
+    showPage("GenealogyTab");
+    const Shape genealogy = shape();
+    for (QTreeWidgetItem *item : genealogyNodes()) {
+        const QString name = item->text(0);
+        clickNode(item);
+        EXPECT_EQ(shape(), genealogy) << name.toStdString();
+        EXPECT_TRUE(currentRowInView()) << name.toStdString();
+        for (const QString &text : clippedTexts(tabs->currentWidget()))
+            clipped << "GenealogyTab " + name + ": " + text;
+    }
+    keep(window.get(), QString("shape-%1-genealogy-opened").arg(sizeName()));
+    showPage("ToDoTab");
+    Shape back = shape();
+    back.genealogyPanes.clear();
+    EXPECT_EQ(back, opened);
+    clipped.removeDuplicates();
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join("\n").toStdString();
+}
+
+// The controls page shows every control and its Save button without
+// scrolling.
+TEST_P(WindowShape, TheControlsPageShowsItsSaveButtonWithoutScrolling)
+{
+    clickParcel("0104001014000");
+    tabs->SetTabVisible(tabs->IndexOfKey("MaintenanceControlsTab"), true);
+    showPage("MaintenanceControlsTab");
+    auto *scroll = control<QScrollArea>("scrMaintControls");
+    auto *save = control<QPushButton>("cmdMaintSave1");
+    const QRect inView(save->mapTo(scroll->viewport(), QPoint(0, 0)), save->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(inView))
+        << inView.x() << "," << inView.y() << " " << inView.width() << "x" << inView.height() << " in "
+        << scroll->viewport()->width() << "x" << scroll->viewport()->height();
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+}
+
+// A long legal description shows from its start, on the controls page and
+// on the genealogy card.
+TEST_P(WindowShape, ALongValueShowsFromItsStart)
+{
+    clickParcel("0104002018000");
+    tabs->SetTabVisible(tabs->IndexOfKey("MaintenanceControlsTab"), true);
+    showPage("MaintenanceControlsTab");
+    QLineEdit *legal = nullptr;
+    for (QLineEdit *box : control<QWidget>("elaMaintControls")->findChildren<QLineEdit *>())
+        if (box->text().startsWith("LOT 18 BLOCK 2 BRENVIK ADDITION"))
+            legal = box;
+    ASSERT_NE(legal, nullptr);
+    EXPECT_EQ(legal->cursorPosition(), 0);
+    showPage("GenealogyTab");
+    auto *card = control<QLineEdit>("txtGnLegal");
+    EXPECT_TRUE(card->text().startsWith("LOT 18 BLOCK 2")) << card->text().toStdString();
+    EXPECT_EQ(card->cursorPosition(), 0);
+}
+
+// In Edit Task mode the stored tasks of the parcel show their whole names,
+// and the page keeps its shape when the mode changes.
+TEST_P(WindowShape, TheStoredTasksShowTheirWholeNames)
+{
+    clickParcel("0104001014000");
+    showPage("TaskEditorTab");
+    const Shape before = shape();
+    auto *mode = control<QComboBox>("cboCtTaskMode");
+    mode->setCurrentIndex(mode->findText("Edit Task"));
+    settle();
+    auto *stored = control<QComboBox>("cboCtSelectTask");
+    ASSERT_TRUE(stored->isVisible());
+    ASSERT_GT(stored->count(), 0);
+    for (int i = 0; i < stored->count(); ++i)
+        EXPECT_LE(comboNeeds(stored, stored->itemText(i)), stored->width()) << stored->itemText(i).toStdString();
+    EXPECT_EQ(shape(), before);
+    keep(window.get(), QString("shape-%1-edit-task").arg(sizeName()));
+    EXPECT_EQ(clippedTexts(tabs->currentWidget()), QStringList());
+}
+
+// The linked view's indicator column is headed as the view's page is named.
+TEST_P(WindowShape, TheLinkedViewsHeadingReadsAsItsPage)
+{
+    clickParcel("0104001014000");
+    const clsLinkedView *view = nullptr;
+    for (const auto &object : state.tabObjects)
+        if (auto *v = dynamic_cast<const clsLinkedView *>(object.get()))
+            view = v;
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Caption(), "Appraisal Cards");
+    EXPECT_TRUE(tabs->TabCaption(view->TabIndex()).startsWith("Appraisal Cards"))
+        << tabs->TabCaption(view->TabIndex()).toStdString();
+    QStringList headings;
+    for (int c = 0; c < dgCards->model()->columnCount(); ++c)
+        headings << dgCards->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_TRUE(headings.contains("Appraisal Cards")) << headings.join('|').toStdString();
+    EXPECT_FALSE(headings.contains("Appraisal_Cards"));
+}
+
+// The report viewer opens wide enough for a page at its real size, within
+// the screen's free area.
+TEST_P(WindowShape, TheReportViewerOpensAtAReadableSize)
+{
+    const QString reports = state.localFiles->ReportsFile();
+    QDir().mkpath(QFileInfo(reports).path());
+    QFile::remove(reports);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MARROWBY_SAMPLE_DIR "/MRAReports.xml"), reports));
+    clickParcel("0104001014000");
+    prompter.planDialog([](QDialog *dialog) {
+        auto *pin = dialog->findChild<QLineEdit *>("txtParcelNumber");
+        pin->selectAll();
+        QTest::keyClicks(pin, "0104001014000");
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdBuildReport"), Qt::LeftButton);
+        return int(QDialog::Rejected);
+    });
+    bool shown = false;
+    prompter.planDialog([&](QDialog *dialog) {
+        auto *viewer = qobject_cast<frmReportViewer *>(dialog);
+        EXPECT_NE(viewer, nullptr);
+        if (!viewer)
+            return int(QDialog::Rejected);
+        shown = true;
+        viewer->show();
+        settle();
+        keep(viewer, "report-viewer");
+        const QRect free = viewer->screen()->availableGeometry();
+        const auto *preview = viewer->findChild<ReportPageView *>("vspPrinter");
+        EXPECT_EQ(viewer->width(), std::min(preview->WidthForRealSize(), free.width()));
+        EXPECT_LE(viewer->height(), free.height());
+        EXPECT_GE(viewer->height(), std::min(free.height() * 3 / 4, 560));
+        return int(QDialog::Accepted);
+    });
+    window->abrMain().Tool("btnGenealogy")->trigger();
+    EXPECT_TRUE(shown) << prompter.texts().join("\n").toStdString();
+}
+
+// The column chooser of the create-task grid opens by the pointer with its
+// caption and name columns sharing the list, every caption whole and the
+// order key out of sight; a column shown with it is headed whole at once.
+TEST_P(WindowShape, TheColumnChooserOpensByThePointerWithWholeCaptions)
+{
+    clickParcel("0104001014000");
+    showPage("TaskEditorTab");
+    auto *grid = control<QTableView>("grdCtParcels");
+    QHeaderView *header = grid->horizontalHeader();
+    QString heading; // the column ticked in the chooser
+    int first = -1;
+    for (int v = 0; v < header->count() && first < 0; ++v)
+        if (!header->isSectionHidden(header->logicalIndex(v)))
+            first = header->logicalIndex(v);
+    const QPoint pointer(header->sectionViewportPosition(first) + 5, 5);
+    const QPoint expected =
+        header->mapToGlobal(pointer) + QPoint(-Twips::ToPixelsX(450), Twips::ToPixelsY(400));
+    prompter.planDialog([&](QDialog *dialog) {
+        auto *chooser = static_cast<frmFieldSelector *>(dialog);
+        EXPECT_FALSE(chooser->isVisible());
+        const QPoint placed = chooser->pos();
+        chooser->show();
+        settle();
+        keep(chooser, "column-chooser-" + sizeName());
+        const QRect free = chooser->screen()->availableGeometry();
+        // Where the caller put it (kept on the screen), not centred on the window.
+        EXPECT_EQ(chooser->pos(), placed);
+        const int titleBar = chooser->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        EXPECT_EQ(placed, QPoint(std::clamp(expected.x(), free.left(), free.right() + 1 - chooser->width()),
+                                 std::clamp(expected.y(), free.top(), free.bottom() + 1 - chooser->height() - titleBar)));
+        QTreeWidget *list = chooser->List();
+        const int wide = list->viewport()->width();
+        EXPECT_NEAR(list->columnWidth(0), wide * 0.45, 1);
+        EXPECT_NEAR(list->columnWidth(1), wide * 0.45, 1);
+        EXPECT_TRUE(list->isColumnHidden(2));
+        EXPECT_TRUE(list->isColumnHidden(3));
+        QStringList cut;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            for (int c : {0, 1}) {
+                const QModelIndex index = list->model()->index(i, c);
+                QStyleOptionViewItem option;
+                option.initFrom(list->viewport());
+                option.rect = list->visualRect(index);
+                const int needs = list->itemDelegateForIndex(index)->sizeHint(option, index).width();
+                if (needs > list->columnWidth(c))
+                    cut << list->topLevelItem(i)->text(c);
+            }
+        EXPECT_TRUE(cut.isEmpty()) << cut.join('|').toStdString();
+        for (int i = 0; i < list->topLevelItemCount() && heading.isEmpty(); ++i)
+            if (list->topLevelItem(i)->checkState(0) == Qt::Unchecked) {
+                heading = list->topLevelItem(i)->text(0);
+                list->topLevelItem(i)->setCheckState(0, Qt::Checked);
+            }
+        return int(QDialog::Accepted);
+    });
+    emit header->customContextMenuRequested(pointer);
+    settle();
+    ASSERT_FALSE(heading.isEmpty()) << "the sample's create-task grid hides a field column";
+    int hidden = -1;
+    for (int c = 0; c < header->count(); ++c)
+        if (grid->model()->headerData(c, Qt::Horizontal).toString() == heading)
+            hidden = c;
+    ASSERT_GE(hidden, 0) << heading.toStdString();
+    ASSERT_FALSE(header->isSectionHidden(hidden)) << heading.toStdString();
+    EXPECT_GE(header->sectionSize(hidden), header->fontMetrics().horizontalAdvance(heading)) << heading.toStdString();
+}
+
+// The maintenance grid's chooser opens over its record column.
+TEST_P(WindowShape, TheMaintenanceGridsChooserOpensOverItsRecords)
+{
+    clickParcel("0104001014000");
+    tabs->SetTabVisible(tabs->IndexOfKey("MaintenanceGridTab"), true);
+    showPage("MaintenanceGridTab");
+    auto *grid = control<QTableView>("grdMaintenance");
+    const QPoint expected = grid->mapToGlobal(
+        QPoint(grid->verticalHeader()->width() + Twips::ToPixelsX(360), Twips::ToPixelsY(420)));
+    QPoint placed;
+    prompter.planDialog([&](QDialog *dialog) {
+        placed = dialog->pos();
+        return int(QDialog::Rejected);
+    });
+    keep(window.get(), QString("shape-%1-MaintenanceGridTab").arg(sizeName()));
+    QTest::mouseClick(grid->verticalHeader(), Qt::RightButton, {}, QPoint(5, 5));
+    settle();
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    const QRect free = window->screen()->availableGeometry();
+    if (free.contains(QRect(expected, QSize(420, 400)))) {
+        EXPECT_EQ(placed, expected);
+    }
+    EXPECT_TRUE(free.contains(placed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backends, WindowShape,
+    ::testing::Values(WindowShapeCase{SampleBackend::SQLite, LinkedSample::Backend::SqliteOdbc, WindowSize::Least},
+                      WindowShapeCase{SampleBackend::SQLite, LinkedSample::Backend::SqliteOdbc, WindowSize::Opening},
+                      WindowShapeCase{SampleBackend::SQLite, LinkedSample::Backend::SqliteOdbc, WindowSize::Screen},
+                      WindowShapeCase{SampleBackend::PostgreSQL, LinkedSample::Backend::PostgresOdbc,
+                                      WindowSize::Least},
+                      WindowShapeCase{SampleBackend::PostgreSQL, LinkedSample::Backend::PostgresOdbc,
+                                      WindowSize::Opening},
+                      WindowShapeCase{SampleBackend::PostgreSQL, LinkedSample::Backend::PostgresOdbc,
+                                      WindowSize::Screen}),
+    [](const auto &info) {
+        const char *size = info.param.size == WindowSize::Least     ? "Least"
+                           : info.param.size == WindowSize::Opening ? "Opening"
+                                                                    : "Screen";
+        return std::string(info.param.sample == SampleBackend::SQLite ? "SQLite" : "PostgreSQL") + size;
+    });
+
+} // namespace

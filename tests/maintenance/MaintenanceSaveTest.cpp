@@ -69,7 +69,8 @@ protected:
     struct Map : NullMapLinkServices {
         explicit Map(MaintenanceSaveTest &test) : test(test) {}
         bool IsConnected() const override { return connected; }
-        bool SendToMRLWait(const QString &message, int seconds, const QString &) override
+        QString WaitingQuestion() const override { return waiting; }
+        bool SendToMRLWait(const QString &message, int seconds, const QString &, const QString &) override
         {
             test.sent << message + "/" + QString::number(seconds);
             test.state.linkingModel->setReplyStatus(test.reply);
@@ -77,6 +78,7 @@ protected:
         }
         MaintenanceSaveTest &test;
         bool connected = true;
+        QString waiting;
     } map{*this};
     struct Vendors : NullOutsideDataServices {
         explicit Vendors(QStringList &events) : events(events) {}
@@ -365,3 +367,28 @@ INSTANTIATE_TEST_SUITE_P(Databases, MaintenanceSaveMeanwhileTest,
                          });
 
 } // namespace
+
+// Inside another command's wait for the map the save cannot ask its own
+// question: it is refused with one message naming that command, asks and
+// writes nothing, and keeps the edits on the page. A save that would not
+// ask the map (no connection) goes on.
+TEST_F(MaintenanceSaveTest, InsideAnotherCommandsMapQuestionASaveThatWouldAskIsRefused)
+{
+    const qint64 id = sample->ParcelId("0104001005000");
+    const QString legalBefore = text(id, "LEGAL");
+    map.waiting = QStringLiteral("Retire");
+    MaintenanceSave refused(state, chrome, peers);
+    EXPECT_EQ(refused.Save(id, false, {{legal, legalBefore, "NEW", true}}), MaintenanceSave::Outcome::Failed);
+    EXPECT_EQ(prompter.texts(), QStringList{"\"Retire\" is waiting for the map; try again when it ends."});
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_EQ(text(id, "LEGAL"), legalBefore);
+    EXPECT_TRUE(events.isEmpty());
+
+    prompter.clear();
+    map.connected = false;
+    MaintenanceSave unasked(state, chrome, peers);
+    EXPECT_EQ(unasked.Save(id, false, {{legal, legalBefore, "NEW", true}}),
+              MaintenanceSave::Outcome::Written);
+    EXPECT_TRUE(prompter.texts().isEmpty());
+    EXPECT_EQ(text(id, "LEGAL"), "NEW");
+}

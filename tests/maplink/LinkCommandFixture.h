@@ -23,6 +23,7 @@
 
 struct GridWindow : NullMapLinkWindow {
     ParcelRows rows;
+    ParcelRows selectedRows; // the selected rows of `rows` alone
     QStringList calls;
     // The condominium dialog's answer: result, id and PIN.
     int condoResult = 0;
@@ -30,6 +31,7 @@ struct GridWindow : NullMapLinkWindow {
     QString condoPin;
 
     ParcelRows ParcelGridRows() override { return rows; }
+    ParcelRows SelectedParcelRows() override { return selectedRows; }
     void RefreshGrids() override { calls << "RefreshGrids"; }
     void SetProgressText(const QString &text) override { calls << "Progress(" + text + ")"; }
     int SelectCondoCommonParcel(const ParcelRows &, long &parentId, QString &parentPin) override
@@ -77,13 +79,18 @@ protected:
     // The grid holds these rows; `selected` lists grid rows in selection order.
     void setGrid(const QList<GridRow> &gridRows, const QList<int> &selected)
     {
-        QVector<QVector<QVariant>> rows;
+        QVector<QVector<QVariant>> rows, selectedRows;
         for (const GridRow &r : gridRows)
             rows.push_back({qlonglong(r.id), r.pin, r.type, r.status.isEmpty() ? QVariant() : QVariant(r.status),
                             r.active, r.parentId, QString(), r.mapType});
-        window.rows = ParcelRows({"ID", "PIN", "PARCELTYPE", "STATUS", "ACTIVE", "PARENTID", "SUBNAME",
-                                  "ESRIPARCELTYPE"},
-                                 rows, selected);
+        QList<int> order;
+        for (int row : selected) {
+            order << int(selectedRows.size());
+            selectedRows << rows.value(row);
+        }
+        const QStringList fields{"ID", "PIN", "PARCELTYPE", "STATUS", "ACTIVE", "PARENTID", "SUBNAME", "ESRIPARCELTYPE"};
+        window.rows = ParcelRows(fields, rows, selected);
+        window.selectedRows = ParcelRows(fields, selectedRows, order);
     }
 
     ScriptedPrompter prompter;

@@ -31,8 +31,8 @@ struct SelectionWindow : NullMapLinkWindow {
     SelectionWindow(ProgramState &state, const SampleProject *&sample) : state(state), sample(sample) {}
 
     bool GridHasRows() override { return true; }
-    // The grid holds just the selected parcels.
-    ParcelRows ParcelGridRows() override
+    // The selected parcels' rows.
+    ParcelRows SelectedParcelRows() override
     {
         QVector<QVector<QVariant>> rows;
         for (const QString &pin : selection) {

@@ -6,8 +6,10 @@
 #include "platform/ui/TabControl.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QSqlError>
+#include <QTest>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -110,25 +112,76 @@ public slots:
     void open(const QUrl &url) { opened << url; }
 };
 
-TEST_F(WebPageTest, OnlyHttpAndHttpsAddressesAreOpened)
+TEST_F(WebPageTest, OnlyAddressesOfTheBaseAddresssSchemeAreOpened)
 {
     UrlCatcher catcher;
-    for (const char *scheme : {"http", "https", "file", "javascript", "mailto", "ftp"})
+    const char *schemes[] = {"http", "https", "file", "javascript", "mailto", "ftp"};
+    for (const char *scheme : schemes)
         QDesktopServices::setUrlHandler(scheme, &catcher, "open");
-    WebPage page(state, nullptr, nullptr, nullptr);
-    EXPECT_TRUE(page.OpenAddress("http://maps.example/parcel?pin=R&D 7"));
-    EXPECT_TRUE(page.OpenAddress("HTTPS://maps.example/"));
-    for (const char *refused : {"file:///etc/passwd", "javascript:alert(1)", "mailto:a@b", "ftp://x/", "maps.example"}) {
-        prompter.clear();
-        EXPECT_FALSE(page.OpenAddress(refused)) << refused;
-        ASSERT_EQ(prompter.shown().size(), 1) << refused;
-        EXPECT_EQ(prompter.shown().first().icon, MessageIcon::Warning);
+    struct Case {
+        const char *baseUrl;
+        QStringList opened, refused;
+    } cases[] = {
+        {"http://maps.example/parcel",
+         {"http://maps.example/parcel?pin=R&D 7", "HTTP://maps.example/"},
+         {"https://maps.example/", "file:///etc/passwd", "javascript:alert(1)", "mailto:a@b", "ftp://x/",
+          "maps.example"}},
+        {"https://maps.example/parcel", {"https://maps.example/parcel?pin=1"}, {"http://maps.example/"}},
+        {"file:///srv/maps/", {"file:///srv/maps/0104001005000.html"}, {"http://maps.example/"}},
+        {"ftp://files.example/", {"ftp://files.example/a"}, {"javascript:alert(1)"}},
+        // A base address without a scheme lets nothing pass.
+        {"maps.example/parcel", {}, {"maps.example/parcel?pin=1", "javascript:alert(1)", "http://x/"}},
+    };
+    for (const Case &c : cases) {
+        state.urlSettings.BaseURL = c.baseUrl;
+        WebPage page(state, nullptr, nullptr, nullptr);
+        catcher.opened.clear();
+        for (const QString &address : c.opened) {
+            prompter.clear();
+            EXPECT_TRUE(page.OpenAddress(address)) << c.baseUrl << " " << address.toStdString();
+            EXPECT_TRUE(prompter.shown().isEmpty()) << c.baseUrl << " " << address.toStdString();
+        }
+        EXPECT_EQ(catcher.opened.size(), c.opened.size()) << c.baseUrl;
+        for (const QString &address : c.refused) {
+            prompter.clear();
+            EXPECT_FALSE(page.OpenAddress(address)) << c.baseUrl << " " << address.toStdString();
+            ASSERT_EQ(prompter.shown().size(), 1) << c.baseUrl << " " << address.toStdString();
+            EXPECT_EQ(prompter.shown().first().icon, MessageIcon::Warning);
+            EXPECT_TRUE(prompter.shown().first().text.startsWith("The address " + address + " was not opened: "));
+        }
+        EXPECT_EQ(catcher.opened.size(), c.opened.size()) << c.baseUrl << ": nothing refused was opened";
     }
-    ASSERT_EQ(catcher.opened.size(), 2);
+    state.urlSettings.BaseURL = "http://maps.example/parcel";
+    WebPage page(state, nullptr, nullptr, nullptr);
+    catcher.opened.clear();
+    ASSERT_TRUE(page.OpenAddress("http://maps.example/parcel?pin=R&D 7"));
+    ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_EQ(catcher.opened.first().host(), "maps.example");
     EXPECT_EQ(catcher.opened.first().query(QUrl::FullyDecoded), "pin=R&D 7");
-    for (const char *scheme : {"http", "https", "file", "javascript", "mailto", "ftp"})
+    prompter.clear();
+    EXPECT_FALSE(page.OpenAddress("https://maps.example/"));
+    EXPECT_EQ(prompter.shown().first().text,
+              "The address https://maps.example/ was not opened: its scheme is not the base address's (http).");
+    for (const char *scheme : schemes)
         QDesktopServices::unsetUrlHandler(scheme);
+}
+
+TEST_F(WebPageTest, ARefusedAddressOfTenMegabytesShowsItsHeadAtOnce)
+{
+    state.urlSettings.BaseURL = "http://maps.example/parcel";
+    WebPage page(state, nullptr, nullptr, nullptr);
+    const QString address = "file:///" + QString(10 * 1024 * 1024, 'x');
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(page.OpenAddress(address));
+    EXPECT_LT(clock.elapsed(), 2000);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    const QString text = prompter.shown().first().text;
+    EXPECT_LT(text.size(), 1200);
+    EXPECT_TRUE(text.startsWith("The address file:///xxx")) << text.left(100).toStdString();
+    EXPECT_TRUE(text.endsWith(
+        "xxx... (10485768 characters in all) was not opened: its scheme is not the base address's (http)."))
+        << text.right(200).toStdString();
 }
 
 // A web server of one page: it answers every request with a page titled
@@ -203,14 +256,30 @@ TEST_F(WebPageTest, ThePageLoadsTheAddressIntoItsBrowserOnEveryActivation)
     ASSERT_TRUE(loaded.count() > 0 || loaded.wait(60000));
     EXPECT_EQ(server.requests.size(), 2);
 
-    // An address of another kind is shown as refused, not followed.
-    state.urlSettings.BaseURL = "file:///etc/";
+    // An address whose scheme is not the base address's is shown as
+    // refused, not followed: here the base address names none.
+    state.urlSettings.BaseURL = "127.0.0.1/parcel";
     loaded.clear();
     page.UpdateLaunchURLTab(1);
     ASSERT_TRUE(loaded.count() > 0 || loaded.wait(60000));
     EXPECT_EQ(view->url().scheme(), "data");
     EXPECT_EQ(server.requests.size(), 2);
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+
+    // So is an address longer than the browser takes, which it would leave blank.
+    state.urlSettings.BaseURL = server.Base() + "/" + QString(10 * 1024 * 1024, 'p');
+    loaded.clear();
+    page.UpdateLaunchURLTab(1);
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(60000));
+    EXPECT_EQ(view->url().scheme(), "data");
+    EXPECT_EQ(server.requests.size(), 2);
+    QString shown;
+    view->page()->toPlainText([&](const QString &text) { shown = text; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));
+    EXPECT_TRUE(shown.endsWith("ppp... (" + QString::number(page.ShownAddress().size()) +
+                               " characters in all) was not opened: it is longer than the browser takes."))
+        << shown.right(200).toStdString();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").left(300).toStdString();
 
     // No parcel selected: the page before is shown and this one disabled.
     selected.clear();

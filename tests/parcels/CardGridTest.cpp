@@ -315,6 +315,57 @@ TEST_P(CardGridTest, ALeftClickSelectsTheWholeRowAndRunsTheHub)
     EXPECT_EQ(f->services.hubRuns, hub + 1);
 }
 
+TEST_P(CardGridTest, TheSelectedRowsAreReadAloneInTheOrderOfTheSelection)
+{
+    f->Open({"A01", "B0104", "C0104001"});
+    // Sorted down, so that the grid's order is not the order of the ids.
+    f->grid->dgCards_HeadClick(f->ColumnOf("PIN"));
+    f->grid->dgCards_HeadClick(f->ColumnOf("PIN"));
+    const QStringList shown = f->Column("PIN");
+    ASSERT_GE(shown.size(), 4);
+    const ParcelGridModel &model = f->grid->Model();
+    const struct {
+        const char *name;
+        QStringList pins;
+    } cases[] = {
+        {"none", {}},
+        {"one", {shown.at(2)}},
+        {"several", {shown.at(3), shown.at(0), shown.at(1)}},
+        {"all of the folder", shown},
+    };
+    for (const auto &c : cases) {
+        QList<long> ids;
+        for (const QString &pin : c.pins)
+            ids << id(pin);
+        f->grid->SelectParcels(ids);
+        const QList<long> selectedIds = f->grid->SelectedParcelIds();
+        const ParcelRows whole = model.Snapshot(selectedIds);
+        const ParcelRows selected = model.SelectedRows(selectedIds);
+        // Only the selected rows are copied, every field of the statement,
+        // in the order the grid shows them.
+        EXPECT_EQ(selected.Count(), c.pins.size()) << c.name;
+        ASSERT_EQ(selected.Selected().size(), whole.Selected().size()) << c.name;
+        EXPECT_TRUE(selected.HasField("PIN") && selected.HasField("SUBNAME") && selected.HasField("ID")) << c.name;
+        QStringList pins;
+        for (int k = 0; k < selected.Selected().size(); ++k) {
+            const int row = selected.Selected().at(k), wholeRow = whole.Selected().at(k);
+            pins << f->state.sqlDialect->PinToText(selected.Value(row, "PIN"));
+            for (const char *field : {"ID", "PIN", "SUBNAME", "PARCELTYPE", "ACTIVE", "STATUS", "id"})
+                EXPECT_EQ(selected.Value(row, field), whole.Value(wholeRow, field)) << c.name << " " << field;
+        }
+        QStringList inGridOrder = c.pins;
+        std::sort(inGridOrder.begin(), inGridOrder.end(),
+                  [&](const QString &a, const QString &b) { return shown.indexOf(a) < shown.indexOf(b); });
+        EXPECT_EQ(pins, inGridOrder) << c.name;
+    }
+    // A parcel the grid no longer shows is left out.
+    const ParcelRows gone = model.SelectedRows({id(shown.at(1)), -7});
+    ASSERT_EQ(gone.Count(), 1);
+    EXPECT_EQ(gone.Selected(), QList<int>{0});
+    // A grid that has read no rows has no fields either.
+    EXPECT_FALSE(ParcelGridModel(f->state, f->services).SelectedRows({}).HasField("PIN"));
+}
+
 TEST_P(CardGridTest, AHeadingClickWithNoFolderSelectedIsReported)
 {
     f->Open({"A01", "B0104", "C0104001"});

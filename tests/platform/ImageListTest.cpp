@@ -72,3 +72,27 @@ TEST(ImageList, AMissingPictureFailsTheTest)
     EXPECT_FALSE(ImageList::HasKey(""));
     EXPECT_TRUE(ImageList::Picture("").isNull());
 }
+
+// The pictures whose keys come from the data or from a value of a row, which
+// the program checks with HasKey or maps without asking for a missing one:
+// the create-task grid's role and transaction pictures, the task viewer's and
+// the to-do page's. Each is a drawing, and keys that share a drawing show
+// the same picture.
+TEST(ImageList, TheGridsPicturesAreDrawings)
+{
+    for (const char *key : {"PARENTS", "CHILDREN", "PARENTCHILD", "CONDO", "PIVOT", "1", "2", "3", "4", "5", "6", "101",
+                            "102", "103", "104", "105", "106", "107", "108", "109", "110", "TwoFigures", "OneFigure",
+                            "FigureWithChild", "MapSheet", "MoneyBag", "ChainLink", "Hub", "Building", "Clock",
+                            "TI_OPEN", "TI_LOCKED", "ToDoFilter"}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(ImageList::IsDrawing(key));
+        EXPECT_TRUE(drawsSomething(ImageList::Picture(key).toImage()));
+    }
+    // A transaction type names its picture by a number: one without a drawing is not there.
+    EXPECT_FALSE(ImageList::HasKey("7"));
+    for (const auto &[key, same] : {std::pair{"closed", "folderclosed"}, {"opened", "folderopen"},
+                                    {"btnConnect", "ArcOn"}, {"btnDisconnect", "ArcOff"}}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(ImageList::Picture(key).toImage(), ImageList::Picture(same).toImage());
+    }
+}

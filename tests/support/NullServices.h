@@ -36,6 +36,7 @@ public:
     {
         return ParcelsWithGenealogy(parcelIds);
     }
+    QString FolderParcelsWithGenealogyStatement(const QString &) override { return {}; }
 };
 
 class NullLegacyTaskServices : public LegacyTaskServices {
@@ -55,10 +56,12 @@ public:
     void ConnectToArcmap() override {}
     void DisconnectFromArcmap() override {}
     void SendToMRL(const QString &message) override {}
-    bool SendToMRLWait(const QString &message, int timeoutSeconds, const QString &notEditableMessage) override
+    bool SendToMRLWait(const QString &message, int timeoutSeconds, const QString &notEditableMessage,
+                       const QString &command = QString()) override
     {
         return false;
     }
+    QString WaitingQuestion() const override { return {}; }
     void GetLinkingClassCode(long result[2]) override {}
     void LinkParcelRecord() override {}
     void LinkParcelRecordsBySnake() override {}
@@ -119,6 +122,7 @@ public:
     QString CurrentPin() override { return QString(); }
     QList<SelectedParcel> SelectedParcels() override { return {}; }
     ParcelRows GridRows() override { return {}; }
+    ParcelRows SelectedRows() override { return {}; }
     int GridRowCount() override { return GridRows().Count(); }
     bool RequeryAndSelectParcels(const QList<long> &ids) override { return true; }
     void CreateBlockFolder(const QString &pin) override {}
@@ -170,6 +174,7 @@ public:
     void ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels) override {}
     void ctAddGeoParcelLinks(const GridArray &rows) override {}
     QList<const clsTaskType *> EnabledTaskTypes() override { return {}; }
+    void CheckToDoTaskParents(const ParcelRows &parents) override {}
     void StartToDoTask(const clsTaskType &taskType) override {}
     void AddToDoTaskParents(const clsTaskType &taskType, const ParcelRows &parents) override {}
     void UpdateCtGridByTaskType(const clsTaskType &taskType) override {}

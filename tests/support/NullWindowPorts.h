@@ -31,6 +31,7 @@ public:
     const clsTaskType *GetSelectedTaskTypeObject(long &) override { return nullptr; }
     void ctAddNewGeoParcelsToGrid(const clsTaskType *, const QString &) override {}
     ParcelRows ParcelGridRows() override { return {}; }
+    ParcelRows SelectedParcelRows() override { return {}; }
     int SelectCondoCommonParcel(const ParcelRows &, long &, QString &) override { return 0; }
     void LinkParcelRecordRemove(const QString &) override {}
     void LinkParcelRecord(bool) override {}
@@ -66,6 +67,7 @@ public:
     {
         return ParcelsWithGenealogy(parcelIds);
     }
+    QString FolderParcelsWithGenealogyStatement(const QString &) override { return {}; }
     QString LinkedViewParentField(int) override { return QString(); }
     bool LinkedViewHasRecord(int, const QString &) override { return false; }
     QSet<QString> LinkedViewRecords(int tabIndex, const QStringList &values) override

@@ -7,6 +7,9 @@
 #include "platform/fields/FieldDefinitions.h"
 #include "taskedit/CtGridLayout.h"
 #include "SamplePins.h"
+#include "base/ParcelRows.h"
+#include "base/ProjectSql.h"
+#include "platform/system/ProgramError.h"
 
 #include <gtest/gtest.h>
 
@@ -293,4 +296,37 @@ TEST_F(CtRows, RowsAreCountedByRoleAndTheHeaderRowIsMadeOnce)
     choose("Add Parcels");
     EXPECT_EQ(grid.ctAddChildHeader(empty, none), -1);
     EXPECT_EQ(none, add);
+}
+
+TEST_F(CtRows, ParentsWithoutAFieldOfTheGridAreRefusedBeforeAnythingChanges)
+{
+    activate({Lot1, Lot2});
+    const QStringList before = pins();
+    const ProjectSql sql(state);
+    QSqlQuery read = sql.Select(sql.Convert("SELECT * FROM " + sql.Quoted(state.tblParcels) + " WHERE " +
+                                            sql.Quoted(state.colPin) + " = ?"),
+                                {Lot3});
+    const ProjectSql::Rows whole = ProjectSql::ReadRows(read);
+    ASSERT_EQ(whole.values.size(), 1);
+    const QVector<QVector<QVariant>> values(whole.values.begin(), whole.values.end());
+    EXPECT_NO_THROW(editor->Grid().CheckToDoTaskParents(ParcelRows(whole.fields, values, {0})));
+    EXPECT_NO_THROW(editor->Grid().CheckToDoTaskParents(ParcelRows()));
+
+    // Without the subdivision's field the rows cannot be filled.
+    const qsizetype subName = whole.fields.indexOf(state.colSubName);
+    ASSERT_GE(subName, 0);
+    QStringList fields = whole.fields;
+    fields.removeAt(subName);
+    QVector<QVariant> row = values.first();
+    row.removeAt(subName);
+    const ParcelRows lacking(fields, {row}, {0});
+    try {
+        editor->Grid().CheckToDoTaskParents(lacking);
+        FAIL() << "no refusal";
+    } catch (const ProgramError &e) {
+        EXPECT_EQ(e.Number(), ErrorNumber::ItemNotFound);
+    }
+    EXPECT_EQ(pins(), before) << "nothing changed";
+    EXPECT_THROW(editor->Grid().AddToDoTaskParents(*type("SPLIT"), lacking), ProgramError)
+        << "the fill refuses them too";
 }

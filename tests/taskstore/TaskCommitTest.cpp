@@ -212,7 +212,7 @@ public:
         explicit Map(TaskCommitTest &test) : test(test) {}
         bool IsConnected() const override { return true; }
         void SendToMRL(const QString &message) override { test.map << message; }
-        bool SendToMRLWait(const QString &message, int, const QString &) override
+        bool SendToMRLWait(const QString &message, int, const QString &, const QString &) override
         {
             test.map << message;
             const QString word = message.section('|', 0, 0);

@@ -33,5 +33,5 @@ public:
     virtual QSet<long> FolderParcelsWithGenealogy(const QList<long> &parcelIds, const QString &pinPrefix) = 0;
     // Its statement, ready to run, for a caller that runs it beside its own
     // reading; it selects the parcel ids alone. Empty where there is none.
-    virtual QString FolderParcelsWithGenealogyStatement(const QString &) { return {}; }
+    virtual QString FolderParcelsWithGenealogyStatement(const QString &pinPrefix) = 0;
 };

@@ -19,10 +19,23 @@ public:
     virtual void SendToMRL(const QString &message) = 0;
     // Sends and waits for the reply status; false only when the map is not
     // editable (after showing notEditableMessage unless it is blank).
-    virtual bool SendToMRLWait(const QString &message, int timeoutSeconds, const QString &notEditableMessage) = 0;
+    // `command` names the command that asks; while another command's
+    // question waits, the question is refused (ProgramError
+    // ErrorNumber::MapQuestionWaiting) and nothing is sent.
+    virtual bool SendToMRLWait(const QString &message, int timeoutSeconds, const QString &notEditableMessage,
+                               const QString &command = QString()) = 0;
+    // The command whose map question waits for its answer; empty when none.
+    virtual QString WaitingQuestion() const = 0;
     // Asks the user for a point class of the kind other than the chosen one:
     // result[0] its kind, result[1] its code; both kept on Cancel.
     virtual void GetLinkingClassCode(long result[2]) = 0;
+
+    // Why a command that asks the map does not start while another
+    // command's question waits.
+    static QString QuestionWaitingText(const QString &command)
+    {
+        return "\"" + command + "\" is waiting for the map; try again when it ends.";
+    }
 
     // The not-editable message of the senders that need an edit session.
     static QString EditSessionMessage()

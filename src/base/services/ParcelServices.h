@@ -51,6 +51,10 @@ public:
     virtual QList<SelectedParcel> SelectedParcels() = 0;
     // A read-only copy of the grid's rows with its selection.
     virtual ParcelRows GridRows() = 0;
+    // A read-only copy of the grid's selected rows alone (every field of its
+    // statement), in the order of the selection, all of them selected; what
+    // the commands on the selection read, at the cost of the selection.
+    virtual ParcelRows SelectedRows() = 0;
     // How many rows the grid shows, without copying them.
     virtual int GridRowCount() = 0;
     // After a task commit: re-reads the parcel grid, selects the parcels of

@@ -66,6 +66,10 @@ public:
 
     // Opening a to-do task. The enabled task types, in the page's order.
     virtual QList<const clsTaskType *> EnabledTaskTypes() = 0;
+    // Throws, as AddToDoTaskParents would, when the parent parcels cannot
+    // fill the grid's rows (a column the parcel table lacks); the page is
+    // not touched.
+    virtual void CheckToDoTaskParents(const ParcelRows &parents) = 0;
     // The page set up for a new task of the type: the type list holds only
     // that type (all types come back at the next binding), the mode "Add New
     // Task", the date and time now; the rows are emptied.

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QSqlDriver;
 class QSqlError;
 
 // A failure of the database client or of a database component: the error
@@ -23,8 +24,16 @@ public:
 
     // The error of a failed QtSql call: the driver's numeric error code when
     // it has one, else the general failure number -2147467259.
-    static DatabaseError FromSqlError(const QSqlError &error, const QString &lastQuery = QString());
+    // The description is the driver's text (TextOf); driver is the one that
+    // failed, when known.
+    static DatabaseError FromSqlError(const QSqlError &error, const QString &lastQuery = QString(),
+                                      const QSqlDriver *driver = nullptr);
     static long NumberOf(const QSqlError &error);
+    // The driver's text of the error. A call refused before it reached the
+    // driver carries none (Qt refuses a statement on a connection that is no
+    // longer open without a word): then the connection's state, or that no
+    // reason was given.
+    static QString TextOf(const QSqlError &error, const QSqlDriver *driver = nullptr);
 
 private:
     QString m_lastQuery;

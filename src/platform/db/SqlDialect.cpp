@@ -141,11 +141,6 @@ long SqlDialect::GetDatabaseType(const QString &connectionName, QString &errorTe
     return UnknownType;
 }
 
-QString SqlDialect::Bracketed(const QString &name)
-{
-    return QLatin1Char('[') + QString(name).replace(QLatin1Char('.'), QLatin1String("].[")) + QLatin1Char(']');
-}
-
 QString SqlDialect::QuoteIdentifier(long type, const QString &name) const
 {
     QStringList parts;

@@ -24,10 +24,6 @@ public:
     // -1 and errorText says why; on success errorText is left empty.
     long GetDatabaseType(const QString &connectionName, QString &errorText) const;
 
-    // A table or column name in the base dialect's brackets; an owner-
-    // qualified table ("dbo.PARCELS") has each part bracketed ([dbo].[PARCELS]).
-    static QString Bracketed(const QString &name);
-
     // A table or column name quoted for the kind; an owner-qualified table
     // ("schema.table") has each part quoted.
     QString QuoteIdentifier(long type, const QString &name) const;

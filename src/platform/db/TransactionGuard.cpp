@@ -49,7 +49,7 @@ TransactionGuard::TransactionGuard(const QString &connectionName, long databaseT
             ErrorNumber::RegisterInUse,
             QStringLiteral("Another command is writing to the database; try again when it ends."));
     if (!db.transaction())
-        throw DatabaseError::FromSqlError(db.lastError());
+        throw DatabaseError::FromSqlError(db.lastError(), QString(), db.driver());
     m_active = true;
     db.driver()->setProperty(OpenMark, true);
     db.driver()->setProperty(LoopLevelMark, QThread::currentThread()->loopLevel());
@@ -78,7 +78,7 @@ void TransactionGuard::Commit()
     if (!db.commit()) {
         const QSqlError error = db.lastError();
         Rollback();
-        throw DatabaseError::FromSqlError(error);
+        throw DatabaseError::FromSqlError(error, QString(), db.driver());
     }
     release();
 }

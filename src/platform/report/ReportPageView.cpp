@@ -5,6 +5,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -54,6 +55,13 @@ QSizeF ReportPageView::pageSize() const
     const QSizeF paper = m_layout.fullRect(QPageLayout::Point).size();
     const qreal width = std::max<qreal>(viewport()->width() - 2 * Gap, 50);
     return {width, width * paper.height() / std::max<qreal>(paper.width(), 1)};
+}
+
+int ReportPageView::WidthForRealSize() const
+{
+    const qreal paper = m_layout.fullRect(QPageLayout::Point).width() * logicalDpiX() / 72.0;
+    return int(std::ceil(paper)) + 2 * Gap + 2 * frameWidth() +
+           style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
 qreal ReportPageView::pageTop(int page) const { return Gap + page * (pageSize().height() + Gap); }

@@ -31,6 +31,9 @@ public:
     // The pages in sight, first and last (-1 when none).
     int FirstVisiblePage() const;
     int LastVisiblePage() const;
+    // The width at which the view shows a page at its real size on this
+    // screen, a scroll bar beside it.
+    int WidthForRealSize() const;
     // How many pages the last paint drew.
     int PaintedPages() const { return m_painted; }
 

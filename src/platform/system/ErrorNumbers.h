@@ -76,6 +76,9 @@ inline constexpr long UnknownRole = 10008;
 // A command holds the register (its transaction or its map wait): another
 // command's writing statement or start is refused.
 inline constexpr long RegisterInUse = 10100;
+// A command waits for the map's answer to its question: another command's
+// question is refused.
+inline constexpr long MapQuestionWaiting = 10101;
 
 // The table's text for number; a number the table does not hold reads
 // "Application-defined or object-defined error".

@@ -1,0 +1,225 @@
+// Opening a to-do task of many parents: every parent reaches the create-task
+// page whatever the driver binds in one statement, in time linear in their
+// number, and a failure at any statement of the opening gives the task back
+// and leaves the page alone.
+
+#include "NullServices.h"
+#include "ToDoFixture.h"
+
+#include "base/ParcelRows.h"
+#include "base/ProjectSql.h"
+#include "base/clsTaskType.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/system/ProgramError.h"
+#include "todotasks/ToDoTaskImport.h"
+
+#include <QElapsedTimer>
+#include <QMap>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+#include <iostream>
+
+namespace {
+
+// The create-task page as the import sees it: what it was asked, in order.
+class ImportedPage : public NullTaskEditingServices {
+public:
+    ImportedPage() { split.Name = "SPLIT"; }
+    QList<const clsTaskType *> EnabledTaskTypes() override { return {&split}; }
+    void StartToDoTask(const clsTaskType &type) override { calls << "start " + type.Name; }
+    void AddToDoTaskParents(const clsTaskType &, const ParcelRows &parents) override
+    {
+        calls << "parents";
+        pins.clear();
+        for (int r = 0; r < parents.Count(); ++r)
+            pins << parents.Value(r, "PIN").toString();
+    }
+    void UpdateCtGridByTaskType(const clsTaskType &) override { calls << "shape"; }
+    void CheckToDoTaskParents(const ParcelRows &) override
+    {
+        if (refuseParents)
+            throw ProgramError(ErrorNumber::ItemNotFound);
+    }
+
+    clsTaskType split;
+    QStringList calls;
+    QStringList pins;
+    bool refuseParents = false;
+};
+
+class SelectingParcels : public NullParcelServices {
+public:
+    void ParcelSelectSingleRow(const QString &value, bool) override { selected << value; }
+    QStringList selected;
+};
+
+// The PIN of made-up parcel n (from 1).
+QString madePin(int n)
+{
+    return QString::number(7000000000000LL + n);
+}
+
+class ToDoImportTest : public ToDoFixture {
+protected:
+    void SetUpSample() override
+    {
+        ToDoFixture::SetUpSample();
+        import = std::make_unique<ToDoTaskImport>(state, peers, [this] { ++pagesShown;
+    });
+} void TearDown() override
+{
+    ProjectSql::SetStatementHook({});
+    ToDoFixture::TearDown();
+}
+
+QString table(const QString &name) const
+{
+    return '"' + sample->Table(name).replace(".", "\".\"") + '"';
+}
+// Parcels 1 to count of madePin, and a to-do task of type SPLIT whose
+// parents are the first parents of them, in order, and then extra.
+void makeTask(const QString &taskId, int parents, const QStringList &extra = {})
+{
+    const QString numbers = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                            QString::number(parents) + ") ";
+    if (parents > madeParcels) {
+        exec(numbers + "INSERT INTO " + table("PARCELS") +
+             " (\"PIN\", \"ACTIVE\", \"PARCELTYPE\") SELECT CAST(7000000000000 + i AS VARCHAR(20)), 'Y', 3 "
+             "FROM n WHERE i > " +
+             QString::number(madeParcels));
+        madeParcels = parents;
+    }
+    exec(numbers + "INSERT INTO {T} (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\") "
+                   "SELECT ?, 'SPLIT', CAST(7000000000000 + i AS VARCHAR(20)), 0 FROM n",
+         {taskId});
+    for (const QString &pin : extra)
+        exec("INSERT INTO {T} (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\") "
+             "VALUES (?, 'SPLIT', ?, 0)",
+             {taskId, pin});
+}
+// The distinct statuses and holders of the task's rows.
+QStringList holdersOf(const QString &taskId)
+{
+    QStringList rows = rowsOf(taskId);
+    rows.removeDuplicates();
+    return rows;
+}
+QStringList madePins(int count)
+{
+    QStringList pins;
+    for (int n = 1; n <= count; ++n)
+        pins << madePin(n);
+    return pins;
+}
+
+ImportedPage page;
+SelectingParcels parcels;
+ServicePeers peers{.parcels = &parcels, .taskEditing = &page};
+std::unique_ptr<ToDoTaskImport> import;
+int pagesShown = 0;
+int madeParcels = 0;
+}; // namespace
+
+TEST_P(ToDoImportTest, EveryParentOpensWhateverTheDriverBindsInOneStatementInLinearTime)
+{
+    const ProjectSql sql(state);
+    if (GetParam() == SampleBackend::SQLite) {
+        // SQLite's own build binds at most 32,766 values in a statement.
+        const QVariant handle = sql.Database().driver()->handle();
+        ASSERT_STREQ(handle.typeName(), "sqlite3*");
+        sqlite3_limit(*static_cast<sqlite3 *const *>(handle.constData()), SQLITE_LIMIT_VARIABLE_NUMBER,
+                      32766);
+        QSqlQuery tooMany(sql.Database());
+        EXPECT_FALSE(tooMany.prepare("SELECT 1 WHERE 1 IN (" + QStringList(32767, "?").join(',') + ")"))
+            << "the limit holds";
+    }
+    QStringList times;
+    QMap<int, double> perParent;
+    for (const int count : {100, 32767, 70000}) {
+        SCOPED_TRACE(count);
+        const QString taskId = "MANY-" + QString::number(count);
+        makeTask(taskId, count);
+        page.calls.clear();
+        QElapsedTimer clock;
+        clock.start();
+        import->ImportTask(taskId);
+        const qint64 ms = clock.elapsed();
+        times << QString::number(count) + " parents: " + QString::number(ms) + " ms";
+        perParent[count] = double(ms) / count;
+        EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").left(2000).toStdString();
+        EXPECT_EQ(page.calls, QStringList({"start SPLIT", "parents", "shape"}));
+        QStringList pins = page.pins;
+        pins.sort();
+        EXPECT_EQ(pins, madePins(count)) << "every parent once";
+        EXPECT_EQ(parcels.selected.value(parcels.selected.size() - 1), madePin(1));
+        EXPECT_EQ(holdersOf(taskId), QStringList({"1|clerk||t|-"}));
+        queue().ReleaseTask();
+        EXPECT_EQ(holdersOf(taskId), QStringList({"0|||-|-"}));
+    }
+    const std::string backend = GetParam() == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
+    std::cout << "Opening a to-do task on " << backend << ": " << times.join(", ").toStdString() << std::endl;
+    RecordProperty("times", times.join(", ").toStdString());
+    // Linear: a parent costs about as much among 70,000 as among 32,767 (a
+    // cost that grew with their number would more than double it).
+    EXPECT_LT(perParent[70000], 2 * perParent[32767]) << times.join(", ").toStdString();
+}
+
+TEST_P(ToDoImportTest, AFailureAtAnyStatementGivesTheTaskBackAndLeavesThePageAlone)
+{
+    // Three batches of parents, one parent named twice across them.
+    makeTask("FAILING", 1200, {madePin(1)});
+    QStringList statements;
+    ProjectSql::SetStatementHook([&](const QString &sql) { statements << sql; });
+    import->ImportTask("FAILING");
+    ProjectSql::SetStatementHook({});
+    ASSERT_EQ(page.calls, QStringList({"start SPLIT", "parents", "shape"}))
+        << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(page.pins.size(), 1200);
+    queue().ReleaseTask();
+    // The claim, the task's read and the three batches of parents.
+    ASSERT_EQ(statements.size(), 5) << statements.join("\n").left(3000).toStdString();
+
+    for (int failing = 0; failing < statements.size(); ++failing) {
+        SCOPED_TRACE(statements[failing].left(200).toStdString());
+        page.calls.clear();
+        prompter.clear();
+        const int shown = pagesShown;
+        int run = 0;
+        ProjectSql::SetStatementHook([&](const QString &sql) {
+            if (run++ == failing)
+                throw DatabaseError(ErrorNumber::GeneralFailure, "The statement fails here.", sql);
+        });
+        import->ImportTask("FAILING");
+        ProjectSql::SetStatementHook({});
+        EXPECT_TRUE(page.calls.isEmpty()) << page.calls.join(", ").toStdString();
+        EXPECT_EQ(pagesShown, shown);
+        EXPECT_FALSE(queue().TaskIsOpen());
+        EXPECT_EQ(holdersOf("FAILING"), QStringList({"0|||-|-"}));
+        const QStringList reports = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+        ASSERT_EQ(reports.size(), 1) << prompter.texts().join("\n").toStdString();
+        EXPECT_TRUE(reports.first().contains("The statement fails here.")) << reports.first().toStdString();
+    }
+
+    // Parents the page cannot take (a column of its grid they lack) leave it alone too.
+    page.calls.clear();
+    prompter.clear();
+    page.refuseParents = true;
+    import->ImportTask("FAILING");
+    EXPECT_TRUE(page.calls.isEmpty()) << page.calls.join(", ").toStdString();
+    EXPECT_EQ(holdersOf("FAILING"), QStringList({"0|||-|-"}));
+    const QStringList reports = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(reports.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(reports.first().startsWith("Error: 3265\r\nDescription: Item cannot be found"))
+        << reports.first().toStdString();
+    EXPECT_TRUE(reports.first().contains("frmStart.ImportTask")) << reports.first().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ToDoImportTest,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         [](const auto &info) {
+                             return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
+                         });
+
+} // namespace
