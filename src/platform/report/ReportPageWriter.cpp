@@ -1,5 +1,7 @@
 #include "platform/report/ReportPageWriter.h"
 
+#include "platform/report/ReportCellPainter.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -35,13 +37,13 @@ void ReportPageWriter::Paint(QPainter &painter, const QRectF &area, int page, co
     const qreal line = QFontMetricsF(plain, painter.device()).lineSpacing() * 1.2;
     const qreal titleLine = QFontMetricsF(title, painter.device()).lineSpacing() * 1.1;
     qreal y = area.top();
-    auto text = [&](const QFont &font, qreal x, qreal width, qreal height, const QString &value, int flags) {
-        painter.setFont(font);
-        painter.drawText(QRectF(x, y, width, height), flags | Qt::AlignVCenter | Qt::TextSingleLine, value);
+    ReportCellPainter cells(painter);
+    auto text = [&](const QFont &font, qreal x, qreal width, qreal height, const QString &value, bool right) {
+        cells.Draw(font, QRectF(x, y, width, height), value, right);
     };
     for (const auto &[value, isTitle] : p.header) {
         const qreal h = isTitle ? titleLine : line;
-        text(isTitle ? title : plain, area.left(), area.width(), h, value, Qt::AlignLeft);
+        text(isTitle ? title : plain, area.left(), area.width(), h, value, false);
         y += h;
     }
     y += line / 2;
@@ -61,28 +63,28 @@ void ReportPageWriter::Paint(QPainter &painter, const QRectF &area, int page, co
     if (!m_columns.isEmpty()) {
         for (int c = 0; c < m_columns.size(); ++c)
             text(bold, left[c] + pad, width[c] - 2 * pad, line, headingOf(m_columns.at(c)),
-                 m_columns.at(c).alignRight ? Qt::AlignRight : Qt::AlignLeft);
+                 m_columns.at(c).alignRight);
         y += line;
         painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
     }
     for (const ReportPage::Row &row : p.rows) {
         if (row.group) {
-            text(bold, area.left() + pad, area.width() - 2 * pad, line, row.cells.value(0), Qt::AlignLeft);
+            text(bold, area.left() + pad, area.width() - 2 * pad, line, row.cells.value(0), false);
         } else {
             for (int c = 0; c < m_columns.size(); ++c)
                 text(plain, left[c] + pad, width[c] - 2 * pad, line, row.cells.value(c),
-                     m_columns.at(c).alignRight ? Qt::AlignRight : Qt::AlignLeft);
+                     m_columns.at(c).alignRight);
         }
         y += line;
     }
     if (!p.footer.isEmpty())
         y += line / 2;
     for (const QString &value : p.footer) {
-        text(bold, area.left(), area.width(), line, value, Qt::AlignLeft);
+        text(bold, area.left(), area.width(), line, value, false);
         y += line;
     }
     y = area.bottom() - line;
-    text(plain, area.left(), area.width(), line, pageLine(page + 1, m_pageCount), Qt::AlignRight);
+    text(plain, area.left(), area.width(), line, pageLine(page + 1, m_pageCount), true);
 }
 
 QString ReportPageWriter::HtmlHead() const
