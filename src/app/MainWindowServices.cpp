@@ -22,7 +22,6 @@
 #include "taskstore/TaskCompletion.h"
 #include "taskstore/TaskStore.h"
 #include "todotasks/ToDoTaskPage.h"
-#include "todotasks/clsToDoTasks.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -79,14 +78,6 @@ std::unique_ptr<TaskEditingServices> MainWindowServices::makeTaskEditorPage(Prog
     TaskEditor::Hooks hooks;
     // The page reads the selected parcels only, never a copy of the folder.
     hooks.parcelGridRows = [this] { return parcels->SelectedRows(); };
-    hooks.toDoTaskIsOpen = [&state] { return state.toDoTasks && state.toDoTasks->TaskIsOpen(); };
-    hooks.toDoValues = [&state] {
-        QList<QPair<QString, QString>> values;
-        if (state.toDoTasks)
-            for (const clsToDoTasks::FieldMapping &mapping : state.toDoTasks->FieldMappings())
-                values.append({mapping.TargetColumn, mapping.Value});
-        return values;
-    };
     return std::make_unique<TaskEditorPage>(state, c, Peers(), std::move(hooks));
 }
 

@@ -285,9 +285,8 @@ void CtPageActions::taskTypeChosen()
 
 void CtPageActions::cmdCtCancel_Click()
 {
-    const TaskEditor::Hooks &h = m_editor.PageHooks();
     try {
-        const bool toDo = h.toDoTaskIsOpen && h.toDoTaskIsOpen();
+        const bool toDo = m_editor.ToDoTaskIsOpen();
         const int mode = m_editor.TaskMode();
         if (!toDo) {
             const clsTaskType *type = selectedType();
@@ -308,7 +307,7 @@ void CtPageActions::cmdCtCancel_Click()
             return;
         if (m_editor.Peers().toDoTasks)
             m_editor.Peers().toDoTasks->ReleaseTask();
-        if (!(h.toDoTaskIsOpen && h.toDoTaskIsOpen())) {
+        if (!m_editor.ToDoTaskIsOpen()) {
             setMode(-1);
             setMode(0);
         }
@@ -336,8 +335,7 @@ void CtPageActions::followCurrentCell()
 
 void CtPageActions::cmdCtAddParents_Click()
 {
-    const TaskEditor::Hooks &h = m_editor.PageHooks();
-    if (h.toDoTaskIsOpen && h.toDoTaskIsOpen()) {
+    if (m_editor.ToDoTaskIsOpen()) {
         modMessaging::ShowInfo(m_state, "Parents may not be changed in an imported task.", "Add Parents Not Allowed");
         return;
     }
@@ -364,11 +362,10 @@ void CtPageActions::addExistingParcels(int role, const QString &caption)
 
 void CtPageActions::cmdCtRemoveParcel_Click()
 {
-    const TaskEditor::Hooks &h = m_editor.PageHooks();
     const QModelIndex current = m_grid->currentIndex();
     if (!current.isValid())
         return;
-    CtExistingParcels(m_state, m_editor.Grid()).Remove(current.row(), h.toDoTaskIsOpen && h.toDoTaskIsOpen());
+    CtExistingParcels(m_state, m_editor.Grid()).Remove(current.row(), m_editor.ToDoTaskIsOpen());
 }
 
 void CtPageActions::cmdCtApplyValue_Click()

@@ -7,6 +7,7 @@
 #include "base/modMessaging.h"
 #include "base/TaskVocabulary.h"
 #include "base/services/ParcelServices.h"
+#include "base/services/ToDoTaskServices.h"
 #include "platform/pin/PinGlyph.h"
 #include "platform/pin/PinGlyphs.h"
 #include "platform/system/ProgramError.h"
@@ -71,15 +72,20 @@ CtGrid::Page TaskEditor::gridPage()
         else
             ctPerformInheritance(&type, first, last, rows);
     };
-    page.toDoTaskIsOpen = [this] { return m_hooks.toDoTaskIsOpen && m_hooks.toDoTaskIsOpen(); };
+    page.toDoTaskIsOpen = [this] { return ToDoTaskIsOpen(); };
     page.toDoValues = [this] {
-        return m_hooks.toDoValues ? m_hooks.toDoValues() : QList<QPair<QString, QString>>();
+        return m_peers.toDoTasks ? m_peers.toDoTasks->OpenTaskValues() : QList<QPair<QString, QString>>();
     };
     page.reBind = [this] {
         if (m_hooks.reBind)
             m_hooks.reBind();
     };
     return page;
+}
+
+bool TaskEditor::ToDoTaskIsOpen() const
+{
+    return m_peers.toDoTasks && m_peers.toDoTasks->TaskIsOpen();
 }
 
 void TaskEditor::changed()
@@ -222,7 +228,7 @@ void TaskEditor::buildAddNewMenu()
 
 void TaskEditor::BindTaskEditorGrid()
 {
-    if (m_hooks.toDoTaskIsOpen && m_hooks.toDoTaskIsOpen())
+    if (ToDoTaskIsOpen())
         return;
     if (m_reloadTaskTypes) {
         GetTaskTypes();
@@ -236,7 +242,7 @@ void TaskEditor::SetInitialTaskType()
     try {
         m_taskDateTime = QDateTime::currentDateTime();
         // An open to-do task brought its own type and rows: they stay.
-        if (m_hooks.toDoTaskIsOpen && m_hooks.toDoTaskIsOpen()) {
+        if (ToDoTaskIsOpen()) {
             changed();
             return;
         }

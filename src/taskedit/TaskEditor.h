@@ -27,8 +27,6 @@ public:
     // other subsystems it reaches through its peers.
     struct Hooks {
         std::function<ParcelRows()> parcelGridRows;
-        std::function<bool()> toDoTaskIsOpen;
-        std::function<QList<QPair<QString, QString>>()> toDoValues;
         // Replaces the page's own inheritance into new rows when set.
         std::function<void(const clsTaskType &type, int first, int last, GridArray &rows)> performInheritance;
         // The owner of the page's dialogs.
@@ -58,7 +56,8 @@ public:
     };
 
     // The parcel browser (tree, grid, pick list, numbering), the map link,
-    // the task commit and the to-do page come in as peers.
+    // the task commit and the to-do page (the open to-do task and its
+    // values) come in as peers.
     TaskEditor(ProgramState &state, const ServicePeers &peers, Hooks hooks);
 
     // The main window's start and page activation.
@@ -133,6 +132,8 @@ public:
     }
     const Hooks &PageHooks() const { return m_hooks; }
     const ServicePeers &Peers() const { return m_peers; }
+    // True while a to-do task is open (ToDoTaskServices::TaskIsOpen).
+    bool ToDoTaskIsOpen() const;
 
 private:
     CtGrid::Page gridPage();

@@ -74,6 +74,20 @@ void ToDoTaskPage::FinalizeTask()
         queue->FinalizeTask();
 }
 
+bool ToDoTaskPage::TaskIsOpen()
+{
+    return m_state.toDoTasks && m_state.toDoTasks->TaskIsOpen();
+}
+
+QList<QPair<QString, QString>> ToDoTaskPage::OpenTaskValues()
+{
+    QList<QPair<QString, QString>> values;
+    if (m_state.toDoTasks)
+        for (const clsToDoTasks::FieldMapping &mapping : m_state.toDoTasks->FieldMappings())
+            values.append({mapping.TargetColumn, mapping.Value});
+    return values;
+}
+
 void ToDoTaskPage::ImportTask(const QString &taskId)
 {
     connectQueue();

@@ -28,9 +28,8 @@ protected:
         TaskEditor::Hooks hooks;
         hooks.parcelGridRows = [this] { return gridOpen ? gridRows() : ParcelRows(); };
         hooks.reBind = [this] { ++rebinds; };
-        hooks.toDoTaskIsOpen = [this] { return toDoOpen; };
-        hooks.toDoValues = [this] { return toDoValues; };
-        editor = std::make_unique<TaskEditor>(state, ServicePeers{.parcels = &tree}, hooks);
+        editor =
+            std::make_unique<TaskEditor>(state, ServicePeers{.parcels = &tree, .toDoTasks = &toDo}, hooks);
     }
 
     // The parcel grid: the selected parcels' rows, in selection order.
@@ -139,4 +138,11 @@ private:
         QString GetSelectedTreePin() override { return pin; }
         const QString &pin;
     } tree{treePin};
+    // The to-do page: a task is open while toDoOpen, with toDoValues.
+    struct ToDo : NullToDoTaskServices {
+        explicit ToDo(TaskEditFixture &test) : test(test) {}
+        bool TaskIsOpen() override { return test.toDoOpen; }
+        QList<QPair<QString, QString>> OpenTaskValues() override { return test.toDoValues; }
+        TaskEditFixture &test;
+    } toDo{*this};
 };
