@@ -17,9 +17,10 @@ cmake -S . -B "$BUILD_DIR" -G Ninja "${LAUNCHER[@]}" -DCMAKE_BUILD_TYPE=RelWithD
   -DMARROWBY_BUILD_BENCH=OFF -DMARROWBY_TESTS_BY_SUITE=ON -DCMAKE_CXX_FLAGS="$FLAGS" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 
-# The unixODBC SQLite driver's known leak is suppressed by name. The tests
-# keep the driver and its setup library loaded to the end: what the setup
-# library caches stays reachable, and anything else they leak has a name.
+# Leaks of other libraries are suppressed by the libraries' names (each one is
+# explained in the README and the suppressions file). The tests keep the
+# unixODBC SQLite driver and its setup library loaded to the end: what the
+# setup library caches stays reachable, and anything else they leak has a name.
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS=suppressions=$ROOT/scripts/sanitize-suppressions.txt:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -5,13 +5,15 @@
 #include "platform/ui/QtPrompter.h"
 #include "platform/system/TerminateSignal.h"
 #include "base/ProgramState.h"
+#include "app/TerminateRequest.h"
 #include "app/frmCountyList.h"
 
 int main(int argc, char **argv)
 {
     BrowserEnvironment::Prepare();
     // SIGTERM closes the windows as their user would; one that comes while
-    // the project opens is acted on once the event loop runs.
+    // the project opens, a box stands or a command runs is kept until the
+    // windows may close.
     TerminateSignal::Install();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("MarrowbyAdmin");
@@ -21,10 +23,13 @@ int main(int argc, char **argv)
     QtPrompter prompter;
     state.prompter = &prompter;
 
+    TerminateRequest terminate;
+    const TerminateSignal closeWindows([&terminate] { terminate.Request(); });
     // The start dialog opens a project into the main window, or ends the
-    // program when there is nothing to open.
+    // program when there is nothing to open (also when a SIGTERM closed the
+    // start-up's box).
     if (!frmCountyList::Start(state))
         return 0;
-    const TerminateSignal closeWindows([] { QApplication::closeAllWindows(); });
+    terminate.EventLoopRuns();
     return app.exec();
 }

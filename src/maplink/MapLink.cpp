@@ -5,6 +5,7 @@
 #include "maplink/MapLinkWindow.h"
 #include "platform/linking/MapReplyStatus.h"
 #include "maplink/ReplyDispatcher.h"
+#include "maplink/ReplyWords.h"
 
 #include "platform/system/ProgramError.h"
 #include "platform/db/ProjectConnection.h"
@@ -320,10 +321,11 @@ void MapLink::dispatchKeptLine()
 void MapLink::queueReply(const QString &line)
 {
     const MapLinkReply reply = MapLinkReply::Parse(line);
+    const ReplyWords::Row *row = ReplyWords::Find(reply.word);
     QueuedReply queued{line, reply.word};
-    queued.selection = reply.word == "idselected" || reply.word == "pinselected";
-    queued.bareStatus = IsReplyStatusWord(reply.word);
-    queued.status = ReplyDispatcher::StatusSetBy(reply);
+    queued.selection = row && row->kind == ReplyWords::Kind::Selection;
+    queued.bareStatus = row && row->kind == ReplyWords::Kind::Status;
+    queued.status = row ? row->StatusSetBy(reply.parameters) : 0;
     m_waitingSelections += queued.selection;
     m_unsetStatuses += queued.status != 0 || queued.bareStatus;
     m_replies << queued;
@@ -439,27 +441,14 @@ long MapLink::registerParcels() const
 
 bool MapLink::IsReplyStatusWord(const QString &word)
 {
-    return word == "success" || word == "failed" || word == "noteditable" || word == "editable";
+    const ReplyWords::Row *row = ReplyWords::Find(word);
+    return row && row->kind == ReplyWords::Kind::Status;
 }
 
 bool MapLink::Answers(const QString &command, const QString &word)
 {
-    const QString c = command.toUpper();
-    if (c == "VERIFYEDITSTATE")
-        return word == "editable" || word == "noteditable";
-    if (word == "success" || word == "failed" || word == "noteditable")
-        return true;
-    if (c == "UNLINK")
-        return word == "idunlinked" || word == "pinunlinked";
-    if (c == "SNAKELINK")
-        return word == "snakelinked";
-    if (c == "BUILDGEOPARCELS")
-        return word == "selectedgeoparcels";
-    if (c == "CTGEOLINK")
-        return word == "ctgeolinked";
-    if (c == "LINK" || c == "GEOLINK")
-        return word == "linked" || word == "geolinked";
-    return false;
+    const ReplyWords::Row *row = ReplyWords::Find(word);
+    return row && row->Answers(command);
 }
 
 void MapLink::ProcessDataArrival(const QString &line)

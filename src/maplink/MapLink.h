@@ -79,9 +79,11 @@ public:
     // the order sent; the next reply status such a command can give is its
     // own late answer and credits no later command.
     int OwedReplies() const { return int(m_owedReplies.size()); }
-    // The words of a bare reply status ("success", "failed", ...).
+    // The words of a bare reply status ("success", "failed", ...), as
+    // ReplyWords has them.
     static bool IsReplyStatusWord(const QString &word);
-    // Whether the command (its first word) answers with this reply status.
+    // Whether a reply of this word answers a question of the command (its
+    // first word), as ReplyWords has it.
     static bool Answers(const QString &command, const QString &word);
     // The project's linking model, or a model 0 while none is set.
     LinkingModel &Linking();

@@ -3,7 +3,7 @@
 #include "maplink/MapLink.h"
 #include "base/MapLinkMessage.h"
 #include "maplink/MapLinkWindow.h"
-#include "platform/linking/MapReplyStatus.h"
+#include "maplink/ReplyWords.h"
 
 #include "platform/system/ProgramError.h"
 #include "base/ErrorBoundary.h"
@@ -35,59 +35,15 @@ void ReplyDispatcher::ProcessDataArrival(const QString &line)
     }
 }
 
-long ReplyDispatcher::StatusSetBy(const MapLinkReply &reply)
-{
-    const QString &w = reply.word;
-    if (w == "linked" || w == "geolinked" || w == "snakelinked" || w == "ctgeolinked" || w == "pinunlinked" ||
-        w == "idunlinked" || w == "success")
-        return MapReplyStatus::Success;
-    if (w == "selectedgeoparcels") {
-        const QStringList pieces = reply.parameters.split("||");
-        return pieces.size() >= 2 && pieces[0].toUpper() == "SUCCESS" ? MapReplyStatus::Success : 0;
-    }
-    if (w == "noteditable")
-        return MapReplyStatus::NotEditable;
-    if (w == "editable")
-        return MapReplyStatus::Editable;
-    if (w == "failed")
-        return MapReplyStatus::Failed;
-    return 0;
-}
-
-void ReplyDispatcher::setStatus(const QString &word, long status)
-{
-    m_link.StatusArrived(word, status);
-}
-
 void ReplyDispatcher::dispatch(const MapLinkReply &reply)
 {
-    const QString &w = reply.word;
-    if (w == "linked" || w == "geolinked" || w == "snakelinked")
-        linked(reply);
-    else if (w == "ctgeolinked")
-        ctGeoLinked(reply.parameters);
-    else if (w == "disconnect")
-        m_link.DisconnectFromArcmap();
-    else if (w == "pinunlinked" || w == "idunlinked")
-        unlinked(reply);
-    else if (w == "idselected" || w == "pinselected")
-        selected(reply);
-    else if (w == "selectedgeoparcels")
-        selectedGeoParcels(reply.parameters);
-    else if (w == "located")
-        located(reply.parameters, false);
-    else if (w == "historicallocated")
-        located(reply.parameters, true);
-    else if (w == "version")
-        version(reply.parameters);
-    else if (w == "success")
-        setStatus(w, MapReplyStatus::Success);
-    else if (w == "noteditable")
-        setStatus(w, MapReplyStatus::NotEditable);
-    else if (w == "editable")
-        setStatus(w, MapReplyStatus::Editable);
-    else if (w == "failed")
-        setStatus(w, MapReplyStatus::Failed);
+    const ReplyWords::Row *row = ReplyWords::Find(reply.word);
+    if (!row)
+        return; // a word the program does not know changes nothing
+    if (const long status = row->StatusSetBy(reply.parameters))
+        m_link.StatusArrived(reply.word, status);
+    if (row->handler)
+        (this->*row->handler)(reply);
 }
 
 ReplyRecording::Step ReplyDispatcher::completionStep(QList<long> &completedTasks)
@@ -109,58 +65,84 @@ void ReplyDispatcher::recordLinks(const QString &parameters, bool withStatus)
         m_window.AnnounceCompletedTasks(completed);
 }
 
+void ReplyDispatcher::recordLinked(const QString &parameters, bool withStatus)
+{
+    recordLinks(parameters, withStatus);
+    m_window.UpdateTaskTabGrid(0, false);
+    m_window.RefreshGrids();
+}
+
+// The link status, the link transactions and the tasks they complete change
+// together or not at all; the map's link stands either way, so the queue
+// moves on.
 void ReplyDispatcher::linked(const MapLinkReply &reply)
 {
-    const bool snake = reply.word == "snakelinked";
-    setStatus(reply.word, MapReplyStatus::Success);
-    // The link status, the link transactions and the tasks they complete
-    // change together or not at all; the map's link stands either way, so
-    // the queue moves on.
-    recordLinks(reply.parameters, true);
-    m_window.UpdateTaskTabGrid(0, false);
-    m_window.RefreshGrids();
-    // The map has linked the parcels whatever the program asked; only the
-    // snake's own follow-up needs a snake link under way.
-    if (snake) {
-        if (m_window.SnakeLinkStarted())
-            m_window.LinkParcelRecordsBySnake(false, reply.parameters);
-    } else {
-        m_window.LinkParcelRecordRemove(reply.parameters);
-        m_window.LinkParcelRecord(false);
-    }
+    recordLinked(reply.parameters, true);
+    m_window.LinkParcelRecordRemove(reply.parameters);
+    m_window.LinkParcelRecord(false);
 }
 
-void ReplyDispatcher::ctGeoLinked(const QString &parameters)
+// The map has linked the parcels whatever the program asked; only the
+// snake's own follow-up needs a snake link under way.
+void ReplyDispatcher::snakeLinked(const MapLinkReply &reply)
 {
-    setStatus(QStringLiteral("ctgeolinked"), MapReplyStatus::Success);
-    recordLinks(parameters, false);
-    m_window.UpdateTaskTabGrid(0, false);
-    m_window.RefreshGrids();
+    recordLinked(reply.parameters, true);
+    if (m_window.SnakeLinkStarted())
+        m_window.LinkParcelRecordsBySnake(false, reply.parameters);
 }
 
-void ReplyDispatcher::unlinked(const MapLinkReply &reply)
+void ReplyDispatcher::ctGeoLinked(const MapLinkReply &reply)
 {
-    setStatus(reply.word, MapReplyStatus::Success);
-    ReplyRecording(m_state, reply.parameters)
-        .Run({reply.word == "pinunlinked" ? m_records.ParcelStatusByPinsStep(reply.parameters, true)
-                                          : m_records.ParcelStatusStep(reply.parameters, true)});
+    recordLinked(reply.parameters, false);
+}
+
+void ReplyDispatcher::disconnect(const MapLinkReply &)
+{
+    m_link.DisconnectFromArcmap();
+}
+
+void ReplyDispatcher::unlinkedByIds(const MapLinkReply &reply)
+{
+    unlinked(m_records.ParcelStatusStep(reply.parameters, true), reply.parameters);
+}
+
+void ReplyDispatcher::unlinkedByPins(const MapLinkReply &reply)
+{
+    unlinked(m_records.ParcelStatusByPinsStep(reply.parameters, true), reply.parameters);
+}
+
+void ReplyDispatcher::unlinked(const ReplyRecording::Step &step, const QString &parameters)
+{
+    ReplyRecording(m_state, parameters).Run({step});
     m_window.RefreshGrids();
     m_window.SetOperationText("Parcels Unlinked");
 }
 
-void ReplyDispatcher::selected(const MapLinkReply &reply)
+// A selection by id that is no list of parcel ids is refused here, before
+// the tree and the grid give up their selection for it.
+void ReplyDispatcher::selectedByIds(const MapLinkReply &reply)
 {
-    // A selection by id that is no list of parcel ids is refused here,
-    // before the tree and the grid give up their selection for it.
-    if (reply.word == "idselected" && !LinkStatusRecords::IsIdList(reply.parameters))
+    if (!LinkStatusRecords::IsIdList(reply.parameters))
         throw ProgramError::With(ErrorNumber::TypeMismatch,
                                  QStringLiteral("the map's selection is no list of parcel ids."));
-    m_window.ParcelsSelectedFromMap(reply.parameters, reply.word == "pinselected");
+    showSelection(reply.parameters, false);
+}
+
+void ReplyDispatcher::selectedByPins(const MapLinkReply &reply)
+{
+    showSelection(reply.parameters, true);
+}
+
+void ReplyDispatcher::showSelection(const QString &list, bool pins)
+{
+    m_window.ParcelsSelectedFromMap(list, pins);
     m_link.SendToMRL(MapLinkMessage::Select());
 }
 
-void ReplyDispatcher::selectedGeoParcels(const QString &parameters)
+// Its reply status (with "SUCCESS" and a text) is set before it runs.
+void ReplyDispatcher::selectedGeoParcels(const MapLinkReply &reply)
 {
+    const QString &parameters = reply.parameters;
     const QStringList pieces = parameters.split("||");
     long typeId = -1;
     const clsTaskType *taskType = m_window.GetSelectedTaskTypeObject(typeId);
@@ -168,15 +150,23 @@ void ReplyDispatcher::selectedGeoParcels(const QString &parameters)
     const bool known = status == "FAILED" || status == "NOSELECTION" || status == "SUCCESS";
     if (parameters.isEmpty() || (known && pieces.size() < 2))
         throw ProgramError(ErrorNumber::SubscriptOutOfRange);
-    if (status == "FAILED" || status == "NOSELECTION") {
+    if (status == "FAILED" || status == "NOSELECTION")
         modMessaging::ShowInfo(m_state, Shown(pieces[1], MaxMessageLength));
-    } else if (status == "SUCCESS") {
-        setStatus(QStringLiteral("selectedgeoparcels"), MapReplyStatus::Success);
+    else if (status == "SUCCESS")
         m_window.ctAddNewGeoParcelsToGrid(taskType, pieces[1]);
-    }
 }
 
-void ReplyDispatcher::located(const QString &parameters, bool historical)
+void ReplyDispatcher::located(const MapLinkReply &reply)
+{
+    reportLocated(reply.parameters, false);
+}
+
+void ReplyDispatcher::historicalLocated(const MapLinkReply &reply)
+{
+    reportLocated(reply.parameters, true);
+}
+
+void ReplyDispatcher::reportLocated(const QString &parameters, bool historical)
 {
     if (parameters.isEmpty()) {
         m_window.SetOperationText(historical ? "Historical parcels successfully located."
@@ -196,8 +186,9 @@ void ReplyDispatcher::located(const QString &parameters, bool historical)
                                          : "Locating parcels failed.");
 }
 
-void ReplyDispatcher::version(const QString &parameters)
+void ReplyDispatcher::version(const MapLinkReply &reply)
 {
+    const QString &parameters = reply.parameters;
     const QString text = m_link.GetLinkingModelInfoText();
     // The caption and the panel show the version's name up to a length; the
     // linking model keeps it whole.

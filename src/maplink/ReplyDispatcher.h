@@ -25,8 +25,6 @@ public:
     ReplyDispatcher(ProgramState &state, MapLink &link, MapLinkWindow &window);
 
     void ProcessDataArrival(const QString &line);
-    // The reply status handling the reply sets; 0 when it sets none.
-    static long StatusSetBy(const MapLinkReply &reply);
 
     // A text of the map as it is shown: longer ones are cut to maxLength
     // characters, the last three "...".
@@ -35,16 +33,31 @@ public:
     static constexpr qsizetype MaxMessageLength = 2000;
 
 private:
+    // The handlers name themselves in ReplyWords' rows.
+    friend class ReplyWords;
+
+    // Sets the reply status of the reply's row, then runs its handler.
     void dispatch(const MapLinkReply &reply);
+
+    // The handlers of the reply words (ReplyWords).
     void linked(const MapLinkReply &reply);
-    void ctGeoLinked(const QString &parameters);
-    void unlinked(const MapLinkReply &reply);
-    void selected(const MapLinkReply &reply);
-    void selectedGeoParcels(const QString &parameters);
-    void located(const QString &parameters, bool historical);
-    void version(const QString &parameters);
-    // The reply of that word sets the reply status.
-    void setStatus(const QString &word, long status);
+    void snakeLinked(const MapLinkReply &reply);
+    void ctGeoLinked(const MapLinkReply &reply);
+    void disconnect(const MapLinkReply &reply);
+    void unlinkedByIds(const MapLinkReply &reply);
+    void unlinkedByPins(const MapLinkReply &reply);
+    void selectedByIds(const MapLinkReply &reply);
+    void selectedByPins(const MapLinkReply &reply);
+    void selectedGeoParcels(const MapLinkReply &reply);
+    void located(const MapLinkReply &reply);
+    void historicalLocated(const MapLinkReply &reply);
+    void version(const MapLinkReply &reply);
+
+    // A link reply recorded, then the task viewer and the grids refreshed.
+    void recordLinked(const QString &parameters, bool withStatus);
+    void unlinked(const ReplyRecording::Step &step, const QString &parameters);
+    void showSelection(const QString &list, bool pins);
+    void reportLocated(const QString &parameters, bool historical);
     // The step of the tasks the reply completes.
     ReplyRecording::Step completionStep(QList<long> &completedTasks);
     // A link reply's database work as one unit (the link status too when

@@ -172,13 +172,13 @@ QSet<long> ParcelGridModel::parcelsWithHistory()
 void ParcelGridModel::Load(QSqlQuery &query, const QString &statement, bool fromFields, const QString &folderPrefix)
 {
     m_folderPrefix = folderPrefix;
+    const QSqlRecord record = query.record();
     ParcelRowStore store;
     // Folders of a level are of a size: the last rows read are the guess
     // (not the empty grid of a folder above them, opened in between).
     store.Read(query, m_expectedRows);
     if (store.Rows() > 0)
         m_expectedRows = store.Rows();
-    const QSqlRecord record = query.record();
     const int fields = record.count();
     beginResetModel();
     m_record = record;

@@ -1,16 +1,20 @@
 #include "parcels/ParcelRowStore.h"
 
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 
 #include <algorithm>
 #include <bit>
 
+#include <sqlite3.h>
+
 namespace {
 
-// Characters a text block holds: small enough to come from the heap the last
+// Bytes a text block holds: small enough to come from the heap the last
 // folder's rows gave back, not from pages of their own.
-constexpr std::size_t kTextBlock = 8192;
+constexpr std::size_t kTextBlock = 16384;
 
 bool isInteger(QMetaType type)
 {
@@ -37,6 +41,20 @@ void markRow(QBitArray &bits, int row)
     bits.setBit(row);
 }
 
+// The statement behind a query of the SQLite driver that gives the driver's
+// plain values (reals as doubles), for reading its rows straight; none
+// otherwise.
+sqlite3_stmt *sqliteStatementOf(const QSqlQuery &query)
+{
+    if (!query.driver() || query.driver()->dbmsType() != QSqlDriver::SQLite || !query.result() ||
+        query.numericalPrecisionPolicy() != QSql::LowPrecisionDouble || !query.isActive() || !query.isSelect())
+        return nullptr;
+    const QVariant handle = query.result()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(handle.constData());
+}
+
 } // namespace
 
 void ParcelRowStore::Clear()
@@ -49,19 +67,59 @@ void ParcelRowStore::Read(QSqlQuery &query, int expectedRows)
 {
     Clear();
     const int fields = query.record().count();
+    // The driver has stepped to the first row when it ran the statement and
+    // keeps that row's values; the statement gives the others.
+    sqlite3_stmt *const statement = sqliteStatementOf(query);
     m_columns.resize(fields);
-    for (Column &column : m_columns)
+    for (Column &column : m_columns) {
         column.expected = expectedRows;
+        column.utf8 = statement != nullptr;
+    }
     while (query.next()) {
         for (int f = 0; f < fields; ++f)
             m_columns[f].append(query.value(f), m_rows);
         ++m_rows;
+        if (statement) {
+            readRest(statement);
+            break;
+        }
     }
+    if (statement)
+        query.finish();
     for (Column &column : m_columns) {
         column.nulls.resize(m_rows);
         if (column.kind == Column::Kind::Number)
             column.realRows.resize(m_rows);
         column.squeezeTo(m_rows);
+    }
+}
+
+// As the driver reads a row: a whole number as a qlonglong, a real as a
+// double, a NULL as a null text, a text from its UTF-8, a blob as bytes. A
+// failed step ends the rows, as the driver's next() does.
+void ParcelRowStore::readRest(sqlite3_stmt *statement)
+{
+    static const QVariant nullText{QMetaType::fromType<QString>()};
+    const int fields = static_cast<int>(m_columns.size());
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int f = 0; f < fields; ++f) {
+            Column &column = m_columns[f];
+            switch (sqlite3_column_type(statement, f)) {
+            case SQLITE_INTEGER: column.appendInteger(sqlite3_column_int64(statement, f), m_rows); break;
+            case SQLITE_FLOAT: column.appendReal(sqlite3_column_double(statement, f), m_rows); break;
+            case SQLITE_NULL: column.append(nullText, m_rows); break;
+            case SQLITE_BLOB: {
+                const auto *bytes = static_cast<const char *>(sqlite3_column_blob(statement, f));
+                column.append(QByteArray(bytes, sqlite3_column_bytes(statement, f)), m_rows);
+                break;
+            }
+            default: {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, f));
+                column.appendUtf8(text, sqlite3_column_bytes(statement, f), m_rows);
+            }
+            }
+        }
+        ++m_rows;
     }
 }
 
@@ -113,14 +171,47 @@ void ParcelRowStore::Column::squeezeTo(int rows)
 
 void ParcelRowStore::Column::appendText(const QString &text)
 {
-    const auto length = static_cast<std::size_t>(text.size());
+    if (utf8) {
+        const QByteArray bytes = text.toUtf8();
+        appendBytes(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    } else {
+        appendBytes(reinterpret_cast<const char *>(text.utf16()), static_cast<std::size_t>(text.size()) * 2);
+    }
+}
+
+void ParcelRowStore::Column::appendBytes(const char *bytes, std::size_t length)
+{
     if (blocks.empty() || blocks.back().capacity() - blocks.back().size() < length) {
         blocks.emplace_back();
         blocks.back().reserve(std::max(kTextBlock, length));
     }
-    std::vector<char16_t> &block = blocks.back();
+    std::vector<char> &block = blocks.back();
     spans << Span{quint32(blocks.size() - 1), quint32(block.size()), quint32(length)};
-    block.insert(block.end(), text.utf16(), text.utf16() + length);
+    block.insert(block.end(), bytes, bytes + length);
+}
+
+void ParcelRowStore::Column::appendInteger(qint64 value, int row)
+{
+    if ((kind == Kind::Integer || kind == Kind::Number) && type == QMetaType::fromType<qlonglong>())
+        integers << value;
+    else
+        append(QVariant(static_cast<qlonglong>(value)), row);
+}
+
+void ParcelRowStore::Column::appendReal(double value, int row)
+{
+    if (kind == Kind::Real)
+        reals << value;
+    else
+        append(QVariant(value), row);
+}
+
+void ParcelRowStore::Column::appendUtf8(const char *text, int bytes, int row)
+{
+    if (kind == Kind::Text && utf8)
+        appendBytes(text, static_cast<std::size_t>(bytes));
+    else
+        append(QVariant(QString::fromUtf8(text, bytes)), row);
 }
 
 QString ParcelRowStore::Column::text(int row) const
@@ -128,7 +219,10 @@ QString ParcelRowStore::Column::text(int row) const
     const Span &span = spans[row];
     if (span.length == 0)
         return QStringLiteral("");
-    return QString(reinterpret_cast<const QChar *>(blocks[span.block].data() + span.begin), span.length);
+    const char *bytes = blocks[span.block].data() + span.begin;
+    if (utf8)
+        return QString::fromUtf8(bytes, span.length);
+    return QString(reinterpret_cast<const QChar *>(bytes), span.length / 2);
 }
 
 void ParcelRowStore::Column::keepAsRead(int rows)

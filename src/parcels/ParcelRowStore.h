@@ -9,21 +9,30 @@
 // keeps both in one list with the reals marked; a field whose values change
 // type otherwise keeps them as they came. Value() gives back the very value
 // the query gave (a text as a new QString each time).
+//
+// On SQLite the rows after the first are read from the driver's statement
+// through SQLite's own interface: a text keeps the bytes SQLite stores
+// (UTF-8) and becomes a QString only when asked for, so no cell is made a
+// QVariant or a QString while a folder is read. The values come back as the
+// driver would have given them.
 
 #include <QBitArray>
 #include <QList>
 #include <QString>
 #include <QVariant>
 
+#include <cstddef>
 #include <vector>
 
 class QSqlQuery;
+struct sqlite3_stmt;
 
 class ParcelRowStore {
 public:
     // Replaces the rows with every row of the executed query; room for
     // `expectedRows` (the folder's rows last time, say) is made at once and
-    // given back when far fewer came.
+    // given back when far fewer came. A query of the SQLite driver is
+    // finished once read (its record is to be taken before).
     void Read(QSqlQuery &query, int expectedRows = 0);
     void Clear();
 
@@ -38,6 +47,9 @@ public:
     int LastRowOfInteger(int field, qint64 value) const;
 
 private:
+    // The rows after the first straight from SQLite's statement.
+    void readRest(sqlite3_stmt *statement);
+
     struct Column {
         enum class Kind { Unset, Integer, Text, Real, Number, AsRead };
         Kind kind = Kind::Unset;
@@ -46,14 +58,16 @@ private:
         QList<qint64> integers;  // for Number also the reals' bits
         QBitArray realRows;      // Number: the rows that hold a real
         QList<double> reals;
-        // A text field's characters, row after row in blocks of a fixed
-        // size (a longer text has a block of its own); where each row's is.
+        // A text field's characters (UTF-16, or UTF-8 as SQLite keeps them),
+        // row after row in blocks of a fixed size (a longer text has a block
+        // of its own); where each row's bytes are.
         struct Span {
             quint32 block = 0;
             quint32 begin = 0;
             quint32 length = 0;
         };
-        std::vector<std::vector<char16_t>> blocks;
+        bool utf8 = false;
+        std::vector<std::vector<char>> blocks;
         QList<Span> spans;
         QList<QVariant> asRead;  // a field of mixed types
         QBitArray nulls;
@@ -65,6 +79,11 @@ private:
         void appendSlow(const QVariant &value, int row);
         void appendNull(int row);
         void appendText(const QString &text);
+        void appendBytes(const char *bytes, std::size_t length);
+        // A value as SQLite's interface gives it, kept as the driver would.
+        void appendInteger(qint64 value, int row);
+        void appendReal(double value, int row);
+        void appendUtf8(const char *text, int bytes, int row);
         QString text(int row) const;
         QVariant value(int row) const;
         void keepAsRead(int rows);

@@ -55,7 +55,6 @@ protected:
     }
 
     QAction *tool(const char *name) const { return window->abrMain().Tool(name); }
-    TabControl *tabs() const { return window->Pages().tabPlugIns(); }
 
     // Opens the sample's block 0104001 and makes the parcel the grid's
     // only selected row.

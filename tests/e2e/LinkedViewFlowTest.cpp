@@ -50,7 +50,6 @@ protected:
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     }
 
-    TabControl *tabs() const { return window->Pages().tabPlugIns(); }
     int viewPage() const { return tabs()->IndexOfKey("LinkedViewTab0"); }
     QTableView *grdView() const { return window->findChild<QTableView *>("grdView"); }
     QLabel *lblView() const { return window->findChild<QLabel *>("lblView"); }

@@ -154,7 +154,7 @@ public:
         waiting.run(*this);
         QObject::disconnect(during);
         EXPECT_TRUE(harness->Log().contains(asked)) << harness->Log().join("\n").toStdString();
-        outcome.tables = dump();
+        outcome.tables = maskedRows(kQuestionTables);
         for (auto it = harness->Map().linked.cbegin(); it != harness->Map().linked.cend(); ++it)
             outcome.map << "linked " + QString::number(it.key());
         for (qint64 id : harness->Map().historical)
@@ -170,45 +170,8 @@ public:
         return outcome;
     }
 
-    // Every row of the commands' tables as text, times and GUIDs masked.
-    QMap<QString, QStringList> dump() const
-    {
-        static const QRegularExpression time("^\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}.*)?$");
-        static const QRegularExpression guid(
-            "^\\{?[0-9A-Fa-f]{8}-?([0-9A-Fa-f]{4}-?){3}[0-9A-Fa-f]{12}\\}?$");
-        QMap<QString, QStringList> all;
-        for (const QString &table : kQuestionTables) {
-            QSqlQuery q(sample->Database());
-            EXPECT_TRUE(q.exec("SELECT * FROM " + quotedTable(table) + " ORDER BY 1"))
-                << q.lastError().text().toStdString();
-            while (q.next()) {
-                QStringList cells;
-                for (int i = 0; i < q.record().count(); ++i) {
-                    const QVariant v = q.value(i);
-                    QString text = v.isNull() ? "<null>"
-                                   : v.typeId() == QMetaType::QDateTime
-                                       ? v.toDateTime().toString("yyyy-MM-dd HH:mm:ss")
-                                       : v.toString();
-                    if (time.match(text).hasMatch())
-                        text = "<time>";
-                    else if (guid.match(text).hasMatch())
-                        text = "<guid>";
-                    cells << text;
-                }
-                all[table] << cells.join('|');
-            }
-        }
-        return all;
-    }
-
     QAction *tool(const char *name) const { return window->abrMain().Tool(name); }
-    TabControl *tabs() const { return window->Pages().tabPlugIns(); }
-    void showPage(const QString &key)
-    {
-        const int index = tabs()->IndexOfKey(key);
-        ASSERT_GE(index, 0) << key.toStdString();
-        tabs()->SetCurrTab(index);
-    }
+    void answerNextMenu(const QString &item) override { choose = item; }
 
     // A right click on the lot's row of the parcel grid, the menu answered
     // with the item.
@@ -223,41 +186,6 @@ public:
         const QRect cell = dgCards->visualRect(dgCards->model()->index(row, 0));
         QTest::mousePress(dgCards->viewport(), Qt::RightButton, {}, cell.center());
         QTest::mouseRelease(dgCards->viewport(), Qt::RightButton, {}, cell.center());
-    }
-
-    // The maintenance grid view, a value typed into the current parcel's OLD.
-    void typeInMaintenance()
-    {
-        if (tabs()->IndexOfKey("MaintenanceGridTab") >= 0) {
-            showPage("MaintenanceGridTab");
-        } else {
-            showPage("MaintenanceControlsTab");
-            window->SetLastMouseButton(2);
-            choose = "mnuToggleView";
-            window->tabPlugIns_MouseUp(
-                tabs()->tabBar()->mapTo(tabs(), tabs()->tabBar()->tabRect(tabs()->CurrTab()).center()));
-        }
-        ASSERT_EQ(tabs()->TabKey(tabs()->CurrTab()), "MaintenanceGridTab");
-        auto *grid = control<QTableView>("grdMaintenance");
-        const auto *model = static_cast<const MaintenanceGridModel *>(grid->model());
-        int row = -1;
-        for (int r = 0; r < model->Columns().size(); ++r)
-            if (model->Columns()[r].dataField == "OLD")
-                row = r;
-        ASSERT_GE(row, 0);
-        const QModelIndex cell = grid->model()->index(row, 0);
-        grid->setCurrentIndex(cell);
-        grid->edit(cell);
-        QWidget *editor = nullptr;
-        for (QWidget *w : grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            if (w->isVisible() && !w->objectName().isEmpty())
-                editor = w;
-        ASSERT_NE(editor, nullptr);
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(editor, Qt::Key_Delete);
-        QTest::keyClicks(editor, "Pressed during the wait");
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
     }
 
     // A split of the selected lot on the create-task page.
@@ -354,7 +282,8 @@ const QList<PressedCommand> &pressedCommands()
 {
     static const auto nothing = [](MapQuestionFlow &) {};
     static const QList<PressedCommand> commands{
-        {"MaintenanceSave", true, false, [](MapQuestionFlow &f) { f.typeInMaintenance(); },
+        {"MaintenanceSave", true, false,
+         [](MapQuestionFlow &f) { f.typeInMaintenance("OLD", "Pressed during the wait"); },
          [](MapQuestionFlow &f) { f.click("cmdMaintSave0"); }},
         {"CreateTask", true, false,
          [](MapQuestionFlow &f) {

@@ -60,30 +60,34 @@ public:
         harness->Map().Link(parentId);
         // A pending task in the parent's block, one transaction closed and
         // one open, for the task viewer's marks.
-        for (const QString &sql :
-             {"INSERT INTO " + quotedTable("Tasks") +
-                  " (\"ID\",\"Type\",\"Genesis\",\"GUID\",\"UserOpen\",\"TimeOpen\",\"IsNumber\",\"Status\")"
-                  " VALUES (100,3,'Brenvik','00000000000000000000000000000100',1,'2026-01-05 10:00:00',0,'O')",
-              "INSERT INTO " + quotedTable("Transactions") +
-                  " (\"ID\",\"TaskID\",\"MasterID\",\"TypeID\",\"PIN\",\"Role\",\"UserCloseID\",\"TimeClose\")"
-                  " VALUES (1000,100," + QString::number(sample->ParcelId("0104001005000")) +
-                  ",3,'0104001005000','P',1,'2026-01-05 10:00:00')",
-              "INSERT INTO " + quotedTable("Transactions") +
-                  " (\"ID\",\"TaskID\",\"MasterID\",\"TypeID\",\"PIN\",\"Role\",\"UserCloseID\",\"TimeClose\")"
-                  " VALUES (1001,100," + QString::number(sample->ParcelId("0104001006000")) +
-                  ",3,'0104001006000','P',1,NULL)"}) {
+        for (
+            const QString &sql :
+            {"INSERT INTO " + quotedTable("Tasks") +
+                 " (\"ID\",\"Type\",\"Genesis\",\"GUID\",\"UserOpen\",\"TimeOpen\",\"IsNumber\",\"Status\")"
+                 " VALUES (100,3,'Brenvik','00000000000000000000000000000100',1,'2026-01-05 10:00:00',0,'O')",
+             "INSERT INTO " + quotedTable("Transactions") +
+                 " (\"ID\",\"TaskID\",\"MasterID\",\"TypeID\",\"PIN\",\"Role\",\"UserCloseID\",\"TimeClose\")"
+                 " VALUES (1000,100," +
+                 QString::number(sample->ParcelId("0104001005000")) +
+                 ",3,'0104001005000','P',1,'2026-01-05 10:00:00')",
+             "INSERT INTO " + quotedTable("Transactions") +
+                 " (\"ID\",\"TaskID\",\"MasterID\",\"TypeID\",\"PIN\",\"Role\",\"UserCloseID\",\"TimeClose\")"
+                 " VALUES (1001,100," +
+                 QString::number(sample->ParcelId("0104001006000")) + ",3,'0104001006000','P',1,NULL)"}) {
             QSqlQuery q(sample->Database());
             ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << sql.toStdString();
         }
         if (withLinkedView) {
-            linked = LinkedSample::Create(GetParam() == SampleBackend::SQLite ? LinkedSample::Backend::SqliteOdbc
-                                                                               : LinkedSample::Backend::PostgresOdbc);
+            linked = LinkedSample::Create(GetParam() == SampleBackend::SQLite
+                                              ? LinkedSample::Backend::SqliteOdbc
+                                              : LinkedSample::Backend::PostgresOdbc);
             ASSERT_TRUE(linked->IsValid()) << qPrintable(linked->Error());
             ASSERT_TRUE(linked->Configure(*sample)) << qPrintable(linked->Error());
             QSqlQuery q(sample->Database());
-            ASSERT_TRUE(q.exec("INSERT INTO " + quotedTable("Setup") +
-                               " (\"BVKProduct\", \"MachineTarget\", \"ComponentTarget\", \"VBVariableName\", "
-                               "\"VBVariableType\", \"VBVariableValue\") VALUES ('MRA', '', '', 'INHOUSE', 'String', 'Y')"))
+            ASSERT_TRUE(q.exec(
+                "INSERT INTO " + quotedTable("Setup") +
+                " (\"BVKProduct\", \"MachineTarget\", \"ComponentTarget\", \"VBVariableName\", "
+                "\"VBVariableType\", \"VBVariableValue\") VALUES ('MRA', '', '', 'INHOUSE', 'String', 'Y')"))
                 << q.lastError().text().toStdString();
         }
         // Each opening has a program state of its own.
@@ -103,24 +107,7 @@ public:
         });
     }
 
-    TabControl *tabs() const { return window->Pages().tabPlugIns(); }
-    void showPage(const QString &key)
-    {
-        const int index = tabs()->IndexOfKey(key);
-        ASSERT_GE(index, 0) << key.toStdString();
-        tabs()->SetCurrTab(index);
-    }
-
-
-    GridArray &rows() { return page->Editor().Grid().Rows(); }
-    int columnOf(const QString &dataField) const
-    {
-        const CtGridColumns &columns = page->Editor().Grid().Columns();
-        for (int c = 0; c < columns.size(); ++c)
-            if (columns[c].dataField.compare(dataField, Qt::CaseInsensitive) == 0)
-                return c;
-        return -1;
-    }
+    void answerNextMenu(const QString &item) override { choose = item; }
 
     // The split of the linked parent into two new lots, the parent's acreage
     // edited: the map refuses the retire, the clerk goes on, and the changed
@@ -152,7 +139,8 @@ public:
         ASSERT_EQ(rows().Value(0, cols.Role).toString(), "P");
         rows().SetValue(0, cols.Dirty, true);
         rows().SetValue(0, columnOf("TOTACRES"), "7.25");
-        page->Actions().Attachments().SetRows({{"Survey of lot 1", "03/02/2026", "3", "/surveys/lot1.pdf", {}}});
+        page->Actions().Attachments().SetRows(
+            {{"Survey of lot 1", "03/02/2026", "3", "/surveys/lot1.pdf", {}}});
         page->Editor().Grid().ReBind();
         harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::Failed);
         prompter.planYesNoCancel(DialogResult::No);
@@ -181,76 +169,11 @@ public:
         return pressed;
     }
 
-    // Every row of the touched tables as text, times and GUIDs masked.
-    QMap<QString, QStringList> dump() const
-    {
-        static const QRegularExpression time("^\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}.*)?$");
-        static const QRegularExpression guid("^\\{?[0-9A-Fa-f]{8}-?([0-9A-Fa-f]{4}-?){3}[0-9A-Fa-f]{12}\\}?$");
-        QMap<QString, QStringList> all;
-        for (const QString &table : kTouched) {
-            QSqlQuery q(sample->Database());
-            EXPECT_TRUE(q.exec("SELECT * FROM " + quotedTable(table) + " ORDER BY 1"))
-                << q.lastError().text().toStdString();
-            while (q.next()) {
-                QStringList cells;
-                for (int i = 0; i < q.record().count(); ++i) {
-                    const QVariant v = q.value(i);
-                    QString text = v.isNull() ? "<null>"
-                                   : v.typeId() == QMetaType::QDateTime
-                                       ? v.toDateTime().toString("yyyy-MM-dd HH:mm:ss")
-                                       : v.toString();
-                    if (time.match(text).hasMatch())
-                        text = "<time>";
-                    else if (guid.match(text).hasMatch())
-                        text = "<guid>";
-                    cells << text;
-                }
-                all[table] << cells.join('|');
-            }
-        }
-        return all;
-    }
-
     // The to-do grid's row of the task, made current, as the menu acts on it.
     void rightClickToDo(const QString &taskId, const QString &item)
     {
         choose = item;
         rightClickToDoRow(taskId);
-    }
-
-    // The maintenance grid view through the tab's pop-up, a value typed in.
-    void typeInMaintenance()
-    {
-        if (tabs()->IndexOfKey("MaintenanceGridTab") >= 0) {
-            showPage("MaintenanceGridTab");
-        } else {
-            showPage("MaintenanceControlsTab");
-            window->SetLastMouseButton(2);
-            choose = "mnuToggleView";
-            window->tabPlugIns_MouseUp(
-                tabs()->tabBar()->mapTo(tabs(), tabs()->tabBar()->tabRect(tabs()->CurrTab()).center()));
-        }
-        ASSERT_EQ(tabs()->TabKey(tabs()->CurrTab()), "MaintenanceGridTab");
-        auto *grid = control<QTableView>("grdMaintenance");
-        const auto *model = static_cast<const MaintenanceGridModel *>(grid->model());
-        int row = -1;
-        for (int r = 0; r < model->Columns().size(); ++r)
-            if (model->Columns()[r].dataField == "OLD")
-                row = r;
-        ASSERT_GE(row, 0);
-        const QModelIndex cell = grid->model()->index(row, 0);
-        grid->setCurrentIndex(cell);
-        grid->edit(cell);
-        QWidget *editor = nullptr;
-        for (QWidget *w : grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            if (w->isVisible() && !w->objectName().isEmpty())
-                editor = w;
-        ASSERT_NE(editor, nullptr);
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(editor, Qt::Key_Delete);
-        QTest::keyClicks(editor, "Pressed during the commit");
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
     }
 
     // The task viewer's page with the pending tasks' transactions.
@@ -354,7 +277,8 @@ const QList<PageCommand> &pageCommands()
                      attachments = root->child(i);
              ASSERT_NE(attachments, nullptr);
              tree->scrollToItem(attachments);
-             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(attachments).center());
+             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                               tree->visualItemRect(attachments).center());
          },
          [](RegisterHoldFlow &f) {
              f.prompter.planDialog([](QDialog *d) {
@@ -365,17 +289,12 @@ const QList<PageCommand> &pageCommands()
              });
              f.click("cmdGnAdd");
          }},
-        {"MaintenanceSave", "cmdMaintSave0", [](RegisterHoldFlow &f) { f.typeInMaintenance(); },
+        {"MaintenanceSave", "cmdMaintSave0",
+         [](RegisterHoldFlow &f) { f.typeInMaintenance("OLD", "Pressed during the commit"); },
          [](RegisterHoldFlow &f) { f.click("cmdMaintSave0"); }},
-        {"TaskViewerMarkAsCompleted", "grdTasks",
-         [](RegisterHoldFlow &f) {
-             f.showPendingTasks();
-         },
+        {"TaskViewerMarkAsCompleted", "grdTasks", [](RegisterHoldFlow &f) { f.showPendingTasks(); },
          [](RegisterHoldFlow &f) { f.rightClickTaskRow(false, "mnuCompleted"); }},
-        {"TaskViewerMarkAsPending", "grdTasks",
-         [](RegisterHoldFlow &f) {
-             f.showPendingTasks();
-         },
+        {"TaskViewerMarkAsPending", "grdTasks", [](RegisterHoldFlow &f) { f.showPendingTasks(); },
          [](RegisterHoldFlow &f) { f.rightClickTaskRow(true, "mnuPending"); }},
         {"LinkedViewEdit", "grdView",
          [](RegisterHoldFlow &f) {
@@ -383,8 +302,7 @@ const QList<PageCommand> &pageCommands()
              ASSERT_GT(f.control<QTableView>("grdView")->model()->rowCount(), 0);
              f.linkedBefore = f.linkedAssessed();
          },
-         [](RegisterHoldFlow &f) { f.typeInLinkedView("5678"); },
-         false,
+         [](RegisterHoldFlow &f) { f.typeInLinkedView("5678"); }, false,
          [](RegisterHoldFlow &f) { EXPECT_EQ(f.linkedAssessed(), f.linkedBefore); }},
     };
     return commands;
@@ -398,13 +316,14 @@ TEST_P(RegisterHoldFlow, ACommandPressedDuringTheCommitsMapWaitNeitherRunsNorJoi
     composeSplit();
     ASSERT_FALSE(HasFatalFailure());
     commitPressing({});
-    const QMap<QString, QStringList> composed = dump();
+    const QMap<QString, QStringList> composed = maskedRows(kTouched);
     ASSERT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").toStdString();
 
     for (const Layer layer : {Layer::Window, Layer::Statements}) {
         for (const PageCommand &command : pageCommands()) {
-            SCOPED_TRACE(std::string(command.name) + (layer == Layer::Window ? " (window)" : " (statements)"));
+            SCOPED_TRACE(std::string(command.name) +
+                         (layer == Layer::Window ? " (window)" : " (statements)"));
             closeWindow();
             // Answers planned for a press the window refused are not left over.
             prompter = ScriptedPrompter();
@@ -432,7 +351,7 @@ TEST_P(RegisterHoldFlow, ACommandPressedDuringTheCommitsMapWaitNeitherRunsNorJoi
                 }
                 command.press(*this);
             });
-            EXPECT_EQ(dump(), composed);
+            EXPECT_EQ(maskedRows(kTouched), composed);
             if (command.unchanged)
                 command.unchanged(*this);
             const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);

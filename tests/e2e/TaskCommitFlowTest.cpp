@@ -10,8 +10,10 @@
 #include "MainWindowFlow.h"
 
 #include "app/MainPages.h"
+#include "app/TerminateRequest.h"
 #include "maplink/MapLinkService.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/system/TerminateSignal.h"
 #include "taskedit/TaskEditorPage.h"
 #include "SamplePins.h"
 
@@ -22,6 +24,8 @@
 #include <QTableWidget>
 #include <QRegularExpression>
 #include <QSqlRecord>
+
+#include <csignal>
 
 namespace {
 
@@ -83,15 +87,6 @@ protected:
     }
 
 
-    GridArray &rows() { return page->Editor().Grid().Rows(); }
-    int columnOf(const QString &dataField) const
-    {
-        const CtGridColumns &columns = page->Editor().Grid().Columns();
-        for (int c = 0; c < columns.size(); ++c)
-            if (columns[c].dataField.compare(dataField, Qt::CaseInsensitive) == 0)
-                return c;
-        return -1;
-    }
 
     // The split composed: the linked parent retired, two new children with
     // an edited legal description, and one attachment.
@@ -768,6 +763,46 @@ TEST_P(TaskCommitFlow, WhileTheCommitWaitsForTheMapNoOtherCommandRunsAndTheWindo
         scalar("SELECT \"TOTACRES\" FROM " + quotedTable("PARCELS") + " WHERE \"ID\"=" + QString::number(parentId))
             .toDouble(),
         7.25);
+}
+
+TEST_P(TaskCommitFlow, ASigtermDuringTheCommitsMapWaitClosesTheWindowOnceTheCommitHasEnded)
+{
+    // The program's own handling of SIGTERM, as main() sets it up.
+    ASSERT_TRUE(TerminateSignal::Install());
+    TerminateRequest terminate;
+    const TerminateSignal watch([&terminate] { terminate.Request(); });
+    terminate.EventLoopRuns();
+    // As above: the parent's changed map attribute has the commit ask the
+    // map inside its transaction, and the signal comes during that wait.
+    composeSplit();
+    const CtGridCols &cols = m_state->ctGridCols;
+    rows().SetValue(0, cols.Dirty, true);
+    rows().SetValue(0, columnOf("TOTACRES"), "7.25");
+    harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::Failed);
+    prompter.planYesNoCancel(DialogResult::No);
+    int asked = 0;
+    QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
+        if (logged == "VERIFYEDITSTATE" && ++asked == 2)
+            std::raise(SIGTERM);
+    });
+    const long tasks = count("Tasks");
+    ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(asked, 2) << log().join("\n").toStdString();
+    EXPECT_TRUE(terminate.Pending());
+    EXPECT_TRUE(window->isVisible()) << "the window waited for the commit";
+    EXPECT_EQ(count("Tasks"), tasks + 1);
+    const auto acres = [&] {
+        return scalar("SELECT \"TOTACRES\" FROM " + quotedTable("PARCELS") + " WHERE \"ID\"=" +
+                      QString::number(parentId))
+            .toDouble();
+    };
+    EXPECT_DOUBLE_EQ(acres(), 7.25);
+    // Once the commit has ended the window closes as its close button does.
+    // (Its shut-down closes the project's connection.)
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000));
+    EXPECT_FALSE(terminate.Pending());
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
 }
 
 TEST_P(TaskCommitFlow, ASecondClerksSplitOfTheSameParentIsRefusedAndWritesNothing)

@@ -67,7 +67,6 @@ protected:
         return rows;
     }
 
-    TabControl *tabs() const { return window->Pages().tabPlugIns(); }
     bool toDoPageShown() const
     {
         const int page = tabs()->IndexOfKey("ToDoTab");

@@ -219,7 +219,11 @@ private:
     QTcpServer m_server;
 };
 
-TEST_F(WebPageTest, ThePageLoadsTheAddressIntoItsBrowserOnEveryActivation)
+// The one suite whose browser loads a page and goes away (the sanitizer run
+// treats it apart: scripts/ctest-suites.cmake).
+using WebPageBrowserTest = WebPageTest;
+
+TEST_F(WebPageBrowserTest, ThePageLoadsTheAddressIntoItsBrowserOnEveryActivation)
 {
     OnePageServer server;
     state.urlSettings = {server.Base() + "/parcel", "?pin=<PIN>", false, ","};

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 QString shown(const QVariant &v)
@@ -26,6 +28,8 @@ TEST(ParcelRowStore, EachValueComesBackAsTheQueryGaveIt)
         "'Y', 'A LONGER TEXT', 'Y', 'Y', 'N'",
         "NULL, NULL, 'ab', '', 'Grünfeld ✓'",  // texts after NULLs, one of other scripts
         "9007199254740993, 0.1, NULL, NULL, -9007199254740993",
+        "NULL, x'0102', x'', NULL, x'00ff'",   // bytes
+        "'ä', x'41', 3, 'é', NULL",             // a text, bytes and a number
     };
     QStringList rows;
     for (int r = 0; r < 5; ++r) {
@@ -39,16 +43,20 @@ TEST(ParcelRowStore, EachValueComesBackAsTheQueryGaveIt)
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "row-store");
         db.setDatabaseName(":memory:");
         ASSERT_TRUE(db.open());
-        // With no room made, too little and far too much.
-        for (const int expected : {0, 2, 1000}) {
-            SCOPED_TRACE(expected);
+        // With no room made, too little and far too much; read forward
+        // only and not.
+        for (const auto &[expected, forwardOnly] :
+             {std::pair{0, true}, std::pair{2, true}, std::pair{1000, true}, std::pair{0, false}}) {
+            SCOPED_TRACE(QString("room %1, forward only %2").arg(expected).arg(forwardOnly).toStdString());
             QSqlQuery query(db);
-            query.setForwardOnly(true);
+            query.setForwardOnly(forwardOnly);
             ASSERT_TRUE(query.exec(sql));
             ParcelRowStore store;
             store.Read(query, expected);
             ASSERT_EQ(store.Rows(), 5);
             ASSERT_EQ(store.Fields(), fields.size());
+            // Its rows were read from SQLite's statement, which is done with.
+            EXPECT_FALSE(query.isActive());
 
             QSqlQuery again(db);
             ASSERT_TRUE(again.exec(sql));
@@ -63,6 +71,20 @@ TEST(ParcelRowStore, EachValueComesBackAsTheQueryGaveIt)
             EXPECT_FALSE(store.Value(5, 0).isValid());
             EXPECT_FALSE(store.Value(0, fields.size()).isValid());
         }
+        // No rows at all, and a store read again.
+        QSqlQuery none(db);
+        none.setForwardOnly(true);
+        ASSERT_TRUE(none.exec("SELECT 1, 'a' WHERE 0"));
+        ParcelRowStore store;
+        store.Read(none, 10);
+        EXPECT_EQ(store.Rows(), 0);
+        EXPECT_EQ(store.Fields(), 2);
+        QSqlQuery one(db);
+        one.setForwardOnly(true);
+        ASSERT_TRUE(one.exec("SELECT 1, 'a'"));
+        store.Read(one);
+        EXPECT_EQ(store.Rows(), 1);
+        EXPECT_EQ(store.Value(0, 1), QVariant(QString("a")));
     }
     QSqlDatabase::removeDatabase("row-store");
 }

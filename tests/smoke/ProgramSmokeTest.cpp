@@ -2,11 +2,12 @@
 // sample/layout-project.sh lays out in a private data folder: it opens the
 // main window beside the map listener stand-in and ends with status 0 when
 // its window is closed (SIGTERM, as the desktop's session end sends it),
-// leaving the sample's rows as they were; and the start dialog's Exit ends it
-// with status 0.
+// leaving the sample's rows as they were; the start dialog's Exit ends it
+// with status 0; and so does a SIGTERM over each box of the start-up.
 #include "ListenerHarness.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <dlfcn.h>
+#include <functional>
 
 #if defined(MARROWBY_ADMIN_PROGRAM) && defined(MARROWBY_LISTENER_PROGRAM)
 
@@ -50,6 +53,25 @@ protected:
         script.start("bash", {QStringLiteral(MARROWBY_SAMPLE_DIR "/layout-project.sh")});
         ASSERT_TRUE(script.waitForFinished(120000));
         ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    }
+
+    // Under AddressSanitizer the program checks for leaks as it ends. The
+    // SQLite ODBC driver of the sample's linked view loads the ODBC setup
+    // library (libodbcinst) for each connection and unloads it afterwards,
+    // dropping what the library cached; the check would then report blocks
+    // of a library no longer loaded, whose frames have no name a suppression
+    // could match. The program here starts with that library loaded for its
+    // whole life (after the sanitizer's runtime, which must come first), so
+    // what it cached stays reachable.
+    static void keepOdbcSetupLibraryLoaded(QProcessEnvironment &programEnv)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        Dl_info runtime{};
+        if (::dladdr(::dlsym(RTLD_DEFAULT, "__asan_init"), &runtime) && runtime.dli_fname)
+            programEnv.insert("LD_PRELOAD", QString::fromLocal8Bit(runtime.dli_fname) + " libodbcinst.so.2");
+#else
+        Q_UNUSED(programEnv);
+#endif
     }
 
     void TearDown() override
@@ -98,13 +120,45 @@ protected:
 
     void startProgram()
     {
-        program.setProcessEnvironment(env);
+        QProcessEnvironment programEnv = env;
+        keepOdbcSetupLibraryLoaded(programEnv);
+        program.setProcessEnvironment(programEnv);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(MARROWBY_ADMIN_PROGRAM, {});
         ASSERT_TRUE(program.waitForStarted());
         // The start has the program's lock in the data folder (SIGTERM is
         // caught before it takes it).
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(folder + "/MarrowbyAdmin.lock"); }, 60000));
+    }
+
+    // The processor time the program has used so far, in clock ticks.
+    qint64 cpuTicks() const
+    {
+        QFile stat(QString("/proc/%1/stat").arg(program.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1;
+        // The fields after the command's name (which may hold spaces): utime
+        // and stime are the 12th and 13th of them.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+    }
+
+    // Waits until the program has used no processor time for a second: its
+    // start-up has come to a box or window that waits for the clerk.
+    bool waitsForTheClerk()
+    {
+        qint64 last = -2;
+        QElapsedTimer still;
+        return QTest::qWaitFor(
+            [&] {
+                const qint64 now = cpuTicks();
+                if (now != last || !still.isValid())
+                    still.start();
+                last = now;
+                return still.elapsed() >= 1000;
+            },
+            120000);
     }
 
     // Asks the program to close its windows; true when it then ended by
@@ -176,6 +230,66 @@ TEST_F(ProgramSmokeTest, ExitInTheStartDialogEndsTheProgramWithZero)
     // Closing the dialog presses its Exit, the cancel button.
     ASSERT_TRUE(closedWithStatusZero());
     EXPECT_EQ(projectList(), list) << "no main window opened";
+}
+
+TEST_F(ProgramSmokeTest, ASigtermOverEachBoxOfTheStartUpEndsTheProgramWithZero)
+{
+    struct Case {
+        const char *box;
+        std::function<void()> arrange;
+        // What the project list holds afterwards, given what it held before.
+        std::function<void(const QString &before)> check;
+    };
+    const auto listUnchanged = [this](const QString &before) { EXPECT_EQ(projectList(), before); };
+    const QList<Case> cases{
+        {"There are no projects setup", [this] { ASSERT_TRUE(QFile::remove(folder + "/Setup.cfg")); },
+         listUnchanged},
+        // No listener runs on the port: the main window opens after the box
+        // and its shut-down runs.
+        {"Listener does not appear to be running", [] {},
+         [this](const QString &) {
+             EXPECT_TRUE(projectList().contains("\nhistory|Sample County|")) << projectList().toStdString();
+         }},
+        // A password that cannot be deciphered; the dialog then lists both
+        // projects and the SIGTERM presses its Exit.
+        {"the project list's error",
+         [this] {
+             QFile file(folder + "/Setup.cfg");
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write("project|Broken|x|sqlite:/nowhere.db|clerk|63\n");
+         },
+         listUnchanged},
+        // A clerk the register does not know and cannot take: an error
+        // report, then the start's refusal.
+        {"the Users table's error",
+         [this] {
+             env.insert("USERNAME", "newclerk");
+             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "refuse");
+             db.setDatabaseName(folder + "/SampleCounty.sqlite");
+             ASSERT_TRUE(db.open());
+             QSqlQuery q(db);
+             ASSERT_TRUE(q.exec("CREATE TRIGGER RefuseUsers BEFORE INSERT ON \"Users\" "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+         },
+         [](const QString &) {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.box);
+        // A fresh sample for each box.
+        QDir(home.path() + "/data").removeRecursively();
+        SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        c.arrange();
+        QSqlDatabase::removeDatabase("refuse");
+        ASSERT_FALSE(HasFatalFailure());
+        const QString before = projectList();
+        startProgram();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(waitsForTheClerk());
+        EXPECT_TRUE(closedWithStatusZero());
+        TearDown();
+        c.check(before);
+    }
 }
 
 #endif

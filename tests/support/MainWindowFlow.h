@@ -21,6 +21,9 @@
 #include "app/frmStart.h"
 #include "platform/ui/TabControl.h"
 #include "taskstore/TaskViewerModel.h"
+#include "taskedit/TaskEditorPage.h"
+#include "maintenance/MaintenanceGridModel.h"
+#include "platform/grid/GridArray.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -38,6 +41,9 @@
 #include <QTreeWidget>
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
@@ -45,8 +51,7 @@
 // sample, the listener stand-in, and opening the main window on them when
 // the test wants it. Base is the GoogleTest class (a parameterised one
 // where the flow runs on each backend).
-template <class Base = ::testing::Test>
-class MainWindowFixture : public Base {
+template <class Base = ::testing::Test> class MainWindowFixture : public Base {
 protected:
     void TearDown() override { closeWindow(); }
 
@@ -89,8 +94,7 @@ protected:
         return nullptr;
     }
 
-    template <typename T = QWidget>
-    T *control(const char *name) const
+    template <typename T = QWidget> T *control(const char *name) const
     {
         T *w = window->findChild<T *>(name);
         EXPECT_NE(w, nullptr) << name;
@@ -106,6 +110,117 @@ protected:
             if (tabs->TabKey(i) == "TaskEditorTab")
                 tabs->SetCurrTab(i);
     }
+
+public:
+    // The steps that tables of cases name, as a clerk takes them.
+    // The right-hand pages, and one of them brought to the front by its key.
+    TabControl *tabs() const { return window->Pages().tabPlugIns(); }
+    void showPage(const QString &key)
+    {
+        const int index = tabs()->IndexOfKey(key);
+        ASSERT_GE(index, 0) << key.toStdString();
+        tabs()->SetCurrTab(index);
+    }
+
+    // The create-task page, its grid's rows and a column of the grid by its field.
+    TaskEditorPage *editorPage() const
+    {
+        return dynamic_cast<TaskEditorPage *>(window->Services().taskEditing.get());
+    }
+    GridArray &rows() { return editorPage()->Editor().Grid().Rows(); }
+    int columnOf(const QString &dataField) const
+    {
+        const CtGridColumns &columns = editorPage()->Editor().Grid().Columns();
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns[c].dataField.compare(dataField, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    }
+
+    // How the fixture's own steps answer the next pop-up menu: the item of
+    // that name is chosen. A flow with a menu handler of its own answers
+    // through it instead.
+    virtual void answerNextMenu(const QString &item)
+    {
+        window->SetPopupMenu([item](QMenu &menu, const QPoint &) -> QAction * {
+            for (QAction *a : menu.findChildren<QAction *>())
+                if (a->objectName() == item) {
+                    a->trigger();
+                    return a;
+                }
+            return nullptr;
+        });
+    }
+
+    // The maintenance grid view (through the tab's pop-up when the controls
+    // view shows), the text typed into the current parcel's field.
+    void typeInMaintenance(const QString &field, const QString &text)
+    {
+        if (tabs()->IndexOfKey("MaintenanceGridTab") >= 0) {
+            showPage("MaintenanceGridTab");
+        } else {
+            showPage("MaintenanceControlsTab");
+            window->SetLastMouseButton(2);
+            answerNextMenu("mnuToggleView");
+            window->tabPlugIns_MouseUp(
+                tabs()->tabBar()->mapTo(tabs(), tabs()->tabBar()->tabRect(tabs()->CurrTab()).center()));
+        }
+        ASSERT_EQ(tabs()->TabKey(tabs()->CurrTab()), "MaintenanceGridTab");
+        QTableView *grid = control<QTableView>("grdMaintenance");
+        const auto *model = static_cast<const MaintenanceGridModel *>(grid->model());
+        int row = -1;
+        for (int r = 0; r < model->Columns().size(); ++r)
+            if (model->Columns()[r].dataField == field)
+                row = r;
+        ASSERT_GE(row, 0) << field.toStdString();
+        const QModelIndex cell = grid->model()->index(row, 0);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        QWidget *editor = nullptr;
+        for (QWidget *w : grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && !w->objectName().isEmpty())
+                editor = w;
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    // Every row of the tables as text, ordered by the first column, with
+    // times and GUIDs masked.
+    QMap<QString, QStringList> maskedRows(const QStringList &tables) const
+    {
+        static const QRegularExpression time("^\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}.*)?$");
+        static const QRegularExpression guid(
+            "^\\{?[0-9A-Fa-f]{8}-?([0-9A-Fa-f]{4}-?){3}[0-9A-Fa-f]{12}\\}?$");
+        QMap<QString, QStringList> all;
+        for (const QString &table : tables) {
+            QSqlQuery q(sample->Database());
+            EXPECT_TRUE(q.exec("SELECT * FROM " + quotedTable(table) + " ORDER BY 1"))
+                << q.lastError().text().toStdString();
+            while (q.next()) {
+                QStringList cells;
+                for (int i = 0; i < q.record().count(); ++i) {
+                    const QVariant v = q.value(i);
+                    QString text = v.isNull() ? "<null>"
+                                   : v.typeId() == QMetaType::QDateTime
+                                       ? v.toDateTime().toString("yyyy-MM-dd HH:mm:ss")
+                                       : v.toString();
+                    if (time.match(text).hasMatch())
+                        text = "<time>";
+                    else if (guid.match(text).hasMatch())
+                        text = "<guid>";
+                    cells << text;
+                }
+                all[table] << cells.join('|');
+            }
+        }
+        return all;
+    }
+
+protected:
 
     // Adds that many new children through the Add New menu's parcel entry.
     void addNewChildren(int count)
@@ -160,7 +275,8 @@ protected:
                 row = r;
         ASSERT_GE(row, 0) << taskId.toStdString();
         grid->scrollTo(grid->model()->index(row, 0));
-        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->visualRect(grid->model()->index(row, 1)).center());
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {},
+                          grid->visualRect(grid->model()->index(row, 1)).center());
     }
 
     // The PIN of a row of the parcel grid: its five segment columns.
@@ -294,7 +410,8 @@ protected:
     QString currentTransId() const
     {
         const QModelIndex current = window->findChild<QTableView *>("grdTasks")->currentIndex();
-        return current.isValid() ? tasks().Field(current.row(), TaskViewerQuery::TransID).toString() : QString();
+        return current.isValid() ? tasks().Field(current.row(), TaskViewerQuery::TransID).toString()
+                                 : QString();
     }
 
     QAction *tool(const char *name) const { return window->abrMain().Tool(name); }
@@ -303,4 +420,3 @@ protected:
     std::unique_ptr<QAbstractItemModelTester> gridTester;
     QStringList offered;
 };
-

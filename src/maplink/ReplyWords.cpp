@@ -1,0 +1,64 @@
+#include "maplink/ReplyWords.h"
+
+#include "maplink/ReplyDispatcher.h"
+#include "platform/linking/MapReplyStatus.h"
+
+const QList<ReplyWords::Row> &ReplyWords::Rows()
+{
+    using enum Kind;
+    using enum Scope;
+    using D = ReplyDispatcher;
+    using namespace MapReplyStatus;
+    // A wait for VERIFYEDITSTATE ends only on its own answers; a reply that
+    // sets no status answers no question.
+    // clang-format off
+    static const QList<Row> rows{
+        // word                kind       status       handler                 answers commands
+        {"linked",             Acts,      Success,     &D::linked,             Only,   {"LINK", "GEOLINK",
+                                                                                        "LINKCONDOUNITS",
+                                                                                        "STACKCONDOUNITS"}},
+        {"geolinked",          Acts,      Success,     &D::linked,             Only,   {"LINK", "GEOLINK"}},
+        {"snakelinked",        Acts,      Success,     &D::snakeLinked,        Only,   {"SNAKELINK"}},
+        {"ctgeolinked",        Acts,      Success,     &D::ctGeoLinked,        Only,   {"CTGEOLINK"}},
+        {"disconnect",         Acts,      0,           &D::disconnect,         Only,   {}},
+        {"pinunlinked",        Acts,      Success,     &D::unlinkedByPins,     Only,   {"UNLINK"}},
+        {"idunlinked",         Acts,      Success,     &D::unlinkedByIds,      Only,   {"UNLINK"}},
+        {"idselected",         Selection, 0,           &D::selectedByIds,      Only,   {}},
+        {"pinselected",        Selection, 0,           &D::selectedByPins,     Only,   {}},
+        {"selectedgeoparcels", Acts,      Success,     &D::selectedGeoParcels, Only,   {"BUILDGEOPARCELS"},
+                                                                                       &SucceededWithText},
+        {"located",            Acts,      0,           &D::located,            Only,   {}},
+        {"historicallocated",  Acts,      0,           &D::historicalLocated,  Only,   {}},
+        {"version",            Acts,      0,           &D::version,            Only,   {}},
+        {"success",            Status,    Success,     nullptr,                AllBut, {"VERIFYEDITSTATE"}},
+        {"noteditable",        Status,    NotEditable, nullptr,                AllBut, {}},
+        {"editable",           Status,    Editable,    nullptr,                Only,   {"VERIFYEDITSTATE"}},
+        {"failed",             Status,    Failed,      nullptr,                AllBut, {"VERIFYEDITSTATE"}},
+    };
+    // clang-format on
+    return rows;
+}
+
+const ReplyWords::Row *ReplyWords::Find(const QString &word)
+{
+    for (const Row &row : Rows())
+        if (row.word == word)
+            return &row;
+    return nullptr;
+}
+
+long ReplyWords::Row::StatusSetBy(const QString &parameters) const
+{
+    return !setsStatus || setsStatus(parameters) ? status : 0;
+}
+
+bool ReplyWords::Row::Answers(const QString &command) const
+{
+    return commands.contains(command.toUpper()) == (scope == Scope::Only);
+}
+
+bool ReplyWords::SucceededWithText(const QString &parameters)
+{
+    const QStringList pieces = parameters.split("||");
+    return pieces.size() >= 2 && pieces[0].toUpper() == "SUCCESS";
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// The map listener's reply words, one row each: what the reply is (a bare
+// reply status, a map selection, or a reply that acts), the reply status it
+// sets, the command words whose questions it answers, and the
+// ReplyDispatcher handler that acts on it. The reply dispatch, the queue of
+// replies and the waits of MapLink all read these rows; a new reply is one
+// row here and its handler.
+
+#include "maplink/MapLinkReply.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class ReplyDispatcher;
+
+class ReplyWords {
+public:
+    enum class Kind {
+        // Sets its reply status and does nothing else; taken out of turn
+        // while a reply handler waits.
+        Status,
+        // A map selection: waits its turn; a flood of them is dropped.
+        Selection,
+        // Acts in its turn; the status it sets is taken ahead for a wait.
+        Acts
+    };
+    // Whose questions the reply answers: only the commands listed, or every
+    // command but those listed.
+    enum class Scope { Only, AllBut };
+    using Handler = void (ReplyDispatcher::*)(const MapLinkReply &reply);
+
+    struct Row {
+        QString word; // lower case, as MapLinkReply reads it
+        Kind kind;
+        // The reply status it sets (0 none), set before its handler runs.
+        long status;
+        // Null for a bare status: setting it is all the reply does.
+        Handler handler;
+        Scope scope;
+        QStringList commands; // command words, in capitals
+        // Whether the reply's parameters let it set its status; always when null.
+        bool (*setsStatus)(const QString &parameters) = nullptr;
+
+        // The reply status a reply of this word with these parameters sets; 0 none.
+        long StatusSetBy(const QString &parameters) const;
+        // Whether the reply answers a question of this command word (any case).
+        bool Answers(const QString &command) const;
+    };
+
+    static const QList<Row> &Rows();
+    // The row of a reply word (lower case); null for a word the program
+    // ignores.
+    static const Row *Find(const QString &word);
+
+    // "selectedgeoparcels": "SUCCESS" (any case), "||" and a text.
+    static bool SucceededWithText(const QString &parameters);
+};
