@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include "NullServices.h"
 #include "RegisterCopyMain.h"
 
 #include <benchmark/benchmark.h>
@@ -124,7 +125,8 @@ void BM_BindMaintenanceGrid_BareSql(benchmark::State &st)
 
 void BM_SaveOneField(benchmark::State &st)
 {
-    MaintenanceSave save(g->state, {});
+    const NullMainChrome chrome;
+    MaintenanceSave save(g->state, chrome, {});
     const FieldDefinitionPtr legal = g->state.parcelFields->ItemByName("LEGAL");
     for (auto _ : st) {
         const qint64 id = nextId();

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include "BenchPrompter.h"
+#include "NullServices.h"
 #include "RegisterCopyMain.h"
 #include "RegisterGenerator.h"
 
@@ -32,9 +33,16 @@ namespace {
 
 constexpr int Children = 50;
 
+// The create-task page: a split of the first type into the bench's rows.
+struct SplitPage : NullTaskEditingServices {
+    bool ComposeTaskForCommit(ComposedTask &task) override;
+};
+
 struct Bench {
     BenchPrompter prompter;
     ProgramState state;
+    NullMainChrome chrome;
+    SplitPage page;
     QList<ComposedTaskColumn> columns;
     QList<std::shared_ptr<clsTaskType>> types;
     GridArray rows;
@@ -43,6 +51,19 @@ struct Bench {
 };
 
 Bench *g = nullptr;
+
+bool SplitPage::ComposeTaskForCommit(ComposedTask &task)
+{
+    task.rows = &g->rows;
+    task.columns = g->columns;
+    task.taskTypes = g->types;
+    task.taskType = g->types.first().get();
+    task.taskMode = 0;
+    task.taskDateTime = QDateTime::currentDateTime();
+    task.attachments = {{"Survey", QDateTime::currentDateTime(), "1", "/surveys/split.pdf"}};
+    task.attachmentTypes = {{"Survey", 1}};
+    return true;
+}
 // --postgres: the schema of the register, and of the copy the bench writes to.
 QString g_schema;
 QString copySchema()
@@ -184,19 +205,7 @@ bool setUp(const QString &source, QTemporaryDir &dir)
     c.Pin = 4;
     c.Active = 7;
     c.Status = 8;
-    TaskCommitCommand::Hooks hooks;
-    hooks.composeTask = [](ComposedTask &task) {
-        task.rows = &g->rows;
-        task.columns = g->columns;
-        task.taskTypes = g->types;
-        task.taskType = g->types.first().get();
-        task.taskMode = 0;
-        task.taskDateTime = QDateTime::currentDateTime();
-        task.attachments = {{"Survey", QDateTime::currentDateTime(), "1", "/surveys/split.pdf"}};
-        task.attachmentTypes = {{"Survey", 1}};
-        return true;
-    };
-    g->command = std::make_unique<TaskCommitCommand>(s, hooks);
+    g->command = std::make_unique<TaskCommitCommand>(s, g->chrome, ServicePeers{.taskEditing = &g->page});
     return true;
 }
 

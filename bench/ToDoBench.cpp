@@ -170,11 +170,9 @@ bool setUp(const QString &source, QTemporaryDir &dir)
     c.grdTasks = &g->grdTasks;
     g->page = std::make_unique<ToDoTaskPage>(s, c, g->chrome,
                                              ServicePeers{.parcels = &g->parcels, .taskCommit = g->viewerPeer});
-    TaskViewer::Hooks hooks;
-    hooks.updateTaskTabCaption = [](QString &sql) { g->page->UpdateTaskTabCaption(sql); };
-    hooks.chosenTasks = [](const QString &sql) { return g->page->TaskViewerTasks(sql); };
-    hooks.selectedTreePin = [] { return g->parcels.folder; };
-    g->viewer = std::make_unique<TaskViewer>(s, TaskViewer::View{&g->tabToC, &g->filter, &g->grdTasks}, hooks);
+    g->viewer =
+        std::make_unique<TaskViewer>(s, TaskViewer::View{&g->tabToC, &g->filter, &g->grdTasks}, g->chrome,
+                                     ServicePeers{.parcels = &g->parcels, .toDoTasks = g->page});
     g->viewerPeer = std::make_unique<TaskViewerPeer>(*g->viewer);
     g->page->BuildToDoTaskGrid();
     return g->page->IsToDoGridBound() && g->prompter.shown == 0;

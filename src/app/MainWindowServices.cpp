@@ -22,7 +22,6 @@
 #include "taskstore/TaskCompletion.h"
 #include "taskstore/TaskStore.h"
 #include "todotasks/ToDoTaskPage.h"
-#include "todotasks/clsToDoTasks.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -79,81 +78,22 @@ std::unique_ptr<TaskEditingServices> MainWindowServices::makeTaskEditorPage(Prog
     TaskEditor::Hooks hooks;
     // The page reads the selected parcels only, never a copy of the folder.
     hooks.parcelGridRows = [this] { return parcels->SelectedRows(); };
-    hooks.selectedTreePin = [this] { return parcels->GetSelectedTreePin(); };
-    hooks.toDoTaskIsOpen = [&state] { return state.toDoTasks && state.toDoTasks->TaskIsOpen(); };
-    hooks.toDoValues = [&state] {
-        QList<QPair<QString, QString>> values;
-        if (state.toDoTasks)
-            for (const clsToDoTasks::FieldMapping &mapping : state.toDoTasks->FieldMappings())
-                values.append({mapping.TargetColumn, mapping.Value});
-        return values;
-    };
-    hooks.releaseToDoTask = [this] { toDoTasks->ReleaseTask(); };
-    hooks.selectedFolderKey = [this] { return parcels->SelectedFolderKey(); };
-    hooks.currentParcelId = [this] { return parcels->CurrentParcelId(); };
-    hooks.pickParcels = [this](const QString &caption, QStringList &checked, const QStringList &disabled,
-                               QString &ids) { return parcels->PickExistingParcels(caption, checked, disabled, ids); };
-    hooks.nextParcelNumber = [this](const QString &pin, int field, bool nextAvailable) {
-        return parcels->NextParcelNumber(pin, field, nextAvailable);
-    };
-    hooks.commitTask = [this] { taskCommit->CommitTask(); };
-    hooks.sendToMap = [this](const QString &message) { mapLink->SendToMRL(message); };
-    hooks.mapLink = mapLink;
-    return std::make_unique<TaskEditorPage>(state, c, std::move(hooks));
+    return std::make_unique<TaskEditorPage>(state, c, Peers(), std::move(hooks));
 }
 
 std::unique_ptr<TaskCommitServices> MainWindowServices::makeTaskStore(ProgramState &state, MainChrome &chrome,
                                                                       MainPages &pages)
 {
-    TaskViewer::Hooks hooks;
-    hooks.updateTaskTabCaption = [this](QString &sql) { toDoTasks->UpdateTaskTabCaption(sql); };
-    hooks.chosenTasks = [this](const QString &sql) { return toDoTasks->TaskViewerTasks(sql); };
-    hooks.selectedTreePin = [this] { return parcels->GetSelectedTreePin(); };
-    hooks.integrationOn = [&chrome] { return chrome.ToolChecked("btnIntegration"); };
-    hooks.sendTaskToVendors = [this](long taskId, int method) { outsideData->SendTaskToVendors(taskId, method); };
     auto viewer = std::make_unique<TaskViewer>(
-        state, TaskViewer::View{pages.tabToC(), pages.cboTaskFilter(), pages.grdTasks()}, hooks);
-    // The commit reaches the other subsystems through the services as they
-    // stand when it runs.
-    TaskCommitCommand::Hooks c;
-    c.integrationOn = hooks.integrationOn;
-    c.mapConnected = [this] { return mapLink->IsConnected(); };
-    c.sendToMRLWait = [this, &state](const QString &message, int seconds) {
-        // The commit asks the map under its hold, which names it.
-        const QString holder = state.registerHold->Holder();
-        return mapLink->SendToMRLWait(message, seconds, QString(),
-                                      holder.isEmpty() ? QStringLiteral("Create Task") : holder);
-    };
-    c.waitingQuestion = [this] { return mapLink->WaitingQuestion(); };
-    c.sendToMRL = [this](const QString &message) { mapLink->SendToMRL(message); };
-    c.createBlockFolder = [this](const QString &pin) { parcels->CreateBlockFolder(pin); };
-    c.gatherTaskDocument = [this](long taskId, int method) { return outsideData->GatherTaskDocument(taskId, method); };
-    c.taskHasComplexGenealogy = [this](const QList<qint64> &ids) { return genealogy->TaskHasComplexGenealogy(ids); };
-    c.isTaskDataValid = [this](const GridArray &rows) { return taskEditing->IsTaskDataValid(rows); };
-    c.validRoleCount = [this](const clsTaskType &type, long role, long count) {
-        return taskEditing->ValidRoleCount(type, role, count);
-    };
-    c.showCreatePlan = [this](CreatePlanInfo &plan) { return taskEditing->ShowCreatePlan(plan); };
-    c.setPanelText = [&chrome](int panel, const QString &text) { chrome.SetPanelText(panel, text); };
-    c.composeTask = [this](ComposedTask &task) { return taskEditing->ComposeTaskForCommit(task); };
-    c.setCommitInProgress = [this](bool busy) { taskEditing->SetCommitInProgress(busy); };
-    c.otherCommandRunning = [this] { return mapLink->WaitRunning(); };
-    c.holdReplies = [this](bool hold) { mapLink->HoldReplies(hold); };
-    c.reBindTaskGrid = [this] { taskEditing->ReBindTaskGrid(); };
-    c.clearAttachmentsDirty = [this] { taskEditing->ClearAttachmentsDirty(); };
-    c.disableTaskEditorControls = [this] { taskEditing->DisableTaskEditorControls(); };
-    c.requeryAndSelect = [this](const QList<long> &ids) { return parcels->RequeryAndSelectParcels(ids); };
-    c.updateTaskTabGrid = [this](int tab, bool ask) { taskCommit->UpdateTaskTabGrid(tab, ask); };
-    c.updateGridSelection = [this] { parcels->UpdateGridSelection(); };
-    c.sendTaskToVendors = [this](const QString &document) { outsideData->SendTaskToVendors(document); };
-    c.addGeoParcelLinks = [this](const GridArray &rows) { taskEditing->ctAddGeoParcelLinks(rows); };
-    c.processEvents = [&state] {
-        // The commit still holds the register: what runs now is not its own.
+        state, TaskViewer::View{pages.tabToC(), pages.cboTaskFilter(), pages.grdTasks()}, chrome, Peers());
+    // The commit still holds the register while the application's events
+    // run: what runs then is not its own.
+    auto processEvents = [&state] {
         RegisterHold::Away away(*state.registerHold);
         QCoreApplication::processEvents();
     };
-    c.finalizeToDoTask = [this] { toDoTasks->FinalizeTask(); };
-    return std::make_unique<TaskStore>(std::move(viewer), std::make_unique<TaskCommitCommand>(state, c));
+    return std::make_unique<TaskStore>(
+        std::move(viewer), std::make_unique<TaskCommitCommand>(state, chrome, Peers(), processEvents));
 }
 
 std::unique_ptr<ParcelServices> MainWindowServices::makeParcelBrowser(ProgramState &state, MainChrome &chrome,
@@ -183,12 +123,7 @@ std::unique_ptr<ToDoTaskServices> MainWindowServices::makeToDoTaskPage(ProgramSt
 
 std::unique_ptr<LegacyTaskServices> MainWindowServices::makeTaskRecorder(ProgramState &state, MainChrome &chrome)
 {
-    LegacyTaskRecorder::Hooks hooks;
-    hooks.integrationOn = [&chrome] { return chrome.ToolChecked("btnIntegration"); };
-    hooks.processEvents = [] { QCoreApplication::processEvents(); };
-    hooks.sendTaskToVendors = [this](long taskId, int method) { outsideData->SendTaskToVendors(taskId, method); };
-    hooks.updateTaskTabGrid = [this](int tab, bool ask) { taskCommit->UpdateTaskTabGrid(tab, ask); };
-    return std::make_unique<LegacyTaskRecorder>(state, hooks);
+    return std::make_unique<LegacyTaskRecorder>(state, Peers(), &chrome);
 }
 
 std::unique_ptr<MaintenanceServices> MainWindowServices::makeMaintenance(ProgramState &state, MainChrome &chrome,
@@ -200,20 +135,7 @@ std::unique_ptr<MaintenanceServices> MainWindowServices::makeMaintenance(Program
     c.elaMaintControls = pages.elaMaintControls();
     c.cmdMaintSave[0] = pages.cmdMaintSave(0);
     c.cmdMaintSave[1] = pages.cmdMaintSave(1);
-    // The pages reach the other services as they stand when they run.
-    MaintenancePages::Hooks h;
-    h.currentParcelId = [this] { return qint64(parcels->CurrentParcelId()); };
-    h.requeryAndSelect = [this](qint64 id) { parcels->RequeryAndSelectParcels({long(id)}); };
-    h.save.mapConnected = [this] { return mapLink->IsConnected(); };
-    h.save.sendToMRLWait = [this](const QString &message, int seconds) {
-        mapLink->SendToMRLWait(message, seconds, QString(), QStringLiteral("Save"));
-    };
-    h.save.waitingQuestion = [this] { return mapLink->WaitingQuestion(); };
-    h.save.integrationOn = [&chrome] { return chrome.ToolChecked("btnIntegration"); };
-    h.save.sendAttributeToVendors = [this](const QString &id, long document, long eventType) {
-        outsideData->SendAttributeToVendors(id, document, eventType);
-    };
-    return std::make_unique<MaintenancePages>(state, c, std::move(h));
+    return std::make_unique<MaintenancePages>(state, c, chrome, Peers());
 }
 
 std::unique_ptr<GenealogyServices> MainWindowServices::makeGenealogyPage(ProgramState &state, MainChrome &chrome,
@@ -264,13 +186,10 @@ std::unique_ptr<GenealogyServices> MainWindowServices::makeGenealogyPage(Program
         return at < 0 ? 0L : long(types->itemData(at).toLongLong());
     };
     hooks.updateTaskStatus = [&state](qint64 taskId) { TaskCompletion(state).UpdateTaskStatus(QString::number(taskId)); };
-    hooks.updateTaskTabGrid = [this] { taskCommit->UpdateTaskTabGrid(0, false); };
     // The history column is drawn again; re-reading the grid would run the
     // selection hub and rebuild this page.
     QTableView *cards = pages.dgCards();
     hooks.refreshParcelGrid = [cards] { cards->viewport()->update(); };
-    hooks.locateInGrid = [this](const QString &id) { parcels->ParcelSelectSingleRow(id, false); };
-    hooks.popupMenu = [&chrome](QMenu &menu, const QPoint &at) { return chrome.ShowPopupMenu(menu, at); };
-    return std::make_unique<GenealogyPage>(state, pages.Genealogy(), std::move(hooks));
+    return std::make_unique<GenealogyPage>(state, pages.Genealogy(), chrome, Peers(), std::move(hooks));
 }
 

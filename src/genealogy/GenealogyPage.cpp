@@ -9,6 +9,8 @@
 #include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
 #include "base/modUtilities.h"
+#include "base/services/MainChrome.h"
+#include "base/services/ParcelServices.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldDefinitions.h"
@@ -49,8 +51,10 @@ QString cardDate(const QVariant &value)
 
 } // namespace
 
-GenealogyPage::GenealogyPage(ProgramState &state, const GenealogyView &view, Hooks hooks, QObject *parent)
-    : QObject(parent), m_state(state), m_view(view), m_hooks(std::move(hooks)),
+GenealogyPage::GenealogyPage(ProgramState &state, const GenealogyView &view, MainChrome &chrome,
+                             const ServicePeers &peers, Hooks hooks, QObject *parent)
+    : QObject(parent), m_state(state), m_view(view), m_chrome(chrome), m_peers(peers),
+      m_hooks(std::move(hooks)),
       m_tree(state, view.trvGenealogy, [this](const QString &pin) { return m_hooks.formatPin ? m_hooks.formatPin(pin) : pin; }),
       m_writes(state)
 {
@@ -345,8 +349,6 @@ void GenealogyPage::nodeClick(QTreeWidgetItem *node)
 
 void GenealogyPage::showParcelMenu(QTreeWidgetItem *node)
 {
-    if (!m_hooks.popupMenu)
-        return;
     QMenu menu(m_view.trvGenealogy);
     menu.setObjectName("mnuGenealogy");
     menu.setTitle("Genealogy Tab");
@@ -354,9 +356,9 @@ void GenealogyPage::showParcelMenu(QTreeWidgetItem *node)
     locate->setObjectName("mnuGnLocate");
     const QString id = GenealogyTree::Id(node);
     const QRect at = m_view.trvGenealogy->visualItemRect(node);
-    if (m_hooks.popupMenu(menu, m_view.trvGenealogy->viewport()->mapToGlobal(at.center())) == locate &&
-        m_hooks.locateInGrid)
-        m_hooks.locateInGrid(id);
+    if (m_chrome.ShowPopupMenu(menu, m_view.trvGenealogy->viewport()->mapToGlobal(at.center())) == locate &&
+        m_peers.parcels)
+        m_peers.parcels->ParcelSelectSingleRow(id, false);
 }
 
 void GenealogyPage::SelectGenealogyParcelNode(const QString &parcelId)

@@ -15,6 +15,7 @@
 #include "genealogy/GenealogyWrites.h"
 #include "base/ParcelRows.h"
 #include "base/services/GenealogyServices.h"
+#include "base/services/ServicePeers.h"
 #include "platform/grid/GridArray.h"
 
 #include <QObject>
@@ -26,9 +27,7 @@
 #include <functional>
 
 class GenealogyGridModel;
-class QAction;
-class QMenu;
-class QPoint;
+class MainChrome;
 class QTreeWidgetItem;
 struct ProgramState;
 
@@ -52,17 +51,17 @@ public:
         std::function<long(const QString &typeName)> attachmentTypeId;
         // The task's status from its open transactions.
         std::function<void(qint64 taskId)> updateTaskStatus;
-        // The task viewer and the parcel grid follow a change of tasks.
-        std::function<void()> updateTaskTabGrid;
+        // The parcel grid follows a change of tasks.
         std::function<void()> refreshParcelGrid;
-        // Selects the parcel (by id) in the folder tree and the parcel grid.
-        std::function<void(const QString &parcelId)> locateInGrid;
-        std::function<QAction *(QMenu &menu, const QPoint &globalPos)> popupMenu;
         // Opens a file with the program registered for it.
         std::function<void(const QString &path)> openFile;
     };
 
-    GenealogyPage(ProgramState &state, const GenealogyView &view, Hooks hooks, QObject *parent = nullptr);
+    // The task viewer (task commit) follows a change of tasks; Locate In
+    // Grid selects the parcel in the parcel browser; the chrome shows the
+    // pop-up menu.
+    GenealogyPage(ProgramState &state, const GenealogyView &view, MainChrome &chrome,
+                  const ServicePeers &peers, Hooks hooks, QObject *parent = nullptr);
     ~GenealogyPage() override;
 
     // GenealogyServices
@@ -129,6 +128,8 @@ private:
 
     ProgramState &m_state;
     GenealogyView m_view;
+    MainChrome &m_chrome;
+    ServicePeers m_peers;
     Hooks m_hooks;
     GenealogyTree m_tree;
     GenealogyWrites m_writes;

@@ -14,6 +14,7 @@
 #include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
 #include "base/modUtilities.h"
+#include "base/services/TaskCommitServices.h"
 #include "platform/system/ProgramError.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -201,8 +202,8 @@ void GenealogyPage::DeleteCurrentTask(QTreeWidgetItem *node)
     m_view.lblGnRelDate->setText("Task Count: " + QString::number(m_gnTasks.Count()));
     if (m_hooks.refreshParcelGrid)
         m_hooks.refreshParcelGrid();
-    if (m_hooks.updateTaskTabGrid)
-        m_hooks.updateTaskTabGrid();
+    if (m_peers.taskCommit)
+        m_peers.taskCommit->UpdateTaskTabGrid(0, false);
 }
 
 void GenealogyPage::cmdGnTransEdit_Click()
@@ -256,8 +257,8 @@ void GenealogyPage::gnEditTaskTransactions(qint64 taskId, const QString &selecti
     QTreeWidgetItem *node = ShownNode();
     trvGenealogy_NodeClick(node);
     reloadIfExpanded(node);
-    if (m_hooks.updateTaskTabGrid)
-        m_hooks.updateTaskTabGrid();
+    if (m_peers.taskCommit)
+        m_peers.taskCommit->UpdateTaskTabGrid(0, false);
     if (m_hooks.refreshParcelGrid)
         m_hooks.refreshParcelGrid();
 }

@@ -3,6 +3,7 @@
 #include "base/ErrorBoundary.h"
 #include "base/ProgramState.h"
 #include "base/TaskVocabulary.h"
+#include "base/services/ParcelServices.h"
 #include "maintenance/MaintenanceControlsView.h"
 #include "maintenance/MaintenanceGridView.h"
 #include "maintenance/ParcelRowReader.h"
@@ -14,8 +15,9 @@
 #include <QPushButton>
 #include <QTableView>
 
-MaintenancePages::MaintenancePages(ProgramState &state, const Controls &controls, Hooks hooks, QObject *parent)
-    : QObject(parent), m_state(state), m_c(controls), m_hooks(std::move(hooks))
+MaintenancePages::MaintenancePages(ProgramState &state, const Controls &controls, const MainChrome &chrome,
+                                   const ServicePeers &peers, QObject *parent)
+    : QObject(parent), m_state(state), m_c(controls), m_chrome(chrome), m_peers(peers)
 {
     m_grid = new MaintenanceGridView(m_state, *m_c.grdMaintenance, *m_c.cmdMaintSave[0], this);
     m_controls = new MaintenanceControlsView(m_state, *m_c.elaMaintControls, *m_c.cmdMaintSave[1], this);
@@ -62,7 +64,8 @@ qint64 MaintenancePages::parcelId(const ParcelRows &row) const
 ParcelRows MaintenancePages::currentRow(const char *procedure)
 {
     try {
-        return ParcelRowReader::Read(m_state, m_hooks.currentParcelId ? m_hooks.currentParcelId() : 0);
+        const qint64 current = m_peers.parcels ? qint64(m_peers.parcels->CurrentParcelId()) : 0;
+        return ParcelRowReader::Read(m_state, current);
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, procedure);
         return {};
@@ -116,7 +119,7 @@ MaintenanceSave::Outcome MaintenancePages::cmdMaintSave_Click(int index)
     const QList<MaintenanceField> fields =
         index == 0 ? m_grid->CollectFields([&read](const QString &name) { return read.Value(0, name); })
                    : m_controls->CollectFields(read);
-    MaintenanceSave save(m_state, m_hooks.save);
+    MaintenanceSave save(m_state, m_chrome, m_peers);
     const MaintenanceSave::Outcome outcome = save.Save(id, linked(row), fields);
     // Another clerk's change was shown: the edits stay on the page, and the
     // next save expects what is stored now.
@@ -125,7 +128,7 @@ MaintenanceSave::Outcome MaintenancePages::cmdMaintSave_Click(int index)
     // A failed save keeps the user's edits on the page; otherwise the page
     // shows what is stored.
     if (outcome != MaintenanceSave::Outcome::Failed && outcome != MaintenanceSave::Outcome::Changed &&
-        m_hooks.requeryAndSelect)
-        m_hooks.requeryAndSelect(id);
+        m_peers.parcels)
+        m_peers.parcels->RequeryAndSelectParcels({long(id)});
     return outcome;
 }

@@ -3,7 +3,7 @@
 // Record maintenance in the main window: the grid view and the controls
 // view, both showing the parcel that is current in the parcel grid, their
 // save buttons "cmdMaintSave0" and "cmdMaintSave1" (frmStart.cmdMaintSave_Click)
-// and the view toggle. What it needs of the other subsystems comes as hooks.
+// and the view toggle. The other subsystems it reaches are its peers.
 
 #include "base/ParcelRows.h"
 #include "base/services/MaintenanceServices.h"
@@ -11,9 +11,9 @@
 
 #include <QObject>
 
-#include <functional>
 #include <memory>
 
+class MainChrome;
 class MaintenanceControlsView;
 class MaintenanceGridView;
 class QPushButton;
@@ -31,16 +31,12 @@ public:
         QWidget *elaMaintControls = nullptr;
         QPushButton *cmdMaintSave[2] = {nullptr, nullptr};
     };
-    struct Hooks {
-        // The parcel id of the parcel grid's current row; 0 for none.
-        std::function<qint64()> currentParcelId;
-        // Re-reads the parcel grid with that parcel current, and runs the
-        // selection hub (which binds the shown page again).
-        std::function<void(qint64 parcelId)> requeryAndSelect;
-        MaintenanceSave::Hooks save;
-    };
-
-    MaintenancePages(ProgramState &state, const Controls &controls, Hooks hooks, QObject *parent = nullptr);
+    // The parcel browser gives the parcel grid's current parcel, and after
+    // a save re-reads the grid with that parcel current (its selection hub
+    // binds the shown page again); the save reaches the map link and the
+    // outside data (see MaintenanceSave).
+    MaintenancePages(ProgramState &state, const Controls &controls, const MainChrome &chrome,
+                     const ServicePeers &peers, QObject *parent = nullptr);
     ~MaintenancePages() override;
 
     void ClearDynamicControls() override;
@@ -64,7 +60,8 @@ private:
 
     ProgramState &m_state;
     Controls m_c;
-    Hooks m_hooks;
+    const MainChrome &m_chrome;
+    ServicePeers m_peers;
     MaintenanceGridView *m_grid = nullptr;
     MaintenanceControlsView *m_controls = nullptr;
     // The row each view (grid 0, controls 1) was bound from: the values the

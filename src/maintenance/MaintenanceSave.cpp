@@ -7,7 +7,9 @@
 #include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
 #include "base/modSQL.h"
+#include "base/services/MainChrome.h"
 #include "base/services/MapLinkServices.h"
+#include "base/services/OutsideDataServices.h"
 #include "maintenance/ParcelRowReader.h"
 #include "maintenance/ParcelUpdateValues.h"
 #include "platform/db/DatabaseError.h"
@@ -45,8 +47,8 @@ QVariant comparableReadValue(const QVariant &read)
 
 } // namespace
 
-MaintenanceSave::MaintenanceSave(ProgramState &state, Hooks hooks)
-    : m_state(state), m_hooks(std::move(hooks)), m_sql(state)
+MaintenanceSave::MaintenanceSave(ProgramState &state, const MainChrome &chrome, const ServicePeers &peers)
+    : m_state(state), m_chrome(chrome), m_peers(peers), m_sql(state)
 {
 }
 
@@ -78,9 +80,9 @@ bool MaintenanceSave::mapQuestionWaits()
     // The save asks the map whenever it may; it cannot wait its turn inside
     // another command's wait, which runs it.
     const LinkingModel *model = m_state.linkingModel.get();
-    if (!model || model->Model() == 0 || !m_hooks.mapConnected || !m_hooks.mapConnected())
+    if (!model || model->Model() == 0 || !m_peers.mapLink || !m_peers.mapLink->IsConnected())
         return false;
-    const QString waiting = m_hooks.waitingQuestion ? m_hooks.waitingQuestion() : QString();
+    const QString waiting = m_peers.mapLink->WaitingQuestion();
     if (waiting.isEmpty())
         return false;
     modMessaging::ShowInfo(m_state, MapLinkServices::QuestionWaitingText(waiting));
@@ -90,10 +92,10 @@ bool MaintenanceSave::mapQuestionWaits()
 bool MaintenanceSave::mapEditable()
 {
     const LinkingModel *model = m_state.linkingModel.get();
-    if (!model || model->Model() == 0 || !m_hooks.mapConnected || !m_hooks.mapConnected())
+    if (!model || model->Model() == 0 || !m_peers.mapLink || !m_peers.mapLink->IsConnected())
         return false;
-    if (m_hooks.sendToMRLWait)
-        m_hooks.sendToMRLWait(MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit);
+    m_peers.mapLink->SendToMRLWait(MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit, QString(),
+                                   QStringLiteral("Save"));
     return model->ReplyStatus() == MapReplyStatus::Editable;
 }
 
@@ -227,11 +229,11 @@ void MaintenanceSave::showChanged(const QList<const MaintenanceField *> &expecte
 
 void MaintenanceSave::announce(qint64 parcelId, bool mapFieldWritten)
 {
-    if (mapFieldWritten && m_hooks.sendToMRLWait)
-        m_hooks.sendToMRLWait(MapLinkMessage::Update({parcelId}), MapLinkMessage::WaitLimit);
-    if (m_hooks.integrationOn && m_hooks.integrationOn() && !HasPendingTasks(parcelId) &&
-        m_hooks.sendAttributeToVendors)
-        m_hooks.sendAttributeToVendors(QString::number(parcelId), -1, EditParcelEvent);
+    if (mapFieldWritten && m_peers.mapLink)
+        m_peers.mapLink->SendToMRLWait(MapLinkMessage::Update({parcelId}), MapLinkMessage::WaitLimit,
+                                       QString(), QStringLiteral("Save"));
+    if (m_peers.outsideData && m_chrome.ToolChecked("btnIntegration") && !HasPendingTasks(parcelId))
+        m_peers.outsideData->SendAttributeToVendors(QString::number(parcelId), -1, EditParcelEvent);
 }
 
 bool MaintenanceSave::HasPendingTasks(qint64 masterId)

@@ -12,29 +12,16 @@
 
 #include "base/ParcelRows.h"
 #include "base/ProjectSql.h"
+#include "base/services/ServicePeers.h"
 #include "maintenance/MaintenanceField.h"
 
 #include <QList>
 
-#include <functional>
-
+class MainChrome;
 struct ProgramState;
 
 class MaintenanceSave {
 public:
-    struct Hooks {
-        // The map link's client is connected.
-        std::function<bool()> mapConnected;
-        // Sends and waits up to the seconds given, showing nothing.
-        std::function<void(const QString &message, int seconds)> sendToMRLWait;
-        // The command whose map question waits for its answer; empty when none.
-        std::function<QString()> waitingQuestion;
-        // The "Integration" tool is checked.
-        std::function<bool()> integrationOn;
-        // The main window's SendAttributeToVendors event.
-        std::function<void(const QString &attributeId, long documentId, long eventType)> sendAttributeToVendors;
-    };
-
     enum class Outcome {
         Unchanged, // nothing to write (also after the all-map-fields message)
         Declined,  // the user kept the others from being written
@@ -44,7 +31,10 @@ public:
                  // shown, nothing written
     };
 
-    MaintenanceSave(ProgramState &state, Hooks hooks);
+    // The map link's peer asks the map whether it is editable and hears the
+    // update; the outside-data peer sends the attribute event while the
+    // chrome's tool "Integration" is checked.
+    MaintenanceSave(ProgramState &state, const MainChrome &chrome, const ServicePeers &peers);
 
     // Saves the parcel's changed fields, in the order given.
     Outcome Save(qint64 parcelId, bool linked, const QList<MaintenanceField> &fields);
@@ -80,7 +70,8 @@ private:
     void announce(qint64 parcelId, bool mapFieldWritten);
 
     ProgramState &m_state;
-    Hooks m_hooks;
+    const MainChrome &m_chrome;
+    ServicePeers m_peers;
     ProjectSql m_sql;
     ParcelRows m_current;
 };

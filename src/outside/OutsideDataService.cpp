@@ -22,10 +22,6 @@ void OutsideDataService::SetupSwapTableTab()
 {
     SwapTableSetup::Hooks hooks;
     hooks.createComponent = m_createComponent;
-    hooks.setIntegrationEnabled = [this](bool enabled) {
-        if (m_chrome)
-            m_chrome->SetToolEnabled(QStringLiteral("btnIntegration"), enabled);
-    };
     hooks.pageControls = [this](QWidget *page) {
         if (!m_page && page) {
             m_page = new SwapTablePage(page, 0, [this](int event, int index) { RaisePlugInPageEvent(event, index); });
@@ -34,7 +30,7 @@ void OutsideDataService::SetupSwapTableTab()
         }
         return m_page;
     };
-    SwapTableSetup(m_state, m_tabs, m_manager.get(), std::move(hooks)).SetupSwapTableTab();
+    SwapTableSetup(m_state, m_tabs, m_manager.get(), m_chrome, std::move(hooks)).SetupSwapTableTab();
 }
 
 void OutsideDataService::RaisePlugInPageEvent(int event, int index)

@@ -5,6 +5,7 @@
 #include "base/ProgramState.h"
 #include "base/modGlobals.h"
 #include "base/modMessaging.h"
+#include "base/services/MainChrome.h"
 #include "outside/PlugInLogging.h"
 #include "outside/SwapTablePage.h"
 #include "outside/clsPlugInManager.h"
@@ -44,8 +45,9 @@ void guardedDo(const char *what, F &&call)
 
 } // namespace
 
-SwapTableSetup::SwapTableSetup(ProgramState &state, TabControl *tabs, clsPlugInManager *manager, Hooks hooks)
-    : m_state(state), m_tabs(tabs), m_manager(manager), m_hooks(std::move(hooks))
+SwapTableSetup::SwapTableSetup(ProgramState &state, TabControl *tabs, clsPlugInManager *manager,
+                               MainChrome *chrome, Hooks hooks)
+    : m_state(state), m_tabs(tabs), m_manager(manager), m_chrome(chrome), m_hooks(std::move(hooks))
 {
     if (!m_hooks.createComponent)
         m_hooks.createComponent = [] {
@@ -91,8 +93,8 @@ void SwapTableSetup::SetupSwapTableTab()
             }
             m_tabs->removeTab(page);
         }
-        if (m_hooks.setIntegrationEnabled)
-            m_hooks.setIntegrationEnabled(kept);
+        if (m_chrome)
+            m_chrome->SetToolEnabled(QStringLiteral("btnIntegration"), kept);
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, kProcedure);
     }

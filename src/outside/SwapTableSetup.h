@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+class MainChrome;
 class QWidget;
 class TabControl;
 class SwapTablePage;
@@ -36,13 +37,14 @@ public:
     struct Hooks {
         // Creates the component; the plug-in loader's unless a test gives one.
         std::function<std::unique_ptr<VendorPlugInComponent>()> createComponent;
-        // Enables or disables the tool "btnIntegration".
-        std::function<void(bool enabled)> setIntegrationEnabled;
         // The page's controls over a page widget (made on first use).
         std::function<SwapTablePage *(QWidget *page)> pageControls;
     };
 
-    SwapTableSetup(ProgramState &state, TabControl *tabs, clsPlugInManager *manager, Hooks hooks);
+    // The chrome (none: no tool bar) enables or disables the tool
+    // "btnIntegration".
+    SwapTableSetup(ProgramState &state, TabControl *tabs, clsPlugInManager *manager, MainChrome *chrome,
+                   Hooks hooks);
 
     void SetupSwapTableTab();
 
@@ -71,5 +73,6 @@ private:
     ProgramState &m_state;
     TabControl *m_tabs;
     clsPlugInManager *m_manager;
+    MainChrome *m_chrome;
     Hooks m_hooks;
 };

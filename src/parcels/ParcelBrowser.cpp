@@ -48,7 +48,7 @@ ParcelBrowser::ParcelBrowser(ProgramState &state, const Controls &controls, Main
     m_tree->SetGrid(m_grid.get());
     m_grid->SetTree(m_tree.get());
     m_grid->SetStatusBar(&chrome);
-    m_hub = std::make_unique<SelectionHub>(state, chrome, *controls.tabPlugIns, hubHooks());
+    m_hub = std::make_unique<SelectionHub>(state, chrome, *controls.tabPlugIns, peers, hubHooks());
 }
 
 SelectionHub::Hooks ParcelBrowser::hubHooks()
@@ -60,16 +60,10 @@ SelectionHub::Hooks ParcelBrowser::hubHooks()
             rows << SelectionToolRules::Row{p.active, p.status};
         return rows;
     };
-    hooks.refreshInActiveLinkedViews = [this](int shown) {
-        WaitCursor wait;
-        if (m_peers.outsideData)
-            m_peers.outsideData->RefreshLinkedViewsExcept(shown);
-    };
     hooks.markPagesForRebuild = [this] {
         m_state.genealogyTabNeedsBind = true;
         m_state.taskEditorTabNeedsBind = true;
     };
-    hooks.activateMainTab = [this](int index) { m_chrome.ActivateMainTab(index); };
     hooks.restorePointer = [] {
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();

@@ -3,16 +3,19 @@
 #include "platform/linking/LinkingModel.h"
 #include "platform/system/ProgramError.h"
 #include "platform/ui/TabControl.h"
+#include "platform/ui/WaitCursor.h"
 #include "base/ErrorBoundary.h"
 #include "base/ErrorText.h"
 #include "base/services/MainChrome.h"
+#include "base/services/OutsideDataServices.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
 
 #include <exception>
 
-SelectionHub::SelectionHub(ProgramState &state, MainChrome &chrome, TabControl &tabPlugIns, Hooks hooks)
-    : m_state(state), m_chrome(chrome), m_tabPlugIns(tabPlugIns), m_hooks(std::move(hooks))
+SelectionHub::SelectionHub(ProgramState &state, MainChrome &chrome, TabControl &tabPlugIns,
+                           const ServicePeers &peers, Hooks hooks)
+    : m_state(state), m_chrome(chrome), m_tabPlugIns(tabPlugIns), m_peers(peers), m_hooks(std::move(hooks))
 {
 }
 
@@ -44,12 +47,13 @@ void SelectionHub::UpdateGridSelection()
         m_chrome.SetPanelPicture(2, "cardgridselection");
         m_chrome.SetPanelText(2, QString::number(rows.size()));
         const int shown = m_tabPlugIns.CurrTab();
-        if (m_hooks.refreshInActiveLinkedViews)
-            m_hooks.refreshInActiveLinkedViews(shown);
+        if (m_peers.outsideData) {
+            WaitCursor wait;
+            m_peers.outsideData->RefreshLinkedViewsExcept(shown);
+        }
         if (m_hooks.markPagesForRebuild)
             m_hooks.markPagesForRebuild();
-        if (m_hooks.activateMainTab)
-            m_hooks.activateMainTab(shown);
+        m_chrome.ActivateMainTab(shown);
         applyTools(rows.isEmpty() ? none : SelectionToolRules::Evaluate(rows, model, m_state.stateCode));
         if (!rows.isEmpty())
             enableLaunchUrlPage();

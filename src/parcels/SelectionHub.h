@@ -4,6 +4,7 @@
 // bar and the right-hand pages in step with the parcels selected in the
 // parcel grid. Every change of the grid's rows or selection ends here.
 
+#include "base/services/ServicePeers.h"
 #include "parcels/SelectionToolRules.h"
 
 #include <functional>
@@ -18,17 +19,16 @@ public:
         // ACTIVE and STATUS of each selected row of the parcel grid, one
         // entry per selected parcel.
         std::function<QList<SelectionToolRules::Row>()> selectedRows;
-        // Recounts the linked views whose pages are not the one at the index.
-        std::function<void(int shownIndex)> refreshInActiveLinkedViews;
         // Marks the genealogy and create-task pages for rebuilding.
         std::function<void()> markPagesForRebuild;
-        // Binds or refreshes the right-hand page at the index.
-        std::function<void(int index)> activateMainTab;
         // Puts the mouse pointer back to the default.
         std::function<void()> restorePointer;
     };
 
-    SelectionHub(ProgramState &state, MainChrome &chrome, TabControl &tabPlugIns, Hooks hooks);
+    // The chrome binds or refreshes the shown right-hand page; the outside
+    // data recounts the linked views whose pages are not shown.
+    SelectionHub(ProgramState &state, MainChrome &chrome, TabControl &tabPlugIns, const ServicePeers &peers,
+                 Hooks hooks);
 
     void UpdateGridSelection();
 
@@ -39,5 +39,6 @@ private:
     ProgramState &m_state;
     MainChrome &m_chrome;
     TabControl &m_tabPlugIns;
+    ServicePeers m_peers;
     Hooks m_hooks;
 };

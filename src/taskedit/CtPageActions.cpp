@@ -5,6 +5,10 @@
 #include "base/ProgramState.h"
 #include "base/clsTaskType.h"
 #include "base/modMessaging.h"
+#include "base/services/MapLinkServices.h"
+#include "base/services/ParcelServices.h"
+#include "base/services/TaskCommitServices.h"
+#include "base/services/ToDoTaskServices.h"
 #include "base/TaskVocabulary.h"
 #include "maintenance/frmFieldSelector.h"
 #include "platform/ui/Twips.h"
@@ -95,8 +99,8 @@ void CtPageActions::wire()
     click("cmdCtAttachments", &CtPageActions::cmdCtAttachments_Click);
     if (auto *create = control<QPushButton>("cmdCtCreateTask"))
         connect(create, &QPushButton::clicked, this, [this] {
-            if (m_editor.PageHooks().commitTask)
-                m_editor.PageHooks().commitTask();
+            if (m_editor.Peers().taskCommit)
+                m_editor.Peers().taskCommit->CommitTask();
         });
     if (auto *addNew = control<QPushButton>("cmdCtAddNewChild")) {
         connect(addNew, &QPushButton::clicked, this, [this, addNew] {
@@ -184,8 +188,9 @@ void CtPageActions::DisableTaskEditorControls()
 void CtPageActions::SetCtControlsByTaskMode()
 {
     const TaskEditor::Hooks &h = m_editor.PageHooks();
+    const ServicePeer<ParcelServices> &parcels = m_editor.Peers().parcels;
     const bool gridOpen = h.parcelGridRows && h.parcelGridRows().HasField(m_state.colPin);
-    const QString key = h.selectedFolderKey ? h.selectedFolderKey() : QString();
+    const QString key = parcels ? parcels->SelectedFolderKey() : QString();
     if (!gridOpen || !CtModeControls::IsDeepestFolder(m_state, key))
         return;
     const int mode = m_editor.TaskMode();
@@ -224,7 +229,8 @@ void CtPageActions::cboCtTaskMode_Click(int mode)
             const QSignalBlocker quiet(stored);
             list->removeRows(0, list->rowCount());
         }
-        const long parcelId = h.currentParcelId ? h.currentParcelId() : 0;
+        const ServicePeer<ParcelServices> &parcels = m_editor.Peers().parcels;
+        const long parcelId = parcels ? parcels->CurrentParcelId() : 0;
         CtStoredTask tasks(m_state);
         if (!tasks.ParcelHasGenealogy(parcelId)) {
             setMode(0);
@@ -279,9 +285,8 @@ void CtPageActions::taskTypeChosen()
 
 void CtPageActions::cmdCtCancel_Click()
 {
-    const TaskEditor::Hooks &h = m_editor.PageHooks();
     try {
-        const bool toDo = h.toDoTaskIsOpen && h.toDoTaskIsOpen();
+        const bool toDo = m_editor.ToDoTaskIsOpen();
         const int mode = m_editor.TaskMode();
         if (!toDo) {
             const clsTaskType *type = selectedType();
@@ -300,9 +305,9 @@ void CtPageActions::cmdCtCancel_Click()
         }
         if (!modMessaging::AskYesNo(m_state, "Are you sure you want to abort the ToDo task?", "Confirm Abort"))
             return;
-        if (h.releaseToDoTask)
-            h.releaseToDoTask();
-        if (!(h.toDoTaskIsOpen && h.toDoTaskIsOpen())) {
+        if (m_editor.Peers().toDoTasks)
+            m_editor.Peers().toDoTasks->ReleaseTask();
+        if (!m_editor.ToDoTaskIsOpen()) {
             setMode(-1);
             setMode(0);
         }
@@ -320,8 +325,8 @@ void CtPageActions::followCurrentCell()
                                        ? m_rules.Follow(current.row(), current.column(), m_editor.TaskMode())
                                        : CtCellRules::Buttons{};
     if (current.isValid())
-        if (const long feature = m_rules.FlashFeature(current.row()); feature > 0 && m_editor.PageHooks().sendToMap)
-            m_editor.PageHooks().sendToMap(MapLinkMessage::FlashGeoParcel(feature));
+        if (const long feature = m_rules.FlashFeature(current.row()); feature > 0 && m_editor.Peers().mapLink)
+            m_editor.Peers().mapLink->SendToMRL(MapLinkMessage::FlashGeoParcel(feature));
     if (auto *apply = control<QPushButton>("cmdCtApplyValue"))
         apply->setEnabled(b.apply);
     if (auto *remove = control<QPushButton>("cmdCtRemoveParcel"))
@@ -330,8 +335,7 @@ void CtPageActions::followCurrentCell()
 
 void CtPageActions::cmdCtAddParents_Click()
 {
-    const TaskEditor::Hooks &h = m_editor.PageHooks();
-    if (h.toDoTaskIsOpen && h.toDoTaskIsOpen()) {
+    if (m_editor.ToDoTaskIsOpen()) {
         modMessaging::ShowInfo(m_state, "Parents may not be changed in an imported task.", "Add Parents Not Allowed");
         return;
     }
@@ -347,22 +351,21 @@ void CtPageActions::cmdCtAddExistingChild_Click()
 // children) and adds the ones chosen.
 void CtPageActions::addExistingParcels(int role, const QString &caption)
 {
-    const TaskEditor::Hooks &h = m_editor.PageHooks();
+    const ServicePeer<ParcelServices> &browser = m_editor.Peers().parcels;
     CtExistingParcels parcels(m_state, m_editor.Grid());
     QStringList checked, disabled;
     parcels.PickLists(role, checked, disabled);
     QString ids;
-    if (h.pickParcels && h.pickParcels(caption, checked, disabled, ids) == 1)
+    if (browser && browser->PickExistingParcels(caption, checked, disabled, ids) == 1)
         parcels.ctAddExistingParcels(ids, role, selectedType());
 }
 
 void CtPageActions::cmdCtRemoveParcel_Click()
 {
-    const TaskEditor::Hooks &h = m_editor.PageHooks();
     const QModelIndex current = m_grid->currentIndex();
     if (!current.isValid())
         return;
-    CtExistingParcels(m_state, m_editor.Grid()).Remove(current.row(), h.toDoTaskIsOpen && h.toDoTaskIsOpen());
+    CtExistingParcels(m_state, m_editor.Grid()).Remove(current.row(), m_editor.ToDoTaskIsOpen());
 }
 
 void CtPageActions::cmdCtApplyValue_Click()
@@ -384,8 +387,9 @@ void CtPageActions::cmdCtAddNewChild(int field)
         return;
     }
     CtNewChildren::Page page;
-    page.nextNumber = [&h](const QString &pin, int f, bool available) {
-        return h.nextParcelNumber ? h.nextParcelNumber(pin, f, available) : QString();
+    const ServicePeer<ParcelServices> &parcels = m_editor.Peers().parcels;
+    page.nextNumber = [&parcels](const QString &pin, int f, bool available) {
+        return parcels ? parcels->NextParcelNumber(pin, f, available) : QString();
     };
     page.nextAvailable = [this] {
         auto *box = control<QCheckBox>("chkNextAvailable");
@@ -396,7 +400,7 @@ void CtPageActions::cmdCtAddNewChild(int field)
         return box ? box->text() : m_editor.StartFrom();
     };
     page.setStartFrom = [this](const QString &pin) { m_editor.SetStartFrom(pin); };
-    page.selectedTreePin = [&h] { return h.selectedTreePin ? h.selectedTreePin() : QString(); };
+    page.selectedTreePin = [&parcels] { return parcels ? parcels->GetSelectedTreePin() : QString(); };
     page.added = [this](const clsTaskType &type, int first, int last) {
         GridArray &rows = m_editor.Grid().Rows();
         if (m_editor.PageHooks().performInheritance)

@@ -6,6 +6,8 @@
 #include "base/ProjectSql.h"
 #include "base/modMessaging.h"
 #include "base/TaskVocabulary.h"
+#include "base/services/ParcelServices.h"
+#include "base/services/ToDoTaskServices.h"
 #include "platform/pin/PinGlyph.h"
 #include "platform/pin/PinGlyphs.h"
 #include "platform/system/ProgramError.h"
@@ -29,8 +31,8 @@ long requiredWholeNumber(const QVariant &value)
 
 } // namespace
 
-TaskEditor::TaskEditor(ProgramState &state, Hooks hooks)
-    : m_state(state), m_hooks(std::move(hooks)), m_grid(state, gridPage()),
+TaskEditor::TaskEditor(ProgramState &state, const ServicePeers &peers, Hooks hooks)
+    : m_state(state), m_peers(peers), m_hooks(std::move(hooks)), m_grid(state, gridPage()),
       m_geoParcels(state, m_grid, geoPage())
 {
 }
@@ -38,7 +40,7 @@ TaskEditor::TaskEditor(ProgramState &state, Hooks hooks)
 CtGeoParcels::Page TaskEditor::geoPage()
 {
     CtGeoParcels::Page page;
-    page.mapLink = m_hooks.mapLink;
+    page.mapLink = m_peers.mapLink;
     page.parcelTypeId = [this] { return m_hooks.parcelTypeId ? m_hooks.parcelTypeId() : 3L; };
     page.floorsWanted = [this] { return m_hooks.childCount ? m_hooks.childCount() : 1; };
     page.performInheritance = [this](const clsTaskType *type, int first, int last, GridArray &rows) {
@@ -60,7 +62,9 @@ CtGrid::Page TaskEditor::gridPage()
     page.taskMode = [this] { return long(m_taskMode); };
     page.storedTaskTypeId = [this] { return m_storedTaskTypeId; };
     page.parcelGridRows = [this] { return m_hooks.parcelGridRows ? m_hooks.parcelGridRows() : ParcelRows(); };
-    page.selectedTreePin = [this] { return m_hooks.selectedTreePin ? m_hooks.selectedTreePin() : QString(); };
+    page.selectedTreePin = [this] {
+        return m_peers.parcels ? m_peers.parcels->GetSelectedTreePin() : QString();
+    };
     page.setStartFrom = [this](const QString &pin) { SetStartFrom(pin); };
     page.performInheritance = [this](const clsTaskType &type, int first, int last, GridArray &rows) {
         if (m_hooks.performInheritance)
@@ -68,15 +72,20 @@ CtGrid::Page TaskEditor::gridPage()
         else
             ctPerformInheritance(&type, first, last, rows);
     };
-    page.toDoTaskIsOpen = [this] { return m_hooks.toDoTaskIsOpen && m_hooks.toDoTaskIsOpen(); };
+    page.toDoTaskIsOpen = [this] { return ToDoTaskIsOpen(); };
     page.toDoValues = [this] {
-        return m_hooks.toDoValues ? m_hooks.toDoValues() : QList<QPair<QString, QString>>();
+        return m_peers.toDoTasks ? m_peers.toDoTasks->OpenTaskValues() : QList<QPair<QString, QString>>();
     };
     page.reBind = [this] {
         if (m_hooks.reBind)
             m_hooks.reBind();
     };
     return page;
+}
+
+bool TaskEditor::ToDoTaskIsOpen() const
+{
+    return m_peers.toDoTasks && m_peers.toDoTasks->TaskIsOpen();
 }
 
 void TaskEditor::changed()
@@ -219,7 +228,7 @@ void TaskEditor::buildAddNewMenu()
 
 void TaskEditor::BindTaskEditorGrid()
 {
-    if (m_hooks.toDoTaskIsOpen && m_hooks.toDoTaskIsOpen())
+    if (ToDoTaskIsOpen())
         return;
     if (m_reloadTaskTypes) {
         GetTaskTypes();
@@ -233,7 +242,7 @@ void TaskEditor::SetInitialTaskType()
     try {
         m_taskDateTime = QDateTime::currentDateTime();
         // An open to-do task brought its own type and rows: they stay.
-        if (m_hooks.toDoTaskIsOpen && m_hooks.toDoTaskIsOpen()) {
+        if (ToDoTaskIsOpen()) {
             changed();
             return;
         }

@@ -23,12 +23,10 @@ struct ProgramState;
 
 class TaskEditor {
 public:
-    // What the page needs of the rest of the program and of its widgets.
+    // What the page needs of the program state and of its widgets; the
+    // other subsystems it reaches through its peers.
     struct Hooks {
         std::function<ParcelRows()> parcelGridRows;
-        std::function<QString()> selectedTreePin;
-        std::function<bool()> toDoTaskIsOpen;
-        std::function<QList<QPair<QString, QString>>()> toDoValues;
         // Replaces the page's own inheritance into new rows when set.
         std::function<void(const clsTaskType &type, int first, int last, GridArray &rows)> performInheritance;
         // The owner of the page's dialogs.
@@ -36,23 +34,8 @@ public:
         // The parcel type chosen for drawn parcels (TypeID) and the count box.
         std::function<long()> parcelTypeId;
         std::function<int()> childCount;
-        // The parcel tree's selected folder key, the parcel grid's current
-        // parcel id, the pick list, the numbering of new parcels and the
-        // task commit (see ParcelServices and TaskCommitServices).
-        std::function<QString()> selectedFolderKey;
-        std::function<long()> currentParcelId;
-        std::function<long(const QString &caption, QStringList &checked, const QStringList &disabled,
-                           QString &ids)>
-            pickParcels;
-        std::function<QString(const QString &pin, int field, bool nextAvailable)> nextParcelNumber;
-        std::function<void()> commitTask;
-        // A message to the map listener.
-        std::function<void(const QString &message)> sendToMap;
-        // The map link of the drawn children (CtGeoParcels).
-        ServicePeer<MapLinkServices> mapLink;
         // Add New in the state's workflow: children drawn on the map.
         std::function<void()> addMapDrawnChildren;
-        std::function<void()> releaseToDoTask;
         // The grid's rows changed.
         std::function<void()> reBind;
         // Anything else on the page changed.
@@ -72,7 +55,10 @@ public:
         QString key;
     };
 
-    TaskEditor(ProgramState &state, Hooks hooks);
+    // The parcel browser (tree, grid, pick list, numbering), the map link,
+    // the task commit and the to-do page (the open to-do task and its
+    // values) come in as peers.
+    TaskEditor(ProgramState &state, const ServicePeers &peers, Hooks hooks);
 
     // The main window's start and page activation.
     void GetAttachmentTypes();
@@ -145,6 +131,9 @@ public:
         changed();
     }
     const Hooks &PageHooks() const { return m_hooks; }
+    const ServicePeers &Peers() const { return m_peers; }
+    // True while a to-do task is open (ToDoTaskServices::TaskIsOpen).
+    bool ToDoTaskIsOpen() const;
 
 private:
     CtGrid::Page gridPage();
@@ -155,6 +144,7 @@ private:
     void buildAddNewMenu();
 
     ProgramState &m_state;
+    ServicePeers m_peers;
     Hooks m_hooks;
     TaskTypes m_types;
     CtGrid m_grid;

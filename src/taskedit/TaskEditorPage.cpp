@@ -28,7 +28,8 @@
 
 #include <algorithm>
 
-TaskEditorPage::TaskEditorPage(ProgramState &state, const Controls &controls, TaskEditor::Hooks hooks)
+TaskEditorPage::TaskEditorPage(ProgramState &state, const Controls &controls, const ServicePeers &peers,
+                               TaskEditor::Hooks hooks)
     : m_state(state), m_controls(controls)
 {
     hooks.reBind = [this] {
@@ -47,7 +48,7 @@ TaskEditorPage::TaskEditorPage(ProgramState &state, const Controls &controls, Ta
     hooks.childCount = [this] {
         return m_controls.txtCtAddChildren ? m_controls.txtCtAddChildren->value() : 1;
     };
-    m_editor = std::make_unique<TaskEditor>(state, std::move(hooks));
+    m_editor = std::make_unique<TaskEditor>(state, peers, std::move(hooks));
     m_model = new CtGridModel(m_editor->Grid(), this);
     QTableView *grid = m_controls.grdCtParcels;
     grid->setModel(m_model);

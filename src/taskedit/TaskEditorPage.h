@@ -44,7 +44,8 @@ public:
     };
 
     // hooks.reBind and hooks.changed are the page's own.
-    TaskEditorPage(ProgramState &state, const Controls &controls, TaskEditor::Hooks hooks);
+    TaskEditorPage(ProgramState &state, const Controls &controls, const ServicePeers &peers,
+                   TaskEditor::Hooks hooks);
     ~TaskEditorPage() override;
 
     TaskEditor &Editor() { return *m_editor; }

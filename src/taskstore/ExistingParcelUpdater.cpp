@@ -95,9 +95,8 @@ bool ExistingParcelUpdater::mapEditable(int columnCount)
             continue;
         for (int i = 0; i < columnCount; ++i)
             if (columns[i].visible && columns[i].field && columns[i].field->IsMapAttribute() &&
-                m_c.hooks.mapConnected && m_c.hooks.mapConnected()) {
-                if (m_c.hooks.sendToMRLWait)
-                    m_c.hooks.sendToMRLWait(MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit);
+                m_c.mapConnected()) {
+                m_c.sendToMRLWait(MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit);
                 editable = m_c.replyStatus() == MapReplyStatus::Editable;
             }
     }
@@ -216,8 +215,8 @@ bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QL
                                m_sql.Quoted(s.colModDate) + "=? WHERE " + m_sql.Quoted(s.colParcelID) + "=?"),
                  edits.values + QVariantList{modDate, id}});
     }
-    if (edits.asked && m_c.hooks.setPanelText)
-        m_c.hooks.setPanelText(4, "Unable to update the parcel layers on the map.");
+    if (edits.asked)
+        m_c.chrome.SetPanelText(4, "Unable to update the parcel layers on the map.");
     for (const Update &update : updates) {
         // A parcel deleted after it was read changes no row: the task is not written.
         if (m_sql.Change(update.sql, update.values) == 0) {
@@ -226,7 +225,7 @@ bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QL
         }
     }
     if (m_c.linkingModel() != 0 && !s.linkingModel->TransferToMasterLinking().isEmpty() &&
-        !transfer.isEmpty() && m_c.hooks.sendToMRL)
-        m_c.hooks.sendToMRL(MapLinkMessage::TransferFeatureAttributes(transfer));
+        !transfer.isEmpty())
+        m_c.sendToMRL(MapLinkMessage::TransferFeatureAttributes(transfer));
     return true;
 }

@@ -9,8 +9,12 @@
 #include "base/ProjectSql.h"
 #include "base/modGlobals.h"
 #include "base/TaskVocabulary.h"
+#include "base/services/MainChrome.h"
+#include "base/services/OutsideDataServices.h"
+#include "base/services/TaskCommitServices.h"
 #include "taskstore/TaskCompletion.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -27,8 +31,10 @@ struct TaskKind {
 
 } // namespace
 
-LegacyTaskRecorder::LegacyTaskRecorder(ProgramState &state, Hooks hooks)
-    : m_state(state), m_sql(state), m_hooks(std::move(hooks))
+LegacyTaskRecorder::LegacyTaskRecorder(ProgramState &state, const ServicePeers &peers,
+                                       const MainChrome *chrome, std::function<void()> processEvents)
+    : m_state(state), m_sql(state), m_peers(peers), m_chrome(chrome),
+      m_processEvents(std::move(processEvents))
 {
 }
 
@@ -116,16 +122,18 @@ long LegacyTaskRecorder::WriteTask(long taskTypeId, const QStringList &pins)
 
 void LegacyTaskRecorder::AfterWrite(long taskId, long taskTypeId)
 {
-    if (m_hooks.integrationOn && m_hooks.integrationOn() && m_hooks.sendTaskToVendors) {
-        m_hooks.sendTaskToVendors(taskId, 1);
-        if (m_hooks.processEvents)
-            m_hooks.processEvents();
+    if (m_chrome && m_chrome->ToolChecked("btnIntegration") && m_peers.outsideData) {
+        m_peers.outsideData->SendTaskToVendors(taskId, 1);
+        if (m_processEvents)
+            m_processEvents();
+        else
+            QCoreApplication::processEvents();
         // An ADD task stays open until its parcel is linked.
         if (taskTypeId != m_state.addTaskTypeID)
-            m_hooks.sendTaskToVendors(taskId, 2);
+            m_peers.outsideData->SendTaskToVendors(taskId, 2);
     }
-    if (m_hooks.updateTaskTabGrid)
-        m_hooks.updateTaskTabGrid(0, false);
+    if (m_peers.taskCommit)
+        m_peers.taskCommit->UpdateTaskTabGrid(0, false);
 }
 
 void LegacyTaskRecorder::InsertLegacyTask(long taskTypeId, const QStringList &pins)
@@ -150,7 +158,7 @@ bool LegacyTaskRecorder::CloseOpenTransactions(long transTypeId, qint64 parcelId
 void LegacyTaskRecorder::AnnounceCompleted(const QList<long> &taskIds)
 {
     TaskCompletion completion(m_state);
-    completion.integrationOn = m_hooks.integrationOn;
-    completion.sendTaskToVendors = m_hooks.sendTaskToVendors;
+    if (m_chrome)
+        completion.AnnounceThrough(*m_chrome, m_peers.outsideData);
     completion.AnnounceCompleted(taskIds);
 }

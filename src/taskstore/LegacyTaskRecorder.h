@@ -8,27 +8,26 @@
 
 #include "base/ProjectSql.h"
 #include "base/services/LegacyTaskServices.h"
+#include "base/services/ServicePeers.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class MainChrome;
 struct ProgramState;
 
 class LegacyTaskRecorder : public LegacyTaskServices {
 public:
-    // What follows a recorded task: the announcement to the vendor plug-in
-    // (task id and respond method 1 created, 2 completed) while integration
-    // is on, and the refresh of the task viewer.
-    struct Hooks {
-        std::function<bool()> integrationOn;
-        std::function<void(long taskId, int respondMethod)> sendTaskToVendors;
-        std::function<void()> processEvents;
-        std::function<void(int tabIndex, bool askFilter)> updateTaskTabGrid;
-    };
-
-    explicit LegacyTaskRecorder(ProgramState &state, Hooks hooks = {});
+    // What follows a recorded task: the announcement to the vendor plug-ins
+    // (the outside-data peer; task id and respond method 1 created, 2
+    // completed) while the chrome's tool "btnIntegration" is checked (no
+    // chrome: never), with processEvents (by default the application's) run
+    // between a task's two announcements, and the refresh of the task viewer
+    // (the task-commit peer).
+    explicit LegacyTaskRecorder(ProgramState &state, const ServicePeers &peers = {},
+                                const MainChrome *chrome = nullptr, std::function<void()> processEvents = {});
 
     // Writes the task and its transactions in one database transaction, then
     // announces it and refreshes the task viewer. Errors are reported with
@@ -41,12 +40,14 @@ public:
     long WriteTask(long taskTypeId, const QStringList &pins) override;
     // The announcement and the task viewer refresh of a written task.
     void AfterWrite(long taskId, long taskTypeId) override;
-    // The task status routine's own forms, with this recorder's hooks.
+    // The task status routine's own forms, announcing through this recorder's peers.
     bool CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks) override;
     void AnnounceCompleted(const QList<long> &taskIds) override;
 
 private:
     ProgramState &m_state;
     ProjectSql m_sql;
-    Hooks m_hooks;
+    ServicePeers m_peers;
+    const MainChrome *m_chrome;
+    std::function<void()> m_processEvents;
 };

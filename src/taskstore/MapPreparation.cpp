@@ -5,6 +5,7 @@
 #include "base/MapLinkMessage.h"
 #include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
+#include "base/services/TaskEditingServices.h"
 #include "platform/ui/Prompter.h"
 #include "platform/linking/MapReplyStatus.h"
 
@@ -87,8 +88,7 @@ bool MapPreparation::ctRemoveParcelsFromMap(const clsTaskType &taskType)
 
 void MapPreparation::wait(const QString &message, int seconds)
 {
-    if (m_c.hooks.sendToMRLWait)
-        m_c.hooks.sendToMRLWait(message, seconds);
+    m_c.sendToMRLWait(message, seconds);
 }
 
 MapPreparation::Removal MapPreparation::removals() const
@@ -107,8 +107,9 @@ MapPreparation::Removal MapPreparation::removals() const
 bool MapPreparation::createPlan(bool &planBuilt)
 {
     CreatePlanInfo plan;
-    if (!m_c.hooks.showCreatePlan || m_c.hooks.showCreatePlan(plan) != 1) {
-        planBuilt = m_c.hooks.showCreatePlan != nullptr; // skipped: no failure
+    TaskEditingServices *page = m_c.peers.taskEditing.get();
+    if (!page || page->ShowCreatePlan(plan) != 1) {
+        planBuilt = page != nullptr; // skipped: no failure
         return true;
     }
     wait(MapLinkMessage::CreatePlan(plan), MapLinkMessage::CreatePlanWaitLimit);
@@ -175,7 +176,7 @@ bool MapPreparation::prepare(const clsTaskType &taskType)
     bool mapFailed = false;
     bool planBuilt = false;
     int failed = 0;
-    if (!m_c.hooks.mapConnected || !m_c.hooks.mapConnected()) {
+    if (!m_c.mapConnected()) {
         mapFailed = true;
     } else {
         wait(MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit);

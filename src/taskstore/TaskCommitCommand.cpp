@@ -9,6 +9,10 @@
 #include "base/modSQL.h"
 #include "base/services/MapLinkServices.h"
 #include "base/TaskVocabulary.h"
+#include "base/services/ParcelServices.h"
+#include "base/services/TaskCommitServices.h"
+#include "base/services/TaskEditingServices.h"
+#include "base/services/ToDoTaskServices.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/ui/WaitCursor.h"
 #include "taskstore/ExistingParcelUpdater.h"
@@ -21,15 +25,6 @@
 #include <QSqlQuery>
 
 namespace {
-
-
-// Runs the hook when it is set.
-template <typename F, typename... Args>
-void call(const F &f, Args &&...args)
-{
-    if (f)
-        f(std::forward<Args>(args)...);
-}
 
 // Edit Task: the ids of the stored rows the page does not show, which the
 // edit keeps as they are; a link row only while its parcel is still a new
@@ -66,27 +61,32 @@ QString TaskCommitCommand::CommandCaption(int taskMode)
     return QStringLiteral("Create Task");
 }
 
-TaskCommitCommand::TaskCommitCommand(ProgramState &state, Hooks hooks) : m_state(state), m_hooks(std::move(hooks)) {}
+TaskCommitCommand::TaskCommitCommand(ProgramState &state, MainChrome &chrome, const ServicePeers &peers,
+                                     std::function<void()> processEvents)
+    : m_state(state), m_chrome(chrome), m_peers(peers), m_processEvents(std::move(processEvents))
+{
+}
 
 bool TaskCommitCommand::cmdCTCreateTask_Click()
 {
     // A commit started inside another command's map wait would write beside
     // it; it cannot wait its turn there, and says whose question waits.
-    const QString waiting = m_hooks.waitingQuestion ? m_hooks.waitingQuestion() : QString();
+    const QString waiting = m_peers.mapLink ? m_peers.mapLink->WaitingQuestion() : QString();
     if (!m_running && !waiting.isEmpty()) {
         modMessaging::ShowInfo(m_state, MapLinkServices::QuestionWaitingText(waiting));
         return false;
     }
-    if (m_running || (m_hooks.otherCommandRunning && m_hooks.otherCommandRunning()))
+    if (m_running || (m_peers.mapLink && m_peers.mapLink->WaitRunning()))
         return false;
     if (m_state.registerHold->HolderAway())
         return false;
     ComposedTask task;
-    if (!m_hooks.composeTask || !m_hooks.composeTask(task) || !task.rows || !task.taskType)
+    TaskEditingServices *page = m_peers.taskEditing.get();
+    if (!page || !page->ComposeTaskForCommit(task) || !task.rows || !task.taskType)
         return false;
     m_running = true;
-    call(m_hooks.setCommitInProgress, true);
-    call(m_hooks.holdReplies, true);
+    page->SetCommitInProgress(true);
+    holdReplies(true);
     bool done = false;
     try {
         // The register is the commit's from its first map question to its
@@ -97,16 +97,28 @@ bool TaskCommitCommand::cmdCTCreateTask_Click()
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCTCreateTask_Click");
     }
-    call(m_hooks.setCommitInProgress, false);
+    page->SetCommitInProgress(false);
     m_running = false;
     // Replies that came meanwhile are handled now, on the committed rows.
-    call(m_hooks.holdReplies, false);
+    holdReplies(false);
     return done;
+}
+
+void TaskCommitCommand::holdReplies(bool hold)
+{
+    if (m_peers.mapLink)
+        m_peers.mapLink->HoldReplies(hold);
+}
+
+void TaskCommitCommand::reBindTaskGrid()
+{
+    if (m_peers.taskEditing)
+        m_peers.taskEditing->ReBindTaskGrid();
 }
 
 bool TaskCommitCommand::run(ComposedTask &task)
 {
-    TaskCommitContext c{m_state, task, m_hooks, {}};
+    TaskCommitContext c{m_state, task, m_chrome, m_peers, {}};
     const int mode = task.taskMode;
     if (mode == TaskMode::Delete)
         return deleteTask(c);
@@ -123,11 +135,11 @@ bool TaskCommitCommand::run(ComposedTask &task)
     if (!TaskRowWriter(c).AttachmentsFit())
         return false;
     if (mode != TaskMode::AddExisting) {
-        if (m_hooks.isTaskDataValid && !m_hooks.isTaskDataValid(*task.rows))
+        if (m_peers.taskEditing && !m_peers.taskEditing->IsTaskDataValid(*task.rows))
             return false;
         MapPreparation map(c);
         const bool goOn = map.ctRemoveParcelsFromMap(*type);
-        call(m_hooks.reBindTaskGrid);
+        reBindTaskGrid();
         if (!goOn)
             return false;
     }
@@ -135,8 +147,9 @@ bool TaskCommitCommand::run(ComposedTask &task)
     QList<qint64> changedIds;
     if (!writeTask(c, *type, taskId, changedIds))
         return false;
-    for (const QString &document : c.vendorDocuments)
-        call(m_hooks.sendTaskToVendors, document);
+    if (m_peers.outsideData)
+        for (const QString &document : c.vendorDocuments)
+            m_peers.outsideData->SendTaskToVendors(document);
     afterCommit(c, changedIds);
     return true;
 }
@@ -162,7 +175,7 @@ bool TaskCommitCommand::writeTask(TaskCommitContext &c, const clsTaskType &type,
                                                 c.mapRetiredPins.join(", "));
         *c.task.rows = composed;
         c.vendorDocuments.clear();
-        call(m_hooks.reBindTaskGrid);
+        reBindTaskGrid();
     }
     return committed;
 }
@@ -235,8 +248,8 @@ bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type,
         return false;
     if (!taskRow.ctInsertAttachments(taskId, false))
         return false;
-    if (mode == TaskMode::AddExisting && m_state.stateCode == "NM")
-        call(m_hooks.addGeoParcelLinks, *c.task.rows);
+    if (mode == TaskMode::AddExisting && m_state.stateCode == "NM" && m_peers.taskEditing)
+        m_peers.taskEditing->ctAddGeoParcelLinks(*c.task.rows);
     // A task whose row was deleted again is announced to nobody.
     if (mode == TaskMode::AddNew && c.integrationOn() && !sent && !transactions.TaskRowDeleted()) {
         c.sendTaskToVendors(taskId, 1);
@@ -250,20 +263,20 @@ void TaskCommitCommand::afterCommit(TaskCommitContext &c, const QList<qint64> &c
 {
     const int mode = c.task.taskMode;
     const CtGridCols &cols = c.cols();
-    if (mode == TaskMode::Edit)
-        call(m_hooks.clearAttachmentsDirty);
-    if (mode == TaskMode::AddNew)
-        call(m_hooks.finalizeToDoTask);
-    if (mode != TaskMode::AddExisting && m_state.stateCode == "NM")
-        call(m_hooks.addGeoParcelLinks, *c.task.rows);
-    if (mode == TaskMode::AddNew && c.integrationOn())
-        call(m_hooks.processEvents);
+    TaskEditingServices *page = m_peers.taskEditing.get();
+    if (mode == TaskMode::Edit && page)
+        page->ClearAttachmentsDirty();
+    if (mode == TaskMode::AddNew && m_peers.toDoTasks)
+        m_peers.toDoTasks->FinalizeTask();
+    if (mode != TaskMode::AddExisting && m_state.stateCode == "NM" && page)
+        page->ctAddGeoParcelLinks(*c.task.rows);
+    if (mode == TaskMode::AddNew && c.integrationOn() && m_processEvents)
+        m_processEvents();
     if (!changedIds.isEmpty()) {
-        if (m_hooks.sendToMRLWait)
-            m_hooks.sendToMRLWait(MapLinkMessage::Update(changedIds), MapLinkMessage::WaitLimit);
-        call(m_hooks.setPanelText, 4,
-             c.replyStatus() == MapReplyStatus::Success ? QString("Modified records have been updated on the map.")
-                                             : QString("Unable to update the modified records on the map."));
+        c.sendToMRLWait(MapLinkMessage::Update(changedIds), MapLinkMessage::WaitLimit);
+        m_chrome.SetPanelText(4, c.replyStatus() == MapReplyStatus::Success
+                                     ? QString("Modified records have been updated on the map.")
+                                     : QString("Unable to update the modified records on the map."));
     }
     QList<long> added;
     for (int r = 0; r < c.rows().Count(); ++r) {
@@ -272,15 +285,23 @@ void TaskCommitCommand::afterCommit(TaskCommitContext &c, const QList<qint64> &c
             (status.isEmpty() || status == NullText))
             added << long(c.number(r, cols.ParcelID));
     }
-    const bool hasRows = !m_hooks.requeryAndSelect || m_hooks.requeryAndSelect(added);
-    call(m_hooks.reBindTaskGrid);
+    const bool hasRows = !m_peers.parcels || m_peers.parcels->RequeryAndSelectParcels(added);
+    reBindTaskGrid();
     if (!hasRows && c.rows().Count() > 0) {
         c.rows().DeleteRows(0, c.rows().Count());
-        call(m_hooks.reBindTaskGrid);
-        call(m_hooks.disableTaskEditorControls);
+        reBindTaskGrid();
+        if (page)
+            page->DisableTaskEditorControls();
     }
-    call(m_hooks.updateTaskTabGrid, 0, false);
-    call(m_hooks.updateGridSelection);
+    followTasks();
+}
+
+void TaskCommitCommand::followTasks()
+{
+    if (m_peers.taskCommit)
+        m_peers.taskCommit->UpdateTaskTabGrid(0, false);
+    if (m_peers.parcels)
+        m_peers.parcels->UpdateGridSelection();
 }
 
 bool TaskCommitCommand::deleteTask(TaskCommitContext &c)
@@ -305,8 +326,6 @@ bool TaskCommitCommand::deleteTask(TaskCommitContext &c)
             return false;
         guard.Commit();
     }
-    call(m_hooks.repaintParcelGrid);
-    call(m_hooks.updateTaskTabGrid, 0, false);
-    call(m_hooks.updateGridSelection);
+    followTasks();
     return true;
 }

@@ -16,30 +16,14 @@
 
 class TaskCommitCommand {
 public:
-    struct Hooks : TaskCommitContext::Hooks {
-        std::function<bool(ComposedTask &task)> composeTask;
-        std::function<void(bool busy)> setCommitInProgress;
-        // True while another command waits for the map.
-        std::function<bool()> otherCommandRunning;
-        // The command whose map question waits for its answer; empty when none.
-        std::function<QString()> waitingQuestion;
-        std::function<void(bool hold)> holdReplies;
-        std::function<void()> reBindTaskGrid;
-        std::function<void()> clearAttachmentsDirty;
-        std::function<void()> disableTaskEditorControls;
-        // Re-reads the parcel grid and selects the parcels; false when the
-        // grid has no rows.
-        std::function<bool(const QList<long> &ids)> requeryAndSelect;
-        std::function<void()> repaintParcelGrid;
-        std::function<void(int tabIndex, bool askFilter)> updateTaskTabGrid;
-        std::function<void()> updateGridSelection;
-        std::function<void()> finalizeToDoTask;
-        std::function<void(const GridArray &rows)> addGeoParcelLinks;
-        std::function<void(const QString &document)> sendTaskToVendors;
-        std::function<void()> processEvents;
-    };
-
-    TaskCommitCommand(ProgramState &state, Hooks hooks);
+    // The create-task page composes the task and follows the commit, the map
+    // link is asked and told (a commit does not start while another
+    // command's map question waits), and the parcel browser, the task
+    // viewer, the to-do page, genealogy and the vendor plug-ins (outside
+    // data) follow; the chrome gives the Integration tool and the status bar.
+    // processEvents runs after an announced new task.
+    TaskCommitCommand(ProgramState &state, MainChrome &chrome, const ServicePeers &peers,
+                      std::function<void()> processEvents = {});
 
     // True when a task was written or deleted.
     bool cmdCTCreateTask_Click();
@@ -56,8 +40,14 @@ private:
     bool writeTask(TaskCommitContext &c, const clsTaskType &type, long &taskId, QList<qint64> &changedIds);
     bool writeRows(TaskCommitContext &c, const clsTaskType &type, long &taskId, QList<qint64> &changedIds);
     void afterCommit(TaskCommitContext &c, const QList<qint64> &changedIds);
+    void holdReplies(bool hold);
+    void reBindTaskGrid();
+    // The task viewer and the parcel grid's selection after a change of tasks.
+    void followTasks();
 
     ProgramState &m_state;
-    Hooks m_hooks;
+    MainChrome &m_chrome;
+    ServicePeers m_peers;
+    std::function<void()> m_processEvents;
     bool m_running = false;
 };

@@ -1,15 +1,21 @@
 #pragma once
 
 // What the steps of one task commit share: the program state, the task as
-// the user composed it (its rows are written into), the calls into the map
-// link, the parcel tree and the vendor plug-ins, and the task documents
-// gathered for the plug-ins, delivered only once the commit is in.
+// the user composed it (its rows are written into), the chrome and the peers
+// (the map link, the parcel tree, the create-task page's checks, genealogy and
+// the vendor plug-ins), and the task documents gathered for the plug-ins,
+// delivered only once the commit is in.
 
 #include "base/MapLinkMessage.h"
 #include "base/NumberText.h"
 #include "base/ProgramState.h"
 #include "base/ProjectSql.h"
+#include "base/RegisterHold.h"
 #include "base/services/ComposedTask.h"
+#include "base/services/MainChrome.h"
+#include "base/services/MapLinkServices.h"
+#include "base/services/OutsideDataServices.h"
+#include "base/services/ServicePeers.h"
 #include "platform/linking/LinkingModel.h"
 #include "platform/db/SqlDialect.h"
 
@@ -21,27 +27,13 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 struct TaskCommitContext {
-    struct Hooks {
-        std::function<bool()> integrationOn;
-        std::function<bool()> mapConnected;
-        std::function<bool(const QString &message, int seconds)> sendToMRLWait;
-        std::function<void(const QString &message)> sendToMRL;
-        std::function<void(const QString &pin)> createBlockFolder;
-        std::function<QString(long taskId, int respondMethod)> gatherTaskDocument;
-        std::function<bool(const QList<qint64> &parcelIds)> taskHasComplexGenealogy;
-        std::function<bool(const GridArray &rows)> isTaskDataValid;
-        std::function<bool(const clsTaskType &type, long role, long count)> validRoleCount;
-        std::function<int(CreatePlanInfo &plan)> showCreatePlan;
-        std::function<void(int panel, const QString &text)> setPanelText;
-    };
-
     ProgramState &state;
     ComposedTask &task;
-    const Hooks &hooks;
+    MainChrome &chrome;
+    const ServicePeers &peers;
     // Task documents for the vendor plug-ins, in the order raised.
     QStringList vendorDocuments;
     // Queries prepared once per commit, by their converted statement: SQLite
@@ -109,13 +101,30 @@ struct TaskCommitContext {
             taskTimeValue = ProjectSql(state).DateValue(task.taskDateTime);
         return *taskTimeValue;
     }
-    bool integrationOn() const { return hooks.integrationOn && hooks.integrationOn(); }
+    bool integrationOn() const { return chrome.ToolChecked("btnIntegration"); }
     // Raised inside the transaction: the document is read now and delivered
     // after the commit.
     void sendTaskToVendors(long taskId, int respondMethod)
     {
-        if (hooks.gatherTaskDocument)
-            vendorDocuments << hooks.gatherTaskDocument(taskId, respondMethod);
+        if (peers.outsideData)
+            vendorDocuments << peers.outsideData->GatherTaskDocument(taskId, respondMethod);
+    }
+    // The map link's client is connected.
+    bool mapConnected() const { return peers.mapLink && peers.mapLink->IsConnected(); }
+    // Sends and waits up to the seconds given, showing nothing; the commit
+    // asks the map under its hold, which names it.
+    void sendToMRLWait(const QString &message, int seconds) const
+    {
+        if (!peers.mapLink)
+            return;
+        const QString holder = state.registerHold->Holder();
+        peers.mapLink->SendToMRLWait(message, seconds, QString(),
+                                     holder.isEmpty() ? QStringLiteral("Create Task") : holder);
+    }
+    void sendToMRL(const QString &message) const
+    {
+        if (peers.mapLink)
+            peers.mapLink->SendToMRL(message);
     }
     long linkingModel() const { return state.linkingModel ? state.linkingModel->Model() : 0; }
     long replyStatus() const { return state.linkingModel ? state.linkingModel->ReplyStatus() : 0; }

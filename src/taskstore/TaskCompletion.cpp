@@ -8,6 +8,8 @@
 #include "base/ProjectSql.h"
 #include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
+#include "base/services/MainChrome.h"
+#include "base/services/OutsideDataServices.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -26,6 +28,16 @@ constexpr int CompletedTask = 2;
 } // namespace
 
 TaskCompletion::TaskCompletion(ProgramState &state) : m_state(state), m_sql(state) {}
+
+void TaskCompletion::AnnounceThrough(const MainChrome &chrome,
+                                     const ServicePeer<OutsideDataServices> &vendors)
+{
+    integrationOn = [&chrome] { return chrome.ToolChecked("btnIntegration"); };
+    sendTaskToVendors = [vendors](long taskId, int respondMethod) {
+        if (vendors)
+            vendors->SendTaskToVendors(taskId, respondMethod);
+    };
+}
 
 QList<long> TaskCompletion::readIds(const QString &sql, const QVariantList &values)
 {

@@ -19,6 +19,7 @@
 // reported completed that was not written so.
 
 #include "base/ProjectSql.h"
+#include "base/services/ServicePeers.h"
 
 #include <QList>
 #include <QString>
@@ -26,6 +27,7 @@
 
 #include <functional>
 
+class MainChrome;
 struct ProgramState;
 
 class TaskCompletion {
@@ -36,6 +38,9 @@ public:
     std::function<bool()> integrationOn;
     // The main window's event SendTaskToVendors (task id, respond code).
     std::function<void(long taskId, int respondMethod)> sendTaskToVendors;
+    // Sets both: the chrome's tool "btnIntegration" and the outside-data
+    // service's SendTaskToVendors.
+    void AnnounceThrough(const MainChrome &chrome, const ServicePeer<OutsideDataServices> &vendors);
 
     // True when at least one task was marked completed. The work is one
     // database transaction (the caller's when one is open); an error is

@@ -4,6 +4,8 @@
 #include "base/ErrorText.h"
 #include "base/modMessaging.h"
 #include "base/TaskVocabulary.h"
+#include "base/services/GenealogyServices.h"
+#include "base/services/TaskEditingServices.h"
 
 #include <exception>
 
@@ -62,9 +64,10 @@ bool TaskStructureCheck::check(long taskTypeId)
         return false;
     }
     const long parents = NumOfRelatives(1, taskTypeId != s.addCondoUnitsTaskTypeID);
-    if (m_c.hooks.validRoleCount && !m_c.hooks.validRoleCount(*type, 1, parents))
+    TaskEditingServices *page = m_c.peers.taskEditing.get();
+    if (page && !page->ValidRoleCount(*type, 1, parents))
         return false;
-    if (m_c.hooks.validRoleCount && !m_c.hooks.validRoleCount(*type, 2, NumOfRelatives(2, true)))
+    if (page && !page->ValidRoleCount(*type, 2, NumOfRelatives(2, true)))
         return false;
     if (taskTypeId == s.addCondoTaskTypeID) {
         if (s.hasCondoHeader && !hasRole(Code(CtRowRole::CondoChild))) {
@@ -130,7 +133,7 @@ bool TaskStructureCheck::deleteRules(long parents)
         if (!id.isEmpty())
             ids << value;
     }
-    const bool complex = !m_c.hooks.taskHasComplexGenealogy || m_c.hooks.taskHasComplexGenealogy(ids);
+    const bool complex = !m_c.peers.genealogy || m_c.peers.genealogy->TaskHasComplexGenealogy(ids);
     if (complex) {
         if (parents == 1)
             info("The parcel participates in one or more tasks that have genealogy.\r\n"

@@ -9,6 +9,8 @@
 #include "base/ErrorText.h"
 #include "base/ProgramState.h"
 #include "base/modMessaging.h"
+#include "base/services/ParcelServices.h"
+#include "base/services/ToDoTaskServices.h"
 
 #include "platform/ui/TabControl.h"
 #include "platform/ui/WaitCursor.h"
@@ -18,8 +20,11 @@
 #include <QItemSelectionModel>
 #include <QTableView>
 
-TaskViewer::TaskViewer(ProgramState &state, View view, Hooks hooks)
-    : m_state(state), m_view(view), m_hooks(std::move(hooks)), m_model(new TaskViewerModel(view.grdTasks))
+#include <optional>
+
+TaskViewer::TaskViewer(ProgramState &state, View view, MainChrome &chrome, const ServicePeers &peers)
+    : m_state(state), m_view(view), m_chrome(chrome), m_peers(peers),
+      m_model(new TaskViewerModel(view.grdTasks))
 {
     m_model->fetchFailed = [this](const std::exception &e) { reportError(e); };
     m_view.grdTasks->setModel(m_model);
@@ -43,8 +48,8 @@ void TaskViewer::UpdateTaskTabGrid(int tabIndex, bool askFilter)
 {
     const WaitCursor wait;
     QString taskIds;
-    if (m_hooks.updateTaskTabCaption)
-        m_hooks.updateTaskTabCaption(taskIds);
+    if (m_peers.toDoTasks)
+        m_peers.toDoTasks->UpdateTaskTabCaption(taskIds);
     if (m_view.tabToC->CurrTab() != TaskViewerPage && tabIndex != TaskViewerPage)
         return;
     if (askFilter && !mayShowAll())
@@ -53,11 +58,11 @@ void TaskViewer::UpdateTaskTabGrid(int tabIndex, bool askFilter)
     if (taskIds.trimmed().isEmpty())
         return;
     std::optional<QString> tasks;
-    if (m_hooks.chosenTasks)
-        tasks = m_hooks.chosenTasks(taskIds);
+    if (m_peers.toDoTasks)
+        tasks = m_peers.toDoTasks->TaskViewerTasks(taskIds);
     // A folder's tasks are gathered from their transactions: each page picks
     // its tasks before joining their rows.
-    const bool folder = m_hooks.selectedTreePin && !m_hooks.selectedTreePin().isEmpty();
+    const bool folder = m_peers.parcels && !m_peers.parcels->GetSelectedTreePin().isEmpty();
     auto pages = std::make_unique<TaskViewerPages>(
         m_state, tasks ? *tasks : TaskViewerQuery::TasksIn(m_state, taskIds), folder);
     const QString kept = currentTransId();
@@ -80,7 +85,7 @@ bool TaskViewer::mayShowAll()
 {
     if (m_view.cboTaskFilter->currentIndex() != DisplayAllTasks)
         return true;
-    if (m_hooks.selectedTreePin && !m_hooks.selectedTreePin().isEmpty())
+    if (m_peers.parcels && !m_peers.parcels->GetSelectedTreePin().isEmpty())
         return true;
     if (modMessaging::AskYesNo(m_state, "Selecting this option could take a long time to process depending on the "
                                         "genealogy history.\r\nDo you want to continue?"))
@@ -116,8 +121,7 @@ void TaskViewer::keepCurrent(const QString &keptTransId, int keptRow)
 bool TaskViewer::CheckForCompletedTasks()
 {
     TaskCompletion completion(m_state);
-    completion.integrationOn = [this] { return m_hooks.integrationOn && m_hooks.integrationOn(); };
-    completion.sendTaskToVendors = m_hooks.sendTaskToVendors;
+    completion.AnnounceThrough(m_chrome, m_peers.outsideData);
     return completion.CheckForCompletedTasks();
 }
 
@@ -129,7 +133,6 @@ bool TaskViewer::MarkCompletedTasks(QList<long> &completedTasks)
 void TaskViewer::AnnounceCompleted(const QList<long> &taskIds)
 {
     TaskCompletion completion(m_state);
-    completion.integrationOn = [this] { return m_hooks.integrationOn && m_hooks.integrationOn(); };
-    completion.sendTaskToVendors = m_hooks.sendTaskToVendors;
+    completion.AnnounceThrough(m_chrome, m_peers.outsideData);
     completion.AnnounceCompleted(taskIds);
 }

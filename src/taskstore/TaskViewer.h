@@ -5,12 +5,12 @@
 // UpdateTaskTabGrid brings the page's caption and, when the page is shown,
 // its grid up to date.
 
+#include "base/services/ServicePeers.h"
+
 #include <QList>
 #include <QString>
 
-#include <functional>
-#include <optional>
-
+class MainChrome;
 class QComboBox;
 class QTableView;
 class TabControl;
@@ -25,27 +25,11 @@ public:
         QComboBox *cboTaskFilter = nullptr;
         QTableView *grdTasks = nullptr;
     };
-    // What the task viewer asks of other subsystems.
-    struct Hooks {
-        // Sets the page's caption and gives the base-dialect statement of the
-        // chosen task ids.
-        std::function<void(QString &sql)> updateTaskTabCaption;
-        // For the statement just given: a base-dialect condition on the tasks
-        // table that chooses the same tasks and that the database can follow
-        // in the grid's order (empty text: every task); none when the grid
-        // is to choose by the statement itself.
-        std::function<std::optional<QString>(const QString &sql)> chosenTasks;
-        // The PIN prefix of the tree's selected folder; empty for none, the
-        // county root or the "Unknown" folder.
-        std::function<QString()> selectedTreePin;
-        // Whether the tool "btnIntegration" is checked.
-        std::function<bool()> integrationOn;
-        // The main window's event SendTaskToVendors (task id, respond code),
-        // raised for every task the viewer's check finds completed.
-        std::function<void(long taskId, int respondMethod)> sendTaskToVendors;
-    };
-
-    TaskViewer(ProgramState &state, View view, Hooks hooks);
+    // The to-do page gives the page's caption and the chosen tasks, the
+    // parcel browser the tree's selected folder; the tool "btnIntegration"
+    // says whether tasks the viewer's check finds completed are announced to
+    // the vendor plug-ins (the outside-data service).
+    TaskViewer(ProgramState &state, View view, MainChrome &chrome, const ServicePeers &peers);
     ~TaskViewer();
 
     void UpdateTaskTabGrid(int tabIndex, bool askFilter);
@@ -69,6 +53,7 @@ private:
 
     ProgramState &m_state;
     View m_view;
-    Hooks m_hooks;
+    MainChrome &m_chrome;
+    ServicePeers m_peers;
     TaskViewerModel *m_model;
 };

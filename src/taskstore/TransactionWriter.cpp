@@ -6,6 +6,7 @@
 #include "base/TaskVocabulary.h"
 #include "base/TransactionSavepoint.h"
 #include "base/modSQL.h"
+#include "base/services/ParcelServices.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/system/ProgramError.h"
 #include "taskstore/NewParcelWriter.h"
@@ -184,8 +185,8 @@ TransactionWriter::RowOutcome TransactionWriter::changeParcel(int r, const clsTa
             if (!parcels.ctInsertMasterRecord(r, taskType))
                 return RowOutcome::Failed;
             pin = m_c.text(r, cols.Pin);
-            if (m_c.hooks.createBlockFolder)
-                m_c.hooks.createBlockFolder(pin);
+            if (m_c.peers.parcels)
+                m_c.peers.parcels->CreateBlockFolder(pin);
         }
     } else if (trans == s.retireTransTypeID && s.retireTransTypeID) {
         if (existing)

@@ -6,6 +6,8 @@
 #include "base/TaskVocabulary.h"
 #include "base/modMessaging.h"
 #include "base/services/MainChrome.h"
+#include "base/services/ParcelServices.h"
+#include "base/services/TaskCommitServices.h"
 #include "platform/system/ProgramError.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/TransactionGuard.h"
@@ -30,9 +32,9 @@ qlonglong wholeNumber(const QVariant &value)
 
 } // namespace
 
-TaskViewerCommands::TaskViewerCommands(ProgramState &state, QTableView &grdTasks, MainChrome &chrome, Hooks hooks,
-                                       QObject *parent)
-    : QObject(parent), m_state(state), m_view(grdTasks), m_chrome(chrome), m_hooks(std::move(hooks))
+TaskViewerCommands::TaskViewerCommands(ProgramState &state, QTableView &grdTasks, MainChrome &chrome,
+                                       const ServicePeers &peers, QObject *parent)
+    : QObject(parent), m_state(state), m_view(grdTasks), m_chrome(chrome), m_peers(peers)
 {
     m_view.viewport()->installEventFilter(this);
 }
@@ -135,11 +137,11 @@ void TaskViewerCommands::mnuCompleted_Click()
         QList<long> completed;
         TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
         TaskViewerStatus(m_state).CloseTransaction(transId);
-        if (m_hooks.markCompletedTasks)
-            m_hooks.markCompletedTasks(completed);
+        if (m_peers.taskCommit)
+            m_peers.taskCommit->MarkCompletedTasks(completed);
         guard.Commit();
-        if (!completed.isEmpty() && m_hooks.announceCompletedTasks)
-            m_hooks.announceCompletedTasks(completed);
+        if (!completed.isEmpty() && m_peers.taskCommit)
+            m_peers.taskCommit->AnnounceCompletedTasks(completed);
         refreshAndSelect(long(transId));
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmMenus.mnuCompleted_Click"));
@@ -174,8 +176,8 @@ void TaskViewerCommands::mnuLocate_Click()
             return;
         const QVariant transId = field(row, "TransID");
         const QString pin = m_state.sqlDialect->VariantToText(field(row, "PIN"));
-        if (m_hooks.locateParcel)
-            m_hooks.locateParcel(pin);
+        if (m_peers.parcels)
+            m_peers.parcels->ParcelSelectSingleRow(pin, true);
         SelectTransID(long(transId.toLongLong()));
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, QStringLiteral("frmMenus.mnuLocate_Click"),
@@ -185,8 +187,8 @@ void TaskViewerCommands::mnuLocate_Click()
 
 void TaskViewerCommands::refreshAndSelect(long transId)
 {
-    if (m_hooks.updateTaskTabGrid)
-        m_hooks.updateTaskTabGrid(0, false);
+    if (m_peers.taskCommit)
+        m_peers.taskCommit->UpdateTaskTabGrid(0, false);
     SelectTransID(transId);
 }
 

@@ -18,7 +18,9 @@
 #include <QString>
 #include <QVariant>
 
-#include <functional>
+// After the Qt headers: moc, which parses this header, cannot read
+// <concepts> before them.
+#include "base/services/ServicePeers.h"
 
 class MainChrome;
 class QTableView;
@@ -27,19 +29,12 @@ struct ProgramState;
 class TaskViewerCommands : public QObject {
     Q_OBJECT
 public:
-    struct Hooks {
-        // Task status and the task viewer (see TaskCommitServices): the
-        // tasks left without an open transaction marked completed inside the
-        // command's transaction (throws), and announced once it is committed.
-        std::function<bool(QList<long> &completedTasks)> markCompletedTasks;
-        std::function<void(const QList<long> &taskIds)> announceCompletedTasks;
-        std::function<void(int tabIndex, bool askFilter)> updateTaskTabGrid;
-        // Finds a parcel by PIN and selects it in its folder.
-        std::function<void(const QString &pin)> locateParcel;
-    };
-
-    TaskViewerCommands(ProgramState &state, QTableView &grdTasks, MainChrome &chrome, Hooks hooks,
-                       QObject *parent = nullptr);
+    // The task store (task commit) marks the tasks a closed transaction
+    // leaves without an open one completed inside the command's transaction,
+    // announces them once it is committed and refreshes the task viewer; the
+    // parcel browser locates a parcel by PIN.
+    TaskViewerCommands(ProgramState &state, QTableView &grdTasks, MainChrome &chrome,
+                       const ServicePeers &peers, QObject *parent = nullptr);
 
     // Mouse events of the grid (viewport coordinates; 1 left, 2 right). The
     // release acts on what the press kept and shows the menu at globalPos.
@@ -64,7 +59,7 @@ private:
     ProgramState &m_state;
     QTableView &m_view;
     MainChrome &m_chrome;
-    Hooks m_hooks;
+    ServicePeers m_peers;
     int m_mouseRow = -1;
     int m_mouseCol = -1;
     int m_mouseButton = 0;

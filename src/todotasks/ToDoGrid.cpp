@@ -26,10 +26,10 @@
 
 #include <algorithm>
 
-ToDoGrid::ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cmdToDoFilter, MainChrome &chrome,
-                   Hooks hooks, QObject *parent)
+ToDoGrid::ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cmdToDoFilter,
+                   MainChrome &chrome, QObject *parent)
     : QObject(parent), m_state(state), m_view(grdToDo), m_filterButton(cmdToDoFilter), m_chrome(chrome),
-      m_hooks(std::move(hooks)), m_model(new ToDoGridModel(this)), m_proxy(new GridFilterProxy(this)), m_rows(state)
+      m_model(new ToDoGridModel(this)), m_proxy(new GridFilterProxy(this)), m_rows(state)
 {
     m_proxy->setSourceModel(m_model);
     // The next rows as the grid is scrolled to its end.
@@ -332,8 +332,7 @@ void ToDoGrid::mnuToDoOpen_Click(const QString &taskId)
         modMessaging::ShowInfo(m_state, "Unable to open the task, because there was an issue obtaining the task id.");
         return;
     }
-    if (m_hooks.importTask)
-        m_hooks.importTask(taskId);
+    emit OpenTaskChosen(taskId);
 }
 
 void ToDoGrid::mnuToDoIgnore_Click(const QString &taskId)

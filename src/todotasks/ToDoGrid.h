@@ -16,8 +16,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class GridFilterProxy;
 class FilterHeader;
 class MainChrome;
@@ -31,13 +29,8 @@ struct ProgramState;
 class ToDoGrid : public QObject {
     Q_OBJECT
 public:
-    struct Hooks {
-        // "Open Task": opens the to-do task into the create-task page.
-        std::function<void(const QString &taskId)> importTask;
-    };
-
     ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cmdToDoFilter, MainChrome &chrome,
-             Hooks hooks, QObject *parent = nullptr);
+             QObject *parent = nullptr);
     ~ToDoGrid() override;
 
     // Builds the statement once, binds the grid and lays its columns out;
@@ -69,6 +62,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+signals:
+    // "Open Task" was chosen for the to-do task.
+    void OpenTaskChosen(const QString &taskId);
+
 private:
     clsToDoTasks *queue() const;
     // Reads the first rows again: at least `held` (the rows held before), as
@@ -86,7 +83,6 @@ private:
     QTableView &m_view;
     QAbstractButton *m_filterButton;
     MainChrome &m_chrome;
-    Hooks m_hooks;
     ToDoGridModel *m_model;
     GridFilterProxy *m_proxy;
     FilterHeader *m_header;

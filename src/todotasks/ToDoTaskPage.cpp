@@ -30,26 +30,10 @@ ToDoTaskPage::ToDoTaskPage(ProgramState &state, const Controls &controls, MainCh
         if (tabs && m_counter->Pending())
             setTaskCaption(QString());
     });
-    ToDoGrid::Hooks hooks;
-    hooks.importTask = [this](const QString &taskId) { ImportTask(taskId); };
-    m_grid = std::make_unique<ToDoGrid>(state, *controls.grdToDo, controls.cmdToDoFilter, chrome, hooks);
-    TaskViewerCommands::Hooks viewer;
-    viewer.markCompletedTasks = [this](QList<long> &completed) {
-        return m_peers.taskCommit && m_peers.taskCommit->MarkCompletedTasks(completed);
-    };
-    viewer.announceCompletedTasks = [this](const QList<long> &taskIds) {
-        if (m_peers.taskCommit)
-            m_peers.taskCommit->AnnounceCompletedTasks(taskIds);
-    };
-    viewer.updateTaskTabGrid = [this](int tab, bool ask) {
-        if (m_peers.taskCommit)
-            m_peers.taskCommit->UpdateTaskTabGrid(tab, ask);
-    };
-    viewer.locateParcel = [this](const QString &pin) {
-        if (m_peers.parcels)
-            m_peers.parcels->ParcelSelectSingleRow(pin, true);
-    };
-    m_viewerCommands = std::make_unique<TaskViewerCommands>(state, *controls.grdTasks, chrome, viewer);
+    m_grid = std::make_unique<ToDoGrid>(state, *controls.grdToDo, controls.cmdToDoFilter, chrome);
+    QObject::connect(m_grid.get(), &ToDoGrid::OpenTaskChosen, m_grid.get(),
+                     [this](const QString &taskId) { ImportTask(taskId); });
+    m_viewerCommands = std::make_unique<TaskViewerCommands>(state, *controls.grdTasks, chrome, peers);
 }
 
 ToDoTaskPage::~ToDoTaskPage() = default;
@@ -58,7 +42,8 @@ void ToDoTaskPage::connectQueue()
 {
     // The queue refreshes the grid after each change it makes.
     if (clsToDoTasks *queue = m_state.toDoTasks.get())
-        queue->SetRefreshToDoGrid([this] { m_grid->RefreshToDoGrid(); });
+        QObject::connect(queue, &clsToDoTasks::Changed, m_grid.get(), &ToDoGrid::RefreshToDoGrid,
+                         Qt::UniqueConnection);
 }
 
 void ToDoTaskPage::BuildToDoTaskGrid()
@@ -87,6 +72,20 @@ void ToDoTaskPage::FinalizeTask()
 {
     if (clsToDoTasks *queue = m_state.toDoTasks.get())
         queue->FinalizeTask();
+}
+
+bool ToDoTaskPage::TaskIsOpen()
+{
+    return m_state.toDoTasks && m_state.toDoTasks->TaskIsOpen();
+}
+
+QList<QPair<QString, QString>> ToDoTaskPage::OpenTaskValues()
+{
+    QList<QPair<QString, QString>> values;
+    if (m_state.toDoTasks)
+        for (const clsToDoTasks::FieldMapping &mapping : m_state.toDoTasks->FieldMappings())
+            values.append({mapping.TargetColumn, mapping.Value});
+    return values;
 }
 
 void ToDoTaskPage::ImportTask(const QString &taskId)

@@ -44,6 +44,8 @@ public:
     void RefreshToDoGrid() override;
     void ReleaseTask() override;
     void FinalizeTask() override;
+    bool TaskIsOpen() override;
+    QList<QPair<QString, QString>> OpenTaskValues() override;
     void UpdateTaskTabCaption(QString &sql) override;
     std::optional<QString> TaskViewerTasks(const QString &sql) override;
 

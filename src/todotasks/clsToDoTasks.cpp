@@ -206,8 +206,7 @@ QString clsToDoTasks::heldByTheUser(QVariantList &values) const
 
 void clsToDoTasks::refresh()
 {
-    if (m_refresh)
-        m_refresh();
+    emit Changed();
 }
 
 void clsToDoTasks::forgetOpenTask()

@@ -17,17 +17,17 @@
 // is written and the user is told what became of it.
 
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
 
-#include <functional>
-
 struct ProgramState;
 
-class clsToDoTasks {
+class clsToDoTasks : public QObject {
+    Q_OBJECT
 public:
     // One column mapping of the task import: a to-do column, the create-task
     // grid column (data field) that receives its value, and the value read
@@ -85,11 +85,12 @@ public:
     // To-do column → caption, in the order of the setting.
     const QList<QPair<QString, QString>> &DisplayColumns() const { return m_displayColumns; }
 
-    // What the queue calls after each change it makes (the to-do grid's
-    // refresh).
-    void SetRefreshToDoGrid(std::function<void()> refresh) { m_refresh = std::move(refresh); }
     // The user the queue works for; Initialize takes the logon name.
     void SetCurrentUser(const QString &user) { m_currentUser = user; }
+
+signals:
+    // The queue made a change (the to-do grid refreshes).
+    void Changed();
 
 private:
     struct TaskRows {
@@ -143,5 +144,4 @@ private:
     QString m_toDoTable;
     QList<FieldMapping> m_fieldMappings;
     QList<QPair<QString, QString>> m_displayColumns;
-    std::function<void()> m_refresh;
 };

@@ -116,5 +116,5 @@ TEST_F(CompositionFixture, AServiceMadeBeforeItsPeerReachesIt)
     auto *page = dynamic_cast<TaskEditorPage *>(s.taskEditing.get());
     ASSERT_NE(page, nullptr);
     ASSERT_NE(s.mapLink, nullptr);
-    EXPECT_EQ(page->Editor().PageHooks().mapLink.get(), s.mapLink.get());
+    EXPECT_EQ(page->Editor().Peers().mapLink.get(), s.mapLink.get());
 }

@@ -107,9 +107,12 @@ TEST_F(ErrorBoundaryTable, EverySubsystemReportsAFaultWithTheSameNumberAndText)
          }},
         {"outside", "frmStart.SetupSwapTableTab", Form::Standard,
          [](ProgramState &state, const Raise &raise) {
-             SwapTableSetup::Hooks hooks;
-             hooks.setIntegrationEnabled = [raise](bool) { raise(); };
-             SwapTableSetup(state, nullptr, nullptr, hooks).SetupSwapTableTab();
+             struct Tools : NullMainChrome {
+                 explicit Tools(const Raise &raise) : raise(raise) {}
+                 void SetToolEnabled(const QString &, bool) override { raise(); }
+                 const Raise &raise;
+             } chrome{raise};
+             SwapTableSetup(state, nullptr, nullptr, &chrome, {}).SetupSwapTableTab();
          }},
         {"todotasks", "frmMenus.mnuLocate_Click", Form::Short,
          [](ProgramState &state, const Raise &raise) {
@@ -121,9 +124,12 @@ TEST_F(ErrorBoundaryTable, EverySubsystemReportsAFaultWithTheSameNumberAndText)
              grid.setModel(&model);
              grid.selectRow(0);
              NullMainChrome chrome;
-             TaskViewerCommands::Hooks hooks;
-             hooks.locateParcel = [raise](const QString &) { raise(); };
-             TaskViewerCommands(state, grid, chrome, hooks).mnuLocate_Click();
+             struct Locating : NullParcelServices {
+                 explicit Locating(const Raise &raise) : raise(raise) {}
+                 void ParcelSelectSingleRow(const QString &, bool) override { raise(); }
+                 const Raise &raise;
+             } parcels{raise};
+             TaskViewerCommands(state, grid, chrome, ServicePeers{.parcels = &parcels}).mnuLocate_Click();
          }},
     };
     for (const Fault &fault : faults) {

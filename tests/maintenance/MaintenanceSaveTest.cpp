@@ -4,6 +4,7 @@
 // the vendor plug-ins from hearing of the edit; a field another clerk saved
 // since it was read is not written over, on each kind of database.
 
+#include "AnnouncingPeers.h"
 #include "SampleProject.h"
 #include "ScriptedPrompter.h"
 #include "base/ProgramState.h"
@@ -34,15 +35,7 @@ protected:
         state.tblParcels = "PARCELS";
         state.linkingModel = std::make_shared<LinkingModel>();
         state.linkingModel->setModel(2);
-        hooks.mapConnected = [] { return true; };
-        hooks.sendToMRLWait = [this](const QString &message, int seconds) {
-            sent << message + "/" + QString::number(seconds);
-            state.linkingModel->setReplyStatus(reply);
-        };
-        hooks.integrationOn = [] { return true; };
-        hooks.sendAttributeToVendors = [this](const QString &id, long document, long type) {
-            events << QString("%1,%2,%3").arg(id).arg(document).arg(type);
-        };
+        chrome.integration = true;
         legal = std::make_shared<FieldDefinition>();
         legal->setColumnName("LEGAL");
         legal->setDataKind(FieldDefinition::Text);
@@ -69,9 +62,34 @@ protected:
     std::unique_ptr<SampleProject> sample;
     ScriptedPrompter prompter;
     ProgramState state;
-    MaintenanceSave::Hooks hooks;
     QStringList sent, events;
     long reply = MapReplyStatus::Editable;
+    // The map answers reply with every message sent; the vendor plug-ins
+    // record the attribute events.
+    struct Map : NullMapLinkServices {
+        explicit Map(MaintenanceSaveTest &test) : test(test) {}
+        bool IsConnected() const override { return connected; }
+        QString WaitingQuestion() const override { return waiting; }
+        bool SendToMRLWait(const QString &message, int seconds, const QString &, const QString &) override
+        {
+            test.sent << message + "/" + QString::number(seconds);
+            test.state.linkingModel->setReplyStatus(test.reply);
+            return true;
+        }
+        MaintenanceSaveTest &test;
+        bool connected = true;
+        QString waiting;
+    } map{*this};
+    struct Vendors : NullOutsideDataServices {
+        explicit Vendors(QStringList &events) : events(events) {}
+        void SendAttributeToVendors(const QString &id, long document, long type) override
+        {
+            events << QString("%1,%2,%3").arg(id).arg(document).arg(type);
+        }
+        QStringList &events;
+    } vendors{events};
+    IntegrationChrome chrome;
+    ServicePeers peers{.mapLink = &map, .outsideData = &vendors};
     FieldDefinitionPtr legal, acres;
 };
 
@@ -79,7 +97,7 @@ TEST_F(MaintenanceSaveTest, OnlyFieldsTheUserChangedAreWritten)
 {
     const qint64 id = sample->ParcelId("0104001005000");
     const QString modDate = text(id, "MODDATE");
-    MaintenanceSave save(state, hooks);
+    MaintenanceSave save(state, chrome, peers);
     // Shown differently but not edited (a value the editor could not
     // show), and edited back to the stored text: nothing to write, but the
     // map is asked all the same.
@@ -104,8 +122,8 @@ TEST_F(MaintenanceSaveTest, NoLinkingModelOrConnectionAsksNothingAndSkipsMappedF
 {
     const qint64 id = sample->ParcelId("0104001001000");
     const QString acresBefore = text(id, "TOTACRES");
-    hooks.mapConnected = [] { return false; };
-    MaintenanceSave save(state, hooks);
+    map.connected = false;
+    MaintenanceSave save(state, chrome, peers);
     prompter.planYesNo(false);
     EXPECT_EQ(save.Save(id, true, {{acres, acresBefore, "9", true}, {legal, "", "NEW", true}}),
               MaintenanceSave::Outcome::Declined);
@@ -116,7 +134,7 @@ TEST_F(MaintenanceSaveTest, NoLinkingModelOrConnectionAsksNothingAndSkipsMappedF
 
 TEST_F(MaintenanceSaveTest, ARowCountOtherThanOneIsAnErrorAndNothingIsKept)
 {
-    MaintenanceSave save(state, hooks);
+    MaintenanceSave save(state, chrome, peers);
     EXPECT_EQ(save.Save(999999, false, {{legal, "", "NEW", true}}), MaintenanceSave::Outcome::Failed);
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_TRUE(prompter.shown()[0].text.contains("frmStart.cmdMaintSave_Click"));
@@ -169,7 +187,7 @@ TEST_F(MaintenanceSaveTest, AValueTheColumnCannotHoldIsRefusedAndNothingIsWritte
         {actDate, "01/01/10000", "Activity Date must be a date in the form yyyy-mm-dd."},
         {actDate, "0099-12-31", "Activity Date must be a date between 0100-01-01 and 9999-12-31."},
     };
-    MaintenanceSave save(state, hooks);
+    MaintenanceSave save(state, chrome, peers);
     const QStringList columns{"TOTACRES", "SUBNAME", "ACTDATE", "MODDATE"};
     QStringList before;
     for (const QString &column : columns)
@@ -214,7 +232,7 @@ TEST_F(MaintenanceSaveTest, AParcelOfAnOpenTaskKeepsThePlugInsQuiet)
     ASSERT_TRUE(q.exec("INSERT INTO \"Transactions\" (\"TaskID\",\"MasterID\",\"TypeID\",\"PIN\",\"Role\") "
                        "SELECT MAX(\"ID\"), " + QString::number(id) + ", 1, '0104001005000', 'P' FROM \"Tasks\""))
         << q.lastError().text().toStdString();
-    MaintenanceSave save(state, hooks);
+    MaintenanceSave save(state, chrome, peers);
     EXPECT_TRUE(save.HasPendingTasks(id));
     EXPECT_EQ(save.Save(id, false, {{legal, "", "NEW", true}}), MaintenanceSave::Outcome::Written);
     EXPECT_TRUE(events.isEmpty());
@@ -299,7 +317,8 @@ TEST_P(MaintenanceSaveMeanwhileTest, AFieldIsWrittenOnlyWhileItHoldsTheValueRead
         {field("ACTDATE", "Active Date", FieldDefinition::DateTime), "2024-12-31", "2025-01-31",
          "'2020-01-02 00:00:00'", "Active Date is now \"2020"},
     };
-    MaintenanceSave save(state, {});
+    const NullMainChrome chrome;
+    MaintenanceSave save(state, chrome, {});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.field->ColumnName().toStdString());
         prompter.clear();
@@ -357,8 +376,8 @@ TEST_F(MaintenanceSaveTest, InsideAnotherCommandsMapQuestionASaveThatWouldAskIsR
 {
     const qint64 id = sample->ParcelId("0104001005000");
     const QString legalBefore = text(id, "LEGAL");
-    hooks.waitingQuestion = [] { return QStringLiteral("Retire"); };
-    MaintenanceSave refused(state, hooks);
+    map.waiting = QStringLiteral("Retire");
+    MaintenanceSave refused(state, chrome, peers);
     EXPECT_EQ(refused.Save(id, false, {{legal, legalBefore, "NEW", true}}), MaintenanceSave::Outcome::Failed);
     EXPECT_EQ(prompter.texts(), QStringList{"\"Retire\" is waiting for the map; try again when it ends."});
     EXPECT_TRUE(sent.isEmpty());
@@ -366,8 +385,8 @@ TEST_F(MaintenanceSaveTest, InsideAnotherCommandsMapQuestionASaveThatWouldAskIsR
     EXPECT_TRUE(events.isEmpty());
 
     prompter.clear();
-    hooks.mapConnected = [] { return false; };
-    MaintenanceSave unasked(state, hooks);
+    map.connected = false;
+    MaintenanceSave unasked(state, chrome, peers);
     EXPECT_EQ(unasked.Save(id, false, {{legal, legalBefore, "NEW", true}}),
               MaintenanceSave::Outcome::Written);
     EXPECT_TRUE(prompter.texts().isEmpty());

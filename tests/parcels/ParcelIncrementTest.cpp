@@ -3,6 +3,7 @@
 // leaves nothing behind, and the multiple increment stops at its first
 // failure.
 
+#include "NullServices.h"
 #include "SampleStateTest.h"
 
 #include "platform/pin/PinGlyph.h"
@@ -72,17 +73,16 @@ protected:
         return values.last();
     }
 
-    LegacyTaskRecorder::Hooks hooks()
-    {
-        LegacyTaskRecorder::Hooks h;
-        h.updateTaskTabGrid = [this](int, bool) { ++taskViewerRefreshes; };
-        return h;
-    }
-
-    LegacyTaskRecorder recorder{state, hooks()};
     bool showFails = false;
     QStringList shown;
     int taskViewerRefreshes = 0;
+    // The task viewer counts its refreshes.
+    struct Viewer : NullTaskCommitServices {
+        explicit Viewer(int &refreshes) : refreshes(refreshes) {}
+        void UpdateTaskTabGrid(int, bool) override { ++refreshes; }
+        int &refreshes;
+    } viewer{taskViewerRefreshes};
+    LegacyTaskRecorder recorder{state, ServicePeers{.taskCommit = &viewer}};
 };
 
 } // namespace

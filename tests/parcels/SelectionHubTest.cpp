@@ -2,6 +2,7 @@
 // activity and link status, the linking model and the state code; the count
 // in the status bar; the shown page refreshed; the web page enabled.
 
+#include "NullServices.h"
 #include "ScriptedPrompter.h"
 
 #include "platform/linking/LinkingModel.h"
@@ -89,17 +90,16 @@ protected:
         tabs.AddPage(new QWidget, "MaintenanceGridTab", "&Maintenance");
         tabs.AddPage(new QWidget, "LaunchUrlTab", "&Launch URL");
         tabs.SetTabEnabled(1, false);
+        chrome.SetActivateMainTab([this](int index) { calls << QString("activate %1").arg(index); });
     }
 
     SelectionHub hub(const QList<Row> &rows)
     {
         SelectionHub::Hooks hooks;
         hooks.selectedRows = [rows] { return rows; };
-        hooks.refreshInActiveLinkedViews = [this](int index) { calls << QString("linked views %1").arg(index); };
         hooks.markPagesForRebuild = [this] { calls << "rebuild"; };
-        hooks.activateMainTab = [this](int index) { calls << QString("activate %1").arg(index); };
         hooks.restorePointer = [this] { calls << "pointer"; };
-        return SelectionHub(state, chrome, tabs, hooks);
+        return SelectionHub(state, chrome, tabs, ServicePeers{.outsideData = &linkedViews}, hooks);
     }
 
     QStringList enabledTools() const
@@ -119,6 +119,12 @@ protected:
     MainWindowChrome chrome;
     TabControl tabs;
     QStringList calls;
+    // The linked views' recount, into calls.
+    struct LinkedViews : NullOutsideDataServices {
+        explicit LinkedViews(QStringList &calls) : calls(calls) {}
+        void RefreshLinkedViewsExcept(int index) override { calls << QString("linked views %1").arg(index); }
+        QStringList &calls;
+    } linkedViews{calls};
 };
 
 } // namespace
@@ -189,10 +195,10 @@ TEST_F(SelectionHubTest, AnErrorIsReportedShortAndThePointerAndStatusArePutBack)
     state.productVersion = "4.2";
     SelectionHub::Hooks hooks;
     hooks.selectedRows = [] { return QList<Row>{activeUnlinked}; };
-    hooks.activateMainTab = [](int) { throw ProgramError(91, "Object variable not set"); };
+    chrome.SetActivateMainTab([](int) { throw ProgramError(91, "Object variable not set"); });
     hooks.restorePointer = [this] { calls << "pointer"; };
     status.SetPanelText(3, "Loading...");
-    SelectionHub(state, chrome, tabs, hooks).UpdateGridSelection();
+    SelectionHub(state, chrome, tabs, ServicePeers{}, hooks).UpdateGridSelection();
     EXPECT_EQ(prompter.texts(), QStringList{"Error: 91 Object variable not set occurred in Marrowby Administrator 4.2 "
                                             "frmStart.UpdateGridSelection."});
     EXPECT_EQ(calls, QStringList{"pointer"});

@@ -187,6 +187,8 @@ public:
     void RefreshToDoGrid() override {}
     void ReleaseTask() override {}
     void FinalizeTask() override {}
+    bool TaskIsOpen() override { return false; }
+    QList<QPair<QString, QString>> OpenTaskValues() override { return {}; }
     void UpdateTaskTabCaption(QString &sql) override { sql.clear(); }
     std::optional<QString> TaskViewerTasks(const QString &) override { return std::nullopt; }
 };

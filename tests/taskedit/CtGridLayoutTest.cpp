@@ -185,7 +185,7 @@ TEST_F(CtLayout, ALayoutThePageSavesComesBackAtTheNextStart)
     c.cmdCtAddNewChild = new QPushButton(&page);
     c.txtCtDate = new QDateEdit(&page);
     c.txtCtTime = new QTimeEdit(&page);
-    TaskEditorPage editorPage(state, c, {});
+    TaskEditorPage editorPage(state, c, {}, {});
     editorPage.BuildCreateTaskGrid(state.parcelFields.get());
     QHeaderView *header = c.grdCtParcels->horizontalHeader();
     EXPECT_EQ(GridLayout::LayoutFileName(c.grdCtParcels), layoutFile());

@@ -58,8 +58,7 @@ protected:
         controls = c;
         TaskEditor::Hooks hooks;
         hooks.parcelGridRows = [this] { return gridRows(); };
-        hooks.mapLink = link;
-        page = std::make_unique<TaskEditorPage>(state, c, hooks);
+        page = std::make_unique<TaskEditorPage>(state, c, ServicePeers{.mapLink = link}, hooks);
         link = std::make_unique<MapLinkService>(state, chrome, ServicePeers{.taskEditing = page.get()});
         page->Editor().GeoParcels().SetGeoLinkPause(0);
 

@@ -3,6 +3,7 @@
 // The sample project's state with a create-task page model over it: the
 // parcels "selected in the parcel grid" are the PINs a test names.
 
+#include "NullServices.h"
 #include "QtPrinters.h"
 #include "SampleStateFixture.h"
 
@@ -26,11 +27,9 @@ protected:
         state.localFiles = std::make_unique<LocalFiles>(home.path());
         TaskEditor::Hooks hooks;
         hooks.parcelGridRows = [this] { return gridOpen ? gridRows() : ParcelRows(); };
-        hooks.selectedTreePin = [this] { return treePin; };
         hooks.reBind = [this] { ++rebinds; };
-        hooks.toDoTaskIsOpen = [this] { return toDoOpen; };
-        hooks.toDoValues = [this] { return toDoValues; };
-        editor = std::make_unique<TaskEditor>(state, hooks);
+        editor =
+            std::make_unique<TaskEditor>(state, ServicePeers{.parcels = &tree, .toDoTasks = &toDo}, hooks);
     }
 
     // The parcel grid: the selected parcels' rows, in selection order.
@@ -131,4 +130,19 @@ protected:
     QList<QPair<QString, QString>> toDoValues;
     QString treePin;
     int rebinds = 0;
+
+private:
+    // The parcel tree: its selected folder's PIN is treePin.
+    struct Tree : NullParcelServices {
+        explicit Tree(const QString &pin) : pin(pin) {}
+        QString GetSelectedTreePin() override { return pin; }
+        const QString &pin;
+    } tree{treePin};
+    // The to-do page: a task is open while toDoOpen, with toDoValues.
+    struct ToDo : NullToDoTaskServices {
+        explicit ToDo(TaskEditFixture &test) : test(test) {}
+        bool TaskIsOpen() override { return test.toDoOpen; }
+        QList<QPair<QString, QString>> OpenTaskValues() override { return test.toDoValues; }
+        TaskEditFixture &test;
+    } toDo{*this};
 };

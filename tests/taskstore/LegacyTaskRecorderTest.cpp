@@ -2,6 +2,7 @@
 // each system task type, one time for all of them, the announcements, and
 // nothing left behind by a failure.
 
+#include "AnnouncingPeers.h"
 #include "SampleStateFixture.h"
 
 #include "taskstore/LegacyTaskRecorder.h"
@@ -12,12 +13,9 @@ class LegacyTaskRecorderTest : public SampleStateFixture {
 protected:
     LegacyTaskRecorder recorder()
     {
-        LegacyTaskRecorder::Hooks hooks;
-        hooks.integrationOn = [this] { return integration; };
-        hooks.sendTaskToVendors = [this](long id, int code) { events << QString("%1:%2").arg(id).arg(code); };
-        hooks.processEvents = [this] { events << "events"; };
-        hooks.updateTaskTabGrid = [this](int tab, bool ask) { events << QString("viewer %1 %2").arg(tab).arg(ask); };
-        return LegacyTaskRecorder(state, hooks);
+        chrome.integration = integration;
+        return LegacyTaskRecorder(state, ServicePeers{.taskCommit = &viewer, .outsideData = &vendors},
+                                  &chrome, [this] { events << "events"; });
     }
     QVariant scalar(const QString &sql)
     {
@@ -42,6 +40,25 @@ protected:
     }
     bool integration = true;
     QStringList events;
+
+private:
+    // The vendor plug-ins' announcements and the task viewer's refreshes,
+    // into events.
+    struct Vendors : NullOutsideDataServices {
+        explicit Vendors(QStringList &events) : events(events) {}
+        using NullOutsideDataServices::SendTaskToVendors;
+        void SendTaskToVendors(long id, int code) override { events << QString("%1:%2").arg(id).arg(code); }
+        QStringList &events;
+    } vendors{events};
+    struct Viewer : NullTaskCommitServices {
+        explicit Viewer(QStringList &events) : events(events) {}
+        void UpdateTaskTabGrid(int tab, bool ask) override
+        {
+            events << QString("viewer %1 %2").arg(tab).arg(ask);
+        }
+        QStringList &events;
+    } viewer{events};
+    IntegrationChrome chrome;
 };
 
 } // namespace

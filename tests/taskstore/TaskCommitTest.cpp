@@ -1,6 +1,7 @@
 // The task commit on a copy of the sample project without the main window:
 // tasks composed as rows, the map answered by a fake, each mode's rows.
 
+#include "AnnouncingPeers.h"
 #include "QtPrinters.h"
 #include "base/ProjectSql.h"
 #include "SampleProject.h"
@@ -61,41 +62,25 @@ public:
         c.Reset();
         c.Role = 0, c.Transaction = 1, c.Dirty = 2, c.ParcelID = 3, c.Pin = 4, c.Active = 7, c.Status = 8, c.SubName = 9;
         rows.ReDim(columns.size());
+    }
 
-        hooks.composeTask = [this](ComposedTask &task) {
-            task.rows = &rows;
-            task.columns = columns;
-            for (const auto &t : types.Items())
-                task.taskTypes << t;
-            task.taskType = types.ItemByName(typeName);
-            task.taskMode = mode;
-            task.storedTaskId = storedTaskId;
-            task.storedTaskTypeId = storedTaskTypeId;
-            task.storedTaskStatus = storedTaskStatus;
-            task.keptTransactions = kept;
-            task.taskDateTime = QDateTime(QDate(2026, 5, 4), QTime(9, 30));
-            task.attachmentTypes = {{"Deed", 1}, {"Plat", 2}};
-            task.createPlan = createPlan;
-            return task.taskType != nullptr;
-        };
-        hooks.integrationOn = [this] { return integration; };
-        hooks.mapConnected = [] { return true; };
-        hooks.sendToMRLWait = [this](const QString &message, int) {
-            map << message;
-            const QString word = message.section('|', 0, 0);
-            state.linkingModel->setReplyStatus(word == "VERIFYEDITSTATE" ? 5 : 1);
-            return true;
-        };
-        hooks.sendToMRL = [this](const QString &message) { map << message; };
-        hooks.validRoleCount = [](const clsTaskType &type, long role, long count) {
-            return role == 1 ? count >= type.ParentsMin && count <= type.ParentsMax
-                             : count >= type.ChildrenMin && count <= type.ChildrenMax;
-        };
-        hooks.taskHasComplexGenealogy = [](const QList<qint64> &) { return false; };
-        hooks.gatherTaskDocument = [this](long taskId, int method) {
-            return QString("%1|%2|%3").arg(taskId).arg(method).arg(count("PARCELS", "\"ID\"=" + QString::number(deleted)));
-        };
-        hooks.sendTaskToVendors = [this](const QString &document) { delivered << document; };
+    // The create-task page's task: the fixture's rows, type and mode.
+    bool compose(ComposedTask &task)
+    {
+        task.rows = &rows;
+        task.columns = columns;
+        for (const auto &t : types.Items())
+            task.taskTypes << t;
+        task.taskType = types.ItemByName(typeName);
+        task.taskMode = mode;
+        task.storedTaskId = storedTaskId;
+        task.storedTaskTypeId = storedTaskTypeId;
+        task.storedTaskStatus = storedTaskStatus;
+        task.keptTransactions = kept;
+        task.taskDateTime = QDateTime(QDate(2026, 5, 4), QTime(9, 30));
+        task.attachmentTypes = {{"Deed", 1}, {"Plat", 2}};
+        task.createPlan = createPlan;
+        return task.taskType != nullptr;
     }
 
     static ComposedTaskColumn own(const QString &name) { return {name, nullptr, false}; }
@@ -186,7 +171,8 @@ public:
     }
     bool commit()
     {
-        TaskCommitCommand command(state, hooks);
+        chrome.integration = integration;
+        TaskCommitCommand command(state, chrome, peers);
         return command.cmdCTCreateTask_Click();
     }
 
@@ -196,7 +182,6 @@ public:
     TaskTypes types;
     QList<ComposedTaskColumn> columns;
     GridArray rows;
-    TaskCommitCommand::Hooks hooks;
     QString typeName = "SPLIT";
     int mode = 0;
     QString storedTaskId, storedTaskStatus;
@@ -205,7 +190,56 @@ public:
     bool integration = false;
     bool createPlan = false;
     long deleted = -1;
-    QStringList map, delivered;
+    QStringList map;
+
+    // The create-task page composes the task and checks the role counts;
+    // the map answers every message sent; genealogy finds no complex
+    // history; the vendor plug-ins' documents tell the task, the respond
+    // method and whether the parcel `deleted` is still stored.
+    struct Page : NullTaskEditingServices {
+        explicit Page(TaskCommitTest &test) : test(test) {}
+        bool ComposeTaskForCommit(ComposedTask &task) override { return test.compose(task); }
+        bool ValidRoleCount(const clsTaskType &type, long role, long count) override
+        {
+            return role == 1 ? count >= type.ParentsMin && count <= type.ParentsMax
+                             : count >= type.ChildrenMin && count <= type.ChildrenMax;
+        }
+        int ShowCreatePlan(CreatePlanInfo &plan) override { return showCreatePlan(plan); }
+        TaskCommitTest &test;
+        std::function<int(CreatePlanInfo &plan)> showCreatePlan = [](CreatePlanInfo &) { return 2; };
+    } page{*this};
+    struct Map : NullMapLinkServices {
+        explicit Map(TaskCommitTest &test) : test(test) {}
+        bool IsConnected() const override { return true; }
+        void SendToMRL(const QString &message) override { test.map << message; }
+        bool SendToMRLWait(const QString &message, int, const QString &, const QString &) override
+        {
+            test.map << message;
+            const QString word = message.section('|', 0, 0);
+            test.state.linkingModel->setReplyStatus(word == "VERIFYEDITSTATE" ? 5 : 1);
+            return true;
+        }
+        TaskCommitTest &test;
+    } mapLink{*this};
+    struct Genealogy : NullGenealogyServices {
+        bool TaskHasComplexGenealogy(const QList<qint64> &) override { return false; }
+    } genealogy;
+    struct Vendors : AnnouncedTasks {
+        explicit Vendors(TaskCommitTest &test) : test(test) {}
+        using AnnouncedTasks::SendTaskToVendors;
+        QString GatherTaskDocument(long taskId, int method) override
+        {
+            return QString("%1|%2|%3")
+                .arg(taskId)
+                .arg(method)
+                .arg(test.count("PARCELS", "\"ID\"=" + QString::number(test.deleted)));
+        }
+        TaskCommitTest &test;
+    } vendors{*this};
+    IntegrationChrome chrome;
+    ServicePeers peers{
+        .mapLink = &mapLink, .taskEditing = &page, .genealogy = &genealogy, .outsideData = &vendors};
+    QStringList &delivered = vendors.documents;
 };
 
 } // namespace
@@ -527,7 +561,7 @@ TEST_F(TaskCommitTest, UnderTheParcelFabricAPlanIsBuiltAndTheRetiredParentStaysA
 {
     state.linkingModel->setModel(4);
     createPlan = true;
-    hooks.showCreatePlan = [](CreatePlanInfo &plan) {
+    page.showCreatePlan = [](CreatePlanInfo &plan) {
         plan = {"  ASPEN REPLAT ", "2026", "", "", ""};
         return 1;
     };

@@ -1,6 +1,7 @@
 // The task viewer's grid on the sample project: which rows it shows, when it
 // reads them, the question before all tasks, the kept current row and errors.
 
+#include "NullServices.h"
 #include "QtPrinters.h"
 #include "SampleStateFixture.h"
 
@@ -26,13 +27,8 @@ protected:
         tabToC.AddPage(new QWidget, "TaskViewerTab", "&Task Viewer");
         filter.addItems({"Top 100 Pending Tasks", "Top 100 Completed Tasks", "All Pending Tasks",
                          "All Completed Tasks", "Display All Tasks"});
-        TaskViewer::Hooks hooks;
-        hooks.updateTaskTabCaption = [this](QString &sql) {
-            ++captions;
-            sql = taskIds;
-        };
-        hooks.selectedTreePin = [this] { return folderPin; };
-        viewer = std::make_unique<TaskViewer>(state, TaskViewer::View{&tabToC, &filter, &grdTasks}, hooks);
+        viewer = std::make_unique<TaskViewer>(state, TaskViewer::View{&tabToC, &filter, &grdTasks}, chrome,
+                                              ServicePeers{.parcels = &tree, .toDoTasks = &toDo});
         taskIds = "SELECT [ID] FROM " + table("Tasks");
     }
 
@@ -125,6 +121,24 @@ protected:
     QString taskIds;
     QString folderPin;
     int captions = 0;
+
+    // The to-do page counts the captions and gives taskIds; the tree's
+    // selected folder is folderPin.
+    struct ToDo : NullToDoTaskServices {
+        explicit ToDo(TaskViewerTest &test) : test(test) {}
+        void UpdateTaskTabCaption(QString &sql) override
+        {
+            ++test.captions;
+            sql = test.taskIds;
+        }
+        TaskViewerTest &test;
+    } toDo{*this};
+    struct Tree : NullParcelServices {
+        explicit Tree(const QString &pin) : pin(pin) {}
+        QString GetSelectedTreePin() override { return pin; }
+        const QString &pin;
+    } tree{folderPin};
+    NullMainChrome chrome;
 };
 
 } // namespace

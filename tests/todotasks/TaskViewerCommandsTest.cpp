@@ -1,6 +1,7 @@
 // The task viewer's row commands: the menu offered per row, Mark As
 // Completed, Mark As Pending (one transaction) and Locate In Grid.
 
+#include "AnnouncingPeers.h"
 #include "PageFixture.h"
 #include "RefusedCompletion.h"
 #include "TaskViewerPeer.h"
@@ -20,14 +21,10 @@ protected:
     void SetUpSample() override
     {
         PageFixture::SetUpSample();
-        TaskViewer::Hooks hooks;
-        hooks.updateTaskTabCaption = [this](QString &sql) { page->UpdateTaskTabCaption(sql); };
-        hooks.selectedTreePin = [this] { return parcels.folder; };
-        hooks.integrationOn = [] { return true; };
-        hooks.sendTaskToVendors = [this](long id, int method) {
-            announced << QString("%1:%2").arg(id).arg(method);
-        };
-        viewer = std::make_unique<TaskViewer>(state, TaskViewer::View{&tabToC, &filter, &grdTasks}, hooks);
+        integration.integration = true;
+        viewer = std::make_unique<TaskViewer>(
+            state, TaskViewer::View{&tabToC, &filter, &grdTasks}, integration,
+            ServicePeers{.parcels = &parcels, .toDoTasks = &caption, .outsideData = &vendors});
         taskCommit = std::make_unique<TaskViewerPeer>(*viewer);
         // A pending task of two transactions, the first closed.
         const QString tasks = table("Tasks"), trans = table("Transactions");
@@ -91,8 +88,16 @@ protected:
         return rows.isEmpty() ? -1 : rows.first().data(Qt::UserRole).toLongLong();
     }
 
+    // The to-do page gives the task viewer's caption and statement.
+    struct Caption : NullToDoTaskServices {
+        explicit Caption(std::unique_ptr<ToDoTaskPage> &page) : page(page) {}
+        void UpdateTaskTabCaption(QString &sql) override { page->UpdateTaskTabCaption(sql); }
+        std::unique_ptr<ToDoTaskPage> &page;
+    } caption{page};
+    IntegrationChrome integration;
+    AnnouncedTasks vendors;
     std::unique_ptr<TaskViewer> viewer;
-    QStringList announced;
+    QStringList &announced = vendors.announced;
     qlonglong taskId = 0;
     QList<qlonglong> transIds;
 };

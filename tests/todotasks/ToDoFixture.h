@@ -19,7 +19,7 @@ protected:
         ASSERT_TRUE(state.toDoTasks) << "the sample configures the to-do queue";
         ASSERT_TRUE(state.toDoTasks->IsConfigured());
         queue().SetCurrentUser("clerk");
-        queue().SetRefreshToDoGrid([this] { ++refreshes; });
+        QObject::connect(&queue(), &clsToDoTasks::Changed, [this] { ++refreshes; });
     }
 
     clsToDoTasks &queue() { return *state.toDoTasks; }

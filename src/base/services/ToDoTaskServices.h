@@ -4,6 +4,8 @@
 // task viewer's query. The to-do subsystem's ToDoTaskPage implements it; the
 // to-do queue itself (clsToDoTasks) lives in the program state.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <optional>
@@ -23,6 +25,11 @@ public:
     virtual void ReleaseTask() = 0;
     // After a task commit: marks the open to-do task finalized and forgets it.
     virtual void FinalizeTask() = 0;
+    // True while a to-do task is open (checked out into the create-task page).
+    virtual bool TaskIsOpen() = 0;
+    // The queue's field mappings as the open task filled them: each one's
+    // create-task grid column (data field) and value, in order.
+    virtual QList<QPair<QString, QString>> OpenTaskValues() = 0;
     // Puts into sql the base-dialect statement of the ids of the tasks the
     // task viewer shows (usable inside "IN (" and ")") and counts them into
     // the task viewer page's caption.
