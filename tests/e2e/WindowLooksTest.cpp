@@ -14,6 +14,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Twips.h"
 
+#include <algorithm>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
@@ -471,7 +472,16 @@ struct Shape {
     QList<int> panes, rightPanes, genealogyPanes;
     QMap<QString, QRect> controls;
     QList<int> cardColumns;
-    bool operator==(const Shape &) const = default;
+    bool operator==(const Shape &other) const
+    {
+        // Qt 6.4's QList == hands memcmp the null data of an empty list.
+        const auto same = [](const QList<int> &a, const QList<int> &b) {
+            return std::equal(a.begin(), a.end(), b.begin(), b.end());
+        };
+        return window == other.window && same(panes, other.panes) && same(rightPanes, other.rightPanes) &&
+               same(genealogyPanes, other.genealogyPanes) && controls == other.controls &&
+               same(cardColumns, other.cardColumns);
+    }
 };
 
 std::string describe(const Shape &s)
