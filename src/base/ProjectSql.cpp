@@ -264,6 +264,13 @@ QString ProjectSql::IdList(const QStringList &ids)
     return IdList(numbers);
 }
 
+ProjectSql ProjectSql::WhileOpen() const
+{
+    ProjectSql sql(*this);
+    sql.m_whileOpen = true;
+    return sql;
+}
+
 ProjectSql ProjectSql::OfKind(long type) const
 {
     ProjectSql sql(*this);
@@ -321,6 +328,9 @@ void ProjectSql::Execute(QSqlQuery &query, const QString &convertedSql, const QV
 
 QSqlQuery ProjectSql::Select(const QString &convertedSql, const QVariantList &values) const
 {
+    if (m_whileOpen && !Database().isOpen())
+        throw DatabaseError(ErrorNumber::DatabaseFailure,
+                            QStringLiteral("The database connection is not open."), convertedSql);
     QSqlQuery query(Database());
     query.setForwardOnly(true);
     Execute(query, convertedSql, values);

@@ -114,6 +114,11 @@ public:
     // The same SQL whose failures raise the given number, for the callers
     // whose error text has always shown a fixed one.
     ProjectSql FailingAs(long number) const;
+    // The same SQL refusing a Select while the open connection is closed:
+    // DatabaseError ErrorNumber::DatabaseFailure "The database connection is
+    // not open." with the statement, before anything runs (the parcel tree's
+    // and grid's reads have always said so).
+    ProjectSql WhileOpen() const;
     // The same SQL quoting names and converting statements for a database of
     // another kind (an outside database's, run with Execute on its query).
     ProjectSql OfKind(long databaseType) const;
@@ -187,4 +192,5 @@ private:
     const TableColumnNames *m_names = nullptr;
     std::optional<long> m_failureNumber;
     std::optional<long> m_databaseType;
+    bool m_whileOpen = false;
 };
