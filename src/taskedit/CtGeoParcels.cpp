@@ -103,9 +103,7 @@ DrawnParcelNumbers::Register CtGeoParcels::storedPins() const
         const ProjectSql db(m_state.Connection());
         const QString sql = db.Convert("SELECT " + db.Quoted(m_state.colPin) + " FROM " + db.Quoted(m_state.tblParcels) +
                          " WHERE " + db.Quoted(m_state.colPin) + " LIKE ? ESCAPE '\\'");
-        QSqlQuery q(db.Database());
-        q.setForwardOnly(true);
-        db.Execute(q, sql, {pattern});
+        QSqlQuery q = db.Select(sql, {pattern});
         QSet<QString> pins;
         while (q.next())
             pins.insert(m_state.sqlDialect->VariantToText(q.value(0)));
@@ -115,9 +113,7 @@ DrawnParcelNumbers::Register CtGeoParcels::storedPins() const
         const ProjectSql db(m_state.Connection());
         const QString sql = db.Convert("SELECT MAX(" + db.Quoted(m_state.colPin) + ") FROM " + db.Quoted(m_state.tblParcels) +
                          " WHERE " + db.Quoted(m_state.colPin) + " LIKE " + db.LikePrefix(start));
-        QSqlQuery q(db.Database());
-        q.setForwardOnly(true);
-        db.Execute(q, sql);
+        QSqlQuery q = db.Select(sql);
         return q.next() && !q.value(0).isNull() ? m_state.sqlDialect->VariantToText(q.value(0)) : QString();
     };
     return stored;
