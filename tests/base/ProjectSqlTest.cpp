@@ -510,6 +510,25 @@ TEST_P(ProjectSqlTest, PlaceholdersAreFilledWithTheConfiguredNamesAndNothingElse
     EXPECT_THROW(ProjectSql(state.Connection()).Filled("SELECT 1"), std::logic_error);
 }
 
+TEST_P(ProjectSqlTest, WhileOpenRefusesASelectOnAClosedConnectionWithItsOwnError)
+{
+    const ProjectSql sql(state);
+    const QString statement = sql.Statement("SELECT [PIN] FROM [Parcels]");
+    EXPECT_TRUE(sql.WhileOpen().Select(statement).next());
+    // Closing an in-memory database loses it: the SQLite case alone.
+    if (GetParam() != TestDatabases::Kind::Sqlite)
+        return;
+    sql.Database().close();
+    try {
+        sql.WhileOpen().Select(statement);
+        FAIL() << "no error";
+    } catch (const DatabaseError &e) {
+        EXPECT_EQ(e.Number(), ErrorNumber::DatabaseFailure);
+        EXPECT_EQ(e.Description(), "The database connection is not open.");
+        EXPECT_EQ(e.LastQuery(), statement);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ProjectSqlTest,
                          ::testing::Values(TestDatabases::Kind::Sqlite, TestDatabases::Kind::Postgres),
                          [](const auto &info) { return std::string(TestDatabases::KindName(info.param)); });
