@@ -10,9 +10,7 @@
 # offence, on a widget file that runs a statement:
 # - a call of ProjectSql's Select(, Change(, Execute(, Prepare( or Rerun( on
 #   a name the file or its header declares as a ProjectSql, or on a
-#   ProjectSql made in place (ProjectSql(m_state).Change(...));
-# - CardQuery::Run( (the parcel card's statements);
-# - Run( in a file that names TaskEditQuery (the create-task statements).
+#   ProjectSql made in place (ProjectSql(m_state).Change(...)).
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT SOURCE_DIR)
@@ -58,10 +56,6 @@ foreach(source ${sources})
     list(JOIN sql_names "|" alternatives)
     string(APPEND runs_project_sql "|(^|[^A-Za-z0-9_])(${alternatives})(\\.|->)${statement_call}")
   endif()
-  set(names_task_edit_query FALSE)
-  if(text MATCHES "TaskEditQuery")
-    set(names_task_edit_query TRUE)
-  endif()
   check_source_lines("${text}" lines)
   set(number 0)
   foreach(line IN LISTS lines)
@@ -71,10 +65,6 @@ foreach(source ${sources})
     endif()
     set(offence FALSE)
     if(line MATCHES "${runs_project_sql}")
-      set(offence TRUE)
-    elseif(line MATCHES "CardQuery::Run[ \t]*\\(")
-      set(offence TRUE)
-    elseif(names_task_edit_query AND line MATCHES "(\\.|->)Run[ \t]*\\(")
       set(offence TRUE)
     endif()
     if(offence)

@@ -3,8 +3,10 @@
 #include "base/ErrorBoundary.h"
 #include "base/KeptQuery.h"
 #include "base/OpenConnection.h"
+#include "base/ProgramState.h"
 #include "base/RegisterHold.h"
 #include "base/StatementCache.h"
+#include "base/StatementTexts.h"
 #include "platform/db/BackgroundIds.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
@@ -19,6 +21,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <stdexcept>
+
+ProjectSql::ProjectSql(const ProgramState &state) : m_connection(state), m_names(&state.Names()) {}
+
 long ProjectSql::databaseType() const
 {
     return m_databaseType.value_or(m_connection.databaseType);
@@ -32,6 +38,72 @@ QString ProjectSql::Quoted(const QString &name) const
 QString ProjectSql::Convert(const QString &sql) const
 {
     return m_connection.sqlDialect->ConvertSql(databaseType(), sql);
+}
+
+namespace {
+
+// Where the part of the text that starts at from with an opening quote or
+// bracket ends: after its closing one ('', "" and ]] close and open again).
+qsizetype afterQuoted(const QString &text, qsizetype from)
+{
+    const QChar close = text.at(from) == u'[' ? QChar(u']') : text.at(from);
+    const qsizetype end = text.indexOf(close, from + 1);
+    return end < 0 ? text.size() : end + 1;
+}
+
+// The name of the placeholder that starts at from ("{colPin}"), empty when
+// the brace opens none.
+QStringView placeholderAt(const QString &text, qsizetype from)
+{
+    qsizetype end = from + 1;
+    if (end >= text.size() || !text.at(end).isLetter() || text.at(end).unicode() > 127)
+        return {};
+    while (end < text.size() && (text.at(end).isLetterOrNumber() || text.at(end) == u'_') &&
+           text.at(end).unicode() <= 127)
+        ++end;
+    if (end >= text.size() || text.at(end) != u'}')
+        return {};
+    return QStringView(text).mid(from + 1, end - from - 1);
+}
+
+} // namespace
+
+QString ProjectSql::Filled(const QString &text) const
+{
+    if (!m_names)
+        throw std::logic_error("ProjectSql::Filled: made without the table and column names");
+    StatementTexts &texts = StatementTexts::For(m_connection.adoConnection, databaseType(), *m_names);
+    if (const QString *kept = texts.Find(text))
+        return *kept;
+    QString filled;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const QChar c = text.at(at);
+        if (c == u'\'' || c == u'"' || c == u'[') {
+            const qsizetype end = afterQuoted(text, at);
+            filled += QStringView(text).mid(at, end - at);
+            at = end;
+            continue;
+        }
+        const QStringView name = c == u'{' ? placeholderAt(text, at) : QStringView();
+        if (name.isEmpty()) {
+            filled += c;
+            ++at;
+            continue;
+        }
+        const QString *member = StatementTexts::Named(*m_names, name);
+        if (!member)
+            throw std::logic_error(("ProjectSql::Filled: no name {" + name.toString() + "} in: " + text)
+                                       .toStdString());
+        filled += Quoted(*member);
+        at += name.size() + 2;
+    }
+    return texts.Add(text, filled);
+}
+
+QString ProjectSql::Statement(const QString &text) const
+{
+    return Convert(Filled(text));
 }
 
 QString ProjectSql::Escaped(const QString &text) const
@@ -192,6 +264,13 @@ QString ProjectSql::IdList(const QStringList &ids)
     return IdList(numbers);
 }
 
+ProjectSql ProjectSql::WhileOpen() const
+{
+    ProjectSql sql(*this);
+    sql.m_whileOpen = true;
+    return sql;
+}
+
 ProjectSql ProjectSql::OfKind(long type) const
 {
     ProjectSql sql(*this);
@@ -249,6 +328,9 @@ void ProjectSql::Execute(QSqlQuery &query, const QString &convertedSql, const QV
 
 QSqlQuery ProjectSql::Select(const QString &convertedSql, const QVariantList &values) const
 {
+    if (m_whileOpen && !Database().isOpen())
+        throw DatabaseError(ErrorNumber::DatabaseFailure,
+                            QStringLiteral("The database connection is not open."), convertedSql);
     QSqlQuery query(Database());
     query.setForwardOnly(true);
     Execute(query, convertedSql, values);

@@ -17,20 +17,42 @@ class QDateTime;
 class QSqlDatabase;
 class QSqlQuery;
 struct OpenConnection;
+struct ProgramState;
+struct TableColumnNames;
 
 // The project's SQL: the dialect bound to the open connection. Statements are
 // written in the base dialect (bracketed names, SUBSTRING, {_}) and
 // converted here; names from the configuration are quoted, texts escaped and
 // values bound. It reads the connection part of the program state at each
 // call, so it follows a change of project.
+//
+// A statement names the configured tables and columns by placeholders, the
+// names of the state's members in braces, which Statement fills with the
+// quoted names and converts:
+//     sql.Select(sql.Statement("SELECT {colPin} FROM {tblParcels} WHERE {colParcelID} = ?"), {id});
 class ProjectSql {
 public:
     explicit ProjectSql(const OpenConnection &connection) : m_connection(connection) {}
+    ProjectSql(const OpenConnection &connection, const TableColumnNames &names)
+        : m_connection(connection), m_names(&names)
+    {
+    }
+    explicit ProjectSql(const ProgramState &state);
 
     // A table or column name quoted for the open connection.
     QString Quoted(const QString &name) const;
     // A base-dialect statement in the open connection's dialect.
     QString Convert(const QString &sql) const;
+    // The base-dialect text with each placeholder filled: "{colPin}" becomes
+    // Quoted(colPin) of the names this was made with. Braces inside string
+    // literals ('{_}'), quoted names and brackets are left as they stand, and
+    // so is a brace not followed by a name and "}" ({_}, {fn ...}). A
+    // placeholder naming no member, or a ProjectSql made without the names,
+    // is a fault of the program's own: it throws std::logic_error. The
+    // filled text is kept for the connection, so each text is filled once.
+    QString Filled(const QString &text) const;
+    // The text filled and converted: Convert(Filled(text)).
+    QString Statement(const QString &text) const;
     // A text as the inside of a string literal.
     QString Escaped(const QString &text) const;
     // The inside of a LIKE literal that matches the text and then anything:
@@ -92,6 +114,11 @@ public:
     // The same SQL whose failures raise the given number, for the callers
     // whose error text has always shown a fixed one.
     ProjectSql FailingAs(long number) const;
+    // The same SQL refusing a Select while the open connection is closed:
+    // DatabaseError ErrorNumber::DatabaseFailure "The database connection is
+    // not open." with the statement, before anything runs (the parcel tree's
+    // and grid's reads have always said so).
+    ProjectSql WhileOpen() const;
     // The same SQL quoting names and converting statements for a database of
     // another kind (an outside database's, run with Execute on its query).
     ProjectSql OfKind(long databaseType) const;
@@ -162,6 +189,8 @@ private:
     static bool changesSchema(const QString &sql);
 
     const OpenConnection &m_connection;
+    const TableColumnNames *m_names = nullptr;
     std::optional<long> m_failureNumber;
     std::optional<long> m_databaseType;
+    bool m_whileOpen = false;
 };

@@ -102,8 +102,7 @@ bool DeleteRecordsByID(ProgramState &state, const QString &tableName, const QStr
         QStringLiteral("DELETE FROM %1 WHERE %2=%3")
             .arg(project.Quoted(tableName), project.Quoted(columnName), QString::number(number)));
     try {
-        QSqlQuery query(project.Database());
-        project.Execute(query, sql);
+        project.Change(sql);
     } catch (const DatabaseError &error) {
         ErrorBoundary::Report(state, error, ErrorText::Kind::Function, procedure, sql);
         return false;

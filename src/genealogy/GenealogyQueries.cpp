@@ -1,7 +1,5 @@
 #include "genealogy/GenealogyQueries.h"
 
-#include "genealogy/GenealogyStatementTexts.h"
-
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
 #include "platform/db/SqlDialect.h"
@@ -23,9 +21,8 @@ bool GenealogyQueries::ParcelHasGenealogy(ProgramState &state, long masterId)
 {
     const SqlDialect &dialect = *state.sqlDialect;
     const ProjectSql project(state);
-    const QString sql = project.Convert("SELECT COUNT(" + project.Quoted(state.colTransactionsTaskID) +
-                                        ") FROM " + project.Quoted(state.tblTransactions) + " WHERE " +
-                                        project.Quoted(state.colTransactionsMasterID) + " = ?");
+    const QString sql = project.Statement(
+        "SELECT COUNT({colTransactionsTaskID}) FROM {tblTransactions} WHERE {colTransactionsMasterID} = ?");
     try {
         QSqlQuery query = project.Select(sql, {qlonglong(masterId)});
         if (query.next())
@@ -43,18 +40,18 @@ bool GenealogyQueries::TaskHasComplexGenealogy(ProgramState &state, const QList<
     const ProjectSql project(state);
     if (masterIds.isEmpty())
         return false;
-    const QString tasks = project.Quoted(state.tblTasks);
-    const QString transactions = project.Quoted(state.tblTransactions);
     const QString sql = project.Convert(
-        "SELECT DISTINCT " + tasks + "." + project.Quoted(state.colTasksType) + " FROM " + transactions +
-        " INNER JOIN " + tasks + " ON " + transactions + "." + project.Quoted(state.colTransactionsTaskID) +
-        " = " + tasks + "." + project.Quoted(state.colTasksID) + " WHERE " + transactions + "." +
-        project.Quoted(state.colTransactionsMasterID) + " IN (" + ProjectSql::IdList(masterIds) + ")");
+        project.Filled("SELECT DISTINCT {tblTasks}.{colTasksType} FROM {tblTransactions}"
+                       " INNER JOIN {tblTasks}"
+                       " ON {tblTransactions}.{colTransactionsTaskID} = {tblTasks}.{colTasksID}"
+                       " WHERE {tblTransactions}.{colTransactionsMasterID} IN (") +
+        ProjectSql::IdList(masterIds) + ")");
     try {
         QSqlQuery query = project.Select(sql);
         while (query.next()) {
             const long type = dialect.VariantToText(query.value(0)).toDouble();
-            if (type != state.addTaskTypeID && type != state.retireTaskTypeID && type != state.unretireTaskTypeID)
+            if (type != state.addTaskTypeID && type != state.retireTaskTypeID &&
+                type != state.unretireTaskTypeID)
                 return true;
         }
         if (query.lastError().type() == QSqlError::NoError)
@@ -73,50 +70,44 @@ QSet<long> GenealogyQueries::ParcelsWithGenealogy(const ProgramState &state, con
         return found;
     const SqlDialect &dialect = *state.sqlDialect;
     const ProjectSql project(state);
-    const QString master = project.Quoted(state.colTransactionsMasterID);
     // Ids are whole numbers; lists of at most a thousand suit every database.
     QStringList lists;
     for (qsizetype first = 0; first < masterIds.size(); first += 1000)
-        lists << master + " IN (" + ProjectSql::IdList(masterIds.mid(first, 1000)) + ')';
-    const QString sql = project.Convert("SELECT DISTINCT " + master + " FROM " + project.Quoted(state.tblTransactions) +
-                                        " WHERE " + project.Quoted(state.colTransactionsTaskID) + " IS NOT NULL AND (" +
-                                        lists.join(" OR ") + ')');
+        lists << project.Filled("{colTransactionsMasterID} IN (") +
+                     ProjectSql::IdList(masterIds.mid(first, 1000)) + ')';
+    const QString sql =
+        project.Convert(project.Filled("SELECT DISTINCT {colTransactionsMasterID} FROM {tblTransactions}"
+                                       " WHERE {colTransactionsTaskID} IS NOT NULL AND (") +
+                        lists.join(" OR ") + ')');
     QSqlQuery query = project.Select(sql);
     while (query.next())
         found.insert(static_cast<long>(dialect.VariantToText(query.value(0)).toLongLong()));
     return found;
 }
 
-QString GenealogyQueries::FolderParcelsWithGenealogyStatement(const ProgramState &state, const QString &pinPrefix)
+QString GenealogyQueries::FolderParcelsWithGenealogyStatement(const ProgramState &state,
+                                                              const QString &pinPrefix)
 {
     const ProjectSql project(state);
-    const QString master = project.Quoted(state.colTransactionsMasterID);
-    const QString task = project.Quoted(state.colTransactionsTaskID);
-    const QString transactions = project.Quoted(state.tblTransactions);
-    const QString parcels = project.Quoted(state.tblParcels);
-    const QString id = project.Quoted(state.colParcelID);
-    const PinPrefixMatch inFolder(state);
+    const QString inFolder = PinPrefixMatch(state).Condition(project.Filled("P.{colPin}"), pinPrefix);
     // The folder's parcels come from the PIN index; each is looked up in the
     // transactions' index on MasterID, up to its first transaction of a task
     // (a parcel has several). PostgreSQL is told so: left to itself it reads
     // and hashes every transaction, however small the folder.
-    return state.databaseType == DatabaseType::PostgreSQL
-            ? "SELECT P." + id + " FROM " + parcels + " P CROSS JOIN LATERAL (SELECT 1 FROM " + transactions +
-                  " T WHERE T." + master + " = P." + id + " AND T." + task + " IS NOT NULL LIMIT 1) H WHERE " +
-                  inFolder.Condition("P." + project.Quoted(state.colPin), pinPrefix)
-            : project.Convert("SELECT P." + id + " FROM " + parcels + " P WHERE (" +
-                              inFolder.Condition("P." + project.Quoted(state.colPin), pinPrefix) +
-                              ") AND EXISTS (SELECT 1 FROM " + transactions + " T WHERE T." + master + " = P." + id +
-                              " AND T." + task + " IS NOT NULL)");
+    if (state.databaseType == DatabaseType::PostgreSQL)
+        return project.Filled("SELECT P.{colParcelID} FROM {tblParcels} P CROSS JOIN LATERAL (SELECT 1 FROM"
+                              " {tblTransactions} T WHERE T.{colTransactionsMasterID} = P.{colParcelID}"
+                              " AND T.{colTransactionsTaskID} IS NOT NULL LIMIT 1) H WHERE ") +
+               inFolder;
+    return project.Convert(project.Filled("SELECT P.{colParcelID} FROM {tblParcels} P WHERE (") + inFolder +
+                           project.Filled(") AND EXISTS (SELECT 1 FROM {tblTransactions} T"
+                                          " WHERE T.{colTransactionsMasterID} = P.{colParcelID}"
+                                          " AND T.{colTransactionsTaskID} IS NOT NULL)"));
 }
 
 QSet<long> GenealogyQueries::FolderParcelsWithGenealogy(const ProgramState &state, const QString &pinPrefix)
 {
-    const ProjectSql project(state);
-    const QString sql = FolderParcelsWithGenealogyStatement(state, pinPrefix);
-    QSqlQuery query(project.Database());
-    query.setForwardOnly(true);
-    project.Execute(query, sql, {});
+    QSqlQuery query = ProjectSql(state).Select(FolderParcelsWithGenealogyStatement(state, pinPrefix));
     QSet<long> found;
     while (query.next()) {
         // Ids come as whole numbers; the dialect's text is for a driver that
@@ -131,20 +122,6 @@ QSet<long> GenealogyQueries::FolderParcelsWithGenealogy(const ProgramState &stat
 
 namespace {
 
-// The statements GenealogyStatementTexts keeps; a parcel's relatives come
-// in six forms (its kind by its children or parents).
-enum StatementKey {
-    TasksOfParcel,
-    TransRelativesAll,
-    TransRelativesOfRole,
-    ParcelTypeOf,
-    TaskTypeOf,
-    RolesOfTask,
-    PivotRowsOf,
-    LinkRowOf,
-    RelativesOfParcel,
-};
-
 qint64 wholeNumber(const SqlDialect &dialect, const QVariant &value)
 {
     return static_cast<qint64>(dialect.VariantToText(value).toDouble());
@@ -155,21 +132,18 @@ qint64 wholeNumber(const SqlDialect &dialect, const QVariant &value)
 QList<ParcelTaskRow> GenealogyQueries::GetTasks(const ProgramState &state, qint64 masterId)
 {
     const ProjectSql project(state);
-    const QString sql = GenealogyStatementTexts::Get(state, TasksOfParcel, [&] {
-        auto q = [&project](const QString &name) { return project.Quoted(name); };
-        const QString tasks = q(state.tblTasks), types = q(state.tblTaskTypes), users = q(state.tblUsers),
-                      trans = q(state.tblTransactions);
-        return GenealogyStatementTexts::Statement{project.Convert(
-            "SELECT DISTINCT " + tasks + "." + q(state.colTasksID) + ", " + tasks + "." + q(state.colTasksTimeOpen) +
-            ", " + tasks + "." + q(state.colTasksStatus) + ", " + types + "." + q(state.colTaskTypesAlias) +
-            " as TaskType, " + types + "." + q(state.colTaskTypesID) + " as TaskTypeID, " + users + "." +
-            q(state.colUsersUserName) + " FROM ((" + trans + " INNER JOIN " + tasks + " ON " + trans + "." +
-            q(state.colTransactionsTaskID) + " = " + tasks + "." + q(state.colTasksID) + ") LEFT JOIN " + types +
-            " ON " + tasks + "." + q(state.colTasksType) + " = " + types + "." + q(state.colTaskTypesID) +
-            ") LEFT JOIN " + users + " ON " + tasks + "." + q(state.colTasksUserOpen) + " = " + users + "." +
-            q(state.colUsersID) + " WHERE " + trans + "." + q(state.colTransactionsMasterID) + " = ?")};
-    }).sql;
-    KeptQuery query = project.Kept(sql, {masterId});
+    KeptQuery query = project.Kept(
+        project.Statement(
+            "SELECT DISTINCT {tblTasks}.{colTasksID}, {tblTasks}.{colTasksTimeOpen},"
+            " {tblTasks}.{colTasksStatus},"
+            " {tblTaskTypes}.{colTaskTypesAlias} as TaskType, {tblTaskTypes}.{colTaskTypesID} as TaskTypeID,"
+            " {tblUsers}.{colUsersUserName}"
+            " FROM (({tblTransactions} INNER JOIN {tblTasks}"
+            " ON {tblTransactions}.{colTransactionsTaskID} = {tblTasks}.{colTasksID})"
+            " LEFT JOIN {tblTaskTypes} ON {tblTasks}.{colTasksType} = {tblTaskTypes}.{colTaskTypesID})"
+            " LEFT JOIN {tblUsers} ON {tblTasks}.{colTasksUserOpen} = {tblUsers}.{colUsersID}"
+            " WHERE {tblTransactions}.{colTransactionsMasterID} = ?"),
+        {masterId});
     const SqlDialect &dialect = *state.sqlDialect;
     QList<ParcelTaskRow> rows;
     while (query->next()) {
@@ -210,55 +184,42 @@ QList<RelativeRow> GenealogyQueries::readRelatives(const ProgramState &state, co
     return rows;
 }
 
-QList<RelativeRow> GenealogyQueries::GetTransRelatives(const ProgramState &state, qint64 taskId, const QString &role)
+QList<RelativeRow> GenealogyQueries::GetTransRelatives(const ProgramState &state, qint64 taskId,
+                                                       const QString &role)
 {
     QString asked = role;
     if (asked == TransactionRole::Parent && state.addCondoUnitsTaskTypeID != 0 &&
         GetTaskTypeID(state, taskId) == state.addCondoUnitsTaskTypeID)
         asked = Code(TransactionRole::CondoHeader);
-    const ProjectSql project(state);
     const bool all = asked == AllRoles;
-    const GenealogyStatementTexts::Statement statement =
-        GenealogyStatementTexts::Get(state, all ? TransRelativesAll : TransRelativesOfRole, [&] {
-            auto q = [&project](const QString &name) { return project.Quoted(name); };
-            const QString parcels = q(state.tblParcels), trans = q(state.tblTransactions);
-            QString sql = "SELECT " + parcels + "." + q(state.colPin) + "," + parcels + "." + q(state.colAcreage) +
-                          "," + parcels + "." + q(state.colActive) + "," + parcels + "." + q(state.colActiveDate) +
-                          "," + parcels + "." + q(state.colParcelID) + " As " + q("MasterID") + ", " + trans + "." +
-                          q(state.colTransactionsRole) + "," + trans + "." + q(state.colTransactionsID) + " As " +
-                          q("TransID") + ", " + trans + "." + q(state.colTransactionsTypeID) + " As " +
-                          q("TransType") + " FROM " + trans + " INNER JOIN " + parcels + " ON " + parcels + "." +
-                          q(state.colParcelID) + " = " + trans + "." + q(state.colTransactionsMasterID) + " WHERE " +
-                          trans + "." + q(state.colTransactionsTaskID) + " = ?";
-            if (!all)
-                sql += " AND " + trans + "." + q(state.colTransactionsRole) + " IN (?,?) ORDER BY " + parcels + "." +
-                       q(state.colPin) + " ASC";
-            else
-                sql += " ORDER BY " + trans + "." + q(state.colTransactionsRole) + " DESC, " + parcels + "." +
-                       q(state.colPin) + " ASC";
-            return GenealogyStatementTexts::Statement{project.Convert(sql)};
-        });
+    const QString members =
+        "SELECT {tblParcels}.{colPin},{tblParcels}.{colAcreage},{tblParcels}.{colActive},"
+        "{tblParcels}.{colActiveDate},{tblParcels}.{colParcelID} As [MasterID],"
+        " {tblTransactions}.{colTransactionsRole},{tblTransactions}.{colTransactionsID} As [TransID],"
+        " {tblTransactions}.{colTransactionsTypeID} As [TransType]"
+        " FROM {tblTransactions} INNER JOIN {tblParcels}"
+        " ON {tblParcels}.{colParcelID} = {tblTransactions}.{colTransactionsMasterID}"
+        " WHERE {tblTransactions}.{colTransactionsTaskID} = ?";
     QVariantList values{taskId};
     if (!all)
         values << asked << QString(Code(TransactionRole::Both));
-    return readRelatives(state, statement.sql, values, false);
+    const QString sql = ProjectSql(state).Statement(
+        members + (all ? " ORDER BY {tblTransactions}.{colTransactionsRole} DESC, {tblParcels}.{colPin} ASC"
+                       : " AND {tblTransactions}.{colTransactionsRole} IN (?,?)"
+                         " ORDER BY {tblParcels}.{colPin} ASC"));
+    return readRelatives(state, sql, values, false);
 }
 
 QList<RelativeRow> GenealogyQueries::GetParcelRelatives(const ProgramState &state, qint64 masterId,
                                                         const QString &relation)
 {
     const ProjectSql project(state);
-    auto q = [&project](const QString &name) { return project.Quoted(name); };
     const SqlDialect &dialect = *state.sqlDialect;
     long parcelType = 0;
     {
-        const QString sql = GenealogyStatementTexts::Get(state, ParcelTypeOf, [&] {
-            return GenealogyStatementTexts::Statement{project.Convert("SELECT " + q(state.colPin) + "," +
-                                                                      q(state.colParcelType) + " FROM " +
-                                                                      q(state.tblParcels) + " WHERE " +
-                                                                      q(state.colParcelID) + "=?")};
-        }).sql;
-        KeptQuery query = project.Kept(sql, {masterId});
+        KeptQuery query = project.Kept(
+            project.Statement("SELECT {colPin},{colParcelType} FROM {tblParcels} WHERE {colParcelID}=?"),
+            {masterId});
         if (query->next())
             parcelType = static_cast<long>(wholeNumber(dialect, query->value(1)));
     }
@@ -268,56 +229,44 @@ QList<RelativeRow> GenealogyQueries::GetParcelRelatives(const ProgramState &stat
     else if (IsPivotParcel(state, masterId))
         kind = TransactionRole::Pivot;
     const bool children = relation == TransactionRole::Child;
-    const int form = (kind ? (*kind == TransactionRole::Pivot ? 2 : 1) : 0) * 2 + (children ? 1 : 0);
+    const TransactionRole wanted = children ? TransactionRole::Child : TransactionRole::Parent;
+    const TransactionRole own = kind ? *kind : children ? TransactionRole::Parent : TransactionRole::Child;
 
-    const GenealogyStatementTexts::Statement statement =
-        GenealogyStatementTexts::Get(state, RelativesOfParcel + form, [&] {
-            const QString parcels = q(state.tblParcels), trans = q(state.tblTransactions), tasks = q(state.tblTasks),
-                          types = q(state.tblTaskTypes);
-            const QString role = trans + "." + q(state.colTransactionsRole);
-            const QString taskOf = trans + "." + q(state.colTransactionsTaskID);
-            const QString head =
-                "SELECT " + parcels + "." + q(state.colParcelID) + " As " + q("MasterID") + ", " + parcels + "." +
-                q(state.colPin) + "," + parcels + "." + q(state.colAcreage) + "," + parcels + "." +
-                q(state.colActive) + "," + parcels + "." + q(state.colActiveDate) + "," + role + "," + trans + "." +
-                q(state.colTransactionsID) + " As " + q("TransID") + ", " + trans + "." +
-                q(state.colTransactionsTypeID) + " As " + q("TransType") + " FROM (" + trans + " INNER JOIN " +
-                parcels + " ON " + trans + "." + q(state.colTransactionsMasterID) + " = " + parcels + "." +
-                q(state.colParcelID) + ") INNER JOIN (" + tasks + " INNER JOIN " + types + " ON " + tasks + "." +
-                q(state.colTasksType) + " = " + types + "." + q(state.colTaskTypesID) + ") ON " + taskOf + " = " +
-                tasks + "." + q(state.colTasksID);
-            const TransactionRole wanted = children ? TransactionRole::Child : TransactionRole::Parent;
-            const TransactionRole own = kind ? *kind : children ? TransactionRole::Parent : TransactionRole::Child;
-            // The statement's text and its values are built together, in
-            // order; the parcel's id is bound where idAt says.
-            GenealogyStatementTexts::Statement built;
-            QString tail = " WHERE (";
-            if (!kind)
-                tail += "((";
-            tail += role + " " + BoundIn({wanted, TransactionRole::Both}, built.values) + ")";
-            if (!kind)
-                tail += " AND " + types + "." + q(state.colTaskTypesPivot) + "=0) or " + role + " " +
-                        BoundIn({TransactionRole::CondoHeader, TransactionRole::Pivot}, built.values) + ")";
-            built.idAt = int(built.values.size());
-            built.values << QVariant();
-            tail += " AND (" + taskOf + " IN (SELECT " + taskOf + " FROM " + trans + " WHERE " + trans + "." +
-                    q(state.colTransactionsMasterID) + "=? AND " + role + " " +
-                    BoundIn({own, TransactionRole::Both}, built.values) + "))";
-            tail += " ORDER BY " + parcels + "." + q(state.colPin);
-            built.sql = project.Convert(head + tail);
-            return built;
-        });
-    return readRelatives(state, statement.sql, GenealogyStatementTexts::ValuesWith(statement, masterId), true);
+    // The statement's text and its values are built together, in order.
+    QVariantList values;
+    QString sql =
+        "SELECT {tblParcels}.{colParcelID} As [MasterID], {tblParcels}.{colPin},{tblParcels}.{colAcreage},"
+        "{tblParcels}.{colActive},{tblParcels}.{colActiveDate},{tblTransactions}.{colTransactionsRole},"
+        "{tblTransactions}.{colTransactionsID} As [TransID],"
+        " {tblTransactions}.{colTransactionsTypeID} As [TransType]"
+        " FROM ({tblTransactions} INNER JOIN {tblParcels}"
+        " ON {tblTransactions}.{colTransactionsMasterID} = {tblParcels}.{colParcelID})"
+        " INNER JOIN ({tblTasks} INNER JOIN {tblTaskTypes}"
+        " ON {tblTasks}.{colTasksType} = {tblTaskTypes}.{colTaskTypesID})"
+        " ON {tblTransactions}.{colTransactionsTaskID} = {tblTasks}.{colTasksID}";
+    // Each BoundIn adds its values: one to a statement, so they come in order.
+    const QString role = "{tblTransactions}.{colTransactionsRole} ";
+    const QString wantedIn = BoundIn({wanted, TransactionRole::Both}, values);
+    if (kind) {
+        sql += " WHERE (" + role + wantedIn + ")";
+    } else {
+        const QString pivotIn = BoundIn({TransactionRole::CondoHeader, TransactionRole::Pivot}, values);
+        sql += " WHERE (((" + role + wantedIn + ") AND {tblTaskTypes}.{colTaskTypesPivot}=0) or " + role +
+               pivotIn + ")";
+    }
+    values << masterId;
+    const QString ownIn = BoundIn({own, TransactionRole::Both}, values);
+    sql += " AND ({tblTransactions}.{colTransactionsTaskID} IN"
+           " (SELECT {tblTransactions}.{colTransactionsTaskID} FROM {tblTransactions}"
+           " WHERE {tblTransactions}.{colTransactionsMasterID}=? AND " +
+           role + ownIn + ")) ORDER BY {tblParcels}.{colPin}";
+    return readRelatives(state, project.Statement(sql), values, true);
 }
 
 long GenealogyQueries::GetTaskTypeID(const ProgramState &state, qint64 taskId)
 {
     const ProjectSql project(state);
-    const QString sql = GenealogyStatementTexts::Get(state, TaskTypeOf, [&] {
-        return GenealogyStatementTexts::Statement{
-            project.Convert("SELECT " + project.Quoted(state.colTasksType) + " FROM " + project.Quoted(state.tblTasks) +
-                            " WHERE " + project.Quoted(state.colTasksID) + "=?")};
-    }).sql;
+    const QString sql = project.Statement("SELECT {colTasksType} FROM {tblTasks} WHERE {colTasksID}=?");
     KeptQuery query = project.Kept(sql, {taskId});
     if (!query->next() || query->value(0).isNull())
         throw DatabaseError::Of(ErrorNumber::InvalidUseOfNull, sql);
@@ -327,12 +276,10 @@ long GenealogyQueries::GetTaskTypeID(const ProgramState &state, qint64 taskId)
 QString GenealogyQueries::TaskContainsXHorXP(const ProgramState &state, qint64 taskId)
 {
     const ProjectSql project(state);
-    const QString sql = GenealogyStatementTexts::Get(state, RolesOfTask, [&] {
-        return GenealogyStatementTexts::Statement{project.Convert(
-            "SELECT DISTINCT " + project.Quoted(state.colTransactionsRole) + " FROM " +
-            project.Quoted(state.tblTransactions) + " WHERE " + project.Quoted(state.colTransactionsTaskID) + "=?")};
-    }).sql;
-    KeptQuery query = project.Kept(sql, {taskId});
+    KeptQuery query = project.Kept(
+        project.Statement(
+            "SELECT DISTINCT {colTransactionsRole} FROM {tblTransactions} WHERE {colTransactionsTaskID}=?"),
+        {taskId});
     while (query->next()) {
         const QString role = state.sqlDialect->VariantToText(query->value(0));
         if (role == TransactionRole::CondoHeader || role == TransactionRole::Pivot)
@@ -344,26 +291,20 @@ QString GenealogyQueries::TaskContainsXHorXP(const ProgramState &state, qint64 t
 bool GenealogyQueries::IsPivotParcel(const ProgramState &state, qint64 masterId)
 {
     const ProjectSql project(state);
-    const QString sql = GenealogyStatementTexts::Get(state, PivotRowsOf, [&] {
-        return GenealogyStatementTexts::Statement{project.Convert(
-            "SELECT COUNT(*) FROM " + project.Quoted(state.tblTransactions) + " WHERE " +
-            project.Quoted(state.colTransactionsMasterID) + "=? AND " + project.Quoted(state.colTransactionsRole) +
-            "=?")};
-    }).sql;
-    KeptQuery query = project.Kept(sql, {masterId, QString(Code(TransactionRole::Pivot))});
+    KeptQuery query = project.Kept(
+        project.Statement("SELECT COUNT(*) FROM {tblTransactions}"
+                          " WHERE {colTransactionsMasterID}=? AND {colTransactionsRole}=?"),
+        {masterId, QString(Code(TransactionRole::Pivot))});
     return query->next() && wholeNumber(*state.sqlDialect, query->value(0)) > 0;
 }
 
 qint64 GenealogyQueries::GetLinkTransID(const ProgramState &state, qint64 taskId, qint64 masterId)
 {
     const ProjectSql project(state);
-    const QString sql = GenealogyStatementTexts::Get(state, LinkRowOf, [&] {
-        return GenealogyStatementTexts::Statement{project.Convert(
-            "SELECT " + project.Quoted(state.colTransactionsID) + " FROM " + project.Quoted(state.tblTransactions) +
-            " WHERE " + project.Quoted(state.colTransactionsTaskID) + " = ? AND " +
-            project.Quoted(state.colTransactionsMasterID) + " = ? AND " + project.Quoted(state.colTransactionsRole) +
-            " = ?")};
-    }).sql;
-    KeptQuery query = project.Kept(sql, {taskId, masterId, QString(Code(TransactionRole::Link))});
+    KeptQuery query = project.Kept(
+        project.Statement("SELECT {colTransactionsID} FROM {tblTransactions}"
+                          " WHERE {colTransactionsTaskID} = ? AND {colTransactionsMasterID} = ?"
+                          " AND {colTransactionsRole} = ?"),
+        {taskId, masterId, QString(Code(TransactionRole::Link))});
     return query->next() ? wholeNumber(*state.sqlDialect, query->value(0)) : -1;
 }

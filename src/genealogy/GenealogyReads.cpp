@@ -10,9 +10,8 @@
 std::optional<QSqlRecord> GenealogyReads::ParcelRecord(const ProgramState &state, qint64 parcelId)
 {
     const ProjectSql project(state);
-    QSqlQuery query = project.Select(project.Convert("SELECT * FROM " + project.Quoted(state.tblParcels) +
-                                                     " WHERE " + project.Quoted(state.colParcelID) + " = ?"),
-                                     {parcelId});
+    QSqlQuery query =
+        project.Select(project.Statement("SELECT * FROM {tblParcels} WHERE {colParcelID} = ?"), {parcelId});
     if (!query.next())
         return std::nullopt;
     return query.record();
@@ -21,16 +20,15 @@ std::optional<QSqlRecord> GenealogyReads::ParcelRecord(const ProgramState &state
 std::optional<TaskCaptionRow> GenealogyReads::TaskCaption(const ProgramState &state, qint64 taskId)
 {
     const ProjectSql project(state);
-    auto q = [&project](const QString &name) { return project.Quoted(name); };
-    const QString tasks = q(state.tblTasks), types = q(state.tblTaskTypes), users = q(state.tblUsers);
-    const QString sql = project.Convert(
-        "SELECT " + tasks + "." + q(state.colTasksID) + ", " + tasks + "." + q(state.colTasksTimeOpen) + ", " + types +
-        "." + q(state.colTaskTypesAlias) + " as TaskType, " + users + "." + q(state.colUsersUserName) +
-        " as UserName FROM (" + tasks + " LEFT JOIN " + types + " ON " + tasks + "." + q(state.colTasksType) + " = " +
-        types + "." + q(state.colTaskTypesID) + ") LEFT JOIN " + users + " ON " + tasks + "." +
-        q(state.colTasksUserOpen) + " = " + users + "." + q(state.colUsersID) + " WHERE " + tasks + "." +
-        q(state.colTasksID) + " = ?");
-    QSqlQuery query = project.Select(sql, {taskId});
+    QSqlQuery query = project.Select(
+        project.Statement("SELECT {tblTasks}.{colTasksID}, {tblTasks}.{colTasksTimeOpen},"
+                          " {tblTaskTypes}.{colTaskTypesAlias} as TaskType,"
+                          " {tblUsers}.{colUsersUserName} as UserName"
+                          " FROM ({tblTasks} LEFT JOIN {tblTaskTypes}"
+                          " ON {tblTasks}.{colTasksType} = {tblTaskTypes}.{colTaskTypesID})"
+                          " LEFT JOIN {tblUsers} ON {tblTasks}.{colTasksUserOpen} = {tblUsers}.{colUsersID}"
+                          " WHERE {tblTasks}.{colTasksID} = ?"),
+        {taskId});
     if (!query.next())
         return std::nullopt;
     TaskCaptionRow row;
@@ -44,11 +42,8 @@ std::optional<TaskCaptionRow> GenealogyReads::TaskCaption(const ProgramState &st
 QList<UserRow> GenealogyReads::Users(const ProgramState &state)
 {
     const ProjectSql project(state);
-    const QString sql = project.Convert("SELECT " + project.Quoted(state.colUsersID) + "," +
-                                        project.Quoted(state.colUsersUserName) + " FROM " +
-                                        project.Quoted(state.tblUsers) + " ORDER BY " +
-                                        project.Quoted(state.colUsersUserName));
-    QSqlQuery query = project.Select(sql);
+    QSqlQuery query = project.Select(project.Statement(
+        "SELECT {colUsersID},{colUsersUserName} FROM {tblUsers} ORDER BY {colUsersUserName}"));
     QList<UserRow> users;
     while (query.next())
         users << UserRow{state.sqlDialect->VariantToText(query.value(1)), query.value(0).toLongLong()};
@@ -58,15 +53,16 @@ QList<UserRow> GenealogyReads::Users(const ProgramState &state)
 QList<AttachmentRow> GenealogyReads::Attachments(const ProgramState &state, bool byTask, qint64 id)
 {
     const ProjectSql project(state);
-    auto q = [&project](const QString &name) { return project.Quoted(name); };
-    const QString att = q(state.tblAttachments), types = q(state.tblAttachmentTypes);
-    const QString sql = project.Convert(
-        "SELECT " + att + "." + q(state.colAttachmentsName) + ", " + types + "." + q(state.colAttachmentTypesName) +
-        " AS Type, " + att + "." + q(state.colAttachmentsDateAttached) + ", " + att + "." +
-        q(state.colAttachmentsImage) + ", " + att + "." + q(state.colAttachmentsID) + " FROM " + att +
-        " LEFT JOIN " + types + " ON " + att + "." + q(state.colAttachmentsTypeID) + " = " + types + "." +
-        q(state.colAttachmentTypesID) + " WHERE " + att + "." +
-        q(byTask ? state.colAttachmentsTaskID : state.colAttachmentsMasterID) + " = ?");
+    const QString sql = project.Statement(
+        QStringLiteral("SELECT {tblAttachments}.{colAttachmentsName},"
+                       " {tblAttachmentTypes}.{colAttachmentTypesName} AS Type,"
+                       " {tblAttachments}.{colAttachmentsDateAttached},"
+                       " {tblAttachments}.{colAttachmentsImage},"
+                       " {tblAttachments}.{colAttachmentsID} FROM {tblAttachments}"
+                       " LEFT JOIN {tblAttachmentTypes} ON {tblAttachments}.{colAttachmentsTypeID}"
+                       " = {tblAttachmentTypes}.{colAttachmentTypesID}"
+                       " WHERE {tblAttachments}.") +
+        (byTask ? "{colAttachmentsTaskID}" : "{colAttachmentsMasterID}") + " = ?");
     // Read again at every attachments node the tree opens.
     KeptQuery query = project.Kept(sql, {id});
     const SqlDialect &dialect = *state.sqlDialect;

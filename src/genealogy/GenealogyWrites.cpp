@@ -75,35 +75,28 @@ void GenealogyWrites::requireTask(qint64 taskId)
     // its row finds it and holds it until this transaction ends, so no
     // delete slips in between the check and the rows written for it.
     const ProjectSql project(m_state);
-    auto q = [&project](const QString &name) { return project.Quoted(name); };
-    const ProgramState &s = m_state;
-    const QString sql = project.Convert("UPDATE " + q(s.tblTasks) + " SET " + q(s.colTasksType) + "=" +
-                                        q(s.colTasksType) + " WHERE " + q(s.colTasksID) + "=?");
-    requireRow(project.Change(sql, {taskId}), "task", taskId, s.tblTasks, sql);
+    const QString sql =
+        project.Statement("UPDATE {tblTasks} SET {colTasksType}={colTasksType} WHERE {colTasksID}=?");
+    requireRow(project.Change(sql, {taskId}), "task", taskId, m_state.tblTasks, sql);
 }
 
 void GenealogyWrites::AddTransaction(qint64 taskId, qint64 transTypeId, const QList<qint64> &masterIds, long roleCode)
 {
     const ProjectSql project(m_state);
-    auto q = [&project](const QString &name) { return project.Quoted(name); };
     const ProgramState &s = m_state;
     const QVariant closed = dateTimeValue(QDateTime::currentDateTime());
     const QString role = roleText(roleCode);
-    const QString read = project.Convert("SELECT " + q(s.colPin) + "," + q(s.colStatus) + "," + q(s.colActive) +
-                                         " FROM " + q(s.tblParcels) + " WHERE " + q(s.colParcelID) + "=?");
-    const QString insert = "INSERT INTO " + q(s.tblTransactions) + " (" + q(s.colTransactionsTaskID) + "," +
-                           q(s.colTransactionsMasterID) + "," + q(s.colTransactionsTypeID) + "," +
-                           q(s.colTransactionsRole) + "," + q(s.colTransactionsPIN) + "," +
-                           q(s.colTransactionsUserCloseID) + "," + q(s.colTransactionsTimeClose) +
-                           ") VALUES (?,?,?,?,?,?,";
-    const QString insertOpen = project.Convert(insert + "NULL)");
-    const QString insertClosed = project.Convert(insert + "?)");
+    const QString read =
+        project.Statement("SELECT {colPin},{colStatus},{colActive} FROM {tblParcels} WHERE {colParcelID}=?");
+    const QString insert = "INSERT INTO {tblTransactions} ({colTransactionsTaskID},{colTransactionsMasterID},"
+                           "{colTransactionsTypeID},{colTransactionsRole},{colTransactionsPIN},"
+                           "{colTransactionsUserCloseID},{colTransactionsTimeClose}) VALUES (?,?,?,?,?,?,";
+    const QString insertOpen = project.Statement(insert + "NULL)");
+    const QString insertClosed = project.Statement(insert + "?)");
     for (qint64 id : masterIds) {
         QString pin, status, active;
         {
-            QSqlQuery parcel(project.Database());
-            parcel.setForwardOnly(true);
-            project.Execute(parcel, read, {id});
+            QSqlQuery parcel = project.Select(read, {id});
             if (!parcel.next())
                 continue;
             pin = s.sqlDialect->PinToText(parcel.value(0));
@@ -133,9 +126,8 @@ void GenealogyWrites::EditTaskMembers(qint64 taskId, const QString &selection, l
         if (!item.isEmpty())
             selected << QString::number(WholeNumber(item));
     const ProjectSql project(m_state);
-    const QString remove = project.Convert("DELETE FROM " + project.Quoted(m_state.tblTransactions) + " WHERE " +
-                                           project.Quoted(m_state.colTransactionsTaskID) + "=? AND " +
-                                           project.Quoted(m_state.colTransactionsMasterID) + "=?");
+    const QString remove = project.Statement(
+        "DELETE FROM {tblTransactions} WHERE {colTransactionsTaskID}=? AND {colTransactionsMasterID}=?");
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
     requireTask(taskId);
     for (const QString &member : memberIds)
@@ -180,13 +172,10 @@ void GenealogyWrites::DeleteTask(qint64 taskId)
 void GenealogyWrites::AddAttachment(bool ownerIsTask, qint64 ownerId, const QVariantMap &record)
 {
     const ProjectSql project(m_state);
-    auto q = [&project](const QString &name) { return project.Quoted(name); };
-    const ProgramState &s = m_state;
-    const QString sql =
-        project.Convert("INSERT INTO " + q(s.tblAttachments) + " (" + q(s.colAttachmentsName) + "," +
-                        q(ownerIsTask ? s.colAttachmentsTaskID : s.colAttachmentsMasterID) + "," +
-                        q(s.colAttachmentsDateAttached) + "," + q(s.colAttachmentsTypeID) + "," +
-                        q(s.colAttachmentsImage) + ") VALUES (?,?,?,?,?)");
+    const QString sql = project.Statement(
+        QStringLiteral("INSERT INTO {tblAttachments} ({colAttachmentsName},") +
+        (ownerIsTask ? "{colAttachmentsTaskID}" : "{colAttachmentsMasterID}") +
+        ",{colAttachmentsDateAttached},{colAttachmentsTypeID},{colAttachmentsImage}) VALUES (?,?,?,?,?)");
     // Refused inside another command's transaction rather than joining it.
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
     if (ownerIsTask)
@@ -200,17 +189,14 @@ void GenealogyWrites::AddAttachment(bool ownerIsTask, qint64 ownerId, const QVar
 void GenealogyWrites::UpdateAttachment(qint64 attachmentId, const QVariantMap &record)
 {
     const ProjectSql project(m_state);
-    auto q = [&project](const QString &name) { return project.Quoted(name); };
-    const ProgramState &s = m_state;
-    const QString sql =
-        project.Convert("UPDATE " + q(s.tblAttachments) + " SET " + q(s.colAttachmentsName) + "=?," +
-                        q(s.colAttachmentsDateAttached) + "=?," + q(s.colAttachmentsImage) + "=?," +
-                        q(s.colAttachmentsTypeID) + "=? WHERE " + q(s.colAttachmentsID) + "=?");
+    const QString sql = project.Statement("UPDATE {tblAttachments} SET {colAttachmentsName}=?,"
+                                          "{colAttachmentsDateAttached}=?,{colAttachmentsImage}=?,"
+                                          "{colAttachmentsTypeID}=? WHERE {colAttachmentsID}=?");
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
     requireRow(project.Change(sql, {record.value("AttachName").toString(), attachmentDate(record),
                                     record.value("AttachPath").toString(),
                                     WholeNumber(record.value("AttachTypeID").toString()), attachmentId}),
-               "attachment", attachmentId, s.tblAttachments, sql);
+               "attachment", attachmentId, m_state.tblAttachments, sql);
     guard.Commit();
 }
 
@@ -224,10 +210,8 @@ void GenealogyWrites::RemoveAttachment(qint64 attachmentId)
 void GenealogyWrites::UpdateTaskSummary(qint64 taskId, const QDateTime &timeOpen, qint64 userId)
 {
     const ProjectSql project(m_state);
-    auto q = [&project](const QString &name) { return project.Quoted(name); };
-    const QString sql =
-        project.Convert("UPDATE " + q(m_state.tblTasks) + " SET " + q(m_state.colTasksTimeOpen) + " = ?, " +
-                        q(m_state.colTasksUserOpen) + " = ? WHERE " + q(m_state.colTasksID) + " = ?");
+    const QString sql = project.Statement(
+        "UPDATE {tblTasks} SET {colTasksTimeOpen} = ?, {colTasksUserOpen} = ? WHERE {colTasksID} = ?");
     requireRow(project.Change(sql, {dateTimeValue(timeOpen), userId, taskId}), "task", taskId,
                m_state.tblTasks, sql);
 }

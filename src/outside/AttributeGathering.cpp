@@ -29,13 +29,8 @@ void AttributeGathering::Gather(const QString &attributeId, long eventType, cons
         if (!whole)
             throw ProgramError(ErrorNumber::TypeMismatch);
         ProjectSql sql(m_state);
-        QSqlQuery find(sql.Database());
-        find.setForwardOnly(true);
-        sql.Execute(find,
-                    sql.Convert(QStringLiteral("SELECT ") + sql.Quoted(s.colPin) + QStringLiteral(" FROM ") +
-                                sql.Quoted(s.tblParcels) + QStringLiteral(" WHERE ") + sql.Quoted(s.colParcelID) +
-                                QStringLiteral(" = ?")),
-                    {parcelId});
+        const QString statement = sql.Statement("SELECT {colPin} FROM {tblParcels} WHERE {colParcelID} = ?");
+        QSqlQuery find = sql.Select(statement, {parcelId});
         if (!find.next())
             throw ProgramError(ErrorNumber::UnknownTask,
                                QStringLiteral("Unknown ID[") + QString::number(parcelId) + unknown);

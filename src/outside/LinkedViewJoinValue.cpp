@@ -8,12 +8,9 @@
 
 QString LinkedViewJoinValue::Of(ProgramState &state, const QString &parentField, long parcelId)
 {
-    ProjectSql sql(state.Connection());
-    QSqlQuery q(sql.Database());
-    sql.Execute(q,
-                sql.Convert(QStringLiteral("SELECT ") + sql.Quoted(parentField) + QStringLiteral(" FROM ") +
-                            sql.Quoted(state.tblParcels) + QStringLiteral(" WHERE ") + sql.Quoted(state.colParcelID) +
-                            QStringLiteral(" = ?")),
-                {qlonglong(parcelId)});
+    const ProjectSql sql(state);
+    QSqlQuery q = sql.Select(sql.Convert("SELECT " + sql.Quoted(parentField) +
+                                         sql.Filled(" FROM {tblParcels} WHERE {colParcelID} = ?")),
+                             {qlonglong(parcelId)});
     return q.next() ? state.sqlDialect->PinToText(q.value(0)) : QString();
 }

@@ -17,7 +17,7 @@ QString ParcelColumnValues::Statement(const QString &column, const QStringList &
         names << sql.Quoted(name);
     return sql.Convert(QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
                        sql.Quoted(m_state.tblParcels) + QStringLiteral(" WHERE ") + sql.Quoted(m_state.colParcelID) +
-                       QStringLiteral(" IN (") + ids.join(QLatin1Char(',')) + QStringLiteral(")"));
+                       QStringLiteral(" IN (") + ProjectSql::IdList(ids) + QStringLiteral(")"));
 }
 
 QStringList ParcelColumnValues::Read(const QString &statement, const QString &column, bool allowMultiple) const
@@ -28,8 +28,7 @@ QStringList ParcelColumnValues::Read(const QString &statement, const QString &co
     for (const QString &name : column.split(QLatin1Char(',')))
         known = known && modGlobals::ColumnExists(m_state, name, m_state.tblParcels, m_state.adoConnection);
     ProjectSql sql(m_state.Connection());
-    QSqlQuery q(sql.Database());
-    sql.Execute(q, statement);
+    QSqlQuery q = sql.Select(statement);
     const int field = q.record().indexOf(column);
     if (field < 0 || !known)
         throw ProgramError(ErrorNumber::ItemNotFound);

@@ -3,7 +3,6 @@
 #include "base/ErrorBoundary.h"
 #include "parcels/CardFolderKey.h"
 #include "parcels/CardPictureDelegate.h"
-#include "parcels/CardQuery.h"
 #include "parcels/CardServices.h"
 #include "parcels/CardTree.h"
 #include "platform/db/BackgroundCount.h"
@@ -145,7 +144,7 @@ void CardGrid::layOutRows()
 
 QString CardGrid::countOf(const QString &statement) const
 {
-    return CardQuery::Count(m_state, statement);
+    return m_model->CountOf(statement);
 }
 
 // Shows the open folder's count once it comes; a count that could not be

@@ -1,7 +1,7 @@
 #include "parcels/ChildFolderReader.h"
 #include "base/TaskVocabulary.h"
 
-#include "parcels/CardQuery.h"
+#include "base/ProjectSql.h"
 #include "parcels/FolderStatements.h"
 #include "platform/pin/PinGlyph.h"
 
@@ -28,7 +28,7 @@ QList<ChildFolder> ChildFolderReader::Read(const QString &key) const
     const QString statement = m_sql.ChildFolderSeek(key);
     if (statement.isEmpty())
         return ReadByScan(key);
-    QSqlQuery query = CardQuery::Run(m_connection, statement);
+    QSqlQuery query = ProjectSql(m_connection).WhileOpen().Select(statement);
     return fromSeek(query, m_sql.ChildLevelIndex(key));
 }
 
@@ -37,7 +37,7 @@ QList<ChildFolder> ChildFolderReader::ReadByScan(const QString &key) const
     const QString statement = m_sql.ChildFolders(key);
     if (statement.isEmpty())
         return {};
-    QSqlQuery query = CardQuery::Run(m_connection, statement);
+    QSqlQuery query = ProjectSql(m_connection).WhileOpen().Select(statement);
     return fromScan(query);
 }
 

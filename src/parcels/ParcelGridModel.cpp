@@ -1,6 +1,5 @@
 #include "parcels/ParcelGridModel.h"
 
-#include "parcels/CardQuery.h"
 #include "base/ProjectSql.h"
 #include "base/CardRowStyle.h"
 #include "parcels/FolderStatements.h"
@@ -74,7 +73,7 @@ QStringList ParcelGridModel::FieldsToRead()
         if (field.StartPosition() + field.DatabaseOffset() < 1 || field.DatabaseLength() < 0)
             return {};
     if (m_tableFields.isEmpty())
-        learnTableFields(CardQuery::Run(m_state, sql.NoRows()).record());
+        learnTableFields(ProjectSql(m_state).WhileOpen().Select(sql.NoRows()).record());
     // Besides the columns: what the selection's commands read of a row (the
     // map link's queue and the condominium dialog among them).
     QStringList wanted = {m_state.colParcelID, m_state.colPin,      m_state.colActive,
@@ -126,12 +125,19 @@ void ParcelGridModel::Read(const QString &statement, bool fromFields, const QStr
 {
     startHistoryBeside(folderPrefix);
     try {
-        QSqlQuery query = CardQuery::Run(m_state, statement);
+        QSqlQuery query = ProjectSql(m_state).WhileOpen().Select(statement);
         ProjectSql::WhileReading(statement, [&] { Load(query, statement, fromFields, folderPrefix); });
     } catch (...) {
         m_historyBeside->Take();
         throw;
     }
+}
+
+QString ParcelGridModel::CountOf(const QString &statement) const
+{
+    QSqlQuery query = ProjectSql(m_state).WhileOpen().Select(statement);
+    return query.next() ? QString::number(m_state.sqlDialect->VariantToText(query.value(0)).toLongLong())
+                        : QString();
 }
 
 bool ParcelGridModel::showsHistory() const

@@ -69,6 +69,9 @@ public:
     // from the PIN. Learns the table's fields once (no rows). Throws
     // DatabaseError.
     QStringList FieldsToRead();
+    // The whole number a count statement of the grid's folders gives, as
+    // text; empty without a row. Throws DatabaseError with the statement.
+    QString CountOf(const QString &statement) const;
     QString SourceText() const { return m_sourceText; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;

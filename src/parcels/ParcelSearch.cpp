@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int KindNumber = 1;
-constexpr int KindText = 3;
+constexpr int SearchKindNumber = 1;
+constexpr int SearchKindText = 3;
 
 } // namespace
 
@@ -57,7 +57,7 @@ QString ParcelSearch::storedPin(const FieldDefinition &field, const QString &val
 QString ParcelSearch::condition(const FieldDefinition &field, const QString &column, const QString &value,
                                 QString &refusal) const
 {
-    if (field.DataKind() == KindNumber) {
+    if (field.DataKind() == SearchKindNumber) {
         // The number as typed (a decimal 0.1 stays 0.1), once it is a plain
         // decimal number: nothing else reaches the statement.
         static const QRegularExpression plainNumber(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)");
@@ -68,7 +68,7 @@ QString ParcelSearch::condition(const FieldDefinition &field, const QString &col
         }
         return "(" + column + " = " + number + ")";
     }
-    if (field.DataKind() == KindText) {
+    if (field.DataKind() == SearchKindText) {
         const QString literal = "'" + m_state.sqlDialect->EscapeText(m_state.databaseType, value) + "'";
         if (value.contains('%'))
             return "(" + column + " LIKE " + literal + ")";

@@ -8,10 +8,10 @@
 #include "base/TaskVocabulary.h"
 #include "platform/db/DatabaseError.h"
 #include "taskedit/CtGrid.h"
-#include "taskedit/TaskEditQuery.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "taskedit/CtCellRules.h"
 #include "taskedit/CtGrid.h"
 #include "taskedit/CtGridLayout.h"
-#include "taskedit/TaskEditQuery.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 QString CtExistingParcels::parcelId(int row) const
@@ -107,11 +107,11 @@ void CtExistingParcels::ctAddExistingParcels(const QString &ids, int mode, const
             m_grid.ReBind();
             return;
         }
-        TaskEditQuery query(m_state);
+        const ProjectSql project(m_state);
         const QString sql =
-            query.Convert("SELECT * FROM " + query.Quote(m_state.tblParcels) + " WHERE " +
-                          query.Quote(m_state.colParcelID) + " IN (" + ProjectSql::IdList(fresh) + ")");
-        QSqlQuery read = query.Run(sql);
+            project.Convert(project.Filled("SELECT * FROM {tblParcels} WHERE {colParcelID} IN (") +
+                            ProjectSql::IdList(fresh) + ")");
+        QSqlQuery read = project.Select(sql);
         ProjectSql::WhileReading(sql, [&] { addRows(read, mode, *type); });
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctAddExistingParcels");

@@ -108,24 +108,21 @@ DrawnParcelNumbers::Register CtGeoParcels::storedPins() const
 {
     DrawnParcelNumbers::Register stored;
     stored.pinsLike = [this](const QString &pattern) {
-        const ProjectSql db(m_state.Connection());
-        const QString sql = db.Convert("SELECT " + db.Quoted(m_state.colPin) + " FROM " + db.Quoted(m_state.tblParcels) +
-                         " WHERE " + db.Quoted(m_state.colPin) + " LIKE ? ESCAPE '\\'");
-        QSqlQuery q(db.Database());
-        q.setForwardOnly(true);
-        db.Execute(q, sql, {pattern});
+        const ProjectSql db(m_state);
+        const QString sql =
+            db.Statement("SELECT {colPin} FROM {tblParcels} WHERE {colPin} LIKE ? ESCAPE '\\'");
+        QSqlQuery q = db.Select(sql, {pattern});
         QSet<QString> pins;
         while (q.next())
             pins.insert(m_state.sqlDialect->VariantToText(q.value(0)));
         return pins;
     };
     stored.highestPin = [this](const QString &start) {
-        const ProjectSql db(m_state.Connection());
-        const QString sql = db.Convert("SELECT MAX(" + db.Quoted(m_state.colPin) + ") FROM " + db.Quoted(m_state.tblParcels) +
-                         " WHERE " + db.Quoted(m_state.colPin) + " LIKE " + db.LikePrefix(start));
-        QSqlQuery q(db.Database());
-        q.setForwardOnly(true);
-        db.Execute(q, sql);
+        const ProjectSql db(m_state);
+        const QString sql =
+            db.Convert(db.Filled("SELECT MAX({colPin}) FROM {tblParcels} WHERE {colPin} LIKE ") +
+                       db.LikePrefix(start));
+        QSqlQuery q = db.Select(sql);
         return q.next() && !q.value(0).isNull() ? m_state.sqlDialect->VariantToText(q.value(0)) : QString();
     };
     return stored;

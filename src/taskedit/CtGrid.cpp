@@ -8,9 +8,9 @@
 #include "platform/system/ProgramError.h"
 #include "platform/db/SqlDialect.h"
 #include "taskedit/CtGridLayout.h"
-#include "taskedit/TaskEditQuery.h"
 
 #include <QHash>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
@@ -88,14 +88,14 @@ ParcelRows CtGrid::readSelectedParcels(const ParcelRows &grid) const
             throw ProgramError(ErrorNumber::TypeMismatch);
         ids << id;
     }
-    TaskEditQuery query(m_state);
+    const ProjectSql project(m_state);
     QStringList fields;
     QHash<qlonglong, QVector<QVariant>> byId;
     constexpr int Batch = 500;
     for (int from = 0; from < ids.size(); from += Batch) {
-        QSqlQuery rows = query.Run(query.Convert("SELECT * FROM " + query.Quote(m_state.tblParcels) +
-                                                 " WHERE " + query.Quote(m_state.colParcelID) + " IN (" +
-                                                 ProjectSql::IdList(ids.mid(from, Batch)) + ")"));
+        QSqlQuery rows = project.Select(
+            project.Convert(project.Filled("SELECT * FROM {tblParcels} WHERE {colParcelID} IN (") +
+                            ProjectSql::IdList(ids.mid(from, Batch)) + ")"));
         const int idField = rows.record().indexOf(m_state.colParcelID);
         const ProjectSql::Rows read = ProjectSql::ReadRows(rows);
         fields = read.fields;

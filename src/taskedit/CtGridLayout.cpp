@@ -13,9 +13,9 @@
 #include "platform/db/ProjectConnection.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/ImageList.h"
-#include "taskedit/TaskEditQuery.h"
 
 #include <QJsonArray>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <stdexcept>
@@ -149,9 +149,9 @@ bool CtGridLayout::VerifyGridColumnLayout(ProgramState &state, const FieldDefini
 void CtGridLayout::GetTransactionTypes(ProgramState &state, CtGridColumn &column)
 {
     try {
-        TaskEditQuery query(state);
-        const QString sql = query.Convert("SELECT * FROM " + query.Quote(state.tblTransTypes));
-        QSqlQuery rows = query.Run(sql);
+        const ProjectSql project(state);
+        const QString sql = project.Statement("SELECT * FROM {tblTransTypes}");
+        QSqlQuery rows = project.Select(sql);
         column.valueItems.clear();
         ProjectSql::WhileReading(sql, [&] {
             const int image = rows.record().indexOf(state.colTransTypesImage);

@@ -9,9 +9,9 @@
 #include "platform/db/SqlDialect.h"
 #include "taskedit/CtGrid.h"
 #include "taskedit/CtGridLayout.h"
-#include "taskedit/TaskEditQuery.h"
 
 #include <QLocale>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
@@ -58,29 +58,26 @@ QString CtStoredTask::Entry::Text() const
 
 bool CtStoredTask::ParcelHasGenealogy(long parcelId) const
 {
-    TaskEditQuery query(m_state);
-    QSqlQuery rows = query.Run(query.Convert("SELECT COUNT(*) FROM " + query.Quote(m_state.tblTransactions) +
-                                             " WHERE " + query.Quote(m_state.colTransactionsMasterID) + "=?"),
-                               {qlonglong(parcelId)});
+    const ProjectSql project(m_state);
+    QSqlQuery rows = project.Select(
+        project.Statement("SELECT COUNT(*) FROM {tblTransactions} WHERE {colTransactionsMasterID}=?"),
+        {qlonglong(parcelId)});
     return rows.next() && rows.value(0).toLongLong() > 0;
 }
 
 QList<CtStoredTask::Entry> CtStoredTask::TasksOf(long parcelId) const
 {
-    const ProgramState &s = m_state;
-    TaskEditQuery query(m_state);
-    auto q = [&query](const QString &table, const QString &column) {
-        return query.Quote(table) + "." + query.Quote(column);
-    };
-    const QString sql = query.Convert(
-        "SELECT DISTINCT " + q(s.tblTasks, s.colTasksID) + "," + q(s.tblTasks, s.colTasksTimeOpen) + "," +
-        q(s.tblTasks, s.colTasksStatus) + "," + q(s.tblTaskTypes, s.colTaskTypesAlias) + "," +
-        q(s.tblTasks, s.colTasksType) + " FROM (" + query.Quote(s.tblTasks) + " INNER JOIN " +
-        query.Quote(s.tblTransactions) + " ON " + q(s.tblTasks, s.colTasksID) + "=" +
-        q(s.tblTransactions, s.colTransactionsTaskID) + ") LEFT JOIN " + query.Quote(s.tblTaskTypes) +
-        " ON " + q(s.tblTasks, s.colTasksType) + "=" + q(s.tblTaskTypes, s.colTaskTypesID) + " WHERE " +
-        q(s.tblTransactions, s.colTransactionsMasterID) + "=?");
-    QSqlQuery rows = query.Run(sql, {qlonglong(parcelId)});
+    const ProjectSql project(m_state);
+    QSqlQuery rows = project.Select(
+        project.Statement("SELECT DISTINCT {tblTasks}.{colTasksID},{tblTasks}.{colTasksTimeOpen},"
+                          "{tblTasks}.{colTasksStatus},{tblTaskTypes}.{colTaskTypesAlias},"
+                          "{tblTasks}.{colTasksType}"
+                          " FROM ({tblTasks} INNER JOIN {tblTransactions}"
+                          " ON {tblTasks}.{colTasksID}={tblTransactions}.{colTransactionsTaskID})"
+                          " LEFT JOIN {tblTaskTypes}"
+                          " ON {tblTasks}.{colTasksType}={tblTaskTypes}.{colTaskTypesID}"
+                          " WHERE {tblTransactions}.{colTransactionsMasterID}=?"),
+        {qlonglong(parcelId)});
     QList<Entry> entries;
     while (rows.next()) {
         Entry e;
@@ -96,23 +93,18 @@ QList<CtStoredTask::Entry> CtStoredTask::TasksOf(long parcelId) const
 
 QList<QVector<QVariant>> CtStoredTask::readTransactions(long taskId, QSqlRecord &record) const
 {
-    const ProgramState &s = m_state;
-    TaskEditQuery query(m_state);
-    auto q = [&query](const QString &table, const QString &column) {
-        return query.Quote(table) + "." + query.Quote(column);
-    };
-    QSqlQuery result = query.Run(
-        query.Convert("SELECT " + q(s.tblTasks, s.colTasksID) + " AS TaskID," +
-                      q(s.tblTasks, s.colTasksType) + " AS TaskType," + q(s.tblTasks, s.colTasksTimeOpen) +
-                      " AS TaskTimeOpen," + q(s.tblTransactions, s.colTransactionsID) + " AS TransID," +
-                      q(s.tblTransactions, s.colTransactionsTypeID) + " AS TransType," +
-                      q(s.tblTransactions, s.colTransactionsRole) + " AS TransRole," +
-                      query.Quote(s.tblParcels) + ".* FROM (" + query.Quote(s.tblParcels) + " INNER JOIN " +
-                      query.Quote(s.tblTransactions) + " ON " + q(s.tblParcels, s.colParcelID) + "=" +
-                      q(s.tblTransactions, s.colTransactionsMasterID) + ") INNER JOIN " +
-                      query.Quote(s.tblTasks) + " ON " + q(s.tblTransactions, s.colTransactionsTaskID) + "=" +
-                      q(s.tblTasks, s.colTasksID) + " WHERE " + q(s.tblTasks, s.colTasksID) + "=? ORDER BY " +
-                      q(s.tblParcels, s.colPin)),
+    const ProjectSql project(m_state);
+    QSqlQuery result = project.Select(
+        project.Statement("SELECT {tblTasks}.{colTasksID} AS TaskID,{tblTasks}.{colTasksType} AS TaskType,"
+                          "{tblTasks}.{colTasksTimeOpen} AS TaskTimeOpen,"
+                          "{tblTransactions}.{colTransactionsID} AS TransID,"
+                          "{tblTransactions}.{colTransactionsTypeID} AS TransType,"
+                          "{tblTransactions}.{colTransactionsRole} AS TransRole,{tblParcels}.*"
+                          " FROM ({tblParcels} INNER JOIN {tblTransactions}"
+                          " ON {tblParcels}.{colParcelID}={tblTransactions}.{colTransactionsMasterID})"
+                          " INNER JOIN {tblTasks}"
+                          " ON {tblTransactions}.{colTransactionsTaskID}={tblTasks}.{colTasksID}"
+                          " WHERE {tblTasks}.{colTasksID}=? ORDER BY {tblParcels}.{colPin}"),
         {qlonglong(taskId)});
     record = result.record();
     return ProjectSql::ReadRows(result).values;
@@ -122,21 +114,16 @@ QList<CtAttachmentList::Row> CtStoredTask::readAttachments(long taskId) const
 {
     const ProgramState &s = m_state;
     const SqlDialect &dialect = *s.sqlDialect;
-    TaskEditQuery query(m_state);
-    auto q = [&query](const QString &table, const QString &column) {
-        return query.Quote(table) + "." + query.Quote(column);
-    };
-    QSqlQuery docs = query.Run(query.Convert("SELECT " + q(s.tblAttachments, s.colAttachmentsID) +
-                                             " AS AttachID," + q(s.tblAttachments, s.colAttachmentsName) +
-                                             "," + q(s.tblAttachments, s.colAttachmentsDateAttached) + "," +
-                                             q(s.tblAttachments, s.colAttachmentsImage) + "," +
-                                             q(s.tblAttachmentTypes, s.colAttachmentTypesID) +
-                                             " AS AttachType FROM " + query.Quote(s.tblAttachments) +
-                                             " LEFT JOIN " + query.Quote(s.tblAttachmentTypes) + " ON " +
-                                             q(s.tblAttachments, s.colAttachmentsTypeID) + "=" +
-                                             q(s.tblAttachmentTypes, s.colAttachmentTypesID) + " WHERE " +
-                                             q(s.tblAttachments, s.colAttachmentsTaskID) + "=?"),
-                               {qlonglong(taskId)});
+    const ProjectSql project(m_state);
+    QSqlQuery docs = project.Select(
+        project.Statement(
+            "SELECT {tblAttachments}.{colAttachmentsID} AS AttachID,{tblAttachments}.{colAttachmentsName},"
+            "{tblAttachments}.{colAttachmentsDateAttached},{tblAttachments}.{colAttachmentsImage},"
+            "{tblAttachmentTypes}.{colAttachmentTypesID} AS AttachType FROM {tblAttachments}"
+            " LEFT JOIN {tblAttachmentTypes}"
+            " ON {tblAttachments}.{colAttachmentsTypeID}={tblAttachmentTypes}.{colAttachmentTypesID}"
+            " WHERE {tblAttachments}.{colAttachmentsTaskID}=?"),
+        {qlonglong(taskId)});
     QList<CtAttachmentList::Row> list;
     while (docs.next())
         list << CtAttachmentList::Row{dialect.VariantToText(docs.value(1)),

@@ -15,8 +15,8 @@
 #include "taskedit/CtDataChecks.h"
 #include "taskedit/CtGridLayout.h"
 #include "taskedit/CtInheritance.h"
-#include "taskedit/TaskEditQuery.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
@@ -113,9 +113,9 @@ void TaskEditor::SetStartFrom(const QString &pin)
 void TaskEditor::GetAttachmentTypes()
 {
     try {
-        TaskEditQuery query(m_state);
-        const QString sql = query.Convert("SELECT * FROM " + query.Quote(m_state.tblAttachmentTypes));
-        QSqlQuery rows = query.Run(sql);
+        const ProjectSql project(m_state);
+        const QString sql = project.Statement("SELECT * FROM {tblAttachmentTypes}");
+        QSqlQuery rows = project.Select(sql);
         m_attachmentTypes.clear();
         ProjectSql::WhileReading(sql, [&] {
             const int name = rows.record().indexOf(m_state.colAttachmentTypesName);
@@ -154,10 +154,10 @@ void TaskEditor::SetupSelectTaskCombo()
 void TaskEditor::readSystemIds(const QString &table, const QString &idColumn, const QString &nameColumn,
                                const QList<QPair<QString, long *>> &ids)
 {
-    TaskEditQuery query(m_state);
-    const QString sql = query.Convert("SELECT " + query.Quote(idColumn) + "," + query.Quote(nameColumn) +
-                                      " FROM " + query.Quote(table));
-    QSqlQuery rows = query.Run(sql);
+    const ProjectSql project(m_state);
+    const QString sql = project.Convert("SELECT " + project.Quoted(idColumn) + "," +
+                                        project.Quoted(nameColumn) + " FROM " + project.Quoted(table));
+    QSqlQuery rows = project.Select(sql);
     ProjectSql::WhileReading(sql, [&] {
         while (rows.next()) {
             if (rows.value(1).isNull())

@@ -7,8 +7,8 @@
 #include "base/modMessaging.h"
 #include "platform/system/ProgramError.h"
 #include "platform/db/SqlDialect.h"
-#include "taskedit/TaskEditQuery.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
@@ -27,11 +27,10 @@ QVariant field(const QSqlQuery &row, const QString &name)
 bool TaskTypes::GetTaskTypes(ProgramState &state)
 {
     try {
-        TaskEditQuery query(state);
-        const QString sql = query.Convert("SELECT * FROM " + query.Quote(state.tblTaskTypes) + " WHERE " +
-                            query.Quote(state.colTaskTypesDisabled) + "=0 ORDER BY " +
-                            query.Quote(state.colTaskTypesName) + " ASC");
-        QSqlQuery rows = query.Run(sql);
+        const ProjectSql project(state);
+        const QString sql = project.Statement(
+            "SELECT * FROM {tblTaskTypes} WHERE {colTaskTypesDisabled}=0 ORDER BY {colTaskTypesName} ASC");
+        QSqlQuery rows = project.Select(sql);
         m_items.clear();
         m_entries.clear();
         m_selected = -1;

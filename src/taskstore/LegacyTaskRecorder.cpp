@@ -50,72 +50,47 @@ long LegacyTaskRecorder::WriteTask(long taskTypeId, const QStringList &pins)
         else
             kind = {m_state.deleteTransTypeID, Code(TransactionRole::Parent), false};
     }
-    const QSqlDatabase db = m_sql.Database();
     // One date and time, to the second, for every row of the task.
     const QVariant now = m_sql.DateValue(QDateTime::currentDateTime());
     const QString guid = modGlobals::NewGuidString();
     const qlonglong user = m_state.currentUserID;
 
-    QString sql = m_sql.Convert(
-        "INSERT INTO " + m_sql.Quoted(m_state.tblTasks) + " (" + m_sql.Quoted(m_state.colTasksUserOpen) +
-        "," + m_sql.Quoted(m_state.colTasksType) + "," + m_sql.Quoted(m_state.colTasksTimeOpen) + "," +
-        m_sql.Quoted(m_state.colTasksGenesis) + "," + m_sql.Quoted(m_state.colTasksGUID) + "," +
-        m_sql.Quoted(m_state.colTasksIsNumber) + "," + m_sql.Quoted(m_state.colTasksStatus) +
-        ") VALUES (?,?,?,'Brenvik',?,0,?)");
+    QString sql = m_sql.Statement(
+        "INSERT INTO {tblTasks} ({colTasksUserOpen},{colTasksType},{colTasksTimeOpen},{colTasksGenesis},"
+        "{colTasksGUID},{colTasksIsNumber},{colTasksStatus}) VALUES (?,?,?,'Brenvik',?,0,?)");
     // Without a GUID the new task could not be told apart when read back.
     if (guid.isEmpty())
         throw DatabaseError(ErrorNumber::Unnumbered, "No identifier could be made for the new task.", sql);
-    {
-        QSqlQuery insert(db);
-        m_sql.Execute(insert, sql,
-                      {user, qlonglong(taskTypeId), now, guid,
+    m_sql.Change(sql, {user, qlonglong(taskTypeId), now, guid,
                        QString(Code(kind.add ? TaskStatus::Open : TaskStatus::Completed))});
-    }
     long taskId = 0;
-    sql = m_sql.Convert("SELECT " + m_sql.Quoted(m_state.colTasksID) + " FROM " +
-                        m_sql.Quoted(m_state.tblTasks) + " WHERE " + m_sql.Quoted(m_state.colTasksGUID) +
-                        " = ?");
+    sql = m_sql.Statement("SELECT {colTasksID} FROM {tblTasks} WHERE {colTasksGUID} = ?");
     {
-        QSqlQuery read(db);
-        read.setForwardOnly(true);
-        m_sql.Execute(read, sql, {guid});
+        QSqlQuery read = m_sql.Select(sql, {guid});
         if (!read.next())
             throw DatabaseError(ErrorNumber::Unnumbered, "The new task could not be read back.", sql);
         taskId = read.value(0).toLongLong();
     }
-    const QString parcelSql =
-        m_sql.Convert("SELECT " + m_sql.Quoted(m_state.colParcelID) + " FROM " +
-                      m_sql.Quoted(m_state.tblParcels) + " WHERE " + m_sql.Quoted(m_state.colPin) + " = ?");
-    const QString columns =
-        m_sql.Quoted(m_state.colTransactionsTaskID) + "," + m_sql.Quoted(m_state.colTransactionsMasterID) +
-        "," + m_sql.Quoted(m_state.colTransactionsTypeID) + "," + m_sql.Quoted(m_state.colTransactionsPIN) +
-        "," + m_sql.Quoted(m_state.colTransactionsRole) + "," +
-        m_sql.Quoted(m_state.colTransactionsUserCloseID);
-    const QString closedSql =
-        m_sql.Convert("INSERT INTO " + m_sql.Quoted(m_state.tblTransactions) + " (" + columns + "," +
-                      m_sql.Quoted(m_state.colTransactionsTimeClose) + ") VALUES (?,?,?,?,?,?,?)");
-    const QString openSql = m_sql.Convert("INSERT INTO " + m_sql.Quoted(m_state.tblTransactions) + " (" +
-                                          columns + ") VALUES (?,?,?,?,?,?)");
+    const QString parcelSql = m_sql.Statement("SELECT {colParcelID} FROM {tblParcels} WHERE {colPin} = ?");
+    const QString insert = "INSERT INTO {tblTransactions} ({colTransactionsTaskID},{colTransactionsMasterID},"
+                           "{colTransactionsTypeID},{colTransactionsPIN},{colTransactionsRole},"
+                           "{colTransactionsUserCloseID}";
+    const QString closedSql = m_sql.Statement(insert + ",{colTransactionsTimeClose}) VALUES (?,?,?,?,?,?,?)");
+    const QString openSql = m_sql.Statement(insert + ") VALUES (?,?,?,?,?,?)");
     for (const QString &pin : pins) {
         qlonglong parcelId = 0;
         {
-            QSqlQuery read(db);
-            read.setForwardOnly(true);
-            m_sql.Execute(read, parcelSql, {pin});
+            QSqlQuery read = m_sql.Select(parcelSql, {pin});
             if (!read.next())
                 throw DatabaseError(ErrorNumber::Unnumbered,
                                     "The parcel " + pin + " is not in the parcel table.", parcelSql);
             parcelId = read.value(0).toLongLong();
         }
-        QSqlQuery closed(db);
-        m_sql.Execute(closed, closedSql,
-                      {qlonglong(taskId), parcelId, qlonglong(kind.transTypeId), pin, kind.role, user, now});
-        if (kind.add) {
-            QSqlQuery open(db);
-            m_sql.Execute(open, openSql,
-                          {qlonglong(taskId), parcelId, qlonglong(m_state.linkTransTypeID), pin,
-                           QString(Code(TransactionRole::Link)), user});
-        }
+        m_sql.Change(closedSql,
+                     {qlonglong(taskId), parcelId, qlonglong(kind.transTypeId), pin, kind.role, user, now});
+        if (kind.add)
+            m_sql.Change(openSql, {qlonglong(taskId), parcelId, qlonglong(m_state.linkTransTypeID), pin,
+                                   QString(Code(TransactionRole::Link)), user});
     }
     return taskId;
 }

@@ -53,19 +53,16 @@ QList<long> TaskCompletion::readIds(const QString &sql, const QVariantList &valu
 
 QList<long> TaskCompletion::openTaskIds()
 {
-    return readIds(m_sql.Convert("SELECT " + m_sql.Quoted(m_state.colTasksID) + " FROM " +
-                                 m_sql.Quoted(m_state.tblTasks) + " WHERE " +
-                                 m_sql.Quoted(m_state.colTasksStatus) + "<>? ORDER BY " +
-                                 m_sql.Quoted(m_state.colTasksTimeOpen) + " ASC"),
+    return readIds(m_sql.Statement("SELECT {colTasksID} FROM {tblTasks} WHERE {colTasksStatus}<>?"
+                                   " ORDER BY {colTasksTimeOpen} ASC"),
                    {QString(Code(TaskStatus::Completed))});
 }
 
 QList<long> TaskCompletion::tasksWithOpenTransactions(const QList<long> &taskIds)
 {
-    return readIds(m_sql.Convert("SELECT DISTINCT " + m_sql.Quoted(m_state.colTransactionsTaskID) + " FROM " +
-                                 m_sql.Quoted(m_state.tblTransactions) + " WHERE " +
-                                 m_sql.Quoted(m_state.colTransactionsTimeClose) + " IS NULL AND " +
-                                 m_sql.Quoted(m_state.colTransactionsTaskID) + " IN (" +
+    return readIds(m_sql.Convert(m_sql.Filled("SELECT DISTINCT {colTransactionsTaskID} FROM {tblTransactions}"
+                                              " WHERE {colTransactionsTimeClose} IS NULL"
+                                              " AND {colTransactionsTaskID} IN (") +
                                  ProjectSql::IdList(taskIds) + ")"));
 }
 
@@ -82,9 +79,9 @@ bool TaskCompletion::MarkCompletedTasks(QList<long> &completedTasks)
             completed << id;
     if (completed.isEmpty())
         return false;
-    const QString update = m_sql.Convert(
-        "UPDATE " + m_sql.Quoted(m_state.tblTasks) + " SET " + m_sql.Quoted(m_state.colTasksStatus) +
-        "=? WHERE " + m_sql.Quoted(m_state.colTasksID) + " IN (" + ProjectSql::IdList(completed) + ")");
+    const QString update =
+        m_sql.Convert(m_sql.Filled("UPDATE {tblTasks} SET {colTasksStatus}=? WHERE {colTasksID} IN (") +
+                      ProjectSql::IdList(completed) + ")");
     if (m_sql.Change(update, {QString(Code(TaskStatus::Completed))}) != completed.size())
         throw DatabaseError::Of(ErrorNumber::RowCannotBeLocated, update);
     completedTasks << completed;
@@ -115,19 +112,16 @@ QString TaskCompletion::writeTaskStatus(long taskId)
 {
     long open = 0;
     {
-        QSqlQuery count =
-            m_sql.Select(m_sql.Convert("SELECT COUNT(*) FROM " + m_sql.Quoted(m_state.tblTransactions) +
-                                       " WHERE " + m_sql.Quoted(m_state.colTransactionsTaskID) + "=? AND " +
-                                       m_sql.Quoted(m_state.colTransactionsTimeClose) + " IS NULL"),
-                         {qlonglong(taskId)});
+        QSqlQuery count = m_sql.Select(m_sql.Statement("SELECT COUNT(*) FROM {tblTransactions}"
+                                                       " WHERE {colTransactionsTaskID}=?"
+                                                       " AND {colTransactionsTimeClose} IS NULL"),
+                                       {qlonglong(taskId)});
         if (count.next())
             open = m_state.sqlDialect->VariantToText(count.value(0)).toLong();
     }
     // A task without any transaction counts as completed.
     const bool closed = open == 0;
-    const QString update = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTasks) + " SET " +
-                                         m_sql.Quoted(m_state.colTasksStatus) + "=? WHERE " +
-                                         m_sql.Quoted(m_state.colTasksID) + "=?");
+    const QString update = m_sql.Statement("UPDATE {tblTasks} SET {colTasksStatus}=? WHERE {colTasksID}=?");
     if (m_sql.Change(update, {QString(Code(closed ? TaskStatus::Completed : TaskStatus::Open)),
                               qlonglong(taskId)}) != 1)
         throw DatabaseError::Of(ErrorNumber::RowCannotBeLocated, update);
@@ -155,14 +149,11 @@ bool TaskCompletion::CloseOpenTransactions(long transTypeId, qint64 parcelId, QL
 {
     QList<std::pair<qlonglong, long>> rows;
     {
-        QSqlQuery read =
-            m_sql.Select(m_sql.Convert("SELECT " + m_sql.Quoted(m_state.colTransactionsID) + "," +
-                                       m_sql.Quoted(m_state.colTransactionsTaskID) + " FROM " +
-                                       m_sql.Quoted(m_state.tblTransactions) + " WHERE " +
-                                       m_sql.Quoted(m_state.colTransactionsMasterID) + "=? AND " +
-                                       m_sql.Quoted(m_state.colTransactionsTypeID) + "=? AND " +
-                                       m_sql.Quoted(m_state.colTransactionsTimeClose) + " IS NULL"),
-                         {parcelId, qlonglong(transTypeId)});
+        QSqlQuery read = m_sql.Select(
+            m_sql.Statement("SELECT {colTransactionsID},{colTransactionsTaskID} FROM {tblTransactions}"
+                            " WHERE {colTransactionsMasterID}=? AND {colTransactionsTypeID}=?"
+                            " AND {colTransactionsTimeClose} IS NULL"),
+            {parcelId, qlonglong(transTypeId)});
         while (read.next())
             rows.append({m_state.sqlDialect->VariantToText(read.value(0)).toLongLong(),
                          m_state.sqlDialect->VariantToText(read.value(1)).toLong()});
@@ -171,9 +162,8 @@ bool TaskCompletion::CloseOpenTransactions(long transTypeId, qint64 parcelId, QL
         return false;
     // Every transaction closed by one call carries one time.
     const QVariant now = m_sql.DateValue(QDateTime::currentDateTime());
-    const QString close = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTransactions) + " SET " +
-                                        m_sql.Quoted(m_state.colTransactionsTimeClose) + " = ? WHERE " +
-                                        m_sql.Quoted(m_state.colTransactionsID) + "=?");
+    const QString close = m_sql.Statement(
+        "UPDATE {tblTransactions} SET {colTransactionsTimeClose} = ? WHERE {colTransactionsID}=?");
     for (const auto &[transactionId, taskId] : rows) {
         if (m_sql.Change(close, {now, transactionId}) != 1)
             throw DatabaseError::Of(ErrorNumber::RowCannotBeLocated, close);

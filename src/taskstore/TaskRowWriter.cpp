@@ -20,18 +20,13 @@ long TaskRowWriter::ctInsertTask(const clsTaskType &taskType)
         const QString guid = modGlobals::NewGuidString();
         if (guid.isEmpty())
             throw ProgramError::With(ErrorNumber::InvalidProcedureCall, "no GUID for the new task");
-        m_sql.Change(m_sql.Convert("INSERT INTO " + m_sql.Quoted(s.tblTasks) + " (" +
-                                   m_sql.Quoted(s.colTasksUserOpen) + "," + m_sql.Quoted(s.colTasksType) +
-                                   "," + m_sql.Quoted(s.colTasksTimeOpen) + "," +
-                                   m_sql.Quoted(s.colTasksGenesis) + "," + m_sql.Quoted(s.colTasksGUID) +
-                                   "," + m_sql.Quoted(s.colTasksIsNumber) + "," +
-                                   m_sql.Quoted(s.colTasksStatus) + ") VALUES (?,?,?,'Brenvik',?,0,?)"),
+        m_sql.Change(m_sql.Statement("INSERT INTO {tblTasks} ({colTasksUserOpen},{colTasksType},"
+                                     "{colTasksTimeOpen},{colTasksGenesis},{colTasksGUID},{colTasksIsNumber},"
+                                     "{colTasksStatus}) VALUES (?,?,?,'Brenvik',?,0,?)"),
                      {qlonglong(s.currentUserID), qlonglong(taskType.ID), m_c.taskTime(), guid,
                       QString(Code(TaskStatus::Open))});
-        QSqlQuery read = m_sql.Select(m_sql.Convert("SELECT " + m_sql.Quoted(s.colTasksID) + " FROM " +
-                                                    m_sql.Quoted(s.tblTasks) + " WHERE " +
-                                                    m_sql.Quoted(s.colTasksGUID) + "=?"),
-                                      {guid});
+        QSqlQuery read = m_sql.Select(
+            m_sql.Statement("SELECT {colTasksID} FROM {tblTasks} WHERE {colTasksGUID}=?"), {guid});
         if (!read.next())
             return -1;
         return s.sqlDialect->VariantToText(read.value(0)).toLong();
@@ -80,12 +75,9 @@ bool TaskRowWriter::ctInsertAttachments(long taskId, bool replace)
             return false;
         }
         for (const ComposedTaskAttachment &a : m_c.task.attachments) {
-            m_sql.Change(m_sql.Convert("INSERT INTO " + m_sql.Quoted(s.tblAttachments) + " (" +
-                                       m_sql.Quoted(s.colAttachmentsName) + "," +
-                                       m_sql.Quoted(s.colAttachmentsTaskID) + "," +
-                                       m_sql.Quoted(s.colAttachmentsDateAttached) + "," +
-                                       m_sql.Quoted(s.colAttachmentsTypeID) + "," +
-                                       m_sql.Quoted(s.colAttachmentsImage) + ") VALUES (?,?,?,?,?)"),
+            m_sql.Change(m_sql.Statement("INSERT INTO {tblAttachments} ({colAttachmentsName},"
+                                         "{colAttachmentsTaskID},{colAttachmentsDateAttached},"
+                                         "{colAttachmentsTypeID},{colAttachmentsImage}) VALUES (?,?,?,?,?)"),
                          {a.name, qlonglong(taskId), m_sql.DateValue(a.dateAttached),
                           qlonglong(attachmentTypeId(a.typeId)), a.path});
         }

@@ -107,10 +107,7 @@ bool TaskViewerPages::anyWithoutTime()
     const ProjectSql sql(m_state);
     m_statement = sql.Convert("SELECT TOP 1 " + n.taskId + " FROM " + n.tasks + " WHERE " + n.timeOpen + " IS NULL");
     m_lastPage.append({m_statement, {}});
-    QSqlQuery query(sql.Database());
-    query.setForwardOnly(true);
-    sql.Execute(query, m_statement);
-    return query.next();
+    return sql.Select(m_statement).next();
 }
 
 QList<QVariantList> TaskViewerPages::read(const QString &statement, const QVariantList &values)
@@ -118,9 +115,7 @@ QList<QVariantList> TaskViewerPages::read(const QString &statement, const QVaria
     const ProjectSql sql(m_state);
     m_statement = statement;
     m_lastPage.append({m_statement, values});
-    QSqlQuery query(sql.Database());
-    query.setForwardOnly(true);
-    sql.Execute(query, m_statement, values);
+    QSqlQuery query = sql.Select(m_statement, values);
     QList<QVariantList> rows;
     while (query.next()) {
         QVariantList row;

@@ -33,22 +33,19 @@ void TransactionWriter::writeRow(long taskId, const QString &parcelId, const QSt
                                  const QString &role, bool closed)
 {
     const ProgramState &s = m_c.state;
-    QString columns = m_sql.Quoted(s.colTransactionsTaskID) + "," + m_sql.Quoted(s.colTransactionsMasterID) + "," +
-                      m_sql.Quoted(s.colTransactionsTypeID) + "," + m_sql.Quoted(s.colTransactionsPIN) + "," +
-                      m_sql.Quoted(s.colTransactionsRole) + "," + m_sql.Quoted(s.colTransactionsUserCloseID);
+    QString columns = "{colTransactionsTaskID},{colTransactionsMasterID},{colTransactionsTypeID},"
+                      "{colTransactionsPIN},{colTransactionsRole},{colTransactionsUserCloseID}";
     QString marks = "?,?,?,?,?,?";
     QVariantList values{
         qlonglong(taskId),         parcelId.trimmed().toLongLong(), typeId.trimmed().toLongLong(), pin, role,
         qlonglong(s.currentUserID)};
     if (closed) {
-        columns += "," + m_sql.Quoted(s.colTransactionsTimeClose);
+        columns += ",{colTransactionsTimeClose}";
         marks += ",?";
         values << m_c.taskTime();
     }
-    m_c.rerun(m_sql,
-              m_c.convert("INSERT INTO " + m_sql.Quoted(s.tblTransactions) + " (" + columns + ") VALUES (" +
-                          marks + ")"),
-              values);
+    const QString insert = "INSERT INTO {tblTransactions} (" + columns + ") VALUES (" + marks + ")";
+    m_c.rerun(m_sql, m_sql.Statement(insert), values);
 }
 
 bool TransactionWriter::CompletesOpenRetireTrans(const QString &parcelId)
@@ -122,51 +119,40 @@ QString TransactionWriter::RetiredMessage(const QStringList &leftOutPins, int wr
 
 bool TransactionWriter::retireParcel(qint64 id, const QString &status, const QString &pin)
 {
-    const ProgramState &s = m_c.state;
-    const QString active = m_sql.Quoted(s.colActive);
     const QString retired(Code(ParcelActive::No));
     // A parcel-fabric retirement keeps its status; any other clears it.
     const QVariant kept =
         status == ParcelStatus::Historical ? QVariant(status) : QVariant(QMetaType::fromType<QString>());
-    return changeState(m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " + active + " = ?, " +
-                                     m_sql.Quoted(s.colStatus) + " = ? WHERE " + m_sql.Quoted(s.colParcelID) +
-                                     "=? AND (" + active + " IS NULL OR " + active + " <> ?)"),
+    return changeState(m_sql.Statement("UPDATE {tblParcels} SET {colActive} = ?, {colStatus} = ?"
+                                       " WHERE {colParcelID}=?"
+                                       " AND ({colActive} IS NULL OR {colActive} <> ?)"),
                        {retired, kept, id, retired}, pin, 1);
 }
 
 bool TransactionWriter::unretireParcel(qint64 id, const QString &pin)
 {
-    const ProgramState &s = m_c.state;
-    const QString active = m_sql.Quoted(s.colActive);
     const QString activeAgain(Code(ParcelActive::Yes));
-    return changeState(m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " + active + " = ? WHERE " +
-                                     m_sql.Quoted(s.colParcelID) + "=? AND (" + active + " IS NULL OR " + active +
-                                     " <> ?)"),
+    return changeState(m_sql.Statement("UPDATE {tblParcels} SET {colActive} = ?"
+                                       " WHERE {colParcelID}=?"
+                                       " AND ({colActive} IS NULL OR {colActive} <> ?)"),
                        {activeAgain, id, activeAgain}, pin, 1);
 }
 
 bool TransactionWriter::deleteParcels(const QStringList &ids, const QStringList &pins)
 {
-    const ProgramState &s = m_c.state;
-    return changeState(m_sql.Convert("DELETE FROM " + m_sql.Quoted(s.tblParcels) + " WHERE " +
-                                     m_sql.Quoted(s.colParcelID) + " IN (" + ProjectSql::IdList(ids) + ")"),
+    return changeState(m_sql.Convert(m_sql.Filled("DELETE FROM {tblParcels} WHERE {colParcelID} IN (") +
+                                     ProjectSql::IdList(ids) + ")"),
                        {}, pins.join(", "), int(ids.size()));
 }
 
 void TransactionWriter::deleteTaskRow(long taskId)
 {
-    const ProgramState &s = m_c.state;
-    m_sql.Change(m_sql.Convert("DELETE FROM " + m_sql.Quoted(s.tblTasks) + " WHERE " +
-                               m_sql.Quoted(s.colTasksID) + "=?"),
-                 {qlonglong(taskId)});
+    m_sql.Change(m_sql.Statement("DELETE FROM {tblTasks} WHERE {colTasksID}=?"), {qlonglong(taskId)});
 }
 
 void TransactionWriter::completeTask(long taskId)
 {
-    const ProgramState &s = m_c.state;
-    m_sql.Change(m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblTasks) + " SET " +
-                               m_sql.Quoted(s.colTasksStatus) + "=? WHERE " + m_sql.Quoted(s.colTasksID) +
-                               "=?"),
+    m_sql.Change(m_sql.Statement("UPDATE {tblTasks} SET {colTasksStatus}=? WHERE {colTasksID}=?"),
                  {QString(Code(TaskStatus::Completed)), qlonglong(taskId)});
 }
 

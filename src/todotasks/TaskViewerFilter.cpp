@@ -81,8 +81,6 @@ QString TaskViewerFilter::CountStatement(const ProgramState &state, const QStrin
 long TaskViewerFilter::Count(const ProgramState &state, const QString &countSql)
 {
     const ProjectSql sql(state);
-    QSqlQuery query(sql.Database());
-    query.setForwardOnly(true);
-    sql.Execute(query, countSql);
+    QSqlQuery query = sql.Select(countSql);
     return query.next() ? query.value(0).toLongLong() : 0;
 }

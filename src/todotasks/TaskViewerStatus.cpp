@@ -9,25 +9,22 @@
 void TaskViewerStatus::CloseTransaction(qlonglong transId) const
 {
     const ProjectSql sql(m_state);
-    sql.Change(sql.Convert("UPDATE " + sql.Quoted(m_state.tblTransactions) + " SET " +
-                           sql.Quoted(m_state.colTransactionsTimeClose) + "=? WHERE " +
-                           sql.Quoted(m_state.colTransactionsID) + "=?"),
+    sql.Change(sql.Statement("UPDATE {tblTransactions} SET {colTransactionsTimeClose}=?"
+                             " WHERE {colTransactionsID}=?"),
                {sql.DateValue(QDateTime::currentDateTime()), transId});
 }
 
 void TaskViewerStatus::ReopenTransaction(qlonglong transId) const
 {
     const ProjectSql sql(m_state);
-    sql.Change(sql.Convert("UPDATE " + sql.Quoted(m_state.tblTransactions) + " SET " +
-                           sql.Quoted(m_state.colTransactionsTimeClose) + " = NULL WHERE " +
-                           sql.Quoted(m_state.colTransactionsID) + " = ?"),
+    sql.Change(sql.Statement("UPDATE {tblTransactions} SET {colTransactionsTimeClose} = NULL"
+                             " WHERE {colTransactionsID} = ?"),
                {transId});
 }
 
 void TaskViewerStatus::ReopenTask(qlonglong taskId) const
 {
     const ProjectSql sql(m_state);
-    sql.Change(sql.Convert("UPDATE " + sql.Quoted(m_state.tblTasks) + " SET " + sql.Quoted(m_state.colTasksStatus) +
-                           " = ? WHERE " + sql.Quoted(m_state.colTasksID) + " = ?"),
+    sql.Change(sql.Statement("UPDATE {tblTasks} SET {colTasksStatus} = ? WHERE {colTasksID} = ?"),
                {QString(Code(TaskStatus::Open)), taskId});
 }

@@ -268,8 +268,7 @@ bool clsToDoTasks::CheckOutTask(const QString &taskId)
                         quoted(MR_STATUS) + "=? ORDER BY " + quoted(MR_TASKID) + " ASC");
         QList<QVariantMap> rows;
         {
-            QSqlQuery read(sql.Database());
-            sql.Execute(read, statement, {taskId, status(Open)});
+            QSqlQuery read = sql.Select(statement, {taskId, status(Open)});
             rows = readRows(read);
         }
         ProjectSql::WhileReading(statement, [&] {
@@ -366,8 +365,7 @@ clsToDoTasks::TaskRows clsToDoTasks::GetTask(const QString &taskId)
         const ProjectSql sql(*m_state);
         const QString statement =
             sql.Convert("SELECT * FROM " + quoted(m_toDoTable) + " WHERE " + quoted(MR_TASKID) + " = ?");
-        QSqlQuery read(sql.Database());
-        sql.Execute(read, statement, {taskId});
+        QSqlQuery read = sql.Select(statement, {taskId});
         task.rows = readRows(read);
         task.read = true;
     } catch (const std::exception &e) {

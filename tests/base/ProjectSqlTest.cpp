@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -506,6 +507,54 @@ TEST_P(ProjectSqlTest, KeptStatementsBelongToTheConnectionTheyWerePreparedOn)
         ASSERT_TRUE(q->next());
         EXPECT_EQ(q->value(0).toInt(), 1);
         EXPECT_EQ(sql.KeptCount(), 0);
+    }
+}
+
+TEST_P(ProjectSqlTest, PlaceholdersAreFilledWithTheConfiguredNamesAndNothingElse)
+{
+    state.tblParcels = "Parcels";
+    state.colPin = "PIN";
+    const ProjectSql sql(state);
+    // Each kind gets the text it would get joined by hand; braces in string
+    // literals, quoted names and brackets, and braces that open no name, stay.
+    const QString kept = " LIKE '{_}{colPin}%' AND [{colPin}] = \"{tblParcels}\" AND {fn x} = {_} AND {d '1'}";
+    for (const long kind : {state.databaseType, long(DatabaseType::PostgreSQL), long(DatabaseType::Odbc)}) {
+        const ProjectSql of = sql.OfKind(kind);
+        EXPECT_EQ(of.Filled("SELECT {tblParcels}.{colPin} FROM {tblParcels} WHERE {colPin}" + kept),
+                  "SELECT " + of.Quoted("Parcels") + "." + of.Quoted("PIN") + " FROM " + of.Quoted("Parcels") +
+                      " WHERE " + of.Quoted("PIN") + kept)
+            << kind;
+    }
+    // Filled and converted, the LIKE escape of a literal included.
+    QSqlQuery q = sql.Select(
+        sql.Statement("SELECT {colPin} FROM {tblParcels} WHERE {colPin} LIKE '" + sql.LikeStart("12_") + "'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "12_4");
+    EXPECT_FALSE(q.next());
+    // A kept text is filled afresh for other names.
+    state.colPin = "Pin2";
+    EXPECT_EQ(sql.Filled("{colPin}"), sql.Quoted("Pin2"));
+    // A name that is none of the state's, or no names at all, is the program's fault.
+    EXPECT_THROW(sql.Filled("SELECT {colNoSuchColumn} FROM {tblParcels}"), std::logic_error);
+    EXPECT_THROW(ProjectSql(state.Connection()).Filled("SELECT 1"), std::logic_error);
+}
+
+TEST_P(ProjectSqlTest, WhileOpenRefusesASelectOnAClosedConnectionWithItsOwnError)
+{
+    const ProjectSql sql(state);
+    const QString statement = sql.Statement("SELECT [PIN] FROM [Parcels]");
+    EXPECT_TRUE(sql.WhileOpen().Select(statement).next());
+    // Closing an in-memory database loses it: the SQLite case alone.
+    if (GetParam() != TestDatabases::Kind::Sqlite)
+        return;
+    sql.Database().close();
+    try {
+        sql.WhileOpen().Select(statement);
+        FAIL() << "no error";
+    } catch (const DatabaseError &e) {
+        EXPECT_EQ(e.Number(), ErrorNumber::DatabaseFailure);
+        EXPECT_EQ(e.Description(), "The database connection is not open.");
+        EXPECT_EQ(e.LastQuery(), statement);
     }
 }
 

@@ -4,7 +4,7 @@
 // parcels in it.
 #include "CardFixture.h"
 #include "parcels/CardFolderKey.h"
-#include "parcels/CardQuery.h"
+#include "base/ProjectSql.h"
 #include "parcels/ChildFolderReader.h"
 #include "parcels/FolderStatements.h"
 #include "platform/db/DatabaseType.h"
@@ -119,8 +119,8 @@ TEST_P(ChildFolderReaderTest, AGeneratedRegisterWithOddParcelsGivesTheSameFolder
     add(parcels);
     EXPECT_GT(compareBelow(CardFolderKey::Root), 50);
     // The root counts the parcels with a PIN, however the database counts.
-    QSqlQuery counted = CardQuery::Run(f->state, FolderStatements(f->state).Count(CardFolderKey::Root));
-    QSqlQuery pins = CardQuery::Run(f->state, "SELECT COUNT(\"PIN\") FROM " + f->Table());
+    QSqlQuery counted = ProjectSql(f->state).Select(FolderStatements(f->state).Count(CardFolderKey::Root));
+    QSqlQuery pins = ProjectSql(f->state).Select("SELECT COUNT(\"PIN\") FROM " + f->Table());
     ASSERT_TRUE(counted.next() && pins.next());
     EXPECT_EQ(counted.value(0).toLongLong(), pins.value(0).toLongLong());
 }

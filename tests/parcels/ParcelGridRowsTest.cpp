@@ -6,7 +6,6 @@
 #include "CardFixture.h"
 #include "QtPrinters.h"
 #include "parcels/CardFolderKey.h"
-#include "parcels/CardQuery.h"
 #include "parcels/ChildFolderReader.h"
 #include "parcels/FolderStatements.h"
 #include "base/GridFilterProxy.h"
@@ -73,18 +72,18 @@ protected:
         every.SetColumns(columns);
         needed.SetColumns(columns);
         const QString all = sql.GridRows(key, sortField, sortMode);
-        QSqlQuery allRows = CardQuery::Run(f->state, all);
+        QSqlQuery allRows = ProjectSql(f->state).Select(all);
         every.Load(allRows, all);
         const QStringList fields = needed.FieldsToRead();
         EXPECT_FALSE(fields.isEmpty());
         EXPECT_LT(fields.size(), 12);
         const QString few = sql.GridRows(key, sortField, sortMode, fields);
         {
-            QSqlQuery fewRows = CardQuery::Run(f->state, few);
+            QSqlQuery fewRows = ProjectSql(f->state).Select(few);
             needed.Load(fewRows, few, true);
         }
         // A refresh runs the same statement again.
-        QSqlQuery again = CardQuery::Run(f->state, needed.SourceText());
+        QSqlQuery again = ProjectSql(f->state).Select(needed.SourceText());
         needed.Load(again, needed.SourceText());
         EXPECT_EQ(needed.rowCount(), every.rowCount()) << qPrintable(what);
         if (needed.rowCount() != every.rowCount())
@@ -190,7 +189,7 @@ protected:
         const ProjectSql project(f->state);
         const auto ids = [&](const QString &statement) {
             QStringList found;
-            QSqlQuery rows = CardQuery::Run(f->state, statement);
+            QSqlQuery rows = ProjectSql(f->state).Select(statement);
             while (rows.next())
                 found << rows.value(0).toString();
             return found;
