@@ -10,12 +10,14 @@
 
 #include <cstdio>
 
-
 class BenchPrompter : public Prompter {
 public:
     int shown = 0;
 
-    void showMessage(MessageIcon, const QString &caption, const QString &text) override { say(caption, text); }
+    void showMessage(MessageIcon, const QString &caption, const QString &text) override
+    {
+        say(caption, text);
+    }
     bool askYesNo(const QString &caption, const QString &text, bool) override
     {
         say(caption, text);

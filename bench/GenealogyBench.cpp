@@ -82,8 +82,9 @@ qint64 nextId(QSqlQuery &q, const char *table)
 bool addLineage()
 {
     QSqlQuery q(db());
-    if (!q.exec("SELECT \"ID\" FROM \"PARCELS\" WHERE \"ACTIVE\"='Y' AND \"ID\" > 5000 ORDER BY \"ID\" LIMIT " +
-                QString::number(Generations + 1)))
+    if (!q.exec(
+            "SELECT \"ID\" FROM \"PARCELS\" WHERE \"ACTIVE\"='Y' AND \"ID\" > 5000 ORDER BY \"ID\" LIMIT " +
+            QString::number(Generations + 1)))
         return false;
     while (q.next())
         g->lineage << q.value(0).toLongLong();
@@ -110,10 +111,11 @@ bool addLineage()
                     QString::number(task) + "," + split + ", 'C', '2024-01-01 10:00:00')"))
             return false;
         for (const auto &[id, role] : {std::pair{g->lineage[k], "P"}, std::pair{g->lineage[k + 1], "C"}})
-            if (!q.exec("INSERT INTO \"Transactions\" (\"ID\", \"TaskID\", \"MasterID\", \"TypeID\", \"Role\") "
-                        "VALUES (" +
-                        QString::number(transaction++) + "," + QString::number(task) + "," + QString::number(id) +
-                        ",1,'" + role + "')"))
+            if (!q.exec(
+                    "INSERT INTO \"Transactions\" (\"ID\", \"TaskID\", \"MasterID\", \"TypeID\", \"Role\") "
+                    "VALUES (" +
+                    QString::number(transaction++) + "," + QString::number(task) + "," + QString::number(id) +
+                    ",1,'" + role + "')"))
                 return false;
     }
     return !g_schema.isEmpty() || db().commit();
@@ -128,7 +130,8 @@ bool openRegister(const QString &source, QTemporaryDir &dir)
         return OpenRegisterCopy(source, dir, s, "bench-genealogy");
     g->project = std::make_shared<ProjectConnection>();
     g->project->setName("Large County");
-    g->project->setDataSource(RegisterGenerator::PostgresDataSource(qEnvironmentVariable("MARROWBY_TEST_PG"), g_schema));
+    g->project->setDataSource(
+        RegisterGenerator::PostgresDataSource(qEnvironmentVariable("MARROWBY_TEST_PG"), g_schema));
     s.adoConnection = g->project->Connection();
     if (s.adoConnection.isEmpty())
         return false;
@@ -147,7 +150,8 @@ bool setUp(const QString &source, QTemporaryDir &dir)
     if (!addLineage())
         return false;
     g->tree = std::make_unique<QTreeWidget>();
-    g->genealogy = std::make_unique<GenealogyTree>(g->state, g->tree.get(), [](const QString &pin) { return pin; });
+    g->genealogy =
+        std::make_unique<GenealogyTree>(g->state, g->tree.get(), [](const QString &pin) { return pin; });
     return true;
 }
 
@@ -167,24 +171,31 @@ QString pivotSql(const QString &id)
 QString relativesSql(const QString &id, bool children)
 {
     const QString wanted = children ? "('C','B')" : "('P','B')", own = children ? "('P','B')" : "('C','B')";
-    return "SELECT \"PARCELS\".\"ID\", \"PARCELS\".\"PIN\", \"PARCELS\".\"TOTACRES\", \"PARCELS\".\"ACTIVE\", "
-           "\"PARCELS\".\"ACTDATE\", \"Transactions\".\"Role\", \"Transactions\".\"ID\", \"Transactions\".\"TypeID\" "
-           "FROM (\"Transactions\" INNER JOIN \"PARCELS\" ON \"Transactions\".\"MasterID\" = \"PARCELS\".\"ID\") "
+    return "SELECT \"PARCELS\".\"ID\", \"PARCELS\".\"PIN\", \"PARCELS\".\"TOTACRES\", "
+           "\"PARCELS\".\"ACTIVE\", "
+           "\"PARCELS\".\"ACTDATE\", \"Transactions\".\"Role\", \"Transactions\".\"ID\", "
+           "\"Transactions\".\"TypeID\" "
+           "FROM (\"Transactions\" INNER JOIN \"PARCELS\" ON \"Transactions\".\"MasterID\" = "
+           "\"PARCELS\".\"ID\") "
            "INNER JOIN (\"Tasks\" INNER JOIN \"TaskTypes\" ON \"Tasks\".\"Type\" = \"TaskTypes\".\"ID\") ON "
            "\"Transactions\".\"TaskID\" = \"Tasks\".\"ID\" WHERE (((\"Transactions\".\"Role\" IN " +
            wanted +
-           ") AND \"TaskTypes\".\"Pivot\"=0) OR \"Transactions\".\"Role\" IN ('XH','XP')) AND (\"Transactions\".\"TaskID\" "
-           "IN (SELECT \"Transactions\".\"TaskID\" FROM \"Transactions\" WHERE \"Transactions\".\"MasterID\"=" +
+           ") AND \"TaskTypes\".\"Pivot\"=0) OR \"Transactions\".\"Role\" IN ('XH','XP')) AND "
+           "(\"Transactions\".\"TaskID\" "
+           "IN (SELECT \"Transactions\".\"TaskID\" FROM \"Transactions\" WHERE "
+           "\"Transactions\".\"MasterID\"=" +
            id + " AND \"Transactions\".\"Role\" IN " + own + ")) ORDER BY \"PARCELS\".\"PIN\"";
 }
 
 QString tasksSql(const QString &id)
 {
-    return "SELECT DISTINCT \"Tasks\".\"ID\", \"Tasks\".\"TimeOpen\", \"Tasks\".\"Status\", \"TaskTypes\".\"Alias\", "
+    return "SELECT DISTINCT \"Tasks\".\"ID\", \"Tasks\".\"TimeOpen\", \"Tasks\".\"Status\", "
+           "\"TaskTypes\".\"Alias\", "
            "\"TaskTypes\".\"ID\", \"Users\".\"UserName\" FROM ((\"Transactions\" INNER JOIN \"Tasks\" ON "
            "\"Transactions\".\"TaskID\" = \"Tasks\".\"ID\") LEFT JOIN \"TaskTypes\" ON \"Tasks\".\"Type\" = "
            "\"TaskTypes\".\"ID\") LEFT JOIN \"Users\" ON \"Tasks\".\"UserOpen\" = \"Users\".\"ID\" WHERE "
-           "\"Transactions\".\"MasterID\" = " + id;
+           "\"Transactions\".\"MasterID\" = " +
+           id;
 }
 
 // Runs the statement (prepared, with the id bound, when it is) and reads it.
@@ -226,9 +237,11 @@ struct PreparedSql {
     QSqlQuery type{db()}, pivot{db()}, parents{db()}, children{db()}, tasks{db()};
     PreparedSql()
     {
-        const std::pair<QSqlQuery *, QString> statements[] = {
-            {&type, typeSql("?")}, {&pivot, pivotSql("?")}, {&parents, relativesSql("?", false)},
-            {&children, relativesSql("?", true)}, {&tasks, tasksSql("?")}};
+        const std::pair<QSqlQuery *, QString> statements[] = {{&type, typeSql("?")},
+                                                              {&pivot, pivotSql("?")},
+                                                              {&parents, relativesSql("?", false)},
+                                                              {&children, relativesSql("?", true)},
+                                                              {&tasks, tasksSql("?")}};
         for (const auto &[query, sql] : statements) {
             query->setForwardOnly(true);
             query->prepare(sql);

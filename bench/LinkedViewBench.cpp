@@ -53,8 +53,10 @@ bool makeLinked(const QString &path, long rows, long folder)
         db.setDatabaseName(path);
         ok = db.open();
         QSqlQuery q(db);
-        ok = ok && q.exec("CREATE TABLE \"APPRAISAL\" (\"CARDID\" INTEGER NOT NULL PRIMARY KEY, \"PIN\" VARCHAR(20) "
-                          "NOT NULL, \"OWNER\" VARCHAR(60), \"ASSESSED\" INTEGER NOT NULL)");
+        ok =
+            ok &&
+            q.exec("CREATE TABLE \"APPRAISAL\" (\"CARDID\" INTEGER NOT NULL PRIMARY KEY, \"PIN\" VARCHAR(20) "
+                   "NOT NULL, \"OWNER\" VARCHAR(60), \"ASSESSED\" INTEGER NOT NULL)");
         ok = ok && db.transaction();
         ok = ok && q.prepare("INSERT INTO \"APPRAISAL\" VALUES (?, ?, ?, ?)");
         for (long i = 0; ok && i < rows; ++i) {
@@ -95,8 +97,8 @@ void BM_LinkedViewFlags_BareSql(benchmark::State &s)
     QString marks = QStringLiteral("?");
     for (int i = 1; i < g->folderPins.size(); ++i)
         marks += QStringLiteral(",?");
-    const QString sql =
-        QStringLiteral("SELECT DISTINCT \"PIN\" FROM \"APPRAISAL\" WHERE \"PIN\" IN (") + marks + QStringLiteral(")");
+    const QString sql = QStringLiteral("SELECT DISTINCT \"PIN\" FROM \"APPRAISAL\" WHERE \"PIN\" IN (") +
+                        marks + QStringLiteral(")");
     for (auto _ : s) {
         QSqlQuery q(QSqlDatabase::database(g->bareConnection, false));
         q.setForwardOnly(true);
@@ -194,7 +196,8 @@ int main(int argc, char **argv)
     settings.parentField = settings.viewField = QStringLiteral("PIN");
     bench.view->Apply(settings);
     if (!bench.view->OpenConnection()) {
-        std::fprintf(stderr, "bench_linkedviews: the linked database %s cannot be opened\n", qPrintable(path));
+        std::fprintf(stderr, "bench_linkedviews: the linked database %s cannot be opened\n",
+                     qPrintable(path));
         return 1;
     }
     for (long i = 0; i < folder; ++i)

@@ -80,8 +80,9 @@ bool setUp(const QString &source, QTemporaryDir &dir)
     s.productTitle = "Marrowby Administrator";
     s.localFiles = std::make_unique<LocalFiles>(dir.path());
     s.parcelFields = std::make_shared<FieldDefinitions>();
-    for (const auto &f : {field("PIN", 3, 0), field("ID", 1, 2), field("LEGAL", 3, 0), field("TOTACRES", 1, 2),
-                          field("ACTIVE", 3, 0), field("STATUS", 3, 0), field("MODDATE", 2, 3)})
+    for (const auto &f :
+         {field("PIN", 3, 0), field("ID", 1, 2), field("LEGAL", 3, 0), field("TOTACRES", 1, 2),
+          field("ACTIVE", 3, 0), field("STATUS", 3, 0), field("MODDATE", 2, 3)})
         s.parcelFields->Add(f);
     QSqlQuery q(QSqlDatabase::database(s.adoConnection));
     q.exec("SELECT \"ID\" FROM \"PARCELS\" WHERE \"ID\" % 997 = 0 ORDER BY \"ID\" LIMIT 1000");

@@ -177,7 +177,8 @@ void BM_LoadFolder_BareSql(benchmark::State &s)
     FolderStatements sql(g->state);
     // The folder's count is the rows read: no statement of its own.
     for (auto _ : s)
-        benchmark::DoNotOptimize(readAll(sql.GridRows(g->blockKey, QString(), -1, g->grid->Model().FieldsToRead())));
+        benchmark::DoNotOptimize(
+            readAll(sql.GridRows(g->blockKey, QString(), -1, g->grid->Model().FieldsToRead())));
 }
 
 // Counts what the grid asks of the genealogy while it is scrolled.
@@ -258,9 +259,10 @@ void BM_LoadFolder_PinRangeSql(benchmark::State &s)
         fields << project.Quoted(field);
     const QString pin = project.Quoted(g->state.colPin);
     const QString prefix = RegisterGenerator::BigFolderPrefix();
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= '%4' AND %3 < '%5' AND LENGTH(%3) = 13 ORDER BY %3")
-                            .arg(fields.join(u','), project.Quoted(g->state.tblParcels), pin, prefix,
-                                 prefix.chopped(1) + QChar(prefix.back().unicode() + 1));
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= '%4' AND %3 < '%5' AND LENGTH(%3) = 13 ORDER BY %3")
+            .arg(fields.join(u','), project.Quoted(g->state.tblParcels), pin, prefix,
+                 prefix.chopped(1) + QChar(prefix.back().unicode() + 1));
     for (auto _ : s)
         benchmark::DoNotOptimize(readAll(sql));
 }
@@ -368,7 +370,8 @@ void BM_StartProject_BareSql(benchmark::State &s)
 {
     FolderStatements sql(g->state);
     const QString setup = QStringLiteral("SELECT * FROM \"Setup\"");
-    const QString subdivisions = LookupValuesQuery(g->state).Statement(g->state.tblParcels, QStringLiteral("SUBNAME"));
+    const QString subdivisions =
+        LookupValuesQuery(g->state).Statement(g->state.tblParcels, QStringLiteral("SUBNAME"));
     for (auto _ : s) {
         benchmark::DoNotOptimize(readAll(setup));
         benchmark::DoNotOptimize(readAll(subdivisions));
@@ -544,7 +547,9 @@ int main(int argc, char **argv)
     }
     const QString server = qEnvironmentVariable("MARROWBY_TEST_PG");
     if (!schema.isEmpty() && server.isEmpty()) {
-        std::fprintf(stderr, "bench_parcels: --postgres needs MARROWBY_TEST_PG (scripts/pg-test-server.sh start DIR)\n");
+        std::fprintf(
+            stderr,
+            "bench_parcels: --postgres needs MARROWBY_TEST_PG (scripts/pg-test-server.sh start DIR)\n");
         return 1;
     }
     const QString stamp = size.Stamp();
@@ -566,7 +571,8 @@ int main(int argc, char **argv)
     const QString dataSource = schema.isEmpty() ? QStringLiteral("sqlite:") + path
                                                 : RegisterGenerator::PostgresDataSource(server, schema);
     if (!setUp(bench, dataSource)) {
-        std::fprintf(stderr, "bench_parcels: the register %s cannot be opened as expected\n", qPrintable(name));
+        std::fprintf(stderr, "bench_parcels: the register %s cannot be opened as expected\n",
+                     qPrintable(name));
         return 1;
     }
     if (generateOnly) {
@@ -575,8 +581,8 @@ int main(int argc, char **argv)
         QTemporaryDir home;
         int messages = 0;
         const bool opens = startProject(home.path(), messages);
-        std::printf("Register %s: the large folder lists %d parcels; the project %s\n", qPrintable(name), rows,
-                    opens ? "opens" : "is refused");
+        std::printf("Register %s: the large folder lists %d parcels; the project %s\n", qPrintable(name),
+                    rows, opens ? "opens" : "is refused");
         return rows == size.bigFolder && opens ? 0 : 1;
     }
     int restCount = static_cast<int>(rest.size());

@@ -47,7 +47,8 @@ inline bool OpenRegisterCopy(const QString &source, QTemporaryDir &dir, ProgramS
 // Takes "--postgres[=SCHEMA]" (default schema bench_register) out of the
 // arguments: `rest` gets the others. False, with a message, when a schema is
 // asked for without MARROWBY_TEST_PG.
-inline bool TakePostgresSchema(int argc, char **argv, const char *program, QString &schema, std::vector<char *> &rest)
+inline bool TakePostgresSchema(int argc, char **argv, const char *program, QString &schema,
+                               std::vector<char *> &rest)
 {
     for (int i = 0; i < argc; ++i) {
         const QByteArray arg(argv[i]);
@@ -59,7 +60,8 @@ inline bool TakePostgresSchema(int argc, char **argv, const char *program, QStri
             rest.push_back(argv[i]);
     }
     if (!schema.isEmpty() && qEnvironmentVariableIsEmpty("MARROWBY_TEST_PG")) {
-        std::fprintf(stderr, "%s: --postgres needs MARROWBY_TEST_PG (scripts/pg-test-server.sh start DIR)\n", program);
+        std::fprintf(stderr, "%s: --postgres needs MARROWBY_TEST_PG (scripts/pg-test-server.sh start DIR)\n",
+                     program);
         return false;
     }
     return true;
@@ -83,7 +85,8 @@ inline int RunOnRegisterCopy(int argc, char **argv, const char *program,
     }
     QTemporaryDir dir;
     if (!setUp(source, dir)) {
-        std::fprintf(stderr, "%s: the register %s cannot be copied and opened\n", program, qPrintable(source));
+        std::fprintf(stderr, "%s: the register %s cannot be copied and opened\n", program,
+                     qPrintable(source));
         return 1;
     }
     int count = static_cast<int>(rest.size());

@@ -14,8 +14,8 @@ namespace {
 
 // The sample's rows that a project needs to open and to record tasks; its
 // parcels, tasks and transactions are left out.
-const QStringList ReferenceTables{QStringLiteral("Users"), QStringLiteral("TransTypes"), QStringLiteral("TaskTypes"),
-                                  QStringLiteral("AttachmentTypes")};
+const QStringList ReferenceTables{QStringLiteral("Users"), QStringLiteral("TransTypes"),
+                                  QStringLiteral("TaskTypes"), QStringLiteral("AttachmentTypes")};
 
 // Task types of the generated tasks (ids in the sample's order: SPLIT,
 // COMBINE, Custom, ADD) and the transaction types of their parents and
@@ -31,7 +31,9 @@ QString folderPrefix(long folder, long folders)
     const long township = folder / (36 * perSection) + 1;
     const long section = folder / perSection % 36 + 1;
     const long block = folder % perSection + 1;
-    return QStringLiteral("%1%2%3").arg(township, 2, 10, QLatin1Char('0')).arg(section, 2, 10, QLatin1Char('0'))
+    return QStringLiteral("%1%2%3")
+        .arg(township, 2, 10, QLatin1Char('0'))
+        .arg(section, 2, 10, QLatin1Char('0'))
         .arg(block, 3, 10, QLatin1Char('0'));
 }
 
@@ -54,8 +56,8 @@ bool runScript(QSqlDatabase db, bool postgres, const QString &schema, const QStr
     QString script = QString::fromUtf8(f.readAll());
     script.replace(QStringLiteral("{{ID}}"), postgres ? QStringLiteral("SERIAL PRIMARY KEY")
                                                       : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"));
-    script.replace(QStringLiteral("{{LIKEOPS}}"), postgres ? QStringLiteral("text_pattern_ops")
-                                                           : QStringLiteral("COLLATE NOCASE"));
+    script.replace(QStringLiteral("{{LIKEOPS}}"),
+                   postgres ? QStringLiteral("text_pattern_ops") : QStringLiteral("COLLATE NOCASE"));
     script.replace(QStringLiteral("{{PINOPS}}"), postgres ? QStringLiteral("text_pattern_ops") : QString());
     script.replace(QStringLiteral("{{SCHEMA.}}"), schema.isEmpty() ? QString() : schema + u'.');
     const auto wanted = [&tables](const QString &statement) {
@@ -68,7 +70,8 @@ bool runScript(QSqlDatabase db, bool postgres, const QString &schema, const QStr
     };
     QString statement;
     for (const QString &line : script.split(u'\n')) {
-        if (statement.isEmpty() && (line.trimmed().startsWith(QLatin1String("--")) || line.trimmed().isEmpty()))
+        if (statement.isEmpty() &&
+            (line.trimmed().startsWith(QLatin1String("--")) || line.trimmed().isEmpty()))
             continue;
         statement += line + u'\n';
         if (!line.trimmed().endsWith(u';'))
@@ -87,7 +90,8 @@ bool runScript(QSqlDatabase db, bool postgres, const QString &schema, const QStr
 // prepared once, and a last one for the rows left over.
 class BatchInsert {
 public:
-    BatchInsert(QSqlDatabase db, const QString &head, int columns) : m_db(db), m_head(head), m_columns(columns)
+    BatchInsert(QSqlDatabase db, const QString &head, int columns)
+        : m_db(db), m_head(head), m_columns(columns)
     {
         m_full = QSqlQuery(db);
         m_full.prepare(statement(RowsPerStatement));
@@ -155,12 +159,14 @@ std::vector<Parcel> parcelNumbers(const RegisterSize &size)
     qlonglong id = 0;
     for (long folder = 0; folder < size.folders; ++folder) {
         const QString prefix = folderPrefix(folder, size.folders);
-        const long count = folder == 0 ? size.bigFolder
-                                       : others / (size.folders - 1) + (folder <= others % (size.folders - 1));
+        const long count = folder == 0
+                               ? size.bigFolder
+                               : others / (size.folders - 1) + (folder <= others % (size.folders - 1));
         for (long i = 0; i < count; ++i) {
             const long lot = folder == 0 ? i / 10 : i % 999 + 1;
             const long unit = folder == 0 ? i % 10 : i / 999;
-            parcels.push_back({++id, prefix + QStringLiteral("%1%2").arg(lot, 3, 10, QLatin1Char('0'))
+            parcels.push_back({++id, prefix + QStringLiteral("%1%2")
+                                                  .arg(lot, 3, 10, QLatin1Char('0'))
                                                   .arg(unit, 3, 10, QLatin1Char('0'))});
         }
     }
@@ -180,13 +186,15 @@ QVariant linkStatus(qlonglong id, bool allLinked)
 
 bool insertParcels(QSqlDatabase db, const std::vector<Parcel> &parcels, bool allLinked, QString *error)
 {
-    BatchInsert insert(db, QStringLiteral("INSERT INTO \"PARCELS\" (\"ID\", \"PIN\", \"PARCELTYPE\", \"TOTACRES\", "
-                                          "\"ACTIVE\", \"STATUS\", \"SUBNAME\") VALUES "),
-                       7);
+    BatchInsert insert(
+        db,
+        QStringLiteral("INSERT INTO \"PARCELS\" (\"ID\", \"PIN\", \"PARCELTYPE\", \"TOTACRES\", "
+                       "\"ACTIVE\", \"STATUS\", \"SUBNAME\") VALUES "),
+        7);
     for (const Parcel &p : parcels)
         if (!insert.Add({p.id, p.pin, 3, double(p.id % 997) / 10.0,
-                         p.id % 10 == 0 ? QStringLiteral("N") : QStringLiteral("Y"), linkStatus(p.id, allLinked),
-                         QStringLiteral("SUBDIVISION %1").arg(p.id % 500)}))
+                         p.id % 10 == 0 ? QStringLiteral("N") : QStringLiteral("Y"),
+                         linkStatus(p.id, allLinked), QStringLiteral("SUBDIVISION %1").arg(p.id % 500)}))
             return fail(error, insert.Error());
     return insert.Flush() || fail(error, insert.Error());
 }
@@ -194,14 +202,18 @@ bool insertParcels(QSqlDatabase db, const std::vector<Parcel> &parcels, bool all
 // Task t works on the parcels from its own (t-1 modulo the parcels) on: the
 // first a parent, the others children. Tasks open a few hours apart over the
 // years; one in a hundred is still open.
-bool insertTasks(QSqlDatabase db, const std::vector<Parcel> &parcels, const RegisterSize &size, QString *error)
+bool insertTasks(QSqlDatabase db, const std::vector<Parcel> &parcels, const RegisterSize &size,
+                 QString *error)
 {
-    BatchInsert task(db, QStringLiteral("INSERT INTO \"Tasks\" (\"ID\", \"Type\", \"Genesis\", \"GUID\", "
-                                        "\"UserOpen\", \"TimeOpen\", \"IsNumber\", \"Status\") VALUES "),
+    BatchInsert task(db,
+                     QStringLiteral("INSERT INTO \"Tasks\" (\"ID\", \"Type\", \"Genesis\", \"GUID\", "
+                                    "\"UserOpen\", \"TimeOpen\", \"IsNumber\", \"Status\") VALUES "),
                      8);
-    BatchInsert transaction(db, QStringLiteral("INSERT INTO \"Transactions\" (\"TaskID\", \"MasterID\", \"TypeID\", "
-                                               "\"PIN\", \"Role\", \"UserCloseID\", \"TimeClose\") VALUES "),
-                            7);
+    BatchInsert transaction(
+        db,
+        QStringLiteral("INSERT INTO \"Transactions\" (\"TaskID\", \"MasterID\", \"TypeID\", "
+                       "\"PIN\", \"Role\", \"UserCloseID\", \"TimeClose\") VALUES "),
+        7);
     const QDateTime first(QDate(2000, 1, 1), QTime(8, 0));
     const qlonglong tasks = size.Tasks();
     const qlonglong spacing = qMax<qlonglong>(60, 25LL * 365 * 24 * 3600 / qMax<qlonglong>(1, tasks));
@@ -237,8 +249,13 @@ bool exec(QSqlDatabase db, const QString &sql, QString *error)
 
 QString RegisterSize::Stamp() const
 {
-    return QStringLiteral("spread blocks, %1 parcels, %2 folders, %3 in the large one, %4 tasks of %5 transactions, %6")
-        .arg(parcels).arg(folders).arg(bigFolder).arg(Tasks()).arg(transactionsPerTask)
+    return QStringLiteral(
+               "spread blocks, %1 parcels, %2 folders, %3 in the large one, %4 tasks of %5 transactions, %6")
+        .arg(parcels)
+        .arg(folders)
+        .arg(bigFolder)
+        .arg(Tasks())
+        .arg(transactionsPerTask)
         .arg(allLinked ? QStringLiteral("every active parcel linked") : QStringLiteral("a third unlinked"));
 }
 
@@ -261,8 +278,11 @@ bool RegisterGenerator::fill(const QString &connection, bool postgres, const QSt
         return fail(error, db.lastError().text());
     if (postgres)
         for (const char *table : {"PARCELS", "Tasks"})
-            if (!exec(db, QStringLiteral("SELECT setval(pg_get_serial_sequence('\"%1\"', 'ID'), "
-                                         "(SELECT MAX(\"ID\") FROM \"%1\"))").arg(QLatin1String(table)), error))
+            if (!exec(db,
+                      QStringLiteral("SELECT setval(pg_get_serial_sequence('\"%1\"', 'ID'), "
+                                     "(SELECT MAX(\"ID\") FROM \"%1\"))")
+                          .arg(QLatin1String(table)),
+                      error))
                 return false;
     // As an office's server keeps its tables: vacuumed (the visibility map
     // lets an index answer alone) and analysed.
@@ -272,8 +292,8 @@ bool RegisterGenerator::fill(const QString &connection, bool postgres, const QSt
 bool RegisterGenerator::Make(const QString &path, const RegisterSize &size, QString *error)
 {
     QFile::remove(path + QStringLiteral(".size"));
-    if (size.folders < 2 || size.folders > 20 * 36 * 99 || size.bigFolder > 10000 || size.bigFolder >= size.parcels ||
-        size.transactionsPerTask < 1)
+    if (size.folders < 2 || size.folders > 20 * 36 * 99 || size.bigFolder > 10000 ||
+        size.bigFolder >= size.parcels || size.transactionsPerTask < 1)
         return fail(error, QStringLiteral("unsupported register size"));
     QFile::remove(path);
     const QString connection = QStringLiteral("register-generator");
@@ -319,8 +339,8 @@ bool plainSchemaName(const QString &schema)
 bool RegisterGenerator::MakePostgres(const QString &server, const QString &schema, const RegisterSize &size,
                                      QString *error)
 {
-    if (size.folders < 2 || size.folders > 20 * 36 * 99 || size.bigFolder > 10000 || size.bigFolder >= size.parcels ||
-        size.transactionsPerTask < 1)
+    if (size.folders < 2 || size.folders > 20 * 36 * 99 || size.bigFolder > 10000 ||
+        size.bigFolder >= size.parcels || size.transactionsPerTask < 1)
         return fail(error, QStringLiteral("unsupported register size"));
     if (!plainSchemaName(schema))
         return fail(error, QStringLiteral("a schema name of letters, digits and \"_\" only"));
@@ -329,12 +349,13 @@ bool RegisterGenerator::MakePostgres(const QString &server, const QString &schem
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
         if (openPostgres(connection, server, error)) {
-            ok = exec(db, QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema), error) &&
-                 exec(db, QStringLiteral("CREATE SCHEMA \"%1\"").arg(schema), error) &&
-                 exec(db, QStringLiteral("SET search_path TO \"%1\"").arg(schema), error) &&
-                 exec(db, QStringLiteral("SET synchronous_commit TO OFF"), error) &&
-                 fill(connection, true, schema, size, error) &&
-                 exec(db, QStringLiteral("COMMENT ON SCHEMA \"%1\" IS '%2'").arg(schema, size.Stamp()), error);
+            ok =
+                exec(db, QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema), error) &&
+                exec(db, QStringLiteral("CREATE SCHEMA \"%1\"").arg(schema), error) &&
+                exec(db, QStringLiteral("SET search_path TO \"%1\"").arg(schema), error) &&
+                exec(db, QStringLiteral("SET synchronous_commit TO OFF"), error) &&
+                fill(connection, true, schema, size, error) &&
+                exec(db, QStringLiteral("COMMENT ON SCHEMA \"%1\" IS '%2'").arg(schema, size.Stamp()), error);
         }
         db.close();
     }
@@ -342,7 +363,8 @@ bool RegisterGenerator::MakePostgres(const QString &server, const QString &schem
     return ok;
 }
 
-bool RegisterGenerator::CopyPostgres(const QString &server, const QString &from, const QString &to, QString *error)
+bool RegisterGenerator::CopyPostgres(const QString &server, const QString &from, const QString &to,
+                                     QString *error)
 {
     if (!plainSchemaName(from) || !plainSchemaName(to) || from == to)
         return fail(error, QStringLiteral("two schema names of letters, digits and \"_\" only"));
@@ -353,7 +375,8 @@ bool RegisterGenerator::CopyPostgres(const QString &server, const QString &from,
         if (openPostgres(connection, server, error)) {
             QStringList tables;
             QSqlQuery list(db);
-            list.prepare(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = ? ORDER BY tablename"));
+            list.prepare(
+                QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = ? ORDER BY tablename"));
             list.addBindValue(from);
             if (list.exec())
                 while (list.next())
@@ -365,10 +388,14 @@ bool RegisterGenerator::CopyPostgres(const QString &server, const QString &from,
                 QString quotedTable = table;
                 quotedTable.replace(u'"', QStringLiteral("\"\""));
                 ok = ok &&
-                     exec(db, QStringLiteral("CREATE TABLE \"%1\".\"%3\" (LIKE \"%2\".\"%3\" INCLUDING ALL)")
-                                  .arg(to, from, quotedTable), error) &&
-                     exec(db, QStringLiteral("INSERT INTO \"%1\".\"%3\" SELECT * FROM \"%2\".\"%3\"")
-                                  .arg(to, from, quotedTable), error);
+                     exec(db,
+                          QStringLiteral("CREATE TABLE \"%1\".\"%3\" (LIKE \"%2\".\"%3\" INCLUDING ALL)")
+                              .arg(to, from, quotedTable),
+                          error) &&
+                     exec(db,
+                          QStringLiteral("INSERT INTO \"%1\".\"%3\" SELECT * FROM \"%2\".\"%3\"")
+                              .arg(to, from, quotedTable),
+                          error);
             }
             ok = ok && exec(db, QStringLiteral("VACUUM ANALYZE"), error);
         }
@@ -399,7 +426,8 @@ bool RegisterGenerator::OpenPostgres(const QString &connection, const QString &s
 {
     if (!plainSchemaName(schema))
         return fail(error, QStringLiteral("a schema name of letters, digits and \"_\" only"));
-    QSqlDatabase::database(connection, false).setConnectOptions(QStringLiteral("options='-c search_path=%1'").arg(schema));
+    QSqlDatabase::database(connection, false)
+        .setConnectOptions(QStringLiteral("options='-c search_path=%1'").arg(schema));
     return openPostgres(connection, server, error);
 }
 
@@ -447,5 +475,6 @@ QString RegisterGenerator::PostgresStamp(const QString &server, const QString &s
 QString RegisterGenerator::FileStamp(const QString &path)
 {
     QFile file(path + QStringLiteral(".size"));
-    return QFile::exists(path) && file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return QFile::exists(path) && file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll())
+                                                                 : QString();
 }

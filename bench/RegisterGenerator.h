@@ -38,7 +38,8 @@ public:
     // Writes the register into the schema `schema` of the PostgreSQL server
     // `server` (connection options as MARROWBY_TEST_PG gives them), the
     // schema dropped and made afresh.
-    static bool MakePostgres(const QString &server, const QString &schema, const RegisterSize &size, QString *error);
+    static bool MakePostgres(const QString &server, const QString &schema, const RegisterSize &size,
+                             QString *error);
     // The stamp of the register made last at `path` or in `schema`: the
     // size's Stamp(), empty when there is none.
     static QString FileStamp(const QString &path);
@@ -58,6 +59,6 @@ public:
 
 private:
     static bool openPostgres(const QString &connection, const QString &server, QString *error);
-    static bool fill(const QString &connection, bool postgres, const QString &schema, const RegisterSize &size,
-                     QString *error);
+    static bool fill(const QString &connection, bool postgres, const QString &schema,
+                     const RegisterSize &size, QString *error);
 };

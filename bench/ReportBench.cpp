@@ -57,7 +57,8 @@ ReportQueryBuilder::Input input(const QString &report, const QStringList &chosen
     in.quote = [sql](const QString &name) { return sql.Quoted(name); };
     for (int k = 1; k <= format.Fields().Count(); ++k) {
         const GlyphField &f = format.Fields().Item(k);
-        in.segments << ReportQueryBuilder::Segment{f.Name(), f.StartPosition(), f.DatabaseOffset(), f.DatabaseLength()};
+        in.segments << ReportQueryBuilder::Segment{f.Name(), f.StartPosition(), f.DatabaseOffset(),
+                                                   f.DatabaseLength()};
         in.chosen << chosen.value(k - 1);
     }
     in.oldPattern = QStringLiteral("(Any)");
@@ -144,15 +145,39 @@ QStringList bigFolder()
     return {prefix.mid(0, 2), prefix.mid(2, 2), prefix.mid(4, 3)};
 }
 
-void BM_CountReport(benchmark::State &st) { report(st, "countmax", {}); }
-void BM_CountReport_BareSql(benchmark::State &st) { bare(st, "countmax", {}); }
-void BM_CrossReferenceBigFolder(benchmark::State &st) { report(st, "xref", bigFolder()); }
-void BM_CrossReferenceBigFolder_BareSql(benchmark::State &st) { bare(st, "xref", bigFolder()); }
+void BM_CountReport(benchmark::State &st)
+{
+    report(st, "countmax", {});
+}
+void BM_CountReport_BareSql(benchmark::State &st)
+{
+    bare(st, "countmax", {});
+}
+void BM_CrossReferenceBigFolder(benchmark::State &st)
+{
+    report(st, "xref", bigFolder());
+}
+void BM_CrossReferenceBigFolder_BareSql(benchmark::State &st)
+{
+    bare(st, "xref", bigFolder());
+}
 // The whole register: what the report holds stays that of the 10,000 parcels.
-void BM_CrossReferenceWholeRegister(benchmark::State &st) { report(st, "xref", {}); }
-void BM_CrossReferenceWholeRegister_BareSql(benchmark::State &st) { bare(st, "xref", {}); }
-void BM_CrossReferenceBigFolderLastPage(benchmark::State &st) { report(st, "xref", bigFolder(), Then::LastPage); }
-void BM_CrossReferenceBigFolderToPdf(benchmark::State &st) { report(st, "xref", bigFolder(), Then::Pdf); }
+void BM_CrossReferenceWholeRegister(benchmark::State &st)
+{
+    report(st, "xref", {});
+}
+void BM_CrossReferenceWholeRegister_BareSql(benchmark::State &st)
+{
+    bare(st, "xref", {});
+}
+void BM_CrossReferenceBigFolderLastPage(benchmark::State &st)
+{
+    report(st, "xref", bigFolder(), Then::LastPage);
+}
+void BM_CrossReferenceBigFolderToPdf(benchmark::State &st)
+{
+    report(st, "xref", bigFolder(), Then::Pdf);
+}
 
 bool setUp(const QString &path)
 {
@@ -171,11 +196,13 @@ bool setUp(const QString &path)
     TableNames::SetDefaultNames(s);
     s.tblParcels = QStringLiteral("PARCELS");
     QSqlQuery q(d);
-    if (!q.exec(QStringLiteral("SELECT \"VBVariableValue\" FROM \"Setup\" WHERE \"VBVariableName\"='PINGLYPHDATABASE'")) ||
+    if (!q.exec(QStringLiteral(
+            "SELECT \"VBVariableValue\" FROM \"Setup\" WHERE \"VBVariableName\"='PINGLYPHDATABASE'")) ||
         !q.next())
         return false;
     s.pinGlyphs = std::make_shared<PinGlyphs>();
-    s.pinGlyphs->Add(QStringLiteral("Database"), QStringLiteral("Database")).DeSerialize(q.value(0).toString(), "~");
+    s.pinGlyphs->Add(QStringLiteral("Database"), QStringLiteral("Database"))
+        .DeSerialize(q.value(0).toString(), "~");
     return true;
 }
 

@@ -118,7 +118,8 @@ long typeId(const QString &table, const QString &name, const QString &extraColum
     if (id > 0)
         return id;
     QSqlQuery q(db());
-    q.exec("INSERT INTO \"" + table + "\" (\"Name\"" + extraColumns + ") VALUES ('" + name + "'" + extraValues + ")");
+    q.exec("INSERT INTO \"" + table + "\" (\"Name\"" + extraColumns + ") VALUES ('" + name + "'" +
+           extraValues + ")");
     return scalar(find);
 }
 
@@ -145,8 +146,9 @@ void compose()
     // every active parcel is linked, the next active one.
     QSqlQuery parent(db());
     const QString after = QString::number(1000 + g->iteration * 7);
-    parent.exec("SELECT \"ID\",\"PIN\" FROM \"PARCELS\" WHERE \"ACTIVE\"='Y' AND \"STATUS\" IS NULL AND \"ID\">" + after +
-                " ORDER BY \"ID\" LIMIT 1");
+    parent.exec(
+        "SELECT \"ID\",\"PIN\" FROM \"PARCELS\" WHERE \"ACTIVE\"='Y' AND \"STATUS\" IS NULL AND \"ID\">" +
+        after + " ORDER BY \"ID\" LIMIT 1");
     if (!parent.next()) {
         parent.exec("SELECT \"ID\",\"PIN\" FROM \"PARCELS\" WHERE \"ACTIVE\"='Y' AND \"ID\">" + after +
                     " ORDER BY \"ID\" LIMIT 1");
@@ -164,7 +166,8 @@ void compose()
         const int r = 2 + k;
         rows.SetValue(r, c.Role, "C");
         rows.SetValue(r, c.Transaction, qlonglong(s.addTransTypeID));
-        rows.SetValue(r, c.Pin, QString("99%1%2000").arg(g->iteration, 5, 10, QChar('0')).arg(k, 3, 10, QChar('0')));
+        rows.SetValue(r, c.Pin,
+                      QString("99%1%2000").arg(g->iteration, 5, 10, QChar('0')).arg(k, 3, 10, QChar('0')));
         rows.SetValue(r, c.Dirty, true);
         rows.SetValue(r, 5, "LOT " + QString::number(k) + " OF A SPLIT");
         rows.SetValue(r, 6, "1.25");
@@ -194,9 +197,9 @@ bool setUp(const QString &source, QTemporaryDir &dir)
     split->Alias = "Split";
     g->types = {split};
     // The grid's columns: its own, then the parcel fields.
-    g->columns = {column("CTROLE", 0), column("CTTRANSACTION", 0), column("CTDIRTY", 0), column("ID", 1),
-                  column("PIN", 3),    column("LEGAL", 3),         column("TOTACRES", 1), column("ACTIVE", 3),
-                  column("STATUS", 3)};
+    g->columns = {column("CTROLE", 0),   column("CTTRANSACTION", 0), column("CTDIRTY", 0),
+                  column("ID", 1),       column("PIN", 3),           column("LEGAL", 3),
+                  column("TOTACRES", 1), column("ACTIVE", 3),        column("STATUS", 3)};
     CtGridCols &c = s.ctGridCols;
     c.Role = 0;
     c.Transaction = 1;
@@ -235,9 +238,10 @@ void BM_CommitSplit50_BareSql(benchmark::State &st)
         d.transaction();
         QSqlQuery q(d);
         const QString guid = modGlobals::NewGuidString();
-        q.prepare("INSERT INTO \"Tasks\" (\"UserOpen\",\"Type\",\"TimeOpen\",\"Genesis\",\"GUID\",\"IsNumber\","
-                  "\"Status\") VALUES (1," + QString::number(g->types.first()->ID) + ",'" + now +
-                  "','Brenvik',?,0,'O')");
+        q.prepare(
+            "INSERT INTO \"Tasks\" (\"UserOpen\",\"Type\",\"TimeOpen\",\"Genesis\",\"GUID\",\"IsNumber\","
+            "\"Status\") VALUES (1," +
+            QString::number(g->types.first()->ID) + ",'" + now + "','Brenvik',?,0,'O')");
         q.addBindValue(guid);
         q.exec();
         q.prepare("SELECT \"ID\" FROM \"Tasks\" WHERE \"GUID\"=?");
@@ -247,10 +251,14 @@ void BM_CommitSplit50_BareSql(benchmark::State &st)
         const QString task = q.value(0).toString();
         const QString parent = g->rows.Value(0, c.ParcelID).toString();
         q.exec("UPDATE \"PARCELS\" SET \"ACTIVE\" = 'N', \"STATUS\" = NULL WHERE \"ID\"=" + parent);
-        const QString trans = "INSERT INTO \"Transactions\" (\"TaskID\",\"MasterID\",\"TypeID\",\"PIN\",\"Role\","
-                              "\"UserCloseID\",\"TimeClose\") VALUES (" + task + ",%1,%2,?,?,1,'" + now + "')";
-        const QString open = "INSERT INTO \"Transactions\" (\"TaskID\",\"MasterID\",\"TypeID\",\"PIN\",\"Role\","
-                             "\"UserCloseID\") VALUES (" + task + ",%1,%2,?,'L',1)";
+        const QString trans =
+            "INSERT INTO \"Transactions\" (\"TaskID\",\"MasterID\",\"TypeID\",\"PIN\",\"Role\","
+            "\"UserCloseID\",\"TimeClose\") VALUES (" +
+            task + ",%1,%2,?,?,1,'" + now + "')";
+        const QString open =
+            "INSERT INTO \"Transactions\" (\"TaskID\",\"MasterID\",\"TypeID\",\"PIN\",\"Role\","
+            "\"UserCloseID\") VALUES (" +
+            task + ",%1,%2,?,'L',1)";
         q.prepare(trans.arg(parent).arg(s.retireTransTypeID));
         q.addBindValue(g->rows.Value(0, c.Pin));
         q.addBindValue("P");
@@ -271,7 +279,8 @@ void BM_CommitSplit50_BareSql(benchmark::State &st)
             q.addBindValue(pin);
             q.addBindValue(g->rows.Value(r, 5));
             q.exec();
-            q.prepare("SELECT MAX(\"ID\") AS \"LASTPARCELID\",\"PIN\" FROM \"PARCELS\" WHERE \"PIN\" = ? GROUP BY \"PIN\"");
+            q.prepare("SELECT MAX(\"ID\") AS \"LASTPARCELID\",\"PIN\" FROM \"PARCELS\" WHERE \"PIN\" = ? "
+                      "GROUP BY \"PIN\"");
             q.addBindValue(pin);
             q.exec();
             q.next();
@@ -284,7 +293,8 @@ void BM_CommitSplit50_BareSql(benchmark::State &st)
             q.addBindValue(pin);
             q.exec();
         }
-        q.prepare("INSERT INTO \"Attachments\" (\"Name\",\"TaskID\",\"DateAttached\",\"TypeID\",\"Image\") VALUES (?," +
+        q.prepare("INSERT INTO \"Attachments\" (\"Name\",\"TaskID\",\"DateAttached\",\"TypeID\",\"Image\") "
+                  "VALUES (?," +
                   task + ",'" + now + "',1,?)");
         q.addBindValue("Survey");
         q.addBindValue("/surveys/split.pdf");
@@ -306,12 +316,14 @@ int main(int argc, char **argv)
     std::vector<char *> args;
     if (!TakePostgresSchema(argc, argv, "bench_taskcommit", g_schema, args))
         return 1;
-    const int result = RunOnRegisterCopy(static_cast<int>(args.size()), args.data(), "bench_taskcommit", setUp, [&bench] {
-        bench.command.reset();
-        QSqlDatabase::database(bench.state.adoConnection, false).close();
-        if (!g_schema.isEmpty())
-            RegisterGenerator::DropPostgres(qEnvironmentVariable("MARROWBY_TEST_PG"), copySchema(), nullptr);
-    });
+    const int result =
+        RunOnRegisterCopy(static_cast<int>(args.size()), args.data(), "bench_taskcommit", setUp, [&bench] {
+            bench.command.reset();
+            QSqlDatabase::database(bench.state.adoConnection, false).close();
+            if (!g_schema.isEmpty())
+                RegisterGenerator::DropPostgres(qEnvironmentVariable("MARROWBY_TEST_PG"), copySchema(),
+                                                nullptr);
+        });
     g = nullptr;
     return result;
 }

@@ -57,8 +57,10 @@ bool addSplit()
     if (user < 0 || split < 0 || add < 0 || retire < 0 || link < 0)
         return false;
     db().transaction();
-    q.exec("INSERT INTO \"Tasks\" (\"Type\", \"Genesis\", \"GUID\", \"UserOpen\", \"TimeOpen\", \"IsNumber\", \"Status\")"
-           " VALUES (" + QString::number(split) + ", 'Brenvik', 'BENCHSPLIT50', " + QString::number(user) +
+    q.exec("INSERT INTO \"Tasks\" (\"Type\", \"Genesis\", \"GUID\", \"UserOpen\", \"TimeOpen\", "
+           "\"IsNumber\", \"Status\")"
+           " VALUES (" +
+           QString::number(split) + ", 'Brenvik', 'BENCHSPLIT50', " + QString::number(user) +
            ", '2024-03-01 10:00:00', 0, 'O')");
     g_task = scalar("SELECT \"ID\" FROM \"Tasks\" WHERE \"GUID\" = 'BENCHSPLIT50'");
     QSqlQuery parcels(db());

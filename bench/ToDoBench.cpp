@@ -54,7 +54,6 @@ namespace {
 
 constexpr int WaitingTasks = 10000;
 
-
 class NoFolder : public NullParcelServices {
 public:
     QString folder;
@@ -103,7 +102,8 @@ bool fillToDo()
     for (int t = 0; t < WaitingTasks + 2000; ++t) {
         for (int parent = 0; parent < 2; ++parent) {
             q.addBindValue(QString("REQ-%1").arg(t, 6, 10, QChar('0')));
-            q.addBindValue(QString("01010010%1%2").arg(t % 100, 2, 10, QChar('0')).arg(parent, 3, 10, QChar('0')));
+            q.addBindValue(
+                QString("01010010%1%2").arg(t % 100, 2, 10, QChar('0')).arg(parent, 3, 10, QChar('0')));
             // Finished tasks beside the waiting ones.
             q.addBindValue(t < WaitingTasks ? 0 : 2);
             q.addBindValue(QString("2026-%1-01 08:00:00").arg(t % 12 + 1, 2, 10, QChar('0')));
@@ -132,7 +132,8 @@ bool openRegister(const QString &source, QTemporaryDir &dir)
             return false;
         dataSource = "sqlite:" + path;
     } else {
-        dataSource = RegisterGenerator::PostgresDataSource(qEnvironmentVariable("MARROWBY_TEST_PG"), g_schema);
+        dataSource =
+            RegisterGenerator::PostgresDataSource(qEnvironmentVariable("MARROWBY_TEST_PG"), g_schema);
     }
     g->project = std::make_shared<ProjectConnection>();
     g->project->setName("Large County");
@@ -154,9 +155,10 @@ bool setUp(const QString &source, QTemporaryDir &dir)
     s.databaseType = s.sqlDialect->GetDatabaseType(s.adoConnection, error);
     TableNames::SetDefaultNames(s);
     s.toDoTasks = std::make_shared<clsToDoTasks>();
-    if (!s.toDoTasks->Initialize(s, "MRA|1|ToDoTasks|MR_DOCUMENT:DOCUMENT|MR_STATUS:Status:MR_TASKID:Task:"
-                                    "MR_TASKTYPE:Type:MR_PARENT:Parent:MR_RECORDEDDATE:Recorded:MR_USEROPEN:Opened "
-                                    "By:MR_TIMEOPEN:Opened"))
+    if (!s.toDoTasks->Initialize(
+            s, "MRA|1|ToDoTasks|MR_DOCUMENT:DOCUMENT|MR_STATUS:Status:MR_TASKID:Task:"
+               "MR_TASKTYPE:Type:MR_PARENT:Parent:MR_RECORDEDDATE:Recorded:MR_USEROPEN:Opened "
+               "By:MR_TIMEOPEN:Opened"))
         return false;
     g->tabToC.AddPage(new QWidget, "FoldersTab", "&Folders");
     g->tabToC.AddPage(new QWidget, "TaskViewerTab", "&Task Viewer");
@@ -168,8 +170,8 @@ bool setUp(const QString &source, QTemporaryDir &dir)
     c.tabToC = &g->tabToC;
     c.cboTaskFilter = &g->filter;
     c.grdTasks = &g->grdTasks;
-    g->page = std::make_unique<ToDoTaskPage>(s, c, g->chrome,
-                                             ServicePeers{.parcels = &g->parcels, .taskCommit = g->viewerPeer});
+    g->page = std::make_unique<ToDoTaskPage>(
+        s, c, g->chrome, ServicePeers{.parcels = &g->parcels, .taskCommit = g->viewerPeer});
     g->viewer =
         std::make_unique<TaskViewer>(s, TaskViewer::View{&g->tabToC, &g->filter, &g->grdTasks}, g->chrome,
                                      ServicePeers{.parcels = &g->parcels, .toDoTasks = g->page});
@@ -316,16 +318,17 @@ void BM_TaskViewerFolderJoin_BareSql(benchmark::State &st)
     const ProjectSql sql(g->state);
     const QString T = sql.Quoted(g->state.tblTasks), X = sql.Quoted(g->state.tblTransactions);
     const int entry = int(st.range(0));
-    QString ids = "SELECT DISTINCT " + T + ".[ID] FROM " + T + " INNER JOIN " + X + " ON " + T + ".[ID]=" + X +
-                  ".[TaskID] WHERE " + X + ".[PIN] LIKE '" + RegisterGenerator::BigFolderPrefix() + "%'";
+    QString ids = "SELECT DISTINCT " + T + ".[ID] FROM " + T + " INNER JOIN " + X + " ON " + T +
+                  ".[ID]=" + X + ".[TaskID] WHERE " + X + ".[PIN] LIKE '" +
+                  RegisterGenerator::BigFolderPrefix() + "%'";
     if (entry == 2)
         ids += " AND (" + T + ".[Status] < 'C' OR " + T + ".[Status] > 'C')";
     else if (entry == 3)
         ids += " AND " + T + ".[Status] = 'C'";
     const TaskViewerQuery::Names n = TaskViewerQuery::NamesOf(g->state);
-    const QString page =
-        TaskViewerQuery::Statement(g->state, TaskViewerQuery::TasksIn(g->state, ids), n.timeOpen + " IS NOT NULL",
-                                   TaskViewerModel::PageRows, n.timeOpen + "," + n.taskId + "," + n.transId);
+    const QString page = TaskViewerQuery::Statement(g->state, TaskViewerQuery::TasksIn(g->state, ids),
+                                                    n.timeOpen + " IS NOT NULL", TaskViewerModel::PageRows,
+                                                    n.timeOpen + "," + n.taskId + "," + n.transId);
     long rows = 0;
     for (auto _ : st)
         rows = readAll(page);
@@ -375,7 +378,12 @@ BENCHMARK(BM_TaskViewer)->Apply(filters);
 BENCHMARK(BM_TaskViewerCounted)->Apply(filters);
 BENCHMARK(BM_TaskViewer_BareSql)->Apply(filters);
 BENCHMARK(BM_TaskViewerCount_BareSql)->Apply(filters);
-BENCHMARK(BM_TaskViewerFolderJoin_BareSql)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TaskViewerFolderJoin_BareSql)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_TaskViewerScroll)->Arg(3)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TaskViewerAllRows_BareSql)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ToDoGridRefresh)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -82,7 +82,10 @@ class WindowPrompter : public BenchPrompter {
 public:
     std::function<int(QDialog *)> dialog;
     QString file;
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return file; }
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return file;
+    }
     int execDialog(QDialog *d) override
     {
         auto handler = std::move(dialog);
@@ -98,8 +101,8 @@ struct Statement {
 
 struct Step {
     QList<double> ms;
-    QList<double> bareMs; // the statements run bare after each run
-    QList<double> cApiMs; // and again through SQLite's C interface
+    QList<double> bareMs;        // the statements run bare after each run
+    QList<double> cApiMs;        // and again through SQLite's C interface
     QList<Statement> statements; // of the last run
     double statementsMs = 0;
     int writes = 0;
@@ -141,8 +144,8 @@ public:
     bool eventFilter(QObject *o, QEvent *e) override
     {
         if (e->type() == QEvent::Paint && o->isWidgetType()) {
-            const QString name = QString::fromLatin1(o->metaObject()->className()) + u':' + o->objectName() + u':' +
-                                 (o->parent() ? o->parent()->objectName() : QString());
+            const QString name = QString::fromLatin1(o->metaObject()->className()) + u':' + o->objectName() +
+                                 u':' + (o->parent() ? o->parent()->objectName() : QString());
             ++painted[name];
             for (const QRect &r : static_cast<QPaintEvent *>(e)->region())
                 area[name] += qint64(r.width()) * r.height();
@@ -167,9 +170,10 @@ public:
     {
         if (!on || (depth > 0 && e->type() != QEvent::Paint))
             return QApplication::notify(o, e);
-        const QString key = (e->type() == QEvent::Paint ? QStringLiteral("paint") : QString::number(int(e->type()))) +
-                            u' ' + QString::fromLatin1(o->metaObject()->className()) + u':' + o->objectName() + u':' +
-                            (o->parent() ? o->parent()->objectName() : QString());
+        const QString key =
+            (e->type() == QEvent::Paint ? QStringLiteral("paint") : QString::number(int(e->type()))) + u' ' +
+            QString::fromLatin1(o->metaObject()->className()) + u':' + o->objectName() + u':' +
+            (o->parent() ? o->parent()->objectName() : QString());
         ++depth;
         const qsizetype place = order.size();
         if (inOrder)
@@ -181,7 +185,9 @@ public:
         ++count;
         ms += timer.nsecsElapsed() / 1e6;
         if (inOrder)
-            order[place] = QStringLiteral("%1%2 %3 ms").arg(QString(2 * (depth - 1), u' '), key).arg(timer.nsecsElapsed() / 1e6, 0, 'f', 2);
+            order[place] = QStringLiteral("%1%2 %3 ms")
+                               .arg(QString(2 * (depth - 1), u' '), key)
+                               .arg(timer.nsecsElapsed() / 1e6, 0, 'f', 2);
         --depth;
         return handled;
     }
@@ -189,7 +195,8 @@ public:
     {
         for (const auto &[key, time] : spent)
             if (time.second >= 0.05)
-                std::fprintf(stderr, "      event %s x%d, %.2f ms\n", qPrintable(key), time.first, time.second);
+                std::fprintf(stderr, "      event %s x%d, %.2f ms\n", qPrintable(key), time.first,
+                             time.second);
         for (const QString &event : std::as_const(order))
             std::fprintf(stderr, "      then %s\n", qPrintable(event));
         spent.clear();
@@ -215,8 +222,8 @@ public:
     QString dataSource, schema;
     int runs = 5;
     int toDoRows = 20000;
-    QString only; // the steps whose name holds this text (and the start)
-    QString program; // this bench, run again for the start as a process
+    QString only;       // the steps whose name holds this text (and the start)
+    QString program;    // this bench, run again for the start as a process
     QString sqliteFile; // the register's copy, read through SQLite's C interface too
 
     bool Open();
@@ -225,7 +232,8 @@ public:
 
 private:
     // Times `act` (from the call to the idle loop) with the statements it runs.
-    void time(const QString &name, const std::function<void()> &act, const std::function<void()> &between = {});
+    void time(const QString &name, const std::function<void()> &act,
+              const std::function<void()> &between = {});
     void startAsProcess();
     double rerun(Step &step);
     double rerunThroughCApi(const Step &step);
@@ -304,12 +312,15 @@ bool WindowBench::fillToDo()
     if (!q.exec(QStringLiteral("DELETE FROM \"ToDoTasks\"")))
         return false;
     d.transaction();
-    q.prepare(QStringLiteral("INSERT INTO \"ToDoTasks\" (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\", "
-                             "\"MR_RECORDEDDATE\", \"MR_DOCUMENT\") VALUES (?, 'SPLIT', ?, 0, ?, 'BK 1 PG 1')"));
+    q.prepare(QStringLiteral(
+        "INSERT INTO \"ToDoTasks\" (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\", "
+        "\"MR_RECORDEDDATE\", \"MR_DOCUMENT\") VALUES (?, 'SPLIT', ?, 0, ?, 'BK 1 PG 1')"));
     for (int r = 0; r < toDoRows; ++r) {
         const int task = r / 2;
         q.addBindValue(QStringLiteral("REQ-%1").arg(task, 6, 10, QChar(u'0')));
-        q.addBindValue(QStringLiteral("01010010%1%2").arg(task % 100, 2, 10, QChar(u'0')).arg(r % 2, 3, 10, QChar(u'0')));
+        q.addBindValue(QStringLiteral("01010010%1%2")
+                           .arg(task % 100, 2, 10, QChar(u'0'))
+                           .arg(r % 2, 3, 10, QChar(u'0')));
         q.addBindValue(QStringLiteral("2026-%1-%2 08:00:00")
                            .arg(task % 12 + 1, 2, 10, QChar(u'0'))
                            .arg(task % 28 + 1, 2, 10, QChar(u'0')));
@@ -344,7 +355,8 @@ void WindowBench::activatePage(const QString &key)
     tabs->SetCurrTab(tabs->IndexOfKey(key));
 }
 
-void WindowBench::time(const QString &name, const std::function<void()> &act, const std::function<void()> &between)
+void WindowBench::time(const QString &name, const std::function<void()> &act,
+                       const std::function<void()> &between)
 {
     if (!only.isEmpty() && !m_steps.empty() && !name.contains(only))
         return;
@@ -377,8 +389,8 @@ void WindowBench::time(const QString &name, const std::function<void()> &act, co
         if (timingApp && timingApp->on)
             timingApp->print();
         if (qEnvironmentVariableIsSet("BENCH_SPLIT")) {
-            std::fprintf(stderr, "    %s: act %.1f ms (%ld page faults), idle %.1f ms (%ld)\n", qPrintable(name), acted,
-                         actFaults, step.ms.last() - acted, idleFaults);
+            std::fprintf(stderr, "    %s: act %.1f ms (%ld page faults), idle %.1f ms (%ld)\n",
+                         qPrintable(name), acted, actFaults, step.ms.last() - acted, idleFaults);
             if (paintCounter) {
                 for (const auto &[widget, count] : paintCounter->painted)
                     std::fprintf(stderr, "      painted %s x%d, %lld px\n", qPrintable(widget), count,
@@ -457,7 +469,8 @@ void WindowBench::startAsProcess()
         posix_spawn_file_actions_addclose(&actions, out[0]);
         const QByteArray self = program.toLocal8Bit();
         const QByteArray source = (QStringLiteral("--start-child=") + dataSource).toLocal8Bit();
-        char *argv[] = {const_cast<char *>(self.constData()), const_cast<char *>(source.constData()), nullptr};
+        char *argv[] = {const_cast<char *>(self.constData()), const_cast<char *>(source.constData()),
+                        nullptr};
         QElapsedTimer timer;
         timer.start();
         pid_t child = 0;
@@ -468,7 +481,8 @@ void WindowBench::startAsProcess()
         char reply[64] = {};
         const bool idled = spawned == 0 && ::read(out[0], reply, 1) == 1 && reply[0] == 'I';
         const double ms = timer.nsecsElapsed() / 1e6;
-        for (size_t at = 1; idled && at < sizeof reply - 1 && ::read(out[0], reply + at, 1) == 1 && reply[at] != '\n';)
+        for (size_t at = 1;
+             idled && at < sizeof reply - 1 && ::read(out[0], reply + at, 1) == 1 && reply[at] != '\n';)
             ++at;
         ::close(out[0]);
         int status = 0;
@@ -487,7 +501,8 @@ void WindowBench::startAsProcess()
     step.rssKb = long(median(peakKb));
     std::fprintf(stderr, "  start as a process: %.1f ms, %.0f ms CPU (to its exit), peak resident %ld kB\n",
                  median(step.ms), median(cpuMs), step.rssKb);
-    m_steps.emplace_back(QStringLiteral("start as a process, to idle window (RSS: its peak)"), std::move(step));
+    m_steps.emplace_back(QStringLiteral("start as a process, to idle window (RSS: its peak)"),
+                         std::move(step));
 }
 
 // The step's reading statements through SQLite's C interface on a
@@ -577,7 +592,8 @@ void WindowBench::crossReference()
                 const int length = list ? list->property("Tag").toInt() : 0;
                 if (list) {
                     emit list->activated(list->currentIndex()); // offered: the list drops down
-                    const int item = list->findText(prefix.mid(at, length), Qt::MatchExactly | Qt::MatchCaseSensitive);
+                    const int item =
+                        list->findText(prefix.mid(at, length), Qt::MatchExactly | Qt::MatchCaseSensitive);
                     list->setCurrentIndex(std::max(item, 0));
                     emit list->activated(list->currentIndex());
                 }
@@ -663,8 +679,8 @@ void WindowBench::Run()
         std::fprintf(stderr, "bench_window: the project does not open\n");
         std::abort();
     }
-    if (!sqliteFile.isEmpty() &&
-        sqlite3_open_v2(sqliteFile.toUtf8().constData(), &m_capi, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (!sqliteFile.isEmpty() && sqlite3_open_v2(sqliteFile.toUtf8().constData(), &m_capi,
+                                                 SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(m_capi);
         m_capi = nullptr;
     }
@@ -695,18 +711,22 @@ void WindowBench::Run()
         print();
         return;
     }
-    time(QStringLiteral("open root"), [&] { clickNode(root); }, [&] {
-        node(root)->setExpanded(true);
-        clickNode(township);
-    });
-    time(QStringLiteral("expand a township"), [&] { node(township)->setExpanded(true); },
-         [&] { node(township)->setExpanded(false); });
+    time(
+        QStringLiteral("open root"), [&] { clickNode(root); },
+        [&] {
+            node(root)->setExpanded(true);
+            clickNode(township);
+        });
+    time(
+        QStringLiteral("expand a township"), [&] { node(township)->setExpanded(true); },
+        [&] { node(township)->setExpanded(false); });
     // The steps above may have been left out (--only).
     node(root)->setExpanded(true);
     node(township)->setExpanded(true);
     node(section)->setExpanded(true);
     idle();
-    time(QStringLiteral("click the large folder"), [&] { clickNode(block); }, [&] { clickNode(section); });
+    time(
+        QStringLiteral("click the large folder"), [&] { clickNode(block); }, [&] { clickNode(section); });
     // A parcel of the folder chosen in the grid: the pages follow it.
     const auto clickRow = [&](int row) {
         m_grid->setFocus();
@@ -716,39 +736,48 @@ void WindowBench::Run()
     // With the Task Editor page shown, as the clerk works.
     activatePage(QStringLiteral("TaskEditorTab"));
     idle();
-    time(QStringLiteral("click a parcel of the folder"), [&] { clickRow(2); }, [&] { clickRow(1); });
+    time(
+        QStringLiteral("click a parcel of the folder"), [&] { clickRow(2); }, [&] { clickRow(1); });
     // The page switches with that parcel selected: each page from another.
-    time(QStringLiteral("Task Editor page opens"), [&] { activatePage(QStringLiteral("TaskEditorTab")); }, [&] {
-        activatePage(QStringLiteral("MaintenanceGridTab"));
-        idle();
-        m_state->taskEditorTabNeedsBind = true;
-    });
+    time(
+        QStringLiteral("Task Editor page opens"), [&] { activatePage(QStringLiteral("TaskEditorTab")); },
+        [&] {
+            activatePage(QStringLiteral("MaintenanceGridTab"));
+            idle();
+            m_state->taskEditorTabNeedsBind = true;
+        });
     for (const auto &[key, name] : {std::pair{"MaintenanceGridTab", "maintenance grid page opens"},
                                     std::pair{"MaintenanceControlsTab", "maintenance controls page opens"}})
-        time(QString::fromLatin1(name), [&] { activatePage(QString::fromLatin1(key)); },
-             [&] { activatePage(QStringLiteral("TaskEditorTab")); });
+        time(
+            QString::fromLatin1(name), [&] { activatePage(QString::fromLatin1(key)); },
+            [&] { activatePage(QStringLiteral("TaskEditorTab")); });
     // The genealogy page of the folder's first parcel.
-    time(QStringLiteral("genealogy page opens"), [&] { activatePage(QStringLiteral("GenealogyTab")); }, [&] {
-        activatePage(QStringLiteral("TaskEditorTab"));
-        idle();
-        m_grid->setFocus();
-        const QModelIndex first = m_grid->model()->index(0, 0);
-        QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, m_grid->visualRect(first).center());
-        m_state->genealogyTabNeedsBind = true;
-    });
-    time(QStringLiteral("to-do page"), [&] { activatePage(QStringLiteral("ToDoTab")); },
-         [&] { activatePage(QStringLiteral("TaskEditorTab")); });
+    time(
+        QStringLiteral("genealogy page opens"), [&] { activatePage(QStringLiteral("GenealogyTab")); },
+        [&] {
+            activatePage(QStringLiteral("TaskEditorTab"));
+            idle();
+            m_grid->setFocus();
+            const QModelIndex first = m_grid->model()->index(0, 0);
+            QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, m_grid->visualRect(first).center());
+            m_state->genealogyTabNeedsBind = true;
+        });
+    time(
+        QStringLiteral("to-do page"), [&] { activatePage(QStringLiteral("ToDoTab")); },
+        [&] { activatePage(QStringLiteral("TaskEditorTab")); });
     // The task viewer with the large folder selected.
     TabControl *toc = m_window->Pages().tabToC();
     toc->SetCurrTab(toc->IndexOfKey(QStringLiteral("TaskViewerTab")));
     idle();
     QComboBox *filter = m_window->Pages().cboTaskFilter();
     for (int entry = 0; entry < filter->count(); ++entry)
-        time(QStringLiteral("task viewer: ") + filter->itemText(entry), [&] { filter->setCurrentIndex(entry); },
-             [&] {
-                 const QSignalBlocker quiet(filter);
-                 filter->setCurrentIndex(entry == 0 ? 1 : 0);
-             });
+        time(
+            QStringLiteral("task viewer: ") + filter->itemText(entry),
+            [&] { filter->setCurrentIndex(entry); },
+            [&] {
+                const QSignalBlocker quiet(filter);
+                filter->setCurrentIndex(entry == 0 ? 1 : 0);
+            });
     toc->SetCurrTab(toc->IndexOfKey(QStringLiteral("FoldersTab")));
     idle();
     if (only.isEmpty() || QStringLiteral("report builder cross reference export").contains(only))
@@ -770,14 +799,18 @@ void WindowBench::print()
             if (step.bareMs[run] > 0.01)
                 ratios << step.ms[run] / step.bareMs[run];
         std::printf("| %s | %.1f | %d%s | %.2f | %s | %s | %ld |\n", qPrintable(name), median(step.ms), reads,
-                    step.writes ? qPrintable(QStringLiteral(" (+%1 writes)").arg(step.writes)) : "", step.statementsMs,
+                    step.writes ? qPrintable(QStringLiteral(" (+%1 writes)").arg(step.writes)) : "",
+                    step.statementsMs,
                     step.statementsMs > 0.01 ? qPrintable(QString::number(median(ratios), 'f', 1)) : "-",
-                    step.cApiMs.isEmpty() ? "-" : qPrintable(QString::number(median(step.cApiMs), 'f', 2)), step.rssKb);
+                    step.cApiMs.isEmpty() ? "-" : qPrintable(QString::number(median(step.cApiMs), 'f', 2)),
+                    step.rssKb);
     }
     if (qEnvironmentVariableIsSet("BENCH_WINDOW_STATEMENTS"))
         for (auto &[name, step] : m_steps)
             for (const Statement &s : std::as_const(step.statements))
-                std::printf("%s: %s\n", qPrintable(name), qPrintable(s.sql.left(qEnvironmentVariableIntValue("BENCH_WINDOW_STATEMENTS") > 1 ? -1 : 300)));
+                std::printf("%s: %s\n", qPrintable(name),
+                            qPrintable(s.sql.left(
+                                qEnvironmentVariableIntValue("BENCH_WINDOW_STATEMENTS") > 1 ? -1 : 300)));
 }
 
 } // namespace
@@ -834,7 +867,8 @@ int main(int argc, char **argv)
         else if (arg.startsWith(QLatin1String("--todo-rows=")))
             bench.toDoRows = std::max(0, arg.mid(12).toInt());
         else {
-            std::fprintf(stderr, "bench_window [--register=PATH | --postgres[=SCHEMA]] [--runs=N] [--todo-rows=N] [--only=TEXT]\n");
+            std::fprintf(stderr, "bench_window [--register=PATH | --postgres[=SCHEMA]] [--runs=N] "
+                                 "[--todo-rows=N] [--only=TEXT]\n");
             return arg == QLatin1String("--help") ? 0 : 1;
         }
     }

@@ -100,9 +100,10 @@ bool SampleSwapComponent::Initialize(const QString &dsnName, const QString &sett
     if (!db.open())
         return fail(QStringLiteral("The swap database cannot be opened."));
     QSqlQuery create(db);
-    if (!create.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table +
-                     QStringLiteral(" (SEQ INTEGER, EVENT VARCHAR(20), TASKTYPE VARCHAR(255), TASKID INTEGER, "
-                                    "DOCUMENT TEXT)")))
+    if (!create.exec(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table +
+            QStringLiteral(" (SEQ INTEGER, EVENT VARCHAR(20), TASKTYPE VARCHAR(255), TASKID INTEGER, "
+                           "DOCUMENT TEXT)")))
         return fail(QStringLiteral("The swap table cannot be made: ") + create.lastError().text());
     Q_UNUSED(setting5);
     return true;
@@ -159,8 +160,8 @@ bool SampleSwapComponent::SendTaskToPlugInXML(long &taskId, QString &taskType, l
         return fail(why);
     bool whole = false;
     const qint64 documentId = id.toLongLong(&whole);
-    if (!store(taskId, QString::number(attributeEventType), taskType, whole ? QVariant(documentId) : QVariant(),
-               document))
+    if (!store(taskId, QString::number(attributeEventType), taskType,
+               whole ? QVariant(documentId) : QVariant(), document))
         return false;
     m_results << QStringLiteral("Task ") + id + QStringLiteral(" stored as ") + QString::number(taskId);
     return true;
@@ -182,15 +183,16 @@ bool SampleSwapComponent::storeRange(const QByteArray &document, const char *dir
         return fail(QStringLiteral("The swap table cannot be read."));
     if (!store(seq, QLatin1String(direction), range.type, QVariant(), document))
         return false;
-    m_results << QLatin1String(direction) + QStringLiteral(" of ") + range.type + QStringLiteral(" ") + range.low +
-                     QStringLiteral(" to ") + range.high + QStringLiteral(" stored as ") + QString::number(seq);
+    m_results << QLatin1String(direction) + QStringLiteral(" of ") + range.type + QStringLiteral(" ") +
+                     range.low + QStringLiteral(" to ") + range.high + QStringLiteral(" stored as ") +
+                     QString::number(seq);
     return true;
 }
 
 QString SampleSwapComponent::GetAboutInfo()
 {
-    return QStringLiteral("Sample swap plug-in: stores every document in the table ") + option("table", QString()) +
-           QStringLiteral(" of ") + m_dsn + QLatin1Char('.');
+    return QStringLiteral("Sample swap plug-in: stores every document in the table ") +
+           option("table", QString()) + QStringLiteral(" of ") + m_dsn + QLatin1Char('.');
 }
 
 void SampleSwapComponent::killPlugin()

@@ -32,7 +32,8 @@ signals:
     void ToolClick(const QString &name);
 
 private:
-    QAction *addTool(const QString &name, const QString &caption, const QString &hint, bool checkable = false);
+    QAction *addTool(const QString &name, const QString &caption, const QString &hint,
+                     bool checkable = false);
     QAction *addSeparator(QMenu *menu, const QString &name);
     void buildMenus(QMainWindow *window);
     void buildBars(QMainWindow *window);

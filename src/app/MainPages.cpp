@@ -291,7 +291,8 @@ void MainPages::buildSelectChildren(QWidget *parent)
     for (QWidget *control : f->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         if (qobject_cast<QLabel *>(control) || qobject_cast<QAbstractButton *>(control))
             TextFit::Widen(*control);
-    m_fraCtSelectChildren->setFixedWidth(std::max(m_fraCtSelectChildren->width(), f->childrenRect().right() + 8));
+    m_fraCtSelectChildren->setFixedWidth(
+        std::max(m_fraCtSelectChildren->width(), f->childrenRect().right() + 8));
 }
 
 void MainPages::FitStartFromToPin(int pinLength)

@@ -43,7 +43,8 @@ void MainWindowServices::Compose(ProgramState &state, MainChrome &chrome, MainPa
     if (!outsideData)
         outsideData = std::make_unique<OutsideDataService>(
             state, &chrome, pages.tabPlugIns(),
-            std::make_unique<LinkedViewsAndWebPage>(state, pages.tabPlugIns(), chrome.DialogParent(), parcels.get()),
+            std::make_unique<LinkedViewsAndWebPage>(state, pages.tabPlugIns(), chrome.DialogParent(),
+                                                    parcels.get()),
             plugInManager);
     if (!toDoTasks)
         toDoTasks = makeToDoTaskPage(state, chrome, pages);
@@ -57,11 +58,12 @@ void MainWindowServices::Compose(ProgramState &state, MainChrome &chrome, MainPa
 
 ServicePeers MainWindowServices::Peers() const
 {
-    return {parcels, mapLink,  taskEditing, taskCommit, genealogy,
-            maintenance, toDoTasks, outsideData, reports, legacyTasks};
+    return {parcels,     mapLink,   taskEditing, taskCommit, genealogy,
+            maintenance, toDoTasks, outsideData, reports,    legacyTasks};
 }
 
-std::unique_ptr<TaskEditingServices> MainWindowServices::makeTaskEditorPage(ProgramState &state, MainPages &pages)
+std::unique_ptr<TaskEditingServices> MainWindowServices::makeTaskEditorPage(ProgramState &state,
+                                                                            MainPages &pages)
 {
     TaskEditorPage::Controls c;
     c.cboCtTaskTypes = pages.cboCtTaskTypes();
@@ -108,8 +110,8 @@ std::unique_ptr<ParcelServices> MainWindowServices::makeParcelBrowser(ProgramSta
     return std::make_unique<ParcelBrowser>(state, controls, chrome, Peers());
 }
 
-std::unique_ptr<ToDoTaskServices> MainWindowServices::makeToDoTaskPage(ProgramState &state, MainChrome &chrome,
-                                                                        MainPages &pages)
+std::unique_ptr<ToDoTaskServices> MainWindowServices::makeToDoTaskPage(ProgramState &state,
+                                                                       MainChrome &chrome, MainPages &pages)
 {
     ToDoTaskPage::Controls controls;
     controls.grdToDo = pages.grdToDo();
@@ -121,13 +123,14 @@ std::unique_ptr<ToDoTaskServices> MainWindowServices::makeToDoTaskPage(ProgramSt
     return std::make_unique<ToDoTaskPage>(state, controls, chrome, Peers());
 }
 
-std::unique_ptr<LegacyTaskServices> MainWindowServices::makeTaskRecorder(ProgramState &state, MainChrome &chrome)
+std::unique_ptr<LegacyTaskServices> MainWindowServices::makeTaskRecorder(ProgramState &state,
+                                                                         MainChrome &chrome)
 {
     return std::make_unique<LegacyTaskRecorder>(state, Peers(), &chrome);
 }
 
-std::unique_ptr<MaintenanceServices> MainWindowServices::makeMaintenance(ProgramState &state, MainChrome &chrome,
-                                                                     MainPages &pages)
+std::unique_ptr<MaintenanceServices> MainWindowServices::makeMaintenance(ProgramState &state,
+                                                                         MainChrome &chrome, MainPages &pages)
 {
     MaintenancePages::Controls c;
     c.tabPlugIns = pages.tabPlugIns();
@@ -138,8 +141,8 @@ std::unique_ptr<MaintenanceServices> MainWindowServices::makeMaintenance(Program
     return std::make_unique<MaintenancePages>(state, c, chrome, Peers());
 }
 
-std::unique_ptr<GenealogyServices> MainWindowServices::makeGenealogyPage(ProgramState &state, MainChrome &chrome,
-                                                                          MainPages &pages)
+std::unique_ptr<GenealogyServices> MainWindowServices::makeGenealogyPage(ProgramState &state,
+                                                                         MainChrome &chrome, MainPages &pages)
 {
     GenealogyPage::Hooks hooks;
     // The page starts from the selected parcels only: a copy of the whole
@@ -185,11 +188,12 @@ std::unique_ptr<GenealogyServices> MainWindowServices::makeGenealogyPage(Program
         const int at = types->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
         return at < 0 ? 0L : long(types->itemData(at).toLongLong());
     };
-    hooks.updateTaskStatus = [&state](qint64 taskId) { TaskCompletion(state).UpdateTaskStatus(QString::number(taskId)); };
+    hooks.updateTaskStatus = [&state](qint64 taskId) {
+        TaskCompletion(state).UpdateTaskStatus(QString::number(taskId));
+    };
     // The history column is drawn again; re-reading the grid would run the
     // selection hub and rebuild this page.
     QTableView *cards = pages.dgCards();
     hooks.refreshParcelGrid = [cards] { cards->viewport()->update(); };
     return std::make_unique<GenealogyPage>(state, pages.Genealogy(), chrome, Peers(), std::move(hooks));
 }
-

@@ -50,13 +50,18 @@ struct MainWindowServices {
 
 private:
     std::unique_ptr<TaskEditingServices> makeTaskEditorPage(ProgramState &state, MainPages &pages);
-    std::unique_ptr<TaskCommitServices> makeTaskStore(ProgramState &state, MainChrome &chrome, MainPages &pages);
-    std::unique_ptr<ParcelServices> makeParcelBrowser(ProgramState &state, MainChrome &chrome, MainPages &pages);
-    std::unique_ptr<ToDoTaskServices> makeToDoTaskPage(ProgramState &state, MainChrome &chrome, MainPages &pages);
+    std::unique_ptr<TaskCommitServices> makeTaskStore(ProgramState &state, MainChrome &chrome,
+                                                      MainPages &pages);
+    std::unique_ptr<ParcelServices> makeParcelBrowser(ProgramState &state, MainChrome &chrome,
+                                                      MainPages &pages);
+    std::unique_ptr<ToDoTaskServices> makeToDoTaskPage(ProgramState &state, MainChrome &chrome,
+                                                       MainPages &pages);
     // The maintenance pages over the window's controls.
-    std::unique_ptr<MaintenanceServices> makeMaintenance(ProgramState &state, MainChrome &chrome, MainPages &pages);
+    std::unique_ptr<MaintenanceServices> makeMaintenance(ProgramState &state, MainChrome &chrome,
+                                                         MainPages &pages);
     // The genealogy page over the window's controls, reaching the other
     // services through this object as they stand when it runs.
-    std::unique_ptr<GenealogyServices> makeGenealogyPage(ProgramState &state, MainChrome &chrome, MainPages &pages);
+    std::unique_ptr<GenealogyServices> makeGenealogyPage(ProgramState &state, MainChrome &chrome,
+                                                         MainPages &pages);
     std::unique_ptr<LegacyTaskServices> makeTaskRecorder(ProgramState &state, MainChrome &chrome);
 };

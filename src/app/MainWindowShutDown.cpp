@@ -104,7 +104,8 @@ void MainWindowShutDown::saveGridLayouts()
         // A grid that was not set up from its layout file is not saved back.
         if (GridLayout::LayoutFileName(g.grid) == g.file)
             step([&] {
-                GridLayoutFile::StoreProjectLayout(g.file, project, g.removeDefault, GridLayout::Capture(g.grid));
+                GridLayoutFile::StoreProjectLayout(g.file, project, g.removeDefault,
+                                                   GridLayout::Capture(g.grid));
             });
     }
 }

@@ -21,7 +21,6 @@ public:
     // False when the user chose to keep the window open.
     bool Run();
 
-
 private:
     bool releaseOpenToDoTask();
     void saveSettings();

@@ -121,16 +121,16 @@ MainWindowStart::Refusal MainWindowStart::CheckDatabase() const
     const QString configure =
         CrLf + "Please run the " + m_state.productTitle + " Configuration program to configure.";
     if (!SetupTableSchema::TableExists(m_state, m_state.tblSetup))
-        return {"The table, " + m_state.tblSetup + ", is missing in the " + m_state.productTitle + " database." +
-                    configure,
+        return {"The table, " + m_state.tblSetup + ", is missing in the " + m_state.productTitle +
+                    " database." + configure,
                 false};
     const QStringList setupColumns = columnNames(m_state, m_state.tblSetup);
-    if (!setupColumns.contains(m_state.colSetupVariableValue, Qt::CaseInsensitive)
-        || !setupColumns.contains(m_state.colSetupVariableName, Qt::CaseInsensitive))
+    if (!setupColumns.contains(m_state.colSetupVariableValue, Qt::CaseInsensitive) ||
+        !setupColumns.contains(m_state.colSetupVariableName, Qt::CaseInsensitive))
         return {"The table, " + m_state.tblSetup + ", is missing some required fields." + configure, false};
     // The older table layout: the two column names are tested as written.
-    if (columnNames(m_state, m_state.tblTaskTypes).contains("DEFAULT", Qt::CaseInsensitive)
-        || columnNames(m_state, m_state.tblAttachments).contains("DATE", Qt::CaseInsensitive))
+    if (columnNames(m_state, m_state.tblTaskTypes).contains("DEFAULT", Qt::CaseInsensitive) ||
+        columnNames(m_state, m_state.tblAttachments).contains("DATE", Qt::CaseInsensitive))
         return {"You must re-configure " + m_state.productTitle +
                     " to upgrade the tables in the database to the most recent version.",
                 true};
@@ -243,7 +243,8 @@ void MainWindowStart::setChildCountControls()
         p.chkNextAvailable()->setVisible(false);
         QComboBox *type = p.cboCtParcelType();
         type->clear();
-        for (const auto &[name, code] : {std::pair{"Standard", 3}, {"Common", 1}, {"Single", 2}, {"Multi", 4}})
+        for (const auto &[name, code] :
+             {std::pair{"Standard", 3}, {"Common", 1}, {"Single", 2}, {"Multi", 4}})
             type->addItem(name, code);
         type->setCurrentIndex(0);
         type->setVisible(true);

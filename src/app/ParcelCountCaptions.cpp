@@ -3,7 +3,6 @@
 #include "platform/pin/PinGlyph.h"
 #include "platform/system/ProgramError.h"
 
-
 ParcelCountCaptions ParcelCountCaptions::For(const QString &initialGranularity, const QString &maxGranularity,
                                              const PinGlyph &databaseGlyph)
 {

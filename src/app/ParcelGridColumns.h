@@ -17,7 +17,8 @@ public:
     static QList<ParcelGridColumn> Build(const ProgramState &state, const QString &quotedPin);
 
 private:
-    static void addPinSegments(const ProgramState &state, const QString &quotedPin, QList<ParcelGridColumn> &out);
+    static void addPinSegments(const ProgramState &state, const QString &quotedPin,
+                               QList<ParcelGridColumn> &out);
     static void addLinkedViews(const ProgramState &state, QList<ParcelGridColumn> &out);
     static void addExtraColumns(const ProgramState &state, QList<ParcelGridColumn> &out);
 };

@@ -23,7 +23,6 @@
 
 namespace {
 
-
 const QList<std::pair<QString, ToolCommands::ReportRequest>> &reportTools()
 {
     static const QList<std::pair<QString, ToolCommands::ReportRequest>> tools{
@@ -37,8 +36,7 @@ const QList<std::pair<QString, ToolCommands::ReportRequest>> &reportTools()
     return tools;
 }
 
-template <typename F, typename... Args>
-void call(const F &f, Args &&...args)
+template <typename F, typename... Args> void call(const F &f, Args &&...args)
 {
     if (f)
         f(std::forward<Args>(args)...);
@@ -68,8 +66,8 @@ long ToolCommands::model() const
 
 QString ToolCommands::noModel(const QString &what) const
 {
-    return "This project does not have a defined linking model, therefore " + m_state.productTitle + " is unable to " +
-           what;
+    return "This project does not have a defined linking model, therefore " + m_state.productTitle +
+           " is unable to " + what;
 }
 
 void ToolCommands::info(const QString &text) const
@@ -99,7 +97,8 @@ void ToolCommands::link()
         return;
     }
     if ((model() & 1) && m_state.pointClassKind == -1) {
-        info("Since the linking model includes the ZozivuVuzod, you must specify either a centroid or non-centroid "
+        info("Since the linking model includes the ZozivuVuzod, you must specify either a centroid or "
+             "non-centroid "
              "point class type.");
         return;
     }
@@ -114,11 +113,13 @@ void ToolCommands::snakeLink()
         return;
     }
     if (model() == 1) {
-        info("The tool, " + m_bar.Tool("btnSnakeLink")->text() + ", is not available with the ZozivuVuzod linking model.");
+        info("The tool, " + m_bar.Tool("btnSnakeLink")->text() +
+             ", is not available with the ZozivuVuzod linking model.");
         return;
     }
     if ((model() & 1) && m_state.pointClassKind != 1) {
-        info("Since the linking model includes the ZozivuVuzod, you must specify a centroid point class type.");
+        info("Since the linking model includes the ZozivuVuzod, you must specify a centroid point class "
+             "type.");
         return;
     }
     if (editable())
@@ -128,10 +129,12 @@ void ToolCommands::snakeLink()
 void ToolCommands::locate(bool historical)
 {
     QList<qint64> ids;
-    const QList<SelectedParcel> parcels = m_targets.selectedParcels ? m_targets.selectedParcels() : QList<SelectedParcel>();
+    const QList<SelectedParcel> parcels =
+        m_targets.selectedParcels ? m_targets.selectedParcels() : QList<SelectedParcel>();
     for (const SelectedParcel &p : parcels) {
-        const bool wanted = historical ? (p.active == ParcelActive::No && p.status == ParcelStatus::Historical)
-                                       : (p.active == ParcelActive::Yes && IsLinked(p.status));
+        const bool wanted = historical
+                                ? (p.active == ParcelActive::No && p.status == ParcelStatus::Historical)
+                                : (p.active == ParcelActive::Yes && IsLinked(p.status));
         bool number = false;
         const qint64 id = p.id.toLongLong(&number);
         if (wanted && number && !ids.contains(id))

@@ -13,7 +13,8 @@ double number(const QString &key, const QString &text)
     const double value = text.trimmed().toDouble(&ok);
     if (!ok)
         throw std::invalid_argument(
-            (ErrorNumber::Text(ErrorNumber::TypeMismatch) + QStringLiteral(" in the setting ") + key).toStdString());
+            (ErrorNumber::Text(ErrorNumber::TypeMismatch) + QStringLiteral(" in the setting ") + key)
+                .toStdString());
     return value;
 }
 

@@ -91,9 +91,7 @@ private:
 frmCountyList::frmCountyList(ProgramState &state, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_state(state),
-      m_programFolder(ProductInfo().InstallFolder()),
-      m_mainWindowStarter(startFrmStart)
+      m_state(state), m_programFolder(ProductInfo().InstallFolder()), m_mainWindowStarter(startFrmStart)
 {
     setObjectName("frmCountyList");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -319,8 +317,8 @@ bool frmCountyList::OpenSelectedProject()
         const QString title = m_state.productTitle;
         const bool started = LaunchConfiguration(
             "Unable to open the project (" + project.Name() +
-            "), because the project is missing the required schema setting.\nWould you like to launch " + title +
-            " Configuration to edit the project connection?");
+            "), because the project is missing the required schema setting.\nWould you like to launch " +
+            title + " Configuration to edit the project connection?");
         project.CloseConnection();
         return started;
     }
@@ -353,8 +351,9 @@ bool frmCountyList::OpenMainWindow()
 
 bool frmCountyList::AskCheckConnection(const QString &projectName)
 {
-    return LaunchConfiguration("Unable to open the project (" + projectName + ").\nWould you like to launch " +
-                               m_state.productTitle + " Configuration to check the project connection?");
+    return LaunchConfiguration("Unable to open the project (" + projectName +
+                               ").\nWould you like to launch " + m_state.productTitle +
+                               " Configuration to check the project connection?");
 }
 
 QString frmCountyList::ConfigurationProgram(const QString &installFolder)

@@ -79,7 +79,8 @@ frmStart::frmStart(ProgramState &state, MainWindowServices services, QWidget *pa
     buildFrame();
     // The services work on the frame's controls.
     m_services.Compose(m_state, *m_chrome, *m_pages);
-    connect(m_state.registerHold.get(), &RegisterHold::HoldChanged, this, [this](bool held) { HoldCommands(held); });
+    connect(m_state.registerHold.get(), &RegisterHold::HoldChanged, this,
+            [this](bool held) { HoldCommands(held); });
     Form_Load();
 }
 
@@ -179,7 +180,8 @@ void frmStart::wirePages()
         if (index >= 0)
             ActivateMainTab(index);
     });
-    connect(tabs, &TabControl::TabMouseDown, this, [this](int button, const QPoint &) { m_lastMouseButton = button; });
+    connect(tabs, &TabControl::TabMouseDown, this,
+            [this](int button, const QPoint &) { m_lastMouseButton = button; });
     connect(tabs, &TabControl::TabMouseUp, this, [this](int, const QPoint &pos) { tabPlugIns_MouseUp(pos); });
     connect(m_pages->cboPointClassTypes(), &QComboBox::currentIndexChanged, this,
             [this](int index) { cboPointClassTypes_Click(index); });
@@ -260,7 +262,8 @@ void frmStart::Form_Unload(bool &cancel)
 
 bool frmStart::WritingCommandRunning() const
 {
-    return m_state.registerHold->IsHeld() || (m_services.taskCommit && m_services.taskCommit->CommitRunning()) ||
+    return m_state.registerHold->IsHeld() ||
+           (m_services.taskCommit && m_services.taskCommit->CommitRunning()) ||
            (m_services.mapLink && m_services.mapLink->WaitRunning());
 }
 

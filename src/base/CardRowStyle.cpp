@@ -7,7 +7,8 @@ QString CardRowStyle::Choose(const QString &active, bool pinComplete, const QStr
     if (active == ParcelActive::No) {
         if (!pinComplete)
             return QStringLiteral("MraUnknownRetired");
-        return status == ParcelStatus::Historical ? QStringLiteral("MraFabricHistory") : QStringLiteral("MraRetired");
+        return status == ParcelStatus::Historical ? QStringLiteral("MraFabricHistory")
+                                                  : QStringLiteral("MraRetired");
     }
     if (!pinComplete)
         return QStringLiteral("MraUnknown");

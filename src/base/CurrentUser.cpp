@@ -33,8 +33,9 @@ long CurrentUser::GetUserID(ProgramState &state, const QString &logonName)
     try {
         const long id = findOrAdd(state, userName, domain);
         if (userName == Unknown)
-            modMessaging::ShowWarning(state, "Unable to determine user name.\r\nThe user for tasks will be set to "
-                                             "<UNKNOWN>.");
+            modMessaging::ShowWarning(state,
+                                      "Unable to determine user name.\r\nThe user for tasks will be set to "
+                                      "<UNKNOWN>.");
         return id;
     } catch (const std::exception &e) {
         ErrorBoundary::Report(state, e, ErrorText::Kind::Function, "frmStart.GetUserID");

@@ -102,16 +102,21 @@ QDateTime GridRowFilter::ParseDate(const QString &text)
         return QDateTime();
     const QLocale locale;
     const QStringList dateTimeFormats = {locale.dateTimeFormat(QLocale::ShortFormat),
-                                         locale.dateTimeFormat(QLocale::LongFormat), "yyyy-MM-dd HH:mm:ss",
-                                         "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "M/d/yyyy h:mm:ss AP",
-                                         "M/d/yyyy h:mm AP", "M/d/yyyy H:mm:ss"};
+                                         locale.dateTimeFormat(QLocale::LongFormat),
+                                         "yyyy-MM-dd HH:mm:ss",
+                                         "yyyy-MM-ddTHH:mm:ss",
+                                         "yyyy-MM-dd HH:mm",
+                                         "M/d/yyyy h:mm:ss AP",
+                                         "M/d/yyyy h:mm AP",
+                                         "M/d/yyyy H:mm:ss"};
     for (const QString &format : dateTimeFormats) {
         const QDateTime dt = locale.toDateTime(t, format);
         if (dt.isValid())
             return dt;
     }
-    const QStringList dateFormats = {locale.dateFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::LongFormat),
-                                     "yyyy-MM-dd", "M/d/yyyy", "M/d/yy"};
+    const QStringList dateFormats = {locale.dateFormat(QLocale::ShortFormat),
+                                     locale.dateFormat(QLocale::LongFormat), "yyyy-MM-dd", "M/d/yyyy",
+                                     "M/d/yy"};
     for (const QString &format : dateFormats) {
         const QDate d = locale.toDate(t, format);
         if (d.isValid())

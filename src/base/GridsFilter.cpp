@@ -29,8 +29,9 @@ void findField(const QAbstractItemModel &model, const QString &dataField, int &c
     } else {
         for (column = 0; column < model.columnCount(); ++column) {
             const QVariant field = model.headerData(column, Qt::Horizontal, GridFilterProxy::DataFieldRole);
-            const QString name =
-                field.isValid() ? field.toString() : model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+            const QString name = field.isValid()
+                                     ? field.toString()
+                                     : model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
             if (name == dataField) {
                 const QVariant type = model.headerData(column, Qt::Horizontal, GridFilterProxy::AdoTypeRole);
                 adoType = type.isValid() ? type.toInt() : AdoType::VarWChar;

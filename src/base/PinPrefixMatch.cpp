@@ -101,6 +101,6 @@ QString PinPrefixMatch::Condition(const QString &pin, const QString &prefix) con
     const auto literal = [&project](const QString &text) {
         return QLatin1Char('\'') + project.Escaped(text) + QLatin1Char('\'');
     };
-    return pin + QLatin1String(" >= ") + literal(prefix) + QLatin1String(" AND ") + pin + QLatin1String(" < ") +
-           literal(prefix.chopped(1) + QChar(prefix.back().unicode() + 1));
+    return pin + QLatin1String(" >= ") + literal(prefix) + QLatin1String(" AND ") + pin +
+           QLatin1String(" < ") + literal(prefix.chopped(1) + QChar(prefix.back().unicode() + 1));
 }

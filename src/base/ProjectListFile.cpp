@@ -233,5 +233,6 @@ QString ProjectListFile::GeneralDateTime(const QDateTime &when)
     QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
     if (!timeFormat.contains('s'))
         timeFormat.replace("mm", "mm:ss");
-    return locale.toString(when.date(), QLocale::ShortFormat) + " " + locale.toString(when.time(), timeFormat);
+    return locale.toString(when.date(), QLocale::ShortFormat) + " " +
+           locale.toString(when.time(), timeFormat);
 }

@@ -57,7 +57,8 @@ public:
     // its property, the swap connection is set from its parts (empty where
     // absent). A password that cannot be deciphered stays empty and its error
     // is added to errors.
-    static void FillProject(const QStringList &fields, ProjectConnection &project, QList<ProgramError> *errors);
+    static void FillProject(const QStringList &fields, ProjectConnection &project,
+                            QList<ProgramError> *errors);
 
     // The lines of the file. Throws ProgramError when it cannot be read: no
     // regular file, beyond MaxFileSize or too slow to read; NotText when it

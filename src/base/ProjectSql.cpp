@@ -93,8 +93,8 @@ QString ProjectSql::Filled(const QString &text) const
         }
         const QString *member = StatementTexts::Named(*m_names, name);
         if (!member)
-            throw std::logic_error(("ProjectSql::Filled: no name {" + name.toString() + "} in: " + text)
-                                       .toStdString());
+            throw std::logic_error(
+                ("ProjectSql::Filled: no name {" + name.toString() + "} in: " + text).toStdString());
         filled += Quoted(*member);
         at += name.size() + 2;
     }
@@ -173,13 +173,15 @@ void ProjectSql::beforeStatement(const QString &sql, const QVariantList &values)
 bool ProjectSql::StartBeside(BackgroundIds &reader, const QString &convertedSql) const
 {
     const QSqlDatabase db = Database();
-    if (!db.isOpen() || statementHook() || Writes(convertedSql) || TransactionGuard::IsOpenOn(db.connectionName()))
+    if (!db.isOpen() || statementHook() || Writes(convertedSql) ||
+        TransactionGuard::IsOpenOn(db.connectionName()))
         return false;
     const QString driver = db.driverName();
     const QString name = db.databaseName();
     // An in-memory SQLite database is the connection's own: a copy would open another.
     const bool copiedFile = driver == QLatin1String("QSQLITE") && !name.isEmpty() &&
-                            !name.contains(QLatin1String(":memory:")) && !name.contains(QLatin1String("mode=memory"));
+                            !name.contains(QLatin1String(":memory:")) &&
+                            !name.contains(QLatin1String("mode=memory"));
     if (!copiedFile && driver != QLatin1String("QPSQL"))
         return false;
     if (const StatementRecorder &recorder = statementRecorder())
@@ -215,9 +217,10 @@ void ProjectSql::refuseWhileHeld(const QSqlQuery &query, const QString &sql) con
     if (!db.isValid() || query.driver() != db.driver())
         return;
     throw DatabaseError(ErrorNumber::RegisterInUse,
-                        holderAway ? RegisterHold::InUseText(hold->Holder())
-                                   : QStringLiteral("Another command is writing to the database; try again when it "
-                                                    "ends."),
+                        holderAway
+                            ? RegisterHold::InUseText(hold->Holder())
+                            : QStringLiteral("Another command is writing to the database; try again when it "
+                                             "ends."),
                         sql);
 }
 

@@ -153,8 +153,7 @@ public:
     //     const QString sql = ...;
     //     QSqlQuery rows = project.Select(sql);
     //     ProjectSql::WhileReading(sql, [&] { while (rows.next()) ... });
-    template <class Read>
-    static decltype(auto) WhileReading(const QString &sql, Read &&read)
+    template <class Read> static decltype(auto) WhileReading(const QString &sql, Read &&read)
     {
         try {
             return std::forward<Read>(read)();

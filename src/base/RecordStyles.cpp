@@ -21,7 +21,8 @@ GridStyles &stylesOf(QAbstractItemView *grid)
     return GridStyles::Of(*grid);
 }
 
-std::shared_ptr<GridStyle> make(QAbstractItemView *grid, const char *name, const QColor &back, const QColor &fore)
+std::shared_ptr<GridStyle> make(QAbstractItemView *grid, const char *name, const QColor &back,
+                                const QColor &fore)
 {
     auto style = stylesOf(grid).Add(QLatin1String(name));
     style->backColor = back;
@@ -51,7 +52,8 @@ void RecordStyles::CreateRecordStyles(ProgramState &state, QAbstractItemView *dg
                                       QAbstractItemView *grdMaintenance, QAbstractItemView *grdCtParcels)
 {
     try {
-        const QColor white(255, 255, 255), black(0, 0, 0), yellow(255, 255, 0), red(255, 0, 0), grey(204, 204, 204);
+        const QColor white(255, 255, 255), black(0, 0, 0), yellow(255, 255, 0), red(255, 0, 0),
+            grey(204, 204, 204);
         m_cardsStyleUnlinked = make(dgCards, "MraUnlinked", white, black);
         m_cardsStyleLinked = make(dgCards, "MraLinked", yellow, black);
         m_cardsStyleUnknown = make(dgCards, "MraUnknown", white, red);
@@ -73,14 +75,15 @@ void RecordStyles::CreateRecordStyles(ProgramState &state, QAbstractItemView *dg
             std::shared_ptr<GridStyle> RecordStyles::*twin;
             const char *older;
         } copies[] = {
-            {&RecordStyles::m_ctStyleUnlinked, "MraUnlinked", &RecordStyles::m_cardsStyleUnlinked, "MRNormal"},
+            {&RecordStyles::m_ctStyleUnlinked, "MraUnlinked", &RecordStyles::m_cardsStyleUnlinked,
+             "MRNormal"},
             {&RecordStyles::m_ctStyleLinked, "MraLinked", &RecordStyles::m_cardsStyleLinked, "Link"},
             {&RecordStyles::m_ctStyleRetired, "MraRetired", &RecordStyles::m_cardsStyleRetired, "Retired"},
             {&RecordStyles::m_ctStyleUnknown, "MraUnknown", &RecordStyles::m_cardsStyleUnknown, "Unknown"},
-            {&RecordStyles::m_ctStyleUnknownRetired, "MraUnknownRetired", &RecordStyles::m_cardsStyleUnknownRetired,
-             nullptr},
-            {&RecordStyles::m_ctStyleFabricHistory, "MraFabricHistory", &RecordStyles::m_cardsStyleFabricHistory,
-             "FabricHistory"},
+            {&RecordStyles::m_ctStyleUnknownRetired, "MraUnknownRetired",
+             &RecordStyles::m_cardsStyleUnknownRetired, nullptr},
+            {&RecordStyles::m_ctStyleFabricHistory, "MraFabricHistory",
+             &RecordStyles::m_cardsStyleFabricHistory, "FabricHistory"},
         };
         for (const auto &c : copies) {
             if (c.older)

@@ -17,15 +17,15 @@ class RecordStyles {
 public:
     // Makes the fourteen styles. An error stops it where it happened: the
     // standard error text is shown and the styles not yet made stay empty.
-    void CreateRecordStyles(ProgramState &state, QAbstractItemView *dgCards, QAbstractItemView *grdMaintenance,
-                            QAbstractItemView *grdCtParcels);
+    void CreateRecordStyles(ProgramState &state, QAbstractItemView *dgCards,
+                            QAbstractItemView *grdMaintenance, QAbstractItemView *grdCtParcels);
 
     // Removes the last style of that name (any letter case) from the grid's
     // collection; nothing when it has none.
     static void DeleteExistingStyle(ProgramState &state, const QString &styleName, QAbstractItemView *grid);
 
-    std::shared_ptr<GridStyle> m_cardsStyleUnlinked, m_cardsStyleLinked, m_cardsStyleUnknown, m_cardsStyleRetired,
-        m_cardsStyleUnknownRetired, m_cardsStyleFabricHistory;
+    std::shared_ptr<GridStyle> m_cardsStyleUnlinked, m_cardsStyleLinked, m_cardsStyleUnknown,
+        m_cardsStyleRetired, m_cardsStyleUnknownRetired, m_cardsStyleFabricHistory;
     std::shared_ptr<GridStyle> m_maintStyleLocked, m_maintStyleUnlocked;
     std::shared_ptr<GridStyle> m_ctStyleUnlinked, m_ctStyleLinked, m_ctStyleRetired, m_ctStyleUnknown,
         m_ctStyleUnknownRetired, m_ctStyleFabricHistory;

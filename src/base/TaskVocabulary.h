@@ -187,8 +187,7 @@ inline QString BoundIn(const QList<TransactionRole> &roles, QVariantList &values
 // bound where the statement runs as it is built; this is for the statements
 // whose text travels or is shown as it always was (the task filter's
 // condition, the report and folder statements, the link-status writes).
-template <class Word>
-QString Literal(Word word)
+template <class Word> QString Literal(Word word)
 {
     return QLatin1Char('\'') + Code(word) + QLatin1Char('\'');
 }

@@ -35,8 +35,7 @@ public:
     }
 
     // Removes every item, the last first.
-    template <typename T>
-    void RemoveAll(VbCollection<T> &r_cTargetCollection) const
+    template <typename T> void RemoveAll(VbCollection<T> &r_cTargetCollection) const
     {
         for (int i = r_cTargetCollection.Count(); i >= 1; --i)
             r_cTargetCollection.Remove(i);

@@ -80,7 +80,8 @@ clsDatalink::OpenResult clsDatalink::open(bool isFile, const QString &sourceText
             db.setUserName(source.UserName());
             db.setPassword(source.Password());
         }
-        db.setConnectOptions(joinOptions(source.ConnectOptions(), timeoutOption(source.Driver(), timeoutSeconds)));
+        db.setConnectOptions(
+            joinOptions(source.ConnectOptions(), timeoutOption(source.Driver(), timeoutSeconds)));
         opened = db.open();
         if (!opened) {
             result.status = StatusOfFailure(db.lastError());
@@ -105,8 +106,9 @@ QString clsDatalink::GetConnection()
     else if (m_connectionType == QLatin1String("UDL"))
         opened = open(true, m_connectionString, kOpenTimeoutSeconds);
     else
-        opened.description = QStringLiteral("The connection is not open: its type '%1' is neither DSN nor UDL.")
-                                 .arg(m_connectionType);
+        opened.description =
+            QStringLiteral("The connection is not open: its type '%1' is neither DSN nor UDL.")
+                .arg(m_connectionType);
     if (opened.connectionName.isEmpty()) {
         m_connectionError = opened.description;
         return {};

@@ -29,7 +29,8 @@ frmMenus::frmMenus(QObject *parent) : QObject(parent)
     } parcelTypes[] = {{"mnuCondoCommon", 1}, {"mnuCondoUnit", 2}, {"mnuStandardParcel", 3}};
     for (const auto &item : parcelTypes) {
         const long newType = item.newType;
-        connect(Item(item.name), &QAction::triggered, this, [this, newType] { emit ChangeParcelType(newType); });
+        connect(Item(item.name), &QAction::triggered, this,
+                [this, newType] { emit ChangeParcelType(newType); });
     }
     add(m_tools, "Separator4", "-");
     add(m_tools, "mnuGenealogyReport", "Quick Genealogy Report");
@@ -42,7 +43,8 @@ frmMenus::~frmMenus()
 
 QAction *frmMenus::add(QMenu *menu, const char *name, const char *caption)
 {
-    QAction *action = QLatin1String(caption) == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
+    QAction *action =
+        QLatin1String(caption) == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
     action->setObjectName(name);
     return action;
 }

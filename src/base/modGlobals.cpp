@@ -100,13 +100,13 @@ short ToggleODBCConnectionPooling(ProgramState &state, bool enable, QString &err
         return short(ErrorNumber::InvalidProcedureCall);
     }
     if (result == -1)
-        errorText = ErrorText::Standard(state, result,
-                                        QStringLiteral("The ODBC driver manager (libodbc.so.2) could not be loaded."),
-                                        ErrorText::Kind::Function, procedure);
+        errorText = ErrorText::Standard(
+            state, result, QStringLiteral("The ODBC driver manager (libodbc.so.2) could not be loaded."),
+            ErrorText::Kind::Function, procedure);
     else if (result != 0)
-        errorText = ErrorText::Standard(state, result,
-                                        QStringLiteral("The ODBC driver manager refused to change connection pooling."),
-                                        ErrorText::Kind::Function, procedure);
+        errorText = ErrorText::Standard(
+            state, result, QStringLiteral("The ODBC driver manager refused to change connection pooling."),
+            ErrorText::Kind::Function, procedure);
     return short(result);
 }
 

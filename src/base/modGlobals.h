@@ -68,7 +68,8 @@ constexpr int CompareText = 1;
 // A new list in ascending order of the items' keys; items with equal keys keep
 // their order. The input is left unchanged.
 template <typename T>
-QList<T> SortCollection(const QList<T> &items, int compareMode, const std::function<QString(const T &)> &keyOf)
+QList<T> SortCollection(const QList<T> &items, int compareMode,
+                        const std::function<QString(const T &)> &keyOf)
 {
     QList<T> sorted = items;
     const Qt::CaseSensitivity cs = compareMode == CompareText ? Qt::CaseInsensitive : Qt::CaseSensitive;

@@ -117,8 +117,8 @@ QString GetModDateSqlValue(const ProgramState &state)
     if (field && field->DataKind() == FieldDefinition::Text)
         return QLatin1Char('\'') + now.toString(field->Format().DateFormat()) + QLatin1Char('\'');
     if (field && field->DataKind() == FieldDefinition::DateTime)
-        return state.sqlDialect->DateLiteral(state.databaseType, now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                             true);
+        return state.sqlDialect->DateLiteral(state.databaseType,
+                                             now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), true);
     return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 

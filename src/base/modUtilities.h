@@ -11,8 +11,7 @@ struct ProgramState;
 namespace modUtilities {
 
 // True when the array has elements to address.
-template <typename Array>
-bool IsArrayDimensioned(const Array &array)
+template <typename Array> bool IsArrayDimensioned(const Array &array)
 {
     return !array.empty();
 }

@@ -33,7 +33,8 @@
 
 namespace {
 
-const QStringList kParcelCaptions = {"Parcel", "Acreage", "Active", "Date", "Role", "MasterID", "MasterTransID"};
+const QStringList kParcelCaptions = {"Parcel", "Acreage",  "Active",       "Date",
+                                     "Role",   "MasterID", "MasterTransID"};
 const QStringList kDocCaptions = {"Name", "Type", "Date", "File", "Path", "ID"};
 const QStringList kTaskCaptions = {"ID", "Date", "Type", "User"};
 
@@ -55,7 +56,8 @@ GenealogyPage::GenealogyPage(ProgramState &state, const GenealogyView &view, Mai
                              const ServicePeers &peers, Hooks hooks, QObject *parent)
     : QObject(parent), m_state(state), m_view(view), m_chrome(chrome), m_peers(peers),
       m_hooks(std::move(hooks)),
-      m_tree(state, view.trvGenealogy, [this](const QString &pin) { return m_hooks.formatPin ? m_hooks.formatPin(pin) : pin; }),
+      m_tree(state, view.trvGenealogy,
+             [this](const QString &pin) { return m_hooks.formatPin ? m_hooks.formatPin(pin) : pin; }),
       m_writes(state)
 {
     setObjectName("GenealogyPage");
@@ -73,8 +75,10 @@ GenealogyPage::~GenealogyPage() = default;
 void GenealogyPage::wire()
 {
     QTreeWidget *tree = m_view.trvGenealogy;
-    connect(tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) { AddGenealogyChildNodes(node); });
-    connect(tree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *node) { trvGenealogy_NodeClick(node); });
+    connect(tree, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem *node) { AddGenealogyChildNodes(node); });
+    connect(tree, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem *node) { trvGenealogy_NodeClick(node); });
     connect(tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) {
         if (m_lastMouseButton != 2)
             trvGenealogy_NodeClick(node);
@@ -179,8 +183,8 @@ void GenealogyPage::SetupGenealogyControls()
 {
     try {
         const QString columns[GenealogyView::CardFields] = {
-            m_state.colPin,    m_state.colOldPin,     m_state.colRemarks,  m_state.colAcreage,
-            m_state.colActive, m_state.colActiveDate, m_state.colAg,       m_state.colDocument,
+            m_state.colPin,     m_state.colOldPin,     m_state.colRemarks, m_state.colAcreage,
+            m_state.colActive,  m_state.colActiveDate, m_state.colAg,      m_state.colDocument,
             m_state.colModDate, m_state.colLegal};
         for (int i = 0; i < GenealogyView::CardFields; ++i)
             m_view.cardCaption[i]->setText(fieldCaption(columns[i]));
@@ -384,8 +388,10 @@ void GenealogyPage::showRelSummary(const QString &caption)
 
 void GenealogyPage::gnUpdateParcelCaptions(const QString &parcelId, const QString &kind)
 {
-    static const QHash<QString, QString> captions = {
-        {"PRT", "Parcel Parents"}, {"CHD", "Parcel Children"}, {"TSK", "Parcel Tasks"}, {"ATC", "Parcel Attachments"}};
+    static const QHash<QString, QString> captions = {{"PRT", "Parcel Parents"},
+                                                     {"CHD", "Parcel Children"},
+                                                     {"TSK", "Parcel Tasks"},
+                                                     {"ATC", "Parcel Attachments"}};
     std::optional<QSqlRecord> row;
     try {
         showRelSummary(captions.value(kind));
@@ -420,7 +426,8 @@ void GenealogyPage::gnUpdateTransCaptions(const QString &taskId, const QString &
                                                      {"ATC", "Task Attachments"}};
     try {
         showRelSummary(captions.value(kind));
-        const std::optional<TaskCaptionRow> row = GenealogyReads::TaskCaption(m_state, GenealogyWrites::WholeNumber(taskId));
+        const std::optional<TaskCaptionRow> row =
+            GenealogyReads::TaskCaption(m_state, GenealogyWrites::WholeNumber(taskId));
         if (!row) {
             modMessaging::ShowWarning(m_state, "Task information for ID '" + taskId + "' not found.");
             return;
@@ -439,7 +446,8 @@ void GenealogyPage::gnUpdateTaskControls(const QString &taskId)
     try {
         m_view.fraGnRelSummary->hide();
         m_view.fraGnTaskSummary->show();
-        const std::optional<TaskCaptionRow> row = GenealogyReads::TaskCaption(m_state, GenealogyWrites::WholeNumber(taskId));
+        const std::optional<TaskCaptionRow> row =
+            GenealogyReads::TaskCaption(m_state, GenealogyWrites::WholeNumber(taskId));
         if (!row) {
             modMessaging::ShowInfo(m_state, "Task information for ID '" + taskId + "' not found.");
         } else {
@@ -472,8 +480,9 @@ void GenealogyPage::gnUpdateParcelGrid(const QString &id, const QString &role, c
 {
     try {
         const qint64 owner = GenealogyWrites::WholeNumber(id);
-        const QList<RelativeRow> rows = parentKind != "PCL" ? GenealogyQueries::GetTransRelatives(m_state, owner, role)
-                                                            : GenealogyQueries::GetParcelRelatives(m_state, owner, role);
+        const QList<RelativeRow> rows = parentKind != "PCL"
+                                            ? GenealogyQueries::GetTransRelatives(m_state, owner, role)
+                                            : GenealogyQueries::GetParcelRelatives(m_state, owner, role);
         m_parcelsModel->BeginReBind();
         m_gnParcels.ReDim(m_gnParcels.ColumnCount());
         int parents = 0, children = 0, others = 0;
@@ -481,8 +490,12 @@ void GenealogyPage::gnUpdateParcelGrid(const QString &id, const QString &role, c
             if (r.role != TransactionRole::Link) {
                 m_gnParcels.AppendRows(1);
                 const int at = m_gnParcels.UpperBound();
-                const QStringList cells = {pinText(r.pin), text(m_state, r.acreage), text(m_state, r.active),
-                                           text(m_state, r.activeDate), r.role, QString::number(r.masterId),
+                const QStringList cells = {pinText(r.pin),
+                                           text(m_state, r.acreage),
+                                           text(m_state, r.active),
+                                           text(m_state, r.activeDate),
+                                           r.role,
+                                           QString::number(r.masterId),
                                            QString::number(r.transId)};
                 for (int c = 0; c < cells.size(); ++c)
                     m_gnParcels.SetValue(at, c, cells.at(c));
@@ -522,7 +535,8 @@ void GenealogyPage::gnUpdateParcelGrid(const QString &id, const QString &role, c
 void GenealogyPage::gnUpdateTransGrid(const QString &parcelId)
 {
     try {
-        const QList<ParcelTaskRow> rows = GenealogyQueries::GetTasks(m_state, GenealogyWrites::WholeNumber(parcelId));
+        const QList<ParcelTaskRow> rows =
+            GenealogyQueries::GetTasks(m_state, GenealogyWrites::WholeNumber(parcelId));
         m_tasksModel->BeginReBind();
         m_gnTasks.ReDim(m_gnTasks.ColumnCount());
         for (const ParcelTaskRow &r : rows) {
@@ -576,7 +590,8 @@ void GenealogyPage::gnUpdateAttachmentGrid(const QString &id, const QString &par
 void GenealogyPage::gnSetGridView(bool showParcels, bool showTask, bool showDocs, bool highlightRow)
 {
     auto mark = [](QTableView *grid, bool highlight) {
-        grid->setSelectionMode(highlight ? QAbstractItemView::SingleSelection : QAbstractItemView::NoSelection);
+        grid->setSelectionMode(highlight ? QAbstractItemView::SingleSelection
+                                         : QAbstractItemView::NoSelection);
         grid->setVisible(true);
     };
     QTableView *parcels = m_view.dgGnParcels, *docs = m_view.dgGnDocs, *tasks = m_view.dgGnTask;
@@ -600,8 +615,8 @@ void GenealogyPage::gnSetGridView(bool showParcels, bool showTask, bool showDocs
     m_view.tabGnControls->setCurrentIndex(0);
 }
 
-void GenealogyPage::gnSetButtonView(bool showButtons, bool showAdd, bool showRemove, bool showEdit, bool showView,
-                                    bool showTransEdit)
+void GenealogyPage::gnSetButtonView(bool showButtons, bool showAdd, bool showRemove, bool showEdit,
+                                    bool showView, bool showTransEdit)
 {
     if (showButtons) {
         m_view.cmdGnRemove->setVisible(showRemove);
@@ -612,8 +627,8 @@ void GenealogyPage::gnSetButtonView(bool showButtons, bool showAdd, bool showRem
         m_view.buttonRow->show();
     } else {
         m_view.buttonRow->hide();
-        for (QPushButton *b : {m_view.cmdGnAdd, m_view.cmdGnRemove, m_view.cmdGnEdit, m_view.cmdGnView,
-                               m_view.cmdGnTransEdit})
+        for (QPushButton *b :
+             {m_view.cmdGnAdd, m_view.cmdGnRemove, m_view.cmdGnEdit, m_view.cmdGnView, m_view.cmdGnTransEdit})
             b->hide();
     }
 }

@@ -41,8 +41,8 @@ public:
         // The pick list of a task's members under the caption: 1 after OK
         // with the selection ("type id,id,id...") and the role code of the
         // chosen transaction type; anything else after Cancel.
-        std::function<long(const QString &caption, QStringList &checked, const QStringList &disabled, long taskTypeId,
-                           long &roleCode, QString &selection)>
+        std::function<long(const QString &caption, QStringList &checked, const QStringList &disabled,
+                           long taskTypeId, long &roleCode, QString &selection)>
             pickTaskMembers;
         // The one-attachment dialog (record empty to add): 1 after OK with the
         // record filled; 2 after Cancel.

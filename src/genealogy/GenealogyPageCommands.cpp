@@ -72,7 +72,8 @@ void GenealogyPage::cmdGnEdit_Click()
         record["AttachType"] = m_gnDocs.Value(row, 1).toString();
         record["AttachDate"] = m_gnDocs.Value(row, 2).toString();
         record["AttachPath"] = m_gnDocs.Value(row, 4).toString();
-        const long typeId = m_hooks.attachmentTypeId ? m_hooks.attachmentTypeId(record["AttachType"].toString()) : 0;
+        const long typeId =
+            m_hooks.attachmentTypeId ? m_hooks.attachmentTypeId(record["AttachType"].toString()) : 0;
         if (typeId != 0)
             record["AttachTypeID"] = qlonglong(typeId);
         if (!m_hooks.attachmentDialog || m_hooks.attachmentDialog(isTask, record) == 2)
@@ -151,9 +152,9 @@ void GenealogyPage::removeMember(QTreeWidgetItem *node)
     if (row < 0)
         return;
     const qint64 taskId = GenealogyWrites::WholeNumber(GenealogyTree::Id(node));
-    if (modMessaging::AskYesNo(m_state, "Are you sure you want to remove parcel '" +
-                                            m_gnParcels.Value(row, 0).toString() + "' from the task?\r\n\r\nTask " +
-                                            QString::number(taskId) + ", " + node->text(0))) {
+    if (modMessaging::AskYesNo(
+            m_state, "Are you sure you want to remove parcel '" + m_gnParcels.Value(row, 0).toString() +
+                         "' from the task?\r\n\r\nTask " + QString::number(taskId) + ", " + node->text(0))) {
         WaitCursor wait;
         m_writes.RemoveMember(taskId, GenealogyWrites::WholeNumber(m_gnParcels.Value(row, 6).toString()),
                               GenealogyWrites::WholeNumber(m_gnParcels.Value(row, 5).toString()));
@@ -165,7 +166,8 @@ void GenealogyPage::removeMember(QTreeWidgetItem *node)
             m_hooks.refreshParcelGrid();
         const int count = m_gnParcels.Count();
         const bool children = GenealogyTree::Kind(node) == "CHD";
-        m_view.lblGnRelDate->setText((children ? "Children Count: " : "Parent Count: ") + QString::number(count));
+        m_view.lblGnRelDate->setText((children ? "Children Count: " : "Parent Count: ") +
+                                     QString::number(count));
         if (count < (children ? 1 : 2))
             m_view.cmdGnRemove->setEnabled(false);
     }
@@ -180,9 +182,10 @@ void GenealogyPage::DeleteCurrentTask(QTreeWidgetItem *node)
         return;
     const QString taskId = m_gnTasks.Value(row, 0).toString();
     const QString parcel = node->parent() ? node->parent()->text(0) : QString();
-    if (!modMessaging::AskYesNo(m_state, "Are you sure you want to delete this task?\r\n\r\nTask " + taskId + " (" +
-                                             GenealogyTree::ShortDate(m_gnTasks.Value(row, 1)) + " : " +
-                                             m_gnTasks.Value(row, 2).toString() + ") of parcel " + parcel))
+    if (!modMessaging::AskYesNo(m_state, "Are you sure you want to delete this task?\r\n\r\nTask " + taskId +
+                                             " (" + GenealogyTree::ShortDate(m_gnTasks.Value(row, 1)) +
+                                             " : " + m_gnTasks.Value(row, 2).toString() + ") of parcel " +
+                                             parcel))
         return;
     try {
         WaitCursor wait;
@@ -230,7 +233,8 @@ void GenealogyPage::gnModifyTaskMembers(const QString &taskId, const QString &ro
         const long typeId = GenealogyQueries::GetTaskTypeID(m_state, task);
         QString selection;
         const QString caption = code == 1 ? "Modify Task's Parents" : "Modify Task's Children";
-        if (!m_hooks.pickTaskMembers || m_hooks.pickTaskMembers(caption, checked, disabled, typeId, code, selection) != 1)
+        if (!m_hooks.pickTaskMembers ||
+            m_hooks.pickTaskMembers(caption, checked, disabled, typeId, code, selection) != 1)
             return;
         m_state.taskEditorTabNeedsBind = true;
         WaitCursor wait;
@@ -278,7 +282,8 @@ void GenealogyPage::ctUpdateTaskRecord()
                                                                     "\" is not a date and time");
         if (m_view.cboGnTaskUser->currentIndex() < 0)
             throw ProgramError::With(ErrorNumber::InvalidUseOfNull, "no user is chosen");
-        m_writes.UpdateTaskSummary(taskId, QDateTime(date, time), m_view.cboGnTaskUser->currentData().toLongLong());
+        m_writes.UpdateTaskSummary(taskId, QDateTime(date, time),
+                                   m_view.cboGnTaskUser->currentData().toLongLong());
     } catch (const std::exception &e) {
         // A refusal for want of permission is reported like any other: the
         // clerk must know that nothing was saved.

@@ -291,20 +291,20 @@ QString GenealogyQueries::TaskContainsXHorXP(const ProgramState &state, qint64 t
 bool GenealogyQueries::IsPivotParcel(const ProgramState &state, qint64 masterId)
 {
     const ProjectSql project(state);
-    KeptQuery query = project.Kept(
-        project.Statement("SELECT COUNT(*) FROM {tblTransactions}"
-                          " WHERE {colTransactionsMasterID}=? AND {colTransactionsRole}=?"),
-        {masterId, QString(Code(TransactionRole::Pivot))});
+    KeptQuery query =
+        project.Kept(project.Statement("SELECT COUNT(*) FROM {tblTransactions}"
+                                       " WHERE {colTransactionsMasterID}=? AND {colTransactionsRole}=?"),
+                     {masterId, QString(Code(TransactionRole::Pivot))});
     return query->next() && wholeNumber(*state.sqlDialect, query->value(0)) > 0;
 }
 
 qint64 GenealogyQueries::GetLinkTransID(const ProgramState &state, qint64 taskId, qint64 masterId)
 {
     const ProjectSql project(state);
-    KeptQuery query = project.Kept(
-        project.Statement("SELECT {colTransactionsID} FROM {tblTransactions}"
-                          " WHERE {colTransactionsTaskID} = ? AND {colTransactionsMasterID} = ?"
-                          " AND {colTransactionsRole} = ?"),
-        {taskId, masterId, QString(Code(TransactionRole::Link))});
+    KeptQuery query =
+        project.Kept(project.Statement("SELECT {colTransactionsID} FROM {tblTransactions}"
+                                       " WHERE {colTransactionsTaskID} = ? AND {colTransactionsMasterID} = ?"
+                                       " AND {colTransactionsRole} = ?"),
+                     {taskId, masterId, QString(Code(TransactionRole::Link))});
     return query->next() ? wholeNumber(*state.sqlDialect, query->value(0)) : -1;
 }

@@ -64,7 +64,8 @@ public:
     // role "B", by PIN; "A" gives every row of the task, link rows
     // included, by role descending and then PIN. The parents ("P") of an
     // ADD CONDO UNITS task are its header ("XH").
-    static QList<RelativeRow> GetTransRelatives(const ProgramState &state, qint64 taskId, const QString &role);
+    static QList<RelativeRow> GetTransRelatives(const ProgramState &state, qint64 taskId,
+                                                const QString &role);
     // The role GetTransRelatives takes for every row of the task.
     static constexpr QLatin1StringView AllRoles{"A"};
     // frmStart.GetParcelRelatives: the parcel's children (relation "C") or

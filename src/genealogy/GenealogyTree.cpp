@@ -157,15 +157,17 @@ void GenealogyTree::AddGenealogyChildNodes(QTreeWidgetItem *node)
             addParcel(node, row.pin, row.masterId, ofParcel);
     } else if (kind == "ATC") {
         const bool byTask = parentKind != "PCL";
-        for (const AttachmentRow &row : GenealogyReads::Attachments(m_state, byTask, GenealogyWrites::WholeNumber(id)))
+        for (const AttachmentRow &row :
+             GenealogyReads::Attachments(m_state, byTask, GenealogyWrites::WholeNumber(id)))
             add(node, row.name, byTask ? "Subplat" : "Survey", "DC#" + QString::number(row.id));
     } else if (kind == "TSK") {
         for (const ParcelTaskRow &row : GenealogyQueries::GetTasks(m_state, GenealogyWrites::WholeNumber(id)))
-            add(node, ShortDate(row.timeOpen) + " : " + m_state.sqlDialect->VariantToText(row.taskType), "Split",
-                "TK#" + QString::number(row.id));
+            add(node, ShortDate(row.timeOpen) + " : " + m_state.sqlDialect->VariantToText(row.taskType),
+                "Split", "TK#" + QString::number(row.id));
     } else if (kind == "TK#") {
         add(node, "Parents", "Parents", "PRT" + id);
-        const QString between = GenealogyQueries::TaskContainsXHorXP(m_state, GenealogyWrites::WholeNumber(id));
+        const QString between =
+            GenealogyQueries::TaskContainsXHorXP(m_state, GenealogyWrites::WholeNumber(id));
         if (between == TransactionRole::CondoHeader)
             add(node, "Condo Header", "CondoHeader", "CDO" + id);
         else if (between == TransactionRole::Pivot)

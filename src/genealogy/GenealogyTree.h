@@ -56,7 +56,8 @@ public:
     static bool RemoveChildByTag(QTreeWidgetItem *node, const QString &tag);
 
 private:
-    QTreeWidgetItem *add(QTreeWidgetItem *parent, const QString &text, const QString &image, const QString &tag);
+    QTreeWidgetItem *add(QTreeWidgetItem *parent, const QString &text, const QString &image,
+                         const QString &tag);
     void addParcel(QTreeWidgetItem *parent, const QVariant &pin, qint64 id, bool checkRepeat);
     static bool isAncestorParcel(const QTreeWidgetItem *node, qint64 id);
 

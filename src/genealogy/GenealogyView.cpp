@@ -31,8 +31,8 @@ QTableView *grid(QWidget *parent, const char *name)
 QWidget *buildCard(GenealogyView &v, QWidget *parent)
 {
     static const char *const names[GenealogyView::CardFields] = {
-        "txtGnPIN", "txtGnOldPIN", "txtGnRemarks", "txtGnAcreage", "txtGnActive",
-        "txtGnActiveDate", "txtGnAG", "txtGnDocument", "txtGnModDate", "txtGnLegal"};
+        "txtGnPIN",        "txtGnOldPIN", "txtGnRemarks",  "txtGnAcreage", "txtGnActive",
+        "txtGnActiveDate", "txtGnAG",     "txtGnDocument", "txtGnModDate", "txtGnLegal"};
     auto *card = Named(new QWidget(parent), "elastGnCard");
     auto *form = new QFormLayout(card);
     for (int i = 0; i < GenealogyView::CardFields; ++i) {

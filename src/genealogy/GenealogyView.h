@@ -21,7 +21,19 @@ struct GenealogyView {
     // The card's ten fields in the order of their captions' set-up:
     // PIN, OldPIN, Remarks, Acreage, Active, ActiveDate, AG, Document,
     // ModDate, Legal.
-    enum CardField { PIN, OldPIN, Remarks, Acreage, Active, ActiveDate, AG, Document, ModDate, Legal, CardFields };
+    enum CardField {
+        PIN,
+        OldPIN,
+        Remarks,
+        Acreage,
+        Active,
+        ActiveDate,
+        AG,
+        Document,
+        ModDate,
+        Legal,
+        CardFields
+    };
 
     QTreeWidget *trvGenealogy = nullptr;
     // Page 0 the grids (elastGnGrids), page 1 the parcel card (elastGnCard).

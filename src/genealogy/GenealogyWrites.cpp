@@ -24,7 +24,8 @@ QString roleText(long code)
         return Code(TransactionRole::Both);
     case 4:
         return Code(TransactionRole::CondoHeader);
-    default: return QStringLiteral(""); // written as the empty text, not null
+    default:
+        return QStringLiteral(""); // written as the empty text, not null
     }
 }
 
@@ -80,7 +81,8 @@ void GenealogyWrites::requireTask(qint64 taskId)
     requireRow(project.Change(sql, {taskId}), "task", taskId, m_state.tblTasks, sql);
 }
 
-void GenealogyWrites::AddTransaction(qint64 taskId, qint64 transTypeId, const QList<qint64> &masterIds, long roleCode)
+void GenealogyWrites::AddTransaction(qint64 taskId, qint64 transTypeId, const QList<qint64> &masterIds,
+                                     long roleCode)
 {
     const ProjectSql project(m_state);
     const ProgramState &s = m_state;

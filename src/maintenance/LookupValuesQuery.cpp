@@ -7,9 +7,7 @@
 
 #include <QSqlQuery>
 
-LookupValuesQuery::LookupValuesQuery(const OpenConnection &connection) : m_connection(connection)
-{
-}
+LookupValuesQuery::LookupValuesQuery(const OpenConnection &connection) : m_connection(connection) {}
 
 QString LookupValuesQuery::Statement(const QString &table, const QString &column) const
 {
@@ -19,8 +17,8 @@ QString LookupValuesQuery::Statement(const QString &table, const QString &column
     const QString values = QStringLiteral("\"LookupValues\"");
     if (m_connection.databaseType != DatabaseType::PostgreSQL || quotedTable == values ||
         !indexLeadsWith(quotedTable, column))
-        return sql.Convert("SELECT DISTINCT " + quotedColumn + " FROM " + quotedTable + " ORDER BY " + quotedColumn +
-                           " ASC");
+        return sql.Convert("SELECT DISTINCT " + quotedColumn + " FROM " + quotedTable + " ORDER BY " +
+                           quotedColumn + " ASC");
     // Each step seeks the least value above the one before; the column's
     // own ordering decides both "above" and the order, as it does DISTINCT's.
     const auto least = [&](const QString &condition) {

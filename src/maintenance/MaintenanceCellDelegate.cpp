@@ -76,7 +76,8 @@ void MaintenanceCellDelegate::setEditorData(QWidget *editor, const QModelIndex &
     }
 }
 
-void MaintenanceCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+void MaintenanceCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                           const QModelIndex &index) const
 {
     QVariant value;
     if (auto *number = qobject_cast<NumberInput *>(editor)) {
@@ -113,8 +114,8 @@ bool MaintenanceCellDelegate::eventFilter(QObject *watched, QEvent *event)
     auto *text = qobject_cast<QPlainTextEdit *>(watched);
     if (text && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            && !(key->modifiers() & Qt::ShiftModifier)) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & Qt::ShiftModifier)) {
             emit commitData(text);
             emit closeEditor(text, QAbstractItemDelegate::SubmitModelCache);
             return true;

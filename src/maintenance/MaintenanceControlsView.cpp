@@ -25,7 +25,8 @@ namespace {
 
 void place(QWidget *w, int left, int top, int width, int height)
 {
-    w->setGeometry(Twips::ToPixelsX(left), Twips::ToPixelsY(top), Twips::ToPixelsX(width), Twips::ToPixelsY(height));
+    w->setGeometry(Twips::ToPixelsX(left), Twips::ToPixelsY(top), Twips::ToPixelsX(width),
+                   Twips::ToPixelsY(height));
 }
 
 Qt::Alignment alignmentOf(int code)
@@ -42,8 +43,8 @@ Qt::Alignment alignmentOf(int code)
 
 } // namespace
 
-MaintenanceControlsView::MaintenanceControlsView(ProgramState &state, QWidget &container, QPushButton &saveButton,
-                                                 QObject *parent)
+MaintenanceControlsView::MaintenanceControlsView(ProgramState &state, QWidget &container,
+                                                 QPushButton &saveButton, QObject *parent)
     : QObject(parent), m_state(state), m_container(container), m_save(saveButton)
 {
 }
@@ -90,8 +91,9 @@ void MaintenanceControlsView::keepWidthInView()
 {
     // The page is as wide as its controls and save button, so that none of
     // them is cut off at the window's right edge.
-    auto *scroll = m_container.parentWidget() ? qobject_cast<QScrollArea *>(m_container.parentWidget()->parentWidget())
-                                              : nullptr;
+    auto *scroll = m_container.parentWidget()
+                       ? qobject_cast<QScrollArea *>(m_container.parentWidget()->parentWidget())
+                       : nullptr;
     if (!scroll)
         return;
     scroll->setMinimumWidth(m_container.minimumWidth() + 2 * scroll->frameWidth() +
@@ -140,7 +142,8 @@ QWidget *MaintenanceControlsView::makeEditor(const FieldDefinition &field, Array
         auto *combo = new QComboBox(&m_container);
         for (const DomainValue &entry : field.DomainValues()) {
             if (codedList(field))
-                combo->addItem(entry.DisplayText(), entry.Value() == NullText ? -1 : entry.Value().toLongLong());
+                combo->addItem(entry.DisplayText(),
+                               entry.Value() == NullText ? -1 : entry.Value().toLongLong());
             else
                 combo->addItem(entry.Value(), 0);
         }
@@ -174,7 +177,8 @@ QWidget *MaintenanceControlsView::makeEditor(const FieldDefinition &field, Array
 void MaintenanceControlsView::registerEditor(const FieldDefinitionPtr &field, Array kind, QWidget *editor)
 {
     const ControlPosition &p = field->Format().Layout().ControlPosition();
-    static const char *names[] = {"DynamicCombo", "DynamicDate", "DynamicMask", "DynamicNumber", "DynamicText"};
+    static const char *names[] = {"DynamicCombo", "DynamicDate", "DynamicMask", "DynamicNumber",
+                                  "DynamicText"};
     QList<Control> &controls = array(kind);
     editor->setObjectName(QStringLiteral("%1%2").arg(names[int(kind)]).arg(controls.size() + 1));
     editor->setProperty("DataField", field->ColumnName());
@@ -292,8 +296,10 @@ void MaintenanceControlsView::BindMaintenanceControls(const ParcelRows &row, boo
                     if (!row.HasField(c.field->ColumnName()))
                         continue;
                     bindValue(Array(k), c, row.Value(0, c.field->ColumnName()));
-                    bool enabled = c.field->Editable() && !(linked && c.field->ColumnName() == m_state.colPin);
-                    if (auto *combo = qobject_cast<QComboBox *>(c.widget); combo && !linked && combo->count() == 0)
+                    bool enabled =
+                        c.field->Editable() && !(linked && c.field->ColumnName() == m_state.colPin);
+                    if (auto *combo = qobject_cast<QComboBox *>(c.widget);
+                        combo && !linked && combo->count() == 0)
                         enabled = false;
                     c.widget->setEnabled(enabled);
                 }

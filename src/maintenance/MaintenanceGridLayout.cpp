@@ -22,7 +22,8 @@ int firstColumnOf(const MaintGridColumns &columns, const QString &dataField)
 
 } // namespace
 
-MaintGridColumns MaintenanceGridLayout::BuildMaintenanceGrid(ProgramState &state, const FieldDefinitions *fields)
+MaintGridColumns MaintenanceGridLayout::BuildMaintenanceGrid(ProgramState &state,
+                                                             const FieldDefinitions *fields)
 {
     MaintGridColumns columns;
     try {
@@ -38,8 +39,8 @@ MaintGridColumns MaintenanceGridLayout::BuildMaintenanceGrid(ProgramState &state
         }
     } catch (const std::exception &e) {
         columns.clear();
-        ErrorBoundary::Report(state, GridLayoutFile::LayoutError(e), QStringLiteral("frmStart.BuildMaintenanceGrid"),
-                              {.flag = false});
+        ErrorBoundary::Report(state, GridLayoutFile::LayoutError(e),
+                              QStringLiteral("frmStart.BuildMaintenanceGrid"), {.flag = false});
     }
     const bool noLayout = columns.isEmpty();
     SynchColumnsWithFields(fields, columns);

@@ -80,7 +80,8 @@ QString MaintenanceGridModel::shownText(int column) const
     const QString text = m_dialect.VariantToText(value);
     if (c.dropDown)
         return c.DisplayOf(text);
-    if (c.field && c.field->DataKind() == FieldDefinition::DateTime && !c.field->Format().DateFormat().isEmpty()) {
+    if (c.field && c.field->DataKind() == FieldDefinition::DateTime &&
+        !c.field->Format().DateFormat().isEmpty()) {
         const QDateTime when = value.typeId() == QMetaType::QDateTime ? value.toDateTime()
                                : value.typeId() == QMetaType::QDate
                                    ? QDateTime(value.toDate(), QTime(0, 0))

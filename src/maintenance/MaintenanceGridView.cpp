@@ -66,8 +66,8 @@ MaintenanceGridView::MaintenanceGridView(ProgramState &state, QTableView &grid, 
 
 void MaintenanceGridView::BuildMaintenanceGrid(const FieldDefinitions *fields)
 {
-    GridLayout::SetLayoutFileName(&m_grid, m_state.localFiles ? m_state.localFiles->MaintenanceGridLayoutFile()
-                                                                : QString());
+    GridLayout::SetLayoutFileName(
+        &m_grid, m_state.localFiles ? m_state.localFiles->MaintenanceGridLayoutFile() : QString());
     m_model->SetColumns(MaintenanceGridLayout::BuildMaintenanceGrid(m_state, fields));
     applyLayout();
 }
@@ -109,8 +109,8 @@ void MaintenanceGridView::BindMaintenanceGrid(const ParcelRows &row, bool linked
     m_grid.setEnabled(true);
 }
 
-QList<MaintenanceField> MaintenanceGridView::CollectFields(
-    const std::function<QVariant(const QString &)> &storedValue) const
+QList<MaintenanceField>
+MaintenanceGridView::CollectFields(const std::function<QVariant(const QString &)> &storedValue) const
 {
     QList<MaintenanceField> fields;
     const SqlDialect &dialect = *m_state.sqlDialect;
@@ -122,7 +122,9 @@ QList<MaintenanceField> MaintenanceGridView::CollectFields(
         const QVariant stored = storedValue(c.dataField);
         const QVariant shown = m_model->CellValue(i);
         // A value list's Null is its "<Null>" entry.
-        auto text = [&](const QVariant &v) { return c.dropDown && v.isNull() ? NullText : dialect.VariantToText(v); };
+        auto text = [&](const QVariant &v) {
+            return c.dropDown && v.isNull() ? NullText : dialect.VariantToText(v);
+        };
         fields << MaintenanceField{c.field, text(stored), text(shown), m_model->Edited(i), stored};
     }
     return fields;

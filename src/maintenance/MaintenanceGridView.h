@@ -22,7 +22,8 @@ struct ProgramState;
 class MaintenanceGridView : public QObject {
     Q_OBJECT
 public:
-    MaintenanceGridView(ProgramState &state, QTableView &grid, QPushButton &saveButton, QObject *parent = nullptr);
+    MaintenanceGridView(ProgramState &state, QTableView &grid, QPushButton &saveButton,
+                        QObject *parent = nullptr);
 
     // frmStart.BuildMaintenanceGrid: the columns and the layout file's name.
     void BuildMaintenanceGrid(const FieldDefinitions *fields);

@@ -34,7 +34,8 @@ void MaintenancePages::ClearDynamicControls()
     m_controls->ClearDynamicControls();
 }
 
-void MaintenancePages::BuildMaintenanceControls(const FieldDefinitions *fields, const ControlPosition *saveButton)
+void MaintenancePages::BuildMaintenanceControls(const FieldDefinitions *fields,
+                                                const ControlPosition *saveButton)
 {
     m_controls->BuildMaintenanceControls(fields, saveButton);
 }

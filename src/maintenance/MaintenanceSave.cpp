@@ -54,15 +54,17 @@ MaintenanceSave::MaintenanceSave(ProgramState &state, const MainChrome &chrome, 
 
 QString MaintenanceSave::AllSkippedMessage(const QString &productTitle)
 {
-    return "All of the fields being edited are linked to the map and will not be saved because " + productTitle +
-           " is either not connected to " + productTitle + " Listener OR the parcel layers are not editable.";
+    return "All of the fields being edited are linked to the map and will not be saved because " +
+           productTitle + " is either not connected to " + productTitle +
+           " Listener OR the parcel layers are not editable.";
 }
 
 QString MaintenanceSave::SomeSkippedQuestion(const QString &productTitle)
 {
-    return "Some of the fields being edited are linked to the map and will not be saved because " + productTitle +
-           " is either not connected to " + productTitle +
-           " Listener OR the parcel layers are not editable.\r\nDo you want to continue saving the fields not "
+    return "Some of the fields being edited are linked to the map and will not be saved because " +
+           productTitle + " is either not connected to " + productTitle +
+           " Listener OR the parcel layers are not editable.\r\nDo you want to continue saving the fields "
+           "not "
            "linked to the map?";
 }
 
@@ -99,7 +101,8 @@ bool MaintenanceSave::mapEditable()
     return model->ReplyStatus() == MapReplyStatus::Editable;
 }
 
-MaintenanceSave::Outcome MaintenanceSave::Save(qint64 parcelId, bool linked, const QList<MaintenanceField> &fields)
+MaintenanceSave::Outcome MaintenanceSave::Save(qint64 parcelId, bool linked,
+                                               const QList<MaintenanceField> &fields)
 {
     try {
         if (mapQuestionWaits() || refused(fields))
@@ -202,7 +205,8 @@ bool MaintenanceSave::write(qint64 parcelId, const QString &setList, const QVari
                                 " table; it has been deleted in the meantime. Nothing was saved.",
                             sql);
     if (count != 1)
-        throw DatabaseError(ErrorNumber::Unnumbered, QString::number(count) + " parcel rows were changed in place of one.", sql);
+        throw DatabaseError(ErrorNumber::Unnumbered,
+                            QString::number(count) + " parcel rows were changed in place of one.", sql);
     transaction.Commit();
     return true;
 }
@@ -251,7 +255,8 @@ bool MaintenanceSave::HasPendingTasks(qint64 masterId)
             {QVariant(masterId), QString(Code(TaskStatus::Open))});
         return count.next() && count.value(0).toLongLong() > 0;
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, "frmStart.HasPendingTasks", {.form = ErrorBoundary::Form::ShortWithQuery});
+        ErrorBoundary::Report(m_state, e, "frmStart.HasPendingTasks",
+                              {.form = ErrorBoundary::Form::ShortWithQuery});
         return false;
     }
 }

@@ -19,8 +19,13 @@ namespace {
 bool isWholeNumberType(int adoType)
 {
     switch (adoType) {
-    case AdoType::SmallInt: case AdoType::Integer: case AdoType::TinyInt: case AdoType::UnsignedTinyInt:
-    case AdoType::UnsignedSmallInt: case AdoType::UnsignedInt: case AdoType::BigInt:
+    case AdoType::SmallInt:
+    case AdoType::Integer:
+    case AdoType::TinyInt:
+    case AdoType::UnsignedTinyInt:
+    case AdoType::UnsignedSmallInt:
+    case AdoType::UnsignedInt:
+    case AdoType::BigInt:
     case AdoType::UnsignedBigInt:
         return true;
     default:
@@ -79,10 +84,10 @@ QDateTime ParcelUpdateValues::ParseDate(const QString &text, const QString &fiel
     if (t.isEmpty())
         return {};
     const QLocale locale;
-    const QString dateTimeForms[] = {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
-                                     QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd HH:mm"),
-                                     locale.dateTimeFormat(QLocale::ShortFormat),
-                                     locale.dateTimeFormat(QLocale::LongFormat)};
+    const QString dateTimeForms[] = {
+        QStringLiteral("yyyy-MM-dd HH:mm:ss"),       QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
+        QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"),   QStringLiteral("yyyy-MM-dd HH:mm"),
+        locale.dateTimeFormat(QLocale::ShortFormat), locale.dateTimeFormat(QLocale::LongFormat)};
     for (const QString &form : dateTimeForms) {
         const QDateTime when = QDateTime::fromString(t, form);
         if (when.isValid()) {
@@ -108,7 +113,8 @@ QDateTime ParcelUpdateValues::ParseDate(const QString &text, const QString &fiel
     return {};
 }
 
-ParcelUpdateValues::Typed ParcelUpdateValues::TypedValue(const FieldDefinition &field, const QString &valueText)
+ParcelUpdateValues::Typed ParcelUpdateValues::TypedValue(const FieldDefinition &field,
+                                                         const QString &valueText)
 {
     switch (field.DataKind()) {
     case FieldDefinition::Numeric: {
@@ -176,7 +182,8 @@ void ParcelUpdateValues::BuildSqlUpdateFieldsList(const ProgramState &state, con
     const Typed typed = TypedValue(field, valueText);
     if (typed.outcome == Outcome::Nothing)
         return;
-    const QString assignment = QLatin1Char(',') + ProjectSql(state).Quoted(field.ColumnName()) + QLatin1Char('=');
+    const QString assignment =
+        QLatin1Char(',') + ProjectSql(state).Quoted(field.ColumnName()) + QLatin1Char('=');
     if (typed.outcome == Outcome::Null) {
         setList += assignment + QLatin1String("NULL");
         return;

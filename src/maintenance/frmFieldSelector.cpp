@@ -125,7 +125,8 @@ void frmFieldSelector::placeAt(const QPoint &at)
         const QRect free = screen->availableGeometry();
         const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
         place.setX(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - width())));
-        place.setY(std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - height() - titleBar)));
+        place.setY(
+            std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - height() - titleBar)));
     }
     move(place);
 }

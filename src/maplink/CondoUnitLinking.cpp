@@ -103,7 +103,7 @@ void CondoUnitLinking::GetCondoUnitsInBulk(const ParcelRows &rows, LinkQueue &qu
             if (NumberText::IsNumeric(parent)) {
                 groups.Add(parent, unit);
             } else if (ParcelTypeChange::GetUnitParentByTrans(m_state, static_cast<long>(unitId), parentId,
-                                                                parentPin)) {
+                                                              parentPin)) {
                 groups.Add(QString::number(parentId), unit);
                 statements << parentUpdate(parentId, parentPin, modDate, QLatin1Char('=') + unit);
             } else {

@@ -104,9 +104,10 @@ bool LinkCommand::buildQueue()
         if (checkMapType &&
             !NumberText::IsNumeric(ParcelRowValues::Text(m_state, rows, row, m_state.colEsriParcelType))) {
             const auto field = m_state.parcelFields->ItemByName(m_state.colEsriParcelType);
-            modMessaging::ShowInfo(m_state, "One or more selected parcels requires their Esri parcel type value set "
-                                            "for the column, " +
-                                                field->Caption() + ".");
+            modMessaging::ShowInfo(m_state,
+                                   "One or more selected parcels requires their Esri parcel type value set "
+                                   "for the column, " +
+                                       field->Caption() + ".");
             return false;
         }
     }
@@ -140,7 +141,8 @@ bool LinkCommand::buildQueue()
                 if (!v.Condo() || !qualifies(v))
                     continue;
                 const bool other = PointClassChoice::NeedsOtherKind(v.type, m_state.pointClassKind);
-                m_queue.Append(MapLinkMessage::Link(v.WholeId(), other ? otherClass[0] : m_state.pointClassKind,
+                m_queue.Append(MapLinkMessage::Link(v.WholeId(),
+                                                    other ? otherClass[0] : m_state.pointClassKind,
                                                     other ? otherClass[1] : m_state.pointClassCode, geoLink));
             }
         }
@@ -157,7 +159,8 @@ bool LinkCommand::buildQueue()
     for (int row : standard) {
         const ParcelRowValues v = ParcelRowValues::Read(m_state, rows, row);
         if (qualifies(v))
-            m_queue.Append(MapLinkMessage::Link(v.WholeId(), m_state.pointClassKind, m_state.pointClassCode, geoLink));
+            m_queue.Append(
+                MapLinkMessage::Link(v.WholeId(), m_state.pointClassKind, m_state.pointClassCode, geoLink));
     }
     return true;
 }

@@ -21,7 +21,8 @@ QList<qint64> LinkStatusRecords::ParseIds(const QString &idList)
     return ids;
 }
 
-void LinkStatusRecords::ForEachBatch(QStringView idList, const std::function<void(const QList<qint64> &)> &batch)
+void LinkStatusRecords::ForEachBatch(QStringView idList,
+                                     const std::function<void(const QList<qint64> &)> &batch)
 {
     QList<qint64> ids;
     ids.reserve(qMin<qsizetype>(BatchSize, idList.size() / 2 + 1));
@@ -118,7 +119,8 @@ void LinkStatusRecords::writeParcelStatusByPins(const QString &pinList, bool unl
         }
         const QString sql = "SELECT " + m_sql.Quoted(m_state.colParcelID) + " FROM " +
                             m_sql.Quoted(m_state.tblParcels) + " WHERE " + m_sql.Quoted(m_state.colPin) +
-                            " IN (" + QStringList(pins.size(), QStringLiteral("?")).join(QLatin1Char(',')) + ")";
+                            " IN (" + QStringList(pins.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                            ")";
         QList<qint64> ids;
         {
             QSqlQuery query = m_sql.Select(sql, QVariantList(pins.begin(), pins.end()));

@@ -88,7 +88,8 @@ bool MapLinkMainWindow::TaskHasComplexGenealogy(const QList<qint64> &parcelIds)
 
 bool MapLinkMainWindow::CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks)
 {
-    return m_peers.legacyTasks && m_peers.legacyTasks->CloseOpenTransactions(transTypeId, parcelId, completedTasks);
+    return m_peers.legacyTasks &&
+           m_peers.legacyTasks->CloseOpenTransactions(transTypeId, parcelId, completedTasks);
 }
 
 long MapLinkMainWindow::WriteLegacyTask(long taskTypeId, const QStringList &pins)

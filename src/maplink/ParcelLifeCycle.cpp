@@ -45,7 +45,8 @@ QString ParcelLifeCycle::idList(const QList<Parcel> &parcels) const
     return ProjectSql::IdList(ids);
 }
 
-ParcelLifeCycle::Recorded ParcelLifeCycle::closeEarlierTransactions(const QList<Parcel> &parcels, long transTypeId)
+ParcelLifeCycle::Recorded ParcelLifeCycle::closeEarlierTransactions(const QList<Parcel> &parcels,
+                                                                    long transTypeId)
 {
     Recorded recorded;
     for (const Parcel &p : parcels) {
@@ -85,9 +86,11 @@ QString ParcelLifeCycle::RetireMessage(const QStringList &pending, int taskCount
     if (pending.size() == 1) {
         if (taskCount != 0)
             return QString("Parcels retired successfully.") + LineBreak + "The parcel, " + pending.first() +
-                   ", was not included in this task because it had an open retire transaction from a previous task.";
+                   ", was not included in this task because it had an open retire transaction from a "
+                   "previous task.";
         return QString("Parcel retired successfully.") + LineBreak +
-               "A retire task was not created because the parcel had an open retire transaction from a previous "
+               "A retire task was not created because the parcel had an open retire transaction from a "
+               "previous "
                "task.";
     }
     if (taskCount != 0)
@@ -114,7 +117,8 @@ int ParcelLifeCycle::retireOnMap(QList<Parcel> &mapSet, QList<Parcel> &retireSet
         failed = true;
         return 0;
     }
-    const int limit = linking.Model() == 4 ? MapLinkMessage::FabricRetireWaitLimit : MapLinkMessage::WaitLimit;
+    const int limit =
+        linking.Model() == 4 ? MapLinkMessage::FabricRetireWaitLimit : MapLinkMessage::WaitLimit;
     int failures = 0;
     // The last selected first; the set is read again from its end because
     // retired parcels leave it.
@@ -148,7 +152,8 @@ void ParcelLifeCycle::RetirePins()
     WaitCursor hourglass;
     QStringList retiredOnMap;
     try {
-        const bool condoUnitsLinked = m_state.condoLinkingModel && m_state.condoLinkingModel->LinkCondoUnits();
+        const bool condoUnitsLinked =
+            m_state.condoLinkingModel && m_state.condoLinkingModel->LinkCondoUnits();
         QList<Parcel> mapSet, retireSet;
         for (const ParcelRowValues &row : rows) {
             if (row.Linked()) {
@@ -168,8 +173,8 @@ void ParcelLifeCycle::RetirePins()
                 return;
             bool failed = false;
             const int failures = retireOnMap(mapSet, retireSet, retiredOnMap, failed);
-            if (failed &&
-                !modMessaging::AskYesNo(m_state, RemovalQuestion(failures, total), "Parcel Removal Unsuccessful")) {
+            if (failed && !modMessaging::AskYesNo(m_state, RemovalQuestion(failures, total),
+                                                  "Parcel Removal Unsuccessful")) {
                 tellRetiredOnMap(retiredOnMap);
                 return;
             }
@@ -217,7 +222,8 @@ QString ParcelLifeCycle::UnRetireMessage(const QStringList &pending, int taskCou
         if (taskCount != 0)
             return QString("Parcels un-retired successfully.") + LineBreak + "The " + pinName + " '" +
                    pending.first() +
-                   "' was not included in this task because it had an open un-retire transaction from a previous "
+                   "' was not included in this task because it had an open un-retire transaction from a "
+                   "previous "
                    "task.";
         return QString("Parcel un-retired successfully.") + LineBreak +
                "An un-retire task was not created because the " + pinName +
@@ -229,7 +235,8 @@ QString ParcelLifeCycle::UnRetireMessage(const QStringList &pending, int taskCou
                "s because they all had open un-retire transactions from previous tasks:" + LineBreak +
                pending.join(", ");
     return QString("Parcels un-retired successfully.") + LineBreak +
-           "An un-retire task was not created for any of the selected records because they all had open un-retire "
+           "An un-retire task was not created for any of the selected records because they all had open "
+           "un-retire "
            "transactions from previous tasks.";
 }
 
@@ -245,11 +252,11 @@ void ParcelLifeCycle::UnRetirePins()
             if (row.active == "N")
                 parcels << Parcel{row.WholeId(), row.pin};
         if (parcels.isEmpty()) {
-            modMessaging::ShowInfo(m_state,
-                                   rows.size() == 1
-                                       ? "The selected record cannot be un-retired because it is already un-retired."
-                                       : "The selected records cannot be un-retired because they are already "
-                                         "un-retired.");
+            modMessaging::ShowInfo(
+                m_state, rows.size() == 1
+                             ? "The selected record cannot be un-retired because it is already un-retired."
+                             : "The selected records cannot be un-retired because they are already "
+                               "un-retired.");
             return;
         }
         m_window.SetProgressText(rows.size() > 1 ? "Un-Retiring Pins" : "Un-Retiring Pin");
@@ -384,7 +391,8 @@ void ParcelLifeCycle::DeletePin()
         m_window.LegacyTaskWritten(taskId, m_state.deleteTaskTypeID);
         m_window.RefreshGrids();
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, "frmStart.DeletePin", {.form = ErrorBoundary::Form::ShortWithQuery});
+        ErrorBoundary::Report(m_state, e, "frmStart.DeletePin",
+                              {.form = ErrorBoundary::Form::ShortWithQuery});
     }
     m_window.SetProgressText(QString());
 }

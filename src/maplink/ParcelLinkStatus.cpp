@@ -43,9 +43,9 @@ void ParcelLinkStatus::mnuForceParcel_Click()
                 (row.Linked() ? linked : unlinked) << row.WholeId();
         if (!linked.isEmpty() || !unlinked.isEmpty()) {
             const bool toLinked = linked.size() <= unlinked.size();
-            const QString question = toLinked
-                                         ? "Are you sure you want to forcefully change the parcels to linked?"
-                                         : "Are you sure you want to forcefully change the parcels to un-linked?";
+            const QString question =
+                toLinked ? "Are you sure you want to forcefully change the parcels to linked?"
+                         : "Are you sure you want to forcefully change the parcels to un-linked?";
             if (modMessaging::AskYesNo(m_state, question)) {
                 const ProjectSql sql(m_state);
                 sql.Change(sql.Convert("UPDATE " + sql.Quoted(m_state.tblParcels) + " SET " +
@@ -83,10 +83,11 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
                              MapLinkMessage::EditSessionMessage(), UnlinkCommand);
         if (linking.ReplyStatus() != MapReplyStatus::Editable)
             return;
-        if (!modMessaging::AskYesNo(m_state,
-                                    "Are you sure you want to unlink the selected parcels in the grid from the map?"))
+        if (!modMessaging::AskYesNo(
+                m_state, "Are you sure you want to unlink the selected parcels in the grid from the map?"))
             return;
-        const bool condoUnitsLinked = m_state.condoLinkingModel && m_state.condoLinkingModel->LinkCondoUnits();
+        const bool condoUnitsLinked =
+            m_state.condoLinkingModel && m_state.condoLinkingModel->LinkCondoUnits();
         QList<qint64> ids;
         for (const ParcelRowValues &row : ParcelRowValues::Selected(m_state, m_window.SelectedParcelRows()))
             if (row.Active() && row.Linked() && (!row.Condo() || condoUnitsLinked))

@@ -7,7 +7,8 @@
 #include "base/ProgramState.h"
 #include "base/TaskVocabulary.h"
 
-QString ParcelRowValues::Text(const ProgramState &state, const ParcelRows &rows, int row, const QString &field)
+QString ParcelRowValues::Text(const ProgramState &state, const ParcelRows &rows, int row,
+                              const QString &field)
 {
     const QString text = state.sqlDialect->VariantToText(rows.Value(row, field));
     return text == NullText ? QString() : text;

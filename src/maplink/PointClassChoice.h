@@ -30,6 +30,6 @@ public:
         int preselected = -1;
     };
     // The entries of the other kind than pointClassKind, in list order.
-    static Offer OtherKindClasses(const PointClassTypes &list, long pointClassKind, const QString &defaultCentroid,
-                                  const QString &defaultNonCentroid);
+    static Offer OtherKindClasses(const PointClassTypes &list, long pointClassKind,
+                                  const QString &defaultCentroid, const QString &defaultNonCentroid);
 };

@@ -192,9 +192,9 @@ void ReplyDispatcher::version(const MapLinkReply &reply)
     const QString text = m_link.GetLinkingModelInfoText();
     // The caption and the panel show the version's name up to a length; the
     // linking model keeps it whole.
-    const QString kind = parameters == "LOCAL"
-                             ? QString("Geodatabase Type: Non-Versioned Geodatabase")
-                             : "Geodatabase Type: SDE - Parcel(s) Version: " + Shown(parameters, MaxCaptionLength);
+    const QString kind = parameters == "LOCAL" ? QString("Geodatabase Type: Non-Versioned Geodatabase")
+                                               : "Geodatabase Type: SDE - Parcel(s) Version: " +
+                                                     Shown(parameters, MaxCaptionLength);
     m_window.SetOperationText(kind);
     m_window.SetGridCaption(text + "    |    " + kind);
     m_link.Linking().setSdeVersion(parameters == "LOCAL" ? QString() : parameters);

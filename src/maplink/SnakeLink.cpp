@@ -54,8 +54,9 @@ void SnakeLink::start()
             m_pending << id;
     }
     if (m_pending.isEmpty()) {
-        modMessaging::ShowInfo(m_state, "The 'Link By Snake' tool only works on un-linked standard parcels, and none "
-                                        "of the selected rows meet that criteria.");
+        modMessaging::ShowInfo(m_state,
+                               "The 'Link By Snake' tool only works on un-linked standard parcels, and none "
+                               "of the selected rows meet that criteria.");
         return;
     }
     send();

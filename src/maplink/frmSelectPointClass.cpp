@@ -9,9 +9,10 @@ const QString kPlaceholder = QStringLiteral("<PointType>");
 }
 
 frmSelectPointClass::frmSelectPointClass(QWidget *owner)
-    : ListChoiceDialog({QStringLiteral("frmSelectPointClass"), QStringLiteral("Select <PointType> Class Type"),
-                        QStringLiteral("fraClassCode"), QStringLiteral("Select <PointType> Class Type:"),
-                        QStringLiteral("cboPointClassType"), QStringLiteral("&OK"), QStringLiteral("&Cancel")},
+    : ListChoiceDialog({QStringLiteral("frmSelectPointClass"),
+                        QStringLiteral("Select <PointType> Class Type"), QStringLiteral("fraClassCode"),
+                        QStringLiteral("Select <PointType> Class Type:"), QStringLiteral("cboPointClassType"),
+                        QStringLiteral("&OK"), QStringLiteral("&Cancel")},
                        owner)
 {
     connect(List(), &QComboBox::currentIndexChanged, this, [this] { updateOk(); });

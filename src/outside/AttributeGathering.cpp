@@ -57,8 +57,8 @@ void AttributeGathering::Gather(const QString &attributeId, long eventType, cons
                            QStringLiteral("Unknown ID[") + QString::number(parcelId) + unknown);
 
     const QString role = QStringLiteral("B");
-    const QString record =
-        TaskGathering::TransactionRecord(-1, parcelId, QStringLiteral("Modify"), pin, role, machineUser, when);
+    const QString record = TaskGathering::TransactionRecord(-1, parcelId, QStringLiteral("Modify"), pin, role,
+                                                            machineUser, when);
     collections.Parents.Add(record);
     collections.Children.Add(record);
     collections.AddParcelItems(role, pin, texts.commons, texts.blobs, texts.acres);

@@ -23,9 +23,9 @@ class AttributeGathering {
 public:
     explicit AttributeGathering(ProgramState &state) : m_state(state) {}
 
-    void Gather(const QString &attributeId, long eventType, const QString &taskType, const QStringList &columns,
-                const QString &acresColumn, const QDateTime &now, const QString &guid, const QString &machineUser,
-                TaskCollections &collections);
+    void Gather(const QString &attributeId, long eventType, const QString &taskType,
+                const QStringList &columns, const QString &acresColumn, const QDateTime &now,
+                const QString &guid, const QString &machineUser, TaskCollections &collections);
 
 private:
     ProgramState &m_state;

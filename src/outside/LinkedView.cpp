@@ -48,7 +48,8 @@ QVariant boundValue(LinkedViewFields::Kind kind, const QVariant &value)
         const QDateTime moment = QDateTime::fromString(text, Qt::ISODate);
         if (moment.isValid())
             return moment;
-        for (const char *format : {"M/d/yyyy", "yyyy-MM-dd HH:mm:ss", "M/d/yyyy h:mm:ss AP", "M/d/yyyy H:mm:ss"}) {
+        for (const char *format :
+             {"M/d/yyyy", "yyyy-MM-dd HH:mm:ss", "M/d/yyyy h:mm:ss AP", "M/d/yyyy H:mm:ss"}) {
             const QDateTime t = QDateTime::fromString(text, QLatin1String(format));
             if (t.isValid())
                 return QLatin1String(format).size() <= 8 ? QVariant(t.date()) : QVariant(t);
@@ -119,14 +120,15 @@ bool LinkedView::OpenConnection()
         case LinkedViewConnection::Opened::MissingTable:
             return false;
         case LinkedViewConnection::Opened::Unreachable:
-            modMessaging::ShowWarning(m_state,
-                                      QStringLiteral("There was an error opening the connection for the linked "
-                                                     "view, ") +
-                                          m_settings.caption +
-                                          QStringLiteral(", therefore it will not be available for this session "
-                                                         "of ") +
-                                          m_state.productTitle + QStringLiteral("."),
-                                      m_state.productTitle);
+            modMessaging::ShowWarning(
+                m_state,
+                QStringLiteral("There was an error opening the connection for the linked "
+                               "view, ") +
+                    m_settings.caption +
+                    QStringLiteral(", therefore it will not be available for this session "
+                                   "of ") +
+                    m_state.productTitle + QStringLiteral("."),
+                m_state.productTitle);
             return false;
         }
     } catch (const std::exception &e) {
@@ -197,7 +199,8 @@ void LinkedView::GetRecordCount(long &count, QString &key)
         }
     } catch (const std::exception &e) {
         count = 0;
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsLinkedView.GetRecordCount"));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              QStringLiteral("clsLinkedView.GetRecordCount"));
     }
     setCaptionCount(count);
 }
@@ -211,8 +214,9 @@ LinkedViewModel::Picture LinkedView::pictureOf(const QVariant &value) const
     if (mode != QLatin1String("1") && mode != QLatin1String("2"))
         return LinkedViewModel::Picture::None;
     const QString text = m_state.sqlDialect->VariantToText(value);
-    return QFileInfo::exists(PicturePath(mode, m_settings.pictureSyntax, text)) ? LinkedViewModel::Picture::Present
-                                                                                 : LinkedViewModel::Picture::Missing;
+    return QFileInfo::exists(PicturePath(mode, m_settings.pictureSyntax, text))
+               ? LinkedViewModel::Picture::Present
+               : LinkedViewModel::Picture::Missing;
 }
 
 QVector<LinkedViewModel::Picture> LinkedView::pictures(const LinkedViewConnection::Rows &rows) const
@@ -228,7 +232,8 @@ QVector<LinkedViewModel::Picture> LinkedView::pictures(const LinkedViewConnectio
 
 void LinkedView::showSortHeading()
 {
-    m_model.SetSortHeading(m_sortField.isEmpty() ? -1 : m_model.Fields().indexOf(m_sortField), m_sortDescending);
+    m_model.SetSortHeading(m_sortField.isEmpty() ? -1 : m_model.Fields().indexOf(m_sortField),
+                           m_sortDescending);
 }
 
 void LinkedView::RefreshDatasource()
@@ -261,8 +266,8 @@ void LinkedView::RefreshDatasource()
         const auto *database = dynamic_cast<const DatabaseError *>(&e);
         if (database && !database->LastQuery().trimmed().isEmpty())
             statement = database->LastQuery();
-        QString text = QStringLiteral("Error: ") + QString::number(ErrorBoundary::NumberOf(e)) + QLatin1Char('\n') +
-                       QStringLiteral("Description: ") + ErrorBoundary::DescriptionOf(e);
+        QString text = QStringLiteral("Error: ") + QString::number(ErrorBoundary::NumberOf(e)) +
+                       QLatin1Char('\n') + QStringLiteral("Description: ") + ErrorBoundary::DescriptionOf(e);
         if (!statement.trimmed().isEmpty())
             text += QStringLiteral("\nLast Query: ") + statement;
         if (m_label) {
@@ -301,7 +306,8 @@ QImage LinkedView::pictureOfRow(int row, bool &located)
             throw ProgramError(ErrorNumber::InvalidPicture);
         return picture;
     }
-    const QString path = PicturePath(mode, m_settings.pictureSyntax, m_state.sqlDialect->VariantToText(value));
+    const QString path =
+        PicturePath(mode, m_settings.pictureSyntax, m_state.sqlDialect->VariantToText(value));
     if (!QFileInfo(path).isFile()) {
         located = false;
         return picture;
@@ -327,7 +333,8 @@ void LinkedView::LinkedViewDblClick(int row)
         bool located = true;
         const QImage picture = pictureOfRow(row, located);
         if (!located) {
-            modMessaging::ShowInfo(m_state, QStringLiteral("Unable to locate the image."), m_state.productTitle);
+            modMessaging::ShowInfo(m_state, QStringLiteral("Unable to locate the image."),
+                                   m_state.productTitle);
             return;
         }
         frmImagePreview preview(m_parentForm);

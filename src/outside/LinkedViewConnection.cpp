@@ -24,9 +24,18 @@ namespace {
 bool isNumberType(const QMetaType &type)
 {
     switch (type.id()) {
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Int: case QMetaType::UInt:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Char: case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Char:
+    case QMetaType::UChar:
     case QMetaType::SChar:
         return true;
     default:
@@ -43,9 +52,7 @@ QString numberKey(const QVariant &value)
 
 } // namespace
 
-LinkedViewConnection::LinkedViewConnection(ProgramState &state) : m_state(state)
-{
-}
+LinkedViewConnection::LinkedViewConnection(ProgramState &state) : m_state(state) {}
 
 LinkedViewConnection::~LinkedViewConnection()
 {
@@ -325,12 +332,14 @@ void LinkedViewConnection::UpdateValue(const QSqlRecord &fields, const QVector<Q
     // gone, changed, or among others just like it.
     {
         QSqlQuery count(db);
-        const QString counting = converted(QStringLiteral("SELECT COUNT(*) FROM ") + quoted(m_viewName) + where);
+        const QString counting =
+            converted(QStringLiteral("SELECT COUNT(*) FROM ") + quoted(m_viewName) + where);
         run(count, counting, keyValues);
         requireOneRow(count.next() ? count.value(0).toLongLong() : 0, counting);
     }
-    const QString update = converted(QStringLiteral("UPDATE ") + quoted(m_viewName) + QStringLiteral(" SET ") +
-                                     quoted(fields.fieldName(column)) + QStringLiteral(" = ?") + where);
+    const QString update =
+        converted(QStringLiteral("UPDATE ") + quoted(m_viewName) + QStringLiteral(" SET ") +
+                  quoted(fields.fieldName(column)) + QStringLiteral(" = ?") + where);
     const bool inTransaction = db.driver()->hasFeature(QSqlDriver::Transactions) && db.transaction();
     try {
         QSqlQuery q(db);

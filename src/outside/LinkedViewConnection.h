@@ -70,7 +70,8 @@ public:
     // written and DatabaseError is thrown (ErrorNumber::RowCannotBeLocated
     // for none, ErrorNumber::TooManyRowsAffected for many), carrying the
     // statement that found it.
-    void UpdateValue(const QSqlRecord &fields, const QVector<QVariant> &row, int column, const QVariant &value);
+    void UpdateValue(const QSqlRecord &fields, const QVector<QVariant> &row, int column,
+                     const QVariant &value);
 
     // The most values one statement of RelatedValues binds.
     static constexpr int MaxValuesPerStatement = 10000;

@@ -9,12 +9,23 @@ namespace LinkedViewFields {
 Kind KindOf(const QSqlField &field)
 {
     switch (field.metaType().id()) {
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Int: case QMetaType::UInt:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Char: case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Char:
+    case QMetaType::UChar:
     case QMetaType::SChar:
         return Kind::Numeric;
-    case QMetaType::QDate: case QMetaType::QTime: case QMetaType::QDateTime:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
         return Kind::Date;
     case QMetaType::QByteArray:
         return Kind::Binary;
@@ -52,7 +63,8 @@ bool IsDate(const QString &text)
         return false;
     const QLocale system = QLocale::system();
     if (QDate::fromString(t, Qt::ISODate).isValid() || QDateTime::fromString(t, Qt::ISODate).isValid() ||
-        system.toDate(t, QLocale::ShortFormat).isValid() || system.toDateTime(t, QLocale::ShortFormat).isValid())
+        system.toDate(t, QLocale::ShortFormat).isValid() ||
+        system.toDateTime(t, QLocale::ShortFormat).isValid())
         return true;
     for (const char *format : {"M/d/yyyy", "M/d/yyyy h:mm:ss AP", "M/d/yyyy H:mm:ss", "yyyy-MM-dd HH:mm:ss"})
         if (QDateTime::fromString(t, QLatin1String(format)).isValid() ||

@@ -4,9 +4,7 @@
 
 #include <QSqlField>
 
-LinkedViewModel::LinkedViewModel(QObject *parent) : QAbstractTableModel(parent)
-{
-}
+LinkedViewModel::LinkedViewModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void LinkedViewModel::SetRows(LinkedViewConnection::Rows rows, bool pictureColumn, QVector<Picture> pictures)
 {
@@ -76,9 +74,12 @@ QVariant LinkedViewModel::data(const QModelIndex &index, int role) const
     if (column == PictureColumn()) {
         if (role == Qt::DecorationRole) {
             switch (PictureOf(index.row())) {
-            case Picture::Present: return ImageList::Picture(QStringLiteral("camera"));
-            case Picture::Missing: return ImageList::Picture(QStringLiteral("delete"));
-            case Picture::None: break;
+            case Picture::Present:
+                return ImageList::Picture(QStringLiteral("camera"));
+            case Picture::Missing:
+                return ImageList::Picture(QStringLiteral("delete"));
+            case Picture::None:
+                break;
             }
         }
         if (role == Qt::TextAlignmentRole)
@@ -111,7 +112,7 @@ QVariant LinkedViewModel::headerData(int section, Qt::Orientation orientation, i
         if (section == PictureColumn())
             return QStringLiteral("Picture");
         return section >= 0 && section < m_rows.fields.count() ? QVariant(m_rows.fields.fieldName(section))
-                                                                : QVariant();
+                                                               : QVariant();
     }
     if (role == Qt::DecorationRole && section == m_sortColumn)
         return ImageList::Picture(m_sortDescending ? QStringLiteral("sortDown") : QStringLiteral("sortUp"));

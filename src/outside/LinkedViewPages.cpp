@@ -141,7 +141,8 @@ void LinkedViewPages::SetupLinkedViewTabs()
             break;
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.SetupLinkedViewTabs"));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              QStringLiteral("frmStart.SetupLinkedViewTabs"));
     }
 }
 

@@ -34,10 +34,10 @@ LinkedViewSettings::Lists::Lists(const ProjectConfiguration &c)
     : county(c.county), caption(pieces(c.linkedCaption)), odbc(pieces(c.linkedOdbc)),
       odbcType(pieces(c.linkedOdbcType)), odbcSource(pieces(c.linkedOdbcSource)),
       odbcUserName(pieces(c.linkedOdbcUserName)), odbcPassword(pieces(c.linkedOdbcPassword)),
-      view(pieces(c.linkedView)), parentField(pieces(c.linkedParentField)), viewField(pieces(c.linkedViewField)),
-      hasPicture(pieces(c.linkedHasPicture)), pictureMode(pieces(c.linkedPictureMode)),
-      pictureField(pieces(c.linkedPictureField)), pictureType(pieces(c.linkedPictureType)),
-      pictureSyntax(pieces(c.linkedPictureSyntax))
+      view(pieces(c.linkedView)), parentField(pieces(c.linkedParentField)),
+      viewField(pieces(c.linkedViewField)), hasPicture(pieces(c.linkedHasPicture)),
+      pictureMode(pieces(c.linkedPictureMode)), pictureField(pieces(c.linkedPictureField)),
+      pictureType(pieces(c.linkedPictureType)), pictureSyntax(pieces(c.linkedPictureSyntax))
 {
 }
 

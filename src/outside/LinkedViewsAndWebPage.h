@@ -16,7 +16,8 @@ struct ProgramState;
 // calls are that service's own and never reach here.
 class LinkedViewsAndWebPage : public LinkedViewServices {
 public:
-    LinkedViewsAndWebPage(ProgramState &state, TabControl *tabs, QWidget *parentForm, ParcelServices *parcels);
+    LinkedViewsAndWebPage(ProgramState &state, TabControl *tabs, QWidget *parentForm,
+                          ParcelServices *parcels);
 
     void SetupLinkedViewTabs() override;
     void UpdateLaunchURLTab(int pageIndex) override;

@@ -24,7 +24,8 @@ void OutsideDataService::SetupSwapTableTab()
     hooks.createComponent = m_createComponent;
     hooks.pageControls = [this](QWidget *page) {
         if (!m_page && page) {
-            m_page = new SwapTablePage(page, 0, [this](int event, int index) { RaisePlugInPageEvent(event, index); });
+            m_page = new SwapTablePage(page, 0,
+                                       [this](int event, int index) { RaisePlugInPageEvent(event, index); });
             if (m_state.pinGlyphs && m_state.pinGlyphs->Exists(QStringLiteral("Database")))
                 m_page->FitRangeToPin(m_state.pinGlyphs->Item(QStringLiteral("Database")).Length());
         }
@@ -41,13 +42,26 @@ void OutsideDataService::RaisePlugInPageEvent(int event, int index)
         if (!wrapper)
             continue;
         switch (event) {
-        case SwapTablePage::ClearBtnClick: wrapper->m_frmStart_PlugInClearBtnClick(index); break;
-        case SwapTablePage::InfoBtnClick: wrapper->m_frmStart_PlugInInfoBtnClick(index); break;
-        case SwapTablePage::SaveBtnClick: wrapper->m_frmStart_PlugInSaveBtnClick(index); break;
-        case SwapTablePage::RangeTypeCboClick: wrapper->m_frmStart_PlugInRangeTypeCboClick(index); break;
-        case SwapTablePage::StartIOBtnClick: wrapper->m_frmStart_PlugInStartIOBtnClick(index); break;
-        case SwapTablePage::ToggleIOBtnClick: wrapper->m_frmStart_PlugInToggleIOBtnClick(index); break;
-        default: break;
+        case SwapTablePage::ClearBtnClick:
+            wrapper->m_frmStart_PlugInClearBtnClick(index);
+            break;
+        case SwapTablePage::InfoBtnClick:
+            wrapper->m_frmStart_PlugInInfoBtnClick(index);
+            break;
+        case SwapTablePage::SaveBtnClick:
+            wrapper->m_frmStart_PlugInSaveBtnClick(index);
+            break;
+        case SwapTablePage::RangeTypeCboClick:
+            wrapper->m_frmStart_PlugInRangeTypeCboClick(index);
+            break;
+        case SwapTablePage::StartIOBtnClick:
+            wrapper->m_frmStart_PlugInStartIOBtnClick(index);
+            break;
+        case SwapTablePage::ToggleIOBtnClick:
+            wrapper->m_frmStart_PlugInToggleIOBtnClick(index);
+            break;
+        default:
+            break;
         }
     }
 }

@@ -26,7 +26,8 @@ public:
     // start and released by its shut-down; without one the plug-in calls do
     // nothing.
     OutsideDataService(ProgramState &state, MainChrome *chrome, TabControl *tabs,
-                       std::unique_ptr<LinkedViewServices> linkedViews, ServicePeer<clsPlugInManager> plugInManager);
+                       std::unique_ptr<LinkedViewServices> linkedViews,
+                       ServicePeer<clsPlugInManager> plugInManager);
     ~OutsideDataService() override;
 
     // Tests give their own component in place of the plug-in folder's.
@@ -37,7 +38,10 @@ public:
 
     void SetupLinkedViewTabs() override { m_linkedViews->SetupLinkedViewTabs(); }
     void UpdateLaunchURLTab(int pageIndex) override { m_linkedViews->UpdateLaunchURLTab(pageIndex); }
-    QString LinkedViewParentField(int tabIndex) override { return m_linkedViews->LinkedViewParentField(tabIndex); }
+    QString LinkedViewParentField(int tabIndex) override
+    {
+        return m_linkedViews->LinkedViewParentField(tabIndex);
+    }
     bool LinkedViewHasRecord(int tabIndex, const QString &value) override
     {
         return m_linkedViews->LinkedViewHasRecord(tabIndex, value);
@@ -46,7 +50,10 @@ public:
     {
         return m_linkedViews->LinkedViewRecords(tabIndex, values);
     }
-    void RefreshLinkedViewsExcept(int shownIndex) override { m_linkedViews->RefreshLinkedViewsExcept(shownIndex); }
+    void RefreshLinkedViewsExcept(int shownIndex) override
+    {
+        m_linkedViews->RefreshLinkedViewsExcept(shownIndex);
+    }
 
     void SetupSwapTableTab() override;
     QString GatherTaskDocument(long taskId, int respondMethod) override;

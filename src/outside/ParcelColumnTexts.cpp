@@ -44,12 +44,14 @@ QString bytesAsText(const QByteArray &bytes)
 
 } // namespace
 
-ParcelColumnTexts::ParcelColumnTexts(ProgramState &state, const QStringList &columns, const QString &acresColumn)
+ParcelColumnTexts::ParcelColumnTexts(ProgramState &state, const QStringList &columns,
+                                     const QString &acresColumn)
     : m_state(state), m_sql(state), m_columns(columns), m_acresColumn(acresColumn),
       m_acresQuery(m_sql.Database()), m_columnsQuery(m_sql.Database())
 {
-    const QString where = QStringLiteral(" FROM ") + m_sql.Quoted(state.tblParcels) + QStringLiteral(" WHERE ") +
-                          m_sql.Quoted(state.colParcelID) + QStringLiteral(" = ?");
+    const QString where = QStringLiteral(" FROM ") + m_sql.Quoted(state.tblParcels) +
+                          QStringLiteral(" WHERE ") + m_sql.Quoted(state.colParcelID) +
+                          QStringLiteral(" = ?");
     if (!m_acresColumn.isEmpty())
         m_acresSql = QStringLiteral("SELECT ") + m_sql.Quoted(m_acresColumn) + where;
     QStringList quoted;
@@ -102,23 +104,27 @@ bool ParcelColumnTexts::Read(qint64 parcelId, Texts &texts)
 int ParcelColumnTexts::AdoTypeOf(const QSqlField &field, const ProgramState &state)
 {
     if (state.parcelFields)
-        if (const auto definition = state.parcelFields->ItemByName(field.name()); definition && definition->AdoType())
+        if (const auto definition = state.parcelFields->ItemByName(field.name());
+            definition && definition->AdoType())
             return definition->AdoType();
     if (field.metaType().id() == QMetaType::QByteArray)
         return AdoType::LongVarBinary;
     return GridRowFilter::AdoTypeOfMetaType(field.metaType().id());
 }
 
-QString ParcelColumnTexts::Token(const QString &name, int adoType, const QVariant &value, const ProgramState &state)
+QString ParcelColumnTexts::Token(const QString &name, int adoType, const QVariant &value,
+                                 const ProgramState &state)
 {
     const QString head = name + QLatin1Char('^') + QString::number(adoType) + QLatin1Char('^');
     if (!value.isValid() || value.isNull())
         return head + kNull;
     if (isDate(adoType))
-        return head + state.sqlDialect->DateLiteral(state.databaseType, state.sqlDialect->VariantToText(value), true);
+        return head + state.sqlDialect->DateLiteral(state.databaseType,
+                                                    state.sqlDialect->VariantToText(value), true);
     if (isCharacter(adoType)) {
         QString text = value.toString();
-        return head + QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+        return head + QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) +
+               QLatin1Char('\'');
     }
     if (adoType == AdoType::LongVarBinary)
         return head + bytesAsText(value.toByteArray());

@@ -16,11 +16,13 @@ QString ParcelColumnValues::Statement(const QString &column, const QStringList &
     for (const QString &name : column.split(QLatin1Char(',')))
         names << sql.Quoted(name);
     return sql.Convert(QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
-                       sql.Quoted(m_state.tblParcels) + QStringLiteral(" WHERE ") + sql.Quoted(m_state.colParcelID) +
-                       QStringLiteral(" IN (") + ProjectSql::IdList(ids) + QStringLiteral(")"));
+                       sql.Quoted(m_state.tblParcels) + QStringLiteral(" WHERE ") +
+                       sql.Quoted(m_state.colParcelID) + QStringLiteral(" IN (") + ProjectSql::IdList(ids) +
+                       QStringLiteral(")"));
 }
 
-QStringList ParcelColumnValues::Read(const QString &statement, const QString &column, bool allowMultiple) const
+QStringList ParcelColumnValues::Read(const QString &statement, const QString &column,
+                                     bool allowMultiple) const
 {
     // A quoted name that is no column may read as a text (SQLite): the
     // table's own columns decide.

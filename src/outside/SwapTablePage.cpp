@@ -14,8 +14,7 @@ namespace {
 
 // A control of the page's row, at its width in twips or its text's width,
 // whichever is wider.
-template <typename T>
-T *named(T *widget, const char *name, int widthTwips = 0)
+template <typename T> T *named(T *widget, const char *name, int widthTwips = 0)
 {
     widget->setObjectName(QLatin1String(name));
     if (widthTwips) {
@@ -56,9 +55,9 @@ SwapTablePage::SwapTablePage(QWidget *page, int index, Raise raise) : QObject(pa
     m_clear = named(new QPushButton(QStringLiteral("Clear Log"), m_elastic), "cmdPlugInClear", 1290);
     row->addWidget(m_info);
     row->addStretch(1);
-    for (QWidget *w : {static_cast<QWidget *>(m_rangeType), static_cast<QWidget *>(m_low),
-                       static_cast<QWidget *>(m_high), static_cast<QWidget *>(m_startIO),
-                       static_cast<QWidget *>(m_toggleIO)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_rangeType), static_cast<QWidget *>(m_low), static_cast<QWidget *>(m_high),
+          static_cast<QWidget *>(m_startIO), static_cast<QWidget *>(m_toggleIO)})
         row->addWidget(w);
     row->addStretch(1);
     row->addWidget(m_save);
@@ -66,7 +65,8 @@ SwapTablePage::SwapTablePage(QWidget *page, int index, Raise raise) : QObject(pa
     column->addLayout(row);
 
     auto connectClick = [this, raise](QPushButton *button, int event) {
-        QObject::connect(button, &QPushButton::clicked, this, [this, raise, event] { raise(event, m_index); });
+        QObject::connect(button, &QPushButton::clicked, this,
+                         [this, raise, event] { raise(event, m_index); });
     };
     connectClick(m_clear, ClearBtnClick);
     connectClick(m_info, InfoBtnClick);
@@ -97,8 +97,8 @@ int SwapTablePage::FirstColumnTwips(double pageTwips, double statusTwips)
 
 void SwapTablePage::ResizePlugInChildren()
 {
-    const int twips = FirstColumnTwips(Twips::FromPixelsX(m_elastic->width()),
-                                       Twips::FromPixelsX(m_log->columnWidth(1)));
+    const int twips =
+        FirstColumnTwips(Twips::FromPixelsX(m_elastic->width()), Twips::FromPixelsX(m_log->columnWidth(1)));
     m_log->setColumnWidth(0, Twips::ToPixelsX(twips));
 }
 

@@ -19,7 +19,14 @@
 
 class SwapTablePage : public QObject {
 public:
-    enum Event { ClearBtnClick = 1, InfoBtnClick, SaveBtnClick, RangeTypeCboClick, StartIOBtnClick, ToggleIOBtnClick };
+    enum Event {
+        ClearBtnClick = 1,
+        InfoBtnClick,
+        SaveBtnClick,
+        RangeTypeCboClick,
+        StartIOBtnClick,
+        ToggleIOBtnClick
+    };
     using Raise = std::function<void(int event, int index)>;
 
     // Builds the controls into the page; index is the controls' element index.

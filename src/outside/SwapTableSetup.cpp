@@ -24,8 +24,7 @@ const QString kProcedure = QStringLiteral("frmStart.SetupSwapTableTab");
 
 // Runs one call of the component; an error is logged and answered by
 // fallback.
-template <typename T, typename F>
-T guarded(const char *what, F &&call, T fallback)
+template <typename T, typename F> T guarded(const char *what, F &&call, T fallback)
 {
     try {
         return call();
@@ -37,10 +36,15 @@ T guarded(const char *what, F &&call, T fallback)
     return fallback;
 }
 
-template <typename F>
-void guardedDo(const char *what, F &&call)
+template <typename F> void guardedDo(const char *what, F &&call)
 {
-    guarded<bool>(what, [&] { call(); return true; }, false);
+    guarded<bool>(
+        what,
+        [&] {
+            call();
+            return true;
+        },
+        false);
 }
 
 } // namespace
@@ -71,17 +75,19 @@ void SwapTableSetup::SetupSwapTableTab()
             if (swap.IsEmpty()) {
                 // no plug-in for this project
             } else if (!swap.DsnExists()) {
-                modMessaging::ShowInfo(m_state,
-                                       QStringLiteral("The dsn name, ") + swap.DsnName() +
-                                           QStringLiteral(", for the outgoing swap table connection doesn't exist "
-                                                          "on this machine."),
-                                       QString());
+                modMessaging::ShowInfo(
+                    m_state,
+                    QStringLiteral("The dsn name, ") + swap.DsnName() +
+                        QStringLiteral(", for the outgoing swap table connection doesn't exist "
+                                       "on this machine."),
+                    QString());
             } else if (!swap.TestConnection()) {
-                modMessaging::ShowInfo(m_state,
-                                       QStringLiteral("The connection to the outgoing swap table failed for the "
-                                                      "following reason:\r\n") +
-                                           swap.LastError(),
-                                       QString());
+                modMessaging::ShowInfo(
+                    m_state,
+                    QStringLiteral("The connection to the outgoing swap table failed for the "
+                                   "following reason:\r\n") +
+                        swap.LastError(),
+                    QString());
             } else {
                 kept = setUpPlugIn(page);
             }
@@ -120,8 +126,8 @@ bool SwapTableSetup::setUpPlugIn(int page)
     SwapTablePage *controls = m_hooks.pageControls ? m_hooks.pageControls(m_tabs->widget(page)) : nullptr;
     bindControls(*wrapper, controls, page);
     QString userName = user;
-    const bool administrator = guarded<bool>("UserIsAdministrator", [&] { return c.UserIsAdministrator(userName); },
-                                             false);
+    const bool administrator = guarded<bool>(
+        "UserIsAdministrator", [&] { return c.UserIsAdministrator(userName); }, false);
     wrapper->setVendorPlugIn(std::move(component));
     m_tabs->SetTabCaption(page, wrapper->Caption());
     if (m_manager) {
@@ -136,9 +142,9 @@ bool SwapTableSetup::setUpPlugIn(int page)
     wrapper->initVendor();
     if (m_manager) {
         m_manager->setSelectedMasterColumns(columns ? columns : std::make_shared<QStringList>());
-        m_manager->setSelectedAcresColumn(guarded<QString>("SelectedAcresColumn", [&] {
-            return wrapper->VendorPlugIn()->SelectedAcresColumn();
-        }, QString()));
+        m_manager->setSelectedAcresColumn(guarded<QString>(
+            "SelectedAcresColumn", [&] { return wrapper->VendorPlugIn()->SelectedAcresColumn(); },
+            QString()));
     }
     return true;
 }
@@ -146,20 +152,25 @@ bool SwapTableSetup::setUpPlugIn(int page)
 std::unique_ptr<VendorPlugInComponent> SwapTableSetup::acceptedComponent()
 {
     const SwapConnection swap = SwapConnection::Of(*m_state.currentProject);
-    std::unique_ptr<VendorPlugInComponent> component =
-        guarded<std::unique_ptr<VendorPlugInComponent>>("its creation", [this] { return m_hooks.createComponent(); },
-                                                        nullptr);
+    std::unique_ptr<VendorPlugInComponent> component = guarded<std::unique_ptr<VendorPlugInComponent>>(
+        "its creation", [this] { return m_hooks.createComponent(); }, nullptr);
     if (!component)
         return nullptr;
     VendorPlugInComponent &c = *component;
-    const QString type = guarded<QString>("GetPlugInType", [&] { return c.GetPlugInType(); }, QString());
+    const QString type = guarded<QString>(
+        "GetPlugInType", [&] { return c.GetPlugInType(); }, QString());
     if (!IsMraType(type)) {
-        qCWarning(plugInLog).noquote() << "The plug-in's type" << type << "is not an MRA plug-in; it is not loaded.";
+        qCWarning(plugInLog).noquote()
+            << "The plug-in's type" << type << "is not an MRA plug-in; it is not loaded.";
         return nullptr;
     }
-    const bool initialized = guarded<bool>("Initialize", [&] {
-        return c.Initialize(swap.DsnName(), swap.Setting2(), swap.Setting3(), swap.Setting4(), swap.Setting5());
-    }, false);
+    const bool initialized = guarded<bool>(
+        "Initialize",
+        [&] {
+            return c.Initialize(swap.DsnName(), swap.Setting2(), swap.Setting3(), swap.Setting4(),
+                                swap.Setting5());
+        },
+        false);
     if (!initialized) {
         qCWarning(plugInLog) << "The plug-in refused to initialize; it is not loaded.";
         return nullptr;
@@ -186,9 +197,8 @@ void SwapTableSetup::copySettings(VendorPlugInComponent &c, clsVendorPlugIn &wra
 std::shared_ptr<QStringList> SwapTableSetup::masterColumns(VendorPlugInComponent &c) const
 {
     // The columns the parcel table lacks leave the plug-in's own list.
-    std::shared_ptr<QStringList> columns =
-        guarded<std::shared_ptr<QStringList>>("SelectedMasterColumns", [&] { return c.SelectedMasterColumns(); },
-                                              nullptr);
+    std::shared_ptr<QStringList> columns = guarded<std::shared_ptr<QStringList>>(
+        "SelectedMasterColumns", [&] { return c.SelectedMasterColumns(); }, nullptr);
     if (columns)
         for (qsizetype i = columns->size() - 1; i >= 0; --i)
             if (!m_state.parcelFields || !m_state.parcelFields->ItemByName(columns->at(i)))
@@ -226,7 +236,8 @@ void SwapTableSetup::showRangeControls(clsVendorPlugIn &wrapper, SwapTablePage &
         return;
     }
     bindRangeControls(wrapper, controls);
-    controls.cmdPlugInStartIO()->setText(method == 2 ? QStringLiteral("Start Export") : QStringLiteral("Start Import"));
+    controls.cmdPlugInStartIO()->setText(method == 2 ? QStringLiteral("Start Export")
+                                                     : QStringLiteral("Start Import"));
     if (method != 3)
         hide(controls.cmdPlugInToggleIO());
     guardedDo("its page's switch", [&] { wrapper.m_frmStart_PlugInToggleIOBtnClick(0); });

@@ -60,7 +60,8 @@ QDateTime dateTime(const QVariant &value)
     if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate)
         return value.toDateTime();
     const QString t = value.toString().trimmed();
-    for (const char *format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd"}) {
+    for (const char *format :
+         {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd"}) {
         const QDateTime dt = QDateTime::fromString(t, QLatin1String(format));
         if (dt.isValid())
             return dt;
@@ -97,9 +98,11 @@ Side sideOf(const QString &upperRole)
         return Side::Pivot;
     if (upperRole == QLatin1String("B"))
         return Side::Both;
-    if (upperRole == QLatin1String("C") || upperRole == QLatin1String("CV") || upperRole == QLatin1String("VC"))
+    if (upperRole == QLatin1String("C") || upperRole == QLatin1String("CV") ||
+        upperRole == QLatin1String("VC"))
         return Side::Child;
-    if (upperRole == QLatin1String("P") || upperRole == QLatin1String("PV") || upperRole == QLatin1String("VP"))
+    if (upperRole == QLatin1String("P") || upperRole == QLatin1String("PV") ||
+        upperRole == QLatin1String("VP"))
         return Side::Parent;
     return Side::Unknown;
 }
@@ -108,12 +111,13 @@ Side sideOf(const QString &upperRole)
 
 TaskGathering::TaskGathering(ProgramState &state) : m_state(state), m_sql(state) {}
 
-QString TaskGathering::TransactionRecord(qint64 id, qint64 parcelId, const QString &transType, const QString &pin,
-                                         const QString &role, const QString &machineUser, const QString &timeClose)
+QString TaskGathering::TransactionRecord(qint64 id, qint64 parcelId, const QString &transType,
+                                         const QString &pin, const QString &role, const QString &machineUser,
+                                         const QString &timeClose)
 {
     return QString::number(id) + QLatin1Char('|') + QString::number(parcelId) + QLatin1Char('|') + transType +
-           QLatin1Char('|') + pin + QLatin1Char('|') + role + QLatin1Char('|') + machineUser + QLatin1Char('|') +
-           timeClose;
+           QLatin1Char('|') + pin + QLatin1Char('|') + role + QLatin1Char('|') + machineUser +
+           QLatin1Char('|') + timeClose;
 }
 
 bool TaskGathering::open(QSqlQuery &query, const QString &baseSql, const QVariantList &values)
@@ -123,8 +127,8 @@ bool TaskGathering::open(QSqlQuery &query, const QString &baseSql, const QVarian
     return query.next();
 }
 
-void TaskGathering::Gather(long taskId, const QStringList &columns, const QString &acresColumn, int &maxAliasWidth,
-                           TaskCollections &collections)
+void TaskGathering::Gather(long taskId, const QStringList &columns, const QString &acresColumn,
+                           int &maxAliasWidth, TaskCollections &collections)
 {
     const StoredTask task = readTask(taskId);
     const QString typeName = readTypeName(task.type, maxAliasWidth);
@@ -162,8 +166,8 @@ void TaskGathering::unknown(long number, const QString &what, const QString &val
 
 QString TaskGathering::selectWhere(const QString &table, const QString &column) const
 {
-    return QStringLiteral("SELECT * FROM ") + m_sql.Quoted(table) + QStringLiteral(" WHERE ") + m_sql.Quoted(column) +
-           QStringLiteral(" = ?");
+    return QStringLiteral("SELECT * FROM ") + m_sql.Quoted(table) + QStringLiteral(" WHERE ") +
+           m_sql.Quoted(column) + QStringLiteral(" = ?");
 }
 
 TaskGathering::StoredTask TaskGathering::readTask(long taskId)
@@ -201,7 +205,8 @@ QString TaskGathering::readTypeName(qint64 type, int &maxAliasWidth)
             typeName = name;
     } while (types.next());
     if (!typeName)
-        unknown(ErrorNumber::UnknownTaskType, QStringLiteral("TaskType Code"), QString::number(type), s.tblTaskTypes);
+        unknown(ErrorNumber::UnknownTaskType, QStringLiteral("TaskType Code"), QString::number(type),
+                s.tblTaskTypes);
     return *typeName;
 }
 
@@ -210,7 +215,8 @@ TaskGathering::UserTexts::UserTexts(TaskGathering &gathering)
 {
     const ProgramState &s = gathering.m_state;
     m_query.setForwardOnly(true);
-    gathering.m_sql.Prepare(m_query, gathering.m_sql.Convert(gathering.selectWhere(s.tblUsers, s.colUsersID)));
+    gathering.m_sql.Prepare(m_query,
+                            gathering.m_sql.Convert(gathering.selectWhere(s.tblUsers, s.colUsersID)));
 }
 
 std::optional<QString> TaskGathering::UserTexts::Text(qint64 userId)
@@ -235,7 +241,8 @@ QList<TaskGathering::RawTransaction> TaskGathering::readTransactions(long taskId
     QList<RawTransaction> rows;
     do {
         rows.append({field(transactions, s.colTransactionsID), field(transactions, s.colTransactionsMasterID),
-                     field(transactions, s.colTransactionsTypeID), field(transactions, s.colTransactionsUserCloseID),
+                     field(transactions, s.colTransactionsTypeID),
+                     field(transactions, s.colTransactionsUserCloseID),
                      field(transactions, s.colTransactionsPIN), field(transactions, s.colTransactionsRole),
                      field(transactions, s.colTransactionsTimeClose)});
     } while (transactions.next());
@@ -257,8 +264,8 @@ void TaskGathering::addTransaction(const RawTransaction &row, QSqlQuery &transTy
 
     m_sql.Rerun(transTypes, {typeId});
     if (!transTypes.next())
-        unknown(ErrorNumber::UnknownTransactionType, QStringLiteral("TransactionType Code"), QString::number(typeId),
-                s.tblTransTypes);
+        unknown(ErrorNumber::UnknownTransactionType, QStringLiteral("TransactionType Code"),
+                QString::number(typeId), s.tblTransTypes);
     const QString transType = text(field(transTypes, s.colTransTypesName));
     transTypes.finish();
 
@@ -284,14 +291,19 @@ void TaskGathering::addTransaction(const RawTransaction &row, QSqlQuery &transTy
         toChildren = transType == QLatin1String("Add");
         used = toChildren ? QStringLiteral("C") : QStringLiteral("P");
     }
-    const QString record = TransactionRecord(transactionId, parcelId, transType, pin, used, *closer, timeClose);
+    const QString record =
+        TransactionRecord(transactionId, parcelId, transType, pin, used, *closer, timeClose);
     switch (side) {
-    case Side::Pivot: collections.Pivots.Add(record); break;
+    case Side::Pivot:
+        collections.Pivots.Add(record);
+        break;
     case Side::Both:
         collections.Parents.Add(record);
         collections.Children.Add(record);
         break;
-    default: (toChildren ? collections.Children : collections.Parents).Add(record); break;
+    default:
+        (toChildren ? collections.Children : collections.Parents).Add(record);
+        break;
     }
     collections.AddParcelItems(used, pin, texts.commons, texts.blobs, texts.acres);
 }

@@ -35,7 +35,8 @@ public:
 
     // The TransactionRecord of a row.
     static QString TransactionRecord(qint64 id, qint64 parcelId, const QString &transType, const QString &pin,
-                                     const QString &role, const QString &machineUser, const QString &timeClose);
+                                     const QString &role, const QString &machineUser,
+                                     const QString &timeClose);
 
 private:
     struct StoredTask {
@@ -73,8 +74,8 @@ private:
                         ParcelColumnTexts &parcels, TaskCollections &collections);
     // The error of a row the task needs and the table lacks:
     // "Unknown <what>[<value>] in table[<table>]<more> ... Aborting SendTaskToVendors".
-    [[noreturn]] static void unknown(long number, const QString &what, const QString &value, const QString &table,
-                                     const QString &more = QString());
+    [[noreturn]] static void unknown(long number, const QString &what, const QString &value,
+                                     const QString &table, const QString &more = QString());
 
     ProgramState &m_state;
     ProjectSql m_sql;

@@ -61,7 +61,8 @@ bool WebPage::FindPlaceholder(const QString &format, QString &placeholder, QStri
     return true;
 }
 
-QString WebPage::FillAddress(const UrlSettings &settings, const QString &placeholder, const QStringList &values)
+QString WebPage::FillAddress(const UrlSettings &settings, const QString &placeholder,
+                             const QStringList &values)
 {
     QString text;
     if (settings.AllowMultiple) {
@@ -103,8 +104,8 @@ QString WebPage::BuildURLAddress(const QStringList &ids)
             throw ProgramError(ErrorNumber::NoCurrentRecord);
         return FillAddress(m_state.urlSettings, placeholder, values);
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, QStringLiteral("frmStart.BuildURLAddress"),
-                              query);
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function,
+                              QStringLiteral("frmStart.BuildURLAddress"), query);
     }
     return QString();
 }
@@ -169,7 +170,8 @@ void WebPage::UpdateLaunchURLTab(int tabIndex)
             }
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.UpdateLaunchURLTab"));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              QStringLiteral("frmStart.UpdateLaunchURLTab"));
     }
     if (!loaded && m_tabs) {
         m_tabs->SetCurrTab(tabIndex - 1);
@@ -186,7 +188,8 @@ void WebPage::cmdLaunchURL_Click()
         if (!address.isEmpty())
             OpenAddress(address);
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.cmdLaunchURL_Click"));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              QStringLiteral("frmStart.cmdLaunchURL_Click"));
     }
 }
 
@@ -194,8 +197,9 @@ QString WebPage::refusal(const QString &address) const
 {
     const QString base = webPageScheme(m_state.urlSettings.BaseURL);
     return QStringLiteral("The address ") + ErrorText::Head(address) + QStringLiteral(" was not opened: ") +
-           (base.isEmpty() ? QStringLiteral("the base address names no scheme.")
-                           : QStringLiteral("its scheme is not the base address's (") + base + QStringLiteral(")."));
+           (base.isEmpty()
+                ? QStringLiteral("the base address names no scheme.")
+                : QStringLiteral("its scheme is not the base address's (") + base + QStringLiteral(")."));
 }
 
 bool WebPage::OpenAddress(const QString &address)
@@ -205,7 +209,8 @@ bool WebPage::OpenAddress(const QString &address)
         return false;
     }
     if (!QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode))) {
-        modMessaging::ShowWarning(m_state, QStringLiteral("No web browser could be started to open the address."),
+        modMessaging::ShowWarning(m_state,
+                                  QStringLiteral("No web browser could be started to open the address."),
                                   m_state.productTitle);
         return false;
     }

@@ -49,7 +49,8 @@ public:
     static bool FindPlaceholder(const QString &format, QString &placeholder, QString &column);
     // The address of the values (in the order the database gave them) under
     // those settings and placeholder.
-    static QString FillAddress(const UrlSettings &settings, const QString &placeholder, const QStringList &values);
+    static QString FillAddress(const UrlSettings &settings, const QString &placeholder,
+                               const QStringList &values);
 
     // The address last handed to the browser control.
     QString ShownAddress() const { return m_shown; }

@@ -45,7 +45,8 @@ public:
     static clsLinkedView *AtTab(const QList<std::shared_ptr<TabObject>> &objects, int tabIndex)
     {
         for (const auto &object : objects)
-            if (auto *view = dynamic_cast<clsLinkedView *>(object.get()); view && view->TabIndex() == tabIndex)
+            if (auto *view = dynamic_cast<clsLinkedView *>(object.get());
+                view && view->TabIndex() == tabIndex)
                 return view;
         return nullptr;
     }

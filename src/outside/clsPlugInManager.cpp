@@ -100,7 +100,8 @@ void clsPlugInManager::m_frmStart_SendTaskToVendors(long taskId, int eventSource
     DeliverTaskDocument(GatherTaskDocument(taskId, eventSource));
 }
 
-void clsPlugInManager::m_frmStart_SendAttributeToVendors(const QString &attributeId, long documentId, int eventType)
+void clsPlugInManager::m_frmStart_SendAttributeToVendors(const QString &attributeId, long documentId,
+                                                         int eventType)
 {
     Delay(m_attributeDelay);
     QString taskType;
@@ -116,8 +117,8 @@ void clsPlugInManager::SendAttributeToVendors(const QString &attributeId, long d
     try {
         const AttributeStamp stamp = m_stamp();
         const QStringList columns = m_selectedMasterColumns ? *m_selectedMasterColumns : QStringList();
-        AttributeGathering(m_state).Gather(attributeId, eventType, taskType, columns, m_selectedAcresColumn, stamp.now,
-                                           stamp.guid, stamp.machineUser, collections);
+        AttributeGathering(m_state).Gather(attributeId, eventType, taskType, columns, m_selectedAcresColumn,
+                                           stamp.now, stamp.guid, stamp.machineUser, collections);
     } catch (const std::exception &e) {
         report(e, QStringLiteral("clsPlugInManager.SendAttributeToVendors"));
         return;

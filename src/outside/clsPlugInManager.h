@@ -38,7 +38,10 @@ public:
     void setRespondMethod(int method) { m_respondMethod = method; }
     void setSelectedAcresColumn(const QString &column) { m_selectedAcresColumn = column; }
     // The plug-in's own column list, kept (not copied).
-    void setSelectedMasterColumns(std::shared_ptr<QStringList> columns) { m_selectedMasterColumns = std::move(columns); }
+    void setSelectedMasterColumns(std::shared_ptr<QStringList> columns)
+    {
+        m_selectedMasterColumns = std::move(columns);
+    }
 
     int PlugInCount() const { return m_plugInCount; }
     int RespondMethod() const { return m_respondMethod; }
@@ -73,7 +76,8 @@ public:
     // The task document of the collections; null after an error, which is
     // shown (and logged).
     QByteArray xmlConvertTaskToXML(const TaskCollections &collections);
-    void SendAttributeToVendors(const QString &attributeId, long documentId, long eventType, QString &taskType);
+    void SendAttributeToVendors(const QString &attributeId, long documentId, long eventType,
+                                QString &taskType);
     void Delay(double seconds);
 
 private:

@@ -111,19 +111,19 @@ void clsVendorPlugIn::initVendor()
         if (!success || status == kFailed) {
             m_transferalMethod = 0;
             if (status.isEmpty())
-                append(label + QStringLiteral("  The plug-in did not start; no tasks are sent to it."), kFailed,
-                       Red, Red);
+                append(label + QStringLiteral("  The plug-in did not start; no tasks are sent to it."),
+                       kFailed, Red, Red);
             qCWarning(plugInLog) << "The plug-in's start-up handshake failed; no tasks are sent to it.";
         }
     } catch (const std::exception &e) {
         m_transferalMethod = 0;
-        append(label + QStringLiteral("  The plug-in failed during its start; no tasks are sent to it."), kFailed, Red,
-               Red);
+        append(label + QStringLiteral("  The plug-in failed during its start; no tasks are sent to it."),
+               kFailed, Red, Red);
         showError(e, QStringLiteral("clsVendorPlugIn.initVendor"));
     } catch (...) {
         m_transferalMethod = 0;
-        append(label + QStringLiteral("  The plug-in failed during its start; no tasks are sent to it."), kFailed, Red,
-               Red);
+        append(label + QStringLiteral("  The plug-in failed during its start; no tasks are sent to it."),
+               kFailed, Red, Red);
         showError(std::runtime_error("unknown error"), QStringLiteral("clsVendorPlugIn.initVendor"));
     }
 }
@@ -143,17 +143,29 @@ void clsVendorPlugIn::SendTaskToVendorXML(const QString &taskType, const QByteAr
 
         QString event;
         switch (attributeEventType) {
-        case 0: break;
-        case 1: event = QStringLiteral("Add Parcel"); break;
-        case 2: case 3: case 4: event = QStringLiteral("Edit Parcel"); break;
-        case 5: event = QStringLiteral("Remove Parcel"); break;
-        default: event = QStringLiteral("Unknown"); break;
+        case 0:
+            break;
+        case 1:
+            event = QStringLiteral("Add Parcel");
+            break;
+        case 2:
+        case 3:
+        case 4:
+            event = QStringLiteral("Edit Parcel");
+            break;
+        case 5:
+            event = QStringLiteral("Remove Parcel");
+            break;
+        default:
+            event = QStringLiteral("Unknown");
+            break;
         }
         QString label;
         if (attributeEventType == 0)
             label = s.isEmpty() ? QStringLiteral("[None]") : QLatin1Char('[') + s + QLatin1Char(']');
         else
-            label = QLatin1Char('[') + (s.isEmpty() ? event : s + QLatin1Char('.') + event) + QLatin1Char(']');
+            label =
+                QLatin1Char('[') + (s.isEmpty() ? event : s + QLatin1Char('.') + event) + QLatin1Char(']');
         label = padded(label);
 
         long id = m_component->NextTaskID();
@@ -239,8 +251,8 @@ void clsVendorPlugIn::m_frmStart_PlugInSaveBtnClick(int index)
 {
     if (index != m_indexPosition)
         return;
-    const QString path = m_state.prompter->saveFileName(m_parentForm, QStringLiteral("Save Log File"), QString(),
-                                                        QStringLiteral("Log File (*.log)"));
+    const QString path = m_state.prompter->saveFileName(m_parentForm, QStringLiteral("Save Log File"),
+                                                        QString(), QStringLiteral("Log File (*.log)"));
     if (path.isEmpty())
         return;
     QSaveFile file(path);
@@ -260,8 +272,8 @@ void clsVendorPlugIn::m_frmStart_PlugInSaveBtnClick(int index)
                           {.form = ErrorBoundary::Form::PlugIn});
 }
 
-QByteArray clsVendorPlugIn::xmlConvertIOToXML(const QString &direction, const QString &low, const QString &high,
-                                              const QString &rangeType)
+QByteArray clsVendorPlugIn::xmlConvertIOToXML(const QString &direction, const QString &low,
+                                              const QString &high, const QString &rangeType)
 {
     try {
         return PlugInRangeXml::Write(direction, low, high, rangeType);
@@ -291,13 +303,14 @@ void clsVendorPlugIn::m_frmStart_PlugInStartIOBtnClick(int index)
         // A range the document could not carry is not handed on.
         if (document.isNull())
             return;
-        const bool success =
-            import ? m_component->SendImportToPlugInXML(document) : m_component->SendExportToPlugInXML(document);
+        const bool success = import ? m_component->SendImportToPlugInXML(document)
+                                    : m_component->SendExportToPlugInXML(document);
         logAnswer(label, success, Final::Operation);
     } catch (const std::exception &e) {
         showError(e, QStringLiteral("clsVendorPlugIn.m_frmStart_PlugInStartIOBtnClick"));
     } catch (...) {
-        showError(std::runtime_error("unknown error"), QStringLiteral("clsVendorPlugIn.m_frmStart_PlugInStartIOBtnClick"));
+        showError(std::runtime_error("unknown error"),
+                  QStringLiteral("clsVendorPlugIn.m_frmStart_PlugInStartIOBtnClick"));
     }
 }
 

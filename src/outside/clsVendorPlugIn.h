@@ -82,11 +82,15 @@ public:
     QPushButton *VendorSaveBtn() const { return m_save; }
     void setVendorSaveBtn(QPushButton *v) { m_save = v; }
     VendorPlugInComponent *VendorPlugIn() const { return m_component.get(); }
-    void setVendorPlugIn(std::unique_ptr<VendorPlugInComponent> component) { m_component = std::move(component); }
+    void setVendorPlugIn(std::unique_ptr<VendorPlugInComponent> component)
+    {
+        m_component = std::move(component);
+    }
 
     // Hands the component a task or attribute document (attribute event
     // type 0 for a task).
-    void SendTaskToVendorXML(const QString &taskType, const QByteArray &document, long attributeEventType = 0);
+    void SendTaskToVendorXML(const QString &taskType, const QByteArray &document,
+                             long attributeEventType = 0);
     // The start-up handshake. A handshake that fails (false, or an error)
     // lets no task reach the component.
     void initVendor();
@@ -110,11 +114,13 @@ public:
 private:
     enum class Final { Handshake, Operation };
     // Appends an entry; color applies to the text or the status column.
-    void append(const QString &text, const QString &status, const QColor &textColor, const QColor &statusColor);
+    void append(const QString &text, const QString &status, const QColor &textColor,
+                const QColor &statusColor);
     // Writes the component's answer to the call just made; returns the final
     // status written, empty when nothing was.
     QString logAnswer(const QString &label, bool success, Final final);
-    void appendPendingErrors(const QString &label, const QStringList &vendorErrors, const QStringList &plugInErrors);
+    void appendPendingErrors(const QString &label, const QStringList &vendorErrors,
+                             const QStringList &plugInErrors);
     QString padded(const QString &label) const;
     void showError(const std::exception &e, const QString &procedure);
 

@@ -36,8 +36,8 @@
 
 #include <algorithm>
 
-CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &services, const MapSelection &mapSelection,
-                   QObject *parent)
+CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &services,
+                   const MapSelection &mapSelection, QObject *parent)
     : QObject(parent), m_state(state), m_view(dgCards), m_services(services), m_mapSelection(mapSelection)
 {
     m_model = new ParcelGridModel(state, services, this);
@@ -58,7 +58,8 @@ CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &servi
     dgCards.setItemDelegate(new CardPictureDelegate(&dgCards));
     connect(m_header, &QHeaderView::sectionClicked, this, &CardGrid::dgCards_HeadClick);
     connect(m_header, &FilterHeader::filterChanged, this, &CardGrid::dgCards_FilterChange);
-    connect(dgCards.selectionModel(), &QItemSelectionModel::selectionChanged, this, &CardGrid::onSelectionChanged);
+    connect(dgCards.selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CardGrid::onSelectionChanged);
     dgCards.viewport()->installEventFilter(this);
 }
 
@@ -116,14 +117,16 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
             later ? QString() : (listed ? QString::number(m_model->rowCount()) : countOf(count));
         if (m_status) {
             m_status->SetPanelPicture(1, CardTree::ImageOf(node));
-            m_status->SetPanelText(1, later ? m_countedCaption : m_countedCaption + QStringLiteral(", ") + counted);
+            m_status->SetPanelText(1, later ? m_countedCaption
+                                            : m_countedCaption + QStringLiteral(", ") + counted);
         }
         if (later)
             countLater(count);
         m_services.UpdateGridSelection();
     } catch (const std::exception &e) {
         m_selecting = false;
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.OpenTreeViewFolder"));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              QStringLiteral("frmStart.OpenTreeViewFolder"));
     }
     if (m_status)
         m_status->SetPanelText(3, QString());
@@ -164,17 +167,18 @@ void CardGrid::countLater(const QString &statement)
             m_countWaiting = false;
             if (m_state.adoConnection != connection)
                 return;
-            m_counter->Start(connection, statement, [this, connection, statement](std::optional<qlonglong> count) {
-                if (m_state.adoConnection != connection || !m_status)
-                    return;
-                try {
-                    const QString counted = count ? QString::number(*count) : countOf(statement);
-                    m_status->SetPanelText(1, m_countedCaption + QStringLiteral(", ") + counted);
-                } catch (const std::exception &e) {
-                    ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
-                                          QStringLiteral("frmStart.OpenTreeViewFolder"), statement);
-                }
-            });
+            m_counter->Start(
+                connection, statement, [this, connection, statement](std::optional<qlonglong> count) {
+                    if (m_state.adoConnection != connection || !m_status)
+                        return;
+                    try {
+                        const QString counted = count ? QString::number(*count) : countOf(statement);
+                        m_status->SetPanelText(1, m_countedCaption + QStringLiteral(", ") + counted);
+                    } catch (const std::exception &e) {
+                        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                                              QStringLiteral("frmStart.OpenTreeViewFolder"), statement);
+                    }
+                });
         },
         Qt::QueuedConnection);
 }
@@ -266,7 +270,8 @@ void CardGrid::dgCards_FilterChange(int column)
         if (ErrorBoundary::NumberOf(e) == ErrorNumber::FilterRefused) {
             // The column's kind takes no filter: its text goes, and the
             // others filter on.
-            modMessaging::ShowInfo(m_state, QStringLiteral("This column cannot be filtered."), m_state.productTitle);
+            modMessaging::ShowInfo(m_state, QStringLiteral("This column cannot be filtered."),
+                                   m_state.productTitle);
             m_header->SetFilterText(column, QString());
             dgCards_FilterChange(column);
             return;
@@ -303,7 +308,8 @@ void CardGrid::ClearFilterTexts()
 QList<long> CardGrid::SelectedParcelIds() const
 {
     QModelIndexList rows = m_view.selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
     QList<long> ids;
     for (const QModelIndex &index : rows)
         ids << m_model->ParcelId(m_proxy->mapToSource(index).row());
@@ -352,7 +358,8 @@ void CardGrid::SelectCurrentRowOnly()
     const bool was = m_selecting;
     m_selecting = true;
     QItemSelectionModel *model = m_view.selectionModel();
-    model->select(QItemSelection(current, current), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    model->select(QItemSelection(current, current),
+                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     model->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
     m_selecting = was;
     m_selectedIds = SelectedParcelIds();
@@ -433,8 +440,10 @@ void CardGrid::showCardMenu(const QPoint &globalPos)
     FolderStatements sql(m_state, m_mapSelection);
     const PinGlyph &glyph = sql.Glyph();
     const QString q = glyph.Fields().Item(glyph.FieldIndex(m_state.parcelGlyph)).Name();
-    menus.SetCaption(QStringLiteral("mnuIncrementSingle"), QStringLiteral("Increment Single ") + q + " Entry");
-    menus.SetCaption(QStringLiteral("mnuIncrementMultiple"), QStringLiteral("Increment Several ") + q + " Entries...");
+    menus.SetCaption(QStringLiteral("mnuIncrementSingle"),
+                     QStringLiteral("Increment Single ") + q + " Entry");
+    menus.SetCaption(QStringLiteral("mnuIncrementMultiple"),
+                     QStringLiteral("Increment Several ") + q + " Entries...");
 
     const int parcelType = text(row, m_state.colParcelType).toInt();
     for (const char *name : {"mnuCondoCommon", "mnuCondoUnit", "mnuStandardParcel"})
@@ -445,7 +454,8 @@ void CardGrid::showCardMenu(const QPoint &globalPos)
 
     const QList<long> selected = SelectedParcelIds();
     menus.Item(QStringLiteral("mnuGenealogyReport"))->setEnabled(selected.size() == 1);
-    bool canUnlink = text(row, m_state.colActive) == ParcelActive::Yes && IsLinked(text(row, m_state.colStatus));
+    bool canUnlink =
+        text(row, m_state.colActive) == ParcelActive::Yes && IsLinked(text(row, m_state.colStatus));
     if (parcelType == 1 || parcelType == 2)
         canUnlink = canUnlink && m_state.condoLinkingModel && m_state.condoLinkingModel->LinkCondoUnits();
     menus.Item(QStringLiteral("mnuUnlinkParcel"))->setEnabled(canUnlink);
@@ -460,8 +470,9 @@ void CardGrid::showCardMenu(const QPoint &globalPos)
     if ((linked == 0) != (unlinked == 0)) {
         menus.SetVisible(QStringLiteral("mnuForceParcel"), true);
         menus.SetVisible(QStringLiteral("Separator1"), true);
-        menus.SetCaption(QStringLiteral("mnuForceParcel"), linked == 0 ? QStringLiteral("Force selected parcels to linked")
-                                                                      : QStringLiteral("Force selected parcels to un-linked"));
+        menus.SetCaption(QStringLiteral("mnuForceParcel"),
+                         linked == 0 ? QStringLiteral("Force selected parcels to linked")
+                                     : QStringLiteral("Force selected parcels to un-linked"));
     }
     const QString pin = dialect.PinToText(m_model->Value(row, m_state.colPin));
     connect(menus.Item(QStringLiteral("mnuGenealogyReport")), &QAction::triggered, this,

@@ -31,8 +31,8 @@ class CardGrid : public QObject {
     Q_OBJECT
 public:
     // mapSelection: what the "Map Selection" folder lists; it outlives this.
-    CardGrid(ProgramState &state, QTableView &dgCards, CardServices &services, const MapSelection &mapSelection,
-             QObject *parent = nullptr);
+    CardGrid(ProgramState &state, QTableView &dgCards, CardServices &services,
+             const MapSelection &mapSelection, QObject *parent = nullptr);
     ~CardGrid() override;
 
     void SetTree(CardTree *tree) { m_tree = tree; }

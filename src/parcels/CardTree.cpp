@@ -42,8 +42,8 @@ bool isAncestorOrSelf(const QTreeWidgetItem *ancestor, const QTreeWidgetItem *no
 
 } // namespace
 
-CardTree::CardTree(ProgramState &state, QTreeWidget &trvCard, CardServices &services, const MapSelection &mapSelection,
-                   QObject *parent)
+CardTree::CardTree(ProgramState &state, QTreeWidget &trvCard, CardServices &services,
+                   const MapSelection &mapSelection, QObject *parent)
     : QObject(parent), m_state(state), m_tree(trvCard), m_services(services), m_mapSelection(mapSelection)
 {
     m_tree.viewport()->installEventFilter(this);
@@ -130,15 +130,16 @@ void CardTree::CreateChildNodes(QTreeWidgetItem *node)
         }
         const CardFolderKey::Kind kind = CardFolderKey::KindOf(key);
         const int level = sql.LevelIndex(key);
-        if (kind != CardFolderKey::Kind::Root && !(kind == CardFolderKey::Kind::Level && level > 0 && level < deepest))
+        if (kind != CardFolderKey::Kind::Root &&
+            !(kind == CardFolderKey::Kind::Level && level > 0 && level < deepest))
             return;
         const int childIndex = kind == CardFolderKey::Kind::Root ? sql.FirstLevelIndex() : level + 1;
         if (sql.ChildLevelIndex(key) < 1)
             return;
         // The children are read afresh; an open folder among them is found
         // again by its key once they are back.
-        const bool openInside = m_openFolderNode && m_openFolderNode != node &&
-                                isAncestorOrSelf(node, m_openFolderNode);
+        const bool openInside =
+            m_openFolderNode && m_openFolderNode != node && isAncestorOrSelf(node, m_openFolderNode);
         const QString openKey = openInside ? KeyOf(m_openFolderNode) : QString();
         if (openInside)
             m_openFolderNode = node;
@@ -200,14 +201,16 @@ void CardTree::loadChildren(QTreeWidgetItem *node, const FolderStatements &sql, 
     }
     if (CardFolderKey::KindOf(KeyOf(node)) == CardFolderKey::Kind::Root) {
         addNode(node, CardFolderKey::Unknown, QStringLiteral("Unknown"), QStringLiteral("closedlinked"));
-        addNode(node, CardFolderKey::MapSelection, QStringLiteral("Map Selection"), QStringLiteral("closedlinked"));
+        addNode(node, CardFolderKey::MapSelection, QStringLiteral("Map Selection"),
+                QStringLiteral("closedlinked"));
     }
 }
 
 void CardTree::switchOpenFolder(QTreeWidgetItem *node)
 {
     if (m_openFolderNode)
-        SetImage(m_openFolderNode, ImageOf(m_openFolderNode).replace(QLatin1String("opened"), QLatin1String("closed")));
+        SetImage(m_openFolderNode,
+                 ImageOf(m_openFolderNode).replace(QLatin1String("opened"), QLatin1String("closed")));
     m_openFolderNode = node;
     SetImage(node, ImageOf(node).replace(QLatin1String("closed"), QLatin1String("opened")));
 }
@@ -242,7 +245,8 @@ void CardTree::trvCard_NodeClick(QTreeWidgetItem *node)
 void CardTree::showTreeMenu(QTreeWidgetItem *node, const QPoint &globalPos)
 {
     const QString key = KeyOf(node);
-    if (key == CardFolderKey::Unknown || key == CardFolderKey::MapSelection || m_state.stateCode == QLatin1String("NM"))
+    if (key == CardFolderKey::Unknown || key == CardFolderKey::MapSelection ||
+        m_state.stateCode == QLatin1String("NM"))
         return;
     FolderStatements sql(m_state, m_mapSelection);
     const PinGlyph &glyph = sql.Glyph();
@@ -256,7 +260,8 @@ void CardTree::showTreeMenu(QTreeWidgetItem *node, const QPoint &globalPos)
     menus.SetVisible(QStringLiteral("mnuIncrementMultiple"), deepest);
     if (deepest) {
         const QString q = glyph.Fields().Item(glyph.FieldIndex(m_state.parcelGlyph)).Name();
-        menus.SetCaption(QStringLiteral("mnuIncrementSingle"), QStringLiteral("Increment Single ") + q + " Entry");
+        menus.SetCaption(QStringLiteral("mnuIncrementSingle"),
+                         QStringLiteral("Increment Single ") + q + " Entry");
         menus.SetCaption(QStringLiteral("mnuIncrementMultiple"),
                          QStringLiteral("Increment Several ") + q + " Entries...");
     } else {
@@ -366,7 +371,9 @@ bool CardTree::eventFilter(QObject *watched, QEvent *event)
         return false;
     if (event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        m_lastMouseButton = mouse->button() == Qt::RightButton ? 2 : mouse->button() == Qt::LeftButton ? 1 : 4;
+        m_lastMouseButton = mouse->button() == Qt::RightButton  ? 2
+                            : mouse->button() == Qt::LeftButton ? 1
+                                                                : 4;
         QTreeWidgetItem *node = m_tree.itemAt(mouse->position().toPoint());
         const bool onBranch = node && mouse->position().x() < m_tree.visualItemRect(node).left();
         m_pressedNode = onBranch ? nullptr : node;

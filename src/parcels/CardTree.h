@@ -29,8 +29,8 @@ public:
     static constexpr int ImageRole = Qt::UserRole + 1;
 
     // mapSelection: what the "Map Selection" folder lists; it outlives this.
-    CardTree(ProgramState &state, QTreeWidget &trvCard, CardServices &services, const MapSelection &mapSelection,
-             QObject *parent = nullptr);
+    CardTree(ProgramState &state, QTreeWidget &trvCard, CardServices &services,
+             const MapSelection &mapSelection, QObject *parent = nullptr);
     ~CardTree() override;
 
     // The grid that shows the open folder's parcels.

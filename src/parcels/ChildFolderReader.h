@@ -16,9 +16,9 @@ class QSqlQuery;
 struct OpenConnection;
 
 struct ChildFolder {
-    QString prefix;  // the PIN prefix through the child's segment
-    QString value;   // the segment value
-    QString image;   // "closed", "closedlinked" or "closedretired"
+    QString prefix; // the PIN prefix through the child's segment
+    QString value;  // the segment value
+    QString image;  // "closed", "closedlinked" or "closedretired"
 };
 
 class ChildFolderReader {

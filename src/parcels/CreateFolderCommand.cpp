@@ -35,8 +35,8 @@ CreateFolderCommand::Level CreateFolderCommand::NewLevel(const PinGlyph &format,
     return level;
 }
 
-QString CreateFolderCommand::NewKey(const Level &level, const QString &selectedKey, const QString &selectedTreePin,
-                                    const QString &value)
+QString CreateFolderCommand::NewKey(const Level &level, const QString &selectedKey,
+                                    const QString &selectedTreePin, const QString &value)
 {
     return selectedKey == kRootKey ? level.letter + value : level.letter + selectedTreePin + value;
 }

@@ -23,7 +23,8 @@ public:
         QString selectedTreePin; // GetSelectedTreePin: the selected folder's PIN prefix
         std::function<bool(const QString &key)> hasKey;
         // Adds a node as the last child of the selected folder.
-        std::function<void(const QString &key, const QString &caption, const QString &image)> addUnderSelected;
+        std::function<void(const QString &key, const QString &caption, const QString &image)>
+            addUnderSelected;
     };
 
     // The level of the folder to be made under the selected one.
@@ -43,7 +44,8 @@ public:
 
     // The new folder's level: the first letter of the first folder level under
     // the root, else the letter after the selected folder's.
-    static Level NewLevel(const PinGlyph &format, const QString &selectedKey, const QString &initialGranularity);
+    static Level NewLevel(const PinGlyph &format, const QString &selectedKey,
+                          const QString &initialGranularity);
     static QString NewKey(const Level &level, const QString &selectedKey, const QString &selectedTreePin,
                           const QString &value);
     static QString NewCaption(const GlyphField &field, const QString &value);

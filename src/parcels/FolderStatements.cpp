@@ -100,7 +100,8 @@ QString FolderStatements::ChildFolders(const QString &key) const
                   QLatin1String(") IN (") + number(glyph.Length()) + QLatin1Char(',') +
                   number(2 * glyph.Length()) + QLatin1Char(')');
     if (kind == CardFolderKey::Kind::Level)
-        sql += QLatin1String(" AND ") + pin + QLatin1String(" LIKE ") + m_sql.LikePrefix(CardFolderKey::Prefix(key));
+        sql += QLatin1String(" AND ") + pin + QLatin1String(" LIKE ") +
+               m_sql.LikePrefix(CardFolderKey::Prefix(key));
     sql += QLatin1String(" ORDER BY ") + segment;
     return m_sql.Convert(sql);
 }
@@ -151,7 +152,8 @@ QString FolderStatements::ChildFolderSeek(const QString &key) const
     const QString byPin = postgres ? QStringLiteral(" USING ~<~") : QString();
     const QString pin = m_sql.Quoted(m_state.colPin);
     const QString table = m_sql.Quoted(m_state.tblParcels);
-    const QString keyOf = QLatin1String("SUBSTR(") + pin + QLatin1String(", 1, ") + number(end) + QLatin1Char(')');
+    const QString keyOf =
+        QLatin1String("SUBSTR(") + pin + QLatin1String(", 1, ") + number(end) + QLatin1Char(')');
     // The folder's own prefix bounds every seek.
     QString upper;
     QString lower = QStringLiteral("''");
@@ -163,12 +165,13 @@ QString FolderStatements::ChildFolderSeek(const QString &key) const
         if (last.unicode() >= 0xD7FF)
             return QString();
         lower = textLiteral(prefix);
-        upper = QLatin1String(" AND ") + pin + lt + textLiteral(prefix.chopped(1) + QChar(last.unicode() + 1));
+        upper =
+            QLatin1String(" AND ") + pin + lt + textLiteral(prefix.chopped(1) + QChar(last.unicode() + 1));
     }
     const auto firstFrom = [&](const QString &from) {
-        return QLatin1String("(SELECT ") + keyOf + QLatin1String(" FROM ") + table + QLatin1String(" WHERE ") + pin +
-               ge + from + upper + QLatin1String(" AND ") + seekComplete(pin) + QLatin1String(" ORDER BY ") + pin +
-               byPin + QLatin1String(" LIMIT 1)");
+        return QLatin1String("(SELECT ") + keyOf + QLatin1String(" FROM ") + table +
+               QLatin1String(" WHERE ") + pin + ge + from + upper + QLatin1String(" AND ") +
+               seekComplete(pin) + QLatin1String(" ORDER BY ") + pin + byPin + QLatin1String(" LIMIT 1)");
     };
     const QString seekKey = QStringLiteral("\"Seek\".\"Key\"");
     // Whether the folder holds a parcel of a kind: the index on active, link
@@ -176,31 +179,32 @@ QString FolderStatements::ChildFolderSeek(const QString &key) const
     const auto within = [&](const QString &condition) {
         return QLatin1String("EXISTS (SELECT 1 FROM ") + table + QLatin1String(" WHERE ") +
                m_sql.Quoted(m_state.colActive) + QLatin1String(" = ") + Literal(ParcelActive::Yes) +
-               QLatin1String(" AND ") + m_sql.Quoted(m_state.colStatus) +
-               condition + QLatin1String(" AND ") + pin + ge + seekKey + QLatin1String(" AND ") + pin + lt +
-               seekSuccessor(seekKey) + QLatin1String(" AND ") + seekComplete(pin) + QLatin1Char(')');
+               QLatin1String(" AND ") + m_sql.Quoted(m_state.colStatus) + condition + QLatin1String(" AND ") +
+               pin + ge + seekKey + QLatin1String(" AND ") + pin + lt + seekSuccessor(seekKey) +
+               QLatin1String(" AND ") + seekComplete(pin) + QLatin1Char(')');
     };
     return QLatin1String("WITH RECURSIVE \"Seek\"(\"Key\") AS (SELECT ") + firstFrom(lower) +
            QLatin1String(" UNION ALL SELECT ") + firstFrom(seekSuccessor(seekKey)) +
-           QLatin1String(" FROM \"Seek\" WHERE ") + seekKey + QLatin1String(" IS NOT NULL) SELECT ") + seekKey +
-           QLatin1String(", CASE WHEN ") + within(QStringLiteral(" IS NULL")) + QLatin1String(" THEN 2 WHEN ") +
+           QLatin1String(" FROM \"Seek\" WHERE ") + seekKey + QLatin1String(" IS NOT NULL) SELECT ") +
+           seekKey + QLatin1String(", CASE WHEN ") + within(QStringLiteral(" IS NULL")) +
+           QLatin1String(" THEN 2 WHEN ") +
            within(QLatin1String(" IN (") + Literal(ParcelStatus::AlsoLinked) + QLatin1String(", ") +
                   Literal(ParcelStatus::Linked) + QLatin1Char(')')) +
-           QLatin1String(" THEN 1 ELSE 0 END FROM \"Seek\" WHERE ") +
-           seekKey + QLatin1String(" IS NOT NULL");
+           QLatin1String(" THEN 1 ELSE 0 END FROM \"Seek\" WHERE ") + seekKey + QLatin1String(" IS NOT NULL");
 }
 
 QString FolderStatements::NoRows() const
 {
-    return m_sql.Convert(QLatin1String("SELECT * FROM ") + m_sql.Quoted(m_state.tblParcels) + QLatin1String(" WHERE ") +
-                   m_sql.Quoted(m_state.colParcelID) + QLatin1String(" = -1"));
+    return m_sql.Convert(QLatin1String("SELECT * FROM ") + m_sql.Quoted(m_state.tblParcels) +
+                         QLatin1String(" WHERE ") + m_sql.Quoted(m_state.colParcelID) +
+                         QLatin1String(" = -1"));
 }
 
 QString FolderStatements::completePin() const
 {
     const int n = Glyph().Length();
-    return QLatin1String("(DATALENGTH(") + m_sql.Quoted(m_state.colPin) + QLatin1String(") IN (") + number(n) +
-           QLatin1Char(',') + number(2 * n) + QLatin1String("))");
+    return QLatin1String("(DATALENGTH(") + m_sql.Quoted(m_state.colPin) + QLatin1String(") IN (") +
+           number(n) + QLatin1Char(',') + number(2 * n) + QLatin1String("))");
 }
 
 QString FolderStatements::MapSelectionList() const
@@ -232,11 +236,11 @@ QString FolderStatements::whereOf(const QString &key) const
         if (m_mapSelection.byPin)
             return QLatin1String(" WHERE ") + pin + QLatin1String(" IN ('") + MapSelectionList() +
                    QLatin1String("')");
-        return QLatin1String(" WHERE ") + m_sql.Quoted(m_state.colParcelID) + QLatin1String(" IN (") + MapSelectionList() +
-               QLatin1Char(')');
+        return QLatin1String(" WHERE ") + m_sql.Quoted(m_state.colParcelID) + QLatin1String(" IN (") +
+               MapSelectionList() + QLatin1Char(')');
     case CardFolderKey::Kind::Level:
-        return QLatin1String(" WHERE ((") + prefixMatch(CardFolderKey::Prefix(key)) + QLatin1String(") AND ") +
-               completePin() + QLatin1Char(')');
+        return QLatin1String(" WHERE ((") + prefixMatch(CardFolderKey::Prefix(key)) +
+               QLatin1String(") AND ") + completePin() + QLatin1Char(')');
     default:
         return QString();
     }
@@ -254,7 +258,8 @@ QString FolderStatements::orderOf(const QString &key, const QString &sortField, 
     const bool blank = sortField.trimmed().isEmpty();
     const CardFolderKey::Kind kind = CardFolderKey::KindOf(key);
     if (!blank && (sortMode == 0 || sortMode == 1))
-        return QLatin1String(" ORDER BY ") + sortField + (sortMode == 0 ? QLatin1String(" ASC") : QLatin1String(" DESC"));
+        return QLatin1String(" ORDER BY ") + sortField +
+               (sortMode == 0 ? QLatin1String(" ASC") : QLatin1String(" DESC"));
     const QString byPin = QLatin1String(" ORDER BY ") + m_sql.Quoted(m_state.colPin) + QLatin1String(" ASC");
     if (kind == CardFolderKey::Kind::MapSelection)
         return blank ? QString() : byPin;
@@ -267,7 +272,8 @@ QString FolderStatements::GridRows(const QString &key, const QString &sortField,
                                    const QStringList &fields) const
 {
     const CardFolderKey::Kind kind = CardFolderKey::KindOf(key);
-    const bool listsRows = kind == CardFolderKey::Kind::Unknown || kind == CardFolderKey::Kind::MapSelection ||
+    const bool listsRows = kind == CardFolderKey::Kind::Unknown ||
+                           kind == CardFolderKey::Kind::MapSelection ||
                            (kind == CardFolderKey::Kind::Level && IsDeepestLevel(key));
     if (!listsRows)
         return NoRows();
@@ -276,13 +282,14 @@ QString FolderStatements::GridRows(const QString &key, const QString &sortField,
         QStringList quoted;
         for (const QString &field : fields)
             quoted << m_sql.Quoted(field);
-        return m_sql.Convert(QLatin1String("SELECT ") + quoted.join(u',') + QLatin1String(" FROM ") + table + whereOf(key) +
-                       orderOf(key, sortField, sortMode));
+        return m_sql.Convert(QLatin1String("SELECT ") + quoted.join(u',') + QLatin1String(" FROM ") + table +
+                             whereOf(key) + orderOf(key, sortField, sortMode));
     }
-    const QString segments = modUtilities::GlyphFieldList(&Glyph().Fields(), false, m_state.colPin,
-                                                          [this](const QString &n) { return m_sql.Quoted(n); });
-    return m_sql.Convert(QLatin1String("SELECT ") + segments + QLatin1Char(',') + table + QLatin1String(".* FROM ") + table +
-                   whereOf(key) + orderOf(key, sortField, sortMode));
+    const QString segments = modUtilities::GlyphFieldList(
+        &Glyph().Fields(), false, m_state.colPin, [this](const QString &n) { return m_sql.Quoted(n); });
+    return m_sql.Convert(QLatin1String("SELECT ") + segments + QLatin1Char(',') + table +
+                         QLatin1String(".* FROM ") + table + whereOf(key) +
+                         orderOf(key, sortField, sortMode));
 }
 
 QString FolderStatements::Count(const QString &key) const
@@ -290,11 +297,13 @@ QString FolderStatements::Count(const QString &key) const
     // SQLite counts a table's rows from its smallest index without reading
     // the entries; the PINs that are NULL are few, found through the PIN
     // index.
-    if (m_state.databaseType == DatabaseType::SQLite && CardFolderKey::KindOf(key) == CardFolderKey::Kind::Root) {
+    if (m_state.databaseType == DatabaseType::SQLite &&
+        CardFolderKey::KindOf(key) == CardFolderKey::Kind::Root) {
         const QString table = m_sql.Quoted(m_state.tblParcels);
-        return QLatin1String("SELECT (SELECT COUNT(*) FROM ") + table + QLatin1String(") - (SELECT COUNT(*) FROM ") +
-               table + QLatin1String(" WHERE ") + m_sql.Quoted(m_state.colPin) + QLatin1String(" IS NULL)");
+        return QLatin1String("SELECT (SELECT COUNT(*) FROM ") + table +
+               QLatin1String(") - (SELECT COUNT(*) FROM ") + table + QLatin1String(" WHERE ") +
+               m_sql.Quoted(m_state.colPin) + QLatin1String(" IS NULL)");
     }
-    return m_sql.Convert(QLatin1String("SELECT COUNT(") + m_sql.Quoted(m_state.colPin) + QLatin1String(") FROM ") +
-                   m_sql.Quoted(m_state.tblParcels) + whereOf(key));
+    return m_sql.Convert(QLatin1String("SELECT COUNT(") + m_sql.Quoted(m_state.colPin) +
+                         QLatin1String(") FROM ") + m_sql.Quoted(m_state.tblParcels) + whereOf(key));
 }

@@ -24,7 +24,8 @@ class FolderStatements {
 public:
     // mapSelection: what the "Map Selection" folder lists; it must outlive
     // this object.
-    explicit FolderStatements(const ProgramState &state, const MapSelection &mapSelection = MapSelection::None());
+    explicit FolderStatements(const ProgramState &state,
+                              const MapSelection &mapSelection = MapSelection::None());
 
     // The "Database" format of the stored PINs. Throws std::out_of_range
     // when the project has none.

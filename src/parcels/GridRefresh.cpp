@@ -8,9 +8,7 @@
 
 #include <exception>
 
-GridRefresh::GridRefresh(ProgramState &state, View view) : m_state(state), m_view(std::move(view))
-{
-}
+GridRefresh::GridRefresh(ProgramState &state, View view) : m_state(state), m_view(std::move(view)) {}
 
 QList<int> GridRefresh::RowsToSelect(int currentRow, const QList<long> &selectedIds,
                                      const std::function<int(long)> &rowOfParcel)

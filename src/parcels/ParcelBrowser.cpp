@@ -257,7 +257,8 @@ QSet<long> ParcelBrowser::ParcelsWithGenealogy(const QList<long> &parcelIds)
 
 QSet<long> ParcelBrowser::FolderParcelsWithGenealogy(const QList<long> &parcelIds, const QString &pinPrefix)
 {
-    return m_peers.genealogy ? m_peers.genealogy->FolderParcelsWithGenealogy(parcelIds, pinPrefix) : QSet<long>();
+    return m_peers.genealogy ? m_peers.genealogy->FolderParcelsWithGenealogy(parcelIds, pinPrefix)
+                             : QSet<long>();
 }
 
 QString ParcelBrowser::FolderParcelsWithGenealogyStatement(const QString &pinPrefix)
@@ -371,7 +372,9 @@ GridRefresh ParcelBrowser::refresh()
     v.setCurrentRow = [this, view](int row) {
         view->selectionModel()->setCurrentIndex(m_grid->Proxy().index(row, 0), QItemSelectionModel::NoUpdate);
     };
-    v.setSelectedRows = [this, view](const QList<int> &rows) { m_grid->SelectRows(rows, view->currentIndex().row()); };
+    v.setSelectedRows = [this, view](const QList<int> &rows) {
+        m_grid->SelectRows(rows, view->currentIndex().row());
+    };
     v.refreshTreeNode = [this] { m_tree->RefreshTreeNode(CardTree::KeyOf(m_tree->SelectedNode())); };
     v.updateGridSelection = [this] { UpdateGridSelection(); };
     return GridRefresh(m_state, v);
@@ -406,7 +409,9 @@ ParcelLocator ParcelBrowser::locator()
         QTreeWidgetItem *n = node(key);
         return n && n->childCount() > 0;
     };
-    v.isSelected = [this, node](const QString &key) { return node(key) && node(key) == m_tree->SelectedNode(); };
+    v.isSelected = [this, node](const QString &key) {
+        return node(key) && node(key) == m_tree->SelectedNode();
+    };
     v.isExpanded = [node](const QString &key) { return node(key) && node(key)->isExpanded(); };
     v.expand = [node](const QString &key) {
         if (QTreeWidgetItem *n = node(key))

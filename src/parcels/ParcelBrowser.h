@@ -42,7 +42,8 @@ public:
     };
     // peers: the other subsystems' services it calls; a missing one does
     // nothing.
-    ParcelBrowser(ProgramState &state, const Controls &controls, MainChrome &chrome, const ServicePeers &peers);
+    ParcelBrowser(ProgramState &state, const Controls &controls, MainChrome &chrome,
+                  const ServicePeers &peers);
     ~ParcelBrowser() override;
 
     CardTree &Tree() const { return *m_tree; }

@@ -76,9 +76,9 @@ QStringList ParcelGridModel::FieldsToRead()
         learnTableFields(ProjectSql(m_state).WhileOpen().Select(sql.NoRows()).record());
     // Besides the columns: what the selection's commands read of a row (the
     // map link's queue and the condominium dialog among them).
-    QStringList wanted = {m_state.colParcelID, m_state.colPin,      m_state.colActive,
-                          m_state.colStatus,   m_state.colParcelType, m_state.colParentID,
-                          m_state.colParentPin, m_state.colSubName,  m_state.colEsriParcelType};
+    QStringList wanted = {m_state.colParcelID,  m_state.colPin,        m_state.colActive,
+                          m_state.colStatus,    m_state.colParcelType, m_state.colParentID,
+                          m_state.colParentPin, m_state.colSubName,    m_state.colEsriParcelType};
     QSet<QString> segments;
     for (const GlyphField &field : sql.Glyph().Fields())
         segments.insert(field.Name().toLower());
@@ -175,7 +175,8 @@ QSet<long> ParcelGridModel::parcelsWithHistory()
                                     : m_services.FolderParcelsWithGenealogy(ids, m_folderPrefix);
 }
 
-void ParcelGridModel::Load(QSqlQuery &query, const QString &statement, bool fromFields, const QString &folderPrefix)
+void ParcelGridModel::Load(QSqlQuery &query, const QString &statement, bool fromFields,
+                           const QString &folderPrefix)
 {
     m_folderPrefix = folderPrefix;
     const QSqlRecord record = query.record();
@@ -284,7 +285,8 @@ void ParcelGridModel::readIndicators()
                     values << m_state.sqlDialect->VariantToText(Value(r, parentField));
                     distinct.insert(values.last());
                 }
-                const QSet<QString> found = m_services.LinkedViewRecords(tabIndex, QStringList(distinct.begin(), distinct.end()));
+                const QSet<QString> found =
+                    m_services.LinkedViewRecords(tabIndex, QStringList(distinct.begin(), distinct.end()));
                 for (int r = 0; r < rows(); ++r)
                     cells[r] = answer(found.contains(values[r]));
             } catch (const std::exception &e) {
@@ -396,9 +398,11 @@ int ParcelGridModel::RowOfParcel(long parcelId) const
 QString ParcelGridModel::RowStyle(int row) const
 {
     const SqlDialect &dialect = *m_state.sqlDialect;
-    const QString active = m_activeField >= 0 ? dialect.VariantToText(m_store.Value(row, m_activeField)) : QString();
+    const QString active =
+        m_activeField >= 0 ? dialect.VariantToText(m_store.Value(row, m_activeField)) : QString();
     const QString pin = m_pinField >= 0 ? dialect.PinToText(m_store.Value(row, m_pinField)) : QString();
-    const QString status = m_statusField >= 0 ? dialect.VariantToText(m_store.Value(row, m_statusField)) : QString();
+    const QString status =
+        m_statusField >= 0 ? dialect.VariantToText(m_store.Value(row, m_statusField)) : QString();
     const int length = m_state.pinGlyphs ? m_state.pinGlyphs->Item(QStringLiteral("Database")).Length() : -1;
     return CardRowStyle::Choose(active, pin.size() == length, status);
 }

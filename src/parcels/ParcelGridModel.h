@@ -147,7 +147,7 @@ private:
     };
     QVector<Segment> m_segments;
     QString m_fieldsStatement;
-    QHash<QString, QString> m_tableFields;  // lower case -> the table's spelling
+    QHash<QString, QString> m_tableFields; // lower case -> the table's spelling
     // The rows by parcel id, made at the first lookups past a few: a click
     // asks for one or two parcels, which a walk through the ids finds at once.
     mutable QHash<long, int> m_rowsById;

@@ -44,12 +44,14 @@ QDateTime parseDefaultDate(const QString &text)
     const QLocale locale;
     QStringList formats{"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm",
                         "yyyy-MM-dd"};
-    for (const QString &format : {locale.dateTimeFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::ShortFormat)}) {
+    for (const QString &format :
+         {locale.dateTimeFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::ShortFormat)}) {
         if (!format.contains("yyyy"))
             formats << QString(format).replace("yy", "yyyy");
         formats << format;
     }
-    formats << "M/d/yyyy h:mm:ss AP" << "M/d/yyyy"; // the form older projects stored
+    formats << "M/d/yyyy h:mm:ss AP"
+            << "M/d/yyyy"; // the form older projects stored
     for (const QString &format : formats) {
         QDateTime dt = locale.toDateTime(t, format);
         if (!dt.isValid())
@@ -76,7 +78,8 @@ QString ParcelIncrement::dateLiteral(const QDateTime &when) const
 ParcelIncrement::Value ParcelIncrement::activeDateValue() const
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const auto field = m_state.parcelFields ? m_state.parcelFields->ItemByName(m_state.colActiveDate) : nullptr;
+    const auto field =
+        m_state.parcelFields ? m_state.parcelFields->ItemByName(m_state.colActiveDate) : nullptr;
     if (!field || field->DataKind() == KindDate)
         return {dateLiteral(now), {}};
     if (field->DataKind() == KindText && !field->Format().DateFormat().isEmpty())
@@ -108,12 +111,13 @@ ParcelIncrement::Value ParcelIncrement::defaultValue(const FieldDefinition &fiel
 
 ParcelIncrement::InsertStatement ParcelIncrement::BuildInsertStatement(const QString &pin) const
 {
-    const QStringList fixed{m_state.colPin,       m_state.colActive,     m_state.colResearch,
-                            m_state.colCantLocate, m_state.colDelivered, m_state.colActiveDate,
+    const QStringList fixed{m_state.colPin,        m_state.colActive,        m_state.colResearch,
+                            m_state.colCantLocate, m_state.colDelivered,     m_state.colActiveDate,
                             m_state.colParcelType, m_state.colEsriParcelType};
-    QList<Value> values{{QString(), pin}, {QString(), "Y"}, {QString(), "N"}, {QString(), "N"},
-                        {QString(), "Y"}, activeDateValue(), {QString(), 3},
-                        {QString(), qlonglong(m_state.newParcelEsriType)}};
+    QList<Value> values{{QString(), pin}, {QString(), "Y"},
+                        {QString(), "N"}, {QString(), "N"},
+                        {QString(), "Y"}, activeDateValue(),
+                        {QString(), 3},   {QString(), qlonglong(m_state.newParcelEsriType)}};
     QStringList columns;
     QSet<QString> named{m_state.colParcelID.toUpper()};
     for (const QString &column : fixed) {
@@ -163,9 +167,9 @@ bool ParcelIncrement::DoParcelIncrement()
         if (failed)
             return false;
         if (pin == modUtilities::InvalidPinResult) {
-            modMessaging::ShowInfo(m_state,
-                                   "Unable to increment a new pin because the resulting parcel number is invalid.",
-                                   "Invalid Pin");
+            modMessaging::ShowInfo(
+                m_state, "Unable to increment a new pin because the resulting parcel number is invalid.",
+                "Invalid Pin");
             return false;
         }
         if (pin.isEmpty()) {

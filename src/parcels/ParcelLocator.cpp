@@ -64,8 +64,8 @@ bool ParcelLocator::isFolderLevel(int index) const
 bool ParcelLocator::SelectTreeViewNode(const QString &key)
 {
     if (!m_view.nodeExists(key)) {
-        ErrorBoundary::Report(m_state, ProgramError(ErrorNumber::ElementNotFound),
-                              ErrorText::Kind::Function, "frmStart.SelectTreeViewNode");
+        ErrorBoundary::Report(m_state, ProgramError(ErrorNumber::ElementNotFound), ErrorText::Kind::Function,
+                              "frmStart.SelectTreeViewNode");
         return false;
     }
     if (m_view.hasChildren(key) ? m_view.isExpanded(key) : (m_view.isSelected(key) && m_view.isExpanded(key)))
@@ -103,7 +103,8 @@ std::optional<QList<ParcelLocator::Parcel>> ParcelLocator::query(const QStringLi
         for (qsizetype i = start; i < start + size; ++i)
             values << (byPin ? QVariant(pins.at(i)) : QVariant(ids.at(i)));
         QSqlQuery q = project.Select(
-            project.Convert(head + QStringList(size, QStringLiteral("?")).join(QLatin1Char(',')) + tail), values);
+            project.Convert(head + QStringList(size, QStringLiteral("?")).join(QLatin1Char(',')) + tail),
+            values);
         while (q.next()) {
             Parcel parcel;
             parcel.id = q.value(m_state.colParcelID).toLongLong();
@@ -156,7 +157,8 @@ void ParcelLocator::ParcelSelectSingleRow(const QString &value, bool byPin)
             return;
         const QList<Parcel> &found = *read;
         if (found.isEmpty()) {
-            modMessaging::ShowInfo(m_state, "The selected parcel cannot be found in " + m_state.productTitle + ".");
+            modMessaging::ShowInfo(m_state,
+                                   "The selected parcel cannot be found in " + m_state.productTitle + ".");
             return;
         }
         const Parcel &parcel = found.first();
@@ -173,7 +175,8 @@ void ParcelLocator::ParcelSelectSingleRow(const QString &value, bool byPin)
         if (row >= 0)
             m_view.selectGridRows({row});
         else
-            modMessaging::ShowInfo(m_state, "The parcel " + parcel.pin + " is not among the parcels of its folder.");
+            modMessaging::ShowInfo(m_state,
+                                   "The parcel " + parcel.pin + " is not among the parcels of its folder.");
         m_view.updateGridSelection();
     } catch (const ProgramError &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ParcelSelectSingleRow");

@@ -77,7 +77,8 @@ QString nextParcel(ProgramState &state, const QString &pin, int segmentIndex, co
         PinParts parts = SplitPin(format, pin, segmentIndex);
         if (parts.prefix.isEmpty())
             parts.prefix = folderPrefix;
-        parts.prefix = CompletePrefix(format, parts.prefix, segmentIndex, format.FieldIndex(state.maxGranularity));
+        parts.prefix =
+            CompletePrefix(format, parts.prefix, segmentIndex, format.FieldIndex(state.maxGranularity));
         const QString lowest = lowestValue(field);
         if (start == Start::Available) {
             if (parts.segment.size() != field.Length())
@@ -148,10 +149,11 @@ QString GetNextAvailableParcel(ProgramState &state, const QString &pin, int segm
                       "modUtilities.GetNextAvailableParcel", failed);
 }
 
-QString GetNextMaxParcel(ProgramState &state, const QString &pin, int segmentIndex, const QString &folderPrefix,
-                         bool *failed)
+QString GetNextMaxParcel(ProgramState &state, const QString &pin, int segmentIndex,
+                         const QString &folderPrefix, bool *failed)
 {
-    return nextParcel(state, pin, segmentIndex, folderPrefix, Start::Max, "modUtilities.GetNextMaxParcel", failed);
+    return nextParcel(state, pin, segmentIndex, folderPrefix, Start::Max, "modUtilities.GetNextMaxParcel",
+                      failed);
 }
 
 } // namespace modUtilities

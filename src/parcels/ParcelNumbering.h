@@ -46,7 +46,7 @@ QString CompleteSuffix(const PinGlyph &format, const QString &suffix, int segmen
 QString GetNextAvailableParcel(ProgramState &state, const QString &pin, int segmentIndex,
                                const QString &folderPrefix, bool *failed = nullptr);
 // First free number above the highest one already used under the prefix.
-QString GetNextMaxParcel(ProgramState &state, const QString &pin, int segmentIndex, const QString &folderPrefix,
-                         bool *failed = nullptr);
+QString GetNextMaxParcel(ProgramState &state, const QString &pin, int segmentIndex,
+                         const QString &folderPrefix, bool *failed = nullptr);
 
 } // namespace modUtilities

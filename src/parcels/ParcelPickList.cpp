@@ -164,8 +164,10 @@ void ParcelPickList::CreateAreaFolders()
             const QString value = m_state.sqlDialect->VariantToText(query.value(F));
             if (value == previous)
                 continue;
-            const QString key = letter + m_state.sqlDialect->VariantToText(query.value(QStringLiteral("Key")));
-            QStandardItem *folder = addNode(root, key, F + QLatin1Char(' ') + value, QStringLiteral("FolderClosed"));
+            const QString key =
+                letter + m_state.sqlDialect->VariantToText(query.value(QStringLiteral("Key")));
+            QStandardItem *folder =
+                addNode(root, key, F + QLatin1Char(' ') + value, QStringLiteral("FolderClosed"));
             addNode(folder, QString(), kPlaceholder, QString());
             previous = value;
         }
@@ -222,8 +224,9 @@ void ParcelPickList::loadParcels(QStandardItem *node, int level)
     while (query.next()) {
         const QString id = m_state.sqlDialect->VariantToText(query.value(I));
         const QString pin = m_state.sqlDialect->PinToText(query.value(P));
-        QStandardItem *parcel = addNode(node, QStringLiteral("P") + id,
-                                        modUtilities::FormatPinForDisplay(m_state, pin), QStringLiteral("UnChecked"));
+        QStandardItem *parcel =
+            addNode(node, QStringLiteral("P") + id, modUtilities::FormatPinForDisplay(m_state, pin),
+                    QStringLiteral("UnChecked"));
         parcel->setData(false, TickRole);
         parcel->setData(id, TagRole);
     }
@@ -254,7 +257,8 @@ void ParcelPickList::loadFolders(QStandardItem *node, int childLevel)
     while (query.next()) {
         const QString key = letter + m_state.sqlDialect->VariantToText(query.value(QStringLiteral("Key")));
         const QString value = m_state.sqlDialect->VariantToText(query.value(F));
-        QStandardItem *folder = addNode(node, key, F + QLatin1Char(' ') + value, QStringLiteral("FolderClosed"));
+        QStandardItem *folder =
+            addNode(node, key, F + QLatin1Char(' ') + value, QStringLiteral("FolderClosed"));
         addNode(folder, key + QStringLiteral("loading"), kPlaceholder, QStringLiteral("FolderClosed"));
     }
 }

@@ -30,10 +30,10 @@ class ParcelPickList : public QObject {
     Q_OBJECT
 public:
     enum ItemRole {
-        KeyRole = 0x0101,   // the node's key (none for a first-level placeholder)
-        ImageRole,          // the node's picture name
-        TickRole,           // the tick flag: true for "Checked" and "CheckedDisabled"
-        TagRole,            // a parcel's id
+        KeyRole = 0x0101, // the node's key (none for a first-level placeholder)
+        ImageRole,        // the node's picture name
+        TickRole,         // the tick flag: true for "Checked" and "CheckedDisabled"
+        TagRole,          // a parcel's id
     };
 
     explicit ParcelPickList(ProgramState &state, QObject *parent = nullptr);
@@ -85,7 +85,8 @@ private:
     const PinGlyph &glyph() const;
     QString parcelTable() const;
 
-    QStandardItem *addNode(QStandardItem *parent, const QString &key, const QString &text, const QString &image);
+    QStandardItem *addNode(QStandardItem *parent, const QString &key, const QString &text,
+                           const QString &image);
     void setImage(QStandardItem *node, const QString &image);
     void setTicked(QStandardItem *node, const QString &image, bool tick);
     void removeNode(QStandardItem *node);

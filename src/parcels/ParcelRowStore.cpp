@@ -47,7 +47,8 @@ void markRow(QBitArray &bits, int row)
 sqlite3_stmt *sqliteStatementOf(const QSqlQuery &query)
 {
     if (!query.driver() || query.driver()->dbmsType() != QSqlDriver::SQLite || !query.result() ||
-        query.numericalPrecisionPolicy() != QSql::LowPrecisionDouble || !query.isActive() || !query.isSelect())
+        query.numericalPrecisionPolicy() != QSql::LowPrecisionDouble || !query.isActive() ||
+        !query.isSelect())
         return nullptr;
     const QVariant handle = query.result()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
@@ -105,9 +106,15 @@ void ParcelRowStore::readRest(sqlite3_stmt *statement)
         for (int f = 0; f < fields; ++f) {
             Column &column = m_columns[f];
             switch (sqlite3_column_type(statement, f)) {
-            case SQLITE_INTEGER: column.appendInteger(sqlite3_column_int64(statement, f), m_rows); break;
-            case SQLITE_FLOAT: column.appendReal(sqlite3_column_double(statement, f), m_rows); break;
-            case SQLITE_NULL: column.append(nullText, m_rows); break;
+            case SQLITE_INTEGER:
+                column.appendInteger(sqlite3_column_int64(statement, f), m_rows);
+                break;
+            case SQLITE_FLOAT:
+                column.appendReal(sqlite3_column_double(statement, f), m_rows);
+                break;
+            case SQLITE_NULL:
+                column.append(nullText, m_rows);
+                break;
             case SQLITE_BLOB: {
                 const auto *bytes = static_cast<const char *>(sqlite3_column_blob(statement, f));
                 column.append(QByteArray(bytes, sqlite3_column_bytes(statement, f)), m_rows);
@@ -151,10 +158,17 @@ void ParcelRowStore::Column::reserveFor(Kind k, int rows)
         return;
     switch (k) {
     case Kind::Integer:
-    case Kind::Number: integers.reserve(rows); break;
-    case Kind::Real: reals.reserve(rows); break;
-    case Kind::Text: spans.reserve(rows); break;
-    default: break;
+    case Kind::Number:
+        integers.reserve(rows);
+        break;
+    case Kind::Real:
+        reals.reserve(rows);
+        break;
+    case Kind::Text:
+        spans.reserve(rows);
+        break;
+    default:
+        break;
     }
 }
 
@@ -272,11 +286,18 @@ void ParcelRowStore::Column::append(const QVariant &v, int row)
         const bool isNull = v.isNull();
         if (t == type && !isNull) {
             switch (kind) {
-            case Kind::Text: appendText(*static_cast<const QString *>(v.constData())); return;
+            case Kind::Text:
+                appendText(*static_cast<const QString *>(v.constData()));
+                return;
             case Kind::Integer:
-            case Kind::Number: integers << integerOf(v); return;
-            case Kind::Real: reals << *static_cast<const double *>(v.constData()); return;
-            default: break;
+            case Kind::Number:
+                integers << integerOf(v);
+                return;
+            case Kind::Real:
+                reals << *static_cast<const double *>(v.constData());
+                return;
+            default:
+                break;
             }
         } else if (isNull && null.isValid() && t == null.metaType()) {
             // A NULL as the query gave the NULLs before it.
@@ -294,10 +315,17 @@ void ParcelRowStore::Column::appendNull(int row)
     markRow(nulls, row);
     switch (kind) {
     case Kind::Integer:
-    case Kind::Number: integers << 0; break;
-    case Kind::Real: reals << 0.0; break;
-    case Kind::Text: spans << Span(); break;
-    default: break;
+    case Kind::Number:
+        integers << 0;
+        break;
+    case Kind::Real:
+        reals << 0.0;
+        break;
+    case Kind::Text:
+        spans << Span();
+        break;
+    default:
+        break;
     }
 }
 
@@ -344,7 +372,9 @@ void ParcelRowStore::Column::appendSlow(const QVariant &v, int row)
         return;
     }
     switch (kind) {
-    case Kind::Integer: integers << integerOf(v); break;
+    case Kind::Integer:
+        integers << integerOf(v);
+        break;
     case Kind::Number:
         if (v.metaType() == type) {
             integers << integerOf(v);
@@ -353,9 +383,14 @@ void ParcelRowStore::Column::appendSlow(const QVariant &v, int row)
             integers << std::bit_cast<qint64>(*static_cast<const double *>(v.constData()));
         }
         break;
-    case Kind::Real: reals << *static_cast<const double *>(v.constData()); break;
-    case Kind::Text: appendText(*static_cast<const QString *>(v.constData())); break;
-    default: break;
+    case Kind::Real:
+        reals << *static_cast<const double *>(v.constData());
+        break;
+    case Kind::Text:
+        appendText(*static_cast<const QString *>(v.constData()));
+        break;
+    default:
+        break;
     }
 }
 

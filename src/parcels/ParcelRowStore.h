@@ -53,10 +53,10 @@ private:
     struct Column {
         enum class Kind { Unset, Integer, Text, Real, Number, AsRead };
         Kind kind = Kind::Unset;
-        QMetaType type;          // of the typed values; of the whole numbers for Number
-        QVariant null;           // the NULL the query gives, once seen
-        QList<qint64> integers;  // for Number also the reals' bits
-        QBitArray realRows;      // Number: the rows that hold a real
+        QMetaType type;         // of the typed values; of the whole numbers for Number
+        QVariant null;          // the NULL the query gives, once seen
+        QList<qint64> integers; // for Number also the reals' bits
+        QBitArray realRows;     // Number: the rows that hold a real
         QList<double> reals;
         // A text field's characters (UTF-16, or UTF-8 as SQLite keeps them),
         // row after row in blocks of a fixed size (a longer text has a block
@@ -69,9 +69,9 @@ private:
         bool utf8 = false;
         std::vector<std::vector<char>> blocks;
         QList<Span> spans;
-        QList<QVariant> asRead;  // a field of mixed types
+        QList<QVariant> asRead; // a field of mixed types
         QBitArray nulls;
-        int expected = 0;        // the rows room is made for once the kind is known
+        int expected = 0; // the rows room is made for once the kind is known
 
         void reserveFor(Kind kind, int rows);
         void squeezeTo(int rows);

@@ -63,7 +63,8 @@ QString ParcelSearch::condition(const FieldDefinition &field, const QString &col
         static const QRegularExpression plainNumber(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)");
         const QString number = QString(value).remove('%').trimmed();
         if (!plainNumber.match(number).hasMatch()) {
-            refusal = "\"" + value + "\" is not a number. " + field.Caption() + " can only be searched by numbers.";
+            refusal =
+                "\"" + value + "\" is not a number. " + field.Caption() + " can only be searched by numbers.";
             return QString();
         }
         return "(" + column + " = " + number + ")";
@@ -101,8 +102,8 @@ ParcelSearch::Statement ParcelSearch::BuildStatement(const Request &request) con
     }
     if (conditions.isEmpty())
         return statement;
-    const QString segments = modUtilities::BuildGlyphFieldList(
-        m_state, &m_state.pinGlyphs->Item("Database").Fields(), false);
+    const QString segments =
+        modUtilities::BuildGlyphFieldList(m_state, &m_state.pinGlyphs->Item("Database").Fields(), false);
     if (segments.isEmpty())
         return statement;
     const QString table = m_sql.Quoted(m_state.tblParcels);

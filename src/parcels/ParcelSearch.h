@@ -23,9 +23,9 @@ class ParcelSearch {
 public:
     struct Request {
         const FieldDefinition *field = nullptr;
-        QStringList values;         // the four value boxes, as typed
+        QStringList values; // the four value boxes, as typed
         bool wholeCounty = true;
-        QString folderPrefix;       // PIN prefix of the selected folder
+        QString folderPrefix; // PIN prefix of the selected folder
     };
 
     // The statement, or the message that says why there is none (both

@@ -38,7 +38,8 @@ qlonglong wholeNumber(const QString &text)
 
 } // namespace
 
-bool ParcelTypeChange::GetUnitParentByTrans(ProgramState &state, long unitId, long &parentId, QString &parentPin)
+bool ParcelTypeChange::GetUnitParentByTrans(ProgramState &state, long unitId, long &parentId,
+                                            QString &parentPin)
 {
     const SqlDialect &d = *state.sqlDialect;
     const ProjectSql sql(state);
@@ -68,7 +69,8 @@ bool ParcelTypeChange::GetUnitParentByTrans(ProgramState &state, long unitId, lo
         parentPin = d.PinToText(query.value(1));
         return true;
     } catch (const DatabaseError &e) {
-        ErrorBoundary::Report(state, e, ErrorText::Kind::Function, QStringLiteral("frmStart.GetUnitParentByTrans"));
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Function,
+                              QStringLiteral("frmStart.GetUnitParentByTrans"));
         return false;
     }
 }
@@ -135,13 +137,14 @@ bool ParcelTypeChange::dropRowsOfType(QList<SelectedRow> &selection, long newTyp
     return selection.size() != before;
 }
 
-QList<ParcelTypeChange::SelectedRow> ParcelTypeChange::SelectedRows(const ProgramState &state, const CardGrid &dgCards)
+QList<ParcelTypeChange::SelectedRow> ParcelTypeChange::SelectedRows(const ProgramState &state,
+                                                                    const CardGrid &dgCards)
 {
     QList<SelectedRow> rows;
     const ParcelGridModel &model = dgCards.Model();
     for (long id : dgCards.SelectedParcelIds())
-        rows << SelectedRow{QString::number(id),
-                            state.sqlDialect->VariantToText(model.Value(model.RowOfParcel(id), state.colParcelType))};
+        rows << SelectedRow{QString::number(id), state.sqlDialect->VariantToText(model.Value(
+                                                     model.RowOfParcel(id), state.colParcelType))};
     return rows;
 }
 

@@ -16,8 +16,8 @@ QList<PickListTransTypes::Choice> PickListTransTypes::Load(ProgramState &state, 
     const QString ID = project.Quoted(state.colTransTypesID);
     const QString Name = project.Quoted(state.colTransTypesName);
     const QString TT = project.Quoted(state.tblTransTypes);
-    const QString select = QStringLiteral("SELECT ") + ID + QStringLiteral(",") + Name + QStringLiteral(" FROM ") + TT +
-                           QStringLiteral(" WHERE ") + ID;
+    const QString select = QStringLiteral("SELECT ") + ID + QStringLiteral(",") + Name +
+                           QStringLiteral(" FROM ") + TT + QStringLiteral(" WHERE ") + ID;
     QString sql;
     if (mode == 2) {
         sql = select + QStringLiteral("=") + QString::number(state.addTransTypeID);
@@ -33,8 +33,9 @@ QList<PickListTransTypes::Choice> PickListTransTypes::Load(ProgramState &state, 
                 parentTrans = dialect.VariantToText(query.value(state.colTaskTypesPTransID));
         }
         if (parentTrans.isEmpty() || parentTrans == QLatin1String("-1"))
-            sql = select + QStringLiteral("<>") + QString::number(state.addTransTypeID) + QStringLiteral(" AND ") + ID +
-                  QStringLiteral("<>") + QString::number(state.linkTransTypeID) + QStringLiteral(" AND ") + ID +
+            sql = select + QStringLiteral("<>") + QString::number(state.addTransTypeID) +
+                  QStringLiteral(" AND ") + ID + QStringLiteral("<>") +
+                  QString::number(state.linkTransTypeID) + QStringLiteral(" AND ") + ID +
                   QStringLiteral("<>") + QString::number(state.modifyTransTypeID);
         else
             sql = select + QStringLiteral("=(") + q + QStringLiteral(")");

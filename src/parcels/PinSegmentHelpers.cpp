@@ -81,8 +81,7 @@ void AppendGlyphFieldList(QString &list, const GlyphFields *segments, bool displ
         return;
     const QString pin = quote(pinColumn);
     for (const GlyphField &field : *segments) {
-        const int position =
-            displayForm ? field.StartPosition() : field.DatabaseStart();
+        const int position = displayForm ? field.StartPosition() : field.DatabaseStart();
         const int length = displayForm ? field.Length() : field.DatabaseLength();
         if (!list.isEmpty())
             list += u',';

@@ -43,7 +43,8 @@ void SelectionHub::UpdateGridSelection()
     // leaves them all off.
     const SelectionToolRules::Tools none = SelectionToolRules::Evaluate({}, model, m_state.stateCode);
     try {
-        const QList<SelectionToolRules::Row> rows = m_hooks.selectedRows ? m_hooks.selectedRows() : QList<SelectionToolRules::Row>();
+        const QList<SelectionToolRules::Row> rows =
+            m_hooks.selectedRows ? m_hooks.selectedRows() : QList<SelectionToolRules::Row>();
         m_chrome.SetPanelPicture(2, "cardgridselection");
         m_chrome.SetPanelText(2, QString::number(rows.size()));
         const int shown = m_tabPlugIns.CurrTab();

@@ -3,8 +3,9 @@
 
 const QStringList &SelectionToolRules::ToolNames()
 {
-    static const QStringList names{"btnLink",   "btnSnakeLink", "btnLocate", "btnLocateHistory", "btnRemoveLink",
-                                   "btnSelect", "btnIncrement", "btnRetire", "btnUnRetire",      "btnDelete"};
+    static const QStringList names{"btnLink",       "btnSnakeLink", "btnLocate",    "btnLocateHistory",
+                                   "btnRemoveLink", "btnSelect",    "btnIncrement", "btnRetire",
+                                   "btnUnRetire",   "btnDelete"};
     return names;
 }
 
@@ -40,8 +41,8 @@ SelectionToolRules::Tools SelectionToolRules::Evaluate(const QList<Row> &rows, l
 
 bool SelectionToolRules::Enabled(const Tools &tools, const QString &name)
 {
-    const bool states[] = {tools.link,      tools.snakeLink, tools.locate, tools.locateHistory, tools.removeLink,
-                           tools.select,    tools.increment, tools.retire, tools.unRetire,      tools.del};
+    const bool states[] = {tools.link,   tools.snakeLink, tools.locate, tools.locateHistory, tools.removeLink,
+                           tools.select, tools.increment, tools.retire, tools.unRetire,      tools.del};
     const qsizetype index = ToolNames().indexOf(name);
     return index >= 0 && states[index];
 }

@@ -17,9 +17,10 @@ frmCustomIncrement::frmCustomIncrement(ProgramState &state, QWidget *parent) : Q
     setWindowTitle("Increment Amount");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     auto *layout = new QVBoxLayout(this);
-    auto *blurb = new QLabel("Please enter the amount of parcels to increment.  Adding several parcels may take "
-                             "some time to process.",
-                             this);
+    auto *blurb =
+        new QLabel("Please enter the amount of parcels to increment.  Adding several parcels may take "
+                   "some time to process.",
+                   this);
     blurb->setObjectName("lblBlurb");
     blurb->setWordWrap(true);
     layout->addWidget(blurb);

@@ -17,7 +17,8 @@ frmNewFolder::frmNewFolder(ProgramState &state, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmNewFolder"));
     setWindowTitle(QStringLiteral("Create New Folder"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     m_lblBlurb->setObjectName(QStringLiteral("lblBlurb"));
     m_txtFolder->setObjectName(QStringLiteral("txtFolder"));
     m_cmdCreate->setObjectName(QStringLiteral("cmdCreate"));

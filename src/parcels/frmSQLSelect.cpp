@@ -19,27 +19,26 @@
 
 namespace {
 
-const char *const kExamples =
-    "1.  Smith% will find:\r"
-    "      A. Smith Addition\r"
-    "      B. Smithfield Estates\r"
-    "\r"
-    "2.  %Acres% will find:\r"
-    "      A. North Acres Subdivision\r"
-    "      B. Sunny Acres\r"
-    "\r"
-    "3.  %Block 12 will find:\r"
-    "      A. Lot 3 Block 12\r"
-    "      B. Lots 4-6 Block 12\r"
-    "\r"
-    "4.  S10% and T5N R3W% will find:\r"
-    "      A. S10 T5N R3W\r"
-    "      B. S10 T6N R2W\r"
-    "      C. T5N R3W S22\r"
-    "\r"
-    "5.  S10 NE will find:\r"
-    "      A. S10 NE\r"
-    "      B. S10 NE Quarter";
+const char *const kExamples = "1.  Smith% will find:\r"
+                              "      A. Smith Addition\r"
+                              "      B. Smithfield Estates\r"
+                              "\r"
+                              "2.  %Acres% will find:\r"
+                              "      A. North Acres Subdivision\r"
+                              "      B. Sunny Acres\r"
+                              "\r"
+                              "3.  %Block 12 will find:\r"
+                              "      A. Lot 3 Block 12\r"
+                              "      B. Lots 4-6 Block 12\r"
+                              "\r"
+                              "4.  S10% and T5N R3W% will find:\r"
+                              "      A. S10 T5N R3W\r"
+                              "      B. S10 T6N R2W\r"
+                              "      C. T5N R3W S22\r"
+                              "\r"
+                              "5.  S10 NE will find:\r"
+                              "      A. S10 NE\r"
+                              "      B. S10 NE Quarter";
 
 } // namespace
 

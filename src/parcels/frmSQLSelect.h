@@ -21,8 +21,8 @@ public:
     static constexpr int ValueBoxes = 4;
 
     // `selectedTreePin` gives the PIN prefix of the folder selected in the tree.
-    frmSQLSelect(ProgramState &state, ParcelSearch::ShowRows showRows, std::function<QString()> selectedTreePin,
-                 QWidget *parent = nullptr);
+    frmSQLSelect(ProgramState &state, ParcelSearch::ShowRows showRows,
+                 std::function<QString()> selectedTreePin, QWidget *parent = nullptr);
 
     QComboBox *cboFields() const { return m_cboFields; }
     QLineEdit *txtSQL(int index) const { return m_txtSQL[index]; }

@@ -25,7 +25,8 @@ namespace {
 
 QRect twipsRect(int left, int top, int width, int height)
 {
-    return QRect(Twips::ToPixelsX(left), Twips::ToPixelsY(top), Twips::ToPixelsX(width), Twips::ToPixelsY(height));
+    return QRect(Twips::ToPixelsX(left), Twips::ToPixelsY(top), Twips::ToPixelsX(width),
+                 Twips::ToPixelsY(height));
 }
 
 } // namespace
@@ -143,8 +144,8 @@ void frmSelectParcels::showModal()
         m_dialogResult = 2;
 }
 
-long frmSelectParcels::AddExistingParcels(QWidget *owner, QStringList &checkedIds, const QStringList &disabledIds,
-                                          QString &selectedIds)
+long frmSelectParcels::AddExistingParcels(QWidget *owner, QStringList &checkedIds,
+                                          const QStringList &disabledIds, QString &selectedIds)
 {
     try {
         {
@@ -165,8 +166,9 @@ long frmSelectParcels::AddExistingParcels(QWidget *owner, QStringList &checkedId
     return 2;
 }
 
-long frmSelectParcels::ModifyExistingTask(QWidget *owner, QStringList &checkedIds, const QStringList &disabledIds,
-                                          const PickListTaskType &taskType, long &role, QString &selectedIds)
+long frmSelectParcels::ModifyExistingTask(QWidget *owner, QStringList &checkedIds,
+                                          const QStringList &disabledIds, const PickListTaskType &taskType,
+                                          long &role, QString &selectedIds)
 {
     try {
         {

@@ -95,8 +95,9 @@ QString GenealogyReportWalk::firstStatement(const QList<TransactionRole> &roles,
 }
 
 // The tasks in which a parcel out of (or into) the level's tasks took part.
-QString GenealogyReportWalk::levelStatement(const QList<TransactionRole> &inner, const QList<TransactionRole> &outer,
-                                            const QString &order, QVariantList &values) const
+QString GenealogyReportWalk::levelStatement(const QList<TransactionRole> &inner,
+                                            const QList<TransactionRole> &outer, const QString &order,
+                                            QVariantList &values) const
 {
     const ProjectSql sql(m_state);
     const QString t = sql.Quoted(m_state.tblTransactions);
@@ -173,8 +174,10 @@ void GenealogyReportWalk::sort(const Settings &settings)
     auto before = [&](const Task &a, const Task &b) {
         if (!settings.byTaskDate)
             return a.id < b.id;
-        const QString x = a.date.isNull() ? QString() : a.date.toDateTime().toString(Qt::ISODate) + a.date.toString();
-        const QString y = b.date.isNull() ? QString() : b.date.toDateTime().toString(Qt::ISODate) + b.date.toString();
+        const QString x =
+            a.date.isNull() ? QString() : a.date.toDateTime().toString(Qt::ISODate) + a.date.toString();
+        const QString y =
+            b.date.isNull() ? QString() : b.date.toDateTime().toString(Qt::ISODate) + b.date.toString();
         return x < y;
     };
     std::stable_sort(m_tasks.begin(), m_tasks.end(), [&](const Task &a, const Task &b) {
@@ -215,8 +218,8 @@ QString GenealogyReportWalk::taskStatement() const
 
 void GenealogyReportWalk::buildRows()
 {
-    m_rows = std::make_shared<ReportRows>(QStringList{"ID", "PIN", "Role", "TimeOpen", "TimeClose", "TaskType",
-                                                      "TransType", "UserName"});
+    m_rows = std::make_shared<ReportRows>(
+        QStringList{"ID", "PIN", "Role", "TimeOpen", "TimeClose", "TaskType", "TransType", "UserName"});
     const ProjectSql project(m_state);
     const QString sql = project.Convert(taskStatement());
     static const QList<QList<TransactionRole>> passes{{TransactionRole::Parent, TransactionRole::Both},
@@ -234,11 +237,12 @@ void GenealogyReportWalk::buildRows()
                 if (std::none_of(roles.begin(), roles.end(), [&](TransactionRole r) { return role == r; }))
                     continue;
                 const QString closed = ShortDate(row[6]);
-                m_rows->Append(QVector<QVariant>{row[0].toLongLong(),
-                                modUtilities::FormatPinForDisplay(m_state, m_state.sqlDialect->PinToText(row[7])), RoleText(role),
-                                ShortDate(row[3]), closed.isEmpty() ? QStringLiteral("---") : closed,
-                                m_state.sqlDialect->VariantToText(row[2]), m_state.sqlDialect->VariantToText(row[4]),
-                                ProperCase(m_state.sqlDialect->VariantToText(row[8]))});
+                m_rows->Append(QVector<QVariant>{
+                    row[0].toLongLong(),
+                    modUtilities::FormatPinForDisplay(m_state, m_state.sqlDialect->PinToText(row[7])),
+                    RoleText(role), ShortDate(row[3]), closed.isEmpty() ? QStringLiteral("---") : closed,
+                    m_state.sqlDialect->VariantToText(row[2]), m_state.sqlDialect->VariantToText(row[4]),
+                    ProperCase(m_state.sqlDialect->VariantToText(row[8]))});
             }
         }
     }

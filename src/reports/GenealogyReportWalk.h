@@ -65,7 +65,8 @@ private:
     void sort(const Settings &settings);
     void buildRows();
     // Each adds the codes of its roles to the statement's values, in order.
-    QString firstStatement(const QList<TransactionRole> &roles, const QString &order, QVariantList &values) const;
+    QString firstStatement(const QList<TransactionRole> &roles, const QString &order,
+                           QVariantList &values) const;
     QString levelStatement(const QList<TransactionRole> &inner, const QList<TransactionRole> &outer,
                            const QString &order, QVariantList &values) const;
     QString taskStatement() const;

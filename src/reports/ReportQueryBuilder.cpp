@@ -61,8 +61,9 @@ QString ReportQueryBuilder::expression(const Input &in, const QString &form, boo
     return e;
 }
 
-QStringList ReportQueryBuilder::segmentConditions(const Input &in, int first, bool placedOnly, const QString &piece,
-                                                  QVariantList &values, QString *replaceFields)
+QStringList ReportQueryBuilder::segmentConditions(const Input &in, int first, bool placedOnly,
+                                                  const QString &piece, QVariantList &values,
+                                                  QString *replaceFields)
 {
     const QString p = in.quote(in.pin);
     // The chosen run from the first segment, while each lies right after
@@ -107,10 +108,12 @@ ReportQueryBuilder::Output ReportQueryBuilder::counts(const Input &in, bool max)
     if (g < 1 || g > in.segments.size())
         throw std::out_of_range(ErrorNumber::Text(ErrorNumber::SubscriptOutOfRange).toStdString());
     const Segment &group = in.segments.at(g - 1);
-    const QString b = QStringLiteral("SUBSTRING(%1, %2,%3)").arg(in.quote(in.pin)).arg(group.Position()).arg(group.length);
-    QString w = QStringLiteral(" WHERE ") + in.quote(in.active) + QLatin1Char('=') + Literal(ParcelActive::Yes);
-    for (const QString &condition :
-         segmentConditions(in, 0, false, QStringLiteral("SUBSTRING(%1, %2,%3) = ?"), out.values, &out.replaceFields))
+    const QString b =
+        QStringLiteral("SUBSTRING(%1, %2,%3)").arg(in.quote(in.pin)).arg(group.Position()).arg(group.length);
+    QString w =
+        QStringLiteral(" WHERE ") + in.quote(in.active) + QLatin1Char('=') + Literal(ParcelActive::Yes);
+    for (const QString &condition : segmentConditions(
+             in, 0, false, QStringLiteral("SUBSTRING(%1, %2,%3) = ?"), out.values, &out.replaceFields))
         w += QStringLiteral(" AND ") + condition;
     out.sql = QStringLiteral("SELECT ") + b + QStringLiteral(" AS MRA_REPORTS_BLOCK, COUNT(") + b +
               QStringLiteral(") AS MRA_REPORTS_BLOCK_COUNT FROM ") + in.quote(in.table) + w +
@@ -125,12 +128,14 @@ ReportQueryBuilder::Output ReportQueryBuilder::unlinked(const Input &in)
     Output out{true};
     out.replaceFields = header(in);
     const QString q = in.quote(in.pin);
-    out.sql = QStringLiteral("SELECT ") + expression(in, QStringLiteral("SUBSTRING(") + q + QStringLiteral(",%1,%2)"), false) +
-              QStringLiteral(" As MRA_REPORTS_PIN, ") + in.quote(in.old) + QStringLiteral(" As MRA_REPORTS_OLD FROM ") +
-              in.quote(in.table) + QStringLiteral(" WHERE ") + in.quote(in.status) + QStringLiteral(" IS NULL AND ") +
-              in.quote(in.active) + QLatin1Char('=') + Literal(ParcelActive::Yes);
-    for (const QString &condition :
-         segmentConditions(in, 0, false, QStringLiteral("SUBSTRING(%1,%2,%3)=?"), out.values, &out.replaceFields))
+    out.sql = QStringLiteral("SELECT ") +
+              expression(in, QStringLiteral("SUBSTRING(") + q + QStringLiteral(",%1,%2)"), false) +
+              QStringLiteral(" As MRA_REPORTS_PIN, ") + in.quote(in.old) +
+              QStringLiteral(" As MRA_REPORTS_OLD FROM ") + in.quote(in.table) + QStringLiteral(" WHERE ") +
+              in.quote(in.status) + QStringLiteral(" IS NULL AND ") + in.quote(in.active) + QLatin1Char('=') +
+              Literal(ParcelActive::Yes);
+    for (const QString &condition : segmentConditions(in, 0, false, QStringLiteral("SUBSTRING(%1,%2,%3)=?"),
+                                                      out.values, &out.replaceFields))
         out.sql += QStringLiteral(" AND ") + condition;
     out.sql += QStringLiteral(" ORDER BY ") + q;
     return out;
@@ -143,17 +148,19 @@ ReportQueryBuilder::Output ReportQueryBuilder::crossReference(const Input &in, b
     if (withLabels)
         out.replaceFields = header(in);
     const QString p = in.quote(in.pin);
-    QStringList conditions = segmentConditions(in, 0, true, QStringLiteral("SUBSTRING(%1,%2,%3)=?"), out.values,
-                                               withLabels ? &out.replaceFields : nullptr);
+    QStringList conditions = segmentConditions(in, 0, true, QStringLiteral("SUBSTRING(%1,%2,%3)=?"),
+                                               out.values, withLabels ? &out.replaceFields : nullptr);
     if (OldFilterOn(in.oldPattern)) {
         conditions << in.quote(in.old) + QStringLiteral(" LIKE ?");
         out.values << in.oldPattern + u'%';
         if (withLabels)
-            out.replaceFields += u'[' + in.old + QStringLiteral("] LIKE '") + in.oldPattern + QStringLiteral("*'") + Crlf;
+            out.replaceFields +=
+                u'[' + in.old + QStringLiteral("] LIKE '") + in.oldPattern + QStringLiteral("*'") + Crlf;
     }
-    out.sql = QStringLiteral("SELECT ") + expression(in, QStringLiteral("SUBSTRING(") + p + QStringLiteral(",%1,%2)"), true) +
-              QStringLiteral(" As MRA_REPORTS_PIN, ") + in.quote(in.old) + QStringLiteral(" As MRA_REPORTS_OLD FROM ") +
-              in.quote(in.table);
+    out.sql = QStringLiteral("SELECT ") +
+              expression(in, QStringLiteral("SUBSTRING(") + p + QStringLiteral(",%1,%2)"), true) +
+              QStringLiteral(" As MRA_REPORTS_PIN, ") + in.quote(in.old) +
+              QStringLiteral(" As MRA_REPORTS_OLD FROM ") + in.quote(in.table);
     if (!conditions.isEmpty())
         out.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     out.sql += QStringLiteral(" ORDER BY ") + p;
@@ -165,16 +172,19 @@ ReportQueryBuilder::Output ReportQueryBuilder::cama(const Input &in)
     Output out{true};
     out.replaceFields = header(in);
     const QString p = in.quote(in.pin);
-    QStringList conditions = segmentConditions(in, qMax(in.initialGranularity, 1) - 1, true,
-                                               QStringLiteral("SUBSTRING(%1, %2,%3) = ?"), out.values, &out.replaceFields);
+    QStringList conditions =
+        segmentConditions(in, qMax(in.initialGranularity, 1) - 1, true,
+                          QStringLiteral("SUBSTRING(%1, %2,%3) = ?"), out.values, &out.replaceFields);
     if (OldFilterOn(in.oldPattern)) {
         conditions << in.quote(in.old) + QStringLiteral(" LIKE ?");
         out.values << in.oldPattern + u'%';
-        out.replaceFields += u'[' + in.old + QStringLiteral("] LIKE '") + in.oldPattern + QStringLiteral("*'") + Crlf;
+        out.replaceFields +=
+            u'[' + in.old + QStringLiteral("] LIKE '") + in.oldPattern + QStringLiteral("*'") + Crlf;
     }
-    out.sql = QStringLiteral("SELECT ") + expression(in, QStringLiteral("SUBSTRING(") + p + QStringLiteral(", %1,%2)"), true) +
-              QStringLiteral(" as MRA_REPORTS_PIN, ") + in.quote(in.status) + QStringLiteral(" as MRA_REPORTS_ONMAP FROM ") +
-              in.quote(in.table);
+    out.sql = QStringLiteral("SELECT ") +
+              expression(in, QStringLiteral("SUBSTRING(") + p + QStringLiteral(", %1,%2)"), true) +
+              QStringLiteral(" as MRA_REPORTS_PIN, ") + in.quote(in.status) +
+              QStringLiteral(" as MRA_REPORTS_ONMAP FROM ") + in.quote(in.table);
     if (!conditions.isEmpty())
         out.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     out.sql += QStringLiteral(" ORDER BY ") + p;

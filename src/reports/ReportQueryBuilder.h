@@ -21,14 +21,14 @@ public:
         int Position() const { return start + offset; }
     };
     struct Input {
-        QString reportName;      // compared after lower-casing
-        QString pin, old, status, active, table; // configured names
+        QString reportName;                            // compared after lower-casing
+        QString pin, old, status, active, table;       // configured names
         std::function<QString(const QString &)> quote; // a name quoted for the database
         QList<Segment> segments;
-        QStringList chosen;      // per segment; empty for "(All)"
-        QString oldPattern;      // the old-number box
+        QStringList chosen; // per segment; empty for "(All)"
+        QString oldPattern; // the old-number box
         QString county, stateCode;
-        int maxGranularity = 0;  // 1-based segment of MAXGRANULARITY
+        int maxGranularity = 0;     // 1-based segment of MAXGRANULARITY
         int initialGranularity = 0; // 1-based segment of INITIALGRANULARITY
         QStringList linkedViewCaptions;
         // The comparisons of a PIN range ("at or above", "below") that hold
@@ -39,10 +39,10 @@ public:
         } pinRange;
     };
     struct Output {
-        bool known = false;    // one of the six reports
-        QString sql;           // in the base dialect
-        QVariantList values;   // bound in order
-        QString totalSql;      // count reports: the total
+        bool known = false;  // one of the six reports
+        QString sql;         // in the base dialect
+        QVariantList values; // bound in order
+        QString totalSql;    // count reports: the total
         QVariantList totalValues;
         QString replaceFields;
     };

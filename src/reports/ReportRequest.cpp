@@ -32,11 +32,12 @@ void ReportRequest::Fill(const ProgramState &state, clsReport &report, const Rep
     if (!out.totalSql.isEmpty()) {
         const QString total = sql.Convert(out.totalSql);
         QSqlQuery rows = sql.Select(total, out.totalValues);
-        const int count = ProjectSql::WhileReading(total, [&] { return rows.next() ? rows.value(0).toInt() : 0; });
+        const int count =
+            ProjectSql::WhileReading(total, [&] { return rows.next() ? rows.value(0).toInt() : 0; });
         const int g = input.reportName.toLower() == QLatin1String("countmax") ? input.maxGranularity
                                                                               : input.maxGranularity - 1;
-        report.rptReplaceFields += QStringLiteral("|lbltotalcount|%1|lblBlock|").arg(count) +
-                                   input.segments.at(g - 1).name + u':';
+        report.rptReplaceFields +=
+            QStringLiteral("|lbltotalcount|%1|lblBlock|").arg(count) + input.segments.at(g - 1).name + u':';
     }
     report.rptQuery = sql.Convert(out.sql);
     report.rptRS = std::make_shared<ReportQueryRows>(sql, report.rptQuery, out.values);

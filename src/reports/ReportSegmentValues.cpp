@@ -78,7 +78,8 @@ ReportSegmentValues::Statement ReportSegmentValues::seek(int segment, const QStr
     const int n = format.Length();
     const QString complete = (postgres ? QLatin1String("OCTET_LENGTH(") + pin + QLatin1Char(')')
                                        : QLatin1String("LENGTH(CAST(") + pin + QLatin1String(" AS BLOB))")) +
-                             QLatin1String(" IN (") + number(n) + QLatin1Char(',') + number(2 * n) + QLatin1Char(')');
+                             QLatin1String(" IN (") + number(n) + QLatin1Char(',') + number(2 * n) +
+                             QLatin1Char(')');
     const QString key = QStringLiteral("\"Seek\".\"Key\"");
     const QString successor =
         postgres ? QLatin1String("(LEFT(") + key + QLatin1String(", -1) || CHR(ASCII(RIGHT(") + key +
@@ -89,18 +90,21 @@ ReportSegmentValues::Statement ReportSegmentValues::seek(int segment, const QStr
     QString upper;
     if (!prefix.isEmpty())
         upper = QLatin1String(" AND ") + pin + lt + QLatin1Char('?');
-    const QString upperValue = prefix.isEmpty() ? QString() : prefix.chopped(1) + QChar(prefix.back().unicode() + 1);
+    const QString upperValue =
+        prefix.isEmpty() ? QString() : prefix.chopped(1) + QChar(prefix.back().unicode() + 1);
     const auto firstFrom = [&](const QString &from) {
         return QLatin1String("(SELECT SUBSTR(") + pin + QLatin1String(", 1, ") + number(end) +
                QLatin1String(") FROM ") + table + QLatin1String(" WHERE ") + pin + ge + from + upper +
-               QLatin1String(" AND ") + complete + QLatin1String(" ORDER BY ") + pin + byPin + QLatin1String(" LIMIT 1)");
+               QLatin1String(" AND ") + complete + QLatin1String(" ORDER BY ") + pin + byPin +
+               QLatin1String(" LIMIT 1)");
     };
     const GlyphField &own = format.Fields().Item(segment + 1);
     s.sql = QLatin1String("WITH RECURSIVE \"Seek\"(\"Key\") AS (SELECT ") +
             firstFrom(prefix.isEmpty() ? QStringLiteral("''") : QStringLiteral("?")) +
-            QLatin1String(" UNION ALL SELECT ") + firstFrom(successor) + QLatin1String(" FROM \"Seek\" WHERE ") + key +
-            QLatin1String(" IS NOT NULL) SELECT SUBSTR(") + key + QLatin1String(", ") + number(own.DatabaseStart()) +
-            QLatin1String(", ") + number(own.DatabaseLength()) + QLatin1String(") FROM \"Seek\" WHERE ") + key +
+            QLatin1String(" UNION ALL SELECT ") + firstFrom(successor) +
+            QLatin1String(" FROM \"Seek\" WHERE ") + key + QLatin1String(" IS NOT NULL) SELECT SUBSTR(") +
+            key + QLatin1String(", ") + number(own.DatabaseStart()) + QLatin1String(", ") +
+            number(own.DatabaseLength()) + QLatin1String(") FROM \"Seek\" WHERE ") + key +
             QLatin1String(" IS NOT NULL");
     if (!prefix.isEmpty())
         s.values << prefix << upperValue << upperValue;
@@ -116,16 +120,21 @@ ReportSegmentValues::Statement ReportSegmentValues::distinct(int segment, const 
     const QString q = sql.Quoted(m_state.colPin);
     const auto piece = [&](int j) {
         const GlyphField &field = format.Fields().Item(j + 1);
-        return QStringLiteral("SUBSTRING(%1,%2,%3)").arg(q).arg(field.DatabaseStart()).arg(field.DatabaseLength());
+        return QStringLiteral("SUBSTRING(%1,%2,%3)")
+            .arg(q)
+            .arg(field.DatabaseStart())
+            .arg(field.DatabaseLength());
     };
     const int n = format.Length();
     Statement s;
-    QString where = QStringLiteral(" WHERE DATALENGTH(") + q + QStringLiteral(") IN (%1,%2)").arg(n).arg(2 * n);
+    QString where =
+        QStringLiteral(" WHERE DATALENGTH(") + q + QStringLiteral(") IN (%1,%2)").arg(n).arg(2 * n);
     for (int j = 0; j < segment && j < chosen.size(); ++j) {
         where += QStringLiteral(" AND ") + piece(j) + QStringLiteral("=?");
         s.values << chosen.at(j);
     }
-    s.sql = sql.Convert(QStringLiteral("SELECT DISTINCT ") + piece(segment) + QStringLiteral(" FROM ") +
-                        sql.Quoted(m_state.tblParcels) + where + QStringLiteral(" ORDER BY ") + piece(segment));
+    s.sql =
+        sql.Convert(QStringLiteral("SELECT DISTINCT ") + piece(segment) + QStringLiteral(" FROM ") +
+                    sql.Quoted(m_state.tblParcels) + where + QStringLiteral(" ORDER BY ") + piece(segment));
     return s;
 }

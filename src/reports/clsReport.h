@@ -13,11 +13,11 @@ class clsReport {
 public:
     virtual ~clsReport() = default;
 
-    QString rptQuery;                     // the statement that selected rptRS
+    QString rptQuery;                       // the statement that selected rptRS
     std::shared_ptr<ReportRecordset> rptRS; // the rows the report prints
-    QString rptDisplay;                   // title
-    QString rptFile;                      // the report definition file
-    QString rptName;                      // report name inside that file
-    QString rptReplaceFields;             // label name|text pairs
-    QString rptSettingTabs;               // "pin" or "pin|old"
+    QString rptDisplay;                     // title
+    QString rptFile;                        // the report definition file
+    QString rptName;                        // report name inside that file
+    QString rptReplaceFields;               // label name|text pairs
+    QString rptSettingTabs;                 // "pin" or "pin|old"
 };

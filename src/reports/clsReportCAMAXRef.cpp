@@ -6,7 +6,8 @@
 
 #include <stdexcept>
 
-clsReportCAMAXRef::clsReportCAMAXRef(const QList<std::shared_ptr<TabObject>> &tabObjects) : m_tabObjects(tabObjects)
+clsReportCAMAXRef::clsReportCAMAXRef(const QList<std::shared_ptr<TabObject>> &tabObjects)
+    : m_tabObjects(tabObjects)
 {
 }
 
@@ -18,7 +19,8 @@ void clsReportCAMAXRef::initData()
     for (const auto &object : m_tabObjects)
         if (auto *view = dynamic_cast<clsLinkedView *>(object.get())) {
             views << view;
-            m_colFieldNames << QStringLiteral("MRA_REPORTS_CAMA") + QString::number(m_colFieldNames.size() - 1);
+            m_colFieldNames << QStringLiteral("MRA_REPORTS_CAMA") +
+                                   QString::number(m_colFieldNames.size() - 1);
         }
     if (!rptRS || m_rowsRead)
         return;
@@ -78,8 +80,9 @@ bool clsReportCAMAXRef::MoveToRow(int row)
 QSet<QString> clsReportCAMAXRef::relatedValues(clsLinkedView &view, const QStringList &keys)
 {
     const auto refuse = [&view](const QString &why) {
-        return ProgramError(CannotReadView,
-                            QStringLiteral("The linked view, %1, cannot be read. %2").arg(view.Caption(), why).trimmed());
+        return ProgramError(
+            CannotReadView,
+            QStringLiteral("The linked view, %1, cannot be read. %2").arg(view.Caption(), why).trimmed());
     };
     if (!view.IsReadable())
         throw refuse(QString());

@@ -30,10 +30,14 @@ const QString All = QStringLiteral("(All)");
 
 QRect twips(int left, int top, int width, int height)
 {
-    return QRect(Twips::ToPixelsX(left), Twips::ToPixelsY(top), Twips::ToPixelsX(width), Twips::ToPixelsY(height));
+    return QRect(Twips::ToPixelsX(left), Twips::ToPixelsY(top), Twips::ToPixelsX(width),
+                 Twips::ToPixelsY(height));
 }
 
-const PinGlyph &databaseFormat(const ProgramState &state) { return state.pinGlyphs->Item(QStringLiteral("Database")); }
+const PinGlyph &databaseFormat(const ProgramState &state)
+{
+    return state.pinGlyphs->Item(QStringLiteral("Database"));
+}
 
 } // namespace
 
@@ -41,7 +45,8 @@ frmReportBuilder::frmReportBuilder(ProgramState &state, QWidget *owner) : QDialo
 {
     setObjectName(QStringLiteral("frmReportBuilder"));
     setWindowTitle(QStringLiteral("Report Builder"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(Twips::ToPixelsX(3210), Twips::ToPixelsY(5550));
     m_tabMain = new QTabWidget(this);
     m_tabMain->setObjectName(QStringLiteral("tabMain"));
@@ -187,7 +192,8 @@ void frmReportBuilder::DynamicCombo_Click(int index)
                 DynamicCombo_Click(index + 1);
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmReportBuilder.DynamicCombo_Click"));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              QStringLiteral("frmReportBuilder.DynamicCombo_Click"));
     }
 }
 
@@ -204,8 +210,8 @@ ReportQueryBuilder::Input frmReportBuilder::QueryInput() const
     ReportRequest::Prepare(m_state, in);
     for (int k = 1; k <= format.Fields().Count(); ++k) {
         const GlyphField &field = format.Fields().Item(k);
-        in.segments << ReportQueryBuilder::Segment{field.Name(), field.StartPosition(), field.DatabaseOffset(),
-                                                   field.DatabaseLength()};
+        in.segments << ReportQueryBuilder::Segment{field.Name(), field.StartPosition(),
+                                                   field.DatabaseOffset(), field.DatabaseLength()};
     }
     for (const QComboBox *list : m_combos)
         in.chosen << (list->currentIndex() > 0 ? list->currentText() : QString());

@@ -34,7 +34,10 @@ QComboBox *list(const char *name, const QStringList &items, QWidget *parent)
     return box;
 }
 
-int cap(const QComboBox *box) { return box->currentText() == QLatin1String("All") ? 99999 : box->currentText().toInt(); }
+int cap(const QComboBox *box)
+{
+    return box->currentText() == QLatin1String("All") ? 99999 : box->currentText().toInt();
+}
 
 } // namespace
 
@@ -42,7 +45,8 @@ frmReportBuilderGn::frmReportBuilderGn(ProgramState &state, QWidget *owner) : QD
 {
     setObjectName(QStringLiteral("frmReportBuilderGn"));
     setWindowTitle(QStringLiteral("Genealogy Report Settings"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     resize(Twips::ToPixelsX(4440), Twips::ToPixelsY(4050));
 
     auto *label = new QLabel(QStringLiteral("Parcel Number:"), this);
@@ -93,9 +97,9 @@ bool frmReportBuilderGn::Initialize(const QString &pin)
         // The parcel-number box takes only what the PIN format's mask takes
         // (a PIN stored before the format changed may not fit it).
         if (!m_state.pinGlyphs->Item(QStringLiteral("Database")).FitsMask(pin)) {
-            modMessaging::ShowInfo(m_state,
-                                   QStringLiteral("The pin does not conform to the specified mask of the pin glyph."),
-                                   m_state.productTitle);
+            modMessaging::ShowInfo(
+                m_state, QStringLiteral("The pin does not conform to the specified mask of the pin glyph."),
+                m_state.productTitle);
             return false;
         }
         m_cmdBuildReport->setEnabled(false);
@@ -107,7 +111,8 @@ bool frmReportBuilderGn::Initialize(const QString &pin)
         txtParcelNumber_Change();
         return true;
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, QStringLiteral("frmGnReportSettings.Initialize"));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function,
+                              QStringLiteral("frmGnReportSettings.Initialize"));
         return false;
     }
 }
@@ -142,11 +147,13 @@ void frmReportBuilderGn::cmdBuildReport_Click()
             WaitCursor wait;
             switch (walk.Build(pin, Settings())) {
             case GenealogyReportWalk::Outcome::NoParcel:
-                modMessaging::ShowInfo(m_state, QStringLiteral("The parcel, ") + pin + QStringLiteral(", does not exist."));
+                modMessaging::ShowInfo(m_state, QStringLiteral("The parcel, ") + pin +
+                                                    QStringLiteral(", does not exist."));
                 break;
             case GenealogyReportWalk::Outcome::NoGenealogy:
                 modMessaging::ShowInfo(m_state,
-                                       QStringLiteral("The parcel, ") + modUtilities::FormatPinForDisplay(m_state, pin) +
+                                       QStringLiteral("The parcel, ") +
+                                           modUtilities::FormatPinForDisplay(m_state, pin) +
                                            QStringLiteral(", does not have any genealogy."),
                                        QStringLiteral("No Genealogy Exists"));
                 break;
@@ -156,8 +163,8 @@ void frmReportBuilderGn::cmdBuildReport_Click()
                 report->rptFile = m_state.localFiles ? m_state.localFiles->ReportsFile() : QString();
                 report->rptName = QStringLiteral("Genealogy Standard");
                 report->rptRS = walk.Rows();
-                report->rptReplaceFields =
-                    QStringLiteral("lblParcel|Genealogy Report for parcel: ") + modUtilities::FormatPinForDisplay(m_state, pin);
+                report->rptReplaceFields = QStringLiteral("lblParcel|Genealogy Report for parcel: ") +
+                                           modUtilities::FormatPinForDisplay(m_state, pin);
                 viewer = std::make_unique<frmReportViewer>(m_state, parentWidget());
                 viewer->ShowReport(report);
                 break;

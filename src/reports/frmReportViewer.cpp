@@ -46,12 +46,14 @@ constexpr ExportRow Exports[] = {
 };
 
 // Seconds since midnight.
-double now() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
+double now()
+{
+    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+}
 
 } // namespace
 
-frmReportViewer::frmReportViewer(ProgramState &state, QWidget *owner)
-    : QDialog(owner), m_state(state)
+frmReportViewer::frmReportViewer(ProgramState &state, QWidget *owner) : QDialog(owner), m_state(state)
 {
     setObjectName(QStringLiteral("frmReportViewer"));
     setWindowTitle(QStringLiteral("Report Viewer"));
@@ -66,7 +68,8 @@ frmReportViewer::frmReportViewer(ProgramState &state, QWidget *owner)
         action->setObjectName(QLatin1String(name));
         connect(action, &QAction::triggered, this, handler);
     };
-    item("mnu_export2html", QStringLiteral("Export to Normal HTML..."), &frmReportViewer::mnu_export2html_Click);
+    item("mnu_export2html", QStringLiteral("Export to Normal HTML..."),
+         &frmReportViewer::mnu_export2html_Click);
     item("mnu_export2rtf", QStringLiteral("Export to Paged HTML..."), &frmReportViewer::mnu_export2rtf_Click);
     item("mnu_export2pdf", QStringLiteral("Export to PDF..."), &frmReportViewer::mnu_export2pdf_Click);
     item("mnu_export2txt", QStringLiteral("Export to Text File..."), &frmReportViewer::mnu_export2txt_Click);
@@ -132,7 +135,8 @@ void frmReportViewer::ShowReport(std::shared_ptr<clsReport> report)
     ReplaceLabels(m_engine, m_report->rptReplaceFields);
     m_engine.Render();
     m_preview->Refresh();
-    setStatusText(QStringLiteral("Done Loading Report (") + ElapsedText(now() - start) + QStringLiteral(" seconds)"));
+    setStatusText(QStringLiteral("Done Loading Report (") + ElapsedText(now() - start) +
+                  QStringLiteral(" seconds)"));
 }
 
 void frmReportViewer::ReplaceLabels(ReportEngine &engine, const QString &replaceFields)
@@ -251,6 +255,12 @@ void frmReportViewer::mnu_printsetup_Click()
         m_preview->SetPageLayout(printer().pageLayout());
 }
 
-QString frmReportViewer::StatusText() const { return m_status->text(); }
+QString frmReportViewer::StatusText() const
+{
+    return m_status->text();
+}
 
-void frmReportViewer::setStatusText(const QString &text) { m_status->setText(text); }
+void frmReportViewer::setStatusText(const QString &text)
+{
+    m_status->setText(text);
+}

@@ -36,7 +36,11 @@ public:
     void mnu_export2txt_Click() { exportTo(3); }
     void mnu_print_Click();
     void mnu_printsetup_Click();
-    void mnu_close_Click() { hide(); done(QDialog::Accepted); }
+    void mnu_close_Click()
+    {
+        hide();
+        done(QDialog::Accepted);
+    }
 
     // An export writes its file on a thread of its own from the pages laid
     // out here; the viewer stays usable meanwhile, and its exports do

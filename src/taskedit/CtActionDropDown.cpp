@@ -30,7 +30,8 @@ CtActionDropDown::CtActionDropDown(std::function<Types(int)> types, QAbstractIte
 {
 }
 
-QWidget *CtActionDropDown::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+QWidget *CtActionDropDown::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                        const QModelIndex &index) const
 {
     auto *list = new QComboBox(parent);
     list->setObjectName("ddnCtAction");
@@ -42,7 +43,8 @@ QWidget *CtActionDropDown::createEditor(QWidget *parent, const QStyleOptionViewI
 
 void CtActionDropDown::setEditorData(QWidget *, const QModelIndex &) const {}
 
-void CtActionDropDown::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+void CtActionDropDown::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                    const QModelIndex &index) const
 {
     auto *list = qobject_cast<QComboBox *>(editor);
     // Closed without a choice: nothing is written.
@@ -51,7 +53,8 @@ void CtActionDropDown::setModelData(QWidget *editor, QAbstractItemModel *model, 
     model->setData(index, QString::number(list->currentData().toLongLong()));
 }
 
-void CtActionDropDown::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void CtActionDropDown::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const
 {
     if (m_pictures)
         m_pictures->paint(painter, option, index);

@@ -8,11 +8,10 @@
 CtActionTypes::Types CtActionTypes::Read(ProgramState &state)
 {
     const ProjectSql project(state);
-    const QString sql =
-        project.Convert(project.Filled("SELECT * FROM {tblTransTypes} WHERE {colTransTypesID} IN (") +
-                        QString::number(state.retireTransTypeID) + "," +
-                        QString::number(state.unretireTransTypeID) +
-                        project.Filled(") OR {colTransTypesSystem}=0"));
+    const QString sql = project.Convert(
+        project.Filled("SELECT * FROM {tblTransTypes} WHERE {colTransTypesID} IN (") +
+        QString::number(state.retireTransTypeID) + "," + QString::number(state.unretireTransTypeID) +
+        project.Filled(") OR {colTransTypesSystem}=0"));
     QSqlQuery rows = project.Select(sql);
     Types types;
     while (rows.next())

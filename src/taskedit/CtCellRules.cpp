@@ -28,8 +28,7 @@ CtCellRules::Entry CtCellRules::Enter(int row, int column) const
         return Entry::Refused;
     const QString status = m_grid.Text(row, cols.Status);
     const FieldDefinitionPtr &field = m_grid.Columns().at(column).field;
-    const bool editable =
-        (!IsLinked(status) || column != cols.Pin) && (!field || field->Editable());
+    const bool editable = (!IsLinked(status) || column != cols.Pin) && (!field || field->Editable());
     return editable ? Entry::Editable : Entry::Locked;
 }
 
@@ -83,7 +82,8 @@ bool CtCellRules::checkNewPin(int row, const QString &pin, const clsTaskType *ty
         return true;
     for (int r = 0; r < rows.Count(); ++r) {
         if (m_grid.Text(r, cols.Pin) == pin) {
-            refuse("Adding this parcel number would cause a duplicate parcel number.", "Duplicate Parcel Number");
+            refuse("Adding this parcel number would cause a duplicate parcel number.",
+                   "Duplicate Parcel Number");
             return false;
         }
     }

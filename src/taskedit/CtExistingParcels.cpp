@@ -147,13 +147,13 @@ void CtExistingParcels::addRows(QSqlQuery &read, int mode, const clsTaskType &ty
             else
                 rows.SetValue(row, c, value.isNull() ? QString(NullText) : dialect.VariantToText(value));
         }
-        const long parcelType =
-            NumberText::RoundToLong(NumberText::Val(dialect.VariantToText(read.value(m_state.colParcelType))));
+        const long parcelType = NumberText::RoundToLong(
+            NumberText::Val(dialect.VariantToText(read.value(m_state.colParcelType))));
         const bool common = parcelType == 1;
         const QString role = mode == 1 ? (common ? Code(CtRowRole::CondoParent) : Code(CtRowRole::Parent))
                                        : (common ? Code(CtRowRole::CondoChild) : Code(CtRowRole::Child));
-        const long transaction = mode == 1 ? (common ? m_state.retireTransTypeID : parentTransaction)
-                                           : m_state.addTransTypeID;
+        const long transaction =
+            mode == 1 ? (common ? m_state.retireTransTypeID : parentTransaction) : m_state.addTransTypeID;
         rows.SetValue(row, static_cast<int>(cols.Role), role);
         rows.SetValue(row, static_cast<int>(cols.Transaction), qlonglong(transaction));
     }
@@ -169,7 +169,8 @@ bool CtExistingParcels::Remove(int row, bool toDoTaskOpen)
         return false;
     const QString role = m_grid.Text(row, roleColumn);
     if (toDoTaskOpen && (role == CtRowRole::Parent || role == CtRowRole::SurvivingParent)) {
-        modMessaging::ShowInfo(m_state, "Parents may not be removed in an imported task.", "Remove Not Allowed");
+        modMessaging::ShowInfo(m_state, "Parents may not be removed in an imported task.",
+                               "Remove Not Allowed");
         return false;
     }
     const QString id = role == CtRowRole::SurvivingParent ? parcelId(row) : QString();

@@ -78,9 +78,9 @@ void CtGeoParcels::ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const Q
         const QStringList items = parcels.split(QLatin1Char(','));
         m_grid.ctAddChildHeader(rows, taskType);
         const long typeId = m_page.parcelTypeId ? m_page.parcelTypeId() : long(Standard);
-        numbers = std::make_unique<DrawnParcelNumbers>(m_state.pinGlyphs->Item(QStringLiteral("Database")), typeId,
-                                                       m_page.floorsWanted ? m_page.floorsWanted() : 1,
-                                                       storedPins());
+        numbers = std::make_unique<DrawnParcelNumbers>(
+            m_state.pinGlyphs->Item(QStringLiteral("Database")), typeId,
+            m_page.floorsWanted ? m_page.floorsWanted() : 1, storedPins());
         const CtGridCols &cols = m_state.ctGridCols;
         for (int r = 0; r < rows.Count(); ++r)
             numbers->AddGridRow(text(rows, r, cols.Pin), text(rows, r, cols.FeatureOID),
@@ -119,9 +119,8 @@ DrawnParcelNumbers::Register CtGeoParcels::storedPins() const
     };
     stored.highestPin = [this](const QString &start) {
         const ProjectSql db(m_state);
-        const QString sql =
-            db.Convert(db.Filled("SELECT MAX({colPin}) FROM {tblParcels} WHERE {colPin} LIKE ") +
-                       db.LikePrefix(start));
+        const QString sql = db.Convert(
+            db.Filled("SELECT MAX({colPin}) FROM {tblParcels} WHERE {colPin} LIKE ") + db.LikePrefix(start));
         QSqlQuery q = db.Select(sql);
         return q.next() && !q.value(0).isNull() ? m_state.sqlDialect->VariantToText(q.value(0)) : QString();
     };
@@ -138,8 +137,9 @@ void CtGeoParcels::reportLeftOut(const DrawnParcelNumbers &numbers) const
     if (left.isEmpty())
         return;
     constexpr qsizetype Named = 10;
-    QString text = QStringLiteral("Maximum increment number exceeded.\r\n\r\nNo free parcel number was found for ") +
-                   QStringList(left.mid(0, Named)).join(QStringLiteral(", "));
+    QString text =
+        QStringLiteral("Maximum increment number exceeded.\r\n\r\nNo free parcel number was found for ") +
+        QStringList(left.mid(0, Named)).join(QStringLiteral(", "));
     if (left.size() > Named)
         text += QStringLiteral(" and %1 more").arg(left.size() - Named);
     modMessaging::ShowInfo(m_state, text + QLatin1Char('.'));

@@ -58,7 +58,8 @@ private:
     // The register's PINs, read through the project's connection.
     DrawnParcelNumbers::Register storedPins() const;
     void reportLeftOut(const DrawnParcelNumbers &numbers) const;
-    void appendRow(GridArray &rows, const QString &pin, const DrawnParcelNumbers::Item &item, long typeId) const;
+    void appendRow(GridArray &rows, const QString &pin, const DrawnParcelNumbers::Item &item,
+                   long typeId) const;
     QString text(const GridArray &rows, int row, long column) const;
     long wholeNumber(const GridArray &rows, int row, long column) const;
 

@@ -6,12 +6,30 @@
 
 const QStringList &CtModeControls::Names()
 {
-    static const QStringList names{
-        "lblCtTaskMode",   "cboCtTaskMode",    "lblCtTaskType",     "cboCtTaskTypes",        "lblCtSelectTask",
-        "cboCtSelectTask", "txtCtDate",        "txtCtTime",         "txtCtAddChildren",      "txtCtStartFrom",
-        "cmdCtAddExistingChild", "cmdCtAddNewChild", "chkNextAvailable", "lblCtParcelType", "cboCtParcelType",
-        "lblCtAttachNum",  "cmdCtAttachments", "grdCtParcels",      "cmdCtAddParents",       "cmdCtApplyValue",
-        "cmdCtRemoveParcel", "cmdCtCreateTask", "chkCreatePlan",    "cmdCtCancel"};
+    static const QStringList names{"lblCtTaskMode",
+                                   "cboCtTaskMode",
+                                   "lblCtTaskType",
+                                   "cboCtTaskTypes",
+                                   "lblCtSelectTask",
+                                   "cboCtSelectTask",
+                                   "txtCtDate",
+                                   "txtCtTime",
+                                   "txtCtAddChildren",
+                                   "txtCtStartFrom",
+                                   "cmdCtAddExistingChild",
+                                   "cmdCtAddNewChild",
+                                   "chkNextAvailable",
+                                   "lblCtParcelType",
+                                   "cboCtParcelType",
+                                   "lblCtAttachNum",
+                                   "cmdCtAttachments",
+                                   "grdCtParcels",
+                                   "cmdCtAddParents",
+                                   "cmdCtApplyValue",
+                                   "cmdCtRemoveParcel",
+                                   "cmdCtCreateTask",
+                                   "chkCreatePlan",
+                                   "cmdCtCancel"};
     return names;
 }
 
@@ -50,7 +68,8 @@ CtModeControls::States CtModeControls::ForMode(int mode, bool nm, bool fabric)
         s[name] = State{!stored, !stored};
     for (const QString &name : {QStringLiteral("lblCtSelectTask"), QStringLiteral("cboCtSelectTask")})
         s[name] = State{stored, stored};
-    enable({"txtCtAddChildren", "txtCtStartFrom", "cmdCtAddNewChild", "chkNextAvailable"}, mode == 0 || mode == 2);
+    enable({"txtCtAddChildren", "txtCtStartFrom", "cmdCtAddNewChild", "chkNextAvailable"},
+           mode == 0 || mode == 2);
     enable({"cmdCtAddExistingChild"}, mode == 1 || mode == 2);
     return s;
 }

@@ -31,8 +31,9 @@ void CtNewChildren::AddNew(int count, int field, const clsTaskType *type)
         const PinGlyph &format = m_state.pinGlyphs->Item("Database");
         const int deepest = format.FieldIndex(m_state.maxGranularity);
         if (deepest > 0 && m_page.startFrom().size() < format.Fields().Item(deepest).EndPosition()) {
-            if (!modMessaging::AskYesNo(m_state, "The start from value is incomplete.  Do you want to use the "
-                                                 "selected folder from the treeview as the start from value?"))
+            if (!modMessaging::AskYesNo(m_state,
+                                        "The start from value is incomplete.  Do you want to use the "
+                                        "selected folder from the treeview as the start from value?"))
                 return;
             m_page.setStartFrom(m_page.selectedTreePin());
         }
@@ -119,7 +120,8 @@ void CtNewChildren::ctAddNewParcelsToGrid(int count, int field, const clsTaskTyp
                 QString header = first;
                 if (m_state.condoHeader.toUpper() != "INCREMENT" && condo > 0) {
                     const GlyphField &f = format.Fields().Item(condo);
-                    header = first.left(f.StartPosition() - 1) + m_state.condoHeader + first.mid(f.EndPosition());
+                    header =
+                        first.left(f.StartPosition() - 1) + m_state.condoHeader + first.mid(f.EndPosition());
                 }
                 rows.AppendRows(1);
                 fillRow(rows.UpperBound(), header, Code(CtRowRole::CondoChild), type);
@@ -136,7 +138,8 @@ void CtNewChildren::ctAddNewParcelsToGrid(int count, int field, const clsTaskTyp
                     taken = m_grid.Text(r, cols.Pin) == candidate;
                 if (!taken)
                     break;
-                candidate = m_page.nextNumber(candidate, condoTask ? condo : counting, m_page.nextAvailable());
+                candidate =
+                    m_page.nextNumber(candidate, condoTask ? condo : counting, m_page.nextAvailable());
                 if (!numberOk(candidate)) {
                     m_grid.ReBind();
                     return;
@@ -154,8 +157,8 @@ void CtNewChildren::ctAddNewParcelsToGrid(int count, int field, const clsTaskTyp
     m_grid.ReBind();
 }
 
-QList<bool> CtNewChildren::EnabledEntries(const ProgramState &state, const CtGrid &grid, const QList<int> &fields,
-                                          const clsTaskType *type)
+QList<bool> CtNewChildren::EnabledEntries(const ProgramState &state, const CtGrid &grid,
+                                          const QList<int> &fields, const clsTaskType *type)
 {
     QList<bool> enabled(fields.size(), true);
     const PinGlyph &format = state.pinGlyphs->Item("Database");

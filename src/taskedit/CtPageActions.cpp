@@ -55,12 +55,13 @@ QPair<QColor, QColor> coloursOf(QTableView &grid, const QString &style)
 } // namespace
 
 CtPageActions::CtPageActions(ProgramState &state, TaskEditor &editor, CtGridModel &model, QTableView *grid)
-    : QObject(grid), m_state(state), m_editor(editor), m_model(model), m_grid(grid),
-      m_page(grid->window()),
+    : QObject(grid), m_state(state), m_editor(editor), m_model(model), m_grid(grid), m_page(grid->window()),
       m_rules(state, editor.Grid(), [this](const QString &pin) { return m_editor.ParcelExists(pin); })
 {
     CtGridModel::Editing editing;
-    editing.takesInput = [this](int row, int column) { return m_rules.TakesInput(row, column, selectedType()); };
+    editing.takesInput = [this](int row, int column) {
+        return m_rules.TakesInput(row, column, selectedType());
+    };
     editing.commit = [this](int row, int column, const QString &text) {
         if (!m_rules.Commit(row, column, text, selectedType()))
             return false;
@@ -77,8 +78,7 @@ CtPageActions::CtPageActions(ProgramState &state, TaskEditor &editor, CtGridMode
     wire();
 }
 
-template <typename T>
-T *CtPageActions::control(const char *name) const
+template <typename T> T *CtPageActions::control(const char *name) const
 {
     return m_page ? m_page->findChild<T *>(name) : nullptr;
 }
@@ -303,7 +303,8 @@ void CtPageActions::cmdCtCancel_Click()
             }
             return;
         }
-        if (!modMessaging::AskYesNo(m_state, "Are you sure you want to abort the ToDo task?", "Confirm Abort"))
+        if (!modMessaging::AskYesNo(m_state, "Are you sure you want to abort the ToDo task?",
+                                    "Confirm Abort"))
             return;
         if (m_editor.Peers().toDoTasks)
             m_editor.Peers().toDoTasks->ReleaseTask();
@@ -336,7 +337,8 @@ void CtPageActions::followCurrentCell()
 void CtPageActions::cmdCtAddParents_Click()
 {
     if (m_editor.ToDoTaskIsOpen()) {
-        modMessaging::ShowInfo(m_state, "Parents may not be changed in an imported task.", "Add Parents Not Allowed");
+        modMessaging::ShowInfo(m_state, "Parents may not be changed in an imported task.",
+                               "Add Parents Not Allowed");
         return;
     }
     addExistingParcels(1, "Select Parent Parcels");
@@ -373,7 +375,8 @@ void CtPageActions::cmdCtApplyValue_Click()
     const QModelIndex current = m_grid->currentIndex();
     if (!current.isValid())
         return;
-    CtExistingParcels(m_state, m_editor.Grid()).ApplyValue(current.row(), current.column(), m_rules, selectedType());
+    CtExistingParcels(m_state, m_editor.Grid())
+        .ApplyValue(current.row(), current.column(), m_rules, selectedType());
 }
 
 // ---- new children

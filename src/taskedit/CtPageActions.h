@@ -47,8 +47,7 @@ protected:
 
 private:
     void applyStates(const QHash<QString, CtModeControls::State> &states);
-    template <typename T>
-    T *control(const char *name) const;
+    template <typename T> T *control(const char *name) const;
     void wire();
     void taskTypeChosen();
     void followCurrentCell();

@@ -14,12 +14,14 @@ namespace {
 
 bool isNumber(const FieldDefinition &field)
 {
-    return field.Format().ControlKind() == FieldFormat::ControlNumber || field.DataKind() == FieldDefinition::Numeric;
+    return field.Format().ControlKind() == FieldFormat::ControlNumber ||
+           field.DataKind() == FieldDefinition::Numeric;
 }
 
 bool isDate(const FieldDefinition &field)
 {
-    return field.Format().ControlKind() == FieldFormat::ControlDate || field.DataKind() == FieldDefinition::DateTime;
+    return field.Format().ControlKind() == FieldFormat::ControlDate ||
+           field.DataKind() == FieldDefinition::DateTime;
 }
 
 // The decimals a number format shows; -1 when it does not limit them.
@@ -98,7 +100,8 @@ CtTypedCell::Reading CtTypedCell::readNumber(const FieldDefinition &field, const
         const QString plain = shortest(value);
         const int point = plain.indexOf('.');
         if (plain.contains('e') || (point >= 0 && plain.size() - point - 1 > decimals))
-            return refused(field.Caption() + " takes at most " + QString::number(decimals) + " decimal places.");
+            return refused(field.Caption() + " takes at most " + QString::number(decimals) +
+                           " decimal places.");
     }
     // The column itself: its digits, decimals or whole-number range.
     if (const QString refusal = ColumnLimits::NumberRefusal(field, value); !refusal.isEmpty())
@@ -118,7 +121,8 @@ CtTypedCell::Reading CtTypedCell::readDate(const FieldDefinition &field, const Q
     const QDate latest = readDay(format.MaxDate().trimmed(), format.DateFormat());
     if ((earliest.isValid() && day < earliest) || (latest.isValid() && day > latest))
         return refused(field.Caption() + " must be a date between " +
-                       (earliest.isValid() ? earliest.toString("yyyy-MM-dd") : QStringLiteral("any date")) + " and " +
+                       (earliest.isValid() ? earliest.toString("yyyy-MM-dd") : QStringLiteral("any date")) +
+                       " and " +
                        (latest.isValid() ? latest.toString("yyyy-MM-dd") : QStringLiteral("any date")) + ".");
     if (const QString refusal = ColumnLimits::DateRefusal(field, day); !refusal.isEmpty())
         return refused(refusal);

@@ -44,7 +44,8 @@ DrawnParcelNumbers::DrawnParcelNumbers(const PinGlyph &glyph, long typeId, int f
     m_countedFrom = m_countedTo = 0;
     for (int i = qMax(1, m_fields - 3); i <= m_fields - 2; ++i) {
         const GlyphField &field = fields.Item(i);
-        m_countedFrom = m_countedFrom == 0 ? field.StartPosition() : qMin(m_countedFrom, field.StartPosition());
+        m_countedFrom =
+            m_countedFrom == 0 ? field.StartPosition() : qMin(m_countedFrom, field.StartPosition());
         m_countedTo = qMax(m_countedTo, field.EndPosition() + 1);
     }
 }

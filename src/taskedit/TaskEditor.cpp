@@ -300,7 +300,8 @@ void TaskEditor::cboCtTaskTypes_Click(int index)
     if (type && (m_taskMode == TaskMode::AddNew || m_taskMode == TaskMode::AddExisting)) {
         m_grid.UpdateCtGridByTaskType(type);
         if (m_taskMode == TaskMode::AddExisting && type->Pivot == 1 && type->ID != m_state.addCondoTaskTypeID)
-            modMessaging::ShowInfo(m_state, "Creating existing tasks involving pivot parcels is not yet supported.",
+            modMessaging::ShowInfo(m_state,
+                                   "Creating existing tasks involving pivot parcels is not yet supported.",
                                    "Not Supported");
     }
     changed();

@@ -103,7 +103,8 @@ bool TaskEditorPage::ComposeTaskForCommit(ComposedTask &task)
     task.taskTypes = m_editor->Types().Items();
     task.taskTypeId = -1;
     task.taskType = m_editor->GetSelectedTaskTypeObject(task.taskTypeId);
-    task.taskMode = m_controls.cboCtTaskMode ? m_controls.cboCtTaskMode->currentIndex() : m_editor->TaskMode();
+    task.taskMode =
+        m_controls.cboCtTaskMode ? m_controls.cboCtTaskMode->currentIndex() : m_editor->TaskMode();
     composeStoredTask(task);
     QDateTime when = m_editor->TaskDateTime();
     if (m_controls.txtCtDate && m_controls.txtCtTime)
@@ -171,8 +172,9 @@ void TaskEditorPage::ReBindTaskGrid()
 void TaskEditorPage::DisableTaskEditorControls()
 {
     for (QWidget *control : std::initializer_list<QWidget *>{
-             m_controls.cboCtTaskTypes, m_controls.cboCtTaskMode, m_controls.cboCtSelectTask, m_controls.grdCtParcels,
-             m_controls.txtCtStartFrom, m_controls.cmdCtAddNewChild, m_controls.txtCtDate, m_controls.txtCtTime})
+             m_controls.cboCtTaskTypes, m_controls.cboCtTaskMode, m_controls.cboCtSelectTask,
+             m_controls.grdCtParcels, m_controls.txtCtStartFrom, m_controls.cmdCtAddNewChild,
+             m_controls.txtCtDate, m_controls.txtCtTime})
         if (control)
             control->setEnabled(false);
 }

@@ -51,9 +51,7 @@ void TaskTypes::readTypes(const ProgramState &state, QSqlQuery &rows)
 {
     const SqlDialect &dialect = *state.sqlDialect;
     auto text = [&](const QString &name) { return dialect.VariantToText(field(rows, name)); };
-    auto number = [&](const QString &name) {
-        return NumberText::RoundToLong(NumberText::Val(text(name)));
-    };
+    auto number = [&](const QString &name) { return NumberText::RoundToLong(NumberText::Val(text(name))); };
     while (rows.next()) {
         auto type = std::make_shared<clsTaskType>();
         type->ID = number(state.colTaskTypesID);

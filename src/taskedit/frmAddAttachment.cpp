@@ -18,7 +18,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-
 namespace {
 const char *const kDateFormat = "MM/dd/yyyy";
 }
@@ -99,7 +98,7 @@ QVariantMap frmAddAttachment::Record() const
     record["AttachName"] = m_txtName->text();
     record["AttachType"] = m_cboType->currentText();
     record["AttachTypeID"] = m_cboType->currentIndex() >= 0 ? QVariant(m_cboType->currentData().toLongLong())
-                                                             : QVariant(qlonglong(0));
+                                                            : QVariant(qlonglong(0));
     record["AttachDate"] = m_dtDate->date().toString(kDateFormat);
     record["AttachPath"] = m_txtLocation->text();
     return record;
@@ -107,9 +106,9 @@ QVariantMap frmAddAttachment::Record() const
 
 void frmAddAttachment::cmdOK_Click()
 {
-    if (m_txtLocation->text().isEmpty()
-        && !modMessaging::AskYesNo(m_state, "The attachment does not have a file path specified.\r\nDo you want "
-                                            "to save the attachment?"))
+    if (m_txtLocation->text().isEmpty() &&
+        !modMessaging::AskYesNo(m_state, "The attachment does not have a file path specified.\r\nDo you want "
+                                         "to save the attachment?"))
         return;
     m_result = 1;
     done(1);

@@ -9,14 +9,15 @@
 
 frmCondo::frmCondo(QWidget *owner)
     : ListChoiceDialog({QStringLiteral("frmCondo"), QStringLiteral("Parent Condo Common Parcel"),
-                        QStringLiteral("fraCondoCommonArea"), QStringLiteral("Select Parent Condo Common Parcel:"),
+                        QStringLiteral("fraCondoCommonArea"),
+                        QStringLiteral("Select Parent Condo Common Parcel:"),
                         QStringLiteral("cboCondoCommonArea"), QStringLiteral("OK"), QStringLiteral("Cancel")},
                        owner)
 {
 }
 
-int frmCondo::SelectCondoCommonParcel(ProgramState &state, QWidget *owner, const ParcelRows &rows, long &parentId,
-                                      QString &parentPin)
+int frmCondo::SelectCondoCommonParcel(ProgramState &state, QWidget *owner, const ParcelRows &rows,
+                                      long &parentId, QString &parentPin)
 {
     frmCondo dialog(owner);
     QComboBox *list = dialog.cboCondoCommonArea();
@@ -28,7 +29,8 @@ int frmCondo::SelectCondoCommonParcel(ProgramState &state, QWidget *owner, const
         if (static_cast<long>(NumberText::Val(d.VariantToText(rows.Value(row, state.colParcelType)))) != 1)
             continue;
         const QString pin = d.PinToText(rows.Value(row, state.colPin));
-        const long id = static_cast<long>(NumberText::Val(d.VariantToText(rows.Value(row, state.colParcelID))));
+        const long id =
+            static_cast<long>(NumberText::Val(d.VariantToText(rows.Value(row, state.colParcelID))));
         QString name = d.VariantToText(rows.Value(row, state.colSubName));
         if (name.isEmpty())
             name = QStringLiteral("CONDO COMMON AREA") + QString::number(unnamed++);

@@ -22,8 +22,8 @@ public:
     // number. Returns 0 (ids untouched) when there is none; else shows the
     // dialog and returns its result: 1 with the chosen id and PIN, 2 with -1
     // and an empty PIN.
-    static int SelectCondoCommonParcel(ProgramState &state, QWidget *owner, const ParcelRows &rows, long &parentId,
-                                       QString &parentPin);
+    static int SelectCondoCommonParcel(ProgramState &state, QWidget *owner, const ParcelRows &rows,
+                                       long &parentId, QString &parentPin);
 
     QComboBox *cboCondoCommonArea() const { return List(); }
 };

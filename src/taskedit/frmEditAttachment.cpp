@@ -18,7 +18,8 @@ namespace {
 enum Column { Name, Date, Type, File, Id, Count };
 }
 
-frmEditAttachment::frmEditAttachment(ProgramState &state, const QList<TaskTypes::Entry> &types, QWidget *parent)
+frmEditAttachment::frmEditAttachment(ProgramState &state, const QList<TaskTypes::Entry> &types,
+                                     QWidget *parent)
     : QDialog(parent), m_state(state), m_types(types)
 {
     setObjectName("frmEditAttachment");
@@ -163,10 +164,11 @@ void frmEditAttachment::cmdOK_Click()
     }
     for (const CtAttachmentList::Row &row : rows) {
         if (row.path.trimmed().isEmpty()) {
-            if (!modMessaging::AskYesNo(m_state,
-                                        "One or more attachments do not have a file specified.\r\nDo you wish "
-                                        "to save anyway?",
-                                        "Missing Attachment File"))
+            if (!modMessaging::AskYesNo(
+                    m_state,
+                    "One or more attachments do not have a file specified.\r\nDo you wish "
+                    "to save anyway?",
+                    "Missing Attachment File"))
                 return;
             break;
         }

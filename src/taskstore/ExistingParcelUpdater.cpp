@@ -17,10 +17,11 @@
 
 namespace {
 
-
 } // namespace
 
-ExistingParcelUpdater::ExistingParcelUpdater(TaskCommitContext &context) : m_c(context), m_sql(context.state) {}
+ExistingParcelUpdater::ExistingParcelUpdater(TaskCommitContext &context) : m_c(context), m_sql(context.state)
+{
+}
 
 bool ExistingParcelUpdater::linked(int row) const
 {

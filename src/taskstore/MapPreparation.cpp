@@ -21,8 +21,9 @@ DialogResult ask(ProgramState &state, const QString &caption, const QString &tex
         return DialogResult::Yes;
     if (withCancel)
         return state.prompter->askYesNoCancel(caption.isEmpty() ? state.productTitle : caption, text);
-    return state.prompter->askYesNo(caption.isEmpty() ? state.productTitle : caption, text) ? DialogResult::Yes
-                                                                                            : DialogResult::No;
+    return state.prompter->askYesNo(caption.isEmpty() ? state.productTitle : caption, text)
+               ? DialogResult::Yes
+               : DialogResult::No;
 }
 
 } // namespace
@@ -31,9 +32,8 @@ bool MapPreparation::removing(int row) const
 {
     const QString status = m_c.text(row, m_c.cols().Status);
     const long trans = m_c.number(row, m_c.cols().Transaction);
-    return IsLinked(status) &&
-           ((m_c.state.retireTransTypeID && trans == m_c.state.retireTransTypeID) ||
-            (m_c.state.deleteTransTypeID && trans == m_c.state.deleteTransTypeID));
+    return IsLinked(status) && ((m_c.state.retireTransTypeID && trans == m_c.state.retireTransTypeID) ||
+                                (m_c.state.deleteTransTypeID && trans == m_c.state.deleteTransTypeID));
 }
 
 void MapPreparation::markRemoved(int row)
@@ -57,8 +57,9 @@ QString MapPreparation::FailureQuestion(bool retires, bool deletes, int failed, 
             sentence = "Unable to remove the parcel to be " + kind + " from the map.";
             question = "Would you like to " + verb + " it anyway?";
         } else {
-            sentence = some ? "Unable to remove " + n + " of the " + m + " parcels to be " + kind + " from the map."
-                            : "Unable to remove the parcels to be " + kind + " from the map.";
+            sentence =
+                some ? "Unable to remove " + n + " of the " + m + " parcels to be " + kind + " from the map."
+                     : "Unable to remove the parcels to be " + kind + " from the map.";
             question = "Would you like to " + verb + " them anyway?";
         }
     }

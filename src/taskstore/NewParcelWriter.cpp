@@ -13,7 +13,8 @@
 
 NewParcelWriter::NewParcelWriter(TaskCommitContext &context) : m_c(context), m_sql(context.state) {}
 
-QString NewParcelWriter::valueOf(const FieldDefinition &field, const QString &cell, QVariantList &values) const
+QString NewParcelWriter::valueOf(const FieldDefinition &field, const QString &cell,
+                                 QVariantList &values) const
 {
     QString text = cell;
     if (text.toUpper() == "<NULL>") {

@@ -171,8 +171,9 @@ bool TaskCommitCommand::writeTask(TaskCommitContext &c, const clsTaskType &type,
     }
     if (!committed) {
         if (!c.mapRetiredPins.isEmpty())
-            modMessaging::ShowInfo(m_state, "These parcels were retired on the map but stay active here:\r\n" +
-                                                c.mapRetiredPins.join(", "));
+            modMessaging::ShowInfo(m_state,
+                                   "These parcels were retired on the map but stay active here:\r\n" +
+                                       c.mapRetiredPins.join(", "));
         *c.task.rows = composed;
         c.vendorDocuments.clear();
         reBindTaskGrid();

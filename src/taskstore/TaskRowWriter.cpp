@@ -49,9 +49,10 @@ bool TaskRowWriter::AttachmentsFit()
     };
     for (const ComposedTaskAttachment &a : m_c.task.attachments)
         if (!fits(s.colAttachmentsName, a.name) || !fits(s.colAttachmentsImage, a.path)) {
-            modMessaging::ShowWarning(m_c.state, "The attachment " + a.name +
-                                                     " cannot be stored: its name or file path is longer than the "
-                                                     "database allows.\r\nThe task was not written.");
+            modMessaging::ShowWarning(m_c.state,
+                                      "The attachment " + a.name +
+                                          " cannot be stored: its name or file path is longer than the "
+                                          "database allows.\r\nThe task was not written.");
             return false;
         }
     return true;
@@ -69,8 +70,8 @@ bool TaskRowWriter::ctInsertAttachments(long taskId, bool replace)
 {
     ProgramState &s = m_c.state;
     try {
-        if (replace &&
-            !modSQL::DeleteRecordsByID(s, s.tblAttachments, s.colAttachmentsTaskID, QString::number(taskId))) {
+        if (replace && !modSQL::DeleteRecordsByID(s, s.tblAttachments, s.colAttachmentsTaskID,
+                                                  QString::number(taskId))) {
             modMessaging::ShowWarning(s, "Unable to update the attachment types.");
             return false;
         }

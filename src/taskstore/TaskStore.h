@@ -16,7 +16,10 @@ public:
     {
     }
 
-    void UpdateTaskTabGrid(int tabIndex, bool askFilter) override { m_viewer->UpdateTaskTabGrid(tabIndex, askFilter); }
+    void UpdateTaskTabGrid(int tabIndex, bool askFilter) override
+    {
+        m_viewer->UpdateTaskTabGrid(tabIndex, askFilter);
+    }
     bool CheckForCompletedTasks() override { return m_viewer->CheckForCompletedTasks(); }
     bool MarkCompletedTasks(QList<long> &completedTasks) override
     {

@@ -99,7 +99,8 @@ bool TaskStructureCheck::check(long taskTypeId)
             bool numeric = false;
             const double id = m_c.text(r, m_c.cols().ParcelID).trimmed().toDouble(&numeric);
             if (numeric && qRound64(id) < 1) {
-                info("Since this task has been previously completed, the addition of new children is not allowed.",
+                info("Since this task has been previously completed, the addition of new children is not "
+                     "allowed.",
                      QString());
                 return false;
             }
@@ -145,8 +146,9 @@ bool TaskStructureCheck::deleteRules(long parents)
                  "Delete Not Allowed");
         return false;
     }
-    const QString question = parents == 1 ? QString("Are you sure you want to permanently delete this parcel?")
-                                          : "Are you sure you want to permanently delete these " +
-                                                QString::number(parents) + " parcels?";
+    const QString question =
+        parents == 1
+            ? QString("Are you sure you want to permanently delete this parcel?")
+            : "Are you sure you want to permanently delete these " + QString::number(parents) + " parcels?";
     return modMessaging::AskYesNo(m_c.state, question, "Confirm Delete");
 }

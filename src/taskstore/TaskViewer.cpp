@@ -38,7 +38,8 @@ TaskViewer::~TaskViewer() = default;
 void TaskViewer::layOutColumns()
 {
     QHeaderView *header = m_view.grdTasks->horizontalHeader();
-    for (TaskViewerQuery::Field picture : {TaskViewerQuery::Origin, TaskViewerQuery::Role, TaskViewerQuery::Status})
+    for (TaskViewerQuery::Field picture :
+         {TaskViewerQuery::Origin, TaskViewerQuery::Role, TaskViewerQuery::Status})
         header->resizeSection(TaskViewerModel::ColumnOfField(picture), 48);
     header->resizeSection(TaskViewerModel::ColumnOfField(TaskViewerQuery::PIN), 120);
     header->setStretchLastSection(true);
@@ -87,8 +88,9 @@ bool TaskViewer::mayShowAll()
         return true;
     if (m_peers.parcels && !m_peers.parcels->GetSelectedTreePin().isEmpty())
         return true;
-    if (modMessaging::AskYesNo(m_state, "Selecting this option could take a long time to process depending on the "
-                                        "genealogy history.\r\nDo you want to continue?"))
+    if (modMessaging::AskYesNo(m_state,
+                               "Selecting this option could take a long time to process depending on the "
+                               "genealogy history.\r\nDo you want to continue?"))
         return true;
     // A new choice of the filter: its handler refreshes the task viewer again.
     m_view.cboTaskFilter->setCurrentIndex(0);

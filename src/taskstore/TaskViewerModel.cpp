@@ -163,7 +163,8 @@ QVariant TaskViewerModel::data(const QModelIndex &index, int role) const
 
 QVariant TaskViewerModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < int(Columns.size()))
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < int(Columns.size()))
         return QString::fromLatin1(Columns[section].caption);
     return QAbstractTableModel::headerData(section, orientation, role);
 }

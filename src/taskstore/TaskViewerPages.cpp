@@ -72,8 +72,8 @@ QList<QVariantList> TaskViewerPages::restOfTask(int limit)
     const TaskViewerQuery::Names n = TaskViewerQuery::NamesOf(m_state);
     // The task was chosen when its first rows were read: its other rows need
     // no second look at the choice.
-    return read(TaskViewerQuery::Statement(m_state, QString(), n.taskId + " = ? AND " + n.transId + " > ?", limit,
-                                           n.transId),
+    return read(TaskViewerQuery::Statement(m_state, QString(), n.taskId + " = ? AND " + n.transId + " > ?",
+                                           limit, n.transId),
                 {m_place.taskId, m_place.transId});
 }
 
@@ -84,8 +84,8 @@ QList<QVariantList> TaskViewerPages::nextTasks(int limit)
     if (m_place.run == WithoutTime && !started && !anyWithoutTime())
         return {};
     if (m_place.run == WithoutTime)
-        return read(statementOf(n.timeOpen + " IS NULL" + (started ? " AND " + n.taskId + " > ?" : QString()), limit,
-                                false),
+        return read(statementOf(n.timeOpen + " IS NULL" + (started ? " AND " + n.taskId + " > ?" : QString()),
+                                limit, false),
                     started ? QVariantList{m_place.taskId} : QVariantList{});
     if (!started)
         return read(statementOf(n.timeOpen + " IS NOT NULL", limit, true), {});
@@ -95,8 +95,8 @@ QList<QVariantList> TaskViewerPages::nextTasks(int limit)
     const QString last = "COALESCE((SELECT LastTask." + n.timeOpenColumn + " FROM " + n.tasks +
                          " LastTask WHERE LastTask." + n.idColumn + " = ?), ?)";
     const QVariantList lastValues{m_place.taskId, m_place.timeOpen};
-    return read(statementOf(n.timeOpen + " >= " + last + " AND (" + n.timeOpen + " > " + last + " OR " + n.taskId +
-                                " > ?)",
+    return read(statementOf(n.timeOpen + " >= " + last + " AND (" + n.timeOpen + " > " + last + " OR " +
+                                n.taskId + " > ?)",
                             limit, true),
                 lastValues + lastValues + QVariantList{m_place.taskId});
 }
@@ -105,7 +105,8 @@ bool TaskViewerPages::anyWithoutTime()
 {
     const TaskViewerQuery::Names n = TaskViewerQuery::NamesOf(m_state);
     const ProjectSql sql(m_state);
-    m_statement = sql.Convert("SELECT TOP 1 " + n.taskId + " FROM " + n.tasks + " WHERE " + n.timeOpen + " IS NULL");
+    m_statement =
+        sql.Convert("SELECT TOP 1 " + n.taskId + " FROM " + n.tasks + " WHERE " + n.timeOpen + " IS NULL");
     m_lastPage.append({m_statement, {}});
     return sql.Select(m_statement).next();
 }

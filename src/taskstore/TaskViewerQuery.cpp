@@ -85,8 +85,8 @@ QString TaskViewerQuery::Statement(const ProgramState &state, const QString &tas
     return sql.Convert(rowsFrom(state, T, T, limit) + where({tasks, page}) + " ORDER BY " + orderBy);
 }
 
-QString TaskViewerQuery::TasksFirst(const ProgramState &state, const QString &tasks, const QString &page, int limit,
-                                    bool byTime)
+QString TaskViewerQuery::TasksFirst(const ProgramState &state, const QString &tasks, const QString &page,
+                                    int limit, bool byTime)
 {
     const ProjectSql sql(state);
     const QString T = sql.Quoted(state.tblTasks);

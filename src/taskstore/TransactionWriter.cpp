@@ -23,14 +23,15 @@ bool TransactionWriter::changeState(const QString &sql, const QVariantList &valu
     // transaction: another clerk's task on the same parcel changes no row.
     if (m_sql.Change(sql, values) == expected)
         return true;
-    modMessaging::ShowWarning(m_c.state, "The parcel " + pins +
-                                             " was changed or removed by another task since it was put into this "
-                                             "one.\r\nThe task was not written.");
+    modMessaging::ShowWarning(m_c.state,
+                              "The parcel " + pins +
+                                  " was changed or removed by another task since it was put into this "
+                                  "one.\r\nThe task was not written.");
     return false;
 }
 
-void TransactionWriter::writeRow(long taskId, const QString &parcelId, const QString &typeId, const QString &pin,
-                                 const QString &role, bool closed)
+void TransactionWriter::writeRow(long taskId, const QString &parcelId, const QString &typeId,
+                                 const QString &pin, const QString &role, bool closed)
 {
     const ProgramState &s = m_c.state;
     QString columns = "{colTransactionsTaskID},{colTransactionsMasterID},{colTransactionsTypeID},"
@@ -60,8 +61,8 @@ bool TransactionWriter::CompletesOpenRetireTrans(const QString &parcelId)
         // goes on.
         TransactionSavepoint savepoint(m_c.state, QStringLiteral("retire_close"));
         undone = savepoint.IsSet();
-        closed = completion.CloseOpenTransactions(m_c.state.retireTransTypeID, parcelId.trimmed().toLongLong(),
-                                                  completed);
+        closed = completion.CloseOpenTransactions(m_c.state.retireTransTypeID,
+                                                  parcelId.trimmed().toLongLong(), completed);
         savepoint.Release();
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_c.state, e, ErrorText::Kind::Function, "frmStart.CompletesOpenRetireTrans");
@@ -76,8 +77,8 @@ bool TransactionWriter::CompletesOpenRetireTrans(const QString &parcelId)
     return closed;
 }
 
-bool TransactionWriter::ctInsertTransactions(long taskId, bool newTask, const clsTaskType &taskType, bool &allClosed,
-                                             bool &sent)
+bool TransactionWriter::ctInsertTransactions(long taskId, bool newTask, const clsTaskType &taskType,
+                                             bool &allClosed, bool &sent)
 {
     try {
         return write(taskId, newTask, taskType, allClosed, sent);

@@ -19,7 +19,8 @@ public:
 
     // allClosed: no open row was written; sent: the vendor plug-ins were
     // told here (a task that deletes parcels).
-    bool ctInsertTransactions(long taskId, bool newTask, const clsTaskType &taskType, bool &allClosed, bool &sent);
+    bool ctInsertTransactions(long taskId, bool newTask, const clsTaskType &taskType, bool &allClosed,
+                              bool &sent);
 
     // frmStart.CompletesOpenRetireTrans: closes the parcel's RETIRE
     // transactions that earlier tasks left open and brings those tasks'

@@ -44,7 +44,8 @@ bool TaskViewerCommands::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_view.viewport() &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        const int button = mouse->button() == Qt::RightButton ? 2 : (mouse->button() == Qt::LeftButton ? 1 : 4);
+        const int button =
+            mouse->button() == Qt::RightButton ? 2 : (mouse->button() == Qt::LeftButton ? 1 : 4);
         if (event->type() == QEvent::MouseButtonPress)
             grdTasks_MouseDown(button, mouse->position().toPoint());
         else
@@ -74,7 +75,8 @@ QVariant TaskViewerCommands::field(int row, const QString &caption) const
 
 int TaskViewerCommands::selectedRow() const
 {
-    const QModelIndexList rows = m_view.selectionModel() ? m_view.selectionModel()->selectedRows() : QModelIndexList();
+    const QModelIndexList rows =
+        m_view.selectionModel() ? m_view.selectionModel()->selectedRows() : QModelIndexList();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
@@ -85,8 +87,8 @@ void TaskViewerCommands::grdTasks_MouseUp(const QPoint &globalPos)
     const int row = m_mouseRow;
     m_mouseRow = -1;
     try {
-        m_view.selectionModel()->setCurrentIndex(m_view.model()->index(row, 0),
-                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_view.selectionModel()->setCurrentIndex(
+            m_view.model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         if (m_mouseButton != 2)
             return;
         QMenu menu;
@@ -144,7 +146,8 @@ void TaskViewerCommands::mnuCompleted_Click()
             m_peers.taskCommit->AnnounceCompletedTasks(completed);
         refreshAndSelect(long(transId));
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmMenus.mnuCompleted_Click"));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              QStringLiteral("frmMenus.mnuCompleted_Click"));
     }
 }
 
@@ -205,8 +208,8 @@ void TaskViewerCommands::SelectTransID(long transId)
                 break;
             }
         }
-        m_view.selectionModel()->setCurrentIndex(model->index(found, 0),
-                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_view.selectionModel()->setCurrentIndex(model->index(found, 0), QItemSelectionModel::ClearAndSelect |
+                                                                             QItemSelectionModel::Rows);
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, QStringLiteral("frmMenus.SelectTransID"),
                               {.form = ErrorBoundary::Form::Short});

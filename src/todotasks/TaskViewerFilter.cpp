@@ -44,7 +44,8 @@ std::optional<QString> TaskViewerFilter::Condition(const ProgramState &state, co
     if (entry < 2 || entry >= Entries)
         return std::nullopt;
     const ProjectSql sql(state);
-    return joined(prefix.isEmpty() ? QString() : inFolder(sql, state, prefix), statusCondition(sql, state, entry));
+    return joined(prefix.isEmpty() ? QString() : inFolder(sql, state, prefix),
+                  statusCondition(sql, state, entry));
 }
 
 QString TaskViewerFilter::Statement(const ProgramState &state, const QString &prefix, int entry)

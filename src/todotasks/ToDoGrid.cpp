@@ -37,8 +37,8 @@ ToDoGrid::ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cm
         try {
             return m_rows.Read(first, count);
         } catch (const std::exception &e) {
-            ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.RefreshToDoGrid"),
-                                  m_rows.LastStatement());
+            ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                                  QStringLiteral("frmStart.RefreshToDoGrid"), m_rows.LastStatement());
             return QVector<QVariant>();
         }
     });
@@ -211,8 +211,9 @@ bool ToDoGrid::buildGridsFilter()
 {
     QList<GridsFilter::Column> columns;
     for (int c = 0; c < m_model->columnCount(); ++c)
-        columns << GridsFilter::Column{m_model->headerData(c, Qt::Horizontal, GridFilterProxy::DataFieldRole).toString(),
-                                       m_header->FilterText(c)};
+        columns << GridsFilter::Column{
+            m_model->headerData(c, Qt::Horizontal, GridFilterProxy::DataFieldRole).toString(),
+            m_header->FilterText(c)};
     return GridsFilter::BuildGridsFilter(m_state, m_proxy, columns);
 }
 
@@ -228,7 +229,8 @@ void ToDoGrid::cmdToDoFilter_Click()
             buildGridsFilter();
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.ToggleGridFilterBar"));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              QStringLiteral("frmStart.ToggleGridFilterBar"));
     }
 }
 
@@ -241,12 +243,14 @@ void ToDoGrid::grdToDo_FilterChange(int column)
         if (ErrorBoundary::NumberOf(e) == ErrorNumber::FilterRefused) {
             // The column's kind takes no filter: its text goes, and the
             // others filter on.
-            modMessaging::ShowInfo(m_state, QStringLiteral("This column cannot be filtered."), m_state.productTitle);
+            modMessaging::ShowInfo(m_state, QStringLiteral("This column cannot be filtered."),
+                                   m_state.productTitle);
             m_header->SetFilterText(column, QString());
             grdToDo_FilterChange(column);
             return;
         }
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.grdToDo_FilterChange"));
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              QStringLiteral("frmStart.grdToDo_FilterChange"));
     }
 }
 
@@ -329,7 +333,8 @@ void ToDoGrid::grdToDo_MouseUp(int button, const QPoint &globalPos)
 void ToDoGrid::mnuToDoOpen_Click(const QString &taskId)
 {
     if (taskId.isEmpty()) {
-        modMessaging::ShowInfo(m_state, "Unable to open the task, because there was an issue obtaining the task id.");
+        modMessaging::ShowInfo(m_state,
+                               "Unable to open the task, because there was an issue obtaining the task id.");
         return;
     }
     emit OpenTaskChosen(taskId);
@@ -338,8 +343,8 @@ void ToDoGrid::mnuToDoOpen_Click(const QString &taskId)
 void ToDoGrid::mnuToDoIgnore_Click(const QString &taskId)
 {
     if (taskId.isEmpty()) {
-        modMessaging::ShowInfo(m_state,
-                               "Unable to ignore the task, because there was an issue obtaining the task id.");
+        modMessaging::ShowInfo(
+            m_state, "Unable to ignore the task, because there was an issue obtaining the task id.");
         return;
     }
     if (clsToDoTasks *q = m_state.toDoTasks.get())
@@ -349,8 +354,8 @@ void ToDoGrid::mnuToDoIgnore_Click(const QString &taskId)
 void ToDoGrid::mnuToDoDelete_Click(const QString &taskId)
 {
     if (taskId.isEmpty()) {
-        modMessaging::ShowInfo(m_state,
-                               "Unable to delete the task, because there was an issue obtaining the task id.");
+        modMessaging::ShowInfo(
+            m_state, "Unable to delete the task, because there was an issue obtaining the task id.");
         return;
     }
     if (clsToDoTasks *q = m_state.toDoTasks.get())

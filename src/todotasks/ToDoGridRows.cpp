@@ -17,10 +17,10 @@ void ToDoGridRows::Build(const QString &table, const QList<QPair<QString, QStrin
     const QString status = sql.Quoted(clsToDoTasks::MR_STATUS);
     // The task and the parent after the recorded time give each row one
     // place, so that a window of rows follows the one before it.
-    m_statement = sql.Convert("SELECT " + columns.join(',') + " FROM " + sql.Quoted(table) + " WHERE " + status +
-                              " = 0 OR " + status + " = 1 ORDER BY " + sql.Quoted(clsToDoTasks::MR_RECORDEDDATE) +
-                              " ASC, " + sql.Quoted(clsToDoTasks::MR_TASKID) + ", " +
-                              sql.Quoted(clsToDoTasks::MR_PARENT));
+    m_statement = sql.Convert(
+        "SELECT " + columns.join(',') + " FROM " + sql.Quoted(table) + " WHERE " + status + " = 0 OR " +
+        status + " = 1 ORDER BY " + sql.Quoted(clsToDoTasks::MR_RECORDEDDATE) + " ASC, " +
+        sql.Quoted(clsToDoTasks::MR_TASKID) + ", " + sql.Quoted(clsToDoTasks::MR_PARENT));
     m_last = m_statement;
 }
 

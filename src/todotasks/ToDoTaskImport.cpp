@@ -25,8 +25,8 @@ void ToDoTaskImport::ImportTask(const QString &taskId)
         if (!type) {
             refuse(*queue,
                    "The task type, " + queue->TaskType() +
-                       ", is not a valid task type, because it does not exist in the " + m_state.tblTaskTypes +
-                       " table.",
+                       ", is not a valid task type, because it does not exist in the " +
+                       m_state.tblTaskTypes + " table.",
                    "Invalid Task Type");
             return;
         }
@@ -88,8 +88,8 @@ bool ToDoTaskImport::parentRows(clsToDoTasks &queue, const QStringList &parents,
     const ParentRows read = readParents(parents);
     if (read.rows.isEmpty()) {
         refuse(queue,
-               "The task cannot be opened, because none of the parent parcels exist in " + m_state.productTitle +
-                   ".",
+               "The task cannot be opened, because none of the parent parcels exist in " +
+                   m_state.productTitle + ".",
                m_state.productTitle);
         return false;
     }

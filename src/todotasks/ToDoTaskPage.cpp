@@ -138,7 +138,8 @@ void ToDoTaskPage::UpdateTaskTabCaption(QString &sql)
             setTaskCaption(QString::number(TaskViewerFilter::Count(m_state, counted)));
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.UpdateTaskTabCaption"),
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              QStringLiteral("frmStart.UpdateTaskTabCaption"),
                               counted.isEmpty() ? statement : counted);
     }
 }
@@ -161,18 +162,19 @@ void ToDoTaskPage::countLater(const QString &countSql)
 {
     const QString connection = m_state.adoConnection;
     const QPointer<TabControl> tabs = m_controls.tabToC;
-    m_counter->Start(connection, countSql, [this, connection, countSql, tabs](std::optional<qlonglong> count) {
-        m_countWait->stop();
-        // Another project, or a window whose page is gone.
-        if (m_state.adoConnection != connection || !tabs)
-            return;
-        try {
-            setTaskCaption(QString::number(count ? *count : TaskViewerFilter::Count(m_state, countSql)));
-        } catch (const std::exception &e) {
-            ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.UpdateTaskTabCaption"),
-                                  countSql);
-        }
-    });
+    m_counter->Start(
+        connection, countSql, [this, connection, countSql, tabs](std::optional<qlonglong> count) {
+            m_countWait->stop();
+            // Another project, or a window whose page is gone.
+            if (m_state.adoConnection != connection || !tabs)
+                return;
+            try {
+                setTaskCaption(QString::number(count ? *count : TaskViewerFilter::Count(m_state, countSql)));
+            } catch (const std::exception &e) {
+                ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                                      QStringLiteral("frmStart.UpdateTaskTabCaption"), countSql);
+            }
+        });
 }
 
 bool ToDoTaskPage::TaskCountPending() const

@@ -35,7 +35,8 @@ public:
         QTableView *grdTasks = nullptr;
     };
     // peers: the services it calls; a missing one does nothing.
-    ToDoTaskPage(ProgramState &state, const Controls &controls, MainChrome &chrome, const ServicePeers &peers);
+    ToDoTaskPage(ProgramState &state, const Controls &controls, MainChrome &chrome,
+                 const ServicePeers &peers);
     ~ToDoTaskPage() override;
 
     // ToDoTaskServices

@@ -237,10 +237,11 @@ bool clsToDoTasks::CheckOutTask(const QString &taskId)
     if (!m_isConfigured)
         return false;
     if (TaskIsOpen()) {
-        if (!modMessaging::AskYesNo(*m_state,
-                                    "A task is already open.\r\nDo you want to abort the current task to open "
-                                    "another task?",
-                                    "Abort Open Task"))
+        if (!modMessaging::AskYesNo(
+                *m_state,
+                "A task is already open.\r\nDo you want to abort the current task to open "
+                "another task?",
+                "Abort Open Task"))
             return false;
         ReleaseTask();
     }
@@ -252,9 +253,9 @@ bool clsToDoTasks::CheckOutTask(const QString &taskId)
         // still holds from an earlier run. Its row count decides.
         const QString claim =
             sql.Convert("UPDATE " + quoted(m_toDoTable) + " SET " + quoted(MR_STATUS) + " = ?, " +
-                        quoted(MR_TIMEOPEN) + " = ?, " + quoted(MR_USEROPEN) + " = ? WHERE " + quoted(MR_TASKID) +
-                        " = ? AND (" + quoted(MR_STATUS) + " = ? OR (" + quoted(MR_STATUS) + " = ? AND " +
-                        quoted(MR_USEROPEN) + " = ?))");
+                        quoted(MR_TIMEOPEN) + " = ?, " + quoted(MR_USEROPEN) + " = ? WHERE " +
+                        quoted(MR_TASKID) + " = ? AND (" + quoted(MR_STATUS) + " = ? OR (" +
+                        quoted(MR_STATUS) + " = ? AND " + quoted(MR_USEROPEN) + " = ?))");
         const int changed = sql.Change(claim, {status(Open), now(), m_currentUser, taskId, status(Pending),
                                                status(Open), m_currentUser});
         if (changed <= 0) {
@@ -277,7 +278,8 @@ bool clsToDoTasks::CheckOutTask(const QString &taskId)
             takeOpenTask(rows);
         });
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Function, QStringLiteral("clsToDoTasks.CheckOutTask"));
+        ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Function,
+                              QStringLiteral("clsToDoTasks.CheckOutTask"));
         // A task claimed but not read goes back to waiting.
         if (claimed) {
             m_openTaskID = taskId;
@@ -325,7 +327,8 @@ void clsToDoTasks::ReleaseTask()
                                          " = NULL WHERE " + quoted(MR_TASKID) + " = ? AND " + held),
                              values, m_openTaskRows, {"release", m_openTaskID, "Release Not Allowed"});
         } catch (const std::exception &e) {
-            ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.ReleaseTask"));
+            ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub,
+                                  QStringLiteral("clsToDoTasks.ReleaseTask"));
         }
     }
     forgetOpenTask();
@@ -348,7 +351,8 @@ void clsToDoTasks::FinalizeTask()
                                  values, m_openTaskRows, {"finalize", m_openTaskID, "Finalize Not Allowed"});
             }
         } catch (const std::exception &e) {
-            ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.FinalizeTask"));
+            ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub,
+                                  QStringLiteral("clsToDoTasks.FinalizeTask"));
         }
     }
     forgetOpenTask();

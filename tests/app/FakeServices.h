@@ -109,7 +109,10 @@ public:
     void BuildMaintenanceGrid(const FieldDefinitions *) override { m_log.calls << "BuildMaintenanceGrid"; }
     void BindMaintenanceGrid() override { m_log.calls << "BindMaintenanceGrid"; }
     void BindMaintenanceControls() override { m_log.calls << "BindMaintenanceControls"; }
-    void mnuToggleView_Click(const QString &caption) override { m_log.calls << "mnuToggleView_Click " + caption; }
+    void mnuToggleView_Click(const QString &caption) override
+    {
+        m_log.calls << "mnuToggleView_Click " + caption;
+    }
 
 private:
     CallLog &m_log;
@@ -136,7 +139,10 @@ public:
             onSetupLinkedViews();
     }
     void SetupSwapTableTab() override { m_log.calls << "SetupSwapTableTab"; }
-    void UpdateLaunchURLTab(int index) override { m_log.calls << QString("UpdateLaunchURLTab %1").arg(index); }
+    void UpdateLaunchURLTab(int index) override
+    {
+        m_log.calls << QString("UpdateLaunchURLTab %1").arg(index);
+    }
 
     std::function<void()> onSetupLinkedViews;
 

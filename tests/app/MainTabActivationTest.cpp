@@ -19,7 +19,9 @@ namespace {
 
 class FakeLinkedView : public clsLinkedView {
 public:
-    FakeLinkedView(CallLog &log, int tab, const QString &caption) : m_log(log), m_tab(tab), m_caption(caption) {}
+    FakeLinkedView(CallLog &log, int tab, const QString &caption) : m_log(log), m_tab(tab), m_caption(caption)
+    {
+    }
     int TabIndex() const override { return m_tab; }
     QString Caption() const override { return m_caption; }
     QString ParentField() const override { return "PIN"; }

@@ -46,7 +46,8 @@ TEST(MainWindowFrame, MenusAndBarsHoldTheirToolsInOrder)
         const char *band;
         QStringList tools;
     } bands[] = {
-        {"mnuFile", {"btnConnect", "btnDisconnect", "miFspacer1", "btnChangeProject", "miFspacer2", "btnExit"}},
+        {"mnuFile",
+         {"btnConnect", "btnDisconnect", "miFspacer1", "btnChangeProject", "miFspacer2", "btnExit"}},
         {"mnuView", {"btnFilterBar", "btnRefresh"}},
         {"mnuReports",
          {"btnCrossRef", "btnCrossRefNoHeader", "btnCamaCrossRef", "btnUnlinkedParcels", "btnParcelCount",
@@ -62,8 +63,8 @@ TEST(MainWindowFrame, MenusAndBarsHoldTheirToolsInOrder)
     EXPECT_EQ(actionNames(bar.Bar("barMaster")),
               QStringList({"btnFind", "-", "btnRetire", "btnUnRetire", "btnDelete", "-", "btnIncrement"}));
     EXPECT_EQ(actionNames(bar.Bar("barLinking")),
-              QStringList({"btnLink", "btnSnakeLink", "btnRemoveLink", "-", "btnLocate", "btnLocateHistory", "-",
-                           "btnSelect"}));
+              QStringList({"btnLink", "btnSnakeLink", "btnRemoveLink", "-", "btnLocate", "btnLocateHistory",
+                           "-", "btnSelect"}));
     EXPECT_EQ(bar.Tool("btnIncrement")->text(), "Increment The Next Parcel In This Folder");
     EXPECT_EQ(bar.Tool("btnRemoveLink")->toolTip(), "Unlink Parcels From Map");
     EXPECT_TRUE(bar.Tool("btnFilterBar")->isCheckable());
@@ -77,9 +78,9 @@ TEST(MainWindowFrame, RightHandPagesHaveTheirKeysAndCaptions)
     TabControl *tabs = w.Pages().tabPlugIns();
     const QStringList keys = {"MaintenanceGridTab", "MaintenanceControlsTab", "GenealogyTab", "ToDoTab",
                               "TaskEditorTab",      "LinkedViewTab0",         "SwapTableTab", "LaunchUrlTab"};
-    const QStringList captions = {"&Maintenance Grid View", "&Maintenance Controls View", "&Genealogy",
-                                  "To &Do",                 "&Task Editor",               "Base Linked View Tab",
-                                  "Swap Table Tab",         "&Launch URL"};
+    const QStringList captions = {
+        "&Maintenance Grid View", "&Maintenance Controls View", "&Genealogy",     "To &Do",
+        "&Task Editor",           "Base Linked View Tab",       "Swap Table Tab", "&Launch URL"};
     ASSERT_EQ(tabs->NumTabs(), keys.size());
     for (int i = 0; i < keys.size(); ++i) {
         EXPECT_EQ(tabs->TabKey(i), keys[i]);
@@ -100,12 +101,31 @@ TEST(MainWindowFrame, EveryNamedControlIsThere)
 {
     ProgramState state;
     frmStart w(state);
-    for (const char *name :
-         {"tabToC", "trvCard", "cboTaskFilter", "grdTasks", "dgCards", "tabPlugIns", "grdMaintenance",
-          "trvGenealogy", "grdToDo", "grdCtParcels", "cboCtTaskTypes", "cboCtTaskMode", "cboAttachmentTypes",
-          "fraCtSelectChildren", "cmdCtAddNewChild", "chkNextAvailable", "cboCtParcelType", "lblCtParcelType",
-          "txtCtAddChildren", "txtCtStartFrom", "elastLaunchURL", "webLaunchURL", "cmdLaunchURL",
-          "cboPointClassTypes", "sbrMain"})
+    for (const char *name : {"tabToC",
+                             "trvCard",
+                             "cboTaskFilter",
+                             "grdTasks",
+                             "dgCards",
+                             "tabPlugIns",
+                             "grdMaintenance",
+                             "trvGenealogy",
+                             "grdToDo",
+                             "grdCtParcels",
+                             "cboCtTaskTypes",
+                             "cboCtTaskMode",
+                             "cboAttachmentTypes",
+                             "fraCtSelectChildren",
+                             "cmdCtAddNewChild",
+                             "chkNextAvailable",
+                             "cboCtParcelType",
+                             "lblCtParcelType",
+                             "txtCtAddChildren",
+                             "txtCtStartFrom",
+                             "elastLaunchURL",
+                             "webLaunchURL",
+                             "cmdLaunchURL",
+                             "cboPointClassTypes",
+                             "sbrMain"})
         EXPECT_NE(w.findChild<QWidget *>(name), nullptr) << name;
     // The point-class list waits hidden and disabled for the Setup table.
     const QWidget *classes = w.findChild<QWidget *>("cboPointClassTypes");

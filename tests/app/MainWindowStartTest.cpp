@@ -91,11 +91,14 @@ TEST_F(StartFixture, OpensTheSampleProjectInItsOrder)
     EXPECT_EQ(tool("btnHelp")->text(), Title + " Help");
     EXPECT_EQ(tool("btnAbout")->text(), "About " + Title + "...");
 
-    const QStringList order = {"GetAttachmentTypes",  "GetTaskTypes",         "SetupGenealogyControls",
-                               "SetupLinkedViewTabs", "SetupSwapTableTab",    "InitCardTree",
-                               "ClearDynamicControls", "BuildMaintenanceControls", "BuildMaintenanceGrid",
-                               "BuildCreateTaskGrid", "BuildCreateTaskTab",   "ConnectToArcmap",
-                               "CreateRecordStyles",  "UpdateTaskTabGrid 0 ask", "UpdateGridSelection"};
+    const QStringList order = {"GetAttachmentTypes",     "GetTaskTypes",
+                               "SetupGenealogyControls", "SetupLinkedViewTabs",
+                               "SetupSwapTableTab",      "InitCardTree",
+                               "ClearDynamicControls",   "BuildMaintenanceControls",
+                               "BuildMaintenanceGrid",   "BuildCreateTaskGrid",
+                               "BuildCreateTaskTab",     "ConnectToArcmap",
+                               "CreateRecordStyles",     "UpdateTaskTabGrid 0 ask",
+                               "UpdateGridSelection"};
     QStringList seen;
     for (const QString &call : fakes.log.calls)
         if (order.contains(call))
@@ -129,8 +132,8 @@ TEST_F(StartFixture, TheParcelGridGetsItsColumnGroups)
     for (const ParcelGridColumn &c : window->ParcelGridColumnList())
         fields << c.dataField;
     // Five PIN segments, the history column, the two extra columns.
-    EXPECT_EQ(fields, QStringList({"Township", "Section", "Block", "Parcel", "Unit", "GenealogyHistory", "SUBNAME",
-                                   "TOTACRES"}));
+    EXPECT_EQ(fields, QStringList({"Township", "Section", "Block", "Parcel", "Unit", "GenealogyHistory",
+                                   "SUBNAME", "TOTACRES"}));
     EXPECT_EQ(window->ParcelGridColumnList()[0].tag, "SUBSTRING(\"PIN\", 1, 2)");
     QAbstractItemModel *model = window->Pages().dgCards()->model();
     ASSERT_NE(model, nullptr);
@@ -221,10 +224,12 @@ TEST_F(StartFixture, ADatabaseNotSetUpForTheProgramIsRefused)
         {"no value column", "ALTER TABLE Setup RENAME COLUMN VBVariableValue TO SomethingElse",
          "The table, Setup, is missing some required fields." + configure, MessageIcon::Information},
         {"the older task types", "ALTER TABLE TaskTypes ADD COLUMN \"DEFAULT\" INTEGER",
-         "You must re-configure " + Title + " to upgrade the tables in the database to the most recent version.",
+         "You must re-configure " + Title +
+             " to upgrade the tables in the database to the most recent version.",
          MessageIcon::Warning},
         {"the older attachments", "ALTER TABLE Attachments ADD COLUMN \"DATE\" TEXT",
-         "You must re-configure " + Title + " to upgrade the tables in the database to the most recent version.",
+         "You must re-configure " + Title +
+             " to upgrade the tables in the database to the most recent version.",
          MessageIcon::Warning},
     };
     for (const auto &c : cases) {
@@ -300,7 +305,8 @@ void writeFile(const QString &path, const QByteArray &content)
 TEST_F(StartFixture, ClosingSavesTheSettingsStampsTheHistoryAndReleasesTheProject)
 {
     const QString list = state.localFiles->ProjectListFile();
-    const QByteArray projects = "project|Other|x|sqlite:/nowhere.db\r\n" + sample->ProjectLine("Sample County").toLocal8Bit() + "\r\n";
+    const QByteArray projects = "project|Other|x|sqlite:/nowhere.db\r\n" +
+                                sample->ProjectLine("Sample County").toLocal8Bit() + "\r\n";
     writeFile(list, projects + "history|Other|1/2/2025 3:04 PM\r\nhistory|Sample County|old\r\n");
     ASSERT_TRUE(start());
     GridLayout::SetLayoutFileName(window->Pages().grdCtParcels(), state.localFiles->TaskGridLayoutFile());

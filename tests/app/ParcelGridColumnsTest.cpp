@@ -82,8 +82,8 @@ TEST_F(ColumnsFixture, GroupsFollowInOrderWhenConfigured)
     QStringList fields;
     for (const auto &c : columns)
         fields << c.dataField;
-    EXPECT_EQ(fields, QStringList({"Township", "Block", "Lot", "LINKEDODBC5", "LINKEDODBC8", "GenealogyHistory",
-                                   "LEGAL", "PARCELTYPE"}));
+    EXPECT_EQ(fields, QStringList({"Township", "Block", "Lot", "LINKEDODBC5", "LINKEDODBC8",
+                                   "GenealogyHistory", "LEGAL", "PARCELTYPE"}));
     const ParcelGridColumn &view = columns[3];
     EXPECT_EQ(view.caption, "Tax Roll");
     EXPECT_EQ(view.tag, "LV");

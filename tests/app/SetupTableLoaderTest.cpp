@@ -262,7 +262,8 @@ TEST_F(SetupTableLoaderTest, FailuresEndInTheErrorReportAndLeaveNoConfiguration)
         {{{"CENTROIDTYPES", "Lot|one"}}, "Type mismatch"},
         {{{"MRASERVICEPACK", "40000"}}, "Overflow"},
         {{{"EXTERNALINHERITANCE", "DSN,src,user,,T,PIN,PIN,A|B~~~"}}, "eight fields"},
-        {{{"EXTERNALINHERITANCE", "DSN,src,user,abc,T,PIN,PIN,A|B"}}, "You have entered the wrong encryption string"},
+        {{{"EXTERNALINHERITANCE", "DSN,src,user,abc,T,PIN,PIN,A|B"}},
+         "You have entered the wrong encryption string"},
         {{{"MAINTENANCESAVEBUTTON", "9120,3000"}},
          "The Setup value MAINTENANCESAVEBUTTON is not valid. The stored control position cannot be read"},
         {{{"PARCELTABLEFIELDS", "[{\"columnName\":\"PIN\",\"hidden\":\"Y\"}]"}, {"PARCELTABLEFIELDS", "[{]"}},
@@ -398,7 +399,8 @@ TEST_F(SetupTableLoaderTest, ExternalInheritanceSourcesAreReadInOrder)
 
     // The password is stored as the cipher's own text and held plain.
     const QString cipher = modEncrypt::EncryptString("owl pass", "RimValley");
-    ASSERT_TRUE(load(configured({{"EXTERNALINHERITANCE", "DSN,one,clerk," + cipher + ",T1,PIN,PIN,LEGAL|L"}})));
+    ASSERT_TRUE(
+        load(configured({{"EXTERNALINHERITANCE", "DSN,one,clerk," + cipher + ",T1,PIN,PIN,LEGAL|L"}})));
     ASSERT_EQ(state.externalInheritances.size(), 1);
     EXPECT_EQ(state.externalInheritances[0]->ODBCPassword(), "owl pass");
 }
@@ -487,15 +489,15 @@ TEST_F(SetupTableLoaderTest, ConfiguredFieldsOfColumnsTheTableLacksAreNamedOnceA
         {"columnName":"ID","caption":"Parcel ID","editable":false},
         {"columnName":"STATUS","caption":"Link Status","allowsNull":true},
         {"columnName":"ACTIVE","caption":"Active"}])";
-    Rows rows{{"MRAVERSION", "4.2"},         {"PARCELTABLE", "LandParcels"},
-              {"PARCELNMBRFIELD", "PARCEL_NO"}, {"STATUSFIELD", "MAPSTATUS"},
-              {"ACTIVEFIELD", "ISACTIVE"},   {"PARCELTABLEFIELDS", fields},
+    Rows rows{{"MRAVERSION", "4.2"},        {"PARCELTABLE", "LandParcels"}, {"PARCELNMBRFIELD", "PARCEL_NO"},
+              {"STATUSFIELD", "MAPSTATUS"}, {"ACTIVEFIELD", "ISACTIVE"},    {"PARCELTABLEFIELDS", fields},
               {"CONDOLINKINGMODEL", ""}};
     ASSERT_TRUE(load(rows)) << prompter.texts().join("\n").toStdString();
     EXPECT_TRUE(errors().isEmpty());
-    EXPECT_EQ(messages(), (QStringList{"The parcel table, LandParcels, has no column of these configured fields, "
-                                       "which are left out: PIN, STATUS, ACTIVE.\r\nPlease run the " +
-                                       Title + " Configuration to re-configure the parcel table's fields."}));
+    EXPECT_EQ(messages(),
+              (QStringList{"The parcel table, LandParcels, has no column of these configured fields, "
+                           "which are left out: PIN, STATUS, ACTIVE.\r\nPlease run the " +
+                           Title + " Configuration to re-configure the parcel table's fields."}));
     QStringList names;
     for (const auto &f : *state.parcelFields)
         names << f->ColumnName();

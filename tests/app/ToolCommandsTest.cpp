@@ -20,7 +20,8 @@
 namespace {
 
 const QString T = "Marrowby Administrator";
-const QString noModel = "This project does not have a defined linking model, therefore " + T + " is unable to ";
+const QString noModel =
+    "This project does not have a defined linking model, therefore " + T + " is unable to ";
 
 struct Case {
     const char *tool;
@@ -31,8 +32,8 @@ struct Case {
     QStringList messages;
 };
 
-const QList<SelectedParcel> kSelection{
-    {"11", "Y", "L"}, {"12", "Y", ""}, {"13", "N", "H"}, {"14", "Y", "B"}, {"15", "N", "H"}, {"11", "Y", "L"}};
+const QList<SelectedParcel> kSelection{{"11", "Y", "L"}, {"12", "Y", ""},  {"13", "N", "H"},
+                                       {"14", "Y", "B"}, {"15", "N", "H"}, {"11", "Y", "L"}};
 
 const QList<Case> &cases()
 {
@@ -62,21 +63,40 @@ const QList<Case> &cases()
         {"btnIntegration", 0, -1, 0, {}, {}},
         {"btnRemoveLink", 0, -1, 0, {"remove from map"}, {}},
         {"btnLink", 0, -1, 0, {}, {noModel + "link records to the map."}},
-        {"btnLink", 3, -1, 5, {},
-         {"Since the linking model includes the ZozivuVuzod, you must specify either a centroid or non-centroid point "
+        {"btnLink",
+         3,
+         -1,
+         5,
+         {},
+         {"Since the linking model includes the ZozivuVuzod, you must specify either a centroid or "
+          "non-centroid point "
           "class type."}},
         {"btnLink", 3, 0, 5, {"wait VERIFYEDITSTATE 10", "link"}, {}},
         {"btnLink", 2, -1, 4, {"wait VERIFYEDITSTATE 10"}, {}},
         {"btnSnakeLink", 0, 1, 5, {}, {noModel + "link records to the map."}},
-        {"btnSnakeLink", 1, 1, 5, {}, {"The tool, Link By Snake, is not available with the ZozivuVuzod linking model."}},
-        {"btnSnakeLink", 3, 0, 5, {},
+        {"btnSnakeLink",
+         1,
+         1,
+         5,
+         {},
+         {"The tool, Link By Snake, is not available with the ZozivuVuzod linking model."}},
+        {"btnSnakeLink",
+         3,
+         0,
+         5,
+         {},
          {"Since the linking model includes the ZozivuVuzod, you must specify a centroid point class type."}},
         {"btnSnakeLink", 3, 1, 5, {"wait VERIFYEDITSTATE 10", "snake link"}, {}},
         {"btnSnakeLink", 2, -1, 2, {"wait VERIFYEDITSTATE 10"}, {}},
         {"btnLocate", 0, -1, 0, {}, {noModel + "locate records on the map."}},
         {"btnLocate", 2, -1, 0, {"send LOCATE|11,14"}, {}},
-        {"btnLocateHistory", 3, -1, 0, {},
-         {"This tool, Locate Historical Records, only works if the parcel fabric linking model is being used."}},
+        {"btnLocateHistory",
+         3,
+         -1,
+         0,
+         {},
+         {"This tool, Locate Historical Records, only works if the parcel fabric linking model is being "
+          "used."}},
         {"btnLocateHistory", 4, -1, 0, {"send LOCATEHISTORICAL|13,15"}, {}},
         {"btnSelect", 0, -1, 0, {}, {noModel + "select records from the map."}},
         {"btnSelect", 5, -1, 0, {"send SELECT"}, {}},
@@ -99,7 +119,10 @@ protected:
     {
         ToolCommands::Targets t;
         const auto log = [this](const QString &what) { return [this, what] { calls << what; }; };
-        t.closeMainWindow = [this] { calls << "close"; return true; };
+        t.closeMainWindow = [this] {
+            calls << "close";
+            return true;
+        };
         t.quitProgram = log("quit");
         t.showStartDialog = log("start dialog");
         t.connectToArcmap = log("connect");
@@ -122,7 +145,8 @@ protected:
         t.doParcelIncrement = log("increment");
         t.showSearch = log("search");
         t.showReport = [this](const ToolCommands::ReportRequest &r) {
-            calls << "report " + r.display + "/" + r.name + "/" + r.settingTabs + (r.camaCrossReference ? " cama" : "");
+            calls << "report " + r.display + "/" + r.name + "/" + r.settingTabs +
+                         (r.camaCrossReference ? " cama" : "");
         };
         t.showGenealogyReport = [this](const QString &pin) { calls << "genealogy " + pin; };
         t.currentPin = [] { return QString("0104001001000"); };
@@ -182,7 +206,10 @@ TEST_F(ToolCommandsTest, CheckToolsToggleAndARefusedCloseKeepsTheProgram)
 
     calls.clear();
     ToolCommands::Targets refuse;
-    refuse.closeMainWindow = [this] { calls << "close"; return false; };
+    refuse.closeMainWindow = [this] {
+        calls << "close";
+        return false;
+    };
     refuse.quitProgram = [this] { calls << "quit"; };
     refuse.showStartDialog = [this] { calls << "start dialog"; };
     ToolCommands refused(state, bar, refuse);

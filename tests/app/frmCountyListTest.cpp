@@ -27,7 +27,6 @@ namespace {
 
 const QString kTitle = "Marrowby Administrator";
 
-
 class CountyListTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -75,8 +74,8 @@ protected:
     {
         const QString source = databaseExists ? databases.SqliteProject()->DataSource()
                                               : "sqlite:" + program.path() + "/missing.db";
-        return ("project|" + name + "|x|" + source + "|clerk|" + modEncrypt::EncryptHexCipherText("pw", "clerk") +
-                "|dbo\n")
+        return ("project|" + name + "|x|" + source + "|clerk|" +
+                modEncrypt::EncryptHexCipherText("pw", "clerk") + "|dbo\n")
             .toUtf8();
     }
 
@@ -153,10 +152,11 @@ TEST_F(CountyListTest, NoProjectListAndNoConfigurationProgramTellsAndEnds)
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::Message);
     EXPECT_EQ(prompter.shown()[0].caption, kTitle);
-    EXPECT_EQ(s(prompter.shown()[0].text),
-              s("There are no projects setup for " + kTitle + ".\nThe " + kTitle +
-                " Configuration program was not found, so you will have to modify the installation to include " +
-                kTitle + " Configuration."));
+    EXPECT_EQ(
+        s(prompter.shown()[0].text),
+        s("There are no projects setup for " + kTitle + ".\nThe " + kTitle +
+          " Configuration program was not found, so you will have to modify the installation to include " +
+          kTitle + " Configuration."));
     EXPECT_TRUE(QDir(dataFolder()).exists());
     EXPECT_EQ(s(state.productTitle), s(kTitle));
     EXPECT_EQ(s(state.productVersion), "4.2");
@@ -324,7 +324,8 @@ TEST_F(CountyListTest, ExitEndsTheProgram)
         return QApplication::exec();
     };
     ASSERT_TRUE(start());
-    EXPECT_EQ(runUntilEnd([] { QTest::mouseClick(child<QPushButton>(dialog(), "cmdExit"), Qt::LeftButton); }), 0);
+    EXPECT_EQ(runUntilEnd([] { QTest::mouseClick(child<QPushButton>(dialog(), "cmdExit"), Qt::LeftButton); }),
+              0);
     EXPECT_EQ(dialog(), nullptr);
 
     ASSERT_TRUE(start());
@@ -338,7 +339,8 @@ TEST_F(CountyListTest, ExitEndsTheProgram)
         ASSERT_NE(window, nullptr);
         window->close();
         ASSERT_TRUE(start());
-        QTimer::singleShot(0, [] { QTest::mouseClick(child<QPushButton>(dialog(), "cmdExit"), Qt::LeftButton); });
+        QTimer::singleShot(
+            0, [] { QTest::mouseClick(child<QPushButton>(dialog(), "cmdExit"), Qt::LeftButton); });
     });
     EXPECT_EQ(ended, 0);
     EXPECT_EQ(mainWindowStarts, 1);
@@ -426,8 +428,9 @@ TEST_F(CountyListTest, APasswordThatCannotBeDecipheredIsReportedAndTheProjectsSt
     EXPECT_TRUE(start());
     const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(s(errors[0]), "Error: 20001\r\nDescription: You have entered the wrong encryption string\r\n"
-                            "An error occurred in the Sub, frmCountyList.Form_Load, of Marrowby Administrator 4.2.\r\n");
+    EXPECT_EQ(s(errors[0]),
+              "Error: 20001\r\nDescription: You have entered the wrong encryption string\r\n"
+              "An error occurred in the Sub, frmCountyList.Form_Load, of Marrowby Administrator 4.2.\r\n");
     EXPECT_FALSE(errors[0].contains("pw"));
     frmCountyList *dlg = dialog();
     ASSERT_NE(dlg, nullptr);
@@ -456,10 +459,11 @@ TEST_F(CountyListTest, AProjectWithoutTheRequiredSchemaAsksForIt)
     prompter.planYesNo(false);
     EXPECT_TRUE(start());
     EXPECT_EQ(state.databaseType, 5);
-    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo),
-              QStringList{"Unable to open the project (Pg), because the project is missing the required schema "
-                          "setting.\nWould you like to launch " +
-                          kTitle + " Configuration to edit the project connection?"});
+    EXPECT_EQ(
+        prompter.textsOf(ScriptedPrompter::Kind::YesNo),
+        QStringList{"Unable to open the project (Pg), because the project is missing the required schema "
+                    "setting.\nWould you like to launch " +
+                    kTitle + " Configuration to edit the project connection?"});
     EXPECT_EQ(mainWindowStarts, 0);
     EXPECT_NE(dialog(), nullptr);
 }

@@ -42,8 +42,9 @@ protected:
         QString error;
         state.databaseType = state.sqlDialect->GetDatabaseType(state.adoConnection, error);
         TableNames::SetDefaultNames(state);
-        const QString id = GetParam() == TestDatabases::Kind::Postgres ? "\"ID\" SERIAL PRIMARY KEY"
-                                                                        : "\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT";
+        const QString id = GetParam() == TestDatabases::Kind::Postgres
+                               ? "\"ID\" SERIAL PRIMARY KEY"
+                               : "\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT";
         return exec("CREATE TABLE \"Users\" (" + id + ", \"UserName\" VARCHAR(50), \"Machine\" VARCHAR(50))");
     }
 
@@ -141,15 +142,17 @@ TEST_P(CurrentUserTest, TheUserIsFoundByTheLogonName)
         const auto lookUp = [&] {
             return row.accountOverride.isNull()
                        ? CurrentUser::GetUserID(state)
-                       : CurrentUser::GetUserID(state, modGlobals::LogonName(QProcessEnvironment::systemEnvironment(),
-                                                                             row.accountOverride));
+                       : CurrentUser::GetUserID(
+                             state, modGlobals::LogonName(QProcessEnvironment::systemEnvironment(),
+                                                          row.accountOverride));
         };
         const long id = lookUp();
         const QString expected = row.expected == fromAccounts ? account : row.expected;
         EXPECT_EQ(namesOf(id), QStringList{expected});
         EXPECT_EQ(lookUp(), id) << "found again, not added";
         EXPECT_EQ(rowsNamed(expected), 1);
-        const QString warning = "Unable to determine user name.\r\nThe user for tasks will be set to <UNKNOWN>.";
+        const QString warning =
+            "Unable to determine user name.\r\nThe user for tasks will be set to <UNKNOWN>.";
         const QStringList warnings = expected == "<UNKNOWN>" ? QStringList{warning, warning} : QStringList();
         EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), warnings);
     }
@@ -184,7 +187,8 @@ TEST_P(CurrentUserTest, AFailedStatementIsReportedAndGivesZero)
     EXPECT_EQ(CurrentUser::GetUserID(state), 0);
     const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains("An error occurred in the Function, frmStart.GetUserID, of Marrowby Administrator 4.2."));
+    EXPECT_TRUE(errors[0].contains(
+        "An error occurred in the Function, frmStart.GetUserID, of Marrowby Administrator 4.2."));
     EXPECT_TRUE(errors[0].contains("Last Query: SELECT ")) << errors[0].toStdString();
 }
 

@@ -22,16 +22,16 @@ struct ErrorTextTest : ::testing::Test {
     ProgramState state;
 };
 
-
 } // namespace
 
 TEST_F(ErrorTextTest, StandardWithoutQueryEndsInVersionStopAndLineBreak)
 {
-    const QString text = ErrorText::Standard(state, 5, "Invalid procedure call or argument", ErrorText::Kind::Sub,
-                                             "frmCountyList.Form_Load");
-    EXPECT_EQ(s(text), "Error: 5\r\n"
-                       "Description: Invalid procedure call or argument\r\n"
-                       "An error occurred in the Sub, frmCountyList.Form_Load, of Marrowby Administrator 4.2.\r\n");
+    const QString text = ErrorText::Standard(state, 5, "Invalid procedure call or argument",
+                                             ErrorText::Kind::Sub, "frmCountyList.Form_Load");
+    EXPECT_EQ(s(text),
+              "Error: 5\r\n"
+              "Description: Invalid procedure call or argument\r\n"
+              "An error occurred in the Sub, frmCountyList.Form_Load, of Marrowby Administrator 4.2.\r\n");
 }
 
 TEST_F(ErrorTextTest, StandardQueryLineOnlyForAStatementThatIsNotBlank)
@@ -62,11 +62,13 @@ TEST_F(ErrorTextTest, OneLineForms)
     };
     const Case cases[] = {
         {ErrorText::Short(state, 91, "Object variable not set", "frmCountyList.cmdOK_Click"),
-         "Error: 91 Object variable not set occurred in Marrowby Administrator 4.2 frmCountyList.cmdOK_Click."},
+         "Error: 91 Object variable not set occurred in Marrowby Administrator 4.2 "
+         "frmCountyList.cmdOK_Click."},
         {ErrorText::ShortWithQuery(state, 91, "D", "frmStart.DeletePin", ""),
          "Error: 91 D occurred in Marrowby Administrator 4.2 frmStart.DeletePin."},
         {ErrorText::ShortWithQuery(state, 91, "D", "frmStart.DeletePin", "DELETE FROM X"),
-         "Error: 91 D occurred in Marrowby Administrator 4.2 frmStart.DeletePin.\r\nLast Query: DELETE FROM X"},
+         "Error: 91 D occurred in Marrowby Administrator 4.2 frmStart.DeletePin.\r\nLast Query: DELETE FROM "
+         "X"},
         {ErrorText::Qualified(52, "Bad file name", "modUtilities.ConvertToUNC"),
          "Error: 52 Bad file name occurred in MarrowbyAdmin.modUtilities.ConvertToUNC."},
         {ErrorText::QualifiedWithQuery(7, "D", "modUtilities.IsPivotParcel", ""),
@@ -180,7 +182,7 @@ TEST_F(ErrorTextTest, AnErrorWhileReadingRowsCarriesTheirStatement)
         ProjectSql::WhileReading("SELECT * FROM [T]", [] { throw ProgramError(94, "Invalid use of Null"); });
     } catch (const std::exception &e) {
         EXPECT_EQ(s(ErrorBoundary::Text(state, e, ErrorText::Kind::Sub, "frmStart.Proc")),
-                  s(ErrorText::Standard(state, 94, "Invalid use of Null", ErrorText::Kind::Sub, "frmStart.Proc",
-                                        "SELECT * FROM [T]")));
+                  s(ErrorText::Standard(state, 94, "Invalid use of Null", ErrorText::Kind::Sub,
+                                        "frmStart.Proc", "SELECT * FROM [T]")));
     }
 }

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 // Columns: PIN (text), ACRES (number), ACTIVEDATE (date), SUBNAME (text).
 QStandardItemModel *parcels(QObject *parent)
 {
@@ -135,7 +134,7 @@ TEST(GridsFilter, ReportsErrorsAndKeepsTheFormerFilter)
         const char *number;
     };
     const Case cases[] = {
-        {{{"PICTURE", "x"}}, "3265"}, // the rows have no such field
+        {{{"PICTURE", "x"}}, "3265"},  // the rows have no such field
         {{{"ACRES", "five"}}, "3001"}, // letters in a number column
     };
     for (const Case &c : cases) {
@@ -144,7 +143,8 @@ TEST(GridsFilter, ReportsErrorsAndKeepsTheFormerFilter)
         ASSERT_EQ(f.prompter.shown().size(), 1);
         const QString text = f.prompter.shown().first().text;
         EXPECT_TRUE(text.startsWith(QString("Error: ") + c.number)) << s(text);
-        EXPECT_TRUE(text.contains("An error occurred in the Function, frmStart.BuildGridsFilter, of ")) << s(text);
+        EXPECT_TRUE(text.contains("An error occurred in the Function, frmStart.BuildGridsFilter, of "))
+            << s(text);
         EXPECT_EQ(f.proxy.rowCount(), 1);
     }
 }
@@ -166,8 +166,9 @@ TEST(GridsFilter, TakesFieldKindsFromQueryRows)
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
         ASSERT_TRUE(q.exec("CREATE TABLE P (PIN VARCHAR(13), ACRES DOUBLE, NOTE VARCHAR(20))"));
-        ASSERT_TRUE(q.exec("INSERT INTO P VALUES ('0102001001000', 5, 'lot 5'), ('0102001002000', 15, 'it''s 15'),"
-                           " ('0102001003000', NULL, NULL)"));
+        ASSERT_TRUE(
+            q.exec("INSERT INTO P VALUES ('0102001001000', 5, 'lot 5'), ('0102001002000', 15, 'it''s 15'),"
+                   " ('0102001003000', NULL, NULL)"));
         QSqlQueryModel model;
         model.setQuery("SELECT PIN, ACRES, NOTE FROM P", db);
         Fixture f;

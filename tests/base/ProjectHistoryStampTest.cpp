@@ -36,7 +36,8 @@ TEST(ProjectHistoryStamp, ProjectLinesStayAndTheCurrentProjectsHistoryComesLast)
     // characters beyond ASCII (in UTF-8) included.
     const QByteArray a = "Project|A|x|sqlite:/data/a.db|admin|4142|main|||||| ";
     const QByteArray b = "PROJECT|B \xc3\xa9|x|odbc:B";
-    write(path, "history|B \xc3\xa9|1/1/2025 9:00 AM\r\n" + a + "\r\n" + b + "\n\r\nrandom line\r\nhistory|A|old\r\n"
+    write(path, "history|B \xc3\xa9|1/1/2025 9:00 AM\r\n" + a + "\r\n" + b +
+                    "\n\r\nrandom line\r\nhistory|A|old\r\n"
                     "history|B \xc3\xa9|2/2/2025 10:00 AM\r\nhistory|C|3/3/2025\r\n");
     const QDateTime when(QDate(2026, 12, 14), QTime(5, 30));
     ASSERT_TRUE(ProjectListFile(path).StampHistory("A", when));
@@ -51,7 +52,8 @@ TEST(ProjectHistoryStamp, AProjectWithoutItsLineStillGetsItsHistory)
     write(path, "project|A|x|s\r\n");
     const QDateTime when(QDate(2026, 1, 2), QTime(3, 4));
     ASSERT_TRUE(ProjectListFile(path).StampHistory("Z", when));
-    EXPECT_EQ(read(path), "project|A|x|s\r\nhistory|Z|" + ProjectListFile::GeneralDateTime(when).toLocal8Bit() + "\r\n");
+    EXPECT_EQ(read(path),
+              "project|A|x|s\r\nhistory|Z|" + ProjectListFile::GeneralDateTime(when).toLocal8Bit() + "\r\n");
 }
 
 TEST(ProjectHistoryStamp, DoubleNamesLeaveTheFileUnchanged)

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 struct ProjectListFileTest : ::testing::Test {
     QString write(const QByteArray &content)
     {
@@ -48,7 +47,8 @@ struct ProjectListFileTest : ::testing::Test {
 TEST_F(ProjectListFileTest, AFullProjectLineFillsEveryProperty)
 {
     const QByteArray password = modEncrypt::EncryptHexCipherText("s3cret", "clerk").toLatin1();
-    const QByteArray swapPassword = modEncrypt::EncryptHexCipherText("swapPw", "swapUser").toLower().toLatin1();
+    const QByteArray swapPassword =
+        modEncrypt::EncryptHexCipherText("swapPw", "swapUser").toLower().toLatin1();
     const auto entries = read("Project|North County|unused|sqlite:/data/north.db|clerk|" + password +
                               "|registry|swapSource|swapUser|" + swapPassword + "|four|five|extra\r\n");
     ASSERT_EQ(entries.size(), 1);
@@ -137,7 +137,9 @@ TEST_F(ProjectListFileTest, StampingKeepsProjectLinesAndListedHistoryWithTheCurr
     EXPECT_EQ(contents(path).toStdString(), ("project|A|x|sqlite:/a|u|7165\r\n"
                                              "project|B\r\n"
                                              "history|B|b-date\r\n"
-                                             "history|A|" + stamp + "\r\n").toStdString());
+                                             "history|A|" +
+                                             stamp + "\r\n")
+                                                .toStdString());
     EXPECT_TRUE(stamp.contains("30:15"));
     const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
                         QFile::WriteOther | QFile::ExeOther;

@@ -339,7 +339,8 @@ TEST_P(ProjectSqlTest, AStatementRefusedUnderASavepointLeavesTheTransactionsOwnW
         // would refuse the commit without the savepoint).
         EXPECT_NO_THROW(guard.Commit());
     }
-    QSqlQuery q = sql.Select(sql.Convert("SELECT [PIN] FROM [Parcels] WHERE [PIN] IN ('77','99','55','1234') ORDER BY [PIN]"));
+    QSqlQuery q = sql.Select(
+        sql.Convert("SELECT [PIN] FROM [Parcels] WHERE [PIN] IN ('77','99','55','1234') ORDER BY [PIN]"));
     QStringList pins;
     while (q.next())
         pins << q.value(0).toString();
@@ -414,7 +415,8 @@ TEST_P(ProjectSqlTest, AKeptStatementRunsAgainAsAnyStatementWouldWithEveryRunSee
         ASSERT_TRUE(other.open());
         {
             QSqlQuery write(other);
-            EXPECT_TRUE(write.exec("INSERT INTO \"Parcels\" VALUES ('5')")) << qPrintable(write.lastError().text());
+            EXPECT_TRUE(write.exec("INSERT INTO \"Parcels\" VALUES ('5')"))
+                << qPrintable(write.lastError().text());
         }
         other.close();
         other = QSqlDatabase();
@@ -517,17 +519,18 @@ TEST_P(ProjectSqlTest, PlaceholdersAreFilledWithTheConfiguredNamesAndNothingElse
     const ProjectSql sql(state);
     // Each kind gets the text it would get joined by hand; braces in string
     // literals, quoted names and brackets, and braces that open no name, stay.
-    const QString kept = " LIKE '{_}{colPin}%' AND [{colPin}] = \"{tblParcels}\" AND {fn x} = {_} AND {d '1'}";
+    const QString kept =
+        " LIKE '{_}{colPin}%' AND [{colPin}] = \"{tblParcels}\" AND {fn x} = {_} AND {d '1'}";
     for (const long kind : {state.databaseType, long(DatabaseType::PostgreSQL), long(DatabaseType::Odbc)}) {
         const ProjectSql of = sql.OfKind(kind);
         EXPECT_EQ(of.Filled("SELECT {tblParcels}.{colPin} FROM {tblParcels} WHERE {colPin}" + kept),
-                  "SELECT " + of.Quoted("Parcels") + "." + of.Quoted("PIN") + " FROM " + of.Quoted("Parcels") +
-                      " WHERE " + of.Quoted("PIN") + kept)
+                  "SELECT " + of.Quoted("Parcels") + "." + of.Quoted("PIN") + " FROM " +
+                      of.Quoted("Parcels") + " WHERE " + of.Quoted("PIN") + kept)
             << kind;
     }
     // Filled and converted, the LIKE escape of a literal included.
-    QSqlQuery q = sql.Select(
-        sql.Statement("SELECT {colPin} FROM {tblParcels} WHERE {colPin} LIKE '" + sql.LikeStart("12_") + "'"));
+    QSqlQuery q = sql.Select(sql.Statement("SELECT {colPin} FROM {tblParcels} WHERE {colPin} LIKE '" +
+                                           sql.LikeStart("12_") + "'"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "12_4");
     EXPECT_FALSE(q.next());

@@ -115,8 +115,8 @@ TEST_P(SchemaHelpers, ColumnDefinitionsCarryKindPrecisionScaleAndLength)
         const char *column;
         int kind, precision, scale, length;
     } expected[] = {
-        {"ID", 1, 10, 0, 0}, {"TOTACRES", 1, 10, 2, 0}, {"PIN", 3, 0, 0, 30}, {"ACTDATE", 2, 0, 0, 0},
-        {"MODDATE", 2, 0, 0, 0},
+        {"ID", 1, 10, 0, 0},     {"TOTACRES", 1, 10, 2, 0}, {"PIN", 3, 0, 0, 30},
+        {"ACTDATE", 2, 0, 0, 0}, {"MODDATE", 2, 0, 0, 0},
     };
     for (const Expect &e : expected) {
         FieldDefinition field;
@@ -141,12 +141,14 @@ TEST_P(SchemaHelpers, DeleteRecordsByIdDeletesOnlyForAWholeNumber)
     EXPECT_FALSE(modSQL::DeleteRecordsByID(m_state, "Parcels", "ID", "1 OR 1=1"));
     EXPECT_EQ(rowCount(), 1) << "an id that is not a whole number deletes nothing";
     ASSERT_EQ(m_prompter.shown().size(), 1);
-    EXPECT_TRUE(m_prompter.shown()[0].text.contains("An error occurred in the Function, frmStart.DeleteRecordsByID"));
+    EXPECT_TRUE(
+        m_prompter.shown()[0].text.contains("An error occurred in the Function, frmStart.DeleteRecordsByID"));
 
     m_prompter.clear();
     EXPECT_FALSE(modSQL::DeleteRecordsByID(m_state, "NoTable", "ID", "1"));
     ASSERT_EQ(m_prompter.shown().size(), 1);
-    EXPECT_TRUE(m_prompter.shown()[0].text.contains("Last Query: DELETE FROM ")) << m_prompter.shown()[0].text.toStdString();
+    EXPECT_TRUE(m_prompter.shown()[0].text.contains("Last Query: DELETE FROM "))
+        << m_prompter.shown()[0].text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, SchemaHelpers,

@@ -104,7 +104,8 @@ TEST(SystemHelpers, OdbcDataSourcesAndPooling)
     const QStringList sources = modGlobals::GetODBCDataSources();
     EXPECT_GE(sources.size(), 2);
     EXPECT_EQ(sources, modGlobals::SortCollection(sources, modGlobals::CompareText));
-    EXPECT_TRUE(sources.contains("MarrowbyTest1") || sources.contains("MarrowbyTest2")) << sources.join(",").toStdString();
+    EXPECT_TRUE(sources.contains("MarrowbyTest1") || sources.contains("MarrowbyTest2"))
+        << sources.join(",").toStdString();
 
     ProgramState state;
     QString error = "stale";

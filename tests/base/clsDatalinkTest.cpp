@@ -96,7 +96,8 @@ TEST_F(DatalinkTest, FindsADataSourceNamedInAnotherLetterCase)
 
 TEST_F(DatalinkTest, OpensAndVerifiesADataLinkFile)
 {
-    const QString udl = writeFile("source.udl", "[oledb]\n; Everything after this line is a source\nodbc:" + dsn + "\n");
+    const QString udl =
+        writeFile("source.udl", "[oledb]\n; Everything after this line is a source\nodbc:" + dsn + "\n");
     clsDatalink d = link("UDL", udl);
     const QString name = d.GetConnection();
     ASSERT_FALSE(name.isEmpty()) << d.ConnectionError().toStdString();
@@ -171,8 +172,9 @@ TEST_F(DatalinkTest, ALoginTheServerRefusesFailsWithoutShowingThePassword)
         if (part.startsWith("port="))
             port = part.mid(5);
     }
-    addDataSource("MarrowbyPg", QString("Driver=PostgreSQL Unicode\nServername=%1\nPort=%2\nDatabase=postgres")
-                                    .arg(host, port));
+    addDataSource(
+        "MarrowbyPg",
+        QString("Driver=PostgreSQL Unicode\nServername=%1\nPort=%2\nDatabase=postgres").arg(host, port));
     clsDatalink d = link("DSN", "MarrowbyPg", "no_such_marrowby_clerk", "s3cret-Pa55");
     d.testConnection();
     EXPECT_FALSE(d.ConnectionValid());
@@ -197,8 +199,9 @@ TEST(DatalinkStatus, RefusedLoginsAreToldApartFromOtherFailures)
         {"08001", "Error"},        {"IM002", "Error"},        {"", "Error"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(clsDatalink::StatusOfFailure(QSqlError("driver", "db", QSqlError::ConnectionError, c.nativeCode)),
-                  c.status)
+        EXPECT_EQ(
+            clsDatalink::StatusOfFailure(QSqlError("driver", "db", QSqlError::ConnectionError, c.nativeCode)),
+            c.status)
             << c.nativeCode;
 }
 

@@ -11,7 +11,6 @@ using namespace modEncrypt;
 
 namespace {
 
-
 // The error number that f raises, or 0 when it raises none.
 long errorNumberOf(const std::function<void()> &f)
 {
@@ -50,11 +49,11 @@ TEST(modEncrypt, RoundTripsWithTheSameKey)
         QString key;
     };
     const Case cases[] = {
-        {"secret", "admin"},          // shifted codes of three digits, even digit count
-        {"pa55word!", "dbo"},         // odd digit count
+        {"secret", "admin"},  // shifted codes of three digits, even digit count
+        {"pa55word!", "dbo"}, // odd digit count
         {"x", "BlueHarrier"},
-        {"Caf\u00e9 \u00ff", "z"},     // codes above 127
-        {"A", codes({5})},            // shifted code 70: three digits with a leading 0
+        {"Caf\u00e9 \u00ff", "z"},      // codes above 127
+        {"A", codes({5})},              // shifted code 70: three digits with a leading 0
         {"A" + codes({3}), codes({1})}, // last shifted code 4: single digit comes back
     };
     for (const Case &c : cases) {
@@ -129,10 +128,9 @@ TEST(modEncrypt, EmptyInputsGiveEmptyResults)
 TEST(modEncrypt, BadCipherTextsRaiseWrongEncryptionString)
 {
     const QString wrong[] = {
-        codes({99, 120}), // a code below 100
-        codes({100}),     // fewer than three digits
-        codes({105}),
-        codes({199, 199, 199}), // groups far above any character code
+        codes({99, 120}),                     // a code below 100
+        codes({100}),                         // fewer than three digits
+        codes({105}), codes({199, 199, 199}), // groups far above any character code
     };
     for (const QString &cipher : wrong)
         EXPECT_EQ(errorNumberOf([&] { DecryptString(cipher, "B"); }), WrongEncryptionString);

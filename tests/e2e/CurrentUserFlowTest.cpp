@@ -21,7 +21,8 @@ protected:
     // Opens the main window with USERNAME unset and USER naming the user.
     bool openAs(const QByteArray &user)
     {
-        EnvValue userName("USERNAME", QByteArray()), logonUser("USER", user), domain("USERDOMAIN", QByteArray());
+        EnvValue userName("USERNAME", QByteArray()), logonUser("USER", user),
+            domain("USERDOMAIN", QByteArray());
         window = std::make_unique<frmStart>(state);
         window->show();
         return window->Initialize();

@@ -127,7 +127,9 @@ TEST_P(EverydayFlow, TheWindowOpensWhereItWasClosedStartAfterStart)
         closeWindow();
     }
     ASSERT_EQ(frames.size(), 3);
-    const auto text = [](const QRect &r) { return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString(); };
+    const auto text = [](const QRect &r) {
+        return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
     // (The test's screen may be narrower than the window, which then
     // stands at its left edge.)
     EXPECT_EQ(frames[0].top(), available.top() + 60) << text(frames[0]) << " on " << text(available);
@@ -141,14 +143,16 @@ TEST_P(EverydayFlow, FindTakesTheParcelNumberAsTheReportsPrintIt)
     for (const QString &typed : {QString("01-04-002-005-000"), QString("01 04 002 005 000"), pin}) {
         prompter.clear();
         find({typed});
-        EXPECT_EQ(pinsShown(), QStringList{pin}) << typed.toStdString() << prompter.texts().join("\n").toStdString();
+        EXPECT_EQ(pinsShown(), QStringList{pin})
+            << typed.toStdString() << prompter.texts().join("\n").toStdString();
         EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::Message).isEmpty()) << typed.toStdString();
         EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty()) << typed.toStdString();
     }
     // A number of another length is no PIN: it is searched as typed.
     prompter.clear();
     find({"01-04-002-005"});
-    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList{"No parcel records were found."});
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
+              QStringList{"No parcel records were found."});
     EXPECT_EQ(pinsShown(), QStringList{pin}) << "the grid keeps its rows";
 }
 
@@ -179,10 +183,10 @@ TEST_P(EverydayFlow, LaunchDefaultBrowserOpensTheAddressOrTellsTheClerkWhy)
     } cases[] = {
         {"ftp://files.example/parcels/", true, {}},
         {"HTTPS://maps.example/parcel", true, {}},
-        {"files.example/", false, "The address files.example/?pin=" + pin +
-                                      " was not opened: the base address names no scheme."},
-        {"javascript", false, "The address javascript?pin=" + pin +
-                                  " was not opened: the base address names no scheme."},
+        {"files.example/", false,
+         "The address files.example/?pin=" + pin + " was not opened: the base address names no scheme."},
+        {"javascript", false,
+         "The address javascript?pin=" + pin + " was not opened: the base address names no scheme."},
     };
     BrowserStandIn browser({"ftp", "https", "http", "javascript", "file"});
     for (const Case &c : cases) {
@@ -200,7 +204,8 @@ TEST_P(EverydayFlow, LaunchDefaultBrowserOpensTheAddressOrTellsTheClerkWhy)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EverydayFlow,
-                         ::testing::Values(SampleProject::Backend::SQLite, SampleProject::Backend::PostgreSQL),
+                         ::testing::Values(SampleProject::Backend::SQLite,
+                                           SampleProject::Backend::PostgreSQL),
                          [](const auto &info) {
                              return info.param == SampleProject::Backend::SQLite ? "SQLite" : "PostgreSQL";
                          });

@@ -161,7 +161,8 @@ TEST_P(GenealogyFlow, ASplitLineageOpensLazilyWithItsGroupsCaptionsAndGrids)
     EXPECT_EQ(texts(root()), (QStringList{"Parents", "Children", "Tasks", "Attachments"}));
     EXPECT_EQ(texts(child(root(), "Parents")), QStringList{GenealogyTree::Placeholder});
     EXPECT_EQ(child(root(), "Attachments")->childCount(), 0);
-    EXPECT_EQ(control<QLineEdit>("txtGnLegal")->text(), "LOT 14 BLOCK 1 ASPEN HEIGHTS (SPLIT FROM 0104001003000)");
+    EXPECT_EQ(control<QLineEdit>("txtGnLegal")->text(),
+              "LOT 14 BLOCK 1 ASPEN HEIGHTS (SPLIT FROM 0104001003000)");
     EXPECT_EQ(control<QStackedWidget>("tabGnControls")->currentIndex(), 1);
 
     EXPECT_EQ(ids(expand(child(root(), "Parents"))), idsOf({"0104001003000"}));
@@ -169,7 +170,8 @@ TEST_P(GenealogyFlow, ASplitLineageOpensLazilyWithItsGroupsCaptionsAndGrids)
     EXPECT_EQ(ids(children), idsOf({"0104001015000", "0104001016000"}));
     // Walking down: the second child's own children, a third generation.
     QTreeWidgetItem *grandChild = expand(childByTag(children, "PCL" + id("0104001016000")));
-    EXPECT_EQ(ids(expand(child(grandChild, "Children"))), idsOf({"0104001017000", "0104001018000", "0104001019000"}));
+    EXPECT_EQ(ids(expand(child(grandChild, "Children"))),
+              idsOf({"0104001017000", "0104001018000", "0104001019000"}));
 
     // The parents group under a parcel: its caption, no buttons.
     clickNode(child(root(), "Parents"));
@@ -208,7 +210,8 @@ TEST_P(GenealogyFlow, ASplitLineageOpensLazilyWithItsGroupsCaptionsAndGrids)
 TEST_P(GenealogyFlow, CombinationsPivotsAndASurvivingParcelThatListsItself)
 {
     showParcel("0111001013000");
-    EXPECT_EQ(ids(expand(child(root(), "Parents"))), idsOf({"0111001001000", "0111001002000", "0111001003000"}));
+    EXPECT_EQ(ids(expand(child(root(), "Parents"))),
+              idsOf({"0111001001000", "0111001002000", "0111001003000"}));
 
     // The lot-line adjustment: parent, pivot, children.
     showParcel("0230003001000");
@@ -244,8 +247,9 @@ TEST_P(GenealogyFlow, ACycleInBadDataStopsAtTheRepeat)
     // A task that makes the grandchild a parent of the first parcel.
     exec("INSERT INTO " + table("Tasks") + " (\"Type\", \"Status\") VALUES (7, 'C')");
     const QString task = rows("SELECT MAX(\"ID\") FROM " + table("Tasks")).first();
-    exec("INSERT INTO " + table("Transactions") + " (\"TaskID\", \"MasterID\", \"TypeID\", \"Role\") VALUES (" + task +
-         "," + id("0104001016000") + ",3,'P'), (" + task + "," + id("0104001003000") + ",1,'C')");
+    exec("INSERT INTO " + table("Transactions") +
+         " (\"TaskID\", \"MasterID\", \"TypeID\", \"Role\") VALUES (" + task + "," + id("0104001016000") +
+         ",3,'P'), (" + task + "," + id("0104001003000") + ",1,'C')");
     showParcel("0104001003000");
     QTreeWidgetItem *n = root();
     for (const QString &pin : QStringList{"0104001014000", "0104001016000"})
@@ -291,8 +295,8 @@ TEST_P(GenealogyFlow, TheHistoryColumnShowsASecondClerksTaskAtTheNextFolderClick
     // A second clerk records a task for it meanwhile.
     exec("INSERT INTO " + table("Tasks") + " (\"Type\", \"Status\") VALUES (7, 'C')");
     const QString task = rows("SELECT MAX(\"ID\") FROM " + table("Tasks")).first();
-    exec("INSERT INTO " + table("Transactions") + " (\"TaskID\", \"MasterID\", \"TypeID\", \"Role\") VALUES (" +
-         task + "," + id(without) + ",3,'P')");
+    exec("INSERT INTO " + table("Transactions") +
+         " (\"TaskID\", \"MasterID\", \"TypeID\", \"Role\") VALUES (" + task + "," + id(without) + ",3,'P')");
     clickFolder("C0104002");
     ASSERT_FALSE(HasFatalFailure());
     clickFolder("C0104001");
@@ -314,12 +318,14 @@ TEST_P(GenealogyFlow, DeleteTaskRemovesItsRowsTogetherOrNone)
     // The attachments refuse: the task and its transactions stay too.
     if (sample->Kind() == SampleBackend::PostgreSQL) {
         const QString schema = '"' + sample->Schema() + '"';
-        exec("CREATE FUNCTION " + schema + ".refuse() RETURNS trigger LANGUAGE plpgsql AS "
+        exec("CREATE FUNCTION " + schema +
+             ".refuse() RETURNS trigger LANGUAGE plpgsql AS "
              "$$BEGIN RAISE EXCEPTION 'refused'; END$$");
-        exec("CREATE TRIGGER refuse BEFORE DELETE ON " + table("Attachments") + " FOR EACH STATEMENT EXECUTE PROCEDURE " +
-             schema + ".refuse()");
+        exec("CREATE TRIGGER refuse BEFORE DELETE ON " + table("Attachments") +
+             " FOR EACH STATEMENT EXECUTE PROCEDURE " + schema + ".refuse()");
     } else {
-        exec("CREATE TRIGGER refuse BEFORE DELETE ON \"Attachments\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        exec("CREATE TRIGGER refuse BEFORE DELETE ON \"Attachments\" BEGIN SELECT RAISE(ABORT, 'refused'); "
+             "END");
     }
     const QStringList before = dump();
     prompter.planYesNo(true);
@@ -364,7 +370,9 @@ TEST_P(GenealogyFlow, TheSummarysDateAndUserAreSavedAndARefusalIsReported)
     click("cmdGnSaveTask");
     EXPECT_EQ(rows("SELECT \"UserOpen\", \"Status\", \"Type\" FROM " + table("Tasks") + " WHERE \"ID\" = 13"),
               QStringList{"3|C|7"});
-    EXPECT_TRUE(rows("SELECT \"TimeOpen\" FROM " + table("Tasks") + " WHERE \"ID\" = 13").first().startsWith("2024-02-03"));
+    EXPECT_TRUE(rows("SELECT \"TimeOpen\" FROM " + table("Tasks") + " WHERE \"ID\" = 13")
+                    .first()
+                    .startsWith("2024-02-03"));
     EXPECT_EQ(task->text(0), "02/03/2024 : Split");
     EXPECT_FALSE(save->isEnabled());
 
@@ -425,7 +433,8 @@ TEST_P(GenealogyFlow, ANewClerkCorrectsTheTimeOfTheirOwnTaskUnderTheirOwnName)
         << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(rows("SELECT \"UserOpen\", \"Status\", \"Type\" FROM " + table("Tasks") + " WHERE \"ID\" = 13"),
               QStringList{QString::number(state.currentUserID) + "|C|7"});
-    const QString timeOpen = rows("SELECT \"TimeOpen\" FROM " + table("Tasks") + " WHERE \"ID\" = 13").value(0);
+    const QString timeOpen =
+        rows("SELECT \"TimeOpen\" FROM " + table("Tasks") + " WHERE \"ID\" = 13").value(0);
     EXPECT_TRUE(timeOpen.startsWith("2024-01-22") && timeOpen.contains("15:45:00")) << timeOpen.toStdString();
     EXPECT_EQ(task->text(0), "01/22/2024 : Split");
     EXPECT_FALSE(save->isEnabled());
@@ -464,15 +473,17 @@ TEST_P(GenealogyFlow, AttachmentsAreAddedEditedAndRemovedOnTheirOwner)
     click("cmdGnEdit");
     EXPECT_EQ(title, "Edit Parcel Attachment");
     EXPECT_EQ(column("dgGnDocs", 0), QStringList{"Survey, corrected"});
-    EXPECT_EQ(rows("SELECT \"Name\" FROM " + table("Attachments") + " WHERE \"MasterID\" = " + id("0104001014000")),
-              QStringList{"Survey, corrected"});
+    EXPECT_EQ(
+        rows("SELECT \"Name\" FROM " + table("Attachments") + " WHERE \"MasterID\" = " + id("0104001014000")),
+        QStringList{"Survey, corrected"});
     // Remove: No keeps it, Yes removes the row and leaves the buttons off.
     click("cmdGnRemove");
     EXPECT_EQ(column("dgGnDocs", 0).size(), 1);
     prompter.planYesNo(true);
     click("cmdGnRemove");
-    EXPECT_TRUE(rows("SELECT \"ID\" FROM " + table("Attachments") + " WHERE \"MasterID\" = " + id("0104001014000"))
-                    .isEmpty());
+    EXPECT_TRUE(
+        rows("SELECT \"ID\" FROM " + table("Attachments") + " WHERE \"MasterID\" = " + id("0104001014000"))
+            .isEmpty());
     EXPECT_EQ(label("lblGnRelDate"), "Attachment Count: 0");
     EXPECT_FALSE(control<QPushButton>("cmdGnRemove")->isEnabled());
     EXPECT_FALSE(control<QPushButton>("cmdGnView")->isEnabled());
@@ -490,7 +501,10 @@ protected:
     {
         exec("UPDATE " + table("PARCELS") + " SET \"STATUS\" = NULL WHERE \"PIN\" = '0111002005000'");
     }
-    QString status() const { return rows("SELECT \"Status\" FROM " + table("Tasks") + " WHERE \"ID\" = 25").first(); }
+    QString status() const
+    {
+        return rows("SELECT \"Status\" FROM " + table("Tasks") + " WHERE \"ID\" = 25").first();
+    }
     // "role|open" of the task's rows of a parcel.
     QStringList rowsOf(const QString &pin) const
     {
@@ -622,12 +636,14 @@ TEST_P(GenealogyMembersFlow, TheMembersShowTheirTicksAndAClickChangesExactlyOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GenealogyFlow,
-                         ::testing::Values(SampleProject::Backend::SQLite, SampleProject::Backend::PostgreSQL),
+                         ::testing::Values(SampleProject::Backend::SQLite,
+                                           SampleProject::Backend::PostgreSQL),
                          [](const auto &info) {
                              return info.param == SampleProject::Backend::SQLite ? "SQLite" : "PostgreSQL";
                          });
 INSTANTIATE_TEST_SUITE_P(Backends, GenealogyMembersFlow,
-                         ::testing::Values(SampleProject::Backend::SQLite, SampleProject::Backend::PostgreSQL),
+                         ::testing::Values(SampleProject::Backend::SQLite,
+                                           SampleProject::Backend::PostgreSQL),
                          [](const auto &info) {
                              return info.param == SampleProject::Backend::SQLite ? "SQLite" : "PostgreSQL";
                          });

@@ -42,9 +42,10 @@ protected:
     void setSetup(const QString &key, const QString &value)
     {
         QSqlQuery q(sample->Database());
-        ASSERT_TRUE(q.prepare("INSERT INTO \"Setup\" (\"BVKProduct\", \"MachineTarget\", \"ComponentTarget\", "
-                              "\"VBVariableName\", \"VBVariableType\", \"VBVariableValue\") "
-                              "VALUES ('MRA', '', '', ?, 'String', ?)"));
+        ASSERT_TRUE(
+            q.prepare("INSERT INTO \"Setup\" (\"BVKProduct\", \"MachineTarget\", \"ComponentTarget\", "
+                      "\"VBVariableName\", \"VBVariableType\", \"VBVariableValue\") "
+                      "VALUES ('MRA', '', '', ?, 'String', ?)"));
         q.addBindValue(key);
         q.addBindValue(value);
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
@@ -100,8 +101,9 @@ protected:
         QHeaderView *header = grdView()->horizontalHeader();
         const int c = column(grdView()->model(), heading);
         ASSERT_GE(c, 0) << heading.toStdString();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2));
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2));
     }
     // The events of a real double click on a cell of the view's grid.
     void doubleClick(const QModelIndex &cell)
@@ -143,8 +145,9 @@ TEST_P(LinkedViewFlow, ThePageCountAndRowsFollowTheSelectedParcel)
     EXPECT_FALSE(grdView()->isHidden());
     EXPECT_EQ(grdView()->model()->rowCount(), 3);
     EXPECT_EQ(columnTexts("PIN"), QStringList(3, "0104001004000"));
-    EXPECT_EQ(grdView()->model()->headerData(grdView()->model()->columnCount() - 1, Qt::Horizontal).toString(),
-              "Picture");
+    EXPECT_EQ(
+        grdView()->model()->headerData(grdView()->model()->columnCount() - 1, Qt::Horizontal).toString(),
+        "Picture");
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
@@ -156,7 +159,8 @@ TEST_P(LinkedViewFlow, TheIndicatorColumnMarksExactlyTheParcelsWithRelatedRows)
     openBlock();
     const int c = column(dgCards->model(), "Appraisal Cards");
     ASSERT_GE(c, 0);
-    const QImage check = ImageList::Picture("check").toImage(), cross = ImageList::Picture("delete").toImage();
+    const QImage check = ImageList::Picture("check").toImage(),
+                 cross = ImageList::Picture("delete").toImage();
     QStringList marked;
     for (int r = 0; r < dgCards->model()->rowCount(); ++r) {
         const QImage picture =
@@ -184,7 +188,11 @@ TEST_P(LinkedViewFlow, APictureFieldPreviewsAndAHeadingClickSorts)
     clickHeading("ASSESSED");
     EXPECT_EQ(columnTexts("ASSESSED"), (QStringList{"150250", "143900", "61000"}));
     const int assessed = column(grdView()->model(), "ASSESSED");
-    EXPECT_EQ(grdView()->model()->headerData(assessed, Qt::Horizontal, Qt::DecorationRole).value<QPixmap>().toImage(),
+    EXPECT_EQ(grdView()
+                  ->model()
+                  ->headerData(assessed, Qt::Horizontal, Qt::DecorationRole)
+                  .value<QPixmap>()
+                  .toImage(),
               ImageList::Picture("sortDown").toImage());
     clickHeading("OWNER");
     EXPECT_EQ(columnTexts("OWNER"), (QStringList{"Marta Quill", "Marta Quill", "Otto Vance"}));
@@ -252,7 +260,8 @@ TEST_P(LinkedViewFlow, AnEditedCellOfTheWrongKindGetsItsOldValueBack)
     EXPECT_TRUE(m->setData(appraised, "")); // the field accepts Null
     EXPECT_TRUE(linkedScalar("SELECT \"APPRAISED\" FROM \"APPRAISAL\" WHERE \"CARDID\" = 7").isNull());
     EXPECT_TRUE(m->setData(owner, "O'Hara & Co"));
-    EXPECT_EQ(linkedScalar("SELECT \"OWNER\" FROM \"APPRAISAL\" WHERE \"CARDID\" = 7").toString(), "O'Hara & Co");
+    EXPECT_EQ(linkedScalar("SELECT \"OWNER\" FROM \"APPRAISAL\" WHERE \"CARDID\" = 7").toString(),
+              "O'Hara & Co");
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 
     // After an edit the grid shows what the database holds, another clerk's
@@ -297,12 +306,11 @@ TEST_P(LinkedViewFlow, AnErrorReadingTheRowsShowsTheStatementBuiltSoFar)
     EXPECT_TRUE(errors[0].contains("Last Query: SELECT * FROM ")) << errors[0].toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, LinkedViewFlow,
-                         ::testing::Values(Backends{SampleBackend::SQLite, LinkedSample::Backend::SqliteOdbc},
-                                           Backends{SampleBackend::PostgreSQL, LinkedSample::Backend::PostgresOdbc}),
-                         [](const auto &info) {
-                             return info.param.sample == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Backends, LinkedViewFlow,
+    ::testing::Values(Backends{SampleBackend::SQLite, LinkedSample::Backend::SqliteOdbc},
+                      Backends{SampleBackend::PostgreSQL, LinkedSample::Backend::PostgresOdbc}),
+    [](const auto &info) { return info.param.sample == SampleBackend::SQLite ? "SQLite" : "PostgreSQL"; });
 
 // A linked view that cannot be set up leaves no page and the rest working.
 class BrokenLinkedViewFlow : public MainWindowFixture<> {
@@ -349,10 +357,11 @@ TEST_F(BrokenLinkedViewFlow, ADataSourceThatCannotBeOpenedIsToldOnceAndLeftOut)
         return;
     ASSERT_EQ(prompter.shown().size(), 1) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(prompter.shown().first().icon, MessageIcon::Warning);
-    EXPECT_EQ(prompter.shown().first().text,
-              "There was an error opening the connection for the linked view, Appraisal Cards, therefore it will "
-              "not be available for this session of " +
-                  state.productTitle + ".");
+    EXPECT_EQ(
+        prompter.shown().first().text,
+        "There was an error opening the connection for the linked view, Appraisal Cards, therefore it will "
+        "not be available for this session of " +
+            state.productTitle + ".");
     prompter.clear();
     expectTheRestWorks();
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();

@@ -98,8 +98,8 @@ TEST_F(MainWindowFlow, ABurstOfMapSelectionsIsShownOneAfterAnotherAndEachAnswere
     MapLink &link = dynamic_cast<MapLinkService &>(*window->Services().mapLink).Link();
     ASSERT_TRUE(ListenerHarness::WaitFor([&] { return link.ReplyNesting() == 0; }));
     EXPECT_LE(link.DeepestReplyNesting(), 2);
-    EXPECT_EQ(selectedPins(), (burst % 2 ? QStringList{"0104001001000"}
-                                         : QStringList{"0104001001000", "0104001002000"}));
+    EXPECT_EQ(selectedPins(),
+              (burst % 2 ? QStringList{"0104001001000"} : QStringList{"0104001001000", "0104001002000"}));
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
@@ -113,7 +113,8 @@ TEST_F(MainWindowFlow, TheIncrementToolAddsTheNextParcelWithItsTask)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM \"Tasks\"").toInt(), tasks + 1);
     const QStringList selected = selectedPins();
     ASSERT_EQ(selected.size(), 1);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM \"PARCELS\" WHERE \"PIN\" = '" + selected.first() + "'").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM \"PARCELS\" WHERE \"PIN\" = '" + selected.first() + "'").toInt(),
+              1);
     EXPECT_EQ(scalar("SELECT MAX(\"PIN\") FROM \"PARCELS\" WHERE \"PIN\" LIKE '0104001%'").toString(),
               selected.first());
 }
@@ -185,14 +186,16 @@ TEST_F(MainWindowFlow, TheTaskViewerPageListsTheTransactionsOfTheTasks)
     // The first filter entry: the pending tasks (fewer than 100 in the sample).
     const TaskViewerModel &rows = showTaskViewer();
     ASSERT_LT(scalar("SELECT COUNT(*) FROM \"Tasks\" WHERE \"Status\" <> 'C'").toInt(), 100);
-    const int transactions = scalar("SELECT COUNT(*) FROM \"Tasks\" t INNER JOIN \"Transactions\" x ON t.\"ID\" = "
-                                    "x.\"TaskID\" WHERE t.\"Status\" <> 'C'")
-                                 .toInt();
+    const int transactions =
+        scalar("SELECT COUNT(*) FROM \"Tasks\" t INNER JOIN \"Transactions\" x ON t.\"ID\" = "
+               "x.\"TaskID\" WHERE t.\"Status\" <> 'C'")
+            .toInt();
     ASSERT_GT(transactions, 0);
     EXPECT_EQ(rows.rowCount(), transactions) << prompter.texts().join("\n").toStdString();
-    const QString first = scalar("SELECT x.\"ID\" FROM \"Tasks\" t INNER JOIN \"Transactions\" x ON t.\"ID\" = "
-                                 "x.\"TaskID\" WHERE t.\"Status\" <> 'C' ORDER BY t.\"TimeOpen\", t.\"ID\", x.\"ID\"")
-                              .toString();
+    const QString first =
+        scalar("SELECT x.\"ID\" FROM \"Tasks\" t INNER JOIN \"Transactions\" x ON t.\"ID\" = "
+               "x.\"TaskID\" WHERE t.\"Status\" <> 'C' ORDER BY t.\"TimeOpen\", t.\"ID\", x.\"ID\"")
+            .toString();
     EXPECT_EQ(rows.Field(0, TaskViewerQuery::TransID).toString(), first);
     EXPECT_EQ(currentTransId(), first);
 }
@@ -211,7 +214,8 @@ TEST_F(MainWindowFlow, ALinkFromTheMapClosesTheLinkRowShownInTheTaskViewer)
     QTest::mouseClick(grdTasks->viewport(), Qt::LeftButton, {},
                       grdTasks->visualRect(rows.index(open, 0)).center());
     ASSERT_EQ(currentTransId(), transId);
-    const QString parcel = scalar("SELECT \"MasterID\" FROM \"Transactions\" WHERE \"ID\" = " + transId).toString();
+    const QString parcel =
+        scalar("SELECT \"MasterID\" FROM \"Transactions\" WHERE \"ID\" = " + transId).toString();
 
     ASSERT_TRUE(harness.WaitForLog(1));
     harness->SendRaw("linked," + parcel.toLatin1() + "\r\n");

@@ -27,7 +27,7 @@
 
 namespace {
 
-const QStringList kTables{"Setup", "Users", "TransTypes", "TaskTypes", "Tasks",
+const QStringList kTables{"Setup",        "Users",           "TransTypes",  "TaskTypes", "Tasks",
                           "Transactions", "AttachmentTypes", "Attachments", "PARCELS"};
 const QString kBlock = "C0104001";
 // Not linked (status empty), and linked ("L").
@@ -93,9 +93,11 @@ protected:
     void showGridView()
     {
         TabControl *tabs = window->Pages().tabPlugIns();
-        window->SetPopupMenu([](QMenu &menu, const QPoint &) { return menu.findChild<QAction *>("mnuToggleView"); });
+        window->SetPopupMenu(
+            [](QMenu &menu, const QPoint &) { return menu.findChild<QAction *>("mnuToggleView"); });
         window->SetLastMouseButton(2);
-        window->tabPlugIns_MouseUp(tabs->tabBar()->mapTo(tabs, tabs->tabBar()->tabRect(tabs->CurrTab()).center()));
+        window->tabPlugIns_MouseUp(
+            tabs->tabBar()->mapTo(tabs, tabs->tabBar()->tabRect(tabs->CurrTab()).center()));
         ASSERT_EQ(tabs->TabKey(tabs->CurrTab()), "MaintenanceGridTab");
     }
 
@@ -174,7 +176,8 @@ protected:
         QMap<QString, QList<QStringList>> all;
         for (const QString &t : kTables) {
             QSqlQuery q(sample->Database());
-            EXPECT_TRUE(q.exec("SELECT * FROM " + quotedTable(t) + " ORDER BY 1")) << q.lastError().text().toStdString();
+            EXPECT_TRUE(q.exec("SELECT * FROM " + quotedTable(t) + " ORDER BY 1"))
+                << q.lastError().text().toStdString();
             while (q.next()) {
                 QStringList cells;
                 for (int i = 0; i < q.record().count(); ++i)
@@ -205,12 +208,14 @@ protected:
     QVariant parcelValue(const QString &pin, const QString &column) const
     {
         QSqlQuery q(sample->Database());
-        EXPECT_TRUE(q.exec("SELECT \"" + column + "\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'"));
+        EXPECT_TRUE(q.exec("SELECT \"" + column + "\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" +
+                           pin + "'"));
         return q.next() ? q.value(0) : QVariant();
     }
     static QString dateText(const QVariant &v)
     {
-        return v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString("yyyy-MM-dd HH:mm:ss") : v.toString();
+        return v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString("yyyy-MM-dd HH:mm:ss")
+                                                  : v.toString();
     }
 
     // The edited values of the flows: a text with an apostrophe and a
@@ -220,12 +225,13 @@ protected:
         const QString row = "ID=" + QString::number(sample->ParcelId(pin));
         QStringList changed = changes(before, dump());
         changed.sort();
-        EXPECT_EQ(changed, (QStringList{"PARCELS.ACTDATE@" + row, "PARCELS.MODDATE@" + row, "PARCELS.OLD@" + row,
-                                        "PARCELS.TOTACRES@" + row}));
+        EXPECT_EQ(changed, (QStringList{"PARCELS.ACTDATE@" + row, "PARCELS.MODDATE@" + row,
+                                        "PARCELS.OLD@" + row, "PARCELS.TOTACRES@" + row}));
         EXPECT_EQ(parcelValue(pin, "OLD").toString(), QString::fromUtf8("O'Brien Åsa"));
         EXPECT_DOUBLE_EQ(parcelValue(pin, "TOTACRES").toDouble(), 12.5);
         EXPECT_EQ(dateText(parcelValue(pin, "ACTDATE")), "2024-12-31 00:00:00");
-        EXPECT_EQ(dateText(parcelValue(pin, "MODDATE")).left(10), QDate::currentDate().toString("yyyy-MM-dd"));
+        EXPECT_EQ(dateText(parcelValue(pin, "MODDATE")).left(10),
+                  QDate::currentDate().toString("yyyy-MM-dd"));
         EXPECT_EQ(window->Services().parcels->CurrentParcelId(), sample->ParcelId(pin));
     }
 
@@ -328,11 +334,12 @@ TEST_P(MaintenanceFlow, NotEditableMapLeavesTheMappedFieldOutAndSendsNoUpdate)
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::YesNo);
     EXPECT_EQ(prompter.shown()[0].caption, "Confirm Update");
-    EXPECT_EQ(prompter.shown()[0].text,
-              "Some of the fields being edited are linked to the map and will not be saved because " + kTitle +
-                  " is either not connected to " + kTitle +
-                  " Listener OR the parcel layers are not editable.\r\nDo you want to continue saving the fields "
-                  "not linked to the map?");
+    EXPECT_EQ(
+        prompter.shown()[0].text,
+        "Some of the fields being edited are linked to the map and will not be saved because " + kTitle +
+            " is either not connected to " + kTitle +
+            " Listener OR the parcel layers are not editable.\r\nDo you want to continue saving the fields "
+            "not linked to the map?");
     EXPECT_EQ(parcelValue(kLinkedPin, "OLD").toString(), "X-1");
     EXPECT_EQ(parcelValue(kLinkedPin, "TOTACRES"), acres);
     EXPECT_EQ(harness->Log(), QStringList{"VERIFYEDITSTATE"});
@@ -347,7 +354,8 @@ TEST_P(MaintenanceFlow, NotEditableMapLeavesTheMappedFieldOutAndSendsNoUpdate)
     EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::Message);
     EXPECT_EQ(prompter.shown()[0].text,
               "All of the fields being edited are linked to the map and will not be saved because " + kTitle +
-                  " is either not connected to " + kTitle + " Listener OR the parcel layers are not editable.");
+                  " is either not connected to " + kTitle +
+                  " Listener OR the parcel layers are not editable.");
     EXPECT_TRUE(changes(before, dump()).isEmpty());
     EXPECT_EQ(harness->Log(), QStringList{"VERIFYEDITSTATE"});
 }
@@ -392,7 +400,8 @@ TEST_P(MaintenanceFlow, RefusedSaveIsReportedAndKeepsTheEdits)
     QTest::mouseClick(save, Qt::LeftButton);
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::ErrorReport);
-    EXPECT_TRUE(prompter.shown()[0].text.contains("parcel locked")) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(prompter.shown()[0].text.contains("parcel locked"))
+        << prompter.texts().join("\n").toStdString();
     EXPECT_TRUE(prompter.shown()[0].text.contains("frmStart.cmdMaintSave_Click"));
     EXPECT_TRUE(changes(before, dump()).isEmpty());
     EXPECT_EQ(old->text(), "refused");
@@ -483,7 +492,8 @@ TEST_P(MaintenanceFlow, ColumnChooserHidesAColumnAndTheLayoutIsSavedAtShutDown)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MaintenanceFlow,
-                         ::testing::Values(SampleProject::Backend::SQLite, SampleProject::Backend::PostgreSQL),
+                         ::testing::Values(SampleProject::Backend::SQLite,
+                                           SampleProject::Backend::PostgreSQL),
                          [](const auto &info) {
                              return info.param == SampleProject::Backend::SQLite ? std::string("SQLite")
                                                                                  : std::string("PostgreSQL");

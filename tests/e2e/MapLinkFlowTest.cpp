@@ -41,7 +41,8 @@ protected:
     void setSetup(const QString &key, const QString &value)
     {
         exec("DELETE FROM \"Setup\" WHERE \"VBVariableName\"='" + key + "'");
-        exec("INSERT INTO \"Setup\" (\"BVKProduct\", \"MachineTarget\", \"ComponentTarget\", \"VBVariableName\", "
+        exec("INSERT INTO \"Setup\" (\"BVKProduct\", \"MachineTarget\", \"ComponentTarget\", "
+             "\"VBVariableName\", "
              "\"VBVariableType\", \"VBVariableValue\") VALUES ('MRA', '', '', '" +
              key + "', 'String', '" + value + "')");
     }
@@ -59,8 +60,10 @@ protected:
     }
     int openLinks(const QString &pin)
     {
-        return scalar("SELECT COUNT(*) FROM \"Transactions\" WHERE \"Role\"='L' AND \"TimeClose\" IS NULL AND "
-                      "\"MasterID\"=" + id(pin))
+        return scalar(
+                   "SELECT COUNT(*) FROM \"Transactions\" WHERE \"Role\"='L' AND \"TimeClose\" IS NULL AND "
+                   "\"MasterID\"=" +
+                   id(pin))
             .toInt();
     }
     QString taskStatus(int task)
@@ -87,7 +90,8 @@ protected:
         int found = 0;
         for (int r = 0; r < dgCards->model()->rowCount(); ++r) {
             if (pins.contains(pinAt(r))) {
-                selection->select(dgCards->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                selection->select(dgCards->model()->index(r, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
                 ++found;
             }
         }
@@ -157,7 +161,8 @@ TEST_F(MapLinkFlow, TheSnakeLinkAsksForTheOutstandingParcelsUntilNoneIsLeft)
     click("btnSnakeLink");
     ASSERT_TRUE(ListenerHarness::WaitFor([&] { return status(kSnakeLots[1]) == "L"; }))
         << log().join("\n").toStdString() << prompter.texts().join("\n").toStdString();
-    EXPECT_EQ(log(), (QStringList{"VERIFYEDITSTATE", "SNAKELINK|" + id(kSnakeLots[0]) + "," + id(kSnakeLots[1]) + "|1|7",
+    EXPECT_EQ(log(), (QStringList{"VERIFYEDITSTATE",
+                                  "SNAKELINK|" + id(kSnakeLots[0]) + "," + id(kSnakeLots[1]) + "|1|7",
                                   "SNAKELINK|" + id(kSnakeLots[1]) + "|1|7"}));
     for (const QString &pin : kSnakeLots)
         EXPECT_EQ(openLinks(pin), 0);
@@ -175,7 +180,8 @@ TEST_F(MapLinkFlow, TheSnakeLinkStopsWhenTheListenerFails)
     click("btnSnakeLink");
     ASSERT_TRUE(harness.WaitForLog(3));
     QTest::qWait(200);
-    EXPECT_EQ(log(), (QStringList{"VERIFYEDITSTATE", "SNAKELINK|" + id(kSnakeLots[0]) + "," + id(kSnakeLots[1]) + "|1|7",
+    EXPECT_EQ(log(), (QStringList{"VERIFYEDITSTATE",
+                                  "SNAKELINK|" + id(kSnakeLots[0]) + "," + id(kSnakeLots[1]) + "|1|7",
                                   "SNAKELINK|" + id(kSnakeLots[1]) + "|1|7"}));
     EXPECT_EQ(status(kSnakeLots[0]), "L");
     EXPECT_EQ(status(kSnakeLots[1]), "");
@@ -208,8 +214,8 @@ protected:
             return;
         exec("UPDATE \"PARCELS\" SET \"ESRIPARCELTYPE\"=9 WHERE \"PARCELTYPE\" IN (1,2)");
         exec("UPDATE \"PARCELS\" SET \"STATUS\"=NULL WHERE \"PIN\" IN ('" + area + "','" + orphan + "')");
-        exec("UPDATE \"PARCELS\" SET \"PARENTID\"=NULL, \"PARENTPIN\"=NULL WHERE \"PIN\" IN ('" + orphan + "','" +
-             units[0] + "','" + units[1] + "')");
+        exec("UPDATE \"PARCELS\" SET \"PARENTID\"=NULL, \"PARENTPIN\"=NULL WHERE \"PIN\" IN ('" + orphan +
+             "','" + units[0] + "','" + units[1] + "')");
         exec("DELETE FROM \"Transactions\" WHERE \"Role\"='C' AND \"MasterID\"=" + id(orphan));
     }
 
@@ -234,13 +240,15 @@ protected:
         ASSERT_TRUE(ListenerHarness::WaitFor([&] { return status(units[1]) == "L"; }))
             << log().join("\n").toStdString() << prompter.texts().join("\n").toStdString();
         EXPECT_EQ(log(), (QStringList{"VERIFYEDITSTATE", "LINK|" + id(area),
-                                      QString(stack ? "STACKCONDOUNITS|" : "LINKCONDOUNITS|") + id(units[0]) + "," +
-                                          id(units[1]) + "," + id(orphan)}));
+                                      QString(stack ? "STACKCONDOUNITS|" : "LINKCONDOUNITS|") + id(units[0]) +
+                                          "," + id(units[1]) + "," + id(orphan)}));
         for (const QString &pin : {area, orphan, units[0], units[1]})
             EXPECT_EQ(status(pin), "L") << pin.toStdString();
         for (const QString &pin : {orphan, units[0], units[1]}) {
-            EXPECT_EQ(scalar("SELECT \"PARENTID\" FROM \"PARCELS\" WHERE \"PIN\"='" + pin + "'").toString(), id(area));
-            EXPECT_EQ(scalar("SELECT \"PARENTPIN\" FROM \"PARCELS\" WHERE \"PIN\"='" + pin + "'").toString(), area);
+            EXPECT_EQ(scalar("SELECT \"PARENTID\" FROM \"PARCELS\" WHERE \"PIN\"='" + pin + "'").toString(),
+                      id(area));
+            EXPECT_EQ(scalar("SELECT \"PARENTPIN\" FROM \"PARCELS\" WHERE \"PIN\"='" + pin + "'").toString(),
+                      area);
         }
         // Only the linked units' entry, not the stacked ones', is announced.
         EXPECT_EQ(progress, (QStringList{"", "", stack ? "" : "Linking condo units to condo table."}));

@@ -7,7 +7,6 @@
 
 #include "maplink/MapLinkService.h"
 
-
 namespace {
 
 class ParcelCommandsFlow : public MainWindowFlow {
@@ -18,14 +17,14 @@ protected:
         if (HasFatalFailure())
             return;
         // The system type ids as the create-task page's start caches them.
-        for (auto [name, id] : {std::pair{"ADD", &state.addTaskTypeID}, std::pair{"DELETE", &state.deleteTaskTypeID},
-                                std::pair{"RETIRE", &state.retireTaskTypeID},
-                                std::pair{"UNRETIRE", &state.unretireTaskTypeID}})
+        for (auto [name, id] :
+             {std::pair{"ADD", &state.addTaskTypeID}, std::pair{"DELETE", &state.deleteTaskTypeID},
+              std::pair{"RETIRE", &state.retireTaskTypeID}, std::pair{"UNRETIRE", &state.unretireTaskTypeID}})
             *id = scalar(QString("SELECT \"ID\" FROM \"TaskTypes\" WHERE \"Name\"='%1'").arg(name)).toInt();
-        for (auto [name, id] : {std::pair{"ADD", &state.addTransTypeID}, std::pair{"DELETE", &state.deleteTransTypeID},
-                                std::pair{"RETIRE", &state.retireTransTypeID},
-                                std::pair{"UNRETIRE", &state.unretireTransTypeID},
-                                std::pair{"LINK", &state.linkTransTypeID}})
+        for (auto [name, id] :
+             {std::pair{"ADD", &state.addTransTypeID}, std::pair{"DELETE", &state.deleteTransTypeID},
+              std::pair{"RETIRE", &state.retireTransTypeID},
+              std::pair{"UNRETIRE", &state.unretireTransTypeID}, std::pair{"LINK", &state.linkTransTypeID}})
             *id = scalar(QString("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='%1'").arg(name)).toInt();
         ASSERT_TRUE(harness.WaitForLog(1));
         harness->ClearLog();
@@ -33,7 +32,10 @@ protected:
         prompter.clear();
     }
 
-    QString id(const QString &pin) { return scalar("SELECT \"ID\" FROM \"PARCELS\" WHERE \"PIN\"='" + pin + "'").toString(); }
+    QString id(const QString &pin)
+    {
+        return scalar("SELECT \"ID\" FROM \"PARCELS\" WHERE \"PIN\"='" + pin + "'").toString();
+    }
     // Clicks the first parcel's row and control-clicks the others.
     void select(const QStringList &pins)
     {
@@ -57,13 +59,17 @@ protected:
     QString newestTask()
     {
         const QString task = scalar("SELECT MAX(\"ID\") FROM \"Tasks\"").toString();
-        QString text = scalar("SELECT \"Type\" || ' ' || \"Status\" FROM \"Tasks\" WHERE \"ID\"=" + task).toString() + ":";
+        QString text =
+            scalar("SELECT \"Type\" || ' ' || \"Status\" FROM \"Tasks\" WHERE \"ID\"=" + task).toString() +
+            ":";
         QSqlQuery q(sample->Database());
-        q.exec("SELECT \"PIN\", \"Role\", \"TypeID\", \"TimeClose\" IS NOT NULL FROM \"Transactions\" WHERE \"TaskID\"=" +
+        q.exec("SELECT \"PIN\", \"Role\", \"TypeID\", \"TimeClose\" IS NOT NULL FROM \"Transactions\" WHERE "
+               "\"TaskID\"=" +
                task + " ORDER BY \"ID\"");
         while (q.next())
-            text += QString(" %1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                               q.value(3).toBool() ? "closed" : "open");
+            text += QString(" %1 %2 %3 %4")
+                        .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                             q.value(3).toBool() ? "closed" : "open");
         return text;
     }
     MapLink &mapLink() { return dynamic_cast<MapLinkService &>(*window->Services().mapLink).Link(); }
@@ -89,7 +95,8 @@ TEST_F(ParcelCommandsFlow, RetireTakesTheLinkedParcelOffTheMapAndRecordsATask)
     EXPECT_EQ(newestTask(), QString("%1 C: 0104001005000 P %2 closed 0104001001000 P %2 closed")
                                 .arg(state.retireTaskTypeID)
                                 .arg(state.retireTransTypeID));
-    EXPECT_EQ(selectedPins(), (QStringList{"0104001001000", "0104001005000"})) << "the refresh keeps the selection";
+    EXPECT_EQ(selectedPins(), (QStringList{"0104001001000", "0104001005000"}))
+        << "the refresh keeps the selection";
     EXPECT_EQ(panel(3), "");
 }
 
@@ -165,9 +172,9 @@ TEST_F(ParcelCommandsFlow, DeleteUnknownDeletesTheUnlinkedParcelAfterRecordingIt
     EXPECT_EQ(prompter.texts(), QStringList{"Are you sure you want to permanently delete this parcel?"});
     EXPECT_EQ(parcel("0104001005000"), "gone");
     EXPECT_EQ(parcel("0104001001000"), "Y/L");
-    EXPECT_EQ(newestTask(), QString("%1 C: 0104001005000 P %2 closed")
-                                .arg(state.deleteTaskTypeID)
-                                .arg(state.deleteTransTypeID));
+    EXPECT_EQ(
+        newestTask(),
+        QString("%1 C: 0104001005000 P %2 closed").arg(state.deleteTaskTypeID).arg(state.deleteTransTypeID));
     EXPECT_EQ(dgCards->model()->rowCount(), rows - 1);
     EXPECT_EQ(panel(3), "");
 }
@@ -175,7 +182,8 @@ TEST_F(ParcelCommandsFlow, DeleteUnknownDeletesTheUnlinkedParcelAfterRecordingIt
 TEST_F(ParcelCommandsFlow, DeleteUnknownThatFailsAtItsLastStatementKeepsEverything)
 {
     QSqlQuery q(sample->Database());
-    ASSERT_TRUE(q.exec("CREATE TRIGGER refuse BEFORE DELETE ON \"PARCELS\" BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    ASSERT_TRUE(q.exec(
+        "CREATE TRIGGER refuse BEFORE DELETE ON \"PARCELS\" BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const QVariant tasks = scalar("SELECT COUNT(*) FROM \"Tasks\"");
     select({"0104001005000"});
     prompter.planYesNo(true);
@@ -196,7 +204,8 @@ TEST_F(ParcelCommandsFlow, TheCardMenuForcesTheSelectedUnlinkedParcelsToLinked)
     chooseFromMenu("mnuForceParcel");
     rightClickOn("0104001006000");
     EXPECT_TRUE(offered.contains("Force selected parcels to linked")) << offered.join("|").toStdString();
-    EXPECT_EQ(prompter.texts(), QStringList{"Are you sure you want to forcefully change the parcels to linked?"});
+    EXPECT_EQ(prompter.texts(),
+              QStringList{"Are you sure you want to forcefully change the parcels to linked?"});
     EXPECT_EQ(parcel("0104001005000"), "Y/L");
     EXPECT_EQ(parcel("0104001006000"), "Y/L");
     EXPECT_TRUE(harness->Log().isEmpty());

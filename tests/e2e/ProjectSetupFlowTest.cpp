@@ -76,7 +76,8 @@ protected:
     void renameTheParcelTable()
     {
         const QString parcels = quoted("PARCELS");
-        for (const auto &[from, to] : {std::pair{"PIN", "PARCEL_NO"}, {"STATUS", "MAPSTATUS"}, {"ACTIVE", "ISACTIVE"}})
+        for (const auto &[from, to] :
+             {std::pair{"PIN", "PARCEL_NO"}, {"STATUS", "MAPSTATUS"}, {"ACTIVE", "ISACTIVE"}})
             exec("ALTER TABLE " + parcels + " RENAME COLUMN \"" + from + "\" TO \"" + to + "\"");
         exec("ALTER TABLE " + parcels + " RENAME TO \"" + kTable + "\"");
         const QString table = quoted(kTable);
@@ -101,7 +102,8 @@ protected:
 
     long parcelId(const QString &pin) const
     {
-        return scalar("SELECT \"ID\" FROM " + quoted(kTable) + " WHERE \"PARCEL_NO\"='" + pin + "'").toLongLong();
+        return scalar("SELECT \"ID\" FROM " + quoted(kTable) + " WHERE \"PARCEL_NO\"='" + pin + "'")
+            .toLongLong();
     }
 
     // Expands the folders down to the block of the parent and clicks it.
@@ -201,7 +203,8 @@ TEST_P(ProjectSetupFlow, ARenamedParcelTableWithDashedNumbersOpensBrowsesSearche
     // Search the number as stored and as typed without its dashes.
     for (const QString &typed : {kParent, QString(kParent).remove('-')}) {
         search(typed);
-        EXPECT_EQ(pinsShown(), QStringList{kParent}) << typed.toStdString() << prompter.texts().join("\n").toStdString();
+        EXPECT_EQ(pinsShown(), QStringList{kParent})
+            << typed.toStdString() << prompter.texts().join("\n").toStdString();
     }
     // The start-from box shows a whole number of the format.
     auto *startFrom = control<QLineEdit>("txtCtStartFrom");
@@ -220,33 +223,39 @@ TEST_P(ProjectSetupFlow, ARenamedParcelTableWithDashedNumbersOpensBrowsesSearche
             children << ct.cell(r, "Parcel Number");
     ASSERT_EQ(children.size(), 2) << prompter.texts().join("\n").toStdString();
     for (const QString &pin : children)
-        EXPECT_TRUE(QRegularExpression("^001-04-0001-\\d{4}-000$").match(pin).hasMatch()) << pin.toStdString();
+        EXPECT_TRUE(QRegularExpression("^001-04-0001-\\d{4}-000$").match(pin).hasMatch())
+            << pin.toStdString();
     harness->ClearLog();
     click("cmdCtCreateTask");
-    EXPECT_TRUE(shownOf(ScriptedPrompter::Kind::ErrorReport).isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(shownOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(harness->Log(), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + QString::number(parentId)}));
 
     // Written to the renamed table and columns.
-    EXPECT_EQ(scalar("SELECT \"ISACTIVE\" FROM " + quoted(kTable) + " WHERE \"ID\"=" + QString::number(parentId))
-                  .toString(),
-              "N");
+    EXPECT_EQ(
+        scalar("SELECT \"ISACTIVE\" FROM " + quoted(kTable) + " WHERE \"ID\"=" + QString::number(parentId))
+            .toString(),
+        "N");
     for (const QString &pin : children) {
         const long id = parcelId(pin);
         EXPECT_GT(id, 0) << pin.toStdString();
-        EXPECT_EQ(scalar("SELECT \"ISACTIVE\" FROM " + quoted(kTable) + " WHERE \"ID\"=" + QString::number(id))
-                      .toString(),
-                  "Y");
-        EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + quoted("Transactions") + " WHERE \"MasterID\"=" +
-                         QString::number(id) + " AND \"PIN\"='" + pin + "'")
+        EXPECT_EQ(
+            scalar("SELECT \"ISACTIVE\" FROM " + quoted(kTable) + " WHERE \"ID\"=" + QString::number(id))
+                .toString(),
+            "Y");
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + quoted("Transactions") +
+                         " WHERE \"MasterID\"=" + QString::number(id) + " AND \"PIN\"='" + pin + "'")
                       .toInt(),
                   2);
     }
     // The status bar counts the two new parcels of the shown folder.
-    EXPECT_EQ(window->sbrMain().PanelText(1), counted.section(", ", 0, -2) + ", " + QString::number(before + 2));
+    EXPECT_EQ(window->sbrMain().PanelText(1),
+              counted.section(", ", 0, -2) + ", " + QString::number(before + 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ProjectSetupFlow,
-                         ::testing::Values(SampleProject::Backend::SQLite, SampleProject::Backend::PostgreSQL),
+                         ::testing::Values(SampleProject::Backend::SQLite,
+                                           SampleProject::Backend::PostgreSQL),
                          [](const auto &info) {
                              return info.param == SampleProject::Backend::SQLite ? std::string("SQLite")
                                                                                  : std::string("PostgreSQL");
@@ -282,7 +291,8 @@ TEST_P(ConfigurationMistakeFlow, AValueListOfATableThatIsGoneIsReportedOnceAndTh
     EXPECT_NE(node("~root"), nullptr);
 }
 
-TEST_P(ConfigurationMistakeFlow, FieldsOfRenamedColumnsAreNamedOnceLeftOutAndCreateNeedsNoValueTheTableDoesNot)
+TEST_P(ConfigurationMistakeFlow,
+       FieldsOfRenamedColumnsAreNamedOnceLeftOutAndCreateNeedsNoValueTheTableDoesNot)
 {
     createSample(GetParam());
     if (IsSkipped() || HasFatalFailure())
@@ -298,11 +308,12 @@ TEST_P(ConfigurationMistakeFlow, FieldsOfRenamedColumnsAreNamedOnceLeftOutAndCre
     harness->Map().Link(parentId);
     openWindow();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(prompter.texts(),
-              QStringList{"The parcel table, " + configuredTable(kTable) +
-                          ", has no column of these configured fields, which are left out: PIN, ACTIVE, STATUS."
-                          "\r\nPlease run the Marrowby Administrator Configuration to re-configure the parcel "
-                          "table's fields."});
+    EXPECT_EQ(
+        prompter.texts(),
+        QStringList{"The parcel table, " + configuredTable(kTable) +
+                    ", has no column of these configured fields, which are left out: PIN, ACTIVE, STATUS."
+                    "\r\nPlease run the Marrowby Administrator Configuration to re-configure the parcel "
+                    "table's fields."});
     EXPECT_EQ(state.parcelFields->ItemByName("PIN"), nullptr);
     ASSERT_TRUE(state.parcelFields->ItemByName("MAPSTATUS"));
     EXPECT_TRUE(state.parcelFields->ItemByName("MAPSTATUS")->AllowsNull());
@@ -314,14 +325,16 @@ TEST_P(ConfigurationMistakeFlow, FieldsOfRenamedColumnsAreNamedOnceLeftOutAndCre
     click("cmdCtCreateTask");
     for (const QString &text : prompter.texts())
         EXPECT_FALSE(text.contains("does not allow <Null> values")) << text.toStdString();
-    EXPECT_EQ(scalar("SELECT \"ISACTIVE\" FROM " + quoted(kTable) + " WHERE \"ID\"=" + QString::number(parentId))
-                  .toString(),
-              "N")
+    EXPECT_EQ(
+        scalar("SELECT \"ISACTIVE\" FROM " + quoted(kTable) + " WHERE \"ID\"=" + QString::number(parentId))
+            .toString(),
+        "N")
         << prompter.texts().join("\n").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ConfigurationMistakeFlow,
-                         ::testing::Values(SampleProject::Backend::SQLite, SampleProject::Backend::PostgreSQL),
+                         ::testing::Values(SampleProject::Backend::SQLite,
+                                           SampleProject::Backend::PostgreSQL),
                          [](const auto &info) {
                              return info.param == SampleProject::Backend::SQLite ? std::string("SQLite")
                                                                                  : std::string("PostgreSQL");

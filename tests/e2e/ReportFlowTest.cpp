@@ -101,12 +101,14 @@ TEST_P(ReportFlow, TheCrossReferenceOfAnAreaAndAnOldNumberPatternExportsExactlyI
         GTEST_SKIP() << "pdftotext is missing";
     // Old numbers with an apostrophe, one of them outside the chosen township.
     const QString parcels = this->parcels();
-    column("UPDATE " + parcels + " SET \"OLD\" = 'O''Brien ' || \"OLD\" WHERE \"PIN\" IN "
+    column("UPDATE " + parcels +
+           " SET \"OLD\" = 'O''Brien ' || \"OLD\" WHERE \"PIN\" IN "
            "('0104001001000', '0104001002000', '0207001004000')");
     const QString pdf = out.filePath("xref.pdf"), txt = out.filePath("xref.txt");
     planBuilder("O'Brien");
     planViewer([&](frmReportViewer &viewer) {
-        EXPECT_TRUE(viewer.StatusText().startsWith("Done Loading Report (")) << viewer.StatusText().toStdString();
+        EXPECT_TRUE(viewer.StatusText().startsWith("Done Loading Report ("))
+            << viewer.StatusText().toStdString();
         auto *preview = viewer.findChild<ReportPageView *>("vspPrinter");
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(preview->FirstVisiblePage(), 0);
@@ -116,7 +118,8 @@ TEST_P(ReportFlow, TheCrossReferenceOfAnAreaAndAnOldNumberPatternExportsExactlyI
         // pages through the preview (read through the window's connection),
         // and another export does nothing: no file is asked for.
         EXPECT_TRUE(viewer.IsExporting());
-        EXPECT_TRUE(viewer.StatusText().startsWith("Done Loading Report (")) << viewer.StatusText().toStdString();
+        EXPECT_TRUE(viewer.StatusText().startsWith("Done Loading Report ("))
+            << viewer.StatusText().toStdString();
         const auto asked = prompter.fileDirs().size();
         viewer.findChild<QAction *>("mnu_export2txt")->trigger();
         EXPECT_EQ(prompter.fileDirs().size(), asked);
@@ -124,7 +127,8 @@ TEST_P(ReportFlow, TheCrossReferenceOfAnAreaAndAnOldNumberPatternExportsExactlyI
         EXPECT_EQ(preview->LastVisiblePage(), viewer.Engine().PageCount() - 1);
         viewer.FinishExport();
         EXPECT_FALSE(viewer.IsExporting());
-        EXPECT_TRUE(viewer.StatusText().startsWith("Done Exporting PDF (")) << viewer.StatusText().toStdString();
+        EXPECT_TRUE(viewer.StatusText().startsWith("Done Exporting PDF ("))
+            << viewer.StatusText().toStdString();
         prompter.planFile(txt);
         viewer.findChild<QAction *>("mnu_export2txt")->trigger();
         // What a clerk sees, kept for a look when the run keeps its pictures.
@@ -145,8 +149,9 @@ TEST_P(ReportFlow, TheCrossReferenceOfAnAreaAndAnOldNumberPatternExportsExactlyI
     EXPECT_TRUE(text.contains("Sample County, OR")) << text.toStdString();
     EXPECT_TRUE(text.contains("Township 01")) << text.toStdString();
     EXPECT_TRUE(text.contains("[OLD] LIKE 'O'Brien*'")) << text.toStdString();
-    const QStringList expected = column("SELECT \"PIN\" FROM " + parcels +
-                                        " WHERE substr(\"PIN\",1,2) = '01' AND \"OLD\" LIKE 'O''Brien%' ORDER BY \"PIN\"");
+    const QStringList expected =
+        column("SELECT \"PIN\" FROM " + parcels +
+               " WHERE substr(\"PIN\",1,2) = '01' AND \"OLD\" LIKE 'O''Brien%' ORDER BY \"PIN\"");
     ASSERT_EQ(expected.size(), 2);
     QStringList shown;
     for (const QString &line : text.split('\n'))
@@ -230,7 +235,8 @@ TEST_P(ReportFlow, AGenealogyReportOfAPinTheFormatRefusesIsNotOffered)
     ASSERT_FALSE(state.pinGlyphs->Item("Database").FitsMask(pin));
 
     tool("btnGenealogy")->trigger();
-    EXPECT_EQ(prompter.texts(), QStringList{"The pin does not conform to the specified mask of the pin glyph."});
+    EXPECT_EQ(prompter.texts(),
+              QStringList{"The pin does not conform to the specified mask of the pin glyph."});
     EXPECT_EQ(prompter.shown().size(), 1);
 }
 
@@ -265,7 +271,8 @@ TEST_P(ReportFlow, AForeignDefinitionFileIsTheProgramsErrorAndNoViewer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReportFlow,
-                         ::testing::Values(SampleProject::Backend::SQLite, SampleProject::Backend::PostgreSQL),
+                         ::testing::Values(SampleProject::Backend::SQLite,
+                                           SampleProject::Backend::PostgreSQL),
                          [](const auto &info) {
                              return info.param == SampleProject::Backend::SQLite ? std::string("SQLite")
                                                                                  : std::string("PostgreSQL");

@@ -29,7 +29,7 @@
 
 namespace {
 
-const QStringList kTables{"Setup", "Users", "TransTypes", "TaskTypes", "Tasks",
+const QStringList kTables{"Setup",        "Users",           "TransTypes",  "TaskTypes", "Tasks",
                           "Transactions", "AttachmentTypes", "Attachments", "PARCELS"};
 
 class TaskCommitFlow : public MainWindowFixture<::testing::TestWithParam<SampleProject::Backend>> {
@@ -85,8 +85,6 @@ protected:
             ProjectSql::SetStatementHook(nullptr);
         closeWindow();
     }
-
-
 
     // The split composed: the linked parent retired, two new children with
     // an edited legal description, and one attachment.
@@ -146,7 +144,8 @@ protected:
     QStringList dumpTable(const QString &name) const
     {
         QSqlQuery q(sample->Database());
-        EXPECT_TRUE(q.exec("SELECT * FROM " + quotedTable(name) + " ORDER BY 1")) << q.lastError().text().toStdString();
+        EXPECT_TRUE(q.exec("SELECT * FROM " + quotedTable(name) + " ORDER BY 1"))
+            << q.lastError().text().toStdString();
         QStringList lines;
         while (q.next()) {
             QStringList cells;
@@ -165,7 +164,8 @@ protected:
     }
     long count(const QString &table, const QString &where = QString()) const
     {
-        return scalar("SELECT COUNT(*) FROM " + quotedTable(table) + (where.isEmpty() ? "" : " WHERE " + where))
+        return scalar("SELECT COUNT(*) FROM " + quotedTable(table) +
+                      (where.isEmpty() ? "" : " WHERE " + where))
             .toLongLong();
     }
 
@@ -293,7 +293,8 @@ TEST_P(TaskCommitFlow, ASplitOfALinkedParcelRetiresItOnTheMapAndWritesTheTaskAnd
     harness->ClearLog();
     window->abrMain_ToolClick("btnLink");
     ASSERT_TRUE(ListenerHarness::WaitFor([&] {
-        return scalar("SELECT \"Status\" FROM " + quotedTable("Tasks") + " WHERE \"ID\"=" + QString::number(taskId))
+        return scalar("SELECT \"Status\" FROM " + quotedTable("Tasks") +
+                      " WHERE \"ID\"=" + QString::number(taskId))
                    .toString() == "C";
     })) << log().join("\n").toStdString()
         << prompter.texts().join("\n").toStdString();
@@ -495,7 +496,8 @@ TEST_P(TaskCommitFlow, AFailingStatementLeavesTheDatabaseAndThePageAsTheyWere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TaskCommitFlow,
-                         ::testing::Values(SampleProject::Backend::SQLite, SampleProject::Backend::PostgreSQL),
+                         ::testing::Values(SampleProject::Backend::SQLite,
+                                           SampleProject::Backend::PostgreSQL),
                          [](const auto &info) {
                              return info.param == SampleProject::Backend::SQLite ? std::string("SQLite")
                                                                                  : std::string("PostgreSQL");
@@ -513,8 +515,10 @@ TEST_P(TaskCommitFlow, ARetireTheMapRefusesAsksWhetherToRetireAnyway)
               (QStringList{"Unable to remove the parcel to be retired from the map.\r\n"
                            "Would you like to retire it anyway?"}));
     EXPECT_EQ(count("Tasks"), tasks + 1);
-    EXPECT_EQ(count("Transactions", "\"MasterID\"=" + QString::number(parentId) + " AND \"TimeClose\" IS NULL"), 1);
-    EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM " + quotedTable("PARCELS") + " WHERE \"ID\"=" + QString::number(parentId))
+    EXPECT_EQ(
+        count("Transactions", "\"MasterID\"=" + QString::number(parentId) + " AND \"TimeClose\" IS NULL"), 1);
+    EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM " + quotedTable("PARCELS") +
+                     " WHERE \"ID\"=" + QString::number(parentId))
                   .toString(),
               "Y");
 }
@@ -538,7 +542,8 @@ TEST_P(TaskCommitFlow, ALinkedReplyForAnotherParcelDuringTheCommitIsHandledAfter
     // A lot of an earlier split waits for the map.
     const long lot = sample->ParcelId("0111002010000");
     ASSERT_GT(lot, 0);
-    const QString openLink = "\"MasterID\"=" + QString::number(lot) + " AND \"Role\"='L' AND \"TimeClose\" IS NULL";
+    const QString openLink =
+        "\"MasterID\"=" + QString::number(lot) + " AND \"Role\"='L' AND \"TimeClose\" IS NULL";
     ASSERT_EQ(count("Transactions", openLink), 1);
     composeSplit();
     // The map reports that lot linked while the commit waits for RETIRE,
@@ -564,15 +569,17 @@ TEST_P(TaskCommitFlow, ALinkedReplyForAnotherParcelDuringTheCommitIsHandledAfter
     EXPECT_FALSE(pageEnabled) << "the page is disabled while the commit runs";
     EXPECT_TRUE(grid->isEnabled());
     EXPECT_EQ(count("Transactions", openLink), 0);
-    EXPECT_EQ(scalar("SELECT \"STATUS\" FROM " + quotedTable("PARCELS") + " WHERE \"ID\"=" + QString::number(lot))
-                  .toString(),
-              "L");
+    EXPECT_EQ(
+        scalar("SELECT \"STATUS\" FROM " + quotedTable("PARCELS") + " WHERE \"ID\"=" + QString::number(lot))
+            .toString(),
+        "L");
     // The parent was retired on the map's own answer; the new task stays open.
-    EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM " + quotedTable("PARCELS") + " WHERE \"ID\"=" + QString::number(parentId))
+    EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM " + quotedTable("PARCELS") +
+                     " WHERE \"ID\"=" + QString::number(parentId))
                   .toString(),
               "N");
-    EXPECT_EQ(scalar("SELECT \"Status\" FROM " + quotedTable("Tasks") + " WHERE \"ID\"=(SELECT MAX(\"ID\") FROM " +
-                     quotedTable("Tasks") + ")")
+    EXPECT_EQ(scalar("SELECT \"Status\" FROM " + quotedTable("Tasks") +
+                     " WHERE \"ID\"=(SELECT MAX(\"ID\") FROM " + quotedTable("Tasks") + ")")
                   .toString(),
               "O");
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::YesNoCancel).isEmpty());
@@ -591,8 +598,8 @@ TEST_P(TaskCommitFlow, NewChildrenAddedOnThePageInheritTheParentsValues)
         << prompter.texts().join("\n").toStdString();
     const auto columns = [&](const QString &pin) {
         QSqlQuery q(sample->Database());
-        EXPECT_TRUE(q.exec("SELECT \"SUBNAME\",\"LEGAL\",\"AG\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" +
-                           pin + "'"));
+        EXPECT_TRUE(q.exec("SELECT \"SUBNAME\",\"LEGAL\",\"AG\" FROM " + quotedTable("PARCELS") +
+                           " WHERE \"PIN\"='" + pin + "'"));
         return q.next() ? QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}
                         : QStringList();
     };
@@ -609,7 +616,8 @@ TEST_P(TaskCommitFlow, ASurvivingParentKeepsItsOwnValuesAndTakesOnlyWhatTheClerk
     const QString keep = "0104001005000", survivor = "0104001006000";
     beforeOpen = [this, survivor] {
         QSqlQuery q(sample->Database());
-        ASSERT_TRUE(q.exec("UPDATE " + quotedTable("TaskTypes") + " SET \"ChildrenMax\"=2 WHERE \"Name\"='CHANGE STATUS'"));
+        ASSERT_TRUE(q.exec("UPDATE " + quotedTable("TaskTypes") +
+                           " SET \"ChildrenMax\"=2 WHERE \"Name\"='CHANGE STATUS'"));
         ASSERT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") + " SET \"RESEARCH\"='Y', \"DELIVERED\"='N', " +
                            "\"SUBNAME\"='OLD TOWN', \"AG\"='Y' WHERE \"PIN\"='" + survivor + "'"));
     };
@@ -623,7 +631,8 @@ TEST_P(TaskCommitFlow, ASurvivingParentKeepsItsOwnValuesAndTakesOnlyWhatTheClerk
     ASSERT_EQ(types->currentText(), "Retire Or Un-retire");
     CtGridView ct{control<QTableView>("grdCtParcels")};
     const QString boundary =
-        scalar("SELECT \"ID\" FROM " + quotedTable("TransTypes") + " WHERE \"Name\"='BOUNDARY CHANGE'").toString();
+        scalar("SELECT \"ID\" FROM " + quotedTable("TransTypes") + " WHERE \"Name\"='BOUNDARY CHANGE'")
+            .toString();
     const int survivorRow = ct.cells("Parcel Number").indexOf(survivor);
     ASSERT_GE(survivorRow, 0);
     prompter.clear();
@@ -637,8 +646,8 @@ TEST_P(TaskCommitFlow, ASurvivingParentKeepsItsOwnValuesAndTakesOnlyWhatTheClerk
     const auto row = [&](const QString &pin) {
         QSqlQuery q(sample->Database());
         EXPECT_TRUE(q.exec("SELECT \"SUBNAME\",\"LEGAL\",\"AG\",\"RESEARCH\",\"DELIVERED\",\"PARCELTYPE\"," +
-                           QString("\"ESRIPARCELTYPE\",\"REMARKS\",\"TOTACRES\" FROM ") + quotedTable("PARCELS") +
-                           " WHERE \"PIN\"='" + pin + "'"));
+                           QString("\"ESRIPARCELTYPE\",\"REMARKS\",\"TOTACRES\" FROM ") +
+                           quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'"));
         QStringList cells;
         if (q.next())
             for (int i = 0; i < 9; ++i)
@@ -697,10 +706,12 @@ TEST_P(TaskCommitFlow, ANumberOrDateTheCommitCannotReadIsRefusedAtTheCell)
     ASSERT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").toStdString();
     EXPECT_DOUBLE_EQ(
-        scalar("SELECT \"TOTACRES\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'").toDouble(),
+        scalar("SELECT \"TOTACRES\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'")
+            .toDouble(),
         2.5);
-    EXPECT_EQ(scalar("SELECT \"ACTDATE\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'").toDate(),
-              QDate(2025, 1, 5));
+    EXPECT_EQ(
+        scalar("SELECT \"ACTDATE\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'").toDate(),
+        QDate(2025, 1, 5));
 }
 
 TEST_P(TaskCommitFlow, SaveEditsLeavesTheStateOfAParcelTheClerkDidNotChange)
@@ -709,7 +720,8 @@ TEST_P(TaskCommitFlow, SaveEditsLeavesTheStateOfAParcelTheClerkDidNotChange)
     const QString parent = "0104001003000";
     {
         QSqlQuery q(sample->Database());
-        ASSERT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") + " SET \"ACTIVE\"='Y' WHERE \"PIN\"='" + parent + "'"));
+        ASSERT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") + " SET \"ACTIVE\"='Y' WHERE \"PIN\"='" +
+                           parent + "'"));
     }
     selectInBlock({parent});
     showTaskEditorTab();
@@ -721,9 +733,11 @@ TEST_P(TaskCommitFlow, SaveEditsLeavesTheStateOfAParcelTheClerkDidNotChange)
     click("cmdCtCreateTask");
     ASSERT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").toStdString();
-    EXPECT_EQ(scalar("SELECT \"REMARKS\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + child + "'").toString(),
+    EXPECT_EQ(scalar("SELECT \"REMARKS\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + child + "'")
+                  .toString(),
               "CORNER RESET");
-    EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + parent + "'").toString(),
+    EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + parent + "'")
+                  .toString(),
               "Y");
 }
 
@@ -756,13 +770,14 @@ TEST_P(TaskCommitFlow, WhileTheCommitWaitsForTheMapNoOtherCommandRunsAndTheWindo
     EXPECT_EQ(count("Tasks"), tasks + 1);
     EXPECT_EQ(log().filter("RETIRE").size(), 1) << log().join("\n").toStdString();
     // Only the commit's own question was asked.
-    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).size(), 0) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).size(), 0)
+        << prompter.texts().join("\n").toStdString();
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").toStdString();
-    EXPECT_DOUBLE_EQ(
-        scalar("SELECT \"TOTACRES\" FROM " + quotedTable("PARCELS") + " WHERE \"ID\"=" + QString::number(parentId))
-            .toDouble(),
-        7.25);
+    EXPECT_DOUBLE_EQ(scalar("SELECT \"TOTACRES\" FROM " + quotedTable("PARCELS") +
+                            " WHERE \"ID\"=" + QString::number(parentId))
+                         .toDouble(),
+                     7.25);
 }
 
 TEST_P(TaskCommitFlow, ASigtermDuringTheCommitsMapWaitClosesTheWindowOnceTheCommitHasEnded)
@@ -792,8 +807,8 @@ TEST_P(TaskCommitFlow, ASigtermDuringTheCommitsMapWaitClosesTheWindowOnceTheComm
     EXPECT_TRUE(window->isVisible()) << "the window waited for the commit";
     EXPECT_EQ(count("Tasks"), tasks + 1);
     const auto acres = [&] {
-        return scalar("SELECT \"TOTACRES\" FROM " + quotedTable("PARCELS") + " WHERE \"ID\"=" +
-                      QString::number(parentId))
+        return scalar("SELECT \"TOTACRES\" FROM " + quotedTable("PARCELS") +
+                      " WHERE \"ID\"=" + QString::number(parentId))
             .toDouble();
     };
     EXPECT_DOUBLE_EQ(acres(), 7.25);
@@ -811,8 +826,8 @@ TEST_P(TaskCommitFlow, ASecondClerksSplitOfTheSameParentIsRefusedAndWritesNothin
     // Another program instance has retired the parent in the meantime.
     {
         QSqlQuery q(sample->Database());
-        ASSERT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") + " SET \"ACTIVE\"='N' WHERE \"ID\"=" +
-                           QString::number(parentId)));
+        ASSERT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") +
+                           " SET \"ACTIVE\"='N' WHERE \"ID\"=" + QString::number(parentId)));
     }
     const QMap<QString, QStringList> before = dump();
     EXPECT_FALSE(commit());
@@ -821,7 +836,8 @@ TEST_P(TaskCommitFlow, ASecondClerksSplitOfTheSameParentIsRefusedAndWritesNothin
     ASSERT_FALSE(warnings.filter(Lot1 + " was changed or removed by another task").isEmpty())
         << prompter.texts().join("\n").toStdString();
     // The map retired the parent before the register refused it: said so.
-    EXPECT_FALSE(warnings.filter("These parcels were retired on the map but stay active here:\r\n" + Lot1).isEmpty())
+    EXPECT_FALSE(
+        warnings.filter("These parcels were retired on the map but stay active here:\r\n" + Lot1).isEmpty())
         << prompter.texts().join("\n").toStdString();
 }
 

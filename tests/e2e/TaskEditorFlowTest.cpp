@@ -9,7 +9,6 @@
 
 #include <QPushButton>
 
-
 TEST_F(MainWindowFlow, TheTaskEditorTakesTheSelectedParcelsAsParentsAndFollowsTheChosenType)
 {
     open({"~root", "A01", "B0104", "C0104001"});

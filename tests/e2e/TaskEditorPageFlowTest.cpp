@@ -28,7 +28,6 @@
 
 namespace {
 
-
 class TaskEditorPageFlow : public MainWindowFlow {
 protected:
     QComboBox *combo(const char *name) const { return control<QComboBox>(name); }
@@ -52,7 +51,10 @@ protected:
         return CtGridView{control<QTableView>("grdCtParcels")};
     }
 
-    void chooseType(const QString &alias) { combo("cboCtTaskTypes")->setCurrentIndex(combo("cboCtTaskTypes")->findText(alias)); }
+    void chooseType(const QString &alias)
+    {
+        combo("cboCtTaskTypes")->setCurrentIndex(combo("cboCtTaskTypes")->findText(alias));
+    }
     void chooseMode(int mode) { combo("cboCtTaskMode")->setCurrentIndex(mode); }
 
     // Adds new children through the Add New menu's segment entry.
@@ -78,17 +80,20 @@ protected:
         return entries;
     }
 
-    CtPageActions *actions() const { return control<QTableView>("grdCtParcels")->findChild<CtPageActions *>(); }
+    CtPageActions *actions() const
+    {
+        return control<QTableView>("grdCtParcels")->findChild<CtPageActions *>();
+    }
 };
 
 } // namespace
 
 TEST_F(TaskEditorPageFlow, EachModeEnablesItsControlsOnlyInAFolderOfTheDeepestLevel)
 {
-    const QStringList names{"cmdCtCreateTask", "cboCtTaskMode",    "cboCtTaskTypes",  "cboCtSelectTask",
-                            "cmdCtAddParents", "cmdCtCancel",      "txtCtDate",       "grdCtParcels",
-                            "cmdCtAttachments", "txtCtStartFrom",  "cmdCtAddNewChild", "cmdCtAddExistingChild",
-                            "chkCreatePlan",   "cboCtParcelType"};
+    const QStringList names{"cmdCtCreateTask",  "cboCtTaskMode",  "cboCtTaskTypes",   "cboCtSelectTask",
+                            "cmdCtAddParents",  "cmdCtCancel",    "txtCtDate",        "grdCtParcels",
+                            "cmdCtAttachments", "txtCtStartFrom", "cmdCtAddNewChild", "cmdCtAddExistingChild",
+                            "chkCreatePlan",    "cboCtParcelType"};
     // Enabled controls, and the shown one of the task-type and select-task lists.
     const struct Case {
         int mode;
@@ -107,8 +112,9 @@ TEST_F(TaskEditorPageFlow, EachModeEnablesItsControlsOnlyInAFolderOfTheDeepestLe
          "cboCtTaskTypes",
          "Create Task"},
         {2,
-         {"cmdCtCreateTask", "cboCtTaskMode", "cboCtSelectTask", "cmdCtAddParents", "cmdCtCancel", "txtCtDate",
-          "grdCtParcels", "cmdCtAttachments", "txtCtStartFrom", "cmdCtAddNewChild", "cmdCtAddExistingChild"},
+         {"cmdCtCreateTask", "cboCtTaskMode", "cboCtSelectTask", "cmdCtAddParents", "cmdCtCancel",
+          "txtCtDate", "grdCtParcels", "cmdCtAttachments", "txtCtStartFrom", "cmdCtAddNewChild",
+          "cmdCtAddExistingChild"},
          "cboCtSelectTask",
          "Save Edits"},
         {3, {"cmdCtCreateTask", "cboCtTaskMode", "cboCtSelectTask"}, "cboCtSelectTask", "Delete Task"},
@@ -152,9 +158,10 @@ TEST_F(TaskEditorPageFlow, EditOrDeleteTaskNeedsOneParcelWithTransactions)
     EXPECT_EQ(combo("cboCtTaskMode")->currentIndex(), 0);
 
     // One parcel without transactions: back to Add New Task as well.
-    const QString plain = scalar("SELECT PIN FROM PARCELS p WHERE PIN LIKE '0104001%' AND LENGTH(PIN) = 13 AND "
-                                 "NOT EXISTS (SELECT 1 FROM Transactions t WHERE t.MasterID = p.ID) ORDER BY PIN")
-                              .toString();
+    const QString plain =
+        scalar("SELECT PIN FROM PARCELS p WHERE PIN LIKE '0104001%' AND LENGTH(PIN) = 13 AND "
+               "NOT EXISTS (SELECT 1 FROM Transactions t WHERE t.MasterID = p.ID) ORDER BY PIN")
+            .toString();
     ASSERT_FALSE(plain.isEmpty());
     selectInBlock({plain});
     showTaskEditor();
@@ -173,8 +180,9 @@ TEST_F(TaskEditorPageFlow, AStoredSplitLoadsByRoleWithItsTimeAndAttachmentsAndCa
     ASSERT_GE(stored->count(), 1);
     EXPECT_TRUE(stored->currentText().endsWith(": Split")) << stored->currentText().toStdString();
     EXPECT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C"}));
-    EXPECT_EQ((QStringList{ct.cell(0, "Parcel Number"), ct.cell(2, "Parcel Number"), ct.cell(3, "Parcel Number")}),
-              (QStringList{Lot3, "0104001013000", "0104001014000"}));
+    EXPECT_EQ(
+        (QStringList{ct.cell(0, "Parcel Number"), ct.cell(2, "Parcel Number"), ct.cell(3, "Parcel Number")}),
+        (QStringList{Lot3, "0104001013000", "0104001014000"}));
     const long retire = state.retireTransTypeID, add = state.addTransTypeID;
     EXPECT_EQ(ct.cell(0, "TRANSACTION"), QString::number(retire));
     EXPECT_EQ(ct.cell(2, "TRANSACTION"), QString::number(add));
@@ -233,13 +241,15 @@ TEST_F(TaskEditorPageFlow, NewChildrenAreNumberedFromTheStartFromPinAndTakeTheir
     EXPECT_EQ(control<QLineEdit>("txtCtStartFrom")->text(), Lot1);
     EXPECT_EQ(addNewEntries(), (QStringList{"Parcel=on", "Unit=off"}));
     addNew(3, "Parcel");
-    ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C", "C"})) << prompter.texts().join("\n").toStdString();
+    ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C", "C"}))
+        << prompter.texts().join("\n").toStdString();
     const QStringList children = ct.cells("Parcel Number").mid(2);
     QString previous = Lot1;
     for (const QString &pin : children) {
         EXPECT_TRUE(pin.startsWith("0104001") && pin.endsWith("000")) << pin.toStdString();
         EXPECT_GT(pin, previous) << "counted upward in the parcel segment";
-        EXPECT_EQ(scalar("SELECT COUNT(*) FROM PARCELS WHERE PIN='" + pin + "'").toInt(), 0) << pin.toStdString();
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM PARCELS WHERE PIN='" + pin + "'").toInt(), 0)
+            << pin.toStdString();
         previous = pin;
     }
     EXPECT_EQ(control<QLineEdit>("txtCtStartFrom")->text(), children.last());
@@ -270,7 +280,8 @@ TEST_F(TaskEditorPageFlow, ACondominiumGetsItsHeaderRowAndATypeWithAPivotItsPivo
     EXPECT_EQ(NumberCaption(*control<QSpinBox>("txtCtAddChildren")), "Num of Units");
     control<QCheckBox>("chkNextAvailable")->setChecked(true);
     addNew(2, "Parcel");
-    ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "CXH", "C", "C"})) << prompter.texts().join("\n").toStdString();
+    ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "CXH", "C", "C"}))
+        << prompter.texts().join("\n").toStdString();
     const QString header = ct.cell(2, "Parcel Number"), first = ct.cell(3, "Parcel Number");
     // The header differs from the first number only in the unit segment, which holds CONDOHEADER.
     EXPECT_EQ(header.left(10), first.left(10));
@@ -295,9 +306,11 @@ TEST_F(TaskEditorPageFlow, ACondominiumGetsItsHeaderRowAndATypeWithAPivotItsPivo
     EXPECT_EQ(NumberCaption(*control<QSpinBox>("txtCtAddChildren")), "Num to Add");
     addNew(1, "Parcel");
     addNew(1, "Parcel");
-    EXPECT_EQ(ct.roles(), (QStringList{"P", "P", "ROLE", "XP", "C", "C"})) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(ct.roles(), (QStringList{"P", "P", "ROLE", "XP", "C", "C"}))
+        << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(ct.cell(3, "Old Number"), "PIVOT");
-    EXPECT_LT(ct.cell(3, "Parcel Number"), ct.cell(4, "Parcel Number")) << "the first child counts on past the pivot";
+    EXPECT_LT(ct.cell(3, "Parcel Number"), ct.cell(4, "Parcel Number"))
+        << "the first child counts on past the pivot";
     EXPECT_EQ(ct.cell(3, "TRANSACTION"), QString::number(state.addTransTypeID));
 }
 
@@ -311,8 +324,9 @@ TEST_F(TaskEditorPageFlow, AddNewRefusesABadCountAndAnIncompleteStartFromAsksFir
     addNew(1, "Parcel");
     EXPECT_EQ(ct.roles(), QStringList{"P"});
     ASSERT_EQ(prompter.texts().size(), 1);
-    EXPECT_EQ(prompter.texts().first(), "The start from value is incomplete.  Do you want to use the selected folder "
-                                        "from the treeview as the start from value?");
+    EXPECT_EQ(prompter.texts().first(),
+              "The start from value is incomplete.  Do you want to use the selected folder "
+              "from the treeview as the start from value?");
 }
 
 TEST_F(TaskEditorPageFlow, ANewChildsNumberIsCheckedAgainstTheGridTheRegisterAndTheFormat)
@@ -328,7 +342,8 @@ TEST_F(TaskEditorPageFlow, ANewChildsNumberIsCheckedAgainstTheGridTheRegisterAnd
         QString message;
         QString title;
     } cases[] = {
-        {other, "Adding this parcel number would cause a duplicate parcel number.", "Duplicate Parcel Number"},
+        {other, "Adding this parcel number would cause a duplicate parcel number.",
+         "Duplicate Parcel Number"},
         {Lot1, "Adding this parcel number would cause a duplicate parcel number.", "Duplicate Parcel Number"},
         {Lot2, "This parcel number already exists.", "Duplicate Parcel"},
         {"010400190", "This parcel number is incomplete.", "Incomplete"},
@@ -364,7 +379,8 @@ TEST_F(TaskEditorPageFlow, CellsTakeInputByRoleLinkStateAndTaskType)
     addNew(1, "Parcel");
     ASSERT_EQ(ct.roles(), (QStringList{"PS", "P", "ROLE", "CX", "C"}));
 
-    const QStringList columns{"ROLE", "TRANSACTION", "Parcel Number", "Legal Description", "Link Status", "DIRTY"};
+    const QStringList columns{"ROLE",        "TRANSACTION", "Parcel Number", "Legal Description",
+                              "Link Status", "DIRTY"};
     const struct Row {
         int row;
         const char *what;
@@ -378,7 +394,8 @@ TEST_F(TaskEditorPageFlow, CellsTakeInputByRoleLinkStateAndTaskType)
     };
     for (const Row &r : rows)
         for (int c = 0; c < columns.size(); ++c)
-            EXPECT_EQ(ct.takesInput(r.row, columns[c]), r.takes[c]) << r.what << " / " << columns[c].toStdString();
+            EXPECT_EQ(ct.takesInput(r.row, columns[c]), r.takes[c])
+                << r.what << " / " << columns[c].toStdString();
 
     // Rows are painted by link state: linked yellow, retired history grey
     // with yellow text, a new unlinked parcel white.
@@ -499,8 +516,9 @@ TEST_F(TaskEditorPageFlow, AttachmentsAreAddedEditedAndRemovedAndAMissingFileIsA
         return dialog->result();
     });
     click("cmdCtAttachments");
-    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo),
-              QStringList{"One or more attachments do not have a file specified.\r\nDo you wish to save anyway?"});
+    EXPECT_EQ(
+        prompter.textsOf(ScriptedPrompter::Kind::YesNo),
+        QStringList{"One or more attachments do not have a file specified.\r\nDo you wish to save anyway?"});
     EXPECT_EQ(prompter.shown().last().caption, "Missing Attachment File");
     EXPECT_EQ(actions()->Attachments().Rows().size(), 2);
 
@@ -513,8 +531,9 @@ TEST_F(TaskEditorPageFlow, AttachmentsAreAddedEditedAndRemovedAndAMissingFileIsA
         return dialog->result();
     });
     click("cmdCtAttachments");
-    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
-              QStringList{"One or more attachments do not have a name.\r\nPlease enter all attachment names."});
+    EXPECT_EQ(
+        prompter.textsOf(ScriptedPrompter::Kind::Message),
+        QStringList{"One or more attachments do not have a name.\r\nPlease enter all attachment names."});
     EXPECT_EQ(prompter.shown().last().caption, "Missing Attachment Name");
     EXPECT_EQ(actions()->Attachments().Rows().first().name, "Deed, corrected");
 }
@@ -531,7 +550,8 @@ TEST_F(TaskEditorPageFlow, TheTransactionDropDownOffersAParentItsTypesAndWritesO
     QAbstractItemDelegate *delegate = ct.grid->itemDelegateForIndex(parent);
     QWidget holder;
     auto open = [&](const QModelIndex &index) {
-        auto *list = qobject_cast<QComboBox *>(delegate->createEditor(&holder, QStyleOptionViewItem(), index));
+        auto *list =
+            qobject_cast<QComboBox *>(delegate->createEditor(&holder, QStyleOptionViewItem(), index));
         EXPECT_NE(list, nullptr);
         return list;
     };
@@ -660,7 +680,8 @@ TEST_F(TaskEditorPageFlow, AddExistingTakesTheParcelsPickedAsChildrenAndKeepsThe
     CtGridView ct = showTaskEditor();
     chooseMode(2);
     addNew(1, "Parcel");
-    ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C", "C"})) << prompter.texts().join("\n").toStdString();
+    ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C", "C"}))
+        << prompter.texts().join("\n").toStdString();
     const QString added = ct.cell(4, "Parcel Number");
     const QString lot4 = scalar("SELECT ID FROM PARCELS WHERE PIN='0104001004000'").toString();
     QString title;

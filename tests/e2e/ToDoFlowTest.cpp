@@ -53,10 +53,11 @@ protected:
     }
     void addToDo(const QString &taskId, const QString &type, const QString &parent)
     {
-        exec("INSERT INTO " + table("ToDoTasks") +
-                 " (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\", \"MR_RECORDEDDATE\") VALUES "
-                 "(?, ?, ?, 0, '2026-12-01 08:00:00')",
-             {taskId, type, parent});
+        exec(
+            "INSERT INTO " + table("ToDoTasks") +
+                " (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\", \"MR_RECORDEDDATE\") VALUES "
+                "(?, ?, ?, 0, '2026-12-01 08:00:00')",
+            {taskId, type, parent});
     }
     // Status and opening user of each row of the task.
     QStringList rowsOf(const QString &taskId)
@@ -120,7 +121,8 @@ TEST_P(ToDoFlow, AWaitingTaskOpensIntoTheCreateTaskPageAndCancelReleasesIt)
 
     prompter.planYesNo(true);
     click("cmdCtCancel");
-    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).last(), "Are you sure you want to abort the ToDo task?");
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).last(),
+              "Are you sure you want to abort the ToDo task?");
     EXPECT_EQ(rowsOf("REQ-1003"), QStringList({"0|", "0|"}));
     EXPECT_FALSE(state.toDoTasks->TaskIsOpen());
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
@@ -177,18 +179,21 @@ TEST_P(ToDoFlow, CommittingAnOpenedTaskFinalizesIt)
         << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + table("Tasks")).toLongLong(), before + 1);
     EXPECT_EQ(rowsOf("REQ-1001"), QStringList({"2|" + user}));
-    EXPECT_EQ(scalar("SELECT \"MR_USERCLOSE\" FROM " + table("ToDoTasks") + " WHERE \"MR_TASKID\" = 'REQ-1001'")
-                  .toString(),
-              user);
+    EXPECT_EQ(
+        scalar("SELECT \"MR_USERCLOSE\" FROM " + table("ToDoTasks") + " WHERE \"MR_TASKID\" = 'REQ-1001'")
+            .toString(),
+        user);
     EXPECT_FALSE(state.toDoTasks->TaskIsOpen());
-    EXPECT_EQ(scalar("SELECT \"DOCUMENT\" FROM " + table("PARCELS") + " WHERE \"PIN\" = '" + children[0] + "'")
-                  .toString(),
-              "BK 531 PG 402");
+    EXPECT_EQ(
+        scalar("SELECT \"DOCUMENT\" FROM " + table("PARCELS") + " WHERE \"PIN\" = '" + children[0] + "'")
+            .toString(),
+        "BK 531 PG 402");
 }
 
 TEST_P(ToDoFlow, TasksThatCannotOpenAreRefusedOrReleased)
 {
-    exec("UPDATE " + table("ToDoTasks") + " SET \"MR_STATUS\" = 1, \"MR_USEROPEN\" = 'someone' "
+    exec("UPDATE " + table("ToDoTasks") +
+         " SET \"MR_STATUS\" = 1, \"MR_USEROPEN\" = 'someone' "
          "WHERE \"MR_TASKID\" = 'REQ-1004'");
     addToDo("REQ-2001", "SPLIT", "0216003004000");
     addToDo("REQ-2001", "SPLIT", "9999999999999");
@@ -228,7 +233,7 @@ TEST_P(ToDoFlow, AnUnreadableSettingHidesThePageAndTheProjectStillOpens)
 {
     for (const QString &setting :
          {QString("MRA|1|ToDoTasks"), QString("MRA|1|NoSuchTable||MR_STATUS:S:MR_TASKID:T:MR_TASKTYPE:Y:"
-                                                "MR_PARENT:P:MR_USEROPEN:U:MR_TIMEOPEN:O")}) {
+                                              "MR_PARENT:P:MR_USEROPEN:U:MR_TIMEOPEN:O")}) {
         SCOPED_TRACE(setting.toStdString());
         // Each opening on a fresh sample: closing the window closes its connection.
         closeWindow();
@@ -236,7 +241,8 @@ TEST_P(ToDoFlow, AnUnreadableSettingHidesThePageAndTheProjectStillOpens)
         ASSERT_FALSE(HasFatalFailure());
         states.push_back(std::make_unique<ProgramState>());
         prompter.clear();
-        exec("UPDATE " + table("Setup") + " SET \"VBVariableValue\" = ? WHERE \"VBVariableName\" = 'TASKIMPORT'",
+        exec("UPDATE " + table("Setup") +
+                 " SET \"VBVariableValue\" = ? WHERE \"VBVariableName\" = 'TASKIMPORT'",
              {setting});
         start(*states.back());
         ASSERT_FALSE(HasFatalFailure());
@@ -314,10 +320,8 @@ TEST_P(ToDoFlow, ABigTaskOpensInTimeLinearInItsParents)
         << prompter.texts().join("\n").left(2000).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ToDoFlow, ::testing::Values(SampleProject::Backend::SQLite,
-                                                                SampleProject::Backend::PostgreSQL),
-                         [](const auto &info) {
-                             return info.param == SampleProject::Backend::SQLite ? "SQLite" : "PostgreSQL";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Backends, ToDoFlow, ::testing::Values(SampleProject::Backend::SQLite, SampleProject::Backend::PostgreSQL),
+    [](const auto &info) { return info.param == SampleProject::Backend::SQLite ? "SQLite" : "PostgreSQL"; });
 
 } // namespace

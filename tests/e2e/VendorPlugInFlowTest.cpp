@@ -63,14 +63,16 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         const bool pg = GetParam() == SampleBackend::PostgreSQL;
-        dsn = pg ? TestDatabases::AddPostgresOdbcDataSource() : swapDatabases.OdbcSqliteProject()->DataSource();
+        dsn =
+            pg ? TestDatabases::AddPostgresOdbcDataSource() : swapDatabases.OdbcSqliteProject()->DataSource();
         ASSERT_FALSE(dsn.isEmpty());
         table = "SWAP_" + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
         parentId = sample->ParcelId(Lot1);
         harness->Map().Link(parentId);
         sample->OpenAsCurrentProject(state, prompter, home.path());
         state.currentProject->SetSwapConnection(
-            dsn, "", "", "table=" + table + ";respond=" + respond + ";columns=LEGAL,NOSUCHCOLUMN;acres=" + acres, "");
+            dsn, "", "",
+            "table=" + table + ";respond=" + respond + ";columns=LEGAL,NOSUCHCOLUMN;acres=" + acres, "");
         window = std::make_unique<frmStart>(state);
         window->resize(1400, 900);
         window->show();
@@ -165,7 +167,8 @@ protected:
         for (const QString &pin : SplitChildren)
             harness->SendRaw("linked," + QByteArray::number(qlonglong(sample->ParcelId(pin))) + "\r\n");
         EXPECT_TRUE(ListenerHarness::WaitFor([this] {
-            return scalar("SELECT COUNT(*) FROM " + quoted("Transactions") + " WHERE \"Role\"='L' AND "
+            return scalar("SELECT COUNT(*) FROM " + quoted("Transactions") +
+                          " WHERE \"Role\"='L' AND "
                           "\"TimeClose\" IS NULL AND \"MasterID\" IN (" +
                           QString::number(sample->ParcelId(SplitChildren[0])) + "," +
                           QString::number(sample->ParcelId(SplitChildren[1])) + ")")
@@ -281,29 +284,34 @@ TEST_P(VendorPlugInFlow, AGatheringStatementTheDatabaseRefusesCostsTheDocumentNo
     // The task is written as composed: its row, its rows of the parent and
     // the children, the parent retired, the children with their values.
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + quoted("Tasks")).toLongLong(), tasksBefore + 1);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + quoted("Transactions") + " WHERE \"TaskID\"=" +
-                     QString::number(taskId))
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + quoted("Transactions") +
+                     " WHERE \"TaskID\"=" + QString::number(taskId))
                   .toLongLong(),
               5);
-    EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM " + quoted("PARCELS") + " WHERE \"ID\"=" + QString::number(parentId))
-                  .toString(),
-              "N");
+    EXPECT_EQ(
+        scalar("SELECT \"ACTIVE\" FROM " + quoted("PARCELS") + " WHERE \"ID\"=" + QString::number(parentId))
+            .toString(),
+        "N");
     for (const QString &pin : SplitChildren)
-        EXPECT_EQ(scalar("SELECT \"LEGAL\" FROM " + quoted("PARCELS") + " WHERE \"PIN\"='" + pin + "'").toString(),
-                  kLegal);
+        EXPECT_EQ(
+            scalar("SELECT \"LEGAL\" FROM " + quoted("PARCELS") + " WHERE \"PIN\"='" + pin + "'").toString(),
+            kLegal);
     // Reported once, naming the refused statement; no document sent.
     const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
     ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
     EXPECT_TRUE(errors[0].contains("NOSUCHACRES")) << errors[0].toStdString();
-    EXPECT_TRUE(prompter.texts().filter("Could not commit").isEmpty()) << prompter.texts().join("\n").toStdString();
-    EXPECT_TRUE(prompter.texts().filter("stay active here").isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(prompter.texts().filter("Could not commit").isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(prompter.texts().filter("stay active here").isEmpty())
+        << prompter.texts().join("\n").toStdString();
     EXPECT_TRUE(swapRows().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VendorPlugInFlow,
                          ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
                          [](const auto &info) {
-                             return std::string(info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL");
+                             return std::string(info.param == SampleBackend::SQLite ? "SQLite"
+                                                                                    : "PostgreSQL");
                          });
 
 } // namespace

@@ -76,9 +76,9 @@ QString clippedIn(const QWidget *w)
         if (fm.height() > room.height() + 2)
             return report(text, fm.height(), room.height());
         // A control placed over the caption's text hides its end.
-        const QRect shown = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
-                                                QSize(needs, fm.height()), room)
-                                .translated(label->pos());
+        const QRect shown =
+            QStyle::alignedRect(label->layoutDirection(), label->alignment(), QSize(needs, fm.height()), room)
+                .translated(label->pos());
         const QObjectList siblings = label->parentWidget()->children();
         for (qsizetype i = siblings.indexOf(const_cast<QLabel *>(label)) + 1; i < siblings.size(); ++i) {
             const auto *over = qobject_cast<const QWidget *>(siblings.at(i));
@@ -141,7 +141,8 @@ QString clippedIn(const QWidget *w)
             const QRect tab = tabs->tabRect(i);
             const int needs = fm.horizontalAdvance(plain(tabs->tabText(i)));
             if (needs > tab.width() || tab.left() < 0 || tab.right() >= tabs->width())
-                return report(plain(tabs->tabText(i)), needs, std::max(0, std::min(tab.right(), tabs->width()) - std::max(tab.left(), 0)));
+                return report(plain(tabs->tabText(i)), needs,
+                              std::max(0, std::min(tab.right(), tabs->width()) - std::max(tab.left(), 0)));
         }
         return {};
     }
@@ -193,7 +194,8 @@ QString clippedIn(const QWidget *w)
     if (const auto *list = qobject_cast<const QListWidget *>(w)) {
         const int room = list->viewport()->width();
         for (int i = 0; i < list->count(); ++i) {
-            const int needs = list->visualItemRect(list->item(i)).left() + fm.horizontalAdvance(list->item(i)->text());
+            const int needs =
+                list->visualItemRect(list->item(i)).left() + fm.horizontalAdvance(list->item(i)->text());
             if (needs > room)
                 return report(list->item(i)->text(), needs, room);
         }
@@ -206,8 +208,9 @@ QString clippedIn(const QWidget *w)
 QString cutOff(const QWidget *w)
 {
     const QWidget *parent = w->parentWidget();
-    if (!parent || w->isWindow() || !(qobject_cast<const QLabel *>(w) || qobject_cast<const QAbstractButton *>(w) ||
-                                       qobject_cast<const QComboBox *>(w) || qobject_cast<const QLineEdit *>(w)))
+    if (!parent || w->isWindow() ||
+        !(qobject_cast<const QLabel *>(w) || qobject_cast<const QAbstractButton *>(w) ||
+          qobject_cast<const QComboBox *>(w) || qobject_cast<const QLineEdit *>(w)))
         return {};
     if (parent->rect().adjusted(-1, -1, 1, 1).contains(w->geometry()))
         return {};
@@ -377,15 +380,16 @@ TEST_F(WindowLooks, TheToolBarsShowTheirPictures)
 // stand out of either background.
 TEST(ToolPictures, EveryToolHasADrawingReadableOnLightAndDark)
 {
-    const QStringList tools{"btnFind",   "btnRetire",        "btnUnRetire", "btnDelete",  "btnIncrement",
-                            "btnLink",   "btnSnakeLink",     "btnRemoveLink", "btnLocate", "btnLocateHistory",
-                            "btnSelect", "btnExit",          "btnFilterBar", "btnRefresh", "btnCrossRef",
-                            "btnGenealogy", "btnHelp",       "plugin"};
+    const QStringList tools{"btnFind",      "btnRetire",    "btnUnRetire",   "btnDelete",  "btnIncrement",
+                            "btnLink",      "btnSnakeLink", "btnRemoveLink", "btnLocate",  "btnLocateHistory",
+                            "btnSelect",    "btnExit",      "btnFilterBar",  "btnRefresh", "btnCrossRef",
+                            "btnGenealogy", "btnHelp",      "plugin"};
     auto luminance = [](QColor c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF(); };
     for (const QString &key : tools) {
         ASSERT_TRUE(ImageList::IsDrawing(key)) << key.toStdString();
         const QPixmap picture = ImageList::Picture(key);
-        ASSERT_EQ(picture.size(), QSize(16, 16)) << key.toStdString() << " (is the SVG icon engine installed?)";
+        ASSERT_EQ(picture.size(), QSize(16, 16))
+            << key.toStdString() << " (is the SVG icon engine installed?)";
         for (const QColor &background : {QColor(Qt::white), QColor(240, 240, 240), QColor(35, 35, 38)}) {
             QImage on(16, 16, QImage::Format_RGB32);
             on.fill(background);
@@ -493,8 +497,8 @@ std::string describe(const Shape &s)
             t << QString::number(v);
         return t.join(',');
     };
-    out << "panes " + sizes(s.panes) << "right " + sizes(s.rightPanes) << "genealogy " + sizes(s.genealogyPanes)
-        << "columns " + sizes(s.cardColumns);
+    out << "panes " + sizes(s.panes) << "right " + sizes(s.rightPanes)
+        << "genealogy " + sizes(s.genealogyPanes) << "columns " + sizes(s.cardColumns);
     for (auto it = s.controls.begin(); it != s.controls.end(); ++it)
         out << QString("%1 %2,%3 %4x%5")
                    .arg(it.key())
@@ -638,9 +642,9 @@ protected:
         option.initFrom(combo);
         option.editable = combo->isEditable();
         return combo->style()
-            ->sizeFromContents(QStyle::CT_ComboBox, &option,
-                               QSize(combo->fontMetrics().horizontalAdvance(text), combo->fontMetrics().height()),
-                               combo)
+            ->sizeFromContents(
+                QStyle::CT_ComboBox, &option,
+                QSize(combo->fontMetrics().horizontalAdvance(text), combo->fontMetrics().height()), combo)
             .width();
     }
 
@@ -757,7 +761,8 @@ TEST_P(WindowShape, TheStoredTasksShowTheirWholeNames)
     ASSERT_TRUE(stored->isVisible());
     ASSERT_GT(stored->count(), 0);
     for (int i = 0; i < stored->count(); ++i)
-        EXPECT_LE(comboNeeds(stored, stored->itemText(i)), stored->width()) << stored->itemText(i).toStdString();
+        EXPECT_LE(comboNeeds(stored, stored->itemText(i)), stored->width())
+            << stored->itemText(i).toStdString();
     EXPECT_EQ(shape(), before);
     keep(window.get(), QString("shape-%1-edit-task").arg(sizeName()));
     EXPECT_EQ(clippedTexts(tabs->currentWidget()), QStringList());
@@ -848,7 +853,8 @@ TEST_P(WindowShape, TheColumnChooserOpensByThePointerWithWholeCaptions)
         EXPECT_EQ(chooser->pos(), placed);
         const int titleBar = chooser->style()->pixelMetric(QStyle::PM_TitleBarHeight);
         EXPECT_EQ(placed, QPoint(std::clamp(expected.x(), free.left(), free.right() + 1 - chooser->width()),
-                                 std::clamp(expected.y(), free.top(), free.bottom() + 1 - chooser->height() - titleBar)));
+                                 std::clamp(expected.y(), free.top(),
+                                            free.bottom() + 1 - chooser->height() - titleBar)));
         QTreeWidget *list = chooser->List();
         const int wide = list->viewport()->width();
         EXPECT_NEAR(list->columnWidth(0), wide * 0.45, 1);
@@ -883,7 +889,8 @@ TEST_P(WindowShape, TheColumnChooserOpensByThePointerWithWholeCaptions)
             hidden = c;
     ASSERT_GE(hidden, 0) << heading.toStdString();
     ASSERT_FALSE(header->isSectionHidden(hidden)) << heading.toStdString();
-    EXPECT_GE(header->sectionSize(hidden), header->fontMetrics().horizontalAdvance(heading)) << heading.toStdString();
+    EXPECT_GE(header->sectionSize(hidden), header->fontMetrics().horizontalAdvance(heading))
+        << heading.toStdString();
 }
 
 // The maintenance grid's chooser opens over its record column.
@@ -913,15 +920,13 @@ TEST_P(WindowShape, TheMaintenanceGridsChooserOpensOverItsRecords)
 
 INSTANTIATE_TEST_SUITE_P(
     Backends, WindowShape,
-    ::testing::Values(WindowShapeCase{SampleBackend::SQLite, LinkedSample::Backend::SqliteOdbc, WindowSize::Least},
-                      WindowShapeCase{SampleBackend::SQLite, LinkedSample::Backend::SqliteOdbc, WindowSize::Opening},
-                      WindowShapeCase{SampleBackend::SQLite, LinkedSample::Backend::SqliteOdbc, WindowSize::Screen},
-                      WindowShapeCase{SampleBackend::PostgreSQL, LinkedSample::Backend::PostgresOdbc,
-                                      WindowSize::Least},
-                      WindowShapeCase{SampleBackend::PostgreSQL, LinkedSample::Backend::PostgresOdbc,
-                                      WindowSize::Opening},
-                      WindowShapeCase{SampleBackend::PostgreSQL, LinkedSample::Backend::PostgresOdbc,
-                                      WindowSize::Screen}),
+    ::testing::Values(
+        WindowShapeCase{SampleBackend::SQLite, LinkedSample::Backend::SqliteOdbc, WindowSize::Least},
+        WindowShapeCase{SampleBackend::SQLite, LinkedSample::Backend::SqliteOdbc, WindowSize::Opening},
+        WindowShapeCase{SampleBackend::SQLite, LinkedSample::Backend::SqliteOdbc, WindowSize::Screen},
+        WindowShapeCase{SampleBackend::PostgreSQL, LinkedSample::Backend::PostgresOdbc, WindowSize::Least},
+        WindowShapeCase{SampleBackend::PostgreSQL, LinkedSample::Backend::PostgresOdbc, WindowSize::Opening},
+        WindowShapeCase{SampleBackend::PostgreSQL, LinkedSample::Backend::PostgresOdbc, WindowSize::Screen}),
     [](const auto &info) {
         const char *size = info.param.size == WindowSize::Least     ? "Least"
                            : info.param.size == WindowSize::Opening ? "Opening"

@@ -65,12 +65,12 @@ namespace FuzzTargets {
 
 namespace {
 
-#define FUZZ_CHECK(condition)                                                                         \
-    do {                                                                                              \
-        if (!(condition)) {                                                                           \
-            std::fprintf(stderr, "%s:%d: broken promise: %s\n", __FILE__, __LINE__, #condition);     \
-            std::abort();                                                                             \
-        }                                                                                             \
+#define FUZZ_CHECK(condition)                                                                                \
+    do {                                                                                                     \
+        if (!(condition)) {                                                                                  \
+            std::fprintf(stderr, "%s:%d: broken promise: %s\n", __FILE__, __LINE__, #condition);             \
+            std::abort();                                                                                    \
+        }                                                                                                    \
     } while (false)
 
 // Answers every question with No and shows nothing.
@@ -185,7 +185,8 @@ void sqlConverter(const QByteArray &input)
 {
     const SqlDialect dialect;
     const QString sql = text(input);
-    for (long type : {DatabaseType::SQLite, DatabaseType::Oracle, DatabaseType::PostgreSQL, DatabaseType::Odbc})
+    for (long type :
+         {DatabaseType::SQLite, DatabaseType::Oracle, DatabaseType::PostgreSQL, DatabaseType::Odbc})
         dialect.ConvertSql(type, sql);
 }
 
@@ -316,8 +317,9 @@ void listenerMap(const QByteArray &input)
     static const QRegularExpression line(QStringLiteral("^line (\\d+) is no listener command: "));
     const QRegularExpressionMatch m = line.match(error);
     FUZZ_CHECK(m.hasMatch());
-    FUZZ_CHECK(m.captured(1).toLongLong() >= 1 && m.captured(1).toLongLong() <=
-                                                             content.count(QLatin1Char('\n')) + content.count(QLatin1Char('\r')) + 1);
+    FUZZ_CHECK(m.captured(1).toLongLong() >= 1 &&
+               m.captured(1).toLongLong() <=
+                   content.count(QLatin1Char('\n')) + content.count(QLatin1Char('\r')) + 1);
 }
 
 // The filter row of a grid: one text per column (number, date, text) on
@@ -354,9 +356,10 @@ void drawnParcels(const QByteArray &input)
 {
     static PinGlyph glyph;
     static const bool formatRead = [] {
-        glyph.DeSerialize("Township=99;start=01;end=99~Section=99;start=01;end=36~Block=999;start=001;end=999~"
-                          "Parcel=999;start=001;end=999~Unit=999;start=000;end=999",
-                          "~");
+        glyph.DeSerialize(
+            "Township=99;start=01;end=99~Section=99;start=01;end=36~Block=999;start=001;end=999~"
+            "Parcel=999;start=001;end=999~Unit=999;start=000;end=999",
+            "~");
         return true;
     }();
     FUZZ_CHECK(formatRead);
@@ -448,7 +451,8 @@ void taskGridLayout(const QByteArray &input)
             if (CtGridLayout::VerifyGridColumnLayout(state, &fields, checked))
                 CtGridLayout::SynchColumnsWithFields(&fields, checked);
             const CtGridCols cols = CtGridLayout::ColumnIndexes(state, checked);
-            for (long index : {cols.Pin, cols.Role, cols.Transaction, cols.FeatureOID, cols.Dirty, cols.ParcelID})
+            for (long index :
+                 {cols.Pin, cols.Role, cols.Transaction, cols.FeatureOID, cols.Dirty, cols.ParcelID})
                 FUZZ_CHECK(index < checked.size());
         }
     }
@@ -478,7 +482,8 @@ void toDoSetting(const QByteArray &input)
         FUZZ_CHECK(!columns.contains(column.first));
         columns << column.first;
     }
-    for (const char *required : {"MR_STATUS", "MR_TASKID", "MR_TASKTYPE", "MR_PARENT", "MR_USEROPEN", "MR_TIMEOPEN"})
+    for (const char *required :
+         {"MR_STATUS", "MR_TASKID", "MR_TASKTYPE", "MR_PARENT", "MR_USEROPEN", "MR_TIMEOPEN"})
         FUZZ_CHECK(columns.contains(QLatin1String(required)));
     FUZZ_CHECK(!queue.TaskIsOpen());
 }
@@ -490,9 +495,10 @@ void linkedSettings(const QByteArray &input)
 {
     const QStringList lines = QString::fromUtf8(input).split(QLatin1Char('\n'));
     ProjectConfiguration c;
-    QString *lists[] = {&c.linkedCaption,     &c.linkedOdbc,        &c.linkedOdbcType,     &c.linkedOdbcSource,
-                        &c.linkedOdbcUserName, &c.linkedOdbcPassword, &c.linkedView,        &c.linkedParentField,
-                        &c.linkedViewField,   &c.linkedHasPicture,  &c.linkedPictureMode,  &c.linkedPictureField,
+    QString *lists[] = {&c.linkedCaption,     &c.linkedOdbc,         &c.linkedOdbcType,
+                        &c.linkedOdbcSource,  &c.linkedOdbcUserName, &c.linkedOdbcPassword,
+                        &c.linkedView,        &c.linkedParentField,  &c.linkedViewField,
+                        &c.linkedHasPicture,  &c.linkedPictureMode,  &c.linkedPictureField,
                         &c.linkedPictureType, &c.linkedPictureSyntax};
     int line = 0;
     for (QString *list : lists)
@@ -516,7 +522,8 @@ void linkedSettings(const QByteArray &input)
     FUZZ_CHECK(format.contains(placeholder) && placeholder.size() == column.size() + 2);
     for (const bool multiple : {false, true}) {
         const UrlSettings settings{QStringLiteral("http://x/"), format, multiple, QStringLiteral(",")};
-        const QString address = WebPage::FillAddress(settings, placeholder, {QStringLiteral("A B"), QStringLiteral("&")});
+        const QString address =
+            WebPage::FillAddress(settings, placeholder, {QStringLiteral("A B"), QStringLiteral("&")});
         FUZZ_CHECK(address.startsWith(settings.BaseURL));
     }
 }
@@ -530,9 +537,10 @@ void linkedViews(const QByteArray &input)
     if (views.last().isEmpty())
         views.removeLast();
     ProjectConfiguration c;
-    QString *lists[] = {&c.linkedCaption,     &c.linkedOdbc,        &c.linkedOdbcType,     &c.linkedOdbcSource,
-                        &c.linkedOdbcUserName, &c.linkedOdbcPassword, &c.linkedView,        &c.linkedParentField,
-                        &c.linkedViewField,   &c.linkedHasPicture,  &c.linkedPictureMode,  &c.linkedPictureField,
+    QString *lists[] = {&c.linkedCaption,     &c.linkedOdbc,         &c.linkedOdbcType,
+                        &c.linkedOdbcSource,  &c.linkedOdbcUserName, &c.linkedOdbcPassword,
+                        &c.linkedView,        &c.linkedParentField,  &c.linkedViewField,
+                        &c.linkedHasPicture,  &c.linkedPictureMode,  &c.linkedPictureField,
                         &c.linkedPictureType, &c.linkedPictureSyntax};
     QList<QStringList> members(qsizetype(std::size(lists)));
     for (const QString &view : views) {
@@ -613,9 +621,11 @@ void rangeDocument(const QByteArray &input)
 void plugInAnswers(const QByteArray &input)
 {
     const QJsonObject metaData = QJsonDocument::fromJson(input).object();
-    const bool matches = VendorPlugInLoader::MetaDataMatches(metaData, QStringLiteral("BvkOutgoingSwap.Resources"));
+    const bool matches =
+        VendorPlugInLoader::MetaDataMatches(metaData, QStringLiteral("BvkOutgoingSwap.Resources"));
     FUZZ_CHECK(!matches || metaData.value(QStringLiteral("MetaData")).isObject());
-    const QString type = QString::fromUtf8(input.left(input.indexOf('\n') < 0 ? input.size() : input.indexOf('\n')));
+    const QString type =
+        QString::fromUtf8(input.left(input.indexOf('\n') < 0 ? input.size() : input.indexOf('\n')));
     const bool mra = SwapTableSetup::IsMraType(type);
     FUZZ_CHECK(!mra || type.left(3).compare(QLatin1String("MRA"), Qt::CaseInsensitive) == 0);
     const QString taskType = PlugInTaskXml::TaskTypeOf(input);
@@ -625,13 +635,21 @@ void plugInAnswers(const QByteArray &input)
 const QList<Target> &All()
 {
     static const QList<Target> targets{
-        {"project_list", projectList},   {"cipher", cipher},           {"pin_format", pinFormat},
-        {"sql_converter", sqlConverter}, {"json_settings", jsonSettings}, {"grid_layout", gridLayout},
-        {"reply_lines", replyLines},     {"listener_commands", listenerCommands}, {"grid_filter", gridFilter},
+        {"project_list", projectList},
+        {"cipher", cipher},
+        {"pin_format", pinFormat},
+        {"sql_converter", sqlConverter},
+        {"json_settings", jsonSettings},
+        {"grid_layout", gridLayout},
+        {"reply_lines", replyLines},
+        {"listener_commands", listenerCommands},
+        {"grid_filter", gridFilter},
         {"report_definition", reportDefinition},
-        {"drawn_parcels", drawnParcels}, {"inheritance_record", inheritanceRecord},
+        {"drawn_parcels", drawnParcels},
+        {"inheritance_record", inheritanceRecord},
         {"task_grid_layout", taskGridLayout},
-        {"range_document", rangeDocument}, {"plugin_answers", plugInAnswers},
+        {"range_document", rangeDocument},
+        {"plugin_answers", plugInAnswers},
         {"todo_setting", toDoSetting},
         {"listener_map", listenerMap},
         {"linked_settings", linkedSettings},

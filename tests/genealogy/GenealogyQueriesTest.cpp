@@ -20,13 +20,16 @@ TEST_F(GenealogyQueriesTest, AnyTransactionRowOfAnyRoleCounts)
     // A parcel no task ever touched.
     const long plain = sample->ParcelId("0104001001000");
     QSqlQuery q(sample->Database());
-    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM \"Transactions\" WHERE \"MasterID\" = " + QString::number(plain)) &&
-                q.next());
+    ASSERT_TRUE(
+        q.exec("SELECT COUNT(*) FROM \"Transactions\" WHERE \"MasterID\" = " + QString::number(plain)) &&
+        q.next());
     ASSERT_EQ(q.value(0).toInt(), 0) << "the sample changed: pick another parcel without transactions";
     EXPECT_FALSE(GenealogyQueries::ParcelHasGenealogy(state, plain));
     // An open link row alone is enough.
-    ASSERT_TRUE(q.exec("INSERT INTO \"Transactions\" (\"TaskID\", \"MasterID\", \"TypeID\", \"PIN\", \"Role\") "
-                       "VALUES (1, " + QString::number(plain) + ", 5, '0104001001000', 'L')"));
+    ASSERT_TRUE(
+        q.exec("INSERT INTO \"Transactions\" (\"TaskID\", \"MasterID\", \"TypeID\", \"PIN\", \"Role\") "
+               "VALUES (1, " +
+               QString::number(plain) + ", 5, '0104001001000', 'L')"));
     EXPECT_TRUE(GenealogyQueries::ParcelHasGenealogy(state, plain));
     EXPECT_TRUE(prompter.texts().isEmpty());
 }
@@ -36,8 +39,10 @@ TEST_F(GenealogyQueriesTest, AFailedCountIsReportedAndMeansNoHistory)
     state.tblTransactions = "NoSuchTable";
     EXPECT_FALSE(GenealogyQueries::ParcelHasGenealogy(state, 1));
     ASSERT_EQ(prompter.texts().size(), 1);
-    EXPECT_TRUE(prompter.texts().first().contains("frmStart.ParcelHasGenealogy")) << prompter.texts().first().toStdString();
-    EXPECT_TRUE(prompter.texts().first().contains("Last Query: SELECT COUNT(")) << prompter.texts().first().toStdString();
+    EXPECT_TRUE(prompter.texts().first().contains("frmStart.ParcelHasGenealogy"))
+        << prompter.texts().first().toStdString();
+    EXPECT_TRUE(prompter.texts().first().contains("Last Query: SELECT COUNT("))
+        << prompter.texts().first().toStdString();
 }
 
 TEST_F(GenealogyQueriesTest, OnlyTasksBeyondAddRetireAndUnretireMakeAGenealogyComplex)
@@ -56,9 +61,11 @@ TEST_F(GenealogyQueriesTest, OnlyTasksBeyondAddRetireAndUnretireMakeAGenealogyCo
     EXPECT_TRUE(GenealogyQueries::TaskHasComplexGenealogy(state, ids({"0104001005000", "0104001003000"})));
     // A DELETE task counts as complex, its status aside.
     QSqlQuery q(sample->Database());
-    ASSERT_TRUE(q.exec(QString("INSERT INTO \"Tasks\" (\"Type\", \"Status\") VALUES (%1, 'C')").arg(state.deleteTaskTypeID)));
-    ASSERT_TRUE(q.exec("INSERT INTO \"Transactions\" (\"TaskID\", \"MasterID\", \"Role\") SELECT MAX(\"ID\"), " +
-                       QString::number(sample->ParcelId("0104001006000")) + ", 'P' FROM \"Tasks\""));
+    ASSERT_TRUE(q.exec(QString("INSERT INTO \"Tasks\" (\"Type\", \"Status\") VALUES (%1, 'C')")
+                           .arg(state.deleteTaskTypeID)));
+    ASSERT_TRUE(
+        q.exec("INSERT INTO \"Transactions\" (\"TaskID\", \"MasterID\", \"Role\") SELECT MAX(\"ID\"), " +
+               QString::number(sample->ParcelId("0104001006000")) + ", 'P' FROM \"Tasks\""));
     EXPECT_TRUE(GenealogyQueries::TaskHasComplexGenealogy(state, ids({"0104001006000"})));
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
@@ -70,7 +77,8 @@ TEST_F(GenealogyQueriesTest, AGenealogyQuestionThatFailsCountsAsComplex)
     ASSERT_EQ(prompter.texts().size(), 1);
     EXPECT_TRUE(prompter.texts().first().contains("frmStart.TaskHasComplexGenealogy"))
         << prompter.texts().first().toStdString();
-    EXPECT_TRUE(prompter.texts().first().contains("Last Query: SELECT DISTINCT")) << prompter.texts().first().toStdString();
+    EXPECT_TRUE(prompter.texts().first().contains("Last Query: SELECT DISTINCT"))
+        << prompter.texts().first().toStdString();
 }
 
 TEST_F(GenealogyQueriesTest, OneStatementForManyParcelsGivesEachParcelsAnswer)
@@ -105,16 +113,19 @@ TEST_P(FolderHistoryTest, AFoldersQuestionGivesTheAnswerOfItsIds)
 {
     QSqlQuery q(sample->Database());
     const QString parcels = state.sqlDialect->QuoteIdentifier(state.databaseType, sample->Table("PARCELS"));
-    const QString transactions = state.sqlDialect->QuoteIdentifier(state.databaseType, sample->Table("Transactions"));
+    const QString transactions =
+        state.sqlDialect->QuoteIdentifier(state.databaseType, sample->Table("Transactions"));
     ASSERT_TRUE(q.prepare("INSERT INTO " + parcels + " (\"PIN\", \"ACTIVE\") VALUES (?, 'Y')"));
-    const QStringList odd = {"0104001A01000", "0104001a02000", "0104001%03000", "0104001_04000", "0104001\\05000"};
+    const QStringList odd = {"0104001A01000", "0104001a02000", "0104001%03000", "0104001_04000",
+                             "0104001\\05000"};
     for (const QString &pin : odd) {
         q.addBindValue(pin);
         ASSERT_TRUE(q.exec()) << qPrintable(pin);
     }
     // Three of the odd parcels have a transaction.
-    ASSERT_TRUE(q.exec("INSERT INTO " + transactions + " (\"TaskID\", \"MasterID\", \"Role\") SELECT 1, \"ID\", 'P' FROM " +
-                       parcels + " WHERE \"PIN\" IN ('0104001A01000', '0104001%03000', '0104001\\05000')"));
+    ASSERT_TRUE(q.exec("INSERT INTO " + transactions +
+                       " (\"TaskID\", \"MasterID\", \"Role\") SELECT 1, \"ID\", 'P' FROM " + parcels +
+                       " WHERE \"PIN\" IN ('0104001A01000', '0104001%03000', '0104001\\05000')"));
     ASSERT_TRUE(q.exec("SELECT \"ID\", \"PIN\" FROM " + parcels + " WHERE \"PIN\" IS NOT NULL"));
     QMap<QString, QList<long>> folders;
     while (q.next())
@@ -140,7 +151,9 @@ TEST_P(FolderHistoryTest, AFoldersQuestionGivesTheAnswerOfItsIds)
 
 INSTANTIATE_TEST_SUITE_P(Databases, FolderHistoryTest,
                          ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
-                         [](const auto &info) { return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL"; });
+                         [](const auto &info) {
+                             return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
+                         });
 
 TEST_F(GenealogyQueriesTest, AFailedQuestionForManyParcelsThrowsWithItsStatement)
 {

@@ -96,8 +96,9 @@ TEST_P(GenealogyRelativesTest, TasksRolesAndLinkRows)
     // The link row is found by its role, whatever order the rows stand in.
     const qint64 link = GenealogyQueries::GetLinkTransID(state, 1, id("0104001013000"));
     QSqlQuery q(sample->Database());
-    ASSERT_TRUE(q.exec("SELECT \"Role\" FROM \"" + sample->Table("Transactions").replace(".", "\".\"") + "\" WHERE \"ID\" = " +
-                       QString::number(link)) && q.next());
+    ASSERT_TRUE(q.exec("SELECT \"Role\" FROM \"" + sample->Table("Transactions").replace(".", "\".\"") +
+                       "\" WHERE \"ID\" = " + QString::number(link)) &&
+                q.next());
     EXPECT_EQ(q.value(0).toString(), "L");
     EXPECT_EQ(GenealogyQueries::GetLinkTransID(state, 1, id("0104001003000")), -1);
     EXPECT_EQ(GenealogyQueries::GetTaskTypeID(state, 19), 9);
@@ -115,8 +116,9 @@ TEST_P(GenealogyRelativesTest, EachReadRunsAgainAndSeesMembersAddedSince)
     ProjectSql::SetStatementHook(nullptr);
     const ProjectSql sql(state);
     sql.Change(sql.Convert("INSERT INTO " + sql.Quoted(state.tblTransactions) + " (" +
-                           sql.Quoted(state.colTransactionsTaskID) + "," + sql.Quoted(state.colTransactionsMasterID) +
-                           "," + sql.Quoted(state.colTransactionsTypeID) + "," +
+                           sql.Quoted(state.colTransactionsTaskID) + "," +
+                           sql.Quoted(state.colTransactionsMasterID) + "," +
+                           sql.Quoted(state.colTransactionsTypeID) + "," +
                            sql.Quoted(state.colTransactionsRole) + ") VALUES (?,?,?,?)"),
                {13, id("0111001013000"), 1, QString("C")});
     EXPECT_EQ(ofParcel("0104001014000", "C"), before + QStringList{"0111001013000:C"});
@@ -132,4 +134,6 @@ TEST_P(GenealogyRelativesTest, EachReadRunsAgainAndSeesMembersAddedSince)
 
 INSTANTIATE_TEST_SUITE_P(Databases, GenealogyRelativesTest,
                          ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
-                         [](const auto &info) { return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL"; });
+                         [](const auto &info) {
+                             return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
+                         });

@@ -395,9 +395,10 @@ const QStringList odbcStatements = {
 
 TEST_F(GenealogyStatementTextsTest, EachKindOfDatabaseGetsTheStatementsItAlwaysGot)
 {
-    const QList<std::pair<long, const QStringList *>> kinds = {{DatabaseType::SQLite, &sqliteStatements},
-                                                               {DatabaseType::PostgreSQL, &postgresStatements},
-                                                               {DatabaseType::Odbc, &odbcStatements}};
+    const QList<std::pair<long, const QStringList *>> kinds = {
+        {DatabaseType::SQLite, &sqliteStatements},
+        {DatabaseType::PostgreSQL, &postgresStatements},
+        {DatabaseType::Odbc, &odbcStatements}};
     for (const auto &[type, expected] : kinds) {
         const QStringList seen = statementsAs(type);
         EXPECT_EQ(seen.size(), expected->size()) << "kind " << type;

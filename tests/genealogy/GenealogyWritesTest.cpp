@@ -34,18 +34,20 @@ protected:
     // "role|type|open" of the task's rows of the parcel, by id.
     QStringList rowsOf(long task, qint64 parcel) const
     {
-        return rows("SELECT \"Role\", \"TypeID\", CASE WHEN \"TimeClose\" IS NULL THEN 'open' ELSE 'closed' END FROM " +
-                    t("Transactions") + " WHERE \"TaskID\"=" + QString::number(task) + " AND \"MasterID\"=" +
-                    QString::number(parcel) + " ORDER BY \"ID\"");
+        return rows("SELECT \"Role\", \"TypeID\", CASE WHEN \"TimeClose\" IS NULL THEN 'open' ELSE 'closed' "
+                    "END FROM " +
+                    t("Transactions") + " WHERE \"TaskID\"=" + QString::number(task) +
+                    " AND \"MasterID\"=" + QString::number(parcel) + " ORDER BY \"ID\"");
     }
     void injectFailure(const QString &tableName)
     {
         if (sample->Kind() == SampleBackend::PostgreSQL) {
             const QString schema = '"' + sample->Schema() + '"';
             exec("CREATE OR REPLACE FUNCTION " + schema +
-                 ".inject_failure() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'injected failure'; END$$");
-            exec("CREATE TRIGGER inject_failure BEFORE DELETE ON " + t(tableName) + " FOR EACH STATEMENT EXECUTE PROCEDURE " +
-                 schema + ".inject_failure()");
+                 ".inject_failure() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'injected "
+                 "failure'; END$$");
+            exec("CREATE TRIGGER inject_failure BEFORE DELETE ON " + t(tableName) +
+                 " FOR EACH STATEMENT EXECUTE PROCEDURE " + schema + ".inject_failure()");
         } else {
             exec("CREATE TRIGGER inject_failure BEFORE DELETE ON " + t(tableName) +
                  " BEGIN SELECT RAISE(ABORT, 'injected failure'); END");
@@ -67,8 +69,10 @@ TEST_P(GenealogyWritesTest, AddedMembersAreClosedButPendingRetirementsAndGetLink
     // 0104001005000 active without link status; 0104001003000 retired;
     // 0207004003000 linked.
     const qint64 plain = id("0104001005000"), retired = id("0104001003000"), linked = id("0207004003000");
-    exec("UPDATE " + t("PARCELS") + " SET \"STATUS\" = NULL, \"ACTIVE\" = 'Y' WHERE \"ID\" = " + QString::number(plain));
-    exec("UPDATE " + t("PARCELS") + " SET \"STATUS\" = 'L', \"ACTIVE\" = 'Y' WHERE \"ID\" = " + QString::number(linked));
+    exec("UPDATE " + t("PARCELS") +
+         " SET \"STATUS\" = NULL, \"ACTIVE\" = 'Y' WHERE \"ID\" = " + QString::number(plain));
+    exec("UPDATE " + t("PARCELS") +
+         " SET \"STATUS\" = 'L', \"ACTIVE\" = 'Y' WHERE \"ID\" = " + QString::number(linked));
     ASSERT_EQ(rows("SELECT \"ACTIVE\" FROM " + t("PARCELS") + " WHERE \"ID\"=" + QString::number(retired)),
               QStringList{"N"});
     const QString add = QString::number(state.addTransTypeID), link = QString::number(state.linkTransTypeID),
@@ -94,8 +98,8 @@ TEST_P(GenealogyWritesTest, AddedMembersAreClosedButPendingRetirementsAndGetLink
         writes.AddTransaction(c.task, c.type, {c.parcel, 999999}, c.role);
         EXPECT_EQ(rowsOf(c.task, c.parcel), c.expected) << "task " << c.task;
     }
-    EXPECT_EQ(rows("SELECT \"UserCloseID\", \"PIN\" FROM " + t("Transactions") + " WHERE \"TaskID\"=2 AND \"MasterID\"=" +
-                   QString::number(plain)),
+    EXPECT_EQ(rows("SELECT \"UserCloseID\", \"PIN\" FROM " + t("Transactions") +
+                   " WHERE \"TaskID\"=2 AND \"MasterID\"=" + QString::number(plain)),
               (QStringList{"2|0104001005000", "2|0104001005000"}));
 }
 
@@ -106,8 +110,10 @@ TEST_P(GenealogyWritesTest, EditingMembersDeletesOnlyTheUntickedChangeableOnes)
     // ("B", shown disabled); the parent is unticked, a new parcel ticked.
     const QString p = QString::number(id("0207004003000")), b = QString::number(id("0207004004000"));
     const qint64 added = id("0104001005000");
-    exec("UPDATE " + t("PARCELS") + " SET \"STATUS\" = NULL, \"ACTIVE\" = 'Y' WHERE \"ID\" = " + QString::number(added));
-    writes.EditTaskMembers(21, QString::number(state.addTransTypeID) + "," + QString::number(added), 2, {p, b}, {b});
+    exec("UPDATE " + t("PARCELS") +
+         " SET \"STATUS\" = NULL, \"ACTIVE\" = 'Y' WHERE \"ID\" = " + QString::number(added));
+    writes.EditTaskMembers(21, QString::number(state.addTransTypeID) + "," + QString::number(added), 2,
+                           {p, b}, {b});
     EXPECT_TRUE(rowsOf(21, p.toLongLong()).isEmpty());
     EXPECT_EQ(rowsOf(21, b.toLongLong()).size(), 1);
     EXPECT_EQ(rowsOf(21, added).size(), 2);
@@ -141,8 +147,10 @@ TEST_P(GenealogyWritesTest, RemovingAMemberTakesItsLinkRowToo)
 {
     GenealogyWrites writes(state);
     const qint64 child = id("0104001013000");
-    const QStringList own = rows("SELECT \"ID\" FROM " + t("Transactions") + " WHERE \"TaskID\"=1 AND \"Role\"='C' AND "
-                                 "\"MasterID\"=" + QString::number(child));
+    const QStringList own = rows("SELECT \"ID\" FROM " + t("Transactions") +
+                                 " WHERE \"TaskID\"=1 AND \"Role\"='C' AND "
+                                 "\"MasterID\"=" +
+                                 QString::number(child));
     ASSERT_EQ(own.size(), 1);
     writes.RemoveMember(1, own[0].toLongLong(), child);
     EXPECT_TRUE(rowsOf(1, child).isEmpty());
@@ -152,13 +160,16 @@ TEST_P(GenealogyWritesTest, RemovingAMemberTakesItsLinkRowToo)
 TEST_P(GenealogyWritesTest, AttachmentsOfAParcelOrATaskKeepTheirTextsIntact)
 {
     GenealogyWrites writes(state);
-    QVariantMap record{{"AttachName", "O'Brien's deed"}, {"AttachTypeID", 1}, {"AttachDate", "03/04/2025"},
+    QVariantMap record{{"AttachName", "O'Brien's deed"},
+                       {"AttachTypeID", 1},
+                       {"AttachDate", "03/04/2025"},
                        {"AttachPath", "/srv/o'brien.pdf"}};
     writes.AddAttachment(false, 3, record);
     writes.AddAttachment(true, 2, record);
     EXPECT_EQ(rows("SELECT \"Name\", \"Image\", \"TaskID\", \"MasterID\" FROM " + t("Attachments") +
                    " WHERE \"Name\" LIKE 'O%Brien%' ORDER BY \"ID\""),
-              (QStringList{"O'Brien's deed|/srv/o'brien.pdf|<Null>|3", "O'Brien's deed|/srv/o'brien.pdf|2|<Null>"}));
+              (QStringList{"O'Brien's deed|/srv/o'brien.pdf|<Null>|3",
+                           "O'Brien's deed|/srv/o'brien.pdf|2|<Null>"}));
     record["AttachTypeID"] = "Deed";
     EXPECT_THROW(writes.AddAttachment(true, 2, record), ProgramError);
 }
@@ -266,4 +277,6 @@ TEST_P(GenealogyWritesTest, ASaveOfARowDeletedMeanwhileIsReported)
 
 INSTANTIATE_TEST_SUITE_P(Databases, GenealogyWritesTest,
                          ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
-                         [](const auto &info) { return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL"; });
+                         [](const auto &info) {
+                             return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
+                         });

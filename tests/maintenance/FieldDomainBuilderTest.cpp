@@ -130,7 +130,8 @@ protected:
         const QString parcels = '"' + sample->Table("PARCELS").replace(".", "\".\"") + '"';
         const QStringList names{"b", "B", "a b", "A", "", "\xC3\xA4", "z", "b", " lead", "x'y", "a", "A"};
         for (int i = 0; i < names.size(); ++i) {
-            ASSERT_TRUE(q.prepare("INSERT INTO " + parcels + " (\"PIN\", \"SUBNAME\", \"LEGAL\", \"PARENTID\") VALUES (?, ?, ?, ?)"));
+            ASSERT_TRUE(q.prepare("INSERT INTO " + parcels +
+                                  " (\"PIN\", \"SUBNAME\", \"LEGAL\", \"PARENTID\") VALUES (?, ?, ?, ?)"));
             q.addBindValue(QString("LV-%1").arg(i));
             q.addBindValue(names.at(i));
             q.addBindValue(names.at((i + 3) % names.size()));
@@ -144,8 +145,8 @@ protected:
     QStringList distinctValues(const QString &column)
     {
         const ProjectSql sql(state);
-        QSqlQuery q = sql.Select("SELECT DISTINCT " + sql.Quoted(column) + " FROM " + sql.Quoted(state.tblParcels) +
-                                 " ORDER BY " + sql.Quoted(column) + " ASC");
+        QSqlQuery q = sql.Select("SELECT DISTINCT " + sql.Quoted(column) + " FROM " +
+                                 sql.Quoted(state.tblParcels) + " ORDER BY " + sql.Quoted(column) + " ASC");
         QStringList out;
         while (q.next())
             if (const QString t = state.sqlDialect->VariantToText(q.value(0)); !t.isEmpty())
@@ -155,7 +156,8 @@ protected:
 
     QStringList lookup(const QString &column)
     {
-        return domainOf(state, column, false, QString(), state.tblParcels, column, FieldFormat::ControlValueList);
+        return domainOf(state, column, false, QString(), state.tblParcels, column,
+                        FieldFormat::ControlValueList);
     }
 };
 
@@ -182,7 +184,9 @@ TEST_P(LookupValuesTest, GiveTheDistinctValuesInTheirOrder)
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, LookupValuesTest, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Backends, LookupValuesTest,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
                          [](const auto &info) {
-                             return std::string(info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL");
+                             return std::string(info.param == SampleBackend::SQLite ? "SQLite"
+                                                                                    : "PostgreSQL");
                          });

@@ -110,18 +110,18 @@ TEST_F(MaintenanceGridLayoutTest, SavedLayoutIsRestoredAndCheckedAgainstTheField
         auto grid = build();
         QHeaderView *header = grid->view.verticalHeader();
         header->moveSection(header->visualIndex(3), 0); // ACTDATE first
-        header->setSectionHidden(2, true);               // OLD hidden
-        header->setSectionHidden(1, false);              // ID shown
+        header->setSectionHidden(2, true);              // OLD hidden
+        header->setSectionHidden(1, false);             // ID shown
         QJsonObject layout = GridLayout::Capture(&grid->view);
         // A column of a field defined no more.
         QJsonArray columns = layout.value("columns").toArray();
         columns.append(QJsonObject{{"name", "GONE"}, {"visible", true}, {"position", 1}});
         layout["columns"] = columns;
-        GridLayoutFile::StoreProjectLayout(state.localFiles->MaintenanceGridLayoutFile(), "Sample County", false,
-                                           layout);
+        GridLayoutFile::StoreProjectLayout(state.localFiles->MaintenanceGridLayoutFile(), "Sample County",
+                                           false, layout);
     }
     add("REMARKS", "Remarks", FieldFormat::ControlText, true); // defined since
-    state.currentProject->setName("SAMPLE COUNTY");           // found without regard to case
+    state.currentProject->setName("SAMPLE COUNTY");            // found without regard to case
     auto grid = build();
     EXPECT_EQ(shown(*grid), (QStringList{"ACTDATE", "PIN", "ID"}));
     QStringList all;
@@ -143,7 +143,8 @@ TEST_F(MaintenanceGridLayoutTest, UnreadableLayoutFileGivesTheDefaultLayoutAndAM
     EXPECT_EQ(shown(*grid), (QStringList{"PIN", "OLD", "ACTDATE", "PARENTID"}));
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::ErrorReport);
-    EXPECT_TRUE(prompter.shown()[0].text.contains("frmStart.BuildMaintenanceGrid")) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(prompter.shown()[0].text.contains("frmStart.BuildMaintenanceGrid"))
+        << prompter.texts().join("\n").toStdString();
 }
 
 TEST_F(MaintenanceGridLayoutTest, NoVisibleColumnShowsTheParcelIdAndPin)

@@ -230,7 +230,8 @@ TEST_F(MaintenanceSaveTest, AParcelOfAnOpenTaskKeepsThePlugInsQuiet)
                        "(1,1,'2024-01-01 00:00:00','O')"))
         << q.lastError().text().toStdString();
     ASSERT_TRUE(q.exec("INSERT INTO \"Transactions\" (\"TaskID\",\"MasterID\",\"TypeID\",\"PIN\",\"Role\") "
-                       "SELECT MAX(\"ID\"), " + QString::number(id) + ", 1, '0104001005000', 'P' FROM \"Tasks\""))
+                       "SELECT MAX(\"ID\"), " +
+                       QString::number(id) + ", 1, '0104001005000', 'P' FROM \"Tasks\""))
         << q.lastError().text().toStdString();
     MaintenanceSave save(state, chrome, peers);
     EXPECT_TRUE(save.HasPendingTasks(id));

@@ -159,8 +159,9 @@ TEST_P(ParcelUpdateValuesTest, ShownTextsBecomeTypedBoundAssignments)
 {
     ProjectSql sql(state);
     for (const Case &c : kCases) {
-        SCOPED_TRACE(QString("%1 %2 \"%3\" (%4)").arg(c.column, c.allowsNull ? "null" : "not null", c.input,
-                                                      c.locale).toStdString());
+        SCOPED_TRACE(QString("%1 %2 \"%3\" (%4)")
+                         .arg(c.column, c.allowsNull ? "null" : "not null", c.input, c.locale)
+                         .toStdString());
         QLocale::setDefault(QLocale(c.locale));
         const FieldDefinition field = fieldOf(c.column, c.allowsNull);
         const QString before = stored(c.column);
@@ -183,8 +184,9 @@ TEST_P(ParcelUpdateValuesTest, ShownTextsBecomeTypedBoundAssignments)
             EXPECT_EQ(state.sqlDialect->VariantToText(values[0]), assignment.mid(1));
         }
         QSqlQuery update(sql.Database());
-        ASSERT_NO_THROW(sql.Execute(update, sql.Convert("UPDATE " + sql.Quoted("T") + " SET " + setList.mid(1) +
-                                                       " WHERE " + sql.Quoted("ID") + "=1"),
+        ASSERT_NO_THROW(sql.Execute(update,
+                                    sql.Convert("UPDATE " + sql.Quoted("T") + " SET " + setList.mid(1) +
+                                                " WHERE " + sql.Quoted("ID") + "=1"),
                                     values));
         EXPECT_EQ(stored(c.column), QString(c.stored)) << "was " << before.toStdString();
     }
@@ -219,7 +221,8 @@ TEST_P(ParcelUpdateValuesTest, ModificationDateLiteralFollowsTheModDateField)
     EXPECT_TRUE(literal.contains(QDate::currentDate().toString("yyyy-MM-dd") + " ")) << literal.toStdString();
     // The literal is one the database takes.
     QSqlQuery q(QSqlDatabase::database(connection));
-    EXPECT_TRUE(q.exec("UPDATE \"T\" SET \"D_TS\"=" + literal + " WHERE \"ID\"=1")) << q.lastError().text().toStdString();
+    EXPECT_TRUE(q.exec("UPDATE \"T\" SET \"D_TS\"=" + literal + " WHERE \"ID\"=1"))
+        << q.lastError().text().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, ParcelUpdateValuesTest,

@@ -42,12 +42,14 @@ protected:
         // The common area of Cedar Ridge and one of its units unlinked, the
         // unit without a parent reference and no task that made it; the two
         // units its task made without theirs; a unit of Quarry Hill unlinked.
-        exec("UPDATE " + parcels() + " SET \"STATUS\"=NULL WHERE \"PIN\" IN ('0104003010000','0104003010008',"
-                                     "'0216001011001')");
-        exec("UPDATE " + parcels() + " SET \"PARENTID\"=NULL, \"PARENTPIN\"=NULL WHERE \"PIN\" IN "
-                                     "('0104003010008','0104003010009','0104003010010')");
-        exec("DELETE FROM " + table("Transactions") + " WHERE \"Role\"='C' AND \"MasterID\"=" +
-             idOf("0104003010008"));
+        exec("UPDATE " + parcels() +
+             " SET \"STATUS\"=NULL WHERE \"PIN\" IN ('0104003010000','0104003010008',"
+             "'0216001011001')");
+        exec("UPDATE " + parcels() +
+             " SET \"PARENTID\"=NULL, \"PARENTPIN\"=NULL WHERE \"PIN\" IN "
+             "('0104003010008','0104003010009','0104003010010')");
+        exec("DELETE FROM " + table("Transactions") +
+             " WHERE \"Role\"='C' AND \"MasterID\"=" + idOf("0104003010008"));
         window.condoId = sample->ParcelId("0104003010000");
         window.condoPin = "0104003010000";
     }
@@ -69,8 +71,8 @@ protected:
     QString parentOf(const QString &pin)
     {
         auto text = [&](const char *column) {
-            const QVariant v = scalar(QString("SELECT \"%1\" FROM ").arg(column) + parcels() + " WHERE \"PIN\"='" +
-                                      pin + "'");
+            const QVariant v = scalar(QString("SELECT \"%1\" FROM ").arg(column) + parcels() +
+                                      " WHERE \"PIN\"='" + pin + "'");
             return v.isNull() ? QString() : v.toString();
         };
         return text("PARENTID") + " " + text("PARENTPIN");
@@ -133,7 +135,8 @@ TEST_P(CondoUnits, GroupsUnitsByCommonAreaAndCompletesTheirParents)
     const QString area = idOf("0104003010000") + " 0104003010000";
     for (const char *pin : {"0104003010008", "0104003010009", "0104003010010"}) {
         EXPECT_EQ(parentOf(pin), area) << pin;
-        EXPECT_FALSE(scalar("SELECT \"MODDATE\" FROM " + parcels() + " WHERE \"PIN\"='" + QString(pin) + "'").isNull());
+        EXPECT_FALSE(scalar("SELECT \"MODDATE\" FROM " + parcels() + " WHERE \"PIN\"='" + QString(pin) + "'")
+                         .isNull());
     }
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 
@@ -152,11 +155,15 @@ TEST_P(CondoUnits, GroupsUnitsByCommonAreaAndCompletesTheirParents)
 TEST_P(CondoUnits, AParentPinFromTheDatabaseIsWrittenAsItIs)
 {
     const QString pin = "01' OR 'a'='a";
-    exec("UPDATE " + table("Transactions") + " SET \"PIN\"='01'' OR ''a''=''a' WHERE \"Role\"='XH' AND "
-                                             "\"MasterID\"=" + idOf("0104003010000"));
+    exec("UPDATE " + table("Transactions") +
+         " SET \"PIN\"='01'' OR ''a''=''a' WHERE \"Role\"='XH' AND "
+         "\"MasterID\"=" +
+         idOf("0104003010000"));
     link({"0104003010009"});
-    EXPECT_EQ(parentOf("0104003010009"), idOf("0104003010000") + " " + pin) << prompter.texts().join("\n").toStdString();
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + parcels() + " WHERE \"PARENTPIN\"='0104003010000'").toInt(), 7);
+    EXPECT_EQ(parentOf("0104003010009"), idOf("0104003010000") + " " + pin)
+        << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + parcels() + " WHERE \"PARENTPIN\"='0104003010000'").toInt(),
+              7);
 }
 
 TEST_P(CondoUnits, AFailingStatementLeavesNoParentWrittenAndNothingQueued)
@@ -168,7 +175,8 @@ TEST_P(CondoUnits, AFailingStatementLeavesNoParentWrittenAndNothingQueued)
     } else {
         exec("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.\"ID\" = " + failing +
              " THEN RAISE EXCEPTION 'refused by trigger'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
-        exec("CREATE TRIGGER refuse BEFORE UPDATE ON " + parcels() + " FOR EACH ROW EXECUTE FUNCTION refuse()");
+        exec("CREATE TRIGGER refuse BEFORE UPDATE ON " + parcels() +
+             " FOR EACH ROW EXECUTE FUNCTION refuse()");
     }
     link(selection);
     EXPECT_TRUE(queue.IsEmpty());
@@ -191,7 +199,9 @@ TEST_P(CondoUnits, CancelInTheDialogDropsTheCondominiumParcelsOfTheCommand)
     EXPECT_EQ(parentOf("0104003010009"), " ");
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, CondoUnits, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Backends, CondoUnits,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
                          [](const auto &info) {
-                             return std::string(info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL");
+                             return std::string(info.param == SampleBackend::SQLite ? "SQLite"
+                                                                                    : "PostgreSQL");
                          });

@@ -81,14 +81,16 @@ protected:
     {
         QVector<QVector<QVariant>> rows, selectedRows;
         for (const GridRow &r : gridRows)
-            rows.push_back({qlonglong(r.id), r.pin, r.type, r.status.isEmpty() ? QVariant() : QVariant(r.status),
-                            r.active, r.parentId, QString(), r.mapType});
+            rows.push_back({qlonglong(r.id), r.pin, r.type,
+                            r.status.isEmpty() ? QVariant() : QVariant(r.status), r.active, r.parentId,
+                            QString(), r.mapType});
         QList<int> order;
         for (int row : selected) {
             order << int(selectedRows.size());
             selectedRows << rows.value(row);
         }
-        const QStringList fields{"ID", "PIN", "PARCELTYPE", "STATUS", "ACTIVE", "PARENTID", "SUBNAME", "ESRIPARCELTYPE"};
+        const QStringList fields{"ID",     "PIN",      "PARCELTYPE", "STATUS",
+                                 "ACTIVE", "PARENTID", "SUBNAME",    "ESRIPARCELTYPE"};
         window.rows = ParcelRows(fields, rows, selected);
         window.selectedRows = ParcelRows(fields, selectedRows, order);
     }

@@ -26,7 +26,8 @@ protected:
     {
         prompter.planDialog([this, name](QDialog *d) {
             auto *dialog = static_cast<frmSelectPointClass *>(d);
-            dialogCaptions << dialog->windowTitle() << dialog->findChild<QGroupBox *>("fraClassCode")->title();
+            dialogCaptions << dialog->windowTitle()
+                           << dialog->findChild<QGroupBox *>("fraClassCode")->title();
             if (name.isEmpty()) {
                 dialog->cmdCancel()->click();
                 return int(QDialog::Rejected);
@@ -177,7 +178,8 @@ TEST_F(LinkQueueCommand, QueuesActiveUnlinkedStandardParcelsInPinOrderAndSendsTh
              {5, "0104-004", 3, "H"}},
             {0, 1, 2, 3, 4});
     command.LinkParcelRecord(true);
-    EXPECT_EQ(command.Queue().Entries(), (QStringList{"LINK|2|1|7", "LINK|3|1|7", "LINK|1|1|7", "LINK|5|1|7"}));
+    EXPECT_EQ(command.Queue().Entries(),
+              (QStringList{"LINK|2|1|7", "LINK|3|1|7", "LINK|1|1|7", "LINK|5|1|7"}));
     EXPECT_EQ(sent, QStringList{"LINK|2|1|7"});
     EXPECT_TRUE(prompter.shown().isEmpty());
 
@@ -261,7 +263,8 @@ TEST_F(LinkQueueCommand, CondominiumParcelsGoFirstWithTheClassOfTheirKind)
         EXPECT_EQ(command.Queue().Entries(), c.queued) << c.name.toStdString();
         // The dialog is asked once, for the unit, whether or not condominium
         // parcels are linked.
-        EXPECT_EQ(dialogCaptions, (QStringList{"Select NonCentroid Class Type", "Select NonCentroid Class Type:"}))
+        EXPECT_EQ(dialogCaptions,
+                  (QStringList{"Select NonCentroid Class Type", "Select NonCentroid Class Type:"}))
             << c.name.toStdString();
     }
 }
@@ -321,8 +324,9 @@ TEST_F(LinkQueueCommand, AMapParcelTypeIsRequiredWhenItsFieldHasADomain)
     command.LinkParcelRecord(true);
     EXPECT_TRUE(command.Queue().IsEmpty());
     EXPECT_TRUE(sent.isEmpty());
-    EXPECT_EQ(prompter.texts(), QStringList{"One or more selected parcels requires their Esri parcel type value set "
-                                            "for the column, Map Parcel Type."});
+    EXPECT_EQ(prompter.texts(),
+              QStringList{"One or more selected parcels requires their Esri parcel type value set "
+                          "for the column, Map Parcel Type."});
     // Only a point model leaves the type alone.
     state.linkingModel->setModel(1);
     prompter.clear();

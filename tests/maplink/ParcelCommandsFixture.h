@@ -69,9 +69,15 @@ struct SelectionWindow : NullMapLinkWindow {
         for (long id : ids)
             calls << QString("completed %1").arg(id);
     }
-    void LegacyTaskWritten(long, long taskTypeId) override { calls << QString("recorded type %1").arg(taskTypeId); }
+    void LegacyTaskWritten(long, long taskTypeId) override
+    {
+        calls << QString("recorded type %1").arg(taskTypeId);
+    }
 
-    QString quotedTable(const QString &name) const { return '"' + sample->Table(name).replace(".", "\".\"") + '"'; }
+    QString quotedTable(const QString &name) const
+    {
+        return '"' + sample->Table(name).replace(".", "\".\"") + '"';
+    }
 
     ProgramState &state;
     const SampleProject *&sample;
@@ -138,20 +144,22 @@ protected:
     QString newestTask()
     {
         const QString taskId = scalar("SELECT MAX(\"ID\") FROM " + table("Tasks")).toString();
-        QString text = scalar("SELECT \"Type\" FROM " + table("Tasks") + " WHERE \"ID\"=" + taskId).toString() + " " +
-                       scalar("SELECT \"Status\" FROM " + table("Tasks") + " WHERE \"ID\"=" + taskId).toString() + ":";
+        QString text =
+            scalar("SELECT \"Type\" FROM " + table("Tasks") + " WHERE \"ID\"=" + taskId).toString() + " " +
+            scalar("SELECT \"Status\" FROM " + table("Tasks") + " WHERE \"ID\"=" + taskId).toString() + ":";
         QSqlQuery q(sample->Database());
         q.exec("SELECT \"PIN\", \"Role\", \"TypeID\", \"TimeClose\", \"UserCloseID\", \"MasterID\" FROM " +
                table("Transactions") + " WHERE \"TaskID\"=" + taskId + " ORDER BY \"ID\"");
         while (q.next())
-            text += " " + q.value(0).toString() + " " + q.value(1).toString() + " " + q.value(2).toString() + " " +
-                    (q.value(3).isNull() ? "open" : "closed") + " by " + q.value(4).toString() +
+            text += " " + q.value(0).toString() + " " + q.value(1).toString() + " " + q.value(2).toString() +
+                    " " + (q.value(3).isNull() ? "open" : "closed") + " by " + q.value(4).toString() +
                     (q.value(5).toLongLong() == id(q.value(0).toString()) ? "" : " (wrong parcel)");
         return text;
     }
     QString taskStatus(long taskId)
     {
-        return scalar("SELECT \"Status\" FROM " + table("Tasks") + " WHERE \"ID\"=" + QString::number(taskId)).toString();
+        return scalar("SELECT \"Status\" FROM " + table("Tasks") + " WHERE \"ID\"=" + QString::number(taskId))
+            .toString();
     }
     // Makes every statement of the kind on the table fail.
     void injectFailure(const QString &tableName, const QString &operation)

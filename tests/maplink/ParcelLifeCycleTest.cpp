@@ -8,7 +8,6 @@
 
 #include "platform/db/DatabaseError.h"
 
-
 namespace {
 
 class LifeCycle : public ParcelCommands {};
@@ -23,52 +22,61 @@ TEST(LifeCycleMessages, RetireResultByPendingAndTaskCounts)
     EXPECT_EQ(ParcelLifeCycle::RetireMessage({}, 1), "Parcel retired successfully.");
     EXPECT_EQ(ParcelLifeCycle::RetireMessage({}, 3), "Parcels retired successfully.");
     EXPECT_EQ(ParcelLifeCycle::RetireMessage({"P1"}, 2),
-              "Parcels retired successfully." + CrLf + "The parcel, P1, was not included in this task because it had an "
-                                                       "open retire transaction from a previous task.");
-    EXPECT_EQ(ParcelLifeCycle::RetireMessage({"P1"}, 0),
-              "Parcel retired successfully." + CrLf +
-                  "A retire task was not created because the parcel had an open retire transaction from a previous "
-                  "task.");
+              "Parcels retired successfully." + CrLf +
+                  "The parcel, P1, was not included in this task because it had an "
+                  "open retire transaction from a previous task.");
+    EXPECT_EQ(
+        ParcelLifeCycle::RetireMessage({"P1"}, 0),
+        "Parcel retired successfully." + CrLf +
+            "A retire task was not created because the parcel had an open retire transaction from a previous "
+            "task.");
     EXPECT_EQ(ParcelLifeCycle::RetireMessage({"P1", "P2"}, 1),
               "Parcels retired successfully." + CrLf +
                   "A retire task was not created for the following parcels because they all had open retire "
                   "transactions from previous tasks:" +
                   CrLf + "P1, P2");
-    EXPECT_EQ(ParcelLifeCycle::RetireMessage({"P1", "P2"}, 0),
-              "Parcels retired successfully." + CrLf +
-                  "A retire task was not created for any of the selected parcels because they all had open retire "
-                  "transactions from previous tasks.");
+    EXPECT_EQ(
+        ParcelLifeCycle::RetireMessage({"P1", "P2"}, 0),
+        "Parcels retired successfully." + CrLf +
+            "A retire task was not created for any of the selected parcels because they all had open retire "
+            "transactions from previous tasks.");
 }
 
 TEST(LifeCycleMessages, UnRetireResultNamesThePinColumn)
 {
     EXPECT_EQ(ParcelLifeCycle::UnRetireMessage({}, 1, "PIN"), "Parcel un-retired successfully.");
     EXPECT_EQ(ParcelLifeCycle::UnRetireMessage({}, 0, "PIN"), "Parcels un-retired successfully.");
-    EXPECT_EQ(ParcelLifeCycle::UnRetireMessage({"P1"}, 1, "PARCELNO"),
-              "Parcels un-retired successfully." + CrLf +
-                  "The PARCELNO 'P1' was not included in this task because it had an open un-retire transaction "
-                  "from a previous task.");
-    EXPECT_EQ(ParcelLifeCycle::UnRetireMessage({"P1"}, 0, "PIN"),
-              "Parcel un-retired successfully." + CrLf +
-                  "An un-retire task was not created because the PIN had an open un-retire transaction from a "
-                  "previous task.");
-    EXPECT_EQ(ParcelLifeCycle::UnRetireMessage({"P1", "P2"}, 2, "PIN"),
-              "Parcels un-retired successfully." + CrLf +
-                  "An un-retire task was not created for the following PINs because they all had open un-retire "
-                  "transactions from previous tasks:" +
-                  CrLf + "P1, P2");
-    EXPECT_EQ(ParcelLifeCycle::UnRetireMessage({"P1", "P2"}, 0, "PIN"),
-              "Parcels un-retired successfully." + CrLf +
-                  "An un-retire task was not created for any of the selected records because they all had open "
-                  "un-retire transactions from previous tasks.");
+    EXPECT_EQ(
+        ParcelLifeCycle::UnRetireMessage({"P1"}, 1, "PARCELNO"),
+        "Parcels un-retired successfully." + CrLf +
+            "The PARCELNO 'P1' was not included in this task because it had an open un-retire transaction "
+            "from a previous task.");
+    EXPECT_EQ(
+        ParcelLifeCycle::UnRetireMessage({"P1"}, 0, "PIN"),
+        "Parcel un-retired successfully." + CrLf +
+            "An un-retire task was not created because the PIN had an open un-retire transaction from a "
+            "previous task.");
+    EXPECT_EQ(
+        ParcelLifeCycle::UnRetireMessage({"P1", "P2"}, 2, "PIN"),
+        "Parcels un-retired successfully." + CrLf +
+            "An un-retire task was not created for the following PINs because they all had open un-retire "
+            "transactions from previous tasks:" +
+            CrLf + "P1, P2");
+    EXPECT_EQ(
+        ParcelLifeCycle::UnRetireMessage({"P1", "P2"}, 0, "PIN"),
+        "Parcels un-retired successfully." + CrLf +
+            "An un-retire task was not created for any of the selected records because they all had open "
+            "un-retire transactions from previous tasks.");
 }
 
 TEST(LifeCycleMessages, RemovalQuestionCountsOnlyAPartialFailure)
 {
-    EXPECT_EQ(ParcelLifeCycle::RemovalQuestion(0, 1), "Unable to remove the parcel to be retired from the map." +
-                                                          CrLf + "Would you like to retire it anyway?");
-    EXPECT_EQ(ParcelLifeCycle::RemovalQuestion(2, 5), "Unable to remove 2 of the 5 parcels to be retired from the map." +
-                                                          CrLf + "Would you like to retire them anyway?");
+    EXPECT_EQ(ParcelLifeCycle::RemovalQuestion(0, 1),
+              "Unable to remove the parcel to be retired from the map." + CrLf +
+                  "Would you like to retire it anyway?");
+    EXPECT_EQ(ParcelLifeCycle::RemovalQuestion(2, 5),
+              "Unable to remove 2 of the 5 parcels to be retired from the map." + CrLf +
+                  "Would you like to retire them anyway?");
     for (auto [failures, total] : {std::pair{0, 3}, std::pair{3, 3}})
         EXPECT_EQ(ParcelLifeCycle::RemovalQuestion(failures, total),
                   "Unable to remove the parcels to be retired from the map." + CrLf +
@@ -85,25 +93,29 @@ TEST_P(LifeCycle, RetireTakesLinkedParcelsOffTheMapLastSelectedFirstAndRecordsOn
     const int tasks = scalar("SELECT COUNT(*) FROM " + table("Tasks")).toInt();
     lifeCycle->RetirePins();
 
-    EXPECT_EQ(harness->Log(), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + QString::number(id("0207002005000")),
-                                           "RETIRE|" + QString::number(id("0104001001000"))}));
-    EXPECT_EQ(infos(), QStringList{"Parcels retired successfully." + CrLf +
-                                   "The parcel, 0207002005000, was not included in this task because it had an open "
-                                   "retire transaction from a previous task."})
+    EXPECT_EQ(harness->Log(),
+              (QStringList{"VERIFYEDITSTATE", "RETIRE|" + QString::number(id("0207002005000")),
+                           "RETIRE|" + QString::number(id("0104001001000"))}));
+    EXPECT_EQ(infos(),
+              QStringList{"Parcels retired successfully." + CrLf +
+                          "The parcel, 0207002005000, was not included in this task because it had an open "
+                          "retire transaction from a previous task."})
         << shownText().toStdString();
     EXPECT_TRUE(questions().isEmpty());
     for (const char *pin : {"0104001005000", "0104001001000", "0207002005000"})
         EXPECT_EQ(parcel(pin), "N/") << pin; // linking model 2: the empty text, not NULL
     EXPECT_EQ(parcel("0104001003000"), "N/H");
-    EXPECT_FALSE(scalar("SELECT \"MODDATE\" FROM " + table("PARCELS") + " WHERE \"PIN\"='0104001005000'").isNull());
+    EXPECT_FALSE(
+        scalar("SELECT \"MODDATE\" FROM " + table("PARCELS") + " WHERE \"PIN\"='0104001005000'").isNull());
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + table("Tasks")).toInt(), tasks + 1);
     const QString retire = QString::number(state.retireTransTypeID);
     EXPECT_EQ(newestTask(), QString::number(state.retireTaskTypeID) + " C: 0104001005000 P " + retire +
                                 " closed by 2 0104001001000 P " + retire + " closed by 2");
     EXPECT_EQ(taskStatus(23), "C") << "its only open transaction was closed";
     EXPECT_EQ(window.progress, QStringList{"Retiring Pins"});
-    EXPECT_EQ(window.calls, (QStringList{"completed 23", "recorded type " + QString::number(state.retireTaskTypeID),
-                                         "RefreshGrids", "UpdateGridSelection"}));
+    EXPECT_EQ(window.calls,
+              (QStringList{"completed 23", "recorded type " + QString::number(state.retireTaskTypeID),
+                           "RefreshGrids", "UpdateGridSelection"}));
 }
 
 TEST_P(LifeCycle, RetireStoppedAfterAPartialMapStepWritesNothingAndNamesWhatTheMapRetired)
@@ -114,12 +126,13 @@ TEST_P(LifeCycle, RetireStoppedAfterAPartialMapStepWritesNothingAndNamesWhatTheM
     prompter.planYesNo(false);
     lifeCycle->RetirePins();
 
-    EXPECT_EQ(harness->Log(), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + QString::number(id("0104001002000")),
-                                           "RETIRE|" + QString::number(id("0104001001000"))}));
+    EXPECT_EQ(harness->Log(),
+              (QStringList{"VERIFYEDITSTATE", "RETIRE|" + QString::number(id("0104001002000")),
+                           "RETIRE|" + QString::number(id("0104001001000"))}));
     ASSERT_EQ(prompter.shown().size(), 2) << shownText().toStdString();
     EXPECT_EQ(prompter.shown()[0].caption, "Parcel Removal Unsuccessful");
-    EXPECT_EQ(prompter.shown()[0].text, "Unable to remove 1 of the 3 parcels to be retired from the map." + CrLf +
-                                            "Would you like to retire them anyway?");
+    EXPECT_EQ(prompter.shown()[0].text, "Unable to remove 1 of the 3 parcels to be retired from the map." +
+                                            CrLf + "Would you like to retire them anyway?");
     EXPECT_EQ(prompter.shown()[1].text,
               "These parcels were retired on the map but stay active here:" + CrLf + "0104001001000");
     EXPECT_EQ(snapshot(), before);
@@ -160,7 +173,8 @@ TEST_P(LifeCycle, RetireWaitsSixtySecondsOnlyUnderTheFabricModelAndLeavesHistory
     answerBy({{"VERIFYEDITSTATE", "editable"}});
     SilenceClock clock(*link);
     clock.RunOutWaitsOf(harness.listener(), "RETIRE");
-    for (const auto &[model, pin] : {std::pair{4L, QString("0104001001000")}, {5L, QString("0104001002000")}}) {
+    for (const auto &[model, pin] :
+         {std::pair{4L, QString("0104001001000")}, {5L, QString("0104001002000")}}) {
         state.linkingModel->setModel(model);
         window.selection = {pin};
         prompter.planYesNo(true);
@@ -193,9 +207,9 @@ TEST_P(LifeCycle, RetireWithoutALinkingModelRetiresLinkedParcelsWithoutAskingThe
 
 TEST_P(LifeCycle, RetireOfCondoUnitsThatAreNotLinkedAsUnitsDoesNothing)
 {
-    const QString unit = scalar("SELECT MIN(\"PIN\") FROM " + table("PARCELS") +
-                                " WHERE \"PARCELTYPE\"=2 AND \"STATUS\"='L'")
-                             .toString();
+    const QString unit =
+        scalar("SELECT MIN(\"PIN\") FROM " + table("PARCELS") + " WHERE \"PARCELTYPE\"=2 AND \"STATUS\"='L'")
+            .toString();
     ASSERT_FALSE(unit.isEmpty());
     const QStringList before = snapshot();
     window.selection = {unit};
@@ -225,15 +239,17 @@ TEST_P(LifeCycle, UnRetireOfAParcelWithAnOpenUnRetireClosesItAndRecordsNoTask)
     exec("INSERT INTO " + table("Tasks") + " (\"Type\", \"Status\") VALUES (" +
          QString::number(state.unretireTaskTypeID) + ", 'O')");
     const long task = scalar("SELECT MAX(\"ID\") FROM " + table("Tasks")).toInt();
-    exec("INSERT INTO " + table("Transactions") + " (\"TaskID\", \"MasterID\", \"TypeID\", \"PIN\", \"Role\") VALUES (" +
-         QString::number(task) + ", " + QString::number(id("0111002004000")) + ", " +
-         QString::number(state.unretireTransTypeID) + ", '0111002004000', 'P')");
+    exec("INSERT INTO " + table("Transactions") +
+         " (\"TaskID\", \"MasterID\", \"TypeID\", \"PIN\", \"Role\") VALUES (" + QString::number(task) +
+         ", " + QString::number(id("0111002004000")) + ", " + QString::number(state.unretireTransTypeID) +
+         ", '0111002004000', 'P')");
     window.selection = {"0111002004000"};
     lifeCycle->UnRetirePins();
     EXPECT_EQ(infos(), QStringList{ParcelLifeCycle::UnRetireMessage({"0111002004000"}, 0, "PIN")});
     EXPECT_EQ(taskStatus(task), "C");
     EXPECT_EQ(scalar("SELECT MAX(\"ID\") FROM " + table("Tasks")).toInt(), task);
-    EXPECT_EQ(window.calls, (QStringList{"completed " + QString::number(task), "RefreshGrids", "UpdateGridSelection"}));
+    EXPECT_EQ(window.calls,
+              (QStringList{"completed " + QString::number(task), "RefreshGrids", "UpdateGridSelection"}));
 }
 
 TEST_P(LifeCycle, UnRetireOfActiveParcelsOnlySaysTheyAreAlreadyUnRetired)
@@ -242,9 +258,10 @@ TEST_P(LifeCycle, UnRetireOfActiveParcelsOnlySaysTheyAreAlreadyUnRetired)
     lifeCycle->UnRetirePins();
     window.selection = {"0104001005000", "0104001001000"};
     lifeCycle->UnRetirePins();
-    EXPECT_EQ(infos(), (QStringList{"The selected record cannot be un-retired because it is already un-retired.",
-                                    "The selected records cannot be un-retired because they are already "
-                                    "un-retired."}));
+    EXPECT_EQ(infos(),
+              (QStringList{"The selected record cannot be un-retired because it is already un-retired.",
+                           "The selected records cannot be un-retired because they are already "
+                           "un-retired."}));
     EXPECT_TRUE(window.calls.isEmpty());
 }
 
@@ -259,13 +276,15 @@ TEST_P(LifeCycle, DeletingOneNewParcelOfAnAddTaskLeavesTheTaskOpenForTheOther)
     EXPECT_EQ(prompter.shown()[0].text, "Are you sure you want to permanently delete this parcel?");
     EXPECT_EQ(parcel("0230005004000"), "gone");
     EXPECT_EQ(taskStatus(26), "O");
-    const QString links = "SELECT COUNT(*) FROM " + table("Transactions") + " WHERE \"TaskID\"=26 AND \"Role\"='L'";
+    const QString links =
+        "SELECT COUNT(*) FROM " + table("Transactions") + " WHERE \"TaskID\"=26 AND \"Role\"='L'";
     EXPECT_EQ(scalar(links).toInt(), 1);
     EXPECT_EQ(newestTask(), QString::number(state.deleteTaskTypeID) + " C: 0230005004000 P " +
                                 QString::number(state.deleteTransTypeID) + " closed by 2 (wrong parcel)")
         << "the parcel row is gone after its task was recorded";
     EXPECT_EQ(window.progress, (QStringList{"Deleting Pin", ""}));
-    EXPECT_EQ(window.calls, (QStringList{"recorded type " + QString::number(state.deleteTaskTypeID), "RefreshGrids"}));
+    EXPECT_EQ(window.calls,
+              (QStringList{"recorded type " + QString::number(state.deleteTaskTypeID), "RefreshGrids"}));
 
     // The last one closes it.
     window.selection = {"0230005005000"};
@@ -291,9 +310,10 @@ TEST_P(LifeCycle, DeleteRefusesLinkedParcelsAndParcelsWithGenealogy)
     EXPECT_EQ(infos()[0], "The selected record cannot be deleted until it is unlinked.");
     EXPECT_EQ(infos()[1], "The selected records cannot be deleted until they are unlinked.");
     EXPECT_EQ(prompter.shown()[2].caption, "Delete Not Allowed");
-    EXPECT_EQ(infos()[2], "The selected parcel participates in one or more tasks that have genealogy." + CrLf +
-                              "This parcel cannot be deleted until it is removed from the task(s).");
-    EXPECT_EQ(infos()[3], "The selected parcels participate in one or more tasks that have genealogy." + CrLf +
+    EXPECT_EQ(infos()[2], "The selected parcel participates in one or more tasks that have genealogy." +
+                              CrLf + "This parcel cannot be deleted until it is removed from the task(s).");
+    EXPECT_EQ(infos()[3], "The selected parcels participate in one or more tasks that have genealogy." +
+                              CrLf +
                               "These parcels cannot be deleted until they are removed from the task(s).");
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(window.calls.isEmpty());
@@ -334,11 +354,14 @@ struct Injection {
 };
 
 const Injection Injections[] = {
-    {"Retire", "Transactions", "UPDATE"},   {"Retire", "Tasks", "UPDATE"},         {"Retire", "PARCELS", "UPDATE"},
-    {"Retire", "Tasks", "INSERT"},          {"Retire", "Transactions", "INSERT"},  {"Unretire", "Transactions", "UPDATE"},
-    {"Unretire", "Tasks", "UPDATE"},        {"Unretire", "PARCELS", "UPDATE"},     {"Unretire", "Tasks", "INSERT"},
-    {"Unretire", "Transactions", "INSERT"}, {"Delete", "Transactions", "DELETE"}, {"Delete", "Tasks", "UPDATE"},
-    {"Delete", "Tasks", "INSERT"},          {"Delete", "Transactions", "INSERT"}, {"Delete", "PARCELS", "DELETE"},
+    {"Retire", "Transactions", "UPDATE"}, {"Retire", "Tasks", "UPDATE"},
+    {"Retire", "PARCELS", "UPDATE"},      {"Retire", "Tasks", "INSERT"},
+    {"Retire", "Transactions", "INSERT"}, {"Unretire", "Transactions", "UPDATE"},
+    {"Unretire", "Tasks", "UPDATE"},      {"Unretire", "PARCELS", "UPDATE"},
+    {"Unretire", "Tasks", "INSERT"},      {"Unretire", "Transactions", "INSERT"},
+    {"Delete", "Transactions", "DELETE"}, {"Delete", "Tasks", "UPDATE"},
+    {"Delete", "Tasks", "INSERT"},        {"Delete", "Transactions", "INSERT"},
+    {"Delete", "PARCELS", "DELETE"},
 };
 
 class LifeCycleFailure : public ParcelCommandsBase,
@@ -445,8 +468,8 @@ TEST_P(LifeCycle, EveryStatementOfEachCommandCanFailAndLeavesTheRegisterAsBefore
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, LifeCycle, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
-                         BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, LifeCycle,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL), BackendName);
 INSTANTIATE_TEST_SUITE_P(
     Statements, LifeCycleFailure,
     ::testing::Combine(::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),

@@ -7,8 +7,9 @@ namespace {
 
 class LinkStatus : public ParcelCommands {};
 
-const QString EditSession = "An ArcMap edit session is required to complete the task.\r\n"
-                            "Verify an edit session has been started and the correct geodatabase is being edited.";
+const QString EditSession =
+    "An ArcMap edit session is required to complete the task.\r\n"
+    "Verify an edit session has been started and the correct geodatabase is being edited.";
 
 } // namespace
 
@@ -37,7 +38,8 @@ TEST_P(LinkStatus, ForceUnlinksWithNullAndRefreshesAlsoAfterNo)
     EXPECT_EQ(parcel("0104001001000"), "Y/L");
     prompter.planYesNo(true);
     linkStatus->mnuForceParcel_Click();
-    EXPECT_EQ(questions(), QStringList(2, "Are you sure you want to forcefully change the parcels to un-linked?"));
+    EXPECT_EQ(questions(),
+              QStringList(2, "Are you sure you want to forcefully change the parcels to un-linked?"));
     EXPECT_EQ(parcel("0104001001000"), "Y/NULL");
     EXPECT_EQ(parcel("0104001007000"), "Y/NULL");
     EXPECT_EQ(parcel("0104001005000"), "Y/NULL");
@@ -61,8 +63,10 @@ TEST_P(LinkStatus, RemoveUnlinksTheSelectedLinkedActiveParcels)
     prompter.planYesNo(true);
     linkStatus->RemoveParcelsFromMap();
     EXPECT_EQ(harness->Log(),
-              (QStringList{"VERIFYEDITSTATE", QString("UNLINK|%1,%2").arg(id("0104001001000")).arg(id("0104001002000"))}));
-    EXPECT_EQ(questions(), QStringList{"Are you sure you want to unlink the selected parcels in the grid from the map?"});
+              (QStringList{"VERIFYEDITSTATE",
+                           QString("UNLINK|%1,%2").arg(id("0104001001000")).arg(id("0104001002000"))}));
+    EXPECT_EQ(questions(),
+              QStringList{"Are you sure you want to unlink the selected parcels in the grid from the map?"});
     EXPECT_EQ(parcel("0104001001000"), "Y/NULL");
     EXPECT_EQ(parcel("0104001002000"), "Y/NULL");
     EXPECT_FALSE(harness->Map().IsLinked(id("0104001001000")));
@@ -110,9 +114,9 @@ TEST_P(LinkStatus, RemoveWhileTheMapIsNotEditableShowsTheEditSessionMessageOnly)
 TEST_P(LinkStatus, RemoveOfNothingLinkedAsksThenSaysNoneCouldBeUnlinked)
 {
     // Unlinked, retired, and a linked condominium unit while units are not linked.
-    const QString unit = scalar("SELECT MIN(\"PIN\") FROM " + table("PARCELS") +
-                                " WHERE \"PARCELTYPE\"=2 AND \"STATUS\"='L'")
-                             .toString();
+    const QString unit =
+        scalar("SELECT MIN(\"PIN\") FROM " + table("PARCELS") + " WHERE \"PARCELTYPE\"=2 AND \"STATUS\"='L'")
+            .toString();
     window.selection = {"0104001005000", "0104001003000", unit};
     prompter.planYesNo(true);
     linkStatus->RemoveParcelsFromMap();
@@ -136,5 +140,5 @@ TEST_P(LinkStatus, RemoveWithoutALinkingModelSaysSoAndSendsNothing)
     EXPECT_TRUE(harness->Log().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, LinkStatus, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
-                         BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, LinkStatus,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL), BackendName);

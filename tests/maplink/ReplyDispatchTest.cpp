@@ -251,7 +251,8 @@ TEST_F(ReplyDispatch, ASelectionByIdThatIsNoListOfIdsIsRefusedBeforeItsHandler)
         prompter.clear();
         link->ProcessDataArrival(line);
         ASSERT_EQ(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).size(), 1) << line;
-        EXPECT_TRUE(prompter.texts()[0].startsWith("Error: 13 Type mismatch")) << prompter.texts()[0].toStdString();
+        EXPECT_TRUE(prompter.texts()[0].startsWith("Error: 13 Type mismatch"))
+            << prompter.texts()[0].toStdString();
         EXPECT_TRUE(prompter.texts()[0].contains("frmStart.ProcessDataArrival"));
     }
     EXPECT_TRUE(window.calls.isEmpty()) << window.calls.join(" ").toStdString();
@@ -267,7 +268,8 @@ TEST_F(ReplyDispatch, RepliesGoOnBeingHandledWhileABoxRaisedByAReplyStands)
 {
     connectToListener();
     state.linkingModel->setReplyStatus(0);
-    ASSERT_TRUE(receive("idselected,99999999999999999999\r\neditable\r\n", [&] { return replyStatus() == 5; }));
+    ASSERT_TRUE(
+        receive("idselected,99999999999999999999\r\neditable\r\n", [&] { return replyStatus() == 5; }));
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_TRUE(prompter.shown()[0].modeless);
     EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::ErrorReport);

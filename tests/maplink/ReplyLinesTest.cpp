@@ -59,6 +59,7 @@ TEST(ReplyLineBuffer, RefusesALineBeyondItsBound)
     EXPECT_FALSE(buffer.HasPending());
     // A whole line beyond the bound is refused as well; the buffer then
     // works on.
-    EXPECT_THROW(buffer.Append(QString(ReplyLineBuffer::MaxLineLength + 1, QLatin1Char('7')) + "\r\n"), ProgramError);
+    EXPECT_THROW(buffer.Append(QString(ReplyLineBuffer::MaxLineLength + 1, QLatin1Char('7')) + "\r\n"),
+                 ProgramError);
     EXPECT_EQ(buffer.Append("success\r\n"), QStringList{"success"});
 }

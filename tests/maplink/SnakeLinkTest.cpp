@@ -40,8 +40,8 @@ TEST_F(SnakeLinking, EachReplyResendsTheOutstandingIdsUntilNoneIsLeft)
     setGrid({{1, "A", 3, ""}, {2, "B", 3, ""}, {3, "C", 3, ""}}, {0, 1, 2});
     snake.LinkParcelRecordsBySnake(true, QString());
     snake.LinkParcelRecordsBySnake(false, "2");
-    snake.LinkParcelRecordsBySnake(false, "9");  // not pending: the same message again
-    snake.LinkParcelRecordsBySnake(false, "");   // nothing at all
+    snake.LinkParcelRecordsBySnake(false, "9"); // not pending: the same message again
+    snake.LinkParcelRecordsBySnake(false, "");  // nothing at all
     snake.LinkParcelRecordsBySnake(false, "3,1");
     EXPECT_EQ(sent, (QStringList{"SNAKELINK|1,2,3|1|7", "SNAKELINK|1,3|1|7", "SNAKELINK|1,3|1|7"}));
     EXPECT_TRUE(snake.Pending().isEmpty());
@@ -58,8 +58,9 @@ TEST_F(SnakeLinking, ASelectionWithoutUnlinkedStandardParcelsOnlySaysSo)
     setGrid({{2, "B", 3, "L"}, {3, "C", 1, ""}, {4, "D", 2, ""}}, {0, 1, 2});
     snake.LinkParcelRecordsBySnake(true, QString());
     EXPECT_TRUE(sent.isEmpty());
-    EXPECT_EQ(prompter.texts(), QStringList{"The 'Link By Snake' tool only works on un-linked standard parcels, and "
-                                            "none of the selected rows meet that criteria."});
+    EXPECT_EQ(prompter.texts(),
+              QStringList{"The 'Link By Snake' tool only works on un-linked standard parcels, and "
+                          "none of the selected rows meet that criteria."});
     setGrid({{1, "A", 3, ""}}, {});
     snake.LinkParcelRecordsBySnake(true, QString());
     EXPECT_TRUE(sent.isEmpty());

@@ -19,8 +19,8 @@ const QString Yen = QString(TaskCollections::Separator);
 TaskCollections sampleTask()
 {
     TaskCollections c;
-    for (const QVariant &item : QVariantList{57, "SPLIT", "Brenvik", "0A1B2C3D4E5F60718293A4B5C6D7E8F9", "PC07:USER1",
-                                             "3/1/2024 10:00:00 AM", "False", "O"})
+    for (const QVariant &item : QVariantList{57, "SPLIT", "Brenvik", "0A1B2C3D4E5F60718293A4B5C6D7E8F9",
+                                             "PC07:USER1", "3/1/2024 10:00:00 AM", "False", "O"})
         c.Task.Add(item);
     c.Parents.Add("812|441|MODIFY|A-17|p|PC07:USER1|Null");
     c.Children.Add("813|442|ADD|A-17-1|C|PC07:USER1|Null|extra");
@@ -59,10 +59,13 @@ TEST(TaskDocument, GoldenBytes)
         "<Value><![CDATA[813|442|ADD|A-17-1|C|PC07:USER1|Null|extra]]></Value></Child></Children>"
         "<Pivots/>"
         "<MasterCommons><Common><Key><![CDATA[P|A-17]]></Key>"
-        "<Value><![CDATA[NAME^200^'O''BRIEN <&> ]]]]><![CDATA[> \xC3\x86r\xC3\xB8'\xC2\xA5p|A-17]]></Value></Common>"
-        "<Common><Key><![CDATA[C|A-17-1]]></Key><Value><![CDATA[\xC2\xA5" "C|A-17-1]]></Value></Common>"
+        "<Value><![CDATA[NAME^200^'O''BRIEN <&> ]]]]><![CDATA[> "
+        "\xC3\x86r\xC3\xB8'\xC2\xA5p|A-17]]></Value></Common>"
+        "<Common><Key><![CDATA[C|A-17-1]]></Key><Value><![CDATA[\xC2\xA5"
+        "C|A-17-1]]></Value></Common>"
         "</MasterCommons><MasterBlobsMemos/>"
-        "<Acres><Acre><Key><![CDATA[P|A-17]]></Key><Value><![CDATA[<null>\xC2\xA5p|A-17]]></Value></Acre></Acres>"
+        "<Acres><Acre><Key><![CDATA[P|A-17]]></Key><Value><![CDATA[<null>\xC2\xA5p|A-17]]></Value></Acre></"
+        "Acres>"
         "</Transactions></Task></Tasks></ExportToSwap>";
     const QByteArray document = PlugInTaskXml::Build(sampleTask());
     EXPECT_EQ(document.toStdString(), expected.toStdString());
@@ -81,8 +84,9 @@ TEST(TaskDocument, EmptyGroupsStayInTheirOrder)
     const QByteArray document = PlugInTaskXml::Build(c);
     EXPECT_TRUE(document.contains("<Task ID=\"-1\">"));
     // Each group stands, empty (the writer closes an empty element at once).
-    EXPECT_TRUE(document.endsWith("<Transactions><Parents/><Children/><Pivots/><MasterCommons/><MasterBlobsMemos/>"
-                                  "<Acres/></Transactions></Task></Tasks></ExportToSwap>"))
+    EXPECT_TRUE(
+        document.endsWith("<Transactions><Parents/><Children/><Pivots/><MasterCommons/><MasterBlobsMemos/>"
+                          "<Acres/></Transactions></Task></Tasks></ExportToSwap>"))
         << document.toStdString();
 }
 
@@ -99,7 +103,8 @@ TEST(TaskDocument, RefusesCollectionsThatMakeNoDocument)
         {"an item without its separator", [](TaskCollections &c) { c.Acres.Add("1.5|P|PIN"); }, 9},
         {"no | after the separator", [](TaskCollections &c) { c.MasterBlobsMemos.Add("x" + Yen + "P"); }, 9},
         {"a control character", [](TaskCollections &c) { c.Parents.Add("1|2|X|A\x01|P|u|Null"); }, 5},
-        {"a lone surrogate", [](TaskCollections &c) { c.Parents.Add("1|2|X|A" + QString(QChar(0xD800)) + "|P|u|Null"); }, 5},
+        {"a lone surrogate",
+         [](TaskCollections &c) { c.Parents.Add("1|2|X|A" + QString(QChar(0xD800)) + "|P|u|Null"); }, 5},
         {"a database null", [](TaskCollections &c) { c.Children.Add(QVariant()); }, 94},
     };
     for (const Case &k : cases) {
@@ -116,9 +121,10 @@ TEST(TaskDocument, RefusesCollectionsThatMakeNoDocument)
 
 TEST(RangeDocument, GoldenBytesBothDirections)
 {
-    EXPECT_EQ(PlugInRangeXml::Write("Export", "100", "200", "Parcel").toStdString(),
-              "<ExportToVendor><Ranges><Range ID=\"1\"><Low>100</Low><High>200</High><Type>Parcel</Type></Range>"
-              "</Ranges></ExportToVendor>");
+    EXPECT_EQ(
+        PlugInRangeXml::Write("Export", "100", "200", "Parcel").toStdString(),
+        "<ExportToVendor><Ranges><Range ID=\"1\"><Low>100</Low><High>200</High><Type>Parcel</Type></Range>"
+        "</Ranges></ExportToVendor>");
     EXPECT_EQ(PlugInRangeXml::Write("Import", "", "", "").toStdString(),
               "<ImportFromVendor><Ranges><Range ID=\"1\"><Low></Low><High></High><Type></Type></Range>"
               "</Ranges></ImportFromVendor>");
@@ -151,18 +157,19 @@ TEST(RangeDocument, RefusesWhatIsNotOne)
         {"empty", ""},
         {"not XML", "Low=1;High=2"},
         {"unclosed", "<ExportToVendor><Ranges><Range ID=\"1\"><Low>1</Low>"},
-        {"a DTD with an entity",
-         "<!DOCTYPE ExportToVendor [<!ENTITY x \"xxxxxxxx\">]><ExportToVendor><Ranges><Range ID=\"1\"><Low>&x;</Low>"
-         "<High/><Type/></Range></Ranges></ExportToVendor>"},
-        {"an undeclared entity",
-         "<ExportToVendor><Ranges><Range ID=\"1\"><Low>&x;</Low><High/><Type/></Range></Ranges></ExportToVendor>"},
+        {"a DTD with an entity", "<!DOCTYPE ExportToVendor [<!ENTITY x "
+                                 "\"xxxxxxxx\">]><ExportToVendor><Ranges><Range ID=\"1\"><Low>&x;</Low>"
+                                 "<High/><Type/></Range></Ranges></ExportToVendor>"},
+        {"an undeclared entity", "<ExportToVendor><Ranges><Range "
+                                 "ID=\"1\"><Low>&x;</Low><High/><Type/></Range></Ranges></ExportToVendor>"},
         {"deep nesting", deep},
-        {"two ranges",
-         "<ExportToVendor><Ranges><Range ID=\"1\"><Low/><High/><Type/></Range><Range ID=\"2\"><Low/><High/><Type/>"
-         "</Range></Ranges></ExportToVendor>"},
-        {"a leaf missing", "<ExportToVendor><Ranges><Range ID=\"1\"><Low/><High/></Range></Ranges></ExportToVendor>"},
-        {"an element in a value",
-         "<ExportToVendor><Ranges><Range ID=\"1\"><Low><b/></Low><High/><Type/></Range></Ranges></ExportToVendor>"},
+        {"two ranges", "<ExportToVendor><Ranges><Range ID=\"1\"><Low/><High/><Type/></Range><Range "
+                       "ID=\"2\"><Low/><High/><Type/>"
+                       "</Range></Ranges></ExportToVendor>"},
+        {"a leaf missing",
+         "<ExportToVendor><Ranges><Range ID=\"1\"><Low/><High/></Range></Ranges></ExportToVendor>"},
+        {"an element in a value", "<ExportToVendor><Ranges><Range "
+                                  "ID=\"1\"><Low><b/></Low><High/><Type/></Range></Ranges></ExportToVendor>"},
         {"another root", "<ExportToSwap><Ranges/></ExportToSwap>"},
         {"too large", QByteArray(PlugInRangeXml::MaxBytes + 1, ' ')},
     };

@@ -41,7 +41,8 @@ public:
     std::shared_ptr<int> killed = std::make_shared<int>(0);
 
     QString GetPlugInType() override { return call("GetPlugInType", type); }
-    bool Initialize(const QString &a, const QString &b, const QString &c, const QString &d, const QString &e) override
+    bool Initialize(const QString &a, const QString &b, const QString &c, const QString &d,
+                    const QString &e) override
     {
         initializeArguments = {a, b, c, d, e};
         return call("Initialize", initializeResult);
@@ -50,15 +51,27 @@ public:
     QString TabCaption() override { return call("TabCaption", caption); }
     int GetRespondMethod() override { return call("GetRespondMethod", respond); }
     int GetTransferalMethod() override { return call("GetTransferalMethod", transferal); }
-    QStringList ExportRangeTypes() override { return call("ExportRangeTypes", QStringList{"Parcel", "Task"}); }
-    QStringList ExportRangeMasksLow() override { return call("ExportRangeMasksLow", QStringList{"", "999999"}); }
-    QStringList ExportRangeMasksHigh() override { return call("ExportRangeMasksHigh", QStringList{"", "999999"}); }
+    QStringList ExportRangeTypes() override
+    {
+        return call("ExportRangeTypes", QStringList{"Parcel", "Task"});
+    }
+    QStringList ExportRangeMasksLow() override
+    {
+        return call("ExportRangeMasksLow", QStringList{"", "999999"});
+    }
+    QStringList ExportRangeMasksHigh() override
+    {
+        return call("ExportRangeMasksHigh", QStringList{"", "999999"});
+    }
     QStringList ImportRangeTypes() override { return call("ImportRangeTypes", QStringList{"Deed"}); }
     QStringList ImportRangeMasksLow() override { return call("ImportRangeMasksLow", QStringList{"AAA"}); }
     QStringList ImportRangeMasksHigh() override { return call("ImportRangeMasksHigh", QStringList{"AAA"}); }
     int TaskPullType() override { return call("TaskPullType", 4); }
     int TaskPushType() override { return call("TaskPushType", 5); }
-    std::shared_ptr<QStringList> SelectedMasterColumns() override { return call("SelectedMasterColumns", columns); }
+    std::shared_ptr<QStringList> SelectedMasterColumns() override
+    {
+        return call("SelectedMasterColumns", columns);
+    }
     bool UserIsAdministrator(QString &) override { return call("UserIsAdministrator", administrator); }
     QString SelectedAcresColumn() override { return call("SelectedAcresColumn", acres); }
     void SetPins(PinGlyphs *) override { call("Pins", 0); }
@@ -75,7 +88,8 @@ public:
     }
     int MaximumAliasWidth() override { return call("MaximumAliasWidth", width); }
     long NextTaskID() override { return call("NextTaskID", nextTaskId); }
-    bool SendTaskToPlugInXML(long &id, QString &taskType, long &eventType, const QByteArray &document) override
+    bool SendTaskToPlugInXML(long &id, QString &taskType, long &eventType,
+                             const QByteArray &document) override
     {
         sent.append({id, taskType, eventType, document});
         return call("SendTaskToPlugInXML", sendResult);
@@ -98,8 +112,7 @@ public:
     }
 
 private:
-    template <typename T>
-    T call(const char *name, T value)
+    template <typename T> T call(const char *name, T value)
     {
         calls << QLatin1String(name);
         if (throwIn.contains(QLatin1String(name)))

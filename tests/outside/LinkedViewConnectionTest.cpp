@@ -98,7 +98,8 @@ TEST_P(LinkedViewConnectionTest, AnEditedValueIsWrittenToItsRowOnly)
     ASSERT_EQ(rows.values.size(), 2);
     connection->UpdateValue(rows.fields, rows.values.at(1), rows.fields.indexOf("OWNER"), "O'Hara");
     QSqlQuery q(linked->Database());
-    ASSERT_TRUE(q.exec("SELECT \"OWNER\" FROM \"APPRAISAL\" WHERE \"PIN\" = '0104001001000' ORDER BY \"CARDID\""));
+    ASSERT_TRUE(
+        q.exec("SELECT \"OWNER\" FROM \"APPRAISAL\" WHERE \"PIN\" = '0104001001000' ORDER BY \"CARDID\""));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "Ada Brenner");
     ASSERT_TRUE(q.next());
@@ -238,9 +239,11 @@ TEST_P(LinkedViewConnectionTest, AnEditChangesExactlyOneRowOrIsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, LinkedViewConnectionTest,
-                         ::testing::Values(LinkedSample::Backend::SqliteOdbc, LinkedSample::Backend::PostgresOdbc),
+                         ::testing::Values(LinkedSample::Backend::SqliteOdbc,
+                                           LinkedSample::Backend::PostgresOdbc),
                          [](const auto &info) {
-                             return info.param == LinkedSample::Backend::SqliteOdbc ? "SQLite3" : "PostgreSQL";
+                             return info.param == LinkedSample::Backend::SqliteOdbc ? "SQLite3"
+                                                                                    : "PostgreSQL";
                          });
 
 } // namespace

@@ -87,7 +87,8 @@ TEST(LinkedViewSettings, APairedListWithoutItsEntryIsAnError)
         const char *what;
         void (*set)(ProjectConfiguration &);
     } cases[] = {
-        {"LINKEDODBCTYPE after LINKEDODBCSOURCE", [](ProjectConfiguration &c) { c.linkedOdbcSource = "a|b"; }},
+        {"LINKEDODBCTYPE after LINKEDODBCSOURCE",
+         [](ProjectConfiguration &c) { c.linkedOdbcSource = "a|b"; }},
         {"LINKEDODBCPASSWORD after LINKEDODBCUSERNAME",
          [](ProjectConfiguration &c) {
              c.linkedOdbcSource = "a|b";

@@ -32,11 +32,14 @@ protected:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         parent = idOf("0104001001000");
         child = idOf("0104001002000");
-        exec("INSERT INTO " + table("TransTypes") + " (\"ID\", \"Name\", \"Condition\", \"Image\", \"System\") "
+        exec("INSERT INTO " + table("TransTypes") +
+             " (\"ID\", \"Name\", \"Condition\", \"Image\", \"System\") "
              "VALUES (9201, 'Add', 'Mixed case', 1, 0)");
         exec("INSERT INTO " + table("Tasks") +
-             " (\"ID\", \"Type\", \"Genesis\", \"GUID\", \"UserOpen\", \"TimeOpen\", \"IsNumber\", \"Status\") "
-             "VALUES (9001, " + typeId("SPLIT") + ", 'Brenvik', 'G9001', 1, '2024-03-01 10:00:00', 0, 'O')");
+             " (\"ID\", \"Type\", \"Genesis\", \"GUID\", \"UserOpen\", \"TimeOpen\", \"IsNumber\", "
+             "\"Status\") "
+             "VALUES (9001, " +
+             typeId("SPLIT") + ", 'Brenvik', 'G9001', 1, '2024-03-01 10:00:00', 0, 'O')");
         addTransaction(9101, parent, "3", "0104001001000", "p", 2, "'2024-03-01 10:00:00'");
         addTransaction(9102, child, "1", "0104001002000", "C", 1, "NULL");
         addTransaction(9103, child, "5", "0104001002000", "L", 1, "NULL");
@@ -75,13 +78,15 @@ protected:
         q.exec("SELECT \"ID\" FROM " + table("TaskTypes") + " WHERE \"Name\" = '" + name + "'");
         return q.next() ? q.value(0).toString() : QString("0");
     }
-    void addTransaction(int id, const QString &parcelId, const QString &type, const QString &pin, const QString &role,
-                        int closer, const QString &time)
+    void addTransaction(int id, const QString &parcelId, const QString &type, const QString &pin,
+                        const QString &role, int closer, const QString &time)
     {
         exec("INSERT INTO " + table("Transactions") +
-             " (\"ID\", \"TaskID\", \"MasterID\", \"TypeID\", \"PIN\", \"Role\", \"UserCloseID\", \"TimeClose\") "
-             "VALUES (" + QString::number(id) + ", 9001, " + parcelId + ", " + type + ", '" + pin + "', '" + role +
-             "', " + QString::number(closer) + ", " + time + ")");
+             " (\"ID\", \"TaskID\", \"MasterID\", \"TypeID\", \"PIN\", \"Role\", \"UserCloseID\", "
+             "\"TimeClose\") "
+             "VALUES (" +
+             QString::number(id) + ", 9001, " + parcelId + ", " + type + ", '" + pin + "', '" + role + "', " +
+             QString::number(closer) + ", " + time + ")");
     }
     TaskCollections gather(const QStringList &columns = {}, const QString &acres = {})
     {
@@ -118,7 +123,8 @@ TEST_P(PlugInRoad, GathersTheTaskIntoItsCollections)
                                           "3/1/24 10:00:00 AM", "False", "O"}));
     EXPECT_EQ(texts(c.Parents),
               QStringList({"9101|" + parent + "|RETIRE|0104001001000|p|MARROWBY:rpatel|3/1/24 10:00:00 AM"}));
-    EXPECT_EQ(texts(c.Children), QStringList({"9102|" + child + "|ADD|0104001002000|C|MARROWBY:kdawson|Null"}));
+    EXPECT_EQ(texts(c.Children),
+              QStringList({"9102|" + child + "|ADD|0104001002000|C|MARROWBY:kdawson|Null"}));
     EXPECT_EQ(c.Pivots.Count(), 0);
     // The link row adds nothing; the role keeps its case, the key is upper.
     ASSERT_EQ(c.MasterCommons.Count(), 2);
@@ -129,7 +135,8 @@ TEST_P(PlugInRoad, GathersTheTaskIntoItsCollections)
         << commons.toStdString();
     EXPECT_EQ(c.MasterCommons.KeyAt(1), "P|0104001001000");
     EXPECT_EQ(c.MasterBlobsMemos.Count(), 0);
-    EXPECT_EQ(texts(c.Acres), QStringList({"6.771" + Separator + "p|0104001001000", "6.237" + Separator + "C|0104001002000"}));
+    EXPECT_EQ(texts(c.Acres), QStringList({"6.771" + Separator + "p|0104001001000",
+                                           "6.237" + Separator + "C|0104001002000"}));
 }
 
 TEST_P(PlugInRoad, RolesFollowTheirTable)
@@ -141,10 +148,13 @@ TEST_P(PlugInRoad, RolesFollowTheirTable)
     addTransaction(9107, idOf("0104001006000"), "6", "0104001006000", "B", 1, "NULL");
     const TaskCollections c = gather();
     const QStringList children = texts(c.Children), parents = texts(c.Parents);
-    EXPECT_TRUE(children.contains("9104|" + idOf("0104001003000") + "|Add|0104001003000|C|MARROWBY:kdawson|Null"));
-    EXPECT_TRUE(parents.contains("9105|" + idOf("0104001004000") + "|ADD|0104001004000|P|MARROWBY:kdawson|Null"));
-    EXPECT_EQ(texts(c.Pivots), QStringList({"9106|" + idOf("0104001005000") + "|MODIFY|0104001005000|xp|"
-                                                                              "MARROWBY:kdawson|Null"}));
+    EXPECT_TRUE(
+        children.contains("9104|" + idOf("0104001003000") + "|Add|0104001003000|C|MARROWBY:kdawson|Null"));
+    EXPECT_TRUE(
+        parents.contains("9105|" + idOf("0104001004000") + "|ADD|0104001004000|P|MARROWBY:kdawson|Null"));
+    EXPECT_EQ(texts(c.Pivots), QStringList({"9106|" + idOf("0104001005000") +
+                                            "|MODIFY|0104001005000|xp|"
+                                            "MARROWBY:kdawson|Null"}));
     const QString both = "9107|" + idOf("0104001006000") + "|MODIFY|0104001006000|B|MARROWBY:kdawson|Null";
     EXPECT_TRUE(parents.contains(both) && children.contains(both));
     // No columns chosen: the commons text is empty, the acres "<null>".
@@ -163,7 +173,8 @@ TEST_P(PlugInRoad, EveryGatheringErrorStopsTheRoadWithItsText)
         long task = 9001;
     } cases[] = {
         {10000, "", "Unknown TaskID[9999] in table[" + state.tblTasks + "]" + abort, 9999},
-        {10001, "DELETE FROM " + table("TaskTypes"), "No TaskType Codes found in table[" + state.tblTaskTypes + "]" + abort},
+        {10001, "DELETE FROM " + table("TaskTypes"),
+         "No TaskType Codes found in table[" + state.tblTaskTypes + "]" + abort},
         {10002, "UPDATE " + table("Tasks") + " SET \"Type\" = 777 WHERE \"ID\" = 9001",
          "Unknown TaskType Code[777] in table[" + state.tblTaskTypes + "]" + abort},
         {10003, "UPDATE " + table("Tasks") + " SET \"UserOpen\" = 888 WHERE \"ID\" = 9001",
@@ -179,8 +190,11 @@ TEST_P(PlugInRoad, EveryGatheringErrorStopsTheRoadWithItsText)
          "Unknown ID[99999] in table[" + state.tblParcels + "]" + abort},
         {10008, "UPDATE " + table("Transactions") + " SET \"Role\" = 'Q' WHERE \"ID\" = 9102",
          "Unknown Role Code[Q] in table[" + state.tblTransactions + "] for Transaction ID[9102]" + abort},
-        {94, "UPDATE " + table("TaskTypes") + " SET \"Alias\" = NULL WHERE \"Name\" = 'REVIEW'", "Invalid use of Null"},
-        {457, "UPDATE " + table("Transactions") + " SET \"PIN\" = '0104001001000', \"Role\" = 'P' WHERE \"ID\" = 9102",
+        {94, "UPDATE " + table("TaskTypes") + " SET \"Alias\" = NULL WHERE \"Name\" = 'REVIEW'",
+         "Invalid use of Null"},
+        {457,
+         "UPDATE " + table("Transactions") +
+             " SET \"PIN\" = '0104001001000', \"Role\" = 'P' WHERE \"ID\" = 9102",
          "This key is already associated with an element of this collection"},
     };
     manager->setSelectedAcresColumn("TOTACRES");
@@ -191,8 +205,9 @@ TEST_P(PlugInRoad, EveryGatheringErrorStopsTheRoadWithItsText)
         prompter.clear();
         fake->sent.clear();
         manager->m_frmStart_SendTaskToVendors(k.task, 1);
-        EXPECT_EQ(prompter.texts(), QStringList({"Error '" + QString::number(k.number) + " " + k.description +
-                                                 "' occurred in clsPlugInManager.m_frmStart_SendTaskToVendors ."}))
+        EXPECT_EQ(prompter.texts(),
+                  QStringList({"Error '" + QString::number(k.number) + " " + k.description +
+                               "' occurred in clsPlugInManager.m_frmStart_SendTaskToVendors ."}))
             << k.number;
         EXPECT_TRUE(fake->sent.isEmpty()) << k.number;
         ASSERT_TRUE(sample->Database().rollback());
@@ -240,22 +255,25 @@ TEST_P(PlugInRoad, AttributeChangeIsOneModifyTransaction)
     EXPECT_EQ(fake->sent.at(0).taskType, "Attribute");
     EXPECT_EQ(fake->sent.at(0).eventType, 2);
     const QString record = "-1|" + parent + "|Modify|0104001001000|B|OFFICE:clerk|5/6/24 7:08:09 AM";
-    const QString subname = "SUBNAME^" +
-                            QString::number(adoType("SUBNAME")) + "^'ASPEN HEIGHTS'";
+    const QString subname = "SUBNAME^" + QString::number(adoType("SUBNAME")) + "^'ASPEN HEIGHTS'";
     const QByteArray expected =
-        ("<ExportToSwap><Tasks><Task ID=\"-1\"><Type><![CDATA[Attribute]]></Type><Genesis><![CDATA[Brenvik]]></Genesis>"
+        ("<ExportToSwap><Tasks><Task "
+         "ID=\"-1\"><Type><![CDATA[Attribute]]></Type><Genesis><![CDATA[Brenvik]]></Genesis>"
          "<GUID><![CDATA[0123456789ABCDEF0123456789ABCDEF]]></GUID>"
          "<Machine_UserName><![CDATA[OFFICE:clerk]]></Machine_UserName>"
          "<TimeOpen><![CDATA[5/6/24 7:08:09 AM]]></TimeOpen><IsNumber><![CDATA[False]]></IsNumber>"
          "<Status><![CDATA[C]]></Status><Transactions>"
-         "<Parents><Parent><Key><![CDATA[B|0104001001000]]></Key><Value><![CDATA[" + record +
+         "<Parents><Parent><Key><![CDATA[B|0104001001000]]></Key><Value><![CDATA[" +
+         record +
          "]]></Value></Parent></Parents>"
-         "<Children><Child><Key><![CDATA[B|0104001001000]]></Key><Value><![CDATA[" + record +
+         "<Children><Child><Key><![CDATA[B|0104001001000]]></Key><Value><![CDATA[" +
+         record +
          "]]></Value></Child></Children><Pivots/>"
-         "<MasterCommons><Common><Key><![CDATA[B|0104001001000]]></Key><Value><![CDATA[" + subname + Separator +
+         "<MasterCommons><Common><Key><![CDATA[B|0104001001000]]></Key><Value><![CDATA[" +
+         subname + Separator +
          "B|0104001001000]]></Value></Common></MasterCommons><MasterBlobsMemos/>"
-         "<Acres><Acre><Key><![CDATA[B|0104001001000]]></Key><Value><![CDATA[6.771" + Separator +
-         "B|0104001001000]]></Value></Acre></Acres></Transactions></Task></Tasks></ExportToSwap>")
+         "<Acres><Acre><Key><![CDATA[B|0104001001000]]></Key><Value><![CDATA[6.771" +
+         Separator + "B|0104001001000]]></Value></Acre></Acres></Transactions></Task></Tasks></ExportToSwap>")
             .toUtf8();
     EXPECT_EQ(fake->sent.at(0).document.toStdString(), expected.toStdString());
 
@@ -286,16 +304,19 @@ TEST(PlugInStamp, MachineAndUserFollowTheCurrentUserRule)
     };
     const QString host = QSysInfo::machineHostName();
     ASSERT_FALSE(host.isEmpty());
-    for (const Row &row : {Row{"OFFICE", "clerk", "other", "OFFICE:clerk"}, Row{{}, {}, "jsmith", host + ":jsmith"},
-                           Row{"", "", "jsmith", host + ":jsmith"}}) {
+    for (const Row &row :
+         {Row{"OFFICE", "clerk", "other", "OFFICE:clerk"}, Row{{}, {}, "jsmith", host + ":jsmith"},
+          Row{"", "", "jsmith", host + ":jsmith"}}) {
         EnvValue domain("USERDOMAIN", row.domain), userName("USERNAME", row.userName), user("USER", row.user);
         EXPECT_EQ(clsPlugInManager::StampNow().machineUser, row.expected);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, PlugInRoad, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Backends, PlugInRoad,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
                          [](const auto &info) {
-                             return std::string(info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL");
+                             return std::string(info.param == SampleBackend::SQLite ? "SQLite"
+                                                                                    : "PostgreSQL");
                          });
 
 } // namespace

@@ -33,7 +33,8 @@ QString samplePlugInFile()
 TEST(VendorPlugInLoader, LoadsOnlyFromThePlugInFolderByProgId)
 {
     const QString file = samplePlugInFile();
-    ASSERT_FALSE(file.isEmpty()) << "no sample plug-in in " << VendorPlugInLoader::ProgramPlugInFolder().toStdString();
+    ASSERT_FALSE(file.isEmpty()) << "no sample plug-in in "
+                                 << VendorPlugInLoader::ProgramPlugInFolder().toStdString();
     QString why;
     EXPECT_NE(VendorPlugInLoader::CreateObject(ProgId, &why), nullptr) << why.toStdString();
     EXPECT_NE(VendorPlugInLoader::CreateObject("bvkoutgoingswap.resources"), nullptr);
@@ -41,7 +42,8 @@ TEST(VendorPlugInLoader, LoadsOnlyFromThePlugInFolderByProgId)
     EXPECT_FALSE(why.isEmpty());
 
     QTemporaryDir dir;
-    const QString elsewhere = dir.filePath("elsewhere"), linked = dir.filePath("linked"), nested = dir.filePath("nested");
+    const QString elsewhere = dir.filePath("elsewhere"), linked = dir.filePath("linked"),
+                  nested = dir.filePath("nested");
     for (const QString &folder : {elsewhere, linked, nested + "/sub"})
         ASSERT_TRUE(QDir().mkpath(folder));
     const QString copy = elsewhere + "/libmarrowby_sampleswap.so";
@@ -111,14 +113,16 @@ TEST_P(SamplePlugIn, StoresEveryDocumentItReceives)
 {
     EXPECT_EQ(component->GetPlugInType(), "MRA_SampleSwap");
     EXPECT_EQ(component->GetRespondMethod(), 2);
-    const QByteArray task = "<ExportToSwap><Tasks><Task ID=\"57\"><Type><![CDATA[SPLIT]]></Type>"
-                            "<Genesis><![CDATA[O'Brien ]]]]><![CDATA[> \xC3\x86r\xC3\xB8]]></Genesis></Task></Tasks>"
-                            "</ExportToSwap>";
+    const QByteArray task =
+        "<ExportToSwap><Tasks><Task ID=\"57\"><Type><![CDATA[SPLIT]]></Type>"
+        "<Genesis><![CDATA[O'Brien ]]]]><![CDATA[> \xC3\x86r\xC3\xB8]]></Genesis></Task></Tasks>"
+        "</ExportToSwap>";
     long id = component->NextTaskID();
     EXPECT_EQ(id, 1);
     QString type = "SPLIT";
     long event = 0;
-    ASSERT_TRUE(component->SendTaskToPlugInXML(id, type, event, task)) << component->PlugInErrors().join(";").toStdString();
+    ASSERT_TRUE(component->SendTaskToPlugInXML(id, type, event, task))
+        << component->PlugInErrors().join(";").toStdString();
     EXPECT_EQ(component->Results(), QStringList({"Task 57 stored as 1"}));
     const QByteArray range = PlugInRangeXml::Write("Export", "100", "200", "Parcel");
     ASSERT_TRUE(component->SendExportToPlugInXML(range));
@@ -142,9 +146,12 @@ TEST_P(SamplePlugIn, RefusesHostileRangesAndWritesNothing)
     for (int i = 0; i < 50000; ++i)
         deep += "<Ranges>";
     const QByteArray hostile[] = {
-        "<!DOCTYPE ImportFromVendor [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
-        "<ImportFromVendor><Ranges><Range ID=\"1\"><Low>&b;</Low><High/><Type/></Range></Ranges></ImportFromVendor>",
-        "<ImportFromVendor><Ranges><Range ID=\"1\"><Low>&ext;</Low><High/><Type/></Range></Ranges></ImportFromVendor>",
+        "<!DOCTYPE ImportFromVendor [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+        "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
+        "<ImportFromVendor><Ranges><Range "
+        "ID=\"1\"><Low>&b;</Low><High/><Type/></Range></Ranges></ImportFromVendor>",
+        "<ImportFromVendor><Ranges><Range "
+        "ID=\"1\"><Low>&ext;</Low><High/><Type/></Range></Ranges></ImportFromVendor>",
         "<ImportFromVendor>" + deep,
         QByteArray(100 * 1024 * 1024, ' '),
         "<ImportFromVendor><Ranges><Range ID=\"1\"><Low>1",
@@ -159,7 +166,8 @@ TEST_P(SamplePlugIn, RefusesHostileRangesAndWritesNothing)
     long id = 1;
     QString type = "SPLIT";
     long event = 0;
-    EXPECT_FALSE(component->SendTaskToPlugInXML(id, type, event, "<!DOCTYPE x [<!ENTITY e \"e\">]><x>&e;</x>"));
+    EXPECT_FALSE(
+        component->SendTaskToPlugInXML(id, type, event, "<!DOCTYPE x [<!ENTITY e \"e\">]><x>&e;</x>"));
     EXPECT_FALSE(component->SendTaskToPlugInXML(id, type, event, QByteArray()));
     EXPECT_TRUE(rows().isEmpty());
 }

@@ -79,8 +79,8 @@ protected:
         tabs->AddPage(new QWidget, "LaunchUrlTab", "&Launch URL");
         window.resize(1200, 400);
         manager = std::make_unique<clsPlugInManager>(state);
-        service = std::make_unique<OutsideDataService>(state, &chrome, tabs, std::make_unique<OutsideDataStandIn>(state),
-                                                       manager.get());
+        service = std::make_unique<OutsideDataService>(
+            state, &chrome, tabs, std::make_unique<OutsideDataStandIn>(state), manager.get());
         auto component = std::make_unique<FakeVendorComponent>();
         fake = component.get();
         pending = std::move(component);
@@ -106,11 +106,7 @@ protected:
         return nullptr;
     }
     QStringList log() const { return wrapper() ? wrapper()->LogLines() : QStringList(); }
-    template <typename T>
-    T *control(const char *name) const
-    {
-        return window.findChild<T *>(name);
-    }
+    template <typename T> T *control(const char *name) const { return window.findChild<T *>(name); }
 
     TestDatabases databases;
     std::shared_ptr<ProjectConnection> swapProject;
@@ -133,7 +129,8 @@ TEST_F(SwapPage, SetsUpAnAdministratorsPlugIn)
     ASSERT_EQ(tabs->IndexOfKey("SwapTableTab"), 0);
     EXPECT_EQ(tabs->TabCaption(0), "Tax Roll");
     ASSERT_NE(wrapper(), nullptr);
-    EXPECT_EQ(fake->initializeArguments, QStringList({swapProject->DataSource(), "swapuser", "", "opt=1", "five"}));
+    EXPECT_EQ(fake->initializeArguments,
+              QStringList({swapProject->DataSource(), "swapuser", "", "opt=1", "five"}));
     EXPECT_EQ(log(), QStringList({"ready|Done"}));
     EXPECT_EQ(wrapper()->TransferalMethod(), 3);
     EXPECT_EQ(wrapper()->TaskPullType(), 4);
@@ -200,11 +197,20 @@ TEST_F(SwapPage, AFailedHandshakeLetsNoTaskThrough)
         std::function<void(FakeVendorComponent &)> spoil;
         QStringList log;
     } cases[] = {
-        {"false with answers", [](FakeVendorComponent &f) { f.initPlugInResult = false; f.results = {"a", "no DSN"}; },
+        {"false with answers",
+         [](FakeVendorComponent &f) {
+             f.initPlugInResult = false;
+             f.results = {"a", "no DSN"};
+         },
          {"a|Failed", "no DSN|Failed"}},
-        {"false without answers", [](FakeVendorComponent &f) { f.initPlugInResult = false; f.results.clear(); },
+        {"false without answers",
+         [](FakeVendorComponent &f) {
+             f.initPlugInResult = false;
+             f.results.clear();
+         },
          {"[Initialize]  The plug-in did not start; no tasks are sent to it.|Failed"}},
-        {"a crash in the handshake", [](FakeVendorComponent &f) { f.throwIn << "initPlugIn"; },
+        {"a crash in the handshake",
+         [](FakeVendorComponent &f) { f.throwIn << "initPlugIn"; },
          {"[Initialize]  The plug-in failed during its start; no tasks are sent to it.|Failed"}},
     };
     for (const auto &k : cases) {
@@ -216,11 +222,13 @@ TEST_F(SwapPage, AFailedHandshakeLetsNoTaskThrough)
         EXPECT_EQ(wrapper()->TransferalMethod(), 0) << k.name;
         EXPECT_EQ(log(), k.log) << k.name;
         EXPECT_FALSE(g_messages.isEmpty()) << k.name;
-        manager->DeliverTaskDocument("<ExportToSwap><Tasks><Task ID=\"1\"><Type><![CDATA[SPLIT]]></Type></Task></Tasks>"
-                                     "</ExportToSwap>");
+        manager->DeliverTaskDocument(
+            "<ExportToSwap><Tasks><Task ID=\"1\"><Type><![CDATA[SPLIT]]></Type></Task></Tasks>"
+            "</ExportToSwap>");
         EXPECT_TRUE(fake->sent.isEmpty()) << k.name;
     }
-    EXPECT_EQ(prompter.texts(), QStringList({"Error '0 initPlugIn failed' occurred in clsVendorPlugIn.initVendor ."}));
+    EXPECT_EQ(prompter.texts(),
+              QStringList({"Error '0 initPlugIn failed' occurred in clsVendorPlugIn.initVendor ."}));
 }
 
 TEST_F(SwapPage, OnlyAdministratorsGetTheRangeControls)
@@ -236,8 +244,8 @@ TEST_F(SwapPage, OnlyAdministratorsGetTheRangeControls)
         ASSERT_NE(wrapper(), nullptr);
         EXPECT_EQ(wrapper()->VendorStartIOBtn(), nullptr) << which;
         EXPECT_EQ(wrapper()->VendorRangeType(), nullptr) << which;
-        for (const char *name : {"cboPlugInRangeType", "tdbmPlugInRangeLow", "tdbmPlugInRangeHigh", "cmdPlugInStartIO",
-                                 "cmdPlugInToggleIO"}) {
+        for (const char *name : {"cboPlugInRangeType", "tdbmPlugInRangeLow", "tdbmPlugInRangeHigh",
+                                 "cmdPlugInStartIO", "cmdPlugInToggleIO"}) {
             EXPECT_TRUE(control<QWidget>(name)->isHidden()) << which << " " << name;
             EXPECT_FALSE(control<QWidget>(name)->isEnabled()) << which << " " << name;
         }
@@ -268,8 +276,9 @@ TEST_F(SwapPage, SwapConnectionsThatGiveNoPlugIn)
     SetUp();
     state.currentProject->SetSwapConnection("NoSuchSwapDsn", "", "", "", "");
     setUp();
-    EXPECT_EQ(prompter.texts(), QStringList({"The dsn name, NoSuchSwapDsn, for the outgoing swap table connection "
-                                             "doesn't exist on this machine."}));
+    EXPECT_EQ(prompter.texts(),
+              QStringList({"The dsn name, NoSuchSwapDsn, for the outgoing swap table connection "
+                           "doesn't exist on this machine."}));
     EXPECT_EQ(tabs->IndexOfKey("SwapTableTab"), -1);
     EXPECT_TRUE(fake->calls.isEmpty());
 }
@@ -359,7 +368,8 @@ TEST_F(SwapPageSends, ImportLabelIsPadded)
     fake->vendorErrors = {"bad range"};
     QTest::mouseClick(control<QPushButton>("cmdPlugInToggleIO"), Qt::LeftButton);
     QTest::mouseClick(control<QPushButton>("cmdPlugInStartIO"), Qt::LeftButton);
-    EXPECT_EQ(log().mid(1), QStringList({"first|Done", "second|Done", "[Import]      bad range", "last|Done"}));
+    EXPECT_EQ(log().mid(1),
+              QStringList({"first|Done", "second|Done", "[Import]      bad range", "last|Done"}));
     EXPECT_EQ(PlugInRangeXml::Write("Import", "", "", "Deed"), fake->ranges.value(0));
 }
 

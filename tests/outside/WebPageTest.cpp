@@ -65,7 +65,8 @@ protected:
             return;
         QSqlQuery q(sample->Database());
         for (const char *pin : {"01 04 001 A", "R&D 7"}) {
-            ASSERT_TRUE(q.prepare("INSERT INTO \"PARCELS\" (\"PIN\", \"ACTIVE\", \"PARCELTYPE\") VALUES (?, 'Y', 3)"));
+            ASSERT_TRUE(q.prepare(
+                "INSERT INTO \"PARCELS\" (\"PIN\", \"ACTIVE\", \"PARCELTYPE\") VALUES (?, 'Y', 3)"));
             q.addBindValue(QString(pin));
             ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
             ids << QString::number(sample->ParcelId(pin));
@@ -147,7 +148,8 @@ TEST_F(WebPageTest, OnlyAddressesOfTheBaseAddresssSchemeAreOpened)
             EXPECT_FALSE(page.OpenAddress(address)) << c.baseUrl << " " << address.toStdString();
             ASSERT_EQ(prompter.shown().size(), 1) << c.baseUrl << " " << address.toStdString();
             EXPECT_EQ(prompter.shown().first().icon, MessageIcon::Warning);
-            EXPECT_TRUE(prompter.shown().first().text.startsWith("The address " + address + " was not opened: "));
+            EXPECT_TRUE(
+                prompter.shown().first().text.startsWith("The address " + address + " was not opened: "));
         }
         EXPECT_EQ(catcher.opened.size(), c.opened.size()) << c.baseUrl << ": nothing refused was opened";
     }
@@ -160,8 +162,9 @@ TEST_F(WebPageTest, OnlyAddressesOfTheBaseAddresssSchemeAreOpened)
     EXPECT_EQ(catcher.opened.first().query(QUrl::FullyDecoded), "pin=R&D 7");
     prompter.clear();
     EXPECT_FALSE(page.OpenAddress("https://maps.example/"));
-    EXPECT_EQ(prompter.shown().first().text,
-              "The address https://maps.example/ was not opened: its scheme is not the base address's (http).");
+    EXPECT_EQ(
+        prompter.shown().first().text,
+        "The address https://maps.example/ was not opened: its scheme is not the base address's (http).");
     for (const char *scheme : schemes)
         QDesktopServices::unsetUrlHandler(scheme);
 }
@@ -235,7 +238,8 @@ TEST_F(WebPageBrowserTest, ThePageLoadsTheAddressIntoItsBrowserOnEveryActivation
     (new QVBoxLayout(launch))->addWidget(container);
     tabs.AddPage(launch, "LaunchUrlTab", "&Launch URL");
     QStringList selected{ids.at(1)};
-    WebPage page(state, &tabs, [&] { return selected; }, [] { return 2; });
+    WebPage page(
+        state, &tabs, [&] { return selected; }, [] { return 2; });
     QWebEngineView *view = tabs.findChild<QWebEngineView *>("webLaunchURL");
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->parentWidget(), container);

@@ -69,7 +69,7 @@ CardFixture::CardFixture(SampleBackend backend)
     {
         QSqlQuery format(sample->Database());
         if (!format.exec("SELECT \"VBVariableValue\" FROM " +
-                             state.sqlDialect->QuoteIdentifier(state.databaseType, sample->Table("Setup")) +
+                         state.sqlDialect->QuoteIdentifier(state.databaseType, sample->Table("Setup")) +
                          " WHERE \"VBVariableName\" = 'PINGLYPHDATABASE'") ||
             !format.next()) {
             m_problem = QStringLiteral("the sample has no PIN format");

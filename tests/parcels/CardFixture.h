@@ -33,12 +33,12 @@ class RecordingServices : public NullCardServices {
 public:
     int hubRuns = 0;
     int taskViewerRuns = 0;
-    QStringList menuItems;        // visible items of the last pop-up
-    QStringList menuCaptions;     // their captions
-    QStringList disabledItems;    // disabled items of the last pop-up
-    QStringList checkedItems;     // checked items of the last pop-up
+    QStringList menuItems;     // visible items of the last pop-up
+    QStringList menuCaptions;  // their captions
+    QStringList disabledItems; // disabled items of the last pop-up
+    QStringList checkedItems;  // checked items of the last pop-up
     QString genealogyPin;
-    QString chooseItem;           // an item to trigger while the pop-up shows
+    QString chooseItem; // an item to trigger while the pop-up shows
 
     void UpdateGridSelection() override { ++hubRuns; }
     void UpdateTaskTabGrid(int, bool) override { ++taskViewerRuns; }

@@ -37,16 +37,19 @@ protected:
         const struct {
             const char *name;
             int from, length;
-        } segments[] = {{"Township", 1, 2}, {"Section", 3, 2}, {"Block", 5, 3}, {"Parcel", 8, 3}, {"Unit", 11, 3}};
+        } segments[] = {
+            {"Township", 1, 2}, {"Section", 3, 2}, {"Block", 5, 3}, {"Parcel", 8, 3}, {"Unit", 11, 3}};
         for (const auto &s : segments)
-            columns << ParcelGridColumn{s.name, s.name, 1000, false,
-                                        QStringLiteral("SUBSTRING(%1, %2, %3)").arg(pin).arg(s.from).arg(s.length)};
+            columns << ParcelGridColumn{
+                s.name, s.name, 1000, false,
+                QStringLiteral("SUBSTRING(%1, %2, %3)").arg(pin).arg(s.from).arg(s.length)};
         columns << ParcelGridColumn{"GenealogyHistory", "History", 600, false, "GH"};
         for (const char *field : {"PIN", "SUBNAME", "PARCELTYPE", "ACTIVE", "STATUS"})
             columns << ParcelGridColumn{field, field};
         f->grid->SetColumns(columns);
         gridColumns = columns;
-        f->styles.CreateRecordStyles(f->state, f->dgCards, f->window->findChild<QTableView *>("grdMaintenance"),
+        f->styles.CreateRecordStyles(f->state, f->dgCards,
+                                     f->window->findChild<QTableView *>("grdMaintenance"),
                                      f->window->findChild<QTableView *>("grdCtParcels"));
         f->tree->InitCardTree();
     }
@@ -69,7 +72,6 @@ protected:
         else
             QTest::keyClicks(editor, text);
     }
-
 };
 
 TEST(CardRowStyle, ChoosesByActiveCompletenessAndStatus)
@@ -97,9 +99,10 @@ TEST_P(CardGridTest, RowsTakeTheColoursOfTheirRecordStyle)
         return std::make_pair(index.data(Qt::BackgroundRole).value<QBrush>().color(),
                               index.data(Qt::ForegroundRole).value<QBrush>().color());
     };
-    EXPECT_EQ(colours("0104001001000"), std::make_pair(QColor(255, 255, 0), QColor(0, 0, 0)));     // linked
-    EXPECT_EQ(colours("0104001003000"), std::make_pair(QColor(204, 204, 204), QColor(255, 255, 0))); // history
-    EXPECT_EQ(colours("0104001005000"), std::make_pair(QColor(255, 255, 255), QColor(0, 0, 0)));   // unlinked
+    EXPECT_EQ(colours("0104001001000"), std::make_pair(QColor(255, 255, 0), QColor(0, 0, 0))); // linked
+    EXPECT_EQ(colours("0104001003000"),
+              std::make_pair(QColor(204, 204, 204), QColor(255, 255, 0)));                       // history
+    EXPECT_EQ(colours("0104001005000"), std::make_pair(QColor(255, 255, 255), QColor(0, 0, 0))); // unlinked
     f->Open({CardFolderKey::Unknown});
     ASSERT_GT(f->Rows(), 0);
     const QString style = f->grid->Model().RowStyle(0);
@@ -117,7 +120,12 @@ TEST_P(CardGridTest, TheHistoryColumnShowsWhetherAParcelHasTransactions)
     services.withHistory = {id("0104001001000")};
     f->Open({"A01", "B0104", "C0104001"});
     const auto picture = [&](const QString &pin) {
-        return f->dgCards->model()->index(row(pin), 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+        return f->dgCards->model()
+            ->index(row(pin), 0)
+            .data(Qt::DecorationRole)
+            .value<QIcon>()
+            .pixmap(16)
+            .toImage();
     };
     EXPECT_EQ(picture("0104001001000"), ImageList::Picture("check").toImage());
     EXPECT_EQ(picture("0104001002000"), ImageList::Picture("delete").toImage());
@@ -175,7 +183,7 @@ TEST_P(CardGridTest, AFoldersHistoryIsReadBesideItsRowsWhereACopyOfTheConnection
 {
     struct Services : RecordingServices {
         const ProgramState *state = nullptr;
-        QString statement;  // empty: the real one
+        QString statement; // empty: the real one
         int askedHere = 0;
         QString FolderParcelsWithGenealogyStatement(const QString &prefix) override
         {
@@ -299,7 +307,9 @@ TEST_P(CardGridTest, AValueListColumnShowsTheDisplayTextOfItsValues)
     ASSERT_FALSE(shown.isEmpty());
     for (int r = 0; r < shown.size(); ++r) {
         const QString stored = f->dgCards->model()->index(r, 1).data(Qt::EditRole).toString();
-        const QString expected = stored == "1" ? "Condo Common Area" : stored == "3" ? "Standard Parcel" : stored;
+        const QString expected = stored == "1"   ? "Condo Common Area"
+                                 : stored == "3" ? "Standard Parcel"
+                                                 : stored;
         EXPECT_EQ(shown.at(r), expected) << qPrintable(stored);
     }
     EXPECT_TRUE(shown.contains("Standard Parcel"));
@@ -345,7 +355,8 @@ TEST_P(CardGridTest, TheSelectedRowsAreReadAloneInTheOrderOfTheSelection)
         // in the order the grid shows them.
         EXPECT_EQ(selected.Count(), c.pins.size()) << c.name;
         ASSERT_EQ(selected.Selected().size(), whole.Selected().size()) << c.name;
-        EXPECT_TRUE(selected.HasField("PIN") && selected.HasField("SUBNAME") && selected.HasField("ID")) << c.name;
+        EXPECT_TRUE(selected.HasField("PIN") && selected.HasField("SUBNAME") && selected.HasField("ID"))
+            << c.name;
         QStringList pins;
         for (int k = 0; k < selected.Selected().size(); ++k) {
             const int row = selected.Selected().at(k), wholeRow = whole.Selected().at(k);
@@ -422,8 +433,9 @@ TEST_P(CardGridTest, HeadingClicksSortUpDownThenBackKeepingTheSelectedParcels)
 TEST_P(CardGridTest, FilterTextsMatchWhatWasTypedAndNeverChangeTheStatement)
 {
     const QString insert = "INSERT INTO " + f->Table() + " (\"PIN\", \"ACTIVE\", \"SUBNAME\") VALUES ";
-    ASSERT_TRUE(f->Exec(insert + "('0104001901000', 'Y', 'O''Neil 50%_off'), ('0104001902000', 'Y', 'ONeil 50 off'), "
-                                 "('0104001903000', 'Y', 'X*Y'), ('0104001904000', 'Y', 'XaY')"));
+    ASSERT_TRUE(f->Exec(insert +
+                        "('0104001901000', 'Y', 'O''Neil 50%_off'), ('0104001902000', 'Y', 'ONeil 50 off'), "
+                        "('0104001903000', 'Y', 'X*Y'), ('0104001904000', 'Y', 'XaY')"));
     f->Open({"A01", "B0104", "C0104001"});
     const int all = f->Rows();
     const QString statement = f->grid->Model().SourceText();
@@ -481,7 +493,8 @@ TEST_P(CardGridTest, AColumnNoFilterTakesSaysSoAndLosesItsText)
         QSqlQuery q(f->sample->Database());
         const QString table = '"' + f->sample->Table("PARCELS").replace(".", "\".\"") + '"';
         const QString type = GetParam() == SampleBackend::PostgreSQL ? "BYTEA" : "BLOB";
-        ASSERT_TRUE(q.exec("ALTER TABLE " + table + " ADD \"SKETCH\" " + type)) << qPrintable(q.lastError().text());
+        ASSERT_TRUE(q.exec("ALTER TABLE " + table + " ADD \"SKETCH\" " + type))
+            << qPrintable(q.lastError().text());
     }
     f->grid->SetColumns(gridColumns + QList<ParcelGridColumn>{ParcelGridColumn{"SKETCH", "SKETCH"}});
     f->tree->InitCardTree();
@@ -557,9 +570,9 @@ TEST_P(CardGridTest, TheCardMenuOffersTheCommandsForTheSelectedParcels)
     f->grid->SelectParcels({id("0104001001000"), id("0104001005000"), id("0104001003000")});
     f->state.stateCode = "NM";
     QTest::mouseClick(f->dgCards->viewport(), Qt::RightButton, {}, rectOf("0104001001000").center());
-    EXPECT_EQ(f->services.menuItems, QStringList({"mnuUnlinkParcel", "mnuChangeParcelType", "mnuCondoCommon",
-                                                  "mnuCondoUnit", "mnuStandardParcel", "Separator4",
-                                                  "mnuGenealogyReport"}));
+    EXPECT_EQ(f->services.menuItems,
+              QStringList({"mnuUnlinkParcel", "mnuChangeParcelType", "mnuCondoCommon", "mnuCondoUnit",
+                           "mnuStandardParcel", "Separator4", "mnuGenealogyReport"}));
     EXPECT_EQ(f->services.disabledItems, QStringList({"mnuGenealogyReport"}));
 
     // The quick report takes the current row's PIN.
@@ -574,7 +587,8 @@ TEST_P(CardGridTest, TheCardMenuOffersTheCommandsForTheSelectedParcels)
     f->grid->ToggleGridFilterBar(true);
     typeFilter("PIN", "0104001001000");
     ASSERT_EQ(f->Rows(), 1);
-    QTest::mouseClick(f->dgCards->viewport(), Qt::RightButton, {}, QPoint(5, f->dgCards->viewport()->height() - 2));
+    QTest::mouseClick(f->dgCards->viewport(), Qt::RightButton, {},
+                      QPoint(5, f->dgCards->viewport()->height() - 2));
     EXPECT_TRUE(f->services.menuItems.isEmpty());
     f->Open({CardFolderKey::Unknown});
     f->services.menuItems.clear();
@@ -634,7 +648,8 @@ TEST_P(CardGridTest, AFolderThatNeedsTheScrollBarShowsItWithItsRows)
     EXPECT_FALSE(bar->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, CardGridTest, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Backends, CardGridTest,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
                          CardBackendName);
 
 } // namespace

@@ -33,7 +33,8 @@ TEST_P(CardTreeTest, RootOpensWithTheFirstLevelThenUnknownAndMapSelection)
     EXPECT_EQ(r->text(0), "Sample County");
     EXPECT_EQ(CardTree::ImageOf(r), "world");
     EXPECT_TRUE(r->isExpanded());
-    EXPECT_EQ(CardFixture::Children(r), QStringList({"Township 01", "Township 02", "Unknown", "Map Selection"}));
+    EXPECT_EQ(CardFixture::Children(r),
+              QStringList({"Township 01", "Township 02", "Unknown", "Map Selection"}));
     EXPECT_EQ(CardTree::KeyOf(r->child(0)), "A01");
     EXPECT_EQ(f->tree->OpenFolderNode(), r);
     // The root lists no parcels; it counts every parcel with a PIN, the count
@@ -71,7 +72,8 @@ TEST_P(CardTreeTest, TheRootsCountComesLateButNeverOverAnotherFolder)
 
     {
         TransactionGuard guard(f->state.adoConnection, f->state.databaseType);
-        ASSERT_TRUE(q.exec("INSERT INTO " + f->Table() + " (\"PIN\", \"ACTIVE\") VALUES ('0101001999000', 'Y')"));
+        ASSERT_TRUE(
+            q.exec("INSERT INTO " + f->Table() + " (\"PIN\", \"ACTIVE\") VALUES ('0101001999000', 'Y')"));
         f->tree->InitCardTree();
         EXPECT_FALSE(f->grid->CountPending());
         EXPECT_EQ(f->sbrMain->PanelText(1), "Sample County, " + QString::number(pins + 1));
@@ -156,7 +158,8 @@ TEST_P(CardTreeTest, ExpandingAgainRereadsTheChildrenAndKeepsTheOpenFolder)
 {
     f->Open({"A01", "B0104", "C0104001"});
     const int before = f->tree->Node("B0104")->childCount();
-    ASSERT_TRUE(f->Exec("INSERT INTO " + f->Table() + " (\"PIN\", \"ACTIVE\") VALUES ('0104950001000', 'Y')"));
+    ASSERT_TRUE(
+        f->Exec("INSERT INTO " + f->Table() + " (\"PIN\", \"ACTIVE\") VALUES ('0104950001000', 'Y')"));
     ASSERT_TRUE(f->Exec("DELETE FROM " + f->Table() + " WHERE \"PIN\" LIKE '0104002%'"));
     // Read again while the open folder is inside (as locating a parcel does).
     QTreeWidgetItem *section = f->tree->Node("B0104");
@@ -179,14 +182,17 @@ TEST_P(CardTreeTest, ExpandingAgainRereadsTheChildrenAndKeepsTheOpenFolder)
 
 TEST_P(CardTreeTest, IncompleteOrNullPinsMakeNoFolderAndFillUnknown)
 {
-    ASSERT_TRUE(f->Exec("INSERT INTO " + f->Table() + " (\"PIN\", \"ACTIVE\") VALUES (NULL, 'Y'), "
+    ASSERT_TRUE(f->Exec("INSERT INTO " + f->Table() +
+                        " (\"PIN\", \"ACTIVE\") VALUES (NULL, 'Y'), "
                         "('0399', 'Y'), ('0399001001000XY', 'Y')"));
     f->tree->InitCardTree();
-    EXPECT_EQ(CardFixture::Children(root()), QStringList({"Township 01", "Township 02", "Unknown", "Map Selection"}));
+    EXPECT_EQ(CardFixture::Children(root()),
+              QStringList({"Township 01", "Township 02", "Unknown", "Map Selection"}));
     f->Open({CardFolderKey::Unknown});
     QSqlQuery q(f->sample->Database());
-    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM " + f->Table() + " WHERE \"PIN\" IS NULL OR LENGTH(\"PIN\") <> 13") &&
-                q.next());
+    ASSERT_TRUE(
+        q.exec("SELECT COUNT(*) FROM " + f->Table() + " WHERE \"PIN\" IS NULL OR LENGTH(\"PIN\") <> 13") &&
+        q.next());
     EXPECT_EQ(f->Rows(), q.value(0).toInt());
     EXPECT_TRUE(f->Column("PIN").contains("0399"));
     // COUNT of the PIN column leaves the NULL PIN out.
@@ -343,7 +349,8 @@ TEST_P(CardTreeTest, AnExpandThatOutgrowsThePaneShowsTheScrollBarWithTheFolders)
     EXPECT_FALSE(bar->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, CardTreeTest, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Backends, CardTreeTest,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
                          CardBackendName);
 
 } // namespace

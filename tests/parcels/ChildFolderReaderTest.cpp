@@ -51,7 +51,8 @@ protected:
     void add(const QList<std::tuple<QVariant, QString, QVariant>> &parcels)
     {
         QSqlQuery q(f->sample->Database());
-        ASSERT_TRUE(q.prepare("INSERT INTO " + f->Table() + " (\"PIN\", \"ACTIVE\", \"STATUS\") VALUES (?, ?, ?)"));
+        ASSERT_TRUE(
+            q.prepare("INSERT INTO " + f->Table() + " (\"PIN\", \"ACTIVE\", \"STATUS\") VALUES (?, ?, ?)"));
         for (const auto &[pin, active, status] : parcels) {
             q.addBindValue(pin.isValid() ? pin : QVariant(QMetaType::fromType<QString>()));
             q.addBindValue(active);
@@ -59,7 +60,6 @@ protected:
             ASSERT_TRUE(q.exec()) << qPrintable(pin.toString());
         }
     }
-
 };
 
 TEST_P(ChildFolderReaderTest, TheSampleGivesTheSameFoldersBothWays)
@@ -72,7 +72,8 @@ TEST_P(ChildFolderReaderTest, TheSampleGivesTheSameFoldersBothWays)
 TEST_P(ChildFolderReaderTest, AnAllLinkedRegisterGivesTheSameFoldersBothWays)
 {
     QSqlQuery q(f->sample->Database());
-    ASSERT_TRUE(q.exec("UPDATE " + f->Table() + " SET \"STATUS\" = 'L' WHERE \"ACTIVE\" = 'Y' AND \"STATUS\" IS NULL"));
+    ASSERT_TRUE(q.exec("UPDATE " + f->Table() +
+                       " SET \"STATUS\" = 'L' WHERE \"ACTIVE\" = 'Y' AND \"STATUS\" IS NULL"));
     add({{"0701001001000", "N", "H"}, {"0701001002000", "N", QVariant()}, {"0702001001000", "Y", "B"}});
     EXPECT_GT(compareBelow(CardFolderKey::Root), 5);
     FolderStatements sql(f->state);
@@ -96,7 +97,10 @@ TEST_P(ChildFolderReaderTest, AGeneratedRegisterWithOddParcelsGivesTheSameFolder
                                 .arg(n, 3, 10, QChar('0'));
         const int kind = n % 7;
         parcels.append({pin, kind == 6 ? "N" : "Y",
-                        kind < 2 ? null : kind < 4 ? QVariant("L") : kind == 4 ? QVariant("B") : QVariant("H")});
+                        kind < 2    ? null
+                        : kind < 4  ? QVariant("L")
+                        : kind == 4 ? QVariant("B")
+                                    : QVariant("H")});
     }
     // Only retired; only linked; only historical or an empty status.
     parcels.append({"0701001001000", "N", null});
@@ -133,8 +137,8 @@ TEST_P(ChildFolderReaderTest, OtherDatabasesAndSegmentsOutsideTheKeyKeepTheDisti
     EXPECT_EQ(sql.ChildFolderSeek(CardFolderKey::Root), "");
     f->state.databaseType = kind;
     // A segment stored past the folder's key cannot be read from the key.
-    f->state.pinGlyphs->Item("Database").DeSerialize(
-        "Township=99;dboffset=2~Section=99~Block=999~Parcel=999~Unit=999", "~");
+    f->state.pinGlyphs->Item("Database")
+        .DeSerialize("Township=99;dboffset=2~Section=99~Block=999~Parcel=999~Unit=999", "~");
     EXPECT_EQ(sql.ChildFolderSeek(CardFolderKey::Root), "");
     EXPECT_NE(sql.ChildFolderSeek("A01"), "");
 }

@@ -149,9 +149,10 @@ TEST_F(CreateFolderTest, TheMaskTakesOnlyTheSegmentsCharacters)
     };
     for (const Case &c : cases) {
         frmNewFolder dialog(state);
-        const CreateFolderCommand::Level level =
-            CreateFolderCommand::NewLevel(state.pinGlyphs->Item("Database"), c.selectedKey, state.initialGranularity);
-        dialog.txtFolder()->setInputMask(state.pinGlyphs->Item("Database").FieldMasks().value(level.index - 1));
+        const CreateFolderCommand::Level level = CreateFolderCommand::NewLevel(
+            state.pinGlyphs->Item("Database"), c.selectedKey, state.initialGranularity);
+        dialog.txtFolder()->setInputMask(
+            state.pinGlyphs->Item("Database").FieldMasks().value(level.index - 1));
         dialog.show();
         QTest::keyClicks(dialog.txtFolder(), c.typed);
         EXPECT_EQ(dialog.txtFolder()->text(), c.text) << c.typed;
@@ -165,7 +166,8 @@ TEST_F(CreateFolderTest, AFolderThatExistsIsNotAddedAgain)
     planEntry("05");
     CreateFolderCommand::mnuCreateFolder_Click(state, tree("B01-12N", "01-12N"));
     EXPECT_TRUE(added.empty());
-    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList({"This Section folder already exists."}));
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
+              QStringList({"This Section folder already exists."}));
 }
 
 TEST_F(CreateFolderTest, ALevelBeyondTheFormatIsReportedAsAnError)
@@ -222,7 +224,8 @@ TEST(CreateFolderOnTheTree, AddsAnEmptyFolderThatLastsUntilItsParentIsReadAgain)
     enter("001");
     CreateFolderCommand::mnuCreateFolder_Click(f.state, *f.tree);
     EXPECT_EQ(section->childCount(), blocks);
-    EXPECT_EQ(f.prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList({"This Block folder already exists."}));
+    EXPECT_EQ(f.prompter.textsOf(ScriptedPrompter::Kind::Message),
+              QStringList({"This Block folder already exists."}));
 
     // Nothing was written: reading the Section again drops the empty Block.
     section->setExpanded(false);

@@ -90,7 +90,8 @@ protected:
             return 0;
         for (int c = 0; c < columns.size(); ++c) {
             for (int role : {int(GridFilterProxy::DataFieldRole), int(GridFilterProxy::AdoTypeRole)})
-                EXPECT_EQ(needed.headerData(c, Qt::Horizontal, role), every.headerData(c, Qt::Horizontal, role))
+                EXPECT_EQ(needed.headerData(c, Qt::Horizontal, role),
+                          every.headerData(c, Qt::Horizontal, role))
                     << qPrintable(what) << " column " << c << " role " << role;
         }
         const QStringList used = {"ID", "PIN", "ACTIVE", "STATUS", "PARCELTYPE"};
@@ -101,7 +102,8 @@ protected:
                 EXPECT_EQ(text(needed.Value(r, field)), text(every.Value(r, field))) << qPrintable(what);
             for (int c = 0; c < columns.size(); ++c) {
                 const QModelIndex a = needed.index(r, c), b = every.index(r, c);
-                EXPECT_EQ(a.data().toString(), b.data().toString()) << qPrintable(what) << " row " << r << " column " << c;
+                EXPECT_EQ(a.data().toString(), b.data().toString())
+                    << qPrintable(what) << " row " << r << " column " << c;
                 EXPECT_EQ(text(a.data(Qt::EditRole)), text(b.data(Qt::EditRole)))
                     << qPrintable(what) << " row " << r << " column " << c;
                 EXPECT_EQ(a.data(Qt::EditRole).metaType(), b.data(Qt::EditRole).metaType())
@@ -120,7 +122,8 @@ protected:
         keys << CardFolderKey::Unknown << CardFolderKey::MapSelection;
         for (const QString &key : keys)
             rows += compare(key, QString(), -1);
-        for (const QString &key : {keys.first(), QString(CardFolderKey::Unknown), QString(CardFolderKey::MapSelection)})
+        for (const QString &key :
+             {keys.first(), QString(CardFolderKey::Unknown), QString(CardFolderKey::MapSelection)})
             for (int mode : {0, 1, -1}) {
                 rows += compare(key, byParcel, mode);
                 rows += compare(key, bySubdivision, mode);
@@ -150,7 +153,9 @@ TEST_P(ParcelGridRowsTest, AGeneratedRegisterWithOddParcelsGivesTheSameRowsBothW
                                 .arg(1 + n % 3, 2, 10, QChar('0'))
                                 .arg(1 + n / 3 % 4, 3, 10, QChar('0'))
                                 .arg(n, 3, 10, QChar('0'));
-        q.addBindValue(n % 17 == 0 ? QVariant(pin.left(9)) : n % 19 == 0 ? QVariant(nullText) : QVariant(pin));
+        q.addBindValue(n % 17 == 0   ? QVariant(pin.left(9))
+                       : n % 19 == 0 ? QVariant(nullText)
+                                     : QVariant(pin));
         q.addBindValue(n % 5 == 0 ? "N" : "Y");
         q.addBindValue(n % 3 == 0 ? nullText : n % 3 == 1 ? QVariant("L") : QVariant(""));
         q.addBindValue(n % 4 == 0 ? QVariant(QMetaType::fromType<int>()) : QVariant(1 + n % 3));
@@ -173,9 +178,9 @@ protected:
             return;
         QSqlQuery q(f->sample->Database());
         ASSERT_TRUE(q.prepare("INSERT INTO " + f->Table() + " (\"PIN\", \"ACTIVE\") VALUES (?, 'Y')"));
-        for (const QString pin : {"0104001099000", "0104001A01000", "0104001a02000", "0104001%03000",
-                                  "0104001_04000", "0104001\\05000", "010400106000", "01040011070000",
-                                  "0104002000000"}) {
+        for (const QString pin :
+             {"0104001099000", "0104001A01000", "0104001a02000", "0104001%03000", "0104001_04000",
+              "0104001\\05000", "010400106000", "01040011070000", "0104002000000"}) {
             q.addBindValue(pin);
             ASSERT_TRUE(q.exec()) << qPrintable(pin);
         }
@@ -196,20 +201,26 @@ protected:
         };
         const QString pin = project.Quoted("PIN");
         QStringList keys = deepestBelow(CardFolderKey::Root);
-        keys << "C0104001A" << "C0104001a" << "C0104001%" << "C0104001_" << "C0104001\\";
+        keys << "C0104001A"
+             << "C0104001a"
+             << "C0104001%"
+             << "C0104001_"
+             << "C0104001\\";
         int rows = 0;
         for (const QString &key : keys) {
             const QString prefix = CardFolderKey::Prefix(key);
             const QString statement = FolderStatements(f->state).GridRows(key, QString(), -1, {"ID", "PIN"});
-            const QString like = project.Convert("SELECT [ID], [PIN] FROM " + f->Table() + " WHERE ((" + pin +
-                                                 " LIKE " + project.LikePrefix(prefix) + ") AND (DATALENGTH(" + pin +
-                                                 ") IN (13,26))) ORDER BY " + pin + " ASC");
+            const QString like =
+                project.Convert("SELECT [ID], [PIN] FROM " + f->Table() + " WHERE ((" + pin + " LIKE " +
+                                project.LikePrefix(prefix) + ") AND (DATALENGTH(" + pin +
+                                ") IN (13,26))) ORDER BY " + pin + " ASC");
             const QStringList expected = ids(like);
             EXPECT_EQ(ids(statement), expected) << qPrintable(statement);
             rows += static_cast<int>(expected.size());
             ranges += !statement.contains(" LIKE ");
             // SQLite's LIKE ignores letter case: letters keep it there.
-            if (f->state.databaseType == DatabaseType::SQLite && prefix.contains(QRegularExpression("[A-Za-z]"))) {
+            if (f->state.databaseType == DatabaseType::SQLite &&
+                prefix.contains(QRegularExpression("[A-Za-z]"))) {
                 EXPECT_TRUE(statement.contains(" LIKE ")) << qPrintable(statement);
             }
         }
@@ -244,8 +255,8 @@ TEST_P(FolderPrefixTest, UnderEachCollationAFolderListsTheRowsAndOrderOfItsPrefi
         const QString copy = f->sample->Table("PARCELS_" + QString(collation).remove('-'));
         const QString quoted = f->state.sqlDialect->QuoteIdentifier(f->state.databaseType, copy);
         ASSERT_TRUE(q.exec("CREATE TABLE " + quoted + " AS SELECT * FROM " + f->Table()));
-        ASSERT_TRUE(q.exec("ALTER TABLE " + quoted + " ALTER COLUMN \"PIN\" TYPE VARCHAR(20) COLLATE \"" + collation +
-                           '"'));
+        ASSERT_TRUE(q.exec("ALTER TABLE " + quoted + " ALTER COLUMN \"PIN\" TYPE VARCHAR(20) COLLATE \"" +
+                           collation + '"'));
         f->state.tblParcels = copy;
         int ranges = 0;
         EXPECT_GT(compareWithLike(ranges), 200) << qPrintable(collation);
@@ -257,7 +268,8 @@ TEST_P(FolderPrefixTest, UnderEachCollationAFolderListsTheRowsAndOrderOfItsPrefi
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, FolderPrefixTest, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Backends, FolderPrefixTest,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
                          CardBackendName);
 
 TEST_P(ParcelGridRowsTest, WithoutLaidOutColumnsEveryFieldIsRead)
@@ -266,7 +278,8 @@ TEST_P(ParcelGridRowsTest, WithoutLaidOutColumnsEveryFieldIsRead)
     EXPECT_TRUE(model.FieldsToRead().isEmpty());
     model.SetColumns(columns);
     const QStringList fields = model.FieldsToRead();
-    for (const QString field : {"ID", "PIN", "ACTIVE", "STATUS", "PARCELTYPE", "SUBNAME", "TOTACRES", "ACTDATE"})
+    for (const QString field :
+         {"ID", "PIN", "ACTIVE", "STATUS", "PARCELTYPE", "SUBNAME", "TOTACRES", "ACTDATE"})
         EXPECT_TRUE(fields.contains(field)) << qPrintable(field) << " in " << qPrintable(fields.join(','));
     // A column whose field the table lacks is left out, as the full statement
     // leaves it empty.

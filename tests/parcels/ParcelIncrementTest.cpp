@@ -32,10 +32,9 @@ protected:
     // The PIN after the highest parcel of the block, with the first unit.
     QString nextAfterHighestIn(const QString &block)
     {
-        const QString top =
-            scalar("SELECT \"PIN\" FROM " + table("PARCELS") + " WHERE \"PIN\" LIKE '" + block +
-                   "%' AND LENGTH(\"PIN\")=13 ORDER BY SUBSTR(\"PIN\",8,3) DESC")
-                .toString();
+        const QString top = scalar("SELECT \"PIN\" FROM " + table("PARCELS") + " WHERE \"PIN\" LIKE '" +
+                                   block + "%' AND LENGTH(\"PIN\")=13 ORDER BY SUBSTR(\"PIN\",8,3) DESC")
+                                .toString();
         return block + QString::number(top.mid(7, 3).toInt() + 1).rightJustified(3, '0') + "000";
     }
 
@@ -92,7 +91,8 @@ TEST_P(ParcelIncrementSample, WritesTheNextParcelWithItsOpenAddTask)
     const QString expected = nextAfterHighestIn("0104001");
     const long tasksBefore = count("Tasks");
 
-    ASSERT_TRUE(makeIncrement("0104001002000").DoParcelIncrement()) << prompter.texts().join("\n").toStdString();
+    ASSERT_TRUE(makeIncrement("0104001002000").DoParcelIncrement())
+        << prompter.texts().join("\n").toStdString();
 
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(shown, QStringList{expected});
@@ -108,7 +108,8 @@ TEST_P(ParcelIncrementSample, WritesTheNextParcelWithItsOpenAddTask)
               1);
     const QString ofTask = QString("\"TaskID\"=%1 AND \"MasterID\"=%2 AND ").arg(taskId).arg(parcelId);
     EXPECT_EQ(count("Transactions", ofTask + "\"Role\"='C' AND \"TimeClose\" IS NOT NULL"), 1);
-    EXPECT_EQ(count("Transactions", ofTask + "\"Role\"='L' AND \"TimeClose\" IS NULL AND \"UserCloseID\"=2"), 1);
+    EXPECT_EQ(count("Transactions", ofTask + "\"Role\"='L' AND \"TimeClose\" IS NULL AND \"UserCloseID\"=2"),
+              1);
     // Written in the form of the sample's other dates (no "T", no fraction).
     EXPECT_EQ(scalar("SELECT LENGTH(CAST(\"TimeOpen\" AS TEXT)) FROM " + table("Tasks") +
                      QString(" WHERE \"ID\"=%1").arg(taskId))
@@ -116,8 +117,9 @@ TEST_P(ParcelIncrementSample, WritesTheNextParcelWithItsOpenAddTask)
               19);
     EXPECT_EQ(count("PARCELS", where + " AND LENGTH(CAST(\"ACTDATE\" AS TEXT))=19"), 1);
     // One date and time for the task and its closed transaction.
-    EXPECT_EQ(scalar("SELECT \"TimeOpen\" FROM " + table("Tasks") + QString(" WHERE \"ID\"=%1").arg(taskId)),
-              scalar("SELECT \"TimeClose\" FROM " + table("Transactions") + " WHERE " + ofTask + "\"Role\"='C'"));
+    EXPECT_EQ(
+        scalar("SELECT \"TimeOpen\" FROM " + table("Tasks") + QString(" WHERE \"ID\"=%1").arg(taskId)),
+        scalar("SELECT \"TimeClose\" FROM " + table("Transactions") + " WHERE " + ofTask + "\"Role\"='C'"));
 }
 
 TEST_P(ParcelIncrementSample, NothingStaysWhenTheTaskCannotBeWritten)
@@ -196,17 +198,18 @@ TEST_P(ParcelIncrementSample, DateDefaultsStandAsGivenAndOtherTextsMeanNow)
     };
     const QDateTime morning(QDate(2020, 1, 5), QTime(8, 30));
     const QLocale locale;
-    for (const QString &given :
-         {QString("2020-01-05 08:30:00"), QString("2020-01-05T08:30:00"), QString("2020-01-05 08:30"),
-          locale.toString(morning, QLocale::ShortFormat)})
+    for (const QString &given : {QString("2020-01-05 08:30:00"), QString("2020-01-05T08:30:00"),
+                                 QString("2020-01-05 08:30"), locale.toString(morning, QLocale::ShortFormat)})
         EXPECT_EQ(dateDefaultLiteral(given), literal(morning)) << given.toStdString();
-    for (const QString &given : {QString("2020-01-05"), locale.toString(morning.date(), QLocale::ShortFormat)})
+    for (const QString &given :
+         {QString("2020-01-05"), locale.toString(morning.date(), QLocale::ShortFormat)})
         EXPECT_EQ(dateDefaultLiteral(given), literal(morning.date().startOfDay())) << given.toStdString();
 
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     const QString now = dateDefaultLiteral("soon");
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
-    EXPECT_TRUE(now == literal(before) || now == literal(before.addSecs(1)) || now == literal(after)) << now.toStdString();
+    EXPECT_TRUE(now == literal(before) || now == literal(before.addSecs(1)) || now == literal(after))
+        << now.toStdString();
 }
 
 TEST_P(ParcelIncrementSample, MultipleIncrementRefusesCountsOutsideItsRange)
@@ -284,9 +287,12 @@ TEST(frmCustomIncrementTest, AsksForACountUntilOneIsEntered)
     EXPECT_EQ(dialog.ShowDialog(), "0");
 
     int count = -1;
-    for (const auto &[text, ok, expected] :
-         {std::tuple{"7", true, 7}, {"-5", true, 0}, {"32767", true, 32767}, {"32768", false, -1}, {"-40000", false, -1},
-          {"2x", false, -1}}) {
+    for (const auto &[text, ok, expected] : {std::tuple{"7", true, 7},
+                                             {"-5", true, 0},
+                                             {"32767", true, 32767},
+                                             {"32768", false, -1},
+                                             {"-40000", false, -1},
+                                             {"2x", false, -1}}) {
         count = -1;
         EXPECT_EQ(frmCustomIncrement::ParseCount(text, count), ok) << text;
         if (ok) {

@@ -35,12 +35,17 @@ protected:
     ParcelLocator locator()
     {
         ParcelLocator::View v;
-        v.resetTreeToRoot = [this] { selected = "~root"; calls << "root"; grid.clear(); };
+        v.resetTreeToRoot = [this] {
+            selected = "~root";
+            calls << "root";
+            grid.clear();
+        };
         v.nodeExists = [this](const QString &key) {
             if (key == "~root" || key == "~mapselect")
                 return true;
             for (const auto &p : parcels)
-                if (p.second.size() == 13 && key.size() == prefixLength(key[0]) + 1 && p.second.startsWith(key.mid(1)))
+                if (p.second.size() == 13 && key.size() == prefixLength(key[0]) + 1 &&
+                    p.second.startsWith(key.mid(1)))
                     return true;
             return false;
         };
@@ -57,7 +62,7 @@ protected:
             for (const auto &p : parcels) {
                 const bool shown = selected == "~mapselect"
                                        ? (mapSelection.byPin ? mapPins.contains(p.second)
-                                                                  : mapIds.contains(QString::number(p.first)))
+                                                             : mapIds.contains(QString::number(p.first)))
                                        : p.second.startsWith(selected.mid(1));
                 if (shown && !hidden.contains(p.first))
                     grid << p.first;
@@ -89,7 +94,8 @@ protected:
 TEST_P(ParcelLocatorSample, OpensThePinsFoldersAndSelectsTheParcelByPinOrId)
 {
     const long id = sample->ParcelId("0104001002000");
-    for (const auto &[value, byPin] : {std::pair{QString("0104001002000"), true}, {QString::number(id), false}}) {
+    for (const auto &[value, byPin] :
+         {std::pair{QString("0104001002000"), true}, {QString::number(id), false}}) {
         calls.clear();
         expanded.clear();
         locator().ParcelSelectSingleRow(value, byPin);
@@ -107,7 +113,8 @@ TEST_P(ParcelLocatorSample, BlankOrListedValuesDoNothingAndUnknownOnesAreTold)
 
     locator().ParcelSelectSingleRow("0199999999000", true);
     EXPECT_EQ(calls, QStringList{"root"});
-    EXPECT_EQ(prompter.texts(), QStringList{"The selected parcel cannot be found in Marrowby Administrator."});
+    EXPECT_EQ(prompter.texts(),
+              QStringList{"The selected parcel cannot be found in Marrowby Administrator."});
 
     prompter.clear();
     calls.clear();
@@ -125,7 +132,8 @@ TEST_P(ParcelLocatorSample, AParcelTheFolderDoesNotShowIsNotReplacedByAnother)
     locator().ParcelSelectSingleRow("0104001002000", true);
     EXPECT_TRUE(selection.isEmpty());
     EXPECT_EQ(calls.last(), "hub");
-    EXPECT_EQ(prompter.texts(), QStringList{"The parcel 0104001002000 is not among the parcels of its folder."});
+    EXPECT_EQ(prompter.texts(),
+              QStringList{"The parcel 0104001002000 is not among the parcels of its folder."});
 }
 
 TEST_P(ParcelLocatorSample, MapSelectionsOpenTheirCommonFolderOrMapSelection)

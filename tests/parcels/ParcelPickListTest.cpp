@@ -125,7 +125,8 @@ TEST_F(PickListTest, ClicksToggleAndShiftTicksARangeAsTheAnchorIs)
     list.NodeClick(parcel(list, "0104001009000"), true);
     for (const char *pin : {"0104001006000", "0104001008000", "0104001009000"})
         EXPECT_EQ(list.ImageOf(parcel(list, pin)), "Checked") << pin;
-    EXPECT_EQ(list.ImageOf(parcel(list, "0104001007000")), "CheckedDisabled") << "a range skips disabled parcels";
+    EXPECT_EQ(list.ImageOf(parcel(list, "0104001007000")), "CheckedDisabled")
+        << "a range skips disabled parcels";
     EXPECT_EQ(list.ImageOf(parcel(list, "0104001010000")), "UnChecked");
     EXPECT_EQ(list.TickCount(), 3);
 
@@ -378,11 +379,15 @@ TEST_F(PickListDialogTest, ACountTheTaskTypeRefusesShowsTheDialogAgain)
     QStringList checked;
     long role = 1;
     QString selected;
-    EXPECT_EQ(form.ModifyExistingTask(nullptr, checked, {}, taskType("CHANGE STATUS", &counts, 1), role, selected), 1);
+    EXPECT_EQ(
+        form.ModifyExistingTask(nullptr, checked, {}, taskType("CHANGE STATUS", &counts, 1), role, selected),
+        1);
     EXPECT_EQ(shows, 2);
-    EXPECT_EQ(counts, QList<long>({0, 0})) << "a ticked root is no parcel; the ticks stay as the user left them";
+    EXPECT_EQ(counts, QList<long>({0, 0}))
+        << "a ticked root is no parcel; the ticks stay as the user left them";
     EXPECT_EQ(role, 1);
-    EXPECT_EQ(selected, QString::number(state.retireTransTypeID) + ",") << "no parcel ids: the type's id and a comma";
+    EXPECT_EQ(selected, QString::number(state.retireTransTypeID) + ",")
+        << "no parcel ids: the type's id and a comma";
 }
 
 } // namespace

@@ -21,15 +21,15 @@ TEST(ParcelRowStore, EachValueComesBackAsTheQueryGaveIt)
 {
     // One field per case, a row per value (SQLite keeps each value's own type).
     const QStringList fields = {
-        "2, 2.5, NULL, 3, -0.0",            // whole numbers, then reals
-        "2.5, NULL, 2, 1e300, 7",           // reals, then whole numbers
-        "NULL, 4, 1.5, 'x', 2",             // whole numbers and reals, then a text
-        "'Y', 'Y', '', NULL, 'N'",          // short texts repeated, empty, NULL
+        "2, 2.5, NULL, 3, -0.0",   // whole numbers, then reals
+        "2.5, NULL, 2, 1e300, 7",  // reals, then whole numbers
+        "NULL, 4, 1.5, 'x', 2",    // whole numbers and reals, then a text
+        "'Y', 'Y', '', NULL, 'N'", // short texts repeated, empty, NULL
         "'Y', 'A LONGER TEXT', 'Y', 'Y', 'N'",
-        "NULL, NULL, 'ab', '', 'Grünfeld ✓'",  // texts after NULLs, one of other scripts
+        "NULL, NULL, 'ab', '', 'Grünfeld ✓'", // texts after NULLs, one of other scripts
         "9007199254740993, 0.1, NULL, NULL, -9007199254740993",
-        "NULL, x'0102', x'', NULL, x'00ff'",   // bytes
-        "'ä', x'41', 3, 'é', NULL",             // a text, bytes and a number
+        "NULL, x'0102', x'', NULL, x'00ff'", // bytes
+        "'ä', x'41', 3, 'é', NULL",          // a text, bytes and a number
     };
     QStringList rows;
     for (int r = 0; r < 5; ++r) {

@@ -62,7 +62,8 @@ TEST_P(ParcelSearchSample, FindsTextValuesExactlyOrByPatternInTheCountyOrAFolder
 TEST_P(ParcelSearchSample, QuotesInATextValueAreSearchedAsText)
 {
     QSqlQuery(sample->Database())
-        .exec("UPDATE " + table("PARCELS") + " SET \"SUBNAME\"='O''Brien''s Addition' WHERE \"PIN\"='0104001001000'");
+        .exec("UPDATE " + table("PARCELS") +
+              " SET \"SUBNAME\"='O''Brien''s Addition' WHERE \"PIN\"='0104001001000'");
     EXPECT_EQ(search("SUBNAME", {"O'Brien's Addition"}), QStringList{"0104001001000"});
     EXPECT_EQ(search("SUBNAME", {"%'; DROP TABLE x; --%"}), QStringList{});
     EXPECT_EQ(prompter.texts(), QStringList{"No parcel records were found."});

@@ -30,7 +30,8 @@ protected:
     Parcel read(const QString &pin)
     {
         QSqlQuery q(sample->Database());
-        q.prepare("SELECT \"PARCELTYPE\", \"PARENTID\", \"PARENTPIN\", \"MODDATE\" FROM \"PARCELS\" WHERE \"PIN\" = ?");
+        q.prepare("SELECT \"PARCELTYPE\", \"PARENTID\", \"PARENTPIN\", \"MODDATE\" FROM \"PARCELS\" WHERE "
+                  "\"PIN\" = ?");
         q.addBindValue(pin);
         EXPECT_TRUE(q.exec() && q.next()) << pin.toStdString();
         return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
@@ -83,7 +84,8 @@ TEST_F(ParcelTypeChangeTest, UnitsTakeTheCommonAreaOfTheTaskThatMadeThem)
 
 TEST_F(ParcelTypeChangeTest, RowsAlreadyOfTheTypeLeaveTheSelection)
 {
-    QList<ParcelTypeChange::SelectedRow> rows{row("0104003010001"), row("0104001001000"), row("0104003010002")};
+    QList<ParcelTypeChange::SelectedRow> rows{row("0104003010001"), row("0104001001000"),
+                                              row("0104003010002")};
     change(2, rows);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].parcelId, idOf("0104001001000"));

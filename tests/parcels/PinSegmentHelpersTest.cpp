@@ -16,8 +16,10 @@ using namespace modUtilities;
 
 namespace {
 
-
-QString bracket(const QString &name) { return "[" + name + "]"; }
+QString bracket(const QString &name)
+{
+    return "[" + name + "]";
+}
 
 } // namespace
 
@@ -53,10 +55,10 @@ TEST(FormatPinForDisplay, ShortensTheMaskForShortPins)
     const Case cases[] = {
         {"12345", "99-999", 5, "12-345"},
         {"1234", "99-999", 5, "12-34"},
-        {"12", "99-999", 5, "12-"},      // the mask keeps the literal before the cut
+        {"12", "99-999", 5, "12-"}, // the mask keeps the literal before the cut
         {"", "99-999", 5, ""},
         {"1234", "999 999", 6, "123 4"},
-        {"123", "999 999", 6, "123"},     // blanks at the cut are trimmed
+        {"123", "999 999", 6, "123"},       // blanks at the cut are trimmed
         {"123456", "99-999", 5, "12-3456"}, // a longer PIN loses nothing
         {"12345", "99-999;_", 5, "12-345"}, // the blank character is no part of the shape
         {"ab123", ">AA\\-999", 5, "AB-123"},

@@ -11,8 +11,7 @@ TEST(SamplePinFormat, ReadsTheSampleProjectsFormat)
     QFile file(MARROWBY_SAMPLE_DIR "/setup.sql");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString sql = QString::fromUtf8(file.readAll());
-    const QRegularExpressionMatch m =
-        QRegularExpression("'PINGLYPHDATABASE', '[^']*', '([^']*)'").match(sql);
+    const QRegularExpressionMatch m = QRegularExpression("'PINGLYPHDATABASE', '[^']*', '([^']*)'").match(sql);
     ASSERT_TRUE(m.hasMatch());
 
     PinGlyph glyph("Database");

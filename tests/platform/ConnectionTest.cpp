@@ -34,7 +34,8 @@ TEST(ConnectionSource, NamesTheDriverAndItsSettings)
         EXPECT_EQ(s.Driver().toStdString(), c.driver);
         EXPECT_EQ(s.DatabaseName().toStdString(), c.database);
     }
-    const ConnectionSource pg = ConnectionSource::Parse("pgsql:host=db1;port=5433;dbname=county;user=u;sslmode=require");
+    const ConnectionSource pg =
+        ConnectionSource::Parse("pgsql:host=db1;port=5433;dbname=county;user=u;sslmode=require");
     EXPECT_EQ(pg.HostName().toStdString(), "db1");
     EXPECT_EQ(pg.Port(), 5433);
     EXPECT_EQ(pg.UserName().toStdString(), "u");
@@ -133,7 +134,8 @@ protected:
 
 TEST_P(TransactionKinds, RollsBackOnEveryExitButCommit)
 {
-    const long kind = GetParam() == TestDatabases::Kind::Postgres ? DatabaseType::PostgreSQL : DatabaseType::SQLite;
+    const long kind =
+        GetParam() == TestDatabases::Kind::Postgres ? DatabaseType::PostgreSQL : DatabaseType::SQLite;
     {
         TransactionGuard guard(m_conn, kind);
         EXPECT_TRUE(guard.IsActive());
@@ -158,7 +160,8 @@ TEST_P(TransactionKinds, RollsBackOnEveryExitButCommit)
 
 TEST_P(TransactionKinds, ASecondGuardOnTheConnectionIsRefusedAndLeavesTheFirstOpen)
 {
-    const long kind = GetParam() == TestDatabases::Kind::Postgres ? DatabaseType::PostgreSQL : DatabaseType::SQLite;
+    const long kind =
+        GetParam() == TestDatabases::Kind::Postgres ? DatabaseType::PostgreSQL : DatabaseType::SQLite;
     {
         TransactionGuard outer(m_conn, kind);
         insert(1);

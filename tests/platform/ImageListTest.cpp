@@ -28,9 +28,9 @@ TEST(ImageList, EveryKeyHasAPictureThatShowsSomething)
     const QStringList keys = ImageList::Keys();
     // The pictures of the parcel pick list and the genealogy tree, which are
     // drawings of the resources.
-    for (const char *key : {"World", "FolderClosed", "Checked", "UnChecked", "CheckedDisabled", "Parcel", "Parents",
-                            "Children", "SplitOld", "Split", "Attachments", "Subplat", "Survey", "CondoHeader",
-                            "Pivot", "plugin"})
+    for (const char *key :
+         {"World", "FolderClosed", "Checked", "UnChecked", "CheckedDisabled", "Parcel", "Parents", "Children",
+          "SplitOld", "Split", "Attachments", "Subplat", "Survey", "CondoHeader", "Pivot", "plugin"})
         EXPECT_TRUE(keys.contains(key)) << key;
     for (const QString &key : keys) {
         SCOPED_TRACE(key.toStdString());
@@ -47,7 +47,8 @@ TEST(ImageList, EveryKeyHasAPictureThatShowsSomething)
         QStringList sorted = keys;
         sorted.sort(Qt::CaseInsensitive);
         const int columns = 8, cell = 80;
-        QImage sheet(columns * cell, int((sorted.size() + columns - 1) / columns) * cell, QImage::Format_ARGB32);
+        QImage sheet(columns * cell, int((sorted.size() + columns - 1) / columns) * cell,
+                     QImage::Format_ARGB32);
         sheet.fill(Qt::white);
         QPainter p(&sheet);
         for (int i = 0; i < sorted.size(); ++i) {
@@ -80,18 +81,23 @@ TEST(ImageList, AMissingPictureFailsTheTest)
 // the same picture.
 TEST(ImageList, TheGridsPicturesAreDrawings)
 {
-    for (const char *key : {"PARENTS", "CHILDREN", "PARENTCHILD", "CONDO", "PIVOT", "1", "2", "3", "4", "5", "6", "101",
-                            "102", "103", "104", "105", "106", "107", "108", "109", "110", "TwoFigures", "OneFigure",
-                            "FigureWithChild", "MapSheet", "MoneyBag", "ChainLink", "Hub", "Building", "Clock",
-                            "TI_OPEN", "TI_LOCKED", "ToDoFilter"}) {
+    for (const char *key :
+         {"PARENTS",  "CHILDREN",  "PARENTCHILD", "CONDO",      "PIVOT",     "1",
+          "2",        "3",         "4",           "5",          "6",         "101",
+          "102",      "103",       "104",         "105",        "106",       "107",
+          "108",      "109",       "110",         "TwoFigures", "OneFigure", "FigureWithChild",
+          "MapSheet", "MoneyBag",  "ChainLink",   "Hub",        "Building",  "Clock",
+          "TI_OPEN",  "TI_LOCKED", "ToDoFilter"}) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(ImageList::IsDrawing(key));
         EXPECT_TRUE(drawsSomething(ImageList::Picture(key).toImage()));
     }
     // A transaction type names its picture by a number: one without a drawing is not there.
     EXPECT_FALSE(ImageList::HasKey("7"));
-    for (const auto &[key, same] : {std::pair{"closed", "folderclosed"}, {"opened", "folderopen"},
-                                    {"btnConnect", "ArcOn"}, {"btnDisconnect", "ArcOff"}}) {
+    for (const auto &[key, same] : {std::pair{"closed", "folderclosed"},
+                                    {"opened", "folderopen"},
+                                    {"btnConnect", "ArcOn"},
+                                    {"btnDisconnect", "ArcOff"}}) {
         SCOPED_TRACE(key);
         EXPECT_EQ(ImageList::Picture(key).toImage(), ImageList::Picture(same).toImage());
     }

@@ -21,7 +21,6 @@ PinGlyph format(const QString &text = kFormat, const QString &separator = "~")
     return glyph;
 }
 
-
 } // namespace
 
 TEST(PinGlyph, ReadsSegmentsAndLiteralsInPinOrder)
@@ -105,25 +104,25 @@ TEST(PinGlyph, ANulLiteralIsALiteral)
 TEST(PinGlyph, RefusesMalformedTextAndKeepsTheFormerFormat)
 {
     const char *bad[] = {
-        "",                                 // no segment
-        "-~-",                              // literals only
-        "=99",                              // no name
-        "Lot=",                             // no pattern
-        "Lot=99X",                          // unknown class
-        "Lot=99;start=1",                   // bound shorter than the pattern
-        "Lot=99;end=9A",                    // bound outside its classes
-        "Lot=99;start=50;end=40",           // range backwards
-        "Lot=99;increment=001",             // codes are two characters
-        "Lot=99;colour=red",                // unknown option
-        "Lot=99;description",               // option without value
-        "Lot=99;dblength=x",                // not a number
-        "Lot=99;dboffset=-1",               // stored start before the PIN
-        "Lot=99;dboffset=2147483647",       // stored start beyond any PIN
-        "Lot=99;dblength=2147483647",       // stored end beyond any PIN
-        "Lot=99;dboffset=999;dblength=2",   // stored end past the last stored character
-        "Lot=99;dblength=0",                // nothing stored
-        "Lot=99;dblength=-5",               // a length below zero
-        "Lot=99;dboffset=-2147483648",      // stored start before the PIN, far
+        "",                               // no segment
+        "-~-",                            // literals only
+        "=99",                            // no name
+        "Lot=",                           // no pattern
+        "Lot=99X",                        // unknown class
+        "Lot=99;start=1",                 // bound shorter than the pattern
+        "Lot=99;end=9A",                  // bound outside its classes
+        "Lot=99;start=50;end=40",         // range backwards
+        "Lot=99;increment=001",           // codes are two characters
+        "Lot=99;colour=red",              // unknown option
+        "Lot=99;description",             // option without value
+        "Lot=99;dblength=x",              // not a number
+        "Lot=99;dboffset=-1",             // stored start before the PIN
+        "Lot=99;dboffset=2147483647",     // stored start beyond any PIN
+        "Lot=99;dblength=2147483647",     // stored end beyond any PIN
+        "Lot=99;dboffset=999;dblength=2", // stored end past the last stored character
+        "Lot=99;dblength=0",              // nothing stored
+        "Lot=99;dblength=-5",             // a length below zero
+        "Lot=99;dboffset=-2147483648",    // stored start before the PIN, far
     };
     for (const char *text : bad) {
         SCOPED_TRACE(text);
@@ -178,15 +177,17 @@ TEST(PinGlyph, TheMaskTakesWhatFitsItsPlaces)
         const char *pin;
         bool fits;
     } cases[] = {
-        {"12-34N-051230001", true},  {"", true},
-        {"12-34", true},             {"12-34N-05", true},
-        {"12-34N-051230501", true},  // out of range, yet of the mask's characters
+        {"12-34N-051230001", true},
+        {"", true},
+        {"12-34", true},
+        {"12-34N-05", true},
+        {"12-34N-051230501", true},   // out of range, yet of the mask's characters
         {"12-34N-0512300011", false}, // too long
-        {"12.34", false},            // wrong literal
-        {"12-34n", false},           // small letter
-        {"1A", false},               // letter for a digit
-        {"12-345-051230001", false}, // digit for a letter
-        {"12-34N-05123 001", false}, // blank
+        {"12.34", false},             // wrong literal
+        {"12-34n", false},            // small letter
+        {"1A", false},                // letter for a digit
+        {"12-345-051230001", false},  // digit for a letter
+        {"12-34N-05123 001", false},  // blank
     };
     for (const auto &c : cases)
         EXPECT_EQ(glyph.FitsMask(c.pin), c.fits) << c.pin;
@@ -221,21 +222,21 @@ TEST(PinGlyph, IncrementsOneSegment)
     };
     const Case cases[] = {
         {"12-0AAB0011", 4, "", PinGlyph::Valid, "12-0AAB0012"},
-        {"12-0AAB0019", 4, "", PinGlyph::Valid, "12-0AAB0020"},     // carry
-        {"12-0AAB0099", 4, "001", PinGlyph::Valid, "12-0AAB0100"},  // carry twice, mode 001 is 1
-        {"12-0AAB0490", 4, "5", PinGlyph::Valid, "12-0AAB0495"},    // a step of 5
-        {"12-0AAB0499", 4, "", PinGlyph::Valid, "12-0AAB0500"},     // the range's end
+        {"12-0AAB0019", 4, "", PinGlyph::Valid, "12-0AAB0020"},    // carry
+        {"12-0AAB0099", 4, "001", PinGlyph::Valid, "12-0AAB0100"}, // carry twice, mode 001 is 1
+        {"12-0AAB0490", 4, "5", PinGlyph::Valid, "12-0AAB0495"},   // a step of 5
+        {"12-0AAB0499", 4, "", PinGlyph::Valid, "12-0AAB0500"},    // the range's end
         {"12-0AAB0500", 4, "", PinGlyph::NoFurtherValue, "untouched"},
         {"12-0AAB0498", 4, "5", PinGlyph::NoFurtherValue, "untouched"},
         {"99-0AAB0011", 1, "", PinGlyph::NoFurtherValue, "untouched"}, // no carry into other segments
         {"41-0AAB0011", 1, "", PinGlyph::Valid, "42-0AAB0011"},
-        {"12-09AB0011", 2, "", PinGlyph::Valid, "12-0AAB0011"},     // digit wheel runs on into letters
+        {"12-09AB0011", 2, "", PinGlyph::Valid, "12-0AAB0011"}, // digit wheel runs on into letters
         {"12-0ZAB0011", 2, "", PinGlyph::Valid, "12-10AB0011"},
         {"12-9ZAB0011", 2, "", PinGlyph::NoFurtherValue, "untouched"},
-        {"12-0AAZ0011", 3, "", PinGlyph::Valid, "12-0ABA0011"},     // letters carry
+        {"12-0AAZ0011", 3, "", PinGlyph::Valid, "12-0ABA0011"}, // letters carry
         {"12-0AZZ0011", 3, "", PinGlyph::NoFurtherValue, "untouched"},
-        {"12-0AAB001", 4, "", PinGlyph::InvalidPin, "untouched"},   // incomplete
-        {"12-0AAB0009", 4, "", PinGlyph::InvalidPin, "untouched"},  // below the range
+        {"12-0AAB001", 4, "", PinGlyph::InvalidPin, "untouched"},  // incomplete
+        {"12-0AAB0009", 4, "", PinGlyph::InvalidPin, "untouched"}, // below the range
         {"12-0aAB0011", 4, "", PinGlyph::InvalidPin, "untouched"},
         {"12-0AAB0011", 0, "", PinGlyph::InvalidRequest, "untouched"},
         {"12-0AAB0011", 5, "", PinGlyph::InvalidRequest, "untouched"},

@@ -25,7 +25,8 @@ TEST_P(ConnectionKinds, OpensAndReportsTheKindBehindTheDriver)
     QString error;
     const long type = SqlDialect().GetDatabaseType(name, error);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    EXPECT_EQ(type, GetParam() == TestDatabases::Kind::Postgres ? DatabaseType::PostgreSQL : DatabaseType::SQLite);
+    EXPECT_EQ(type,
+              GetParam() == TestDatabases::Kind::Postgres ? DatabaseType::PostgreSQL : DatabaseType::SQLite);
 
     {
         QSqlQuery query(QSqlDatabase::database(name, false));

@@ -23,7 +23,8 @@ QStringList informationSchemaColumns(const QString &conn, const QString &owner, 
               "WHERE lower(table_name) = lower(CAST(? AS TEXT)) AND lower(table_schema) = "
               "lower(COALESCE(NULLIF(CAST(? AS TEXT), ''), (SELECT n.nspname FROM pg_catalog.pg_class c "
               "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE lower(c.relname) = "
-              "lower(CAST(? AS TEXT)) AND pg_catalog.pg_table_is_visible(c.oid) LIMIT 1))) ORDER BY ordinal_position");
+              "lower(CAST(? AS TEXT)) AND pg_catalog.pg_table_is_visible(c.oid) LIMIT 1))) ORDER BY "
+              "ordinal_position");
     q.addBindValue(table);
     q.addBindValue(owner);
     q.addBindValue(table);
@@ -31,8 +32,11 @@ QStringList informationSchemaColumns(const QString &conn, const QString &owner, 
     QStringList rows;
     while (q.next()) {
         const bool numeric = q.value(4).toString() == "numeric";
-        QStringList values{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                           q.value(3).toString(), q.value(4).toString(),
+        QStringList values{q.value(0).toString(),
+                           q.value(1).toString(),
+                           q.value(2).toString(),
+                           q.value(3).toString(),
+                           q.value(4).toString(),
                            q.value(5).toString() == "YES" ? "true" : "false",
                            q.value(6).isNull() ? "null" : q.value(6).toString(),
                            numeric && !q.value(7).isNull() ? q.value(7).toString() : "null",
@@ -48,8 +52,9 @@ QStringList readerColumns(const SchemaRecordset &columns)
     QStringList rows;
     for (int r = 0; r < columns.Count(); ++r) {
         QStringList values;
-        for (const char *field : {"TABLE_SCHEMA", "TABLE_NAME", "COLUMN_NAME", "ORDINAL_POSITION", "NATIVE_TYPE",
-                                  "IS_NULLABLE", "CHARACTER_MAXIMUM_LENGTH", "NUMERIC_PRECISION", "NUMERIC_SCALE"}) {
+        for (const char *field :
+             {"TABLE_SCHEMA", "TABLE_NAME", "COLUMN_NAME", "ORDINAL_POSITION", "NATIVE_TYPE", "IS_NULLABLE",
+              "CHARACTER_MAXIMUM_LENGTH", "NUMERIC_PRECISION", "NUMERIC_SCALE"}) {
             const QVariant v = columns.Value(r, field);
             values << (v.isNull() ? QString("null") : v.toString());
         }
@@ -76,17 +81,17 @@ TEST(SchemaReader, PostgresCatalogueReadsAsTheInformationSchema)
     ASSERT_FALSE(conn.isEmpty());
     const QString schema = dbs.ProjectOf(conn)->Schema();
     QSqlQuery q(QSqlDatabase::database(conn, false));
-    for (const char *sql : {
-             "CREATE DOMAIN \"Acres\" AS NUMERIC(10,3) NOT NULL",
-             "CREATE DOMAIN \"Codes\" AS INTEGER[]",
-             "CREATE TYPE \"Mood\" AS ENUM ('a', 'b')",
-             "CREATE TABLE \"Kinds\" (\"ID\" SERIAL PRIMARY KEY, \"PIN\" VARCHAR(20) NOT NULL, \"Code\" CHAR(5), "
-             "\"Note\" TEXT, \"Size\" \"Acres\", \"List\" \"Codes\", \"Ints\" INTEGER[], \"Mood\" \"Mood\", "
-             "\"Gone\" INTEGER, \"Amount\" NUMERIC, \"Price\" NUMERIC(8), \"Flag\" BOOLEAN, \"When\" TIMESTAMP, "
-             "\"Day\" DATE, \"Real\" REAL, \"Big\" BIGINT, \"Bytes\" BYTEA, \"Money\" MONEY, \"Bits\" BIT VARYING(4))",
-             "ALTER TABLE \"Kinds\" DROP COLUMN \"Gone\"",
-             "CREATE TABLE \"kinds\" (\"a\" INTEGER)",
-             "CREATE VIEW \"KindsView\" AS SELECT \"PIN\", \"Size\" FROM \"Kinds\""}) {
+    for (const char *sql :
+         {"CREATE DOMAIN \"Acres\" AS NUMERIC(10,3) NOT NULL", "CREATE DOMAIN \"Codes\" AS INTEGER[]",
+          "CREATE TYPE \"Mood\" AS ENUM ('a', 'b')",
+          "CREATE TABLE \"Kinds\" (\"ID\" SERIAL PRIMARY KEY, \"PIN\" VARCHAR(20) NOT NULL, \"Code\" "
+          "CHAR(5), "
+          "\"Note\" TEXT, \"Size\" \"Acres\", \"List\" \"Codes\", \"Ints\" INTEGER[], \"Mood\" \"Mood\", "
+          "\"Gone\" INTEGER, \"Amount\" NUMERIC, \"Price\" NUMERIC(8), \"Flag\" BOOLEAN, \"When\" TIMESTAMP, "
+          "\"Day\" DATE, \"Real\" REAL, \"Big\" BIGINT, \"Bytes\" BYTEA, \"Money\" MONEY, \"Bits\" BIT "
+          "VARYING(4))",
+          "ALTER TABLE \"Kinds\" DROP COLUMN \"Gone\"", "CREATE TABLE \"kinds\" (\"a\" INTEGER)",
+          "CREATE VIEW \"KindsView\" AS SELECT \"PIN\", \"Size\" FROM \"Kinds\""}) {
         ASSERT_TRUE(q.exec(sql)) << sql << ": " << q.lastError().text().toStdString();
     }
     const SchemaReader reader(conn, DatabaseType::PostgreSQL);
@@ -102,7 +107,8 @@ TEST(SchemaReader, PostgresCatalogueReadsAsTheInformationSchema)
 
     // The tables and views of the schema, with the kinds the reader names.
     ASSERT_TRUE(q.exec("SELECT table_schema, table_name, CASE table_type WHEN 'BASE TABLE' THEN 'TABLE' ELSE "
-                       "table_type END FROM information_schema.tables WHERE table_schema = '" + schema + "'"));
+                       "table_type END FROM information_schema.tables WHERE table_schema = '" +
+                       schema + "'"));
     QStringList expected;
     while (q.next())
         expected << q.value(0).toString() + '|' + q.value(1).toString() + '|' + q.value(2).toString();

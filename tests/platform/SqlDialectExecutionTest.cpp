@@ -23,12 +23,15 @@ protected:
         ASSERT_FALSE(m_conn.isEmpty()) << "cannot open a database of this kind";
         QString error;
         m_type = m_dialect.GetDatabaseType(m_conn, error);
-        exec("CREATE TABLE [Parcels] ([ID] INTEGER, [PIN] VARCHAR(20), [NOTE] VARCHAR(40), [MODDATE] TIMESTAMP)");
+        exec("CREATE TABLE [Parcels] ([ID] INTEGER, [PIN] VARCHAR(20), [NOTE] VARCHAR(40), [MODDATE] "
+             "TIMESTAMP)");
         const char *rows[][3] = {{"1", "AB_1", "it's"}, {"2", "ABX1", "plain"}, {"3", "CD12", "o'k"}};
         for (const auto &r : rows)
-            exec(QStringLiteral("INSERT INTO [Parcels] ([ID], [PIN], [NOTE], [MODDATE]) VALUES (%1, '%2', '%3', %4)")
+            exec(QStringLiteral(
+                     "INSERT INTO [Parcels] ([ID], [PIN], [NOTE], [MODDATE]) VALUES (%1, '%2', '%3', %4)")
                      .arg(r[0], m_dialect.EscapeText(m_type, r[1]), m_dialect.EscapeText(m_type, r[2]),
-                          m_dialect.DateLiteral(m_type, QStringLiteral("2024-01-0%1 10:30:00").arg(r[0]), true)));
+                          m_dialect.DateLiteral(m_type, QStringLiteral("2024-01-0%1 10:30:00").arg(r[0]),
+                                                true)));
     }
 
     void exec(const QString &base)
@@ -64,16 +67,20 @@ TEST_P(DialectOnDatabase, BaseDialectStatementsReturnWhatTheyMean)
 {
     EXPECT_EQ(column("SELECT TOP 2 [PIN] FROM [Parcels] ORDER BY [PIN] DESC"), QStringList({"CD12", "AB_1"}));
     EXPECT_EQ(column("SELECT [PIN] FROM [Parcels] WHERE [PIN] LIKE 'AB{_}%'"), QStringList({"AB_1"}));
-    EXPECT_EQ(column("SELECT [PIN] FROM [Parcels] WHERE [ID] IN (SELECT TOP 1 [ID] FROM [Parcels] ORDER BY [ID] DESC)"),
+    EXPECT_EQ(column("SELECT [PIN] FROM [Parcels] WHERE [ID] IN (SELECT TOP 1 [ID] FROM [Parcels] ORDER BY "
+                     "[ID] DESC)"),
               QStringList({"CD12"}));
     QString name;
-    EXPECT_EQ(column("SELECT SUBSTRING([PIN],1,2) + '-' + SUBSTRING([PIN],3,2) AS [Key] FROM [Parcels] WHERE [ID]=3",
-                     &name),
-              QStringList({"CD-12"}));
+    EXPECT_EQ(
+        column(
+            "SELECT SUBSTRING([PIN],1,2) + '-' + SUBSTRING([PIN],3,2) AS [Key] FROM [Parcels] WHERE [ID]=3",
+            &name),
+        QStringList({"CD-12"}));
     EXPECT_EQ(name.toStdString(), "Key");
     EXPECT_EQ(column("SELECT COUNT(*) FROM [Parcels] WHERE DATALENGTH([PIN]) IN (4, 8)"), QStringList({"3"}));
     EXPECT_EQ(column("SELECT [NOTE] FROM [Parcels] WHERE [NOTE] = 'it''s'"), QStringList({"it's"}));
-    EXPECT_EQ(column("SELECT '[x] + TOP 3 {_}' AS [L] FROM [Parcels] WHERE [ID]=1"), QStringList({"[x] + TOP 3 {_}"}));
+    EXPECT_EQ(column("SELECT '[x] + TOP 3 {_}' AS [L] FROM [Parcels] WHERE [ID]=1"),
+              QStringList({"[x] + TOP 3 {_}"}));
 }
 
 TEST_P(DialectOnDatabase, DateLiteralsAndDateTestsWork)
@@ -87,7 +94,7 @@ TEST_P(DialectOnDatabase, DateLiteralsAndDateTestsWork)
 TEST_P(DialectOnDatabase, OwnerQualifiedNamesReachTheTable)
 {
     const QString owner = GetParam() == TestDatabases::Kind::Postgres ? m_dbs.ProjectOf(m_conn)->Schema()
-                                                                        : QStringLiteral("main");
+                                                                      : QStringLiteral("main");
     const QString table = m_dialect.QuoteIdentifier(m_type, owner + ".Parcels");
     EXPECT_EQ(column("SELECT COUNT(*) FROM " + table), QStringList({"3"}));
 }

@@ -26,7 +26,8 @@ TEST(SqlDialectConvert, RewritesEachConstructForItsKind)
     const Case cases[] = {
         {SQLite, "SELECT [PIN] FROM [dbo].[PARCELS]", "SELECT \"PIN\" FROM \"dbo\".\"PARCELS\""},
         {Pg, "SELECT [a]]b] FROM [t]", "SELECT \"a]b\" FROM \"t\""},
-        {Ora, "SELECT [Pin] AS [Key] FROM [dbo].[Parcels]", "SELECT \"PIN\" AS \"KEY\" FROM \"DBO\".\"PARCELS\""},
+        {Ora, "SELECT [Pin] AS [Key] FROM [dbo].[Parcels]",
+         "SELECT \"PIN\" AS \"KEY\" FROM \"DBO\".\"PARCELS\""},
         {Odbc, "SELECT TOP 3 [PIN] FROM [P]", "SELECT TOP 3 [PIN] FROM [P]"},
         {SQLite, "SELECT SUBSTRING([PIN],1,2) FROM [P]", "SELECT SUBSTR(\"PIN\",1,2) FROM \"P\""},
         {SQLite, "SELECT DATALENGTH([PIN]) FROM [P]", "SELECT LENGTH(CAST(\"PIN\" AS BLOB)) FROM \"P\""},
@@ -37,12 +38,15 @@ TEST(SqlDialectConvert, RewritesEachConstructForItsKind)
         {SQLite, "SELECT TOP 5 [A] FROM [T] ORDER BY [A]", "SELECT \"A\" FROM \"T\" ORDER BY \"A\" LIMIT 5"},
         {Pg, "SELECT DISTINCT TOP 1 [A] FROM [T];", "SELECT DISTINCT \"A\" FROM \"T\" LIMIT 1;"},
         {Pg, "SELECT [A] FROM [T] WHERE [A] IN (SELECT TOP 2 [B] FROM [U] ORDER BY [B]) ORDER BY [A]",
-         "SELECT \"A\" FROM \"T\" WHERE \"A\" IN (SELECT \"B\" FROM \"U\" ORDER BY \"B\" LIMIT 2) ORDER BY \"A\""},
+         "SELECT \"A\" FROM \"T\" WHERE \"A\" IN (SELECT \"B\" FROM \"U\" ORDER BY \"B\" LIMIT 2) ORDER BY "
+         "\"A\""},
         {Ora, "SELECT TOP 5 [A] FROM [T]", "SELECT \"A\" FROM \"T\" FETCH FIRST 5 ROWS ONLY"},
-        {SQLite, "SELECT [A] + '-' + [B] AS [K] FROM [T]", "SELECT \"A\" || '-' || \"B\" AS \"K\" FROM \"T\""},
+        {SQLite, "SELECT [A] + '-' + [B] AS [K] FROM [T]",
+         "SELECT \"A\" || '-' || \"B\" AS \"K\" FROM \"T\""},
         {Pg, "SELECT SUBSTRING([P],1,2) + SUBSTRING([P],3,2) FROM [T]",
          "SELECT SUBSTR(\"P\",1,2) || SUBSTR(\"P\",3,2) FROM \"T\""},
-        {SQLite, "SELECT MAX([ID]) + 1, [A] + [B] FROM [T]", "SELECT MAX(\"ID\") + 1, \"A\" + \"B\" FROM \"T\""},
+        {SQLite, "SELECT MAX([ID]) + 1, [A] + [B] FROM [T]",
+         "SELECT MAX(\"ID\") + 1, \"A\" + \"B\" FROM \"T\""},
         {SQLite, "WHERE [PIN] LIKE 'AB{_}%'", "WHERE \"PIN\" LIKE 'AB\\_%' ESCAPE '\\'"},
         {Odbc, "WHERE [PIN] NOT LIKE 'A\\{_}%'", "WHERE [PIN] NOT LIKE 'A\\\\\\_%' ESCAPE '\\'"},
         {Pg, "WHERE [PIN] LIKE 'A{_}' ESCAPE '!'", "WHERE \"PIN\" LIKE 'A!_' ESCAPE '!'"},
@@ -79,7 +83,8 @@ TEST(SqlDialectConvert, NestedAndRepeatedConstructsStayCheap)
     EXPECT_TRUE(tops.startsWith("SELECT \"A\" FROM (SELECT \"A\""));
     EXPECT_TRUE(tops.endsWith(" LIMIT 1) LIMIT 1")) << tops.right(40).toStdString();
     // A ")" that closes nothing ends the outer scope.
-    EXPECT_EQ(dialect.ConvertSql(SQLite, "SELECT TOP 2 [A] FROM [T]) x"), "SELECT \"A\" FROM \"T\" LIMIT 2) x");
+    EXPECT_EQ(dialect.ConvertSql(SQLite, "SELECT TOP 2 [A] FROM [T]) x"),
+              "SELECT \"A\" FROM \"T\" LIMIT 2) x");
 }
 
 TEST(SqlDialectQuote, QuotesEachPartOfAnOwnerQualifiedName)
@@ -97,7 +102,8 @@ TEST(SqlDialectLiterals, DateLiteralsAreCompleteForEachKind)
 {
     SqlDialect d;
     EXPECT_EQ(d.DateLiteral(SQLite, "2024-01-31 13:45:07", true).toStdString(), "'2024-01-31 13:45:07'");
-    EXPECT_EQ(d.DateLiteral(Pg, "1/31/2024 1:45:07 PM", true).toStdString(), "TIMESTAMP '2024-01-31 13:45:07'");
+    EXPECT_EQ(d.DateLiteral(Pg, "1/31/2024 1:45:07 PM", true).toStdString(),
+              "TIMESTAMP '2024-01-31 13:45:07'");
     EXPECT_EQ(d.DateLiteral(Pg, "2024-01-31", false).toStdString(), "DATE '2024-01-31'");
     EXPECT_EQ(d.DateLiteral(Ora, "2024-01-31", true).toStdString(),
               "TO_DATE('2024-01-31 00:00:00', 'YYYY-MM-DD HH24:MI:SS')");
@@ -154,7 +160,8 @@ TEST(SqlDialectValues, NullGivesEmptyTextAndPinsLoseTheirPadding)
     EXPECT_EQ(d.VariantToText(3.0).toStdString(), "3");
     EXPECT_EQ(d.VariantToText(true).toStdString(), "True");
     EXPECT_EQ(d.VariantToText(QDate(2024, 1, 31)).toStdString(), "2024-01-31");
-    EXPECT_EQ(d.VariantToText(QDateTime(QDate(2024, 1, 31), QTime(8, 5))).toStdString(), "2024-01-31 08:05:00");
+    EXPECT_EQ(d.VariantToText(QDateTime(QDate(2024, 1, 31), QTime(8, 5))).toStdString(),
+              "2024-01-31 08:05:00");
     EXPECT_EQ(d.PinToText(QVariant()).toStdString(), "");
     EXPECT_EQ(d.PinToText(QString("07-12-001   ")).toStdString(), "07-12-001");
     EXPECT_EQ(d.PinToText(123456789012.0).toStdString(), "123456789012");

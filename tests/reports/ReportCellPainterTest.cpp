@@ -28,9 +28,9 @@ const QList<Cell> Cells = {
     {"", false, false, 5, false},
     {"trailing  ", false, false, 10, true},
     {"  leading", false, false, 10, true},
-    {"AVAWaTo Ty", false, false, 10, true},          // kerning pairs
+    {"AVAWaTo Ty", false, false, 10, true},           // kerning pairs
     {"0-00-0000-0 and more", false, false, 4, false}, // longer than its column: clipped
-    {"WWWWWWWW", false, false, 7, false},            // wide letters near the edge
+    {"WWWWWWWW", false, false, 7, false},             // wide letters near the edge
     {"Grund\u00fcst\u00fcck", false, false, 10, false},
     {"line\nbreak\rand\ttab", false, false, 14, false},
     {"A & B", false, false, 6, true},
@@ -53,8 +53,9 @@ void paintCells(QPainter &painter, int unit, bool throughCellPainter)
             EXPECT_EQ(cells.Draw(font, rect, cell.text, cell.right), cell.atOnce) << cell.text.toStdString();
         } else {
             painter.setFont(font);
-            painter.drawText(rect, (cell.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
-                             cell.text);
+            painter.drawText(
+                rect, (cell.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
+                cell.text);
         }
         y += unit * 1.63;
     }

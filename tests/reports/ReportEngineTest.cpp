@@ -86,9 +86,13 @@ TEST(ReportDefinitionReader, RefusesWhatIsNotADefinition)
         {"not XML", "hello"},
         {"another root", "<Layouts/>"},
         {"a DTD with entities", "<!DOCTYPE Reports [<!ENTITY a \"x\">]><Reports/>"},
-        {"an undeclared entity", "<Reports><Report name=\"a\"><Header><Label text=\"&a;\"/></Header></Report></Reports>"},
-        {"nesting too deep", "<Reports><Report name=\"a\"><Header><Line><Label><Label/></Label></Line></Header></Report></Reports>"},
-        {"a field without a source", "<Reports><Report name=\"a\"><Columns><Field/></Columns></Report></Reports>"},
+        {"an undeclared entity",
+         "<Reports><Report name=\"a\"><Header><Label text=\"&a;\"/></Header></Report></Reports>"},
+        {"nesting too deep",
+         "<Reports><Report "
+         "name=\"a\"><Header><Line><Label><Label/></Label></Line></Header></Report></Reports>"},
+        {"a field without a source",
+         "<Reports><Report name=\"a\"><Columns><Field/></Columns></Report></Reports>"},
         {"rows per page out of range", "<Reports><Report name=\"a\" rowsPerPage=\"0\"/></Reports>"},
         {"cut short", "<Reports><Report name=\"a\">"},
         {"too large", QByteArray(ReportDefinitionReader::MaxFileSize + 1, ' ')},
@@ -101,7 +105,8 @@ TEST(ReportDefinitionReader, RefusesWhatIsNotADefinition)
         ReportDefinitionReader::Read(Definition, "countmax");
         FAIL();
     } catch (const ProgramError &e) {
-        EXPECT_EQ(e.Description().toStdString(), "The report \"countmax\" is not in the report definition file.");
+        EXPECT_EQ(e.Description().toStdString(),
+                  "The report \"countmax\" is not in the report definition file.");
     }
     EXPECT_THROW(ReportDefinitionReader::ReadFile("/nonexistent/MRAReports.xml"), ProgramError);
 }
@@ -113,7 +118,8 @@ TEST(ReportViewer, LabelsAreReplacedByNameWithoutRegardToCaseTheLastPairWinning)
     engine.Load(writeDefinition(dir), "xref");
     frmReportViewer::ReplaceLabels(engine, QString());
     EXPECT_EQ(engine.FieldText(fieldIndex(engine, "lblTitle")), "Parcel Cross Reference");
-    frmReportViewer::ReplaceLabels(engine, "LBLCOUNTY|First|lblnothing|x|lblcounty|Sample County, OR|lblarea|A\r\nB\r\n");
+    frmReportViewer::ReplaceLabels(
+        engine, "LBLCOUNTY|First|lblnothing|x|lblcounty|Sample County, OR|lblarea|A\r\nB\r\n");
     EXPECT_EQ(engine.FieldText(fieldIndex(engine, "lblcounty")), "Sample County, OR");
     EXPECT_EQ(engine.FieldText(fieldIndex(engine, "lblarea")), "A\r\nB\r\n");
     EXPECT_EQ(engine.FieldText(fieldIndex(engine, "lblTitle")), "Parcel Cross Reference");
@@ -169,7 +175,8 @@ TEST(ReportEngine, PagesTextAndExports)
     QTemporaryDir dir;
     ReportEngine engine;
     engine.Load(writeDefinition(dir), "xref");
-    frmReportViewer::ReplaceLabels(engine, "lblcounty|Sample County, OR|lblarea|Township 01\r\n|lbltotalcount|5");
+    frmReportViewer::ReplaceLabels(engine,
+                                   "lblcounty|Sample County, OR|lblarea|Township 01\r\n|lbltotalcount|5");
     ReportRows rows = fiveParcels();
     engine.SetDataSource(&rows);
     engine.Render();
@@ -179,8 +186,9 @@ TEST(ReportEngine, PagesTextAndExports)
 
     const QString text = engine.ToText();
     EXPECT_EQ(text.count('\f'), 2);
-    EXPECT_TRUE(text.startsWith("Parcel Cross Reference\r\nSample County, OR\r\nTownship 01\r\n\r\nParcel      Old\r\n"
-                                "----------  ------\r\n01-04-001   O'1\r\n01-04-002   O'2\r\n\r\nPage 1 of 3"))
+    EXPECT_TRUE(text.startsWith(
+        "Parcel Cross Reference\r\nSample County, OR\r\nTownship 01\r\n\r\nParcel      Old\r\n"
+        "----------  ------\r\n01-04-001   O'1\r\n01-04-002   O'2\r\n\r\nPage 1 of 3"))
         << text.toStdString();
 
     // The text export leaves no form feed and ends with one more line break.
@@ -252,8 +260,10 @@ TEST(ReportEngine, AnExportIsWrittenOnItsOwnThreadAsThePagesAreLaidOut)
 
     // A failed write reports its reason through the event loop.
     ReportExportThread failing;
-    const auto lost = std::make_shared<const ReportExport>(engine.Export("/no/such/folder/report.pdf", ReportEngine::Pdf));
-    failing.Start([lost] { lost->Write(); }, &window, [&](const std::optional<QString> &error) { ends << error; });
+    const auto lost =
+        std::make_shared<const ReportExport>(engine.Export("/no/such/folder/report.pdf", ReportEngine::Pdf));
+    failing.Start([lost] { lost->Write(); }, &window,
+                  [&](const std::optional<QString> &error) { ends << error; });
     engine.LayOutPages(lost->Pages());
     for (int i = 0; i < 5000 && failing.IsRunning(); ++i) {
         QThread::msleep(1);
@@ -268,7 +278,8 @@ TEST(ReportEngine, AnExportIsWrittenOnItsOwnThreadAsThePagesAreLaidOut)
     {
         ReportExportThread leftBehind;
         const auto kept = std::make_shared<const ReportExport>(engine.Export(pdf, ReportEngine::Pdf));
-        leftBehind.Start([kept] { kept->Write(); }, &window, [&](const std::optional<QString> &error) { ends << error; });
+        leftBehind.Start([kept] { kept->Write(); }, &window,
+                         [&](const std::optional<QString> &error) { ends << error; });
         engine.LayOutPages(kept->Pages());
     }
     QCoreApplication::processEvents();
@@ -344,7 +355,9 @@ namespace {
 // A linked view that knows a fixed set of values.
 class FixedView : public clsLinkedView {
 public:
-    FixedView(QString caption, QSet<QString> known) : m_caption(std::move(caption)), m_known(std::move(known)) {}
+    FixedView(QString caption, QSet<QString> known) : m_caption(std::move(caption)), m_known(std::move(known))
+    {
+    }
     int TabIndex() const override { return 0; }
     QString Caption() const override { return m_caption; }
     QString ParentField() const override { return "PIN"; }
@@ -450,8 +463,9 @@ TEST(CamaCrossReference, WithoutLinkedViewsNoRowQualifies)
 TEST(ReportDefinitionReader, RefusesAnElementWithMoreAttributesThanTheFormatHas)
 {
     auto element = [](int attributes, const QByteArray &value) {
-        QByteArray text = "<Reports>\n<!-- a=1 b=2 c=3 d=4 e=5 f=6 g=7 h=8 i=9 j=1 k=2 l=3 m=4 n=5 o=6 p=7 q=8 -->\n"
-                          "<Report name=\"a\"";
+        QByteArray text =
+            "<Reports>\n<!-- a=1 b=2 c=3 d=4 e=5 f=6 g=7 h=8 i=9 j=1 k=2 l=3 m=4 n=5 o=6 p=7 q=8 -->\n"
+            "<Report name=\"a\"";
         for (int i = 1; i < attributes; ++i)
             text += " x" + QByteArray::number(i) + "=\"" + value + "\"";
         return text + "/></Reports>";
@@ -462,7 +476,8 @@ TEST(ReportDefinitionReader, RefusesAnElementWithMoreAttributesThanTheFormatHas)
         ReportDefinitionReader::ReportNames(element(17, "1"));
         FAIL();
     } catch (const ProgramError &e) {
-        EXPECT_EQ(e.Description().toStdString(),
-                  "The report definition file is not valid: more than 16 attributes on one element (line 3).");
+        EXPECT_EQ(
+            e.Description().toStdString(),
+            "The report definition file is not valid: more than 16 attributes on one element (line 3).");
     }
 }

@@ -50,7 +50,8 @@ public:
     QVariant GetFieldValue(int index) override
     {
         const int row = m_row + shift;
-        return index == 0 ? QVariant(QString(QChar(u'A' + row / m_perGroup % 26)) + QString::number(row / m_perGroup))
+        return index == 0 ? QVariant(QString(QChar(u'A' + row / m_perGroup % 26)) +
+                                     QString::number(row / m_perGroup))
                           : QVariant(QString("P%1").arg(row));
     }
     bool MoveToRow(int row) override
@@ -225,8 +226,9 @@ TEST_F(ReportQueryRowsTest, ReadsForwardOnceAndAgainOnlyToGoBack)
 {
     QTemporaryDir dir;
     const ProjectSql sql(state);
-    const QString statement = sql.Convert(QString("SELECT %1 AS PIN, SUBSTRING(%1, 1, 4) AS KEY FROM %2 ORDER BY %1")
-                                              .arg(sql.Quoted(state.colPin), sql.Quoted(state.tblParcels)));
+    const QString statement =
+        sql.Convert(QString("SELECT %1 AS PIN, SUBSTRING(%1, 1, 4) AS KEY FROM %2 ORDER BY %1")
+                        .arg(sql.Quoted(state.colPin), sql.Quoted(state.tblParcels)));
     ReportQueryRows rows(sql, statement, {});
     ReportEngine engine;
     render(engine, writePagingDefinition(dir), "grouped", rows);

@@ -26,9 +26,10 @@ protected:
             return;
         const QString parcels = '"' + sample->Table("PARCELS").replace('.', "\".\"") + '"';
         QSqlQuery q(sample->Database());
-        for (const char *pin : {"0a04001001000", "0A04001001000", "0a04002001000", "0_04001001000", "0%04001001000",
-                                "0%14001001000", "01_4001001000", "0104001%01000"})
-            ASSERT_TRUE(q.exec(QString("INSERT INTO %1 (\"PIN\", \"ACTIVE\") VALUES ('%2', 'Y')").arg(parcels, pin)));
+        for (const char *pin : {"0a04001001000", "0A04001001000", "0a04002001000", "0_04001001000",
+                                "0%04001001000", "0%14001001000", "01_4001001000", "0104001%01000"})
+            ASSERT_TRUE(
+                q.exec(QString("INSERT INTO %1 (\"PIN\", \"ACTIVE\") VALUES ('%2', 'Y')").arg(parcels, pin)));
     }
 
     // The cross reference of the chosen values, its rows as read.
@@ -66,10 +67,10 @@ protected:
 
 TEST_P(ReportPinRangeTest, ThePinRangeGivesTheRowsOfTheSegmentPieces)
 {
-    for (const QStringList &chosen : {QStringList{"01"}, QStringList{"01", "04"}, QStringList{"01", "04", "001"},
-                                      QStringList{"0a"}, QStringList{"0A", "04"}, QStringList{"0_"},
-                                      QStringList{"0%"}, QStringList{"0%", "04"}, QStringList{"01", "_4"},
-                                      QStringList{"99"}}) {
+    for (const QStringList &chosen :
+         {QStringList{"01"}, QStringList{"01", "04"}, QStringList{"01", "04", "001"}, QStringList{"0a"},
+          QStringList{"0A", "04"}, QStringList{"0_"}, QStringList{"0%"}, QStringList{"0%", "04"},
+          QStringList{"01", "_4"}, QStringList{"99"}}) {
         const QStringList pieces = crossReference(chosen, false);
         EXPECT_EQ(crossReference(chosen, true), pieces) << chosen.join('/').toStdString();
     }
@@ -83,15 +84,19 @@ TEST_P(ReportPinRangeTest, ASegmentListOffersTheValuesUnderTheChoicesAbove)
     const ReportSegmentValues lists(state);
     const PinGlyph &format = state.pinGlyphs->Item("Database");
     const ProjectSql sql(state);
-    for (const QStringList &chosen : {QStringList{}, QStringList{"01"}, QStringList{"01", "04"}, QStringList{"0a"},
-                                      QStringList{"0%"}, QStringList{"0_"}, QStringList{"99"}}) {
+    for (const QStringList &chosen :
+         {QStringList{}, QStringList{"01"}, QStringList{"01", "04"}, QStringList{"0a"}, QStringList{"0%"},
+          QStringList{"0_"}, QStringList{"99"}}) {
         const int k = int(chosen.size());
         const GlyphField &field = format.Fields().Item(k + 1);
         QString where = "LENGTH(" + sql.Quoted(state.colPin) + ") = " + QString::number(format.Length());
         QVariantList values;
         int at = 1;
         for (int j = 0; j < k; ++j) {
-            where += QString(" AND SUBSTR(%1,%2,%3) = ?").arg(sql.Quoted(state.colPin)).arg(at).arg(chosen[j].size());
+            where += QString(" AND SUBSTR(%1,%2,%3) = ?")
+                         .arg(sql.Quoted(state.colPin))
+                         .arg(at)
+                         .arg(chosen[j].size());
             values << chosen[j];
             at += int(chosen[j].size());
         }

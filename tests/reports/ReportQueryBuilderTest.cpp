@@ -34,10 +34,12 @@ TEST(ReportQueryBuilder, CrossReferenceBindsTheChosenValueAndThePattern)
     in.chosen[0] = "07";
     in.oldPattern = "12";
     const auto out = ReportQueryBuilder::Build(in);
-    EXPECT_EQ(out.sql.toStdString(),
-              "SELECT SUBSTRING(\"PIN\",1,2) + '-' + SUBSTRING(\"PIN\",3,2) + '-' + SUBSTRING(\"PIN\",5,3) As "
-              "MRA_REPORTS_PIN, \"OLD\" As MRA_REPORTS_OLD FROM \"dbo\".\"PARCELS\" WHERE SUBSTRING(\"PIN\",1,2)=? AND \"OLD\" "
-              "LIKE ? ORDER BY \"PIN\"");
+    EXPECT_EQ(
+        out.sql.toStdString(),
+        "SELECT SUBSTRING(\"PIN\",1,2) + '-' + SUBSTRING(\"PIN\",3,2) + '-' + SUBSTRING(\"PIN\",5,3) As "
+        "MRA_REPORTS_PIN, \"OLD\" As MRA_REPORTS_OLD FROM \"dbo\".\"PARCELS\" WHERE SUBSTRING(\"PIN\",1,2)=? "
+        "AND \"OLD\" "
+        "LIKE ? ORDER BY \"PIN\"");
     EXPECT_EQ(out.values, (QVariantList{"07", "12%"}));
     EXPECT_EQ(out.replaceFields.toStdString(),
               "lblcounty|Sample County, OR|lblarea|Township 07\r\n[OLD] LIKE '12*'\r\n");
@@ -80,7 +82,8 @@ TEST(ReportQueryBuilder, OldNumberFilter)
     out = ReportQueryBuilder::Build(in);
     EXPECT_TRUE(out.replaceFields.isEmpty());
     EXPECT_EQ(out.values, QVariantList{"O'B%"});
-    EXPECT_TRUE(out.sql.contains("FROM \"dbo\".\"PARCELS\" WHERE \"OLD\" LIKE ? ORDER BY")) << out.sql.toStdString();
+    EXPECT_TRUE(out.sql.contains("FROM \"dbo\".\"PARCELS\" WHERE \"OLD\" LIKE ? ORDER BY"))
+        << out.sql.toStdString();
 }
 
 TEST(ReportQueryBuilder, CountsGroupByTheirSegmentAndShareTheirTotal)
@@ -90,9 +93,11 @@ TEST(ReportQueryBuilder, CountsGroupByTheirSegmentAndShareTheirTotal)
     const auto max = ReportQueryBuilder::Build(in);
     in.reportName = "countmin";
     const auto min = ReportQueryBuilder::Build(in);
-    EXPECT_TRUE(max.sql.startsWith("SELECT SUBSTRING(\"PIN\", 5,3) AS MRA_REPORTS_BLOCK, COUNT(SUBSTRING(\"PIN\", 5,3))"))
+    EXPECT_TRUE(max.sql.startsWith(
+        "SELECT SUBSTRING(\"PIN\", 5,3) AS MRA_REPORTS_BLOCK, COUNT(SUBSTRING(\"PIN\", 5,3))"))
         << max.sql.toStdString();
-    EXPECT_TRUE(min.sql.startsWith("SELECT SUBSTRING(\"PIN\", 3,2) AS MRA_REPORTS_BLOCK")) << min.sql.toStdString();
+    EXPECT_TRUE(min.sql.startsWith("SELECT SUBSTRING(\"PIN\", 3,2) AS MRA_REPORTS_BLOCK"))
+        << min.sql.toStdString();
     EXPECT_EQ(max.totalSql, min.totalSql);
     EXPECT_EQ(max.totalSql.toStdString(), "SELECT COUNT(*) FROM \"dbo\".\"PARCELS\" WHERE \"ACTIVE\"='Y' AND "
                                           "SUBSTRING(\"PIN\", 1,2) = ? AND SUBSTRING(\"PIN\", 3,2) = ?");
@@ -113,7 +118,8 @@ TEST(ReportQueryBuilder, ParcelNumberExpression)
     in.segments = {{"A", 1, 0, 2}, {"B", 3, 1, 2}, {"C", -1, 0, 3}};
     in.chosen = {"01", "02", "003"};
     auto out = ReportQueryBuilder::Build(in);
-    EXPECT_TRUE(out.sql.startsWith("SELECT SUBSTRING(\"PIN\",1,2) + SUBSTRING(\"PIN\",4,2) As MRA_REPORTS_PIN"))
+    EXPECT_TRUE(
+        out.sql.startsWith("SELECT SUBSTRING(\"PIN\",1,2) + SUBSTRING(\"PIN\",4,2) As MRA_REPORTS_PIN"))
         << out.sql.toStdString();
     EXPECT_EQ(out.values, (QVariantList{"01", "02"}));
     in.reportName = "unlinked";
@@ -129,8 +135,9 @@ TEST(ReportQueryBuilder, CamaFiltersFromTheInitialSegmentAndLabelsEachView)
     in.initialGranularity = 2;
     in.linkedViewCaptions = {"Appraisal", "Permits", "Deeds"};
     const auto out = ReportQueryBuilder::Build(in);
-    EXPECT_TRUE(out.sql.contains("\"STATUS\" as MRA_REPORTS_ONMAP FROM \"dbo\".\"PARCELS\" WHERE SUBSTRING(\"PIN\", 3,2) = ? "
-                                 "AND SUBSTRING(\"PIN\", 5,3) = ? ORDER BY \"PIN\""))
+    EXPECT_TRUE(out.sql.contains(
+        "\"STATUS\" as MRA_REPORTS_ONMAP FROM \"dbo\".\"PARCELS\" WHERE SUBSTRING(\"PIN\", 3,2) = ? "
+        "AND SUBSTRING(\"PIN\", 5,3) = ? ORDER BY \"PIN\""))
         << out.sql.toStdString();
     EXPECT_EQ(out.values, (QVariantList{"04", "001"}));
     EXPECT_TRUE(out.replaceFields.endsWith("|lblCAMA1|Appraisal|lblCAMA2|Permits|lblCAMA3|Deeds"))
@@ -146,13 +153,21 @@ TEST(ReportQueryBuilder, ChosenSegmentsThatMakeAPrefixSelectAPinRange)
         const char *conditions;
         QVariantList values;
     };
-    const QList<ReportQueryBuilder::Segment> plain = {{"Township", 1, 0, 2}, {"Section", 3, 0, 2}, {"Block", 5, 0, 3}};
+    const QList<ReportQueryBuilder::Segment> plain = {
+        {"Township", 1, 0, 2}, {"Section", 3, 0, 2}, {"Block", 5, 0, 3}};
     const QList<ReportQueryBuilder::Segment> offset = {{"A", 1, 0, 2}, {"B", 3, 1, 2}, {"C", 5, 1, 3}};
     const Case cases[] = {
         {"xref", plain, {"01", "04", ""}, "WHERE \"PIN\" >= ? AND \"PIN\" < ? ORDER BY", {"0104", "0105"}},
-        {"export", plain, {"01", "04", "009"}, "WHERE \"PIN\" >= ? AND \"PIN\" < ? ORDER BY", {"0104009", "010400:"}},
+        {"export",
+         plain,
+         {"01", "04", "009"},
+         "WHERE \"PIN\" >= ? AND \"PIN\" < ? ORDER BY",
+         {"0104009", "010400:"}},
         // The second segment does not follow the first: only the first is a prefix.
-        {"xref", offset, {"01", "04", ""}, "WHERE \"PIN\" >= ? AND \"PIN\" < ? AND SUBSTRING(\"PIN\",4,2)=? ORDER BY",
+        {"xref",
+         offset,
+         {"01", "04", ""},
+         "WHERE \"PIN\" >= ? AND \"PIN\" < ? AND SUBSTRING(\"PIN\",4,2)=? ORDER BY",
          {"01", "02", "04"}},
         {"unlinked", plain, {"0z", "", ""}, "AND \"PIN\" >= ? AND \"PIN\" < ? ORDER BY", {"0z", "0{"}},
         {"countmax", plain, {"01", "", ""}, "AND \"PIN\" >= ? AND \"PIN\" < ? GROUP BY", {"01", "02"}},

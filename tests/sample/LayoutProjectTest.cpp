@@ -74,16 +74,19 @@ protected:
 TEST_F(LayoutProjectTest, BuildsTheDatabaseAndListsIt)
 {
     Run();
-    EXPECT_EQ(ListLines(), QStringList("project|Sample County||sqlite:" + folder + "/SampleCounty.sqlite|||"));
+    EXPECT_EQ(ListLines(),
+              QStringList("project|Sample County||sqlite:" + folder + "/SampleCounty.sqlite|||"));
 
     auto copy = SampleProject::Create(SampleBackend::SQLite);
     ASSERT_TRUE(copy->IsValid()) << qPrintable(copy->Error());
     QSqlQuery q(copy->Database());
     ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM \"PARCELS\"") && q.next());
     EXPECT_EQ(Query("SELECT COUNT(*) FROM \"PARCELS\"").toLongLong(), q.value(0).toLongLong());
-    EXPECT_EQ(Query("SELECT \"VBVariableValue\" FROM \"Setup\" WHERE \"VBVariableName\" = 'PARCELTABLE'").toString(),
+    EXPECT_EQ(Query("SELECT \"VBVariableValue\" FROM \"Setup\" WHERE \"VBVariableName\" = 'PARCELTABLE'")
+                  .toString(),
               "PARCELS");
-    EXPECT_GT(Query("SELECT LENGTH(\"VBVariableValue\") FROM \"Setup\" WHERE \"VBVariableName\" = 'PARCELTABLEFIELDS'")
+    EXPECT_GT(Query("SELECT LENGTH(\"VBVariableValue\") FROM \"Setup\" WHERE \"VBVariableName\" = "
+                    "'PARCELTABLEFIELDS'")
                   .toLongLong(),
               1000);
 }
@@ -124,10 +127,11 @@ TEST_F(LayoutProjectTest, RewritesOnlyTheSamplesDataSourceInOdbcIni)
     QFile file(folder + "/odbc.ini");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    EXPECT_EQ(text, "[SwapOut]\nDriver=SQLite3\nDatabase=/srv/swap.sqlite\n\n"
-                    "[Other]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\n"
-                    "[MarrowbyAppraisal]\nDescription=Sample County appraisal cards\nDriver=SQLite3\nDatabase=" +
-                        folder + "/Appraisal.sqlite\n");
+    EXPECT_EQ(text,
+              "[SwapOut]\nDriver=SQLite3\nDatabase=/srv/swap.sqlite\n\n"
+              "[Other]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\n"
+              "[MarrowbyAppraisal]\nDescription=Sample County appraisal cards\nDriver=SQLite3\nDatabase=" +
+                  folder + "/Appraisal.sqlite\n");
 }
 
 #ifdef MARROWBY_LISTENER_PROGRAM
@@ -137,7 +141,8 @@ TEST_F(LayoutProjectTest, TheMapOfTheProjectLetsTheListenerRetireALinkedParcel)
     Run();
     const qlonglong linked =
         Query("SELECT MIN(\"ID\") FROM \"PARCELS\" WHERE \"STATUS\" = 'L' AND \"ACTIVE\" = 'Y'").toLongLong();
-    const qlonglong unlinked = Query("SELECT MIN(\"ID\") FROM \"PARCELS\" WHERE \"STATUS\" IS NULL").toLongLong();
+    const qlonglong unlinked =
+        Query("SELECT MIN(\"ID\") FROM \"PARCELS\" WHERE \"STATUS\" IS NULL").toLongLong();
     ASSERT_GT(linked, 0);
     ASSERT_GT(unlinked, 0);
     QFile map(folder + "/SampleCounty.map");

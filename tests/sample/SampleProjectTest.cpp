@@ -68,13 +68,14 @@ protected:
     QStringList ChildPins(const QString &pin) const
     {
         const long id = sample->ParcelId(pin);
-        return Column(QStringLiteral(
-            "SELECT p.\"PIN\" FROM %1 t JOIN %2 p ON t.\"MasterID\" = p.\"ID\" "
-            "JOIN %3 k ON t.\"TaskID\" = k.\"ID\" JOIN %4 y ON k.\"Type\" = y.\"ID\" "
-            "WHERE t.\"Role\" IN ('C','B') AND y.\"Pivot\" = 0 AND t.\"TaskID\" IN "
-            "(SELECT \"TaskID\" FROM %1 WHERE \"MasterID\" = %5 AND \"Role\" IN ('P','B')) ORDER BY p.\"PIN\"")
-                          .arg(T("Transactions"), T("PARCELS"), T("Tasks"), T("TaskTypes"))
-                          .arg(id));
+        return Column(
+            QStringLiteral("SELECT p.\"PIN\" FROM %1 t JOIN %2 p ON t.\"MasterID\" = p.\"ID\" "
+                           "JOIN %3 k ON t.\"TaskID\" = k.\"ID\" JOIN %4 y ON k.\"Type\" = y.\"ID\" "
+                           "WHERE t.\"Role\" IN ('C','B') AND y.\"Pivot\" = 0 AND t.\"TaskID\" IN "
+                           "(SELECT \"TaskID\" FROM %1 WHERE \"MasterID\" = %5 AND \"Role\" IN ('P','B')) "
+                           "ORDER BY p.\"PIN\"")
+                .arg(T("Transactions"), T("PARCELS"), T("Tasks"), T("TaskTypes"))
+                .arg(id));
     }
 
     std::unique_ptr<SampleProject> sample;
@@ -83,20 +84,23 @@ protected:
 TEST_P(SampleProjectTest, HasEveryTableWithTheColumnsTheProgramReads)
 {
     const std::map<QString, QStringList> columns = {
-        {"Setup", {"ID", "BVKProduct", "MachineTarget", "ComponentTarget", "VBVariableName", "VBVariableType",
-                   "VBVariableValue"}},
+        {"Setup",
+         {"ID", "BVKProduct", "MachineTarget", "ComponentTarget", "VBVariableName", "VBVariableType",
+          "VBVariableValue"}},
         {"Attachments", {"ID", "TaskID", "Name", "DateAttached", "Image", "TypeID", "MasterID"}},
         {"AttachmentTypes", {"ID", "Name"}},
         {"Tasks", {"ID", "Type", "Genesis", "GUID", "UserOpen", "TimeOpen", "IsNumber", "Status"}},
-        {"TaskTypes", {"ID", "Name", "Alias", "Disabled", "ParentsMin", "ParentsMax", "PTransID", "ChildrenMin",
-                       "ChildrenMax", "CTransID", "Pivot", "FieldValues", "DefaultType", "System", "RetireParents",
-                       "CloneParent"}},
+        {"TaskTypes",
+         {"ID", "Name", "Alias", "Disabled", "ParentsMin", "ParentsMax", "PTransID", "ChildrenMin",
+          "ChildrenMax", "CTransID", "Pivot", "FieldValues", "DefaultType", "System", "RetireParents",
+          "CloneParent"}},
         {"Transactions", {"ID", "TaskID", "MasterID", "TypeID", "PIN", "Role", "UserCloseID", "TimeClose"}},
         {"TransTypes", {"ID", "Name", "Condition", "Image", "System"}},
         {"Users", {"ID", "UserName", "Machine"}},
-        {"PARCELS", {"ID", "PIN", "PARENTID", "PARENTPIN", "PARCELTYPE", "ESRIPARCELTYPE", "TOTACRES", "ACTIVE",
-                     "STATUS", "SUBNAME", "OLD", "LEGAL", "RESEARCH", "CANTLOCATE", "DELIVERED", "AG", "ACTDATE",
-                     "MODDATE", "DOCUMENT", "REMARKS"}},
+        {"PARCELS",
+         {"ID",        "PIN",    "PARENTID", "PARENTPIN", "PARCELTYPE", "ESRIPARCELTYPE", "TOTACRES",
+          "ACTIVE",    "STATUS", "SUBNAME",  "OLD",       "LEGAL",      "RESEARCH",       "CANTLOCATE",
+          "DELIVERED", "AG",     "ACTDATE",  "MODDATE",   "DOCUMENT",   "REMARKS"}},
     };
     for (const auto &[table, expected] : columns) {
         QSqlQuery q(sample->Database());
@@ -112,8 +116,9 @@ TEST_P(SampleProjectTest, HasEveryTableWithTheColumnsTheProgramReads)
 TEST_P(SampleProjectTest, SetupRowsOpenTheProject)
 {
     QSqlQuery q(sample->Database());
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT \"ID\", \"VBVariableName\", \"VBVariableValue\" FROM %1 ORDER BY \"ID\"")
-                           .arg(T("Setup"))));
+    ASSERT_TRUE(q.exec(
+        QStringLiteral("SELECT \"ID\", \"VBVariableName\", \"VBVariableValue\" FROM %1 ORDER BY \"ID\"")
+            .arg(T("Setup"))));
     std::map<QString, QString> setup;
     long lastId = 0;
     while (q.next()) {
@@ -128,10 +133,12 @@ TEST_P(SampleProjectTest, SetupRowsOpenTheProject)
     EXPECT_NE(setup["STATE"], "NM");
     EXPECT_EQ(setup["LINKINGMODEL"], "2") << "a polygon model, so that the map link is used";
     EXPECT_FALSE(setup["PINGLYPHDATABASE"].isEmpty());
-    for (const char *key : {"INITIALGRANULARITY", "MAXGRANULARITY", "PARCELGLYPH", "CONDOGLYPH", "CONDOHEADER"})
+    for (const char *key :
+         {"INITIALGRANULARITY", "MAXGRANULARITY", "PARCELGLYPH", "CONDOGLYPH", "CONDOHEADER"})
         EXPECT_FALSE(setup[key].isEmpty()) << key;
     // Keys of an older configuration would stop the project from opening.
-    for (const char *key : {"CUSTOMTYPES", "CUSTOMSCALES", "FIELDNAMEALIASES", "FIELDNAMEINHERITANCE", "CONDOMODEL"})
+    for (const char *key :
+         {"CUSTOMTYPES", "CUSTOMSCALES", "FIELDNAMEALIASES", "FIELDNAMEINHERITANCE", "CONDOMODEL"})
         EXPECT_EQ(setup.count(key), 0u) << key;
 
     // The configured parcel table is reachable under the configured name.
@@ -150,17 +157,28 @@ TEST_P(SampleProjectTest, ParcelsFillFoldersOfACounty)
     EXPECT_LE(parcels, 600);
 
     // Complete PINs (13 characters) fill the Township / Section / Block folders.
-    EXPECT_EQ(Column(QStringLiteral("SELECT DISTINCT SUBSTR(\"PIN\", 1, 2) FROM %1 WHERE LENGTH(\"PIN\") = 13 "
-                                    "ORDER BY 1").arg(T("PARCELS"))),
-              QStringList({"01", "02"}));
-    EXPECT_EQ(Column(QStringLiteral("SELECT DISTINCT SUBSTR(\"PIN\", 1, 4) FROM %1 WHERE LENGTH(\"PIN\") = 13")
-                         .arg(T("PARCELS"))).size(), 6);
-    EXPECT_GE(Column(QStringLiteral("SELECT DISTINCT SUBSTR(\"PIN\", 1, 7) FROM %1 WHERE LENGTH(\"PIN\") = 13")
-                         .arg(T("PARCELS"))).size(), 25);
+    EXPECT_EQ(
+        Column(QStringLiteral("SELECT DISTINCT SUBSTR(\"PIN\", 1, 2) FROM %1 WHERE LENGTH(\"PIN\") = 13 "
+                              "ORDER BY 1")
+                   .arg(T("PARCELS"))),
+        QStringList({"01", "02"}));
+    EXPECT_EQ(
+        Column(QStringLiteral("SELECT DISTINCT SUBSTR(\"PIN\", 1, 4) FROM %1 WHERE LENGTH(\"PIN\") = 13")
+                   .arg(T("PARCELS")))
+            .size(),
+        6);
+    EXPECT_GE(
+        Column(QStringLiteral("SELECT DISTINCT SUBSTR(\"PIN\", 1, 7) FROM %1 WHERE LENGTH(\"PIN\") = 13")
+                   .arg(T("PARCELS")))
+            .size(),
+        25);
     EXPECT_EQ(Count("PARCELS", "LENGTH(\"PIN\") <> 13"), 4) << "the Unknown folder";
     EXPECT_EQ(Count("PARCELS", "\"PIN\" IS NULL"), 0);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT \"PIN\" FROM %1 GROUP BY \"PIN\" "
-                                    "HAVING COUNT(*) > 1) d").arg(T("PARCELS"))).toLongLong(), 0)
+                                    "HAVING COUNT(*) > 1) d")
+                         .arg(T("PARCELS")))
+                  .toLongLong(),
+              0)
         << "PINs are unique";
 
     // Retired parcels, and every link status the program styles.
@@ -181,11 +199,15 @@ TEST_P(SampleProjectTest, CondominiumUnitsPointAtTheirCommonArea)
     EXPECT_EQ(Count("PARCELS", "\"PARCELTYPE\" = 2"), 16);
     EXPECT_EQ(Count("PARCELS", "\"PARCELTYPE\" NOT IN (1, 2, 3)"), 0);
     // Every unit names its common area by id and PIN, and shares its first ten digits.
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 u JOIN %1 h ON u.\"PARENTID\" = h.\"ID\" "
-                                    "WHERE u.\"PARCELTYPE\" = 2 AND h.\"PARCELTYPE\" = 1 "
-                                    "AND u.\"PARENTPIN\" = h.\"PIN\" AND SUBSTR(u.\"PIN\", 1, 10) = SUBSTR(h.\"PIN\", 1, 10) "
-                                    "AND SUBSTR(h.\"PIN\", 11, 3) = '000'").arg(T("PARCELS"))).toLongLong(),
-              16);
+    EXPECT_EQ(
+        Scalar(QStringLiteral(
+                   "SELECT COUNT(*) FROM %1 u JOIN %1 h ON u.\"PARENTID\" = h.\"ID\" "
+                   "WHERE u.\"PARCELTYPE\" = 2 AND h.\"PARCELTYPE\" = 1 "
+                   "AND u.\"PARENTPIN\" = h.\"PIN\" AND SUBSTR(u.\"PIN\", 1, 10) = SUBSTR(h.\"PIN\", 1, 10) "
+                   "AND SUBSTR(h.\"PIN\", 11, 3) = '000'")
+                   .arg(T("PARCELS")))
+            .toLongLong(),
+        16);
 }
 
 TEST_P(SampleProjectTest, TasksAndTransactionsAreConsistent)
@@ -204,25 +226,42 @@ TEST_P(SampleProjectTest, TasksAndTransactionsAreConsistent)
     EXPECT_GE(Count("Tasks", "\"Status\" = 'O'"), 3);
     EXPECT_GE(Count("Tasks", "\"Status\" = 'C'"), 15);
     EXPECT_EQ(Count("Tasks", QStringLiteral("\"Status\" = 'O' AND \"ID\" NOT IN (SELECT \"TaskID\" FROM %1 "
-                                            "WHERE \"TimeClose\" IS NULL)").arg(T("Transactions"))), 0);
+                                            "WHERE \"TimeClose\" IS NULL)")
+                                 .arg(T("Transactions"))),
+              0);
     EXPECT_EQ(Count("Tasks", QStringLiteral("\"Status\" = 'C' AND \"ID\" IN (SELECT \"TaskID\" FROM %1 "
-                                            "WHERE \"TimeClose\" IS NULL)").arg(T("Transactions"))), 0);
+                                            "WHERE \"TimeClose\" IS NULL)")
+                                 .arg(T("Transactions"))),
+              0);
     EXPECT_EQ(Count("Tasks", "\"Genesis\" <> 'Brenvik' OR LENGTH(\"GUID\") <> 32"), 0);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT \"GUID\") FROM %1").arg(T("Tasks"))).toLongLong(),
               Count("Tasks"));
 
     // References hold: tasks, types, users; parcels except the two deleted ones.
-    EXPECT_EQ(Count("Transactions", QStringLiteral("\"TaskID\" NOT IN (SELECT \"ID\" FROM %1)").arg(T("Tasks"))), 0);
-    EXPECT_EQ(Count("Transactions", QStringLiteral("\"TypeID\" NOT IN (SELECT \"ID\" FROM %1)").arg(T("TransTypes"))), 0);
-    EXPECT_EQ(Count("Tasks", QStringLiteral("\"Type\" NOT IN (SELECT \"ID\" FROM %1)").arg(T("TaskTypes"))), 0);
-    EXPECT_EQ(Count("Tasks", QStringLiteral("\"UserOpen\" NOT IN (SELECT \"ID\" FROM %1)").arg(T("Users"))), 0);
-    EXPECT_EQ(Count("Attachments", QStringLiteral("\"TaskID\" NOT IN (SELECT \"ID\" FROM %1) OR \"TypeID\" NOT IN "
-                                                  "(SELECT \"ID\" FROM %2)").arg(T("Tasks"), T("AttachmentTypes"))), 0);
-    EXPECT_EQ(Column(QStringLiteral("SELECT DISTINCT \"PIN\" FROM %1 WHERE \"MasterID\" NOT IN (SELECT \"ID\" FROM %2) "
-                                    "ORDER BY 1").arg(T("Transactions"), T("PARCELS"))),
+    EXPECT_EQ(
+        Count("Transactions", QStringLiteral("\"TaskID\" NOT IN (SELECT \"ID\" FROM %1)").arg(T("Tasks"))),
+        0);
+    EXPECT_EQ(Count("Transactions",
+                    QStringLiteral("\"TypeID\" NOT IN (SELECT \"ID\" FROM %1)").arg(T("TransTypes"))),
+              0);
+    EXPECT_EQ(Count("Tasks", QStringLiteral("\"Type\" NOT IN (SELECT \"ID\" FROM %1)").arg(T("TaskTypes"))),
+              0);
+    EXPECT_EQ(Count("Tasks", QStringLiteral("\"UserOpen\" NOT IN (SELECT \"ID\" FROM %1)").arg(T("Users"))),
+              0);
+    EXPECT_EQ(
+        Count("Attachments", QStringLiteral("\"TaskID\" NOT IN (SELECT \"ID\" FROM %1) OR \"TypeID\" NOT IN "
+                                            "(SELECT \"ID\" FROM %2)")
+                                 .arg(T("Tasks"), T("AttachmentTypes"))),
+        0);
+    EXPECT_EQ(Column(QStringLiteral(
+                         "SELECT DISTINCT \"PIN\" FROM %1 WHERE \"MasterID\" NOT IN (SELECT \"ID\" FROM %2) "
+                         "ORDER BY 1")
+                         .arg(T("Transactions"), T("PARCELS"))),
               QStringList({"0111004901000", "0111004902000"}));
-    EXPECT_EQ(Count("Transactions", QStringLiteral("\"PIN\" <> (SELECT p.\"PIN\" FROM %1 p WHERE p.\"ID\" = \"MasterID\")")
-                                        .arg(T("PARCELS"))), 0);
+    EXPECT_EQ(Count("Transactions",
+                    QStringLiteral("\"PIN\" <> (SELECT p.\"PIN\" FROM %1 p WHERE p.\"ID\" = \"MasterID\")")
+                        .arg(T("PARCELS"))),
+              0);
     EXPECT_EQ(Count("Transactions", "\"Role\" NOT IN ('P','C','B','L','XH','XP')"), 0);
     for (const char *role : {"P", "C", "B", "L", "XH", "XP"})
         EXPECT_GT(Count("Transactions", QStringLiteral("\"Role\" = '%1'").arg(role)), 0) << role;
@@ -241,8 +280,10 @@ TEST_P(SampleProjectTest, SplitsMakeAGenealogyOfFourGenerations)
         EXPECT_TRUE(pin.startsWith("0104001")) << qPrintable(pin);
     // Split parents are retired, the last generation is active.
     EXPECT_EQ(Count("PARCELS", QStringLiteral("\"PIN\" IN ('0104001003000','%1','%2') AND \"ACTIVE\" = 'N'")
-                                   .arg(first.last(), second.last())), 3);
-    EXPECT_EQ(Count("PARCELS", QStringLiteral("\"PIN\" IN ('%1') AND \"ACTIVE\" = 'Y'").arg(third.join("','"))), 3);
+                                   .arg(first.last(), second.last())),
+              3);
+    EXPECT_EQ(
+        Count("PARCELS", QStringLiteral("\"PIN\" IN ('%1') AND \"ACTIVE\" = 'Y'").arg(third.join("','"))), 3);
     // Two lots of another split were combined into one.
     const QStringList split = ChildPins("0104002005000");
     ASSERT_EQ(split.size(), 3);
@@ -254,10 +295,13 @@ TEST_P(SampleProjectTest, NewRowsGetFreshIds)
 {
     const long tasks = Count("Tasks");
     QSqlQuery q(sample->Database());
-    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO %1 (\"Type\", \"Genesis\", \"GUID\", \"UserOpen\", \"IsNumber\", "
-                                      "\"Status\") VALUES (1, 'Brenvik', 'NEWGUID', 1, 0, 'O')").arg(T("Tasks"))))
+    ASSERT_TRUE(
+        q.exec(QStringLiteral("INSERT INTO %1 (\"Type\", \"Genesis\", \"GUID\", \"UserOpen\", \"IsNumber\", "
+                              "\"Status\") VALUES (1, 'Brenvik', 'NEWGUID', 1, 0, 'O')")
+                   .arg(T("Tasks"))))
         << qPrintable(q.lastError().text());
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT \"ID\" FROM %1 WHERE \"GUID\" = 'NEWGUID'").arg(T("Tasks"))).toLongLong(),
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT \"ID\" FROM %1 WHERE \"GUID\" = 'NEWGUID'").arg(T("Tasks")))
+                  .toLongLong(),
               tasks + 1);
     ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO %1 (\"PIN\") VALUES ('0230005006000')").arg(T("PARCELS"))))
         << qPrintable(q.lastError().text());
@@ -275,9 +319,10 @@ TEST_P(SampleProjectTest, CopiesAreIndependent)
     ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM %1").arg(T("Transactions"))));
     EXPECT_EQ(Count("Transactions"), 0);
     QSqlQuery o(other->Database());
-    ASSERT_TRUE(o.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(
-        other->Schema().isEmpty() ? QStringLiteral("\"Transactions\"")
-                                  : u'"' + other->Schema() + QStringLiteral("\".\"Transactions\""))));
+    ASSERT_TRUE(o.exec(QStringLiteral("SELECT COUNT(*) FROM %1")
+                           .arg(other->Schema().isEmpty()
+                                    ? QStringLiteral("\"Transactions\"")
+                                    : u'"' + other->Schema() + QStringLiteral("\".\"Transactions\""))));
     ASSERT_TRUE(o.next());
     EXPECT_GT(o.value(0).toLongLong(), 100);
 }
@@ -292,12 +337,16 @@ TEST_P(SampleProjectTest, ProjectLineNamesTheCopy)
     EXPECT_EQ(fields[5], "") << "no password";
     EXPECT_EQ(fields[6], sample->Schema());
     switch (GetParam()) {
-    case SampleBackend::SQLite: EXPECT_EQ(fields[3], "sqlite:" + sample->FilePath()); break;
+    case SampleBackend::SQLite:
+        EXPECT_EQ(fields[3], "sqlite:" + sample->FilePath());
+        break;
     case SampleBackend::PostgreSQL:
         EXPECT_TRUE(fields[3].startsWith("pgsql:")) << qPrintable(fields[3]);
         EXPECT_FALSE(fields[6].isEmpty());
         break;
-    case SampleBackend::OdbcSqlite: EXPECT_FALSE(fields[3].contains(u':')) << "a DSN"; break;
+    case SampleBackend::OdbcSqlite:
+        EXPECT_FALSE(fields[3].contains(u':')) << "a DSN";
+        break;
     }
 
     // The project list of the data folder names the copy.
@@ -312,9 +361,12 @@ INSTANTIATE_TEST_SUITE_P(Backends, SampleProjectTest,
                                            SampleBackend::OdbcSqlite),
                          [](const ::testing::TestParamInfo<SampleBackend> &info) {
                              switch (info.param) {
-                             case SampleBackend::SQLite: return "SQLite";
-                             case SampleBackend::PostgreSQL: return "PostgreSQL";
-                             case SampleBackend::OdbcSqlite: return "OdbcSqlite";
+                             case SampleBackend::SQLite:
+                                 return "SQLite";
+                             case SampleBackend::PostgreSQL:
+                                 return "PostgreSQL";
+                             case SampleBackend::OdbcSqlite:
+                                 return "OdbcSqlite";
                              }
                              return "Unknown";
                          });

@@ -36,7 +36,8 @@ protected:
         ASSERT_TRUE(home.isValid());
         for (const char *sub : {"data", "config", "runtime"})
             QDir(home.path()).mkpath(sub);
-        QFile::setPermissions(home.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(home.path() + "/runtime",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         folder = home.path() + "/data/Brenvik/MRA";
         env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_DATA_HOME", home.path() + "/data");

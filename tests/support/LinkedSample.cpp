@@ -50,7 +50,8 @@ std::unique_ptr<LinkedSample> LinkedSample::Create(Backend backend)
         return linked;
     }
     try {
-        linked->m_project = postgres ? linked->m_databases.PostgresProject() : linked->m_databases.SqliteProject();
+        linked->m_project =
+            postgres ? linked->m_databases.PostgresProject() : linked->m_databases.SqliteProject();
         const QString connection = linked->m_project->Connection();
         if (connection.isEmpty()) {
             linked->m_error = QStringLiteral("cannot open the linked database");

@@ -221,7 +221,6 @@ public:
     }
 
 protected:
-
     // Adds that many new children through the Add New menu's parcel entry.
     void addNewChildren(int count)
     {

@@ -80,8 +80,8 @@ bool SampleProject::PostgresAvailable()
 
 QStringList SampleProject::Statements(bool postgres, const QString &schema, QString *error)
 {
-    const QString idType = postgres ? QStringLiteral("SERIAL PRIMARY KEY")
-                                    : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    const QString idType =
+        postgres ? QStringLiteral("SERIAL PRIMARY KEY") : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
     const QString schemaPrefix = schema.isEmpty() ? QString() : schema + u'.';
 
     QString script;
@@ -95,8 +95,8 @@ QStringList SampleProject::Statements(bool postgres, const QString &schema, QStr
         script += QString::fromUtf8(file.readAll()) + u'\n';
     }
     script.replace(QStringLiteral("{{ID}}"), idType);
-    script.replace(QStringLiteral("{{LIKEOPS}}"), postgres ? QStringLiteral("text_pattern_ops")
-                                                            : QStringLiteral("COLLATE NOCASE"));
+    script.replace(QStringLiteral("{{LIKEOPS}}"),
+                   postgres ? QStringLiteral("text_pattern_ops") : QStringLiteral("COLLATE NOCASE"));
     script.replace(QStringLiteral("{{PINOPS}}"), postgres ? QStringLiteral("text_pattern_ops") : QString());
     script.replace(QStringLiteral("{{SCHEMA.}}"), schemaPrefix);
     return splitStatements(script);
@@ -114,9 +114,15 @@ std::unique_ptr<SampleProject> SampleProject::Create(Backend backend)
     try {
         sample->m_databases = std::make_unique<TestDatabases>();
         switch (backend) {
-        case Backend::SQLite: sample->m_project = sample->m_databases->SqliteProject(); break;
-        case Backend::PostgreSQL: sample->m_project = sample->m_databases->PostgresProject(); break;
-        case Backend::OdbcSqlite: sample->m_project = sample->m_databases->OdbcSqliteProject(); break;
+        case Backend::SQLite:
+            sample->m_project = sample->m_databases->SqliteProject();
+            break;
+        case Backend::PostgreSQL:
+            sample->m_project = sample->m_databases->PostgresProject();
+            break;
+        case Backend::OdbcSqlite:
+            sample->m_project = sample->m_databases->OdbcSqliteProject();
+            break;
         }
     } catch (const std::exception &e) {
         sample->m_error = QString::fromLocal8Bit(e.what());
@@ -268,7 +274,8 @@ void SampleProject::PrepareState(ProgramState &state, Prompter &prompter) const
     state.databaseType = state.sqlDialect->GetDatabaseType(state.adoConnection, error);
 }
 
-void SampleProject::OpenAsCurrentProject(ProgramState &state, Prompter &prompter, const QString &localFolder) const
+void SampleProject::OpenAsCurrentProject(ProgramState &state, Prompter &prompter,
+                                         const QString &localFolder) const
 {
     PrepareState(state, prompter);
     state.localFiles = std::make_unique<LocalFiles>(localFolder);

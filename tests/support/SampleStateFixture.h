@@ -40,7 +40,8 @@ protected:
         state.currentUserID = 2;
         TableNames::SetDefaultNames(state);
         NoPages pages;
-        ASSERT_TRUE(SetupTableLoader(state, &pages).LoadSetupTable()) << prompter.texts().join("\n").toStdString();
+        ASSERT_TRUE(SetupTableLoader(state, &pages).LoadSetupTable())
+            << prompter.texts().join("\n").toStdString();
         readTypeIds("TransTypes", {{"ADD", &state.addTransTypeID},
                                    {"DELETE", &state.deleteTransTypeID},
                                    {"RETIRE", &state.retireTransTypeID},
@@ -58,7 +59,8 @@ protected:
     void readTypeIds(const QString &tableName, const QList<QPair<QString, long *>> &types)
     {
         QSqlQuery q(sample->Database());
-        const QString sql = "SELECT \"ID\", \"Name\" FROM \"" + sample->Table(tableName).replace(".", "\".\"") + '"';
+        const QString sql =
+            "SELECT \"ID\", \"Name\" FROM \"" + sample->Table(tableName).replace(".", "\".\"") + '"';
         ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
         while (q.next())
             for (const auto &[name, id] : types)

@@ -84,7 +84,7 @@ QString ScriptedPrompter::saveFileName(QWidget *, const QString &caption, const 
 int ScriptedPrompter::execDialog(QDialog *dialog)
 {
     record({Kind::Dialog, MessageIcon::Information, dialog ? dialog->windowTitle() : QString(),
-                    dialog ? dialog->objectName() : QString()});
+            dialog ? dialog->objectName() : QString()});
     if (m_dialogs.isEmpty())
         return QDialog::Rejected;
     return m_dialogs.dequeue()(dialog);

@@ -38,8 +38,9 @@ void SilenceClock::RunOutNextWait()
 
 void SilenceClock::RunOutWaitsOf(MapListener &listener, const QString &command)
 {
-    QObject::connect(&listener, &MapListener::commandReceived, &m_stepper, [this, command](const QString &logged) {
-        if (logged == command || logged.section(QLatin1Char('|'), 0, 0) == command)
-            RunOutNextWait();
-    });
+    QObject::connect(&listener, &MapListener::commandReceived, &m_stepper,
+                     [this, command](const QString &logged) {
+                         if (logged == command || logged.section(QLatin1Char('|'), 0, 0) == command)
+                             RunOutNextWait();
+                     });
 }

@@ -34,7 +34,8 @@ QString sqliteOdbcDriver()
 
 QString psqlOdbcDriver()
 {
-    for (const char *path : {"/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so", "/usr/lib/aarch64-linux-gnu/odbc/psqlodbcw.so"})
+    for (const char *path :
+         {"/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so", "/usr/lib/aarch64-linux-gnu/odbc/psqlodbcw.so"})
         if (QFileInfo::exists(QLatin1String(path)))
             return QLatin1String(path);
     return QStringLiteral("psqlodbcw.so");
@@ -53,7 +54,8 @@ void runOnPostgres(const QString &sql)
         admin.setDataSource(QStringLiteral("pgsql:") + pgSource());
         const QString conn = admin.Connection();
         if (conn.isEmpty())
-            throw std::runtime_error(("cannot reach the test PostgreSQL server: " + admin.LastError()).toStdString());
+            throw std::runtime_error(
+                ("cannot reach the test PostgreSQL server: " + admin.LastError()).toStdString());
         QSqlQuery query(QSqlDatabase::database(conn, false));
         if (!query.exec(sql))
             throw std::runtime_error(query.lastError().text().toStdString());
@@ -62,9 +64,7 @@ void runOnPostgres(const QString &sql)
 
 } // namespace
 
-TestDatabases::TestDatabases() : m_dir(QDir::tempPath() + QStringLiteral("/marrowby-db-XXXXXX"))
-{
-}
+TestDatabases::TestDatabases() : m_dir(QDir::tempPath() + QStringLiteral("/marrowby-db-XXXXXX")) {}
 
 TestDatabases::~TestDatabases()
 {
@@ -88,9 +88,12 @@ bool TestDatabases::HavePostgres()
 const char *TestDatabases::KindName(Kind kind)
 {
     switch (kind) {
-    case Kind::Sqlite: return "Sqlite";
-    case Kind::Postgres: return "Postgres";
-    case Kind::OdbcSqlite: return "OdbcSqlite";
+    case Kind::Sqlite:
+        return "Sqlite";
+    case Kind::Postgres:
+        return "Postgres";
+    case Kind::OdbcSqlite:
+        return "OdbcSqlite";
     }
     return "Unknown";
 }
@@ -145,9 +148,12 @@ std::shared_ptr<ProjectConnection> TestDatabases::OdbcSqliteProject()
 std::shared_ptr<ProjectConnection> TestDatabases::Project(Kind kind)
 {
     switch (kind) {
-    case Kind::Sqlite: return SqliteProject();
-    case Kind::Postgres: return PostgresProject();
-    case Kind::OdbcSqlite: return OdbcSqliteProject();
+    case Kind::Sqlite:
+        return SqliteProject();
+    case Kind::Postgres:
+        return PostgresProject();
+    case Kind::OdbcSqlite:
+        return OdbcSqliteProject();
     }
     return nullptr;
 }
@@ -196,10 +202,11 @@ void TestDatabases::EnsureOdbcConfiguration()
         throw std::runtime_error("cannot write the test odbcinst.ini");
     // DontDLClose keeps the driver loaded to the end, so that a leak checker
     // can still name it (scripts/sanitize-suppressions.txt).
-    inst.write(QStringLiteral("[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=%1\nSetup=%1\nDontDLClose=1\n\n"
-                              "[PostgreSQL Unicode]\nDescription=PostgreSQL ODBC driver\nDriver=%2\n")
-                   .arg(sqliteOdbcDriver(), psqlOdbcDriver())
-                   .toUtf8());
+    inst.write(
+        QStringLiteral("[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=%1\nSetup=%1\nDontDLClose=1\n\n"
+                       "[PostgreSQL Unicode]\nDescription=PostgreSQL ODBC driver\nDriver=%2\n")
+            .arg(sqliteOdbcDriver(), psqlOdbcDriver())
+            .toUtf8());
     inst.close();
     qputenv("ODBCSYSINI", QFile::encodeName(folder));
 }
@@ -215,7 +222,8 @@ void TestDatabases::AddOdbcDataSource(const QString &dsn, const QString &databas
 
 void TestDatabases::AddPostgresDataSource(const QString &dsn, const QString &schema)
 {
-    QString section = QStringLiteral("[%1]\nDescription=Marrowby test database\nDriver=PostgreSQL Unicode\n").arg(dsn);
+    QString section =
+        QStringLiteral("[%1]\nDescription=Marrowby test database\nDriver=PostgreSQL Unicode\n").arg(dsn);
     for (const QString &option : pgSource().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString key = option.section(QLatin1Char('='), 0, 0).trimmed().toLower();
         const QString value = option.section(QLatin1Char('='), 1).trimmed();

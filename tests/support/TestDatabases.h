@@ -76,8 +76,8 @@ private:
 };
 
 // Skips the running test when no PostgreSQL test server is named.
-#define SKIP_WITHOUT_TEST_PG()                                                                             \
-    do {                                                                                                   \
-        if (!TestDatabases::HavePostgres())                                                                \
-            GTEST_SKIP() << "MARROWBY_TEST_PG is not set";                                                 \
+#define SKIP_WITHOUT_TEST_PG()                                                                               \
+    do {                                                                                                     \
+        if (!TestDatabases::HavePostgres())                                                                  \
+            GTEST_SKIP() << "MARROWBY_TEST_PG is not set";                                                   \
     } while (0)

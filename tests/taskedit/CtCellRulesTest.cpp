@@ -27,8 +27,8 @@ TEST_F(CellRules, RowsTakeTheirStyleFromActiveFlagPinLengthAndLinkStatus)
     const struct Case {
         QString active, pin, status, style;
     } cases[] = {
-        {"Y", "0104001001000", "L", "MraLinked"},       {"Y", "0104001001000", "B", "MraLinked"},
-        {"Y", "0104001001000", "", "MraUnlinked"},      {"Y", "0104001", "L", "MraUnknown"},
+        {"Y", "0104001001000", "L", "MraLinked"},         {"Y", "0104001001000", "B", "MraLinked"},
+        {"Y", "0104001001000", "", "MraUnlinked"},        {"Y", "0104001", "L", "MraUnknown"},
         {"N", "01040010010001", "", "MraUnknownRetired"}, {"N", "0104001001000", "H", "MraFabricHistory"},
         {"N", "0104001001000", "L", "MraRetired"},
     };
@@ -36,8 +36,8 @@ TEST_F(CellRules, RowsTakeTheirStyleFromActiveFlagPinLengthAndLinkStatus)
         set(c.Active, k.active);
         set(c.Pin, k.pin);
         set(c.Status, k.status);
-        EXPECT_EQ(rules().RowStyle(0), k.style) << k.active.toStdString() << k.pin.toStdString()
-                                               << k.status.toStdString();
+        EXPECT_EQ(rules().RowStyle(0), k.style)
+            << k.active.toStdString() << k.pin.toStdString() << k.status.toStdString();
     }
 }
 

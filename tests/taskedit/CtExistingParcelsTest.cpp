@@ -8,13 +8,9 @@
 
 namespace {
 
-
 class CtExisting : public TaskPageFixture {
 protected:
-    void pageStarted() override
-    {
-        editor->SetTaskMode(0);
-    }
+    void pageStarted() override { editor->SetTaskMode(0); }
     QString idOf(const QString &pin) const { return parcel(pin).value(state.colParcelID).toString(); }
     QStringList pins() { return column(state.ctGridCols.Pin); }
     const clsTaskType *chosen()

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 class CtRows : public TaskPageFixture {
 protected:
     long colOf(const QString &dataField)

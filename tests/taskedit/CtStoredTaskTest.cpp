@@ -14,10 +14,7 @@ namespace {
 class StoredTask : public TaskPageFixture, public ::testing::WithParamInterface<SampleBackend> {
 protected:
     SampleBackend Backend() const override { return GetParam(); }
-    void pageStarted() override
-    {
-        editor->SetTaskMode(2);
-    }
+    void pageStarted() override { editor->SetTaskMode(2); }
     // Loads the task the way the select-task list does.
     bool load(long taskId, long taskType)
     {
@@ -91,10 +88,13 @@ TEST_P(StoredTask, ATaskWithoutParcelRowsIsReportedAndLeavesTheGridEmpty)
     ASSERT_FALSE(load(999999, state.addTaskTypeID));
     EXPECT_EQ(rows().Count(), 0);
     ASSERT_EQ(prompter.texts().size(), 1);
-    EXPECT_TRUE(prompter.texts()[0].contains("frmStart.cboCtSelectTask_ItemChange")) << prompter.texts()[0].toStdString();
+    EXPECT_TRUE(prompter.texts()[0].contains("frmStart.cboCtSelectTask_ItemChange"))
+        << prompter.texts()[0].toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, StoredTask, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Backends, StoredTask,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
                          [](const auto &info) {
-                             return std::string(info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL");
+                             return std::string(info.param == SampleBackend::SQLite ? "SQLite"
+                                                                                    : "PostgreSQL");
                          });

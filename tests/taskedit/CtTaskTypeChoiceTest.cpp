@@ -7,7 +7,6 @@
 
 namespace {
 
-
 class TaskTypeChoice : public TaskPageFixture {
 protected:
     QString chosenAlias() const
@@ -43,7 +42,8 @@ TEST_F(TaskTypeChoice, OnlyTheComposingModesReshapeAndAPivotTypeIsNotSupportedIn
     activate({Lot1, Lot2});
     editor->SetTaskMode(1);
     choose("Lot Line Adjustment");
-    EXPECT_EQ(prompter.texts(), QStringList{"Creating existing tasks involving pivot parcels is not yet supported."});
+    EXPECT_EQ(prompter.texts(),
+              QStringList{"Creating existing tasks involving pivot parcels is not yet supported."});
     EXPECT_EQ(prompter.shown().first().caption, "Not Supported");
     EXPECT_EQ(chosenAlias(), "Lot Line Adjustment") << "the choice stands";
 

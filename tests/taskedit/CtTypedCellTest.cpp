@@ -10,7 +10,8 @@
 namespace {
 
 // A field of the parcel table of this kind, shown in this control.
-FieldDefinition typedField(const QString &column, const QString &caption, int kind, int control, bool allowsNull)
+FieldDefinition typedField(const QString &column, const QString &caption, int kind, int control,
+                           bool allowsNull)
 {
     FieldDefinition f;
     f.setColumnName(column);
@@ -88,14 +89,10 @@ TEST(CtTypedCell, ADateIsTakenInItsFormatOrAsYearMonthDayWithinItsDates)
     const FieldDefinition active = dateField("MM/dd/yyyy");
     const FieldDefinition bounded = dateField("MM/dd/yyyy", "01/01/2000", "12/31/2030");
     const Case cases[] = {
-        {active, "1/5/2025", "2025-01-05"},
-        {active, "01/05/2025", "2025-01-05"},
-        {active, "2025-01-05", "2025-01-05"},
-        {active, "13/05/2025", nullptr},
-        {active, "yesterday", nullptr},
-        {active, "<Null>", "<Null>"},
-        {bounded, "06/30/2031", nullptr},
-        {bounded, "12/31/1999", nullptr},
+        {active, "1/5/2025", "2025-01-05"},    {active, "01/05/2025", "2025-01-05"},
+        {active, "2025-01-05", "2025-01-05"},  {active, "13/05/2025", nullptr},
+        {active, "yesterday", nullptr},        {active, "<Null>", "<Null>"},
+        {bounded, "06/30/2031", nullptr},      {bounded, "12/31/1999", nullptr},
         {bounded, "12/31/2030", "2030-12-31"},
     };
     for (const Case &c : cases) {

@@ -23,7 +23,6 @@
 
 namespace {
 
-
 const QString Parent = "0104001001000";
 
 class GeoParcels : public TaskEditFixture {

@@ -399,9 +399,10 @@ TEST_P(OutsideInheritance, SkippingTheChooserAsksNoSource)
 }
 
 INSTANTIATE_TEST_SUITE_P(Reaches, OutsideInheritance,
-                         ::testing::Values(SourceReach::DataLinkFile, SourceReach::DataSourceName), [](const auto &info) {
+                         ::testing::Values(SourceReach::DataLinkFile, SourceReach::DataSourceName),
+                         [](const auto &info) {
                              return std::string(info.param == SourceReach::DataLinkFile ? "DataLinkFile"
-                                                                                  : "DataSourceName");
+                                                                                        : "DataSourceName");
                          });
 
 } // namespace

@@ -187,14 +187,18 @@ TEST_P(PageSetUp, AValueMissingFromTheRowsReadIsReportedWithTheirStatement)
         QString table;
     };
     const Case cases[] = {
-        {"frmStart.GetAttachmentTypes", "UPDATE " + table("AttachmentTypes") + " SET \"Name\" = NULL WHERE \"Name\" = 'Plat'",
+        {"frmStart.GetAttachmentTypes",
+         "UPDATE " + table("AttachmentTypes") + " SET \"Name\" = NULL WHERE \"Name\" = 'Plat'",
          [this] { editor->GetAttachmentTypes(); }, "Error: 94\r\n", "AttachmentTypes"},
-        {"frmStart.BuildCreateTaskTab", "UPDATE " + table("TransTypes") + " SET \"Name\" = NULL WHERE \"Name\" = 'LINK'",
+        {"frmStart.BuildCreateTaskTab",
+         "UPDATE " + table("TransTypes") + " SET \"Name\" = NULL WHERE \"Name\" = 'LINK'",
          [this] { editor->BuildCreateTaskTab(); }, "Error: 94\r\n", "TransTypes"},
-        {"frmStart.GetTaskTypes", QString(), [this] {
+        {"frmStart.GetTaskTypes", QString(),
+         [this] {
              state.colTaskTypesAlias = "NoSuchColumn";
              editor->GetTaskTypes();
-         }, "Error: 3265\r\n", "TaskTypes"},
+         },
+         "Error: 3265\r\n", "TaskTypes"},
     };
     ASSERT_TRUE(editor->GetTaskTypes());
     editor->BuildCreateTaskGrid(state.parcelFields.get());

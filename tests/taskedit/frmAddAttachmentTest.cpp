@@ -140,9 +140,10 @@ TEST_F(AddAttachmentDialog, OKWithoutAPathAsksFirst)
                 click(d, "cmdCancel");
             }
         });
-        EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo),
-                  QStringList{"The attachment does not have a file path specified.\r\nDo you want to save the "
-                              "attachment?"});
+        EXPECT_EQ(
+            prompter.textsOf(ScriptedPrompter::Kind::YesNo),
+            QStringList{"The attachment does not have a file path specified.\r\nDo you want to save the "
+                        "attachment?"});
         EXPECT_EQ(stayedOpen, !yes);
         EXPECT_EQ(result, yes ? 1 : 2);
         EXPECT_EQ(record.value("AttachPath").toString(), QString());
@@ -152,8 +153,8 @@ TEST_F(AddAttachmentDialog, OKWithoutAPathAsksFirst)
 
 TEST_F(AddAttachmentDialog, CancelLeavesTheRecordAsItWas)
 {
-    const QVariantMap before{{"AttachName", "Deed"}, {"AttachType", "Deed"}, {"AttachDate", "03/05/1998"},
-                             {"AttachPath", ""}};
+    const QVariantMap before{
+        {"AttachName", "Deed"}, {"AttachType", "Deed"}, {"AttachDate", "03/05/1998"}, {"AttachPath", ""}};
     QVariantMap record = before;
     const int result = show(true, record, [](QDialog *d) {
         child<QLineEdit>(d, "txtName")->setText("Changed");

@@ -152,8 +152,8 @@ TEST_F(frmCreatePlanTest, TheTextFieldsKeepToTheirLengths)
             type(d, "txtSurveyorName", QString(52, 's'));
         },
         "cmdCreate");
-    EXPECT_EQ(sent(*dialog), "CREATEPLAN|" +
-              QString(128, 'n') + '|' + QString(255, 'd') + '|' + QString(50, 's') + "||");
+    EXPECT_EQ(sent(*dialog),
+              "CREATEPLAN|" + QString(128, 'n') + '|' + QString(255, 'd') + '|' + QString(50, 's') + "||");
 }
 
 TEST(CreatePlanTextTest, RemovingSeparatorsKeepsTheCursorInPlace)

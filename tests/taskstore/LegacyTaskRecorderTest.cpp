@@ -28,8 +28,10 @@ protected:
     QStringList rows(const QString &task)
     {
         QSqlQuery q(sample->Database());
-        q.exec("SELECT \"PIN\", \"Role\", \"TypeID\", \"TimeClose\", \"UserCloseID\", \"MasterID\" FROM \"Transactions\" "
-               "WHERE \"TaskID\"=" + task + " ORDER BY \"ID\"");
+        q.exec("SELECT \"PIN\", \"Role\", \"TypeID\", \"TimeClose\", \"UserCloseID\", \"MasterID\" FROM "
+               "\"Transactions\" "
+               "WHERE \"TaskID\"=" +
+               task + " ORDER BY \"ID\"");
         QStringList out;
         while (q.next())
             out << QString("%1 %2 %3 %4 %5%6")
@@ -68,19 +70,27 @@ TEST_F(LegacyTaskRecorderTest, ARetireTaskIsClosedWithOneClosedRowPerParcelAndAn
     const QStringList pins{"0104001005000", "0104001006000", "0104001009000"};
     recorder().InsertLegacyTask(state.retireTaskTypeID, pins);
     const QString task = newestTask();
-    EXPECT_EQ(scalar("SELECT \"Type\" FROM \"Tasks\" WHERE \"ID\"=" + task).toLongLong(), state.retireTaskTypeID);
-    EXPECT_EQ(scalar("SELECT \"Status\" || \"Genesis\" || \"IsNumber\" || \"UserOpen\" FROM \"Tasks\" WHERE \"ID\"=" +
-                     task)
-                  .toString(),
-              "CBrenvik02");
+    EXPECT_EQ(scalar("SELECT \"Type\" FROM \"Tasks\" WHERE \"ID\"=" + task).toLongLong(),
+              state.retireTaskTypeID);
+    EXPECT_EQ(
+        scalar(
+            "SELECT \"Status\" || \"Genesis\" || \"IsNumber\" || \"UserOpen\" FROM \"Tasks\" WHERE \"ID\"=" +
+            task)
+            .toString(),
+        "CBrenvik02");
     const QString retire = QString::number(state.retireTransTypeID);
-    EXPECT_EQ(rows(task), (QStringList{"0104001005000 P " + retire + " closed 2", "0104001006000 P " + retire + " closed 2",
+    EXPECT_EQ(rows(task), (QStringList{"0104001005000 P " + retire + " closed 2",
+                                       "0104001006000 P " + retire + " closed 2",
                                        "0104001009000 P " + retire + " closed 2"}));
-    EXPECT_EQ(scalar("SELECT COUNT(DISTINCT \"TimeClose\") FROM \"Transactions\" WHERE \"TaskID\"=" + task).toInt(), 1);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM \"Transactions\" T JOIN \"Tasks\" K ON K.\"ID\"=T.\"TaskID\" WHERE "
-                     "K.\"ID\"=" + task + " AND K.\"TimeOpen\"=T.\"TimeClose\"")
-                  .toInt(),
-              3)
+    EXPECT_EQ(
+        scalar("SELECT COUNT(DISTINCT \"TimeClose\") FROM \"Transactions\" WHERE \"TaskID\"=" + task).toInt(),
+        1);
+    EXPECT_EQ(
+        scalar("SELECT COUNT(*) FROM \"Transactions\" T JOIN \"Tasks\" K ON K.\"ID\"=T.\"TaskID\" WHERE "
+               "K.\"ID\"=" +
+               task + " AND K.\"TimeOpen\"=T.\"TimeClose\"")
+            .toInt(),
+        3)
         << "the task opens when its rows close";
     EXPECT_EQ(events, (QStringList{task + ":1", "events", task + ":2", "viewer 0 0"}));
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
@@ -93,15 +103,18 @@ TEST_F(LegacyTaskRecorderTest, EachSystemTypeWritesItsOwnTransactionsAndAddFirst
         QString expected;
     };
     const QString pin = "0104001005000";
-    for (const Case &c : {Case{state.unretireTaskTypeID, "C:" + pin + " P " + QString::number(state.unretireTransTypeID) + " closed 2"},
-                          Case{state.deleteTaskTypeID, "C:" + pin + " P " + QString::number(state.deleteTransTypeID) + " closed 2"},
-                          Case{state.addTaskTypeID, "O:" + pin + " C " + QString::number(state.addTransTypeID) +
-                                                        " closed 2|" + pin + " L " +
-                                                        QString::number(state.linkTransTypeID) + " open 2"}}) {
+    for (const Case &c : {Case{state.unretireTaskTypeID,
+                               "C:" + pin + " P " + QString::number(state.unretireTransTypeID) + " closed 2"},
+                          Case{state.deleteTaskTypeID,
+                               "C:" + pin + " P " + QString::number(state.deleteTransTypeID) + " closed 2"},
+                          Case{state.addTaskTypeID,
+                               "O:" + pin + " C " + QString::number(state.addTransTypeID) + " closed 2|" +
+                                   pin + " L " + QString::number(state.linkTransTypeID) + " open 2"}}) {
         events.clear();
         recorder().InsertLegacyTask(c.taskType, {pin});
         const QString task = newestTask();
-        EXPECT_EQ(scalar("SELECT \"Status\" FROM \"Tasks\" WHERE \"ID\"=" + task).toString() + ":" + rows(task).join('|'),
+        EXPECT_EQ(scalar("SELECT \"Status\" FROM \"Tasks\" WHERE \"ID\"=" + task).toString() + ":" +
+                      rows(task).join('|'),
                   c.expected);
         EXPECT_EQ(events.filter(task + ":2").size(), c.taskType == state.addTaskTypeID ? 0 : 1);
     }

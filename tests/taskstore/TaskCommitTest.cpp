@@ -42,7 +42,8 @@ public:
         state.linkingModel = std::make_shared<LinkingModel>();
         state.linkingModel->setModel(2);
         const auto id = [this](const QString &table, const QString &name) {
-            return scalar("SELECT \"ID\" FROM \"" + table + "\" WHERE UPPER(\"Name\")='" + name + "'").toLongLong();
+            return scalar("SELECT \"ID\" FROM \"" + table + "\" WHERE UPPER(\"Name\")='" + name + "'")
+                .toLongLong();
         };
         state.addTransTypeID = id("TransTypes", "ADD");
         state.retireTransTypeID = id("TransTypes", "RETIRE");
@@ -55,12 +56,20 @@ public:
         state.addCondoTaskTypeID = id("TaskTypes", "ADD CONDO");
         state.addCondoUnitsTaskTypeID = id("TaskTypes", "ADD CONDO UNITS");
         ASSERT_TRUE(types.GetTaskTypes(state));
-        columns = {own("CTROLE"), own("CTTRANSACTION"), own("CTDIRTY"), field("ID", 1),      field("PIN", 3),
-                   field("LEGAL", 3), field("TOTACRES", 1, true),       field("ACTIVE", 3), field("STATUS", 3),
+        columns = {own("CTROLE"),
+                   own("CTTRANSACTION"),
+                   own("CTDIRTY"),
+                   field("ID", 1),
+                   field("PIN", 3),
+                   field("LEGAL", 3),
+                   field("TOTACRES", 1, true),
+                   field("ACTIVE", 3),
+                   field("STATUS", 3),
                    field("SUBNAME", 3)};
         CtGridCols &c = state.ctGridCols;
         c.Reset();
-        c.Role = 0, c.Transaction = 1, c.Dirty = 2, c.ParcelID = 3, c.Pin = 4, c.Active = 7, c.Status = 8, c.SubName = 9;
+        c.Role = 0, c.Transaction = 1, c.Dirty = 2, c.ParcelID = 3, c.Pin = 4, c.Active = 7, c.Status = 8,
+        c.SubName = 9;
         rows.ReDim(columns.size());
     }
 
@@ -102,13 +111,15 @@ public:
     }
     long count(const QString &table, const QString &where = QString())
     {
-        return scalar("SELECT COUNT(*) FROM \"" + table + "\"" + (where.isEmpty() ? "" : " WHERE " + where)).toLongLong();
+        return scalar("SELECT COUNT(*) FROM \"" + table + "\"" + (where.isEmpty() ? "" : " WHERE " + where))
+            .toLongLong();
     }
     // A row of an existing parcel, read from the sample.
     void addParcel(const QString &role, const QString &pin, long transaction)
     {
         QSqlQuery q(sample->Database());
-        q.exec("SELECT \"ID\",\"LEGAL\",\"TOTACRES\",\"ACTIVE\",\"STATUS\" FROM \"PARCELS\" WHERE \"PIN\"='" + pin + "'");
+        q.exec("SELECT \"ID\",\"LEGAL\",\"TOTACRES\",\"ACTIVE\",\"STATUS\" FROM \"PARCELS\" WHERE \"PIN\"='" +
+               pin + "'");
         ASSERT_TRUE(q.next()) << pin.toStdString();
         const int r = rows.Count();
         rows.AppendRows(1);
@@ -253,12 +264,10 @@ TEST_F(TaskCommitTest, TheStructureCheckRefusesWithTheRuleOfTheType)
         QString message;
     };
     const QList<Case> cases{
-        {"ADD", 0,
-         [](TaskCommitTest &t) {
-             t.addParcel("C", "0104001002000", t.state.addTransTypeID);
-         },
+        {"ADD", 0, [](TaskCommitTest &t) { t.addParcel("C", "0104001002000", t.state.addTransTypeID); },
          "The Add task only allows new parcels. Remove any existing parcels from the task."},
-        {"LOT LINE ADJUSTMENT", 1, [](TaskCommitTest &) {}, "Creating existing task involving pivot parcels is not yet supported."},
+        {"LOT LINE ADJUSTMENT", 1, [](TaskCommitTest &) {},
+         "Creating existing task involving pivot parcels is not yet supported."},
         {"LOT LINE ADJUSTMENT", 0,
          [](TaskCommitTest &t) {
              t.addParcel("P", "0104001002000", t.state.retireTransTypeID);
@@ -332,7 +341,8 @@ TEST_F(TaskCommitTest, AnAdjustmentWithASurvivingParentTransfersAttributesBefore
 {
     state.linkingModel->setTransferToMasterLinking("Y");
     typeName = "BOUNDARY ADJUSTMENT";
-    const long boundary = scalar("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='BOUNDARY CHANGE'").toLongLong();
+    const long boundary =
+        scalar("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='BOUNDARY CHANGE'").toLongLong();
     addParcel("PS", "0104001001000", boundary);
     addHeader();
     addParcel("CX", "0104001001000", boundary);
@@ -341,9 +351,11 @@ TEST_F(TaskCommitTest, AnAdjustmentWithASurvivingParentTransfersAttributesBefore
     rows.SetValue(2, 2, true);
     rows.SetValue(2, 6, "5.5"); // a map attribute changed
     ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
-    EXPECT_EQ(map, (QStringList{"VERIFYEDITSTATE", "TRANSFERFEATUREATTRIBUTES|" + parent, "UPDATE|" + parent}));
+    EXPECT_EQ(map,
+              (QStringList{"VERIFYEDITSTATE", "TRANSFERFEATUREATTRIBUTES|" + parent, "UPDATE|" + parent}));
     EXPECT_DOUBLE_EQ(scalar("SELECT \"TOTACRES\" FROM \"PARCELS\" WHERE \"ID\"=" + parent).toDouble(), 5.5);
-    EXPECT_FALSE(scalar("SELECT \"MODDATE\" FROM \"PARCELS\" WHERE \"ID\"=" + parent).toString().startsWith("2002"));
+    EXPECT_FALSE(
+        scalar("SELECT \"MODDATE\" FROM \"PARCELS\" WHERE \"ID\"=" + parent).toString().startsWith("2002"));
     const QString at = "2026-05-04 09:30:00";
     EXPECT_EQ(transactionsOf(lastTask()),
               (QStringList{QString("0104001001000 %1 B %2").arg(boundary).arg(at),
@@ -361,7 +373,8 @@ TEST_F(TaskCommitTest, AnExistingTaskIsWrittenClosedWithoutTheMap)
     ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
     EXPECT_TRUE(map.isEmpty());
     const long task = lastTask();
-    EXPECT_EQ(scalar("SELECT \"Status\" FROM \"Tasks\" WHERE \"ID\"=" + QString::number(task)).toString(), "C");
+    EXPECT_EQ(scalar("SELECT \"Status\" FROM \"Tasks\" WHERE \"ID\"=" + QString::number(task)).toString(),
+              "C");
     EXPECT_EQ(count("Transactions", "\"TaskID\"=" + QString::number(task) + " AND \"TimeClose\" IS NULL"), 0);
     EXPECT_EQ(count("Transactions", "\"TaskID\"=" + QString::number(task)), 3);
     // The retire row leaves the parcel table alone in this mode.
@@ -382,22 +395,24 @@ TEST_F(TaskCommitTest, EditTaskRewritesTheStoredTasksRowsUnderItsOwnType)
     ASSERT_TRUE(other.exec("INSERT INTO \"Tasks\" (\"Type\", \"Status\") VALUES (" +
                            QString::number(state.retireTaskTypeID) + ", 'O')"));
     const long otherTask = lastTask();
-    ASSERT_TRUE(other.exec("INSERT INTO \"Transactions\" (\"TaskID\", \"MasterID\", \"TypeID\", \"PIN\", \"Role\") "
-                           "SELECT " + QString::number(otherTask) + ", \"ID\", " +
-                           QString::number(state.retireTransTypeID) +
-                           ", \"PIN\", 'P' FROM \"PARCELS\" WHERE \"PIN\"='0111002004000'"));
+    ASSERT_TRUE(
+        other.exec("INSERT INTO \"Transactions\" (\"TaskID\", \"MasterID\", \"TypeID\", \"PIN\", \"Role\") "
+                   "SELECT " +
+                   QString::number(otherTask) + ", \"ID\", " + QString::number(state.retireTransTypeID) +
+                   ", \"PIN\", 'P' FROM \"PARCELS\" WHERE \"PIN\"='0111002004000'"));
     addTask25Split();
     const long tasks = count("Tasks");
     ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(count("Tasks"), tasks);
-    EXPECT_EQ(transactionsOf(otherTask), (QStringList{"0111002004000 " + QString::number(state.retireTransTypeID) +
-                                                      " P open"}));
+    EXPECT_EQ(transactionsOf(otherTask),
+              (QStringList{"0111002004000 " + QString::number(state.retireTransTypeID) + " P open"}));
     EXPECT_EQ(scalar("SELECT \"TimeOpen\" FROM \"Tasks\" WHERE \"ID\"=25").toString(), "2026-05-04 09:30:00");
     const QString at = "2026-05-04 09:30:00";
     const QString add = QString::number(state.addTransTypeID), link = QString::number(state.linkTransTypeID);
-    EXPECT_EQ(transactionsOf(25), (QStringList{"0111002004000 " + QString::number(state.retireTransTypeID) + " P " + at,
-                                              "0111002010000 " + add + " C " + at, "0111002010000 " + link + " L open",
-                                              "0111002011000 " + add + " C " + at, "0111002011000 " + link + " L open"}));
+    EXPECT_EQ(transactionsOf(25),
+              (QStringList{"0111002004000 " + QString::number(state.retireTransTypeID) + " P " + at,
+                           "0111002010000 " + add + " C " + at, "0111002010000 " + link + " L open",
+                           "0111002011000 " + add + " C " + at, "0111002011000 " + link + " L open"}));
 }
 
 TEST_F(TaskCommitTest, EditTaskKeepsTheStoredRowsThePageDoesNotShow)
@@ -464,7 +479,8 @@ TEST_F(TaskCommitTest, DeleteTaskRemovesOnlyThatTasksRowsAndTakesOnlyAWholeNumbe
     const long parcels = count("PARCELS");
     prompter.planYesNo(true);
     ASSERT_TRUE(commit());
-    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).last(), "Are you sure you want to delete this task?");
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).last(),
+              "Are you sure you want to delete this task?");
     EXPECT_EQ(count("Tasks"), tasks - 1);
     EXPECT_EQ(count("Transactions"), transactions - own);
     EXPECT_EQ(count("PARCELS"), parcels);
@@ -472,14 +488,17 @@ TEST_F(TaskCommitTest, DeleteTaskRemovesOnlyThatTasksRowsAndTakesOnlyAWholeNumbe
 
 TEST(MapPreparationText, TheFailureQuestionFollowsTheKindsAndCounts)
 {
-    EXPECT_EQ(MapPreparation::FailureQuestion(true, false, 1, 1),
-              "Unable to remove the parcel to be retired from the map.\r\nWould you like to retire it anyway?");
+    EXPECT_EQ(
+        MapPreparation::FailureQuestion(true, false, 1, 1),
+        "Unable to remove the parcel to be retired from the map.\r\nWould you like to retire it anyway?");
     EXPECT_EQ(MapPreparation::FailureQuestion(false, true, 1, 3),
-              "Unable to remove 1 of the 3 parcels to be deleted from the map.\r\nWould you like to delete them anyway?");
+              "Unable to remove 1 of the 3 parcels to be deleted from the map.\r\nWould you like to delete "
+              "them anyway?");
     EXPECT_EQ(MapPreparation::FailureQuestion(true, true, 2, 2),
               "Unable to remove the parcels from the map.\r\nWould you like to delete/retire them anyway?");
-    EXPECT_EQ(MapPreparation::FailureQuestion(true, true, 1, 2),
-              "Unable to remove 1 of the 2 parcels from the map.\r\nWould you like to delete/retire them anyway?");
+    EXPECT_EQ(
+        MapPreparation::FailureQuestion(true, true, 1, 2),
+        "Unable to remove 1 of the 2 parcels from the map.\r\nWould you like to delete/retire them anyway?");
 }
 
 TEST_F(TaskCommitTest, ARetireOfAParcelWithAnOpenRetireFromAnEarlierTaskClosesThatOneAndWritesNoTask)
@@ -489,23 +508,27 @@ TEST_F(TaskCommitTest, ARetireOfAParcelWithAnOpenRetireFromAnEarlierTaskClosesTh
     const QString pin = "0104001002000";
     const QString id = QString::number(sample->ParcelId(pin));
     QSqlQuery q(sample->Database());
-    ASSERT_TRUE(q.exec("INSERT INTO \"Tasks\" (\"Type\",\"Genesis\",\"GUID\",\"UserOpen\",\"TimeOpen\",\"Status\") "
-                       "VALUES (3,'Brenvik','X',1,'2026-01-01 00:00:00','O')"));
+    ASSERT_TRUE(
+        q.exec("INSERT INTO \"Tasks\" (\"Type\",\"Genesis\",\"GUID\",\"UserOpen\",\"TimeOpen\",\"Status\") "
+               "VALUES (3,'Brenvik','X',1,'2026-01-01 00:00:00','O')"));
     const long earlier = lastTask();
-    ASSERT_TRUE(q.exec(QString("INSERT INTO \"Transactions\" (\"TaskID\",\"MasterID\",\"TypeID\",\"PIN\",\"Role\","
-                               "\"UserCloseID\") VALUES (%1,%2,%3,'%4','P',1)")
-                           .arg(earlier)
-                           .arg(id)
-                           .arg(state.retireTransTypeID)
-                           .arg(pin)));
+    ASSERT_TRUE(
+        q.exec(QString("INSERT INTO \"Transactions\" (\"TaskID\",\"MasterID\",\"TypeID\",\"PIN\",\"Role\","
+                       "\"UserCloseID\") VALUES (%1,%2,%3,'%4','P',1)")
+                   .arg(earlier)
+                   .arg(id)
+                   .arg(state.retireTransTypeID)
+                   .arg(pin)));
     addParcel("P", pin, state.retireTransTypeID);
     rows.SetValue(0, 8, QString());
     ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
-              QStringList{"Parcel retired successfully.\r\nA retire task was not created because the selected parcel "
-                          "had an open retire transaction from a previous task."});
+              QStringList{
+                  "Parcel retired successfully.\r\nA retire task was not created because the selected parcel "
+                  "had an open retire transaction from a previous task."});
     EXPECT_EQ(lastTask(), earlier);
-    EXPECT_EQ(scalar("SELECT \"Status\" FROM \"Tasks\" WHERE \"ID\"=" + QString::number(earlier)).toString(), "C");
+    EXPECT_EQ(scalar("SELECT \"Status\" FROM \"Tasks\" WHERE \"ID\"=" + QString::number(earlier)).toString(),
+              "C");
     EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM \"PARCELS\" WHERE \"ID\"=" + id).toString(), "N");
     EXPECT_EQ(delivered, QStringList{QString("%1|2|0").arg(earlier)});
 }
@@ -569,7 +592,8 @@ TEST_F(TaskCommitTest, UnderTheParcelFabricAPlanIsBuiltAndTheRetiredParentStaysA
     const QString parent = rows.Value(0, 3).toString();
     ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(map, (QStringList{"VERIFYEDITSTATE", "CREATEPLAN|ASPEN REPLAT|2026|||", "RETIRE|" + parent}));
-    EXPECT_EQ(scalar("SELECT \"SUBNAME\" FROM \"PARCELS\" WHERE \"PIN\"='0104001031000'").toString(), "ASPEN REPLAT");
+    EXPECT_EQ(scalar("SELECT \"SUBNAME\" FROM \"PARCELS\" WHERE \"PIN\"='0104001031000'").toString(),
+              "ASPEN REPLAT");
     EXPECT_EQ(scalar("SELECT \"STATUS\" FROM \"PARCELS\" WHERE \"ID\"=" + parent).toString(), "H");
     EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM \"PARCELS\" WHERE \"ID\"=" + parent).toString(), "N");
 }
@@ -601,7 +625,8 @@ TEST_F(TaskCommitTest, EditingACompletedTaskWritesEveryRowClosedWithoutLinkRows)
 TEST_F(TaskCommitTest, ASavedRowOfAParcelDeletedMeanwhileRollsTheCommitBackNamingIt)
 {
     typeName = "BOUNDARY ADJUSTMENT";
-    const long boundary = scalar("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='BOUNDARY CHANGE'").toLongLong();
+    const long boundary =
+        scalar("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='BOUNDARY CHANGE'").toLongLong();
     addParcel("PS", "0104001005000", boundary);
     addHeader();
     addParcel("CX", "0104001005000", boundary);
@@ -614,8 +639,10 @@ TEST_F(TaskCommitTest, ASavedRowOfAParcelDeletedMeanwhileRollsTheCommitBackNamin
     EXPECT_FALSE(commit());
     EXPECT_EQ(count("Tasks"), tasks);
     EXPECT_EQ(count("PARCELS", "\"PIN\"='0104001030000'"), 0);
-    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
-              (QStringList{"The parcel 0104001005000 no longer exists in the register.\r\nThe task was not written."}));
+    EXPECT_EQ(
+        prompter.textsOf(ScriptedPrompter::Kind::Message),
+        (QStringList{
+            "The parcel 0104001005000 no longer exists in the register.\r\nThe task was not written."}));
 }
 
 // Another clerk deletes the parcel, or the task, after the commit read it

@@ -113,7 +113,8 @@ protected:
     OpenTransactionTest()
     {
         exec("ALTER TABLE Transactions ADD COLUMN TypeID INTEGER");
-        exec("INSERT INTO Tasks VALUES (1, 'O', '2024-01-01'), (2, 'O', '2024-02-01'), (3, 'O', '2024-03-01')");
+        exec("INSERT INTO Tasks VALUES (1, 'O', '2024-01-01'), (2, 'O', '2024-02-01'), (3, 'O', "
+             "'2024-03-01')");
         // Parcel 7: two open retire rows of task 1 and an open one of task 2,
         // which also waits for parcel 8; an un-retire row of its own.
         exec("INSERT INTO Transactions (ID, TaskID, MasterID, Role, TypeID, TimeClose) VALUES "
@@ -142,7 +143,8 @@ TEST_F(OpenTransactionTest, ClosesEveryOpenTransactionOfTheTypeAndAnnouncesTasks
     EXPECT_EQ(announced, QStringList{"1:2"});
     // The closing time is one for all and written as a date.
     QSqlQuery q(QSqlDatabase::database(state.adoConnection));
-    ASSERT_TRUE(q.exec("SELECT COUNT(DISTINCT TimeClose) FROM Transactions WHERE ID IN (10,11,12)") && q.next());
+    ASSERT_TRUE(q.exec("SELECT COUNT(DISTINCT TimeClose) FROM Transactions WHERE ID IN (10,11,12)") &&
+                q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
 
     announced.clear();
@@ -187,7 +189,8 @@ TEST_F(OpenTransactionTest, AFailingCloseWritesNothingAndIsReported)
     EXPECT_TRUE(announced.isEmpty());
     const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains("the Function, frmStart.CompleteOpenTransaction,")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("the Function, frmStart.CompleteOpenTransaction,"))
+        << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains("Last Query: UPDATE \"Tasks\"")) << errors[0].toStdString();
 }
 

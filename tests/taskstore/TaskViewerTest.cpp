@@ -149,14 +149,15 @@ TEST_P(TaskViewerTest, ShowsOneRowPerTransactionOfTheChosenTasks)
     showViewer();
     viewer->UpdateTaskTabGrid(1, false);
     EXPECT_EQ(captions, 1);
-    ASSERT_EQ(column(F::TransID), transIdsOf("t.\"Status\" <> 'C'")) << prompter.texts().join("\n").toStdString();
+    ASSERT_EQ(column(F::TransID), transIdsOf("t.\"Status\" <> 'C'"))
+        << prompter.texts().join("\n").toStdString();
     ASSERT_GT(model().rowCount(), 0);
 
     QStringList captionsShown;
     for (int c = 0; c < model().columnCount(); ++c)
         captionsShown << model().headerData(c, Qt::Horizontal).toString();
-    EXPECT_EQ(captionsShown, QStringList({"TransID", "Origin", "TaskID", "Task", "Action", "PIN", "Role", "Status",
-                                          "TaskStatus"}));
+    EXPECT_EQ(captionsShown, QStringList({"TransID", "Origin", "TaskID", "Task", "Action", "PIN", "Role",
+                                          "Status", "TaskStatus"}));
     for (const QString &status : column(F::TaskStatus))
         EXPECT_EQ(status, "O");
     // Open link transactions read 0, closed ones 1; both show a picture.
@@ -167,7 +168,8 @@ TEST_P(TaskViewerTest, ShowsOneRowPerTransactionOfTheChosenTasks)
     const int roleColumn = TaskViewerModel::ColumnOfField(F::Role);
     for (int row = 0; row < model().rowCount(); ++row) {
         EXPECT_FALSE(model().index(row, statusColumn).data(Qt::DecorationRole).isNull());
-        EXPECT_FALSE(model().index(row, originColumn).data(Qt::DecorationRole).isNull()) << "Brenvik shows the map";
+        EXPECT_FALSE(model().index(row, originColumn).data(Qt::DecorationRole).isNull())
+            << "Brenvik shows the map";
         EXPECT_FALSE(model().index(row, roleColumn).data(Qt::DecorationRole).isNull());
         EXPECT_TRUE(model().index(row, roleColumn).data().toString().isEmpty());
     }
@@ -192,15 +194,18 @@ TEST_P(TaskViewerTest, MissingTypesShowEmptyCellsAndTasksWithoutTransactionsDoNo
     exec("INSERT INTO " + table("Tasks") +
          " (\"Type\", \"Genesis\", \"GUID\", \"TimeOpen\", \"Status\") VALUES (1, 'CAMA', 'G2', '2026-01-02 "
          "10:00:00', 'O')");
-    exec("INSERT INTO " + table("Transactions") + " (\"TaskID\", \"TypeID\", \"PIN\", \"Role\") SELECT \"ID\", 999, "
-         "'0104001001000', 'XH' FROM " + table("Tasks") + " WHERE \"GUID\" = 'G1'");
+    exec("INSERT INTO " + table("Transactions") +
+         " (\"TaskID\", \"TypeID\", \"PIN\", \"Role\") SELECT \"ID\", 999, "
+         "'0104001001000', 'XH' FROM " +
+         table("Tasks") + " WHERE \"GUID\" = 'G1'");
     taskIds = "SELECT [ID] FROM " + table("Tasks") + " WHERE [GUID] IN ('G1', 'G2')";
     viewer->UpdateTaskTabGrid(1, false);
     ASSERT_EQ(model().rowCount(), 1) << prompter.texts().join("\n").toStdString();
     EXPECT_TRUE(model().index(0, TaskViewerModel::ColumnOfField(F::TaskType)).data().toString().isEmpty());
     EXPECT_TRUE(model().index(0, TaskViewerModel::ColumnOfField(F::TransType)).data().toString().isEmpty());
     EXPECT_EQ(model().Field(0, F::Status).toString(), "0");
-    EXPECT_FALSE(model().index(0, TaskViewerModel::ColumnOfField(F::Origin)).data(Qt::DecorationRole).isNull());
+    EXPECT_FALSE(
+        model().index(0, TaskViewerModel::ColumnOfField(F::Origin)).data(Qt::DecorationRole).isNull());
     EXPECT_FALSE(model().index(0, TaskViewerModel::ColumnOfField(F::Role)).data(Qt::DecorationRole).isNull());
 }
 
@@ -227,9 +232,10 @@ TEST_P(TaskViewerTest, AllTasksWithoutAFolderAreShownOnlyAfterAYes)
     }
     prompter.planYesNo(false);
     viewer->UpdateTaskTabGrid(1, true);
-    ASSERT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo),
-              QStringList{"Selecting this option could take a long time to process depending on the genealogy "
-                          "history.\r\nDo you want to continue?"});
+    ASSERT_EQ(
+        prompter.textsOf(ScriptedPrompter::Kind::YesNo),
+        QStringList{"Selecting this option could take a long time to process depending on the genealogy "
+                    "history.\r\nDo you want to continue?"});
     EXPECT_EQ(prompter.shown().first().caption, state.productTitle);
     EXPECT_EQ(filter.currentIndex(), 0);
     EXPECT_EQ(model().rowCount(), 0);
@@ -265,7 +271,8 @@ TEST_P(TaskViewerTest, TheCurrentTransactionStaysCurrentWhileItIsListed)
     grdTasks.setCurrentIndex(model().index(open, 0));
 
     // Marked completed elsewhere: still listed, now closed.
-    exec("UPDATE " + table("Transactions") + " SET \"TimeClose\" = '2026-01-05 10:00:00' WHERE \"ID\" = " + transId);
+    exec("UPDATE " + table("Transactions") +
+         " SET \"TimeClose\" = '2026-01-05 10:00:00' WHERE \"ID\" = " + transId);
     viewer->UpdateTaskTabGrid(0, false);
     EXPECT_EQ(currentTransId(), transId);
     EXPECT_EQ(model().Field(model().RowOfTransId(transId), F::Status).toString(), "1");
@@ -301,18 +308,20 @@ TEST_P(TaskViewerTest, PagesOfAnySizeGiveTheRowsOfOneOrderedStatement)
     const struct {
         QString chosen, expected;
         bool tasksFirst;
-    } choices[] = {{QString(), "1 = 1", false},
-                   {T + ".[Status] = 'O'", "t.\"Status\" = 'O'", false},
-                   {T + ".[ID] IN (SELECT [ID] FROM " + table("Tasks") + " WHERE [GUID] LIKE 'S%')",
-                    "t.\"GUID\" LIKE 'S%'", false},
-                   {T + ".[ID] IN (SELECT [TaskID] FROM " + table("Transactions") + " WHERE [PIN] LIKE '0104001%')",
-                    "t.\"ID\" IN (SELECT \"TaskID\" FROM " + table("Transactions") + " WHERE \"PIN\" LIKE '0104001%')",
-                    true}};
+    } choices[] = {
+        {QString(), "1 = 1", false},
+        {T + ".[Status] = 'O'", "t.\"Status\" = 'O'", false},
+        {T + ".[ID] IN (SELECT [ID] FROM " + table("Tasks") + " WHERE [GUID] LIKE 'S%')",
+         "t.\"GUID\" LIKE 'S%'", false},
+        {T + ".[ID] IN (SELECT [TaskID] FROM " + table("Transactions") + " WHERE [PIN] LIKE '0104001%')",
+         "t.\"ID\" IN (SELECT \"TaskID\" FROM " + table("Transactions") + " WHERE \"PIN\" LIKE '0104001%')",
+         true}};
     // With tasks that have no opening time, then with none (their run is
     // then passed over).
     for (const bool untimed : {true, false}) {
         if (!untimed)
-            exec("UPDATE " + table("Tasks") + " SET \"TimeOpen\" = '2024-05-04 10:00:00' WHERE \"TimeOpen\" IS NULL");
+            exec("UPDATE " + table("Tasks") +
+                 " SET \"TimeOpen\" = '2024-05-04 10:00:00' WHERE \"TimeOpen\" IS NULL");
         for (const auto &choice : choices) {
             const QStringList expected = transIdsInOrder(choice.expected);
             ASSERT_GE(expected.size(), 11);
@@ -400,7 +409,8 @@ TEST_P(TaskViewerTest, AFailedQueryIsReportedAndLeavesTheGridAsItWas)
     viewer->UpdateTaskTabGrid(0, false);
     const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains("An error occurred in the Sub, frmStart.UpdateTaskTabGrid, of ")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("An error occurred in the Sub, frmStart.UpdateTaskTabGrid, of "))
+        << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains("Last Query: SELECT ")) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains("NoSuchTable"));
     EXPECT_EQ(model().rowCount(), rows);
@@ -408,4 +418,6 @@ TEST_P(TaskViewerTest, AFailedQueryIsReportedAndLeavesTheGridAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(Databases, TaskViewerTest,
                          ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
-                         [](const auto &info) { return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL"; });
+                         [](const auto &info) {
+                             return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
+                         });

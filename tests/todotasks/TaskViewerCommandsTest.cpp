@@ -28,13 +28,17 @@ protected:
         taskCommit = std::make_unique<TaskViewerPeer>(*viewer);
         // A pending task of two transactions, the first closed.
         const QString tasks = table("Tasks"), trans = table("Transactions");
-        exec("INSERT INTO " + tasks + " (\"Type\", \"Genesis\", \"GUID\", \"Status\") VALUES (7, 'Brenvik', 'G-1', 'O')");
+        exec("INSERT INTO " + tasks +
+             " (\"Type\", \"Genesis\", \"GUID\", \"Status\") VALUES (7, 'Brenvik', 'G-1', 'O')");
         QSqlQuery q(sample->Database());
         ASSERT_TRUE(q.exec("SELECT \"ID\" FROM " + tasks + " WHERE \"GUID\" = 'G-1'") && q.next());
         taskId = q.value(0).toLongLong();
-        exec("INSERT INTO " + trans + " (\"TaskID\", \"TypeID\", \"PIN\", \"Role\", \"TimeClose\") VALUES "
-             "(?, 3, '9999001001000', 'P', '2024-01-01 00:00:00')", {taskId});
-        exec("INSERT INTO " + trans + " (\"TaskID\", \"TypeID\", \"PIN\", \"Role\") VALUES (?, 1, '9999001002000', 'C')",
+        exec("INSERT INTO " + trans +
+                 " (\"TaskID\", \"TypeID\", \"PIN\", \"Role\", \"TimeClose\") VALUES "
+                 "(?, 3, '9999001001000', 'P', '2024-01-01 00:00:00')",
+             {taskId});
+        exec("INSERT INTO " + trans +
+                 " (\"TaskID\", \"TypeID\", \"PIN\", \"Role\") VALUES (?, 1, '9999001002000', 'C')",
              {taskId});
         ASSERT_TRUE(q.exec("SELECT \"ID\" FROM " + trans + " WHERE \"TaskID\" = " + QString::number(taskId) +
                            " ORDER BY \"ID\""));
@@ -78,7 +82,8 @@ protected:
     {
         QSqlQuery q(sample->Database());
         EXPECT_TRUE(q.exec("SELECT x.\"TimeClose\", t.\"Status\" FROM " + table("Transactions") + " x JOIN " +
-                           table("Tasks") + " t ON t.\"ID\" = x.\"TaskID\" WHERE x.\"ID\" = " + QString::number(transId)));
+                           table("Tasks") +
+                           " t ON t.\"ID\" = x.\"TaskID\" WHERE x.\"ID\" = " + QString::number(transId)));
         EXPECT_TRUE(q.next());
         return QString(q.value(0).isNull() ? "open" : "closed") + "|" + q.value(1).toString();
     }
@@ -105,7 +110,8 @@ protected:
 TEST_P(TaskViewerCommandsTest, MarkingTheLastOpenTransactionCompletesTheTaskAndPendingReopensIt)
 {
     EXPECT_EQ(rightClick(transIds[0], QString()), QStringList({"Mark As Pending", "-", "Locate In Grid"}));
-    EXPECT_EQ(rightClick(transIds[1], "mnuCompleted"), QStringList({"Mark As Completed", "-", "Locate In Grid"}));
+    EXPECT_EQ(rightClick(transIds[1], "mnuCompleted"),
+              QStringList({"Mark As Completed", "-", "Locate In Grid"}));
     EXPECT_EQ(closedAndStatus(transIds[1]), "closed|C");
     EXPECT_EQ(closedAndStatus(transIds[0]), "closed|C") << "the other transaction is unchanged";
     EXPECT_EQ(selectedTransId(), transIds[1]) << "the same transaction is selected again";
@@ -127,7 +133,8 @@ TEST_P(TaskViewerCommandsTest, MarkAsPendingChangesNothingWhenItsSecondStatement
     state.tblTasks = "NoSuchTasks";
     page->ViewerCommands().mnuPending_Click();
     ASSERT_EQ(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).size(), 1);
-    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport)[0].contains("frmMenus.mnuPending_Click"));
+    EXPECT_TRUE(
+        prompter.textsOf(ScriptedPrompter::Kind::ErrorReport)[0].contains("frmMenus.mnuPending_Click"));
     state.tblTasks = sample->Table("Tasks");
     EXPECT_EQ(closedAndStatus(transIds[0]), "closed|O") << "the transaction stays closed";
 }
@@ -181,6 +188,8 @@ TEST_P(TaskViewerCommandsTest, MarkAsCompletedChangesNothingWhenTheCompletionFai
 
 INSTANTIATE_TEST_SUITE_P(Backends, TaskViewerCommandsTest,
                          ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
-                         [](const auto &info) { return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL"; });
+                         [](const auto &info) {
+                             return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
+                         });
 
 } // namespace

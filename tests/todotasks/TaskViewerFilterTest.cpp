@@ -27,23 +27,28 @@ protected:
         // Enough pending tasks in one folder for the "Top 100" limit to bite,
         // and a task without any transaction.
         for (int n = 0; n < 120; ++n) {
-            exec("INSERT INTO " + table("Tasks") + " (\"Type\", \"Genesis\", \"Status\") VALUES (7, 'Filter', ?)",
+            exec("INSERT INTO " + table("Tasks") +
+                     " (\"Type\", \"Genesis\", \"Status\") VALUES (7, 'Filter', ?)",
                  {n % 3 == 0 ? "C" : "O"});
         }
-        exec("INSERT INTO " + table("Tasks") + " (\"Type\", \"Genesis\", \"Status\") VALUES (7, 'Filter', NULL)");
+        exec("INSERT INTO " + table("Tasks") +
+             " (\"Type\", \"Genesis\", \"Status\") VALUES (7, 'Filter', NULL)");
         // More tasks without a transaction than a page has rows, before the
         // others in time.
         for (int n = 0; n < 8; ++n)
-            exec("INSERT INTO " + table("Tasks") + " (\"Type\", \"Genesis\", \"Status\", \"TimeOpen\") "
+            exec("INSERT INTO " + table("Tasks") +
+                 " (\"Type\", \"Genesis\", \"Status\", \"TimeOpen\") "
                  "VALUES (7, 'Empty', 'C', '2024-05-01 09:00:00')");
         QSqlQuery ids(sample->Database());
-        ASSERT_TRUE(ids.exec("SELECT \"ID\" FROM " + table("Tasks") + " WHERE \"Genesis\" = 'Filter' ORDER BY \"ID\""));
+        ASSERT_TRUE(ids.exec("SELECT \"ID\" FROM " + table("Tasks") +
+                             " WHERE \"Genesis\" = 'Filter' ORDER BY \"ID\""));
         QList<qlonglong> added;
         while (ids.next())
             added << ids.value(0).toLongLong();
         ASSERT_EQ(added.size(), 121);
         for (int n = 0; n + 1 < added.size(); ++n)
-            exec("INSERT INTO " + table("Transactions") + " (\"TaskID\", \"TypeID\", \"PIN\", \"Role\") VALUES (?, 1, ?, 'C')",
+            exec("INSERT INTO " + table("Transactions") +
+                     " (\"TaskID\", \"TypeID\", \"PIN\", \"Role\") VALUES (?, 1, ?, 'C')",
                  {added[n], QString("0230005%1000").arg(100 + n, 3, 10, QChar('0'))});
         // Opening times out of the ids' order, some shared, some missing;
         // tasks with several transactions in one folder; PINs with letters,
@@ -54,7 +59,8 @@ protected:
         const char *const extra[] = {"0230005100001", "0230005100002", "0216001001000", "AB%1_000",
                                      "ab%1x000",      "AB_1000",       "Ab%1_001",      "XAB%1_000"};
         for (int n = 0; n < 8; ++n)
-            exec("INSERT INTO " + table("Transactions") + " (\"TaskID\", \"TypeID\", \"PIN\", \"Role\") VALUES (?, 1, ?, 'C')",
+            exec("INSERT INTO " + table("Transactions") +
+                     " (\"TaskID\", \"TypeID\", \"PIN\", \"Role\") VALUES (?, 1, ?, 'C')",
                  {added[3 * n], QString(extra[n])});
         readTasks();
     }
@@ -115,11 +121,13 @@ protected:
     QStringList viewerRows(const QString &statement, bool tasksFirst)
     {
         const std::optional<QString> chosen = page->TaskViewerTasks(statement);
-        TaskViewerPages pages(state, chosen ? *chosen : TaskViewerQuery::TasksIn(state, statement), tasksFirst);
+        TaskViewerPages pages(state, chosen ? *chosen : TaskViewerQuery::TasksIn(state, statement),
+                              tasksFirst);
         QStringList rows;
         for (int guard = 0; !pages.AtEnd() && guard < 1000; ++guard)
             for (const QVariantList &row : pages.Next(7))
-                rows << row.value(TaskViewerQuery::TaskID).toString() + "/" + row.value(TaskViewerQuery::TransID).toString();
+                rows << row.value(TaskViewerQuery::TaskID).toString() + "/" +
+                            row.value(TaskViewerQuery::TransID).toString();
         return rows;
     }
 
@@ -133,7 +141,8 @@ protected:
         QSqlQuery q(sample->Database());
         const QString sql = "SELECT t.\"ID\", x.\"ID\" FROM " + table("Tasks") + " t INNER JOIN " +
                             table("Transactions") + " x ON t.\"ID\" = x.\"TaskID\" WHERE t.\"ID\" IN (" +
-                            list.join(",") + ") ORDER BY CASE WHEN t.\"TimeOpen\" IS NULL THEN 0 ELSE 1 END, "
+                            list.join(",") +
+                            ") ORDER BY CASE WHEN t.\"TimeOpen\" IS NULL THEN 0 ELSE 1 END, "
                             "t.\"TimeOpen\", t.\"ID\", x.\"ID\"";
         EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
         QStringList rows;
@@ -149,8 +158,8 @@ protected:
 // The tasks, the caption's count and the viewer's rows and their order.
 TEST_P(TaskViewerFilterTest, EachEntryListsAndCountsItsTasks)
 {
-    for (const QString &folder : {QString(), QString("0230005"), QString("0216"), QString("AB%1_"), QString("ab"),
-                                  QString("AB_"), QString("0230005100")}) {
+    for (const QString &folder : {QString(), QString("0230005"), QString("0216"), QString("AB%1_"),
+                                  QString("ab"), QString("AB_"), QString("0230005100")}) {
         for (int entry = 0; entry < TaskViewerFilter::Entries; ++entry) {
             SCOPED_TRACE(QString("folder '%1' entry %2").arg(folder).arg(entry).toStdString());
             parcels.folder = folder;
@@ -293,16 +302,19 @@ TEST(TaskViewerFilterText, StatementsOfEachForm)
     s.tblTransactions = "Transactions";
     s.colTransactionsTaskID = "TaskID";
     s.colTransactionsPIN = "PIN";
-    EXPECT_EQ(TaskViewerFilter::Statement(s, "", 0),
-              "SELECT TOP 100 [Tasks].[ID] FROM [Tasks] WHERE ([Tasks].[Status] < 'C' OR [Tasks].[Status] > 'C')");
+    EXPECT_EQ(
+        TaskViewerFilter::Statement(s, "", 0),
+        "SELECT TOP 100 [Tasks].[ID] FROM [Tasks] WHERE ([Tasks].[Status] < 'C' OR [Tasks].[Status] > 'C')");
     EXPECT_EQ(TaskViewerFilter::Statement(s, "", 4), "SELECT [Tasks].[ID] FROM [Tasks]");
-    EXPECT_EQ(TaskViewerFilter::Statement(s, "01_2", 1),
-              "SELECT TOP 100 [Tasks].[ID] FROM [Tasks] WHERE [Tasks].[ID] IN (SELECT [Transactions].[TaskID] "
-              "FROM [Transactions] WHERE [Transactions].[PIN] LIKE '01{_}2%') AND [Tasks].[Status] = 'C' "
-              "ORDER BY [Tasks].[ID] ASC");
-    EXPECT_EQ(TaskViewerFilter::Condition(s, "01_2", 3),
-              "[Tasks].[ID] IN (SELECT [Transactions].[TaskID] FROM [Transactions] WHERE [Transactions].[PIN] "
-              "LIKE '01{_}2%') AND [Tasks].[Status] = 'C'");
+    EXPECT_EQ(
+        TaskViewerFilter::Statement(s, "01_2", 1),
+        "SELECT TOP 100 [Tasks].[ID] FROM [Tasks] WHERE [Tasks].[ID] IN (SELECT [Transactions].[TaskID] "
+        "FROM [Transactions] WHERE [Transactions].[PIN] LIKE '01{_}2%') AND [Tasks].[Status] = 'C' "
+        "ORDER BY [Tasks].[ID] ASC");
+    EXPECT_EQ(
+        TaskViewerFilter::Condition(s, "01_2", 3),
+        "[Tasks].[ID] IN (SELECT [Transactions].[TaskID] FROM [Transactions] WHERE [Transactions].[PIN] "
+        "LIKE '01{_}2%') AND [Tasks].[Status] = 'C'");
     EXPECT_EQ(TaskViewerFilter::Condition(s, "", 4), QString());
     EXPECT_FALSE(TaskViewerFilter::Condition(s, "01", 0));
     s.databaseType = 4;
@@ -317,6 +329,8 @@ TEST(TaskViewerFilterText, StatementsOfEachForm)
 
 INSTANTIATE_TEST_SUITE_P(Backends, TaskViewerFilterTest,
                          ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
-                         [](const auto &info) { return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL"; });
+                         [](const auto &info) {
+                             return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
+                         });
 
 } // namespace

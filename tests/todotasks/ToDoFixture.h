@@ -35,11 +35,13 @@ protected:
             q.addBindValue(v);
         ASSERT_TRUE(q.exec()) << sql.toStdString() << q.lastError().text().toStdString();
     }
-    // One row per to-do row of the task, in id order: status|user open|user close|time open set|time close set.
+    // One row per to-do row of the task, in id order: status|user open|user close|time open set|time close
+    // set.
     QStringList rowsOf(const QString &taskId)
     {
         QSqlQuery q(sample->Database());
-        q.prepare("SELECT \"MR_STATUS\", \"MR_USEROPEN\", \"MR_USERCLOSE\", \"MR_TIMEOPEN\", \"MR_TIMECLOSE\" FROM " +
+        q.prepare("SELECT \"MR_STATUS\", \"MR_USEROPEN\", \"MR_USERCLOSE\", \"MR_TIMEOPEN\", "
+                  "\"MR_TIMECLOSE\" FROM " +
                   toDoTable() + " WHERE \"MR_TASKID\" = ? ORDER BY \"ID\"");
         q.addBindValue(taskId);
         EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();

@@ -36,8 +36,8 @@ protected:
     }
     void selectRow(int row)
     {
-        grdToDo.selectionModel()->setCurrentIndex(grdToDo.model()->index(row, 0),
-                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        grdToDo.selectionModel()->setCurrentIndex(
+            grdToDo.model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     bool bold(int row) const
     {
@@ -52,8 +52,8 @@ TEST_P(ToDoGridTest, ListsWaitingAndOpenTasksOldestFirstWithTheirCaptions)
     QStringList captions;
     for (int c = 0; c < m->columnCount(); ++c)
         captions << m->headerData(c, Qt::Horizontal).toString();
-    EXPECT_EQ(captions, QStringList({"Status", "Task", "Task Type", "Parent", "Recorded", "Requested By", "Opened By",
-                                     "Opened"}));
+    EXPECT_EQ(captions, QStringList({"Status", "Task", "Task Type", "Parent", "Recorded", "Requested By",
+                                     "Opened By", "Opened"}));
     const QModelIndex status = m->index(0, column("MR_STATUS"));
     EXPECT_TRUE(status.data().toString().isEmpty()) << "the status shows as a picture";
     EXPECT_FALSE(status.data(Qt::DecorationRole).isNull());
@@ -69,7 +69,8 @@ TEST_P(ToDoGridTest, TheUsersOwnOpenTaskIsBold)
     QList<bool> bolds;
     for (int r = 0; r < 6; ++r)
         bolds << bold(r);
-    EXPECT_EQ(bolds, QList<bool>({false, true, true, false, false, false})) << "another letter case is another user";
+    EXPECT_EQ(bolds, QList<bool>({false, true, true, false, false, false}))
+        << "another letter case is another user";
     EXPECT_NE(grdToDo.model()->index(1, column("MR_STATUS")).data(Qt::DecorationRole),
               grdToDo.model()->index(0, column("MR_STATUS")).data(Qt::DecorationRole));
 }
@@ -103,13 +104,15 @@ TEST_P(ToDoGridTest, TheMenuActsOnTheRowAndTheRefreshKeepsThePlace)
     for (const QModelIndex &row : grdToDo.selectionModel()->selectedRows())
         selected << tasks().at(row.row());
     selected.sort();
-    EXPECT_EQ(selected, QStringList({"REQ-0001", "REQ-1001", "REQ-1003"})) << "the current row by place, the rest by task";
+    EXPECT_EQ(selected, QStringList({"REQ-0001", "REQ-1001", "REQ-1003"}))
+        << "the current row by place, the rest by task";
 
     // No row selected: only Refresh Grid.
     grdToDo.selectionModel()->clearSelection();
     chrome.choose.clear();
     grid().grdToDo_MouseUp(2, {});
-    EXPECT_EQ(chrome.shown, QStringList({"Open Task (off)", "Ignore Task (off)", "Delete Task (off)", "-", "Refresh Grid"}));
+    EXPECT_EQ(chrome.shown, QStringList({"Open Task (off)", "Ignore Task (off)", "Delete Task (off)", "-",
+                                         "Refresh Grid"}));
     grid().mnuToDoDelete_Click(QString());
     EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message).last(),
               "Unable to delete the task, because there was an issue obtaining the task id.");
@@ -122,7 +125,8 @@ TEST_P(ToDoGridTest, TheFilterBarFiltersAndSurvivesARefresh)
     ASSERT_TRUE(header.FilterBar());
     header.SetFilterText(column("MR_TASKTYPE"), "combine");
     grid().grdToDo_FilterChange(column("MR_TASKTYPE"));
-    EXPECT_EQ(tasks(), QStringList({"REQ-1002", "REQ-1002", "REQ-1003", "REQ-1003"})) << "letter case ignored";
+    EXPECT_EQ(tasks(), QStringList({"REQ-1002", "REQ-1002", "REQ-1003", "REQ-1003"}))
+        << "letter case ignored";
     // Every row selected: the first row of each task comes back selected.
     selectRow(0);
     grdToDo.selectAll();
@@ -164,11 +168,13 @@ TEST_P(ToDoGridTest, AToDoTableThatDoesNotExistLeavesTheGridUnbound)
     state.toDoTasks->Initialize(state, "MRA|1|NoSuchTable||MR_STATUS:S:MR_TASKID:T:MR_TASKTYPE:Y:MR_PARENT:P:"
                                        "MR_USEROPEN:U:MR_TIMEOPEN:O");
     QTableView otherToDo, otherTasks;
-    ToDoTaskPage other(state, {&otherToDo, nullptr, nullptr, nullptr, &filter, &otherTasks}, chrome, ServicePeers{});
+    ToDoTaskPage other(state, {&otherToDo, nullptr, nullptr, nullptr, &filter, &otherTasks}, chrome,
+                       ServicePeers{});
     other.BuildToDoTaskGrid();
     EXPECT_FALSE(other.IsToDoGridBound());
     ASSERT_EQ(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).size(), 1);
-    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport)[0].contains("frmStart.BuildToDoTaskGrid"));
+    EXPECT_TRUE(
+        prompter.textsOf(ScriptedPrompter::Kind::ErrorReport)[0].contains("frmStart.BuildToDoTaskGrid"));
     other.RefreshToDoGrid();
     EXPECT_EQ(prompter.shown().size(), 1) << "an unbound grid is not refreshed";
 }
@@ -190,14 +196,16 @@ TEST_P(ToDoGridTest, ALongTableIsReadAsItIsShownWithTheSameRowsFiltersAndStyles)
                     .arg(r % 20 + 1, 2, 10, QChar('0'));
     }
     exec("INSERT INTO {T} (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\", \"MR_USEROPEN\", "
-         "\"MR_RECORDEDDATE\") VALUES " + rows.join(','));
+         "\"MR_RECORDEDDATE\") VALUES " +
+         rows.join(','));
     // Every row at once, as the grid read them before.
     QStringList expected;
     {
         QSqlQuery all(sample->Database());
         ASSERT_TRUE(all.exec(grid().Statement()));
         while (all.next())
-            expected << all.value(column("MR_TASKID")).toString() + '/' + all.value(column("MR_PARENT")).toString();
+            expected << all.value(column("MR_TASKID")).toString() + '/' +
+                            all.value(column("MR_PARENT")).toString();
     }
     ASSERT_EQ(expected.size(), 6 + 600);
     page->RefreshToDoGrid();
@@ -248,7 +256,8 @@ TEST_P(ToDoGridTest, AWindowOfRowsComesInOrderFromTheIndex)
         if (!sqlite) {
             ASSERT_TRUE(q.exec("SET " + setting + " = off"));
         }
-    ASSERT_TRUE(q.exec((sqlite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + window)) << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.exec((sqlite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + window))
+        << q.lastError().text().toStdString();
     QStringList plan;
     while (q.next())
         plan << q.value(sqlite ? 3 : 0).toString();
@@ -284,7 +293,10 @@ TEST_P(ToDoGridTest, ARefreshWithoutACurrentRowKeepsToTheTop)
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ToDoGridTest, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
-                         [](const auto &info) { return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL"; });
+INSTANTIATE_TEST_SUITE_P(Backends, ToDoGridTest,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         [](const auto &info) {
+                             return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
+                         });
 
 } // namespace

@@ -54,9 +54,9 @@ TEST(ToDoSetting, UnreadableSettingsLeaveTheQueueUnconfigured)
         QString setting;
         Kind kind;
     } cases[] = {
-        {"MRA|1|ToDo|A:B", Kind::ErrorReport},                                   // four fields
+        {"MRA|1|ToDo|A:B", Kind::ErrorReport}, // four fields
         {"MRA|1|ToDo||" + QString(DisplayMap).replace("MR_PARENT", "mr_parent"), Kind::Message},
-        {"MRA|1|ToDo||" + DisplayMap + ":MR_STATUS:Again", Kind::ErrorReport},      // a column twice
+        {"MRA|1|ToDo||" + DisplayMap + ":MR_STATUS:Again", Kind::ErrorReport}, // a column twice
         {"", Kind::ErrorReport},
     };
     for (const auto &c : cases) {
@@ -68,9 +68,10 @@ TEST(ToDoSetting, UnreadableSettingsLeaveTheQueueUnconfigured)
         if (c.kind == Kind::ErrorReport)
             EXPECT_TRUE(q.prompter.shown()[0].text.contains("clsToDoTasks.Initialize"));
         else
-            EXPECT_EQ(q.prompter.shown()[0].text,
-                      "The ToDo tab requires configuration, so it will not be visible.  To re-configure please "
-                      "close Marrowby Administrator and open Marrowby Administrator Configuration.");
+            EXPECT_EQ(
+                q.prompter.shown()[0].text,
+                "The ToDo tab requires configuration, so it will not be visible.  To re-configure please "
+                "close Marrowby Administrator and open Marrowby Administrator Configuration.");
     }
 }
 
@@ -97,8 +98,8 @@ TEST_P(ToDoQueue, ChecksOutReleasesAndFinalizesEveryRowOfATask)
     EXPECT_EQ(rowsOf("REQ-1002"), QStringList({"2|clerk|clerk|t|t", "2|clerk|clerk|t|t"}))
         << "finalizing keeps who opened it";
     EXPECT_FALSE(queue().CheckOutTask("REQ-1002")) << "a finalized task is not waiting";
-    EXPECT_EQ(prompter.textsOf(Kind::Message).last(), "Task record not found in the " +
-                                                          sample->Table("ToDoTasks") + " table.");
+    EXPECT_EQ(prompter.textsOf(Kind::Message).last(),
+              "Task record not found in the " + sample->Table("ToDoTasks") + " table.");
     EXPECT_EQ(rowsOf("REQ-1002").first(), "2|clerk|clerk|t|t");
 
     const int before = refreshes;
@@ -130,8 +131,10 @@ TEST_P(ToDoQueue, AnotherOpenTaskIsReleasedOnlyWhenTheUserAgrees)
     prompter.planYesNo(false);
     EXPECT_FALSE(queue().CheckOutTask("REQ-1004"));
     EXPECT_EQ(queue().OpenTaskID(), "REQ-1001");
-    EXPECT_EQ(prompter.textsOf(Kind::YesNo),
-              QStringList({"A task is already open.\r\nDo you want to abort the current task to open another task?"}));
+    EXPECT_EQ(
+        prompter.textsOf(Kind::YesNo),
+        QStringList(
+            {"A task is already open.\r\nDo you want to abort the current task to open another task?"}));
     EXPECT_EQ(rowsOf("REQ-1004"), QStringList({"0|||-|-"}));
 
     prompter.planYesNo(true);
@@ -142,11 +145,14 @@ TEST_P(ToDoQueue, AnotherOpenTaskIsReleasedOnlyWhenTheUserAgrees)
 
 TEST_P(ToDoQueue, IdsAndParentsReachTheStatementsBound)
 {
-    exec("INSERT INTO {T} (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\") VALUES (?, 'SPLIT', ?, 0)",
+    exec("INSERT INTO {T} (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\") VALUES (?, 'SPLIT', "
+         "?, 0)",
          {"O'Brien 1", "0216003001000"});
-    exec("INSERT INTO {T} (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\") VALUES (?, 'SPLIT', NULL, 0)",
+    exec("INSERT INTO {T} (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\") VALUES (?, 'SPLIT', "
+         "NULL, 0)",
          {"O'Brien 1"});
-    exec("INSERT INTO {T} (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\") VALUES (?, 'SPLIT', '', 0)",
+    exec("INSERT INTO {T} (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\") VALUES (?, 'SPLIT', "
+         "'', 0)",
          {"x' OR '1'='1"});
     ASSERT_TRUE(queue().CheckOutTask("O'Brien 1")) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(queue().TaskParents().size(), 1) << "an empty or NULL parent is no parent";
@@ -165,15 +171,16 @@ TEST_P(ToDoQueue, IgnoreAndDeleteRefuseAnOpenTaskAndAskBeforeDeleting)
     prompter.clear();
     queue().IgnoreTask("REQ-1001");
     queue().DeleteTask("REQ-1001");
-    EXPECT_EQ(prompter.textsOf(Kind::Message),
-              QStringList({"This task is open and cannot be ignored.", "This task is open and cannot be deleted."}));
+    EXPECT_EQ(prompter.textsOf(Kind::Message), QStringList({"This task is open and cannot be ignored.",
+                                                            "This task is open and cannot be deleted."}));
     EXPECT_EQ(prompter.shown()[1].caption, "Delete Not Allowed");
     EXPECT_EQ(rowsOf("REQ-1001"), QStringList({"1|clerk||t|-"}));
 
     prompter.clear();
     prompter.planYesNo(false);
     queue().DeleteTask("REQ-1003");
-    EXPECT_EQ(prompter.textsOf(Kind::YesNo), QStringList({"Are you sure you want to delete the selected ToDo task?"}));
+    EXPECT_EQ(prompter.textsOf(Kind::YesNo),
+              QStringList({"Are you sure you want to delete the selected ToDo task?"}));
     EXPECT_EQ(rowsOf("REQ-1003").size(), 2);
     prompter.planYesNo(true);
     queue().DeleteTask("REQ-1003");
@@ -190,7 +197,8 @@ TEST_P(ToDoQueue, IgnoreAndDeleteRefuseAnOpenTaskAndAskBeforeDeleting)
 TEST_P(ToDoQueue, AMappingOfAMissingColumnLeavesTheTaskWaiting)
 {
     clsToDoTasks q;
-    ASSERT_TRUE(q.Initialize(state, "MRA|1|" + sample->Table("ToDoTasks") + "|MR_NOSUCH:DOCUMENT|" + DisplayMap));
+    ASSERT_TRUE(
+        q.Initialize(state, "MRA|1|" + sample->Table("ToDoTasks") + "|MR_NOSUCH:DOCUMENT|" + DisplayMap));
     q.SetCurrentUser("clerk");
     EXPECT_FALSE(q.CheckOutTask("REQ-1001"));
     EXPECT_FALSE(q.TaskIsOpen());
@@ -378,5 +386,8 @@ TEST_P(ToDoQueue, AChangeThatLosesARaceWritesNothingAndSaysWhy)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ToDoQueue, ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
-                         [](const auto &info) { return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL"; });
+INSTANTIATE_TEST_SUITE_P(Backends, ToDoQueue,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         [](const auto &info) {
+                             return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
+                         });

@@ -25,7 +25,10 @@ public:
     // map as it is: "failed", or nothing at all.
     enum class Scripted { Failed, Nothing };
     // Answers the command word normally `after` more times, then as scripted.
-    void Script(const QString &word, Scripted answer, int after = 0) { m_scripts.insert(word, {answer, after}); }
+    void Script(const QString &word, Scripted answer, int after = 0)
+    {
+        m_scripts.insert(word, {answer, after});
+    }
     void ClearScripts() { m_scripts.clear(); }
 
 private:

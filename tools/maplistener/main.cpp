@@ -47,7 +47,8 @@ int main(int argc, char **argv)
     if (parser.isSet(mapOption)) {
         QFile file(parser.value(mapOption));
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            QTextStream(stderr) << "marrowby-maplistener: cannot read the map file " << file.fileName() << "\n";
+            QTextStream(stderr) << "marrowby-maplistener: cannot read the map file " << file.fileName()
+                                << "\n";
             return 1;
         }
         QTextStream in(&file);

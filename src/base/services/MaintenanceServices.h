@@ -14,7 +14,8 @@ public:
     // Removes the controls built for an earlier project.
     virtual void ClearDynamicControls() = 0;
     // Builds one label and editor per field and places the save button.
-    virtual void BuildMaintenanceControls(const FieldDefinitions *fields, const ControlPosition *saveButton) = 0;
+    virtual void BuildMaintenanceControls(const FieldDefinitions *fields,
+                                          const ControlPosition *saveButton) = 0;
     // Sets up the maintenance grid's columns from its saved layout or the
     // fields, and its layout file name.
     virtual void BuildMaintenanceGrid(const FieldDefinitions *fields) = 0;

@@ -23,20 +23,18 @@ class TaskCommitServices;
 class TaskEditingServices;
 class ToDoTaskServices;
 
-template <class Service>
-class ServicePeer {
+template <class Service> class ServicePeer {
 public:
     ServicePeer() = default;
     ServicePeer(std::nullptr_t) {}
     ServicePeer(Service *service) : m_service(service) {}
     // The slot that holds (or will hold) the peer; it must outlive this.
     template <class Held>
-        requires std::convertible_to<Held *, Service *>
-    ServicePeer(const std::unique_ptr<Held> &slot) : m_slot([&slot]() -> Service * { return slot.get(); })
+    requires std::convertible_to<Held *, Service *> ServicePeer(const std::unique_ptr<Held> &slot)
+        : m_slot([&slot]() -> Service * { return slot.get(); })
     {
     }
-    template <class Held>
-    ServicePeer(std::unique_ptr<Held> &&) = delete;
+    template <class Held> ServicePeer(std::unique_ptr<Held> &&) = delete;
 
     Service *get() const { return m_slot ? m_slot() : m_service; }
     Service *operator->() const { return get(); }

@@ -37,8 +37,19 @@ constexpr int LongVarBinary = 205;
 constexpr bool IsNumeric(int type)
 {
     switch (type) {
-    case SmallInt: case Integer: case Single: case Double: case Currency: case Decimal: case TinyInt:
-    case UnsignedTinyInt: case UnsignedSmallInt: case UnsignedInt: case BigInt: case UnsignedBigInt: case Numeric:
+    case SmallInt:
+    case Integer:
+    case Single:
+    case Double:
+    case Currency:
+    case Decimal:
+    case TinyInt:
+    case UnsignedTinyInt:
+    case UnsignedSmallInt:
+    case UnsignedInt:
+    case BigInt:
+    case UnsignedBigInt:
+    case Numeric:
         return true;
     default:
         return false;

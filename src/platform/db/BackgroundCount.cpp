@@ -40,8 +40,8 @@ void BackgroundCount::Start(const QString &connectionName, const QString &statem
     const quint64 generation = ++m_generation;
     m_latest->store(generation);
     m_answer = std::move(answer);
-    m_thread->Post([this, latest = m_latest, settings = ThreadConnection::Settings::Of(connectionName), statement,
-                    generation](ThreadConnection &connection) {
+    m_thread->Post([this, latest = m_latest, settings = ThreadConnection::Settings::Of(connectionName),
+                    statement, generation](ThreadConnection &connection) {
         if (latest->load() != generation)
             return;
         const std::optional<qlonglong> counted = count(connection, settings, statement);

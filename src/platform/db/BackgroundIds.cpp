@@ -7,7 +7,10 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-BackgroundIds::BackgroundIds() : m_thread(std::make_unique<ConnectionThread>(QStringLiteral("background-ids"))) {}
+BackgroundIds::BackgroundIds()
+    : m_thread(std::make_unique<ConnectionThread>(QStringLiteral("background-ids")))
+{
+}
 
 BackgroundIds::~BackgroundIds()
 {

@@ -22,7 +22,7 @@ public:
     bool IsValid() const { return m_error.isEmpty() && !m_driver.isEmpty(); }
     QString ErrorText() const { return m_error; }
 
-    QString Driver() const { return m_driver; }          // QSQLITE, QPSQL or QODBC
+    QString Driver() const { return m_driver; }             // QSQLITE, QPSQL or QODBC
     QString DatabaseName() const { return m_databaseName; } // file, dbname, DSN or connection string
     QString HostName() const { return m_hostName; }
     int Port() const { return m_port; }

@@ -30,11 +30,13 @@ void ConnectionThread::Post(std::function<void(ThreadConnection &)> work)
         m_thread->start();
     }
     QMetaObject::invokeMethod(
-        m_context, [connection = m_connection, work = std::move(work)] { work(*connection); }, Qt::QueuedConnection);
+        m_context, [connection = m_connection, work = std::move(work)] { work(*connection); },
+        Qt::QueuedConnection);
 }
 
 void ConnectionThread::Wait()
 {
     if (m_thread)
-        QMetaObject::invokeMethod(m_context, [] {}, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_context, [] {}, Qt::BlockingQueuedConnection);
 }

@@ -62,7 +62,8 @@ std::shared_ptr<SchemaRecordset> SchemaCache::Fetch(const QString &kind, const Q
     auto rows = std::make_shared<SchemaRecordset>();
     for (int row = 0; row < all->Count(); ++row) {
         const bool sameTable = all->Text(row, "TABLE_NAME").compare(table, Qt::CaseInsensitive) == 0;
-        const bool sameOwner = owner.isEmpty() || all->Text(row, "TABLE_SCHEMA").compare(owner, Qt::CaseInsensitive) == 0;
+        const bool sameOwner =
+            owner.isEmpty() || all->Text(row, "TABLE_SCHEMA").compare(owner, Qt::CaseInsensitive) == 0;
         if (sameTable && sameOwner)
             rows->AppendRow({{"TABLE_SCHEMA", all->Value(row, "TABLE_SCHEMA")},
                              {"TABLE_NAME", all->Value(row, "TABLE_NAME")},

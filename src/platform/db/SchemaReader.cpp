@@ -31,14 +31,18 @@ ColumnType sqliteColumnType(const QString &declared)
     const auto size = sizeRe.match(t);
     ColumnType c;
     QVariant first = size.hasMatch() ? QVariant(size.captured(1).toInt()) : QVariant();
-    QVariant second = size.hasMatch() && !size.captured(2).isEmpty() ? QVariant(size.captured(2).toInt()) : QVariant();
-    if (t.contains(QLatin1String("GUID")) || t.contains(QLatin1String("UNIQUEIDENTIFIER")) || t.contains(QLatin1String("UUID"))) {
+    QVariant second =
+        size.hasMatch() && !size.captured(2).isEmpty() ? QVariant(size.captured(2).toInt()) : QVariant();
+    if (t.contains(QLatin1String("GUID")) || t.contains(QLatin1String("UNIQUEIDENTIFIER")) ||
+        t.contains(QLatin1String("UUID"))) {
         c.adoType = AdoType::Guid;
     } else if (t.contains(QLatin1String("INT"))) {
-        c.adoType = t.contains(QLatin1String("BIGINT")) ? AdoType::BigInt
+        c.adoType = t.contains(QLatin1String("BIGINT"))     ? AdoType::BigInt
                     : t.contains(QLatin1String("SMALLINT")) ? AdoType::SmallInt
-                    : t.contains(QLatin1String("TINYINT")) ? AdoType::TinyInt : AdoType::Integer;
-    } else if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT"))) {
+                    : t.contains(QLatin1String("TINYINT"))  ? AdoType::TinyInt
+                                                            : AdoType::Integer;
+    } else if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) ||
+               t.contains(QLatin1String("TEXT"))) {
         const bool wide = t.startsWith('N');
         if (t.contains(QLatin1String("VARCHAR")))
             c.adoType = wide ? AdoType::VarWChar : AdoType::VarChar;
@@ -49,7 +53,8 @@ ColumnType sqliteColumnType(const QString &declared)
         c.length = first;
     } else if (t.contains(QLatin1String("BLOB")) || t.contains(QLatin1String("BINARY")) || t.isEmpty()) {
         c.adoType = AdoType::LongVarBinary;
-    } else if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB"))) {
+    } else if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) ||
+               t.contains(QLatin1String("DOUB"))) {
         c.adoType = AdoType::Double;
     } else if (t.contains(QLatin1String("SINGLE"))) {
         c.adoType = AdoType::Single;
@@ -73,18 +78,24 @@ ColumnType sqliteColumnType(const QString &declared)
 
 int postgresAdoType(const QString &dataType)
 {
-    static const QHash<QString, int> types{
-        {"character varying", AdoType::VarWChar}, {"character", AdoType::WChar},
-        {"text", AdoType::LongVarWChar},          {"integer", AdoType::Integer},
-        {"smallint", AdoType::SmallInt},          {"bigint", AdoType::BigInt},
-        {"numeric", AdoType::Numeric},            {"real", AdoType::Single},
-        {"double precision", AdoType::Double},    {"money", AdoType::Currency},
-        {"boolean", AdoType::Boolean},            {"date", AdoType::DBDate},
-        {"uuid", AdoType::Guid},                  {"bytea", AdoType::LongVarBinary},
-        {"timestamp without time zone", AdoType::DBTimeStamp},
-        {"timestamp with time zone", AdoType::DBTimeStamp},
-        {"time without time zone", AdoType::DBTime},
-        {"time with time zone", AdoType::DBTime}};
+    static const QHash<QString, int> types{{"character varying", AdoType::VarWChar},
+                                           {"character", AdoType::WChar},
+                                           {"text", AdoType::LongVarWChar},
+                                           {"integer", AdoType::Integer},
+                                           {"smallint", AdoType::SmallInt},
+                                           {"bigint", AdoType::BigInt},
+                                           {"numeric", AdoType::Numeric},
+                                           {"real", AdoType::Single},
+                                           {"double precision", AdoType::Double},
+                                           {"money", AdoType::Currency},
+                                           {"boolean", AdoType::Boolean},
+                                           {"date", AdoType::DBDate},
+                                           {"uuid", AdoType::Guid},
+                                           {"bytea", AdoType::LongVarBinary},
+                                           {"timestamp without time zone", AdoType::DBTimeStamp},
+                                           {"timestamp with time zone", AdoType::DBTimeStamp},
+                                           {"time without time zone", AdoType::DBTime},
+                                           {"time with time zone", AdoType::DBTime}};
     return types.value(dataType, AdoType::VarWChar);
 }
 
@@ -92,49 +103,90 @@ int postgresAdoType(const QString &dataType)
 int odbcAdoType(int sqlType)
 {
     switch (sqlType) {
-    case 1: return AdoType::Char;
-    case 2: return AdoType::Numeric;
-    case 3: return AdoType::Decimal;
-    case 4: return AdoType::Integer;
-    case 5: return AdoType::SmallInt;
-    case 6: case 8: return AdoType::Double;
-    case 7: return AdoType::Single;
-    case 9: case 91: return AdoType::DBDate;
-    case 10: case 92: return AdoType::DBTime;
-    case 11: case 93: return AdoType::DBTimeStamp;
-    case 12: return AdoType::VarChar;
-    case -1: return AdoType::LongVarChar;
-    case -2: return AdoType::Binary;
-    case -3: return AdoType::VarBinary;
-    case -4: return AdoType::LongVarBinary;
-    case -5: return AdoType::BigInt;
-    case -6: return AdoType::TinyInt;
-    case -7: return AdoType::Boolean;
-    case -8: return AdoType::WChar;
-    case -9: return AdoType::VarWChar;
-    case -10: return AdoType::LongVarWChar;
-    case -11: return AdoType::Guid;
-    default: return AdoType::VarWChar;
+    case 1:
+        return AdoType::Char;
+    case 2:
+        return AdoType::Numeric;
+    case 3:
+        return AdoType::Decimal;
+    case 4:
+        return AdoType::Integer;
+    case 5:
+        return AdoType::SmallInt;
+    case 6:
+    case 8:
+        return AdoType::Double;
+    case 7:
+        return AdoType::Single;
+    case 9:
+    case 91:
+        return AdoType::DBDate;
+    case 10:
+    case 92:
+        return AdoType::DBTime;
+    case 11:
+    case 93:
+        return AdoType::DBTimeStamp;
+    case 12:
+        return AdoType::VarChar;
+    case -1:
+        return AdoType::LongVarChar;
+    case -2:
+        return AdoType::Binary;
+    case -3:
+        return AdoType::VarBinary;
+    case -4:
+        return AdoType::LongVarBinary;
+    case -5:
+        return AdoType::BigInt;
+    case -6:
+        return AdoType::TinyInt;
+    case -7:
+        return AdoType::Boolean;
+    case -8:
+        return AdoType::WChar;
+    case -9:
+        return AdoType::VarWChar;
+    case -10:
+        return AdoType::LongVarWChar;
+    case -11:
+        return AdoType::Guid;
+    default:
+        return AdoType::VarWChar;
     }
 }
 
 int metaTypeAdoType(int metaType)
 {
     switch (metaType) {
-    case QMetaType::Int: return AdoType::Integer;
-    case QMetaType::UInt: return AdoType::UnsignedInt;
-    case QMetaType::LongLong: return AdoType::BigInt;
-    case QMetaType::ULongLong: return AdoType::UnsignedBigInt;
-    case QMetaType::Short: return AdoType::SmallInt;
-    case QMetaType::Double: return AdoType::Double;
-    case QMetaType::Float: return AdoType::Single;
-    case QMetaType::Bool: return AdoType::Boolean;
-    case QMetaType::QDate: return AdoType::DBDate;
-    case QMetaType::QTime: return AdoType::DBTime;
-    case QMetaType::QDateTime: return AdoType::DBTimeStamp;
-    case QMetaType::QByteArray: return AdoType::LongVarBinary;
-    case QMetaType::QUuid: return AdoType::Guid;
-    default: return AdoType::VarWChar;
+    case QMetaType::Int:
+        return AdoType::Integer;
+    case QMetaType::UInt:
+        return AdoType::UnsignedInt;
+    case QMetaType::LongLong:
+        return AdoType::BigInt;
+    case QMetaType::ULongLong:
+        return AdoType::UnsignedBigInt;
+    case QMetaType::Short:
+        return AdoType::SmallInt;
+    case QMetaType::Double:
+        return AdoType::Double;
+    case QMetaType::Float:
+        return AdoType::Single;
+    case QMetaType::Bool:
+        return AdoType::Boolean;
+    case QMetaType::QDate:
+        return AdoType::DBDate;
+    case QMetaType::QTime:
+        return AdoType::DBTime;
+    case QMetaType::QDateTime:
+        return AdoType::DBTimeStamp;
+    case QMetaType::QByteArray:
+        return AdoType::LongVarBinary;
+    case QMetaType::QUuid:
+        return AdoType::Guid;
+    default:
+        return AdoType::VarWChar;
     }
 }
 
@@ -146,13 +198,16 @@ int metaTypeAdoType(int metaType)
 QString postgresTables()
 {
     return QStringLiteral(
-    "SELECT n.nspname, c.relname, CASE WHEN n.oid = pg_catalog.pg_my_temp_schema() THEN 'LOCAL TEMPORARY' "
-    "WHEN c.relkind IN ('r', 'p') THEN 'TABLE' WHEN c.relkind = 'v' THEN 'VIEW' WHEN c.relkind = 'f' THEN 'FOREIGN' "
-    "END FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-    "WHERE c.relkind IN ('r', 'v', 'f', 'p') AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
-    "AND NOT pg_catalog.pg_is_other_temp_schema(n.oid) AND (pg_catalog.pg_has_role(c.relowner, 'USAGE') "
-    "OR pg_catalog.has_table_privilege(c.oid, 'SELECT, INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER') "
-    "OR pg_catalog.has_any_column_privilege(c.oid, 'SELECT, INSERT, UPDATE, REFERENCES'))");
+        "SELECT n.nspname, c.relname, CASE WHEN n.oid = pg_catalog.pg_my_temp_schema() THEN 'LOCAL "
+        "TEMPORARY' "
+        "WHEN c.relkind IN ('r', 'p') THEN 'TABLE' WHEN c.relkind = 'v' THEN 'VIEW' WHEN c.relkind = 'f' "
+        "THEN 'FOREIGN' "
+        "END FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE c.relkind IN ('r', 'v', 'f', 'p') AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
+        "AND NOT pg_catalog.pg_is_other_temp_schema(n.oid) AND (pg_catalog.pg_has_role(c.relowner, 'USAGE') "
+        "OR pg_catalog.has_table_privilege(c.oid, 'SELECT, INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, "
+        "TRIGGER') "
+        "OR pg_catalog.has_any_column_privilege(c.oid, 'SELECT, INSERT, UPDATE, REFERENCES'))");
 }
 
 // Without an owner the table is the one a bare name reaches: the first of
@@ -161,30 +216,36 @@ QString postgresTables()
 QString postgresColumns()
 {
     return QStringLiteral(
-    "SELECT n.nspname, c.relname, a.attname, a.attnum, "
-    "CASE WHEN t.typtype = 'd' THEN CASE WHEN bt.typelem <> 0 AND bt.typlen = -1 THEN 'ARRAY' "
-    "WHEN nbt.nspname = 'pg_catalog' THEN pg_catalog.format_type(t.typbasetype, NULL) ELSE 'USER-DEFINED' END "
-    "ELSE CASE WHEN t.typelem <> 0 AND t.typlen = -1 THEN 'ARRAY' "
-    "WHEN nt.nspname = 'pg_catalog' THEN pg_catalog.format_type(a.atttypid, NULL) ELSE 'USER-DEFINED' END END, "
-    "CASE WHEN a.attnotnull OR (t.typtype = 'd' AND t.typnotnull) THEN 'NO' ELSE 'YES' END, "
-    "CAST(information_schema._pg_char_max_length(information_schema._pg_truetypid(a.*, t.*), "
-    "information_schema._pg_truetypmod(a.*, t.*)) AS information_schema.cardinal_number), "
-    "CAST(information_schema._pg_numeric_precision(information_schema._pg_truetypid(a.*, t.*), "
-    "information_schema._pg_truetypmod(a.*, t.*)) AS information_schema.cardinal_number), "
-    "CAST(information_schema._pg_numeric_scale(information_schema._pg_truetypid(a.*, t.*), "
-    "information_schema._pg_truetypmod(a.*, t.*)) AS information_schema.cardinal_number) "
-    "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
-    "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-    "JOIN pg_catalog.pg_type t ON t.oid = a.atttypid JOIN pg_catalog.pg_namespace nt ON nt.oid = t.typnamespace "
-    "LEFT JOIN (pg_catalog.pg_type bt JOIN pg_catalog.pg_namespace nbt ON nbt.oid = bt.typnamespace) "
-    "ON t.typtype = 'd' AND t.typbasetype = bt.oid "
-    "WHERE a.attnum > 0 AND NOT a.attisdropped AND c.relkind IN ('r', 'v', 'f', 'p') "
-    "AND NOT pg_catalog.pg_is_other_temp_schema(n.oid) AND (pg_catalog.pg_has_role(c.relowner, 'USAGE') "
-    "OR pg_catalog.has_column_privilege(c.oid, a.attnum, 'SELECT, INSERT, UPDATE, REFERENCES')) "
-    "AND lower(c.relname) = lower(CAST(? AS TEXT)) AND lower(n.nspname) = lower(COALESCE(NULLIF(CAST(? AS TEXT), ''), "
-    "(SELECT n.nspname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-    "WHERE lower(c.relname) = lower(CAST(? AS TEXT)) AND pg_catalog.pg_table_is_visible(c.oid) LIMIT 1))) "
-    "ORDER BY a.attnum");
+        "SELECT n.nspname, c.relname, a.attname, a.attnum, "
+        "CASE WHEN t.typtype = 'd' THEN CASE WHEN bt.typelem <> 0 AND bt.typlen = -1 THEN 'ARRAY' "
+        "WHEN nbt.nspname = 'pg_catalog' THEN pg_catalog.format_type(t.typbasetype, NULL) ELSE "
+        "'USER-DEFINED' END "
+        "ELSE CASE WHEN t.typelem <> 0 AND t.typlen = -1 THEN 'ARRAY' "
+        "WHEN nt.nspname = 'pg_catalog' THEN pg_catalog.format_type(a.atttypid, NULL) ELSE 'USER-DEFINED' "
+        "END END, "
+        "CASE WHEN a.attnotnull OR (t.typtype = 'd' AND t.typnotnull) THEN 'NO' ELSE 'YES' END, "
+        "CAST(information_schema._pg_char_max_length(information_schema._pg_truetypid(a.*, t.*), "
+        "information_schema._pg_truetypmod(a.*, t.*)) AS information_schema.cardinal_number), "
+        "CAST(information_schema._pg_numeric_precision(information_schema._pg_truetypid(a.*, t.*), "
+        "information_schema._pg_truetypmod(a.*, t.*)) AS information_schema.cardinal_number), "
+        "CAST(information_schema._pg_numeric_scale(information_schema._pg_truetypid(a.*, t.*), "
+        "information_schema._pg_truetypmod(a.*, t.*)) AS information_schema.cardinal_number) "
+        "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "JOIN pg_catalog.pg_type t ON t.oid = a.atttypid JOIN pg_catalog.pg_namespace nt ON nt.oid = "
+        "t.typnamespace "
+        "LEFT JOIN (pg_catalog.pg_type bt JOIN pg_catalog.pg_namespace nbt ON nbt.oid = bt.typnamespace) "
+        "ON t.typtype = 'd' AND t.typbasetype = bt.oid "
+        "WHERE a.attnum > 0 AND NOT a.attisdropped AND c.relkind IN ('r', 'v', 'f', 'p') "
+        "AND NOT pg_catalog.pg_is_other_temp_schema(n.oid) AND (pg_catalog.pg_has_role(c.relowner, 'USAGE') "
+        "OR pg_catalog.has_column_privilege(c.oid, a.attnum, 'SELECT, INSERT, UPDATE, REFERENCES')) "
+        "AND lower(c.relname) = lower(CAST(? AS TEXT)) AND lower(n.nspname) = lower(COALESCE(NULLIF(CAST(? "
+        "AS TEXT), ''), "
+        "(SELECT n.nspname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+        "c.relnamespace "
+        "WHERE lower(c.relname) = lower(CAST(? AS TEXT)) AND pg_catalog.pg_table_is_visible(c.oid) LIMIT "
+        "1))) "
+        "ORDER BY a.attnum");
 }
 
 QVariant nullIfEmpty(const QString &text)
@@ -213,10 +274,11 @@ std::shared_ptr<SchemaRecordset> SchemaReader::Tables() const
         throw DatabaseError(ErrorNumber::DatabaseFailure,
                             QStringLiteral("The database connection is not open."));
     if (m_type == DatabaseType::SQLite || m_type == DatabaseType::PostgreSQL) {
-        const QString sql = m_type == DatabaseType::SQLite
-                                ? QStringLiteral("SELECT NULL, name, upper(type) FROM sqlite_master "
-                                                 "WHERE type IN ('table','view') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")
-                                : postgresTables();
+        const QString sql =
+            m_type == DatabaseType::SQLite
+                ? QStringLiteral("SELECT NULL, name, upper(type) FROM sqlite_master "
+                                 "WHERE type IN ('table','view') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")
+                : postgresTables();
         QSqlQuery query(db);
         query.setForwardOnly(true);
         run(query, sql);
@@ -250,8 +312,10 @@ std::shared_ptr<SchemaRecordset> SchemaReader::SqliteColumns(const QString &owne
     auto rows = std::make_shared<SchemaRecordset>();
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.setForwardOnly(true);
-    const QString prefix = owner.isEmpty() ? QString() : SqlConverter::QuoteName(DatabaseType::SQLite, owner) + '.';
-    run(query, QStringLiteral("PRAGMA %1table_info(%2)").arg(prefix, SqlConverter::QuoteName(DatabaseType::SQLite, table)));
+    const QString prefix =
+        owner.isEmpty() ? QString() : SqlConverter::QuoteName(DatabaseType::SQLite, owner) + '.';
+    run(query, QStringLiteral("PRAGMA %1table_info(%2)")
+                   .arg(prefix, SqlConverter::QuoteName(DatabaseType::SQLite, table)));
     int ordinal = 0;
     while (query.next()) {
         const ColumnType type = sqliteColumnType(query.value(2).toString());
@@ -269,7 +333,8 @@ std::shared_ptr<SchemaRecordset> SchemaReader::SqliteColumns(const QString &owne
     return rows;
 }
 
-std::shared_ptr<SchemaRecordset> SchemaReader::PostgresColumns(const QString &owner, const QString &table) const
+std::shared_ptr<SchemaRecordset> SchemaReader::PostgresColumns(const QString &owner,
+                                                               const QString &table) const
 {
     auto rows = std::make_shared<SchemaRecordset>();
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
@@ -310,17 +375,19 @@ std::shared_ptr<SchemaRecordset> SchemaReader::DriverColumns(const QString &owne
         const QSqlField f = record.field(i);
         const int adoType = odbc ? odbcAdoType(f.typeID()) : metaTypeAdoType(f.metaType().id());
         const bool numeric = adoType == AdoType::Numeric || adoType == AdoType::Decimal;
-        const bool text = adoType >= AdoType::Char && adoType != AdoType::Numeric && adoType < AdoType::VarBinary;
-        rows->AppendRow({{"TABLE_SCHEMA", nullIfEmpty(owner)},
-                         {"TABLE_NAME", table},
-                         {"COLUMN_NAME", f.name()},
-                         {"ORDINAL_POSITION", i + 1},
-                         {"DATA_TYPE", adoType},
-                         {"IS_NULLABLE", f.requiredStatus() != QSqlField::Required},
-                         {"CHARACTER_MAXIMUM_LENGTH", text && f.length() > 0 ? QVariant(f.length()) : QVariant()},
-                         {"NUMERIC_PRECISION", numeric && f.length() > 0 ? QVariant(f.length()) : QVariant()},
-                         {"NUMERIC_SCALE", numeric && f.precision() >= 0 ? QVariant(f.precision()) : QVariant()},
-                         {"NATIVE_TYPE", QVariant()}});
+        const bool text =
+            adoType >= AdoType::Char && adoType != AdoType::Numeric && adoType < AdoType::VarBinary;
+        rows->AppendRow(
+            {{"TABLE_SCHEMA", nullIfEmpty(owner)},
+             {"TABLE_NAME", table},
+             {"COLUMN_NAME", f.name()},
+             {"ORDINAL_POSITION", i + 1},
+             {"DATA_TYPE", adoType},
+             {"IS_NULLABLE", f.requiredStatus() != QSqlField::Required},
+             {"CHARACTER_MAXIMUM_LENGTH", text && f.length() > 0 ? QVariant(f.length()) : QVariant()},
+             {"NUMERIC_PRECISION", numeric && f.length() > 0 ? QVariant(f.length()) : QVariant()},
+             {"NUMERIC_SCALE", numeric && f.precision() >= 0 ? QVariant(f.precision()) : QVariant()},
+             {"NATIVE_TYPE", QVariant()}});
     }
     return rows;
 }

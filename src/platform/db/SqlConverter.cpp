@@ -10,21 +10,20 @@ namespace {
 
 const QSet<QString> &textFunctions()
 {
-    static const QSet<QString> names{"SUBSTRING", "SUBSTR", "UPPER", "LOWER", "LTRIM", "RTRIM", "TRIM",
-                                     "REPLACE", "LEFT", "RIGHT", "CONCAT", "STR", "CHAR", "NCHAR"};
+    static const QSet<QString> names{"SUBSTRING", "SUBSTR", "UPPER", "LOWER",  "LTRIM", "RTRIM", "TRIM",
+                                     "REPLACE",   "LEFT",   "RIGHT", "CONCAT", "STR",   "CHAR",  "NCHAR"};
     return names;
 }
 
 // Words that end an operand chain of " + ".
 const QSet<QString> &chainKeywords()
 {
-    static const QSet<QString> words{"SELECT", "FROM",  "WHERE",  "AND",    "OR",   "NOT",     "AS",
-                                     "ON",     "JOIN",  "INNER",  "LEFT",   "RIGHT", "OUTER",  "FULL",
-                                     "CROSS",  "ORDER", "GROUP",  "BY",     "HAVING", "LIKE",  "IN",
-                                     "IS",     "BETWEEN", "THEN", "ELSE",   "WHEN", "END",     "CASE",
-                                     "UNION",  "ALL",   "SET",    "VALUES", "ASC",  "DESC",    "ESCAPE",
-                                     "DISTINCT", "TOP", "INTO",   "UPDATE", "INSERT", "DELETE", "LIMIT",
-                                     "EXISTS"};
+    static const QSet<QString> words{
+        "SELECT", "FROM",  "WHERE",  "AND",    "OR",      "NOT",   "AS",    "ON",     "JOIN",
+        "INNER",  "LEFT",  "RIGHT",  "OUTER",  "FULL",    "CROSS", "ORDER", "GROUP",  "BY",
+        "HAVING", "LIKE",  "IN",     "IS",     "BETWEEN", "THEN",  "ELSE",  "WHEN",   "END",
+        "CASE",   "UNION", "ALL",    "SET",    "VALUES",  "ASC",   "DESC",  "ESCAPE", "DISTINCT",
+        "TOP",    "INTO",  "UPDATE", "INSERT", "DELETE",  "LIMIT", "EXISTS"};
     return words;
 }
 
@@ -36,7 +35,8 @@ QString quoteString(const QString &value)
 
 } // namespace
 
-SqlConverter::SqlConverter(long type, const QString &sql) : m_type(type), m_tokens(SqlTokenizer::Tokenize(sql))
+SqlConverter::SqlConverter(long type, const QString &sql)
+    : m_type(type), m_tokens(SqlTokenizer::Tokenize(sql))
 {
     for (const auto &t : m_tokens)
         m_out << t.text;
@@ -194,7 +194,8 @@ void SqlConverter::convertFunctions()
                 m_after[open] += QLatin1String("CAST(");
                 m_before[close] = QLatin1String(" AS BLOB)") + m_before[close];
             } else {
-                m_out[w] = m_type == DatabaseType::Oracle ? QStringLiteral("LENGTHB") : QStringLiteral("OCTET_LENGTH");
+                m_out[w] = m_type == DatabaseType::Oracle ? QStringLiteral("LENGTHB")
+                                                          : QStringLiteral("OCTET_LENGTH");
             }
         } else if (m_tokens[w].isWord("ISDATE")) {
             if (m_type == DatabaseType::SQLite) {
@@ -258,7 +259,8 @@ bool SqlConverter::isTextOperand(int index, bool leftSide) const
     if (leftSide && t.isSymbol(')')) {
         const int open = matchingOpen(index);
         const int word = open >= 0 ? previous(open) : -1;
-        return word >= 0 && m_tokens[word].kind == Kind::Word && textFunctions().contains(m_tokens[word].text.toUpper());
+        return word >= 0 && m_tokens[word].kind == Kind::Word &&
+               textFunctions().contains(m_tokens[word].text.toUpper());
     }
     if (!leftSide && t.kind == Kind::Word) {
         const int open = next(index);
@@ -310,7 +312,7 @@ void SqlConverter::convertTextJoins()
         for (int j = first; j <= last; ++j) {
             if (m_tokens[j].isSymbol('(')) {
                 if (m_partner[j] < 0)
-                    break; // nothing after a group never closed is of this chain
+                    break;        // nothing after a group never closed is of this chain
                 j = m_partner[j]; // the group's own chains are its own
             } else if (m_tokens[j].isSymbol('+')) {
                 pluses << j;

@@ -61,7 +61,7 @@ QDateTime parseDateText(const QString &text)
         return stored;
     static const char *const dateTimeFormats[] = {
         "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd HH:mm:ss.zzz",
-        "M/d/yyyy h:mm:ss AP", "M/d/yyyy h:mm AP",    "M/d/yyyy H:mm:ss",  "M/d/yyyy H:mm"};
+        "M/d/yyyy h:mm:ss AP", "M/d/yyyy h:mm AP",    "M/d/yyyy H:mm:ss", "M/d/yyyy H:mm"};
     static const char *const dateFormats[] = {"yyyy-MM-dd", "M/d/yyyy"};
     const QString t = text.trimmed();
     for (const char *f : dateTimeFormats) {
@@ -94,7 +94,10 @@ int dataKindOf(int adoType)
     if (AdoType::IsNumeric(adoType))
         return 1;
     switch (adoType) {
-    case AdoType::Date: case AdoType::DBDate: case AdoType::DBTime: case AdoType::DBTimeStamp:
+    case AdoType::Date:
+    case AdoType::DBDate:
+    case AdoType::DBTime:
+    case AdoType::DBTimeStamp:
         return 2;
     default:
         return 3;
@@ -105,14 +108,26 @@ int dataKindOf(int adoType)
 int defaultPrecision(int adoType)
 {
     switch (adoType) {
-    case AdoType::TinyInt: case AdoType::UnsignedTinyInt: return 3;
-    case AdoType::SmallInt: case AdoType::UnsignedSmallInt: return 5;
-    case AdoType::Integer: case AdoType::UnsignedInt: return 10;
-    case AdoType::BigInt: case AdoType::UnsignedBigInt: return 19;
-    case AdoType::Single: return 7;
-    case AdoType::Double: return 15;
-    case AdoType::Currency: return 19;
-    default: return 18;
+    case AdoType::TinyInt:
+    case AdoType::UnsignedTinyInt:
+        return 3;
+    case AdoType::SmallInt:
+    case AdoType::UnsignedSmallInt:
+        return 5;
+    case AdoType::Integer:
+    case AdoType::UnsignedInt:
+        return 10;
+    case AdoType::BigInt:
+    case AdoType::UnsignedBigInt:
+        return 19;
+    case AdoType::Single:
+        return 7;
+    case AdoType::Double:
+        return 15;
+    case AdoType::Currency:
+        return 19;
+    default:
+        return 18;
     }
 }
 
@@ -176,12 +191,14 @@ QString SqlDialect::DateLiteral(long type, const QString &dateText, bool withTim
     const QDateTime dt = parseDateText(dateText);
     if (!dt.isValid())
         return QLatin1Char('\'') + EscapeText(type, dateText) + QLatin1Char('\'');
-    const QString text = dt.toString(withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
+    const QString text =
+        dt.toString(withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
     switch (type) {
     case DatabaseType::SQLite:
         return QStringLiteral("'%1'").arg(text);
     case DatabaseType::PostgreSQL:
-        return QStringLiteral("%1 '%2'").arg(withTime ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATE"), text);
+        return QStringLiteral("%1 '%2'").arg(withTime ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATE"),
+                                             text);
     case DatabaseType::Oracle:
         return QStringLiteral("TO_DATE('%1', '%2')")
             .arg(text, withTime ? QStringLiteral("YYYY-MM-DD HH24:MI:SS") : QStringLiteral("YYYY-MM-DD"));
@@ -227,8 +244,8 @@ QString SqlDialect::PinToText(const QVariant &value) const
         return {};
     QString text;
     const int id = value.typeId();
-    if ((id == QMetaType::Double || id == QMetaType::Float) && std::floor(value.toDouble()) == value.toDouble() &&
-        std::fabs(value.toDouble()) < 1e18)
+    if ((id == QMetaType::Double || id == QMetaType::Float) &&
+        std::floor(value.toDouble()) == value.toDouble() && std::fabs(value.toDouble()) < 1e18)
         text = QString::number(qint64(value.toDouble()));
     else
         text = VariantToText(value);
@@ -242,7 +259,8 @@ void SqlDialect::FillFieldDefinition(const SchemaRecordset &columns, long type, 
 {
     Q_UNUSED(type);
     for (int row = 0; row < columns.Count(); ++row) {
-        if (columns.Text(row, QStringLiteral("COLUMN_NAME")).compare(field.ColumnName(), Qt::CaseInsensitive) != 0)
+        if (columns.Text(row, QStringLiteral("COLUMN_NAME"))
+                .compare(field.ColumnName(), Qt::CaseInsensitive) != 0)
             continue;
         const int adoType = columns.Value(row, QStringLiteral("DATA_TYPE")).toInt();
         const int kind = dataKindOf(adoType);

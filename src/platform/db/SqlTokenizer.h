@@ -9,13 +9,13 @@
 class SqlTokenizer {
 public:
     enum class Kind {
-        Space,      // blanks, line breaks and comments
-        Word,       // a keyword or a bare name
-        Number,     // 12, 3.5
-        String,     // 'text', inner quotes doubled
-        Bracketed,  // [name]
-        Quoted,     // "name"
-        Symbol      // any other character: ( ) , . + = < > ...
+        Space,     // blanks, line breaks and comments
+        Word,      // a keyword or a bare name
+        Number,    // 12, 3.5
+        String,    // 'text', inner quotes doubled
+        Bracketed, // [name]
+        Quoted,    // "name"
+        Symbol     // any other character: ( ) , . + = < > ...
     };
     struct Token {
         Kind kind;

@@ -15,8 +15,8 @@ SwapConnection::SwapConnection(const QString &dsnName, const QString &setting2, 
 
 SwapConnection SwapConnection::Of(const ProjectConnection &project)
 {
-    return SwapConnection(project.SwapPart1(), project.SwapPart2(), project.SwapPassword(), project.SwapPart4(),
-                          project.SwapPart5());
+    return SwapConnection(project.SwapPart1(), project.SwapPart2(), project.SwapPassword(),
+                          project.SwapPart4(), project.SwapPart5());
 }
 
 bool SwapConnection::DsnExists() const

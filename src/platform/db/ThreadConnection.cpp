@@ -10,8 +10,8 @@
 ThreadConnection::Settings ThreadConnection::Settings::Of(const QString &connectionName)
 {
     const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-    return {db.driverName(), db.databaseName(), db.userName(), db.password(), db.hostName(), db.connectOptions(),
-            db.port()};
+    return {db.driverName(), db.databaseName(),   db.userName(), db.password(),
+            db.hostName(),   db.connectOptions(), db.port()};
 }
 
 ThreadConnection::ThreadConnection(QString prefix) : m_prefix(std::move(prefix)) {}

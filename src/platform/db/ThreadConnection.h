@@ -34,7 +34,8 @@ public:
     // and hands the query to read; false when the copy could not be opened or
     // the statement run (the copy is closed then, so the next run opens it
     // anew), or when read returned false.
-    bool Run(const Settings &settings, const QString &statement, const std::function<bool(QSqlQuery &)> &read);
+    bool Run(const Settings &settings, const QString &statement,
+             const std::function<bool(QSqlQuery &)> &read);
     // Closes the copy.
     void Close();
 

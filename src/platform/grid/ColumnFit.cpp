@@ -31,7 +31,8 @@ bool ColumnFit::eventFilter(QObject *watched, QEvent *event)
     // A grid is handed its model after it is made: the first painting with a
     // new model starts watching it.
     // A grid filled while hidden is fitted when it is painted next.
-    if (event->type() == QEvent::Paint && watched == m_view.viewport() && (m_view.model() != m_model || m_stale)) {
+    if (event->type() == QEvent::Paint && watched == m_view.viewport() &&
+        (m_view.model() != m_model || m_stale)) {
         if (m_view.model() != m_model)
             watch(m_view.model());
         m_stale = false;

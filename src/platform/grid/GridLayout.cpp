@@ -48,7 +48,8 @@ QJsonObject GridLayout::Capture(const QTableView *grid)
                            {"width", int(Twips::FromPixelsX(header->sectionSize(c)))},
                            {"visible", !header->isSectionHidden(c)},
                            {"position", header->visualIndex(c)}};
-        const QJsonObject more = grid->model()->headerData(c, columnsOf(grid), ColumnPropertiesRole).toJsonObject();
+        const QJsonObject more =
+            grid->model()->headerData(c, columnsOf(grid), ColumnPropertiesRole).toJsonObject();
         for (auto it = more.begin(); it != more.end(); ++it)
             column.insert(it.key(), it.value());
         columns.append(column);

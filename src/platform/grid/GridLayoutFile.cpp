@@ -39,8 +39,8 @@ void GridLayoutFile::Save() const
         layouts.append(QJsonObject{{"name", e.name}, {"layout", e.layout}});
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(QJsonDocument(QJsonObject{{"layouts", layouts}}).toJson()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QJsonDocument(QJsonObject{{"layouts", layouts}}).toJson()) < 0 || !file.commit())
         throw std::runtime_error(("Unable to write the grid layout file " + m_path).toStdString());
 }
 

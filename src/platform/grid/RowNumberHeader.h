@@ -26,6 +26,6 @@ private:
     // the same advance.
     bool evenDigits() const;
 
-    mutable int m_evenDigits = -1; // unknown until asked
+    mutable int m_evenDigits = -1;       // unknown until asked
     mutable QList<QSize> m_sizeOfLength; // by the number of digits; empty when not measured yet
 };

@@ -34,7 +34,8 @@ QColor StyledRowDelegate::OutlineOf(const QColor &text)
     return luminance(text) > 0.4 ? QColor(70, 60, 0) : QColor(255, 255, 255);
 }
 
-void StyledRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void StyledRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const
 {
     const QVariant fore = index.data(Qt::ForegroundRole);
     const QVariant back = index.data(Qt::BackgroundRole);
@@ -58,7 +59,8 @@ void StyledRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
     opt.text = text;
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
+    const QRect room =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
     const QFontMetrics fm(opt.font);
     const QString shown = fm.elidedText(text, opt.textElideMode, room.width());
     const int width = fm.horizontalAdvance(shown);

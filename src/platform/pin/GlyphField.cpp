@@ -83,8 +83,7 @@ void GlyphField::applyOption(const QString &key, const QString &value, bool hasV
     else if (key == u"dblength") {
         m_databaseLength = parseWhole(key, value);
         m_databaseLengthGiven = true;
-    }
-    else if (key == u"increment") {
+    } else if (key == u"increment") {
         for (const QString &code : value.split(u',')) {
             if (code.size() != 2)
                 fail(QStringLiteral("The increment code \"%1\" of segment %2 must have two characters.")

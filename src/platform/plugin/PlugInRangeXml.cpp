@@ -14,7 +14,7 @@ QByteArray PlugInRangeXml::Write(const QString &direction, const QString &low, c
     QByteArray out;
     QXmlStreamWriter xml(&out);
     xml.writeStartElement(direction == QLatin1String("Import") ? QStringLiteral("ImportFromVendor")
-                                                                : QStringLiteral("ExportToVendor"));
+                                                               : QStringLiteral("ExportToVendor"));
     xml.writeStartElement(QStringLiteral("Ranges"));
     xml.writeStartElement(QStringLiteral("Range"));
     xml.writeAttribute(QStringLiteral("ID"), QStringLiteral("1"));
@@ -34,11 +34,16 @@ namespace {
 bool expected(int depth, QStringView name, const QString &root)
 {
     switch (depth) {
-    case 1: return name == QLatin1String("ImportFromVendor") || name == QLatin1String("ExportToVendor");
-    case 2: return name == QLatin1String("Ranges");
-    case 3: return name == QLatin1String("Range");
-    case 4: return name == QLatin1String("Low") || name == QLatin1String("High") || name == QLatin1String("Type");
-    default: return false;
+    case 1:
+        return name == QLatin1String("ImportFromVendor") || name == QLatin1String("ExportToVendor");
+    case 2:
+        return name == QLatin1String("Ranges");
+    case 3:
+        return name == QLatin1String("Range");
+    case 4:
+        return name == QLatin1String("Low") || name == QLatin1String("High") || name == QLatin1String("Type");
+    default:
+        return false;
     }
 }
 
@@ -82,9 +87,12 @@ bool PlugInRangeXml::Read(const QByteArray &document, Range &range, QString &why
             if (depth == 3 && ++ranges > 1)
                 return refuse(QStringLiteral("The range document holds more than one range."));
             if (depth == 4) {
-                const int which = xml.name() == QLatin1String("Low") ? 0 : xml.name() == QLatin1String("High") ? 1 : 2;
+                const int which = xml.name() == QLatin1String("Low")    ? 0
+                                  : xml.name() == QLatin1String("High") ? 1
+                                                                        : 2;
                 if (seen[which])
-                    return refuse(QStringLiteral("The range document repeats <%1>.").arg(xml.name().toString()));
+                    return refuse(
+                        QStringLiteral("The range document repeats <%1>.").arg(xml.name().toString()));
                 seen[which] = true;
                 leaf = xml.name().toString();
             }
@@ -96,7 +104,9 @@ bool PlugInRangeXml::Read(const QByteArray &document, Range &range, QString &why
             break;
         case QXmlStreamReader::Characters:
             if (depth == 4) {
-                QString *value = values[leaf == QLatin1String("Low") ? 0 : leaf == QLatin1String("High") ? 1 : 2];
+                QString *value = values[leaf == QLatin1String("Low")    ? 0
+                                        : leaf == QLatin1String("High") ? 1
+                                                                        : 2];
                 *value += xml.text();
             } else if (!xml.isWhitespace()) {
                 return refuse(QStringLiteral("The range document holds text outside its values."));
@@ -110,6 +120,7 @@ bool PlugInRangeXml::Read(const QByteArray &document, Range &range, QString &why
         return refuse(QStringLiteral("The range document is not well-formed: %1").arg(xml.errorString()));
     if (ranges != 1 || !seen[0] || !seen[1] || !seen[2])
         return refuse(QStringLiteral("The range document lacks its range."));
-    range.direction = root == QLatin1String("ImportFromVendor") ? QStringLiteral("Import") : QStringLiteral("Export");
+    range.direction =
+        root == QLatin1String("ImportFromVendor") ? QStringLiteral("Import") : QStringLiteral("Export");
     return true;
 }

@@ -20,12 +20,13 @@ bool VendorPlugInLoader::MetaDataMatches(const QJsonObject &metaData, const QStr
 {
     if (metaData.value(QStringLiteral("IID")).toString() != QLatin1String(VendorPlugInFactory_iid))
         return false;
-    const QJsonValue own = metaData.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("ProgID"));
+    const QJsonValue own =
+        metaData.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("ProgID"));
     return own.isString() && own.toString().compare(progId, Qt::CaseInsensitive) == 0;
 }
 
-std::unique_ptr<VendorPlugInComponent> VendorPlugInLoader::CreateObject(const QString &progId, const QString &folder,
-                                                                        QString *why)
+std::unique_ptr<VendorPlugInComponent> VendorPlugInLoader::CreateObject(const QString &progId,
+                                                                        const QString &folder, QString *why)
 {
     auto fail = [why](const QString &text) {
         if (why)

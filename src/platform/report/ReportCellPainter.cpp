@@ -9,7 +9,10 @@ namespace {
 
 // The painter's layout places a line at 1/64 of a unit, cut toward zero; the
 // fast form places the baseline the same way, so both give the same positions.
-qreal toLayoutUnits(qreal value) { return std::trunc(value * 64) / 64; }
+qreal toLayoutUnits(qreal value)
+{
+    return std::trunc(value * 64) / 64;
+}
 
 } // namespace
 
@@ -63,8 +66,9 @@ bool ReportCellPainter::Draw(const QFont &font, const QRectF &rect, const QStrin
         return false; // the rect form draws nothing either
     Metrics &metrics = metricsOf(font);
     if (alignRight || !fitsAtOnce(metrics, rect, text)) {
-        m_painter.drawText(rect, (alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
-                           text);
+        m_painter.drawText(
+            rect, (alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
+            text);
         return false;
     }
     // The rect form centres the line's height (ascent and descent) in the rect.

@@ -33,7 +33,8 @@ private:
         qreal ascent = 0;
         qreal height = 0; // ascent and descent: the height of one line without leading
         qreal spare = 0;  // room kept for each character beyond the widths' sum
-        std::array<qreal, 95> widths; // of the printable ASCII characters, ' ' to '~', as they come (-1: not yet)
+        std::array<qreal, 95>
+            widths; // of the printable ASCII characters, ' ' to '~', as they come (-1: not yet)
     };
 
     Metrics &metricsOf(const QFont &font);

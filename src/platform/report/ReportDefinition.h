@@ -28,8 +28,8 @@ struct ReportLine {
 struct ReportDefinition {
     QString name;
     int rowsPerPage = 50;
-    QList<ReportLine> header;  // at the top of every page
-    QList<ReportItem> group;   // a line before each run of rows with one value of groupSource
+    QList<ReportLine> header; // at the top of every page
+    QList<ReportItem> group;  // a line before each run of rows with one value of groupSource
     QString groupSource;
     QList<ReportItem> columns; // the detail columns, left to right
     QList<ReportLine> footer;  // after the last row

@@ -11,16 +11,17 @@ namespace {
 
 constexpr long InvalidDefinition = ErrorNumber::InvalidProcedureCall;
 constexpr long FileNotFound = ErrorNumber::FileNotFound;
-constexpr int MaxDepth = 5;            // Reports/Report/Header/Line/Label
+constexpr int MaxDepth = 5; // Reports/Report/Header/Line/Label
 constexpr int MaxReports = 500;
 constexpr int MaxItems = 1000;
-constexpr int MaxAttributes = 16;      // the format's elements have at most five
+constexpr int MaxAttributes = 16; // the format's elements have at most five
 
 [[noreturn]] void refuse(const QXmlStreamReader &xml, const QString &why)
 {
-    throw ProgramError(InvalidDefinition, QStringLiteral("The report definition file is not valid: %1 (line %2).")
-                                              .arg(why)
-                                              .arg(xml.lineNumber()));
+    throw ProgramError(InvalidDefinition,
+                       QStringLiteral("The report definition file is not valid: %1 (line %2).")
+                           .arg(why)
+                           .arg(xml.lineNumber()));
 }
 
 int boundedNumber(const QXmlStreamReader &xml, const QString &attribute, int fallback, int low, int high)
@@ -31,7 +32,8 @@ int boundedNumber(const QXmlStreamReader &xml, const QString &attribute, int fal
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value < low || value > high)
-        refuse(xml, QStringLiteral("%1 must be a whole number from %2 to %3").arg(attribute).arg(low).arg(high));
+        refuse(xml,
+               QStringLiteral("%1 must be a whole number from %2 to %3").arg(attribute).arg(low).arg(high));
     return value;
 }
 
@@ -311,8 +313,9 @@ ReportDefinition ReportDefinitionReader::Read(const QByteArray &xml, const QStri
     for (const ReportDefinition &report : parse(xml))
         if (report.name.compare(reportName, Qt::CaseInsensitive) == 0)
             return report;
-    throw ProgramError(InvalidDefinition,
-                       QStringLiteral("The report \"%1\" is not in the report definition file.").arg(reportName));
+    throw ProgramError(
+        InvalidDefinition,
+        QStringLiteral("The report \"%1\" is not in the report definition file.").arg(reportName));
 }
 
 QStringList ReportDefinitionReader::ReportNames(const QByteArray &xml)

@@ -84,10 +84,22 @@ void ReportEngine::Load(const QString &file, const QString &reportName)
     m_kept.clear();
 }
 
-int ReportEngine::FieldCount() const { return static_cast<int>(m_items.size()); }
-QString ReportEngine::FieldName(int index) const { return m_items.at(index)->name; }
-QString ReportEngine::FieldText(int index) const { return m_items.at(index)->text; }
-void ReportEngine::SetFieldText(int index, const QString &text) { m_items.at(index)->text = text; }
+int ReportEngine::FieldCount() const
+{
+    return static_cast<int>(m_items.size());
+}
+QString ReportEngine::FieldName(int index) const
+{
+    return m_items.at(index)->name;
+}
+QString ReportEngine::FieldText(int index) const
+{
+    return m_items.at(index)->text;
+}
+void ReportEngine::SetFieldText(int index, const QString &text)
+{
+    m_items.at(index)->text = text;
+}
 
 void ReportEngine::resolveColumns()
 {
@@ -111,9 +123,10 @@ void ReportEngine::resolveColumns()
             continue;
         }
         if (!columnOf.contains(source))
-            throw ProgramError(ItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding "
-                                                            "to the requested name or ordinal (%1).")
-                                                 .arg(item ? item->source : m_definition.groupSource));
+            throw ProgramError(ItemNotFound,
+                               QStringLiteral("Item cannot be found in the collection corresponding "
+                                              "to the requested name or ordinal (%1).")
+                                   .arg(item ? item->source : m_definition.groupSource));
         m_sourceColumns << columnOf.value(source);
     }
 }
@@ -132,7 +145,8 @@ ReportEngine::ShownRow ReportEngine::readRow(Read what) const
         return shown;
     QStringList row;
     for (int i = 0; i < m_shown.size(); ++i)
-        row << (m_sourceColumns[i] < 0 ? m_shown[i]->text : cellText(m_rows->GetFieldValue(m_sourceColumns[i])));
+        row << (m_sourceColumns[i] < 0 ? m_shown[i]->text
+                                       : cellText(m_rows->GetFieldValue(m_sourceColumns[i])));
     int at = 0;
     if (grouped) {
         ++at;

@@ -59,7 +59,8 @@ ReportPage ReportExport::nextPage() const
 {
     std::optional<ReportPage> page = m_pages->Pop();
     if (!page)
-        throw ProgramError(ErrorNumber::NoCurrentRecord, QStringLiteral("The report ended before its last page."));
+        throw ProgramError(ErrorNumber::NoCurrentRecord,
+                           QStringLiteral("The report ended before its last page."));
     return std::move(*page);
 }
 

@@ -56,7 +56,10 @@ void ReportExportThread::Start(std::function<void()> write, QObject *context, Do
     m_thread->start();
 }
 
-bool ReportExportThread::IsRunning() const { return m_state && !m_state->reported; }
+bool ReportExportThread::IsRunning() const
+{
+    return m_state && !m_state->reported;
+}
 
 void ReportExportThread::Finish()
 {

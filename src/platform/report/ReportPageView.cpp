@@ -18,9 +18,8 @@ constexpr int Gap = 12; // pixels around and between the pages
 } // namespace
 
 ReportPageView::ReportPageView(QWidget *parent)
-    : QAbstractScrollArea(parent),
-      m_layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
-               QPageLayout::Millimeter)
+    : QAbstractScrollArea(parent), m_layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                            QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setBackgroundRole(QPalette::Dark);
@@ -48,7 +47,10 @@ void ReportPageView::Refresh()
     viewport()->update();
 }
 
-int ReportPageView::pageCount() const { return m_engine ? m_engine->PageCount() : 0; }
+int ReportPageView::pageCount() const
+{
+    return m_engine ? m_engine->PageCount() : 0;
+}
 
 QSizeF ReportPageView::pageSize() const
 {
@@ -64,14 +66,18 @@ int ReportPageView::WidthForRealSize() const
            style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
-qreal ReportPageView::pageTop(int page) const { return Gap + page * (pageSize().height() + Gap); }
+qreal ReportPageView::pageTop(int page) const
+{
+    return Gap + page * (pageSize().height() + Gap);
+}
 
 int ReportPageView::FirstVisiblePage() const
 {
     if (pageCount() == 0)
         return -1;
     const qreal step = pageSize().height() + Gap;
-    return std::clamp(static_cast<int>(std::floor((verticalScrollBar()->value() - Gap) / step)), 0, pageCount() - 1);
+    return std::clamp(static_cast<int>(std::floor((verticalScrollBar()->value() - Gap) / step)), 0,
+                      pageCount() - 1);
 }
 
 int ReportPageView::LastVisiblePage() const

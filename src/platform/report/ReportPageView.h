@@ -24,7 +24,10 @@ public:
     const QPageLayout &PageLayout() const { return m_layout; }
     // Called once with an error the engine threw while laying pages out;
     // after it the view asks for no more pages.
-    void SetErrorHandler(std::function<void(const std::exception &)> handler) { m_onError = std::move(handler); }
+    void SetErrorHandler(std::function<void(const std::exception &)> handler)
+    {
+        m_onError = std::move(handler);
+    }
 
     // Shows the engine's pages again from the first (after a render).
     void Refresh();

@@ -17,7 +17,10 @@ QString pageLine(int page, int pages)
 }
 
 // A column's heading: its caption, or the text put into it by name.
-QString headingOf(const ReportItem &column) { return column.text.isEmpty() ? column.caption : column.text; }
+QString headingOf(const ReportItem &column)
+{
+    return column.text.isEmpty() ? column.caption : column.text;
+}
 
 QString padded(const QString &text, int width, bool right)
 {
@@ -89,7 +92,8 @@ void ReportPageWriter::Paint(QPainter &painter, const QRectF &area, int page, co
 
 QString ReportPageWriter::HtmlHead() const
 {
-    return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") + m_name.toHtmlEscaped() +
+    return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") +
+           m_name.toHtmlEscaped() +
            QStringLiteral("</title><style>body{font-family:sans-serif;font-size:9pt}"
                           "table{border-collapse:collapse;width:100%}th,td{padding:1px 6px;text-align:left}"
                           "th{border-bottom:1px solid}.r{text-align:right}.g{font-weight:bold}"
@@ -97,14 +101,17 @@ QString ReportPageWriter::HtmlHead() const
                           ".page{page-break-after:always}</style></head><body>\n");
 }
 
-QString ReportPageWriter::HtmlTail() { return QStringLiteral("</body></html>\n"); }
+QString ReportPageWriter::HtmlTail()
+{
+    return QStringLiteral("</body></html>\n");
+}
 
 QString ReportPageWriter::Html(int page, const ReportPage &laidOut) const
 {
     QString html = QStringLiteral("<div class=\"page\">\n");
     for (const auto &[value, isTitle] : laidOut.header)
-        html += (isTitle ? QStringLiteral("<div class=\"t\">") : QStringLiteral("<div>")) + value.toHtmlEscaped() +
-                QStringLiteral("</div>\n");
+        html += (isTitle ? QStringLiteral("<div class=\"t\">") : QStringLiteral("<div>")) +
+                value.toHtmlEscaped() + QStringLiteral("</div>\n");
     html += QStringLiteral("<table>\n<tr>");
     for (const ReportItem &column : m_columns)
         html += (column.alignRight ? QStringLiteral("<th class=\"r\">") : QStringLiteral("<th>")) +
@@ -118,8 +125,9 @@ QString ReportPageWriter::Html(int page, const ReportPage &laidOut) const
         }
         html += QStringLiteral("<tr>");
         for (int c = 0; c < m_columns.size(); ++c)
-            html += (m_columns.at(c).alignRight ? QStringLiteral("<td class=\"r\">") : QStringLiteral("<td>")) +
-                    row.cells.value(c).toHtmlEscaped() + QStringLiteral("</td>");
+            html +=
+                (m_columns.at(c).alignRight ? QStringLiteral("<td class=\"r\">") : QStringLiteral("<td>")) +
+                row.cells.value(c).toHtmlEscaped() + QStringLiteral("</td>");
         html += QStringLiteral("</tr>\n");
     }
     html += QStringLiteral("</table>\n");

@@ -29,18 +29,30 @@ void makeFolder(const QString &path, bool withParents)
 
 } // namespace
 
-LocalFiles::LocalFiles()
-    : m_base(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-{
-}
+LocalFiles::LocalFiles() : m_base(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) {}
 
 LocalFiles::LocalFiles(const QString &baseFolder) : m_base(baseFolder) {}
 
-QString LocalFiles::DataFolder() const { return m_base + kDataSubfolder; }
-QString LocalFiles::ProjectListFile() const { return DataFolder() + "/Setup.cfg"; }
-QString LocalFiles::TaskGridLayoutFile() const { return DataFolder() + "/TDBGrids.grx"; }
-QString LocalFiles::MaintenanceGridLayoutFile() const { return DataFolder() + "/MaintGrid.grx"; }
-QString LocalFiles::ReportsFile() const { return DataFolder() + "/MRAReports.xml"; }
+QString LocalFiles::DataFolder() const
+{
+    return m_base + kDataSubfolder;
+}
+QString LocalFiles::ProjectListFile() const
+{
+    return DataFolder() + "/Setup.cfg";
+}
+QString LocalFiles::TaskGridLayoutFile() const
+{
+    return DataFolder() + "/TDBGrids.grx";
+}
+QString LocalFiles::MaintenanceGridLayoutFile() const
+{
+    return DataFolder() + "/MaintGrid.grx";
+}
+QString LocalFiles::ReportsFile() const
+{
+    return DataFolder() + "/MRAReports.xml";
+}
 
 QString LocalFiles::BaseFolder() const
 {
@@ -62,7 +74,8 @@ void LocalFiles::CreateDataFolders() const
 bool LocalFiles::IsRegularFile(const QString &path)
 {
     struct stat info {};
-    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0 &&
+           S_ISREG(info.st_mode);
 }
 
 // The file is opened without waiting (a FIFO without a writer would hold an

@@ -9,8 +9,7 @@
 #include "platform/system/ProgramError.h"
 #include <vector>
 
-template <typename T>
-class OneBasedList {
+template <typename T> class OneBasedList {
 public:
     int Count() const { return static_cast<int>(m_items.size()); }
     const T &Item(int index) const

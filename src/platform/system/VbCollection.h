@@ -9,8 +9,7 @@
 #include <QList>
 #include <QString>
 
-template <typename T>
-class VbCollection {
+template <typename T> class VbCollection {
 public:
     int Count() const { return int(m_items.size()); }
 

@@ -53,7 +53,8 @@ void BrowserEnvironment::Prepare()
 
 void BrowserEnvironment::StartGraphics()
 {
-    if (shareContextTried || !heldShareContext || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ||
+    if (shareContextTried || !heldShareContext ||
+        !qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ||
         qt_gl_global_share_context() != heldShareContext)
         return;
     shareContextTried = true;

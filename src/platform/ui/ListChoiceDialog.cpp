@@ -7,7 +7,8 @@
 #include <QVBoxLayout>
 
 ListChoiceDialog::ListChoiceDialog(const Parts &parts, QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(owner,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(parts.objectName);
     setWindowTitle(parts.caption);

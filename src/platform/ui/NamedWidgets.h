@@ -10,8 +10,7 @@
 #include <QHeaderView>
 #include <QTableView>
 
-template <typename T>
-T *Named(T *widget, const char *name)
+template <typename T> T *Named(T *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;

@@ -29,7 +29,8 @@ public:
     // The error dialog of the error-report component.
     virtual void showErrorReport(const QString &caption, const QString &text) = 0;
     // A line of text from the user; empty and ok=false when cancelled.
-    virtual QString askText(const QString &caption, const QString &label, const QString &initial, bool *ok) = 0;
+    virtual QString askText(const QString &caption, const QString &label, const QString &initial,
+                            bool *ok) = 0;
     // Common file dialogs; empty when cancelled.
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
                                  const QString &filter) = 0;

@@ -11,10 +11,14 @@ namespace {
 QMessageBox::Icon boxIcon(MessageIcon icon)
 {
     switch (icon) {
-    case MessageIcon::Information: return QMessageBox::Information;
-    case MessageIcon::Warning: return QMessageBox::Warning;
-    case MessageIcon::Critical: return QMessageBox::Critical;
-    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Critical:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
@@ -45,9 +49,12 @@ DialogResult QtPrompter::askYesNoCancel(const QString &caption, const QString &t
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, activeParent());
     box.setDefaultButton(QMessageBox::Yes);
     switch (box.exec()) {
-    case QMessageBox::Yes: return DialogResult::Yes;
-    case QMessageBox::No: return DialogResult::No;
-    default: return DialogResult::Cancel;
+    case QMessageBox::Yes:
+        return DialogResult::Yes;
+    case QMessageBox::No:
+        return DialogResult::No;
+    default:
+        return DialogResult::Cancel;
     }
 }
 
@@ -93,7 +100,8 @@ void QtPrompter::showModeless(QMessageBox *box)
 QString QtPrompter::askText(const QString &caption, const QString &label, const QString &initial, bool *ok)
 {
     bool accepted = false;
-    const QString text = QInputDialog::getText(activeParent(), caption, label, QLineEdit::Normal, initial, &accepted);
+    const QString text =
+        QInputDialog::getText(activeParent(), caption, label, QLineEdit::Normal, initial, &accepted);
     if (ok)
         *ok = accepted;
     return accepted ? text : QString();

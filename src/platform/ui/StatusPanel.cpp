@@ -83,6 +83,6 @@ void StatusPanel::paintEvent(QPaintEvent *)
         room.setLeft(room.left() + kPicture + kSpacing);
     }
     if (!m_text.isEmpty())
-        style()->drawItemText(&painter, room, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), m_text,
-                              QPalette::WindowText);
+        style()->drawItemText(&painter, room, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(),
+                              m_text, QPalette::WindowText);
 }

@@ -114,8 +114,8 @@ int TabControl::TabAtPoint(const QPoint &pos) const
 
 bool TabControl::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == tabBar()
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+    if (watched == tabBar() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
         auto *me = static_cast<QMouseEvent *>(event);
         const QPoint pos = tabBar()->mapTo(this, me->position().toPoint());
         if (event->type() == QEvent::MouseButtonPress)

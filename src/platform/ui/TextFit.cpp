@@ -16,7 +16,9 @@ int TextFit::DigitsWidth(const QLineEdit &box, int digits)
     // The box's own inner margin (two pixels each side) and a cursor's room.
     const int text = fm.horizontalAdvance(QString(digits, QLatin1Char('0'))) + fm.averageCharWidth() +
                      margins.left() + margins.right() + 4;
-    return box.style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, box.height()), &box).width();
+    return box.style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, box.height()), &box)
+        .width();
 }
 
 int TextFit::Widen(QWidget &control)

@@ -18,9 +18,27 @@ double logicalDpi(bool horizontal)
 
 } // namespace
 
-double Twips::PerPixelX() { return 1440.0 / logicalDpi(true); }
-double Twips::PerPixelY() { return 1440.0 / logicalDpi(false); }
-int Twips::ToPixelsX(double twips) { return int(std::lround(twips / PerPixelX())); }
-int Twips::ToPixelsY(double twips) { return int(std::lround(twips / PerPixelY())); }
-double Twips::FromPixelsX(int pixels) { return pixels * PerPixelX(); }
-double Twips::FromPixelsY(int pixels) { return pixels * PerPixelY(); }
+double Twips::PerPixelX()
+{
+    return 1440.0 / logicalDpi(true);
+}
+double Twips::PerPixelY()
+{
+    return 1440.0 / logicalDpi(false);
+}
+int Twips::ToPixelsX(double twips)
+{
+    return int(std::lround(twips / PerPixelX()));
+}
+int Twips::ToPixelsY(double twips)
+{
+    return int(std::lround(twips / PerPixelY()));
+}
+double Twips::FromPixelsX(int pixels)
+{
+    return pixels * PerPixelX();
+}
+double Twips::FromPixelsY(int pixels)
+{
+    return pixels * PerPixelY();
+}
