@@ -9,7 +9,7 @@ set -euo pipefail
 PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6sql6-sqlite libqt6sql6-odbc libqt6sql6-psql
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql
-  libqt6svg6 xvfb xauth fonts-dejavu-core poppler-utils sqlite3 libsqlite3-dev)
+  libqt6svg6 xvfb xauth fonts-dejavu-core poppler-utils sqlite3 libsqlite3-dev clang-format-14)
 [ "${1:-}" = "fuzz" ] && PACKAGES+=(clang libclang-rt-14-dev)
 
 missing=()
