@@ -5,7 +5,9 @@
 set -euo pipefail
 
 # libqt6svg6 brings the SVG icon engine that draws the tools' pictures;
-# libsqlite3-dev the header and library a test uses to set SQLite's limits.
+# libsqlite3-dev the header and library that the parcel grid reads a
+# folder's rows through and a test sets SQLite's limits with; clang-format-14
+# the format check of the test run.
 PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6sql6-sqlite libqt6sql6-odbc libqt6sql6-psql
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql
