@@ -198,35 +198,6 @@ public:
         ASSERT_EQ(types->currentText(), "Split");
     }
 
-    // The task viewer with the pending tasks' transactions.
-    void showPendingTasks()
-    {
-        auto *tabToC = control<TabControl>("tabToC");
-        QTest::mouseClick(tabToC->tabBar(), Qt::LeftButton, {}, tabToC->tabBar()->tabRect(1).center());
-        ASSERT_EQ(control<QComboBox>("cboTaskFilter")->currentText(), "Top 100 Pending Tasks");
-        ASSERT_GT(control<QTableView>("grdTasks")->model()->rowCount(), 0);
-    }
-
-    // The task viewer's first row whose transaction is closed (or open), its
-    // menu answered with the item.
-    void rightClickTransaction(bool closed, const QString &item)
-    {
-        auto *view = control<QTableView>("grdTasks");
-        const auto *model = static_cast<const TaskViewerModel *>(view->model());
-        int row = -1;
-        for (int r = 0; r < model->rowCount() && row < 0; ++r) {
-            const QString status = model->Field(r, TaskViewerQuery::Status).toString().trimmed();
-            if ((status == "1" || status == "-1") == closed)
-                row = r;
-        }
-        ASSERT_GE(row, 0);
-        choose = item;
-        view->scrollTo(model->index(row, 1));
-        const QRect cell = view->visualRect(model->index(row, 1));
-        QTest::mousePress(view->viewport(), Qt::RightButton, {}, cell.center());
-        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, cell.center());
-    }
-
     // The genealogy page of the selected parcel, its attachments' node chosen.
     void showGenealogyAttachments()
     {
@@ -311,9 +282,9 @@ const QList<PressedCommand> &pressedCommands()
              f.rightClickLot(UnlinkedLot, "mnuForceParcel");
          }},
         {"TaskViewerMarkAsCompleted", false, false, [](MapQuestionFlow &f) { f.showPendingTasks(); },
-         [](MapQuestionFlow &f) { f.rightClickTransaction(false, "mnuCompleted"); }},
+         [](MapQuestionFlow &f) { f.rightClickTaskViewerRow(false, "mnuCompleted"); }},
         {"TaskViewerMarkAsPending", false, false, [](MapQuestionFlow &f) { f.showPendingTasks(); },
-         [](MapQuestionFlow &f) { f.rightClickTransaction(true, "mnuPending"); }},
+         [](MapQuestionFlow &f) { f.rightClickTaskViewerRow(true, "mnuPending"); }},
         {"ToDoIgnoreTask", false, false, [](MapQuestionFlow &f) { f.showPage("ToDoTab"); },
          [](MapQuestionFlow &f) {
              f.choose = "mnuToDoIgnore";

@@ -176,39 +176,6 @@ public:
         rightClickToDoRow(taskId);
     }
 
-    // The task viewer's page with the pending tasks' transactions.
-    void showPendingTasks()
-    {
-        auto *tabToC = control<TabControl>("tabToC");
-        QTest::mouseClick(tabToC->tabBar(), Qt::LeftButton, {}, tabToC->tabBar()->tabRect(1).center());
-        ASSERT_EQ(control<QComboBox>("cboTaskFilter")->currentText(), "Top 100 Pending Tasks");
-        ASSERT_GT(control<QTableView>("grdTasks")->model()->rowCount(), 0);
-    }
-
-    // The task viewer's first row whose transaction is closed (or open), as
-    // Mark As Pending (or Mark As Completed) needs it.
-    void rightClickTaskRow(bool closed, const QString &item)
-    {
-        auto *view = control<QTableView>("grdTasks");
-        const auto *model = static_cast<const TaskViewerModel *>(view->model());
-        int row = -1;
-        for (int r = 0; r < model->rowCount() && row < 0; ++r) {
-            const QString status = model->Field(r, TaskViewerQuery::Status).toString().trimmed();
-            if ((status == "1" || status == "-1") == closed)
-                row = r;
-        }
-        QStringList statuses;
-        for (int r = 0; r < model->rowCount(); ++r)
-            statuses << model->Field(r, TaskViewerQuery::Status).toString();
-        ASSERT_GE(row, 0) << "no task viewer row for " << item.toStdString() << ": "
-                          << statuses.join(",").toStdString();
-        choose = item;
-        view->scrollTo(model->index(row, 1));
-        const QRect cell = view->visualRect(model->index(row, 1));
-        QTest::mousePress(view->viewport(), Qt::RightButton, {}, cell.center());
-        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, cell.center());
-    }
-
     // A clerk clicks the linked view's first assessed value and types over it.
     void typeInLinkedView(const QString &value)
     {
@@ -293,9 +260,9 @@ const QList<PageCommand> &pageCommands()
          [](RegisterHoldFlow &f) { f.typeInMaintenance("OLD", "Pressed during the commit"); },
          [](RegisterHoldFlow &f) { f.click("cmdMaintSave0"); }},
         {"TaskViewerMarkAsCompleted", "grdTasks", [](RegisterHoldFlow &f) { f.showPendingTasks(); },
-         [](RegisterHoldFlow &f) { f.rightClickTaskRow(false, "mnuCompleted"); }},
+         [](RegisterHoldFlow &f) { f.rightClickTaskViewerRow(false, "mnuCompleted"); }},
         {"TaskViewerMarkAsPending", "grdTasks", [](RegisterHoldFlow &f) { f.showPendingTasks(); },
-         [](RegisterHoldFlow &f) { f.rightClickTaskRow(true, "mnuPending"); }},
+         [](RegisterHoldFlow &f) { f.rightClickTaskViewerRow(true, "mnuPending"); }},
         {"LinkedViewEdit", "grdView",
          [](RegisterHoldFlow &f) {
              f.showPage("LinkedViewTab0");

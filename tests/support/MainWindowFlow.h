@@ -188,6 +188,39 @@ public:
         QCoreApplication::processEvents();
     }
 
+    // The task viewer's page with the pending tasks' transactions.
+    void showPendingTasks()
+    {
+        auto *tabToC = control<TabControl>("tabToC");
+        QTest::mouseClick(tabToC->tabBar(), Qt::LeftButton, {}, tabToC->tabBar()->tabRect(1).center());
+        ASSERT_EQ(control<QComboBox>("cboTaskFilter")->currentText(), "Top 100 Pending Tasks");
+        ASSERT_GT(control<QTableView>("grdTasks")->model()->rowCount(), 0);
+    }
+
+    // A right click on the task viewer's first row whose transaction is
+    // closed (or open), as Mark As Pending (or Mark As Completed) needs it,
+    // the menu answered with the item.
+    void rightClickTaskViewerRow(bool closed, const QString &item)
+    {
+        QTableView *view = control<QTableView>("grdTasks");
+        const auto *model = static_cast<const TaskViewerModel *>(view->model());
+        int row = -1;
+        QStringList statuses;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QString status = model->Field(r, TaskViewerQuery::Status).toString().trimmed();
+            statuses << status;
+            if (row < 0 && (status == "1" || status == "-1") == closed)
+                row = r;
+        }
+        ASSERT_GE(row, 0) << "no task viewer row for " << item.toStdString() << ": "
+                          << statuses.join(",").toStdString();
+        answerNextMenu(item);
+        view->scrollTo(model->index(row, 1));
+        const QRect cell = view->visualRect(model->index(row, 1));
+        QTest::mousePress(view->viewport(), Qt::RightButton, {}, cell.center());
+        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, cell.center());
+    }
+
     // Every row of the tables as text, ordered by the first column, with
     // times and GUIDs masked.
     QMap<QString, QStringList> maskedRows(const QStringList &tables) const
