@@ -37,11 +37,13 @@ foreach(suite IN LISTS suites)
   # When a web view that has loaded a page goes away, Qt WebEngine's own code
   # (Chromium's, in Debian's build) frees one of its objects with another size
   # than it was made with: AddressSanitizer's new-delete-type-mismatch, which
-  # no suppression can limit to a library. The one suite that loads a page
-  # into a view and destroys it (outside.WebPageBrowserTest, one case) runs
-  # with that check off, the run's other options kept; every other suite
-  # keeps it.
-  if(PREFIX STREQUAL "outside." AND suite STREQUAL "WebPageBrowserTest" AND DEFINED ENV{ASAN_OPTIONS})
+  # no suppression can limit to a library. The two suites that load a page
+  # into a view and destroy it (outside.WebPageBrowserTest, one case, and
+  # e2e.Backends/WindowShape, whose walk over every page shows the Launch URL
+  # page) run with that check off, the run's other options kept; every other
+  # suite keeps it.
+  if(((PREFIX STREQUAL "outside." AND suite STREQUAL "WebPageBrowserTest") OR
+      (PREFIX STREQUAL "e2e." AND suite STREQUAL "Backends/WindowShape")) AND DEFINED ENV{ASAN_OPTIONS})
     set_tests_properties("${PREFIX}${suite}" PROPERTIES
       ENVIRONMENT "ASAN_OPTIONS=$ENV{ASAN_OPTIONS}:new_delete_type_mismatch=0")
   endif()
