@@ -17,9 +17,9 @@
 #include "RegisterCopyMain.h"
 #include "RegisterGenerator.h"
 
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
-#include "base/TableNames.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
+#include "base/state/TableNames.h"
 #include "genealogy/GenealogyTree.h"
 #include "platform/db/ProjectConnection.h"
 #include "platform/db/SqlDialect.h"

@@ -10,7 +10,7 @@
 // rest spread over other parcels, the counted parcel with three.
 #include "BenchPrompter.h"
 
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "outside/LinkedView.h"
 #include "platform/db/SqlDialect.h"
 

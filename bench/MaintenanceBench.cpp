@@ -4,8 +4,8 @@
 //
 //   build/bench/bench_maintenance --register=PATH   (a register made by bench_parcels)
 
-#include "base/ProgramState.h"
-#include "base/TableNames.h"
+#include "base/state/ProgramState.h"
+#include "base/state/TableNames.h"
 #include "maintenance/MaintenanceGridView.h"
 #include "maintenance/MaintenanceSave.h"
 #include "maintenance/ParcelRowReader.h"

@@ -27,10 +27,10 @@
 #include "maintenance/LookupValuesQuery.h"
 #include "platform/pin/GlyphField.h"
 #include "app/frmStart.h"
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
 #include "platform/db/DatabaseType.h"
-#include "base/TableNames.h"
+#include "base/state/TableNames.h"
 #include "platform/system/LocalFiles.h"
 #include "platform/db/ProjectConnection.h"
 

@@ -5,8 +5,8 @@
 // register.sqlite beside the program), a temporary folder for the copy, the
 // set-up, Google Benchmark's run and the tear-down.
 
-#include "base/ProgramState.h"
-#include "base/TableNames.h"
+#include "base/state/ProgramState.h"
+#include "base/state/TableNames.h"
 #include "platform/db/SqlDialect.h"
 
 #include <QApplication>

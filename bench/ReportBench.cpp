@@ -7,9 +7,9 @@
 
 #include "RegisterGenerator.h"
 
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
-#include "base/TableNames.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
+#include "base/state/TableNames.h"
 #include "platform/pin/PinGlyph.h"
 #include "platform/pin/PinGlyphs.h"
 #include "platform/report/ReportEngine.h"

@@ -6,9 +6,9 @@
 //                                                    server MARROWBY_TEST_PG names; the bench works on
 //                                                    a copy, the schema SCHEMA_commit, dropped at the end)
 
-#include "base/ProgramState.h"
-#include "base/TableNames.h"
-#include "base/modGlobals.h"
+#include "base/state/ProgramState.h"
+#include "base/state/TableNames.h"
+#include "base/state/modGlobals.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/db/SqlDialect.h"
 #include "taskstore/TaskCommitCommand.h"

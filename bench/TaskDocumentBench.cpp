@@ -4,8 +4,8 @@
 //
 //   build/bench/bench_taskdocument --register=PATH   (a register made by bench_parcels)
 
-#include "base/ProgramState.h"
-#include "base/TableNames.h"
+#include "base/state/ProgramState.h"
+#include "base/state/TableNames.h"
 #include "outside/PlugInTaskXml.h"
 #include "outside/TaskCollections.h"
 #include "outside/TaskGathering.h"

@@ -17,9 +17,9 @@
 #include "RegisterGenerator.h"
 #include "RegisterCopyMain.h"
 
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
-#include "base/TableNames.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
+#include "base/state/TableNames.h"
 #include "base/services/MainChrome.h"
 #include "base/services/ParcelServices.h"
 #include "platform/db/ProjectConnection.h"

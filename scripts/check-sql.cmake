@@ -1,6 +1,6 @@
 # The one-way-to-run-SQL check of the test run:
 #   cmake -DSOURCE_DIR=<project> -P scripts/check-sql.cmake
-# Every statement runs through ProjectSql (src/base/ProjectSql.cpp); only the
+# Every statement runs through ProjectSql (src/base/sql/ProjectSql.cpp); only the
 # platform's schema reader (src/platform/db/SchemaReader.cpp) and the platform's
 # copy of a connection for a thread of its own (src/platform/db/ThreadConnection.cpp:
 # the background count's and ids', below the layer ProjectSql lives in) run their own, and the
@@ -29,7 +29,7 @@ if(NOT SOURCE_DIR)
   get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 endif()
 
-set(allowed_files src/base/ProjectSql.cpp src/platform/db/SchemaReader.cpp src/platform/db/ThreadConnection.cpp
+set(allowed_files src/base/sql/ProjectSql.cpp src/platform/db/SchemaReader.cpp src/platform/db/ThreadConnection.cpp
                   src/platform/db/SerialPlans.cpp)
 # Files that quote names their own way, in one form throughout (none now).
 set(own_quoting_files "")
@@ -94,7 +94,7 @@ endforeach()
 set(hand_bracket "[^A-Za-z0-9_]<open>\"[)]?[ \t\r\n]*\\+|\\+[ \t\r\n]*(QStringLiteral\\(|QLatin1String\\()?\"<close>|'<open>'|<open>%[0-9]|Bracketed\\(|bracketed\\(|[Aa][Ss][ \t]+<open>[A-Za-z_][A-Za-z0-9_]*<close>|[ (,\"]<open>[A-Za-z_][A-Za-z0-9_]*<close>\\.")
 set(quote_problems "")
 foreach(source ${sources})
-  if(source MATCHES "^src/platform/" OR source STREQUAL "src/base/ProjectSql.cpp" OR source STREQUAL "src/base/ProjectSql.h")
+  if(source MATCHES "^src/platform/" OR source STREQUAL "src/base/sql/ProjectSql.cpp" OR source STREQUAL "src/base/sql/ProjectSql.h")
     continue()
   endif()
   file(READ "${SOURCE_DIR}/${source}" text)

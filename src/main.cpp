@@ -4,7 +4,7 @@
 #include "platform/ui/BrowserEnvironment.h"
 #include "platform/ui/QtPrompter.h"
 #include "platform/system/TerminateSignal.h"
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "app/TerminateRequest.h"
 #include "app/frmCountyList.h"
 

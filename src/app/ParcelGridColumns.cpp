@@ -1,7 +1,7 @@
 #include "app/ParcelGridColumns.h"
 
-#include "base/ProgramState.h"
-#include "base/TaskVocabulary.h"
+#include "base/state/ProgramState.h"
+#include "base/text/TaskVocabulary.h"
 
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/pin/PinGlyphs.h"

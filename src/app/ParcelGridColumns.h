@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/ParcelGridColumn.h"
+#include "base/grid/ParcelGridColumn.h"
 
 #include <QList>
 #include <QString>

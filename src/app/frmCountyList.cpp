@@ -1,21 +1,21 @@
 #include "app/frmCountyList.h"
 
-#include "base/ErrorBoundary.h"
-#include "base/ErrorText.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
 #include "platform/system/LocalFiles.h"
 #include "platform/system/ProductInfo.h"
 #include "platform/ui/ProductSplash.h"
 #include "platform/system/ProgramError.h"
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "platform/db/ProjectConnection.h"
-#include "base/ProjectListFile.h"
+#include "base/files/ProjectListFile.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WaitCursor.h"
 #include "app/frmStart.h"
-#include "base/modFile.h"
-#include "base/modMessaging.h"
-#include "base/modUtilities.h"
+#include "base/files/modFile.h"
+#include "base/errors/modMessaging.h"
+#include "base/text/modUtilities.h"
 
 #include <QApplication>
 #include <QFile>

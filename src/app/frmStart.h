@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/MainWindowServices.h"
-#include "base/ParcelGridColumn.h"
+#include "base/grid/ParcelGridColumn.h"
 #include "app/SetupTablePages.h"
 #include "app/ToolCommands.h"
 

@@ -13,7 +13,7 @@
 #include "genealogy/GenealogyTree.h"
 #include "genealogy/GenealogyView.h"
 #include "genealogy/GenealogyWrites.h"
-#include "base/ParcelRows.h"
+#include "base/grid/ParcelRows.h"
 #include "base/services/GenealogyServices.h"
 #include "base/services/ServicePeers.h"
 #include "platform/grid/GridArray.h"

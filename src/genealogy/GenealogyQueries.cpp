@@ -3,13 +3,13 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
 #include "platform/db/SqlDialect.h"
-#include "base/ErrorBoundary.h"
-#include "base/ErrorText.h"
-#include "base/KeptQuery.h"
-#include "base/PinPrefixMatch.h"
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
-#include "base/TaskVocabulary.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
+#include "base/sql/KeptQuery.h"
+#include "base/text/PinPrefixMatch.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
+#include "base/text/TaskVocabulary.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #include "genealogy/GenealogyReads.h"
 
-#include "base/KeptQuery.h"
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
+#include "base/sql/KeptQuery.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
 #include "platform/db/SqlDialect.h"
 
 #include <QSqlQuery>

@@ -3,7 +3,7 @@
 #include "genealogy/GenealogyQueries.h"
 #include "genealogy/GenealogyReads.h"
 #include "genealogy/GenealogyWrites.h"
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "platform/ui/ImageList.h"
 #include "platform/db/SqlDialect.h"
 

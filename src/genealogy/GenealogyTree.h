@@ -11,7 +11,7 @@
 // parents or children (bad data, or a "B" member listing itself) is shown
 // with a note and cannot be expanded, so a lineage never loops.
 
-#include "base/TaskVocabulary.h"
+#include "base/text/TaskVocabulary.h"
 
 #include <QHash>
 #include <QIcon>

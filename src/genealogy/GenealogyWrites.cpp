@@ -1,9 +1,9 @@
 #include "genealogy/GenealogyWrites.h"
 
 #include "genealogy/GenealogyQueries.h"
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
-#include "base/TaskVocabulary.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
+#include "base/text/TaskVocabulary.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/system/ProgramError.h"
 #include "platform/db/SqlDialect.h"

@@ -1,7 +1,7 @@
 #include "maintenance/DateInput.h"
 
 #include "maintenance/ParcelUpdateValues.h"
-#include "base/TaskVocabulary.h"
+#include "base/text/TaskVocabulary.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "maintenance/LookupValuesQuery.h"
 
-#include "base/OpenConnection.h"
-#include "base/ProjectSql.h"
+#include "base/state/OpenConnection.h"
+#include "base/sql/ProjectSql.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
 

@@ -1,9 +1,9 @@
 #include "maintenance/MaintenanceControlsView.h"
 
-#include "base/ErrorBoundary.h"
-#include "base/ProgramState.h"
-#include "base/modUtilities.h"
-#include "base/TaskVocabulary.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/state/ProgramState.h"
+#include "base/text/modUtilities.h"
+#include "base/text/TaskVocabulary.h"
 #include "maintenance/DateInput.h"
 #include "maintenance/NumberInput.h"
 #include "platform/fields/ControlPosition.h"

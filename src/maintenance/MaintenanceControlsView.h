@@ -7,7 +7,7 @@
 // parcel grid's current row and enables the editable ones; the user's first
 // change enables the save button.
 
-#include "base/ParcelRows.h"
+#include "base/grid/ParcelRows.h"
 #include "maintenance/MaintenanceField.h"
 
 #include <QList>

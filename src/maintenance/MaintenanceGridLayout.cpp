@@ -1,8 +1,8 @@
 #include "maintenance/MaintenanceGridLayout.h"
 
-#include "base/ErrorBoundary.h"
-#include "base/ProgramState.h"
-#include "base/TaskVocabulary.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/state/ProgramState.h"
+#include "base/text/TaskVocabulary.h"
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/grid/GridLayoutFile.h"
 #include "platform/system/LocalFiles.h"

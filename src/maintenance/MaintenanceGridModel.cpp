@@ -1,6 +1,6 @@
 #include "maintenance/MaintenanceGridModel.h"
 
-#include "base/TaskVocabulary.h"
+#include "base/text/TaskVocabulary.h"
 
 #include "platform/grid/GridLayout.h"
 #include "platform/db/SqlDialect.h"

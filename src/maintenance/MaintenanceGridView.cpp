@@ -1,9 +1,9 @@
 #include "maintenance/MaintenanceGridView.h"
 
-#include "base/ErrorBoundary.h"
-#include "base/ProgramState.h"
-#include "base/modMessaging.h"
-#include "base/TaskVocabulary.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/state/ProgramState.h"
+#include "base/errors/modMessaging.h"
+#include "base/text/TaskVocabulary.h"
 #include "maintenance/MaintenanceCellDelegate.h"
 #include "maintenance/MaintenanceGridLayout.h"
 #include "maintenance/MaintenanceGridModel.h"

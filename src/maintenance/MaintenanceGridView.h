@@ -7,7 +7,7 @@
 // the first edit enables the page's save button; a right click on the
 // captions or the cells opens the column chooser.
 
-#include "base/ParcelRows.h"
+#include "base/grid/ParcelRows.h"
 #include "maintenance/MaintenanceField.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #include "maintenance/MaintenancePages.h"
 
-#include "base/ErrorBoundary.h"
-#include "base/ProgramState.h"
-#include "base/TaskVocabulary.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/state/ProgramState.h"
+#include "base/text/TaskVocabulary.h"
 #include "base/services/ParcelServices.h"
 #include "maintenance/MaintenanceControlsView.h"
 #include "maintenance/MaintenanceGridView.h"

@@ -5,7 +5,7 @@
 // save buttons "cmdMaintSave0" and "cmdMaintSave1" (frmStart.cmdMaintSave_Click)
 // and the view toggle. The other subsystems it reaches are its peers.
 
-#include "base/ParcelRows.h"
+#include "base/grid/ParcelRows.h"
 #include "base/services/MaintenanceServices.h"
 #include "maintenance/MaintenanceSave.h"
 

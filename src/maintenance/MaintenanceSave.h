@@ -10,8 +10,8 @@
 // in the meantime nothing is written and the clerk is told which field
 // changed and to what. Also frmStart.HasPendingTasks.
 
-#include "base/ParcelRows.h"
-#include "base/ProjectSql.h"
+#include "base/grid/ParcelRows.h"
+#include "base/sql/ProjectSql.h"
 #include "base/services/ServicePeers.h"
 #include "maintenance/MaintenanceField.h"
 

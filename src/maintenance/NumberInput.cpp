@@ -1,7 +1,7 @@
 #include "maintenance/NumberInput.h"
 
 #include "maintenance/ParcelUpdateValues.h"
-#include "base/TaskVocabulary.h"
+#include "base/text/TaskVocabulary.h"
 
 NumberInput::NumberInput(QWidget *parent) : QLineEdit(parent)
 {

@@ -4,7 +4,7 @@
 // holds only the columns it shows, while the maintenance pages show and
 // compare every field. One statement through the id's index.
 
-#include "base/ParcelRows.h"
+#include "base/grid/ParcelRows.h"
 
 struct ProgramState;
 

@@ -1,10 +1,10 @@
 #include "maintenance/ParcelUpdateValues.h"
 
-#include "base/ColumnLimits.h"
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
-#include "base/modSQL.h"
-#include "base/TaskVocabulary.h"
+#include "base/sql/ColumnLimits.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
+#include "base/sql/modSQL.h"
+#include "base/text/TaskVocabulary.h"
 #include "platform/db/AdoType.h"
 #include "platform/fields/FieldDefinition.h"
 

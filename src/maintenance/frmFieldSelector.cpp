@@ -1,10 +1,10 @@
 #include "maintenance/frmFieldSelector.h"
 
-#include "base/ErrorBoundary.h"
+#include "base/errors/ErrorBoundary.h"
 #include "platform/system/ProgramError.h"
-#include "base/ErrorText.h"
-#include "base/ProgramState.h"
-#include "base/modMessaging.h"
+#include "base/errors/ErrorText.h"
+#include "base/state/ProgramState.h"
+#include "base/errors/modMessaging.h"
 #include "platform/ui/Prompter.h"
 
 #include <QAction>

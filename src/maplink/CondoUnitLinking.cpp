@@ -1,7 +1,7 @@
 #include "maplink/CondoUnitLinking.h"
 
 #include "maplink/LinkQueue.h"
-#include "base/MapLinkMessage.h"
+#include "base/text/MapLinkMessage.h"
 #include "maplink/ParcelRowValues.h"
 
 #include "platform/linking/CondoLinkingModel.h"
@@ -10,14 +10,14 @@
 #include "platform/db/SqlDialect.h"
 #include "platform/db/TransactionGuard.h"
 #include "parcels/ParcelTypeChange.h"
-#include "base/ErrorBoundary.h"
-#include "base/ErrorText.h"
-#include "base/NumberText.h"
-#include "base/ParcelRows.h"
-#include "base/ProgramState.h"
-#include "base/modSQL.h"
-#include "base/ProjectSql.h"
-#include "base/modMessaging.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
+#include "base/text/NumberText.h"
+#include "base/grid/ParcelRows.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/modSQL.h"
+#include "base/sql/ProjectSql.h"
+#include "base/errors/modMessaging.h"
 #include "maplink/MapLinkWindow.h"
 
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "maplink/LinkCommand.h"
 
-#include "base/MapLinkMessage.h"
+#include "base/text/MapLinkMessage.h"
 #include "maplink/ParcelRowValues.h"
 #include "maplink/PointClassChoice.h"
 #include "maplink/PointClassTypes.h"
@@ -14,12 +14,12 @@
 #include "platform/system/ProgramError.h"
 #include "platform/ui/Prompter.h"
 #include "platform/db/SqlDialect.h"
-#include "base/ErrorBoundary.h"
-#include "base/ErrorText.h"
-#include "base/NumberText.h"
-#include "base/ParcelRows.h"
-#include "base/ProgramState.h"
-#include "base/modMessaging.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
+#include "base/text/NumberText.h"
+#include "base/grid/ParcelRows.h"
+#include "base/state/ProgramState.h"
+#include "base/errors/modMessaging.h"
 #include "maplink/MapLinkWindow.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 
 #include "platform/db/DatabaseError.h"
 #include "platform/db/SqlDialect.h"
-#include "base/ErrorBoundary.h"
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
-#include "base/TaskVocabulary.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
+#include "base/text/TaskVocabulary.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

@@ -5,7 +5,7 @@
 // listener: ids enter a statement only as whole numbers parsed here, PINs only
 // as bound values.
 
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "maplink/ReplyRecording.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "maplink/MapLink.h"
 #include "maplink/MapLinkReply.h"
 
-#include "base/MapLinkMessage.h"
+#include "base/text/MapLinkMessage.h"
 #include "maplink/MapLinkWindow.h"
 #include "platform/linking/MapReplyStatus.h"
 #include "maplink/ReplyDispatcher.h"
@@ -9,12 +9,12 @@
 
 #include "platform/system/ProgramError.h"
 #include "platform/db/ProjectConnection.h"
-#include "base/RegisterHold.h"
-#include "base/ErrorBoundary.h"
-#include "base/ErrorText.h"
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
-#include "base/modMessaging.h"
+#include "base/state/RegisterHold.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
+#include "base/errors/modMessaging.h"
 #include "base/services/MapLinkServices.h"
 
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 // from the do-nothing NullMapLinkWindow of tests/support.
 
 #include <QList>
-#include "base/ParcelRows.h"
+#include "base/grid/ParcelRows.h"
 
 #include <QString>
 #include <QStringList>

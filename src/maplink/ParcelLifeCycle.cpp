@@ -1,7 +1,7 @@
 #include "maplink/ParcelLifeCycle.h"
 
 #include "maplink/MapLink.h"
-#include "base/MapLinkMessage.h"
+#include "base/text/MapLinkMessage.h"
 #include "platform/linking/MapReplyStatus.h"
 #include "maplink/ParcelRowValues.h"
 
@@ -9,12 +9,12 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/TransactionGuard.h"
-#include "base/ErrorBoundary.h"
-#include "base/ErrorText.h"
-#include "base/ProgramState.h"
-#include "base/TaskVocabulary.h"
-#include "base/modMessaging.h"
-#include "base/modSQL.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
+#include "base/state/ProgramState.h"
+#include "base/text/TaskVocabulary.h"
+#include "base/errors/modMessaging.h"
+#include "base/sql/modSQL.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QApplication>

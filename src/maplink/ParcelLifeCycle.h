@@ -13,7 +13,7 @@
 // the map retired parcels, its message names them.
 
 #include "maplink/MapLinkWindow.h"
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 
 #include <QList>
 #include <QString>

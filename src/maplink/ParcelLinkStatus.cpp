@@ -2,19 +2,19 @@
 
 #include "maplink/LinkStatusRecords.h"
 #include "maplink/MapLink.h"
-#include "base/MapLinkMessage.h"
+#include "base/text/MapLinkMessage.h"
 #include "platform/linking/MapReplyStatus.h"
 #include "maplink/ParcelRowValues.h"
 
 #include "platform/linking/CondoLinkingModel.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/SqlDialect.h"
-#include "base/ErrorBoundary.h"
-#include "base/ErrorText.h"
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
-#include "base/TaskVocabulary.h"
-#include "base/modMessaging.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
+#include "base/text/TaskVocabulary.h"
+#include "base/errors/modMessaging.h"
 
 #include <QApplication>
 #include <QSqlDatabase>

@@ -2,10 +2,10 @@
 
 #include "platform/system/ProgramError.h"
 #include "platform/db/SqlDialect.h"
-#include "base/NumberText.h"
-#include "base/ParcelRows.h"
-#include "base/ProgramState.h"
-#include "base/TaskVocabulary.h"
+#include "base/text/NumberText.h"
+#include "base/grid/ParcelRows.h"
+#include "base/state/ProgramState.h"
+#include "base/text/TaskVocabulary.h"
 
 QString ParcelRowValues::Text(const ProgramState &state, const ParcelRows &rows, int row,
                               const QString &field)

@@ -1,15 +1,15 @@
 #include "maplink/ReplyDispatcher.h"
 
 #include "maplink/MapLink.h"
-#include "base/MapLinkMessage.h"
+#include "base/text/MapLinkMessage.h"
 #include "maplink/MapLinkWindow.h"
 #include "maplink/ReplyWords.h"
 
 #include "platform/system/ProgramError.h"
-#include "base/ErrorBoundary.h"
-#include "base/ErrorText.h"
-#include "base/ProgramState.h"
-#include "base/modMessaging.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
+#include "base/state/ProgramState.h"
+#include "base/errors/modMessaging.h"
 
 #include <exception>
 

@@ -2,8 +2,8 @@
 
 #include "maplink/ReplyDispatcher.h"
 
-#include "base/ProgramState.h"
-#include "base/TransactionSavepoint.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/TransactionSavepoint.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/TransactionGuard.h"
 

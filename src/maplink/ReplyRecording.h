@@ -8,7 +8,7 @@
 // and is reported once: the step's procedure, the failing statement, and the
 // parcels the reply named.
 
-#include "base/ErrorBoundary.h"
+#include "base/errors/ErrorBoundary.h"
 
 #include <QList>
 #include <QString>

@@ -1,14 +1,14 @@
 #include "maplink/SnakeLink.h"
 
-#include "base/MapLinkMessage.h"
+#include "base/text/MapLinkMessage.h"
 #include "maplink/ParcelRowValues.h"
 
 #include "platform/system/ProgramError.h"
-#include "base/ErrorBoundary.h"
-#include "base/ErrorText.h"
-#include "base/ParcelRows.h"
-#include "base/ProgramState.h"
-#include "base/modMessaging.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
+#include "base/grid/ParcelRows.h"
+#include "base/state/ProgramState.h"
+#include "base/errors/modMessaging.h"
 #include "maplink/MapLinkWindow.h"
 
 #include <exception>

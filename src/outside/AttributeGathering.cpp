@@ -1,7 +1,7 @@
 #include "outside/AttributeGathering.h"
 
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
 #include "outside/GeneralDate.h"
 #include "outside/ParcelColumnTexts.h"
 #include "outside/TaskGathering.h"

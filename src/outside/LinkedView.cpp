@@ -1,8 +1,8 @@
 #include "outside/LinkedView.h"
 
-#include "base/ErrorBoundary.h"
-#include "base/ProgramState.h"
-#include "base/modMessaging.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/state/ProgramState.h"
+#include "base/errors/modMessaging.h"
 #include "outside/LinkedViewFields.h"
 #include "outside/LinkedViewJoinValue.h"
 #include "outside/frmImagePreview.h"

@@ -1,9 +1,9 @@
 #include "outside/LinkedViewConnection.h"
 
-#include "base/NumberText.h"
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
-#include "base/modGlobals.h"
+#include "base/text/NumberText.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
+#include "base/state/modGlobals.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/OdbcDriverManager.h"
 #include "platform/db/SqlDialect.h"

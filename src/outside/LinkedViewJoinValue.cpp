@@ -1,7 +1,7 @@
 #include "outside/LinkedViewJoinValue.h"
 
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
 #include "platform/db/SqlDialect.h"
 
 #include <QSqlQuery>

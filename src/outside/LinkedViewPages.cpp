@@ -1,7 +1,7 @@
 #include "outside/LinkedViewPages.h"
 
-#include "base/ErrorBoundary.h"
-#include "base/ProgramState.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/state/ProgramState.h"
 #include "outside/LinkedView.h"
 #include "outside/LinkedViewSettings.h"
 #include "platform/grid/ColumnFit.h"

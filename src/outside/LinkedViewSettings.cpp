@@ -1,8 +1,8 @@
 #include "outside/LinkedViewSettings.h"
 
 #include "platform/system/ErrorNumbers.h"
-#include "base/ProjectConfiguration.h"
-#include "base/modEncrypt.h"
+#include "base/state/ProjectConfiguration.h"
+#include "base/files/modEncrypt.h"
 #include "platform/system/ProgramError.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "outside/LinkedViewsAndWebPage.h"
 
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "base/services/ParcelServices.h"
 #include "outside/clsLinkedView.h"
 

@@ -1,6 +1,6 @@
 #include "outside/OutsideDataService.h"
 
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "base/services/MainChrome.h"
 #include "outside/SwapTablePage.h"
 #include "outside/clsPlugInManager.h"

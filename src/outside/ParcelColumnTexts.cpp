@@ -1,7 +1,7 @@
 #include "outside/ParcelColumnTexts.h"
 
-#include "base/GridRowFilter.h"
-#include "base/ProgramState.h"
+#include "base/grid/GridRowFilter.h"
+#include "base/state/ProgramState.h"
 #include "platform/db/AdoType.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/fields/FieldDefinition.h"

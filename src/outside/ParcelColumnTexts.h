@@ -12,7 +12,7 @@
 // One object serves a whole gathering: its two statements are prepared once
 // and run again per parcel with the parcel id bound.
 
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 
 #include <QSqlQuery>
 #include <QString>

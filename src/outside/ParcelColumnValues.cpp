@@ -1,8 +1,8 @@
 #include "outside/ParcelColumnValues.h"
 
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
-#include "base/modGlobals.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
+#include "base/state/modGlobals.h"
 #include "platform/system/ProgramError.h"
 #include "platform/db/SqlDialect.h"
 

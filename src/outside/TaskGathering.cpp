@@ -1,7 +1,7 @@
 #include "outside/TaskGathering.h"
 
 #include "platform/system/ErrorNumbers.h"
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "outside/GeneralDate.h"
 #include "outside/ParcelColumnTexts.h"
 #include "platform/db/DatabaseError.h"

@@ -10,7 +10,7 @@
 // is read, 457 for a parcel twice under one role, and DatabaseError for a
 // statement the database refuses.
 
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "outside/TaskCollections.h"
 
 #include <QDateTime>

@@ -1,9 +1,9 @@
 #include "outside/WebPage.h"
 
-#include "base/ErrorBoundary.h"
-#include "base/ErrorText.h"
-#include "base/ProgramState.h"
-#include "base/modMessaging.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
+#include "base/state/ProgramState.h"
+#include "base/errors/modMessaging.h"
 #include "outside/ParcelColumnValues.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/SqlDialect.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/UrlSettings.h"
+#include "base/state/UrlSettings.h"
 
 #include "platform/ui/TabControl.h"
 

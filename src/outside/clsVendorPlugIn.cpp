@@ -1,9 +1,9 @@
 #include "outside/clsVendorPlugIn.h"
 
-#include "base/ErrorBoundary.h"
-#include "base/ErrorText.h"
-#include "base/ProgramState.h"
-#include "base/modMessaging.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
+#include "base/state/ProgramState.h"
+#include "base/errors/modMessaging.h"
 #include "outside/PlugInLogging.h"
 #include "platform/plugin/PlugInRangeXml.h"
 #include "platform/system/ProgramError.h"

@@ -1,7 +1,7 @@
 #include "parcels/CardTree.h"
 
 #include "platform/system/ErrorNumbers.h"
-#include "base/ErrorBoundary.h"
+#include "base/errors/ErrorBoundary.h"
 #include "parcels/ChildFolderReader.h"
 #include "parcels/CardFolderKey.h"
 #include "parcels/CardGrid.h"
@@ -10,10 +10,10 @@
 #include "platform/ui/ImageList.h"
 #include "platform/pin/PinGlyph.h"
 #include "platform/ui/WaitCursor.h"
-#include "base/ErrorText.h"
-#include "base/ProgramState.h"
-#include "base/frmMenus.h"
-#include "base/modMessaging.h"
+#include "base/errors/ErrorText.h"
+#include "base/state/ProgramState.h"
+#include "base/ui/frmMenus.h"
+#include "base/errors/modMessaging.h"
 
 #include <QCursor>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "parcels/ChildFolderReader.h"
-#include "base/TaskVocabulary.h"
+#include "base/text/TaskVocabulary.h"
 
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "parcels/FolderStatements.h"
 #include "platform/pin/PinGlyph.h"
 

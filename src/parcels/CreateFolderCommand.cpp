@@ -5,10 +5,10 @@
 #include "platform/pin/PinGlyphs.h"
 #include "platform/system/ProgramError.h"
 #include "parcels/frmNewFolder.h"
-#include "base/ErrorBoundary.h"
-#include "base/ErrorText.h"
-#include "base/ProgramState.h"
-#include "base/modMessaging.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
+#include "base/state/ProgramState.h"
+#include "base/errors/modMessaging.h"
 
 #include <QLabel>
 #include <QLineEdit>

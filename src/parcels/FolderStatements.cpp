@@ -1,13 +1,13 @@
 #include "parcels/FolderStatements.h"
 
-#include "base/TaskVocabulary.h"
+#include "base/text/TaskVocabulary.h"
 #include "parcels/CardFolderKey.h"
 #include "platform/db/DatabaseType.h"
 #include "platform/pin/PinGlyph.h"
 #include "platform/pin/PinGlyphs.h"
 #include "parcels/PinSegmentHelpers.h"
-#include "base/PinPrefixMatch.h"
-#include "base/ProgramState.h"
+#include "base/text/PinPrefixMatch.h"
+#include "base/state/ProgramState.h"
 #include "platform/db/SqlDialect.h"
 
 #include <QStringList>

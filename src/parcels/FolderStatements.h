@@ -10,7 +10,7 @@
 // doubled, "\", "%" and "_" escaped under ESCAPE '\'): it matches those
 // characters literally and never changes the statement.
 
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "parcels/MapSelection.h"
 
 #include <QString>

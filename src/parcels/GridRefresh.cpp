@@ -1,10 +1,10 @@
 #include "parcels/GridRefresh.h"
 
 #include "platform/system/ProgramError.h"
-#include "base/ErrorBoundary.h"
-#include "base/ErrorText.h"
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
 
 #include <exception>
 

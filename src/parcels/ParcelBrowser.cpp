@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/ErrorBoundary.h"
+#include "base/errors/ErrorBoundary.h"
 #include "parcels/CardGrid.h"
 #include "parcels/CardTree.h"
 #include "parcels/CreateFolderCommand.h"
@@ -20,10 +20,10 @@
 #include "platform/ui/Prompter.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/TabControl.h"
-#include "base/GridFilterProxy.h"
-#include "base/ParcelGridHeadings.h"
-#include "base/ProgramState.h"
-#include "base/frmMenus.h"
+#include "base/grid/GridFilterProxy.h"
+#include "base/grid/ParcelGridHeadings.h"
+#include "base/state/ProgramState.h"
+#include "base/ui/frmMenus.h"
 #include "base/services/GenealogyServices.h"
 #include "base/services/LegacyTaskServices.h"
 #include "base/services/MainChrome.h"

@@ -6,7 +6,7 @@
 // serves the main window (ParcelServices) and is what the tree and the grid
 // reach of the rest of the program (CardServices).
 
-#include "base/RecordStyles.h"
+#include "base/grid/RecordStyles.h"
 #include "base/services/ParcelServices.h"
 #include "base/services/ServicePeers.h"
 #include "parcels/CardServices.h"

@@ -1,7 +1,7 @@
 #include "parcels/ParcelGridModel.h"
 
-#include "base/ProjectSql.h"
-#include "base/CardRowStyle.h"
+#include "base/sql/ProjectSql.h"
+#include "base/grid/CardRowStyle.h"
 #include "parcels/FolderStatements.h"
 #include "platform/pin/GlyphField.h"
 #include "parcels/CardServices.h"
@@ -10,9 +10,9 @@
 #include "platform/pin/PinGlyph.h"
 #include "platform/pin/PinGlyphs.h"
 #include "platform/db/SqlDialect.h"
-#include "base/GridFilterProxy.h"
-#include "base/GridRowFilter.h"
-#include "base/ProgramState.h"
+#include "base/grid/GridFilterProxy.h"
+#include "base/grid/GridRowFilter.h"
+#include "base/state/ProgramState.h"
 #include "platform/db/BackgroundIds.h"
 
 #include <QBrush>

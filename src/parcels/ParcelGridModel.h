@@ -10,8 +10,8 @@
 // the SUBSTRING of the full statement would give them. The rows are held
 // compactly by ParcelRowStore.
 
-#include "base/ParcelGridColumn.h"
-#include "base/ParcelRows.h"
+#include "base/grid/ParcelGridColumn.h"
+#include "base/grid/ParcelRows.h"
 #include "parcels/ParcelRowStore.h"
 
 #include <QAbstractTableModel>

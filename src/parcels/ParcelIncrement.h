@@ -5,7 +5,7 @@
 // empty), written together with its ADD task in one database transaction,
 // then shown selected in the grid.
 
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 
 #include <QString>
 #include <QVariantList>

@@ -8,10 +8,10 @@
 #include "platform/system/ProgramError.h"
 #include "platform/db/SqlDialect.h"
 #include "parcels/PinSegmentHelpers.h"
-#include "base/ErrorBoundary.h"
-#include "base/ErrorText.h"
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

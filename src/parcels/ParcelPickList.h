@@ -12,7 +12,7 @@
 // "P" followed by the parcel id for a parcel. A node's picture name says what
 // it is: "World", "FolderClosed", "Checked", "UnChecked", "CheckedDisabled".
 
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 
 #include <QHash>
 #include <QObject>

@@ -6,11 +6,11 @@
 #include "parcels/PinSegmentHelpers.h"
 #include "platform/system/ProgramError.h"
 #include "platform/db/SqlDialect.h"
-#include "base/ErrorBoundary.h"
-#include "base/ErrorText.h"
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
-#include "base/modMessaging.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
+#include "base/errors/modMessaging.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>

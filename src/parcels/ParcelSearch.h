@@ -8,7 +8,7 @@
 // escaped. A value that does not fit its field is answered with a message
 // and nothing is searched.
 
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,13 +6,13 @@
 #include "platform/db/TransactionGuard.h"
 #include "parcels/CardGrid.h"
 #include "parcels/ParcelGridModel.h"
-#include "base/ErrorBoundary.h"
-#include "base/ErrorText.h"
-#include "base/ProgramState.h"
-#include "base/TaskVocabulary.h"
-#include "base/ProjectSql.h"
-#include "base/modMessaging.h"
-#include "base/modSQL.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
+#include "base/state/ProgramState.h"
+#include "base/text/TaskVocabulary.h"
+#include "base/sql/ProjectSql.h"
+#include "base/errors/modMessaging.h"
+#include "base/sql/modSQL.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

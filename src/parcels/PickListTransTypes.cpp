@@ -2,8 +2,8 @@
 
 #include "platform/db/DatabaseError.h"
 #include "platform/db/SqlDialect.h"
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -5,12 +5,12 @@
 #include "platform/pin/GlyphFields.h"
 #include "platform/pin/PinGlyphs.h"
 #include "platform/system/ProgramError.h"
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "platform/db/SqlDialect.h"
-#include "base/ErrorBoundary.h"
-#include "base/ErrorText.h"
-#include "base/ProgramState.h"
-#include "base/modMessaging.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
+#include "base/state/ProgramState.h"
+#include "base/errors/modMessaging.h"
 
 #include <QStringList>
 

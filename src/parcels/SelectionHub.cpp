@@ -4,12 +4,12 @@
 #include "platform/system/ProgramError.h"
 #include "platform/ui/TabControl.h"
 #include "platform/ui/WaitCursor.h"
-#include "base/ErrorBoundary.h"
-#include "base/ErrorText.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
 #include "base/services/MainChrome.h"
 #include "base/services/OutsideDataServices.h"
-#include "base/ProgramState.h"
-#include "base/modMessaging.h"
+#include "base/state/ProgramState.h"
+#include "base/errors/modMessaging.h"
 
 #include <exception>
 

@@ -1,5 +1,5 @@
 #include "parcels/SelectionToolRules.h"
-#include "base/TaskVocabulary.h"
+#include "base/text/TaskVocabulary.h"
 
 const QStringList &SelectionToolRules::ToolNames()
 {

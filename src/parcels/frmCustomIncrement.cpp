@@ -1,8 +1,8 @@
 #include "parcels/frmCustomIncrement.h"
 
 #include "platform/ui/Prompter.h"
-#include "base/ProgramState.h"
-#include "base/modMessaging.h"
+#include "base/state/ProgramState.h"
+#include "base/errors/modMessaging.h"
 
 #include <QHBoxLayout>
 #include <QIntValidator>

@@ -3,10 +3,10 @@
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/system/ProgramError.h"
-#include "base/ErrorBoundary.h"
-#include "base/ErrorText.h"
-#include "base/ProgramState.h"
-#include "base/modMessaging.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
+#include "base/state/ProgramState.h"
+#include "base/errors/modMessaging.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,10 +6,10 @@
 #include "platform/ui/Twips.h"
 #include "parcels/ParcelPickList.h"
 #include "parcels/PickListTransTypes.h"
-#include "base/ErrorBoundary.h"
-#include "base/ErrorText.h"
-#include "base/ProgramState.h"
-#include "base/modMessaging.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
+#include "base/state/ProgramState.h"
+#include "base/errors/modMessaging.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QApplication>

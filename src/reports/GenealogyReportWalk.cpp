@@ -1,8 +1,8 @@
 #include "reports/GenealogyReportWalk.h"
 
 #include "platform/report/ReportRows.h"
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
 #include "platform/db/SqlDialect.h"
 #include "parcels/PinSegmentHelpers.h"
 

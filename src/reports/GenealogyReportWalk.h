@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/TaskVocabulary.h"
+#include "base/text/TaskVocabulary.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "reports/ReportQueryBuilder.h"
 
 #include "platform/system/ErrorNumbers.h"
-#include "base/TaskVocabulary.h"
+#include "base/text/TaskVocabulary.h"
 
 #include <stdexcept>
 

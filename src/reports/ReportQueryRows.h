@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/report/ReportRecordset.h"
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 
 #include <QStringList>
 #include <QVariantList>

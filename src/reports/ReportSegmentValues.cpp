@@ -1,7 +1,7 @@
 #include "reports/ReportSegmentValues.h"
 
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
 #include "platform/db/DatabaseType.h"
 #include "platform/pin/PinGlyph.h"
 #include "platform/pin/PinGlyphs.h"

@@ -1,8 +1,8 @@
 #include "reports/ReportService.h"
 
 #include "platform/ui/Prompter.h"
-#include "base/ErrorBoundary.h"
-#include "base/ProgramState.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/state/ProgramState.h"
 #include "base/services/MainChrome.h"
 #include "reports/clsReport.h"
 #include "reports/frmReportBuilder.h"

@@ -5,9 +5,9 @@
 #include "platform/report/ReportPageView.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WaitCursor.h"
-#include "base/ErrorBoundary.h"
-#include "base/ProgramState.h"
-#include "base/modMessaging.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/state/ProgramState.h"
+#include "base/errors/modMessaging.h"
 #include "reports/clsReportCAMAXRef.h"
 
 #include <QFile>

@@ -8,7 +8,7 @@
 // user's leave to skip them); their parcel ids are collected for the map's
 // UPDATE after the commit.
 
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "taskstore/TaskCommitContext.h"
 
 #include <QSqlRecord>

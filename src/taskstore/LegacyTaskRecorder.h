@@ -6,7 +6,7 @@
 // parcel also gets an open link transaction that keeps its ADD task open
 // until the map has linked it.
 
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "base/services/LegacyTaskServices.h"
 #include "base/services/ServicePeers.h"
 

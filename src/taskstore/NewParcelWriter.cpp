@@ -1,9 +1,9 @@
 #include "taskstore/NewParcelWriter.h"
 
-#include "base/ErrorBoundary.h"
-#include "base/modMessaging.h"
-#include "base/NumberText.h"
-#include "base/TaskVocabulary.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/modMessaging.h"
+#include "base/text/NumberText.h"
+#include "base/text/TaskVocabulary.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
 #include "platform/fields/FieldDefinition.h"

@@ -7,7 +7,7 @@
 // the register already holds (another clerk's task wrote it since it was
 // typed) refuses the task, naming the number. Reports its own errors.
 
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "taskstore/TaskCommitContext.h"
 
 class NewParcelWriter {

@@ -6,11 +6,11 @@
 // the vendor plug-ins), and the task documents gathered for the plug-ins,
 // delivered only once the commit is in.
 
-#include "base/MapLinkMessage.h"
-#include "base/NumberText.h"
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
-#include "base/RegisterHold.h"
+#include "base/text/MapLinkMessage.h"
+#include "base/text/NumberText.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
+#include "base/state/RegisterHold.h"
 #include "base/services/ComposedTask.h"
 #include "base/services/MainChrome.h"
 #include "base/services/MapLinkServices.h"

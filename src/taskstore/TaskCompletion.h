@@ -18,7 +18,7 @@
 // is gone by then fails it (ErrorNumber::RowCannotBeLocated), so no task is
 // reported completed that was not written so.
 
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "base/services/ServicePeers.h"
 
 #include <QList>

@@ -1,10 +1,10 @@
 #include "taskstore/TaskRowWriter.h"
 
-#include "base/ErrorBoundary.h"
-#include "base/modGlobals.h"
-#include "base/modMessaging.h"
-#include "base/modSQL.h"
-#include "base/TaskVocabulary.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/state/modGlobals.h"
+#include "base/errors/modMessaging.h"
+#include "base/sql/modSQL.h"
+#include "base/text/TaskVocabulary.h"
 #include "platform/db/DatabaseError.h"
 
 #include <QSqlField>

@@ -5,7 +5,7 @@
 // (frmStart.ctInsertAttachments). Both run inside the commit's database
 // transaction and report their own errors.
 
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "taskstore/TaskCommitContext.h"
 
 class TaskRowWriter {

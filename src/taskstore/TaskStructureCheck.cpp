@@ -1,9 +1,9 @@
 #include "taskstore/TaskStructureCheck.h"
 
-#include "base/ErrorBoundary.h"
-#include "base/ErrorText.h"
-#include "base/modMessaging.h"
-#include "base/TaskVocabulary.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
+#include "base/errors/modMessaging.h"
+#include "base/text/TaskVocabulary.h"
 #include "base/services/GenealogyServices.h"
 #include "base/services/TaskEditingServices.h"
 

@@ -5,10 +5,10 @@
 #include "taskstore/TaskViewerPages.h"
 #include "taskstore/TaskViewerQuery.h"
 
-#include "base/ErrorBoundary.h"
-#include "base/ErrorText.h"
-#include "base/ProgramState.h"
-#include "base/modMessaging.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
+#include "base/state/ProgramState.h"
+#include "base/errors/modMessaging.h"
 #include "base/services/ParcelServices.h"
 #include "base/services/ToDoTaskServices.h"
 

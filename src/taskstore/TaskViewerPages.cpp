@@ -2,8 +2,8 @@
 
 #include "taskstore/TaskViewerQuery.h"
 
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
 
 #include <QSqlQuery>
 

@@ -1,5 +1,5 @@
 #include "taskstore/TaskViewerPictures.h"
-#include "base/TaskVocabulary.h"
+#include "base/text/TaskVocabulary.h"
 #include "platform/ui/ImageList.h"
 
 QPixmap TaskViewerPictures::Origin(const QString &genesis)

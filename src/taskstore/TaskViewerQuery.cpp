@@ -1,10 +1,10 @@
 #include "taskstore/TaskViewerQuery.h"
 
-#include "base/ProgramState.h"
-#include "base/modSQL.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/modSQL.h"
 
 #include "platform/db/SqlDialect.h"
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 
 namespace {
 

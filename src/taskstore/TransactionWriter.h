@@ -6,7 +6,7 @@
 // deleted ones removed. Every parcel the task adds (but a pivot) gets a link
 // row that stays open until the map has linked it. Reports its own errors.
 
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "taskstore/TaskCommitContext.h"
 
 #include <QStringList>

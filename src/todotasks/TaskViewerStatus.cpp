@@ -1,8 +1,8 @@
 #include "todotasks/TaskViewerStatus.h"
 
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
-#include "base/TaskVocabulary.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
+#include "base/text/TaskVocabulary.h"
 
 #include <QDateTime>
 

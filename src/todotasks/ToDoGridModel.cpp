@@ -1,7 +1,7 @@
 #include "todotasks/ToDoGridModel.h"
 
-#include "base/GridFilterProxy.h"
-#include "base/GridRowFilter.h"
+#include "base/grid/GridFilterProxy.h"
+#include "base/grid/GridRowFilter.h"
 #include "platform/ui/ImageList.h"
 
 #include <QFont>

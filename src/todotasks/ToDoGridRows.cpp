@@ -1,7 +1,7 @@
 #include "todotasks/ToDoGridRows.h"
 
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
 #include "platform/db/DatabaseType.h"
 #include "todotasks/clsToDoTasks.h"
 

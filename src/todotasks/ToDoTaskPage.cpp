@@ -1,7 +1,7 @@
 #include "todotasks/ToDoTaskPage.h"
 
-#include "base/ErrorBoundary.h"
-#include "base/ProgramState.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/state/ProgramState.h"
 #include "base/services/ParcelServices.h"
 #include "base/services/TaskCommitServices.h"
 #include "platform/db/BackgroundCount.h"

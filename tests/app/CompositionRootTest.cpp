@@ -4,9 +4,9 @@
 
 #include "app/MainPages.h"
 #include "app/frmStart.h"
-#include "taskedit/TaskEditorPage.h"
-#include "base/ProgramState.h"
-#include "base/TableNames.h"
+#include "taskedit/page/TaskEditorPage.h"
+#include "base/state/ProgramState.h"
+#include "base/state/TableNames.h"
 #include "outside/clsLinkedView.h"
 #include "platform/db/DatabaseType.h"
 #include "platform/db/SqlDialect.h"

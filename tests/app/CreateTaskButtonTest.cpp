@@ -3,7 +3,7 @@
 #include "FakeServices.h"
 
 #include "app/frmStart.h"
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 
 #include <QPushButton>
 

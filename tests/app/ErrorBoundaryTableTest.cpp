@@ -7,7 +7,7 @@
 #include "NullServices.h"
 #include "ScriptedPrompter.h"
 
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "maplink/LinkCommand.h"
 #include "NullWindowPorts.h"
 #include "maplink/MapLinkWindow.h"

@@ -3,7 +3,7 @@
 #include "FakeServices.h"
 
 #include "app/MainPages.h"
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "app/frmStart.h"
 
 #include "platform/ui/TabControl.h"

@@ -3,7 +3,7 @@
 #include "app/MainBar.h"
 #include "app/MainPages.h"
 #include "app/MainStatusBar.h"
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "platform/ui/TabControl.h"
 #include "app/frmStart.h"
 

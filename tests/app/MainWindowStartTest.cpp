@@ -8,7 +8,7 @@
 #include "app/MainBar.h"
 #include "app/MainPages.h"
 #include "app/MainStatusBar.h"
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "app/frmStart.h"
 
 #include "platform/grid/GridLayout.h"

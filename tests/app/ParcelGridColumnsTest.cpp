@@ -1,7 +1,7 @@
 // The parcel grid's columns: PIN segments, linked-view and history picture
 // columns, and the configured extra parcel columns.
 #include "app/ParcelGridColumns.h"
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/pin/PinGlyphs.h"

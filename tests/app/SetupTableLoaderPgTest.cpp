@@ -6,9 +6,9 @@
 #include "ScriptedPrompter.h"
 #include "platform/db/SqlDialect.h"
 #include "TestDatabases.h"
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "app/SetupTableLoader.h"
-#include "base/TableNames.h"
+#include "base/state/TableNames.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -10,9 +10,9 @@
 #include "SampleProject.h"
 #include "ScriptedPrompter.h"
 #include "platform/db/SqlDialect.h"
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "app/SetupTableLoader.h"
-#include "base/TableNames.h"
+#include "base/state/TableNames.h"
 #include "RecordingPages.h"
 
 #include <QSqlError>

@@ -9,7 +9,7 @@
 #include "platform/system/LocalFiles.h"
 #include "platform/system/ProductInfo.h"
 #include "app/MainBar.h"
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "app/ToolCommands.h"
 
 #include <QAction>

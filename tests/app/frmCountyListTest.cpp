@@ -2,9 +2,9 @@
 #include "platform/db/ProjectConnection.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabases.h"
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "app/frmCountyList.h"
-#include "base/modEncrypt.h"
+#include "base/files/modEncrypt.h"
 #include "StdText.h"
 
 #include <QApplication>

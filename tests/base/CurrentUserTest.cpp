@@ -3,10 +3,10 @@
 #include "ScriptedPrompter.h"
 #include "TestDatabases.h"
 
-#include "base/CurrentUser.h"
-#include "base/modGlobals.h"
-#include "base/ProgramState.h"
-#include "base/TableNames.h"
+#include "base/state/CurrentUser.h"
+#include "base/state/modGlobals.h"
+#include "base/state/ProgramState.h"
+#include "base/state/TableNames.h"
 
 #include "platform/db/SqlDialect.h"
 

@@ -1,9 +1,9 @@
-#include "base/ErrorBoundary.h"
-#include "base/ErrorText.h"
-#include "base/ProjectSql.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
+#include "base/sql/ProjectSql.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/system/ProgramError.h"
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "StdText.h"
 
 #include <gtest/gtest.h>

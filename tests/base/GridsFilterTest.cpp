@@ -1,9 +1,9 @@
 #include "platform/db/AdoType.h"
 #include "ScriptedPrompter.h"
-#include "base/GridFilterProxy.h"
-#include "base/GridRowFilter.h"
-#include "base/GridsFilter.h"
-#include "base/ProgramState.h"
+#include "base/grid/GridFilterProxy.h"
+#include "base/grid/GridRowFilter.h"
+#include "base/grid/GridsFilter.h"
+#include "base/state/ProgramState.h"
 #include "platform/system/ProgramError.h"
 #include "StdText.h"
 

@@ -1,4 +1,4 @@
-#include "base/MapLinkMessage.h"
+#include "base/text/MapLinkMessage.h"
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>

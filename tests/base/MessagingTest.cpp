@@ -1,6 +1,6 @@
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "ScriptedPrompter.h"
-#include "base/modMessaging.h"
+#include "base/errors/modMessaging.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "platform/system/ProgramError.h"
-#include "base/NumberText.h"
+#include "base/text/NumberText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Which PostgreSQL collations let a folder's prefix be a PIN range: only
 // those that order texts by their characters' codes.
 
-#include "base/PinPrefixMatch.h"
+#include "base/text/PinPrefixMatch.h"
 
 #include <gtest/gtest.h>
 

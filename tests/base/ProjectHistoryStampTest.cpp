@@ -1,6 +1,6 @@
 // The history line that closing the main window stamps into the project list
 // file: project lines kept byte for byte.
-#include "base/ProjectListFile.h"
+#include "base/files/ProjectListFile.h"
 
 #include "platform/system/ProgramError.h"
 

@@ -1,7 +1,7 @@
 #include "platform/system/ProgramError.h"
 #include "platform/db/ProjectConnection.h"
-#include "base/ProjectListFile.h"
-#include "base/modEncrypt.h"
+#include "base/files/ProjectListFile.h"
+#include "base/files/modEncrypt.h"
 #include "StdText.h"
 
 #include <QFile>

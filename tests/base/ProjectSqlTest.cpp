@@ -3,12 +3,12 @@
 // hook, and the statements kept prepared for reads that repeat.
 #include "TestDatabases.h"
 
-#include "base/ErrorBoundary.h"
-#include "base/KeptQuery.h"
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
-#include "base/RegisterHold.h"
-#include "base/TransactionSavepoint.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/sql/KeptQuery.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
+#include "base/state/RegisterHold.h"
+#include "base/sql/TransactionSavepoint.h"
 
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"

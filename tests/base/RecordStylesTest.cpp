@@ -1,8 +1,8 @@
 // The named record styles of the parcel, maintenance and create-task grids.
 #include "platform/grid/GridStyles.h"
 #include "ScriptedPrompter.h"
-#include "base/ProgramState.h"
-#include "base/RecordStyles.h"
+#include "base/state/ProgramState.h"
+#include "base/grid/RecordStyles.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -2,7 +2,7 @@
 // with its own message, instead of waiting for a writer that never comes;
 // a folder or a device the same way.
 
-#include "base/ProjectListFile.h"
+#include "base/files/ProjectListFile.h"
 #include "platform/db/ConnectionSource.h"
 #include "platform/grid/GridLayoutFile.h"
 #include "platform/system/ProgramError.h"

@@ -7,9 +7,9 @@
 #include "ScriptedPrompter.h"
 #include "platform/db/SqlDialect.h"
 #include "TestDatabases.h"
-#include "base/ProgramState.h"
-#include "base/modGlobals.h"
-#include "base/modSQL.h"
+#include "base/state/ProgramState.h"
+#include "base/state/modGlobals.h"
+#include "base/sql/modSQL.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -1,12 +1,12 @@
 #include "QtPrinters.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabases.h"
-#include "base/ConnectionPooling.h"
-#include "base/ProgramState.h"
-#include "base/clsBvkCollection.h"
-#include "base/modFile.h"
-#include "base/modGlobals.h"
-#include "base/modUtilities.h"
+#include "base/sql/ConnectionPooling.h"
+#include "base/state/ProgramState.h"
+#include "base/model/clsBvkCollection.h"
+#include "base/files/modFile.h"
+#include "base/state/modGlobals.h"
+#include "base/text/modUtilities.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "platform/db/DatabaseType.h"
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "platform/db/ProjectConnection.h"
-#include "base/TableNames.h"
+#include "base/state/TableNames.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "platform/db/ProjectConnection.h"
 #include "TestDatabases.h"
-#include "base/clsDatalink.h"
+#include "base/model/clsDatalink.h"
 
 #include <QFile>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 #include "platform/system/ProgramError.h"
 #include "platform/system/RegistrySettings.h"
-#include "base/modEncrypt.h"
+#include "base/files/modEncrypt.h"
 #include "StdText.h"
 
 #include <gtest/gtest.h>

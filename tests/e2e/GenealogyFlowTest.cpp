@@ -6,7 +6,7 @@
 #include "MainWindowFlow.h"
 #include "SqlRows.h"
 
-#include "base/modGlobals.h"
+#include "base/state/modGlobals.h"
 #include "genealogy/GenealogyPage.h"
 #include "genealogy/GenealogyTree.h"
 #include "parcels/ParcelPickList.h"

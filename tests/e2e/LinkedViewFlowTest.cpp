@@ -7,7 +7,7 @@
 #include "LinkedSample.h"
 #include "MainWindowFlow.h"
 
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "outside/frmImagePreview.h"
 #include "platform/system/ErrorNumbers.h"
 #include "platform/system/ProgramError.h"

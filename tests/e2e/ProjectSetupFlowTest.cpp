@@ -10,7 +10,7 @@
 #include "app/MainPages.h"
 #include "maplink/MapLinkService.h"
 #include "parcels/frmSQLSelect.h"
-#include "taskedit/TaskEditorPage.h"
+#include "taskedit/page/TaskEditorPage.h"
 
 #include <QFontMetrics>
 #include <QRegularExpression>

@@ -10,9 +10,9 @@
 #include "MainWindowFlow.h"
 #include "SamplePins.h"
 
-#include "base/RegisterHold.h"
+#include "base/state/RegisterHold.h"
 #include "maintenance/MaintenanceGridModel.h"
-#include "taskedit/TaskEditorPage.h"
+#include "taskedit/page/TaskEditorPage.h"
 
 #include <QApplication>
 #include <QDialog>

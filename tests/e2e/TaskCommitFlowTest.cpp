@@ -6,7 +6,7 @@
 // composes it with the page's controls as a user does and clicks Create.
 
 #include "CtGridView.h"
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "MainWindowFlow.h"
 
 #include "app/MainPages.h"
@@ -14,7 +14,7 @@
 #include "maplink/MapLinkService.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/system/TerminateSignal.h"
-#include "taskedit/TaskEditorPage.h"
+#include "taskedit/page/TaskEditorPage.h"
 #include "SamplePins.h"
 
 #include <QDialog>

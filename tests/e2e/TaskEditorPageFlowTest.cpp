@@ -10,7 +10,7 @@
 #include "parcels/frmSelectParcels.h"
 #include "platform/ui/NumberCaption.h"
 #include "maintenance/frmFieldSelector.h"
-#include "taskedit/CtPageActions.h"
+#include "taskedit/page/CtPageActions.h"
 #include "SamplePins.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "CtGridView.h"
 #include "MainWindowFlow.h"
 
-#include "base/modGlobals.h"
+#include "base/state/modGlobals.h"
 #include "maplink/MapLinkService.h"
 #include "todotasks/clsToDoTasks.h"
 

@@ -7,11 +7,11 @@
 
 #include "MainWindowFlow.h"
 
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "maplink/MapLinkService.h"
 #include "platform/db/DatabaseError.h"
 #include "outside/OutsideDataService.h"
-#include "taskedit/TaskEditorPage.h"
+#include "taskedit/page/TaskEditorPage.h"
 #include "SamplePins.h"
 
 #include <QUuid>

@@ -4,7 +4,7 @@
 #include "SampleStateFixture.h"
 
 #include "genealogy/GenealogyQueries.h"
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "platform/db/DatabaseError.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "QtPrinters.h"
 #include "SampleStateFixture.h"
 
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "genealogy/GenealogyQueries.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"

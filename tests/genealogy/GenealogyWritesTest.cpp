@@ -7,7 +7,7 @@
 
 #include "genealogy/GenealogyWrites.h"
 #include "platform/db/DatabaseError.h"
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 
 #include <QSqlError>
 #include <QSqlRecord>

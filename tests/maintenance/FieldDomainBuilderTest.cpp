@@ -4,9 +4,9 @@
 #include "SampleStateFixture.h"
 #include "TestDatabases.h"
 #include "maintenance/FieldDomainBuilder.h"
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
-#include "base/TableNames.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
+#include "base/state/TableNames.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

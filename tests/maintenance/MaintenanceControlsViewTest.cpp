@@ -4,8 +4,8 @@
 // enables no save button).
 
 #include "ScriptedPrompter.h"
-#include "base/ProgramState.h"
-#include "base/TableNames.h"
+#include "base/state/ProgramState.h"
+#include "base/state/TableNames.h"
 #include "maintenance/MaintenanceControlsView.h"
 #include "maintenance/NumberInput.h"
 #include "platform/fields/ControlPosition.h"

@@ -4,8 +4,8 @@
 // file, which gives the default layout and a message.
 
 #include "ScriptedPrompter.h"
-#include "base/ProgramState.h"
-#include "base/TableNames.h"
+#include "base/state/ProgramState.h"
+#include "base/state/TableNames.h"
 #include "maintenance/MaintenanceGridLayout.h"
 #include "maintenance/MaintenanceGridModel.h"
 #include "maintenance/MaintenanceGridView.h"

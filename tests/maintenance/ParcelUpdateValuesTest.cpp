@@ -4,9 +4,9 @@
 
 #include "ScriptedPrompter.h"
 #include "TestDatabases.h"
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
-#include "base/TableNames.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
+#include "base/state/TableNames.h"
 #include "maintenance/ParcelUpdateValues.h"
 #include "platform/db/AdoType.h"
 #include "platform/fields/FieldDefinition.h"

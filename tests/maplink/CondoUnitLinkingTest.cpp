@@ -8,7 +8,7 @@
 #include "platform/linking/CondoLinkingModel.h"
 #include "maplink/CondoUnitLinking.h"
 #include "maplink/LinkQueue.h"
-#include "base/ParcelRows.h"
+#include "base/grid/ParcelRows.h"
 #include "NullWindowPorts.h"
 #include "maplink/MapLinkWindow.h"
 

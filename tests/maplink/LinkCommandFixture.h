@@ -11,9 +11,9 @@
 #include "platform/linking/LinkingModel.h"
 #include "platform/db/SqlDialect.h"
 #include "maplink/PointClassTypes.h"
-#include "base/ParcelRows.h"
-#include "base/ProgramState.h"
-#include "base/TableNames.h"
+#include "base/grid/ParcelRows.h"
+#include "base/state/ProgramState.h"
+#include "base/state/TableNames.h"
 #include "NullWindowPorts.h"
 #include "maplink/MapLinkWindow.h"
 

@@ -1,7 +1,7 @@
 #include "MapLinkFixture.h"
 #include "SilenceClock.h"
 
-#include "base/MapLinkMessage.h"
+#include "base/text/MapLinkMessage.h"
 
 #include <QHostAddress>
 

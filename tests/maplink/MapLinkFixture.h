@@ -15,8 +15,8 @@
 #include "maplink/MapLink.h"
 #include "NullWindowPorts.h"
 #include "maplink/MapLinkWindow.h"
-#include "base/ProgramState.h"
-#include "base/TableNames.h"
+#include "base/state/ProgramState.h"
+#include "base/state/TableNames.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -4,7 +4,7 @@
 
 #include "MapLinkFixture.h"
 
-#include "base/MapLinkMessage.h"
+#include "base/text/MapLinkMessage.h"
 #include "base/services/MapLinkServices.h"
 #include "platform/system/ProgramError.h"
 

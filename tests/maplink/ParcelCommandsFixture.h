@@ -19,7 +19,7 @@
 #include "maplink/ParcelLinkStatus.h"
 #include "NullWindowPorts.h"
 #include "maplink/MapLinkWindow.h"
-#include "base/ParcelRows.h"
+#include "base/grid/ParcelRows.h"
 #include "taskstore/LegacyTaskRecorder.h"
 #include "taskstore/TaskCompletion.h"
 

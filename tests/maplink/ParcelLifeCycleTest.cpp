@@ -4,7 +4,7 @@
 // as it was.
 
 #include "ParcelCommandsFixture.h"
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 
 #include "platform/db/DatabaseError.h"
 

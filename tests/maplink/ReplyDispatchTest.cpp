@@ -1,7 +1,7 @@
 #include "MapLinkFixture.h"
 
 #include "maplink/LinkStatusRecords.h"
-#include "base/MapLinkMessage.h"
+#include "base/text/MapLinkMessage.h"
 
 #include <QDateTime>
 

@@ -8,7 +8,7 @@
 #include "RefusedCompletion.h"
 #include "SampleStateFixture.h"
 
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "maplink/LinkStatusRecords.h"
 #include "maplink/MapLink.h"
 #include "platform/db/DatabaseError.h"

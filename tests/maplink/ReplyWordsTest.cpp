@@ -5,7 +5,7 @@
 #include "MapLinkFixture.h"
 
 #include "ListenerAnswers.h"
-#include "base/MapLinkMessage.h"
+#include "base/text/MapLinkMessage.h"
 #include "maplink/MapLinkReply.h"
 #include "maplink/ReplyWords.h"
 

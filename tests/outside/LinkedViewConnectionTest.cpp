@@ -4,9 +4,9 @@
 #include "LinkedSample.h"
 #include "ScriptedPrompter.h"
 
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "outside/LinkedViewConnection.h"
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/OdbcDriverManager.h"
 #include "platform/db/SqlDialect.h"

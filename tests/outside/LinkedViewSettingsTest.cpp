@@ -1,6 +1,6 @@
 // The LINKED* setup lists turned into the members of each linked view.
-#include "base/ProjectConfiguration.h"
-#include "base/modEncrypt.h"
+#include "base/state/ProjectConfiguration.h"
+#include "base/files/modEncrypt.h"
 #include "outside/LinkedViewSettings.h"
 #include "platform/system/ProgramError.h"
 

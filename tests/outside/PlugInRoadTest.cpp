@@ -4,7 +4,7 @@
 
 #include "EnvValue.h"
 #include "FakeVendorComponent.h"
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "SampleStateFixture.h"
 
 #include "outside/ParcelColumnTexts.h"

@@ -6,7 +6,7 @@
 #include "ScriptedPrompter.h"
 #include "TestDatabases.h"
 
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "base/services/MainChrome.h"
 #include "outside/OutsideDataService.h"
 #include "OutsideDataStandIn.h"

@@ -4,8 +4,8 @@
 #include "platform/pin/PinGlyph.h"
 #include "platform/pin/PinGlyphs.h"
 #include "platform/db/SqlDialect.h"
-#include "base/GridFilterProxy.h"
-#include "base/TableNames.h"
+#include "base/grid/GridFilterProxy.h"
+#include "base/state/TableNames.h"
 
 #include <QAction>
 #include <QMenu>

@@ -12,9 +12,9 @@
 #include "parcels/MapSelection.h"
 #include "parcels/ParcelGridModel.h"
 #include "app/MainStatusBar.h"
-#include "base/ProgramState.h"
-#include "base/RecordStyles.h"
-#include "base/frmMenus.h"
+#include "base/state/ProgramState.h"
+#include "base/grid/RecordStyles.h"
+#include "base/ui/frmMenus.h"
 #include "app/frmStart.h"
 
 #include <QAbstractItemModelTester>

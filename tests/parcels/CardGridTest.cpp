@@ -9,9 +9,9 @@
 #include "platform/db/SqlDialect.h"
 #include "parcels/CardFolderKey.h"
 #include "parcels/CardPictureDelegate.h"
-#include "base/CardRowStyle.h"
+#include "base/grid/CardRowStyle.h"
 #include "parcels/FolderStatements.h"
-#include "base/ParcelGridColumn.h"
+#include "base/grid/ParcelGridColumn.h"
 #include "genealogy/GenealogyQueries.h"
 #include "platform/db/TransactionGuard.h"
 

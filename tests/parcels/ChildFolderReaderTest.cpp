@@ -4,7 +4,7 @@
 // parcels in it.
 #include "CardFixture.h"
 #include "parcels/CardFolderKey.h"
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "parcels/ChildFolderReader.h"
 #include "parcels/FolderStatements.h"
 #include "platform/db/DatabaseType.h"

@@ -9,7 +9,7 @@
 #include "parcels/CreateFolderCommand.h"
 #include "parcels/frmNewFolder.h"
 #include "parcels/CardFolderKey.h"
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -5,8 +5,8 @@
 #include "platform/pin/PinGlyphs.h"
 #include "platform/db/SqlDialect.h"
 #include "parcels/FolderStatements.h"
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/system/ProgramError.h"
 #include "parcels/GridRefresh.h"
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 
 #include <gtest/gtest.h>
 

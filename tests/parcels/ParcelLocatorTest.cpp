@@ -7,7 +7,7 @@
 #include "platform/db/SqlDialect.h"
 #include "parcels/MapSelection.h"
 #include "parcels/ParcelLocator.h"
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 
 #include <QSet>
 #include <QSqlQuery>

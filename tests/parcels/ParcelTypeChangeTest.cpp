@@ -11,7 +11,7 @@
 #include "parcels/CardServices.h"
 #include "parcels/CardTree.h"
 #include "parcels/ParcelGridModel.h"
-#include "base/frmMenus.h"
+#include "base/ui/frmMenus.h"
 
 #include <QAction>
 #include <QTableView>

@@ -7,7 +7,7 @@
 #include "platform/pin/PinGlyph.h"
 #include "ScriptedPrompter.h"
 #include "platform/db/SqlDialect.h"
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "StdText.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "app/MainBar.h"
 #include "app/MainStatusBar.h"
 #include "app/MainWindowChrome.h"
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 
 #include <QAction>
 #include <QMainWindow>

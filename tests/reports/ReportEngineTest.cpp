@@ -8,7 +8,7 @@
 #include "platform/report/ReportPageQueue.h"
 #include "platform/report/ReportPageView.h"
 #include "platform/report/ReportRows.h"
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "outside/clsLinkedView.h"
 #include "reports/clsReport.h"
 #include "reports/clsReportCAMAXRef.h"

@@ -4,7 +4,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPageView.h"
 #include "platform/report/ReportRows.h"
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "reports/ReportQueryRows.h"
 
 #include <QDir>

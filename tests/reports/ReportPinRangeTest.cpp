@@ -4,7 +4,7 @@
 // DISTINCT, with PINs that hold "%", "_" and letters of either case.
 #include "SampleStateFixture.h"
 
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "platform/pin/PinGlyph.h"
 #include "platform/pin/PinGlyphs.h"
 #include "reports/ReportQueryBuilder.h"

@@ -17,11 +17,11 @@
 #include "app/MainBar.h"
 #include "app/MainPages.h"
 #include "app/MainStatusBar.h"
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "app/frmStart.h"
 #include "platform/ui/TabControl.h"
 #include "taskstore/TaskViewerModel.h"
-#include "taskedit/TaskEditorPage.h"
+#include "taskedit/page/TaskEditorPage.h"
 #include "maintenance/MaintenanceGridModel.h"
 #include "platform/grid/GridArray.h"
 

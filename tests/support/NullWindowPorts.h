@@ -6,8 +6,8 @@
 // subsystem (nothing chosen, no rows); a parcel's genealogy counts as
 // complex, the safe answer when it cannot be told.
 
-#include "base/ParcelRows.h"
-#include "base/frmMenus.h"
+#include "base/grid/ParcelRows.h"
+#include "base/ui/frmMenus.h"
 #include "maplink/MapLinkWindow.h"
 #include "parcels/CardServices.h"
 

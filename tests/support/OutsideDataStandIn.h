@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "base/services/LinkedViewServices.h"
 #include "outside/clsLinkedView.h"
 

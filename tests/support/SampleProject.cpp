@@ -2,7 +2,7 @@
 
 #include "platform/system/LocalFiles.h"
 #include "platform/db/SqlDialect.h"
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 
 #include <QCoreApplication>
 #include <QDir>

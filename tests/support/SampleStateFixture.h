@@ -8,10 +8,10 @@
 #include "SampleProject.h"
 #include "ScriptedPrompter.h"
 #include "platform/db/SqlDialect.h"
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "app/SetupTableLoader.h"
 #include "app/SetupTablePages.h"
-#include "base/TableNames.h"
+#include "base/state/TableNames.h"
 
 #include <QSqlQuery>
 

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "platform/ui/BrowserEnvironment.h"
 
 #include <gtest/gtest.h>

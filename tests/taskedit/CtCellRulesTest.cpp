@@ -4,7 +4,7 @@
 
 #include "TaskPageFixture.h"
 
-#include "taskedit/CtCellRules.h"
+#include "taskedit/grid/CtCellRules.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "TaskPageFixture.h"
 
-#include "taskedit/CtExistingParcels.h"
+#include "taskedit/parcels/CtExistingParcels.h"
 #include "SamplePins.h"
 
 namespace {

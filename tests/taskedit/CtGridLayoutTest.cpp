@@ -7,8 +7,8 @@
 #include "platform/grid/GridLayout.h"
 #include "platform/grid/GridLayoutFile.h"
 #include "platform/ui/Twips.h"
-#include "taskedit/CtGridLayout.h"
-#include "taskedit/TaskEditorPage.h"
+#include "taskedit/grid/CtGridLayout.h"
+#include "taskedit/page/TaskEditorPage.h"
 
 #include <QComboBox>
 #include <QDateEdit>

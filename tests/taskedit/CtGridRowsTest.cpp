@@ -5,10 +5,10 @@
 #include "TaskPageFixture.h"
 
 #include "platform/fields/FieldDefinitions.h"
-#include "taskedit/CtGridLayout.h"
+#include "taskedit/grid/CtGridLayout.h"
 #include "SamplePins.h"
-#include "base/ParcelRows.h"
-#include "base/ProjectSql.h"
+#include "base/grid/ParcelRows.h"
+#include "base/sql/ProjectSql.h"
 #include "platform/system/ProgramError.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "TaskPageFixture.h"
 
 #include "SamplePins.h"
-#include "taskedit/CtRowIndex.h"
+#include "taskedit/grid/CtRowIndex.h"
 
 #include <gtest/gtest.h>
 

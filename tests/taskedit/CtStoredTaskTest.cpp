@@ -5,7 +5,7 @@
 
 #include "TaskPageFixture.h"
 
-#include "taskedit/CtStoredTask.h"
+#include "taskedit/page/CtStoredTask.h"
 
 #include <gtest/gtest.h>
 

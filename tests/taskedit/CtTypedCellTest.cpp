@@ -3,7 +3,7 @@
 
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldFormat.h"
-#include "taskedit/CtTypedCell.h"
+#include "taskedit/grid/CtTypedCell.h"
 
 #include <gtest/gtest.h>
 

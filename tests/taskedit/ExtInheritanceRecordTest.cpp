@@ -1,9 +1,9 @@
 // The stored form of an outside inheritance source: reading, writing and the
 // records that refuse to be read.
 
-#include "base/modEncrypt.h"
+#include "base/files/modEncrypt.h"
 #include "platform/system/ProgramError.h"
-#include "taskedit/clsExtInheritance.h"
+#include "taskedit/parcels/clsExtInheritance.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "ScriptedPrompter.h"
 #include "DataLinkFile.h"
 #include "TestDatabases.h"
-#include "base/ProgramState.h"
+#include "base/state/ProgramState.h"
 #include "platform/db/SqlDialect.h"
-#include "taskedit/ExternalInheritanceLookup.h"
+#include "taskedit/parcels/ExternalInheritanceLookup.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -6,12 +6,12 @@
 
 #include "ListenerHarness.h"
 #include "NullServices.h"
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "TaskEditFixture.h"
 
 #include "base/services/MainChrome.h"
 #include "maplink/MapLinkService.h"
-#include "taskedit/TaskEditorPage.h"
+#include "taskedit/page/TaskEditorPage.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -8,8 +8,8 @@
 #include "TestDatabases.h"
 
 #include "platform/fields/FieldDefinitions.h"
-#include "taskedit/clsExtInheritance.h"
-#include "taskedit/frmParentSelector.h"
+#include "taskedit/parcels/clsExtInheritance.h"
+#include "taskedit/dialogs/frmParentSelector.h"
 
 #include <QComboBox>
 #include <QMap>

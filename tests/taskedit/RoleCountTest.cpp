@@ -3,9 +3,9 @@
 
 #include "ScriptedPrompter.h"
 
-#include "base/ProgramState.h"
-#include "base/clsTaskType.h"
-#include "taskedit/RoleCountValidation.h"
+#include "base/state/ProgramState.h"
+#include "base/model/clsTaskType.h"
+#include "taskedit/grid/RoleCountValidation.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include "QtPrinters.h"
 #include "SampleStateFixture.h"
 
-#include "base/ParcelRows.h"
+#include "base/grid/ParcelRows.h"
 #include "platform/system/LocalFiles.h"
 #include "platform/db/SqlDialect.h"
-#include "taskedit/TaskEditor.h"
+#include "taskedit/page/TaskEditor.h"
 
 #include <QSqlRecord>
 #include <QTemporaryDir>

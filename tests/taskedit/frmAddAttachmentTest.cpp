@@ -4,9 +4,9 @@
 
 #include "ScriptedPrompter.h"
 
-#include "base/ProgramState.h"
-#include "taskedit/AttachmentFileChoice.h"
-#include "taskedit/frmAddAttachment.h"
+#include "base/state/ProgramState.h"
+#include "taskedit/dialogs/AttachmentFileChoice.h"
+#include "taskedit/dialogs/frmAddAttachment.h"
 
 #include <QComboBox>
 #include <QDate>

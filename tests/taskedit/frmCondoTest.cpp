@@ -5,10 +5,10 @@
 #include "ScriptedPrompter.h"
 
 #include "platform/db/SqlDialect.h"
-#include "taskedit/frmCondo.h"
-#include "base/ParcelRows.h"
-#include "base/ProgramState.h"
-#include "base/TableNames.h"
+#include "taskedit/dialogs/frmCondo.h"
+#include "base/grid/ParcelRows.h"
+#include "base/state/ProgramState.h"
+#include "base/state/TableNames.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 // The plan dialog driven through its controls, as the task commit shows it.
 
 #include "ScriptedPrompter.h"
-#include "base/ProgramState.h"
-#include "taskedit/CreatePlanText.h"
-#include "taskedit/frmCreatePlan.h"
+#include "base/state/ProgramState.h"
+#include "taskedit/page/CreatePlanText.h"
+#include "taskedit/dialogs/frmCreatePlan.h"
 
 #include <QDateEdit>
 #include <QLineEdit>

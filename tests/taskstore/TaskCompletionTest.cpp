@@ -3,9 +3,9 @@
 
 #include "platform/db/DatabaseType.h"
 #include "platform/db/SqlDialect.h"
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
-#include "base/TableNames.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
+#include "base/state/TableNames.h"
 #include "taskstore/TaskCompletion.h"
 
 #include <QSqlDatabase>

@@ -6,7 +6,7 @@
 #include "SampleStateFixture.h"
 
 #include "platform/ui/TabControl.h"
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "taskstore/TaskViewer.h"
 #include "taskstore/TaskViewerModel.h"
 #include "taskstore/TaskViewerPages.h"

@@ -6,7 +6,7 @@
 #include "RefusedCompletion.h"
 #include "TaskViewerPeer.h"
 
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "platform/db/DatabaseError.h"
 #include "taskstore/TaskViewer.h"
 #include "todotasks/TaskViewerCommands.h"

@@ -3,7 +3,7 @@
 
 #include "PageFixture.h"
 
-#include "base/ProjectSql.h"
+#include "base/sql/ProjectSql.h"
 #include "platform/db/TransactionGuard.h"
 #include "taskstore/TaskViewerPages.h"
 #include "taskstore/TaskViewerQuery.h"

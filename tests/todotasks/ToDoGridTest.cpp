@@ -3,7 +3,7 @@
 
 #include "PageFixture.h"
 
-#include "base/GridFilterProxy.h"
+#include "base/grid/GridFilterProxy.h"
 #include "platform/grid/FilterHeader.h"
 #include "todotasks/ToDoGrid.h"
 #include "todotasks/ToDoGridModel.h"

@@ -6,9 +6,9 @@
 #include "NullServices.h"
 #include "ToDoFixture.h"
 
-#include "base/ParcelRows.h"
-#include "base/ProjectSql.h"
-#include "base/clsTaskType.h"
+#include "base/grid/ParcelRows.h"
+#include "base/sql/ProjectSql.h"
+#include "base/model/clsTaskType.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/system/ProgramError.h"
 #include "todotasks/ToDoTaskImport.h"

@@ -1,7 +1,7 @@
 #include "ToDoFixture.h"
 
-#include "base/ProgramState.h"
-#include "base/ProjectSql.h"
+#include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
 #include "platform/db/SqlDialect.h"
 
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/clsTaskType.h"
+#include "base/model/clsTaskType.h"
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/grid/GridArray.h"
 

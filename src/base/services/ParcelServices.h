@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/ParcelRows.h"
+#include "base/grid/ParcelRows.h"
 #include "base/services/SelectedParcel.h"
 
 #include <QList>

@@ -1,8 +1,0 @@
-#include "base/ProgramRun.h"
-
-#include "platform/system/LocalFiles.h"
-
-#include <QLockFile>
-
-ProgramRun::ProgramRun() = default;
-ProgramRun::~ProgramRun() = default;

@@ -1,9 +1,0 @@
-#include "base/ProgramState.h"
-
-#include "platform/linking/CondoLinkingModel.h"
-#include "platform/fields/ControlPosition.h"
-#include "platform/fields/FieldDefinitions.h"
-#include "platform/linking/LinkingModel.h"
-
-ProgramState::ProgramState() = default;
-ProgramState::~ProgramState() = default;

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "base/errors/ErrorText.h"
+
+#include <QString>
+
+#include <exception>
+
+struct ProgramState;
+
+// The one way a procedure of substance reports an error caught at its
+// boundary: the program's error text handed to the error report.
+//
+//     } catch (const std::exception &e) {
+//         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.Proc", lastQuery);
+//     }
+//
+// A procedure whose text takes another form says so in the options:
+//
+//     ErrorBoundary::Report(m_state, e, "frmStart.DeletePin",
+//                           {.form = ErrorBoundary::Form::ShortWithQuery});
+//
+// NumberOf and DescriptionOf give every subsystem the same number and text for
+// the same exception: a ProgramError (a DatabaseError among them) its own, a
+// std::out_of_range ErrorNumber::SubscriptOutOfRange, any other exception
+// ErrorNumber::Unnumbered and its text. The statement shown is a
+// DatabaseError's own when it carries one, else the options' lastQuery (the
+// statement the procedure was running).
+class ErrorBoundary {
+public:
+    // The forms of ErrorText, by name.
+    enum class Form {
+        Standard,
+        Short,
+        ShortWithQuery,
+        Qualified,
+        QualifiedWithQuery,
+        Module,
+        ModuleWithQuery,
+        ModuleColon,
+        PlugIn
+    };
+    // Whose name and version the standard form prints: the product's title
+    // and version, or the running program's name and four-part version.
+    enum class Title { Product, Program };
+
+    struct Options {
+        ErrorText::Kind kind = ErrorText::Kind::Sub;
+        Form form = Form::Standard;
+        QString lastQuery;
+        Title title = Title::Product;
+        // The error report's own flag (modMessaging::ShowError).
+        bool flag = true;
+        // The text ends with a further line break (the create-task grid's
+        // set-up reports its steps so).
+        bool closingLineBreak = false;
+    };
+
+    static void Report(ProgramState &state, const std::exception &error, const QString &procedure,
+                       const Options &options);
+    static void Report(ProgramState &state, const std::exception &error, ErrorText::Kind kind,
+                       const QString &procedure, const QString &lastQuery = QString());
+    // Reports the exception being handled; call it only inside a catch block
+    // (a catch (...) among them: anything that is no std::exception is
+    // reported unnumbered as "Unknown error").
+    static void ReportCurrent(ProgramState &state, const QString &procedure, const Options &options);
+
+    // The error text Report shows.
+    static QString Text(const ProgramState &state, const std::exception &error, const QString &procedure,
+                        const Options &options);
+    static QString Text(const ProgramState &state, const std::exception &error, ErrorText::Kind kind,
+                        const QString &procedure, const QString &lastQuery = QString());
+
+    static long NumberOf(const std::exception &error);
+    static QString DescriptionOf(const std::exception &error);
+};

@@ -1,0 +1,188 @@
+#include "base/grid/GridRowFilter.h"
+
+#include "platform/db/AdoType.h"
+#include "platform/system/ProgramError.h"
+
+#include <QAbstractItemModel>
+#include <QLocale>
+#include <QMetaType>
+#include <QStringList>
+
+namespace {
+
+bool parseNumber(const QString &text, double &number)
+{
+    bool ok = false;
+    const QString trimmed = text.trimmed();
+    number = QLocale().toDouble(trimmed, &ok);
+    if (!ok)
+        number = QLocale::c().toDouble(trimmed, &ok);
+    return ok;
+}
+
+QDateTime dateValue(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.metaType().id() == QMetaType::QDate)
+        return value.toDate().startOfDay();
+    return GridRowFilter::ParseDate(value.toString());
+}
+
+} // namespace
+
+GridRowFilter::Kind GridRowFilter::KindOfAdoType(int adoType)
+{
+    switch (adoType) {
+    case AdoType::SmallInt:
+    case AdoType::Integer:
+    case AdoType::Single:
+    case AdoType::Double:
+    case AdoType::Currency:
+    case AdoType::Decimal:
+    case AdoType::TinyInt:
+    case AdoType::BigInt:
+    case AdoType::Numeric:
+    case 139: // variable-length numeric
+        return Kind::Number;
+    case AdoType::Date:
+    case AdoType::DBDate:
+    case AdoType::DBTime:
+    case AdoType::DBTimeStamp:
+        return Kind::Date;
+    case AdoType::Binary:
+    case AdoType::VarBinary:
+    case AdoType::LongVarBinary:
+        return Kind::Binary;
+    default:
+        return Kind::Text;
+    }
+}
+
+int GridRowFilter::AdoTypeOfMetaType(int metaTypeId)
+{
+    switch (metaTypeId) {
+    case QMetaType::Short:
+        return AdoType::SmallInt;
+    case QMetaType::Int:
+    case QMetaType::Long:
+        return AdoType::Integer;
+    case QMetaType::LongLong:
+        return AdoType::BigInt;
+    case QMetaType::Float:
+        return AdoType::Single;
+    case QMetaType::Double:
+        return AdoType::Double;
+    case QMetaType::QDate:
+        return AdoType::DBDate;
+    case QMetaType::QTime:
+        return AdoType::DBTime;
+    case QMetaType::QDateTime:
+        return AdoType::DBTimeStamp;
+    case QMetaType::Bool:
+        return AdoType::Boolean;
+    case QMetaType::UShort:
+        return AdoType::UnsignedSmallInt;
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+        return AdoType::UnsignedInt;
+    case QMetaType::ULongLong:
+        return AdoType::UnsignedBigInt;
+    case QMetaType::QByteArray:
+        return AdoType::LongVarBinary;
+    default:
+        return AdoType::VarWChar;
+    }
+}
+
+QDateTime GridRowFilter::ParseDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QDateTime();
+    const QLocale locale;
+    const QStringList dateTimeFormats = {locale.dateTimeFormat(QLocale::ShortFormat),
+                                         locale.dateTimeFormat(QLocale::LongFormat),
+                                         "yyyy-MM-dd HH:mm:ss",
+                                         "yyyy-MM-ddTHH:mm:ss",
+                                         "yyyy-MM-dd HH:mm",
+                                         "M/d/yyyy h:mm:ss AP",
+                                         "M/d/yyyy h:mm AP",
+                                         "M/d/yyyy H:mm:ss"};
+    for (const QString &format : dateTimeFormats) {
+        const QDateTime dt = locale.toDateTime(t, format);
+        if (dt.isValid())
+            return dt;
+    }
+    const QStringList dateFormats = {locale.dateFormat(QLocale::ShortFormat),
+                                     locale.dateFormat(QLocale::LongFormat), "yyyy-MM-dd", "M/d/yyyy",
+                                     "M/d/yy"};
+    for (const QString &format : dateFormats) {
+        const QDate d = locale.toDate(t, format);
+        if (d.isValid())
+            return d.startOfDay();
+    }
+    return QDateTime();
+}
+
+void GridRowFilter::AddColumn(int column, const QString &dataField, int adoType, const QString &filterText)
+{
+    if (filterText.trimmed().isEmpty())
+        return;
+    Clause clause{column, dataField, KindOfAdoType(adoType), filterText};
+    if (clause.kind == Kind::Binary)
+        throw ProgramError(ErrorNumber::FilterRefused,
+                           QStringLiteral("The filter cannot be applied to a column of this kind."));
+    if (clause.kind == Kind::Number && !parseNumber(filterText, clause.number))
+        throw ProgramError(ErrorNumber::InvalidArgument);
+    if (clause.kind == Kind::Date) {
+        clause.date = ParseDate(filterText);
+        if (!clause.date.isValid())
+            return;
+    }
+    m_clauses << clause;
+}
+
+QString GridRowFilter::Expression() const
+{
+    QStringList parts;
+    for (const Clause &c : m_clauses) {
+        const QString field = u'[' + c.field + u']';
+        if (c.kind == Kind::Number)
+            parts << field + QStringLiteral(" = ") + c.text;
+        else if (c.kind == Kind::Date)
+            parts << field + QStringLiteral(" = #") + c.text + u'#';
+        else
+            parts << field + QStringLiteral(" LIKE '*") + c.text + QStringLiteral("*'");
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+bool GridRowFilter::AcceptsRow(const QAbstractItemModel &model, int row, const QModelIndex &parent) const
+{
+    for (const Clause &c : m_clauses) {
+        if (!meets(c, model.data(model.index(row, c.column, parent), Qt::EditRole)))
+            return false;
+    }
+    return true;
+}
+
+bool GridRowFilter::meets(const Clause &clause, const QVariant &value)
+{
+    if (value.isNull())
+        return false;
+    switch (clause.kind) {
+    case Kind::Number: {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        return ok && number == clause.number;
+    }
+    case Kind::Date:
+        return dateValue(value) == clause.date;
+    case Kind::Text:
+        return value.toString().contains(clause.text, Qt::CaseInsensitive);
+    case Kind::Binary: // never a clause: AddColumn refuses it
+        break;
+    }
+    return false;
+}

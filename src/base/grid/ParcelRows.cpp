@@ -1,0 +1,17 @@
+#include "base/grid/ParcelRows.h"
+
+ParcelRows::ParcelRows(const QStringList &fields, QVector<QVector<QVariant>> rows, QList<int> selected)
+    : m_rows(std::move(rows)), m_selected(std::move(selected))
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (!m_fields.contains(fields[i].toUpper()))
+            m_fields.insert(fields[i].toUpper(), i);
+}
+
+QVariant ParcelRows::Value(int row, const QString &field) const
+{
+    const int column = m_fields.value(field.toUpper(), -1);
+    if (row < 0 || row >= m_rows.size() || column < 0)
+        return {};
+    return m_rows[row].value(column);
+}

@@ -1,0 +1,69 @@
+#include "base/state/CurrentUser.h"
+
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
+#include "base/state/ProgramState.h"
+#include "base/state/modGlobals.h"
+#include "base/sql/ProjectSql.h"
+#include "base/errors/modMessaging.h"
+
+#include "platform/db/DatabaseError.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+const QString Unknown = "<UNKNOWN>";
+
+} // namespace
+
+long CurrentUser::GetUserID(ProgramState &state)
+{
+    return GetUserID(state, modGlobals::GetWindowsUserName());
+}
+
+long CurrentUser::GetUserID(ProgramState &state, const QString &logonName)
+{
+    QString userName = logonName;
+    const QString domain = modGlobals::GetMachineName();
+    if (userName.isEmpty())
+        userName = Unknown;
+    try {
+        const long id = findOrAdd(state, userName, domain);
+        if (userName == Unknown)
+            modMessaging::ShowWarning(state,
+                                      "Unable to determine user name.\r\nThe user for tasks will be set to "
+                                      "<UNKNOWN>.");
+        return id;
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(state, e, ErrorText::Kind::Function, "frmStart.GetUserID");
+    }
+    return 0;
+}
+
+long CurrentUser::findOrAdd(ProgramState &state, const QString &userName, const QString &domain)
+{
+    // The user name and domain come from outside the program: they reach the
+    // statements as bound values, never inside the SQL text.
+    const ProjectSql project(state);
+    const QString table = project.Quoted(state.tblUsers);
+    const QString id = project.Quoted(state.colUsersID);
+    const QString name = project.Quoted(state.colUsersUserName);
+    const QString machine = project.Quoted(state.colUsersMachine);
+
+    const QString select = project.Convert("SELECT " + id + " FROM " + table + " WHERE " + name + " = ?");
+    {
+        QSqlQuery found = project.Select(select, {userName});
+        if (found.next())
+            return found.value(0).toLongLong();
+    }
+    project.Change(project.Convert("INSERT INTO " + table + " (" + name + "," + machine + ") VALUES (?,?)"),
+                   {userName, domain});
+    QSqlQuery added = project.Select(select, {userName});
+    if (!added.next())
+        throw DatabaseError(ErrorNumber::NoCurrentRecord,
+                            "Either BOF or EOF is True, or the current record has been deleted.", select);
+    return added.value(0).toLongLong();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "base/grid/CtGridCols.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class TabObject;
+
+// The main window's pages as several subsystems share them, one part of the
+// program state. What one subsystem alone uses is that subsystem's own (the
+// last map selection is the parcel browser's, the task-type reload flag the
+// task editor's).
+struct PageState {
+    // The objects behind the added right-hand pages: linked views and the
+    // vendor plug-in, in creation order. Outside data adds them; the main
+    // window, the reports and the shut-down read them.
+    QList<std::shared_ptr<TabObject>> tabObjects;
+    // The create-task grid's column indexes: laid out by task editing, read
+    // by the task commit, reset by the main window's start.
+    CtGridCols ctGridCols;
+    // The genealogy and create-task pages are rebuilt at their next
+    // activation; the parcel grid's selection and the genealogy page set
+    // them, the main window's page switch reads them.
+    bool genealogyTabNeedsBind = false;
+    bool taskEditorTabNeedsBind = false;
+
+    // The last parcel search: its column name, then "," and each value. It
+    // lives as long as the program, beyond the window whose search reads it.
+    QString lastParcelSearch;
+};

@@ -1,0 +1,8 @@
+#include "base/state/ProgramRun.h"
+
+#include "platform/system/LocalFiles.h"
+
+#include <QLockFile>
+
+ProgramRun::ProgramRun() = default;
+ProgramRun::~ProgramRun() = default;

@@ -1,0 +1,188 @@
+#include "taskedit/dialogs/frmEditAttachment.h"
+
+#include "base/state/ProgramState.h"
+#include "base/errors/modMessaging.h"
+#include "platform/ui/Prompter.h"
+#include "taskedit/dialogs/AttachmentFileChoice.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+enum Column { Name, Date, Type, File, Id, Count };
+}
+
+frmEditAttachment::frmEditAttachment(ProgramState &state, const QList<TaskTypes::Entry> &types,
+                                     QWidget *parent)
+    : QDialog(parent), m_state(state), m_types(types)
+{
+    setObjectName("frmEditAttachment");
+    setWindowTitle("Attachments");
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    auto *layout = new QVBoxLayout(this);
+    auto *frame = new QGroupBox("Attachments:", this);
+    auto *inner = new QVBoxLayout(frame);
+    m_grid = new QTableWidget(0, Count, frame);
+    m_grid->setObjectName("grdAttach");
+    m_grid->setHorizontalHeaderLabels({"Name", "Date", "Type", "File", "ID"});
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    inner->addWidget(m_grid);
+    layout->addWidget(frame);
+    auto *buttons = new QHBoxLayout;
+    m_cmdRemove = new QPushButton("Remove", this);
+    m_cmdRemove->setObjectName("cmdRemove");
+    auto *browse = new QPushButton("Browse", this);
+    browse->setObjectName("cmdBrowse");
+    auto *ok = new QPushButton("OK", this);
+    ok->setObjectName("cmdOK");
+    auto *cancel = new QPushButton("Cancel", this);
+    cancel->setObjectName("cmdCancel");
+    buttons->addWidget(m_cmdRemove);
+    buttons->addWidget(browse);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(m_grid, &QTableWidget::cellChanged, this, &frmEditAttachment::cellChanged);
+    connect(m_grid, &QTableWidget::currentCellChanged, this,
+            [this](int row) { m_cmdRemove->setEnabled(row >= 0 && row < lastRow()); });
+    connect(m_cmdRemove, &QPushButton::clicked, this, &frmEditAttachment::cmdRemove_Click);
+    connect(browse, &QPushButton::clicked, this, &frmEditAttachment::cmdBrowse_Click);
+    connect(ok, &QPushButton::clicked, this, &frmEditAttachment::cmdOK_Click);
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        m_result = 2;
+        done(2);
+    });
+}
+
+int frmEditAttachment::lastRow() const
+{
+    return m_grid->rowCount() - 1;
+}
+
+void frmEditAttachment::addRow(const CtAttachmentList::Row &row)
+{
+    const int r = lastRow() < 0 ? 0 : lastRow();
+    m_grid->insertRow(r);
+    m_grid->setItem(r, Name, new QTableWidgetItem(row.name));
+    m_grid->setItem(r, Date, new QTableWidgetItem(row.date));
+    m_grid->setItem(r, File, new QTableWidgetItem(row.path));
+    auto *id = new QTableWidgetItem(row.id);
+    id->setFlags(id->flags() & ~Qt::ItemIsEditable);
+    m_grid->setItem(r, Id, id);
+    auto *type = new QComboBox(m_grid);
+    for (const TaskTypes::Entry &t : m_types)
+        type->addItem(t.text, qlonglong(t.itemData));
+    type->setCurrentIndex(type->findData(row.typeId.toLongLong()));
+    m_grid->setCellWidget(r, Type, type);
+}
+
+void frmEditAttachment::addNewRowLine()
+{
+    const int r = m_grid->rowCount();
+    m_grid->insertRow(r);
+    for (int c = 0; c < Count; ++c)
+        m_grid->setItem(r, c, new QTableWidgetItem);
+}
+
+void frmEditAttachment::load(const QList<CtAttachmentList::Row> &rows)
+{
+    m_filling = true;
+    m_grid->setRowCount(0);
+    addNewRowLine();
+    for (const CtAttachmentList::Row &row : rows)
+        addRow(row);
+    m_cmdRemove->setEnabled(false);
+    m_filling = false;
+}
+
+void frmEditAttachment::cellChanged(int row, int column)
+{
+    if (m_filling || row != lastRow() || column != Name)
+        return;
+    // Typing into the new-row line begins a row.
+    m_filling = true;
+    CtAttachmentList::Row begun;
+    begun.name = m_grid->item(row, Name)->text();
+    if (!m_types.isEmpty()) {
+        begun.typeId = QString::number(m_types.first().itemData);
+        begun.date = QDate::currentDate().toString("MM/dd/yyyy");
+    }
+    m_grid->item(row, Name)->setText(QString());
+    addRow(begun);
+    m_cmdRemove->setEnabled(true);
+    m_filling = false;
+}
+
+QList<CtAttachmentList::Row> frmEditAttachment::EditedRows() const
+{
+    QList<CtAttachmentList::Row> rows;
+    for (int r = 0; r < lastRow(); ++r) {
+        auto text = [this, r](int c) { return m_grid->item(r, c) ? m_grid->item(r, c)->text() : QString(); };
+        auto *type = qobject_cast<QComboBox *>(m_grid->cellWidget(r, Type));
+        const QString typeId = type && type->currentIndex() >= 0 ? type->currentData().toString() : QString();
+        rows << CtAttachmentList::Row{text(Name), text(Date), typeId, text(File), text(Id)};
+    }
+    return rows;
+}
+
+void frmEditAttachment::cmdRemove_Click()
+{
+    const int r = m_grid->currentRow();
+    if (r >= 0 && r < lastRow())
+        m_grid->removeRow(r);
+    m_cmdRemove->setEnabled(lastRow() > 0);
+}
+
+void frmEditAttachment::cmdBrowse_Click()
+{
+    const int r = m_grid->currentRow();
+    if (r < 0 || r >= lastRow())
+        return;
+    const QString path = modUtilities::SelectAttachment(m_state, this);
+    if (!path.isEmpty())
+        m_grid->item(r, File)->setText(path);
+}
+
+void frmEditAttachment::cmdOK_Click()
+{
+    const QList<CtAttachmentList::Row> rows = EditedRows();
+    for (const CtAttachmentList::Row &row : rows) {
+        if (row.name.trimmed().isEmpty()) {
+            modMessaging::ShowWarning(m_state,
+                                      "One or more attachments do not have a name.\r\nPlease enter all "
+                                      "attachment names.",
+                                      "Missing Attachment Name");
+            return;
+        }
+    }
+    for (const CtAttachmentList::Row &row : rows) {
+        if (row.path.trimmed().isEmpty()) {
+            if (!modMessaging::AskYesNo(
+                    m_state,
+                    "One or more attachments do not have a file specified.\r\nDo you wish "
+                    "to save anyway?",
+                    "Missing Attachment File"))
+                return;
+            break;
+        }
+    }
+    m_result = 1;
+    done(1);
+}
+
+int frmEditAttachment::EditAttachments(QList<CtAttachmentList::Row> &rows)
+{
+    load(rows);
+    m_result = 0;
+    m_state.prompter->execDialog(this);
+    if (m_result == 1)
+        rows = EditedRows();
+    return m_result;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// "Attachments": the modal editor of the create-task page's pending
+// attachments. A grid "grdAttach" of Name, Date, Type, File and ID with an
+// empty new-row line at its end (typing a name there begins a row with the
+// first type and today's date), "Remove", "Browse" for the current row's
+// file, "OK" (names required; missing files asked about) and "Cancel".
+
+#include "taskedit/dialogs/CtAttachmentList.h"
+#include "taskedit/page/TaskTypes.h"
+
+#include <QDialog>
+
+class QPushButton;
+class QTableWidget;
+struct ProgramState;
+
+class frmEditAttachment : public QDialog {
+    Q_OBJECT
+public:
+    frmEditAttachment(ProgramState &state, const QList<TaskTypes::Entry> &types, QWidget *parent = nullptr);
+
+    // 1 after OK with rows replaced by the edited ones, 2 after Cancel, 0
+    // when closed without a button; rows change only on 1.
+    int EditAttachments(QList<CtAttachmentList::Row> &rows);
+
+    // The rows as the grid holds them, the new-row line left out.
+    QList<CtAttachmentList::Row> EditedRows() const;
+
+private:
+    void load(const QList<CtAttachmentList::Row> &rows);
+    void addRow(const CtAttachmentList::Row &row);
+    void addNewRowLine();
+    void cellChanged(int row, int column);
+    void cmdRemove_Click();
+    void cmdBrowse_Click();
+    void cmdOK_Click();
+    int lastRow() const;
+
+    ProgramState &m_state;
+    QList<TaskTypes::Entry> m_types;
+    QTableWidget *m_grid = nullptr;
+    QPushButton *m_cmdRemove = nullptr;
+    int m_result = 0;
+    bool m_filling = false;
+};

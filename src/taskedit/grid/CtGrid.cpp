@@ -1,0 +1,502 @@
+#include "taskedit/grid/CtGrid.h"
+
+#include "base/sql/ProjectSql.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/text/NumberText.h"
+#include "base/state/ProgramState.h"
+#include "base/text/TaskVocabulary.h"
+#include "platform/system/ProgramError.h"
+#include "platform/db/SqlDialect.h"
+#include "taskedit/grid/CtGridLayout.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+// The whole number a text begins with, halves to even; 0 for none.
+long leadingLong(const QString &text)
+{
+    return NumberText::RoundToLong(NumberText::Val(text));
+}
+
+} // namespace
+
+CtGrid::CtGrid(ProgramState &state, Page page) : m_state(state), m_page(std::move(page)) {}
+
+void CtGrid::SetColumns(const CtGridColumns &columns)
+{
+    m_columns = columns;
+    m_rows.ReDim(static_cast<int>(m_columns.size()));
+}
+
+void CtGrid::ReBind()
+{
+    if (m_page.reBind)
+        m_page.reBind();
+}
+
+QString CtGrid::Text(const GridArray &rows, int row, long column) const
+{
+    if (column < 0)
+        return {};
+    return m_state.sqlDialect->VariantToText(rows.Value(row, static_cast<int>(column)));
+}
+
+int CtGrid::HeaderRow(const GridArray &rows, long roleColumn)
+{
+    if (roleColumn < 0)
+        return -1;
+    for (int r = 0; r < rows.Count(); ++r)
+        if (rows.Value(r, static_cast<int>(roleColumn)).toString() == CtRowRole::Header)
+            return r;
+    return -1;
+}
+
+void CtGrid::setRole(GridArray &rows, int row, const QString &role) const
+{
+    rows.SetValue(row, static_cast<int>(m_state.ctGridCols.Role), role);
+}
+
+// ---- filling from the selection
+
+bool CtGrid::parcelGridRows(ParcelRows &grid) const
+{
+    if (m_page.parcelGridRows)
+        grid = m_page.parcelGridRows();
+    if (!grid.HasField(m_state.colPin))
+        return false;
+    for (const CtGridColumn &column : m_columns) {
+        if (column.field && !grid.HasField(column.dataField)) {
+            grid = readSelectedParcels(grid);
+            break;
+        }
+    }
+    return true;
+}
+
+ParcelRows CtGrid::readSelectedParcels(const ParcelRows &grid) const
+{
+    // The parcel grid reads only the fields it shows: the selected parcels'
+    // other fields come from the parcel table, by their ids.
+    QList<qlonglong> ids;
+    for (int row : grid.Selected()) {
+        bool whole = false;
+        const qlonglong id = grid.Value(row, m_state.colParcelID).toLongLong(&whole);
+        if (!whole)
+            throw ProgramError(ErrorNumber::TypeMismatch);
+        ids << id;
+    }
+    const ProjectSql project(m_state);
+    QStringList fields;
+    QHash<qlonglong, QVector<QVariant>> byId;
+    constexpr int Batch = 500;
+    for (int from = 0; from < ids.size(); from += Batch) {
+        QSqlQuery rows = project.Select(
+            project.Convert(project.Filled("SELECT * FROM {tblParcels} WHERE {colParcelID} IN (") +
+                            ProjectSql::IdList(ids.mid(from, Batch)) + ")"));
+        const int idField = rows.record().indexOf(m_state.colParcelID);
+        const ProjectSql::Rows read = ProjectSql::ReadRows(rows);
+        fields = read.fields;
+        for (const QVector<QVariant> &values : read.values)
+            byId.insert(values.value(idField).toLongLong(), values);
+    }
+    QVector<QVector<QVariant>> rows;
+    QList<int> selected;
+    for (qlonglong id : ids) {
+        if (!byId.contains(id))
+            continue;
+        selected << int(rows.size());
+        rows << byId.value(id);
+    }
+    return ParcelRows(fields.isEmpty() ? QStringList{m_state.colPin} : fields, rows, selected);
+}
+
+void CtGrid::fillParcelRow(GridArray &rows, int row, const ParcelRows &grid, int parcel) const
+{
+    const SqlDialect &sql = *m_state.sqlDialect;
+    const long parcelType = leadingLong(sql.VariantToText(grid.Value(parcel, m_state.colParcelType)));
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const CtGridColumn &column = m_columns[c];
+        QVariant cell;
+        if (column.dataField == CtGridLayout::Role) {
+            cell = parcelType == 1 && m_state.stateCode != "NM" ? Code(CtRowRole::CondoParent)
+                                                                : Code(CtRowRole::Parent);
+        } else if (column.dataField == CtGridLayout::Transaction ||
+                   column.dataField == CtGridLayout::FeatureOID) {
+            cell = QString();
+        } else if (column.dataField == CtGridLayout::Dirty) {
+            cell = false;
+        } else if (column.dataField == m_state.colPin) {
+            cell = sql.PinToText(grid.Value(parcel, m_state.colPin));
+        } else {
+            if (!grid.HasField(column.dataField))
+                throw ProgramError(ErrorNumber::ItemNotFound);
+            const QVariant value = grid.Value(parcel, column.dataField);
+            if (value.isNull())
+                cell = column.numberFormat == "Edit Mask" ? QString() : NullText;
+            else
+                cell = sql.VariantToText(value);
+        }
+        rows.SetValue(row, c, cell);
+    }
+}
+
+bool CtGrid::takesParcelField(const CtGridColumn &column) const
+{
+    return column.dataField != CtGridLayout::Role && column.dataField != CtGridLayout::Transaction &&
+           column.dataField != CtGridLayout::FeatureOID && column.dataField != CtGridLayout::Dirty &&
+           column.dataField != m_state.colPin;
+}
+
+void CtGrid::BindTaskEditorGrid()
+{
+    if (m_page.toDoTaskIsOpen && m_page.toDoTaskIsOpen())
+        return;
+    m_rows.ReDim(static_cast<int>(m_columns.size()));
+    try {
+        ParcelRows grid;
+        if (parcelGridRows(grid)) {
+            if (grid.Selected().isEmpty())
+                m_page.setStartFrom(m_page.selectedTreePin());
+            for (int parcel : grid.Selected()) {
+                m_rows.AppendRows(1);
+                m_page.setStartFrom(m_state.sqlDialect->PinToText(grid.Value(parcel, m_state.colPin)));
+                fillParcelRow(m_rows, m_rows.UpperBound(), grid, parcel);
+            }
+            m_state.taskEditorTabNeedsBind = false;
+        }
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.BindTaskEditorGrid");
+    }
+    ReBind();
+}
+
+void CtGrid::AddToDoTaskParents(const clsTaskType &taskType, const ParcelRows &parents)
+{
+    const long transaction = taskType.PTransID == -1 ? m_state.retireTransTypeID : taskType.PTransID;
+    for (int parcel = 0; parcel < parents.Count(); ++parcel) {
+        m_rows.AppendRows(1);
+        const int row = m_rows.UpperBound();
+        m_page.setStartFrom(m_state.sqlDialect->PinToText(parents.Value(parcel, m_state.colPin)));
+        fillParcelRow(m_rows, row, parents, parcel);
+        if (m_state.ctGridCols.Transaction >= 0)
+            m_rows.SetValue(row, static_cast<int>(m_state.ctGridCols.Transaction), qlonglong(transaction));
+    }
+    ReBind();
+}
+
+void CtGrid::CheckToDoTaskParents(const ParcelRows &parents) const
+{
+    if (parents.IsEmpty())
+        return;
+    for (const CtGridColumn &column : m_columns)
+        if (takesParcelField(column) && !parents.HasField(column.dataField))
+            throw ProgramError(ErrorNumber::ItemNotFound);
+}
+
+void CtGrid::ctGetToDoTaskValues(int firstRow, int lastRow, GridArray &rows)
+{
+    try {
+        if (!m_page.toDoTaskIsOpen || !m_page.toDoTaskIsOpen() || !m_page.toDoValues)
+            return;
+        const QList<QPair<QString, QString>> values = m_page.toDoValues();
+        if (values.isEmpty())
+            return;
+        QList<int> targets;
+        for (const auto &value : values)
+            targets << CtGridLayout::ColumnOf(m_columns, value.first);
+        for (int r = firstRow; r <= lastRow; ++r) {
+            if (!IsChildRow(Text(rows, r, m_state.ctGridCols.Role)))
+                continue;
+            for (int v = 0; v < values.size(); ++v) {
+                if (targets[v] < 0)
+                    throw ProgramError(ErrorNumber::SubscriptOutOfRange);
+                rows.SetValue(r, targets[v], values[v].second);
+            }
+        }
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctGetToDoTaskValues");
+    }
+}
+
+// ---- roles and the header row
+
+long CtGrid::NumOfRelatives(const GridArray &rows, long relType, bool includeCondoHeaders)
+{
+    try {
+        if (rows.Count() == 0)
+            return 0;
+        QString list;
+        if (relType == 1)
+            list = includeCondoHeaders ? "|P|,|PS|,|XH|" : "|P|,|PS|";
+        else if (relType == 2)
+            list = includeCondoHeaders ? "|C|,|CX|,|CXH|" : "|C|,|CX|";
+        else if (relType == 4)
+            list = "|XH|";
+        else
+            return 0;
+        long count = 0;
+        for (int r = 0; r < rows.Count(); ++r) {
+            const QVariant role = rows.Value(r, static_cast<int>(m_state.ctGridCols.Role));
+            if (!role.isNull() && list.contains("|" + role.toString() + "|", Qt::CaseInsensitive))
+                ++count;
+        }
+        return count;
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "frmStart.NumOfRelatives");
+        return 0;
+    }
+}
+
+void CtGrid::fillHeaderRow(GridArray &rows, int row) const
+{
+    for (int c = 0; c < m_columns.size() && c < rows.ColumnCount(); ++c)
+        rows.SetValue(row, c, m_columns[c].caption);
+}
+
+int CtGrid::ctAddChildHeader(GridArray &rows, const clsTaskType *&taskType)
+{
+    return addChildHeader(rows, taskType, [&] { return HeaderRow(rows, m_state.ctGridCols.Role); });
+}
+
+int CtGrid::addChildHeader(GridArray &rows, const clsTaskType *&taskType,
+                           const std::function<int()> &findHeader)
+{
+    int header = -1;
+    try {
+        if (!taskType && m_page.selectedTaskType)
+            taskType = m_page.selectedTaskType();
+        if (!taskType)
+            return -1;
+        const long mode = m_page.taskMode ? m_page.taskMode() : -1;
+        const long storedType = m_page.storedTaskTypeId ? m_page.storedTaskTypeId() : -1;
+        if ((mode == 0 && taskType->ID == m_state.addTaskTypeID) ||
+            ((mode == 2 || mode == 3) && storedType == m_state.addTaskTypeID))
+            return -1;
+        header = findHeader();
+        if (header >= 0)
+            return header;
+        rows.AppendRows(1);
+        fillHeaderRow(rows, rows.UpperBound());
+        header = rows.UpperBound();
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "frmStart.ctAddChildHeader");
+    }
+    return header;
+}
+
+// ---- the task type's shape
+
+long CtGrid::ParentTransaction(long p, const GridArray &rows, int row) const
+{
+    if (p != -1 && p != m_state.retireTransTypeID && p != m_state.unretireTransTypeID)
+        return p;
+    // Without an active-flag column the parent counts as active.
+    const long active = m_state.ctGridCols.Active;
+    const bool isActive = active < 0 || Text(rows, row, active) == "Y";
+    return isActive ? m_state.retireTransTypeID : m_state.unretireTransTypeID;
+}
+
+void CtGrid::applyParentRule(const clsTaskType &taskType, GridArray &rows, int row) const
+{
+    const QString role = Text(rows, row, m_state.ctGridCols.Role);
+    const long p = taskType.PTransID;
+    const int transaction = static_cast<int>(m_state.ctGridCols.Transaction);
+    if (role == CtRowRole::CondoParent) {
+        // A common area never goes without a real transaction type.
+        rows.SetValue(row, transaction, qlonglong(p == -1 ? ParentTransaction(p, rows, row) : p));
+        return;
+    }
+    const long t = ParentTransaction(p, rows, row);
+    rows.SetValue(row, transaction, qlonglong(t));
+    const bool ends =
+        t == m_state.deleteTransTypeID || t == m_state.retireTransTypeID || t == m_state.unretireTransTypeID;
+    setRole(rows, row, ends ? Code(CtRowRole::Parent) : Code(CtRowRole::SurvivingParent));
+}
+
+void CtGrid::removeRoles(const QStringList &roles, bool survivorsEnd)
+{
+    for (int r = m_rows.UpperBound(); r >= 0; --r) {
+        const QString role = Text(r, m_state.ctGridCols.Role);
+        if (roles.contains(role))
+            m_rows.DeleteRows(r, 1);
+        else if (role == CtRowRole::SurvivingParent && survivorsEnd)
+            setRole(m_rows, r, Code(CtRowRole::Parent));
+    }
+}
+
+void CtGrid::setParcelTypeOfChildren()
+{
+    const long parcelType = m_state.ctGridCols.ParcelType;
+    if (parcelType < 0)
+        return;
+    for (int r = m_rows.UpperBound(); r >= 0; --r)
+        if (Text(r, m_state.ctGridCols.Role) == CtRowRole::Child)
+            m_rows.SetValue(r, static_cast<int>(parcelType), 3);
+}
+
+bool CtGrid::addParentsFromSelection(bool inFront)
+{
+    ParcelRows grid;
+    if (!parcelGridRows(grid))
+        return false;
+    QList<int> parcels = grid.Selected();
+    if (inFront)
+        std::reverse(parcels.begin(), parcels.end());
+    for (int parcel : parcels) {
+        const int row = inFront ? 0 : m_rows.Count();
+        m_rows.InsertRows(row, 1);
+        fillParcelRow(m_rows, row, grid, parcel);
+        m_page.setStartFrom(m_state.sqlDialect->PinToText(grid.Value(parcel, m_state.colPin)));
+    }
+    return true;
+}
+
+void CtGrid::updateByTaskType(const clsTaskType &taskType)
+{
+    const long role = m_state.ctGridCols.Role;
+    const long id = taskType.ID;
+    if (id == m_state.addTaskTypeID) {
+        for (int r = m_rows.UpperBound(); r >= 0; --r)
+            if (Text(r, role) != CtRowRole::Child)
+                m_rows.DeleteRows(r, 1);
+        setParcelTypeOfChildren();
+        m_page.setStartFrom(m_page.selectedTreePin());
+        return;
+    }
+    if (id == m_state.addCondoTaskTypeID || id == m_state.addCondoUnitsTaskTypeID ||
+        id == m_state.deleteTaskTypeID || id == m_state.retireTaskTypeID ||
+        id == m_state.unretireTaskTypeID) {
+        removeRoles({Code(CtRowRole::Child), Code(CtRowRole::SurvivingChild), Code(CtRowRole::CondoChild),
+                     Code(CtRowRole::Header)},
+                    true);
+    } else {
+        removeRoles({Code(CtRowRole::CondoChild)}, false);
+        setParcelTypeOfChildren();
+    }
+
+    int parents = 0, children = 0;
+    for (int r = 0; r < m_rows.Count(); ++r) {
+        const QString code = Text(r, role);
+        parents += IsParentRow(code);
+        children += IsChildRow(code);
+    }
+    if (children > 0 && HeaderRow(m_rows, role) < 0) {
+        m_rows.InsertRows(parents, 1);
+        fillHeaderRow(m_rows, parents);
+    }
+    if (parents == 0 && !addParentsFromSelection(children > 0))
+        return;
+
+    for (int r = m_rows.UpperBound(); r >= 0; --r) {
+        const QString code = Text(r, role);
+        if (code == CtRowRole::Parent || code == CtRowRole::CondoParent)
+            applyParentRule(taskType, m_rows, r);
+    }
+    ctUpdateSurvivingParent(taskType, m_rows);
+}
+
+void CtGrid::UpdateCtGridByTaskType(const clsTaskType *taskType)
+{
+    try {
+        if (taskType)
+            updateByTaskType(*taskType);
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.UpdateCtGridByTaskType");
+    }
+    ReBind();
+}
+
+void CtGrid::ctUpdateSurvivingParent(const clsTaskType &taskType, GridArray &rows)
+{
+    try {
+        const CtGridCols &cols = m_state.ctGridCols;
+        // Each parent's twin (the first row below it of its parcel id) and
+        // the header row are kept at hand while rows go and come: a scan of
+        // the rows for each parent would make the rule quadratic in them.
+        SurvivorRows kept = survivorRows(rows);
+        for (int i = 0; i <= rows.UpperBound(); ++i) {
+            const QString role = Text(rows, i, cols.Role);
+            if (role == CtRowRole::Header)
+                break;
+            if (role == CtRowRole::CondoParent || role == CtRowRole::Pivot)
+                continue;
+            const long t = leadingLong(Text(rows, i, cols.Transaction));
+            const QString parcelId = Text(rows, i, cols.ParcelID);
+            const int twin = kept.byParcelId.NextWithKey(i, parcelId);
+            if (t == m_state.retireTransTypeID || t == m_state.deleteTransTypeID ||
+                t == m_state.unretireTransTypeID) {
+                setRole(rows, i, Code(CtRowRole::Parent));
+                if (twin >= 0)
+                    removeRow(rows, twin, kept);
+                if (rows.Count() > 1 && Text(rows, rows.UpperBound(), cols.Role) == CtRowRole::Header)
+                    removeRow(rows, rows.UpperBound(), kept);
+                continue;
+            }
+            setRole(rows, i, Code(CtRowRole::SurvivingParent));
+            if (parcelId.isEmpty())
+                continue;
+            if (twin >= 0) {
+                rows.SetValue(twin, static_cast<int>(cols.Transaction),
+                              rows.Value(i, static_cast<int>(cols.Transaction)));
+                continue;
+            }
+            const clsTaskType *type = &taskType;
+            const int before = rows.Count();
+            addChildHeader(rows, type, [&] { return kept.header; });
+            if (rows.Count() > before)
+                appendedRow(rows, kept);
+            rows.AppendRows(1);
+            const int copy = rows.UpperBound();
+            for (int c = 0; c < rows.ColumnCount(); ++c)
+                rows.SetValue(copy, c, rows.Value(i, c));
+            setRole(rows, copy, Code(CtRowRole::SurvivingChild));
+            if (m_page.performInheritance)
+                m_page.performInheritance(taskType, copy, copy, rows);
+            ctGetToDoTaskValues(copy, copy, rows);
+            if (rows.Count() == copy + 1)
+                appendedRow(rows, kept);
+            else
+                kept = survivorRows(rows); // the inheritance added or removed rows
+        }
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctUpdateSurvivingParent");
+    }
+}
+
+CtGrid::SurvivorRows CtGrid::survivorRows(const GridArray &rows) const
+{
+    std::vector<QString> parcelIds;
+    parcelIds.reserve(rows.Count());
+    for (int r = 0; r < rows.Count(); ++r)
+        parcelIds.push_back(Text(rows, r, m_state.ctGridCols.ParcelID));
+    return {CtRowIndex(parcelIds), HeaderRow(rows, m_state.ctGridCols.Role)};
+}
+
+void CtGrid::removeRow(GridArray &rows, int row, SurvivorRows &kept) const
+{
+    rows.DeleteRows(row, 1);
+    kept.byParcelId.Remove(row);
+    if (row < kept.header) {
+        --kept.header;
+    } else if (row == kept.header) {
+        // The next header row, if any, stood below it.
+        kept.header = -1;
+        const int role = static_cast<int>(m_state.ctGridCols.Role);
+        for (int r = row; r < rows.Count() && kept.header < 0; ++r)
+            if (rows.Value(r, role).toString() == CtRowRole::Header)
+                kept.header = r;
+    }
+}
+
+void CtGrid::appendedRow(const GridArray &rows, SurvivorRows &kept) const
+{
+    const int row = rows.UpperBound();
+    kept.byParcelId.Append(Text(rows, row, m_state.ctGridCols.ParcelID));
+    const long role = m_state.ctGridCols.Role;
+    if (kept.header < 0 && role >= 0 &&
+        rows.Value(row, static_cast<int>(role)).toString() == CtRowRole::Header)
+        kept.header = row;
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+// The create-task grid without its widget: the columns, the row array behind
+// "grdCtParcels" and the routines that shape the rows. Parents ("P", "PS",
+// "XH") stand first, then the header row (its role cell "ROLE", every cell
+// its column's caption), then the children ("C", "CX", "CXH", "XP"). Every
+// change ends with ReBind(), which hands the rows to whoever shows them.
+
+#include "base/grid/ParcelRows.h"
+#include "base/model/clsTaskType.h"
+#include "platform/grid/GridArray.h"
+#include "taskedit/grid/CtGridColumn.h"
+#include "taskedit/grid/CtRowIndex.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+
+struct ProgramState;
+
+class CtGrid {
+public:
+    // What the grid asks of its page and of the rest of the program.
+    struct Page {
+        // The task type chosen on the page; nullptr for none.
+        std::function<const clsTaskType *()> selectedTaskType;
+        // The task mode (0 Add New Task ... 3 Delete Task; -1 none) and the
+        // type id of the stored task chosen in Edit and Delete Task.
+        std::function<long()> taskMode;
+        std::function<long()> storedTaskTypeId;
+        // A copy of the parcel grid's selected rows (the selection reads
+        // only those); without fields when the parcel grid has read no rows.
+        std::function<ParcelRows()> parcelGridRows;
+        // The PIN prefix of the folder selected in the parcel tree.
+        std::function<QString()> selectedTreePin;
+        // The start-from box.
+        std::function<void(const QString &pin)> setStartFrom;
+        // Inheritance into rows first..last.
+        std::function<void(const clsTaskType &type, int first, int last, GridArray &rows)> performInheritance;
+        // An open to-do task and its values (target column, value).
+        std::function<bool()> toDoTaskIsOpen;
+        std::function<QList<QPair<QString, QString>>()> toDoValues;
+        // The rows changed: the grid re-reads them.
+        std::function<void()> reBind;
+    };
+
+    CtGrid(ProgramState &state, Page page);
+
+    const CtGridColumns &Columns() const { return m_columns; }
+    // New columns; the rows become an empty array of that many columns.
+    void SetColumns(const CtGridColumns &columns);
+    GridArray &Rows() { return m_rows; }
+    const GridArray &Rows() const { return m_rows; }
+    // Hands the rows to the grid, which re-reads them.
+    void ReBind();
+
+    // Text of a cell through the SQL dialect; an index of -1 reads "".
+    QString Text(const GridArray &rows, int row, long column) const;
+    QString Text(int row, long column) const { return Text(m_rows, row, column); }
+    // The row of the header ("ROLE"); -1 when there is none.
+    static int HeaderRow(const GridArray &rows, long roleColumn);
+
+    // Fills the rows from the parcel grid's selection: one parent per
+    // selected parcel, transactions empty. Nothing while a to-do task is open.
+    void BindTaskEditorGrid();
+    // Rows counted by role: 1 parents ("P", "PS", with "XH" when
+    // includeCondoHeaders), 2 children ("C", "CX", with "CXH"), 4 "XH".
+    long NumOfRelatives(const GridArray &rows, long relType, bool includeCondoHeaders);
+    // The header row, added at the end when missing; -1 for an ADD task or
+    // when no task type is passed or chosen.
+    int ctAddChildHeader(GridArray &rows, const clsTaskType *&taskType);
+    // Reshapes the rows for a newly chosen task type.
+    void UpdateCtGridByTaskType(const clsTaskType *taskType);
+    // Parents whose transaction retires, un-retires or deletes them are "P"
+    // without a child copy; the others survive ("PS") with a "CX" copy.
+    void ctUpdateSurvivingParent(const clsTaskType &taskType, GridArray &rows);
+    // Appends the parcels (all fields of the parcel table) as parent rows of
+    // an opened to-do task: the type's parent transaction (RETIRE for -1),
+    // the start-from PIN the last parent's; then re-binds.
+    void AddToDoTaskParents(const clsTaskType &taskType, const ParcelRows &parents);
+    // Throws what AddToDoTaskParents would for a column the parcels lack
+    // (ErrorNumber::ItemNotFound), before anything changes.
+    void CheckToDoTaskParents(const ParcelRows &parents) const;
+    // Writes the open to-do task's values into the child rows of the range.
+    void ctGetToDoTaskValues(int firstRow, int lastRow, GridArray &rows);
+    // The transaction that a parent gets under the task type's parent
+    // transaction p: RETIRE or UNRETIRE by the active flag for p -1.
+    long ParentTransaction(long p, const GridArray &rows, int row) const;
+
+private:
+    // A parent row from a parcel of the parcel grid.
+    void fillParcelRow(GridArray &rows, int row, const ParcelRows &grid, int parcel) const;
+    // A column whose cell a parent row takes from the parcel's field of its name.
+    bool takesParcelField(const CtGridColumn &column) const;
+    // The parcel grid's selected rows, with every field the grid's columns
+    // show; false when it has read none.
+    bool parcelGridRows(ParcelRows &grid) const;
+    ParcelRows readSelectedParcels(const ParcelRows &grid) const;
+    void fillHeaderRow(GridArray &rows, int row) const;
+    // The header row as ctAddChildHeader makes sure of it, found by findHeader.
+    int addChildHeader(GridArray &rows, const clsTaskType *&taskType, const std::function<int()> &findHeader);
+    // What the surviving-parent rule keeps at hand: the rows by parcel id
+    // and the header row's index (-1 for none).
+    struct SurvivorRows {
+        CtRowIndex byParcelId;
+        int header;
+    };
+    SurvivorRows survivorRows(const GridArray &rows) const;
+    // Removes a row and keeps the survivor rows in step.
+    void removeRow(GridArray &rows, int row, SurvivorRows &kept) const;
+    // Takes the row just appended into the survivor rows.
+    void appendedRow(const GridArray &rows, SurvivorRows &kept) const;
+    void applyParentRule(const clsTaskType &taskType, GridArray &rows, int row) const;
+    void updateByTaskType(const clsTaskType &taskType);
+    // Removes the rows of those roles; survivorsEnd turns "PS" into "P".
+    void removeRoles(const QStringList &roles, bool survivorsEnd);
+    void setParcelTypeOfChildren();
+    bool addParentsFromSelection(bool inFront);
+    void setRole(GridArray &rows, int row, const QString &role) const;
+
+    ProgramState &m_state;
+    Page m_page;
+    CtGridColumns m_columns;
+    GridArray m_rows;
+};

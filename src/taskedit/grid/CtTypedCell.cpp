@@ -1,0 +1,130 @@
+#include "taskedit/grid/CtTypedCell.h"
+
+#include "platform/fields/FieldDefinition.h"
+#include "platform/fields/FieldFormat.h"
+#include "base/sql/ColumnLimits.h"
+#include "base/text/TaskVocabulary.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QStringList>
+
+namespace {
+
+bool isNumber(const FieldDefinition &field)
+{
+    return field.Format().ControlKind() == FieldFormat::ControlNumber ||
+           field.DataKind() == FieldDefinition::Numeric;
+}
+
+bool isDate(const FieldDefinition &field)
+{
+    return field.Format().ControlKind() == FieldFormat::ControlDate ||
+           field.DataKind() == FieldDefinition::DateTime;
+}
+
+// The decimals a number format shows; -1 when it does not limit them.
+int decimalsOf(const QString &format)
+{
+    const QString pattern = format.section(';', 0, 0);
+    const int point = pattern.indexOf('.');
+    if (pattern.isEmpty())
+        return -1;
+    int digits = 0;
+    for (int i = point + 1; point >= 0 && i < pattern.size() && (pattern[i] == '#' || pattern[i] == '0'); ++i)
+        ++digits;
+    return digits;
+}
+
+QDate readDay(const QString &text, const QString &format)
+{
+    QStringList formats{"yyyy-MM-dd", "MM/dd/yyyy", "M/d/yyyy"};
+    if (!format.trimmed().isEmpty())
+        formats.prepend(format.trimmed());
+    for (const QString &f : formats) {
+        const QDate day = QDate::fromString(text, f);
+        if (day.isValid())
+            return day;
+    }
+    const QDateTime when = QDateTime::fromString(text, Qt::ISODate);
+    return when.isValid() ? when.date() : QDate();
+}
+
+QString shortest(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+CtTypedCell::Reading refused(const QString &message)
+{
+    return {false, QString(), message};
+}
+
+} // namespace
+
+bool CtTypedCell::IsTyped(const FieldDefinition &field)
+{
+    return isNumber(field) || isDate(field);
+}
+
+CtTypedCell::Reading CtTypedCell::Read(const FieldDefinition &field, const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.compare(NullText, Qt::CaseInsensitive) == 0) {
+        if (!field.AllowsNull())
+            return refused(field.Caption() + " requires a value.");
+        return {true, QString(NullText), QString()};
+    }
+    if (isNumber(field))
+        return readNumber(field, t);
+    if (isDate(field))
+        return readDate(field, t);
+    return {true, text, QString()};
+}
+
+CtTypedCell::Reading CtTypedCell::readNumber(const FieldDefinition &field, const QString &text)
+{
+    bool ok = false;
+    // The C locale takes "," only where it separates thousands: "1,250.5"
+    // is read, "2,5" is not.
+    const double value = QLocale::c().toDouble(text, &ok);
+    if (!ok)
+        return refused(field.Caption() + " must be a number, such as 1250.5.");
+    const FieldFormat &format = field.Format();
+    if (format.MaxValue() > 0 && (value < format.MinValue() || value > format.MaxValue()))
+        return refused(field.Caption() + " must be between " + shortest(format.MinValue()) + " and " +
+                       shortest(format.MaxValue()) + ".");
+    const int decimals = decimalsOf(format.NumberFormat());
+    if (decimals >= 0) {
+        const QString plain = shortest(value);
+        const int point = plain.indexOf('.');
+        if (plain.contains('e') || (point >= 0 && plain.size() - point - 1 > decimals))
+            return refused(field.Caption() + " takes at most " + QString::number(decimals) +
+                           " decimal places.");
+    }
+    // The column itself: its digits, decimals or whole-number range.
+    if (const QString refusal = ColumnLimits::NumberRefusal(field, value); !refusal.isEmpty())
+        return refused(refusal);
+    return {true, shortest(value), QString()};
+}
+
+CtTypedCell::Reading CtTypedCell::readDate(const FieldDefinition &field, const QString &text)
+{
+    const FieldFormat &format = field.Format();
+    const QDate day = readDay(text, format.DateFormat());
+    const QString shown = format.DateFormat().trimmed().isEmpty() ? QStringLiteral("yyyy-mm-dd")
+                                                                  : format.DateFormat().trimmed();
+    if (!day.isValid())
+        return refused(field.Caption() + " must be a date in the form " + shown + ".");
+    const QDate earliest = readDay(format.MinDate().trimmed(), format.DateFormat());
+    const QDate latest = readDay(format.MaxDate().trimmed(), format.DateFormat());
+    if ((earliest.isValid() && day < earliest) || (latest.isValid() && day > latest))
+        return refused(field.Caption() + " must be a date between " +
+                       (earliest.isValid() ? earliest.toString("yyyy-MM-dd") : QStringLiteral("any date")) +
+                       " and " +
+                       (latest.isValid() ? latest.toString("yyyy-MM-dd") : QStringLiteral("any date")) + ".");
+    if (const QString refusal = ColumnLimits::DateRefusal(field, day); !refusal.isEmpty())
+        return refused(refusal);
+    return {true, day.toString("yyyy-MM-dd"), QString()};
+}

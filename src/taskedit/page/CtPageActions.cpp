@@ -1,0 +1,440 @@
+#include "taskedit/page/CtPageActions.h"
+
+#include "base/errors/ErrorBoundary.h"
+#include "base/text/MapLinkMessage.h"
+#include "base/state/ProgramState.h"
+#include "base/model/clsTaskType.h"
+#include "base/errors/modMessaging.h"
+#include "base/services/MapLinkServices.h"
+#include "base/services/ParcelServices.h"
+#include "base/services/TaskCommitServices.h"
+#include "base/services/ToDoTaskServices.h"
+#include "base/text/TaskVocabulary.h"
+#include "maintenance/frmFieldSelector.h"
+#include "platform/ui/Twips.h"
+#include "platform/grid/GridStyles.h"
+#include "platform/linking/LinkingModel.h"
+#include "platform/ui/NumberCaption.h"
+#include "taskedit/page/CtActionDropDown.h"
+#include "taskedit/parcels/CtExistingParcels.h"
+#include "taskedit/grid/CtGridModel.h"
+#include "taskedit/page/CtModeControls.h"
+#include "taskedit/parcels/CtNewChildren.h"
+#include "taskedit/page/TaskEditor.h"
+#include "taskedit/dialogs/frmEditAttachment.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace {
+
+// The colours of a row's record style, as made for the grid at the start;
+// the header row reads as a heading.
+QPair<QColor, QColor> coloursOf(QTableView &grid, const QString &style)
+{
+    if (style.isEmpty())
+        return {QColor(0xE0, 0xE0, 0xE0), QColor(0x40, 0x40, 0x40)};
+    if (const auto found = GridStyles::Of(grid).Find(style))
+        return {found->backColor, found->foreColor};
+    return {};
+}
+
+} // namespace
+
+CtPageActions::CtPageActions(ProgramState &state, TaskEditor &editor, CtGridModel &model, QTableView *grid)
+    : QObject(grid), m_state(state), m_editor(editor), m_model(model), m_grid(grid), m_page(grid->window()),
+      m_rules(state, editor.Grid(), [this](const QString &pin) { return m_editor.ParcelExists(pin); })
+{
+    CtGridModel::Editing editing;
+    editing.takesInput = [this](int row, int column) {
+        return m_rules.TakesInput(row, column, selectedType());
+    };
+    editing.commit = [this](int row, int column, const QString &text) {
+        if (!m_rules.Commit(row, column, text, selectedType()))
+            return false;
+        // A chosen transaction settles which parents survive.
+        if (column == m_state.ctGridCols.Transaction)
+            if (const clsTaskType *type = selectedType()) {
+                m_editor.Grid().ctUpdateSurvivingParent(*type, m_editor.Grid().Rows());
+                m_editor.Grid().ReBind();
+            }
+        return true;
+    };
+    editing.colours = [this](int row) { return coloursOf(*m_grid, m_rules.RowStyle(row)); };
+    m_model.SetEditing(editing);
+    wire();
+}
+
+template <typename T> T *CtPageActions::control(const char *name) const
+{
+    return m_page ? m_page->findChild<T *>(name) : nullptr;
+}
+
+void CtPageActions::wire()
+{
+    auto click = [this](const char *name, void (CtPageActions::*handler)()) {
+        if (auto *button = control<QPushButton>(name))
+            connect(button, &QPushButton::clicked, this, handler);
+    };
+    if (auto *count = control<QSpinBox>("txtCtAddChildren"))
+        count->installEventFilter(this);
+    click("cmdCtCancel", &CtPageActions::cmdCtCancel_Click);
+    click("cmdCtAddParents", &CtPageActions::cmdCtAddParents_Click);
+    click("cmdCtAddExistingChild", &CtPageActions::cmdCtAddExistingChild_Click);
+    click("cmdCtRemoveParcel", &CtPageActions::cmdCtRemoveParcel_Click);
+    click("cmdCtApplyValue", &CtPageActions::cmdCtApplyValue_Click);
+    click("cmdCtAttachments", &CtPageActions::cmdCtAttachments_Click);
+    if (auto *create = control<QPushButton>("cmdCtCreateTask"))
+        connect(create, &QPushButton::clicked, this, [this] {
+            if (m_editor.Peers().taskCommit)
+                m_editor.Peers().taskCommit->CommitTask();
+        });
+    if (auto *addNew = control<QPushButton>("cmdCtAddNewChild")) {
+        connect(addNew, &QPushButton::clicked, this, [this, addNew] {
+            // With a menu the face does nothing.
+            if (!addNew->menu())
+                cmdCtAddNewChild(0);
+        });
+    }
+    if (auto *modes = control<QComboBox>("cboCtTaskMode"))
+        connect(modes, &QComboBox::currentIndexChanged, this, &CtPageActions::cboCtTaskMode_Click);
+    if (auto *stored = control<QComboBox>("cboCtSelectTask"))
+        connect(stored, &QComboBox::currentIndexChanged, this, &CtPageActions::cboCtSelectTask_ItemChange);
+    if (auto *types = control<QComboBox>("cboCtTaskTypes"))
+        connect(types, &QComboBox::currentIndexChanged, this, &CtPageActions::taskTypeChosen);
+    // A right click in the column headings opens the column chooser.
+    QHeaderView *headings = m_grid->horizontalHeader();
+    headings->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(headings, &QWidget::customContextMenuRequested, this, [this, headings](const QPoint &pos) {
+        try {
+            QList<FieldDefinitionPtr> fields;
+            for (const CtGridColumn &column : m_editor.Grid().Columns())
+                fields << column.field;
+            // Near the pointer: a little to its left and below it.
+            const QPoint at =
+                headings->mapToGlobal(pos) + QPoint(-Twips::ToPixelsX(450), Twips::ToPixelsY(400));
+            frmFieldSelector::ShowDialog(m_state, headings->window(), *headings, fields, false, at);
+        } catch (const std::exception &e) {
+            ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.grdCTParcels_MouseUp");
+        }
+    });
+    auto *dropDown = new CtActionDropDown(
+        [this](int row) { return CtActionDropDown::TypesFor(m_state, m_editor.Grid(), row, selectedType()); },
+        m_grid->itemDelegate(), this);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this, dropDown] {
+        const long transaction = m_state.ctGridCols.Transaction;
+        if (transaction >= 0 && m_grid->itemDelegateForColumn(int(transaction)) != dropDown)
+            m_grid->setItemDelegateForColumn(int(transaction), dropDown);
+        if (m_grid->selectionModel())
+            connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                    &CtPageActions::followCurrentCell, Qt::UniqueConnection);
+        followCurrentCell();
+    });
+}
+
+bool CtPageActions::eventFilter(QObject *watched, QEvent *event)
+{
+    // In the state's workflow the count is typed only for the "Multi" parcel type.
+    if (event->type() == QEvent::KeyPress && m_state.stateCode == "NM") {
+        auto *type = control<QComboBox>("cboCtParcelType");
+        if (type && type->currentData().toInt() <= 3)
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+const clsTaskType *CtPageActions::selectedType() const
+{
+    long id = -1;
+    return m_editor.GetSelectedTaskTypeObject(id);
+}
+
+void CtPageActions::setMode(int mode)
+{
+    if (auto *modes = control<QComboBox>("cboCtTaskMode"))
+        modes->setCurrentIndex(mode);
+}
+
+// ---- modes and controls
+
+void CtPageActions::applyStates(const QHash<QString, CtModeControls::State> &states)
+{
+    for (auto it = states.begin(); it != states.end(); ++it)
+        if (auto *w = control<QWidget>(it.key().toUtf8().constData())) {
+            w->setEnabled(it->enabled);
+            if (CtModeControls::ShownByMode(it.key()))
+                w->setVisible(it->visible);
+        }
+}
+
+void CtPageActions::DisableTaskEditorControls()
+{
+    applyStates(CtModeControls::Disabled());
+}
+
+void CtPageActions::SetCtControlsByTaskMode()
+{
+    const TaskEditor::Hooks &h = m_editor.PageHooks();
+    const ServicePeer<ParcelServices> &parcels = m_editor.Peers().parcels;
+    const bool gridOpen = h.parcelGridRows && h.parcelGridRows().HasField(m_state.colPin);
+    const QString key = parcels ? parcels->SelectedFolderKey() : QString();
+    if (!gridOpen || !CtModeControls::IsDeepestFolder(m_state, key))
+        return;
+    const int mode = m_editor.TaskMode();
+    const bool fabric = m_state.linkingModel && (m_state.linkingModel->Model() & 4);
+    applyStates(CtModeControls::ForMode(mode, m_state.stateCode == "NM", fabric));
+    if (auto *create = control<QPushButton>("cmdCtCreateTask")) {
+        create->setText(CtModeControls::CreateCaption(mode));
+        create->setToolTip(CtModeControls::CreateCaption(mode));
+    }
+}
+
+void CtPageActions::cboCtTaskMode_Click(int mode)
+{
+    if (mode < 0)
+        return;
+    const TaskEditor::Hooks &h = m_editor.PageHooks();
+    try {
+        const int selected = h.parcelGridRows ? static_cast<int>(h.parcelGridRows().Selected().size()) : 0;
+        DisableTaskEditorControls();
+        SetCtControlsByTaskMode();
+        if ((mode == TaskMode::Edit || mode == TaskMode::Delete) && selected != 1) {
+            setMode(Index(TaskMode::AddNew));
+            return;
+        }
+        if (mode == TaskMode::AddNew || mode == TaskMode::AddExisting) {
+            m_editor.SetStoredTaskTypeId(-1);
+            m_editor.BindTaskEditorGrid();
+            m_editor.SetInitialTaskType();
+            return;
+        }
+        auto *stored = control<QComboBox>("cboCtSelectTask");
+        auto *list = stored ? qobject_cast<QStandardItemModel *>(stored->model()) : nullptr;
+        if (!list)
+            return;
+        {
+            const QSignalBlocker quiet(stored);
+            list->removeRows(0, list->rowCount());
+        }
+        const ServicePeer<ParcelServices> &parcels = m_editor.Peers().parcels;
+        const long parcelId = parcels ? parcels->CurrentParcelId() : 0;
+        CtStoredTask tasks(m_state);
+        if (!tasks.ParcelHasGenealogy(parcelId)) {
+            setMode(0);
+            return;
+        }
+        {
+            const QSignalBlocker quiet(stored);
+            for (const CtStoredTask::Entry &e : tasks.TasksOf(parcelId))
+                list->appendRow({new QStandardItem(e.name), new QStandardItem(QString::number(e.id)),
+                                 new QStandardItem(QString::number(e.typeId)), new QStandardItem(e.status)});
+            stored->setCurrentIndex(-1);
+        }
+        stored->setCurrentIndex(0);
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cboCTTaskMode_Click");
+    }
+}
+
+void CtPageActions::cboCtSelectTask_ItemChange()
+{
+    auto *stored = control<QComboBox>("cboCtSelectTask");
+    auto *list = stored ? qobject_cast<QStandardItemModel *>(stored->model()) : nullptr;
+    if (!list || stored->currentIndex() < 0)
+        return;
+    const int row = stored->currentIndex();
+    const long taskId = list->item(row, 1)->text().toLong();
+    m_editor.SetStoredTaskTypeId(list->item(row, 2)->text().toLong());
+    QDateTime open;
+    if (CtStoredTask(m_state).Load(taskId, m_editor.Grid(), m_attachments, open, m_carried))
+        m_editor.SetTaskDateTime(open);
+    showAttachmentCount();
+}
+
+void CtPageActions::taskTypeChosen()
+{
+    const clsTaskType *type = selectedType();
+    auto *addParents = control<QPushButton>("cmdCtAddParents");
+    if (addParents)
+        addParents->setEnabled(false);
+    if (!type)
+        return;
+    const bool condo = type->ID == m_state.addCondoUnitsTaskTypeID || type->ID == m_state.addCondoTaskTypeID;
+    if (m_state.stateCode != "NM") {
+        if (auto *frame = control<QGroupBox>("fraCtSelectChildren"))
+            frame->setTitle(condo ? "Add New Units:" : "Add Child Parcels:");
+        if (auto *count = control<QSpinBox>("txtCtAddChildren"))
+            SetNumberCaption(*count, condo ? "Num of Units" : "Num to Add");
+    }
+    if (addParents && !condo && m_editor.TaskMode() != TaskMode::Delete)
+        addParents->setEnabled(true);
+}
+
+void CtPageActions::cmdCtCancel_Click()
+{
+    try {
+        const bool toDo = m_editor.ToDoTaskIsOpen();
+        const int mode = m_editor.TaskMode();
+        if (!toDo) {
+            const clsTaskType *type = selectedType();
+            if (mode == TaskMode::Edit) {
+                cboCtSelectTask_ItemChange();
+            } else if (!type) {
+                return;
+            } else if (type->ID == m_state.addTaskTypeID) {
+                m_editor.Grid().Rows().ReDim(m_editor.Grid().Rows().ColumnCount());
+                m_editor.Grid().ReBind();
+            } else {
+                setMode(-1);
+                setMode(mode);
+            }
+            return;
+        }
+        if (!modMessaging::AskYesNo(m_state, "Are you sure you want to abort the ToDo task?",
+                                    "Confirm Abort"))
+            return;
+        if (m_editor.Peers().toDoTasks)
+            m_editor.Peers().toDoTasks->ReleaseTask();
+        if (!m_editor.ToDoTaskIsOpen()) {
+            setMode(-1);
+            setMode(0);
+        }
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCtCancel_Click");
+    }
+}
+
+// ---- the grid's current cell and its buttons
+
+void CtPageActions::followCurrentCell()
+{
+    const QModelIndex current = m_grid->selectionModel() ? m_grid->currentIndex() : QModelIndex();
+    const CtCellRules::Buttons b = current.isValid()
+                                       ? m_rules.Follow(current.row(), current.column(), m_editor.TaskMode())
+                                       : CtCellRules::Buttons{};
+    if (current.isValid())
+        if (const long feature = m_rules.FlashFeature(current.row()); feature > 0 && m_editor.Peers().mapLink)
+            m_editor.Peers().mapLink->SendToMRL(MapLinkMessage::FlashGeoParcel(feature));
+    if (auto *apply = control<QPushButton>("cmdCtApplyValue"))
+        apply->setEnabled(b.apply);
+    if (auto *remove = control<QPushButton>("cmdCtRemoveParcel"))
+        remove->setEnabled(b.remove);
+}
+
+void CtPageActions::cmdCtAddParents_Click()
+{
+    if (m_editor.ToDoTaskIsOpen()) {
+        modMessaging::ShowInfo(m_state, "Parents may not be changed in an imported task.",
+                               "Add Parents Not Allowed");
+        return;
+    }
+    addExistingParcels(1, "Select Parent Parcels");
+}
+
+void CtPageActions::cmdCtAddExistingChild_Click()
+{
+    addExistingParcels(2, "Select Child Parcels");
+}
+
+// Offers the pick list for existing parcels of that role (1 parents, 2
+// children) and adds the ones chosen.
+void CtPageActions::addExistingParcels(int role, const QString &caption)
+{
+    const ServicePeer<ParcelServices> &browser = m_editor.Peers().parcels;
+    CtExistingParcels parcels(m_state, m_editor.Grid());
+    QStringList checked, disabled;
+    parcels.PickLists(role, checked, disabled);
+    QString ids;
+    if (browser && browser->PickExistingParcels(caption, checked, disabled, ids) == 1)
+        parcels.ctAddExistingParcels(ids, role, selectedType());
+}
+
+void CtPageActions::cmdCtRemoveParcel_Click()
+{
+    const QModelIndex current = m_grid->currentIndex();
+    if (!current.isValid())
+        return;
+    CtExistingParcels(m_state, m_editor.Grid()).Remove(current.row(), m_editor.ToDoTaskIsOpen());
+}
+
+void CtPageActions::cmdCtApplyValue_Click()
+{
+    const QModelIndex current = m_grid->currentIndex();
+    if (!current.isValid())
+        return;
+    CtExistingParcels(m_state, m_editor.Grid())
+        .ApplyValue(current.row(), current.column(), m_rules, selectedType());
+}
+
+// ---- new children
+
+void CtPageActions::cmdCtAddNewChild(int field)
+{
+    const TaskEditor::Hooks &h = m_editor.PageHooks();
+    if (m_state.stateCode == "NM" && field == 0) {
+        if (h.addMapDrawnChildren)
+            h.addMapDrawnChildren();
+        return;
+    }
+    CtNewChildren::Page page;
+    const ServicePeer<ParcelServices> &parcels = m_editor.Peers().parcels;
+    page.nextNumber = [&parcels](const QString &pin, int f, bool available) {
+        return parcels ? parcels->NextParcelNumber(pin, f, available) : QString();
+    };
+    page.nextAvailable = [this] {
+        auto *box = control<QCheckBox>("chkNextAvailable");
+        return box && box->isChecked();
+    };
+    page.startFrom = [this] {
+        auto *box = control<QLineEdit>("txtCtStartFrom");
+        return box ? box->text() : m_editor.StartFrom();
+    };
+    page.setStartFrom = [this](const QString &pin) { m_editor.SetStartFrom(pin); };
+    page.selectedTreePin = [&parcels] { return parcels ? parcels->GetSelectedTreePin() : QString(); };
+    page.added = [this](const clsTaskType &type, int first, int last) {
+        GridArray &rows = m_editor.Grid().Rows();
+        if (m_editor.PageHooks().performInheritance)
+            m_editor.PageHooks().performInheritance(type, first, last, rows);
+        else
+            m_editor.ctPerformInheritance(&type, first, last, rows);
+        m_editor.Grid().ctGetToDoTaskValues(first, last, rows);
+    };
+    auto *count = control<QSpinBox>("txtCtAddChildren");
+    CtNewChildren(m_state, m_editor.Grid(), page).AddNew(count ? count->value() : 0, field, selectedType());
+}
+
+// ---- attachments
+
+void CtPageActions::showAttachmentCount()
+{
+    if (auto *label = control<QLabel>("lblCtAttachNum"))
+        label->setText(m_attachments.CountCaption());
+}
+
+void CtPageActions::cmdCtAttachments_Click()
+{
+    try {
+        frmEditAttachment editor(m_state, m_editor.AttachmentTypes(), m_page);
+        QList<CtAttachmentList::Row> rows = m_attachments.Rows();
+        if (editor.EditAttachments(rows) == 2)
+            return;
+        m_attachments.SetRows(rows);
+        m_attachments.SetDirty(true);
+        showAttachmentCount();
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCtAttachments_Click");
+    }
+}

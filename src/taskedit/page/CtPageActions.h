@@ -1,0 +1,67 @@
+#pragma once
+
+// The create-task page's own controls at work: the task modes and which
+// controls each enables, the stored-task list and its load, Cancel, the
+// grid's cell editing and row colours, Add Parents, Add Existing, Remove,
+// Apply Value, Add New, the attachments and Create. The controls are found
+// on the page by their object names.
+
+#include "taskedit/dialogs/CtAttachmentList.h"
+#include "taskedit/grid/CtCellRules.h"
+#include "taskedit/page/CtModeControls.h"
+#include "taskedit/page/CtStoredTask.h"
+
+#include <QObject>
+
+class CtGridModel;
+class QTableView;
+class TaskEditor;
+class QWidget;
+struct ProgramState;
+
+class CtPageActions : public QObject {
+    Q_OBJECT
+public:
+    CtPageActions(ProgramState &state, TaskEditor &editor, CtGridModel &model, QTableView *grid);
+
+    const CtAttachmentList &Attachments() const { return m_attachments; }
+    CtAttachmentList &Attachments() { return m_attachments; }
+    // The stored transactions of the loaded task that the grid does not show.
+    const QList<CtStoredTask::Carried> &CarriedTransactions() const { return m_carried; }
+    const CtCellRules &Rules() const { return m_rules; }
+
+    void cboCtTaskMode_Click(int mode);
+    void SetCtControlsByTaskMode();
+    void DisableTaskEditorControls();
+    void cboCtSelectTask_ItemChange();
+    void cmdCtCancel_Click();
+    void cmdCtAddParents_Click();
+    void cmdCtAddExistingChild_Click();
+    void cmdCtRemoveParcel_Click();
+    void cmdCtApplyValue_Click();
+    void cmdCtAddNewChild(int field);
+    void cmdCtAttachments_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void applyStates(const QHash<QString, CtModeControls::State> &states);
+    template <typename T> T *control(const char *name) const;
+    void wire();
+    void taskTypeChosen();
+    void followCurrentCell();
+    void setMode(int mode);
+    const clsTaskType *selectedType() const;
+    void addExistingParcels(int role, const QString &caption);
+    void showAttachmentCount();
+
+    ProgramState &m_state;
+    TaskEditor &m_editor;
+    CtGridModel &m_model;
+    QTableView *m_grid;
+    QWidget *m_page;
+    CtCellRules m_rules;
+    CtAttachmentList m_attachments;
+    QList<CtStoredTask::Carried> m_carried;
+};
