@@ -1,5 +1,6 @@
 #include "outside/LinkedViewConnection.h"
 
+#include "outside/LinkedViewFields.h"
 #include "base/text/NumberText.h"
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
@@ -20,28 +21,6 @@
 #include <cmath>
 
 namespace {
-
-bool isNumberType(const QMetaType &type)
-{
-    switch (type.id()) {
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-    case QMetaType::SChar:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // A number as a key that a whole number and the same number read from the
 // database share.
@@ -132,7 +111,7 @@ LinkedViewConnection::Opened LinkedViewConnection::Open(const QString &source, c
         const int field = record.indexOf(viewField);
         if (viewField.isEmpty() || field < 0)
             throw DatabaseError::Of(ErrorNumber::ItemNotFound, described);
-        m_numericJoin = isNumberType(record.field(field).metaType());
+        m_numericJoin = LinkedViewFields::KindOf(record.field(field)) == LinkedViewFields::Kind::Numeric;
         m_tableFields = QSqlDatabase::database(m_connectionName, false).record(viewName);
         const QString f = quoted(viewField), v = quoted(viewName);
         m_relatedSql = converted(QStringLiteral("SELECT ") + f + QStringLiteral(" FROM ") + v +

@@ -232,21 +232,7 @@ const QList<PageCommand> &pageCommands()
              f.prompter.planYesNo(true);
              f.rightClickToDo("REQ-1003", "mnuToDoDelete");
          }},
-        {"GenealogyAddAttachment", "cmdGnAdd",
-         [](RegisterHoldFlow &f) {
-             f.showPage("GenealogyTab");
-             auto *tree = f.window->findChild<QTreeWidget *>("trvGenealogy");
-             ASSERT_NE(tree, nullptr);
-             ASSERT_GT(tree->topLevelItemCount(), 0);
-             QTreeWidgetItem *root = tree->topLevelItem(0), *attachments = nullptr;
-             for (int i = 0; i < root->childCount(); ++i)
-                 if (root->child(i)->text(0).startsWith("Attachments"))
-                     attachments = root->child(i);
-             ASSERT_NE(attachments, nullptr);
-             tree->scrollToItem(attachments);
-             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
-                               tree->visualItemRect(attachments).center());
-         },
+        {"GenealogyAddAttachment", "cmdGnAdd", [](RegisterHoldFlow &f) { f.showGenealogyAttachments(); },
          [](RegisterHoldFlow &f) {
              f.prompter.planDialog([](QDialog *d) {
                  d->findChild<QLineEdit *>("txtName")->setText("Pressed during the commit");

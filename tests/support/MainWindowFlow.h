@@ -188,6 +188,22 @@ public:
         QCoreApplication::processEvents();
     }
 
+    // The genealogy page of the selected parcel, its attachments' node chosen.
+    void showGenealogyAttachments()
+    {
+        showPage("GenealogyTab");
+        auto *tree = window->findChild<QTreeWidget *>("trvGenealogy");
+        ASSERT_NE(tree, nullptr);
+        ASSERT_GT(tree->topLevelItemCount(), 0);
+        QTreeWidgetItem *root = tree->topLevelItem(0), *attachments = nullptr;
+        for (int i = 0; i < root->childCount(); ++i)
+            if (root->child(i)->text(0).startsWith("Attachments"))
+                attachments = root->child(i);
+        ASSERT_NE(attachments, nullptr);
+        tree->scrollToItem(attachments);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(attachments).center());
+    }
+
     // The task viewer's page with the pending tasks' transactions.
     void showPendingTasks()
     {
