@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include "base/sql/ProjectSql.h"
 #include "platform/ui/BrowserEnvironment.h"
@@ -39,6 +40,36 @@ class StatementHookReset : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo &) override { ProjectSql::SetStatementHook(nullptr); }
 };
 
+// With MARROWBY_STATEMENT_LOG naming a folder, every statement the process
+// runs through ProjectSql is written there, one a line, in a file of the
+// process's own (scripts/statement-log.sh compares two trees' statements).
+// A test that records statements itself takes the recorder for its run; the
+// log's is put back at the next test's start.
+class StatementLog : public ::testing::EmptyTestEventListener {
+public:
+    explicit StatementLog(const QString &folder)
+        : m_file(folder + QStringLiteral("/%1.log").arg(QCoreApplication::applicationPid()))
+    {
+        if (m_file.open(QIODevice::Append | QIODevice::Text))
+            m_out.setDevice(&m_file);
+    }
+
+private:
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        ProjectSql::SetStatementRecorder([this](const QString &sql, const QVariantList &) {
+            QString line = sql;
+            line.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+            m_out << line << '\n';
+            m_out.flush();
+        });
+    }
+    void OnTestEnd(const ::testing::TestInfo &) override { ProjectSql::SetStatementRecorder(nullptr); }
+
+    QFile m_file;
+    QTextStream m_out;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -67,5 +98,8 @@ int main(int argc, char **argv)
 
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new StatementHookReset);
+    const QString statementLog = qEnvironmentVariable("MARROWBY_STATEMENT_LOG");
+    if (!statementLog.isEmpty() && QDir().mkpath(statementLog))
+        ::testing::UnitTest::GetInstance()->listeners().Append(new StatementLog(statementLog));
     return RUN_ALL_TESTS();
 }
