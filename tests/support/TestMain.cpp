@@ -59,7 +59,8 @@ private:
     {
         ProjectSql::SetStatementRecorder([this](const QString &sql, const QVariantList &) {
             QString line = sql;
-            line.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+            line.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+                .replace(QLatin1Char('\n'), QLatin1String("\\n"));
             m_out << line << '\n';
             m_out.flush();
         });
