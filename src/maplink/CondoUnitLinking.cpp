@@ -57,11 +57,9 @@ CondoUnitLinking::Statement CondoUnitLinking::parentUpdate(long parentId, const 
     const ProjectSql sql(m_state);
     // The parent's id and PIN and the date are bound; the units' ids are
     // whole numbers.
-    return {sql.Convert(QStringLiteral("UPDATE ") + sql.Quoted(m_state.tblParcels) + QStringLiteral(" SET ") +
-                        sql.Quoted(m_state.colParentID) + QStringLiteral("=?,") +
-                        sql.Quoted(m_state.colParentPin) + QStringLiteral("=?,") +
-                        sql.Quoted(m_state.colModDate) + QStringLiteral("=? WHERE ") +
-                        sql.Quoted(m_state.colParcelID) + where),
+    return {sql.Convert(sql.Filled(QStringLiteral("UPDATE {tblParcels} SET {colParentID}=?,{colParentPin}=?,"
+                                                  "{colModDate}=? WHERE {colParcelID}")) +
+                        where),
             {qlonglong(parentId), parentPin, modDate}};
 }
 

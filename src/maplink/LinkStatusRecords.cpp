@@ -95,10 +95,10 @@ ReplyRecording::Step LinkStatusRecords::LinkTransactionStep(const QString &idLis
 void LinkStatusRecords::writeParcelStatus(const QString &idList, bool unlink)
 {
     const QString value = unlink ? QStringLiteral("NULL") : Literal(ParcelStatus::Linked);
+    const QString update = m_sql.Filled("UPDATE {tblParcels} SET {colStatus} = ") + value +
+                           m_sql.Filled(" WHERE {colParcelID} IN (");
     ForEachBatch(idList, [&](const QList<qint64> &ids) {
-        m_sql.Change(m_sql.Convert(
-            "UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " + m_sql.Quoted(m_state.colStatus) + " = " +
-            value + " WHERE " + m_sql.Quoted(m_state.colParcelID) + " IN (" + ProjectSql::IdList(ids) + ")"));
+        m_sql.Change(m_sql.Convert(update + ProjectSql::IdList(ids) + ")"));
     });
 }
 
@@ -117,10 +117,8 @@ void LinkStatusRecords::writeParcelStatusByPins(const QString &pinList, bool unl
             pins << list.mid(start, end - start).toString();
             start = end + 1;
         }
-        const QString sql = "SELECT " + m_sql.Quoted(m_state.colParcelID) + " FROM " +
-                            m_sql.Quoted(m_state.tblParcels) + " WHERE " + m_sql.Quoted(m_state.colPin) +
-                            " IN (" + QStringList(pins.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
-                            ")";
+        const QString sql = m_sql.Filled("SELECT {colParcelID} FROM {tblParcels} WHERE {colPin} IN (") +
+                            QStringList(pins.size(), QStringLiteral("?")).join(QLatin1Char(',')) + ")";
         QList<qint64> ids;
         {
             QSqlQuery query = m_sql.Select(sql, QVariantList(pins.begin(), pins.end()));
@@ -134,15 +132,13 @@ void LinkStatusRecords::writeParcelStatusByPins(const QString &pinList, bool unl
 
 void LinkStatusRecords::closeLinkTransactions(const QString &idList)
 {
-    const QString timeClose = m_sql.Quoted(m_state.colTransactionsTimeClose);
     const QVariant now = m_sql.DateValue(QDateTime::currentDateTime());
+    const QString update =
+        m_sql.Filled("UPDATE {tblTransactions} SET {colTransactionsTimeClose}=?,"
+                     "{colTransactionsUserCloseID}=? WHERE {colTransactionsMasterID} IN (");
+    const QString open = m_sql.Filled(") AND {colTransactionsRole}=? AND {colTransactionsTimeClose} IS NULL");
     ForEachBatch(idList, [&](const QList<qint64> &ids) {
-        m_sql.Change(m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblTransactions) + " SET " + timeClose +
-                                   "=?," + m_sql.Quoted(m_state.colTransactionsUserCloseID) + "=? WHERE " +
-                                   m_sql.Quoted(m_state.colTransactionsMasterID) + " IN (" +
-                                   ProjectSql::IdList(ids) + ") AND " +
-                                   m_sql.Quoted(m_state.colTransactionsRole) + "=? AND " + timeClose +
-                                   " IS NULL"),
+        m_sql.Change(m_sql.Convert(update + ProjectSql::IdList(ids) + open),
                      {now, qlonglong(m_state.currentUserID), QString(Code(TransactionRole::Link))});
     });
 }

@@ -431,8 +431,7 @@ long MapLink::registerParcels() const
 {
     try {
         const ProjectSql project(m_state);
-        QSqlQuery count =
-            project.Select(project.Convert("SELECT COUNT(*) FROM " + project.Quoted(m_state.tblParcels)));
+        QSqlQuery count = project.Select(project.Statement("SELECT COUNT(*) FROM {tblParcels}"));
         return count.next() ? long(qMin<qint64>(count.value(0).toLongLong(), LONG_MAX)) : 0L;
     } catch (const std::exception &) {
         return LONG_MAX;

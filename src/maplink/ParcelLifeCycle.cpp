@@ -190,12 +190,11 @@ void ParcelLifeCycle::RetirePins()
         {
             TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
             recorded = closeEarlierTransactions(retireSet, m_state.retireTransTypeID);
-            m_sql.Change(m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " +
-                                       m_sql.Quoted(m_state.colActive) + " = ?, " +
-                                       m_sql.Quoted(m_state.colStatus) + " = ?, " +
-                                       m_sql.Quoted(m_state.colModDate) + " = ? WHERE " +
-                                       m_sql.Quoted(m_state.colParcelID) + " IN (" + idList(retireSet) + ")"),
-                         {QString(Code(ParcelActive::No)), status, modSQL::ModDateValue(m_state)});
+            m_sql.Change(
+                m_sql.Convert(m_sql.Filled("UPDATE {tblParcels} SET {colActive} = ?, {colStatus} = ?,"
+                                           " {colModDate} = ? WHERE {colParcelID} IN (") +
+                              idList(retireSet) + ")"),
+                {QString(Code(ParcelActive::No)), status, modSQL::ModDateValue(m_state)});
             if (!recorded.taskPins.isEmpty())
                 recorded.taskId = m_window.WriteLegacyTask(m_state.retireTaskTypeID, recorded.taskPins);
             guard.Commit();
@@ -265,11 +264,11 @@ void ParcelLifeCycle::UnRetirePins()
             TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
             recorded = closeEarlierTransactions(parcels, m_state.unretireTransTypeID);
             // STATUS stays: a parcel retired under a parcel-fabric model keeps "H".
-            m_sql.Change(m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " +
-                                       m_sql.Quoted(m_state.colActive) + " = ?, " +
-                                       m_sql.Quoted(m_state.colModDate) + " = ? WHERE " +
-                                       m_sql.Quoted(m_state.colParcelID) + " IN (" + idList(parcels) + ")"),
-                         {QString(Code(ParcelActive::Yes)), modSQL::ModDateValue(m_state)});
+            m_sql.Change(
+                m_sql.Convert(m_sql.Filled("UPDATE {tblParcels} SET {colActive} = ?, {colModDate} = ?"
+                                           " WHERE {colParcelID} IN (") +
+                              idList(parcels) + ")"),
+                {QString(Code(ParcelActive::Yes)), modSQL::ModDateValue(m_state)});
             if (!recorded.taskPins.isEmpty())
                 recorded.taskId = m_window.WriteLegacyTask(m_state.unretireTaskTypeID, recorded.taskPins);
             guard.Commit();
@@ -329,42 +328,49 @@ bool ParcelLifeCycle::mayDelete(const QList<Parcel> &parcels)
     return modMessaging::AskYesNo(m_state, DeleteQuestion(int(parcels.size())), "Confirm Delete");
 }
 
+// The open link rows of the open ADD tasks the parcels were added by.
+void ParcelLifeCycle::deleteAddLinkRows(const QString &ids)
+{
+    m_sql.Change(
+        m_sql.Convert(m_sql.Filled("DELETE FROM {tblTransactions} WHERE {colTransactionsMasterID} IN (") +
+                      ids +
+                      m_sql.Filled(") AND {colTransactionsRole} = ? AND {colTransactionsTaskID} IN"
+                                   " (SELECT {colTasksID} FROM {tblTasks}"
+                                   " WHERE {colTasksType} = ? AND {colTasksStatus} = ?)")),
+        {QString(Code(TransactionRole::Link)), qlonglong(m_state.addTaskTypeID),
+         QString(Code(TaskStatus::Open))});
+}
+
+// Those tasks are completed, but one that still waits for the map to link
+// other new parcels stays open.
+void ParcelLifeCycle::completeAddTasks(const QString &ids)
+{
+    const QString addTasks =
+        m_sql.Filled("SELECT {tblTasks}.{colTasksID} FROM {tblTransactions} INNER JOIN {tblTasks}"
+                     " ON {tblTransactions}.{colTransactionsTaskID} = {tblTasks}.{colTasksID}"
+                     " WHERE {tblTransactions}.{colTransactionsMasterID} IN (") +
+        ids + m_sql.Filled(") AND {tblTasks}.{colTasksType} = ? AND {tblTasks}.{colTasksStatus} = ?");
+    const QString update =
+        m_sql.Filled("UPDATE {tblTasks} SET {colTasksStatus} = ? WHERE {colTasksID} IN (") + addTasks +
+        m_sql.Filled(") AND NOT EXISTS (SELECT 1 FROM {tblTransactions}"
+                     " WHERE {tblTransactions}.{colTransactionsTaskID} = {tblTasks}.{colTasksID}"
+                     " AND {tblTransactions}.{colTransactionsTimeClose} IS NULL)");
+    m_sql.Change(m_sql.Convert(update), {QString(Code(TaskStatus::Completed)),
+                                         qlonglong(m_state.addTaskTypeID), QString(Code(TaskStatus::Open))});
+}
+
 long ParcelLifeCycle::deleteParcels(const QList<Parcel> &parcels)
 {
     const QString list = idList(parcels);
-    const QString tasks = m_sql.Quoted(m_state.tblTasks);
-    const QString transactions = m_sql.Quoted(m_state.tblTransactions);
-    const qlonglong addType = m_state.addTaskTypeID;
-    const QString masterId = m_sql.Quoted(m_state.colTransactionsMasterID);
-    const QString transTaskId = m_sql.Quoted(m_state.colTransactionsTaskID);
-    const QString taskId = m_sql.Quoted(m_state.colTasksID);
-    const QString taskType = m_sql.Quoted(m_state.colTasksType);
-    const QString taskStatus = m_sql.Quoted(m_state.colTasksStatus);
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
-    // The open link rows of the open ADD tasks these parcels were added by.
-    m_sql.Change(m_sql.Convert("DELETE FROM " + transactions + " WHERE " + masterId + " IN (" + list +
-                               ") AND " + m_sql.Quoted(m_state.colTransactionsRole) + " = ? AND " +
-                               transTaskId + " IN (SELECT " + taskId + " FROM " + tasks + " WHERE " +
-                               taskType + " = ? AND " + taskStatus + " = ?)"),
-                 {QString(Code(TransactionRole::Link)), addType, QString(Code(TaskStatus::Open))});
-    // Those tasks are completed, but one that still waits for the map to link
-    // other new parcels stays open.
-    const QString addTasks = "SELECT " + tasks + "." + taskId + " FROM " + transactions + " INNER JOIN " +
-                             tasks + " ON " + transactions + "." + transTaskId + " = " + tasks + "." +
-                             taskId + " WHERE " + transactions + "." + masterId + " IN (" + list + ") AND " +
-                             tasks + "." + taskType + " = ? AND " + tasks + "." + taskStatus + " = ?";
-    m_sql.Change(m_sql.Convert("UPDATE " + tasks + " SET " + taskStatus + " = ? WHERE " + taskId + " IN (" +
-                               addTasks + ") AND NOT EXISTS (SELECT 1 FROM " + transactions + " WHERE " +
-                               transactions + "." + transTaskId + " = " + tasks + "." + taskId + " AND " +
-                               transactions + "." + m_sql.Quoted(m_state.colTransactionsTimeClose) +
-                               " IS NULL)"),
-                 {QString(Code(TaskStatus::Completed)), addType, QString(Code(TaskStatus::Open))});
+    deleteAddLinkRows(list);
+    completeAddTasks(list);
     QStringList pins;
     for (const Parcel &p : parcels)
         pins << p.pin;
     const long legacyTaskId = m_window.WriteLegacyTask(m_state.deleteTaskTypeID, pins);
-    m_sql.Change(m_sql.Convert("DELETE FROM " + m_sql.Quoted(m_state.tblParcels) + " WHERE " +
-                               m_sql.Quoted(m_state.colParcelID) + " IN (" + list + ")"));
+    m_sql.Change(
+        m_sql.Convert(m_sql.Filled("DELETE FROM {tblParcels} WHERE {colParcelID} IN (") + list + ")"));
     guard.Commit();
     return legacyTaskId;
 }

@@ -75,6 +75,9 @@ private:
     // tasks go, those tasks are completed when nothing else is open, the
     // DELETE task is written and the parcel rows go. Gives the task's id.
     long deleteParcels(const QList<Parcel> &parcels);
+    // The two steps before the DELETE task, on the parcels' ids ("3,5,8").
+    void deleteAddLinkRows(const QString &ids);
+    void completeAddTasks(const QString &ids);
     QString idList(const QList<Parcel> &parcels) const;
     void notifyRecorded(const Recorded &recorded, long taskTypeId);
     // Names the parcels the map retired when the register does not follow.

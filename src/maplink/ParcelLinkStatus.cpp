@@ -48,10 +48,9 @@ void ParcelLinkStatus::mnuForceParcel_Click()
                          : "Are you sure you want to forcefully change the parcels to un-linked?";
             if (modMessaging::AskYesNo(m_state, question)) {
                 const ProjectSql sql(m_state);
-                sql.Change(sql.Convert("UPDATE " + sql.Quoted(m_state.tblParcels) + " SET " +
-                                       sql.Quoted(m_state.colStatus) + " = " +
+                sql.Change(sql.Convert(sql.Filled("UPDATE {tblParcels} SET {colStatus} = ") +
                                        (toLinked ? Literal(ParcelStatus::Linked) : QStringLiteral("NULL")) +
-                                       " WHERE " + sql.Quoted(m_state.colParcelID) + " IN (" +
+                                       sql.Filled(" WHERE {colParcelID} IN (") +
                                        MapLinkMessage::JoinIds(toLinked ? unlinked : linked) + ")"));
             }
             m_window.RefreshGrids();

@@ -12,15 +12,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QString col(const ProjectSql &sql, const QString &table, const QString &column)
-{
-    return sql.Quoted(table) + u'.' + sql.Quoted(column);
-}
-
-} // namespace
-
 QString GenealogyReportWalk::RoleText(const QString &role)
 {
     if (role == TransactionRole::Parent)
@@ -87,28 +78,27 @@ QString GenealogyReportWalk::firstStatement(const QList<TransactionRole> &roles,
                                             QVariantList &values) const
 {
     const ProjectSql sql(m_state);
-    return QStringLiteral("SELECT DISTINCT %1,%2 AS %8 FROM %3 WHERE %4 = ? AND %5 %6 ORDER BY %2 %7")
-        .arg(sql.Quoted(m_state.colTransactionsTaskID), sql.Quoted(m_state.colTransactionsTimeClose),
-             sql.Quoted(m_state.tblTransactions), sql.Quoted(m_state.colTransactionsMasterID),
-             sql.Quoted(m_state.colTransactionsRole), BoundIn(roles, values), order,
-             sql.Quoted(QStringLiteral("Date")));
+    return sql.Filled(
+        "SELECT DISTINCT {colTransactionsTaskID},{colTransactionsTimeClose} AS [Date]"
+        " FROM {tblTransactions} WHERE {colTransactionsMasterID} = ? AND {colTransactionsRole} " +
+        BoundIn(roles, values) + " ORDER BY {colTransactionsTimeClose} " + order);
 }
 
-// The tasks in which a parcel out of (or into) the level's tasks took part.
+// The tasks in which a parcel out of (or into) the level's tasks took part;
+// the level's task ids take the place of %LEVEL%.
 QString GenealogyReportWalk::levelStatement(const QList<TransactionRole> &inner,
                                             const QList<TransactionRole> &outer, const QString &order,
                                             QVariantList &values) const
 {
     const ProjectSql sql(m_state);
-    const QString t = sql.Quoted(m_state.tblTransactions);
     const QString innerRoles = BoundIn(inner, values);
     const QString outerRoles = BoundIn(outer, values);
-    return QStringLiteral("SELECT DISTINCT %1,%2 AS %11 FROM %3 WHERE %4 IN (SELECT %4 FROM %3 WHERE %5 "
-                          "IN (%6) AND %7 %8) AND %7 %9 ORDER BY %2 %10")
-        .arg(sql.Quoted(m_state.colTransactionsTaskID), sql.Quoted(m_state.colTransactionsTimeClose), t,
-             sql.Quoted(m_state.colTransactionsMasterID), sql.Quoted(m_state.colTransactionsTaskID),
-             QStringLiteral("%LEVEL%"), sql.Quoted(m_state.colTransactionsRole), innerRoles, outerRoles)
-        .arg(order, sql.Quoted(QStringLiteral("Date")));
+    return sql.Filled("SELECT DISTINCT {colTransactionsTaskID},{colTransactionsTimeClose} AS [Date]"
+                      " FROM {tblTransactions} WHERE {colTransactionsMasterID} IN"
+                      " (SELECT {colTransactionsMasterID} FROM {tblTransactions}"
+                      " WHERE {colTransactionsTaskID} IN (%LEVEL%) AND {colTransactionsRole} " +
+                      innerRoles + ") AND {colTransactionsRole} " + outerRoles +
+                      " ORDER BY {colTransactionsTimeClose} " + order);
 }
 
 // The child side: the tasks the parcel went into as a parent, then level by
@@ -187,33 +177,21 @@ void GenealogyReportWalk::sort(const Settings &settings)
 
 QString GenealogyReportWalk::taskStatement() const
 {
-    const auto &s = m_state;
     const ProjectSql sql(m_state);
-    return QStringLiteral("SELECT ") + col(sql, s.tblTasks, s.colTasksID) + QStringLiteral(", ") +
-           col(sql, s.tblTasks, s.colTasksType) + QStringLiteral(" as TaskTypeID, ") +
-           col(sql, s.tblTaskTypes, s.colTaskTypesAlias) + QStringLiteral(" as TaskType, ") +
-           col(sql, s.tblTasks, s.colTasksTimeOpen) + QStringLiteral(", ") +
-           col(sql, s.tblTransTypes, s.colTransTypesName) + QStringLiteral(" as TransType, ") +
-           col(sql, s.tblTransactions, s.colTransactionsRole) + QStringLiteral(", ") +
-           col(sql, s.tblTransactions, s.colTransactionsTimeClose) + QStringLiteral(", ") +
-           col(sql, s.tblParcels, s.colPin) + QStringLiteral(", ") +
-           col(sql, s.tblUsers, s.colUsersUserName) + QStringLiteral(" FROM ") + sql.Quoted(s.tblParcels) +
-           QStringLiteral(" INNER JOIN ") + sql.Quoted(s.tblTransactions) + QStringLiteral(" ON ") +
-           col(sql, s.tblParcels, s.colParcelID) + QStringLiteral(" = ") +
-           col(sql, s.tblTransactions, s.colTransactionsMasterID) + QStringLiteral(" INNER JOIN ") +
-           sql.Quoted(s.tblTasks) + QStringLiteral(" ON ") +
-           col(sql, s.tblTransactions, s.colTransactionsTaskID) + QStringLiteral(" = ") +
-           col(sql, s.tblTasks, s.colTasksID) + QStringLiteral(" LEFT JOIN ") + sql.Quoted(s.tblUsers) +
-           QStringLiteral(" ON ") + col(sql, s.tblTasks, s.colTasksUserOpen) + QStringLiteral(" = ") +
-           col(sql, s.tblUsers, s.colUsersID) + QStringLiteral(" INNER JOIN ") + sql.Quoted(s.tblTaskTypes) +
-           QStringLiteral(" ON ") + col(sql, s.tblTaskTypes, s.colTaskTypesID) + QStringLiteral(" = ") +
-           col(sql, s.tblTasks, s.colTasksType) + QStringLiteral(" INNER JOIN ") +
-           sql.Quoted(s.tblTransTypes) + QStringLiteral(" ON ") +
-           col(sql, s.tblTransactions, s.colTransactionsTypeID) + QStringLiteral(" = ") +
-           col(sql, s.tblTransTypes, s.colTransTypesID) + QStringLiteral(" WHERE ") +
-           col(sql, s.tblTasks, s.colTasksID) + QStringLiteral(" = ? AND ") +
-           col(sql, s.tblTransactions, s.colTransactionsRole) + QStringLiteral(" <> ? ORDER BY ") +
-           col(sql, s.tblParcels, s.colPin);
+    return sql.Filled(
+        "SELECT {tblTasks}.{colTasksID}, {tblTasks}.{colTasksType} as TaskTypeID,"
+        " {tblTaskTypes}.{colTaskTypesAlias} as TaskType, {tblTasks}.{colTasksTimeOpen},"
+        " {tblTransTypes}.{colTransTypesName} as TransType, {tblTransactions}.{colTransactionsRole},"
+        " {tblTransactions}.{colTransactionsTimeClose}, {tblParcels}.{colPin}, {tblUsers}.{colUsersUserName}"
+        " FROM {tblParcels} INNER JOIN {tblTransactions}"
+        " ON {tblParcels}.{colParcelID} = {tblTransactions}.{colTransactionsMasterID}"
+        " INNER JOIN {tblTasks} ON {tblTransactions}.{colTransactionsTaskID} = {tblTasks}.{colTasksID}"
+        " LEFT JOIN {tblUsers} ON {tblTasks}.{colTasksUserOpen} = {tblUsers}.{colUsersID}"
+        " INNER JOIN {tblTaskTypes} ON {tblTaskTypes}.{colTaskTypesID} = {tblTasks}.{colTasksType}"
+        " INNER JOIN {tblTransTypes}"
+        " ON {tblTransactions}.{colTransactionsTypeID} = {tblTransTypes}.{colTransTypesID}"
+        " WHERE {tblTasks}.{colTasksID} = ? AND {tblTransactions}.{colTransactionsRole} <> ?"
+        " ORDER BY {tblParcels}.{colPin}");
 }
 
 void GenealogyReportWalk::buildRows()
@@ -253,11 +231,8 @@ GenealogyReportWalk::Outcome GenealogyReportWalk::Build(const QString &pin, cons
     m_tasks.clear();
     m_rows.reset();
     const ProjectSql project(m_state);
-    QSqlQuery lookup = project.Select(
-        project.Convert(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                            .arg(project.Quoted(m_state.colParcelID), project.Quoted(m_state.tblParcels),
-                                 project.Quoted(m_state.colPin))),
-        {pin});
+    QSqlQuery lookup =
+        project.Select(project.Statement("SELECT {colParcelID} FROM {tblParcels} WHERE {colPin} = ?"), {pin});
     if (!lookup.next())
         return Outcome::NoParcel;
     const qint64 parcelId = lookup.value(0).toLongLong();
