@@ -128,10 +128,7 @@ void ExistingParcelUpdater::giveUnitsTheirParent(const clsTaskType &taskType)
 
 std::optional<QSqlRecord> ExistingParcelUpdater::parcelRecord(qint64 id)
 {
-    const ProgramState &s = m_c.state;
-    QSqlQuery read = m_sql.Select(m_sql.Convert("SELECT * FROM " + m_sql.Quoted(s.tblParcels) + " WHERE " +
-                                                m_sql.Quoted(s.colParcelID) + "=?"),
-                                  {id});
+    QSqlQuery read = m_sql.Select(m_sql.Statement("SELECT * FROM {tblParcels} WHERE {colParcelID}=?"), {id});
     if (!read.next())
         return std::nullopt;
     return read.record();
@@ -210,11 +207,10 @@ bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QL
         if (!rowChanges(r, id, *record, edits, changedIds))
             return false;
         if (!edits.setList.isEmpty())
-            updates.append(
-                {m_c.text(r, cols.Pin),
-                 m_sql.Convert("UPDATE " + m_sql.Quoted(s.tblParcels) + " SET " + edits.setList.mid(1) + "," +
-                               m_sql.Quoted(s.colModDate) + "=? WHERE " + m_sql.Quoted(s.colParcelID) + "=?"),
-                 edits.values + QVariantList{modDate, id}});
+            updates.append({m_c.text(r, cols.Pin),
+                            m_sql.Convert(m_sql.Filled("UPDATE {tblParcels} SET ") + edits.setList.mid(1) +
+                                          m_sql.Filled(",{colModDate}=? WHERE {colParcelID}=?")),
+                            edits.values + QVariantList{modDate, id}});
     }
     if (edits.asked)
         m_c.chrome.SetPanelText(4, "Unable to update the parcel layers on the map.");

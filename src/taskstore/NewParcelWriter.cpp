@@ -41,9 +41,7 @@ bool NewParcelWriter::pinIsFree(const QString &pin)
     // second sees the first one's parcel (SQLite lets one writer in at a time).
     if (s.databaseType == DatabaseType::PostgreSQL)
         m_c.rerun(m_sql, "SELECT pg_advisory_xact_lock(hashtext(?))", {pin}).finish();
-    const QString pinColumn = m_sql.Quoted(s.colPin);
-    const QString sql =
-        m_c.convert("SELECT COUNT(*) FROM " + m_sql.Quoted(s.tblParcels) + " WHERE " + pinColumn + " = ?");
+    const QString sql = m_sql.Statement("SELECT COUNT(*) FROM {tblParcels} WHERE {colPin} = ?");
     QSqlQuery &count = m_c.rerun(m_sql, sql, {pin});
     const bool taken = count.next() && count.value(0).toLongLong() > 0;
     count.finish();
@@ -87,15 +85,12 @@ bool NewParcelWriter::ctInsertMasterRecord(int row, const clsTaskType &taskType)
         const bool condoHeader = taskType.ID == s.addTaskTypeID && role == CtRowRole::CondoChild;
         if (!condoHeader && !pin.isEmpty() && !pinIsFree(pin))
             return false;
-        const QString insert = m_c.convert("INSERT INTO " + m_sql.Quoted(s.tblParcels) + "(" +
-                                           names.join(',') + ") VALUES (" + sqlValues.join(',') + ")");
+        const QString insert = m_sql.Convert(m_sql.Filled("INSERT INTO {tblParcels}(") + names.join(',') +
+                                             ") VALUES (" + sqlValues.join(',') + ")");
         if (m_c.rerun(m_sql, insert, values).numRowsAffected() != 1)
             throw DatabaseError(ErrorNumber::InsertFailed, "Inserting parcels record failed.", insert);
-        const QString pinColumn = m_sql.Quoted(s.colPin);
-        const QString readBack =
-            m_c.convert("SELECT MAX(" + m_sql.Quoted(s.colParcelID) + ") AS " + m_sql.Quoted("LASTPARCELID") +
-                        "," + pinColumn + " FROM " + m_sql.Quoted(s.tblParcels) + " WHERE " + pinColumn +
-                        " = ? GROUP BY " + pinColumn);
+        const QString readBack = m_sql.Statement("SELECT MAX({colParcelID}) AS [LASTPARCELID],{colPin}"
+                                                 " FROM {tblParcels} WHERE {colPin} = ? GROUP BY {colPin}");
         qint64 id = 0;
         {
             QSqlQuery &read = m_c.rerun(m_sql, readBack, {pin});

@@ -50,6 +50,28 @@ QStringList keptTransactionIds(TaskCommitContext &c)
     return ids;
 }
 
+// Edit Task: the stored task's transactions as they were before the edit.
+void readStoredTransactions(const ProjectSql &sql, TaskCommitContext &c, long taskId)
+{
+    const ProgramState &s = c.state;
+    c.storedTransactions.clear();
+    QSqlQuery stored = sql.Select(sql.Statement("SELECT {colTransactionsMasterID},{colTransactionsTypeID}"
+                                                " FROM {tblTransactions} WHERE {colTransactionsTaskID}=?"),
+                                  {qlonglong(taskId)});
+    while (stored.next())
+        c.storedTransactions.insert({s.sqlDialect->VariantToText(stored.value(0)).toLongLong(),
+                                     s.sqlDialect->VariantToText(stored.value(1)).toLong()});
+}
+
+// Edit Task: deletes the stored task's transactions but the kept ones.
+void deleteUnkeptTransactions(const ProjectSql &sql, long taskId, const QStringList &kept)
+{
+    QString statement = sql.Filled("DELETE FROM {tblTransactions} WHERE {colTransactionsTaskID}=?");
+    if (!kept.isEmpty())
+        statement += sql.Filled(" AND {colTransactionsID} NOT IN (") + ProjectSql::IdList(kept) + ")";
+    sql.Change(sql.Convert(statement), {qlonglong(taskId)});
+}
+
 } // namespace
 
 QString TaskCommitCommand::CommandCaption(int taskMode)
@@ -195,12 +217,9 @@ bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type,
         if (!whole)
             return false;
         ProjectSql sql(m_state);
-        const ProgramState &s = m_state;
         try {
             // A task deleted since the page read it is not written again.
-            if (sql.Change(sql.Convert("UPDATE " + sql.Quoted(s.tblTasks) + " SET " +
-                                       sql.Quoted(s.colTasksTimeOpen) + " = ? WHERE " +
-                                       sql.Quoted(s.colTasksID) + "=?"),
+            if (sql.Change(sql.Statement("UPDATE {tblTasks} SET {colTasksTimeOpen} = ? WHERE {colTasksID}=?"),
                            {c.taskTime(), qlonglong(taskId)}) == 0) {
                 modMessaging::ShowWarning(m_state,
                                           "The task " + QString::number(taskId) +
@@ -209,24 +228,8 @@ bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type,
                 return false;
             }
             const QStringList kept = keptTransactionIds(c);
-            c.storedTransactions.clear();
-            {
-                QSqlQuery stored =
-                    sql.Select(sql.Convert("SELECT " + sql.Quoted(s.colTransactionsMasterID) + "," +
-                                           sql.Quoted(s.colTransactionsTypeID) + " FROM " +
-                                           sql.Quoted(s.tblTransactions) + " WHERE " +
-                                           sql.Quoted(s.colTransactionsTaskID) + "=?"),
-                               {qlonglong(taskId)});
-                while (stored.next())
-                    c.storedTransactions.insert({s.sqlDialect->VariantToText(stored.value(0)).toLongLong(),
-                                                 s.sqlDialect->VariantToText(stored.value(1)).toLong()});
-            }
-            sql.Change(sql.Convert("DELETE FROM " + sql.Quoted(s.tblTransactions) + " WHERE " +
-                                   sql.Quoted(s.colTransactionsTaskID) + "=?" +
-                                   (kept.isEmpty() ? QString()
-                                                   : " AND " + sql.Quoted(s.colTransactionsID) + " NOT IN (" +
-                                                         ProjectSql::IdList(kept) + ")")),
-                       {qlonglong(taskId)});
+            readStoredTransactions(sql, c, taskId);
+            deleteUnkeptTransactions(sql, taskId, kept);
         } catch (const std::exception &) {
             return false; // rolled back without a message
         }

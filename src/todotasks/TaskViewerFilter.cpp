@@ -9,9 +9,9 @@
 namespace {
 
 // The status condition of an entry; empty for "Display All Tasks".
-QString statusCondition(const ProjectSql &sql, const ProgramState &state, int entry)
+QString statusCondition(const ProjectSql &sql, int entry)
 {
-    const QString TS = sql.Quoted(state.tblTasks) + "." + sql.Quoted(state.colTasksStatus);
+    const QString TS = sql.Filled("{tblTasks}.{colTasksStatus}");
     const QString completed = Literal(TaskStatus::Completed);
     if (entry == 0 || entry == 2)
         return "(" + TS + " < " + completed + " OR " + TS + " > " + completed + ")";
@@ -23,12 +23,11 @@ QString statusCondition(const ProjectSql &sql, const ProgramState &state, int en
 // The condition that a task has a transaction in the folder: a semi-join,
 // which reads the folder's transactions once through the index on their PIN
 // and task id, however many of a task's transactions match.
-QString inFolder(const ProjectSql &sql, const ProgramState &state, const QString &prefix)
+QString inFolder(const ProjectSql &sql, const QString &prefix)
 {
-    const QString X = sql.Quoted(state.tblTransactions);
-    return sql.Quoted(state.tblTasks) + "." + sql.Quoted(state.colTasksID) + " IN (SELECT " + X + "." +
-           sql.Quoted(state.colTransactionsTaskID) + " FROM " + X + " WHERE " + X + "." +
-           sql.Quoted(state.colTransactionsPIN) + " LIKE '" + sql.LikeStart(prefix) + "')";
+    return sql.Filled("{tblTasks}.{colTasksID} IN (SELECT {tblTransactions}.{colTransactionsTaskID}"
+                      " FROM {tblTransactions} WHERE {tblTransactions}.{colTransactionsPIN} LIKE ") +
+           "'" + sql.LikeStart(prefix) + "')";
 }
 
 QString joined(const QString &first, const QString &second)
@@ -44,8 +43,7 @@ std::optional<QString> TaskViewerFilter::Condition(const ProgramState &state, co
     if (entry < 2 || entry >= Entries)
         return std::nullopt;
     const ProjectSql sql(state);
-    return joined(prefix.isEmpty() ? QString() : inFolder(sql, state, prefix),
-                  statusCondition(sql, state, entry));
+    return joined(prefix.isEmpty() ? QString() : inFolder(sql, prefix), statusCondition(sql, entry));
 }
 
 QString TaskViewerFilter::Statement(const ProgramState &state, const QString &prefix, int entry)
@@ -53,16 +51,16 @@ QString TaskViewerFilter::Statement(const ProgramState &state, const QString &pr
     if (entry < 0 || entry >= Entries)
         return QString();
     const ProjectSql sql(state);
-    const QString T = sql.Quoted(state.tblTasks);
-    const QString TI = T + "." + sql.Quoted(state.colTasksID);
+    const QString TI = sql.Filled("{tblTasks}.{colTasksID}");
     const bool oracle = state.databaseType == 4;
     const bool top = Limited(entry);
-    const QString status = statusCondition(sql, state, entry);
+    const QString status = statusCondition(sql, entry);
 
     // A task is chosen once however many of its transactions lie in the
     // folder, so no DISTINCT is needed.
-    QString statement = "SELECT " + QString(top && !oracle ? "TOP 100 " : "") + TI + " FROM " + T;
-    QString condition = prefix.isEmpty() ? QString() : inFolder(sql, state, prefix);
+    QString statement =
+        "SELECT " + QString(top && !oracle ? "TOP 100 " : "") + TI + sql.Filled(" FROM {tblTasks}");
+    QString condition = prefix.isEmpty() ? QString() : inFolder(sql, prefix);
     if (top && oracle)
         condition = joined(condition, "ROWNUM <= 100");
     condition = joined(condition, status);

@@ -111,8 +111,7 @@ bool ToDoTaskImport::parentRows(clsToDoTasks &queue, const QStringList &parents,
 
 QString ToDoTaskImport::parentsStatement(const ProjectSql &sql, qsizetype count) const
 {
-    return sql.Convert("SELECT * FROM " + sql.Quoted(m_state.tblParcels) + " WHERE " +
-                       sql.Quoted(m_state.colPin) + " IN (" +
+    return sql.Convert(sql.Filled("SELECT * FROM {tblParcels} WHERE {colPin} IN (") +
                        QStringList(count, QStringLiteral("?")).join(',') + ")");
 }
 
