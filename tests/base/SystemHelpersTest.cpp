@@ -1,4 +1,5 @@
 #include "QtPrinters.h"
+#include "BareProgramState.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabases.h"
 #include "base/sql/ConnectionPooling.h"
@@ -57,10 +58,9 @@ TEST(SystemHelpers, FileExistsIsTrueForFilesOnly)
 
 TEST(SystemHelpers, ShellCmdTellsWhyItCannotOpen)
 {
-    ScriptedPrompter prompter;
-    ProgramState state;
-    state.prompter = &prompter;
-    state.productTitle = "Marrowby Administrator";
+    BareProgramState bare;
+    ScriptedPrompter &prompter = bare.prompter;
+    ProgramState &state = bare.state;
     QTemporaryDir dir;
     const QString missingFile = dir.filePath("plan.pdf");
     const QString missingPath = dir.filePath("nowhere/plan.pdf");
