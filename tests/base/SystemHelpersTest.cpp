@@ -116,9 +116,9 @@ TEST(SystemHelpers, OdbcDataSourcesAndPooling)
 
 TEST(SystemHelpers, AFailedPoolingSwitchShowsItsErrorText)
 {
-    ScriptedPrompter prompter;
-    ProgramState state;
-    state.prompter = &prompter;
+    BareProgramState bare;
+    ScriptedPrompter &prompter = bare.prompter;
+    ProgramState &state = bare.state;
     struct Case {
         modGlobals::PoolingSwitch setPooling;
         const char *shows; // empty: nothing shown

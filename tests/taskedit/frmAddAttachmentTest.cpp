@@ -2,6 +2,7 @@
 // what the dialog gives back, when OK is open, the empty-path question, and
 // the folder the chooser opens in.
 
+#include "BareProgramState.h"
 #include "ScriptedPrompter.h"
 
 #include "base/state/ProgramState.h"
@@ -22,10 +23,8 @@
 
 namespace {
 
-class AddAttachmentDialog : public ::testing::Test {
+class AddAttachmentDialog : public ::testing::Test, protected BareProgramState {
 protected:
-    AddAttachmentDialog() { state.prompter = &prompter; }
-
     // Runs the dialog, handing it to drive before it would be shown.
     int show(bool isTask, QVariantMap &record, std::function<void(QDialog *)> drive)
     {
@@ -41,8 +40,6 @@ protected:
     template <typename T> static T *child(QDialog *d, const char *name) { return d->findChild<T *>(name); }
     static void click(QDialog *d, const char *name) { child<QPushButton>(d, name)->click(); }
 
-    ScriptedPrompter prompter;
-    ProgramState state;
     QList<TaskTypes::Entry> types{{"Deed", 4}, {"Survey plat", 7}};
     QString caption;
 };
