@@ -161,12 +161,11 @@ TEST_F(AddAttachmentDialog, CancelLeavesTheRecordAsItWas)
     EXPECT_EQ(record, before);
 }
 
-TEST(SelectAttachment, OpensInTheAttachmentsFolderOnlyWhenItExists)
+class SelectAttachment : public ::testing::Test, protected BareProgramState {};
+
+TEST_F(SelectAttachment, OpensInTheAttachmentsFolderOnlyWhenItExists)
 {
     QTemporaryDir home;
-    ScriptedPrompter prompter;
-    ProgramState state;
-    state.prompter = &prompter;
     for (const QString &base : {home.path(), home.filePath("missing"), QString()}) {
         state.attachmentsBaseDir = base;
         modUtilities::SelectAttachment(state, nullptr);
@@ -175,11 +174,8 @@ TEST(SelectAttachment, OpensInTheAttachmentsFolderOnlyWhenItExists)
     EXPECT_EQ(prompter.shown().first().caption, "Select An Attachment");
 }
 
-TEST(SelectAttachment, AnswersTheChosenPathOrNothingOnCancel)
+TEST_F(SelectAttachment, AnswersTheChosenPathOrNothingOnCancel)
 {
-    ScriptedPrompter prompter;
-    ProgramState state;
-    state.prompter = &prompter;
     prompter.planFile("/srv/docs/a.pdf");
     EXPECT_EQ(modUtilities::SelectAttachment(state, nullptr), QDir::toNativeSeparators("/srv/docs/a.pdf"));
     EXPECT_EQ(modUtilities::SelectAttachment(state, nullptr), QString()) << "cancelled";
