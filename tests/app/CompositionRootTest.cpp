@@ -1,15 +1,12 @@
 // The main window's composition root: the services it makes reach their
 // peers, and the stand-ins answer what is already built.
-#include "ScriptedPrompter.h"
+#include "BareProgramState.h"
 
 #include "app/MainPages.h"
 #include "app/frmStart.h"
 #include "taskedit/page/TaskEditorPage.h"
 #include "base/state/ProgramState.h"
-#include "base/state/TableNames.h"
 #include "outside/clsLinkedView.h"
-#include "platform/db/DatabaseType.h"
-#include "platform/db/SqlDialect.h"
 #include "platform/ui/TabControl.h"
 
 #include <QSqlDatabase>
@@ -41,17 +38,10 @@ private:
     int m_tab;
 };
 
-struct CompositionFixture : ::testing::Test {
-    ScriptedPrompter prompter;
-    ProgramState state;
+struct CompositionFixture : ::testing::Test, BareProgramState {
     std::unique_ptr<frmStart> window;
 
-    void SetUp() override
-    {
-        state.prompter = &prompter;
-        state.productTitle = "Marrowby Administrator";
-        window = std::make_unique<frmStart>(state);
-    }
+    void SetUp() override { window = std::make_unique<frmStart>(state); }
 };
 
 } // namespace
@@ -77,15 +67,9 @@ TEST_F(CompositionFixture, TheParcelSelectionRefreshesTheLinkedViewsOfTheOtherPa
 
 TEST_F(CompositionFixture, TheTaskViewerClosesTasksLeftWithoutOpenTransactions)
 {
-    state.sqlDialect = std::make_unique<SqlDialect>();
-    state.databaseType = DatabaseType::SQLite;
-    TableNames::SetDefaultNames(state);
-    state.adoConnection = "composition-test";
+    ASSERT_TRUE(OpenMemoryDatabase("composition-test"));
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", state.adoConnection);
-        db.setDatabaseName(":memory:");
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
+        QSqlQuery q(QSqlDatabase::database(state.adoConnection));
         ASSERT_TRUE(q.exec("CREATE TABLE Tasks (ID INTEGER PRIMARY KEY, Status TEXT, TimeOpen TEXT)"));
         ASSERT_TRUE(
             q.exec("CREATE TABLE Transactions (ID INTEGER PRIMARY KEY, TaskID INTEGER, MasterID INTEGER, "
@@ -103,9 +87,6 @@ TEST_F(CompositionFixture, TheTaskViewerClosesTasksLeftWithoutOpenTransactions)
             statuses << q.value(0).toString();
         EXPECT_EQ(statuses, QStringList({"C", "O"}));
     }
-    window.reset();
-    QSqlDatabase::database(state.adoConnection).close();
-    QSqlDatabase::removeDatabase(state.adoConnection);
 }
 
 TEST_F(CompositionFixture, AServiceMadeBeforeItsPeerReachesIt)

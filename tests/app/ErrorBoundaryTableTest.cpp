@@ -5,7 +5,7 @@
 // range access as a subscript out of range.
 
 #include "NullServices.h"
-#include "ScriptedPrompter.h"
+#include "BareProgramState.h"
 
 #include "base/state/ProgramState.h"
 #include "maplink/LinkCommand.h"
@@ -14,7 +14,6 @@
 #include "outside/SwapTableSetup.h"
 #include "parcels/ParcelIncrement.h"
 #include "platform/db/DatabaseError.h"
-#include "platform/db/SqlDialect.h"
 #include "todotasks/TaskViewerCommands.h"
 
 #include <QStandardItemModel>
@@ -53,16 +52,8 @@ struct Fault {
     QString statement;
 };
 
-class ErrorBoundaryTable : public ::testing::Test {
+class ErrorBoundaryTable : public ::testing::Test, protected BareProgramState {
 protected:
-    ErrorBoundaryTable()
-    {
-        state.prompter = &prompter;
-        state.productTitle = "Marrowby Administrator";
-        state.productVersion = "4.2";
-        state.sqlDialect = std::make_unique<SqlDialect>();
-    }
-
     static QString expected(const Procedure &p, const Fault &f)
     {
         const QString query = f.statement.isEmpty() ? QString() : "Last Query: " + f.statement;
@@ -72,9 +63,6 @@ protected:
         return "Error: " + f.number + "\r\nDescription: " + f.description +
                "\r\nAn error occurred in the Sub, " + p.name + ", of Marrowby Administrator 4.2.\r\n" + query;
     }
-
-    ScriptedPrompter prompter;
-    ProgramState state;
 };
 
 TEST_F(ErrorBoundaryTable, EverySubsystemReportsAFaultWithTheSameNumberAndText)

@@ -3,12 +3,10 @@
 
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/db/ProjectConnection.h"
-#include "ScriptedPrompter.h"
-#include "platform/db/SqlDialect.h"
+#include "BareProgramState.h"
 #include "TestDatabases.h"
 #include "base/state/ProgramState.h"
 #include "app/SetupTableLoader.h"
-#include "base/state/TableNames.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -30,7 +28,9 @@ TEST(SetupTableLoaderPg, FieldDefinitionsFollowThePostgresSchema)
 {
     SKIP_WITHOUT_TEST_PG();
     TestDatabases databases;
-    const QString connection = databases.OpenConnection(TestDatabases::Kind::Postgres);
+    BareProgramState bare;
+    ProgramState &state = bare.state;
+    const QString connection = bare.OpenProject(databases, TestDatabases::Kind::Postgres);
     ASSERT_FALSE(connection.isEmpty());
     exec(connection, R"(CREATE TABLE "Setup" ("ID" integer PRIMARY KEY, "VBVariableName" varchar(50),
                         "VBVariableValue" text))");
@@ -56,18 +56,8 @@ TEST(SetupTableLoaderPg, FieldDefinitionsFollowThePostgresSchema)
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     }
 
-    ScriptedPrompter prompter;
-    ProgramState state;
-    state.prompter = &prompter;
-    state.productTitle = "Marrowby Administrator";
-    state.productVersion = "4.2";
-    state.sqlDialect = std::make_unique<SqlDialect>();
-    state.currentProject = databases.ProjectOf(connection);
-    state.adoConnection = connection;
-    state.databaseType = 5;
-    TableNames::SetDefaultNames(state);
     ASSERT_EQ(state.tblSetup, state.currentProject->Schema() + ".Setup");
-    ASSERT_TRUE(SetupTableLoader(state).LoadSetupTable()) << prompter.texts().join("\n").toStdString();
+    ASSERT_TRUE(SetupTableLoader(state).LoadSetupTable()) << bare.prompter.texts().join("\n").toStdString();
 
     struct Case {
         const char *column;

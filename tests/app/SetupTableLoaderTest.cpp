@@ -8,8 +8,8 @@
 #include "platform/linking/LinkingModel.h"
 #include "platform/pin/PinGlyphs.h"
 #include "platform/db/ProjectConnection.h"
+#include "BareProgramState.h"
 #include "ScriptedPrompter.h"
-#include "platform/db/SqlDialect.h"
 #include "TestDatabases.h"
 #include "maplink/PointClassTypes.h"
 #include "base/state/ProgramState.h"
@@ -43,13 +43,13 @@ const QString ToDoSetting = "x|y|ToDo|MR_ACRES:TOTACRES|MR_STATUS:Status:MR_TASK
 using Rows = QList<QPair<QString, QString>>;
 
 // A project with a Setup table and a small parcel table.
-class SetupTableLoaderTest : public ::testing::Test {
+class SetupTableLoaderTest : public ::testing::Test, protected BareProgramState {
 protected:
     virtual TestDatabases::Kind kind() const { return TestDatabases::Kind::Sqlite; }
 
     void SetUp() override
     {
-        connection = databases.OpenConnection(kind());
+        connection = OpenProject(databases, kind());
         ASSERT_FALSE(connection.isEmpty());
         exec(
             "CREATE TABLE Setup (ID INTEGER PRIMARY KEY, BVKProduct VARCHAR(50), VBVariableName VARCHAR(50), "
@@ -59,15 +59,6 @@ protected:
              "VARCHAR(10))");
         exec("CREATE TABLE Zones (Code VARCHAR(10))");
         exec("INSERT INTO Zones VALUES ('R1'), ('C2'), (NULL), (''), ('R1'), ('A0')");
-        state.prompter = &prompter;
-        state.productTitle = Title;
-        state.productVersion = "4.2";
-        state.sqlDialect = std::make_unique<SqlDialect>();
-        state.currentProject = databases.ProjectOf(connection);
-        state.adoConnection = connection;
-        QString error;
-        state.databaseType = state.sqlDialect->GetDatabaseType(connection, error);
-        TableNames::SetDefaultNames(state);
     }
 
     void exec(const QString &sql)
@@ -117,9 +108,7 @@ protected:
 
     TestDatabases databases;
     QString connection;
-    ScriptedPrompter prompter;
     RecordingPages pages;
-    ProgramState state;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // preconditions (linking model, point class, edit session) and their
 // messages, as a table.
 
+#include "BareProgramState.h"
 #include "ScriptedPrompter.h"
 
 #include "platform/db/DatabaseError.h"
@@ -106,14 +107,9 @@ const QList<Case> &cases()
     return table;
 }
 
-class ToolCommandsTest : public ::testing::Test {
+class ToolCommandsTest : public ::testing::Test, protected BareProgramState {
 protected:
-    ToolCommandsTest() : bar(&window)
-    {
-        state.prompter = &prompter;
-        state.productTitle = T;
-        state.linkingModel = std::make_shared<LinkingModel>();
-    }
+    ToolCommandsTest() : bar(&window) { state.linkingModel = std::make_shared<LinkingModel>(); }
 
     ToolCommands commands(long replyAfterWait)
     {
@@ -157,8 +153,6 @@ protected:
         return ToolCommands(state, bar, t);
     }
 
-    ScriptedPrompter prompter;
-    ProgramState state;
     QMainWindow window;
     MainBar bar;
     QStringList calls;

@@ -1,14 +1,12 @@
 // The current user's row in "Users": found, or added on first use.
 #include "EnvValue.h"
+#include "BareProgramState.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabases.h"
 
 #include "base/state/CurrentUser.h"
 #include "base/state/modGlobals.h"
 #include "base/state/ProgramState.h"
-#include "base/state/TableNames.h"
-
-#include "platform/db/SqlDialect.h"
 
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
@@ -23,25 +21,14 @@
 
 namespace {
 
-class CurrentUserTest : public ::testing::TestWithParam<TestDatabases::Kind> {
+class CurrentUserTest : public ::testing::TestWithParam<TestDatabases::Kind>, protected BareProgramState {
 protected:
     TestDatabases dbs;
-    ProgramState state;
-    ScriptedPrompter prompter;
 
     bool open()
     {
-        state.prompter = &prompter;
-        state.productTitle = "Marrowby Administrator";
-        state.productVersion = "4.2";
-        state.adoConnection = dbs.OpenConnection(GetParam());
-        if (state.adoConnection.isEmpty())
+        if (OpenProject(dbs, GetParam()).isEmpty())
             return false;
-        state.currentProject = dbs.ProjectOf(state.adoConnection);
-        state.sqlDialect = std::make_unique<SqlDialect>();
-        QString error;
-        state.databaseType = state.sqlDialect->GetDatabaseType(state.adoConnection, error);
-        TableNames::SetDefaultNames(state);
         const QString id = GetParam() == TestDatabases::Kind::Postgres
                                ? "\"ID\" SERIAL PRIMARY KEY"
                                : "\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT";

@@ -1,3 +1,4 @@
+#include "BareProgramState.h"
 #include "base/errors/ErrorBoundary.h"
 #include "base/errors/ErrorText.h"
 #include "base/sql/ProjectSql.h"
@@ -13,14 +14,7 @@
 
 namespace {
 
-struct ErrorTextTest : ::testing::Test {
-    ErrorTextTest()
-    {
-        state.productTitle = "Marrowby Administrator";
-        state.productVersion = "4.2";
-    }
-    ProgramState state;
-};
+struct ErrorTextTest : ::testing::Test, BareProgramState {};
 
 } // namespace
 

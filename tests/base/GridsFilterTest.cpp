@@ -1,5 +1,5 @@
 #include "platform/db/AdoType.h"
-#include "ScriptedPrompter.h"
+#include "BareProgramState.h"
 #include "base/grid/GridFilterProxy.h"
 #include "base/grid/GridRowFilter.h"
 #include "base/grid/GridsFilter.h"
@@ -56,19 +56,12 @@ QStringList shownPins(const GridFilterProxy &proxy)
     return pins;
 }
 
-struct Fixture {
+struct Fixture : BareProgramState {
     QObject owner;
     GridFilterProxy proxy;
     // Checks the proxy's answers after every change of its rows.
     QAbstractItemModelTester tester{&proxy, QAbstractItemModelTester::FailureReportingMode::Fatal};
-    ScriptedPrompter prompter;
-    ProgramState state;
-    Fixture()
-    {
-        proxy.setSourceModel(parcels(&owner));
-        state.prompter = &prompter;
-        state.productTitle = "Marrowby Administrator";
-    }
+    Fixture() { proxy.setSourceModel(parcels(&owner)); }
 };
 
 } // namespace

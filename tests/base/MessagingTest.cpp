@@ -1,4 +1,5 @@
 #include "base/state/ProgramState.h"
+#include "BareProgramState.h"
 #include "ScriptedPrompter.h"
 #include "base/errors/modMessaging.h"
 
@@ -6,10 +7,9 @@
 
 TEST(Messaging, EmptyCaptionMeansTheProductTitleAndErrorsGoToTheErrorReport)
 {
-    ScriptedPrompter prompter;
-    ProgramState state;
-    state.prompter = &prompter;
-    state.productTitle = "Marrowby Administrator";
+    BareProgramState bare;
+    ScriptedPrompter &prompter = bare.prompter;
+    ProgramState &state = bare.state;
 
     prompter.planYesNo(true);
     EXPECT_TRUE(modMessaging::AskYesNo(state, "Go on?"));

@@ -1,6 +1,6 @@
 // The named record styles of the parcel, maintenance and create-task grids.
 #include "platform/grid/GridStyles.h"
-#include "ScriptedPrompter.h"
+#include "BareProgramState.h"
 #include "base/state/ProgramState.h"
 #include "base/grid/RecordStyles.h"
 
@@ -12,17 +12,10 @@
 
 namespace {
 
-struct Grids {
+struct Grids : BareProgramState {
     QTableView dgCards, grdMaintenance, grdCtParcels;
-    ScriptedPrompter prompter;
-    ProgramState state;
     RecordStyles styles;
-    Grids()
-    {
-        state.prompter = &prompter;
-        state.productTitle = "Marrowby Administrator";
-        state.productVersion = "4.2.0";
-    }
+    Grids() { state.productVersion = "4.2.0"; }
     static QStringList names(QTableView &grid)
     {
         QStringList out;

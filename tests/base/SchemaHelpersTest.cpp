@@ -4,7 +4,7 @@
 #include "platform/fields/FieldDefinition.h"
 #include "platform/db/ProjectConnection.h"
 #include "QtPrinters.h"
-#include "ScriptedPrompter.h"
+#include "BareProgramState.h"
 #include "platform/db/SqlDialect.h"
 #include "TestDatabases.h"
 #include "base/state/ProgramState.h"
@@ -18,21 +18,17 @@
 
 namespace {
 
-class SchemaHelpers : public ::testing::TestWithParam<TestDatabases::Kind> {
+class SchemaHelpers : public ::testing::TestWithParam<TestDatabases::Kind>, protected BareProgramState {
 protected:
     void SetUp() override
     {
         if (GetParam() == TestDatabases::Kind::Postgres && !TestDatabases::HavePostgres())
             GTEST_SKIP() << "MARROWBY_TEST_PG is not set";
-        m_state.prompter = &m_prompter;
-        m_state.productTitle = "Marrowby Administrator";
-        m_state.productVersion = "4.2";
-        m_state.sqlDialect = std::make_unique<SqlDialect>();
-        m_state.currentProject = m_dbs.Project(GetParam());
-        m_state.adoConnection = m_state.currentProject->Connection();
-        ASSERT_FALSE(m_state.adoConnection.isEmpty());
+        state.currentProject = m_dbs.Project(GetParam());
+        state.adoConnection = state.currentProject->Connection();
+        ASSERT_FALSE(state.adoConnection.isEmpty());
         QString error;
-        m_state.databaseType = m_state.sqlDialect->GetDatabaseType(m_state.adoConnection, error);
+        state.databaseType = state.sqlDialect->GetDatabaseType(state.adoConnection, error);
         exec("CREATE TABLE [Parcels] ([ID] INTEGER NOT NULL, [PIN] VARCHAR(30), [TOTACRES] NUMERIC(10,2), "
              "[ACTDATE] DATE, [MODDATE] TIMESTAMP, [acres_b] INTEGER)");
         exec("INSERT INTO [Parcels] ([ID], [PIN]) VALUES (1, 'A')");
@@ -41,56 +37,54 @@ protected:
 
     void exec(const QString &base)
     {
-        QSqlQuery q(QSqlDatabase::database(m_state.adoConnection, false));
-        ASSERT_TRUE(q.exec(m_state.sqlDialect->ConvertSql(m_state.databaseType, base))) << base.toStdString();
+        QSqlQuery q(QSqlDatabase::database(state.adoConnection, false));
+        ASSERT_TRUE(q.exec(state.sqlDialect->ConvertSql(state.databaseType, base))) << base.toStdString();
     }
     int rowCount()
     {
-        QSqlQuery q(QSqlDatabase::database(m_state.adoConnection, false));
-        q.exec(m_state.sqlDialect->ConvertSql(m_state.databaseType, "SELECT COUNT(*) FROM [Parcels]"));
+        QSqlQuery q(QSqlDatabase::database(state.adoConnection, false));
+        q.exec(state.sqlDialect->ConvertSql(state.databaseType, "SELECT COUNT(*) FROM [Parcels]"));
         return q.next() ? q.value(0).toInt() : -1;
     }
     // The owner under which the test's tables lie, as the schema rows name it.
     QString owner() const
     {
-        return GetParam() == TestDatabases::Kind::Postgres ? m_state.currentProject->Schema() : QString();
+        return GetParam() == TestDatabases::Kind::Postgres ? state.currentProject->Schema() : QString();
     }
 
     TestDatabases m_dbs;
-    ScriptedPrompter m_prompter;
-    ProgramState m_state;
 };
 
 } // namespace
 
 TEST_P(SchemaHelpers, TableExistsMatchesNamesWithoutRegardToCase)
 {
-    const QString conn = m_state.adoConnection;
-    EXPECT_TRUE(modGlobals::TableExists(m_state, "parcels", conn));
-    EXPECT_TRUE(modGlobals::TableExists(m_state, "PARCELS", conn));
+    const QString conn = state.adoConnection;
+    EXPECT_TRUE(modGlobals::TableExists(state, "parcels", conn));
+    EXPECT_TRUE(modGlobals::TableExists(state, "PARCELS", conn));
     // Names no other test uses: on a shared server a bare name matches any owner's table.
-    EXPECT_FALSE(modGlobals::TableExists(m_state, "DbHelperLater", conn));
-    EXPECT_FALSE(modGlobals::TableExists(m_state, "a.b.Parcels", conn)) << "two points never match";
+    EXPECT_FALSE(modGlobals::TableExists(state, "DbHelperLater", conn));
+    EXPECT_FALSE(modGlobals::TableExists(state, "a.b.Parcels", conn)) << "two points never match";
     if (!owner().isEmpty()) {
-        EXPECT_TRUE(modGlobals::TableExists(m_state, owner().toUpper() + ".parcels", conn));
-        EXPECT_FALSE(modGlobals::TableExists(m_state, "public.Parcels", conn));
+        EXPECT_TRUE(modGlobals::TableExists(state, owner().toUpper() + ".parcels", conn));
+        EXPECT_FALSE(modGlobals::TableExists(state, "public.Parcels", conn));
     }
     // The schema is read anew for each question: a new table is seen at once.
     exec("CREATE TABLE [DbHelperLater] ([ID] INTEGER)");
-    EXPECT_TRUE(modGlobals::TableExists(m_state, "dbhelperlater", conn));
+    EXPECT_TRUE(modGlobals::TableExists(state, "dbhelperlater", conn));
 }
 
 TEST_P(SchemaHelpers, ColumnQuestionsAndSortedNames)
 {
-    const QString conn = m_state.adoConnection;
-    EXPECT_TRUE(modGlobals::ColumnExists(m_state, "pin", "Parcels", conn));
-    EXPECT_FALSE(modGlobals::ColumnExists(m_state, "LEGAL", "Parcels", conn));
-    EXPECT_EQ(modSQL::GetColumnDataType(m_state, "LEGAL", "Parcels", conn), -1);
-    EXPECT_FALSE(modSQL::IsNumericColumn(m_state, "LEGAL", "Parcels", conn));
-    EXPECT_TRUE(modSQL::IsNumericColumn(m_state, "ID", "Parcels", conn));
-    EXPECT_TRUE(modSQL::IsNumericColumn(m_state, "TOTACRES", "Parcels", conn));
-    EXPECT_FALSE(modSQL::IsNumericColumn(m_state, "PIN", "Parcels", conn));
-    EXPECT_EQ(modSQL::GetColumnNames(m_state, "Parcels", conn),
+    const QString conn = state.adoConnection;
+    EXPECT_TRUE(modGlobals::ColumnExists(state, "pin", "Parcels", conn));
+    EXPECT_FALSE(modGlobals::ColumnExists(state, "LEGAL", "Parcels", conn));
+    EXPECT_EQ(modSQL::GetColumnDataType(state, "LEGAL", "Parcels", conn), -1);
+    EXPECT_FALSE(modSQL::IsNumericColumn(state, "LEGAL", "Parcels", conn));
+    EXPECT_TRUE(modSQL::IsNumericColumn(state, "ID", "Parcels", conn));
+    EXPECT_TRUE(modSQL::IsNumericColumn(state, "TOTACRES", "Parcels", conn));
+    EXPECT_FALSE(modSQL::IsNumericColumn(state, "PIN", "Parcels", conn));
+    EXPECT_EQ(modSQL::GetColumnNames(state, "Parcels", conn),
               QStringList({"acres_b", "ACTDATE", "ID", "MODDATE", "PIN", "TOTACRES"}));
 }
 
@@ -104,8 +98,8 @@ TEST_P(SchemaHelpers, ABareNameMeansTheTableStatementsReachNotOnesOfOtherOwners)
         QSqlQuery q(QSqlDatabase::database(otherConn, false));
         ASSERT_TRUE(q.exec("CREATE TABLE \"Parcels\" (\"ELSEWHERE\" INTEGER)"));
     }
-    EXPECT_EQ(modSQL::GetColumnNames(m_state, "Parcels", m_state.adoConnection).size(), 6);
-    EXPECT_EQ(modSQL::GetColumnNames(m_state, other->Schema() + ".PARCELS", m_state.adoConnection),
+    EXPECT_EQ(modSQL::GetColumnNames(state, "Parcels", state.adoConnection).size(), 6);
+    EXPECT_EQ(modSQL::GetColumnNames(state, other->Schema() + ".PARCELS", state.adoConnection),
               QStringList({"ELSEWHERE"}));
 }
 
@@ -121,7 +115,7 @@ TEST_P(SchemaHelpers, ColumnDefinitionsCarryKindPrecisionScaleAndLength)
     for (const Expect &e : expected) {
         FieldDefinition field;
         field.setColumnName(e.column);
-        modSQL::LoadColumnDefinitions(m_state, "Parcels", field);
+        modSQL::LoadColumnDefinitions(state, "Parcels", field);
         EXPECT_EQ(field.DataKind(), e.kind) << e.column;
         EXPECT_EQ(field.Precision(), e.precision) << e.column;
         EXPECT_EQ(field.Scale(), e.scale) << e.column;
@@ -129,26 +123,26 @@ TEST_P(SchemaHelpers, ColumnDefinitionsCarryKindPrecisionScaleAndLength)
     }
     FieldDefinition missing;
     missing.setColumnName("LEGAL");
-    EXPECT_ANY_THROW(modSQL::LoadColumnDefinitions(m_state, "Parcels", missing));
+    EXPECT_ANY_THROW(modSQL::LoadColumnDefinitions(state, "Parcels", missing));
 }
 
 TEST_P(SchemaHelpers, DeleteRecordsByIdDeletesOnlyForAWholeNumber)
 {
-    EXPECT_TRUE(modSQL::DeleteRecordsByID(m_state, "Parcels", "ID", "2"));
+    EXPECT_TRUE(modSQL::DeleteRecordsByID(state, "Parcels", "ID", "2"));
     EXPECT_EQ(rowCount(), 1);
-    EXPECT_TRUE(m_prompter.shown().isEmpty());
+    EXPECT_TRUE(prompter.shown().isEmpty());
 
-    EXPECT_FALSE(modSQL::DeleteRecordsByID(m_state, "Parcels", "ID", "1 OR 1=1"));
+    EXPECT_FALSE(modSQL::DeleteRecordsByID(state, "Parcels", "ID", "1 OR 1=1"));
     EXPECT_EQ(rowCount(), 1) << "an id that is not a whole number deletes nothing";
-    ASSERT_EQ(m_prompter.shown().size(), 1);
+    ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_TRUE(
-        m_prompter.shown()[0].text.contains("An error occurred in the Function, frmStart.DeleteRecordsByID"));
+        prompter.shown()[0].text.contains("An error occurred in the Function, frmStart.DeleteRecordsByID"));
 
-    m_prompter.clear();
-    EXPECT_FALSE(modSQL::DeleteRecordsByID(m_state, "NoTable", "ID", "1"));
-    ASSERT_EQ(m_prompter.shown().size(), 1);
-    EXPECT_TRUE(m_prompter.shown()[0].text.contains("Last Query: DELETE FROM "))
-        << m_prompter.shown()[0].text.toStdString();
+    prompter.clear();
+    EXPECT_FALSE(modSQL::DeleteRecordsByID(state, "NoTable", "ID", "1"));
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.shown()[0].text.contains("Last Query: DELETE FROM "))
+        << prompter.shown()[0].text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, SchemaHelpers,

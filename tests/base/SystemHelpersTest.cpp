@@ -1,4 +1,5 @@
 #include "QtPrinters.h"
+#include "BareProgramState.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabases.h"
 #include "base/sql/ConnectionPooling.h"
@@ -57,10 +58,9 @@ TEST(SystemHelpers, FileExistsIsTrueForFilesOnly)
 
 TEST(SystemHelpers, ShellCmdTellsWhyItCannotOpen)
 {
-    ScriptedPrompter prompter;
-    ProgramState state;
-    state.prompter = &prompter;
-    state.productTitle = "Marrowby Administrator";
+    BareProgramState bare;
+    ScriptedPrompter &prompter = bare.prompter;
+    ProgramState &state = bare.state;
     QTemporaryDir dir;
     const QString missingFile = dir.filePath("plan.pdf");
     const QString missingPath = dir.filePath("nowhere/plan.pdf");
@@ -116,9 +116,9 @@ TEST(SystemHelpers, OdbcDataSourcesAndPooling)
 
 TEST(SystemHelpers, AFailedPoolingSwitchShowsItsErrorText)
 {
-    ScriptedPrompter prompter;
-    ProgramState state;
-    state.prompter = &prompter;
+    BareProgramState bare;
+    ScriptedPrompter &prompter = bare.prompter;
+    ProgramState &state = bare.state;
     struct Case {
         modGlobals::PoolingSwitch setPooling;
         const char *shows; // empty: nothing shown

@@ -1,12 +1,11 @@
 #include "platform/fields/FieldDefinition.h"
+#include "BareProgramState.h"
 #include "ScriptedPrompter.h"
-#include "platform/db/SqlDialect.h"
 #include "SampleStateFixture.h"
 #include "TestDatabases.h"
 #include "maintenance/FieldDomainBuilder.h"
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
-#include "base/state/TableNames.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -34,22 +33,15 @@ QStringList domainOf(ProgramState &state, const QString &column, bool allowsNull
     return out;
 }
 
-class FieldDomainBuilderTest : public ::testing::Test {
+class FieldDomainBuilderTest : public ::testing::Test, protected BareProgramState {
 protected:
     void SetUp() override
     {
-        connection = databases.OpenConnection(TestDatabases::Kind::Sqlite);
+        connection = OpenProject(databases, TestDatabases::Kind::Sqlite);
         ASSERT_FALSE(connection.isEmpty());
         QSqlQuery q(QSqlDatabase::database(connection));
         ASSERT_TRUE(q.exec("CREATE TABLE Zones (Code VARCHAR(10))"));
         ASSERT_TRUE(q.exec("INSERT INTO Zones VALUES ('R1'), ('C2'), (NULL), (''), ('R1'), ('A0')"));
-        state.prompter = &prompter;
-        state.productTitle = "Marrowby Administrator";
-        state.productVersion = "4.2";
-        state.sqlDialect = std::make_unique<SqlDialect>();
-        state.adoConnection = connection;
-        state.databaseType = 1;
-        TableNames::SetDefaultNames(state);
     }
 
     QStringList domain(const QString &column, bool allowsNull, const QString &valueList,
@@ -61,8 +53,6 @@ protected:
 
     TestDatabases databases;
     QString connection;
-    ScriptedPrompter prompter;
-    ProgramState state;
 };
 
 } // namespace

@@ -3,14 +3,13 @@
 // row (values an editor cannot show leave it empty; the binding itself
 // enables no save button).
 
-#include "ScriptedPrompter.h"
+#include "BareProgramState.h"
 #include "base/state/ProgramState.h"
 #include "base/state/TableNames.h"
 #include "maintenance/MaintenanceControlsView.h"
 #include "maintenance/NumberInput.h"
 #include "platform/fields/ControlPosition.h"
 #include "platform/fields/FieldDefinitions.h"
-#include "platform/db/SqlDialect.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -23,12 +22,10 @@
 
 namespace {
 
-class MaintenanceControlsViewTest : public ::testing::Test {
+class MaintenanceControlsViewTest : public ::testing::Test, protected BareProgramState {
 protected:
     void SetUp() override
     {
-        state.prompter = &prompter;
-        state.sqlDialect = std::make_unique<SqlDialect>();
         TableNames::SetDefaultNames(state);
         state.parcelFields = std::make_shared<FieldDefinitions>();
         save = new QPushButton("Save", &container);
@@ -64,8 +61,6 @@ protected:
 
     QWidget container;
     QPushButton *save = nullptr;
-    ScriptedPrompter prompter;
-    ProgramState state;
     std::unique_ptr<MaintenanceControlsView> view;
 };
 

@@ -3,6 +3,7 @@
 // opening (checked against the field definitions), and an unreadable layout
 // file, which gives the default layout and a message.
 
+#include "BareProgramState.h"
 #include "ScriptedPrompter.h"
 #include "base/state/ProgramState.h"
 #include "base/state/TableNames.h"
@@ -14,7 +15,6 @@
 #include "platform/grid/GridLayoutFile.h"
 #include "platform/system/LocalFiles.h"
 #include "platform/db/ProjectConnection.h"
-#include "platform/db/SqlDialect.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,14 +29,10 @@
 
 namespace {
 
-class MaintenanceGridLayoutTest : public ::testing::Test {
+class MaintenanceGridLayoutTest : public ::testing::Test, protected BareProgramState {
 protected:
     void SetUp() override
     {
-        state.prompter = &prompter;
-        state.productTitle = "Marrowby Administrator";
-        state.productVersion = "4.2";
-        state.sqlDialect = std::make_unique<SqlDialect>();
         state.localFiles = std::make_unique<LocalFiles>(home.path());
         state.currentProject = std::make_shared<ProjectConnection>();
         state.currentProject->setName("Sample County");
@@ -88,8 +84,6 @@ protected:
     }
 
     QTemporaryDir home;
-    ScriptedPrompter prompter;
-    ProgramState state;
 };
 
 TEST_F(MaintenanceGridLayoutTest, FirstOpeningShowsTheFieldsMarkedForMaintenanceInFieldOrder)

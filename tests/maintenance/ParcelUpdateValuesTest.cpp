@@ -2,16 +2,14 @@
 // assignment (or NULL, or nothing) by the field's kind; run against real
 // columns on SQLite and PostgreSQL, so what the database stores is checked.
 
-#include "ScriptedPrompter.h"
+#include "BareProgramState.h"
 #include "TestDatabases.h"
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
-#include "base/state/TableNames.h"
 #include "maintenance/ParcelUpdateValues.h"
 #include "platform/db/AdoType.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldDefinitions.h"
-#include "platform/db/SqlDialect.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -84,19 +82,15 @@ const Case kCases[] = {
     {"T_TEXT", true, "x'); DROP TABLE t; --", "=x'); DROP TABLE t; --", "x'); DROP TABLE t; --"},
 };
 
-class ParcelUpdateValuesTest : public ::testing::TestWithParam<TestDatabases::Kind> {
+class ParcelUpdateValuesTest : public ::testing::TestWithParam<TestDatabases::Kind>,
+                               protected BareProgramState {
 protected:
     void SetUp() override
     {
         if (GetParam() == TestDatabases::Kind::Postgres)
             SKIP_WITHOUT_TEST_PG();
-        connection = databases.OpenConnection(GetParam());
+        connection = OpenProject(databases, GetParam());
         ASSERT_FALSE(connection.isEmpty());
-        state.prompter = &prompter;
-        state.sqlDialect = std::make_unique<SqlDialect>();
-        state.adoConnection = connection;
-        state.databaseType = GetParam() == TestDatabases::Kind::Postgres ? 5 : 1;
-        TableNames::SetDefaultNames(state);
         QStringList columns{"\"ID\" INTEGER PRIMARY KEY"};
         for (const Column &c : kColumns)
             columns << QString("\"%1\" %2").arg(c.name, c.sqlType);
@@ -151,8 +145,6 @@ protected:
 
     TestDatabases databases;
     QString connection;
-    ScriptedPrompter prompter;
-    ProgramState state;
 };
 
 TEST_P(ParcelUpdateValuesTest, ShownTextsBecomeTypedBoundAssignments)

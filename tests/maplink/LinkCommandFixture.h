@@ -5,11 +5,11 @@
 // and a window that hands out a grid copy built by the test.
 
 #include "QtPrinters.h"
+#include "BareProgramState.h"
 #include "ScriptedPrompter.h"
 
 #include "platform/linking/CondoLinkingModel.h"
 #include "platform/linking/LinkingModel.h"
-#include "platform/db/SqlDialect.h"
 #include "maplink/PointClassTypes.h"
 #include "base/grid/ParcelRows.h"
 #include "base/state/ProgramState.h"
@@ -55,14 +55,10 @@ struct GridRow {
     QVariant mapType = 7;
 };
 
-class LinkCommandFixture : public ::testing::Test {
+class LinkCommandFixture : public ::testing::Test, protected BareProgramState {
 protected:
     LinkCommandFixture()
     {
-        state.prompter = &prompter;
-        state.productTitle = "Marrowby Administrator";
-        state.productVersion = "4.2";
-        state.sqlDialect = std::make_unique<SqlDialect>();
         TableNames::SetDefaultNames(state);
         state.linkingModel = std::make_shared<LinkingModel>();
         state.linkingModel->setModel(3);
@@ -95,7 +91,5 @@ protected:
         window.selectedRows = ParcelRows(fields, selectedRows, order);
     }
 
-    ScriptedPrompter prompter;
-    ProgramState state;
     GridWindow window;
 };

@@ -6,6 +6,7 @@
 
 #include "ListenerHarness.h"
 #include "QtPrinters.h"
+#include "BareProgramState.h"
 #include "ScriptedPrompter.h"
 
 #include "platform/linking/LinkingModel.h"
@@ -76,13 +77,10 @@ struct RecordingWindow : NullMapLinkWindow {
     }
 };
 
-class MapLinkFixture : public ::testing::Test {
+class MapLinkFixture : public ::testing::Test, protected BareProgramState {
 protected:
     MapLinkFixture()
     {
-        state.prompter = &prompter;
-        state.productTitle = "Marrowby Administrator";
-        state.productVersion = "4.2";
         state.stateCode = "NM";
         state.county = "Lea";
         state.currentUserID = 7;
@@ -93,32 +91,17 @@ protected:
         project->setUserName("admin");
         project->setPassword("s3cret");
         state.currentProject = project;
-        state.sqlDialect = std::make_unique<SqlDialect>();
-        state.databaseType = DatabaseType::SQLite;
         state.linkingModel = std::make_unique<LinkingModel>();
         state.linkingModel->setModel(2);
-        TableNames::SetDefaultNames(state);
-        state.tblParcels = "Parcels";
         openDatabase();
+        state.tblParcels = "Parcels";
         link = std::make_unique<MapLink>(state, window);
-    }
-
-    ~MapLinkFixture() override
-    {
-        link.reset();
-        QSqlDatabase::database(state.adoConnection).close();
-        const QString name = state.adoConnection;
-        state.adoConnection.clear();
-        QSqlDatabase::removeDatabase(name);
     }
 
     void openDatabase()
     {
         static int serial = 0;
-        state.adoConnection = QString("maplink-test-%1").arg(++serial);
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", state.adoConnection);
-        db.setDatabaseName(":memory:");
-        db.open();
+        OpenMemoryDatabase(QString("maplink-test-%1").arg(++serial));
         exec("CREATE TABLE Parcels (ID INTEGER PRIMARY KEY, PIN TEXT, STATUS TEXT)");
         exec("CREATE TABLE Tasks (ID INTEGER PRIMARY KEY, Type INTEGER, Status TEXT, TimeOpen TEXT)");
         exec("CREATE TABLE Transactions (ID INTEGER PRIMARY KEY, TaskID INTEGER, MasterID INTEGER, "
@@ -164,8 +147,6 @@ protected:
         return ListenerHarness::WaitFor(until, 3000);
     }
 
-    ScriptedPrompter prompter;
-    ProgramState state;
     RecordingWindow window;
     ListenerHarness harness;
     std::unique_ptr<MapLink> link;

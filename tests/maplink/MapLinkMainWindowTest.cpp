@@ -2,7 +2,7 @@
 
 #include "ListenerHarness.h"
 #include "QtPrinters.h"
-#include "ScriptedPrompter.h"
+#include "BareProgramState.h"
 
 #include "platform/linking/LinkingModel.h"
 #include "maplink/MapLink.h"
@@ -20,10 +20,8 @@
 
 TEST(MapLinkMainWindow, ShowsTheConnectionInTheStatusBarToolsAndCaption)
 {
-    ScriptedPrompter prompter;
-    ProgramState state;
-    state.prompter = &prompter;
-    state.productTitle = "Marrowby Administrator";
+    BareProgramState bare;
+    ProgramState &state = bare.state;
     state.linkingModel = std::make_shared<LinkingModel>();
     state.linkingModel->setModel(4);
     ListenerHarness harness;

@@ -2,14 +2,13 @@
 // ODBC (SQLite3 and PostgreSQL Unicode drivers): the related-row test, the
 // related values of a grid's filling, counts, rows and the failures.
 #include "LinkedSample.h"
-#include "ScriptedPrompter.h"
+#include "BareProgramState.h"
 
 #include "base/state/ProgramState.h"
 #include "outside/LinkedViewConnection.h"
 #include "base/sql/ProjectSql.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/OdbcDriverManager.h"
-#include "platform/db/SqlDialect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,7 +19,8 @@
 
 namespace {
 
-class LinkedViewConnectionTest : public ::testing::TestWithParam<LinkedSample::Backend> {
+class LinkedViewConnectionTest : public ::testing::TestWithParam<LinkedSample::Backend>,
+                                 protected BareProgramState {
 protected:
     void SetUp() override
     {
@@ -28,8 +28,6 @@ protected:
         if (linked->Skipped())
             GTEST_SKIP() << "MARROWBY_TEST_PG is not set";
         ASSERT_TRUE(linked->IsValid()) << qPrintable(linked->Error());
-        state.prompter = &prompter;
-        state.sqlDialect = std::make_unique<SqlDialect>();
         connection = std::make_unique<LinkedViewConnection>(state);
     }
     LinkedViewConnection::Opened open(const QString &view = "APPRAISAL", const QString &field = "PIN")
@@ -38,8 +36,6 @@ protected:
     }
 
     std::unique_ptr<LinkedSample> linked;
-    ScriptedPrompter prompter;
-    ProgramState state;
     std::unique_ptr<LinkedViewConnection> connection;
 };
 

@@ -3,6 +3,7 @@
 // the page's commands.
 
 #include "FakeVendorComponent.h"
+#include "BareProgramState.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabases.h"
 
@@ -16,7 +17,6 @@
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/plugin/PlugInRangeXml.h"
-#include "platform/db/SqlDialect.h"
 #include "platform/ui/TabControl.h"
 
 #include <QFile>
@@ -53,15 +53,13 @@ public:
     QWidget *DialogParent() const override { return nullptr; }
 };
 
-class SwapPage : public ::testing::Test {
+class SwapPage : public ::testing::Test, protected BareProgramState {
 protected:
     void SetUp() override
     {
         g_messages.clear();
         prompter.clear();
         previousHandler = qInstallMessageHandler(keepMessage);
-        state.prompter = &prompter;
-        state.sqlDialect = std::make_unique<SqlDialect>();
         state.tblParcels = "PARCELS";
         state.parcelFields = std::make_shared<FieldDefinitions>();
         for (const char *name : {"LEGAL", "SUBNAME"}) {
@@ -110,8 +108,6 @@ protected:
 
     TestDatabases databases;
     std::shared_ptr<ProjectConnection> swapProject;
-    ScriptedPrompter prompter;
-    ProgramState state;
     FakeChrome chrome;
     QWidget window;
     TabControl *tabs = nullptr;

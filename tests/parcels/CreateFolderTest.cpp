@@ -5,6 +5,7 @@
 #include "CardFixture.h"
 #include "platform/pin/PinGlyph.h"
 #include "platform/pin/PinGlyphs.h"
+#include "BareProgramState.h"
 #include "ScriptedPrompter.h"
 #include "parcels/CreateFolderCommand.h"
 #include "parcels/frmNewFolder.h"
@@ -24,13 +25,10 @@ struct AddedNode {
     QString key, caption, image;
 };
 
-class CreateFolderTest : public ::testing::Test {
+class CreateFolderTest : public ::testing::Test, protected BareProgramState {
 protected:
     void SetUp() override
     {
-        state.prompter = &prompter;
-        state.productTitle = "Marrowby Administrator";
-        state.productVersion = "4.2";
         state.pinGlyphs = std::make_shared<PinGlyphs>();
         state.pinGlyphs->Add("Database", "Database")
             .DeSerialize("Township=99~-~Range=99A;joined~-~Section=99~Block=999", "~");
@@ -66,8 +64,6 @@ protected:
         });
     }
 
-    ScriptedPrompter prompter;
-    ProgramState state;
     QStringList existing;
     std::vector<AddedNode> added;
 };

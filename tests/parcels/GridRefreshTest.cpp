@@ -2,7 +2,7 @@
 // row by number, the selected parcels by id, each once; parcels that are gone
 // drop out; a re-read without rows refreshes the tree folder.
 
-#include "ScriptedPrompter.h"
+#include "BareProgramState.h"
 
 #include "platform/db/DatabaseError.h"
 #include "platform/system/ProgramError.h"
@@ -13,10 +13,8 @@
 
 namespace {
 
-class GridRefreshTest : public ::testing::Test {
+class GridRefreshTest : public ::testing::Test, protected BareProgramState {
 protected:
-    GridRefreshTest() { state.prompter = &prompter; }
-
     GridRefresh refresh()
     {
         GridRefresh::View v;
@@ -50,8 +48,6 @@ protected:
         return GridRefresh(state, v);
     }
 
-    ScriptedPrompter prompter;
-    ProgramState state;
     QList<long> rows, rowsAfter;
     QList<int> selection;
     int current = 0, first = 0;

@@ -3,6 +3,7 @@
 // leaves nothing behind, and the multiple increment stops at its first
 // failure.
 
+#include "BareProgramState.h"
 #include "NullServices.h"
 #include "SampleStateTest.h"
 
@@ -258,11 +259,9 @@ TEST_P(ParcelIncrementSample, InsertNamesEveryColumnOnceAndNeverTheId)
 
 TEST(frmCustomIncrementTest, AsksForACountUntilOneIsEntered)
 {
-    ScriptedPrompter prompter;
-    ProgramState state;
-    state.prompter = &prompter;
-    state.productTitle = "Marrowby Administrator";
-    frmCustomIncrement dialog(state);
+    BareProgramState bare;
+    ScriptedPrompter &prompter = bare.prompter;
+    frmCustomIncrement dialog(bare.state);
     EXPECT_EQ(dialog.windowTitle(), "Increment Amount");
 
     prompter.planDialog([&](QDialog *) {

@@ -3,7 +3,7 @@
 // in the status bar; the shown page refreshed; the web page enabled.
 
 #include "NullServices.h"
-#include "ScriptedPrompter.h"
+#include "BareProgramState.h"
 
 #include "platform/linking/LinkingModel.h"
 #include "platform/system/ProgramError.h"
@@ -102,11 +102,10 @@ const ToolCase kCases[] = {
      {"btnRetire", "btnUnRetire", "btnDelete", "btnLink", "btnSnakeLink", "btnLocateHistory", "btnSelect"}},
 };
 
-class SelectionHubTest : public ::testing::Test {
+class SelectionHubTest : public ::testing::Test, protected BareProgramState {
 protected:
     SelectionHubTest() : bar(&window), chrome(window, bar, status)
     {
-        state.prompter = &prompter;
         state.linkingModel = std::make_shared<LinkingModel>();
         tabs.AddPage(new QWidget, "MaintenanceGridTab", "&Maintenance");
         tabs.AddPage(new QWidget, "LaunchUrlTab", "&Launch URL");
@@ -132,8 +131,6 @@ protected:
         return names;
     }
 
-    ScriptedPrompter prompter;
-    ProgramState state;
     QMainWindow window;
     MainBar bar;
     MainStatusBar status;
@@ -212,8 +209,6 @@ TEST_F(SelectionHubTest, AnEmptySelectionShowsZeroAndLeavesTheWebPageAsItWas)
 
 TEST_F(SelectionHubTest, AnErrorIsReportedShortAndThePointerAndStatusArePutBack)
 {
-    state.productTitle = "Marrowby Administrator";
-    state.productVersion = "4.2";
     SelectionHub::Hooks hooks;
     hooks.selectedRows = [] { return QList<Row>{activeUnlinked}; };
     chrome.SetActivateMainTab([](int) { throw ProgramError(91, "Object variable not set"); });

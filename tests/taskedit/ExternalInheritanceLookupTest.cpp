@@ -1,11 +1,11 @@
 // Looking outside inheritance sources up: a second SQLite file reached
 // through a data-link file, and the same through an ODBC data source.
 
+#include "BareProgramState.h"
 #include "ScriptedPrompter.h"
 #include "DataLinkFile.h"
 #include "TestDatabases.h"
 #include "base/state/ProgramState.h"
-#include "platform/db/SqlDialect.h"
 #include "taskedit/parcels/ExternalInheritanceLookup.h"
 
 #include <QSqlDatabase>
@@ -20,15 +20,10 @@ using Map = clsExtInheritance::FieldMap;
 
 enum class Reach { DataLinkFile, DataSourceName };
 
-class ExternalInheritanceLookupTest : public ::testing::TestWithParam<Reach> {
+class ExternalInheritanceLookupTest : public ::testing::TestWithParam<Reach>, protected BareProgramState {
 protected:
     void SetUp() override
     {
-        state.prompter = &prompter;
-        state.productTitle = "Marrowby Administrator";
-        state.productVersion = "4.2";
-        state.sqlDialect = std::make_unique<SqlDialect>();
-
         const bool odbc = GetParam() == Reach::DataSourceName;
         auto project = odbc ? dbs.OdbcSqliteProject() : dbs.SqliteProject();
         const QString name = project->Connection();
@@ -70,8 +65,6 @@ protected:
     QStringList errors() const { return prompter.textsOf(ScriptedPrompter::Kind::ErrorReport); }
 
     TestDatabases dbs;
-    ScriptedPrompter prompter;
-    ProgramState state;
     clsExtInheritance source;
 };
 

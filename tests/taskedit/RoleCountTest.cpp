@@ -1,6 +1,7 @@
 // The role-count check: every message of a count outside a task type's
 // limits, with its exact text, and the counts that fit.
 
+#include "BareProgramState.h"
 #include "ScriptedPrompter.h"
 
 #include "base/state/ProgramState.h"
@@ -16,14 +17,8 @@ struct Case {
     const char *message; // empty: the count fits
 };
 
-class RoleCount : public ::testing::Test {
+class RoleCount : public ::testing::Test, protected BareProgramState {
 protected:
-    void SetUp() override
-    {
-        state.prompter = &prompter;
-        state.productTitle = "Marrowby Administrator";
-    }
-
     bool check(const Case &c)
     {
         clsTaskType type;
@@ -34,9 +29,6 @@ protected:
         (c.role == 1 ? type.ChildrenMax : type.ParentsMax) = 7;
         return modUtilities::ValidRoleCount(state, type, c.role, c.count);
     }
-
-    ScriptedPrompter prompter;
-    ProgramState state;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // what the dialog gives back, when OK is open, the empty-path question, and
 // the folder the chooser opens in.
 
+#include "BareProgramState.h"
 #include "ScriptedPrompter.h"
 
 #include "base/state/ProgramState.h"
@@ -22,10 +23,8 @@
 
 namespace {
 
-class AddAttachmentDialog : public ::testing::Test {
+class AddAttachmentDialog : public ::testing::Test, protected BareProgramState {
 protected:
-    AddAttachmentDialog() { state.prompter = &prompter; }
-
     // Runs the dialog, handing it to drive before it would be shown.
     int show(bool isTask, QVariantMap &record, std::function<void(QDialog *)> drive)
     {
@@ -41,8 +40,6 @@ protected:
     template <typename T> static T *child(QDialog *d, const char *name) { return d->findChild<T *>(name); }
     static void click(QDialog *d, const char *name) { child<QPushButton>(d, name)->click(); }
 
-    ScriptedPrompter prompter;
-    ProgramState state;
     QList<TaskTypes::Entry> types{{"Deed", 4}, {"Survey plat", 7}};
     QString caption;
 };
@@ -164,12 +161,11 @@ TEST_F(AddAttachmentDialog, CancelLeavesTheRecordAsItWas)
     EXPECT_EQ(record, before);
 }
 
-TEST(SelectAttachment, OpensInTheAttachmentsFolderOnlyWhenItExists)
+class SelectAttachment : public ::testing::Test, protected BareProgramState {};
+
+TEST_F(SelectAttachment, OpensInTheAttachmentsFolderOnlyWhenItExists)
 {
     QTemporaryDir home;
-    ScriptedPrompter prompter;
-    ProgramState state;
-    state.prompter = &prompter;
     for (const QString &base : {home.path(), home.filePath("missing"), QString()}) {
         state.attachmentsBaseDir = base;
         modUtilities::SelectAttachment(state, nullptr);
@@ -178,11 +174,8 @@ TEST(SelectAttachment, OpensInTheAttachmentsFolderOnlyWhenItExists)
     EXPECT_EQ(prompter.shown().first().caption, "Select An Attachment");
 }
 
-TEST(SelectAttachment, AnswersTheChosenPathOrNothingOnCancel)
+TEST_F(SelectAttachment, AnswersTheChosenPathOrNothingOnCancel)
 {
-    ScriptedPrompter prompter;
-    ProgramState state;
-    state.prompter = &prompter;
     prompter.planFile("/srv/docs/a.pdf");
     EXPECT_EQ(modUtilities::SelectAttachment(state, nullptr), QDir::toNativeSeparators("/srv/docs/a.pdf"));
     EXPECT_EQ(modUtilities::SelectAttachment(state, nullptr), QString()) << "cancelled";

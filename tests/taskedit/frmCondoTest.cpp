@@ -2,9 +2,8 @@
 // it gives back after OK and Cancel.
 
 #include "QtPrinters.h"
-#include "ScriptedPrompter.h"
+#include "BareProgramState.h"
 
-#include "platform/db/SqlDialect.h"
 #include "taskedit/dialogs/frmCondo.h"
 #include "base/grid/ParcelRows.h"
 #include "base/state/ProgramState.h"
@@ -17,14 +16,9 @@
 
 namespace {
 
-class CondoDialog : public ::testing::Test {
+class CondoDialog : public ::testing::Test, protected BareProgramState {
 protected:
-    CondoDialog()
-    {
-        state.prompter = &prompter;
-        state.sqlDialect = std::make_unique<SqlDialect>();
-        TableNames::SetDefaultNames(state);
-    }
+    CondoDialog() { TableNames::SetDefaultNames(state); }
 
     // Rows of id, PIN, parcel type and SUBNAME.
     static ParcelRows rows(const QList<QVariantList> &values)
@@ -49,8 +43,6 @@ protected:
         });
     }
 
-    ScriptedPrompter prompter;
-    ProgramState state;
     QStringList entries;
     long parentId = 99;
     QString parentPin = "unchanged";

@@ -1,5 +1,6 @@
 // The plan dialog driven through its controls, as the task commit shows it.
 
+#include "BareProgramState.h"
 #include "ScriptedPrompter.h"
 #include "base/state/ProgramState.h"
 #include "taskedit/page/CreatePlanText.h"
@@ -24,14 +25,8 @@ QString sent(const frmCreatePlan &dialog)
     return MapLinkMessage::CreatePlan(dialog.Plan());
 }
 
-class frmCreatePlanTest : public ::testing::Test {
+class frmCreatePlanTest : public ::testing::Test, protected BareProgramState {
 protected:
-    void SetUp() override
-    {
-        state.prompter = &prompter;
-        state.productTitle = "Marrowby Administrator";
-    }
-
     // Shows a new dialog; fill types into it and presses a button (or none).
     int run(const std::function<void(QDialog *)> &fill, const char *button)
     {
@@ -53,8 +48,6 @@ protected:
         QTest::keyClicks(box, text);
     }
 
-    ScriptedPrompter prompter;
-    ProgramState state;
     std::unique_ptr<frmCreatePlan> dialog;
 };
 

@@ -1,11 +1,9 @@
 #include "QtPrinters.h"
+#include "BareProgramState.h"
 #include "ScriptedPrompter.h"
 
-#include "platform/db/DatabaseType.h"
-#include "platform/db/SqlDialect.h"
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
-#include "base/state/TableNames.h"
 #include "taskstore/TaskCompletion.h"
 
 #include <QSqlDatabase>
@@ -16,20 +14,11 @@
 
 namespace {
 
-class TaskCompletionTest : public ::testing::Test {
+class TaskCompletionTest : public ::testing::Test, protected BareProgramState {
 protected:
     TaskCompletionTest()
     {
-        state.prompter = &prompter;
-        state.productTitle = "Marrowby Administrator";
-        state.productVersion = "4.2";
-        state.sqlDialect = std::make_unique<SqlDialect>();
-        state.databaseType = DatabaseType::SQLite;
-        TableNames::SetDefaultNames(state);
-        state.adoConnection = "task-completion-test";
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", state.adoConnection);
-        db.setDatabaseName(":memory:");
-        db.open();
+        OpenMemoryDatabase("task-completion-test");
         exec("CREATE TABLE Tasks (ID INTEGER PRIMARY KEY, Status TEXT, TimeOpen TEXT)");
         exec("CREATE TABLE Transactions (ID INTEGER PRIMARY KEY, TaskID INTEGER, MasterID INTEGER, "
              "Role TEXT, TimeClose TEXT)");
@@ -38,12 +27,6 @@ protected:
             announced << QString("%1:%2").arg(id).arg(code);
         };
     }
-    ~TaskCompletionTest() override
-    {
-        QSqlDatabase::database(state.adoConnection).close();
-        QSqlDatabase::removeDatabase(state.adoConnection);
-    }
-
     void exec(const QString &sql)
     {
         QSqlQuery q(QSqlDatabase::database(state.adoConnection));
@@ -59,8 +42,6 @@ protected:
         return out.join(' ');
     }
 
-    ScriptedPrompter prompter;
-    ProgramState state;
     TaskCompletion completion{state};
     bool integration = true;
     QStringList announced;

@@ -1,8 +1,8 @@
+#include "BareProgramState.h"
 #include "ToDoFixture.h"
 
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
-#include "platform/db/SqlDialect.h"
 
 #include <QSqlDatabase>
 
@@ -15,18 +15,10 @@ namespace {
 using Kind = ScriptedPrompter::Kind;
 
 // A queue made from a setting alone, on a bare state.
-struct BareQueue {
-    ScriptedPrompter prompter;
-    ProgramState state;
+struct BareQueue : BareProgramState {
     clsToDoTasks queue;
     bool ok = false;
-    explicit BareQueue(const QString &setting)
-    {
-        state.prompter = &prompter;
-        state.productTitle = "Marrowby Administrator";
-        state.productVersion = "4.2";
-        ok = queue.Initialize(state, setting);
-    }
+    explicit BareQueue(const QString &setting) { ok = queue.Initialize(state, setting); }
 };
 
 const QString DisplayMap = "MR_STATUS:S:MR_TASKID:T:MR_TASKTYPE:Y:MR_PARENT:P:MR_USEROPEN:U:MR_TIMEOPEN:O";
@@ -228,11 +220,8 @@ TEST_P(ToDoQueue, TwoProgramsCheckingOutOneTaskAtOnceGiveItToOne)
                 ready.count_down();
                 return;
             }
-            ScriptedPrompter own;
-            ProgramState s;
-            s.prompter = &own;
-            s.productTitle = "Marrowby Administrator";
-            s.sqlDialect = std::make_unique<SqlDialect>();
+            BareProgramState own;
+            ProgramState &s = own.state;
             s.adoConnection = name;
             s.databaseType = state.databaseType;
             clsToDoTasks q;
@@ -240,7 +229,7 @@ TEST_P(ToDoQueue, TwoProgramsCheckingOutOneTaskAtOnceGiveItToOne)
             q.SetCurrentUser(QString("user%1").arg(n));
             ready.arrive_and_wait();
             got[n] = q.CheckOutTask("REQ-1002");
-            errors[n] = own.textsOf(Kind::ErrorReport).join("\n");
+            errors[n] = own.prompter.textsOf(Kind::ErrorReport).join("\n");
         }
         QSqlDatabase::removeDatabase(name);
     };
@@ -255,19 +244,14 @@ TEST_P(ToDoQueue, TwoProgramsCheckingOutOneTaskAtOnceGiveItToOne)
 }
 
 // A second program on its own connection to the same database: another clerk.
-struct OtherProgram {
+struct OtherProgram : BareProgramState {
     QString name;
-    ScriptedPrompter prompter;
-    ProgramState state;
     clsToDoTasks queue;
     OtherProgram(const QString &source, long databaseType, const QString &setting, const QString &user)
         : name("todo-other-program")
     {
         QSqlDatabase db = QSqlDatabase::cloneDatabase(source, name);
         EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-        state.prompter = &prompter;
-        state.productTitle = "Marrowby Administrator";
-        state.sqlDialect = std::make_unique<SqlDialect>();
         state.adoConnection = name;
         state.databaseType = databaseType;
         queue.Initialize(state, setting);
