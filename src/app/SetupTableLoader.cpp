@@ -172,9 +172,7 @@ void SetupTableLoader::resetConfiguration()
 
 QString SetupTableLoader::setupStatement() const
 {
-    const ProjectSql sql(m_state);
-    return sql.Convert("SELECT * FROM " + sql.Quoted(m_state.tblSetup) + " ORDER BY " +
-                       sql.Quoted(m_state.colSetupID));
+    return ProjectSql(m_state).Statement("SELECT * FROM {tblSetup} ORDER BY {colSetupID}");
 }
 
 QList<SetupTableLoader::Row> SetupTableLoader::readRows(const QString &sql)

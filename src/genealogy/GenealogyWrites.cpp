@@ -143,31 +143,29 @@ void GenealogyWrites::EditTaskMembers(qint64 taskId, const QString &selection, l
     guard.Commit();
 }
 
-void GenealogyWrites::deleteWhere(const QString &table, const QString &column, qint64 id)
+void GenealogyWrites::deleteRows(const QString &statementText, qint64 id)
 {
     const ProjectSql project(m_state);
-    project.Change(
-        project.Convert("DELETE FROM " + project.Quoted(table) + " WHERE " + project.Quoted(column) + " = ?"),
-        {id});
+    project.Change(project.Statement(statementText), {id});
 }
 
 void GenealogyWrites::RemoveMember(qint64 taskId, qint64 transId, qint64 masterId)
 {
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
     requireTask(taskId);
-    deleteWhere(m_state.tblTransactions, m_state.colTransactionsID, transId);
+    deleteRows("DELETE FROM {tblTransactions} WHERE {colTransactionsID} = ?", transId);
     const qint64 link = GenealogyQueries::GetLinkTransID(m_state, taskId, masterId);
     if (link != -1)
-        deleteWhere(m_state.tblTransactions, m_state.colTransactionsID, link);
+        deleteRows("DELETE FROM {tblTransactions} WHERE {colTransactionsID} = ?", link);
     guard.Commit();
 }
 
 void GenealogyWrites::DeleteTask(qint64 taskId)
 {
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
-    deleteWhere(m_state.tblTasks, m_state.colTasksID, taskId);
-    deleteWhere(m_state.tblTransactions, m_state.colTransactionsTaskID, taskId);
-    deleteWhere(m_state.tblAttachments, m_state.colAttachmentsTaskID, taskId);
+    deleteRows("DELETE FROM {tblTasks} WHERE {colTasksID} = ?", taskId);
+    deleteRows("DELETE FROM {tblTransactions} WHERE {colTransactionsTaskID} = ?", taskId);
+    deleteRows("DELETE FROM {tblAttachments} WHERE {colAttachmentsTaskID} = ?", taskId);
     guard.Commit();
 }
 
@@ -205,7 +203,7 @@ void GenealogyWrites::UpdateAttachment(qint64 attachmentId, const QVariantMap &r
 void GenealogyWrites::RemoveAttachment(qint64 attachmentId)
 {
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
-    deleteWhere(m_state.tblAttachments, m_state.colAttachmentsID, attachmentId);
+    deleteRows("DELETE FROM {tblAttachments} WHERE {colAttachmentsID} = ?", attachmentId);
     guard.Commit();
 }
 

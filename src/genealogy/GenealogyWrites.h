@@ -61,7 +61,8 @@ private:
     void requireTask(qint64 taskId);
     QVariant dateTimeValue(const QDateTime &when) const;
     QVariant attachmentDate(const QVariantMap &record) const;
-    void deleteWhere(const QString &table, const QString &column, qint64 id);
+    // Runs a one-value DELETE (placeholders for the configured names).
+    void deleteRows(const QString &statementText, qint64 id);
 
     ProgramState &m_state;
 };

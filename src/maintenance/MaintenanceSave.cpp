@@ -185,9 +185,8 @@ bool MaintenanceSave::write(qint64 parcelId, const QString &setList, const QVari
             conditionValues << comparableReadValue(*f->read);
         }
     }
-    const QString sql = m_sql.Convert("UPDATE " + m_sql.Quoted(m_state.tblParcels) + " SET " + setList +
-                                      ", " + m_sql.Quoted(m_state.colModDate) + "=? WHERE " +
-                                      m_sql.Quoted(m_state.colParcelID) + "=?" + condition);
+    const QString sql = m_sql.Convert(m_sql.Filled("UPDATE {tblParcels} SET ") + setList +
+                                      m_sql.Filled(", {colModDate}=? WHERE {colParcelID}=?") + condition);
     TransactionGuard transaction(m_state.adoConnection, m_state.databaseType);
     const int count = m_sql.Change(sql, QVariantList(values) << modSQL::ModDateValue(m_state)
                                                              << QVariant(parcelId) << conditionValues);
@@ -243,16 +242,13 @@ void MaintenanceSave::announce(qint64 parcelId, bool mapFieldWritten)
 bool MaintenanceSave::HasPendingTasks(qint64 masterId)
 {
     try {
-        const ProgramState &s = m_state;
-        const QString tasksId = m_sql.Quoted(s.tblTasks) + "." + m_sql.Quoted(s.colTasksID);
-        QSqlQuery count = m_sql.Select(
-            m_sql.Convert("SELECT COUNT(" + tasksId + ") FROM " + m_sql.Quoted(s.tblTasks) + " INNER JOIN " +
-                          m_sql.Quoted(s.tblTransactions) + " ON " + tasksId + " = " +
-                          m_sql.Quoted(s.tblTransactions) + "." + m_sql.Quoted(s.colTransactionsTaskID) +
-                          " WHERE " + m_sql.Quoted(s.tblTransactions) + "." +
-                          m_sql.Quoted(s.colTransactionsMasterID) + " = ? AND " + m_sql.Quoted(s.tblTasks) +
-                          "." + m_sql.Quoted(s.colTasksStatus) + "=?"),
-            {QVariant(masterId), QString(Code(TaskStatus::Open))});
+        QSqlQuery count =
+            m_sql.Select(m_sql.Statement("SELECT COUNT({tblTasks}.{colTasksID}) FROM {tblTasks}"
+                                         " INNER JOIN {tblTransactions} ON {tblTasks}.{colTasksID} = "
+                                         "{tblTransactions}.{colTransactionsTaskID}"
+                                         " WHERE {tblTransactions}.{colTransactionsMasterID} = ?"
+                                         " AND {tblTasks}.{colTasksStatus}=?"),
+                         {QVariant(masterId), QString(Code(TaskStatus::Open))});
         return count.next() && count.value(0).toLongLong() > 0;
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, "frmStart.HasPendingTasks",

@@ -11,9 +11,8 @@ ParcelRows ParcelRowReader::Read(ProgramState &state, qint64 parcelId)
     if (parcelId <= 0)
         return {};
     const ProjectSql sql(state);
-    QSqlQuery read = sql.Select(sql.Convert("SELECT * FROM " + sql.Quoted(state.tblParcels) + " WHERE " +
-                                            sql.Quoted(state.colParcelID) + "=?"),
-                                {QVariant(parcelId)});
+    QSqlQuery read =
+        sql.Select(sql.Statement("SELECT * FROM {tblParcels} WHERE {colParcelID}=?"), {QVariant(parcelId)});
     const ProjectSql::Rows row = ProjectSql::ReadRows(read, 1);
     if (row.values.isEmpty())
         return {};

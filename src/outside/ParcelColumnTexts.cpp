@@ -49,9 +49,7 @@ ParcelColumnTexts::ParcelColumnTexts(ProgramState &state, const QStringList &col
     : m_state(state), m_sql(state), m_columns(columns), m_acresColumn(acresColumn),
       m_acresQuery(m_sql.Database()), m_columnsQuery(m_sql.Database())
 {
-    const QString where = QStringLiteral(" FROM ") + m_sql.Quoted(state.tblParcels) +
-                          QStringLiteral(" WHERE ") + m_sql.Quoted(state.colParcelID) +
-                          QStringLiteral(" = ?");
+    const QString where = m_sql.Filled(QStringLiteral(" FROM {tblParcels} WHERE {colParcelID} = ?"));
     if (!m_acresColumn.isEmpty())
         m_acresSql = QStringLiteral("SELECT ") + m_sql.Quoted(m_acresColumn) + where;
     QStringList quoted;

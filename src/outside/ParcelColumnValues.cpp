@@ -11,14 +11,13 @@
 
 QString ParcelColumnValues::Statement(const QString &column, const QStringList &ids) const
 {
-    ProjectSql sql(m_state.Connection());
+    ProjectSql sql(m_state);
     QStringList names;
     for (const QString &name : column.split(QLatin1Char(',')))
         names << sql.Quoted(name);
-    return sql.Convert(QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
-                       sql.Quoted(m_state.tblParcels) + QStringLiteral(" WHERE ") +
-                       sql.Quoted(m_state.colParcelID) + QStringLiteral(" IN (") + ProjectSql::IdList(ids) +
-                       QStringLiteral(")"));
+    return sql.Convert(QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) +
+                       sql.Filled(QStringLiteral(" FROM {tblParcels} WHERE {colParcelID} IN (")) +
+                       ProjectSql::IdList(ids) + QStringLiteral(")"));
 }
 
 QStringList ParcelColumnValues::Read(const QString &statement, const QString &column,

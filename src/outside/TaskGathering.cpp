@@ -120,10 +120,10 @@ QString TaskGathering::TransactionRecord(qint64 id, qint64 parcelId, const QStri
            QLatin1Char('|') + timeClose;
 }
 
-bool TaskGathering::open(QSqlQuery &query, const QString &baseSql, const QVariantList &values)
+bool TaskGathering::open(QSqlQuery &query, const QString &statementText, const QVariantList &values)
 {
     query.setForwardOnly(true);
-    m_sql.Execute(query, m_sql.Convert(baseSql), values);
+    m_sql.Execute(query, m_sql.Statement(statementText), values);
     return query.next();
 }
 
@@ -151,7 +151,7 @@ void TaskGathering::Gather(long taskId, const QStringList &columns, const QStrin
     const QList<RawTransaction> rows = readTransactions(taskId);
     QSqlQuery transTypes(m_sql.Database());
     transTypes.setForwardOnly(true);
-    m_sql.Prepare(transTypes, m_sql.Convert(selectWhere(m_state.tblTransTypes, m_state.colTransTypesID)));
+    m_sql.Prepare(transTypes, m_sql.Statement("SELECT * FROM {tblTransTypes} WHERE {colTransTypesID} = ?"));
     ParcelColumnTexts parcels(m_state, columns, acresColumn);
     for (const RawTransaction &row : rows)
         addTransaction(row, transTypes, users, parcels, collections);
@@ -164,17 +164,11 @@ void TaskGathering::unknown(long number, const QString &what, const QString &val
                                    QStringLiteral("] in table[") + table + QLatin1Char(']') + more + kAbort);
 }
 
-QString TaskGathering::selectWhere(const QString &table, const QString &column) const
-{
-    return QStringLiteral("SELECT * FROM ") + m_sql.Quoted(table) + QStringLiteral(" WHERE ") +
-           m_sql.Quoted(column) + QStringLiteral(" = ?");
-}
-
 TaskGathering::StoredTask TaskGathering::readTask(long taskId)
 {
     const ProgramState &s = m_state;
     QSqlQuery task(m_sql.Database());
-    if (!open(task, selectWhere(s.tblTasks, s.colTasksID), {qlonglong(taskId)}))
+    if (!open(task, "SELECT * FROM {tblTasks} WHERE {colTasksID} = ?", {qlonglong(taskId)}))
         unknown(ErrorNumber::UnknownTask, QStringLiteral("TaskID"), QString::number(taskId), s.tblTasks);
     StoredTask t;
     t.type = number(field(task, s.colTasksType));
@@ -192,7 +186,7 @@ QString TaskGathering::readTypeName(qint64 type, int &maxAliasWidth)
     // Every alias counts for the width, the task's type or not.
     const ProgramState &s = m_state;
     QSqlQuery types(m_sql.Database());
-    if (!open(types, QStringLiteral("SELECT * FROM ") + m_sql.Quoted(s.tblTaskTypes), {}))
+    if (!open(types, "SELECT * FROM {tblTaskTypes}", {}))
         throw ProgramError(ErrorNumber::NoTaskTypeCodes, QStringLiteral("No TaskType Codes found in table[") +
                                                              s.tblTaskTypes + QLatin1Char(']') + kAbort);
     std::optional<QString> typeName;
@@ -213,10 +207,9 @@ QString TaskGathering::readTypeName(qint64 type, int &maxAliasWidth)
 TaskGathering::UserTexts::UserTexts(TaskGathering &gathering)
     : m_gathering(gathering), m_query(gathering.m_sql.Database())
 {
-    const ProgramState &s = gathering.m_state;
     m_query.setForwardOnly(true);
     gathering.m_sql.Prepare(m_query,
-                            gathering.m_sql.Convert(gathering.selectWhere(s.tblUsers, s.colUsersID)));
+                            gathering.m_sql.Statement("SELECT * FROM {tblUsers} WHERE {colUsersID} = ?"));
 }
 
 std::optional<QString> TaskGathering::UserTexts::Text(qint64 userId)
@@ -235,7 +228,8 @@ QList<TaskGathering::RawTransaction> TaskGathering::readTransactions(long taskId
 {
     const ProgramState &s = m_state;
     QSqlQuery transactions(m_sql.Database());
-    if (!open(transactions, selectWhere(s.tblTransactions, s.colTransactionsTaskID), {qlonglong(taskId)}))
+    if (!open(transactions, "SELECT * FROM {tblTransactions} WHERE {colTransactionsTaskID} = ?",
+              {qlonglong(taskId)}))
         unknown(ErrorNumber::UnknownTransactionTask, QStringLiteral("TaskID"), QString::number(taskId),
                 s.tblTransactions);
     QList<RawTransaction> rows;

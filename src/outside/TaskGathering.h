@@ -60,11 +60,9 @@ private:
         QSqlQuery m_query;
     };
 
-    // Runs a statement with the bound values; the query stands on its first
-    // row, false when there is none.
-    bool open(QSqlQuery &query, const QString &baseSql, const QVariantList &values);
-    // "SELECT * FROM table WHERE column = ?".
-    QString selectWhere(const QString &table, const QString &column) const;
+    // Runs a statement text (placeholders for the configured names) with the
+    // bound values; the query stands on its first row, false when there is none.
+    bool open(QSqlQuery &query, const QString &statementText, const QVariantList &values);
     StoredTask readTask(long taskId);
     // The type's name; raises maxAliasWidth to the longest alias.
     QString readTypeName(qint64 type, int &maxAliasWidth);

@@ -48,19 +48,16 @@ long CurrentUser::findOrAdd(ProgramState &state, const QString &userName, const 
     // The user name and domain come from outside the program: they reach the
     // statements as bound values, never inside the SQL text.
     const ProjectSql project(state);
-    const QString table = project.Quoted(state.tblUsers);
-    const QString id = project.Quoted(state.colUsersID);
-    const QString name = project.Quoted(state.colUsersUserName);
-    const QString machine = project.Quoted(state.colUsersMachine);
-
-    const QString select = project.Convert("SELECT " + id + " FROM " + table + " WHERE " + name + " = ?");
+    const QString select =
+        project.Statement("SELECT {colUsersID} FROM {tblUsers} WHERE {colUsersUserName} = ?");
     {
         QSqlQuery found = project.Select(select, {userName});
         if (found.next())
             return found.value(0).toLongLong();
     }
-    project.Change(project.Convert("INSERT INTO " + table + " (" + name + "," + machine + ") VALUES (?,?)"),
-                   {userName, domain});
+    project.Change(
+        project.Statement("INSERT INTO {tblUsers} ({colUsersUserName},{colUsersMachine}) VALUES (?,?)"),
+        {userName, domain});
     QSqlQuery added = project.Select(select, {userName});
     if (!added.next())
         throw DatabaseError(ErrorNumber::NoCurrentRecord,

@@ -66,9 +66,8 @@ bool CtDataChecks::ParcelExists(const QString &pin)
     try {
         const ProjectSql sql(m_state);
         // The PIN is a bound value: whatever it holds stays a value.
-        QSqlQuery count = sql.Select(sql.Convert("SELECT COUNT(*) FROM " + sql.Quoted(m_state.tblParcels) +
-                                                 " WHERE " + sql.Quoted(m_state.colPin) + " = ?"),
-                                     {pin});
+        QSqlQuery count =
+            sql.Select(sql.Statement("SELECT COUNT(*) FROM {tblParcels} WHERE {colPin} = ?"), {pin});
         return count.next() && NumberText::RoundToLong(NumberText::Val(count.value(0).toString())) > 0;
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "frmStart.ParcelExists");

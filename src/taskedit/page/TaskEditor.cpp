@@ -151,12 +151,10 @@ void TaskEditor::SetupSelectTaskCombo()
     m_selectTaskColumns = {{"Name", true}, {"ID", false}, {"TypeID", false}, {"Status", false}};
 }
 
-void TaskEditor::readSystemIds(const QString &table, const QString &idColumn, const QString &nameColumn,
-                               const QList<QPair<QString, long *>> &ids)
+void TaskEditor::readSystemIds(const QString &statementText, const QList<QPair<QString, long *>> &ids)
 {
     const ProjectSql project(m_state);
-    const QString sql = project.Convert("SELECT " + project.Quoted(idColumn) + "," +
-                                        project.Quoted(nameColumn) + " FROM " + project.Quoted(table));
+    const QString sql = project.Statement(statementText);
     QSqlQuery rows = project.Select(sql);
     ProjectSql::WhileReading(sql, [&] {
         while (rows.next()) {
@@ -187,8 +185,8 @@ void TaskEditor::BuildCreateTaskTab()
             {"LINK", &s.linkTransTypeID},     {"MODIFY", &s.modifyTransTypeID}};
         // Ids of a project opened before do not stay behind.
         static_cast<SystemTypeIds &>(s) = SystemTypeIds();
-        readSystemIds(s.tblTaskTypes, s.colTaskTypesID, s.colTaskTypesName, taskTypes);
-        readSystemIds(s.tblTransTypes, s.colTransTypesID, s.colTransTypesName, transTypes);
+        readSystemIds("SELECT {colTaskTypesID},{colTaskTypesName} FROM {tblTaskTypes}", taskTypes);
+        readSystemIds("SELECT {colTransTypesID},{colTransTypesName} FROM {tblTransTypes}", transTypes);
         m_dropDownHeight = 1200;
         const long transaction = s.ctGridCols.Transaction;
         if (transaction < 0 || transaction >= m_grid.Columns().size())

@@ -139,8 +139,9 @@ private:
     CtGrid::Page gridPage();
     CtGeoParcels::Page geoPage();
     void changed();
-    void readSystemIds(const QString &table, const QString &idColumn, const QString &nameColumn,
-                       const QList<QPair<QString, long *>> &ids);
+    // Sets each system type's id from the rows of "SELECT id,name FROM ..."
+    // (placeholders for the configured names) whose name is its own.
+    void readSystemIds(const QString &statementText, const QList<QPair<QString, long *>> &ids);
     void buildAddNewMenu();
 
     ProgramState &m_state;
