@@ -87,21 +87,17 @@ QString FolderStatements::ChildFolders(const QString &key) const
     if (childIndex < 1)
         return QString();
     const GlyphField &child = glyph.Fields().Item(childIndex);
-    const QString pin = m_sql.Quoted(m_state.colPin);
-    const QString table = m_sql.Quoted(m_state.tblParcels);
-    const QString segment = QLatin1String("SUBSTRING(") + pin + QLatin1String(", ") +
-                            number(child.DatabaseStart()) + QLatin1String(", ") +
-                            number(child.DatabaseLength()) + QLatin1Char(')');
-    QString sql = QLatin1String("SELECT DISTINCT ") + m_sql.Quoted(m_state.colStatus) + QLatin1String(", ") +
-                  m_sql.Quoted(m_state.colActive) + QLatin1String(", ") + segment + QLatin1String(" AS ") +
-                  m_sql.Quoted(child.Name()) + QLatin1String(", SUBSTRING(") + pin + QLatin1String(", 1, ") +
-                  number(child.EndPosition()) + QLatin1String(") AS ") + m_sql.Quoted(QStringLiteral("Key")) +
-                  QLatin1String(" FROM ") + table + QLatin1String(" WHERE DATALENGTH(") + pin +
-                  QLatin1String(") IN (") + number(glyph.Length()) + QLatin1Char(',') +
-                  number(2 * glyph.Length()) + QLatin1Char(')');
+    // The segment's name is the format's own, and the alias beside it is quoted alike.
+    const QString segment = m_sql.Filled("SUBSTRING({colPin}, ") + number(child.DatabaseStart()) +
+                            QLatin1String(", ") + number(child.DatabaseLength()) + QLatin1Char(')');
+    QString sql = m_sql.Filled("SELECT DISTINCT {colStatus}, {colActive}, ") + segment +
+                  QLatin1String(" AS ") + m_sql.Quoted(child.Name()) +
+                  m_sql.Filled(", SUBSTRING({colPin}, 1, ") + number(child.EndPosition()) +
+                  QLatin1String(") AS ") + m_sql.Quoted(QStringLiteral("Key")) +
+                  m_sql.Filled(" FROM {tblParcels} WHERE DATALENGTH({colPin}) IN (") +
+                  number(glyph.Length()) + QLatin1Char(',') + number(2 * glyph.Length()) + QLatin1Char(')');
     if (kind == CardFolderKey::Kind::Level)
-        sql += QLatin1String(" AND ") + pin + QLatin1String(" LIKE ") +
-               m_sql.LikePrefix(CardFolderKey::Prefix(key));
+        sql += m_sql.Filled(" AND {colPin} LIKE ") + m_sql.LikePrefix(CardFolderKey::Prefix(key));
     sql += QLatin1String(" ORDER BY ") + segment;
     return m_sql.Convert(sql);
 }
@@ -112,12 +108,12 @@ QString FolderStatements::textLiteral(const QString &text) const
 }
 
 // The complete-PIN test in the open database's own words.
-QString FolderStatements::seekComplete(const QString &pin) const
+QString FolderStatements::seekComplete() const
 {
     const int n = Glyph().Length();
     const QString length = m_state.databaseType == DatabaseType::PostgreSQL
-                               ? QLatin1String("OCTET_LENGTH(") + pin + QLatin1Char(')')
-                               : QLatin1String("LENGTH(CAST(") + pin + QLatin1String(" AS BLOB))");
+                               ? m_sql.Filled("OCTET_LENGTH({colPin})")
+                               : m_sql.Filled("LENGTH(CAST({colPin} AS BLOB))");
     return length + QLatin1String(" IN (") + number(n) + QLatin1Char(',') + number(2 * n) + QLatin1Char(')');
 }
 
@@ -150,10 +146,7 @@ QString FolderStatements::ChildFolderSeek(const QString &key) const
     const QString ge = postgres ? QStringLiteral(" ~>=~ ") : QStringLiteral(" >= ");
     const QString lt = postgres ? QStringLiteral(" ~<~ ") : QStringLiteral(" < ");
     const QString byPin = postgres ? QStringLiteral(" USING ~<~") : QString();
-    const QString pin = m_sql.Quoted(m_state.colPin);
-    const QString table = m_sql.Quoted(m_state.tblParcels);
-    const QString keyOf =
-        QLatin1String("SUBSTR(") + pin + QLatin1String(", 1, ") + number(end) + QLatin1Char(')');
+    const QString keyOf = m_sql.Filled("SUBSTR({colPin}, 1, ") + number(end) + QLatin1Char(')');
     // The folder's own prefix bounds every seek.
     QString upper;
     QString lower = QStringLiteral("''");
@@ -166,22 +159,21 @@ QString FolderStatements::ChildFolderSeek(const QString &key) const
             return QString();
         lower = textLiteral(prefix);
         upper =
-            QLatin1String(" AND ") + pin + lt + textLiteral(prefix.chopped(1) + QChar(last.unicode() + 1));
+            m_sql.Filled(" AND {colPin}") + lt + textLiteral(prefix.chopped(1) + QChar(last.unicode() + 1));
     }
     const auto firstFrom = [&](const QString &from) {
-        return QLatin1String("(SELECT ") + keyOf + QLatin1String(" FROM ") + table +
-               QLatin1String(" WHERE ") + pin + ge + from + upper + QLatin1String(" AND ") +
-               seekComplete(pin) + QLatin1String(" ORDER BY ") + pin + byPin + QLatin1String(" LIMIT 1)");
+        return QLatin1String("(SELECT ") + keyOf + m_sql.Filled(" FROM {tblParcels} WHERE {colPin}") + ge +
+               from + upper + QLatin1String(" AND ") + seekComplete() + m_sql.Filled(" ORDER BY {colPin}") +
+               byPin + QLatin1String(" LIMIT 1)");
     };
     const QString seekKey = QStringLiteral("\"Seek\".\"Key\"");
     // Whether the folder holds a parcel of a kind: the index on active, link
     // status and PIN finds one, or finds none, with a seek.
     const auto within = [&](const QString &condition) {
-        return QLatin1String("EXISTS (SELECT 1 FROM ") + table + QLatin1String(" WHERE ") +
-               m_sql.Quoted(m_state.colActive) + QLatin1String(" = ") + Literal(ParcelActive::Yes) +
-               QLatin1String(" AND ") + m_sql.Quoted(m_state.colStatus) + condition + QLatin1String(" AND ") +
-               pin + ge + seekKey + QLatin1String(" AND ") + pin + lt + seekSuccessor(seekKey) +
-               QLatin1String(" AND ") + seekComplete(pin) + QLatin1Char(')');
+        return m_sql.Filled("EXISTS (SELECT 1 FROM {tblParcels} WHERE {colActive} = ") +
+               Literal(ParcelActive::Yes) + m_sql.Filled(" AND {colStatus}") + condition +
+               m_sql.Filled(" AND {colPin}") + ge + seekKey + m_sql.Filled(" AND {colPin}") + lt +
+               seekSuccessor(seekKey) + QLatin1String(" AND ") + seekComplete() + QLatin1Char(')');
     };
     return QLatin1String("WITH RECURSIVE \"Seek\"(\"Key\") AS (SELECT ") + firstFrom(lower) +
            QLatin1String(" UNION ALL SELECT ") + firstFrom(seekSuccessor(seekKey)) +
@@ -195,16 +187,14 @@ QString FolderStatements::ChildFolderSeek(const QString &key) const
 
 QString FolderStatements::NoRows() const
 {
-    return m_sql.Convert(QLatin1String("SELECT * FROM ") + m_sql.Quoted(m_state.tblParcels) +
-                         QLatin1String(" WHERE ") + m_sql.Quoted(m_state.colParcelID) +
-                         QLatin1String(" = -1"));
+    return m_sql.Statement("SELECT * FROM {tblParcels} WHERE {colParcelID} = -1");
 }
 
 QString FolderStatements::completePin() const
 {
     const int n = Glyph().Length();
-    return QLatin1String("(DATALENGTH(") + m_sql.Quoted(m_state.colPin) + QLatin1String(") IN (") +
-           number(n) + QLatin1Char(',') + number(2 * n) + QLatin1String("))");
+    return m_sql.Filled("(DATALENGTH({colPin}) IN (") + number(n) + QLatin1Char(',') + number(2 * n) +
+           QLatin1String("))");
 }
 
 QString FolderStatements::MapSelectionList() const
@@ -227,17 +217,14 @@ QString FolderStatements::MapSelectionList() const
 
 QString FolderStatements::whereOf(const QString &key) const
 {
-    const QString pin = m_sql.Quoted(m_state.colPin);
     switch (CardFolderKey::KindOf(key)) {
     case CardFolderKey::Kind::Unknown:
-        return QLatin1String(" WHERE (") + pin + QLatin1String(" IS NULL) OR ") +
+        return m_sql.Filled(" WHERE ({colPin} IS NULL) OR ") +
                completePin().replace(QLatin1String(" IN "), QLatin1String(" NOT IN "));
     case CardFolderKey::Kind::MapSelection:
         if (m_mapSelection.byPin)
-            return QLatin1String(" WHERE ") + pin + QLatin1String(" IN ('") + MapSelectionList() +
-                   QLatin1String("')");
-        return QLatin1String(" WHERE ") + m_sql.Quoted(m_state.colParcelID) + QLatin1String(" IN (") +
-               MapSelectionList() + QLatin1Char(')');
+            return m_sql.Filled(" WHERE {colPin} IN ('") + MapSelectionList() + QLatin1String("')");
+        return m_sql.Filled(" WHERE {colParcelID} IN (") + MapSelectionList() + QLatin1Char(')');
     case CardFolderKey::Kind::Level:
         return QLatin1String(" WHERE ((") + prefixMatch(CardFolderKey::Prefix(key)) +
                QLatin1String(") AND ") + completePin() + QLatin1Char(')');
@@ -250,7 +237,7 @@ QString FolderStatements::whereOf(const QString &key) const
 // index where the database allows it (PinPrefixMatch).
 QString FolderStatements::prefixMatch(const QString &prefix) const
 {
-    return PinPrefixMatch(m_state).Condition(m_sql.Quoted(m_state.colPin), prefix);
+    return PinPrefixMatch(m_state).Condition(m_sql.Filled("{colPin}"), prefix);
 }
 
 QString FolderStatements::orderOf(const QString &key, const QString &sortField, int sortMode) const
@@ -260,7 +247,7 @@ QString FolderStatements::orderOf(const QString &key, const QString &sortField, 
     if (!blank && (sortMode == 0 || sortMode == 1))
         return QLatin1String(" ORDER BY ") + sortField +
                (sortMode == 0 ? QLatin1String(" ASC") : QLatin1String(" DESC"));
-    const QString byPin = QLatin1String(" ORDER BY ") + m_sql.Quoted(m_state.colPin) + QLatin1String(" ASC");
+    const QString byPin = m_sql.Filled(" ORDER BY {colPin} ASC");
     if (kind == CardFolderKey::Kind::MapSelection)
         return blank ? QString() : byPin;
     if (kind == CardFolderKey::Kind::Level)
@@ -277,18 +264,19 @@ QString FolderStatements::GridRows(const QString &key, const QString &sortField,
                            (kind == CardFolderKey::Kind::Level && IsDeepestLevel(key));
     if (!listsRows)
         return NoRows();
-    const QString table = m_sql.Quoted(m_state.tblParcels);
     if (!fields.isEmpty()) {
+        // The grid's own columns, chosen at run time.
         QStringList quoted;
         for (const QString &field : fields)
             quoted << m_sql.Quoted(field);
-        return m_sql.Convert(QLatin1String("SELECT ") + quoted.join(u',') + QLatin1String(" FROM ") + table +
-                             whereOf(key) + orderOf(key, sortField, sortMode));
+        return m_sql.Convert(QLatin1String("SELECT ") + quoted.join(u',') +
+                             m_sql.Filled(" FROM {tblParcels}") + whereOf(key) +
+                             orderOf(key, sortField, sortMode));
     }
     const QString segments = modUtilities::GlyphFieldList(
         &Glyph().Fields(), false, m_state.colPin, [this](const QString &n) { return m_sql.Quoted(n); });
-    return m_sql.Convert(QLatin1String("SELECT ") + segments + QLatin1Char(',') + table +
-                         QLatin1String(".* FROM ") + table + whereOf(key) +
+    return m_sql.Convert(QLatin1String("SELECT ") + segments +
+                         m_sql.Filled(",{tblParcels}.* FROM {tblParcels}") + whereOf(key) +
                          orderOf(key, sortField, sortMode));
 }
 
@@ -299,11 +287,8 @@ QString FolderStatements::Count(const QString &key) const
     // index.
     if (m_state.databaseType == DatabaseType::SQLite &&
         CardFolderKey::KindOf(key) == CardFolderKey::Kind::Root) {
-        const QString table = m_sql.Quoted(m_state.tblParcels);
-        return QLatin1String("SELECT (SELECT COUNT(*) FROM ") + table +
-               QLatin1String(") - (SELECT COUNT(*) FROM ") + table + QLatin1String(" WHERE ") +
-               m_sql.Quoted(m_state.colPin) + QLatin1String(" IS NULL)");
+        return m_sql.Filled("SELECT (SELECT COUNT(*) FROM {tblParcels})"
+                            " - (SELECT COUNT(*) FROM {tblParcels} WHERE {colPin} IS NULL)");
     }
-    return m_sql.Convert(QLatin1String("SELECT COUNT(") + m_sql.Quoted(m_state.colPin) +
-                         QLatin1String(") FROM ") + m_sql.Quoted(m_state.tblParcels) + whereOf(key));
+    return m_sql.Convert(m_sql.Filled("SELECT COUNT({colPin}) FROM {tblParcels}") + whereOf(key));
 }

@@ -74,7 +74,7 @@ public:
 
 private:
     QString completePin() const;
-    QString seekComplete(const QString &pin) const;
+    QString seekComplete() const;
     QString seekSuccessor(const QString &key) const;
     QString textLiteral(const QString &text) const;
     QString whereOf(const QString &key) const;

@@ -118,12 +118,11 @@ ParcelIncrement::InsertStatement ParcelIncrement::BuildInsertStatement(const QSt
                         {QString(), "N"}, {QString(), "N"},
                         {QString(), "Y"}, activeDateValue(),
                         {QString(), 3},   {QString(), qlonglong(m_state.newParcelEsriType)}};
-    QStringList columns;
+    QStringList columns{m_sql.Filled("{colPin},{colActive},{colResearch},{colCantLocate},{colDelivered},"
+                                     "{colActiveDate},{colParcelType},{colEsriParcelType}")};
     QSet<QString> named{m_state.colParcelID.toUpper()};
-    for (const QString &column : fixed) {
-        columns << m_sql.Quoted(column);
+    for (const QString &column : fixed)
         named.insert(column.toUpper());
-    }
     if (m_state.parcelFields) {
         for (const auto &field : *m_state.parcelFields) {
             if (field->SkipOnInsert() || (field->DefaultValue().isEmpty() && field->AllowsNull()))
@@ -133,6 +132,7 @@ ParcelIncrement::InsertStatement ParcelIncrement::BuildInsertStatement(const QSt
             if (named.contains(field->ColumnName().toUpper()))
                 continue;
             named.insert(field->ColumnName().toUpper());
+            // The project's own fields, read from its definitions.
             columns << m_sql.Quoted(field->ColumnName());
             values << defaultValue(*field);
         }
@@ -149,8 +149,8 @@ ParcelIncrement::InsertStatement ParcelIncrement::BuildInsertStatement(const QSt
             marks << value.literal;
         }
     }
-    statement.sql = m_sql.Convert("INSERT INTO " + m_sql.Quoted(m_state.tblParcels) + " (" +
-                                  columns.join(",") + ") VALUES (" + marks.join(",") + ")");
+    statement.sql = m_sql.Convert(m_sql.Filled("INSERT INTO {tblParcels} (") + columns.join(",") +
+                                  ") VALUES (" + marks.join(",") + ")");
     return statement;
 }
 

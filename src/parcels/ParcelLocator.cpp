@@ -88,10 +88,9 @@ std::optional<QList<ParcelLocator::Parcel>> ParcelLocator::query(const QStringLi
     if (segments.isEmpty())
         return std::nullopt;
     const ProjectSql project(m_state);
-    const QString table = project.Quoted(m_state.tblParcels);
-    const QString head = "SELECT " + segments + "," + table + ".* FROM " + table + " WHERE " +
-                         project.Quoted(byPin ? m_state.colPin : m_state.colParcelID) + " IN (";
-    const QString tail = ") ORDER BY " + project.Quoted(m_state.colPin) + " ASC";
+    const QString head = "SELECT " + segments + project.Filled(",{tblParcels}.* FROM {tblParcels} WHERE ") +
+                         project.Filled(byPin ? "{colPin}" : "{colParcelID}") + " IN (";
+    const QString tail = project.Filled(") ORDER BY {colPin} ASC");
     const qsizetype count = byPin ? pins.size() : ids.size();
     // A map selection of any size is read BatchSize values at a time; a
     // parcel named twice is taken once.

@@ -26,25 +26,22 @@ QString highestUsed(ProgramState &state, const PinGlyph &format, const GlyphFiel
                     const QString &prefix)
 {
     const ProjectSql project(state);
-    const QString pin = project.Quoted(state.colPin);
-    const QString group = "SUBSTRING(" + pin + ", " + QString::number(field.StartPosition()) + ", " +
-                          QString::number(field.Length()) + ")";
+    const QString group = project.Filled("SUBSTRING({colPin}, ") + QString::number(field.StartPosition()) +
+                          ", " + QString::number(field.Length()) + ")";
     const QString pattern = project.LikeStart(prefix);
-    QSqlQuery query = project.Select(
-        project.Convert("SELECT " + group + " AS " + project.Quoted("INCREMENTGROUP") + ", " + pin +
-                        " FROM " + project.Quoted(state.tblParcels) + " WHERE DATALENGTH(" + pin + ") IN (" +
-                        QString::number(format.Length()) + "," + QString::number(2 * format.Length()) +
-                        ") AND " + pin + " LIKE '" + pattern + "' ORDER BY " + group + " DESC"));
+    QSqlQuery query = project.Select(project.Convert(
+        "SELECT " + group +
+        project.Filled(" AS [INCREMENTGROUP], {colPin} FROM {tblParcels} WHERE DATALENGTH({colPin}) IN (") +
+        QString::number(format.Length()) + "," + QString::number(2 * format.Length()) +
+        project.Filled(") AND {colPin} LIKE '") + pattern + "' ORDER BY " + group + " DESC"));
     return query.next() ? state.sqlDialect->PinToText(query.value(0)) : QString();
 }
 
 bool pinExists(ProgramState &state, const QString &pin)
 {
     const ProjectSql project(state);
-    QSqlQuery query = project.Select(project.Convert("SELECT " + project.Quoted(state.colPin) + " FROM " +
-                                                     project.Quoted(state.tblParcels) + " WHERE " +
-                                                     project.Quoted(state.colPin) + "=?"),
-                                     {pin});
+    QSqlQuery query =
+        project.Select(project.Statement("SELECT {colPin} FROM {tblParcels} WHERE {colPin}=?"), {pin});
     return query.next();
 }
 

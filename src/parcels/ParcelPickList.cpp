@@ -45,11 +45,6 @@ const PinGlyph &ParcelPickList::glyph() const
     return m_state.pinGlyphs->Item(QStringLiteral("Database"));
 }
 
-QString ParcelPickList::parcelTable() const
-{
-    return m_sql.Quoted(m_state.tblParcels);
-}
-
 QStandardItem *ParcelPickList::addNode(QStandardItem *parent, const QString &key, const QString &text,
                                        const QString &image)
 {
@@ -144,18 +139,16 @@ void ParcelPickList::CreateAreaFolders()
         const QString b = QString::number(field.DatabaseStart());
         const QString l = QString::number(field.DatabaseLength());
         const QString e = QString::number(field.EndPosition());
-        const QString P = m_state.colPin;
         const QString n = QString::number(format.Length());
-        const QString sql =
-            QStringLiteral("SELECT DISTINCT ") + m_sql.Quoted(m_state.colStatus) + QStringLiteral(", ") +
-            m_sql.Quoted(m_state.colActive) + QStringLiteral(", SUBSTRING(") + m_sql.Quoted(P) +
-            QStringLiteral(", ") + b + QStringLiteral(",") + l + QStringLiteral(") AS ") + m_sql.Quoted(F) +
-            QStringLiteral(", SUBSTRING(") + m_sql.Quoted(P) + QStringLiteral(", 1,") + e +
-            QStringLiteral(") AS ") + m_sql.Quoted(QStringLiteral("Key")) + QStringLiteral(" FROM ") +
-            parcelTable() + QStringLiteral(" WHERE DATALENGTH(") + m_sql.Quoted(P) +
-            QStringLiteral(") IN (") + n + QStringLiteral(",") + QString::number(2 * format.Length()) +
-            QStringLiteral(") ORDER BY SUBSTRING(") + m_sql.Quoted(P) + QStringLiteral(",") + b +
-            QStringLiteral(", ") + l + QStringLiteral(")");
+        // The segment's name is the format's own, and the alias beside it is quoted alike.
+        const QString sql = m_sql.Filled("SELECT DISTINCT {colStatus}, {colActive}, SUBSTRING({colPin}, ") +
+                            b + QStringLiteral(",") + l + QStringLiteral(") AS ") + m_sql.Quoted(F) +
+                            m_sql.Filled(", SUBSTRING({colPin}, 1,") + e + QStringLiteral(") AS ") +
+                            m_sql.Quoted(QStringLiteral("Key")) +
+                            m_sql.Filled(" FROM {tblParcels} WHERE DATALENGTH({colPin}) IN (") + n +
+                            QStringLiteral(",") + QString::number(2 * format.Length()) +
+                            m_sql.Filled(") ORDER BY SUBSTRING({colPin},") + b + QStringLiteral(", ") + l +
+                            QStringLiteral(")");
         QStandardItem *root = m_model->item(0);
         const QString letter = m_state.initialGranularity.left(1);
         QSqlQuery query = m_sql.Select(m_sql.Convert(sql));
@@ -215,10 +208,9 @@ void ParcelPickList::loadParcels(QStandardItem *node, int level)
     const QString prefix = node->data(KeyRole).toString().mid(1);
     const QString P = m_state.colPin;
     const QString I = m_state.colParcelID;
-    const QString sql = QStringLiteral("SELECT DISTINCT ") + m_sql.Quoted(P) + QStringLiteral(", ") +
-                        m_sql.Quoted(I) + QStringLiteral(" FROM ") + parcelTable() +
-                        QStringLiteral(" WHERE ") + m_sql.Quoted(P) + QStringLiteral(" LIKE '") +
-                        m_sql.LikeStart(prefix) + QStringLiteral("' ORDER BY ") + m_sql.Quoted(P);
+    const QString sql =
+        m_sql.Filled("SELECT DISTINCT {colPin}, {colParcelID} FROM {tblParcels} WHERE {colPin} LIKE '") +
+        m_sql.LikeStart(prefix) + QStringLiteral("'") + m_sql.Filled(" ORDER BY {colPin}");
     QSqlQuery query = m_sql.Select(m_sql.Convert(sql));
     removeNode(node->child(0));
     while (query.next()) {
@@ -239,18 +231,16 @@ void ParcelPickList::loadFolders(QStandardItem *node, int childLevel)
     const QString b = QString::number(field.DatabaseStart());
     const QString l = QString::number(field.DatabaseLength());
     const QString e = QString::number(field.EndPosition());
-    const QString P = m_state.colPin;
     const int n = glyph().Length();
     const QString prefix = node->data(KeyRole).toString().mid(1);
     const QString sql =
-        QStringLiteral("SELECT DISTINCT SUBSTRING(") + m_sql.Quoted(P) + QStringLiteral(", 1, ") + e +
-        QStringLiteral(") AS ") + m_sql.Quoted(QStringLiteral("Key")) + QStringLiteral(", SUBSTRING(") +
-        m_sql.Quoted(P) + QStringLiteral(", ") + b + QStringLiteral(", ") + l + QStringLiteral(") AS ") +
-        m_sql.Quoted(F) + QStringLiteral(" FROM ") + parcelTable() + QStringLiteral(" WHERE DATALENGTH(") +
-        m_sql.Quoted(P) + QStringLiteral(") IN (") + QString::number(n) + QStringLiteral(",") +
-        QString::number(2 * n) + QStringLiteral(") AND ") + m_sql.Quoted(P) + QStringLiteral(" LIKE '") +
-        m_sql.LikeStart(prefix) + QStringLiteral("' ORDER BY SUBSTRING(") + m_sql.Quoted(P) +
-        QStringLiteral(", ") + b + QStringLiteral(", ") + l + QStringLiteral(")");
+        m_sql.Filled("SELECT DISTINCT SUBSTRING({colPin}, 1, ") + e + QStringLiteral(") AS ") +
+        m_sql.Quoted(QStringLiteral("Key")) + m_sql.Filled(", SUBSTRING({colPin}, ") + b +
+        QStringLiteral(", ") + l + QStringLiteral(") AS ") + m_sql.Quoted(F) +
+        m_sql.Filled(" FROM {tblParcels} WHERE DATALENGTH({colPin}) IN (") + QString::number(n) +
+        QStringLiteral(",") + QString::number(2 * n) + m_sql.Filled(") AND {colPin} LIKE '") +
+        m_sql.LikeStart(prefix) + QStringLiteral("'") + m_sql.Filled(" ORDER BY SUBSTRING({colPin}, ") + b +
+        QStringLiteral(", ") + l + QStringLiteral(")");
     QSqlQuery query = m_sql.Select(m_sql.Convert(sql));
     removeNode(node->child(0));
     const QChar letter = levelLetter(childLevel);
@@ -271,7 +261,6 @@ void ParcelPickList::OpenFolder(QStringList &ids, const QStringList *moreIds)
         const PinGlyph &format = glyph();
         const int first = format.FieldIndex(m_state.initialGranularity);
         const int deepest = format.FieldIndex(m_state.maxGranularity);
-        const QString I = m_state.colParcelID;
         const QString P = m_state.colPin;
         for (const QString &id : ids) {
             if (id.trimmed().isEmpty())
@@ -284,9 +273,8 @@ void ParcelPickList::OpenFolder(QStringList &ids, const QStringList *moreIds)
             bool found = false;
             {
                 QSqlQuery query = m_sql.Select(
-                    m_sql.Convert(QStringLiteral("SELECT ") + m_sql.Quoted(I) + QStringLiteral(",") +
-                                  m_sql.Quoted(P) + QStringLiteral(" FROM ") + parcelTable() +
-                                  QStringLiteral(" WHERE ") + m_sql.Quoted(I) + QStringLiteral(" = ?")),
+                    m_sql.Statement(
+                        "SELECT {colParcelID},{colPin} FROM {tblParcels} WHERE {colParcelID} = ?"),
                     {parcelId});
                 if (query.next()) {
                     found = true;

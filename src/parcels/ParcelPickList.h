@@ -83,7 +83,6 @@ signals:
 
 private:
     const PinGlyph &glyph() const;
-    QString parcelTable() const;
 
     QStandardItem *addNode(QStandardItem *parent, const QString &key, const QString &text,
                            const QString &image);

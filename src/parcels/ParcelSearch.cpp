@@ -106,14 +106,14 @@ ParcelSearch::Statement ParcelSearch::BuildStatement(const Request &request) con
         modUtilities::BuildGlyphFieldList(m_state, &m_state.pinGlyphs->Item("Database").Fields(), false);
     if (segments.isEmpty())
         return statement;
-    const QString table = m_sql.Quoted(m_state.tblParcels);
-    const QString pin = m_sql.Quoted(m_state.colPin);
     QString where = conditions.join(" OR ");
     if (!request.wholeCounty && !request.folderPrefix.isEmpty()) {
-        where = "((" + pin + " LIKE '" + m_sql.LikeStart(request.folderPrefix) + "') AND (" + where + "))";
+        where = m_sql.Filled("(({colPin} LIKE '") + m_sql.LikeStart(request.folderPrefix) + "') AND (" +
+                where + "))";
     }
-    statement.sql = m_sql.Convert("SELECT " + segments + "," + table + ".* FROM " + table + " WHERE " +
-                                  where + " ORDER BY " + pin + " ASC");
+    statement.sql =
+        m_sql.Convert("SELECT " + segments + m_sql.Filled(",{tblParcels}.* FROM {tblParcels} WHERE ") +
+                      where + m_sql.Filled(" ORDER BY {colPin} ASC"));
     return statement;
 }
 

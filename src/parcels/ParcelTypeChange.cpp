@@ -43,24 +43,17 @@ bool ParcelTypeChange::GetUnitParentByTrans(ProgramState &state, long unitId, lo
 {
     const SqlDialect &d = *state.sqlDialect;
     const ProjectSql sql(state);
-    const QString masterId = sql.Quoted(state.colTransactionsMasterID);
-    const QString pin = sql.Quoted(state.colTransactionsPIN);
-    const QString role = sql.Quoted(state.colTransactionsRole);
-    const QString taskId = sql.Quoted(state.colTransactionsTaskID);
-    const QString table = sql.Quoted(state.tblTransactions);
-    const QString tr = sql.Quoted(QStringLiteral("TR"));
-    const QString dtr = sql.Quoted(QStringLiteral("DTR"));
     try {
         QSqlQuery query =
             sql.FailingAs(ErrorNumber::NoSuchTable)
-                .Select(sql.Convert(QStringLiteral("SELECT ") + tr + u'.' + masterId + u',' + tr + u'.' +
-                                    pin + QStringLiteral(" FROM ") + table + QStringLiteral(" AS ") + tr +
-                                    QStringLiteral(" WHERE ") + tr + u'.' + role +
-                                    QStringLiteral(" = ? AND ") + tr + u'.' + taskId +
-                                    QStringLiteral(" IN (SELECT DISTINCT ") + dtr + u'.' + taskId +
-                                    QStringLiteral(" FROM ") + table + QStringLiteral(" AS ") + dtr +
-                                    QStringLiteral(" WHERE ") + dtr + u'.' + masterId +
-                                    QStringLiteral("=? AND ") + dtr + u'.' + role + QStringLiteral("=?)")),
+                .Select(sql.Statement("SELECT [TR].{colTransactionsMasterID},[TR].{colTransactionsPIN}"
+                                      " FROM {tblTransactions} AS [TR]"
+                                      " WHERE [TR].{colTransactionsRole} = ?"
+                                      " AND [TR].{colTransactionsTaskID} IN"
+                                      " (SELECT DISTINCT [DTR].{colTransactionsTaskID}"
+                                      " FROM {tblTransactions} AS [DTR]"
+                                      " WHERE [DTR].{colTransactionsMasterID}=?"
+                                      " AND [DTR].{colTransactionsRole}=?)"),
                         {QString(Code(TransactionRole::CondoHeader)), qlonglong(unitId),
                          QString(Code(TransactionRole::Child))});
         if (!query.next())
@@ -85,13 +78,8 @@ void ParcelTypeChange::ChangeParcelType(ProgramState &state, long newType, QList
 
         const ProjectSql sql(state);
         const QVariant modDate = modSQL::ModDateValue(state);
-        const QString update = QStringLiteral("UPDATE ") + sql.Quoted(state.tblParcels) +
-                               QStringLiteral(" SET ") + sql.Quoted(state.colParcelType) +
-                               QStringLiteral("=") + QString::number(newType) + QStringLiteral(",") +
-                               sql.Quoted(state.colParentID);
-        const QString parentPin = sql.Quoted(state.colParentPin);
-        const QString modDateSet = QStringLiteral(",") + sql.Quoted(state.colModDate) +
-                                   QStringLiteral("=? WHERE ") + sql.Quoted(state.colParcelID);
+        const QString update =
+            sql.Filled("UPDATE {tblParcels} SET {colParcelType}=") + QString::number(newType);
 
         // The parent's id and PIN and the date are bound; the units' ids are
         // whole numbers parsed here, so that an error names the unit.
@@ -103,17 +91,20 @@ void ParcelTypeChange::ChangeParcelType(ProgramState &state, long newType, QList
                 QString pin;
                 if (!GetUnitParentByTrans(state, static_cast<long>(id), parentId, pin))
                     continue;
-                statements << Statement{update + QStringLiteral("=?,") + parentPin + QStringLiteral("=?") +
-                                            modDateSet + QStringLiteral("=") + QString::number(id),
+                statements << Statement{update +
+                                            sql.Filled(",{colParentID}=?,{colParentPin}=?,{colModDate}=?"
+                                                       " WHERE {colParcelID}=") +
+                                            QString::number(id),
                                         {qlonglong(parentId), pin, modDate}};
             }
         } else {
             QList<qlonglong> ids;
             for (const SelectedRow &row : selection)
                 ids << wholeNumber(row.parcelId);
-            statements << Statement{update + QStringLiteral("=NULL,") + parentPin + QStringLiteral("=NULL") +
-                                        modDateSet + QStringLiteral(" IN (") + ProjectSql::IdList(ids) +
-                                        QStringLiteral(")"),
+            statements << Statement{update +
+                                        sql.Filled(",{colParentID}=NULL,{colParentPin}=NULL,{colModDate}=?"
+                                                   " WHERE {colParcelID} IN (") +
+                                        ProjectSql::IdList(ids) + QStringLiteral(")"),
                                     {modDate}};
         }
 

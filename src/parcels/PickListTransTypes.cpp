@@ -13,19 +13,15 @@ QList<PickListTransTypes::Choice> PickListTransTypes::Load(ProgramState &state, 
 {
     const SqlDialect &dialect = *state.sqlDialect;
     const ProjectSql project(state);
-    const QString ID = project.Quoted(state.colTransTypesID);
-    const QString Name = project.Quoted(state.colTransTypesName);
-    const QString TT = project.Quoted(state.tblTransTypes);
-    const QString select = QStringLiteral("SELECT ") + ID + QStringLiteral(",") + Name +
-                           QStringLiteral(" FROM ") + TT + QStringLiteral(" WHERE ") + ID;
+    const QString select = project.Filled(
+        "SELECT {colTransTypesID},{colTransTypesName} FROM {tblTransTypes} WHERE {colTransTypesID}");
     QString sql;
     if (mode == 2) {
         sql = select + QStringLiteral("=") + QString::number(state.addTransTypeID);
     } else {
         const QString q = project.Convert(
-            QStringLiteral("SELECT ") + project.Quoted(state.colTaskTypesPTransID) +
-            QStringLiteral(" FROM ") + project.Quoted(state.tblTaskTypes) + QStringLiteral(" WHERE ") +
-            project.Quoted(state.colTaskTypesID) + QStringLiteral("=") + QString::number(taskTypeId));
+            project.Filled("SELECT {colTaskTypesPTransID} FROM {tblTaskTypes} WHERE {colTaskTypesID}=") +
+            QString::number(taskTypeId));
         QString parentTrans;
         {
             QSqlQuery query = ProjectSql(state).FailingAs(ErrorNumber::NoSuchTable).Select(q);
@@ -34,9 +30,8 @@ QList<PickListTransTypes::Choice> PickListTransTypes::Load(ProgramState &state, 
         }
         if (parentTrans.isEmpty() || parentTrans == QLatin1String("-1"))
             sql = select + QStringLiteral("<>") + QString::number(state.addTransTypeID) +
-                  QStringLiteral(" AND ") + ID + QStringLiteral("<>") +
-                  QString::number(state.linkTransTypeID) + QStringLiteral(" AND ") + ID +
-                  QStringLiteral("<>") + QString::number(state.modifyTransTypeID);
+                  project.Filled(" AND {colTransTypesID}<>") + QString::number(state.linkTransTypeID) +
+                  project.Filled(" AND {colTransTypesID}<>") + QString::number(state.modifyTransTypeID);
         else
             sql = select + QStringLiteral("=(") + q + QStringLiteral(")");
     }
