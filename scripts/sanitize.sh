@@ -12,8 +12,10 @@ LAUNCHER=(); command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUN
 FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 # -O1 with line tables only: the sanitizers' reports keep their file and line,
 # and the build takes half the time of -O2 with full debug information.
+# scripts/test.sh configures again with MARROWBY_TEST_CXX_FLAGS.
+export MARROWBY_TEST_CXX_FLAGS="-O1 -g1 -DNDEBUG -pipe"
 cmake -S . -B "$BUILD_DIR" -G Ninja "${LAUNCHER[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$MARROWBY_TEST_CXX_FLAGS" \
   -DMARROWBY_BUILD_BENCH=OFF -DMARROWBY_TESTS_BY_SUITE=ON -DCMAKE_CXX_FLAGS="$FLAGS" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 

@@ -10,9 +10,10 @@ scripts/install-deps.sh
 # (MARROWBY_TESTS_BY_SUITE=OFF runs one process a case). The objects keep line
 # tables only (-g1): a backtrace still names file and line, and the build takes
 # a quarter of the disk full debug information does (0.55 GB against 2.3 GB).
-# -pipe keeps the compiler's temporary files out of /tmp.
+# -pipe keeps the compiler's temporary files out of /tmp. MARROWBY_TEST_CXX_FLAGS
+# replaces these (scripts/sanitize.sh sets its own).
 scripts/build.sh -DMARROWBY_WARNINGS_AS_ERRORS=ON -DMARROWBY_TESTS_BY_SUITE="${MARROWBY_TESTS_BY_SUITE:-ON}" \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=${MARROWBY_TEST_CXX_FLAGS:--O2 -g1 -DNDEBUG}" -DCMAKE_CXX_FLAGS=-pipe
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=${MARROWBY_TEST_CXX_FLAGS:--O2 -g1 -DNDEBUG -pipe}"
 
 RUNTIME=$(mktemp -d /tmp/marrowby-run-XXXXXX)
 PG_DIR=$(mktemp -d /tmp/marrowby-pg-XXXXXX)
