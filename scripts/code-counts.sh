@@ -21,5 +21,5 @@ count "files differing from .clang-format (all C++)" \
   "$(if command -v clang-format-14 >/dev/null; then all_files | while read -r f; do clang-format-14 --dry-run "$f" 2>&1 | grep -q warning && echo "$f"; done | wc -l; else echo 'n/a (no clang-format-14)'; fi)"
 count "files directly in src/base" "$(find src/base -maxdepth 1 -type f | wc -l)"
 count "files directly in src/taskedit" "$(find src/taskedit -maxdepth 1 -type f | wc -l)"
-count "map-link reply words classified in (places)" \
-  "$(git grep -lE 'IsReplyStatusWord|StatusSetBy|queueReply' -- 'src/' | wc -l)"
+count "files spelling map-link reply words (src/maplink/*.cpp)" \
+  "$(git grep -liE '"(noteditable|pinunlinked|selectedgeoparcels)"' -- 'src/maplink/*.cpp' | wc -l)"
