@@ -1,6 +1,5 @@
 #include "outside/ParcelColumnTexts.h"
 
-#include "base/grid/GridRowFilter.h"
 #include "base/state/ProgramState.h"
 #include "platform/db/AdoType.h"
 #include "platform/db/DatabaseError.h"
@@ -105,9 +104,7 @@ int ParcelColumnTexts::AdoTypeOf(const QSqlField &field, const ProgramState &sta
         if (const auto definition = state.parcelFields->ItemByName(field.name());
             definition && definition->AdoType())
             return definition->AdoType();
-    if (field.metaType().id() == QMetaType::QByteArray)
-        return AdoType::LongVarBinary;
-    return GridRowFilter::AdoTypeOfMetaType(field.metaType().id());
+    return AdoType::OfMetaType(field.metaType().id());
 }
 
 QString ParcelColumnTexts::Token(const QString &name, int adoType, const QVariant &value,

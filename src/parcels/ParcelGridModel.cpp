@@ -11,9 +11,9 @@
 #include "platform/pin/PinGlyphs.h"
 #include "platform/db/SqlDialect.h"
 #include "base/grid/GridFilterProxy.h"
-#include "base/grid/GridRowFilter.h"
 #include "base/state/ProgramState.h"
 #include "platform/db/BackgroundIds.h"
+#include "platform/db/AdoType.h"
 
 #include <QBrush>
 #include <QSet>
@@ -488,7 +488,7 @@ QVariant ParcelGridModel::headerData(int section, Qt::Orientation orientation, i
     if (role == GridFilterProxy::DataFieldRole)
         return field >= 0 ? m_columns[section].dataField : QString(QLatin1String(""));
     if (role == GridFilterProxy::AdoTypeRole && field >= 0)
-        return GridRowFilter::AdoTypeOfMetaType(m_record.field(field).metaType().id());
+        return AdoType::OfMetaType(m_record.field(field).metaType().id());
     if (role == Qt::DecorationRole && m_headingPictures.contains(section))
         return ImageList::Icon(m_headingPictures.value(section));
     return QVariant();

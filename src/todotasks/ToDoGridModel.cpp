@@ -1,8 +1,8 @@
 #include "todotasks/ToDoGridModel.h"
 
 #include "base/grid/GridFilterProxy.h"
-#include "base/grid/GridRowFilter.h"
 #include "platform/ui/ImageList.h"
+#include "platform/db/AdoType.h"
 
 #include <QFont>
 
@@ -202,7 +202,7 @@ QVariant ToDoGridModel::headerData(int section, Qt::Orientation orientation, int
     if (role == GridFilterProxy::AdoTypeRole) {
         for (int r = 0; r < m_rowCount; ++r)
             if (const QVariant value = Value(r, section); !value.isNull())
-                return GridRowFilter::AdoTypeOfMetaType(value.metaType().id());
+                return AdoType::OfMetaType(value.metaType().id());
         return {};
     }
     return QAbstractTableModel::headerData(section, orientation, role);

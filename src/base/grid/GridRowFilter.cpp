@@ -59,42 +59,6 @@ GridRowFilter::Kind GridRowFilter::KindOfAdoType(int adoType)
     }
 }
 
-int GridRowFilter::AdoTypeOfMetaType(int metaTypeId)
-{
-    switch (metaTypeId) {
-    case QMetaType::Short:
-        return AdoType::SmallInt;
-    case QMetaType::Int:
-    case QMetaType::Long:
-        return AdoType::Integer;
-    case QMetaType::LongLong:
-        return AdoType::BigInt;
-    case QMetaType::Float:
-        return AdoType::Single;
-    case QMetaType::Double:
-        return AdoType::Double;
-    case QMetaType::QDate:
-        return AdoType::DBDate;
-    case QMetaType::QTime:
-        return AdoType::DBTime;
-    case QMetaType::QDateTime:
-        return AdoType::DBTimeStamp;
-    case QMetaType::Bool:
-        return AdoType::Boolean;
-    case QMetaType::UShort:
-        return AdoType::UnsignedSmallInt;
-    case QMetaType::UInt:
-    case QMetaType::ULong:
-        return AdoType::UnsignedInt;
-    case QMetaType::ULongLong:
-        return AdoType::UnsignedBigInt;
-    case QMetaType::QByteArray:
-        return AdoType::LongVarBinary;
-    default:
-        return AdoType::VarWChar;
-    }
-}
-
 QDateTime GridRowFilter::ParseDate(const QString &text)
 {
     const QString t = text.trimmed();

@@ -26,8 +26,6 @@ public:
 
     // The clause kind of a field of that ADO data type.
     static Kind KindOfAdoType(int adoType);
-    // The ADO data type of a field whose values have that meta type.
-    static int AdoTypeOfMetaType(int metaTypeId);
     // A date or date and time in the user's locale, ISO form or US form;
     // invalid when the text is none.
     static QDateTime ParseDate(const QString &text);

@@ -23,7 +23,7 @@ void findField(const QAbstractItemModel &model, const QString &dataField, int &c
         const QSqlRecord record = sql->record();
         column = record.indexOf(dataField);
         if (column >= 0) {
-            adoType = GridRowFilter::AdoTypeOfMetaType(record.field(column).metaType().id());
+            adoType = AdoType::OfMetaType(record.field(column).metaType().id());
             return;
         }
     } else {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMetaType>
+
 // The ADO data type numbers that the schema rows report in DATA_TYPE and
 // that the field model keeps as FieldDefinition::AdoType.
 namespace AdoType {
@@ -53,6 +55,46 @@ constexpr bool IsNumeric(int type)
         return true;
     default:
         return false;
+    }
+}
+
+// The type of a field whose values come as that Qt meta type; text for any
+// other.
+constexpr int OfMetaType(int metaTypeId)
+{
+    switch (metaTypeId) {
+    case QMetaType::Short:
+        return SmallInt;
+    case QMetaType::UShort:
+        return UnsignedSmallInt;
+    case QMetaType::Int:
+    case QMetaType::Long:
+        return Integer;
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+        return UnsignedInt;
+    case QMetaType::LongLong:
+        return BigInt;
+    case QMetaType::ULongLong:
+        return UnsignedBigInt;
+    case QMetaType::Float:
+        return Single;
+    case QMetaType::Double:
+        return Double;
+    case QMetaType::Bool:
+        return Boolean;
+    case QMetaType::QDate:
+        return DBDate;
+    case QMetaType::QTime:
+        return DBTime;
+    case QMetaType::QDateTime:
+        return DBTimeStamp;
+    case QMetaType::QByteArray:
+        return LongVarBinary;
+    case QMetaType::QUuid:
+        return Guid;
+    default:
+        return VarWChar;
     }
 }
 } // namespace AdoType

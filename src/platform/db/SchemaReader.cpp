@@ -156,40 +156,6 @@ int odbcAdoType(int sqlType)
     }
 }
 
-int metaTypeAdoType(int metaType)
-{
-    switch (metaType) {
-    case QMetaType::Int:
-        return AdoType::Integer;
-    case QMetaType::UInt:
-        return AdoType::UnsignedInt;
-    case QMetaType::LongLong:
-        return AdoType::BigInt;
-    case QMetaType::ULongLong:
-        return AdoType::UnsignedBigInt;
-    case QMetaType::Short:
-        return AdoType::SmallInt;
-    case QMetaType::Double:
-        return AdoType::Double;
-    case QMetaType::Float:
-        return AdoType::Single;
-    case QMetaType::Bool:
-        return AdoType::Boolean;
-    case QMetaType::QDate:
-        return AdoType::DBDate;
-    case QMetaType::QTime:
-        return AdoType::DBTime;
-    case QMetaType::QDateTime:
-        return AdoType::DBTimeStamp;
-    case QMetaType::QByteArray:
-        return AdoType::LongVarBinary;
-    case QMetaType::QUuid:
-        return AdoType::Guid;
-    default:
-        return AdoType::VarWChar;
-    }
-}
-
 // PostgreSQL's catalogue read directly: the rows and values of its
 // information_schema views (tables, columns) without the views' joins for
 // what is not asked, which cost a new connection 20-30 ms of catalogue reads
@@ -373,7 +339,7 @@ std::shared_ptr<SchemaRecordset> SchemaReader::DriverColumns(const QString &owne
     const bool odbc = db.driverName() == QLatin1String("QODBC");
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField f = record.field(i);
-        const int adoType = odbc ? odbcAdoType(f.typeID()) : metaTypeAdoType(f.metaType().id());
+        const int adoType = odbc ? odbcAdoType(f.typeID()) : AdoType::OfMetaType(f.metaType().id());
         const bool numeric = adoType == AdoType::Numeric || adoType == AdoType::Decimal;
         const bool text =
             adoType >= AdoType::Char && adoType != AdoType::Numeric && adoType < AdoType::VarBinary;
