@@ -40,7 +40,6 @@ protected:
     // Changes to the sample before the window opens.
     virtual void prepare() {}
 
-    QString table(const QString &name) const { return '"' + sample->Table(name).replace(".", "\".\"") + '"'; }
     void exec(const QString &sql) const
     {
         QSqlQuery q(sample->Database());
@@ -49,9 +48,9 @@ protected:
     QStringList rows(const QString &sql) const { return SqlRows(sample->Database(), sql); }
     QStringList dump() const
     {
-        return rows("SELECT * FROM " + table("Tasks") + " ORDER BY \"ID\"") +
-               rows("SELECT * FROM " + table("Transactions") + " ORDER BY \"ID\"") +
-               rows("SELECT * FROM " + table("Attachments") + " ORDER BY \"ID\"");
+        return rows("SELECT * FROM " + quotedTable("Tasks") + " ORDER BY \"ID\"") +
+               rows("SELECT * FROM " + quotedTable("Transactions") + " ORDER BY \"ID\"") +
+               rows("SELECT * FROM " + quotedTable("Attachments") + " ORDER BY \"ID\"");
     }
 
     // Selects the parcel in its block (folder keys from the township down)
@@ -245,9 +244,9 @@ TEST_P(GenealogyFlow, CombinationsPivotsAndASurvivingParcelThatListsItself)
 TEST_P(GenealogyFlow, ACycleInBadDataStopsAtTheRepeat)
 {
     // A task that makes the grandchild a parent of the first parcel.
-    exec("INSERT INTO " + table("Tasks") + " (\"Type\", \"Status\") VALUES (7, 'C')");
-    const QString task = rows("SELECT MAX(\"ID\") FROM " + table("Tasks")).first();
-    exec("INSERT INTO " + table("Transactions") +
+    exec("INSERT INTO " + quotedTable("Tasks") + " (\"Type\", \"Status\") VALUES (7, 'C')");
+    const QString task = rows("SELECT MAX(\"ID\") FROM " + quotedTable("Tasks")).first();
+    exec("INSERT INTO " + quotedTable("Transactions") +
          " (\"TaskID\", \"MasterID\", \"TypeID\", \"Role\") VALUES (" + task + "," + id("0104001016000") +
          ",3,'P'), (" + task + "," + id("0104001003000") + ",1,'C')");
     showParcel("0104001003000");
@@ -293,9 +292,9 @@ TEST_P(GenealogyFlow, TheHistoryColumnShowsASecondClerksTaskAtTheNextFolderClick
     ASSERT_FALSE(without.isEmpty());
 
     // A second clerk records a task for it meanwhile.
-    exec("INSERT INTO " + table("Tasks") + " (\"Type\", \"Status\") VALUES (7, 'C')");
-    const QString task = rows("SELECT MAX(\"ID\") FROM " + table("Tasks")).first();
-    exec("INSERT INTO " + table("Transactions") +
+    exec("INSERT INTO " + quotedTable("Tasks") + " (\"Type\", \"Status\") VALUES (7, 'C')");
+    const QString task = rows("SELECT MAX(\"ID\") FROM " + quotedTable("Tasks")).first();
+    exec("INSERT INTO " + quotedTable("Transactions") +
          " (\"TaskID\", \"MasterID\", \"TypeID\", \"Role\") VALUES (" + task + "," + id(without) + ",3,'P')");
     clickFolder("C0104002");
     ASSERT_FALSE(HasFatalFailure());
@@ -321,7 +320,7 @@ TEST_P(GenealogyFlow, DeleteTaskRemovesItsRowsTogetherOrNone)
         exec("CREATE FUNCTION " + schema +
              ".refuse() RETURNS trigger LANGUAGE plpgsql AS "
              "$$BEGIN RAISE EXCEPTION 'refused'; END$$");
-        exec("CREATE TRIGGER refuse BEFORE DELETE ON " + table("Attachments") +
+        exec("CREATE TRIGGER refuse BEFORE DELETE ON " + quotedTable("Attachments") +
              " FOR EACH STATEMENT EXECUTE PROCEDURE " + schema + ".refuse()");
     } else {
         exec("CREATE TRIGGER refuse BEFORE DELETE ON \"Attachments\" BEGIN SELECT RAISE(ABORT, 'refused'); "
@@ -341,13 +340,14 @@ TEST_P(GenealogyFlow, DeleteTaskRemovesItsRowsTogetherOrNone)
     EXPECT_TRUE(questions.last().startsWith("Are you sure you want to delete this task?"));
     EXPECT_TRUE(questions.last().contains("Task 1 (02/14/2023 : Split)")) << questions.last().toStdString();
 
-    exec(sample->Kind() == SampleBackend::PostgreSQL ? "DROP TRIGGER refuse ON " + table("Attachments")
+    exec(sample->Kind() == SampleBackend::PostgreSQL ? "DROP TRIGGER refuse ON " + quotedTable("Attachments")
                                                      : QString("DROP TRIGGER refuse"));
     prompter.planYesNo(true);
     click("cmdGnRemove");
-    EXPECT_TRUE(rows("SELECT \"ID\" FROM " + table("Transactions") + " WHERE \"TaskID\" = 1").isEmpty());
-    EXPECT_TRUE(rows("SELECT \"ID\" FROM " + table("Attachments") + " WHERE \"TaskID\" = 1").isEmpty());
-    EXPECT_TRUE(rows("SELECT \"ID\" FROM " + table("Tasks") + " WHERE \"ID\" = 1").isEmpty());
+    EXPECT_TRUE(
+        rows("SELECT \"ID\" FROM " + quotedTable("Transactions") + " WHERE \"TaskID\" = 1").isEmpty());
+    EXPECT_TRUE(rows("SELECT \"ID\" FROM " + quotedTable("Attachments") + " WHERE \"TaskID\" = 1").isEmpty());
+    EXPECT_TRUE(rows("SELECT \"ID\" FROM " + quotedTable("Tasks") + " WHERE \"ID\" = 1").isEmpty());
     EXPECT_EQ(label("lblGnRelDate"), "Task Count: 1");
     EXPECT_EQ(childByTag(tasks, "TK#1"), nullptr);
     EXPECT_NE(childByTag(tasks, "TK#13"), nullptr);
@@ -368,9 +368,10 @@ TEST_P(GenealogyFlow, TheSummarysDateAndUserAreSavedAndARefusalIsReported)
     user->setCurrentIndex(user->findText("tnguyen"));
     EXPECT_TRUE(save->isEnabled());
     click("cmdGnSaveTask");
-    EXPECT_EQ(rows("SELECT \"UserOpen\", \"Status\", \"Type\" FROM " + table("Tasks") + " WHERE \"ID\" = 13"),
-              QStringList{"3|C|7"});
-    EXPECT_TRUE(rows("SELECT \"TimeOpen\" FROM " + table("Tasks") + " WHERE \"ID\" = 13")
+    EXPECT_EQ(
+        rows("SELECT \"UserOpen\", \"Status\", \"Type\" FROM " + quotedTable("Tasks") + " WHERE \"ID\" = 13"),
+        QStringList{"3|C|7"});
+    EXPECT_TRUE(rows("SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\" = 13")
                     .first()
                     .startsWith("2024-02-03"));
     EXPECT_EQ(task->text(0), "02/03/2024 : Split");
@@ -415,9 +416,9 @@ TEST_P(GenealogyFlow, ANewClerkCorrectsTheTimeOfTheirOwnTaskUnderTheirOwnName)
     // This start added the clerk to the users (the sample does not know
     // them); task 13 is theirs.
     const QString me = modGlobals::GetWindowsUserName();
-    ASSERT_EQ(rows("SELECT \"ID\" FROM " + table("Users") + " WHERE \"UserName\" = '" + me + "'"),
+    ASSERT_EQ(rows("SELECT \"ID\" FROM " + quotedTable("Users") + " WHERE \"UserName\" = '" + me + "'"),
               QStringList{QString::number(state.currentUserID)});
-    exec("UPDATE " + table("Tasks") + " SET \"UserOpen\" = " + QString::number(state.currentUserID) +
+    exec("UPDATE " + quotedTable("Tasks") + " SET \"UserOpen\" = " + QString::number(state.currentUserID) +
          " WHERE \"ID\" = 13");
     showParcel("0104001014000");
     QTreeWidgetItem *task = taskNode(13);
@@ -431,10 +432,11 @@ TEST_P(GenealogyFlow, ANewClerkCorrectsTheTimeOfTheirOwnTaskUnderTheirOwnName)
     click("cmdGnSaveTask");
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").toStdString();
-    EXPECT_EQ(rows("SELECT \"UserOpen\", \"Status\", \"Type\" FROM " + table("Tasks") + " WHERE \"ID\" = 13"),
-              QStringList{QString::number(state.currentUserID) + "|C|7"});
+    EXPECT_EQ(
+        rows("SELECT \"UserOpen\", \"Status\", \"Type\" FROM " + quotedTable("Tasks") + " WHERE \"ID\" = 13"),
+        QStringList{QString::number(state.currentUserID) + "|C|7"});
     const QString timeOpen =
-        rows("SELECT \"TimeOpen\" FROM " + table("Tasks") + " WHERE \"ID\" = 13").value(0);
+        rows("SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\" = 13").value(0);
     EXPECT_TRUE(timeOpen.startsWith("2024-01-22") && timeOpen.contains("15:45:00")) << timeOpen.toStdString();
     EXPECT_EQ(task->text(0), "01/22/2024 : Split");
     EXPECT_FALSE(save->isEnabled());
@@ -458,7 +460,7 @@ TEST_P(GenealogyFlow, AttachmentsAreAddedEditedAndRemovedOnTheirOwner)
     });
     click("cmdGnAdd");
     EXPECT_EQ(title, "Add Parcel Attachment");
-    EXPECT_EQ(rows("SELECT \"Name\", \"Image\", \"MasterID\", \"TaskID\" FROM " + table("Attachments") +
+    EXPECT_EQ(rows("SELECT \"Name\", \"Image\", \"MasterID\", \"TaskID\" FROM " + quotedTable("Attachments") +
                    " WHERE \"MasterID\" = " + id("0104001014000")),
               QStringList{"O'Brien survey|/srv/o'brien.pdf|" + id("0104001014000") + "|<Null>"});
     EXPECT_EQ(column("dgGnDocs", 0), QStringList{"O'Brien survey"});
@@ -473,17 +475,17 @@ TEST_P(GenealogyFlow, AttachmentsAreAddedEditedAndRemovedOnTheirOwner)
     click("cmdGnEdit");
     EXPECT_EQ(title, "Edit Parcel Attachment");
     EXPECT_EQ(column("dgGnDocs", 0), QStringList{"Survey, corrected"});
-    EXPECT_EQ(
-        rows("SELECT \"Name\" FROM " + table("Attachments") + " WHERE \"MasterID\" = " + id("0104001014000")),
-        QStringList{"Survey, corrected"});
+    EXPECT_EQ(rows("SELECT \"Name\" FROM " + quotedTable("Attachments") +
+                   " WHERE \"MasterID\" = " + id("0104001014000")),
+              QStringList{"Survey, corrected"});
     // Remove: No keeps it, Yes removes the row and leaves the buttons off.
     click("cmdGnRemove");
     EXPECT_EQ(column("dgGnDocs", 0).size(), 1);
     prompter.planYesNo(true);
     click("cmdGnRemove");
-    EXPECT_TRUE(
-        rows("SELECT \"ID\" FROM " + table("Attachments") + " WHERE \"MasterID\" = " + id("0104001014000"))
-            .isEmpty());
+    EXPECT_TRUE(rows("SELECT \"ID\" FROM " + quotedTable("Attachments") +
+                     " WHERE \"MasterID\" = " + id("0104001014000"))
+                    .isEmpty());
     EXPECT_EQ(label("lblGnRelDate"), "Attachment Count: 0");
     EXPECT_FALSE(control<QPushButton>("cmdGnRemove")->isEnabled());
     EXPECT_FALSE(control<QPushButton>("cmdGnView")->isEnabled());
@@ -499,17 +501,17 @@ class GenealogyMembersFlow : public GenealogyFlow {
 protected:
     void prepare() override
     {
-        exec("UPDATE " + table("PARCELS") + " SET \"STATUS\" = NULL WHERE \"PIN\" = '0111002005000'");
+        exec("UPDATE " + quotedTable("PARCELS") + " SET \"STATUS\" = NULL WHERE \"PIN\" = '0111002005000'");
     }
     QString status() const
     {
-        return rows("SELECT \"Status\" FROM " + table("Tasks") + " WHERE \"ID\" = 25").first();
+        return rows("SELECT \"Status\" FROM " + quotedTable("Tasks") + " WHERE \"ID\" = 25").first();
     }
     // "role|open" of the task's rows of a parcel.
     QStringList rowsOf(const QString &pin) const
     {
         return rows("SELECT \"Role\", CASE WHEN \"TimeClose\" IS NULL THEN 'open' ELSE 'closed' END FROM " +
-                    table("Transactions") + " WHERE \"TaskID\" = 25 AND \"MasterID\" = " + id(pin) +
+                    quotedTable("Transactions") + " WHERE \"TaskID\" = 25 AND \"MasterID\" = " + id(pin) +
                     " ORDER BY \"ID\"");
     }
     // Edits the children: ticks and unticks the parcels in the pick list
@@ -520,16 +522,8 @@ protected:
         QString title;
         prompter.planDialog([&](QDialog *d) {
             title = d->windowTitle();
-            auto *form = static_cast<frmSelectParcels *>(d);
-            for (const QString &pin : toggle) {
-                QStandardItem *item = form->PickList().Node("P" + id(pin));
-                EXPECT_NE(item, nullptr) << pin.toStdString();
-                if (item)
-                    form->PickList().NodeClick(item, false);
-            }
-            auto *types = d->findChild<QComboBox *>("cboTransType");
-            types->setCurrentIndex(types->findText(transType));
-            EXPECT_EQ(types->currentText(), transType);
+            tickInPickList(d, toggle, transType);
+            EXPECT_EQ(d->findChild<QComboBox *>("cboTransType")->currentText(), transType);
             QTest::mouseClick(d->findChild<QPushButton *>("cmdAdd"), Qt::LeftButton);
             return int(QDialog::Accepted);
         });

@@ -162,14 +162,6 @@ protected:
         return nullptr;
     }
 
-    QString quotedTable(const QString &name) const
-    {
-        QStringList parts = sample->Table(name).split('.');
-        for (QString &p : parts)
-            p = '"' + p + '"';
-        return parts.join('.');
-    }
-
     // Every row of every table, each cell as text, by table and first column.
     QMap<QString, QList<QStringList>> dump() const
     {

@@ -11,7 +11,6 @@
 #include "SamplePins.h"
 
 #include "parcels/ParcelPickList.h"
-#include "parcels/frmSelectParcels.h"
 
 #include <QDialog>
 #include <QSqlRecord>
@@ -164,15 +163,7 @@ protected:
     void pickChildren(const char *button, const QStringList &toggle)
     {
         prompter.planDialog([&](QDialog *d) {
-            auto *form = static_cast<frmSelectParcels *>(d);
-            for (const QString &pin : toggle) {
-                QStandardItem *item = form->PickList().Node("P" + id(pin));
-                EXPECT_NE(item, nullptr) << pin.toStdString();
-                if (item)
-                    form->PickList().NodeClick(item, false);
-            }
-            auto *types = d->findChild<QComboBox *>("cboTransType");
-            types->setCurrentIndex(types->findText("ADD"));
+            tickInPickList(d, toggle, "ADD");
             clerkB(deleteTask25());
             QTest::mouseClick(d->findChild<QPushButton *>("cmdAdd"), Qt::LeftButton);
             return int(QDialog::Accepted);

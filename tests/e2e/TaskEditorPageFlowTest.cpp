@@ -57,18 +57,6 @@ protected:
     }
     void chooseMode(int mode) { combo("cboCtTaskMode")->setCurrentIndex(mode); }
 
-    // Adds new children through the Add New menu's segment entry.
-    void addNew(int count, const QString &segment)
-    {
-        control<QSpinBox>("txtCtAddChildren")->setValue(count);
-        QMenu *menu = control<QPushButton>("cmdCtAddNewChild")->menu();
-        ASSERT_NE(menu, nullptr);
-        emit menu->aboutToShow();
-        for (QAction *a : menu->actions())
-            if (a->text() == segment)
-                a->trigger();
-    }
-
     // The Add New menu's entries as it opens: "text=enabled".
     QStringList addNewEntries() const
     {
@@ -218,14 +206,14 @@ TEST_F(TaskEditorPageFlow, CancelWithTheAddTypeEmptiesTheGridAndOtherwiseRebuild
     selectInBlock({Lot1});
     CtGridView ct = showTaskEditor();
     chooseType("Add Parcels");
-    addNew(2, "Parcel");
+    addNewChildren(2, "Parcel");
     ASSERT_EQ(ct.roles(), (QStringList{"C", "C"})) << prompter.texts().join("\n").toStdString();
     click("cmdCtCancel");
     EXPECT_TRUE(ct.roles().isEmpty());
 
     chooseType("Split");
     EXPECT_EQ(ct.roles(), (QStringList{"P"}));
-    addNew(1, "Parcel");
+    addNewChildren(1, "Parcel");
     ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C"}));
     click("cmdCtCancel");
     EXPECT_EQ(ct.roles(), (QStringList{"P"})) << "the selection's parent, the initial type";
@@ -240,7 +228,7 @@ TEST_F(TaskEditorPageFlow, NewChildrenAreNumberedFromTheStartFromPinAndTakeTheir
     control<QCheckBox>("chkNextAvailable")->setChecked(true);
     EXPECT_EQ(control<QLineEdit>("txtCtStartFrom")->text(), Lot1);
     EXPECT_EQ(addNewEntries(), (QStringList{"Parcel=on", "Unit=off"}));
-    addNew(3, "Parcel");
+    addNewChildren(3, "Parcel");
     ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C", "C"}))
         << prompter.texts().join("\n").toStdString();
     const QStringList children = ct.cells("Parcel Number").mid(2);
@@ -264,7 +252,7 @@ TEST_F(TaskEditorPageFlow, NewChildrenAreNumberedFromTheStartFromPinAndTakeTheir
         EXPECT_EQ(ct.cell(r, "Delivered"), "Y");
     }
     // A second addition goes on after the last number and skips the grid's own.
-    addNew(2, "Parcel");
+    addNewChildren(2, "Parcel");
     const QStringList all = ct.cells("Parcel Number").mid(2);
     EXPECT_EQ(all.size(), 5);
     EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), 5);
@@ -279,7 +267,7 @@ TEST_F(TaskEditorPageFlow, ACondominiumGetsItsHeaderRowAndATypeWithAPivotItsPivo
     EXPECT_EQ(control<QGroupBox>("fraCtSelectChildren")->title(), "Add New Units:");
     EXPECT_EQ(NumberCaption(*control<QSpinBox>("txtCtAddChildren")), "Num of Units");
     control<QCheckBox>("chkNextAvailable")->setChecked(true);
-    addNew(2, "Parcel");
+    addNewChildren(2, "Parcel");
     ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "CXH", "C", "C"}))
         << prompter.texts().join("\n").toStdString();
     const QString header = ct.cell(2, "Parcel Number"), first = ct.cell(3, "Parcel Number");
@@ -294,7 +282,7 @@ TEST_F(TaskEditorPageFlow, ACondominiumGetsItsHeaderRowAndATypeWithAPivotItsPivo
     EXPECT_EQ(ct.cell(4, "Parcel Number").left(10), first.left(10)) << "units count in the unit segment";
     EXPECT_GT(ct.cell(4, "Parcel Number"), first);
     // A second addition makes no second header.
-    addNew(1, "Unit");
+    addNewChildren(1, "Unit");
     EXPECT_EQ(ct.roles().count("CXH"), 1);
     EXPECT_EQ(addNewEntries(), (QStringList{"Parcel=off", "Unit=on"})) << "a common area is in the grid";
 
@@ -304,8 +292,8 @@ TEST_F(TaskEditorPageFlow, ACondominiumGetsItsHeaderRowAndATypeWithAPivotItsPivo
     chooseType("Lot Line Adjustment");
     EXPECT_EQ(control<QGroupBox>("fraCtSelectChildren")->title(), "Add Child Parcels:");
     EXPECT_EQ(NumberCaption(*control<QSpinBox>("txtCtAddChildren")), "Num to Add");
-    addNew(1, "Parcel");
-    addNew(1, "Parcel");
+    addNewChildren(1, "Parcel");
+    addNewChildren(1, "Parcel");
     EXPECT_EQ(ct.roles(), (QStringList{"P", "P", "ROLE", "XP", "C", "C"}))
         << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(ct.cell(3, "Old Number"), "PIVOT");
@@ -321,7 +309,7 @@ TEST_F(TaskEditorPageFlow, AddNewRefusesABadCountAndAnIncompleteStartFromAsksFir
     chooseType("Split");
     control<QLineEdit>("txtCtStartFrom")->setText("0104");
     prompter.planYesNo(false);
-    addNew(1, "Parcel");
+    addNewChildren(1, "Parcel");
     EXPECT_EQ(ct.roles(), QStringList{"P"});
     ASSERT_EQ(prompter.texts().size(), 1);
     EXPECT_EQ(prompter.texts().first(),
@@ -334,7 +322,7 @@ TEST_F(TaskEditorPageFlow, ANewChildsNumberIsCheckedAgainstTheGridTheRegisterAnd
     selectInBlock({Lot1});
     CtGridView ct = showTaskEditor();
     chooseType("Split");
-    addNew(2, "Parcel");
+    addNewChildren(2, "Parcel");
     ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C"}));
     const QString other = ct.cell(3, "Parcel Number");
     const struct Case {
@@ -376,7 +364,7 @@ TEST_F(TaskEditorPageFlow, CellsTakeInputByRoleLinkStateAndTaskType)
     ASSERT_TRUE(ct.type(0, "TRANSACTION", QString::number(boundaryChange)));
     ASSERT_EQ(ct.roles(), (QStringList{"PS", "P", "ROLE", "CX"}));
     EXPECT_EQ(ct.cell(0, "DIRTY"), "false") << "a transaction is no attribute change";
-    addNew(1, "Parcel");
+    addNewChildren(1, "Parcel");
     ASSERT_EQ(ct.roles(), (QStringList{"PS", "P", "ROLE", "CX", "C"}));
 
     const QStringList columns{"ROLE",        "TRANSACTION", "Parcel Number", "Legal Description",
@@ -425,7 +413,7 @@ TEST_F(TaskEditorPageFlow, ApplyValueFollowsTheEditRulesOfEachTargetAndNeverChan
     chooseType("Retire Or Un-retire");
     const long boundaryChange = scalar("SELECT ID FROM TransTypes WHERE Name='BOUNDARY CHANGE'").toLongLong();
     ASSERT_TRUE(ct.type(0, "TRANSACTION", QString::number(boundaryChange)));
-    addNew(2, "Parcel");
+    addNewChildren(2, "Parcel");
     ASSERT_EQ(ct.roles(), (QStringList{"PS", "P", "ROLE", "CX", "C", "C"}));
     const QStringList pins = ct.cells("Parcel Number");
     // The inheritance chooser asked once as the rows were made.
@@ -543,7 +531,7 @@ TEST_F(TaskEditorPageFlow, TheTransactionDropDownOffersAParentItsTypesAndWritesO
     selectInBlock({Lot1});
     CtGridView ct = showTaskEditor();
     chooseType("Retire Or Un-retire");
-    addNew(1, "Parcel");
+    addNewChildren(1, "Parcel");
     ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C"}));
     QAbstractItemModel *model = ct.grid->model();
     const QModelIndex parent = model->index(0, ct.column("TRANSACTION"));
@@ -679,7 +667,7 @@ TEST_F(TaskEditorPageFlow, AddExistingTakesTheParcelsPickedAsChildrenAndKeepsThe
     selectInBlock({Lot3});
     CtGridView ct = showTaskEditor();
     chooseMode(2);
-    addNew(1, "Parcel");
+    addNewChildren(1, "Parcel");
     ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C", "C"}))
         << prompter.texts().join("\n").toStdString();
     const QString added = ct.cell(4, "Parcel Number");

@@ -42,7 +42,6 @@ protected:
         });
     }
 
-    QString table(const QString &name) const { return '"' + sample->Table(name).replace(".", "\".\"") + '"'; }
     void exec(const QString &sql, const QVariantList &values = {})
     {
         QSqlQuery q(sample->Database());
@@ -54,7 +53,7 @@ protected:
     void addToDo(const QString &taskId, const QString &type, const QString &parent)
     {
         exec(
-            "INSERT INTO " + table("ToDoTasks") +
+            "INSERT INTO " + quotedTable("ToDoTasks") +
                 " (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\", \"MR_RECORDEDDATE\") VALUES "
                 "(?, ?, ?, 0, '2026-12-01 08:00:00')",
             {taskId, type, parent});
@@ -63,7 +62,7 @@ protected:
     QStringList rowsOf(const QString &taskId)
     {
         QSqlQuery q(sample->Database());
-        q.prepare("SELECT \"MR_STATUS\", \"MR_USEROPEN\" FROM " + table("ToDoTasks") +
+        q.prepare("SELECT \"MR_STATUS\", \"MR_USEROPEN\" FROM " + quotedTable("ToDoTasks") +
                   " WHERE \"MR_TASKID\" = ? ORDER BY \"ID\"");
         q.addBindValue(taskId);
         EXPECT_TRUE(q.exec());
@@ -158,13 +157,8 @@ TEST_P(ToDoFlow, CommittingAnOpenedTaskFinalizesIt)
     ASSERT_EQ(parents(), QStringList({"0216003001000"})) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(control<QComboBox>("cboCtTaskTypes")->currentText(), "Split");
     // Two new children through the Add New menu; they carry the task's document.
-    control<QSpinBox>("txtCtAddChildren")->setValue(2);
-    QMenu *menu = control<QPushButton>("cmdCtAddNewChild")->menu();
-    ASSERT_NE(menu, nullptr);
-    emit menu->aboutToShow();
-    for (QAction *a : menu->actions())
-        if (a->text() == "Parcel")
-            a->trigger();
+    addNewChildren(2);
+    ASSERT_FALSE(HasFatalFailure());
     QStringList children;
     const CtGridView view = ct();
     for (int r = 0; r < view.grid->model()->rowCount(); ++r)
@@ -173,26 +167,26 @@ TEST_P(ToDoFlow, CommittingAnOpenedTaskFinalizesIt)
             EXPECT_EQ(view.cell(r, "Document"), "BK 531 PG 402");
         }
     ASSERT_EQ(children.size(), 2) << prompter.texts().join("\n").toStdString();
-    const long before = scalar("SELECT COUNT(*) FROM " + table("Tasks")).toLongLong();
+    const long before = scalar("SELECT COUNT(*) FROM " + quotedTable("Tasks")).toLongLong();
     click("cmdCtCreateTask");
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").toStdString();
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + table("Tasks")).toLongLong(), before + 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + quotedTable("Tasks")).toLongLong(), before + 1);
     EXPECT_EQ(rowsOf("REQ-1001"), QStringList({"2|" + user}));
-    EXPECT_EQ(
-        scalar("SELECT \"MR_USERCLOSE\" FROM " + table("ToDoTasks") + " WHERE \"MR_TASKID\" = 'REQ-1001'")
-            .toString(),
-        user);
+    EXPECT_EQ(scalar("SELECT \"MR_USERCLOSE\" FROM " + quotedTable("ToDoTasks") +
+                     " WHERE \"MR_TASKID\" = 'REQ-1001'")
+                  .toString(),
+              user);
     EXPECT_FALSE(state.toDoTasks->TaskIsOpen());
-    EXPECT_EQ(
-        scalar("SELECT \"DOCUMENT\" FROM " + table("PARCELS") + " WHERE \"PIN\" = '" + children[0] + "'")
-            .toString(),
-        "BK 531 PG 402");
+    EXPECT_EQ(scalar("SELECT \"DOCUMENT\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\" = '" +
+                     children[0] + "'")
+                  .toString(),
+              "BK 531 PG 402");
 }
 
 TEST_P(ToDoFlow, TasksThatCannotOpenAreRefusedOrReleased)
 {
-    exec("UPDATE " + table("ToDoTasks") +
+    exec("UPDATE " + quotedTable("ToDoTasks") +
          " SET \"MR_STATUS\" = 1, \"MR_USEROPEN\" = 'someone' "
          "WHERE \"MR_TASKID\" = 'REQ-1004'");
     addToDo("REQ-2001", "SPLIT", "0216003004000");
@@ -241,7 +235,7 @@ TEST_P(ToDoFlow, AnUnreadableSettingHidesThePageAndTheProjectStillOpens)
         ASSERT_FALSE(HasFatalFailure());
         states.push_back(std::make_unique<ProgramState>());
         prompter.clear();
-        exec("UPDATE " + table("Setup") +
+        exec("UPDATE " + quotedTable("Setup") +
                  " SET \"VBVariableValue\" = ? WHERE \"VBVariableName\" = 'TASKIMPORT'",
              {setting});
         start(*states.back());
@@ -264,14 +258,14 @@ TEST_P(ToDoFlow, ABigTaskOpensInTimeLinearInItsParents)
     const QStringList types = {"COMBINE", "ADD CONDO UNITS"};
     const QString numbers = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
                             QString::number(sizes.last()) + ") ";
-    exec(numbers + "INSERT INTO " + table("PARCELS") +
+    exec(numbers + "INSERT INTO " + quotedTable("PARCELS") +
          " (\"PIN\", \"ACTIVE\", \"PARCELTYPE\", \"SUBNAME\") "
          "SELECT CAST(7000000000000 + i AS VARCHAR(20)), 'Y', 3, 'MADE UP' FROM n");
     QStringList tasks;
     for (const QString &type : types)
         for (int count : sizes) {
             tasks << QString("BIG%1 %2 %3").arg(tasks.size()).arg(type).arg(count);
-            exec(numbers + "INSERT INTO " + table("ToDoTasks") +
+            exec(numbers + "INSERT INTO " + quotedTable("ToDoTasks") +
                      " (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\", \"MR_RECORDEDDATE\") "
                      "SELECT ?, ?, CAST(7000000000000 + i AS VARCHAR(20)), 0, '2020-01-01 08:00:00' FROM n "
                      "WHERE i <= ?",
@@ -306,7 +300,7 @@ TEST_P(ToDoFlow, ABigTaskOpensInTimeLinearInItsParents)
             times << taskId + ": " + QString::number(best) + " ms";
             perParent[count] = double(best) / count;
             // Off the to-do page's top for the next task.
-            exec("DELETE FROM " + table("ToDoTasks") + " WHERE \"MR_TASKID\" = ?", {taskId});
+            exec("DELETE FROM " + quotedTable("ToDoTasks") + " WHERE \"MR_TASKID\" = ?", {taskId});
             window->Services().toDoTasks->RefreshToDoGrid();
         }
         // Linear: a parent costs no more among 32,000 than among 8,000 (the

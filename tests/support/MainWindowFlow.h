@@ -14,6 +14,8 @@
 #include "platform/db/ProjectConnection.h"
 #include "platform/db/SqlDialect.h"
 #include "parcels/frmSQLSelect.h"
+#include "parcels/ParcelPickList.h"
+#include "parcels/frmSelectParcels.h"
 #include "app/MainBar.h"
 #include "app/MainPages.h"
 #include "app/MainStatusBar.h"
@@ -135,6 +137,21 @@ public:
             if (columns[c].dataField.compare(dataField, Qt::CaseInsensitive) == 0)
                 return c;
         return -1;
+    }
+
+    // In the parcel pick list's dialog: clicks the tick of each parcel and
+    // chooses the transaction type.
+    void tickInPickList(QDialog *dialog, const QStringList &pins, const QString &transType)
+    {
+        auto *form = static_cast<frmSelectParcels *>(dialog);
+        for (const QString &pin : pins) {
+            QStandardItem *item = form->PickList().Node("P" + QString::number(sample->ParcelId(pin)));
+            EXPECT_NE(item, nullptr) << pin.toStdString();
+            if (item)
+                form->PickList().NodeClick(item, false);
+        }
+        auto *types = dialog->findChild<QComboBox *>("cboTransType");
+        types->setCurrentIndex(types->findText(transType));
     }
 
     // How the fixture's own steps answer the next pop-up menu: the item of
@@ -270,15 +287,16 @@ public:
     }
 
 protected:
-    // Adds that many new children through the Add New menu's parcel entry.
-    void addNewChildren(int count)
+    // Adds that many new children through an entry of the Add New menu (the
+    // parcel entry unless another is named).
+    void addNewChildren(int count, const QString &entry = QStringLiteral("Parcel"))
     {
         control<QSpinBox>("txtCtAddChildren")->setValue(count);
         QMenu *menu = control<QPushButton>("cmdCtAddNewChild")->menu();
         ASSERT_NE(menu, nullptr);
         emit menu->aboutToShow();
         for (QAction *a : menu->actions())
-            if (a->text() == "Parcel")
+            if (a->text() == entry)
                 a->trigger();
     }
 
