@@ -22,7 +22,10 @@
 #   ("[" + name + "]", ".[" + name, [%1] in an arg template, a bracketing
 #   helper such as SqlDialect::Bracketed, a fixed alias " AS [Key]") within
 #   one C++ statement, the span between two semicolons;
-# - on a class keeping its own last statement (m_lastQuery).
+# - on a class keeping its own last statement (m_lastQuery);
+# - on a configured table or column name quoted by hand
+#   (Quoted(m_state.colPin)): statements name them by placeholders
+#   ("{colPin}") that ProjectSql fills.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT SOURCE_DIR)
@@ -103,6 +106,11 @@ foreach(source ${sources})
   endif()
   if(NOT source IN_LIST pending_last_query AND text MATCHES "m_lastQuery")
     list(APPEND quote_problems "${source}: keeps its own m_lastQuery (the DatabaseError carries the statement)")
+  endif()
+  if(text MATCHES "Quoted\\([A-Za-z_][A-Za-z0-9_]*(\\.|->)(tbl|col)[A-Z]")
+    string(REGEX MATCH "Quoted\\([A-Za-z_][A-Za-z0-9_]*(\\.|->)(tbl|col)[A-Za-z0-9_]*\\)" shown "${text}")
+    list(APPEND quote_problems
+         "${source}: a configured name quoted by hand, ${shown} (write its placeholder, {tblParcels}, for ProjectSql to fill)")
   endif()
   if(source IN_LIST own_quoting_files OR source IN_LIST pending_mixed_forms OR NOT text MATCHES "Quoted\\(")
     continue()

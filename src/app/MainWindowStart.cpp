@@ -168,7 +168,7 @@ void MainWindowStart::buildPages()
 
 void MainWindowStart::setParcelGridColumns()
 {
-    const QString quotedPin = ProjectSql(m_state).Quoted(m_state.colPin);
+    const QString quotedPin = ProjectSql(m_state).Filled(QStringLiteral("{colPin}"));
     m_window.SetParcelGridColumns(ParcelGridColumns::Build(m_state, quotedPin));
 }
 

@@ -70,8 +70,8 @@ ReportSegmentValues::Statement ReportSegmentValues::seek(int segment, const QStr
     if (!prefix.isEmpty() && prefix.back().unicode() >= 0xD7FF)
         return {};
     const ProjectSql sql(m_state);
-    const QString pin = sql.Quoted(m_state.colPin);
-    const QString table = sql.Quoted(m_state.tblParcels);
+    const QString pin = sql.Filled(QStringLiteral("{colPin}"));
+    const QString table = sql.Filled(QStringLiteral("{tblParcels}"));
     const QString ge = postgres ? QStringLiteral(" ~>=~ ") : QStringLiteral(" >= ");
     const QString lt = postgres ? QStringLiteral(" ~<~ ") : QStringLiteral(" < ");
     const QString byPin = postgres ? QStringLiteral(" USING ~<~") : QString();
@@ -117,7 +117,7 @@ ReportSegmentValues::Statement ReportSegmentValues::distinct(int segment, const 
 {
     const PinGlyph &format = storedFormat(m_state);
     const ProjectSql sql(m_state);
-    const QString q = sql.Quoted(m_state.colPin);
+    const QString q = sql.Filled(QStringLiteral("{colPin}"));
     const auto piece = [&](int j) {
         const GlyphField &field = format.Fields().Item(j + 1);
         return QStringLiteral("SUBSTRING(%1,%2,%3)")
@@ -133,8 +133,8 @@ ReportSegmentValues::Statement ReportSegmentValues::distinct(int segment, const 
         where += QStringLiteral(" AND ") + piece(j) + QStringLiteral("=?");
         s.values << chosen.at(j);
     }
-    s.sql =
-        sql.Convert(QStringLiteral("SELECT DISTINCT ") + piece(segment) + QStringLiteral(" FROM ") +
-                    sql.Quoted(m_state.tblParcels) + where + QStringLiteral(" ORDER BY ") + piece(segment));
+    s.sql = sql.Convert(QStringLiteral("SELECT DISTINCT ") + piece(segment) + QStringLiteral(" FROM ") +
+                        sql.Filled(QStringLiteral("{tblParcels}")) + where + QStringLiteral(" ORDER BY ") +
+                        piece(segment));
     return s;
 }

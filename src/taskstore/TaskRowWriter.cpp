@@ -41,7 +41,7 @@ bool TaskRowWriter::AttachmentsFit()
     const ProgramState &s = m_c.state;
     if (m_c.task.attachments.isEmpty())
         return true;
-    const QSqlRecord columns = m_sql.Database().record(m_sql.Quoted(s.tblAttachments));
+    const QSqlRecord columns = m_sql.Database().record(m_sql.Filled(QStringLiteral("{tblAttachments}")));
     const auto fits = [&columns](const QString &column, const QString &text) {
         const int at = columns.indexOf(column);
         const int length = at < 0 ? -1 : columns.field(at).length();

@@ -41,7 +41,7 @@ bool PinPrefixMatch::OrdersByCode(const QString &provider, const QString &locale
 bool PinPrefixMatch::pinOrdersByCode() const
 {
     const ProjectSql project(m_state);
-    const QString table = project.Quoted(m_state.tblParcels);
+    const QString table = project.Filled(QStringLiteral("{tblParcels}"));
     const QString key = m_state.adoConnection + u'\n' + table + u'\n' + m_state.colPin;
     {
         QMutexLocker locked(&orderCacheLock());
