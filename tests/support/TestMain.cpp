@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -61,6 +62,8 @@ private:
             QString line = sql;
             line.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
                 .replace(QLatin1Char('\n'), QLatin1String("\\n"));
+            // Statements run on other threads (background reads) come here too.
+            QMutexLocker locked(&m_lock);
             m_out << line << '\n';
             m_out.flush();
         });
@@ -69,6 +72,7 @@ private:
 
     QFile m_file;
     QTextStream m_out;
+    QMutex m_lock;
 };
 
 } // namespace
