@@ -77,10 +77,7 @@ std::unique_ptr<TaskEditingServices> MainWindowServices::makeTaskEditorPage(Prog
     c.txtCtTime = pages.txtCtTime();
     c.cboCtParcelType = pages.cboCtParcelType();
     c.txtCtAddChildren = pages.txtCtAddChildren();
-    TaskEditor::Hooks hooks;
-    // The page reads the selected parcels only, never a copy of the folder.
-    hooks.parcelGridRows = [this] { return parcels->SelectedRows(); };
-    return std::make_unique<TaskEditorPage>(state, c, Peers(), std::move(hooks));
+    return std::make_unique<TaskEditorPage>(state, c, Peers(), TaskEditor::Hooks());
 }
 
 std::unique_ptr<TaskCommitServices> MainWindowServices::makeTaskStore(ProgramState &state, MainChrome &chrome,

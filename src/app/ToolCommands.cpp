@@ -12,6 +12,8 @@
 #include "base/errors/modMessaging.h"
 #include "base/text/TaskVocabulary.h"
 #include "base/services/MapLinkServices.h"
+#include "base/services/ParcelServices.h"
+#include "base/services/ReportServices.h"
 #include "platform/linking/MapReplyStatus.h"
 
 #include <QAction>
@@ -44,6 +46,20 @@ template <typename F, typename... Args> void call(const F &f, Args &&...args)
 
 } // namespace
 
+template <typename... Params, typename... Args>
+void ToolCommands::mapLink(void (MapLinkServices::*command)(Params...), Args &&...args) const
+{
+    if (m_peers.mapLink)
+        (m_peers.mapLink.get()->*command)(std::forward<Args>(args)...);
+}
+
+template <typename... Params, typename... Args>
+void ToolCommands::parcels(void (ParcelServices::*command)(Params...), Args &&...args) const
+{
+    if (m_peers.parcels)
+        (m_peers.parcels.get()->*command)(std::forward<Args>(args)...);
+}
+
 QString ToolCommands::EditSessionMessage()
 {
     return MapLinkMessage::EditSessionMessage();
@@ -54,8 +70,8 @@ QString ToolCommands::HelpFile(const QString &installFolder)
     return installFolder + "MarrowbyAdmin.chm";
 }
 
-ToolCommands::ToolCommands(ProgramState &state, MainBar &bar, Targets targets)
-    : m_state(state), m_bar(bar), m_targets(std::move(targets))
+ToolCommands::ToolCommands(ProgramState &state, MainBar &bar, const ServicePeers &peers, Targets targets)
+    : m_state(state), m_bar(bar), m_peers(peers), m_targets(std::move(targets))
 {
 }
 
@@ -83,8 +99,9 @@ void ToolCommands::toggleCheck(const QString &name)
 
 bool ToolCommands::editable()
 {
-    call(m_targets.sendToMRLWait, MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit,
-         EditSessionMessage());
+    if (m_peers.mapLink)
+        m_peers.mapLink->SendToMRLWait(MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit,
+                                       EditSessionMessage(), m_running);
     return m_state.linkingModel && m_state.linkingModel->ReplyStatus() == MapReplyStatus::Editable;
 }
 
@@ -103,7 +120,7 @@ void ToolCommands::link()
         return;
     }
     if (editable())
-        call(m_targets.linkParcelRecord);
+        mapLink(&MapLinkServices::LinkParcelRecord);
 }
 
 void ToolCommands::snakeLink()
@@ -123,15 +140,15 @@ void ToolCommands::snakeLink()
         return;
     }
     if (editable())
-        call(m_targets.linkParcelRecordsBySnake);
+        mapLink(&MapLinkServices::LinkParcelRecordsBySnake);
 }
 
 void ToolCommands::locate(bool historical)
 {
     QList<qint64> ids;
-    const QList<SelectedParcel> parcels =
-        m_targets.selectedParcels ? m_targets.selectedParcels() : QList<SelectedParcel>();
-    for (const SelectedParcel &p : parcels) {
+    const QList<SelectedParcel> selected =
+        m_peers.parcels ? m_peers.parcels->SelectedParcels() : QList<SelectedParcel>();
+    for (const SelectedParcel &p : selected) {
         const bool wanted = historical
                                 ? (p.active == ParcelActive::No && p.status == ParcelStatus::Historical)
                                 : (p.active == ParcelActive::Yes && IsLinked(p.status));
@@ -141,8 +158,8 @@ void ToolCommands::locate(bool historical)
             ids << id;
     }
     if (!ids.isEmpty())
-        call(m_targets.sendToMRL,
-             historical ? MapLinkMessage::LocateHistorical(ids) : MapLinkMessage::Locate(ids));
+        mapLink(&MapLinkServices::SendToMRL,
+                historical ? MapLinkMessage::LocateHistorical(ids) : MapLinkMessage::Locate(ids));
 }
 
 void ToolCommands::dispatch(const QString &name)
@@ -154,23 +171,24 @@ void ToolCommands::dispatch(const QString &name)
         if (model() == 0)
             info(noModel("connect to " + m_state.productTitle + " Listener."));
         else
-            call(m_targets.connectToArcmap);
+            mapLink(&MapLinkServices::ConnectToArcmap);
     } else if (name == "btnChangeProject") {
         if (m_targets.closeMainWindow && m_targets.closeMainWindow())
             call(m_targets.showStartDialog);
     } else if (name == "btnDisconnect") {
-        call(m_targets.disconnectFromArcmap);
+        mapLink(&MapLinkServices::DisconnectFromArcmap);
     } else if (name == "btnFilterBar") {
         toggleCheck(name);
-        call(m_targets.toggleGridFilterBar, m_bar.Tool(name)->isChecked());
+        parcels(&ParcelServices::ToggleGridFilterBar, m_bar.Tool(name)->isChecked());
     } else if (name == "btnRefresh") {
-        call(m_targets.refreshGrids);
+        parcels(&ParcelServices::RefreshGrids);
         if (model() != 0)
-            call(m_targets.sendToMRL, MapLinkMessage::GetVersion());
+            mapLink(&MapLinkServices::SendToMRL, MapLinkMessage::GetVersion());
     } else if (name == "btnGenealogy") {
-        call(m_targets.showGenealogyReport, m_targets.currentPin ? m_targets.currentPin() : QString());
+        if (m_peers.reports)
+            m_peers.reports->ShowGenealogyReport(m_peers.parcels ? m_peers.parcels->CurrentPin() : QString());
     } else if (name == "btnFind") {
-        call(m_targets.showSearch);
+        parcels(&ParcelServices::ShowSearch);
     } else if (name == "btnHelp") {
         if (m_targets.openHelpFile)
             m_targets.openHelpFile(HelpFile(ProductInfo().InstallFolder()));
@@ -179,19 +197,19 @@ void ToolCommands::dispatch(const QString &name)
     } else if (name == "btnAbout") {
         call(m_targets.showAbout);
     } else if (name == "btnRetire") {
-        call(m_targets.retirePins);
+        mapLink(&MapLinkServices::RetirePins);
     } else if (name == "btnUnRetire") {
-        call(m_targets.unRetirePins);
+        mapLink(&MapLinkServices::UnRetirePins);
     } else if (name == "btnDelete") {
-        call(m_targets.deletePin);
+        mapLink(&MapLinkServices::DeletePin);
     } else if (name == "btnIncrement") {
-        call(m_targets.doParcelIncrement);
+        parcels(&ParcelServices::DoParcelIncrement);
     } else if (name == "btnLink") {
         link();
     } else if (name == "btnSnakeLink") {
         snakeLink();
     } else if (name == "btnRemoveLink") {
-        call(m_targets.removeParcelsFromMap);
+        mapLink(&MapLinkServices::RemoveParcelsFromMap);
     } else if (name == "btnLocate") {
         if (model() == 0)
             info(noModel("locate records on the map."));
@@ -207,7 +225,7 @@ void ToolCommands::dispatch(const QString &name)
         if (model() == 0)
             info(noModel("select records from the map."));
         else
-            call(m_targets.sendToMRL, MapLinkMessage::Select());
+            mapLink(&MapLinkServices::SendToMRL, MapLinkMessage::Select());
     } else if (name == "btnIntegration") {
         toggleCheck(name);
     } else {
@@ -226,7 +244,7 @@ void ToolCommands::abrMain_ToolClick(const QString &name)
     // write beside it, or end its transaction; one that asks the map is told
     // whose question waits.
     if (m_targets.busy && m_targets.busy()) {
-        const QString waiting = m_targets.waitingQuestion ? m_targets.waitingQuestion() : QString();
+        const QString waiting = m_peers.mapLink ? m_peers.mapLink->WaitingQuestion() : QString();
         static const QStringList asking{"btnLink", "btnSnakeLink", "btnRemoveLink", "btnRetire"};
         if (!waiting.isEmpty() && asking.contains(name))
             info(MapLinkServices::QuestionWaitingText(waiting));

@@ -3,9 +3,11 @@
 // The commands of the main window's menus and tool bars (abrMain_ToolClick):
 // one dispatch on the tool's name, with each command's preconditions and
 // messages. The commands themselves belong to their subsystems and are
-// reached through the targets the main window hands in.
+// reached through their services; the main window hands in what only it
+// can do (close itself, its status bar, the report builder's request).
 
 #include "base/services/SelectedParcel.h"
+#include "base/services/ServicePeers.h"
 
 #include <QList>
 #include <QString>
@@ -29,29 +31,10 @@ public:
     struct Targets {
         // True while a commit or a map wait runs: no other command starts then.
         std::function<bool()> busy;
-        // The command whose map question waits for its answer; empty when none.
-        std::function<QString()> waitingQuestion;
         std::function<bool()> closeMainWindow; // true when the window closed
         std::function<void()> quitProgram;
         std::function<void()> showStartDialog;
-        std::function<void()> connectToArcmap;
-        std::function<void()> disconnectFromArcmap;
-        std::function<void(const QString &message)> sendToMRL;
-        std::function<bool(const QString &message, int seconds, const QString &notEditable)> sendToMRLWait;
-        std::function<void()> linkParcelRecord;         // from the selection
-        std::function<void()> linkParcelRecordsBySnake; // from the selection
-        std::function<void()> removeParcelsFromMap;
-        std::function<void()> retirePins;
-        std::function<void()> unRetirePins;
-        std::function<void()> deletePin;
-        std::function<void(bool show)> toggleGridFilterBar;
-        std::function<void()> refreshGrids;
-        std::function<void()> doParcelIncrement;
-        std::function<void()> showSearch;
         std::function<void(const ReportRequest &request)> showReport;
-        std::function<void(const QString &pin)> showGenealogyReport;
-        std::function<QString()> currentPin; // empty for an empty grid
-        std::function<QList<SelectedParcel>()> selectedParcels;
         std::function<void()> showHelp;
         std::function<void()> showAbout;
         std::function<void(int panel, const QString &text)> setStatusText;
@@ -63,7 +46,8 @@ public:
     // The help file of the installation folder (which ends in "/").
     static QString HelpFile(const QString &installFolder);
 
-    ToolCommands(ProgramState &state, MainBar &bar, Targets targets);
+    // The map link, the parcel browser and the reports come in as peers.
+    ToolCommands(ProgramState &state, MainBar &bar, const ServicePeers &peers, Targets targets);
 
     void abrMain_ToolClick(const QString &name);
     // The caption of the tool whose command runs now; empty when none.
@@ -79,9 +63,16 @@ private:
     void locate(bool historical);
     bool editable();
     void toggleCheck(const QString &name);
+    // A command of the map link's or of the parcel browser's; nothing
+    // without the peer.
+    template <typename... Params, typename... Args>
+    void mapLink(void (MapLinkServices::*command)(Params...), Args &&...args) const;
+    template <typename... Params, typename... Args>
+    void parcels(void (ParcelServices::*command)(Params...), Args &&...args) const;
 
     ProgramState &m_state;
     MainBar &m_bar;
+    ServicePeers m_peers;
     Targets m_targets;
     QString m_running;
 };

@@ -113,7 +113,7 @@ void frmStart::wireTools()
     for (const QString &name : SelectionToolRules::ToolNames())
         m_bar->Tool(name)->setEnabled(false);
     m_bar->Tool("btnDisconnect")->setEnabled(false);
-    m_commands = std::make_unique<ToolCommands>(m_state, *m_bar, toolTargets());
+    m_commands = std::make_unique<ToolCommands>(m_state, *m_bar, m_services.Peers(), toolTargets());
     connect(m_bar, &MainBar::ToolClick, this, [this](const QString &name) { abrMain_ToolClick(name); });
 }
 
@@ -125,28 +125,10 @@ void frmStart::abrMain_ToolClick(const QString &name)
 ToolCommands::Targets frmStart::toolTargets()
 {
     ToolCommands::Targets t;
-    MainWindowServices &s = m_services;
     t.busy = [this] { return WritingCommandRunning(); };
-    t.waitingQuestion = [&s] { return s.mapLink->WaitingQuestion(); };
     t.closeMainWindow = [this] { return close(); };
     t.quitProgram = [] { QCoreApplication::quit(); };
     t.showStartDialog = [this] { frmCountyList::Start(m_state); };
-    t.connectToArcmap = [&s] { s.mapLink->ConnectToArcmap(); };
-    t.disconnectFromArcmap = [&s] { s.mapLink->DisconnectFromArcmap(); };
-    t.sendToMRL = [&s](const QString &message) { s.mapLink->SendToMRL(message); };
-    t.sendToMRLWait = [this, &s](const QString &message, int seconds, const QString &notEditable) {
-        return s.mapLink->SendToMRLWait(message, seconds, notEditable, m_commands->RunningTool());
-    };
-    t.linkParcelRecord = [&s] { s.mapLink->LinkParcelRecord(); };
-    t.linkParcelRecordsBySnake = [&s] { s.mapLink->LinkParcelRecordsBySnake(); };
-    t.removeParcelsFromMap = [&s] { s.mapLink->RemoveParcelsFromMap(); };
-    t.retirePins = [&s] { s.mapLink->RetirePins(); };
-    t.unRetirePins = [&s] { s.mapLink->UnRetirePins(); };
-    t.deletePin = [&s] { s.mapLink->DeletePin(); };
-    t.toggleGridFilterBar = [&s](bool show) { s.parcels->ToggleGridFilterBar(show); };
-    t.refreshGrids = [&s] { s.parcels->RefreshGrids(); };
-    t.doParcelIncrement = [&s] { s.parcels->DoParcelIncrement(); };
-    t.showSearch = [&s] { s.parcels->ShowSearch(); };
     t.showReport = [this](const ToolCommands::ReportRequest &request) {
         std::shared_ptr<clsReport> report = request.camaCrossReference
                                                 ? std::make_shared<clsReportCAMAXRef>(m_state.tabObjects)
@@ -157,9 +139,6 @@ ToolCommands::Targets frmStart::toolTargets()
         report->rptFile = request.file;
         m_services.reports->ShowReportBuilder(report, QString());
     };
-    t.showGenealogyReport = [&s](const QString &pin) { s.reports->ShowGenealogyReport(pin); };
-    t.currentPin = [&s] { return s.parcels->CurrentPin(); };
-    t.selectedParcels = [&s] { return s.parcels->SelectedParcels(); };
     t.openHelpFile = [](const QString &path) {
         if (QFileInfo::exists(path))
             QDesktopServices::openUrl(QUrl::fromLocalFile(path));

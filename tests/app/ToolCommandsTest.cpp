@@ -3,6 +3,7 @@
 // messages, as a table.
 
 #include "BareProgramState.h"
+#include "NullServices.h"
 #include "ScriptedPrompter.h"
 
 #include "platform/db/DatabaseError.h"
@@ -107,12 +108,76 @@ const QList<Case> &cases()
     return table;
 }
 
+// The map link as the tools reach it: each command logged; the edit-state
+// question answers with the planned status.
+struct LoggedMapLink : NullMapLinkServices {
+    LoggedMapLink(QStringList &calls, ProgramState &state) : calls(calls), state(state) {}
+    void ConnectToArcmap() override { calls << "connect"; }
+    void DisconnectFromArcmap() override { calls << "disconnect"; }
+    void SendToMRL(const QString &message) override { calls << "send " + message; }
+    bool SendToMRLWait(const QString &message, int seconds, const QString &notEditable,
+                       const QString &command) override
+    {
+        EXPECT_EQ(notEditable, ToolCommands::EditSessionMessage());
+        EXPECT_FALSE(command.isEmpty());
+        calls << QString("wait %1 %2").arg(message).arg(seconds);
+        state.linkingModel->setReplyStatus(replyAfterWait);
+        return replyAfterWait != 4;
+    }
+    void LinkParcelRecord() override { calls << "link"; }
+    void LinkParcelRecordsBySnake() override { calls << "snake link"; }
+    void RemoveParcelsFromMap() override { calls << "remove from map"; }
+    void RetirePins() override
+    {
+        if (failing)
+            throw ProgramError(9, "Subscript out of range");
+        calls << "retire";
+    }
+    void UnRetirePins() override { calls << "unretire"; }
+    void DeletePin() override { calls << "delete"; }
+
+    QStringList &calls;
+    ProgramState &state;
+    long replyAfterWait = 0;
+    bool failing = false;
+};
+
+// The parcel browser: the sample selection, each command logged.
+struct LoggedParcels : NullParcelServices {
+    explicit LoggedParcels(QStringList &calls) : calls(calls) {}
+    void ToggleGridFilterBar(bool show) override { calls << QString("filter bar %1").arg(show); }
+    void RefreshGrids() override
+    {
+        if (failing)
+            throw DatabaseError(7, "disk I/O error", "SELECT * FROM PARCELS");
+        calls << "refresh";
+    }
+    void DoParcelIncrement() override { calls << "increment"; }
+    void ShowSearch() override { calls << "search"; }
+    QString CurrentPin() override { return "0104001001000"; }
+    QList<SelectedParcel> SelectedParcels() override { return kSelection; }
+
+    QStringList &calls;
+    bool failing = false;
+};
+
+struct LoggedReports : NullReportServices {
+    explicit LoggedReports(QStringList &calls) : calls(calls) {}
+    bool ShowGenealogyReport(const QString &pin) override
+    {
+        calls << "genealogy " + pin;
+        return true;
+    }
+    QStringList &calls;
+};
+
 class ToolCommandsTest : public ::testing::Test, protected BareProgramState {
 protected:
     ToolCommandsTest() : bar(&window) { state.linkingModel = std::make_shared<LinkingModel>(); }
 
     ToolCommands commands(long replyAfterWait)
     {
+        mapLink.replyAfterWait = replyAfterWait;
         ToolCommands::Targets t;
         const auto log = [this](const QString &what) { return [this, what] { calls << what; }; };
         t.closeMainWindow = [this] {
@@ -121,41 +186,24 @@ protected:
         };
         t.quitProgram = log("quit");
         t.showStartDialog = log("start dialog");
-        t.connectToArcmap = log("connect");
-        t.disconnectFromArcmap = log("disconnect");
-        t.sendToMRL = [this](const QString &m) { calls << "send " + m; };
-        t.sendToMRLWait = [this, replyAfterWait](const QString &m, int s, const QString &notEditable) {
-            EXPECT_EQ(notEditable, ToolCommands::EditSessionMessage());
-            calls << QString("wait %1 %2").arg(m).arg(s);
-            state.linkingModel->setReplyStatus(replyAfterWait);
-            return replyAfterWait != 4;
-        };
-        t.linkParcelRecord = log("link");
-        t.linkParcelRecordsBySnake = log("snake link");
-        t.removeParcelsFromMap = log("remove from map");
-        t.retirePins = log("retire");
-        t.unRetirePins = log("unretire");
-        t.deletePin = log("delete");
-        t.toggleGridFilterBar = [this](bool show) { calls << QString("filter bar %1").arg(show); };
-        t.refreshGrids = log("refresh");
-        t.doParcelIncrement = log("increment");
-        t.showSearch = log("search");
         t.showReport = [this](const ToolCommands::ReportRequest &r) {
             calls << "report " + r.display + "/" + r.name + "/" + r.settingTabs +
                          (r.camaCrossReference ? " cama" : "");
         };
-        t.showGenealogyReport = [this](const QString &pin) { calls << "genealogy " + pin; };
-        t.currentPin = [] { return QString("0104001001000"); };
-        t.selectedParcels = [] { return kSelection; };
         t.showHelp = log("help");
         t.showAbout = log("about");
         t.setStatusText = [](int, const QString &) {};
-        return ToolCommands(state, bar, t);
+        return ToolCommands(state, bar, peers(), t);
     }
+
+    ServicePeers peers() { return {.parcels = &parcels, .mapLink = &mapLink, .reports = &reports}; }
 
     QMainWindow window;
     MainBar bar;
     QStringList calls;
+    LoggedMapLink mapLink{calls, state};
+    LoggedParcels parcels{calls};
+    LoggedReports reports{calls};
 };
 
 } // namespace
@@ -206,7 +254,7 @@ TEST_F(ToolCommandsTest, CheckToolsToggleAndARefusedCloseKeepsTheProgram)
     };
     refuse.quitProgram = [this] { calls << "quit"; };
     refuse.showStartDialog = [this] { calls << "start dialog"; };
-    ToolCommands refused(state, bar, refuse);
+    ToolCommands refused(state, bar, peers(), refuse);
     refused.abrMain_ToolClick("btnExit");
     refused.abrMain_ToolClick("btnChangeProject");
     EXPECT_EQ(calls, (QStringList{"close", "close"}));
@@ -219,7 +267,7 @@ TEST_F(ToolCommandsTest, ReportsNameTheirDefinitionFileAndHelpOpensTheHelpFile)
     QStringList opened;
     t.showReport = [&](const ToolCommands::ReportRequest &r) { opened << r.name + " " + r.file; };
     t.openHelpFile = [&](const QString &path) { opened << path; };
-    ToolCommands tools(state, bar, t);
+    ToolCommands tools(state, bar, peers(), t);
     tools.abrMain_ToolClick("btnUnlinkedParcels");
     tools.abrMain_ToolClick("btnHelp");
     EXPECT_EQ(opened, (QStringList{"unlinked " + state.localFiles->ReportsFile(),
@@ -229,10 +277,8 @@ TEST_F(ToolCommandsTest, ReportsNameTheirDefinitionFileAndHelpOpensTheHelpFile)
 
 TEST_F(ToolCommandsTest, AFailedCommandIsReportedWithItsLastQuery)
 {
-    ToolCommands::Targets t;
-    t.refreshGrids = [] { throw DatabaseError(7, "disk I/O error", "SELECT * FROM PARCELS"); };
-    t.retirePins = [] { throw ProgramError(9, "Subscript out of range"); };
-    ToolCommands tools(state, bar, t);
+    parcels.failing = mapLink.failing = true;
+    ToolCommands tools(state, bar, peers(), {});
     tools.abrMain_ToolClick("btnRefresh");
     tools.abrMain_ToolClick("btnRetire");
     ASSERT_EQ(prompter.shown().size(), 2);

@@ -55,9 +55,8 @@ protected:
         c.txtCtAddChildren = new QSpinBox(&frame);
         c.txtCtAddChildren->setRange(1, 9);
         controls = c;
-        TaskEditor::Hooks hooks;
-        hooks.parcelGridRows = [this] { return gridRows(); };
-        page = std::make_unique<TaskEditorPage>(state, c, ServicePeers{.mapLink = link}, hooks);
+        page = std::make_unique<TaskEditorPage>(
+            state, c, ServicePeers{.parcels = &parcelBrowser(), .mapLink = link}, TaskEditor::Hooks());
         link = std::make_unique<MapLinkService>(state, chrome, ServicePeers{.taskEditing = page.get()});
         page->Editor().GeoParcels().SetGeoLinkPause(0);
 

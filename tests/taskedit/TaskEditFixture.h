@@ -26,7 +26,6 @@ protected:
             return;
         state.localFiles = std::make_unique<LocalFiles>(home.path());
         TaskEditor::Hooks hooks;
-        hooks.parcelGridRows = [this] { return gridOpen ? gridRows() : ParcelRows(); };
         hooks.reBind = [this] { ++rebinds; };
         editor =
             std::make_unique<TaskEditor>(state, ServicePeers{.parcels = &tree, .toDoTasks = &toDo}, hooks);
@@ -131,13 +130,17 @@ protected:
     QString treePin;
     int rebinds = 0;
 
+    ParcelServices &parcelBrowser() { return tree; }
+
 private:
-    // The parcel tree: its selected folder's PIN is treePin.
+    // The parcel browser: its tree's selected folder's PIN is treePin, its
+    // grid's selected rows those of the selected PINs while the grid is open.
     struct Tree : NullParcelServices {
-        explicit Tree(const QString &pin) : pin(pin) {}
-        QString GetSelectedTreePin() override { return pin; }
-        const QString &pin;
-    } tree{treePin};
+        explicit Tree(TaskEditFixture &test) : test(test) {}
+        QString GetSelectedTreePin() override { return test.treePin; }
+        ParcelRows SelectedRows() override { return test.gridOpen ? test.gridRows() : ParcelRows(); }
+        TaskEditFixture &test;
+    } tree{*this};
     // The to-do page: a task is open while toDoOpen, with toDoValues.
     struct ToDo : NullToDoTaskServices {
         explicit ToDo(TaskEditFixture &test) : test(test) {}

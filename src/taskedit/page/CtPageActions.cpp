@@ -187,9 +187,8 @@ void CtPageActions::DisableTaskEditorControls()
 
 void CtPageActions::SetCtControlsByTaskMode()
 {
-    const TaskEditor::Hooks &h = m_editor.PageHooks();
     const ServicePeer<ParcelServices> &parcels = m_editor.Peers().parcels;
-    const bool gridOpen = h.parcelGridRows && h.parcelGridRows().HasField(m_state.colPin);
+    const bool gridOpen = parcels && parcels->SelectedRows().HasField(m_state.colPin);
     const QString key = parcels ? parcels->SelectedFolderKey() : QString();
     if (!gridOpen || !CtModeControls::IsDeepestFolder(m_state, key))
         return;
@@ -206,9 +205,9 @@ void CtPageActions::cboCtTaskMode_Click(int mode)
 {
     if (mode < 0)
         return;
-    const TaskEditor::Hooks &h = m_editor.PageHooks();
+    const ServicePeer<ParcelServices> &parcels = m_editor.Peers().parcels;
     try {
-        const int selected = h.parcelGridRows ? static_cast<int>(h.parcelGridRows().Selected().size()) : 0;
+        const int selected = parcels ? static_cast<int>(parcels->SelectedRows().Selected().size()) : 0;
         DisableTaskEditorControls();
         SetCtControlsByTaskMode();
         if ((mode == TaskMode::Edit || mode == TaskMode::Delete) && selected != 1) {

@@ -61,7 +61,7 @@ CtGrid::Page TaskEditor::gridPage()
     };
     page.taskMode = [this] { return long(m_taskMode); };
     page.storedTaskTypeId = [this] { return m_storedTaskTypeId; };
-    page.parcelGridRows = [this] { return m_hooks.parcelGridRows ? m_hooks.parcelGridRows() : ParcelRows(); };
+    page.parcelGridRows = [this] { return m_peers.parcels ? m_peers.parcels->SelectedRows() : ParcelRows(); };
     page.selectedTreePin = [this] {
         return m_peers.parcels ? m_peers.parcels->GetSelectedTreePin() : QString();
     };

@@ -26,7 +26,6 @@ public:
     // What the page needs of the program state and of its widgets; the
     // other subsystems it reaches through its peers.
     struct Hooks {
-        std::function<ParcelRows()> parcelGridRows;
         // Replaces the page's own inheritance into new rows when set.
         std::function<void(const clsTaskType &type, int first, int last, GridArray &rows)> performInheritance;
         // The owner of the page's dialogs.
