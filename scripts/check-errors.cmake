@@ -60,32 +60,45 @@ foreach(source ${sources})
 endforeach()
 
 # A number's text is typed only in the table: elsewhere it comes from
-# ErrorNumber::Text, so the two cannot drift apart. Each entry's text (its
-# first literal where the table splits it) is looked for as the start of a
-# string literal on every line that is not a comment.
+# ErrorNumber::Text, so the two cannot drift apart. Adjacent string literals
+# are read as the one text the compiler makes of them, in the table and in
+# every source, so a text split over two literals at another word than the
+# table's is still found. Each entry's first sentence is looked for as the
+# start of a string literal outside comments.
+function(check_joined_literals text out)
+  # Comments go first (a quote inside one is no literal), then the quotes
+  # between two literals that only white space separates.
+  string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+  string(REGEX REPLACE "/[*]([^*]|[*]+[^*/])*[*]+/" "" text "${text}")
+  string(REGEX REPLACE "\"[ \t\r\n]+\"" "" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
 file(READ "${SOURCE_DIR}/src/platform/system/ErrorNumbers.cpp" table)
-string(REGEX MATCHALL "QStringLiteral[(]\"[^\"]+\"" table_literals "${table}")
+check_joined_literals("${table}" table)
+string(REGEX MATCHALL "[{][A-Za-z]+,[ \t\r\n]*QStringLiteral[(]\"[^\"]+\"" table_literals "${table}")
+set(table_patterns "")
 foreach(literal ${table_literals})
-  string(REGEX REPLACE "^QStringLiteral[(]\"" "" table_text "${literal}")
-  string(REGEX REPLACE "\"$" "" table_text "${table_text}")
+  string(REGEX MATCH "\"(.*)\"$" table_text "${literal}")
+  set(table_text "${CMAKE_MATCH_1}")
+  # Its first sentence, without the full stop: a source that gives the text
+  # a tail of its own ("… ordinal (PIN)") or only its first sentence types it all the same.
+  string(REGEX REPLACE "[.] .*$" "" table_text "${table_text}")
+  string(REGEX REPLACE "[.]$" "" table_text "${table_text}")
   string(REGEX REPLACE "([][.*+?^$()|\\/{}])" "\\\\\\1" pattern "${table_text}")
-  foreach(source ${sources})
-    if(source IN_LIST allowed_files)
-      continue()
+  list(APPEND table_patterns "${pattern}")
+endforeach()
+foreach(source ${sources})
+  if(source IN_LIST allowed_files)
+    continue()
+  endif()
+  file(READ "${SOURCE_DIR}/${source}" text)
+  check_joined_literals("${text}" joined)
+  foreach(pattern IN LISTS table_patterns)
+    if(joined MATCHES "\"${pattern}")
+      string(REPLACE "\\" "" shown_text "${pattern}")
+      list(APPEND problems "${source}: \"${shown_text}\" (the table's text: ErrorNumber::Text)")
     endif()
-    file(READ "${SOURCE_DIR}/${source}" text)
-    if(NOT text MATCHES "\"${pattern}")
-      continue()
-    endif()
-    check_source_lines("${text}" lines)
-    set(index 0)
-    foreach(line IN LISTS lines)
-      math(EXPR index "${index} + 1")
-      if(NOT line MATCHES "^[ \t]*//" AND line MATCHES "\"${pattern}")
-        check_shown_line("${line}" shown_text)
-        list(APPEND problems "${source}:${index}: ${shown_text} (the table's text: ErrorNumber::Text)")
-      endif()
-    endforeach()
   endforeach()
 endforeach()
 

@@ -29,9 +29,7 @@ QVariant field(const QSqlQuery &query, const QString &column)
     const int at = query.record().indexOf(column);
     if (at < 0)
         throw ProgramError(ErrorNumber::ItemNotFound,
-                           QStringLiteral("Item cannot be found in the collection corresponding to the "
-                                          "requested name or ordinal (") +
-                               column + QLatin1Char(')'));
+                           ErrorNumber::TextNaming(ErrorNumber::ItemNotFound, column));
     return query.value(at);
 }
 

@@ -60,7 +60,7 @@ long CurrentUser::findOrAdd(ProgramState &state, const QString &userName, const 
         {userName, domain});
     QSqlQuery added = project.Select(select, {userName});
     if (!added.next())
-        throw DatabaseError(ErrorNumber::NoCurrentRecord,
-                            "Either BOF or EOF is True, or the current record has been deleted.", select);
+        throw DatabaseError(ErrorNumber::NoCurrentRecord, ErrorNumber::Text(ErrorNumber::NoCurrentRecord),
+                            select);
     return added.value(0).toLongLong();
 }

@@ -123,10 +123,9 @@ void ReportEngine::resolveColumns()
             continue;
         }
         if (!columnOf.contains(source))
-            throw ProgramError(ItemNotFound,
-                               QStringLiteral("Item cannot be found in the collection corresponding "
-                                              "to the requested name or ordinal (%1).")
-                                   .arg(item ? item->source : m_definition.groupSource));
+            throw ProgramError(
+                ItemNotFound,
+                ErrorNumber::TextNaming(ItemNotFound, item ? item->source : m_definition.groupSource));
         m_sourceColumns << columnOf.value(source);
     }
 }

@@ -53,4 +53,12 @@ QString Text(long number)
     return texts().value(number, QStringLiteral("Application-defined or object-defined error"));
 }
 
+QString TextNaming(long number, const QString &what)
+{
+    QString text = Text(number);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text + QStringLiteral(" (") + what + QStringLiteral(").");
+}
+
 } // namespace ErrorNumber

@@ -83,5 +83,8 @@ inline constexpr long MapQuestionWaiting = 10101;
 // The table's text for number; a number the table does not hold reads
 // "Application-defined or object-defined error".
 QString Text(long number);
+// The table's text with what it is about named in brackets before its full
+// stop: "Item cannot be found … name or ordinal (PIN)."
+QString TextNaming(long number, const QString &what);
 
 } // namespace ErrorNumber
