@@ -528,6 +528,22 @@ TEST_P(ProjectSqlTest, PlaceholdersAreFilledWithTheConfiguredNamesAndNothingElse
                       of.Quoted("Parcels") + " WHERE " + of.Quoted("PIN") + kept)
             << kind;
     }
+    // Comments and quoted names are read as the dialect's tokenizer reads
+    // them: an apostrophe in a comment opens no string, a doubled ]] or ""
+    // stays inside its name, and a placeholder in a comment stays as it is.
+    const struct {
+        QString text, filled;
+    } read[] = {
+        {"-- the parcel's number\nSELECT {colPin}", "-- the parcel's number\nSELECT " + sql.Quoted("PIN")},
+        {"/* the parcel's number {colPin} */ SELECT {colPin}",
+         "/* the parcel's number {colPin} */ SELECT " + sql.Quoted("PIN")},
+        {"SELECT [a]]{colPin}] FROM {tblParcels}", "SELECT [a]]{colPin}] FROM " + sql.Quoted("Parcels")},
+        {"SELECT \"a\"\"{colPin}\" FROM {tblParcels}",
+         "SELECT \"a\"\"{colPin}\" FROM " + sql.Quoted("Parcels")},
+        {"SELECT 'it''s {colPin}', {colPin}", "SELECT 'it''s {colPin}', " + sql.Quoted("PIN")},
+    };
+    for (const auto &[text, filled] : read)
+        EXPECT_EQ(sql.Filled(text), filled) << text.toStdString();
     // Filled and converted, the LIKE escape of a literal included.
     QSqlQuery q = sql.Select(sql.Statement("SELECT {colPin} FROM {tblParcels} WHERE {colPin} LIKE '" +
                                            sql.LikeStart("12_") + "'"));

@@ -11,6 +11,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
 #include "platform/db/SqlDialect.h"
+#include "platform/db/SqlTokenizer.h"
 #include "platform/db/TransactionGuard.h"
 
 #include <QDateTime>
@@ -42,15 +43,6 @@ QString ProjectSql::Convert(const QString &sql) const
 
 namespace {
 
-// Where the part of the text that starts at from with an opening quote or
-// bracket ends: after its closing one ('', "" and ]] close and open again).
-qsizetype afterQuoted(const QString &text, qsizetype from)
-{
-    const QChar close = text.at(from) == u'[' ? QChar(u']') : text.at(from);
-    const qsizetype end = text.indexOf(close, from + 1);
-    return end < 0 ? text.size() : end + 1;
-}
-
 // The name of the placeholder that starts at from ("{colPin}"), empty when
 // the brace opens none.
 QStringView placeholderAt(const QString &text, qsizetype from)
@@ -78,13 +70,15 @@ QString ProjectSql::Filled(const QString &text) const
     QString filled;
     qsizetype at = 0;
     while (at < text.size()) {
-        const QChar c = text.at(at);
-        if (c == u'\'' || c == u'"' || c == u'[') {
-            const qsizetype end = afterQuoted(text, at);
+        // Strings, quoted names and comments are read as the dialect's
+        // tokenizer reads them, and keep what looks like a placeholder.
+        const qsizetype end = SqlTokenizer::EndOfQuotedOrSpace(text, at);
+        if (end > at) {
             filled += QStringView(text).mid(at, end - at);
             at = end;
             continue;
         }
+        const QChar c = text.at(at);
         const QStringView name = c == u'{' ? placeholderAt(text, at) : QStringView();
         if (name.isEmpty()) {
             filled += c;

@@ -48,6 +48,14 @@ qsizetype endOfSpace(const QString &sql, qsizetype i)
     return i;
 }
 
+qsizetype endOfWord(const QString &sql, qsizetype i)
+{
+    ++i;
+    while (i < sql.size() && isWordChar(sql[i]))
+        ++i;
+    return i;
+}
+
 qsizetype endOfNumber(const QString &sql, qsizetype i)
 {
     while (i < sql.size() && (sql[i].isDigit() || sql[i] == '.'))
@@ -62,6 +70,46 @@ bool SqlTokenizer::Token::isWord(const char *upper) const
     return kind == Kind::Word && text.compare(QLatin1String(upper), Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+
+bool startsSpace(const QString &sql, qsizetype i)
+{
+    return sql[i].isSpace() || QStringView(sql).mid(i, 2) == QLatin1String("--") ||
+           QStringView(sql).mid(i, 2) == QLatin1String("/*");
+}
+
+// The kind of the string, quoted name, bracketed name or space that starts
+// at i, and where it ends; false for any other token.
+bool quotedOrSpace(const QString &sql, qsizetype i, SqlTokenizer::Kind &kind, qsizetype &end)
+{
+    const QChar c = sql[i];
+    if (startsSpace(sql, i)) {
+        kind = SqlTokenizer::Kind::Space;
+        end = endOfSpace(sql, i);
+    } else if (c == '\'') {
+        kind = SqlTokenizer::Kind::String;
+        end = endOfQuoted(sql, i, '\'');
+    } else if (c == '[') {
+        kind = SqlTokenizer::Kind::Bracketed;
+        end = endOfQuoted(sql, i, ']');
+    } else if (c == '"') {
+        kind = SqlTokenizer::Kind::Quoted;
+        end = endOfQuoted(sql, i, '"');
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+qsizetype SqlTokenizer::EndOfQuotedOrSpace(const QString &sql, qsizetype from)
+{
+    Kind kind;
+    qsizetype end = from;
+    return from < sql.size() && quotedOrSpace(sql, from, kind, end) ? end : from;
+}
+
 QList<SqlTokenizer::Token> SqlTokenizer::Tokenize(const QString &sql)
 {
     QList<Token> tokens;
@@ -70,25 +118,14 @@ QList<SqlTokenizer::Token> SqlTokenizer::Tokenize(const QString &sql)
         const QChar c = sql[i];
         qsizetype end = i + 1;
         Kind kind = Kind::Symbol;
-        if (c.isSpace() || sql.mid(i, 2) == QLatin1String("--") || sql.mid(i, 2) == QLatin1String("/*")) {
-            kind = Kind::Space;
-            end = endOfSpace(sql, i);
-        } else if (c == '\'') {
-            kind = Kind::String;
-            end = endOfQuoted(sql, i, '\'');
-        } else if (c == '[') {
-            kind = Kind::Bracketed;
-            end = endOfQuoted(sql, i, ']');
-        } else if (c == '"') {
-            kind = Kind::Quoted;
-            end = endOfQuoted(sql, i, '"');
+        if (quotedOrSpace(sql, i, kind, end)) {
+            // kind and end are set
         } else if (c.isDigit()) {
             kind = Kind::Number;
             end = endOfNumber(sql, i);
         } else if (isWordStart(c)) {
             kind = Kind::Word;
-            while (end < sql.size() && isWordChar(sql[end]))
-                ++end;
+            end = endOfWord(sql, i);
         }
         tokens.append({kind, sql.mid(i, end - i)});
         i = end;

@@ -26,6 +26,10 @@ public:
     };
 
     static QList<Token> Tokenize(const QString &sql);
+    // Where the string, quoted or bracketed name, or the run of blanks and
+    // comments that starts at from ends, as Tokenize reads it; from itself
+    // when another token starts there.
+    static qsizetype EndOfQuotedOrSpace(const QString &sql, qsizetype from);
     // The name inside brackets or double quotes, unescaped; the text for other tokens.
     static QString NameOf(const Token &token);
     // The text inside the quotes of a string token, inner quotes undoubled.
