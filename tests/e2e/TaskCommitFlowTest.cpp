@@ -130,6 +130,15 @@ protected:
         EXPECT_EQ(types->currentText(), "Split");
         return CtGridView{control<QTableView>("grdCtParcels")};
     }
+    // Two new children through the Add New menu: the first one's row, -1
+    // when the split could not be started.
+    int addTwoNewChildren(const CtGridView &ct)
+    {
+        if (HasFatalFailure())
+            return -1;
+        addNewChildren(2);
+        return HasFatalFailure() ? -1 : int(ct.roles().indexOf("C"));
+    }
     // The rows of the new children: their PINs.
     QStringList newChildren(const CtGridView &ct) const
     {
@@ -612,10 +621,7 @@ TEST_P(TaskCommitFlow, NewChildrenAddedOnThePageInheritTheParentsValues)
 TEST_P(TaskCommitFlow, AMultiLineCellTakesALineBreakWithShiftEnterAndTheTaskWritesIt)
 {
     CtGridView ct = startSplit();
-    ASSERT_FALSE(HasFatalFailure());
-    addNewChildren(2);
-    ASSERT_FALSE(HasFatalFailure());
-    const int child = ct.roles().indexOf("C");
+    const int child = addTwoNewChildren(ct);
     ASSERT_GE(child, 0);
     const QString pin = ct.cell(child, "Parcel Number");
     QTableView *grid = ct.grid;
@@ -729,10 +735,7 @@ TEST_P(TaskCommitFlow, ASurvivingParentKeepsItsOwnValuesAndTakesOnlyWhatTheClerk
 TEST_P(TaskCommitFlow, ANumberOrDateTheCommitCannotReadIsRefusedAtTheCell)
 {
     CtGridView ct = startSplit();
-    ASSERT_FALSE(HasFatalFailure());
-    addNewChildren(2);
-    ASSERT_FALSE(HasFatalFailure());
-    const int child = ct.roles().indexOf("C");
+    const int child = addTwoNewChildren(ct);
     ASSERT_GE(child, 0);
     const QString pin = ct.cell(child, "Parcel Number");
     const QString acres = ct.cell(child, "Acres");
