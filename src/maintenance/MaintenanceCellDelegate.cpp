@@ -4,9 +4,9 @@
 #include "maintenance/MaintenanceGridModel.h"
 #include "maintenance/NumberInput.h"
 #include "maintenance/DateInput.h"
+#include "platform/grid/MultiLineCellEditor.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -33,7 +33,7 @@ QWidget *MaintenanceCellDelegate::createEditor(QWidget *parent, const QStyleOpti
         return editor;
     }
     if (column.externalEditor == MaintenanceGridLayout::MultiLineEditor) {
-        auto *editor = new QPlainTextEdit(parent);
+        auto *editor = new MultiLineCellEditor(*this, parent);
         editor->setObjectName(column.externalEditor);
         return editor;
     }
@@ -105,21 +105,4 @@ void MaintenanceCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *
         value = line->text();
     }
     model->setData(index, value, Qt::EditRole);
-}
-
-bool MaintenanceCellDelegate::eventFilter(QObject *watched, QEvent *event)
-{
-    // The item delegate leaves Enter to a multi-line editor, which would take
-    // it as a line break; here it ends the edit as in the other cells.
-    auto *text = qobject_cast<QPlainTextEdit *>(watched);
-    if (text && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            !(key->modifiers() & Qt::ShiftModifier)) {
-            emit commitData(text);
-            emit closeEditor(text, QAbstractItemDelegate::SubmitModelCache);
-            return true;
-        }
-    }
-    return QStyledItemDelegate::eventFilter(watched, event);
 }

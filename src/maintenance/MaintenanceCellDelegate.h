@@ -6,7 +6,8 @@
 // field's formats and bounds when it opens), a drop-down list of the value
 // list's display texts that stores the value, a masked input, or a text
 // input limited to the column's entry length. Enter ends the edit in every
-// editor, the multi-line one too (Shift+Enter breaks its line).
+// editor, the multi-line one too (MultiLineCellEditor: Shift+Enter breaks
+// its line).
 
 #include <QStyledItemDelegate>
 
@@ -21,9 +22,6 @@ public:
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     const MaintenanceGridModel &m_model;

@@ -130,6 +130,15 @@ protected:
         EXPECT_EQ(types->currentText(), "Split");
         return CtGridView{control<QTableView>("grdCtParcels")};
     }
+    // Two new children through the Add New menu: the first one's row, -1
+    // when the split could not be started.
+    int addTwoNewChildren(const CtGridView &ct)
+    {
+        if (HasFatalFailure())
+            return -1;
+        addNewChildren(2);
+        return HasFatalFailure() ? -1 : int(ct.roles().indexOf("C"));
+    }
     // The rows of the new children: their PINs.
     QStringList newChildren(const CtGridView &ct) const
     {
@@ -609,6 +618,63 @@ TEST_P(TaskCommitFlow, NewChildrenAddedOnThePageInheritTheParentsValues)
         EXPECT_EQ(columns(pin), parent) << pin.toStdString();
 }
 
+TEST_P(TaskCommitFlow, AMultiLineCellTakesALineBreakWithShiftEnterAndTheTaskWritesIt)
+{
+    CtGridView ct = startSplit();
+    const int child = addTwoNewChildren(ct);
+    ASSERT_GE(child, 0);
+    const QString pin = ct.cell(child, "Parcel Number");
+    QTableView *grid = ct.grid;
+    // The legal description, a multi-line field, shown as the column chooser would.
+    const int legal = ct.column("Legal Description");
+    ASSERT_GE(legal, 0);
+    grid->horizontalHeader()->showSection(legal);
+    const auto openEditor = [grid] {
+        QWidget *editor = nullptr;
+        for (QWidget *w : grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && w->focusPolicy() != Qt::NoFocus)
+                editor = w;
+        return editor;
+    };
+    const auto editCell = [&] {
+        const QModelIndex cell = grid->model()->index(child, legal);
+        grid->scrollTo(cell);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        return openEditor();
+    };
+    QWidget *editor = editCell();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->objectName(), "txtCtMultiLineEditor");
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClicks(editor, "line one");
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(editor, "line two");
+    EXPECT_EQ(openEditor(), editor) << "Shift+Enter breaks the line";
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openEditor(), nullptr) << "Enter ended the edit";
+    EXPECT_EQ(ct.cell(child, "Legal Description"), "line one\nline two");
+    // Escape leaves the cell's text as it was.
+    editor = editCell();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "not kept");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openEditor(), nullptr);
+    EXPECT_EQ(ct.cell(child, "Legal Description"), "line one\nline two");
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+
+    click("cmdCtCreateTask");
+    ASSERT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(
+        scalar("SELECT \"LEGAL\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'").toString(),
+        "line one\nline two");
+}
+
 TEST_P(TaskCommitFlow, ASurvivingParentKeepsItsOwnValuesAndTakesOnlyWhatTheClerkTyped)
 {
     // Two unlinked lots: the first retired, the second kept with a boundary
@@ -669,10 +735,7 @@ TEST_P(TaskCommitFlow, ASurvivingParentKeepsItsOwnValuesAndTakesOnlyWhatTheClerk
 TEST_P(TaskCommitFlow, ANumberOrDateTheCommitCannotReadIsRefusedAtTheCell)
 {
     CtGridView ct = startSplit();
-    ASSERT_FALSE(HasFatalFailure());
-    addNewChildren(2);
-    ASSERT_FALSE(HasFatalFailure());
-    const int child = ct.roles().indexOf("C");
+    const int child = addTwoNewChildren(ct);
     ASSERT_GE(child, 0);
     const QString pin = ct.cell(child, "Parcel Number");
     const QString acres = ct.cell(child, "Acres");

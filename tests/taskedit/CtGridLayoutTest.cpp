@@ -237,3 +237,20 @@ TEST_F(CtLayout, ColumnIndexesFollowTheDataKeysExactly)
     EXPECT_EQ(cols.Active, 4);
     EXPECT_EQ(cols.Status, -1);
 }
+
+TEST_F(CtLayout, AMultiLineTextFieldIsEditedInTheMultiLineEditor)
+{
+    // The sample's legal description and remarks are multi-line text.
+    state.parcelFields->ItemByName("SUBNAME")->Format().setMultiLine(true); // a value list all the same
+    CtGridColumns columns = build();
+    QStringList editors;
+    for (const CtGridColumn &c : columns)
+        if (!c.externalEditor.isEmpty())
+            editors << c.dataField + ":" + c.externalEditor;
+    EXPECT_EQ(editors, (QStringList{"LEGAL:txtCtMultiLineEditor", "REMARKS:txtCtMultiLineEditor"}));
+    // Set up again from a field no longer multi-line, the column loses its editor.
+    const int legal = CtGridLayout::ColumnOf(columns, "LEGAL");
+    state.parcelFields->ItemByName("LEGAL")->Format().setMultiLine(false);
+    CtGridLayout::SetColumnProperties(columns[legal], state.parcelFields->ItemByName("LEGAL"));
+    EXPECT_EQ(columns[legal].externalEditor, "");
+}

@@ -26,6 +26,9 @@ struct CtGridColumn {
     bool dropDown = false;
     // "Edit Mask" for a field shown through an edit mask.
     QString numberFormat;
+    // The cell editor that edits the column: "txtCtMultiLineEditor" for a
+    // multi-line text field; empty for editing in the cell itself.
+    QString externalEditor;
     // The display place; -1 keeps the column's index order after the placed ones.
     int position = -1;
     // The field definition of a field column (the column's tag); none for

@@ -7,6 +7,7 @@
 #include "base/sql/ProjectSql.h"
 #include "base/text/TaskVocabulary.h"
 #include "platform/fields/FieldDefinitions.h"
+#include "platform/fields/FieldFormat.h"
 #include "platform/grid/GridLayoutFile.h"
 #include "platform/system/LocalFiles.h"
 #include "platform/system/ProgramError.h"
@@ -177,7 +178,11 @@ void CtGridLayout::SetColumnProperties(CtGridColumn &column, const FieldDefiniti
 {
     column.caption = field->Caption().isEmpty() ? field->ColumnName() : field->Caption();
     column.dataField = field->ColumnName();
-    column.numberFormat = field->Format().EditMask().isEmpty() ? QString() : QStringLiteral("Edit Mask");
+    const FieldFormat &format = field->Format();
+    column.numberFormat = format.EditMask().isEmpty() ? QString() : QStringLiteral("Edit Mask");
+    column.externalEditor = format.ControlKind() == FieldFormat::ControlText && format.MultiLine()
+                                ? QString(MultiLineEditor)
+                                : QString();
     column.locked = !field->Editable();
     column.field = field;
 }

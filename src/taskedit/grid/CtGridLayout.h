@@ -20,6 +20,8 @@ public:
     static constexpr const char *Dirty = "CTDIRTY";
     static constexpr const char *Transaction = "CTTRANSACTION";
     static constexpr const char *FeatureOID = "CTFEATUREOID";
+    // The cell editor of a multi-line text field.
+    static constexpr const char *MultiLineEditor = "txtCtMultiLineEditor";
 
     // The set-up at the start: the project's saved layout from the layout
     // file (its name compared without regard to case) when it passes the
@@ -39,8 +41,8 @@ public:
     // The transaction column's pictures: one per "TransTypes" row whose
     // Image is a number. Reports its own errors; the items read before one stay.
     static void GetTransactionTypes(ProgramState &state, CtGridColumn &column);
-    // A column set up from a field: caption, data key, edit-mask format and
-    // the definition in its tag.
+    // A column set up from a field: caption, data key, edit-mask format, cell
+    // editor and the definition in its tag.
     static void SetColumnProperties(CtGridColumn &column, const FieldDefinitionPtr &field);
     // Gives every field a column (a hidden one at the end when the layout
     // lacks it) and sets each up from its field.

@@ -53,6 +53,8 @@ QVariant CtGridModel::data(const QModelIndex &index, int role) const
         return {};
     case PictureRole:
         return picture.isEmpty() ? QVariant() : QVariant(ImageList::Picture(picture));
+    case EditorRole:
+        return column.externalEditor;
     case Qt::TextAlignmentRole:
         return column.centred ? QVariant(Qt::AlignCenter) : QVariant();
     case Qt::BackgroundRole:

@@ -16,6 +16,9 @@ class CtGridModel : public QAbstractTableModel {
 public:
     // The role under which a cell gives its picture for a centred painting.
     static constexpr int PictureRole = Qt::UserRole + 1;
+    // The role under which a cell names its column's cell editor (empty for
+    // editing in the cell itself).
+    static constexpr int EditorRole = Qt::UserRole + 2;
 
     explicit CtGridModel(const CtGrid &grid, QObject *parent = nullptr);
 

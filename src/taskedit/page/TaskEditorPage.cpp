@@ -7,7 +7,7 @@
 #include "taskedit/grid/CtGridModel.h"
 #include "taskedit/parcels/CtNewChildren.h"
 #include "taskedit/page/CtPageActions.h"
-#include "taskedit/grid/CtPictureDelegate.h"
+#include "taskedit/grid/CtCellDelegate.h"
 #include "taskedit/grid/RoleCountValidation.h"
 #include "taskedit/dialogs/frmCondo.h"
 #include "taskedit/dialogs/frmCreatePlan.h"
@@ -52,7 +52,7 @@ TaskEditorPage::TaskEditorPage(ProgramState &state, const Controls &controls, co
     m_model = new CtGridModel(m_editor->Grid(), this);
     QTableView *grid = m_controls.grdCtParcels;
     grid->setModel(m_model);
-    grid->setItemDelegate(new CtPictureDelegate(grid));
+    grid->setItemDelegate(new CtCellDelegate(grid));
     grid->horizontalHeader()->setSectionsMovable(true);
     grid->verticalHeader()->setDefaultSectionSize(Twips::ToPixelsY(300));
     grid->setTabKeyNavigation(true);
