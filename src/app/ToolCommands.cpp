@@ -15,6 +15,7 @@
 #include "platform/linking/MapReplyStatus.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QWidget>
 #include <QStringList>
@@ -145,6 +146,19 @@ void ToolCommands::locate(bool historical)
              historical ? MapLinkMessage::LocateHistorical(ids) : MapLinkMessage::Locate(ids));
 }
 
+void ToolCommands::openHelp()
+{
+    if (!m_targets.openHelpFile) {
+        call(m_targets.showHelp);
+        return;
+    }
+    const QString path = HelpFile(ProductInfo().InstallFolder());
+    if (!QFileInfo(path).isFile())
+        info("The help file, " + path + ", was not found.");
+    else if (!m_targets.openHelpFile(path))
+        info("No program could be started to open the help file, " + path + ".");
+}
+
 void ToolCommands::dispatch(const QString &name)
 {
     if (name == "btnExit") {
@@ -172,10 +186,7 @@ void ToolCommands::dispatch(const QString &name)
     } else if (name == "btnFind") {
         call(m_targets.showSearch);
     } else if (name == "btnHelp") {
-        if (m_targets.openHelpFile)
-            m_targets.openHelpFile(HelpFile(ProductInfo().InstallFolder()));
-        else
-            call(m_targets.showHelp);
+        openHelp();
     } else if (name == "btnAbout") {
         call(m_targets.showAbout);
     } else if (name == "btnRetire") {

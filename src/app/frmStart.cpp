@@ -39,7 +39,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -160,10 +159,7 @@ ToolCommands::Targets frmStart::toolTargets()
     t.showGenealogyReport = [&s](const QString &pin) { s.reports->ShowGenealogyReport(pin); };
     t.currentPin = [&s] { return s.parcels->CurrentPin(); };
     t.selectedParcels = [&s] { return s.parcels->SelectedParcels(); };
-    t.openHelpFile = [](const QString &path) {
-        if (QFileInfo::exists(path))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    };
+    t.openHelpFile = [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     t.showAbout = [this] {
         m_state.prompter->showMessage(MessageIcon::Information, "About " + m_state.productTitle,
                                       m_state.productTitle + "\nVersion " + m_state.productVersion + "\n\n" +
