@@ -17,6 +17,7 @@
 #include "platform/linking/MapReplyStatus.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QWidget>
 #include <QStringList>
@@ -162,6 +163,19 @@ void ToolCommands::locate(bool historical)
                 historical ? MapLinkMessage::LocateHistorical(ids) : MapLinkMessage::Locate(ids));
 }
 
+void ToolCommands::openHelp()
+{
+    if (!m_targets.openHelpFile) {
+        call(m_targets.showHelp);
+        return;
+    }
+    const QString path = HelpFile(ProductInfo().InstallFolder());
+    if (!QFileInfo(path).isFile())
+        info("The help file, " + path + ", was not found.");
+    else if (!m_targets.openHelpFile(path))
+        info("No program could be started to open the help file, " + path + ".");
+}
+
 void ToolCommands::dispatch(const QString &name)
 {
     if (name == "btnExit") {
@@ -190,10 +204,7 @@ void ToolCommands::dispatch(const QString &name)
     } else if (name == "btnFind") {
         parcels(&ParcelServices::ShowSearch);
     } else if (name == "btnHelp") {
-        if (m_targets.openHelpFile)
-            m_targets.openHelpFile(HelpFile(ProductInfo().InstallFolder()));
-        else
-            call(m_targets.showHelp);
+        openHelp();
     } else if (name == "btnAbout") {
         call(m_targets.showAbout);
     } else if (name == "btnRetire") {

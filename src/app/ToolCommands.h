@@ -38,8 +38,9 @@ public:
         std::function<void()> showHelp;
         std::function<void()> showAbout;
         std::function<void(int panel, const QString &text)> setStatusText;
-        // Opens the help file at the path; when unset, showHelp runs instead.
-        std::function<void(const QString &path)> openHelpFile;
+        // Opens the help file at the path; false when no program opened it.
+        // When unset, showHelp runs instead.
+        std::function<bool(const QString &path)> openHelpFile;
     };
 
     static QString EditSessionMessage();
@@ -61,6 +62,7 @@ private:
     void link();
     void snakeLink();
     void locate(bool historical);
+    void openHelp();
     bool editable();
     void toggleCheck(const QString &name);
     // A command of the map link's or of the parcel browser's; nothing

@@ -363,8 +363,7 @@ QString frmCountyList::ConfigurationProgram(const QString &installFolder)
 
 QString frmCountyList::NotTextWarning(const QString &path)
 {
-    return "Unable to read the projects, because the project list file, " + path +
-           ", is not a text file in UTF-8.";
+    return "Unable to read the projects, because the project list file, " + path + ", is not a text file.";
 }
 
 bool frmCountyList::LaunchConfiguration(const QString &prompt)

@@ -58,7 +58,7 @@ public:
 
     // The path of the configuration program under an installation folder.
     static QString ConfigurationProgram(const QString &installFolder);
-    // The warning of a project list file that is not a text file in UTF-8,
+    // The warning of a project list file that is not a text file,
     // after which the program ends.
     static QString NotTextWarning(const QString &path);
 

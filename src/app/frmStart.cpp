@@ -39,7 +39,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -139,10 +138,7 @@ ToolCommands::Targets frmStart::toolTargets()
         report->rptFile = request.file;
         m_services.reports->ShowReportBuilder(report, QString());
     };
-    t.openHelpFile = [](const QString &path) {
-        if (QFileInfo::exists(path))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    };
+    t.openHelpFile = [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     t.showAbout = [this] {
         m_state.prompter->showMessage(MessageIcon::Information, "About " + m_state.productTitle,
                                       m_state.productTitle + "\nVersion " + m_state.productVersion + "\n\n" +

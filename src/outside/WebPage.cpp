@@ -27,18 +27,17 @@ WebPage::WebPage(ProgramState &state, TabControl *tabs, std::function<QStringLis
     QWidget *page = tabs ? tabs->findChild<QWidget *>(QStringLiteral("elastLaunchURL")) : nullptr;
     if (!page)
         return;
-    // The browser fills the page; the button stands below it at the right.
-    // The control starts its engine only when it first loads or is shown,
-    // and its OpenGL context is made then (BrowserEnvironment).
+    // The browser fills the page once an address is to be loaded (browser());
+    // until then a stretch holds its place. The button stands below it at
+    // the right.
+    m_page = page;
     auto *layout = qobject_cast<QBoxLayout *>(page->layout());
     if (!layout) {
         layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
     }
-    m_browser = new QWebEngineView(page);
-    m_browser->setObjectName(QStringLiteral("webLaunchURL"));
-    m_browser->installEventFilter(this);
-    layout->addWidget(m_browser, 1);
+    m_browserSlot = layout->count();
+    layout->addStretch(1);
     m_button = new QPushButton(QStringLiteral("Launch Default Browser"), page);
     m_button->setObjectName(QStringLiteral("cmdLaunchURL"));
     auto *row = new QHBoxLayout;
@@ -46,6 +45,24 @@ WebPage::WebPage(ProgramState &state, TabControl *tabs, std::function<QStringLis
     row->addWidget(m_button);
     layout->addLayout(row);
     connect(m_button, &QPushButton::clicked, this, [this] { cmdLaunchURL_Click(); });
+}
+
+QWebEngineView *WebPage::browser()
+{
+    if (m_browser || !m_page)
+        return m_browser;
+    // Making the control costs tenths of a second and a hundred megabytes
+    // once its engine starts (and its OpenGL context is made then,
+    // BrowserEnvironment): a register that loads no address never pays it.
+    auto *view = new QWebEngineView(m_page);
+    view->setObjectName(QStringLiteral("webLaunchURL"));
+    view->installEventFilter(this);
+    if (auto *layout = qobject_cast<QBoxLayout *>(m_page->layout())) {
+        delete layout->takeAt(m_browserSlot);
+        layout->insertWidget(m_browserSlot, view, 1);
+    }
+    m_browser = view;
+    return m_browser;
 }
 
 bool WebPage::FindPlaceholder(const QString &format, QString &placeholder, QString &column)
@@ -110,11 +127,21 @@ QString WebPage::BuildURLAddress(const QStringList &ids)
     return QString();
 }
 
+QUrl WebPage::BrowserUrl(const QString &address)
+{
+    // An address that names its scheme stands as it is; one that names none
+    // is read as a browser reads a typed address ("www.county.gov/..." is
+    // http).
+    const QUrl url(address, QUrl::TolerantMode);
+    const QUrl typed = QUrl::fromUserInput(address);
+    return url.isValid() && url.scheme() == typed.scheme() ? url : typed;
+}
+
 namespace {
 
 QString webPageScheme(const QString &address)
 {
-    const QUrl url(address, QUrl::TolerantMode);
+    const QUrl url = WebPage::BrowserUrl(address);
     return url.isValid() ? url.scheme().toLower() : QString();
 }
 
@@ -138,23 +165,24 @@ bool WebPage::eventFilter(QObject *watched, QEvent *event)
 void WebPage::show(const QString &address)
 {
     m_shown = address;
-    if (!m_browser)
+    if (!m_page)
         return;
     BrowserEnvironment::StartGraphics();
+    QWebEngineView *view = browser();
     QString refused;
     if (!HasBaseScheme(address, m_state.urlSettings.BaseURL)) {
         refused = refusal(address);
     } else {
-        const QUrl url(address, QUrl::TolerantMode);
+        const QUrl url = BrowserUrl(address);
         // The browser leaves its page blank for a longer address.
         if (url.toEncoded().size() <= MaxBrowserAddress) {
-            m_browser->load(url);
+            view->load(url);
             return;
         }
         refused = QStringLiteral("The address ") + ErrorText::Head(address) +
                   QStringLiteral(" was not opened: it is longer than the browser takes.");
     }
-    m_browser->setHtml(QStringLiteral("<p>") + refused.toHtmlEscaped() + QStringLiteral("</p>"));
+    view->setHtml(QStringLiteral("<p>") + refused.toHtmlEscaped() + QStringLiteral("</p>"));
 }
 
 void WebPage::UpdateLaunchURLTab(int tabIndex)
@@ -208,7 +236,7 @@ bool WebPage::OpenAddress(const QString &address)
         modMessaging::ShowWarning(m_state, refusal(address), m_state.productTitle);
         return false;
     }
-    if (!QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode))) {
+    if (!QDesktopServices::openUrl(BrowserUrl(address))) {
         modMessaging::ShowWarning(m_state,
                                   QStringLiteral("No web browser could be started to open the address."),
                                   m_state.productTitle);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QWebEngineView>
 
 #include <functional>
@@ -19,11 +20,13 @@ struct ProgramState;
 // The "&Launch URL" page: the address built from the selected parcels, loaded
 // into the page's browser control ("webLaunchURL", which fills the page's
 // container "elastLaunchURL" above the button) and opened in the default
-// browser by "Launch Default Browser" ("cmdLaunchURL"). Only an address of
-// the scheme the configured base address (BASEURL) names is loaded or
-// opened: the control shows any other (and one longer than it loads) as
-// refused, the button refuses it with a message, and tells the clerk when no
-// browser opened the address. A refusal shows the head of the address.
+// browser by "Launch Default Browser" ("cmdLaunchURL"). The browser control
+// is made when the first address is to be loaded. Only an address of the
+// scheme the configured base address (BASEURL) names is loaded or opened
+// (an address without a scheme read as a browser reads a typed one): the
+// control shows any other (and one longer than it loads) as refused, the
+// button refuses it with a message, and tells the clerk when no browser
+// opened the address. A refusal shows the head of the address.
 class WebPage : public QObject {
     Q_OBJECT
 public:
@@ -54,9 +57,14 @@ public:
 
     // The address last handed to the browser control.
     QString ShownAddress() const { return m_shown; }
+    // The browser control; null until an address was to be loaded.
     QWebEngineView *Browser() const { return m_browser; }
-    // Whether an address may be loaded or opened: it names the scheme that
-    // the base address names (a base address without one lets none pass).
+    // The address as the browser takes it: as it stands when it names a
+    // scheme, else as a browser reads a typed address ("www.x.gov/p" is
+    // http://www.x.gov/p).
+    static QUrl BrowserUrl(const QString &address);
+    // Whether an address may be loaded or opened: both it and the base
+    // address, read as the browser takes them, name the same scheme.
     static bool HasBaseScheme(const QString &address, const QString &baseUrl);
     // The longest address (encoded) the browser control loads; a longer one
     // is shown as refused.
@@ -67,11 +75,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QWebEngineView *browser();
     void show(const QString &address);
     QString refusal(const QString &address) const;
 
     ProgramState &m_state;
     QPointer<TabControl> m_tabs;
+    QPointer<QWidget> m_page;
+    int m_browserSlot = 0; // the browser's place in the page's layout
     QPointer<QWebEngineView> m_browser;
     QPointer<QPushButton> m_button;
     std::function<QStringList()> m_selectedIds;

@@ -137,6 +137,10 @@ void frmSQLSelect::load()
     }
     if (m_cboFields->currentIndex() < 0 && m_cboFields->count() > 0)
         m_cboFields->setCurrentIndex(0);
+    // The first box opens with the focus and its text selected, so that the
+    // next value typed replaces the last one instead of joining it.
+    m_txtSQL[0]->setFocus();
+    m_txtSQL[0]->selectAll();
 }
 
 void frmSQLSelect::txtSQL_Change()

@@ -3,7 +3,7 @@
 // The parcel search dialog "Select Records": a field, up to four values and
 // the choice between the whole county and the selected folder. OK runs the
 // search (ParcelSearch) and closes the dialog; the last search is offered
-// again the next time.
+// again the next time, the first value selected so that typing replaces it.
 
 #include "parcels/ParcelSearch.h"
 

@@ -122,11 +122,12 @@ TEST(MainWindowFrame, EveryNamedControlIsThere)
                              "txtCtAddChildren",
                              "txtCtStartFrom",
                              "elastLaunchURL",
-                             "webLaunchURL",
                              "cmdLaunchURL",
                              "cboPointClassTypes",
                              "sbrMain"})
         EXPECT_NE(w.findChild<QWidget *>(name), nullptr) << name;
+    // The web page's browser is made when it first loads an address.
+    EXPECT_EQ(w.findChild<QWidget *>("webLaunchURL"), nullptr);
     // The point-class list waits hidden and disabled for the Setup table.
     const QWidget *classes = w.findChild<QWidget *>("cboPointClassTypes");
     EXPECT_EQ(classes->toolTip(), "Non-Centroid (Secondary Parcels)");

@@ -15,7 +15,9 @@
 #include "app/ToolCommands.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMainWindow>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -260,19 +262,43 @@ TEST_F(ToolCommandsTest, CheckToolsToggleAndARefusedCloseKeepsTheProgram)
     EXPECT_EQ(calls, (QStringList{"close", "close"}));
 }
 
-TEST_F(ToolCommandsTest, ReportsNameTheirDefinitionFileAndHelpOpensTheHelpFile)
+TEST_F(ToolCommandsTest, ReportsNameTheirDefinitionFileAndHelpSaysWhenNoHelpFileOpens)
 {
     state.localFiles = std::make_unique<LocalFiles>("/data");
     ToolCommands::Targets t;
     QStringList opened;
+    bool opens = false;
     t.showReport = [&](const ToolCommands::ReportRequest &r) { opened << r.name + " " + r.file; };
-    t.openHelpFile = [&](const QString &path) { opened << path; };
+    t.openHelpFile = [&](const QString &path) {
+        opened << path;
+        return opens;
+    };
     ToolCommands tools(state, bar, peers(), t);
     tools.abrMain_ToolClick("btnUnlinkedParcels");
-    tools.abrMain_ToolClick("btnHelp");
-    EXPECT_EQ(opened, (QStringList{"unlinked " + state.localFiles->ReportsFile(),
-                                   ProductInfo().InstallFolder() + "MarrowbyAdmin.chm"}));
+    EXPECT_EQ(opened, QStringList{"unlinked " + state.localFiles->ReportsFile()});
     EXPECT_TRUE(state.localFiles->ReportsFile().endsWith("/MRAReports.xml"));
+
+    const QString help = ProductInfo().InstallFolder() + "MarrowbyAdmin.chm";
+    ASSERT_FALSE(QFile::exists(help));
+    opened.clear();
+    tools.abrMain_ToolClick("btnHelp");
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(prompter.texts(), QStringList{"The help file, " + help + ", was not found."});
+
+    // A help file is put in the program's folder for a moment.
+    QFile file(help);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const auto removeHelp = qScopeGuard([&] { file.remove(); });
+    for (const bool opening : {false, true}) {
+        opens = opening;
+        opened.clear();
+        prompter.clear();
+        tools.abrMain_ToolClick("btnHelp");
+        EXPECT_EQ(opened, QStringList{help});
+        EXPECT_EQ(prompter.texts(),
+                  opening ? QStringList()
+                          : QStringList{"No program could be started to open the help file, " + help + "."});
+    }
 }
 
 TEST_F(ToolCommandsTest, AFailedCommandIsReportedWithItsLastQuery)

@@ -247,7 +247,7 @@ TEST_F(CountyListTest, AListIsReadWhateverItsLineEndsAndAFileThatIsNoTextIsToldA
                                "installation to include " +
                                kTitle + " Configuration.";
     const QString notText = "Unable to read the projects, because the project list file, " + dataFolder() +
-                            "/Setup.cfg, is not a text file in UTF-8.";
+                            "/Setup.cfg, is not a text file.";
     const struct {
         const char *name;
         QByteArray content;
@@ -261,7 +261,12 @@ TEST_F(CountyListTest, AListIsReadWhateverItsLineEndsAndAFileThatIsNoTextIsToldA
         {"empty", "", noProjects},
         {"UTF-16", utf16, notText},
         {"binary", QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200000100"), notText},
-        {"Latin-1", "project|Sm\xF8rland|x|sqlite:/a.db|u|||\n", notText},
+        // 8-bit text of a Windows code page reads as such, one character a byte.
+        {"Latin-1",
+         "NOTE|caf\xE9\r\n" + projectLine("North") +
+             projectLine("Sm\u00F8rland").replace("\xC3\xB8", "\xF8") + "history|Sm\xF8rland|1/2/2026\r\n",
+         "North=|Sm\u00F8rland=1/2/2026"},
+        {"UTF-8", projectLine("North") + projectLine("Sm\u00F8rland"), "North=|Sm\u00F8rland="},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -171,6 +171,29 @@ TEST_F(ProjectListFileTest, StampingAFileOfCrLineEndsKeepsItsLinesAndAFileThatIs
     EXPECT_EQ(contents(other), utf16);
 }
 
+TEST_F(ProjectListFileTest, EightBitLinesReadAsLatin1AndStampingKeepsTheirBytes)
+{
+    const QString path = write("NOTE|caf\xE9 au lait\r\n"
+                               "project|Sm\xF8rland|x|sqlite:/a|u\r\n"
+                               "project|K\xC3\xB8ge|x|sqlite:/b|u\r\n"
+                               "history|Sm\xF8rland|old\r\n");
+    EXPECT_EQ(names(ProjectListFile(path).ReadProjects(&errors)),
+              (QStringList{"Sm\u00F8rland=old", "K\u00F8ge="}));
+    const QDateTime when(QDate(2026, 12, 14), QTime(5, 30, 15));
+    ASSERT_TRUE(ProjectListFile(path).StampHistory("Sm\u00F8rland", when));
+    ASSERT_TRUE(ProjectListFile(path).StampHistory("K\u00F8ge", when));
+    // Each history line is written as its project's line is.
+    const QString stamp = ProjectListFile::GeneralDateTime(when);
+    const QByteArray stampBytes = stamp.toLatin1();
+    EXPECT_EQ(contents(path).toStdString(), ("project|Sm\xF8rland|x|sqlite:/a|u\r\n"
+                                             "project|K\xC3\xB8ge|x|sqlite:/b|u\r\n"
+                                             "history|Sm\xF8rland|" +
+                                             stampBytes + "\r\nhistory|K\xC3\xB8ge|" + stampBytes + "\r\n")
+                                                .toStdString());
+    EXPECT_EQ(names(ProjectListFile(path).ReadProjects(&errors)),
+              (QStringList{QString("Sm\u00F8rland=") + stamp, QString("K\u00F8ge=") + stamp}));
+}
+
 TEST_F(ProjectListFileTest, DuplicateNamesLeaveTheFileUnchanged)
 {
     const QByteArray twoProjects = "project|A\nproject|A\n";

@@ -174,32 +174,24 @@ TEST_P(EverydayFlow, LaunchDefaultBrowserOpensTheAddressOrTellsTheClerkWhy)
     EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
               QStringList{"No web browser could be started to open the address."});
 
-    // The scheme the base address names is opened, whichever it is; an
-    // address whose scheme is not the base address's is refused.
-    struct Case {
+    // The scheme the base address names is opened, whichever it is; a base
+    // address without a scheme is read as a browser reads it: http.
+    const struct {
         QString baseUrl;
-        bool opened;
-        QString refusal;
+        QString opened;
     } cases[] = {
-        {"ftp://files.example/parcels/", true, {}},
-        {"HTTPS://maps.example/parcel", true, {}},
-        {"files.example/", false,
-         "The address files.example/?pin=" + pin + " was not opened: the base address names no scheme."},
-        {"javascript", false,
-         "The address javascript?pin=" + pin + " was not opened: the base address names no scheme."},
+        {"ftp://files.example/parcels/", "ftp://files.example/parcels/?pin=" + pin},
+        {"HTTPS://maps.example/parcel", "https://maps.example/parcel?pin=" + pin},
+        {"files.example/", "http://files.example/?pin=" + pin},
     };
     BrowserStandIn browser({"ftp", "https", "http", "javascript", "file"});
-    for (const Case &c : cases) {
+    for (const auto &c : cases) {
         state.urlSettings.BaseURL = c.baseUrl;
         browser.opened.clear();
         launchDefaultBrowser();
-        EXPECT_EQ(browser.opened.size(), c.opened ? 1 : 0) << c.baseUrl.toStdString();
-        if (c.opened) {
-            EXPECT_TRUE(prompter.shown().isEmpty()) << c.baseUrl.toStdString();
-        } else {
-            EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList{c.refusal})
-                << c.baseUrl.toStdString();
-        }
+        ASSERT_EQ(browser.opened.size(), 1) << c.baseUrl.toStdString();
+        EXPECT_EQ(browser.opened.first().toString(), c.opened);
+        EXPECT_TRUE(prompter.shown().isEmpty()) << c.baseUrl.toStdString();
     }
 }
 

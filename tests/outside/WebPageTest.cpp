@@ -23,6 +23,18 @@ UrlSettings settings(const QString &format, bool multiple, const QString &delimi
     return {"http://maps.example/parcel", format, multiple, delimiter};
 }
 
+// A page before the launch-URL page and the launch-URL page with its empty
+// container, as the main window lays them out.
+void addPages(TabControl &tabs)
+{
+    tabs.AddPage(new QWidget, "ParcelTab", "Before");
+    auto *launch = new QWidget;
+    auto *container = new QWidget(launch);
+    container->setObjectName("elastLaunchURL");
+    (new QVBoxLayout(launch))->addWidget(container);
+    tabs.AddPage(launch, "LaunchUrlTab", "&Launch URL");
+}
+
 } // namespace
 
 TEST(WebPageAddress, ThePlaceholderIsFilledAsTheSettingsSay)
@@ -124,14 +136,15 @@ TEST_F(WebPageTest, OnlyAddressesOfTheBaseAddresssSchemeAreOpened)
         QStringList opened, refused;
     } cases[] = {
         {"http://maps.example/parcel",
-         {"http://maps.example/parcel?pin=R&D 7", "HTTP://maps.example/"},
-         {"https://maps.example/", "file:///etc/passwd", "javascript:alert(1)", "mailto:a@b", "ftp://x/",
-          "maps.example"}},
+         {"http://maps.example/parcel?pin=R&D 7", "HTTP://maps.example/", "maps.example"},
+         {"https://maps.example/", "file:///etc/passwd", "javascript:alert(1)", "mailto:a@b", "ftp://x/"}},
         {"https://maps.example/parcel", {"https://maps.example/parcel?pin=1"}, {"http://maps.example/"}},
         {"file:///srv/maps/", {"file:///srv/maps/0104001005000.html"}, {"http://maps.example/"}},
         {"ftp://files.example/", {"ftp://files.example/a"}, {"javascript:alert(1)"}},
-        // A base address without a scheme lets nothing pass.
-        {"maps.example/parcel", {}, {"maps.example/parcel?pin=1", "javascript:alert(1)", "http://x/"}},
+        // A base address without a scheme is read as a browser reads it: http.
+        {"www.county.gov/parcel.asp?pin=",
+         {"www.county.gov/parcel.asp?pin=0104001001000", "http://x/"},
+         {"javascript:alert(1)", "https://www.county.gov/", "file:///etc/passwd"}},
     };
     for (const Case &c : cases) {
         state.urlSettings.BaseURL = c.baseUrl;
@@ -160,6 +173,10 @@ TEST_F(WebPageTest, OnlyAddressesOfTheBaseAddresssSchemeAreOpened)
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_EQ(catcher.opened.first().host(), "maps.example");
     EXPECT_EQ(catcher.opened.first().query(QUrl::FullyDecoded), "pin=R&D 7");
+    state.urlSettings.BaseURL = "www.county.gov/parcel.asp?pin=";
+    catcher.opened.clear();
+    ASSERT_TRUE(page.OpenAddress("www.county.gov/parcel.asp?pin=01 04"));
+    EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl("http://www.county.gov/parcel.asp?pin=01 04")});
     prompter.clear();
     EXPECT_FALSE(page.OpenAddress("https://maps.example/"));
     EXPECT_EQ(
@@ -185,6 +202,25 @@ TEST_F(WebPageTest, ARefusedAddressOfTenMegabytesShowsItsHeadAtOnce)
     EXPECT_TRUE(text.endsWith(
         "xxx... (10485768 characters in all) was not opened: its scheme is not the base address's (http)."))
         << text.right(200).toStdString();
+}
+
+TEST_F(WebPageTest, NoBrowserIsMadeWhileNoAddressLoads)
+{
+    state.urlSettings = settings("?pin=PIN", false);
+    TabControl tabs;
+    addPages(tabs);
+    WebPage page(
+        state, &tabs, [this] { return ids; }, [] { return 2; });
+    tabs.resize(640, 480);
+    tabs.show();
+    tabs.SetCurrTab(1);
+    page.UpdateLaunchURLTab(1);
+    EXPECT_EQ(tabs.CurrTab(), 0);
+    EXPECT_FALSE(tabs.TabEnabled(1));
+    EXPECT_EQ(prompter.shown().size(), 1) << "the format without its placeholder";
+    EXPECT_EQ(tabs.findChild<QWebEngineView *>(), nullptr);
+    EXPECT_EQ(page.Browser(), nullptr);
+    EXPECT_NE(tabs.findChild<QPushButton *>("cmdLaunchURL"), nullptr);
 }
 
 // A web server of one page: it answers every request with a page titled
@@ -231,26 +267,25 @@ TEST_F(WebPageBrowserTest, ThePageLoadsTheAddressIntoItsBrowserOnEveryActivation
     OnePageServer server;
     state.urlSettings = {server.Base() + "/parcel", "?pin=<PIN>", false, ","};
     TabControl tabs;
-    tabs.AddPage(new QWidget, "ParcelTab", "Before");
-    auto *launch = new QWidget;
-    auto *container = new QWidget(launch);
-    container->setObjectName("elastLaunchURL");
-    (new QVBoxLayout(launch))->addWidget(container);
-    tabs.AddPage(launch, "LaunchUrlTab", "&Launch URL");
+    addPages(tabs);
     QStringList selected{ids.at(1)};
     WebPage page(
         state, &tabs, [&] { return selected; }, [] { return 2; });
-    QWebEngineView *view = tabs.findChild<QWebEngineView *>("webLaunchURL");
-    ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->parentWidget(), container);
-    ASSERT_NE(tabs.findChild<QPushButton *>("cmdLaunchURL"), nullptr);
     tabs.resize(640, 480);
     tabs.show();
     tabs.SetCurrTab(1);
 
-    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    // The browser is made for the first address, above the button.
     page.UpdateLaunchURLTab(1);
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(60000)) << "the page did not load";
+    QWebEngineView *view = tabs.findChild<QWebEngineView *>("webLaunchURL");
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->parentWidget()->objectName(), "elastLaunchURL");
+    const auto *button = tabs.findChild<QPushButton *>("cmdLaunchURL");
+    ASSERT_NE(button, nullptr);
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    ASSERT_TRUE(loaded.wait(60000)) << "the page did not load";
+    EXPECT_LT(view->geometry().bottom(), button->geometry().top());
+    EXPECT_GT(view->height(), 300);
     EXPECT_TRUE(loaded.first().first().toBool());
     EXPECT_EQ(view->title(), "Parcel page");
     ASSERT_EQ(server.requests.size(), 1);
@@ -264,23 +299,30 @@ TEST_F(WebPageBrowserTest, ThePageLoadsTheAddressIntoItsBrowserOnEveryActivation
     ASSERT_TRUE(loaded.count() > 0 || loaded.wait(60000));
     EXPECT_EQ(server.requests.size(), 2);
 
+    // A base address without a scheme is read as a browser reads it.
+    state.urlSettings.BaseURL = server.Base().mid(QString("http://").size()) + "/parcel";
+    loaded.clear();
+    page.UpdateLaunchURLTab(1);
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(60000));
+    EXPECT_EQ(view->title(), "Parcel page");
+    EXPECT_EQ(server.requests.size(), 3);
+
     // An address whose scheme is not the base address's is shown as
     // refused, not followed: here the base address names none.
-    state.urlSettings.BaseURL = "127.0.0.1/parcel";
+    state.urlSettings = {"", "javascript:alert('<PIN>')", false, ","};
     loaded.clear();
     page.UpdateLaunchURLTab(1);
     ASSERT_TRUE(loaded.count() > 0 || loaded.wait(60000));
     EXPECT_EQ(view->url().scheme(), "data");
-    EXPECT_EQ(server.requests.size(), 2);
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 
     // So is an address longer than the browser takes, which it would leave blank.
-    state.urlSettings.BaseURL = server.Base() + "/" + QString(10 * 1024 * 1024, 'p');
+    state.urlSettings = {server.Base() + "/" + QString(10 * 1024 * 1024, 'p'), "?pin=<PIN>", false, ","};
     loaded.clear();
     page.UpdateLaunchURLTab(1);
     ASSERT_TRUE(loaded.count() > 0 || loaded.wait(60000));
     EXPECT_EQ(view->url().scheme(), "data");
-    EXPECT_EQ(server.requests.size(), 2);
+    EXPECT_EQ(server.requests.size(), 3);
     QString shown;
     view->page()->toPlainText([&](const QString &text) { shown = text; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));

@@ -10,12 +10,14 @@
 #include "parcels/ParcelSearch.h"
 #include "parcels/frmSQLSelect.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <QSqlQuery>
+#include <QTest>
 
 namespace {
 
@@ -147,6 +149,26 @@ TEST_P(ParcelSearchSample, TheDialogOffersTheLastSearchAndSearchesOnOk)
     for (int i = 0; i < frmSQLSelect::ValueBoxes; ++i)
         again.txtSQL(i)->clear();
     EXPECT_FALSE(again.cmdOK()->isEnabled());
+}
+
+TEST_P(ParcelSearchSample, TheNextNumberTypedReplacesTheLastSearch)
+{
+    search("PIN", {"0104001001000"});
+    QStringList pins;
+    frmSQLSelect dialog(state,
+                        [&](QSqlQuery &rows, const QString &) {
+                            while (rows.next())
+                                pins << state.sqlDialect->PinToText(rows.value(state.colPin));
+                        },
+                        {});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_EQ(QApplication::focusWidget(), dialog.txtSQL(0));
+    QTest::keyClicks(QApplication::focusWidget(), "0104001002000");
+    EXPECT_EQ(dialog.txtSQL(0)->text(), "0104001002000");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(pins, QStringList{"0104001002000"});
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ParcelSearchSample,

@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -33,18 +34,23 @@ QString decipher(const QString &stored, const QString &key, QList<ProgramError> 
     }
 }
 
-QString decode(const QByteArray &line)
+// A line in UTF-8 reads as UTF-8; any other as 8-bit text, each byte one
+// character (Latin-1), as a list written in a Windows code page reads.
+QString decode(const QByteArray &line, bool *eightBit = nullptr)
 {
-    return QString::fromUtf8(line);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8(line);
+    if (eightBit)
+        *eightBit = utf8.hasError();
+    return utf8.hasError() ? QString::fromLatin1(line) : text;
 }
 
-bool isUtf8Text(const QByteArray &content)
+// A line written in 8-bit text when its project's line is and it fits, else
+// in UTF-8: either reads back as the same text.
+QByteArray encode(const QString &line, bool eightBit)
 {
-    if (content.contains('\0'))
-        return false;
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8(content);
-    return !utf8.hasError();
+    const bool fits = std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+    return eightBit && fits ? line.toLatin1() : line.toUtf8();
 }
 
 [[noreturn]] void duplicate(const QString &what, const QString &name)
@@ -54,12 +60,13 @@ bool isUtf8Text(const QByteArray &content)
 }
 
 // The lines of a text ending at CR LF, LF or CR (no empty last line for a
-// closing break); nothing when the content is not text in UTF-8.
+// closing break); nothing when the content holds a NUL byte, as UTF-16 and
+// binary files do and no text does.
 std::optional<QList<QByteArray>> textLines(QByteArray content)
 {
     if (content.startsWith("\xEF\xBB\xBF"))
         content.remove(0, 3);
-    if (!isUtf8Text(content))
+    if (content.contains('\0'))
         return std::nullopt;
     QList<QByteArray> lines;
     qsizetype start = 0;
@@ -80,8 +87,7 @@ std::optional<QList<QByteArray>> textLines(QByteArray content)
 } // namespace
 
 ProjectListFile::NotText::NotText(const QString &path)
-    : ProgramError(ErrorNumber::FileAccessError,
-                   "The project list file, " + path + ", is not a text file in UTF-8")
+    : ProgramError(ErrorNumber::FileAccessError, "The project list file, " + path + ", is not a text file")
 {
 }
 
@@ -183,17 +189,18 @@ bool ProjectListFile::StampHistory(const QString &projectName, const QDateTime &
         return false;
 
     QList<QByteArray> projectLines;
-    QHash<QString, bool> projectNames;
+    QHash<QString, bool> projectNames; // whether the project's line is 8-bit text
     QList<QString> historyNames;
     QHash<QString, QByteArray> historyLines;
     for (const QByteArray &raw : ReadRawLines()) {
-        const QStringList fields = SplitLine(decode(raw));
+        bool eightBit = false;
+        const QStringList fields = SplitLine(decode(raw, &eightBit));
         const QString name = fieldAt(fields, 1);
         switch (KindOf(fields)) {
         case LineKind::Project:
             if (projectNames.contains(name))
                 duplicate("project", name);
-            projectNames.insert(name, true);
+            projectNames.insert(name, eightBit);
             projectLines.append(raw);
             break;
         case LineKind::History:
@@ -211,7 +218,8 @@ bool ProjectListFile::StampHistory(const QString &projectName, const QDateTime &
 
     historyNames.removeAll(projectName);
     historyNames.append(projectName);
-    historyLines.insert(projectName, ("history|" + projectName + "|" + GeneralDateTime(when)).toUtf8());
+    historyLines.insert(projectName, encode("history|" + projectName + "|" + GeneralDateTime(when),
+                                            projectNames.value(projectName)));
 
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))

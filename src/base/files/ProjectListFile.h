@@ -8,9 +8,11 @@
 // Otherwise a line whose first field contains "history" is a history line,
 //   history|name|date and time the project's main window was last closed
 // and every other line is ignored (and dropped when the file is rewritten).
-// The file is text in UTF-8 (a byte order mark is skipped); a line ends at
-// CR LF, LF or CR alike. A file of anything else (UTF-16, a binary file) is
-// refused as not text, apart from a text without projects.
+// The file is 8-bit text: a line in UTF-8 reads as UTF-8 (a byte order mark
+// is skipped), any other as Latin-1, one character a byte, as a list written
+// in a Windows code page reads; a line ends at CR LF, LF or CR alike. A file
+// with a NUL byte (UTF-16, a binary file) is refused as not text, apart from
+// a text without projects.
 // The file holds enciphered passwords: it is rewritten atomically and readable
 // by its owner only.
 
@@ -35,8 +37,7 @@ public:
         QString lastEdited;
     };
 
-    // The refusal of a file that is not a text file in UTF-8 (a NUL byte or a
-    // byte sequence that is no UTF-8).
+    // The refusal of a file that is not a text file (it holds a NUL byte).
     class NotText : public ProgramError {
     public:
         explicit NotText(const QString &path);
@@ -62,7 +63,7 @@ public:
 
     // The lines of the file. Throws ProgramError when it cannot be read: no
     // regular file, beyond MaxFileSize or too slow to read; NotText when it
-    // is not a text file in UTF-8.
+    // is not a text file.
     QStringList ReadLines() const;
 
     // The projects in file order, each with the date of the last history line
@@ -74,7 +75,9 @@ public:
     // Rewrites the file as the main window closes on projectName: the project
     // lines unchanged in the order read, then the history lines of projects
     // listed before them, projectName's replaced by one stamped with when and
-    // put last (added even when the project has no project line). Returns
+    // put last (added even when the project has no project line), in 8-bit
+    // text when the project's line is and UTF-8 otherwise. Every other line
+    // keeps its bytes. Returns
     // false, writing nothing, when the file does not exist. Throws
     // ProgramError, leaving the file unchanged, when it cannot be read or
     // written or holds two project lines or two history lines of one name.
