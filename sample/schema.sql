@@ -174,5 +174,5 @@ CREATE INDEX "ToDoTasks_TaskID" ON "ToDoTasks" ("MR_TASKID");
 -- written as the grid's statement writes it, or the database cannot use it.
 -- An index that leads with MR_STATUS beside it would tempt the planner into
 -- reading every waiting row and sorting them.
-CREATE INDEX "ToDoTasks_Waiting" ON "ToDoTasks" ("MR_RECORDEDDATE", "MR_TASKID", "MR_PARENT")
+CREATE INDEX "ToDoTasks_Waiting" ON "ToDoTasks" ("MR_RECORDEDDATE", "MR_TASKID", "MR_PARENT", "ID")
   WHERE "MR_STATUS" = 0 OR "MR_STATUS" = 1;

@@ -2,6 +2,7 @@
 
 #include "genealogy/GenealogyQueries.h"
 #include "base/state/ProgramState.h"
+#include "base/sql/HeldRow.h"
 #include "base/sql/ProjectSql.h"
 #include "base/text/TaskVocabulary.h"
 #include "platform/db/DatabaseError.h"
@@ -33,12 +34,8 @@ QString roleText(long code)
 // (by another user), and nothing was written.
 void requireRow(int changed, const QString &what, qint64 id, const QString &table, const QString &sql)
 {
-    if (changed > 0)
-        return;
-    throw DatabaseError(ErrorNumber::NoCurrentRecord,
-                        "The " + what + " " + QString::number(id) + " is no longer in the " + table +
-                            " table; it has been deleted in the meantime. Nothing was saved.",
-                        sql);
+    if (changed <= 0)
+        throw HeldRow::Gone(what, id, table, sql);
 }
 
 } // namespace
@@ -68,17 +65,6 @@ QVariant GenealogyWrites::attachmentDate(const QVariantMap &record) const
     if (!when.isValid())
         throw ProgramError::With(ErrorNumber::TypeMismatch, "\"" + text + "\" is not a date");
     return dateTimeValue(when);
-}
-
-void GenealogyWrites::requireTask(qint64 taskId)
-{
-    // Another clerk may have deleted the task since it was shown. Touching
-    // its row finds it and holds it until this transaction ends, so no
-    // delete slips in between the check and the rows written for it.
-    const ProjectSql project(m_state);
-    const QString sql =
-        project.Statement("UPDATE {tblTasks} SET {colTasksType}={colTasksType} WHERE {colTasksID}=?");
-    requireRow(project.Change(sql, {taskId}), "task", taskId, m_state.tblTasks, sql);
 }
 
 void GenealogyWrites::AddTransaction(qint64 taskId, qint64 transTypeId, const QList<qint64> &masterIds,
@@ -131,7 +117,7 @@ void GenealogyWrites::EditTaskMembers(qint64 taskId, const QString &selection, l
     const QString remove = project.Statement(
         "DELETE FROM {tblTransactions} WHERE {colTransactionsTaskID}=? AND {colTransactionsMasterID}=?");
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
-    requireTask(taskId);
+    HeldRow::Task(m_state, taskId);
     for (const QString &member : memberIds)
         if (!selected.contains(member) && !disabledIds.contains(member))
             project.Change(remove, {taskId, WholeNumber(member)});
@@ -143,16 +129,16 @@ void GenealogyWrites::EditTaskMembers(qint64 taskId, const QString &selection, l
     guard.Commit();
 }
 
-void GenealogyWrites::deleteRows(const QString &statementText, qint64 id)
+int GenealogyWrites::deleteRows(const QString &statementText, qint64 id)
 {
     const ProjectSql project(m_state);
-    project.Change(project.Statement(statementText), {id});
+    return project.Change(project.Statement(statementText), {id});
 }
 
 void GenealogyWrites::RemoveMember(qint64 taskId, qint64 transId, qint64 masterId)
 {
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
-    requireTask(taskId);
+    HeldRow::Task(m_state, taskId);
     deleteRows("DELETE FROM {tblTransactions} WHERE {colTransactionsID} = ?", transId);
     const qint64 link = GenealogyQueries::GetLinkTransID(m_state, taskId, masterId);
     if (link != -1)
@@ -163,7 +149,10 @@ void GenealogyWrites::RemoveMember(qint64 taskId, qint64 transId, qint64 masterI
 void GenealogyWrites::DeleteTask(qint64 taskId)
 {
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
-    deleteRows("DELETE FROM {tblTasks} WHERE {colTasksID} = ?", taskId);
+    // A task another clerk deleted already is told, not deleted again.
+    const QString tasks = QStringLiteral("DELETE FROM {tblTasks} WHERE {colTasksID} = ?");
+    requireRow(deleteRows(tasks, taskId), "task", taskId, m_state.tblTasks,
+               ProjectSql(m_state).Statement(tasks));
     deleteRows("DELETE FROM {tblTransactions} WHERE {colTransactionsTaskID} = ?", taskId);
     deleteRows("DELETE FROM {tblAttachments} WHERE {colAttachmentsTaskID} = ?", taskId);
     guard.Commit();
@@ -179,7 +168,9 @@ void GenealogyWrites::AddAttachment(bool ownerIsTask, qint64 ownerId, const QVar
     // Refused inside another command's transaction rather than joining it.
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
     if (ownerIsTask)
-        requireTask(ownerId);
+        HeldRow::Task(m_state, ownerId);
+    else
+        HeldRow::Parcel(m_state, ownerId);
     project.Change(sql, {record.value("AttachName").toString(), ownerId, attachmentDate(record),
                          WholeNumber(record.value("AttachTypeID").toString()),
                          record.value("AttachPath").toString()});

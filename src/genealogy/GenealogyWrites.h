@@ -36,7 +36,8 @@ public:
                          const QStringList &disabledIds);
     // Removes a member from a task: its own row and its link row, together.
     void RemoveMember(qint64 taskId, qint64 transId, qint64 masterId);
-    // Deletes the task's Tasks, Transactions and Attachments rows together.
+    // Deletes the task's Tasks, Transactions and Attachments rows together;
+    // a task whose row is gone already throws DatabaseError 3021.
     void DeleteTask(qint64 taskId);
 
     // Attachments; the record holds "AttachName", "AttachTypeID",
@@ -47,8 +48,8 @@ public:
 
     // The task's opening time and opening user. An update, of the task or of
     // an attachment, that finds its row gone throws DatabaseError 3021, and
-    // so do the member edits and a task's new attachment when the task is
-    // gone: nothing is written for a task another clerk deleted.
+    // so do the member edits and a new attachment when its task or parcel is
+    // gone: nothing is written for a row another clerk deleted.
     void UpdateTaskSummary(qint64 taskId, const QDateTime &timeOpen, qint64 userId);
 
     // The whole number a text holds; throws ProgramError 13 for any other
@@ -56,13 +57,11 @@ public:
     static qint64 WholeNumber(const QString &text);
 
 private:
-    // Inside the caller's transaction: throws DatabaseError 3021 unless the
-    // task is still there, and holds its row until the transaction ends.
-    void requireTask(qint64 taskId);
     QVariant dateTimeValue(const QDateTime &when) const;
     QVariant attachmentDate(const QVariantMap &record) const;
-    // Runs a one-value DELETE (placeholders for the configured names).
-    void deleteRows(const QString &statementText, qint64 id);
+    // Runs a one-value DELETE (placeholders for the configured names); the
+    // number of rows deleted.
+    int deleteRows(const QString &statementText, qint64 id);
 
     ProgramState &m_state;
 };

@@ -6,6 +6,7 @@
 #include "base/state/ProgramState.h"
 #include "base/text/TaskVocabulary.h"
 #include "base/errors/modMessaging.h"
+#include "base/sql/HeldRow.h"
 #include "base/sql/modSQL.h"
 #include "base/services/MainChrome.h"
 #include "base/services/MapLinkServices.h"
@@ -198,11 +199,7 @@ bool MaintenanceSave::write(qint64 parcelId, const QString &setList, const QVari
         }
     }
     if (count == 0)
-        throw DatabaseError(ErrorNumber::NoCurrentRecord,
-                            "The parcel " + QString::number(parcelId) + " is no longer in the " +
-                                m_state.tblParcels +
-                                " table; it has been deleted in the meantime. Nothing was saved.",
-                            sql);
+        throw HeldRow::Gone("parcel", parcelId, m_state.tblParcels, sql);
     if (count != 1)
         throw DatabaseError(ErrorNumber::Unnumbered,
                             QString::number(count) + " parcel rows were changed in place of one.", sql);

@@ -3,6 +3,7 @@
 #include "base/errors/ErrorBoundary.h"
 #include "base/text/MapLinkMessage.h"
 #include "platform/system/ProgramError.h"
+#include "base/sql/HeldRow.h"
 #include "base/sql/ProjectSql.h"
 #include "base/state/RegisterHold.h"
 #include "base/errors/modMessaging.h"
@@ -324,6 +325,13 @@ bool TaskCommitCommand::deleteTask(TaskCommitContext &c)
     const ProgramState &s = m_state;
     {
         TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+        try {
+            // A task another clerk deleted already is told, and nothing is deleted.
+            HeldRow::Task(m_state, taskId);
+        } catch (const std::exception &e) {
+            ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCTCreateTask_Click");
+            return false;
+        }
         if (!modSQL::DeleteRecordsByID(m_state, s.tblTasks, s.colTasksID, id) ||
             !modSQL::DeleteRecordsByID(m_state, s.tblTransactions, s.colTransactionsTaskID, id) ||
             !modSQL::DeleteRecordsByID(m_state, s.tblAttachments, s.colAttachmentsTaskID, id))

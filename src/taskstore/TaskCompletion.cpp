@@ -54,7 +54,7 @@ QList<long> TaskCompletion::readIds(const QString &sql, const QVariantList &valu
 QList<long> TaskCompletion::openTaskIds()
 {
     return readIds(m_sql.Statement("SELECT {colTasksID} FROM {tblTasks} WHERE {colTasksStatus}<>?"
-                                   " ORDER BY {colTasksTimeOpen} ASC"),
+                                   " ORDER BY {colTasksTimeOpen} ASC, {colTasksID}"),
                    {QString(Code(TaskStatus::Completed))});
 }
 

@@ -81,7 +81,7 @@ void ToDoGrid::BuildToDoTaskGrid()
         m_captions.clear();
         for (const auto &[column, caption] : q->DisplayColumns())
             m_captions << caption;
-        m_rows.Build(q->ToDoTable(), q->DisplayColumns());
+        m_rows.Build(q->ToDoTable(), q->DisplayColumns(), q->RowKey());
         read();
         layOutColumns();
     } catch (const std::exception &e) {

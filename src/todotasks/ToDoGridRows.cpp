@@ -8,19 +8,23 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-void ToDoGridRows::Build(const QString &table, const QList<QPair<QString, QString>> &displayColumns)
+void ToDoGridRows::Build(const QString &table, const QList<QPair<QString, QString>> &displayColumns,
+                         const QStringList &rowKey)
 {
     const ProjectSql sql(m_state);
     QStringList columns;
     for (const auto &[column, caption] : displayColumns)
         columns << sql.Quoted(column);
     const QString status = sql.Quoted(clsToDoTasks::MR_STATUS);
-    // The task and the parent after the recorded time give each row one
-    // place, so that a window of rows follows the one before it.
-    m_statement = sql.Convert(
-        "SELECT " + columns.join(',') + " FROM " + sql.Quoted(table) + " WHERE " + status + " = 0 OR " +
-        status + " = 1 ORDER BY " + sql.Quoted(clsToDoTasks::MR_RECORDEDDATE) + " ASC, " +
-        sql.Quoted(clsToDoTasks::MR_TASKID) + ", " + sql.Quoted(clsToDoTasks::MR_PARENT));
+    // The task, the parent and last the row's key after the recorded time
+    // give each row one place (a task may name a parent twice), so that a
+    // window of rows follows the one before it.
+    QString order = sql.Quoted(clsToDoTasks::MR_RECORDEDDATE) + " ASC, " +
+                    sql.Quoted(clsToDoTasks::MR_TASKID) + ", " + sql.Quoted(clsToDoTasks::MR_PARENT);
+    for (const QString &column : rowKey)
+        order += ", " + sql.Quoted(column);
+    m_statement = sql.Convert("SELECT " + columns.join(',') + " FROM " + sql.Quoted(table) + " WHERE " +
+                              status + " = 0 OR " + status + " = 1 ORDER BY " + order);
     m_last = m_statement;
 }
 

@@ -21,8 +21,9 @@ public:
     explicit ToDoGridRows(const ProgramState &state) : m_state(state) {}
 
     // Builds the statement over the display columns (column, caption) of the
-    // to-do table `table`.
-    void Build(const QString &table, const QList<QPair<QString, QString>> &displayColumns);
+    // to-do table `table`, whose rows `rowKey` (its primary key) tells apart.
+    void Build(const QString &table, const QList<QPair<QString, QString>> &displayColumns,
+               const QStringList &rowKey = {});
     // The statement of every row, ready for the open database.
     const QString &Statement() const { return m_statement; }
     // The statement that read last: the window's where there is one.

@@ -111,8 +111,10 @@ bool ToDoTaskImport::parentRows(clsToDoTasks &queue, const QStringList &parents,
 
 QString ToDoTaskImport::parentsStatement(const ProjectSql &sql, qsizetype count) const
 {
+    // In the parcels' own order: the same rows in the same order on every database.
     return sql.Convert(sql.Filled("SELECT * FROM {tblParcels} WHERE {colPin} IN (") +
-                       QStringList(count, QStringLiteral("?")).join(',') + ")");
+                       QStringList(count, QStringLiteral("?")).join(',') +
+                       sql.Filled(") ORDER BY {colParcelID}"));
 }
 
 ToDoTaskImport::ParentRows ToDoTaskImport::readParents(const QStringList &parents) const

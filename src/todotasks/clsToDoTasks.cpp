@@ -8,6 +8,7 @@
 #include "base/state/modGlobals.h"
 #include "base/errors/modMessaging.h"
 #include "platform/system/ProgramError.h"
+#include "platform/db/SchemaReader.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/TransactionGuard.h"
 
@@ -98,6 +99,7 @@ bool clsToDoTasks::Initialize(ProgramState &state, const QString &setting)
     m_isConfigured = false;
     m_fieldMappings.clear();
     m_displayColumns.clear();
+    m_rowKey.reset();
     try {
         int requiredCount = 0;
         readSetting(setting, requiredCount);
@@ -119,6 +121,38 @@ bool clsToDoTasks::Initialize(ProgramState &state, const QString &setting)
 QString clsToDoTasks::quoted(const QString &name) const
 {
     return ProjectSql(*m_state).Quoted(name);
+}
+
+const QStringList &clsToDoTasks::RowKey()
+{
+    if (!m_rowKey) {
+        m_rowKey.emplace();
+        // "owner.table", each part perhaps quoted as a statement quotes it.
+        QStringList parts;
+        for (QString part : m_toDoTable.split(QLatin1Char('.'))) {
+            part = part.trimmed();
+            if ((part.startsWith('[') && part.endsWith(']')) || (part.startsWith('"') && part.endsWith('"')))
+                part = part.mid(1, part.size() - 2);
+            parts << part;
+        }
+        const QString table = parts.takeLast();
+        try {
+            const SchemaReader schema(ProjectSql(*m_state).Database().connectionName(),
+                                      m_state->databaseType);
+            *m_rowKey = schema.PrimaryKey(parts.join(QLatin1Char('.')), table);
+        } catch (const std::exception &) {
+            // Without a key the rows keep the order of the other columns.
+        }
+    }
+    return *m_rowKey;
+}
+
+QString clsToDoTasks::rowOrder()
+{
+    QString order;
+    for (const QString &column : RowKey())
+        order += ", " + quoted(column);
+    return order;
 }
 
 QVariant clsToDoTasks::now() const
@@ -264,9 +298,11 @@ bool clsToDoTasks::CheckOutTask(const QString &taskId)
         }
         claimed = true;
         m_openTaskRows = changed;
+        // The rows in the order they were stored: the first parent is the
+        // same on every database, however it keeps them.
         const QString statement =
             sql.Convert("SELECT * FROM " + quoted(m_toDoTable) + " WHERE " + quoted(MR_TASKID) + " = ? AND " +
-                        quoted(MR_STATUS) + "=? ORDER BY " + quoted(MR_TASKID) + " ASC");
+                        quoted(MR_STATUS) + "=? ORDER BY " + quoted(MR_TASKID) + " ASC" + rowOrder());
         QList<QVariantMap> rows;
         {
             QSqlQuery read = sql.Select(statement, {taskId, status(Open)});
@@ -368,7 +404,8 @@ clsToDoTasks::TaskRows clsToDoTasks::GetTask(const QString &taskId)
     try {
         const ProjectSql sql(*m_state);
         const QString statement =
-            sql.Convert("SELECT * FROM " + quoted(m_toDoTable) + " WHERE " + quoted(MR_TASKID) + " = ?");
+            sql.Convert("SELECT * FROM " + quoted(m_toDoTable) + " WHERE " + quoted(MR_TASKID) + " = ?" +
+                        (RowKey().isEmpty() ? QString() : " ORDER BY " + rowOrder().mid(2)));
         QSqlQuery read = sql.Select(statement, {taskId});
         task.rows = readRows(read);
         task.read = true;

@@ -23,6 +23,9 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QStringList>
+
+#include <optional>
 
 struct ProgramState;
 
@@ -80,6 +83,10 @@ public:
     const QVariantList &TaskParents() const { return m_taskParents; }
     QString CurrentUser() const { return m_currentUser; }
     QString ToDoTable() const { return m_toDoTable; }
+    // The columns that give each row of the to-do table its own place, in
+    // the order the rows were stored: the table's primary key, read once
+    // (none when it has none, or its read fails).
+    const QStringList &RowKey();
     // In the order of the setting's field 3.
     const QList<FieldMapping> &FieldMappings() const { return m_fieldMappings; }
     // To-do column → caption, in the order of the setting.
@@ -132,6 +139,8 @@ private:
     QVariant now() const;
     static QVariant status(Status code);
     QString quoted(const QString &name) const;
+    // ", " and the quoted row key, to follow an ORDER BY; empty without one.
+    QString rowOrder();
 
     ProgramState *m_state = nullptr;
     bool m_isConfigured = false;
@@ -142,6 +151,7 @@ private:
     QString m_taskType;
     QVariantList m_taskParents;
     QString m_toDoTable;
+    std::optional<QStringList> m_rowKey;
     QList<FieldMapping> m_fieldMappings;
     QList<QPair<QString, QString>> m_displayColumns;
 };

@@ -253,6 +253,12 @@ TEST_P(GenealogyWritesTest, ASaveOfARowDeletedMeanwhileIsReported)
          [&] { writes.RemoveMember(4, member[0].toLongLong(), member[1].toLongLong()); }, task4Gone},
         {"an attachment added to the task", deleteTask4, [&] { writes.AddAttachment(true, 4, attachment); },
          task4Gone},
+        {"an attachment added to the parcel",
+         {"DELETE FROM " + t("Attachments") + " WHERE \"MasterID\"=" + newMember,
+          "DELETE FROM " + t("PARCELS") + " WHERE \"ID\"=" + newMember},
+         [&] { writes.AddAttachment(false, newMember.toLongLong(), attachment); },
+         "The parcel " + newMember + " is no longer in the " + sample->Table("PARCELS") +
+             " table; it has been deleted in the meantime. Nothing was saved."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,7 +278,28 @@ TEST_P(GenealogyWritesTest, ASaveOfARowDeletedMeanwhileIsReported)
         << "nothing came back";
     EXPECT_TRUE(rows("SELECT \"ID\" FROM " + t("Transactions") + " WHERE \"TaskID\"=4").isEmpty());
     EXPECT_TRUE(rows("SELECT \"ID\" FROM " + t("Attachments") + " WHERE \"TaskID\"=4").isEmpty());
+    EXPECT_TRUE(rows("SELECT \"ID\" FROM " + t("Attachments") + " WHERE \"MasterID\"=" + newMember).isEmpty())
+        << "no attachment of the parcel gone";
     QSqlDatabase::removeDatabase(other);
+}
+
+TEST_P(GenealogyWritesTest, DeletingATaskAnotherClerkDeletedAlreadyIsToldAndWritesNothing)
+{
+    GenealogyWrites writes(state);
+    exec("DELETE FROM " + t("Attachments") + " WHERE \"TaskID\"=4");
+    exec("DELETE FROM " + t("Transactions") + " WHERE \"TaskID\"=4");
+    exec("DELETE FROM " + t("Tasks") + " WHERE \"ID\"=4");
+    const QStringList before = dump();
+    try {
+        writes.DeleteTask(4);
+        ADD_FAILURE() << "the delete reported success";
+    } catch (const DatabaseError &e) {
+        EXPECT_EQ(e.Number(), 3021);
+        EXPECT_EQ(e.Description(), "The task 4 is no longer in the " + sample->Table("Tasks") +
+                                       " table; it has been deleted in the meantime. Nothing was saved.");
+        EXPECT_TRUE(e.LastQuery().startsWith("DELETE")) << e.LastQuery().toStdString();
+    }
+    EXPECT_EQ(dump(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, GenealogyWritesTest,

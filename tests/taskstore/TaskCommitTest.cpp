@@ -486,6 +486,26 @@ TEST_F(TaskCommitTest, DeleteTaskRemovesOnlyThatTasksRowsAndTakesOnlyAWholeNumbe
     EXPECT_EQ(count("PARCELS"), parcels);
 }
 
+TEST_F(TaskCommitTest, DeleteTaskOfATaskDeletedMeanwhileIsToldAndDeletesNothing)
+{
+    mode = 3;
+    storedTaskId = "25";
+    QSqlQuery gone(sample->Database());
+    ASSERT_TRUE(gone.exec("DELETE FROM \"Tasks\" WHERE \"ID\"=25"));
+    const long transactions = count("Transactions"), attachments = count("Attachments");
+    ASSERT_GT(count("Transactions", "\"TaskID\"=25"), 0) << "rows the other clerk left";
+    prompter.planYesNo(true);
+    EXPECT_FALSE(commit());
+    const QStringList reports = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(reports.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(
+        reports.first().startsWith("Error: 3021\r\nDescription: The task 25 is no longer in the Tasks "
+                                   "table; it has been deleted in the meantime. Nothing was saved."))
+        << reports.first().toStdString();
+    EXPECT_EQ(count("Transactions"), transactions);
+    EXPECT_EQ(count("Attachments"), attachments);
+}
+
 TEST(MapPreparationText, TheFailureQuestionFollowsTheKindsAndCounts)
 {
     EXPECT_EQ(

@@ -4,6 +4,7 @@
 // and leaves the page alone.
 
 #include "NullServices.h"
+#include "QtPrinters.h"
 #include "ToDoFixture.h"
 
 #include "base/grid/ParcelRows.h"
@@ -164,6 +165,30 @@ TEST_P(ToDoImportTest, EveryParentOpensWhateverTheDriverBindsInOneStatementInLin
     // Linear: a parent costs about as much among 70,000 as among 32,767 (a
     // cost that grew with their number would more than double it).
     EXPECT_LT(perParent[70000], 2 * perParent[32767]) << times.join(", ").toStdString();
+}
+
+TEST_P(ToDoImportTest, TheFirstParentIsCurrentWhereverTheDatabaseKeepsTheRows)
+{
+    makeTask("PARCELS", 3);
+    // The rows' ids give the task's order: parents 3, 1, 2. They are written
+    // in another order again, and neither is the order of the parents' PINs,
+    // which an index of the table may keep them in.
+    const QList<QPair<int, int>> idAndParent{{900002, 1}, {900003, 2}, {900001, 3}};
+    for (const auto &[rowId, n] : idAndParent)
+        exec("INSERT INTO {T} (\"ID\", \"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\") "
+             "VALUES (?, 'ORDERED', 'SPLIT', ?, 0)",
+             {rowId, madePin(n)});
+    import->ImportTask("ORDERED");
+    ASSERT_EQ(page.calls, QStringList({"start SPLIT", "parents", "shape"}))
+        << prompter.texts().join("\n").toStdString();
+    QStringList parents;
+    for (const QVariant &parent : queue().TaskParents())
+        parents << parent.toString();
+    EXPECT_EQ(parents, QStringList({madePin(3), madePin(1), madePin(2)}));
+    ASSERT_FALSE(parcels.selected.isEmpty());
+    EXPECT_EQ(parcels.selected.last(), madePin(3)) << "the first parent is the current parcel";
+    EXPECT_EQ(page.pins, madePins(3)) << "the parents read in the parcels' own order";
+    queue().ReleaseTask();
 }
 
 TEST_P(ToDoImportTest, AFailureAtAnyStatementGivesTheTaskBackAndLeavesThePageAlone)

@@ -6,10 +6,12 @@
 #include "platform/db/SchemaRecordset.h"
 #include "platform/db/SqlConverter.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
+#include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -356,4 +358,47 @@ std::shared_ptr<SchemaRecordset> SchemaReader::DriverColumns(const QString &owne
              {"NATIVE_TYPE", QVariant()}});
     }
     return rows;
+}
+
+QStringList SchemaReader::PrimaryKey(const QString &owner, const QString &table) const
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.isOpen())
+        throw DatabaseError(ErrorNumber::DatabaseFailure,
+                            QStringLiteral("The database connection is not open."));
+    QStringList key;
+    if (m_type != DatabaseType::SQLite && m_type != DatabaseType::PostgreSQL) {
+        const QSqlIndex primary = db.primaryIndex(owner.isEmpty() ? table : owner + '.' + table);
+        for (int i = 0; i < primary.count(); ++i)
+            key << primary.fieldName(i);
+        return key;
+    }
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    QString sql;
+    if (m_type == DatabaseType::SQLite) {
+        const QString prefix =
+            owner.isEmpty() ? QString() : SqlConverter::QuoteName(DatabaseType::SQLite, owner) + '.';
+        sql = QStringLiteral("PRAGMA %1table_info(%2)").arg(prefix, SqlConverter::QuoteName(m_type, table));
+        run(query, sql);
+        QMap<int, QString> byPlace; // table_info's pk: the column's place in the key, from 1
+        while (query.next())
+            if (query.value(5).toInt() > 0)
+                byPlace.insert(query.value(5).toInt(), query.value(1).toString());
+        return byPlace.values();
+    }
+    // The table as a statement names it, so the search path finds the same one.
+    const QString name = (owner.isEmpty() ? QString() : SqlConverter::QuoteName(m_type, owner) + '.') +
+                         SqlConverter::QuoteName(m_type, table);
+    sql = QStringLiteral("SELECT a.attname FROM pg_catalog.pg_index i JOIN pg_catalog.pg_attribute a "
+                         "ON a.attrelid = i.indrelid AND a.attnum = ANY (i.indkey) "
+                         "WHERE i.indisprimary AND i.indrelid = CAST(CAST(? AS TEXT) AS regclass) "
+                         "ORDER BY array_position(CAST(i.indkey AS int2[]), a.attnum)");
+    query.prepare(sql);
+    query.addBindValue(name);
+    if (!query.exec())
+        throw DatabaseError::FromSqlError(query.lastError(), sql);
+    while (query.next())
+        key << query.value(0).toString();
+    return key;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -19,6 +20,10 @@ public:
     // that name (on PostgreSQL the one a bare name reaches, first on the
     // search path). Table and owner names match without regard to letter case.
     std::shared_ptr<SchemaRecordset> Columns(const QString &owner, const QString &table) const;
+
+    // The columns of the table's primary key, in the key's order; none when
+    // it has none (or the driver cannot tell). Owner and table as Columns.
+    QStringList PrimaryKey(const QString &owner, const QString &table) const;
 
 private:
     std::shared_ptr<SchemaRecordset> SqliteColumns(const QString &owner, const QString &table) const;

@@ -28,8 +28,10 @@ bool TaskTypes::GetTaskTypes(ProgramState &state)
 {
     try {
         const ProjectSql project(state);
-        const QString sql = project.Statement(
-            "SELECT * FROM {tblTaskTypes} WHERE {colTaskTypesDisabled}=0 ORDER BY {colTaskTypesName} ASC");
+        // Of two types of one name the later replaces the earlier; the id
+        // decides which is later, the same on every database.
+        const QString sql = project.Statement("SELECT * FROM {tblTaskTypes} WHERE {colTaskTypesDisabled}=0 "
+                                              "ORDER BY {colTaskTypesName} ASC, {colTaskTypesID}");
         QSqlQuery rows = project.Select(sql);
         m_items.clear();
         m_entries.clear();
