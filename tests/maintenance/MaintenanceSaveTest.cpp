@@ -274,12 +274,13 @@ protected:
         f->setAllowsNull(true);
         return f;
     }
-    // The field as the view collects it from the row it read.
-    MaintenanceField collected(const FieldDefinitionPtr &f, const ParcelRows &read,
+    // The field as the pages collect it from the row read, with its copy.
+    MaintenanceField collected(const FieldDefinitionPtr &f, const ParcelRead &read,
                                const QString &typed) const
     {
-        const QVariant value = read.Value(0, f->ColumnName());
-        return {f, state.sqlDialect->VariantToText(value), typed, true, value};
+        const QVariant value = read.values.Value(0, f->ColumnName());
+        return {f, state.sqlDialect->VariantToText(value), typed, true,
+                read.compared.Value(0, f->ColumnName())};
     }
     QVariant stored(const QString &column) const
     {
@@ -325,7 +326,7 @@ TEST_P(MaintenanceSaveMeanwhileTest, AFieldIsWrittenOnlyWhileItHoldsTheValueRead
         prompter.clear();
         // Nobody between the read and the save: the read value (a Null, a
         // number, a date as the driver gives them) still matches.
-        ParcelRows read = ParcelRowReader::Read(state, id);
+        ParcelRead read = ParcelRowReader::Read(state, id);
         EXPECT_EQ(save.Save(id, false, {collected(c.field, read, c.typed)}),
                   MaintenanceSave::Outcome::Written)
             << prompter.texts().join("\n").toStdString();
