@@ -70,6 +70,10 @@ const ComparedColumn comparedColumns[] = {
     {"C_ZONED", "TIMESTAMPTZ", "TIMESTAMPTZ", "TIMESTAMPTZ '2024-05-06 07:08:09.123456+00'",
      "'2024-05-06 07:08:09.123456+00:00'", "\"C_ZONED\" + INTERVAL '1 microsecond'",
      "'2024-05-06 07:08:09.123457+00:00'", "2025-01-31"},
+    // Whole seconds: only the zone differs between the machine and the session.
+    {"C_ZONED_WHOLE", "TIMESTAMPTZ", "TIMESTAMPTZ", "TIMESTAMPTZ '2024-05-06 23:30:00+00'",
+     "'2024-05-06 23:30:00+00:00'", "TIMESTAMPTZ '2024-05-06 23:30:01+00'", "'2024-05-06 23:30:01+00:00'",
+     "2025-01-31"},
     {"C_NOW", "TIMESTAMPTZ", "TIMESTAMPTZ", "now()", "strftime('%Y-%m-%d %H:%M:%f','now')",
      "\"C_NOW\" + INTERVAL '1 microsecond'", "'2000-01-01 00:00:00'", "2025-01-31"},
     {"C_FLAG", "BOOLEAN", "BOOLEAN", "TRUE", "1", "NULL", "NULL", "0"},
