@@ -8,6 +8,7 @@
 
 #include "EnvValue.h"
 #include "SampleProject.h"
+#include "SaveSteps.h"
 #include "ScriptedPrompter.h"
 #include "NullServices.h"
 #include "QtPrinters.h"
@@ -116,13 +117,7 @@ protected:
                 << zone.lastError().text().toStdString();
         }
         tzset();
-        TableNames::SetDefaultNames(state);
-        state.tblParcels = sample->Table("PARCELS");
-        auto modDate = std::make_shared<FieldDefinition>();
-        modDate->setColumnName("MODDATE");
-        modDate->setDataKind(FieldDefinition::DateTime);
-        state.parcelFields = std::make_shared<FieldDefinitions>();
-        state.parcelFields->Add(modDate);
+        SaveSteps::UseSampleParcels(state, *sample);
         QSqlDatabase b = QSqlDatabase::cloneDatabase(sample->ConnectionName(), clerkB);
         ASSERT_TRUE(b.open()) << b.lastError().text().toStdString();
         id = sample->ParcelId("0104001005000");
@@ -148,9 +143,7 @@ protected:
     MaintenanceField collected(const FieldDefinitionPtr &f, const ParcelRead &read,
                                const QString &typed) const
     {
-        const QVariant value = read.values.Value(0, f->ColumnName());
-        return {f, state.sqlDialect->VariantToText(value), typed, true,
-                read.compared.Value(0, f->ColumnName())};
+        return SaveSteps::Collected(state, f, read, typed);
     }
     // Clerk B sets the column to the SQL value.
     void setByB(const char *column, const char *value)

@@ -6,6 +6,7 @@
 
 #include "AnnouncingPeers.h"
 #include "SampleProject.h"
+#include "SaveSteps.h"
 #include "ScriptedPrompter.h"
 #include "base/state/ProgramState.h"
 #include "base/state/TableNames.h"
@@ -253,13 +254,7 @@ protected:
             GTEST_SKIP() << "no PostgreSQL server";
         ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
         sample->PrepareState(state, prompter);
-        TableNames::SetDefaultNames(state);
-        state.tblParcels = sample->Table("PARCELS");
-        auto modDate = std::make_shared<FieldDefinition>();
-        modDate->setColumnName("MODDATE");
-        modDate->setDataKind(FieldDefinition::DateTime);
-        state.parcelFields = std::make_shared<FieldDefinitions>();
-        state.parcelFields->Add(modDate);
+        SaveSteps::UseSampleParcels(state, *sample);
         QSqlDatabase b = QSqlDatabase::cloneDatabase(sample->ConnectionName(), clerkB);
         ASSERT_TRUE(b.open()) << b.lastError().text().toStdString();
     }
@@ -278,9 +273,7 @@ protected:
     MaintenanceField collected(const FieldDefinitionPtr &f, const ParcelRead &read,
                                const QString &typed) const
     {
-        const QVariant value = read.values.Value(0, f->ColumnName());
-        return {f, state.sqlDialect->VariantToText(value), typed, true,
-                read.compared.Value(0, f->ColumnName())};
+        return SaveSteps::Collected(state, f, read, typed);
     }
     QVariant stored(const QString &column) const
     {
