@@ -100,7 +100,7 @@ bool setUp(const QString &source, QTemporaryDir &dir)
 // Binding as the page does it: the row read afresh, then shown.
 void bind(qint64 id)
 {
-    g->view->BindMaintenanceGrid(ParcelRowReader::Read(g->state, id), false);
+    g->view->BindMaintenanceGrid(ParcelRowReader::Read(g->state, id).values, false);
 }
 
 void BM_BindMaintenanceGrid(benchmark::State &st)

@@ -392,7 +392,7 @@ QList<MaintenanceField> MaintenanceControlsView::CollectFields(const ParcelRows 
             QString stored = dialect.VariantToText(value);
             if (Array(k) == Array::Combo && value.isNull())
                 stored = NullText;
-            fields << MaintenanceField{c.field, stored, shownText(Array(k), c), c.edited, value};
+            fields << MaintenanceField{c.field, stored, shownText(Array(k), c), c.edited, {}};
         }
     return fields;
 }

@@ -125,7 +125,7 @@ MaintenanceGridView::CollectFields(const std::function<QVariant(const QString &)
         auto text = [&](const QVariant &v) {
             return c.dropDown && v.isNull() ? NullText : dialect.VariantToText(v);
         };
-        fields << MaintenanceField{c.field, text(stored), text(shown), m_model->Edited(i), stored};
+        fields << MaintenanceField{c.field, text(stored), text(shown), m_model->Edited(i), {}};
     }
     return fields;
 }

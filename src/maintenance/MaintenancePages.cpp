@@ -62,7 +62,7 @@ qint64 MaintenancePages::parcelId(const ParcelRows &row) const
     return whole ? id : 0;
 }
 
-ParcelRows MaintenancePages::currentRow(const char *procedure)
+ParcelRead MaintenancePages::currentRow(const char *procedure)
 {
     try {
         const qint64 current = m_peers.parcels ? qint64(m_peers.parcels->CurrentParcelId()) : 0;
@@ -73,18 +73,25 @@ ParcelRows MaintenancePages::currentRow(const char *procedure)
     }
 }
 
+void MaintenancePages::attachCopies(QList<MaintenanceField> &fields, const ParcelRead &read)
+{
+    for (MaintenanceField &f : fields) {
+        const QVariant copy = f.field ? read.compared.Value(0, f.field->ColumnName()) : QVariant();
+        if (copy.isValid())
+            f.read = copy;
+    }
+}
+
 void MaintenancePages::BindMaintenanceGrid()
 {
-    const ParcelRows row = currentRow("frmStart.BindMaintenanceGrid");
-    m_read[0] = row;
-    m_grid->BindMaintenanceGrid(row, linked(row));
+    m_read[0] = currentRow("frmStart.BindMaintenanceGrid");
+    m_grid->BindMaintenanceGrid(m_read[0].values, linked(m_read[0].values));
 }
 
 void MaintenancePages::BindMaintenanceControls()
 {
-    const ParcelRows row = currentRow("frmStart.BindMaintenanceControls");
-    m_read[1] = row;
-    m_controls->BindMaintenanceControls(row, linked(row));
+    m_read[1] = currentRow("frmStart.BindMaintenanceControls");
+    m_controls->BindMaintenanceControls(m_read[1].values, linked(m_read[1].values));
 }
 
 void MaintenancePages::mnuToggleView_Click(const QString &caption)
@@ -105,8 +112,8 @@ void MaintenancePages::mnuToggleView_Click(const QString &caption)
 MaintenanceSave::Outcome MaintenancePages::cmdMaintSave_Click(int index)
 {
     const WaitCursor wait;
-    const ParcelRows row = currentRow("frmStart.cmdMaintSave_Click");
-    const qint64 id = parcelId(row);
+    const ParcelRead row = currentRow("frmStart.cmdMaintSave_Click");
+    const qint64 id = parcelId(row.values);
     if (id <= 0 || (index != 0 && index != 1))
         return MaintenanceSave::Outcome::Unchanged;
     // An edit still open in a cell is handed to the grid when its editor
@@ -116,12 +123,14 @@ MaintenanceSave::Outcome MaintenancePages::cmdMaintSave_Click(int index)
         focus->clearFocus();
     // The edits are compared with the row as the view read it, and written
     // only while the parcel still holds those values.
-    const ParcelRows &read = parcelId(m_read[index]) == id ? m_read[index] : row;
-    const QList<MaintenanceField> fields =
-        index == 0 ? m_grid->CollectFields([&read](const QString &name) { return read.Value(0, name); })
-                   : m_controls->CollectFields(read);
+    const ParcelRead &read = parcelId(m_read[index].values) == id ? m_read[index] : row;
+    QList<MaintenanceField> fields =
+        index == 0
+            ? m_grid->CollectFields([&read](const QString &name) { return read.values.Value(0, name); })
+            : m_controls->CollectFields(read.values);
+    attachCopies(fields, read);
     MaintenanceSave save(m_state, m_chrome, m_peers);
-    const MaintenanceSave::Outcome outcome = save.Save(id, linked(row), fields);
+    const MaintenanceSave::Outcome outcome = save.Save(id, linked(row.values), fields);
     // Another clerk's change was shown: the edits stay on the page, and the
     // next save expects what is stored now.
     if (outcome == MaintenanceSave::Outcome::Changed)

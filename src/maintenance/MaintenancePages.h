@@ -5,9 +5,9 @@
 // save buttons "cmdMaintSave0" and "cmdMaintSave1" (frmStart.cmdMaintSave_Click)
 // and the view toggle. The other subsystems it reaches are its peers.
 
-#include "base/grid/ParcelRows.h"
 #include "base/services/MaintenanceServices.h"
 #include "maintenance/MaintenanceSave.h"
+#include "maintenance/ParcelRead.h"
 
 #include <QObject>
 
@@ -54,7 +54,9 @@ public:
 
 private:
     // The current parcel's row, read afresh; empty after a reported error.
-    ParcelRows currentRow(const char *procedure);
+    ParcelRead currentRow(const char *procedure);
+    // The fields a view collected, each with the comparison copy read.
+    static void attachCopies(QList<MaintenanceField> &fields, const ParcelRead &read);
     bool linked(const ParcelRows &row) const;
     qint64 parcelId(const ParcelRows &row) const;
 
@@ -66,5 +68,5 @@ private:
     MaintenanceControlsView *m_controls = nullptr;
     // The row each view (grid 0, controls 1) was bound from: the values the
     // clerk read, which a save expects the parcel still to hold.
-    ParcelRows m_read[2];
+    ParcelRead m_read[2];
 };

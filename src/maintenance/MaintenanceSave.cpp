@@ -25,10 +25,10 @@
 
 namespace {
 
-// A value as read, bound to compare with the column again: dates and times
-// go as the ISO text every database reads back into its own type (a date
-// bound as a date-time would be compared in the connection's time zone on
-// PostgreSQL); other values go as the driver gave them.
+// A comparison copy as read, bound to compare with the column in the same
+// form again. Where the copy is the driver's value (a database that compares
+// the column itself), dates and times go as the ISO text every database
+// reads back into its own type; other values as the driver gave them.
 QVariant comparableReadValue(const QVariant &read)
 {
     switch (read.typeId()) {
@@ -171,14 +171,15 @@ bool MaintenanceSave::refused(const QList<MaintenanceField> &fields)
 bool MaintenanceSave::write(qint64 parcelId, const QString &setList, const QVariantList &values,
                             const QList<const MaintenanceField *> &expected)
 {
-    // Each written field that carries the value read must still hold it: a
-    // value read as Null still Null, any other still equal.
+    // Each written field that carries the copy read must still hold it,
+    // compared in the database's own form: a copy read as Null still Null,
+    // any other still equal.
     QString condition;
     QVariantList conditionValues;
     for (const MaintenanceField *f : expected) {
         if (!f->read)
             continue;
-        const QString column = m_sql.Quoted(f->field->ColumnName());
+        const QString column = m_sql.Compared(f->field->ColumnName());
         if (f->read->isNull()) {
             condition += " AND " + column + " IS NULL";
         } else {
@@ -217,10 +218,11 @@ void MaintenanceSave::showChanged(const QList<const MaintenanceField *> &expecte
     for (const MaintenanceField *f : expected) {
         if (!f->read)
             continue;
-        const QVariant now = m_current.Value(0, f->field->ColumnName());
-        if (now.isNull() == f->read->isNull() &&
-            dialect.VariantToText(now) == dialect.VariantToText(*f->read))
+        const QVariant copy = m_current.compared.Value(0, f->field->ColumnName());
+        if (copy.isNull() == f->read->isNull() &&
+            dialect.VariantToText(copy) == dialect.VariantToText(*f->read))
             continue;
+        const QVariant now = m_current.values.Value(0, f->field->ColumnName());
         const QString name = f->field->Caption().isEmpty() ? f->field->ColumnName() : f->field->Caption();
         lines << name + " is now " + shown(now) + ".";
     }

@@ -10,10 +10,10 @@
 // in the meantime nothing is written and the clerk is told which field
 // changed and to what. Also frmStart.HasPendingTasks.
 
-#include "base/grid/ParcelRows.h"
 #include "base/sql/ProjectSql.h"
 #include "base/services/ServicePeers.h"
 #include "maintenance/MaintenanceField.h"
+#include "maintenance/ParcelRead.h"
 
 #include <QList>
 
@@ -47,7 +47,7 @@ public:
 
     // The parcel's row as the save found it after another clerk's change
     // (Outcome::Changed): what the next save of the same edits expects.
-    const ParcelRows &CurrentRow() const { return m_current; }
+    const ParcelRead &CurrentRow() const { return m_current; }
 
     static QString AllSkippedMessage(const QString &productTitle);
     // The message of Outcome::Changed: one line per field that holds another
@@ -73,5 +73,5 @@ private:
     const MainChrome &m_chrome;
     ServicePeers m_peers;
     ProjectSql m_sql;
-    ParcelRows m_current;
+    ParcelRead m_current;
 };

@@ -6,6 +6,7 @@
 
 #include "AnnouncingPeers.h"
 #include "SampleProject.h"
+#include "SaveSteps.h"
 #include "ScriptedPrompter.h"
 #include "base/state/ProgramState.h"
 #include "base/state/TableNames.h"
@@ -253,13 +254,7 @@ protected:
             GTEST_SKIP() << "no PostgreSQL server";
         ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
         sample->PrepareState(state, prompter);
-        TableNames::SetDefaultNames(state);
-        state.tblParcels = sample->Table("PARCELS");
-        auto modDate = std::make_shared<FieldDefinition>();
-        modDate->setColumnName("MODDATE");
-        modDate->setDataKind(FieldDefinition::DateTime);
-        state.parcelFields = std::make_shared<FieldDefinitions>();
-        state.parcelFields->Add(modDate);
+        SaveSteps::UseSampleParcels(state, *sample);
         QSqlDatabase b = QSqlDatabase::cloneDatabase(sample->ConnectionName(), clerkB);
         ASSERT_TRUE(b.open()) << b.lastError().text().toStdString();
     }
@@ -274,12 +269,11 @@ protected:
         f->setAllowsNull(true);
         return f;
     }
-    // The field as the view collects it from the row it read.
-    MaintenanceField collected(const FieldDefinitionPtr &f, const ParcelRows &read,
+    // The field as the pages collect it from the row read, with its copy.
+    MaintenanceField collected(const FieldDefinitionPtr &f, const ParcelRead &read,
                                const QString &typed) const
     {
-        const QVariant value = read.Value(0, f->ColumnName());
-        return {f, state.sqlDialect->VariantToText(value), typed, true, value};
+        return SaveSteps::Collected(state, f, read, typed);
     }
     QVariant stored(const QString &column) const
     {
@@ -325,7 +319,7 @@ TEST_P(MaintenanceSaveMeanwhileTest, AFieldIsWrittenOnlyWhileItHoldsTheValueRead
         prompter.clear();
         // Nobody between the read and the save: the read value (a Null, a
         // number, a date as the driver gives them) still matches.
-        ParcelRows read = ParcelRowReader::Read(state, id);
+        ParcelRead read = ParcelRowReader::Read(state, id);
         EXPECT_EQ(save.Save(id, false, {collected(c.field, read, c.typed)}),
                   MaintenanceSave::Outcome::Written)
             << prompter.texts().join("\n").toStdString();

@@ -36,6 +36,11 @@ QString ProjectSql::Quoted(const QString &name) const
     return m_connection.sqlDialect->QuoteIdentifier(databaseType(), name);
 }
 
+QString ProjectSql::Compared(const QString &name) const
+{
+    return m_connection.sqlDialect->ComparisonForm(databaseType(), Quoted(name));
+}
+
 QString ProjectSql::Convert(const QString &sql) const
 {
     return m_connection.sqlDialect->ConvertSql(databaseType(), sql);

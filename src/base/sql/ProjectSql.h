@@ -41,6 +41,9 @@ public:
 
     // A table or column name quoted for the open connection.
     QString Quoted(const QString &name) const;
+    // The column (by its name) as the open connection's database compares
+    // it (SqlDialect::ComparisonForm), in the connection's dialect.
+    QString Compared(const QString &name) const;
     // A base-dialect statement in the open connection's dialect.
     QString Convert(const QString &sql) const;
     // The base-dialect text with each placeholder filled: "{colPin}" becomes

@@ -215,6 +215,18 @@ QString SqlDialect::EscapeText(long type, const QString &text) const
     return safe.replace(QLatin1String("'"), QLatin1String("''"));
 }
 
+QString SqlDialect::ComparisonForm(long type, const QString &quotedName) const
+{
+    switch (type) {
+    case DatabaseType::SQLite:
+        return QLatin1String("quote(") + quotedName + QLatin1Char(')');
+    case DatabaseType::PostgreSQL:
+        return QLatin1String("CAST(") + quotedName + QLatin1String(" AS TEXT)");
+    default:
+        return quotedName;
+    }
+}
+
 QString SqlDialect::VariantToText(const QVariant &value) const
 {
     if (!value.isValid() || value.isNull())

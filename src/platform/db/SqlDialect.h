@@ -38,6 +38,15 @@ public:
     // a quoted text literal.
     QString DateLiteral(long type, const QString &dateText, bool withTime) const;
 
+    // A column's value as the database itself compares it, for a copy read
+    // beside the value and compared with the column in the same form later:
+    // PostgreSQL's own text of it (every digit of a numeric, a double that
+    // reads back the same, every fraction of a second, a time with its zone
+    // in the session's zone), SQLite's quote() (a double that reads back the
+    // same, where its plain text and its ODBC driver keep fifteen digits).
+    // Other kinds: the column itself, the value as the driver gives it.
+    QString ComparisonForm(long type, const QString &quotedName) const;
+
     // The text made safe to stand between single quotes that the caller adds.
     QString EscapeText(long type, const QString &text) const;
 
