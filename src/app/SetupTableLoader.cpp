@@ -556,12 +556,11 @@ bool SetupTableLoader::checkColumnsReadByName()
         return true;
     const QString title = m_state.productTitle;
     const bool one = unreadable.size() == 1;
-    modMessaging::ShowInfo(m_state, (one ? "The configured parcel column, " : "The configured parcel columns, ") +
-                                        unreadable.join(", ") +
-                                        (one ? ", cannot be read by its name from the "
-                                             : ", cannot be read by their names from the ") +
-                                        title + " database." + LineBreak + "Please run the " + title +
-                                        " Configuration to re-configure.");
+    modMessaging::ShowInfo(
+        m_state,
+        (one ? "The configured parcel column, " : "The configured parcel columns, ") + unreadable.join(", ") +
+            (one ? ", cannot be read by its name from the " : ", cannot be read by their names from the ") +
+            title + " database." + LineBreak + "Please run the " + title + " Configuration to re-configure.");
     return false;
 }
 

@@ -71,7 +71,8 @@ std::optional<bool> keepsUtf16(sqlite3_stmt *statement)
 {
     sqlite3_stmt *pragma = nullptr;
     std::optional<bool> utf16;
-    if (sqlite3_prepare_v2(sqlite3_db_handle(statement), "PRAGMA encoding", -1, &pragma, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(sqlite3_db_handle(statement), "PRAGMA encoding", -1, &pragma, nullptr) ==
+            SQLITE_OK &&
         sqlite3_step(pragma) == SQLITE_ROW) {
         const auto *name = reinterpret_cast<const char *>(sqlite3_column_text(pragma, 0));
         if (qstrcmp(name, "UTF-8") == 0)

@@ -318,12 +318,14 @@ TEST_P(ParcelGridRowsTest, AStatementFailingPartWayShowsItsErrorAndNoPartOfTheFo
     QString failing;
     if (GetParam() == SampleBackend::SQLite) {
         const QVariant handle = ProjectSql(f->state).Database().driver()->handle();
-        ASSERT_EQ(sqlite3_create_function(*static_cast<sqlite3 *const *>(handle.constData()), "damaged_row", 2,
-                                          SQLITE_UTF8, nullptr, damagedRow, nullptr, nullptr),
+        ASSERT_EQ(sqlite3_create_function(*static_cast<sqlite3 *const *>(handle.constData()), "damaged_row",
+                                          2, SQLITE_UTF8, nullptr, damagedRow, nullptr, nullptr),
                   SQLITE_OK);
-        failing = "SELECT * FROM " + f->Table() + " WHERE damaged_row(" + thirtieth + ", \"ID\") ORDER BY \"ID\"";
+        failing =
+            "SELECT * FROM " + f->Table() + " WHERE damaged_row(" + thirtieth + ", \"ID\") ORDER BY \"ID\"";
     } else {
-        failing = "SELECT *, 1 / (\"ID\" - " + thirtieth + ") AS \"Share\" FROM " + f->Table() + " ORDER BY \"ID\"";
+        failing =
+            "SELECT *, 1 / (\"ID\" - " + thirtieth + ") AS \"Share\" FROM " + f->Table() + " ORDER BY \"ID\"";
     }
     try {
         model.Read(failing);

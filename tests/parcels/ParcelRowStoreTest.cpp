@@ -175,10 +175,11 @@ QString textsOfBytes(QSqlDatabase &db, const QStringList &hexes)
     EXPECT_TRUE(make.exec("CREATE TABLE texts (id INTEGER PRIMARY KEY, t TEXT, n TEXT, m)"));
     EXPECT_TRUE(make.exec("INSERT INTO texts VALUES (0, 'plain', NULL, 1)"));
     for (int i = 0; i < hexes.size(); ++i)
-        EXPECT_TRUE(make.exec(QString("INSERT INTO texts VALUES (%1, CAST(x'%2' AS TEXT), CAST(x'%2' AS TEXT), "
-                                      "CAST(x'%2' AS TEXT))")
-                                  .arg(i + 1)
-                                  .arg(hexes[i])))
+        EXPECT_TRUE(
+            make.exec(QString("INSERT INTO texts VALUES (%1, CAST(x'%2' AS TEXT), CAST(x'%2' AS TEXT), "
+                              "CAST(x'%2' AS TEXT))")
+                          .arg(i + 1)
+                          .arg(hexes[i])))
             << qPrintable(make.lastError().text());
     return "SELECT t, n, m FROM texts ORDER BY id";
 }
@@ -284,9 +285,10 @@ TEST(ParcelRowStore, AStatementFailingPartWayGivesTheDriversErrorAndNoRows)
         // statement's reset, others before it.
         for (const int code : {SQLITE_ERROR, SQLITE_CORRUPT, SQLITE_BUSY, SQLITE_CONSTRAINT_UNIQUE}) {
             for (const int failing : {2, 30}) {
-                const QString sql = QString("SELECT id, pin FROM parcels WHERE fail_row(%1, %2, id) ORDER BY id")
-                                        .arg(failing)
-                                        .arg(code);
+                const QString sql =
+                    QString("SELECT id, pin FROM parcels WHERE fail_row(%1, %2, id) ORDER BY id")
+                        .arg(failing)
+                        .arg(code);
                 QSqlQuery plain(db);
                 plain.setForwardOnly(true);
                 ASSERT_TRUE(plain.exec(sql));
@@ -309,10 +311,11 @@ TEST(ParcelRowStore, AStatementFailingPartWayGivesTheDriversErrorAndNoRows)
                     ParcelRowStore store;
                     try {
                         store.Read(query, 50);
-                        ADD_FAILURE() << "the rows read before the failure came as the whole folder: "
-                                      << store.Rows();
+                        ADD_FAILURE()
+                            << "the rows read before the failure came as the whole folder: " << store.Rows();
                     } catch (const DatabaseError &e) {
-                        const DatabaseError driver = DatabaseError::FromSqlError(want, QString(), db.driver());
+                        const DatabaseError driver =
+                            DatabaseError::FromSqlError(want, QString(), db.driver());
                         EXPECT_EQ(e.Number(), driver.Number());
                         EXPECT_EQ(e.Description(), driver.Description());
                         EXPECT_TRUE(e.Description().contains("the register's row cannot be read"))
