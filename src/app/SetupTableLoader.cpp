@@ -91,6 +91,30 @@ const QHash<QString, QString ProgramState::*> &textKeys()
     return keys;
 }
 
+// The parcel table's role columns the configuration may name, by their
+// statement placeholders.
+struct ParcelColumnRole {
+    const char *placeholder;
+    QString ProgramState::*name;
+};
+const QList<ParcelColumnRole> &parcelColumnRoles()
+{
+    using S = ProgramState;
+    static const QList<ParcelColumnRole> roles{
+        {"colParcelID", &S::colParcelID},     {"colPin", &S::colPin},
+        {"colParentID", &S::colParentID},     {"colParentPin", &S::colParentPin},
+        {"colParcelType", &S::colParcelType}, {"colEsriParcelType", &S::colEsriParcelType},
+        {"colAcreage", &S::colAcreage},       {"colActive", &S::colActive},
+        {"colStatus", &S::colStatus},         {"colSubName", &S::colSubName},
+        {"colOldPin", &S::colOldPin},         {"colLegal", &S::colLegal},
+        {"colResearch", &S::colResearch},     {"colCantLocate", &S::colCantLocate},
+        {"colDelivered", &S::colDelivered},   {"colAg", &S::colAg},
+        {"colActiveDate", &S::colActiveDate}, {"colModDate", &S::colModDate},
+        {"colDocument", &S::colDocument},     {"colRemarks", &S::colRemarks},
+    };
+    return roles;
+}
+
 // A version as the messages print it: the locale's general form, no trailing zeros.
 QString versionText(double version)
 {
@@ -395,6 +419,8 @@ bool SetupTableLoader::checkAfterRows()
         refuseWithConfigurationMessage();
         return false;
     }
+    if (!checkColumnsReadByName())
+        return false;
     m_state.hasCondoHeader = !trimSpaces(m_state.condoHeader).isEmpty();
     m_state.condoLinkingModel = std::make_shared<CondoLinkingModel>();
     m_state.condoLinkingModel->DeSerialize(m_condoModelText);
@@ -509,6 +535,33 @@ void SetupTableLoader::applyDefaultFormat(FieldDefinition &field) const
         format.setNumberFormat(hashes);
         format.setMaxValue(QString(precision, QLatin1Char('9')).toDouble());
     }
+}
+
+bool SetupTableLoader::checkColumnsReadByName()
+{
+    const ProjectSql sql(m_state);
+    QStringList fields;
+    for (const ParcelColumnRole &role : parcelColumnRoles())
+        fields << QStringLiteral("NULL AS {%1}").arg(QLatin1String(role.placeholder));
+    const QString statement =
+        sql.Statement("SELECT " + fields.join(QStringLiteral(", ")) + " FROM {tblParcels} WHERE 1 = 0");
+    const QSqlRecord record = sql.Select(statement).record();
+    QStringList unreadable;
+    for (int f = 0; f < parcelColumnRoles().size(); ++f) {
+        const QString name = m_state.*(parcelColumnRoles()[f].name);
+        if (record.fieldName(f).compare(name, Qt::CaseInsensitive) != 0 && !unreadable.contains(name))
+            unreadable << name;
+    }
+    if (unreadable.isEmpty())
+        return true;
+    const QString title = m_state.productTitle;
+    const bool one = unreadable.size() == 1;
+    modMessaging::ShowInfo(
+        m_state,
+        (one ? "The configured parcel column, " : "The configured parcel columns, ") + unreadable.join(", ") +
+            (one ? ", cannot be read by its name from the " : ", cannot be read by their names from the ") +
+            title + " database." + LineBreak + "Please run the " + title + " Configuration to re-configure.");
+    return false;
 }
 
 void SetupTableLoader::reportStaleDefinitions()

@@ -59,6 +59,10 @@ private:
     // One message names the configured fields whose columns the parcel
     // table lacks (a project that renamed its columns); they are left out.
     void reportStaleDefinitions();
+    // A configured parcel column the database driver names otherwise in a
+    // query's record (SQLite's drops every '"' of a name) could not be read
+    // by its name: the project is refused with a message naming it.
+    bool checkColumnsReadByName();
     void refuseWithConfigurationMessage();
 
     ProgramState &m_state;

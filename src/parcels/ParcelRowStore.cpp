@@ -1,12 +1,20 @@
 #include "parcels/ParcelRowStore.h"
 
+#include "parcels/LinkedSqlite.h"
+#include "platform/db/DatabaseError.h"
+
+#include <QCoreApplication>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -43,17 +51,118 @@ void markRow(QBitArray &bits, int row)
 
 // The statement behind a query of the SQLite driver that gives the driver's
 // plain values (reals as doubles), for reading its rows straight; none
-// otherwise.
+// otherwise, and none when the driver runs on another SQLite than the one
+// linked here.
 sqlite3_stmt *sqliteStatementOf(const QSqlQuery &query)
 {
     if (!query.driver() || query.driver()->dbmsType() != QSqlDriver::SQLite || !query.result() ||
         query.numericalPrecisionPolicy() != QSql::LowPrecisionDouble || !query.isActive() ||
-        !query.isSelect())
+        !query.isSelect() || !LinkedSqlite::Runs(*query.driver()))
         return nullptr;
     const QVariant handle = query.result()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
         return nullptr;
     return *static_cast<sqlite3_stmt *const *>(handle.constData());
+}
+
+// How the statement's database keeps its texts: true for UTF-16, false for
+// UTF-8, none when it cannot be told.
+std::optional<bool> keepsUtf16(sqlite3_stmt *statement)
+{
+    sqlite3_stmt *pragma = nullptr;
+    std::optional<bool> utf16;
+    if (sqlite3_prepare_v2(sqlite3_db_handle(statement), "PRAGMA encoding", -1, &pragma, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(pragma) == SQLITE_ROW) {
+        const auto *name = reinterpret_cast<const char *>(sqlite3_column_text(pragma, 0));
+        if (qstrcmp(name, "UTF-8") == 0)
+            utf16 = false;
+        else if (name && qstrncmp(name, "UTF-16", 6) == 0)
+            utf16 = true;
+    }
+    sqlite3_finalize(pragma);
+    return utf16;
+}
+
+// True when the driver makes of these UTF-8 bytes the very characters
+// QString::fromUtf8 makes: well-formed UTF-8 (no stray or missing
+// continuation byte, no overlong form, no surrogate, nothing above U+10FFFF)
+// without U+FFFE or U+FFFF. The driver reads a text as SQLite turns it into
+// UTF-16, which passes ill-formed bytes through its own way and gives U+FFFD
+// for those two.
+bool decodesAsTheDriver(const char *text, int length)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+    int i = 0;
+    while (i < length) {
+        if (length - i >= 8) {
+            quint64 eight;
+            std::memcpy(&eight, bytes + i, sizeof eight);
+            if ((eight & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int follow = 0;
+        unsigned low = 0x80, high = 0xBF; // the second byte's range
+        if (lead < 0xC2)
+            return false;
+        if (lead < 0xE0) {
+            follow = 1;
+        } else if (lead < 0xF0) {
+            follow = 2;
+            low = lead == 0xE0 ? 0xA0 : low;
+            high = lead == 0xED ? 0x9F : high;
+        } else if (lead < 0xF5) {
+            follow = 3;
+            low = lead == 0xF0 ? 0x90 : low;
+            high = lead == 0xF4 ? 0x8F : high;
+        } else {
+            return false;
+        }
+        if (length - i <= follow || bytes[i + 1] < low || bytes[i + 1] > high)
+            return false;
+        for (int k = 2; k <= follow; ++k)
+            if ((bytes[i + k] & 0xC0) != 0x80)
+                return false;
+        if (lead == 0xEF && bytes[i + 1] == 0xBF && bytes[i + 2] >= 0xBE)
+            return false;
+        i += follow + 1;
+    }
+    return true;
+}
+
+// A text as the driver reads it: SQLite's UTF-16 of the value.
+QString driverText(sqlite3_stmt *statement, int field)
+{
+    const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, field));
+    return QString(text, sqlite3_column_bytes16(statement, field) / qsizetype(sizeof(QChar)));
+}
+
+// The error the driver gives for a step that failed while its rows were
+// read, in the driver's order of asking SQLite; the statement is reset.
+QSqlError fetchError(sqlite3_stmt *statement, int result)
+{
+    sqlite3 *const connection = sqlite3_db_handle(statement);
+    const auto message = [connection] {
+        return QString(static_cast<const QChar *>(sqlite3_errmsg16(connection)));
+    };
+    QString text;
+    int code = result;
+    if (result == SQLITE_ERROR || result == SQLITE_CONSTRAINT) {
+        code = sqlite3_reset(statement);
+        text = message();
+    } else {
+        text = message();
+        sqlite3_reset(statement);
+    }
+    return QSqlError(QCoreApplication::translate("QSQLiteResult", "Unable to fetch row"), text,
+                     QSqlError::ConnectionError, QString::number(code));
 }
 
 } // namespace
@@ -70,23 +179,34 @@ void ParcelRowStore::Read(QSqlQuery &query, int expectedRows)
     const int fields = query.record().count();
     // The driver has stepped to the first row when it ran the statement and
     // keeps that row's values; the statement gives the others.
-    sqlite3_stmt *const statement = sqliteStatementOf(query);
+    sqlite3_stmt *statement = sqliteStatementOf(query);
+    const std::optional<bool> utf16 = statement ? keepsUtf16(statement) : std::nullopt;
+    if (!utf16)
+        statement = nullptr;
     m_columns.resize(fields);
     for (Column &column : m_columns) {
         column.expected = expectedRows;
-        column.utf8 = statement != nullptr;
+        column.utf8 = statement != nullptr && !*utf16;
     }
+    QSqlError failed;
     while (query.next()) {
         for (int f = 0; f < fields; ++f)
             m_columns[f].append(query.value(f), m_rows);
         ++m_rows;
         if (statement) {
-            readRest(statement);
+            failed = readRest(statement);
             break;
         }
     }
     if (statement)
         query.finish();
+    else
+        failed = query.lastError();
+    // A statement that fails part-way gives no folder, not the rows before.
+    if (failed.isValid()) {
+        Clear();
+        throw DatabaseError::FromSqlError(failed, QString(), query.driver());
+    }
     for (Column &column : m_columns) {
         column.nulls.resize(m_rows);
         if (column.kind == Column::Kind::Number)
@@ -96,13 +216,14 @@ void ParcelRowStore::Read(QSqlQuery &query, int expectedRows)
 }
 
 // As the driver reads a row: a whole number as a qlonglong, a real as a
-// double, a NULL as a null text, a text from its UTF-8, a blob as bytes. A
-// failed step ends the rows, as the driver's next() does.
-void ParcelRowStore::readRest(sqlite3_stmt *statement)
+// double, a NULL as a null text, a text as SQLite's UTF-16 of it, a blob as
+// bytes. A failed step ends the rows with the driver's error.
+QSqlError ParcelRowStore::readRest(sqlite3_stmt *statement)
 {
     static const QVariant nullText{QMetaType::fromType<QString>()};
     const int fields = static_cast<int>(m_columns.size());
-    while (sqlite3_step(statement) == SQLITE_ROW) {
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
         for (int f = 0; f < fields; ++f) {
             Column &column = m_columns[f];
             switch (sqlite3_column_type(statement, f)) {
@@ -120,14 +241,13 @@ void ParcelRowStore::readRest(sqlite3_stmt *statement)
                 column.append(QByteArray(bytes, sqlite3_column_bytes(statement, f)), m_rows);
                 break;
             }
-            default: {
-                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, f));
-                column.appendUtf8(text, sqlite3_column_bytes(statement, f), m_rows);
-            }
+            default:
+                column.appendStatementText(statement, f, m_rows);
             }
         }
         ++m_rows;
     }
+    return result == SQLITE_DONE ? QSqlError() : fetchError(statement, result);
 }
 
 QVariant ParcelRowStore::Value(int row, int field) const
@@ -183,8 +303,14 @@ void ParcelRowStore::Column::squeezeTo(int rows)
     squeeze(spans);
 }
 
-void ParcelRowStore::Column::appendText(const QString &text)
+void ParcelRowStore::Column::appendText(const QString &text, int row)
 {
+    if (utf8 && !text.isValidUtf16()) {
+        // A lone surrogate has no UTF-8: the field keeps its values as read.
+        keepAsRead(row);
+        asRead << text;
+        return;
+    }
     if (utf8) {
         const QByteArray bytes = text.toUtf8();
         appendBytes(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -220,12 +346,24 @@ void ParcelRowStore::Column::appendReal(double value, int row)
         append(QVariant(value), row);
 }
 
-void ParcelRowStore::Column::appendUtf8(const char *text, int bytes, int row)
+// A text field keeps the value's stored form where it decodes as the
+// driver's: UTF-8 that QString::fromUtf8 reads to the same characters, or
+// the UTF-16 of a register kept in UTF-16. Any other text is the driver's.
+void ParcelRowStore::Column::appendStatementText(sqlite3_stmt *statement, int field, int row)
 {
-    if (kind == Kind::Text && utf8)
-        appendBytes(text, static_cast<std::size_t>(bytes));
-    else
-        append(QVariant(QString::fromUtf8(text, bytes)), row);
+    if (kind == Kind::Text && utf8) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, field));
+        const int bytes = sqlite3_column_bytes(statement, field);
+        if (decodesAsTheDriver(text, bytes)) {
+            appendBytes(text, static_cast<std::size_t>(bytes));
+            return;
+        }
+    } else if (kind == Kind::Text) {
+        appendBytes(static_cast<const char *>(sqlite3_column_text16(statement, field)),
+                    static_cast<std::size_t>(sqlite3_column_bytes16(statement, field)));
+        return;
+    }
+    append(QVariant(driverText(statement, field)), row);
 }
 
 QString ParcelRowStore::Column::text(int row) const
@@ -234,8 +372,15 @@ QString ParcelRowStore::Column::text(int row) const
     if (span.length == 0)
         return QStringLiteral("");
     const char *bytes = blocks[span.block].data() + span.begin;
-    if (utf8)
+    if (utf8) {
+        if (span.length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
+            // QString::fromUtf8 drops a byte-order mark that opens the text;
+            // SQLite, and so the driver, keeps it.
+            QStringDecoder keepingMark(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+            return keepingMark.decode(QByteArrayView(bytes, span.length));
+        }
         return QString::fromUtf8(bytes, span.length);
+    }
     return QString(reinterpret_cast<const QChar *>(bytes), span.length / 2);
 }
 
@@ -287,7 +432,7 @@ void ParcelRowStore::Column::append(const QVariant &v, int row)
         if (t == type && !isNull) {
             switch (kind) {
             case Kind::Text:
-                appendText(*static_cast<const QString *>(v.constData()));
+                appendText(*static_cast<const QString *>(v.constData()), row);
                 return;
             case Kind::Integer:
             case Kind::Number:
@@ -387,7 +532,7 @@ void ParcelRowStore::Column::appendSlow(const QVariant &v, int row)
         reals << *static_cast<const double *>(v.constData());
         break;
     case Kind::Text:
-        appendText(*static_cast<const QString *>(v.constData()));
+        appendText(*static_cast<const QString *>(v.constData()), row);
         break;
     default:
         break;

@@ -11,10 +11,16 @@
 // the query gave (a text as a new QString each time).
 //
 // On SQLite the rows after the first are read from the driver's statement
-// through SQLite's own interface: a text keeps the bytes SQLite stores
-// (UTF-8) and becomes a QString only when asked for, so no cell is made a
-// QVariant or a QString while a folder is read. The values come back as the
-// driver would have given them.
+// through SQLite's own interface (when the driver runs on the SQLite linked
+// here: LinkedSqlite): a text keeps the bytes SQLite stores (UTF-8, or
+// UTF-16 in a register kept so) and becomes a QString only when asked for,
+// so no cell is made a QVariant or a QString while a folder is read. The
+// values come back cell for cell as the driver gives them: a text whose
+// stored bytes would read otherwise (ill-formed UTF-8, U+FFFE, U+FFFF) is
+// taken as the driver takes it.
+//
+// A statement that fails part-way (a damaged or busy register) throws the
+// driver's error as DatabaseError and leaves the store empty.
 
 #include <QBitArray>
 #include <QList>
@@ -24,6 +30,7 @@
 #include <cstddef>
 #include <vector>
 
+class QSqlError;
 class QSqlQuery;
 struct sqlite3_stmt;
 
@@ -32,7 +39,8 @@ public:
     // Replaces the rows with every row of the executed query; room for
     // `expectedRows` (the folder's rows last time, say) is made at once and
     // given back when far fewer came. A query of the SQLite driver is
-    // finished once read (its record is to be taken before).
+    // finished once read (its record is to be taken before). DatabaseError
+    // when the rows cannot all be read.
     void Read(QSqlQuery &query, int expectedRows = 0);
     void Clear();
 
@@ -47,8 +55,9 @@ public:
     int LastRowOfInteger(int field, qint64 value) const;
 
 private:
-    // The rows after the first straight from SQLite's statement.
-    void readRest(sqlite3_stmt *statement);
+    // The rows after the first straight from SQLite's statement; the
+    // driver's error of a step that failed.
+    QSqlError readRest(sqlite3_stmt *statement);
 
     struct Column {
         enum class Kind { Unset, Integer, Text, Real, Number, AsRead };
@@ -78,12 +87,12 @@ private:
         void append(const QVariant &value, int row);
         void appendSlow(const QVariant &value, int row);
         void appendNull(int row);
-        void appendText(const QString &text);
+        void appendText(const QString &text, int row);
         void appendBytes(const char *bytes, std::size_t length);
         // A value as SQLite's interface gives it, kept as the driver would.
         void appendInteger(qint64 value, int row);
         void appendReal(double value, int row);
-        void appendUtf8(const char *text, int bytes, int row);
+        void appendStatementText(sqlite3_stmt *statement, int field, int row);
         QString text(int row) const;
         QVariant value(int row) const;
         void keepAsRead(int rows);

@@ -608,6 +608,35 @@ TEST_F(SetupTableLoaderTest, ConfiguredParcelNamesAreKeptAsWrittenAlsoForKind4)
     EXPECT_EQ(state.colActive, "ACTIVE");
 }
 
+TEST_F(SetupTableLoaderTest, ConfiguredColumnsTheDriverCannotReadByNameRefuseTheProject)
+{
+    // SQLite's driver drops the '"' of a field's name: a column so named
+    // could not be read by its name (nor a parcel saved by its id).
+    exec(
+        R"(CREATE TABLE QuotedParcels ("PARCEL""ID" INTEGER PRIMARY KEY, "PIN""NO" VARCHAR(20), PIN VARCHAR(20)))");
+    const Rows quotedId{{"PARCELTABLE", "QuotedParcels"}, {"PARCELIDFIELD", "PARCEL\"ID"}};
+    Rows rows = configured(quotedId);
+    rows.removeAt(1);
+    EXPECT_FALSE(load(rows));
+    EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
+    EXPECT_EQ(
+        messages(),
+        (QStringList{"The configured parcel column, PARCEL\"ID, cannot be read by its name from "
+                     "the " +
+                     Title + " database.\r\nPlease run the " + Title + " Configuration to re-configure."}));
+    EXPECT_EQ(state.colParcelID, "ID"); // the refused project left nothing behind
+    EXPECT_EQ(state.tblParcels, "");
+
+    rows = configured(quotedId + Rows{{"PARCELNMBRFIELD", "PIN\"NO"}});
+    rows.removeAt(1);
+    EXPECT_FALSE(load(rows));
+    EXPECT_EQ(
+        messages(),
+        (QStringList{"The configured parcel columns, PARCEL\"ID, PIN\"NO, cannot be read by their "
+                     "names from the " +
+                     Title + " database.\r\nPlease run the " + Title + " Configuration to re-configure."}));
+}
+
 // The same project reached through an ODBC data source.
 class SetupTableLoaderOdbcTest : public SetupTableLoaderTest {
 protected:

@@ -10,6 +10,7 @@
 #include "parcels/FolderStatements.h"
 #include "base/grid/GridFilterProxy.h"
 #include "base/sql/ProjectSql.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
 #include "platform/pin/GlyphField.h"
 #include "platform/pin/PinGlyph.h"
@@ -18,9 +19,12 @@
 
 #include <QAbstractItemModelTester>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -286,6 +290,52 @@ TEST_P(ParcelGridRowsTest, WithoutLaidOutColumnsEveryFieldIsRead)
     columns << ParcelGridColumn{"NOSUCHFIELD", "Nothing"};
     model.SetColumns(columns);
     EXPECT_FALSE(model.FieldsToRead().contains("NOSUCHFIELD"));
+}
+
+// Fails the row whose value is the first argument, as a damaged page would.
+void damagedRow(sqlite3_context *context, int, sqlite3_value **values)
+{
+    if (sqlite3_value_int64(values[0]) != sqlite3_value_int64(values[1]))
+        sqlite3_result_int(context, 1);
+    else
+        sqlite3_result_error_code(context, SQLITE_CORRUPT);
+}
+
+TEST_P(ParcelGridRowsTest, AStatementFailingPartWayShowsItsErrorAndNoPartOfTheFolder)
+{
+    ParcelGridModel model(f->state, f->services);
+    model.SetColumns(columns);
+    FolderStatements sql(f->state);
+    model.Read(sql.GridRows(deepestBelow(CardFolderKey::Root).first(), QString(), -1));
+    const int shown = model.rowCount();
+    ASSERT_GT(shown, 0);
+    QSqlQuery ids(f->sample->Database());
+    ASSERT_TRUE(ids.exec("SELECT \"ID\" FROM " + f->Table() + " ORDER BY \"ID\""));
+    for (int r = 0; r < 30; ++r)
+        ASSERT_TRUE(ids.next());
+    const QString thirtieth = ids.value(0).toString();
+    ids.finish();
+    QString failing;
+    if (GetParam() == SampleBackend::SQLite) {
+        const QVariant handle = ProjectSql(f->state).Database().driver()->handle();
+        ASSERT_EQ(sqlite3_create_function(*static_cast<sqlite3 *const *>(handle.constData()), "damaged_row",
+                                          2, SQLITE_UTF8, nullptr, damagedRow, nullptr, nullptr),
+                  SQLITE_OK);
+        failing =
+            "SELECT * FROM " + f->Table() + " WHERE damaged_row(" + thirtieth + ", \"ID\") ORDER BY \"ID\"";
+    } else {
+        failing =
+            "SELECT *, 1 / (\"ID\" - " + thirtieth + ") AS \"Share\" FROM " + f->Table() + " ORDER BY \"ID\"";
+    }
+    try {
+        model.Read(failing);
+        ADD_FAILURE() << "the rows before the failing one came as the folder: " << model.rowCount();
+    } catch (const DatabaseError &e) {
+        EXPECT_EQ(e.LastQuery(), failing);
+        EXPECT_FALSE(e.Description().isEmpty());
+    }
+    // The grid keeps what it showed.
+    EXPECT_EQ(model.rowCount(), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ParcelGridRowsTest,

@@ -1,12 +1,20 @@
 // The grid's row store gives back each value as the query gave it, whatever
-// mix of types, NULLs and repeated texts a field holds.
+// mix of types, NULLs and repeated texts a field holds, texts of any bytes on
+// a register kept in UTF-8 or UTF-16 included; a statement that fails
+// part-way gives the driver's error and no rows.
+#include "parcels/LinkedSqlite.h"
 #include "parcels/ParcelRowStore.h"
+#include "platform/db/DatabaseError.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <utility>
 
@@ -112,6 +120,220 @@ TEST(ParcelRowStore, FindsTheLastRowOfAWholeNumber)
         EXPECT_EQ(store.LastRowOfInteger(4, 0), ParcelRowStore::NotIntegers);
     }
     QSqlDatabase::removeDatabase("row-store-find");
+}
+
+// The rows of the statement as the driver gives them, next() by next().
+QList<QVariantList> driverRows(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    EXPECT_TRUE(query.exec(sql)) << qPrintable(query.lastError().text());
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList row;
+        for (int f = 0; f < query.record().count(); ++f)
+            row << query.value(f);
+        rows << row;
+    }
+    return rows;
+}
+
+// Reads the statement into a store, through SQLite's statement and (with
+// reals kept at high precision, which the store leaves to the driver) the
+// driver's next() alone, and compares each cell with the driver's.
+void expectTheDriversCells(QSqlDatabase &db, const QString &sql)
+{
+    const QList<QVariantList> want = driverRows(db, sql);
+    for (const QSql::NumericalPrecisionPolicy policy : {QSql::LowPrecisionDouble, QSql::HighPrecision}) {
+        SCOPED_TRACE(policy == QSql::LowPrecisionDouble ? "SQLite's statement" : "the driver's next()");
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        query.setNumericalPrecisionPolicy(policy);
+        ASSERT_TRUE(query.exec(sql));
+        ParcelRowStore store;
+        store.Read(query);
+        // The rows were read from SQLite's statement, which is done with.
+        EXPECT_EQ(query.isActive(), policy != QSql::LowPrecisionDouble);
+        ASSERT_EQ(store.Rows(), want.size());
+        for (int r = 0; r < want.size(); ++r)
+            for (int f = 0; f < want[r].size(); ++f) {
+                const QVariant got = store.Value(r, f);
+                const QString gotText = got.toString(), wantText = want[r][f].toString();
+                EXPECT_EQ(got.metaType(), want[r][f].metaType()) << "row " << r << " field " << f;
+                EXPECT_EQ(QList<char16_t>(gotText.utf16(), gotText.utf16() + gotText.size()),
+                          QList<char16_t>(wantText.utf16(), wantText.utf16() + wantText.size()))
+                    << "row " << r << " field " << f;
+            }
+    }
+}
+
+// A table of texts made of the given bytes, one a row after a first plain
+// one; the second field keeps them behind a NULL, the third behind a number.
+QString textsOfBytes(QSqlDatabase &db, const QStringList &hexes)
+{
+    QSqlQuery make(db);
+    EXPECT_TRUE(make.exec("CREATE TABLE texts (id INTEGER PRIMARY KEY, t TEXT, n TEXT, m)"));
+    EXPECT_TRUE(make.exec("INSERT INTO texts VALUES (0, 'plain', NULL, 1)"));
+    for (int i = 0; i < hexes.size(); ++i)
+        EXPECT_TRUE(
+            make.exec(QString("INSERT INTO texts VALUES (%1, CAST(x'%2' AS TEXT), CAST(x'%2' AS TEXT), "
+                              "CAST(x'%2' AS TEXT))")
+                          .arg(i + 1)
+                          .arg(hexes[i])))
+            << qPrintable(make.lastError().text());
+    return "SELECT t, n, m FROM texts ORDER BY id";
+}
+
+TEST(ParcelRowStore, TextsOfAnyBytesComeBackAsTheDriverGivesThem)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "row-store-utf8");
+        db.setDatabaseName(":memory:");
+        ASSERT_TRUE(db.open());
+        // The program's SQLite is the driver's: its statements are read straight.
+        EXPECT_TRUE(LinkedSqlite::Runs(*db.driver()));
+        const QString sql = textsOfBytes(db, {
+                                                 "41c3a442",             // well-formed: A, U+00E4, B
+                                                 "f09f9880",             // well-formed, beyond the BMP
+                                                 "4180",                 // a lone continuation byte
+                                                 "41bf42",               // another, between letters
+                                                 "c0af",                 // overlong "/"
+                                                 "e080af",               // overlong in three bytes
+                                                 "f08080af",             // overlong in four bytes
+                                                 "c2",                   // a two-byte sequence cut
+                                                 "41e282",               // a three-byte sequence cut
+                                                 "e2824141",             // cut, letters after
+                                                 "eda080",               // a high surrogate
+                                                 "edbfbf",               // a low surrogate
+                                                 "eda0bdedb880",         // a surrogate pair in UTF-8
+                                                 "efbfbe",               // U+FFFE
+                                                 "41efbfbf42",           // U+FFFF
+                                                 "efbfbd",               // U+FFFD itself
+                                                 "f4908080",             // above U+10FFFF
+                                                 "f5808080",             // no such lead byte
+                                                 "fe41",                 // another
+                                                 "efbbbf41",             // a byte-order mark first
+                                                 "41efbbbf",             // one later
+                                                 "efbbbfefbbbf",         // two marks
+                                                 "410042",               // a NUL inside
+                                                 "4142434445464748c0af", // eight plain bytes, then overlong
+                                             });
+        expectTheDriversCells(db, sql);
+    }
+    QSqlDatabase::removeDatabase("row-store-utf8");
+}
+
+TEST(ParcelRowStore, ARegisterInUtf16KeepsItsLoneSurrogates)
+{
+    for (const QString encoding : {"UTF-16le", "UTF-16be"}) {
+        SCOPED_TRACE(encoding.toStdString());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "row-store-utf16");
+            db.setDatabaseName(":memory:");
+            ASSERT_TRUE(db.open());
+            QSqlQuery pragma(db);
+            ASSERT_TRUE(pragma.exec("PRAGMA encoding = '" + encoding + "'"));
+            // The bytes are UTF-16 of the register's order.
+            const auto units = [&](QStringList hexUnits) {
+                QString bytes;
+                for (const QString &unit : hexUnits)
+                    bytes += encoding == "UTF-16le" ? unit.mid(2, 2) + unit.left(2) : unit;
+                return bytes;
+            };
+            const QString sql = textsOfBytes(db, {
+                                                     units({"0041", "00e4"}),         // A, U+00E4
+                                                     units({"d83d", "de00"}),         // a surrogate pair
+                                                     units({"d83d", "0041", "0042"}), // a lone high surrogate
+                                                     units({"0041", "de00", "0042"}), // a lone low surrogate
+                                                     units({"0041", "d83d"}),         // high at the end
+                                                     units({"fffe", "ffff"}),
+                                                 });
+            expectTheDriversCells(db, sql);
+        }
+        QSqlDatabase::removeDatabase("row-store-utf16");
+    }
+}
+
+// Fails the row whose value is the function's first argument, with the
+// SQLite error code of its second.
+void failRow(sqlite3_context *context, int, sqlite3_value **values)
+{
+    const int code = sqlite3_value_int(values[1]);
+    if (sqlite3_value_int(values[0]) != sqlite3_value_int(values[2])) {
+        sqlite3_result_int(context, 1);
+        return;
+    }
+    sqlite3_result_error(context, "the register's row cannot be read", -1);
+    sqlite3_result_error_code(context, code);
+}
+
+TEST(ParcelRowStore, AStatementFailingPartWayGivesTheDriversErrorAndNoRows)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "row-store-fails");
+        db.setDatabaseName(":memory:");
+        ASSERT_TRUE(db.open());
+        sqlite3 *connection = *static_cast<sqlite3 *const *>(db.driver()->handle().constData());
+        ASSERT_EQ(sqlite3_create_function(connection, "fail_row", 3, SQLITE_UTF8, nullptr, failRow, nullptr,
+                                          nullptr),
+                  SQLITE_OK);
+        QSqlQuery make(db);
+        ASSERT_TRUE(make.exec("CREATE TABLE parcels (id INTEGER PRIMARY KEY, pin TEXT)"));
+        ASSERT_TRUE(make.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+                              "INSERT INTO parcels SELECT i, printf('P%03d', i) FROM n"));
+        // The driver's two ways with a failed step: an error read after the
+        // statement's reset, others before it.
+        for (const int code : {SQLITE_ERROR, SQLITE_CORRUPT, SQLITE_BUSY, SQLITE_CONSTRAINT_UNIQUE}) {
+            for (const int failing : {2, 30}) {
+                const QString sql =
+                    QString("SELECT id, pin FROM parcels WHERE fail_row(%1, %2, id) ORDER BY id")
+                        .arg(failing)
+                        .arg(code);
+                QSqlQuery plain(db);
+                plain.setForwardOnly(true);
+                ASSERT_TRUE(plain.exec(sql));
+                while (plain.next()) {
+                }
+                const QSqlError want = plain.lastError();
+                ASSERT_TRUE(want.isValid());
+                for (const QSql::NumericalPrecisionPolicy policy :
+                     {QSql::LowPrecisionDouble, QSql::HighPrecision}) {
+                    SCOPED_TRACE(QString("code %1, row %2, %3")
+                                     .arg(code)
+                                     .arg(failing)
+                                     .arg(policy == QSql::LowPrecisionDouble ? "SQLite's statement"
+                                                                             : "the driver's next()")
+                                     .toStdString());
+                    QSqlQuery query(db);
+                    query.setForwardOnly(true);
+                    query.setNumericalPrecisionPolicy(policy);
+                    ASSERT_TRUE(query.exec(sql));
+                    ParcelRowStore store;
+                    try {
+                        store.Read(query, 50);
+                        ADD_FAILURE()
+                            << "the rows read before the failure came as the whole folder: " << store.Rows();
+                    } catch (const DatabaseError &e) {
+                        const DatabaseError driver =
+                            DatabaseError::FromSqlError(want, QString(), db.driver());
+                        EXPECT_EQ(e.Number(), driver.Number());
+                        EXPECT_EQ(e.Description(), driver.Description());
+                        EXPECT_TRUE(e.Description().contains("the register's row cannot be read"))
+                            << qPrintable(e.Description());
+                    }
+                    EXPECT_EQ(store.Rows(), 0);
+                }
+            }
+        }
+        // The connection reads on after it.
+        ParcelRowStore store;
+        QSqlQuery after(db);
+        after.setForwardOnly(true);
+        ASSERT_TRUE(after.exec("SELECT id FROM parcels ORDER BY id"));
+        store.Read(after);
+        EXPECT_EQ(store.Rows(), 50);
+    }
+    QSqlDatabase::removeDatabase("row-store-fails");
 }
 
 } // namespace
