@@ -7,6 +7,7 @@
 #include "QtPrinters.h"
 #include "RefusedCompletion.h"
 #include "SampleStateFixture.h"
+#include "SideBySide.h"
 
 #include "base/sql/ProjectSql.h"
 #include "maplink/LinkStatusRecords.h"
@@ -19,7 +20,9 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <latch>
 #include <memory>
+#include <thread>
 #include <tuple>
 
 namespace {
@@ -247,7 +250,79 @@ TEST_P(ReplyRefusedByTheDatabase, InsideAnOpenTransactionAFailingReplyLeavesTheT
     EXPECT_TRUE(window.announced.isEmpty());
 }
 
+class RepliesOfTwoMaps : public ReplyRecordingSample, public ::testing::WithParamInterface<SampleBackend> {
+protected:
+    SampleBackend Backend() const override { return GetParam(); }
+};
+
+// Two maps' "ctgeolinked" replies link the last two open links of one task
+// at the same moment, each recorded by a program of its own on its own
+// connection and thread. Each holds the task before it closes its link and
+// looks, so whoever looks second sees both closed: the task is completed,
+// and announced once, every time.
+TEST_P(RepliesOfTwoMaps, LinkingTheLastTwoOpenLinksAtOnceCompletesTheTask)
+{
+    const QString task = taskOfOpenLinks();
+    ASSERT_FALSE(task.isEmpty());
+    const QString openLinks = " WHERE \"TaskID\"=" + task + " AND \"Role\"='L' AND \"TimeClose\" IS NULL";
+    const QStringList links =
+        column("SELECT \"ID\" FROM " + table("Transactions") + openLinks + " ORDER BY \"ID\"");
+    const QStringList parcels =
+        column("SELECT \"MasterID\" FROM " + table("Transactions") + openLinks + " ORDER BY \"ID\"");
+    ASSERT_GE(parcels.size(), 2);
+    // The task's links but two are linked already.
+    const QString reopen = "UPDATE " + table("Transactions") + " SET \"TimeClose\"=NULL WHERE \"ID\" IN (" +
+                           links.mid(0, 2).join(',') + ")";
+    column("UPDATE " + table("Transactions") + " SET \"TimeClose\"='2024-01-01 00:00:00' WHERE \"ID\" IN (" +
+           links.join(',') + ")");
+    constexpr int Runs = 20;
+    QStringList failed;
+    for (int run = 0; run < Runs; ++run) {
+        column(reopen);
+        column("UPDATE " + table("Tasks") + " SET \"Status\"='O' WHERE \"ID\"=" + task);
+        QList<long> completed[2];
+        QString errors[2];
+        {
+            const SideBySide sides;
+            std::latch start(2);
+            const auto map = [&](int clerk) {
+                SecondProgram program(state, QString("reply-clerk-%1").arg(clerk));
+                LinkStatusRecords records(program.state);
+                const QString parcel = parcels[clerk];
+                const ReplyRecording::Step completion{
+                    "frmStart.CheckForCompletedTasks", {.kind = ErrorText::Kind::Function}, [&] {
+                        TaskCompletion(program.state).MarkCompletedTasks(completed[clerk]);
+                    }};
+                start.arrive_and_wait();
+                SideBySide::Clerk = clerk;
+                ReplyRecording(program.state, parcel).Run({records.LinkTransactionStep(parcel), completion});
+                SideBySide::Clerk = -1;
+                errors[clerk] = program.error + program.prompter.texts().join("\n");
+            };
+            std::thread first(map, 0), second(map, 1);
+            first.join();
+            second.join();
+        }
+        EXPECT_TRUE(errors[0].isEmpty()) << errors[0].toStdString();
+        EXPECT_TRUE(errors[1].isEmpty()) << errors[1].toStdString();
+        const QString outcome =
+            column("SELECT COUNT(*) FROM " + table("Transactions") + openLinks).join("") + " open, task " +
+            column("SELECT \"Status\" FROM " + table("Tasks") + " WHERE \"ID\"=" + task).join("") +
+            ", marked " + QString::number(completed[0].size() + completed[1].size()) + " times";
+        if (outcome != "0 open, task C, marked 1 times")
+            failed << QString("run %1: %2").arg(run).arg(outcome);
+    }
+    EXPECT_TRUE(failed.isEmpty()) << failed.size() << " of " << Runs << " runs:\n"
+                                  << failed.join("\n").toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ReplyRefusedByTheDatabase,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         [](const auto &info) {
+                             return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Backends, RepliesOfTwoMaps,
                          ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
                          [](const auto &info) {
                              return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
