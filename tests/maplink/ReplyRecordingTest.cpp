@@ -20,9 +20,7 @@
 #include <QSqlRecord>
 #include <QVariant>
 
-#include <latch>
 #include <memory>
-#include <thread>
 #include <tuple>
 
 namespace {
@@ -276,44 +274,42 @@ TEST_P(RepliesOfTwoMaps, LinkingTheLastTwoOpenLinksAtOnceCompletesTheTask)
     column("UPDATE " + table("Transactions") + " SET \"TimeClose\"='2024-01-01 00:00:00' WHERE \"ID\" IN (" +
            links.join(',') + ")");
     constexpr int Runs = 20;
+    // Each clerk's map names one parcel; its reply's database work is
+    // recordLinks' for "ctgeolinked": the links closed, then the tasks
+    // they complete.
+    const auto record = [&](ProgramState &program, int clerk, QList<long> &completed) {
+        LinkStatusRecords records(program);
+        const ReplyRecording::Step completion{"frmStart.CheckForCompletedTasks",
+                                              {.kind = ErrorText::Kind::Function},
+                                              [&] { TaskCompletion(program).MarkCompletedTasks(completed); }};
+        ReplyRecording(program, parcels[clerk])
+            .Run({records.LinkTransactionStep(parcels[clerk]), completion});
+    };
+    QList<long> completed[2][Runs];
+    QString errorsOfB;
     QStringList failed;
+    SideBySide maps(GetParam() == SampleBackend::SQLite, [&](SideBySide &sides) {
+        SecondProgram b(state, "reply-clerk");
+        for (int run = 0; sides.NextRound(); ++run)
+            record(b.state, 1, completed[1][run]);
+        errorsOfB = b.error + b.prompter.texts().join("\n");
+    });
     for (int run = 0; run < Runs; ++run) {
         column(reopen);
         column("UPDATE " + table("Tasks") + " SET \"Status\"='O' WHERE \"ID\"=" + task);
-        QList<long> completed[2];
-        QString errors[2];
-        {
-            const SideBySide sides;
-            std::latch start(2);
-            const auto map = [&](int clerk) {
-                SecondProgram program(state, QString("reply-clerk-%1").arg(clerk));
-                LinkStatusRecords records(program.state);
-                const QString parcel = parcels[clerk];
-                const ReplyRecording::Step completion{
-                    "frmStart.CheckForCompletedTasks", {.kind = ErrorText::Kind::Function}, [&] {
-                        TaskCompletion(program.state).MarkCompletedTasks(completed[clerk]);
-                    }};
-                start.arrive_and_wait();
-                SideBySide::Clerk = clerk;
-                ReplyRecording(program.state, parcel).Run({records.LinkTransactionStep(parcel), completion});
-                SideBySide::Clerk = -1;
-                errors[clerk] = program.error + program.prompter.texts().join("\n");
-            };
-            std::thread first(map, 0), second(map, 1);
-            first.join();
-            second.join();
-        }
-        EXPECT_TRUE(errors[0].isEmpty()) << errors[0].toStdString();
-        EXPECT_TRUE(errors[1].isEmpty()) << errors[1].toStdString();
+        prompter.clear();
+        maps.Round([&] { record(state, 0, completed[0][run]); });
+        EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
         const QString outcome =
             column("SELECT COUNT(*) FROM " + table("Transactions") + openLinks).join("") + " open, task " +
             column("SELECT \"Status\" FROM " + table("Tasks") + " WHERE \"ID\"=" + task).join("") +
-            ", marked " + QString::number(completed[0].size() + completed[1].size()) + " times";
+            ", marked " + QString::number(completed[0][run].size() + completed[1][run].size()) + " times";
         if (outcome != "0 open, task C, marked 1 times")
             failed << QString("run %1: %2").arg(run).arg(outcome);
     }
     EXPECT_TRUE(failed.isEmpty()) << failed.size() << " of " << Runs << " runs:\n"
                                   << failed.join("\n").toStdString();
+    EXPECT_TRUE(errorsOfB.isEmpty()) << errorsOfB.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReplyRefusedByTheDatabase,

@@ -17,9 +17,6 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 
-#include <latch>
-#include <thread>
-
 namespace {
 
 // The second clerk marks a transaction completed with the task viewer's
@@ -225,43 +222,33 @@ TEST_P(TaskViewerCommandsTest, MarkAsCompletedChangesNothingWhenTheCompletionFai
 TEST_P(TaskViewerCommandsTest, TwoClerksMarkingTheLastTwoOpenTransactionsAtOnceCompleteTheTask)
 {
     constexpr int Runs = 20;
+    QList<long> byB[Runs];
+    QString errorsOfB;
     QStringList failed;
+    SideBySide clerks(GetParam() == SampleBackend::SQLite, [&](SideBySide &sides) {
+        OtherClerk b(state, "second-clerk");
+        for (int run = 0; sides.NextRound(); ++run)
+            byB[run] = b.MarkCompleted(transIds[0]);
+        errorsOfB = b.Error();
+    });
     for (int run = 0; run < Runs; ++run) {
         exec("UPDATE " + table("Transactions") + " SET \"TimeClose\" = NULL WHERE \"TaskID\" = ?", {taskId});
         exec("UPDATE " + table("Tasks") + " SET \"Status\" = 'O' WHERE \"ID\" = ?", {taskId});
         viewer->UpdateTaskTabGrid(1, false);
         announced.clear();
         prompter.clear();
-        QList<long> byB;
-        QString errorOfB;
-        {
-            const SideBySide sides;
-            std::latch start(2);
-            std::thread clerkB([&] {
-                OtherClerk b(state, "second-clerk");
-                start.arrive_and_wait();
-                SideBySide::Clerk = 1;
-                byB = b.MarkCompleted(transIds[0]);
-                SideBySide::Clerk = -1;
-                errorOfB = b.Error();
-            });
-            start.arrive_and_wait();
-            SideBySide::Clerk = 0;
-            rightClick(transIds[1], "mnuCompleted");
-            SideBySide::Clerk = -1;
-            clerkB.join();
-        }
-        EXPECT_TRUE(errorOfB.isEmpty()) << errorOfB.toStdString();
+        clerks.Round([&] { rightClick(transIds[1], "mnuCompleted"); });
         EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
         const QString outcome = closedAndStatus(transIds[0]) + " " + closedAndStatus(transIds[1]) +
                                 " announced by A " + QString::number(announced.size()) + ", marked by B " +
-                                QString::number(byB.size());
+                                QString::number(byB[run].size());
         if (outcome != "closed|C closed|C announced by A 1, marked by B 0" &&
             outcome != "closed|C closed|C announced by A 0, marked by B 1")
             failed << QString("run %1: %2").arg(run).arg(outcome);
     }
     EXPECT_TRUE(failed.isEmpty()) << failed.size() << " of " << Runs << " runs:\n"
                                   << failed.join("\n").toStdString();
+    EXPECT_TRUE(errorsOfB.isEmpty()) << errorsOfB.toStdString();
 }
 
 // Another clerk deleted the transaction after the grid showed it: marking
