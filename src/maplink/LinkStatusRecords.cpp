@@ -5,6 +5,7 @@
 #include "base/errors/ErrorBoundary.h"
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
+#include "base/sql/TaskRowLock.h"
 #include "base/text/TaskVocabulary.h"
 
 #include <QDateTime>
@@ -136,9 +137,14 @@ void LinkStatusRecords::closeLinkTransactions(const QString &idList)
     const QString update =
         m_sql.Filled("UPDATE {tblTransactions} SET {colTransactionsTimeClose}=?,"
                      "{colTransactionsUserCloseID}=? WHERE {colTransactionsMasterID} IN (");
+    const QString parcels = m_sql.Filled("{colTransactionsMasterID} IN (");
     const QString open = m_sql.Filled(") AND {colTransactionsRole}=? AND {colTransactionsTimeClose} IS NULL");
+    const QString link = Code(TransactionRole::Link);
+    const TaskRowLock tasks(m_state);
     ForEachBatch(idList, [&](const QList<qint64> &ids) {
+        // Their tasks first: the completed tasks are looked for after this.
+        tasks.TasksOf(parcels + ProjectSql::IdList(ids) + open, {link});
         m_sql.Change(m_sql.Convert(update + ProjectSql::IdList(ids) + open),
-                     {now, qlonglong(m_state.currentUserID), QString(Code(TransactionRole::Link))});
+                     {now, qlonglong(m_state.currentUserID), link});
     });
 }

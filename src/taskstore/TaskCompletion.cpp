@@ -6,6 +6,7 @@
 #include "base/errors/ErrorBoundary.h"
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
+#include "base/sql/TaskRowLock.h"
 #include "base/text/TaskVocabulary.h"
 #include "base/errors/modMessaging.h"
 #include "base/services/MainChrome.h"
@@ -147,13 +148,19 @@ QString TaskCompletion::UpdateTaskStatus(const QString &taskId)
 
 bool TaskCompletion::CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks)
 {
+    // Their tasks first, so that the status written below counts what a
+    // clerk closing the same tasks' other transactions has committed.
+    const QVariantList chosen{parcelId, qlonglong(transTypeId)};
+    TaskRowLock(m_state).TasksOf(m_sql.Filled("{colTransactionsMasterID}=? AND {colTransactionsTypeID}=?"
+                                              " AND {colTransactionsTimeClose} IS NULL"),
+                                 chosen);
     QList<std::pair<qlonglong, long>> rows;
     {
         QSqlQuery read = m_sql.Select(
             m_sql.Statement("SELECT {colTransactionsID},{colTransactionsTaskID} FROM {tblTransactions}"
                             " WHERE {colTransactionsMasterID}=? AND {colTransactionsTypeID}=?"
                             " AND {colTransactionsTimeClose} IS NULL"),
-            {parcelId, qlonglong(transTypeId)});
+            chosen);
         while (read.next())
             rows.append({m_state.sqlDialect->VariantToText(read.value(0)).toLongLong(),
                          m_state.sqlDialect->VariantToText(read.value(1)).toLong()});

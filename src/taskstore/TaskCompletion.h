@@ -14,6 +14,13 @@
 // transaction, CloseOpenTransactions, leaves the announcements to the
 // caller, who makes them once its work is committed.
 //
+// Whoever closes transactions holds their tasks first (TaskRowLock), before
+// anything here looks at them: CloseOpenTransactions does so itself, the
+// callers of MarkCompletedTasks (Mark As Completed, the map's link replies)
+// before their closes. Two clerks closing a task's last two open
+// transactions at once then take turns, and the second sees the first's
+// close.
+//
 // Every update checks the rows it changed: a task or transaction row that
 // is gone by then fails it (ErrorNumber::RowCannotBeLocated), so no task is
 // reported completed that was not written so.

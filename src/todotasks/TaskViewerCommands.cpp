@@ -136,12 +136,8 @@ void TaskViewerCommands::mnuCompleted_Click()
         const qlonglong transId = wholeNumber(field(row, "TransID"));
         // The transaction closes and the tasks it completes with it, or
         // neither; a failure of either is reported once, here.
-        QList<long> completed;
-        TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
-        TaskViewerStatus(m_state).CloseTransaction(transId);
-        if (m_peers.taskCommit)
-            m_peers.taskCommit->MarkCompletedTasks(completed);
-        guard.Commit();
+        const QList<long> completed =
+            TaskViewerStatus(m_state).MarkCompleted(transId, m_peers.taskCommit.get());
         if (!completed.isEmpty() && m_peers.taskCommit)
             m_peers.taskCommit->AnnounceCompletedTasks(completed);
         refreshAndSelect(long(transId));

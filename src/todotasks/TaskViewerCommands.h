@@ -5,7 +5,8 @@
 // Completed", "Mark As Pending", "Locate In Grid"). Marking closes or opens
 // the row's transaction (completing also completes the tasks it leaves
 // without an open transaction, pending also reopens its task, each in one
-// transaction); locating finds the row's parcel in the tree and the grid.
+// transaction; a transaction another clerk deleted meanwhile is refused
+// with a message); locating finds the row's parcel in the tree and the grid.
 // After each command the row of the same transaction is selected again.
 //
 // The grid's model gives each field's value under Qt::UserRole, its columns

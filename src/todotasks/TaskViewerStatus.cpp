@@ -2,16 +2,37 @@
 
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
+#include "base/sql/TaskRowLock.h"
+#include "base/services/TaskCommitServices.h"
 #include "base/text/TaskVocabulary.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/TransactionGuard.h"
 
 #include <QDateTime>
 
-void TaskViewerStatus::CloseTransaction(qlonglong transId) const
+QList<long> TaskViewerStatus::MarkCompleted(qlonglong transId, TaskCommitServices *taskCommit) const
+{
+    QList<long> completed;
+    TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+    closeTransaction(transId);
+    if (taskCommit)
+        taskCommit->MarkCompletedTasks(completed);
+    guard.Commit();
+    return completed;
+}
+
+void TaskViewerStatus::closeTransaction(qlonglong transId) const
 {
     const ProjectSql sql(m_state);
-    sql.Change(sql.Statement("UPDATE {tblTransactions} SET {colTransactionsTimeClose}=?"
-                             " WHERE {colTransactionsID}=?"),
-               {sql.DateValue(QDateTime::currentDateTime()), transId});
+    TaskRowLock(m_state).TasksOf(sql.Filled("{colTransactionsID}=?"), {transId});
+    const QString close = sql.Statement("UPDATE {tblTransactions} SET {colTransactionsTimeClose}=?"
+                                        " WHERE {colTransactionsID}=?");
+    if (sql.Change(close, {sql.DateValue(QDateTime::currentDateTime()), transId}) == 0)
+        throw DatabaseError(ErrorNumber::NoCurrentRecord,
+                            "The transaction " + QString::number(transId) + " is no longer in the " +
+                                m_state.tblTransactions +
+                                " table; it has been deleted in the meantime. Nothing was saved.",
+                            close);
 }
 
 void TaskViewerStatus::ReopenTransaction(qlonglong transId) const

@@ -1,23 +1,35 @@
 #pragma once
 
+#include <QList>
 #include <QtGlobal>
 
+class TaskCommitServices;
 struct ProgramState;
 
-// The task viewer's writes of a transaction's state: closing it, and opening
-// it again with its task. The caller holds the transaction that keeps them
-// together.
+// The task viewer's writes of a transaction's state: closing it with the
+// tasks it completes, and opening it again with its task. Apart from
+// MarkCompleted the caller holds the transaction that keeps them together.
 class TaskViewerStatus {
 public:
     explicit TaskViewerStatus(ProgramState &state) : m_state(state) {}
 
-    // Closes the transaction now.
-    void CloseTransaction(qlonglong transId) const;
+    // Mark As Completed's database work as one transaction: closes the
+    // transaction (its task held first, so that a clerk closing another of
+    // its transactions at the same time waits for this one to commit and
+    // then sees it closed) and has the task store mark every task left
+    // without an open transaction completed. The tasks marked, to announce
+    // once committed. A transaction row that is gone throws DatabaseError
+    // ErrorNumber::NoCurrentRecord and nothing is written.
+    QList<long> MarkCompleted(qlonglong transId, TaskCommitServices *taskCommit) const;
     // Opens the transaction again (no closing time).
     void ReopenTransaction(qlonglong transId) const;
     // Gives the task the open status again.
     void ReopenTask(qlonglong taskId) const;
 
 private:
+    // Closes the transaction now, holding its task first; throws as above
+    // when its row is gone.
+    void closeTransaction(qlonglong transId) const;
+
     ProgramState &m_state;
 };

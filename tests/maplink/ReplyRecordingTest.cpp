@@ -7,6 +7,7 @@
 #include "QtPrinters.h"
 #include "RefusedCompletion.h"
 #include "SampleStateFixture.h"
+#include "SideBySide.h"
 
 #include "base/sql/ProjectSql.h"
 #include "maplink/LinkStatusRecords.h"
@@ -247,7 +248,77 @@ TEST_P(ReplyRefusedByTheDatabase, InsideAnOpenTransactionAFailingReplyLeavesTheT
     EXPECT_TRUE(window.announced.isEmpty());
 }
 
+class RepliesOfTwoMaps : public ReplyRecordingSample, public ::testing::WithParamInterface<SampleBackend> {
+protected:
+    SampleBackend Backend() const override { return GetParam(); }
+};
+
+// Two maps' "ctgeolinked" replies link the last two open links of one task
+// at the same moment, each recorded by a program of its own on its own
+// connection and thread. Each holds the task before it closes its link and
+// looks, so whoever looks second sees both closed: the task is completed,
+// and announced once, every time.
+TEST_P(RepliesOfTwoMaps, LinkingTheLastTwoOpenLinksAtOnceCompletesTheTask)
+{
+    const QString task = taskOfOpenLinks();
+    ASSERT_FALSE(task.isEmpty());
+    const QString openLinks = " WHERE \"TaskID\"=" + task + " AND \"Role\"='L' AND \"TimeClose\" IS NULL";
+    const QStringList links =
+        column("SELECT \"ID\" FROM " + table("Transactions") + openLinks + " ORDER BY \"ID\"");
+    const QStringList parcels =
+        column("SELECT \"MasterID\" FROM " + table("Transactions") + openLinks + " ORDER BY \"ID\"");
+    ASSERT_GE(parcels.size(), 2);
+    // The task's links but two are linked already.
+    const QString reopen = "UPDATE " + table("Transactions") + " SET \"TimeClose\"=NULL WHERE \"ID\" IN (" +
+                           links.mid(0, 2).join(',') + ")";
+    column("UPDATE " + table("Transactions") + " SET \"TimeClose\"='2024-01-01 00:00:00' WHERE \"ID\" IN (" +
+           links.join(',') + ")");
+    constexpr int Runs = 20;
+    // Each clerk's map names one parcel; its reply's database work is
+    // recordLinks' for "ctgeolinked": the links closed, then the tasks
+    // they complete.
+    const auto record = [&](ProgramState &program, int clerk, QList<long> &completed) {
+        LinkStatusRecords records(program);
+        const ReplyRecording::Step completion{"frmStart.CheckForCompletedTasks",
+                                              {.kind = ErrorText::Kind::Function},
+                                              [&] { TaskCompletion(program).MarkCompletedTasks(completed); }};
+        ReplyRecording(program, parcels[clerk])
+            .Run({records.LinkTransactionStep(parcels[clerk]), completion});
+    };
+    QList<long> completed[2][Runs];
+    QString errorsOfB;
+    QStringList failed;
+    SideBySide maps(GetParam() == SampleBackend::SQLite, [&](SideBySide &sides) {
+        SecondProgram b(state, "reply-clerk");
+        for (int run = 0; sides.NextRound(); ++run)
+            record(b.state, 1, completed[1][run]);
+        errorsOfB = b.error + b.prompter.texts().join("\n");
+    });
+    for (int run = 0; run < Runs; ++run) {
+        column(reopen);
+        column("UPDATE " + table("Tasks") + " SET \"Status\"='O' WHERE \"ID\"=" + task);
+        prompter.clear();
+        maps.Round([&] { record(state, 0, completed[0][run]); });
+        EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+        const QString outcome =
+            column("SELECT COUNT(*) FROM " + table("Transactions") + openLinks).join("") + " open, task " +
+            column("SELECT \"Status\" FROM " + table("Tasks") + " WHERE \"ID\"=" + task).join("") +
+            ", marked " + QString::number(completed[0][run].size() + completed[1][run].size()) + " times";
+        if (outcome != "0 open, task C, marked 1 times")
+            failed << QString("run %1: %2").arg(run).arg(outcome);
+    }
+    EXPECT_TRUE(failed.isEmpty()) << failed.size() << " of " << Runs << " runs:\n"
+                                  << failed.join("\n").toStdString();
+    EXPECT_TRUE(errorsOfB.isEmpty()) << errorsOfB.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ReplyRefusedByTheDatabase,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         [](const auto &info) {
+                             return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Backends, RepliesOfTwoMaps,
                          ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
                          [](const auto &info) {
                              return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";

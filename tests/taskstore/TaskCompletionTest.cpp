@@ -19,7 +19,7 @@ protected:
     TaskCompletionTest()
     {
         OpenMemoryDatabase("task-completion-test");
-        exec("CREATE TABLE Tasks (ID INTEGER PRIMARY KEY, Status TEXT, TimeOpen TEXT)");
+        exec("CREATE TABLE Tasks (ID INTEGER PRIMARY KEY, Status TEXT, TimeOpen TEXT, Type INTEGER)");
         exec("CREATE TABLE Transactions (ID INTEGER PRIMARY KEY, TaskID INTEGER, MasterID INTEGER, "
              "Role TEXT, TimeClose TEXT)");
         completion.integrationOn = [this] { return integration; };
@@ -51,11 +51,15 @@ protected:
 
 TEST_F(TaskCompletionTest, CompletesOpenTasksWithoutOpenTransactionsOldestFirst)
 {
-    exec("INSERT INTO Tasks VALUES (1, 'O', '2024-03-01 10:00:00')");  // its link is still open
-    exec("INSERT INTO Tasks VALUES (2, 'O', '2024-02-01 10:00:00')");  // all closed
-    exec("INSERT INTO Tasks VALUES (3, 'O', '2024-01-01 10:00:00')");  // no transactions at all
-    exec("INSERT INTO Tasks VALUES (4, NULL, '2023-01-01 10:00:00')"); // never examined
-    exec("INSERT INTO Tasks VALUES (5, 'C', '2023-01-01 10:00:00')");
+    exec("INSERT INTO Tasks (ID, Status, TimeOpen) VALUES (1, 'O', '2024-03-01 10:00:00')"); // its link is
+                                                                                             // still open
+    exec("INSERT INTO Tasks (ID, Status, TimeOpen) VALUES (2, 'O', '2024-02-01 10:00:00')"); // all closed
+    exec(
+        "INSERT INTO Tasks (ID, Status, TimeOpen) VALUES (3, 'O', '2024-01-01 10:00:00')"); // no transactions
+                                                                                            // at all
+    exec(
+        "INSERT INTO Tasks (ID, Status, TimeOpen) VALUES (4, NULL, '2023-01-01 10:00:00')"); // never examined
+    exec("INSERT INTO Tasks (ID, Status, TimeOpen) VALUES (5, 'C', '2023-01-01 10:00:00')");
     exec("INSERT INTO Transactions (TaskID, Role, TimeClose) VALUES (1, 'L', NULL), (1, 'C', '2024-03-01'), "
          "(2, 'L', '2024-02-02')");
 
@@ -75,7 +79,7 @@ TEST_F(TaskCompletionTest, CompletesOpenTasksWithoutOpenTransactionsOldestFirst)
 
 TEST_F(TaskCompletionTest, ADatabaseErrorIsReportedAndGivesFalse)
 {
-    exec("INSERT INTO Tasks VALUES (1, 'O', '2024-03-01 10:00:00')");
+    exec("INSERT INTO Tasks (ID, Status, TimeOpen) VALUES (1, 'O', '2024-03-01 10:00:00')");
     exec("DROP TABLE Transactions");
     EXPECT_FALSE(completion.CheckForCompletedTasks());
     const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
@@ -94,7 +98,8 @@ protected:
     OpenTransactionTest()
     {
         exec("ALTER TABLE Transactions ADD COLUMN TypeID INTEGER");
-        exec("INSERT INTO Tasks VALUES (1, 'O', '2024-01-01'), (2, 'O', '2024-02-01'), (3, 'O', "
+        exec("INSERT INTO Tasks (ID, Status, TimeOpen) VALUES (1, 'O', '2024-01-01'), (2, 'O', "
+             "'2024-02-01'), (3, 'O', "
              "'2024-03-01')");
         // Parcel 7: two open retire rows of task 1 and an open one of task 2,
         // which also waits for parcel 8; an un-retire row of its own.
@@ -152,7 +157,7 @@ TEST_F(OpenTransactionTest, InsideACallersTransactionTheCompletedTasksAreLeftToT
 
 TEST_F(OpenTransactionTest, TheStatusFollowsTheOpenTransactions)
 {
-    exec("INSERT INTO Tasks VALUES (4, 'C', '2024-04-01')");
+    exec("INSERT INTO Tasks (ID, Status, TimeOpen) VALUES (4, 'C', '2024-04-01')");
     EXPECT_EQ(completion.UpdateTaskStatus("4"), "CLOSED") << "a task without transactions is completed";
     EXPECT_EQ(completion.UpdateTaskStatus("1"), "OPEN");
     exec("UPDATE Tasks SET Status='C' WHERE ID=2");

@@ -4,17 +4,46 @@
 #include "AnnouncingPeers.h"
 #include "PageFixture.h"
 #include "RefusedCompletion.h"
+#include "SideBySide.h"
 #include "TaskViewerPeer.h"
 
 #include "base/sql/ProjectSql.h"
 #include "platform/db/DatabaseError.h"
+#include "taskstore/TaskCompletion.h"
 #include "taskstore/TaskViewer.h"
 #include "todotasks/TaskViewerCommands.h"
+#include "todotasks/TaskViewerStatus.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
 
 namespace {
+
+// The second clerk marks a transaction completed with the task viewer's
+// database work (it has no grid: it runs on a thread of its own).
+class OtherClerk : public NullTaskCommitServices {
+public:
+    OtherClerk(const ProgramState &like, const QString &name) : m_program(like, name) {}
+    bool MarkCompletedTasks(QList<long> &completedTasks) override
+    {
+        return m_completion.MarkCompletedTasks(completedTasks);
+    }
+    // The tasks it marked completed; a failure is kept in Error().
+    QList<long> MarkCompleted(qlonglong transId)
+    {
+        try {
+            return TaskViewerStatus(m_program.state).MarkCompleted(transId, this);
+        } catch (const std::exception &e) {
+            m_program.error = e.what();
+            return {};
+        }
+    }
+    QString Error() const { return m_program.error; }
+
+private:
+    SecondProgram m_program;
+    TaskCompletion m_completion{m_program.state};
+};
 
 class TaskViewerCommandsTest : public PageFixture {
 protected:
@@ -146,7 +175,7 @@ TEST_P(TaskViewerCommandsTest, MarkAsPendingChangesNothingWhenItsSecondStatement
 TEST_P(TaskViewerCommandsTest, MarkAsCompletedChangesNothingWhenTheCompletionFails)
 {
     const auto completionUpdate = [](const QString &sql) {
-        return sql.startsWith("UPDATE") && sql.contains("\"Tasks\"") && sql.contains(" IN (");
+        return sql.startsWith("UPDATE") && sql.contains("\"Tasks\" SET \"Status\"") && sql.contains(" IN (");
     };
     const auto markFailing = [&](const char *how) {
         SCOPED_TRACE(how);
@@ -184,6 +213,60 @@ TEST_P(TaskViewerCommandsTest, MarkAsCompletedChangesNothingWhenTheCompletionFai
 
     ASSERT_EQ(RefuseTaskCompletion(*sample), QString());
     markFailing("the database refuses the completion");
+}
+
+// Two clerks mark the task's last two open transactions completed at the
+// same moment, each on its own connection and thread. Each holds the task
+// before it closes and judges, so whoever judges second sees both closed:
+// the task is completed, and announced once, every time.
+TEST_P(TaskViewerCommandsTest, TwoClerksMarkingTheLastTwoOpenTransactionsAtOnceCompleteTheTask)
+{
+    constexpr int Runs = 20;
+    QList<long> byB[Runs];
+    QString errorsOfB;
+    QStringList failed;
+    SideBySide clerks(GetParam() == SampleBackend::SQLite, [&](SideBySide &sides) {
+        OtherClerk b(state, "second-clerk");
+        for (int run = 0; sides.NextRound(); ++run)
+            byB[run] = b.MarkCompleted(transIds[0]);
+        errorsOfB = b.Error();
+    });
+    for (int run = 0; run < Runs; ++run) {
+        exec("UPDATE " + table("Transactions") + " SET \"TimeClose\" = NULL WHERE \"TaskID\" = ?", {taskId});
+        exec("UPDATE " + table("Tasks") + " SET \"Status\" = 'O' WHERE \"ID\" = ?", {taskId});
+        viewer->UpdateTaskTabGrid(1, false);
+        announced.clear();
+        prompter.clear();
+        clerks.Round([&] { rightClick(transIds[1], "mnuCompleted"); });
+        EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+        const QString outcome = closedAndStatus(transIds[0]) + " " + closedAndStatus(transIds[1]) +
+                                " announced by A " + QString::number(announced.size()) + ", marked by B " +
+                                QString::number(byB[run].size());
+        if (outcome != "closed|C closed|C announced by A 1, marked by B 0" &&
+            outcome != "closed|C closed|C announced by A 0, marked by B 1")
+            failed << QString("run %1: %2").arg(run).arg(outcome);
+    }
+    EXPECT_TRUE(failed.isEmpty()) << failed.size() << " of " << Runs << " runs:\n"
+                                  << failed.join("\n").toStdString();
+    EXPECT_TRUE(errorsOfB.isEmpty()) << errorsOfB.toStdString();
+}
+
+// Another clerk deleted the transaction after the grid showed it: marking
+// it completed says so and writes nothing, so its task (left without an
+// open transaction) is not completed by this command either.
+TEST_P(TaskViewerCommandsTest, MarkAsCompletedOfATransactionDeletedMeanwhileSaysSoAndChangesNothing)
+{
+    exec("DELETE FROM " + table("Transactions") + " WHERE \"ID\" = ?", {transIds[1]});
+    rightClick(transIds[1], "mnuCompleted");
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(errors[0].contains("The transaction " + QString::number(transIds[1]) +
+                                   " is no longer in the " + state.tblTransactions +
+                                   " table; it has been deleted in the meantime. Nothing was saved."))
+        << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("frmMenus.mnuCompleted_Click")) << errors[0].toStdString();
+    EXPECT_EQ(closedAndStatus(transIds[0]), "closed|O") << "the task stays open";
+    EXPECT_TRUE(announced.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TaskViewerCommandsTest,
