@@ -61,6 +61,22 @@ protected:
         return replyStatus();
     }
 
+    // Asks; the listener answers nothing itself, and the replies come as
+    // soon as it has taken the question in.
+    long askAnswered(const QString &question, const QString &replies, const QString &command = QString())
+    {
+        harness->Answers().Script(question.section('|', 0, 0), ListenerAnswers::Scripted::Nothing);
+        const auto during =
+            QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
+                if (logged == question)
+                    harness->SendRaw(replies.toLatin1());
+            });
+        const long answer = ask(question, command);
+        QObject::disconnect(during);
+        harness->Answers().ClearScripts();
+        return answer;
+    }
+
     // Sends the lines and waits until the map link has handled them: a
     // marker reply after them is handled in its turn.
     void receiveHandled(const QString &lines)
@@ -96,17 +112,7 @@ TEST_F(LateAnswer, ALateAnswerInAnyFormEndsNoWaitOfTheRepeatedQuestion)
         SCOPED_TRACE(std::string(c.first) + " / " + c.late);
         prompter.clear();
         runOut(c.first);
-        const QString repeated = c.repeated;
-        const QString replies = QString(c.late) + "\r\n" + c.own + "\r\n";
-        harness->Answers().Script(repeated.section('|', 0, 0), ListenerAnswers::Scripted::Nothing);
-        const auto during =
-            QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
-                if (logged == repeated)
-                    harness->SendRaw(replies.toLatin1());
-            });
-        EXPECT_EQ(ask(repeated, "Repeated"), c.status);
-        QObject::disconnect(during);
-        harness->Answers().ClearScripts();
+        EXPECT_EQ(askAnswered(c.repeated, QString(c.late) + "\r\n" + c.own + "\r\n", "Repeated"), c.status);
         EXPECT_EQ(link->OwedReplies(), 0) << "no late answer is owed any more";
         EXPECT_EQ(prompter.texts().count(Uncertain.arg("Repeated")), c.uncertain ? 1 : 0)
             << prompter.texts().join("\n").toStdString();
@@ -118,14 +124,7 @@ TEST_F(LateAnswer, ALateAnswerInAnyFormEndsNoWaitOfTheRepeatedQuestion)
 TEST_F(LateAnswer, AReplyNamingOnlyTheWaitingQuestionsParcelsIsItsOwn)
 {
     runOut("UNLINK|5");
-    harness->Answers().Script("UNLINK", ListenerAnswers::Scripted::Nothing);
-    const auto during =
-        QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
-            if (logged == "UNLINK|10")
-                harness->SendRaw("pinunlinked,P-10\r\n");
-        });
-    EXPECT_EQ(ask("UNLINK|10"), 1);
-    QObject::disconnect(during);
+    EXPECT_EQ(askAnswered("UNLINK|10", "pinunlinked,P-10\r\n"), 1);
     EXPECT_EQ(link->OwedReplies(), 1);
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
@@ -166,14 +165,7 @@ TEST_F(LateAnswer, ALateUnlinkIsRecordedForItsOwnParcels)
 {
     exec("UPDATE Parcels SET STATUS='L'");
     runOut("UNLINK|5");
-    harness->Answers().Script("UNLINK", ListenerAnswers::Scripted::Nothing);
-    const auto during =
-        QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
-            if (logged == "UNLINK|10")
-                harness->SendRaw("idunlinked,5\r\nfailed\r\n");
-        });
-    EXPECT_EQ(ask("UNLINK|10"), 2);
-    QObject::disconnect(during);
+    EXPECT_EQ(askAnswered("UNLINK|10", "idunlinked,5\r\nfailed\r\n"), 2);
     EXPECT_EQ(status(5), "");
     EXPECT_EQ(status(10), "L");
 }
