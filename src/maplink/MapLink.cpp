@@ -182,7 +182,8 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
         // taken for a later command's.
         if (sent && IsConnected() && !question.answered)
             m_lateAnswers.Owe(question.asked);
-        if (question.uncertain)
+        // Two answers alike tell the same whichever question each was for.
+        if (question.mightHaveBeen != 0 && question.mightHaveBeen != question.status)
             modMessaging::ShowInfo(m_state, UncertainAnswerText(question.command));
         if (question.status != MapReplyStatus::NotEditable)
             return true;
@@ -226,8 +227,8 @@ void MapLink::StatusArrived(const MapLinkReply &reply, long status)
     const LateAnswers::Verdict verdict = m_lateAnswers.Take(
         *row, [&] { return namedParcels(*row, reply.parameters); }, m_asking ? &m_asking->asked : nullptr,
         answersWaiting);
-    if (verdict.uncertain)
-        m_asking->uncertain = true;
+    if (verdict.uncertain && m_asking->mightHaveBeen == 0)
+        m_asking->mightHaveBeen = status;
     if (verdict.whose == LateAnswers::Whose::Late)
         return; // credited to nobody
     if (status != 0)

@@ -120,8 +120,10 @@ private:
         QString command;
         long status = 0;
         bool answered = false;
-        // A reply it might have been answered by was taken as a late answer.
-        bool uncertain = false;
+        // The status of a reply it might have been answered by, taken as a
+        // late answer (0 none): its answer is uncertain unless it came and
+        // is the same.
+        long mightHaveBeen = 0;
     };
     // A received line waiting its turn, with what its reply word tells.
     struct QueuedReply {

@@ -19,8 +19,8 @@ struct LateCase {
     const char *first;
     const char *repeated;
     const char *late;
-    const char *own;
-    long status; // the repeated question's answer
+    const char *own; // none: the repeated question's wait runs out once the late answer is taken
+    long status;     // the repeated question's answer
     bool uncertain;
 };
 
@@ -106,14 +106,26 @@ TEST_F(LateAnswer, ALateAnswerInAnyFormEndsNoWaitOfTheRepeatedQuestion)
         {"UNLINK|5", "UNLINK|10", "success", "failed", 2, true},
         {"RETIRE|5", "RETIRE|10", "failed", "success", 1, true},
         {"VERIFYEDITSTATE", "VERIFYEDITSTATE", "editable", "noteditable", 4, true},
-        {"UNLINK|5,10", "UNLINK|10", "idunlinked,10", "idunlinked,10", 1, true},
+        {"UNLINK|5,10", "UNLINK|10", "idunlinked,10", "success", 1, false}, // alike: either way unlinked
+        {"RETIRE|5", "RETIRE|10", "success", nullptr, 0, true},
     };
     for (const LateCase &c : cases) {
         SCOPED_TRACE(std::string(c.first) + " / " + c.late);
         prompter.clear();
         runOut(c.first);
-        EXPECT_EQ(askAnswered(c.repeated, QString(c.late) + "\r\n" + c.own + "\r\n", "Repeated"), c.status);
-        EXPECT_EQ(link->OwedReplies(), 0) << "no late answer is owed any more";
+        QTimer runOut;
+        runOut.setInterval(0);
+        QObject::connect(&runOut, &QTimer::timeout, [&] {
+            if (link->OwedReplies() == 0)
+                link->AdvanceClock(11), runOut.stop();
+        });
+        if (!c.own)
+            runOut.start();
+        const QString replies = QString(c.late) + "\r\n" + (c.own ? QString(c.own) + "\r\n" : QString());
+        EXPECT_EQ(askAnswered(c.repeated, replies, "Repeated"), c.status);
+        EXPECT_EQ(link->OwedReplies(), c.own ? 0 : 1) << "no late answer is owed any more";
+        if (!c.own)
+            link->DisconnectFromArcmap(), connectToListener();
         EXPECT_EQ(prompter.texts().count(Uncertain.arg("Repeated")), c.uncertain ? 1 : 0)
             << prompter.texts().join("\n").toStdString();
     }
