@@ -105,9 +105,25 @@ void LinkStatusRecords::writeParcelStatus(const QString &idList, bool unlink)
 
 void LinkStatusRecords::writeParcelStatusByPins(const QString &pinList, bool unlink)
 {
+    // Each batch is looked up and updated before the next is read.
+    forEachPinBatch(pinList, [&](const QList<qint64> &ids) {
+        if (!ids.isEmpty())
+            writeParcelStatus(ProjectSql::IdList(ids), unlink);
+    });
+}
+
+QList<qint64> LinkStatusRecords::IdsOfPins(const QString &pinList)
+{
+    QList<qint64> ids;
+    forEachPinBatch(pinList, [&](const QList<qint64> &batch) { ids << batch; });
+    return ids;
+}
+
+void LinkStatusRecords::forEachPinBatch(const QString &pinList,
+                                        const std::function<void(const QList<qint64> &)> &batch)
+{
     if (pinList.trimmed().isEmpty())
         return;
-    // The PINs in batches, each looked up and updated before the next is read.
     const QStringView list(pinList);
     for (qsizetype start = 0; start <= list.size();) {
         QStringList pins;
@@ -126,8 +142,7 @@ void LinkStatusRecords::writeParcelStatusByPins(const QString &pinList, bool unl
             while (query.next())
                 ids << query.value(0).toLongLong();
         }
-        if (!ids.isEmpty())
-            writeParcelStatus(ProjectSql::IdList(ids), unlink);
+        batch(ids);
     }
 }
 

@@ -35,6 +35,10 @@ public:
     // closed now, by the current user.
     ReplyRecording::Step LinkTransactionStep(const QString &idList);
 
+    // The ids of the parcels of a comma list of PINs (PINs that match no
+    // parcel are left out).
+    QList<qint64> IdsOfPins(const QString &pinList);
+
     // The whole numbers of a comma list; pieces that are not whole numbers
     // are left out.
     static QList<qint64> ParseIds(const QString &idList);
@@ -49,6 +53,8 @@ public:
 private:
     void writeParcelStatus(const QString &idList, bool unlink);
     void writeParcelStatusByPins(const QString &pinList, bool unlink);
+    // Hands the ids of the PINs to `batch`, BatchSize PINs looked up at a time.
+    void forEachPinBatch(const QString &pinList, const std::function<void(const QList<qint64> &)> &batch);
     void closeLinkTransactions(const QString &idList);
     // A step reported as the procedure, naming the running program and its
     // four-part version.

@@ -2,6 +2,7 @@
 #include "maplink/MapLinkReply.h"
 
 #include "base/text/MapLinkMessage.h"
+#include "maplink/LinkStatusRecords.h"
 #include "maplink/MapLinkWindow.h"
 #include "platform/linking/MapReplyStatus.h"
 #include "maplink/ReplyDispatcher.h"
@@ -107,7 +108,7 @@ void MapLink::ConnectToArcmap()
         if (m_tcpClient->state() != QAbstractSocket::UnconnectedState)
             m_tcpClient->abort();
         const qint64 start = clockSeconds();
-        m_owedReplies.clear();
+        m_lateAnswers.Clear();
         m_tcpClient->connectToHost(QHostAddress(QHostAddress::LocalHost), ListenerPort());
         while (m_tcpClient->state() == QAbstractSocket::HostLookupState ||
                m_tcpClient->state() == QAbstractSocket::ConnectingState) {
@@ -148,13 +149,13 @@ void MapLink::SendToMRL(const QString &message)
 bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QString &notEditableMessage,
                             const QString &command)
 {
-    const QString word = message.section(QLatin1Char('|'), 0, 0);
     // Replies carry no question: a second question asked while one waits
     // could take the first one's answer, or give it its own.
     if (m_asking)
         throw ProgramError(ErrorNumber::MapQuestionWaiting,
                            MapLinkServices::QuestionWaitingText(m_asking->command));
-    Question question{word, command.isEmpty() ? word : command};
+    const LateAnswers::Asked asked = LateAnswers::Asked::Of(message);
+    Question question{asked, command.isEmpty() ? asked.word : command};
     try {
         Linking().setReplyStatus(MapReplyStatus::Waiting);
         const qint64 start = clockSeconds();
@@ -172,13 +173,18 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
             if (question.answered)
                 break;
         }
+        if (m_asking == &question)
+            m_asking = nullptr;
         // The status a reply meant for another question left is not this
         // question's answer.
         Linking().setReplyStatus(question.status);
-        // Replies carry no parcel: the answer of a wait that gave up may
-        // still come, and is then not taken for a later command's.
+        // The answer of a wait that gave up may still come, and is then not
+        // taken for a later command's.
         if (sent && IsConnected() && !question.answered)
-            m_owedReplies << word;
+            m_lateAnswers.Owe(question.asked);
+        // Two answers alike tell the same whichever question each was for.
+        if (question.mightHaveBeen != 0 && question.mightHaveBeen != question.status)
+            modMessaging::ShowInfo(m_state, UncertainAnswerText(question.command));
         if (question.status != MapReplyStatus::NotEditable)
             return true;
         if (!notEditableMessage.trimmed().isEmpty())
@@ -203,21 +209,53 @@ bool MapLink::MayAsk()
     return false;
 }
 
-void MapLink::StatusArrived(const QString &word, long status)
+QString MapLink::UncertainAnswerText(const QString &command)
+{
+    return QStringLiteral("The map's answer to \"%1\" is uncertain: a late answer to an earlier command came "
+                          "while it waited, and the two cannot be told apart. Check the parcels on the map.")
+        .arg(command);
+}
+
+void MapLink::StatusArrived(const MapLinkReply &reply, long status)
 {
     if (std::exchange(m_statusTaken, false))
         return;
-    Linking().setReplyStatus(status);
-    if (m_asking && Answers(m_asking->word, word)) {
+    const ReplyWords::Row *row = ReplyWords::Find(reply.word);
+    if (!row)
+        return;
+    const bool answersWaiting = m_asking && status != 0 && row->Answers(m_asking->asked.word);
+    const LateAnswers::Verdict verdict = m_lateAnswers.Take(
+        *row, [&] { return namedParcels(*row, reply.parameters); }, m_asking ? &m_asking->asked : nullptr,
+        answersWaiting);
+    if (verdict.uncertain && m_asking->mightHaveBeen == 0)
+        m_asking->mightHaveBeen = status;
+    if (verdict.whose == LateAnswers::Whose::Late)
+        return; // credited to nobody
+    if (status != 0)
+        Linking().setReplyStatus(status);
+    if (verdict.whose == LateAnswers::Whose::Waiting) {
         m_asking->status = status;
         m_asking->answered = true;
         m_asking = nullptr;
     }
 }
 
+QList<qint64> MapLink::namedParcels(const ReplyWords::Row &row, const QString &parameters)
+{
+    if (row.parcels == ReplyWords::Parcels::Ids)
+        return LinkStatusRecords::ParseIds(parameters);
+    if (row.parcels != ReplyWords::Parcels::Pins)
+        return {};
+    try {
+        return LinkStatusRecords(m_state).IdsOfPins(parameters);
+    } catch (const std::exception &) {
+        return {}; // PINs not looked up tell nothing
+    }
+}
+
 void MapLink::DisconnectFromArcmap()
 {
-    m_owedReplies.clear();
+    m_lateAnswers.Clear();
     if (m_tcpClient->state() != QAbstractSocket::UnconnectedState)
         m_tcpClient->abort();
     UpdateArcmapConnectionStatus();
@@ -258,7 +296,7 @@ void MapLink::tcpClient_Connect()
 void MapLink::tcpClient_Close()
 {
     m_sendBusy = false;
-    m_owedReplies.clear(); // a new connection owes nothing
+    m_lateAnswers.Clear(); // a new connection owes nothing
     UpdateArcmapConnectionStatus();
 }
 
@@ -393,7 +431,7 @@ void MapLink::setWaitingStatuses()
         if (reply.status != 0 && !reply.statusSet) {
             reply.statusSet = true;
             --m_unsetStatuses;
-            StatusArrived(reply.word, reply.status);
+            StatusArrived(MapLinkReply::Parse(reply.line), reply.status);
         }
         ++i;
     }
@@ -452,15 +490,6 @@ bool MapLink::Answers(const QString &command, const QString &word)
 
 void MapLink::ProcessDataArrival(const QString &line)
 {
-    // The oldest command whose wait ran out is answered first: a status it
-    // can give is its late answer, credited to no later command.
-    if (!m_owedReplies.isEmpty()) {
-        const QString word = MapLinkReply::Parse(line).word;
-        if (IsReplyStatusWord(word) && Answers(m_owedReplies.first(), word)) {
-            m_owedReplies.removeFirst();
-            return;
-        }
-    }
     if (m_holdReplies) {
         if (!IsReplyStatusWord(MapLinkReply::Parse(line).word)) {
             m_heldReplies << line;

@@ -7,6 +7,7 @@
 // the main window, and hands every reply line to the reply dispatch.
 
 #include "platform/linking/LinkingModel.h"
+#include "maplink/LateAnswers.h"
 #include "maplink/ReplyLineBuffer.h"
 #include "maplink/ReplyPrompter.h"
 
@@ -21,6 +22,7 @@
 class MapLinkWindow;
 class QTcpSocket;
 class ReplyDispatcher;
+struct MapLinkReply;
 struct ProgramState;
 
 class MapLink : public QObject {
@@ -71,14 +73,19 @@ public:
     // Shows why a command that would ask the map cannot start now and
     // returns false; true when no question waits.
     bool MayAsk();
-    // The reply dispatch: a reply of that word sets this reply status. It
-    // answers the waiting question when the word is an answer to that
-    // question's command.
-    void StatusArrived(const QString &word, long status);
+    // The reply dispatch, for every reply it knows: the reply sets this
+    // reply status (0 none). It answers the waiting question when the word
+    // is an answer to that question's command, unless it is the late answer
+    // of a question whose wait ran out (LateAnswers): that one sets no
+    // status and answers nobody, whatever its form.
+    void StatusArrived(const MapLinkReply &reply, long status);
     // Answers owed to waits that ran out before the listener answered, in
-    // the order sent; the next reply status such a command can give is its
-    // own late answer and credits no later command.
-    int OwedReplies() const { return int(m_owedReplies.size()); }
+    // the order sent; a reply such a command can give is its own late
+    // answer and credits no later command.
+    int OwedReplies() const { return m_lateAnswers.Count(); }
+    // What a question whose answer may have been taken for a late one says
+    // when its wait ends.
+    static QString UncertainAnswerText(const QString &command);
     // The words of a bare reply status ("success", "failed", ...), as
     // ReplyWords has them.
     static bool IsReplyStatusWord(const QString &word);
@@ -109,10 +116,14 @@ private:
     // A question on its way: the command word, the command that asks, and
     // the reply status of its own answer.
     struct Question {
-        QString word;
+        LateAnswers::Asked asked;
         QString command;
         long status = 0;
         bool answered = false;
+        // The status of a reply it might have been answered by, taken as a
+        // late answer (0 none): its answer is uncertain unless it came and
+        // is the same.
+        long mightHaveBeen = 0;
     };
     // A received line waiting its turn, with what its reply word tells.
     struct QueuedReply {
@@ -135,6 +146,8 @@ private:
     void refuseSelectionFlood();
     long registerParcels() const;
     void dispatch(const QString &line);
+    // The parcel ids the reply names, its PINs looked up in the register.
+    QList<qint64> namedParcels(const ReplyWords::Row &row, const QString &parameters);
     void withReplyPrompter(const std::function<void()> &show);
 
     qint64 clockSeconds() const;
@@ -166,7 +179,7 @@ private:
     bool m_repliesPosted = false;
     bool m_holdReplies = false;
     int m_waitDepth = 0;
-    QStringList m_owedReplies;
+    LateAnswers m_lateAnswers;
     // The question that waits for its answer (at most one).
     Question *m_asking = nullptr;
     // Set while a reply whose status was taken ahead of its turn is handled

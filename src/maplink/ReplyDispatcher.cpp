@@ -40,8 +40,8 @@ void ReplyDispatcher::dispatch(const MapLinkReply &reply)
     const ReplyWords::Row *row = ReplyWords::Find(reply.word);
     if (!row)
         return; // a word the program does not know changes nothing
-    if (const long status = row->StatusSetBy(reply.parameters))
-        m_link.StatusArrived(reply.word, status);
+    // A late answer of a question whose wait ran out sets no status, but acts.
+    m_link.StatusArrived(reply, row->StatusSetBy(reply.parameters));
     if (row->handler)
         (this->*row->handler)(reply);
 }

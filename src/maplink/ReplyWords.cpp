@@ -7,25 +7,28 @@ const QList<ReplyWords::Row> &ReplyWords::Rows()
 {
     using enum Kind;
     using enum Scope;
+    using enum Parcels;
     using D = ReplyDispatcher;
     using namespace MapReplyStatus;
     // A wait for VERIFYEDITSTATE ends only on its own answers; a reply that
     // sets no status answers no question.
     // clang-format off
     static const QList<Row> rows{
-        // word                kind       status       handler                 answers commands
+        // word                kind       status       handler                 answers commands      parcels
         {"linked",             Acts,      Success,     &D::linked,             Only,   {"LINK", "GEOLINK",
                                                                                         "LINKCONDOUNITS",
-                                                                                        "STACKCONDOUNITS"}},
-        {"geolinked",          Acts,      Success,     &D::linked,             Only,   {"LINK", "GEOLINK"}},
-        {"snakelinked",        Acts,      Success,     &D::snakeLinked,        Only,   {"SNAKELINK"}},
-        {"ctgeolinked",        Acts,      Success,     &D::ctGeoLinked,        Only,   {"CTGEOLINK"}},
+                                                                                        "STACKCONDOUNITS"}, Ids},
+        {"geolinked",          Acts,      Success,     &D::linked,             Only,   {"LINK", "GEOLINK"}, Ids},
+        {"snakelinked",        Acts,      Success,     &D::snakeLinked,        Only,   {"SNAKELINK"},      Ids},
+        {"ctgeolinked",        Acts,      Success,     &D::ctGeoLinked,        Only,   {"CTGEOLINK"},      Ids},
         {"disconnect",         Acts,      0,           &D::disconnect,         Only,   {}},
-        {"pinunlinked",        Acts,      Success,     &D::unlinkedByPins,     Only,   {"UNLINK"}},
-        {"idunlinked",         Acts,      Success,     &D::unlinkedByIds,      Only,   {"UNLINK"}},
+        {"pinunlinked",        Acts,      Success,     &D::unlinkedByPins,     Only,   {"UNLINK"},         Pins},
+        {"idunlinked",         Acts,      Success,     &D::unlinkedByIds,      Only,   {"UNLINK"},         Ids},
         {"idselected",         Selection, 0,           &D::selectedByIds,      Only,   {}},
         {"pinselected",        Selection, 0,           &D::selectedByPins,     Only,   {}},
-        {"selectedgeoparcels", Acts,      Success,     &D::selectedGeoParcels, Only,   {"BUILDGEOPARCELS"},
+        // Its reply status only with "SUCCESS" and a text; as a late
+        // answer in any form.
+        {"selectedgeoparcels", Acts,      Success,     &D::selectedGeoParcels, Only,   {"BUILDGEOPARCELS"}, None,
                                                                                        &SucceededWithText},
         {"located",            Acts,      0,           &D::located,            Only,   {}},
         {"historicallocated",  Acts,      0,           &D::historicalLocated,  Only,   {}},

@@ -2,7 +2,8 @@
 
 // The map listener's reply words, one row each: what the reply is (a bare
 // reply status, a map selection, or a reply that acts), the reply status it
-// sets, the command words whose questions it answers, and the
+// sets, the command words whose questions it answers, the parcels it names,
+// and the
 // ReplyDispatcher handler that acts on it. The reply dispatch, the queue of
 // replies and the waits of MapLink all read these rows; a new reply is one
 // row here and its handler.
@@ -29,6 +30,8 @@ public:
     // Whose questions the reply answers: only the commands listed, or every
     // command but those listed.
     enum class Scope { Only, AllBut };
+    // The parcels a reply names in its parameters: none, their ids, or their PINs.
+    enum class Parcels { None, Ids, Pins };
     using Handler = void (ReplyDispatcher::*)(const MapLinkReply &reply);
 
     struct Row {
@@ -40,6 +43,8 @@ public:
         Handler handler;
         Scope scope;
         QStringList commands; // command words, in capitals
+        // What tells a late answer from the waiting question's.
+        Parcels parcels = Parcels::None;
         // Whether the reply's parameters let it set its status; always when null.
         bool (*setsStatus)(const QString &parameters) = nullptr;
 
