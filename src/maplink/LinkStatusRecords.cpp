@@ -5,7 +5,7 @@
 #include "base/errors/ErrorBoundary.h"
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
-#include "base/sql/TaskRowLock.h"
+#include "base/sql/HeldRow.h"
 #include "base/text/TaskVocabulary.h"
 
 #include <QDateTime>
@@ -155,10 +155,9 @@ void LinkStatusRecords::closeLinkTransactions(const QString &idList)
     const QString parcels = m_sql.Filled("{colTransactionsMasterID} IN (");
     const QString open = m_sql.Filled(") AND {colTransactionsRole}=? AND {colTransactionsTimeClose} IS NULL");
     const QString link = Code(TransactionRole::Link);
-    const TaskRowLock tasks(m_state);
     ForEachBatch(idList, [&](const QList<qint64> &ids) {
         // Their tasks first: the completed tasks are looked for after this.
-        tasks.TasksOf(parcels + ProjectSql::IdList(ids) + open, {link});
+        HeldRow::TasksOfTransactions(m_state, parcels + ProjectSql::IdList(ids) + open, {link});
         m_sql.Change(m_sql.Convert(update + ProjectSql::IdList(ids) + open),
                      {now, qlonglong(m_state.currentUserID), link});
     });

@@ -6,7 +6,7 @@
 #include "base/errors/ErrorBoundary.h"
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
-#include "base/sql/TaskRowLock.h"
+#include "base/sql/HeldRow.h"
 #include "base/text/TaskVocabulary.h"
 #include "base/errors/modMessaging.h"
 #include "base/services/MainChrome.h"
@@ -151,7 +151,8 @@ bool TaskCompletion::CloseOpenTransactions(long transTypeId, qint64 parcelId, QL
     // Their tasks first, so that the status written below counts what a
     // clerk closing the same tasks' other transactions has committed.
     const QVariantList chosen{parcelId, qlonglong(transTypeId)};
-    TaskRowLock(m_state).TasksOf(m_sql.Filled("{colTransactionsMasterID}=? AND {colTransactionsTypeID}=?"
+    HeldRow::TasksOfTransactions(m_state,
+                                 m_sql.Filled("{colTransactionsMasterID}=? AND {colTransactionsTypeID}=?"
                                               " AND {colTransactionsTimeClose} IS NULL"),
                                  chosen);
     QList<std::pair<qlonglong, long>> rows;

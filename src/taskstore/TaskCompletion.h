@@ -14,7 +14,7 @@
 // transaction, CloseOpenTransactions, leaves the announcements to the
 // caller, who makes them once its work is committed.
 //
-// Whoever closes transactions holds their tasks first (TaskRowLock), before
+// Whoever closes transactions holds their tasks first (HeldRow::TasksOfTransactions), before
 // anything here looks at them: CloseOpenTransactions does so itself, the
 // callers of MarkCompletedTasks (Mark As Completed, the map's link replies)
 // before their closes. Two clerks closing a task's last two open

@@ -2,7 +2,7 @@
 
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
-#include "base/sql/TaskRowLock.h"
+#include "base/sql/HeldRow.h"
 #include "base/services/TaskCommitServices.h"
 #include "base/text/TaskVocabulary.h"
 #include "platform/db/DatabaseError.h"
@@ -24,7 +24,7 @@ QList<long> TaskViewerStatus::MarkCompleted(qlonglong transId, TaskCommitService
 void TaskViewerStatus::closeTransaction(qlonglong transId) const
 {
     const ProjectSql sql(m_state);
-    TaskRowLock(m_state).TasksOf(sql.Filled("{colTransactionsID}=?"), {transId});
+    HeldRow::TasksOfTransactions(m_state, sql.Filled("{colTransactionsID}=?"), {transId});
     const QString close = sql.Statement("UPDATE {tblTransactions} SET {colTransactionsTimeClose}=?"
                                         " WHERE {colTransactionsID}=?");
     if (sql.Change(close, {sql.DateValue(QDateTime::currentDateTime()), transId}) == 0)

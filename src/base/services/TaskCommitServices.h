@@ -13,7 +13,7 @@ public:
     // true when one was closed.
     virtual bool CheckForCompletedTasks() = 0;
     // The same inside the caller's database transaction, who has held the
-    // tasks of the transactions it closed (TaskRowLock): adds the tasks it
+    // tasks of the transactions it closed (HeldRow::TasksOfTransactions): adds the tasks it
     // closed to completedTasks, announces nothing and throws DatabaseError
     // when a statement fails. AnnounceCompletedTasks announces them to the
     // vendor plug-ins (while integration is on) once the caller has

@@ -29,6 +29,17 @@ void HeldRow::Parcel(const ProgramState &state, qint64 parcelId)
          state.tblParcels);
 }
 
+void HeldRow::TasksOfTransactions(const ProgramState &state, const QString &filledCondition,
+                                  const QVariantList &values)
+{
+    const ProjectSql sql(state);
+    sql.Change(
+        sql.Convert(sql.Filled("UPDATE {tblTasks} SET {colTasksType}={colTasksType} WHERE {colTasksID} IN"
+                               " (SELECT {colTransactionsTaskID} FROM {tblTransactions} WHERE ") +
+                    filledCondition + ")"),
+        values);
+}
+
 DatabaseError HeldRow::Gone(const QString &what, qint64 id, const QString &table, const QString &lastQuery)
 {
     return DatabaseError(ErrorNumber::NoCurrentRecord,

@@ -9,6 +9,7 @@
 #include "platform/db/DatabaseError.h"
 
 #include <QString>
+#include <QVariantList>
 #include <QtGlobal>
 
 struct ProgramState;
@@ -19,6 +20,19 @@ public:
     static void Task(const ProgramState &state, qint64 taskId);
     // A row of the parcel table.
     static void Parcel(const ProgramState &state, qint64 parcelId);
+    // The tasks of the transactions a condition chooses (on the transactions
+    // table, its placeholders filled, its values bound in order); none need
+    // be there. Whoever closes transactions and then looks for the tasks
+    // left without an open one holds their tasks first: two clerks who close
+    // the last two open transactions of one task then take turns, and the
+    // second looks only after the first has committed, so it sees both
+    // closed (on PostgreSQL each would otherwise still see the other's open
+    // and neither would complete the task). The hold is a write that changes
+    // nothing, so on SQLite it also takes the one writer's lock before the
+    // transaction reads anything. Outside a transaction (database kind 0) it
+    // holds nothing; every close is then committed before the next look anyway.
+    static void TasksOfTransactions(const ProgramState &state, const QString &filledCondition,
+                                    const QVariantList &values = {});
 
     // The error of a write that found its row deleted in the meantime: 3021,
     // naming the row (what, "task" or "parcel", and its id) and its table,
