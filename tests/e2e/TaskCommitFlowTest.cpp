@@ -140,6 +140,19 @@ protected:
         addNewChildren(2);
         return HasFatalFailure() ? -1 : int(ct.roles().indexOf("C"));
     }
+    // A split with two new children: the grid, the first child's row (-1
+    // when the split could not be started) and its parcel number.
+    struct SplitChild {
+        CtGridView ct;
+        int row;
+        QString pin;
+    };
+    SplitChild splitChild()
+    {
+        CtGridView ct = startSplit();
+        const int row = addTwoNewChildren(ct);
+        return {ct, row, row >= 0 ? ct.cell(row, "Parcel Number") : QString()};
+    }
     // The cell editor open over the grid; null when none is.
     static QWidget *openEditor(QTableView *grid)
     {
@@ -652,10 +665,8 @@ TEST_P(TaskCommitFlow, NewChildrenAddedOnThePageInheritTheParentsValues)
 
 TEST_P(TaskCommitFlow, AMultiLineCellTakesALineBreakWithShiftEnterAndTheTaskWritesIt)
 {
-    CtGridView ct = startSplit();
-    const int child = addTwoNewChildren(ct);
+    const auto [ct, child, pin] = splitChild();
     ASSERT_GE(child, 0);
-    const QString pin = ct.cell(child, "Parcel Number");
     QTableView *grid = ct.grid;
     // The legal description, a multi-line field.
     const int legal = ct.column("Legal Description");
@@ -690,10 +701,8 @@ TEST_P(TaskCommitFlow, AMultiLineCellTakesALineBreakWithShiftEnterAndTheTaskWrit
 
 TEST_P(TaskCommitFlow, NumberAndDateCellsAreEditedInTheirEditorsAndTheTaskWritesThem)
 {
-    CtGridView ct = startSplit();
-    const int child = addTwoNewChildren(ct);
+    const auto [ct, child, pin] = splitChild();
     ASSERT_GE(child, 0);
-    const QString pin = ct.cell(child, "Parcel Number");
     QTableView *grid = ct.grid;
     const int acres = ct.column("Acres"), active = ct.column("Active Date");
     ASSERT_GE(acres, 0);
