@@ -19,6 +19,7 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -138,6 +139,50 @@ protected:
             return -1;
         addNewChildren(2);
         return HasFatalFailure() ? -1 : int(ct.roles().indexOf("C"));
+    }
+    // A split with two new children: the grid, the first child's row (-1
+    // when the split could not be started) and its parcel number.
+    struct SplitChild {
+        CtGridView ct;
+        int row;
+        QString pin;
+    };
+    SplitChild splitChild()
+    {
+        CtGridView ct = startSplit();
+        const int row = addTwoNewChildren(ct);
+        return {ct, row, row >= 0 ? ct.cell(row, "Parcel Number") : QString()};
+    }
+    // The cell editor open over the grid; null when none is.
+    static QWidget *openEditor(QTableView *grid)
+    {
+        QWidget *editor = nullptr;
+        for (QWidget *w : grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && w->focusPolicy() != Qt::NoFocus)
+                editor = w;
+        return editor;
+    }
+    // Starts an edit of the cell, its column shown as the column chooser
+    // would: the editor that opened.
+    static QWidget *editCell(QTableView *grid, int row, int column)
+    {
+        grid->horizontalHeader()->showSection(column);
+        const QModelIndex cell = grid->model()->index(row, column);
+        grid->scrollTo(cell);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        return openEditor(grid);
+    }
+    // The editor's text replaced by typing.
+    static void retype(QWidget *editor, const QString &text)
+    {
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, text);
+    }
+    static bool editorClosed(QTableView *grid)
+    {
+        return QTest::qWaitFor([grid] { return openEditor(grid) == nullptr; });
     }
     // The rows of the new children: their PINs.
     QStringList newChildren(const CtGridView &ct) const
@@ -620,50 +665,29 @@ TEST_P(TaskCommitFlow, NewChildrenAddedOnThePageInheritTheParentsValues)
 
 TEST_P(TaskCommitFlow, AMultiLineCellTakesALineBreakWithShiftEnterAndTheTaskWritesIt)
 {
-    CtGridView ct = startSplit();
-    const int child = addTwoNewChildren(ct);
+    const auto [ct, child, pin] = splitChild();
     ASSERT_GE(child, 0);
-    const QString pin = ct.cell(child, "Parcel Number");
     QTableView *grid = ct.grid;
-    // The legal description, a multi-line field, shown as the column chooser would.
+    // The legal description, a multi-line field.
     const int legal = ct.column("Legal Description");
     ASSERT_GE(legal, 0);
-    grid->horizontalHeader()->showSection(legal);
-    const auto openEditor = [grid] {
-        QWidget *editor = nullptr;
-        for (QWidget *w : grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            if (w->isVisible() && w->focusPolicy() != Qt::NoFocus)
-                editor = w;
-        return editor;
-    };
-    const auto editCell = [&] {
-        const QModelIndex cell = grid->model()->index(child, legal);
-        grid->scrollTo(cell);
-        grid->setCurrentIndex(cell);
-        grid->edit(cell);
-        return openEditor();
-    };
-    QWidget *editor = editCell();
+    QWidget *editor = editCell(grid, child, legal);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->objectName(), "txtCtMultiLineEditor");
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(editor, Qt::Key_Delete);
-    QTest::keyClicks(editor, "line one");
+    retype(editor, "line one");
     QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClicks(editor, "line two");
-    EXPECT_EQ(openEditor(), editor) << "Shift+Enter breaks the line";
+    EXPECT_EQ(openEditor(grid), editor) << "Shift+Enter breaks the line";
     QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(openEditor(), nullptr) << "Enter ended the edit";
+    EXPECT_TRUE(editorClosed(grid)) << "Enter ended the edit";
     EXPECT_EQ(ct.cell(child, "Legal Description"), "line one\nline two");
     // Escape leaves the cell's text as it was.
-    editor = editCell();
+    editor = editCell(grid, child, legal);
     ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, "not kept");
     QTest::keyClick(editor, Qt::Key_Escape);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(openEditor(), nullptr);
+    EXPECT_TRUE(editorClosed(grid));
     EXPECT_EQ(ct.cell(child, "Legal Description"), "line one\nline two");
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 
@@ -673,6 +697,61 @@ TEST_P(TaskCommitFlow, AMultiLineCellTakesALineBreakWithShiftEnterAndTheTaskWrit
     EXPECT_EQ(
         scalar("SELECT \"LEGAL\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'").toString(),
         "line one\nline two");
+}
+
+TEST_P(TaskCommitFlow, NumberAndDateCellsAreEditedInTheirEditorsAndTheTaskWritesThem)
+{
+    const auto [ct, child, pin] = splitChild();
+    ASSERT_GE(child, 0);
+    QTableView *grid = ct.grid;
+    const int acres = ct.column("Acres"), active = ct.column("Active Date");
+    ASSERT_GE(acres, 0);
+    ASSERT_GE(active, 0);
+    prompter.clear();
+    // A number, and a date in the field's date format.
+    const struct {
+        int column;
+        const char *editor, *typed, *cell;
+    } entries[] = {
+        {acres, "txtCtNumberEditor", "12.75", "12.75"},
+        {active, "txtCtDateEditor", "03/04/2025", "2025-03-04"},
+    };
+    for (const auto &e : entries) {
+        QWidget *editor = editCell(grid, child, e.column);
+        ASSERT_NE(editor, nullptr) << e.editor;
+        EXPECT_EQ(editor->objectName(), e.editor);
+        retype(editor, e.typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_TRUE(editorClosed(grid)) << e.editor;
+        EXPECT_EQ(grid->model()->index(child, e.column).data(Qt::EditRole).toString(), e.cell);
+    }
+    // Opened again, each editor starts from the value in its field's form;
+    // Escape leaves the cell as it was.
+    for (const auto &e : entries) {
+        auto *editor = qobject_cast<QLineEdit *>(editCell(grid, child, e.column));
+        ASSERT_NE(editor, nullptr) << e.editor;
+        EXPECT_EQ(editor->text(), e.typed);
+        retype(editor, "1");
+        QTest::keyClick(editor, Qt::Key_Escape);
+        EXPECT_TRUE(editorClosed(grid)) << e.editor;
+        EXPECT_EQ(grid->model()->index(child, e.column).data(Qt::EditRole).toString(), e.cell);
+    }
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    // A number the commit could not read is refused as a typed one is.
+    QWidget *editor = editCell(grid, child, acres);
+    ASSERT_NE(editor, nullptr);
+    retype(editor, "2,5");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(editorClosed(grid));
+    EXPECT_EQ(ct.cell(child, "Acres"), "12.75");
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message).size(), 1);
+
+    click("cmdCtCreateTask");
+    ASSERT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    const QString where = " FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'";
+    EXPECT_DOUBLE_EQ(scalar("SELECT \"TOTACRES\"" + where).toDouble(), 12.75);
+    EXPECT_EQ(scalar("SELECT \"ACTDATE\"" + where).toDate(), QDate(2025, 3, 4));
 }
 
 TEST_P(TaskCommitFlow, ASurvivingParentKeepsItsOwnValuesAndTakesOnlyWhatTheClerkTyped)

@@ -4,6 +4,7 @@
 #include "TaskEditFixture.h"
 
 #include "platform/fields/FieldDefinitions.h"
+#include "platform/fields/FieldFormat.h"
 #include "platform/grid/GridLayout.h"
 #include "platform/grid/GridLayoutFile.h"
 #include "platform/ui/Twips.h"
@@ -238,19 +239,40 @@ TEST_F(CtLayout, ColumnIndexesFollowTheDataKeysExactly)
     EXPECT_EQ(cols.Status, -1);
 }
 
-TEST_F(CtLayout, AMultiLineTextFieldIsEditedInTheMultiLineEditor)
+TEST_F(CtLayout, NumberDateAndMultiLineFieldsAreEditedInTheirEditors)
 {
-    // The sample's legal description and remarks are multi-line text.
+    // The sample's numbers (the ids hidden), its two dates and its multi-line
+    // legal description and remarks.
     state.parcelFields->ItemByName("SUBNAME")->Format().setMultiLine(true); // a value list all the same
     CtGridColumns columns = build();
     QStringList editors;
     for (const CtGridColumn &c : columns)
         if (!c.externalEditor.isEmpty())
             editors << c.dataField + ":" + c.externalEditor;
-    EXPECT_EQ(editors, (QStringList{"LEGAL:txtCtMultiLineEditor", "REMARKS:txtCtMultiLineEditor"}));
-    // Set up again from a field no longer multi-line, the column loses its editor.
+    editors.sort();
+    EXPECT_EQ(editors,
+              (QStringList{"ACTDATE:txtCtDateEditor", "ID:txtCtNumberEditor", "LEGAL:txtCtMultiLineEditor",
+                           "MODDATE:txtCtDateEditor", "PARENTID:txtCtNumberEditor",
+                           "REMARKS:txtCtMultiLineEditor", "TOTACRES:txtCtNumberEditor"}));
+    // Set up again from a field of another kind, the column takes that kind's editor.
+    const struct {
+        int kind;
+        bool multiLine;
+        const char *editor;
+    } cases[] = {
+        {FieldFormat::ControlNumber, false, "txtCtNumberEditor"},
+        {FieldFormat::ControlDate, false, "txtCtDateEditor"},
+        {FieldFormat::ControlText, true, "txtCtMultiLineEditor"},
+        {FieldFormat::ControlText, false, ""},
+        {FieldFormat::ControlValueList, true, ""},
+        {FieldFormat::ControlMaskedText, false, ""},
+    };
     const int legal = CtGridLayout::ColumnOf(columns, "LEGAL");
-    state.parcelFields->ItemByName("LEGAL")->Format().setMultiLine(false);
-    CtGridLayout::SetColumnProperties(columns[legal], state.parcelFields->ItemByName("LEGAL"));
-    EXPECT_EQ(columns[legal].externalEditor, "");
+    const FieldDefinitionPtr field = state.parcelFields->ItemByName("LEGAL");
+    for (const auto &c : cases) {
+        field->Format().setControlKind(c.kind);
+        field->Format().setMultiLine(c.multiLine);
+        CtGridLayout::SetColumnProperties(columns[legal], field);
+        EXPECT_EQ(columns[legal].externalEditor, c.editor) << c.kind << " " << c.multiLine;
+    }
 }

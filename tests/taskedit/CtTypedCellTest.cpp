@@ -104,3 +104,40 @@ TEST(CtTypedCell, ADateIsTakenInItsFormatOrAsYearMonthDayWithinItsDates)
         }
     }
 }
+
+TEST(CtTypedCell, AnEditorStartsFromTheCellInTheFieldsEditFormAndItReadsBackTheSame)
+{
+    struct Case {
+        FieldDefinition field;
+        const char *cell;
+        const char *shown;
+    };
+    const FieldDefinition remarks =
+        typedField("REMARKS", "Remarks", FieldDefinition::Text, FieldFormat::ControlText, true);
+    const Case cases[] = {
+        {numberField("#,##0.00"), "2.5", "2.50"},
+        {numberField("0.00"), "12", "12.00"},
+        {numberField("0.0#"), "1.234", "1.234"}, // more decimals than shown: none rounded away
+        {numberField("####"), "7.25", "7.25"},
+        {numberField(""), "1250.50", "1250.5"},
+        {numberField("0.00"), "<Null>", ""},
+        {numberField("0.00"), "12 acres", "12 acres"},
+        {dateField("MM/dd/yyyy"), "2025-01-05", "01/05/2025"},
+        {dateField("MM/dd/yyyy"), "2020-01-02 10:30:00", "01/02/2020"},
+        {dateField(""), "2025-01-05", "2025-01-05"},
+        {dateField("MM/dd/yy"), "2025-01-05", "2025-01-05"}, // "01/05/25" would read as 1925
+        {dateField("MM/dd/yyyy"), "<Null>", ""},
+        {dateField("MM/dd/yyyy"), "someday", "someday"},
+        {remarks, "as typed ", "as typed "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cell);
+        const QString shown = CtTypedCell::EditText(c.field, c.cell);
+        EXPECT_EQ(shown.toStdString(), c.shown);
+        // Handed back as it starts, it gives the cell the value it held.
+        const CtTypedCell::Reading before = CtTypedCell::Read(c.field, c.cell);
+        if (before.accepted) {
+            EXPECT_EQ(CtTypedCell::Read(c.field, shown).cell, before.cell);
+        }
+    }
+}

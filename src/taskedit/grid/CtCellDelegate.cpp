@@ -1,9 +1,11 @@
 #include "taskedit/grid/CtCellDelegate.h"
 
+#include "base/text/TaskVocabulary.h"
 #include "platform/grid/MultiLineCellEditor.h"
 #include "taskedit/grid/CtGridLayout.h"
 #include "taskedit/grid/CtGridModel.h"
 
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 
@@ -25,12 +27,48 @@ void CtCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
 QWidget *CtCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                       const QModelIndex &index) const
 {
-    // The editor takes the cell's text and hands back what was typed as the
-    // cell's new text, through the grid's checks like any typed text.
     const QString name = index.data(CtGridModel::EditorRole).toString();
-    if (name != CtGridLayout::MultiLineEditor)
-        return StyledRowDelegate::createEditor(parent, option, index);
-    auto *editor = new MultiLineCellEditor(*this, parent);
-    editor->setObjectName(name);
-    return editor;
+    if (name == CtGridLayout::MultiLineEditor) {
+        auto *editor = new MultiLineCellEditor(*this, parent);
+        editor->setObjectName(name);
+        return editor;
+    }
+    if (name == CtGridLayout::NumberEditor || name == CtGridLayout::DateEditor) {
+        auto *editor = new QLineEdit(parent);
+        editor->setObjectName(name);
+        editor->setPlaceholderText(QString(NullText));
+        if (name == CtGridLayout::NumberEditor)
+            editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return editor;
+    }
+    return StyledRowDelegate::createEditor(parent, option, index);
+}
+
+QLineEdit *CtCellDelegate::formattedEditor(QWidget *editor)
+{
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    const bool formatted = line && (line->objectName() == CtGridLayout::NumberEditor ||
+                                    line->objectName() == CtGridLayout::DateEditor);
+    return formatted ? line : nullptr;
+}
+
+void CtCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    if (QLineEdit *line = formattedEditor(editor))
+        line->setText(index.data(CtGridModel::EditTextRole).toString());
+    else
+        StyledRowDelegate::setEditorData(editor, index);
+}
+
+void CtCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    QLineEdit *line = formattedEditor(editor);
+    if (!line) {
+        StyledRowDelegate::setModelData(editor, model, index);
+        return;
+    }
+    // The edit form drops a date's time of day: a value left as it was
+    // stays in the cell exactly, and the row is not marked as changed.
+    if (line->isModified())
+        model->setData(index, line->text(), Qt::EditRole);
 }

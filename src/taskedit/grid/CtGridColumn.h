@@ -26,7 +26,8 @@ struct CtGridColumn {
     bool dropDown = false;
     // "Edit Mask" for a field shown through an edit mask.
     QString numberFormat;
-    // The cell editor that edits the column: "txtCtMultiLineEditor" for a
+    // The cell editor that edits the column: "txtCtNumberEditor" for a number
+    // field, "txtCtDateEditor" for a date field, "txtCtMultiLineEditor" for a
     // multi-line text field; empty for editing in the cell itself.
     QString externalEditor;
     // The display place; -1 keeps the column's index order after the placed ones.

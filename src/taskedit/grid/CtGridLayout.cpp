@@ -39,6 +39,21 @@ CtGridColumn ownColumn(const char *key, const char *caption, int width, bool vis
     return c;
 }
 
+// The cell editor of a field's control kind; none edits in the cell itself.
+QString editorOf(const FieldFormat &format)
+{
+    switch (format.ControlKind()) {
+    case FieldFormat::ControlNumber:
+        return CtGridLayout::NumberEditor;
+    case FieldFormat::ControlDate:
+        return CtGridLayout::DateEditor;
+    case FieldFormat::ControlText:
+        return format.MultiLine() ? QString(CtGridLayout::MultiLineEditor) : QString();
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 CtGridColumns CtGridLayout::BuildCreateTaskGrid(ProgramState &state, const FieldDefinitions *fields)
@@ -180,9 +195,7 @@ void CtGridLayout::SetColumnProperties(CtGridColumn &column, const FieldDefiniti
     column.dataField = field->ColumnName();
     const FieldFormat &format = field->Format();
     column.numberFormat = format.EditMask().isEmpty() ? QString() : QStringLiteral("Edit Mask");
-    column.externalEditor = format.ControlKind() == FieldFormat::ControlText && format.MultiLine()
-                                ? QString(MultiLineEditor)
-                                : QString();
+    column.externalEditor = editorOf(format);
     column.locked = !field->Editable();
     column.field = field;
 }

@@ -20,7 +20,10 @@ public:
     static constexpr const char *Dirty = "CTDIRTY";
     static constexpr const char *Transaction = "CTTRANSACTION";
     static constexpr const char *FeatureOID = "CTFEATUREOID";
-    // The cell editor of a multi-line text field.
+    // The cell editors of a number field, a date field and a multi-line
+    // text field.
+    static constexpr const char *NumberEditor = "txtCtNumberEditor";
+    static constexpr const char *DateEditor = "txtCtDateEditor";
     static constexpr const char *MultiLineEditor = "txtCtMultiLineEditor";
 
     // The set-up at the start: the project's saved layout from the layout

@@ -3,6 +3,7 @@
 #include "platform/grid/GridLayout.h"
 #include "taskedit/grid/CtGrid.h"
 #include "taskedit/grid/CtGridLayout.h"
+#include "taskedit/grid/CtTypedCell.h"
 #include "platform/ui/ImageList.h"
 
 #include <QColor>
@@ -55,6 +56,8 @@ QVariant CtGridModel::data(const QModelIndex &index, int role) const
         return picture.isEmpty() ? QVariant() : QVariant(ImageList::Picture(picture));
     case EditorRole:
         return column.externalEditor;
+    case EditTextRole:
+        return column.field ? CtTypedCell::EditText(*column.field, value.toString()) : value.toString();
     case Qt::TextAlignmentRole:
         return column.centred ? QVariant(Qt::AlignCenter) : QVariant();
     case Qt::BackgroundRole:

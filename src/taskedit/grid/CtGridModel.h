@@ -19,6 +19,9 @@ public:
     // The role under which a cell names its column's cell editor (empty for
     // editing in the cell itself).
     static constexpr int EditorRole = Qt::UserRole + 2;
+    // The role under which a number or date cell gives the text its editor
+    // starts from, in the field's edit format (empty for the null).
+    static constexpr int EditTextRole = Qt::UserRole + 3;
 
     explicit CtGridModel(const CtGrid &grid, QObject *parent = nullptr);
 

@@ -24,8 +24,9 @@ bool isDate(const FieldDefinition &field)
            field.DataKind() == FieldDefinition::DateTime;
 }
 
-// The decimals a number format shows; -1 when it does not limit them.
-int decimalsOf(const QString &format)
+// The decimals a number format shows (or, with alwaysShown, only its "0"
+// places, which it shows also for a zero digit); -1 when it does not limit them.
+int decimalsOf(const QString &format, bool alwaysShown = false)
 {
     const QString pattern = format.section(';', 0, 0);
     const int point = pattern.indexOf('.');
@@ -33,7 +34,7 @@ int decimalsOf(const QString &format)
         return -1;
     int digits = 0;
     for (int i = point + 1; point >= 0 && i < pattern.size() && (pattern[i] == '#' || pattern[i] == '0'); ++i)
-        ++digits;
+        digits += !alwaysShown || pattern[i] == '0' ? 1 : 0;
     return digits;
 }
 
@@ -81,6 +82,46 @@ CtTypedCell::Reading CtTypedCell::Read(const FieldDefinition &field, const QStri
     if (isDate(field))
         return readDate(field, t);
     return {true, text, QString()};
+}
+
+QString CtTypedCell::EditText(const FieldDefinition &field, const QString &cell)
+{
+    const QString t = cell.trimmed();
+    if (t.isEmpty() || t.compare(NullText, Qt::CaseInsensitive) == 0)
+        return {};
+    if (isNumber(field))
+        return numberEditText(field.Format().NumberFormat(), t);
+    if (isDate(field))
+        return dateEditText(field.Format().DateFormat(), t);
+    return cell;
+}
+
+QString CtTypedCell::numberEditText(const QString &format, const QString &cell)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(cell, &ok);
+    if (!ok)
+        return cell;
+    // Padded with zeros only: the digits are the cell's, none rounded away.
+    const QString text = shortest(value);
+    const int fixed = decimalsOf(format, true);
+    const int point = text.indexOf('.');
+    const int decimals = point < 0 ? 0 : int(text.size()) - point - 1;
+    if (text.contains('e') || fixed <= decimals)
+        return text;
+    return text + (point < 0 ? QStringLiteral(".") : QString()) + QString(fixed - decimals, '0');
+}
+
+QString CtTypedCell::dateEditText(const QString &format, const QString &cell)
+{
+    QDate day = readDay(cell, format);
+    if (!day.isValid())
+        day = QDateTime::fromString(cell, QStringLiteral("yyyy-MM-dd HH:mm:ss")).date();
+    if (!day.isValid())
+        return cell;
+    const QString shown = day.toString(format.trimmed());
+    // A two-digit year would be read back in another century.
+    return !format.trimmed().isEmpty() && readDay(shown, format) == day ? shown : day.toString("yyyy-MM-dd");
 }
 
 CtTypedCell::Reading CtTypedCell::readNumber(const FieldDefinition &field, const QString &text)

@@ -26,8 +26,15 @@ public:
     // An empty text is the database null ("<Null>"), refused for a field that
     // does not allow one.
     static Reading Read(const FieldDefinition &field, const QString &text);
+    // The text a cell's editor starts from: a number with the decimals its
+    // format always shows, a date in the field's date format (year-month-day
+    // when that format would read back as another day), empty for the null;
+    // any other text as the cell holds it.
+    static QString EditText(const FieldDefinition &field, const QString &cell);
 
 private:
     static Reading readNumber(const FieldDefinition &field, const QString &text);
     static Reading readDate(const FieldDefinition &field, const QString &text);
+    static QString numberEditText(const QString &format, const QString &cell);
+    static QString dateEditText(const QString &format, const QString &cell);
 };
