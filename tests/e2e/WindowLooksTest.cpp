@@ -270,7 +270,8 @@ protected:
     // The window (or a dialog over it) at rest.
     void settle(QWidget *dialog = nullptr)
     {
-        EXPECT_TRUE(dialog ? LayoutSettled(*dialog) : WindowSettled(*window)) << "the window never came to rest";
+        EXPECT_TRUE(dialog ? LayoutSettled(*dialog) : WindowSettled(*window))
+            << "the window never came to rest";
     }
 
     // Clicks a folder down from the root by its keys.
@@ -552,7 +553,8 @@ protected:
     // The window (or a dialog over it) at rest.
     void settle(QWidget *dialog = nullptr)
     {
-        EXPECT_TRUE(dialog ? LayoutSettled(*dialog) : WindowSettled(*window)) << "the window never came to rest";
+        EXPECT_TRUE(dialog ? LayoutSettled(*dialog) : WindowSettled(*window))
+            << "the window never came to rest";
     }
 
     // Opens the sample's block 0104001 and clicks that parcel.

@@ -72,7 +72,8 @@ TEST(TabControl, AReservedCaptionKeepsTheLeastWidth)
 
     tabs.ReserveCaption(1, "&Task Viewer (000000)");
     EXPECT_EQ(tabs.TabCaption(1), "&Task Viewer");
-    for (const char *caption : {"&Task Viewer", "&Task Viewer (7)", "&Task Viewer (1234)", "&Task Viewer (999999)"}) {
+    for (const char *caption :
+         {"&Task Viewer", "&Task Viewer (7)", "&Task Viewer (1234)", "&Task Viewer (999999)"}) {
         tabs.SetTabCaption(1, caption);
         EXPECT_EQ(tabs.minimumSizeHint().width(), widest) << caption;
     }

@@ -9,5 +9,6 @@
 
 inline bool WindowSettled(frmStart &window, int timeoutMs = 30000)
 {
-    return LayoutSettled(window, [&window] { return window.ReadsPending(); }, timeoutMs);
+    return LayoutSettled(
+        window, [&window] { return window.ReadsPending(); }, timeoutMs);
 }
