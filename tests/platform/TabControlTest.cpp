@@ -64,6 +64,8 @@ TEST(TabControl, ANewCaptionMovesOnlyTheTabStrip)
 TEST(TabControl, AReservedCaptionKeepsTheLeastWidth)
 {
     TabControl tabs;
+    // As the folder pane's: every caption whole, no scroll buttons.
+    tabs.tabBar()->setUsesScrollButtons(false);
     tabs.AddPage(new QWidget, "FoldersTab", "&Folders");
     tabs.AddPage(new QWidget, "TaskViewerTab", "&Task Viewer (000000)");
     const int widest = tabs.minimumSizeHint().width();
