@@ -5,6 +5,7 @@
 #include "platform/ui/TabControl.h"
 #include "platform/ui/TextFit.h"
 #include "platform/ui/Twips.h"
+#include "todotasks/TaskViewerFilter.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -83,8 +84,11 @@ MainPages::MainPages(QWidget *window) : QObject(window)
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
-    // The folder pane opens as narrow as its tabs, so that the grid and the
-    // pages have the rest; only the clerk's drag widens it.
+    // The folder pane opens as narrow as its tabs with the widest count the
+    // task viewer's caption shows, so that the grid and the pages have the
+    // rest, and keeps that width whatever the count (or none while it is
+    // awaited); only the clerk's drag widens it.
+    m_tabToC->ReserveCaption(1, TaskViewerFilter::WidestCaption());
     split->setSizes({m_tabToC->minimumSizeHint().width(), 620});
 
     // The point-class list stands over the tool bars at the right edge; the

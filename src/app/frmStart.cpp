@@ -235,6 +235,12 @@ void frmStart::Form_Unload(bool &cancel)
     cancel = !MainWindowShutDown(*this, m_state, m_services).Run();
 }
 
+bool frmStart::ReadsPending() const
+{
+    return (m_services.parcels && m_services.parcels->ReadsPending()) ||
+           (m_services.toDoTasks && m_services.toDoTasks->ReadsPending());
+}
+
 bool frmStart::WritingCommandRunning() const
 {
     return m_state.registerHold->IsHeld() ||

@@ -43,6 +43,9 @@ public:
     // True while a task commit runs or a map command waits for the listener;
     // no tool command starts and the window does not close meanwhile.
     bool WritingCommandRunning() const;
+    // True while a read beside the window is awaited: the open folder's
+    // count or the task viewer's (their answers not yet shown).
+    bool ReadsPending() const;
     // While a command holds the register, every other command of the window
     // is disabled: the pages, the menus and the tool bars; they come back as
     // they were when it ends.

@@ -239,6 +239,11 @@ QString ParcelBrowser::NextParcelNumber(const QString &pin, int segmentIndex, bo
 
 // ---- what the tree and the grid reach of the rest of the program
 
+bool ParcelBrowser::ReadsPending() const
+{
+    return m_grid && m_grid->CountPending();
+}
+
 void ParcelBrowser::UpdateTaskTabGrid(int tabIndex, bool askFilter)
 {
     if (m_peers.taskCommit)

@@ -73,6 +73,7 @@ public:
     long PickExistingParcels(const QString &caption, QStringList &checkedIds, const QStringList &disabledIds,
                              QString &ids) override;
     QString NextParcelNumber(const QString &pin, int segmentIndex, bool nextAvailable) override;
+    bool ReadsPending() const override;
 
     // CardServices
     void UpdateTaskTabGrid(int tabIndex, bool askFilter) override;

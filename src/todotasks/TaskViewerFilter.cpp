@@ -83,3 +83,8 @@ long TaskViewerFilter::Count(const ProgramState &state, const QString &countSql)
     QSqlQuery query = sql.Select(countSql);
     return query.next() ? query.value(0).toLongLong() : 0;
 }
+
+QString TaskViewerFilter::Caption(const QString &count)
+{
+    return count.isEmpty() ? QStringLiteral("&Task Viewer") : "&Task Viewer (" + count + ")";
+}

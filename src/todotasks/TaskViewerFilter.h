@@ -42,4 +42,12 @@ public:
     static QString CountStatement(const ProgramState &state, const QString &statement);
     // Runs a count statement on the project's connection.
     static long Count(const ProgramState &state, const QString &countSql);
+
+    // The task viewer page's caption with the count; the plain caption while
+    // the count is awaited (empty).
+    static QString Caption(const QString &count);
+    // The widest caption the folder pane is laid out for: a count of up to
+    // six digits, so that the pane keeps its width while counts come and go.
+    static QString WidestCaption() { return Caption(QString(WidestCountDigits, QLatin1Char('0'))); }
+    static constexpr int WidestCountDigits = 6;
 };

@@ -146,7 +146,7 @@ void ToDoTaskPage::UpdateTaskTabCaption(QString &sql)
 
 void ToDoTaskPage::setTaskCaption(const QString &count)
 {
-    const QString caption = count.isEmpty() ? QStringLiteral("&Task Viewer") : "&Task Viewer (" + count + ")";
+    const QString caption = TaskViewerFilter::Caption(count);
     // Even the same caption would lay the tab control out and paint it whole.
     if (!m_controls.tabToC || m_controls.tabToC->TabCaption(1) == caption)
         return;

@@ -1,5 +1,7 @@
 // The main window's frame: the names, order and captions of its bars, tools,
 // pages and status panels.
+#include "WindowSettled.h"
+
 #include "app/MainBar.h"
 #include "app/MainPages.h"
 #include "app/MainStatusBar.h"
@@ -154,7 +156,7 @@ TEST(MainWindowFrame, ShowsOnScreen)
     ProgramState state;
     frmStart w(state);
     w.show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(WindowSettled(w));
     const QPixmap shot = w.grab();
     EXPECT_GT(shot.width(), 600);
     const QString out = qEnvironmentVariable("MARROWBY_TEST_OUTPUT");

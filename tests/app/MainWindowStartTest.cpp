@@ -4,6 +4,7 @@
 #include "FakeServices.h"
 #include "SampleProject.h"
 #include "ScriptedPrompter.h"
+#include "WindowSettled.h"
 
 #include "app/MainBar.h"
 #include "app/MainPages.h"
@@ -274,7 +275,7 @@ TEST_F(StartFixture, TheOpenedProjectOnScreen)
 {
     ASSERT_TRUE(start());
     window->show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(WindowSettled(*window));
     const QPixmap shot = window->grab();
     EXPECT_FALSE(shot.isNull());
     const QString out = qEnvironmentVariable("MARROWBY_TEST_OUTPUT");

@@ -121,7 +121,7 @@ TEST_P(EverydayFlow, TheWindowOpensWhereItWasClosedStartAfterStart)
         window = std::make_unique<frmStart>(*states.back());
         window->show();
         ASSERT_TRUE(window->Initialize()) << prompter.texts().join("\n").toStdString();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(WindowSettled(*window));
         frames << window->frameGeometry();
         // The shut-down stores where the window stands.
         closeWindow();

@@ -142,9 +142,10 @@ protected:
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(editor, Qt::Key_Delete);
         QTest::keyClicks(editor, text);
+        const QPointer<QWidget> open = editor;
         QTest::keyClick(editor, Qt::Key_Return);
-        // The grid takes the value when the editor's Enter has been handled.
-        QCoreApplication::processEvents();
+        // The grid has taken the value once its editor is gone.
+        EXPECT_TRUE(QTest::qWaitFor([&open] { return !open; }, 30000)) << "the editor stayed open";
     }
 
     // Types into the controls view's editor of the field.
@@ -277,8 +278,9 @@ TEST_P(MaintenanceFlow, EnterEndsTheEditOfAMultiLineCellAndShiftEnterBreaksItsLi
     QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClicks(editor, "Block 2");
     EXPECT_EQ(openEditor(), editor);
+    const QPointer<QWidget> open = editor;
     QTest::keyClick(editor, Qt::Key_Enter, Qt::KeypadModifier);
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&open] { return !open; }, 30000)) << "the editor stayed open";
     EXPECT_EQ(openEditor(), nullptr);
     QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
     EXPECT_EQ(parcelValue(kPlainPin, "REMARKS").toString(), "walk grid save");

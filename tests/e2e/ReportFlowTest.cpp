@@ -137,7 +137,7 @@ TEST_P(ReportFlow, TheCrossReferenceOfAnAreaAndAnOldNumberPatternExportsExactlyI
             QDir().mkpath(keep);
             viewer.resize(900, 1000);
             viewer.show();
-            QCoreApplication::processEvents();
+            EXPECT_TRUE(LayoutSettled(viewer));
             EXPECT_TRUE(viewer.grab().save(keep + "/report-viewer-xref.png"));
             QFile::remove(keep + "/report-xref.pdf");
             QFile::copy(pdf, keep + "/report-xref.pdf");

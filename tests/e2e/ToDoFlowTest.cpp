@@ -286,7 +286,7 @@ TEST_P(ToDoFlow, ABigTaskOpensInTimeLinearInItsParents)
                 QElapsedTimer clock;
                 clock.start();
                 onToDo(taskId, "mnuToDoOpen");
-                QCoreApplication::processEvents();
+                ASSERT_TRUE(WindowSettled(*window));
                 const qint64 ms = clock.elapsed();
                 best = best < 0 ? ms : qMin(best, ms);
                 EXPECT_EQ(currentPage(), "TaskEditorTab");

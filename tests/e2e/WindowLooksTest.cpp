@@ -5,12 +5,14 @@
 
 #include "LinkedSample.h"
 #include "MainWindowFlow.h"
+#include "WindowSettled.h"
 
 #include "outside/SwapTablePage.h"
 #include "outside/clsLinkedView.h"
 #include "maintenance/frmFieldSelector.h"
 #include "platform/report/ReportPageView.h"
 #include "reports/frmReportViewer.h"
+#include "todotasks/TaskViewerFilter.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Twips.h"
 
@@ -265,10 +267,11 @@ protected:
 
     std::unique_ptr<LinkedSample> linked;
 
-    static void settle()
+    // The window (or a dialog over it) at rest.
+    void settle(QWidget *dialog = nullptr)
     {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
+        EXPECT_TRUE(dialog ? LayoutSettled(*dialog) : WindowSettled(*window))
+            << "the window never came to rest";
     }
 
     // Clicks a folder down from the root by its keys.
@@ -335,9 +338,9 @@ TEST_F(WindowLooks, EveryPageShowsItsTextsWhole)
 
     // The report builders, as the Reports menu opens them.
     for (const char *name : {"btnCrossRef", "btnGenealogy"}) {
-        prompter.planDialog([&clipped, name](QDialog *d) {
+        prompter.planDialog([this, &clipped, name](QDialog *d) {
             d->show();
-            settle();
+            settle(d);
             keep(d, QString("dialog-") + name);
             for (const QString &text : clippedTexts(d))
                 clipped << QString(name) + ": " + text;
@@ -430,7 +433,7 @@ TEST(SwapPageLooks, TheRangeBoxesShowAWholePin)
     controls.tdbmPlugInRangeLow()->setText("0104001014000");
     controls.tdbmPlugInRangeHigh()->setText("0230005999999");
     page.show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(LayoutSettled(page));
     EXPECT_EQ(clippedTexts(&page), QStringList());
 }
 
@@ -450,7 +453,7 @@ TEST(ClippedTexts, FindsAnElidedCellAndACoveredCaption)
     grid->setItem(0, 0, new QTableWidgetItem("0104001014000"));
     grid->setColumnWidth(0, 30);
     form.show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(LayoutSettled(form));
     const QStringList found = clippedTexts(&form);
     EXPECT_EQ(found.filter("Add parcels with Transaction").size(), 1) << found.join("\n").toStdString();
     EXPECT_EQ(found.filter("0104001014000").size(), 1) << found.join("\n").toStdString();
@@ -547,10 +550,11 @@ protected:
         tabs = window->Pages().tabPlugIns();
     }
 
-    static void settle()
+    // The window (or a dialog over it) at rest.
+    void settle(QWidget *dialog = nullptr)
     {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
+        EXPECT_TRUE(dialog ? LayoutSettled(*dialog) : WindowSettled(*window))
+            << "the window never came to rest";
     }
 
     // Opens the sample's block 0104001 and clicks that parcel.
@@ -667,7 +671,8 @@ TEST_P(WindowShape, ShowingPagesAndNodesMovesNothing)
     clickParcel("0104001014000");
     const Shape opened = shape();
     ASSERT_TRUE(currentRowInView());
-    // The folder pane opens as narrow as its tabs: the grid has the rest.
+    // The folder pane opens as narrow as its tabs with their widest count:
+    // the grid has the rest.
     EXPECT_EQ(opened.panes[0], window->Pages().tabToC()->minimumSizeHint().width());
     QStringList clipped;
     for (int i = 0; i < tabs->NumTabs(); ++i) {
@@ -710,6 +715,25 @@ TEST_P(WindowShape, ShowingPagesAndNodesMovesNothing)
     EXPECT_EQ(back, opened);
     clipped.removeDuplicates();
     EXPECT_TRUE(clipped.isEmpty()) << clipped.join("\n").toStdString();
+}
+
+// The folder pane keeps its width whatever the task viewer's caption shows:
+// a count of one digit or more, or none while a slow count is awaited; a
+// count made beside the window (all pending tasks) moves nothing either.
+TEST_P(WindowShape, TheFolderPaneKeepsItsWidthWhateverTheCount)
+{
+    clickParcel("0104001014000");
+    const Shape opened = shape();
+    TabControl *left = window->Pages().tabToC();
+    for (const char *count : {"7", "1234", "999999", "", "12"}) {
+        left->SetTabCaption(1, TaskViewerFilter::Caption(count));
+        settle();
+        EXPECT_EQ(shape(), opened) << "caption " << left->TabCaption(1).toStdString();
+    }
+    control<QComboBox>("cboTaskFilter")->setCurrentIndex(2);
+    settle();
+    EXPECT_TRUE(left->TabCaption(1).startsWith("&Task Viewer (")) << left->TabCaption(1).toStdString();
+    EXPECT_EQ(shape(), opened);
 }
 
 // The controls page shows every control and its Save button without
@@ -811,7 +835,7 @@ TEST_P(WindowShape, TheReportViewerOpensAtAReadableSize)
             return int(QDialog::Rejected);
         shown = true;
         viewer->show();
-        settle();
+        settle(viewer);
         keep(viewer, "report-viewer");
         const QRect free = viewer->screen()->availableGeometry();
         const auto *preview = viewer->findChild<ReportPageView *>("vspPrinter");
@@ -846,7 +870,7 @@ TEST_P(WindowShape, TheColumnChooserOpensByThePointerWithWholeCaptions)
         EXPECT_FALSE(chooser->isVisible());
         const QPoint placed = chooser->pos();
         chooser->show();
-        settle();
+        settle(chooser);
         keep(chooser, "column-chooser-" + sizeName());
         const QRect free = chooser->screen()->availableGeometry();
         // Where the caller put it (kept on the screen), not centred on the window.

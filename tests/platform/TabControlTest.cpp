@@ -63,3 +63,28 @@ TEST(TabControl, ANewCaptionMovesOnlyTheTabStrip)
     tabs.SetTabCaption(5, "nowhere");
     EXPECT_EQ(tabs.NumTabs(), 2);
 }
+
+// A control that keeps room for its widest caption is as wide at least as
+// with that caption on, whatever caption shorter than it the tab shows; a
+// wider one still shows whole.
+TEST(TabControl, AReservedCaptionKeepsTheLeastWidth)
+{
+    TabControl tabs;
+    // As the folder pane's: every caption whole, no scroll buttons.
+    tabs.tabBar()->setUsesScrollButtons(false);
+    tabs.AddPage(new QWidget, "FoldersTab", "&Folders");
+    tabs.AddPage(new QWidget, "TaskViewerTab", "&Task Viewer (000000)");
+    const int widest = tabs.minimumSizeHint().width();
+    tabs.SetTabCaption(1, "&Task Viewer");
+    ASSERT_LT(tabs.minimumSizeHint().width(), widest);
+
+    tabs.ReserveCaption(1, "&Task Viewer (000000)");
+    EXPECT_EQ(tabs.TabCaption(1), "&Task Viewer");
+    for (const char *caption :
+         {"&Task Viewer", "&Task Viewer (7)", "&Task Viewer (1234)", "&Task Viewer (999999)"}) {
+        tabs.SetTabCaption(1, caption);
+        EXPECT_EQ(tabs.minimumSizeHint().width(), widest) << caption;
+    }
+    tabs.SetTabCaption(1, "&Task Viewer (10000000)");
+    EXPECT_GT(tabs.minimumSizeHint().width(), widest);
+}

@@ -9,6 +9,7 @@
 #include "QtPrinters.h"
 #include "SampleProject.h"
 #include "ScriptedPrompter.h"
+#include "WindowSettled.h"
 
 #include "platform/system/LocalFiles.h"
 #include "platform/db/ProjectConnection.h"
@@ -32,6 +33,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSpinBox>
@@ -201,8 +203,10 @@ public:
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(editor, Qt::Key_Delete);
         QTest::keyClicks(editor, text);
+        const QPointer<QWidget> open = editor;
         QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
+        // The grid has taken the value once its editor is gone.
+        EXPECT_TRUE(QTest::qWaitFor([&open] { return !open; }, 30000)) << "the editor stayed open";
     }
 
     // The genealogy page of the selected parcel, its attachments' node chosen.

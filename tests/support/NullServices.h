@@ -119,6 +119,7 @@ public:
     void ToggleGridFilterBar(bool show) override {}
     void DoParcelIncrement() override {}
     void ShowSearch() override {}
+    bool ReadsPending() const override { return false; }
     QString CurrentPin() override { return QString(); }
     QList<SelectedParcel> SelectedParcels() override { return {}; }
     ParcelRows GridRows() override { return {}; }
@@ -191,6 +192,7 @@ public:
     QList<QPair<QString, QString>> OpenTaskValues() override { return {}; }
     void UpdateTaskTabCaption(QString &sql) override { sql.clear(); }
     std::optional<QString> TaskViewerTasks(const QString &) override { return std::nullopt; }
+    bool ReadsPending() const override { return false; }
 };
 
 class NullMaintenanceServices : public MaintenanceServices {

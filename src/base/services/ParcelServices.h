@@ -77,4 +77,7 @@ public:
     // numbers ran out or after a reported error, "INVALID PIN" for a pin
     // that cannot be counted.
     virtual QString NextParcelNumber(const QString &pin, int segmentIndex, bool nextAvailable) = 0;
+    // True while a read beside the window (the open folder's count) is
+    // awaited.
+    virtual bool ReadsPending() const = 0;
 };

@@ -39,4 +39,7 @@ public:
     // subquery (empty text: every task); none when there is no such
     // condition or the statement is another.
     virtual std::optional<QString> TaskViewerTasks(const QString &sql) = 0;
+    // True while a read beside the window (the task viewer's count) is
+    // awaited.
+    virtual bool ReadsPending() const = 0;
 };

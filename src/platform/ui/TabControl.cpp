@@ -6,6 +6,8 @@
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 
+#include <algorithm>
+
 namespace {
 
 int buttonNumber(Qt::MouseButton b)
@@ -49,6 +51,24 @@ void TabControl::SetTabEnabled(int index, bool enabled)
 {
     if (index >= 0 && index < count() && isTabEnabled(index) != enabled)
         setTabEnabled(index, enabled);
+}
+
+void TabControl::ReserveCaption(int index, const QString &widest)
+{
+    if (index < 0 || index >= count())
+        return;
+    const QString caption = tabText(index);
+    tabBar()->setTabText(index, widest);
+    m_reservedWidth = QTabWidget::minimumSizeHint().width();
+    tabBar()->setTabText(index, caption);
+    updateGeometry();
+}
+
+QSize TabControl::minimumSizeHint() const
+{
+    QSize hint = QTabWidget::minimumSizeHint();
+    hint.setWidth(std::max(hint.width(), m_reservedWidth));
+    return hint;
 }
 
 bool TabControl::layOutTabStripOnly()

@@ -33,6 +33,13 @@ public:
     // Index of the page whose tab lies under the point (in this control's
     // coordinates); -1 when none does.
     int TabAtPoint(const QPoint &pos) const;
+    // The control is never narrower than it would need with that caption on
+    // the tab (measured with its font now): a caption that changes within
+    // it (a count) leaves the control's width and the layout around it as
+    // they are.
+    void ReserveCaption(int index, const QString &widest);
+
+    QSize minimumSizeHint() const override;
 
 signals:
     // A mouse button was pressed or released over the tab strip (1 left, 2 right).
@@ -49,4 +56,6 @@ private:
     bool layOutTabStripOnly();
 
     QWidget *m_pages = nullptr;
+    // The least width with the caption kept room for.
+    int m_reservedWidth = 0;
 };
