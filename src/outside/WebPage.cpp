@@ -131,8 +131,12 @@ QUrl WebPage::BrowserUrl(const QString &address)
 {
     // An address that names its scheme stands as it is; one that names none
     // is read as a browser reads a typed address ("www.county.gov/..." is
-    // http).
+    // http). A scheme followed by "//" is one whatever the rest says, and
+    // the typed reading, which may look for a file of that name, is spared.
     const QUrl url(address, QUrl::TolerantMode);
+    if (url.isValid() && !url.scheme().isEmpty() &&
+        QStringView(address).mid(url.scheme().size()).startsWith(QLatin1String("://")))
+        return url;
     const QUrl typed = QUrl::fromUserInput(address);
     return url.isValid() && url.scheme() == typed.scheme() ? url : typed;
 }
