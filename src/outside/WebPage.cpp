@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+#include <QRegularExpression>
 #include <QUrl>
 
 WebPage::WebPage(ProgramState &state, TabControl *tabs, std::function<QStringList()> selectedIds,
@@ -127,6 +128,19 @@ QString WebPage::BuildURLAddress(const QStringList &ids)
     return QString();
 }
 
+namespace {
+
+// The scheme an address names before "://", lower-cased; empty when it
+// names none that way. Only the address's head is read, however long it is.
+QString namedScheme(const QString &address)
+{
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*)://"));
+    const QRegularExpressionMatch match = scheme.match(address);
+    return match.hasMatch() ? match.captured(1).toLower() : QString();
+}
+
+} // namespace
+
 QUrl WebPage::BrowserUrl(const QString &address)
 {
     // An address that names its scheme stands as it is; one that names none
@@ -134,8 +148,7 @@ QUrl WebPage::BrowserUrl(const QString &address)
     // http). A scheme followed by "//" is one whatever the rest says, and
     // the typed reading, which may look for a file of that name, is spared.
     const QUrl url(address, QUrl::TolerantMode);
-    if (url.isValid() && !url.scheme().isEmpty() &&
-        QStringView(address).mid(url.scheme().size()).startsWith(QLatin1String("://")))
+    if (!namedScheme(address).isEmpty())
         return url;
     const QUrl typed = QUrl::fromUserInput(address);
     return url.isValid() && url.scheme() == typed.scheme() ? url : typed;
@@ -145,6 +158,9 @@ namespace {
 
 QString webPageScheme(const QString &address)
 {
+    const QString named = namedScheme(address);
+    if (!named.isEmpty())
+        return named;
     const QUrl url = WebPage::BrowserUrl(address);
     return url.isValid() ? url.scheme().toLower() : QString();
 }
