@@ -104,6 +104,7 @@ bool GenealogyPage::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_view.trvGenealogy->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         m_lastMouseButton = mouse->button() == Qt::RightButton ? 2 : 1;
+        m_lastMousePos = mouse->position().toPoint();
         if (m_lastMouseButton == 2) {
             // A right click selects the node and shows its details first.
             if (QTreeWidgetItem *node = m_view.trvGenealogy->itemAt(mouse->position().toPoint())) {
@@ -359,8 +360,9 @@ void GenealogyPage::showParcelMenu(QTreeWidgetItem *node)
     QAction *locate = menu.addAction("Locate In Grid");
     locate->setObjectName("mnuGnLocate");
     const QString id = GenealogyTree::Id(node);
-    const QRect at = m_view.trvGenealogy->visualItemRect(node);
-    if (m_chrome.ShowPopupMenu(menu, m_view.trvGenealogy->viewport()->mapToGlobal(at.center())) == locate &&
+    // The menu opens where the clerk clicked.
+    if (m_chrome.ShowPopupMenu(menu, m_view.trvGenealogy->viewport()->mapToGlobal(m_lastMousePos)) ==
+            locate &&
         m_peers.parcels)
         m_peers.parcels->ParcelSelectSingleRow(id, false);
 }

@@ -19,6 +19,7 @@
 #include "platform/grid/GridArray.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -138,4 +139,6 @@ private:
     QTreeWidgetItem *m_shownNode = nullptr;
     QString m_shownTag;
     int m_lastMouseButton = 0;
+    // Where that button was pressed, in the tree's viewport.
+    QPoint m_lastMousePos;
 };

@@ -239,6 +239,10 @@ void GenealogyPage::gnModifyTaskMembers(const QString &taskId, const QString &ro
         m_state.taskEditorTabNeedsBind = true;
         WaitCursor wait;
         gnEditTaskTransactions(task, selection, code, disabled);
+        // The count follows the role the chosen transaction type gave the
+        // members, also when the edit was refused.
+        m_view.lblGnRelDate->setText((code == 2 ? "Children Count: " : "Parent Count: ") +
+                                     QString::number(m_gnParcels.Count()));
     } catch (const std::exception &e) {
         reportStandard(e, "frmStart.gnModifyTaskMembers");
     }

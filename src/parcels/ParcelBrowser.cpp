@@ -125,8 +125,11 @@ bool ParcelBrowser::RequeryAndSelectParcels(const QList<long> &ids)
         if (m_grid->Model().RowOfParcel(id) >= 0)
             shown << id;
     if (!shown.isEmpty()) {
-        // The last one found becomes the current row.
-        std::reverse(shown.begin(), shown.end());
+        // Found in the order of the grid's rows, the last one found becomes
+        // the current row (SelectParcels makes the first it is given current).
+        std::sort(shown.begin(), shown.end(), [this](long a, long b) {
+            return m_grid->Model().RowOfParcel(a) > m_grid->Model().RowOfParcel(b);
+        });
         m_grid->SelectParcels(shown);
         UpdateGridSelection();
     } else {

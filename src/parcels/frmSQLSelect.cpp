@@ -7,6 +7,7 @@
 #include "base/errors/ErrorText.h"
 #include "base/state/ProgramState.h"
 #include "base/errors/modMessaging.h"
+#include "base/text/modUtilities.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -126,6 +127,7 @@ void frmSQLSelect::load()
         for (int i = 1; i <= m_state.parcelFields->Count(); ++i)
             m_cboFields->addItem(m_state.parcelFields->Item(i)->Caption(), i);
     m_cboFields->model()->sort(0);
+    modUtilities::SetComboDropWidth(m_cboFields);
     m_cboFields->setCurrentIndex(-1);
     if (m_state.lastParcelSearch.isEmpty()) {
         selectColumn(m_state.colPin);

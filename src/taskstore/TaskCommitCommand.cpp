@@ -170,9 +170,6 @@ bool TaskCommitCommand::run(ComposedTask &task)
     QList<qint64> changedIds;
     if (!writeTask(c, *type, taskId, changedIds))
         return false;
-    if (m_peers.outsideData)
-        for (const QString &document : c.vendorDocuments)
-            m_peers.outsideData->SendTaskToVendors(document);
     afterCommit(c, changedIds);
     return true;
 }
@@ -275,8 +272,7 @@ void TaskCommitCommand::afterCommit(TaskCommitContext &c, const QList<qint64> &c
         m_peers.toDoTasks->FinalizeTask();
     if (mode != TaskMode::AddExisting && m_state.stateCode == "NM" && page)
         page->ctAddGeoParcelLinks(*c.task.rows);
-    if (mode == TaskMode::AddNew && c.integrationOn() && m_processEvents)
-        m_processEvents();
+    deliverToVendors(c);
     if (!changedIds.isEmpty()) {
         c.sendToMRLWait(MapLinkMessage::Update(changedIds), MapLinkMessage::WaitLimit);
         m_chrome.SetPanelText(4, c.replyStatus() == MapReplyStatus::Success
@@ -299,6 +295,21 @@ void TaskCommitCommand::afterCommit(TaskCommitContext &c, const QList<qint64> &c
             page->DisableTaskEditorControls();
     }
     followTasks();
+}
+
+void TaskCommitCommand::deliverToVendors(TaskCommitContext &c)
+{
+    if (m_peers.outsideData)
+        for (const QString &document : c.vendorDocuments)
+            m_peers.outsideData->SendTaskToVendors(document);
+    if (c.task.taskMode != TaskMode::AddNew || !c.integrationOn())
+        return;
+    if (m_processEvents)
+        m_processEvents();
+    // The to-do task was finalized before the plug-ins heard of the task:
+    // this only shows the to-do grid as they left it.
+    if (m_peers.toDoTasks)
+        m_peers.toDoTasks->FinalizeTask();
 }
 
 void TaskCommitCommand::followTasks()

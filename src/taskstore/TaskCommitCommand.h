@@ -40,6 +40,9 @@ private:
     bool writeTask(TaskCommitContext &c, const clsTaskType &type, long &taskId, QList<qint64> &changedIds);
     bool writeRows(TaskCommitContext &c, const clsTaskType &type, long &taskId, QList<qint64> &changedIds);
     void afterCommit(TaskCommitContext &c, const QList<qint64> &changedIds);
+    // The documents gathered inside the transaction go to the vendor
+    // plug-ins once the to-do task is finalized and the map links are made.
+    void deliverToVendors(TaskCommitContext &c);
     void holdReplies(bool hold);
     void reBindTaskGrid();
     // The task viewer and the parcel grid's selection after a change of tasks.

@@ -206,6 +206,28 @@ TEST_P(GenealogyFlow, ASplitLineageOpensLazilyWithItsGroupsCaptionsAndGrids)
         << prompter.texts().join("\n").toStdString();
 }
 
+TEST_P(GenealogyFlow, ARightClickOnAParcelOpensItsMenuWhereTheClerkClickedAndLocatesIt)
+{
+    showParcel("0104001014000");
+    QTreeWidgetItem *children = expand(child(root(), "Children"));
+    QTreeWidgetItem *node = childByTag(children, "PCL" + id("0104001016000"));
+    ASSERT_NE(node, nullptr);
+    tree->scrollToItem(node);
+    const QPoint at = tree->visualItemRect(node).topLeft() + QPoint(3, 2);
+    QPoint shownAt;
+    QString menuName;
+    window->SetPopupMenu([&](QMenu &menu, const QPoint &pos) -> QAction * {
+        shownAt = pos;
+        menuName = menu.objectName();
+        return menu.findChild<QAction *>("mnuGnLocate");
+    });
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, at);
+    EXPECT_EQ(menuName, "mnuGenealogy");
+    EXPECT_EQ(shownAt, tree->viewport()->mapToGlobal(at));
+    ASSERT_TRUE(dgCards->currentIndex().isValid());
+    EXPECT_EQ(pinAt(dgCards->currentIndex().row()), "0104001016000");
+}
+
 TEST_P(GenealogyFlow, CombinationsPivotsAndASurvivingParcelThatListsItself)
 {
     showParcel("0111001013000");

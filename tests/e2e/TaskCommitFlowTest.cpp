@@ -305,10 +305,15 @@ protected:
                   1);
         // The grid selects the new parcels.
         QList<long> selected;
-        for (const QModelIndex &index : dgCards->selectionModel()->selectedRows())
+        int lastRow = -1;
+        for (const QModelIndex &index : dgCards->selectionModel()->selectedRows()) {
             selected << sample->ParcelId(pinAt(index.row()));
+            lastRow = qMax(lastRow, index.row());
+        }
         std::sort(selected.begin(), selected.end());
         EXPECT_EQ(selected, childIds);
+        // The one of them that stands last in the grid is current.
+        EXPECT_EQ(dgCards->currentIndex().row(), lastRow);
     }
 
     bool commit() { return window->Services().taskCommit->CommitTask(); }

@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -132,6 +134,12 @@ TEST_P(ParcelSearchSample, TheDialogOffersTheLastSearchAndSearchesOnOk)
     EXPECT_TRUE(dialog.cmdOK()->isEnabled());
     for (int i = 1; i < dialog.cboFields()->count(); ++i)
         EXPECT_LE(dialog.cboFields()->itemText(i - 1), dialog.cboFields()->itemText(i));
+    // The list opens wide enough for its longest caption.
+    const QFontMetrics metrics(dialog.cboFields()->font());
+    int widest = 0;
+    for (int i = 0; i < dialog.cboFields()->count(); ++i)
+        widest = qMax(widest, metrics.horizontalAdvance(dialog.cboFields()->itemText(i)));
+    EXPECT_GE(dialog.cboFields()->view()->minimumWidth(), qMin(widest, 2 * dialog.cboFields()->width()));
 
     // Values in boxes 0 and 2 only come back in boxes 0 and 1.
     dialog.txtSQL(1)->clear();

@@ -183,7 +183,7 @@ public:
     bool commit()
     {
         chrome.integration = integration;
-        TaskCommitCommand command(state, chrome, peers);
+        TaskCommitCommand command(state, chrome, peers, [this] { afterWork << "events"; });
         return command.cmdCTCreateTask_Click();
     }
 
@@ -245,11 +245,27 @@ public:
                 .arg(method)
                 .arg(test.count("PARCELS", "\"ID\"=" + QString::number(test.deleted)));
         }
+        void SendTaskToVendors(const QString &document) override
+        {
+            AnnouncedTasks::SendTaskToVendors(document);
+            test.afterWork << "vendors " + document;
+        }
         TaskCommitTest &test;
     } vendors{*this};
+    struct ToDo : NullToDoTaskServices {
+        explicit ToDo(TaskCommitTest &test) : test(test) {}
+        void FinalizeTask() override { test.afterWork << "finalize"; }
+        TaskCommitTest &test;
+    } toDo{*this};
+    // What follows a commit, in its order: the to-do task finalized, the
+    // documents delivered, the window's events run.
+    QStringList afterWork;
     IntegrationChrome chrome;
-    ServicePeers peers{
-        .mapLink = &mapLink, .taskEditing = &page, .genealogy = &genealogy, .outsideData = &vendors};
+    ServicePeers peers{.mapLink = &mapLink,
+                       .taskEditing = &page,
+                       .genealogy = &genealogy,
+                       .toDoTasks = &toDo,
+                       .outsideData = &vendors};
     QStringList &delivered = vendors.documents;
 };
 
@@ -318,6 +334,10 @@ TEST_F(TaskCommitTest, ADeleteTaskAsksByTheNumberOfParentsAndDeletesTheParcelsAf
     const QString task = QString::number(lastTask());
     EXPECT_EQ(delivered, (QStringList{task + "|1|1", task + "|2|1"}));
     EXPECT_EQ(scalar("SELECT \"Status\" FROM \"Tasks\" WHERE \"ID\"=" + task).toString(), "C");
+    // The to-do task is finalized before the plug-ins hear of the task, and
+    // its grid is shown again once they have.
+    EXPECT_EQ(afterWork, (QStringList{"finalize", "vendors " + task + "|1|1", "vendors " + task + "|2|1",
+                                      "events", "finalize"}));
 }
 
 TEST_F(TaskCommitTest, ARolledBackTaskSendsNothingToTheVendors)
