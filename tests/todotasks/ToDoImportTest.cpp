@@ -138,21 +138,25 @@ TEST_P(ToDoImportTest, EveryParentOpensWhateverTheDriverBindsInOneStatementInLin
         EXPECT_FALSE(tooMany.prepare("SELECT 1 WHERE 1 IN (" + QStringList(32767, "?").join(',') + ")"))
             << "the limit holds";
     }
-    QStringList times;
-    QMap<int, double> perParent;
-    for (const int count : {100, 32767, 70000}) {
-        SCOPED_TRACE(count);
-        const QString taskId = "MANY-" + QString::number(count);
-        makeTask(taskId, count);
-        // The best of three openings: a burst of other work on the machine
-        // slows one opening, never all three.
-        qint64 ms = std::numeric_limits<qint64>::max();
-        for (int run = 0; run < (count > 100 ? 3 : 1); ++run) {
+    const QList<int> counts{100, 32767, 70000};
+    for (const int count : counts)
+        makeTask("MANY-" + QString::number(count), count);
+    // The best of three openings of each task, the sizes taken in turn: a
+    // burst of other work on the machine slows one opening, never all three,
+    // and a long one slows the small and the large task alike.
+    QMap<int, qint64> best;
+    for (int run = 0; run < 3; ++run) {
+        for (const int count : counts) {
+            if (count <= 100 && run > 0)
+                continue;
+            SCOPED_TRACE(count);
+            const QString taskId = "MANY-" + QString::number(count);
             page.calls.clear();
             QElapsedTimer clock;
             clock.start();
             import->ImportTask(taskId);
-            ms = std::min(ms, clock.elapsed());
+            const qint64 ms = clock.elapsed();
+            best[count] = best.contains(count) ? std::min(best[count], ms) : ms;
             EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").left(2000).toStdString();
             EXPECT_EQ(page.calls, QStringList({"start SPLIT", "parents", "shape"}));
             QStringList pins = page.pins;
@@ -163,8 +167,12 @@ TEST_P(ToDoImportTest, EveryParentOpensWhateverTheDriverBindsInOneStatementInLin
             queue().ReleaseTask();
             EXPECT_EQ(holdersOf(taskId), QStringList({"0|||-|-"}));
         }
-        times << QString::number(count) + " parents: " + QString::number(ms) + " ms";
-        perParent[count] = double(ms) / count;
+    }
+    QStringList times;
+    QMap<int, double> perParent;
+    for (const int count : counts) {
+        times << QString::number(count) + " parents: " + QString::number(best[count]) + " ms";
+        perParent[count] = double(best[count]) / count;
     }
     const std::string backend = GetParam() == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
     std::cout << "Opening a to-do task on " << backend << ": " << times.join(", ").toStdString() << std::endl;
