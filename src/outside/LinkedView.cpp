@@ -11,6 +11,7 @@
 #include "platform/ui/Prompter.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/TabControl.h"
+#include "platform/ui/Twips.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -259,7 +260,7 @@ void LinkedView::RefreshDatasource()
         m_model.SetRows(std::move(rows), m_settings.hasPicture, std::move(marks));
         showSortHeading();
         if (m_grid && m_model.PictureColumn() >= 0)
-            m_grid->setColumnWidth(m_model.PictureColumn(), 800 / 15);
+            m_grid->setColumnWidth(m_model.PictureColumn(), Twips::ToPixelsX(800));
     } catch (const std::exception &e) {
         // The statement that failed, else the one built so far, whatever
         // the error.

@@ -12,6 +12,7 @@
 #include "platform/system/ErrorNumbers.h"
 #include "platform/system/ProgramError.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/Twips.h"
 
 #include <QLabel>
 
@@ -199,6 +200,7 @@ TEST_P(LinkedViewFlow, APictureFieldPreviewsAndAHeadingClickSorts)
 
     // Only card 4 carries a photo: its cell shows the camera, the others the cross.
     const int picture = grdView()->model()->columnCount() - 1;
+    EXPECT_EQ(grdView()->columnWidth(picture), Twips::ToPixelsX(800));
     const int card4 = columnTexts("CARDID").indexOf("4");
     ASSERT_GE(card4, 0);
     for (int r = 0; r < 3; ++r)
