@@ -4,14 +4,15 @@
 #include "maintenance/MaintenanceGridModel.h"
 #include "maintenance/NumberInput.h"
 #include "maintenance/DateInput.h"
+#include "platform/fields/EditMask.h"
 #include "platform/grid/MultiLineCellEditor.h"
+#include "platform/grid/ValueListEditor.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 MaintenanceCellDelegate::MaintenanceCellDelegate(const MaintenanceGridModel &model, QObject *parent)
-    : QStyledItemDelegate(parent), m_model(model)
+    : StyledRowDelegate(parent), m_model(model)
 {
 }
 
@@ -38,16 +39,11 @@ QWidget *MaintenanceCellDelegate::createEditor(QWidget *parent, const QStyleOpti
         return editor;
     }
     if (column.dropDown) {
-        auto *editor = new QComboBox(parent);
-        editor->setObjectName("ddnMaintValueList");
-        editor->setMaxVisibleItems(10);
+        QList<QPair<QString, QString>> items;
         for (const MaintValueItem &item : column.valueItems)
-            editor->addItem(item.displayValue, item.value);
-        // A pick ends the edit at once.
-        connect(editor, &QComboBox::activated, this, [this, editor] {
-            emit const_cast<MaintenanceCellDelegate *>(this)->commitData(editor);
-            emit const_cast<MaintenanceCellDelegate *>(this)->closeEditor(editor);
-        });
+            items << qMakePair(item.value, item.displayValue);
+        auto *editor = new ValueListEditor(*this, items, parent);
+        editor->setObjectName("ddnMaintValueList");
         return editor;
     }
     auto *editor = new QLineEdit(parent);
@@ -69,8 +65,8 @@ void MaintenanceCellDelegate::setEditorData(QWidget *editor, const QModelIndex &
         date->SetValue(value);
     } else if (auto *text = qobject_cast<QPlainTextEdit *>(editor)) {
         text->setPlainText(value.toString());
-    } else if (auto *list = qobject_cast<QComboBox *>(editor)) {
-        list->setCurrentIndex(list->findData(value.isNull() ? QString() : value.toString()));
+    } else if (auto *list = qobject_cast<ValueListEditor *>(editor)) {
+        list->SetValue(value.isNull() ? QString() : value.toString());
     } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         line->setText(value.toString());
     }
@@ -92,17 +88,17 @@ void MaintenanceCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *
         if (!text->document()->isModified())
             return;
         value = text->toPlainText();
-    } else if (auto *list = qobject_cast<QComboBox *>(editor)) {
-        if (list->currentIndex() < 0)
+    } else if (auto *list = qobject_cast<ValueListEditor *>(editor)) {
+        if (!list->HasValue())
             return;
-        value = list->currentData();
         // The value list's empty value stands for Null.
-        if (value.toString().isEmpty())
-            value = QVariant();
+        value = list->Value().isEmpty() ? QVariant() : QVariant(list->Value());
     } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         if (!line->isModified())
             return;
-        value = line->text();
+        // A masked cell stores what was typed, without the mask's punctuation.
+        const QString mask = m_model.Columns().at(index.row()).editMask;
+        value = mask.isEmpty() ? line->text() : EditMask::ValueOf(line->displayText(), mask);
     }
     model->setData(index, value, Qt::EditRole);
 }

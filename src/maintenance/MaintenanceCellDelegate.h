@@ -7,13 +7,13 @@
 // list's display texts that stores the value, a masked input, or a text
 // input limited to the column's entry length. Enter ends the edit in every
 // editor, the multi-line one too (MultiLineCellEditor: Shift+Enter breaks
-// its line).
+// its line), and moves the grid on to the next cell (EnterMovesOn).
 
-#include <QStyledItemDelegate>
+#include "platform/grid/StyledRowDelegate.h"
 
 class MaintenanceGridModel;
 
-class MaintenanceCellDelegate : public QStyledItemDelegate {
+class MaintenanceCellDelegate : public StyledRowDelegate {
     Q_OBJECT
 public:
     MaintenanceCellDelegate(const MaintenanceGridModel &model, QObject *parent = nullptr);

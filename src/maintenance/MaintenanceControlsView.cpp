@@ -5,9 +5,11 @@
 #include "base/text/modUtilities.h"
 #include "base/text/TaskVocabulary.h"
 #include "maintenance/DateInput.h"
+#include "maintenance/MaskInput.h"
 #include "maintenance/NumberInput.h"
 #include "platform/fields/ControlPosition.h"
 #include "platform/fields/FieldDefinitions.h"
+#include "platform/pin/PinGlyphs.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/TextFit.h"
 #include "platform/ui/Twips.h"
@@ -58,6 +60,15 @@ void MaintenanceControlsView::ClearDynamicControls()
             delete c.widget;
         controls.clear();
     }
+}
+
+bool MaintenanceControlsView::keepsPunctuation(const FieldDefinition &field) const
+{
+    // A parcel number whose stored form holds literal characters is stored
+    // as shown.
+    return field.ColumnName() == m_state.colPin && m_state.pinGlyphs &&
+           m_state.pinGlyphs->Exists(QStringLiteral("Database")) &&
+           m_state.pinGlyphs->Item(QStringLiteral("Database")).LiteralCount() > 0;
 }
 
 bool MaintenanceControlsView::codedList(const FieldDefinition &field) const
@@ -164,9 +175,8 @@ QWidget *MaintenanceControlsView::makeEditor(const FieldDefinition &field, Array
     }
     case FieldFormat::ControlMaskedText: {
         kind = Array::Mask;
-        auto *mask = new QLineEdit(&m_container);
-        if (!format.EditMask().isEmpty())
-            mask->setInputMask(format.EditMask());
+        auto *mask = new MaskInput(&m_container);
+        mask->SetMask(format.EditMask(), field.AllowsNull(), keepsPunctuation(field));
         return mask;
     }
     default:
@@ -283,6 +293,8 @@ void MaintenanceControlsView::BindMaintenanceControls(const ParcelRows &row, boo
                     number->SetValue(QVariant());
                 else if (auto *date = qobject_cast<DateInput *>(c.widget))
                     date->SetValue(QVariant());
+                else if (auto *mask = qobject_cast<MaskInput *>(c.widget))
+                    mask->SetValue(QString());
                 else if (auto *line = qobject_cast<QLineEdit *>(c.widget))
                     line->clear();
                 c.widget->setEnabled(false);
@@ -345,10 +357,10 @@ void MaintenanceControlsView::bindValue(Array kind, Control &control, const QVar
         static_cast<DateInput *>(control.widget)->SetValue(value);
         break;
     case Array::Mask: {
-        auto *mask = static_cast<QLineEdit *>(control.widget);
+        auto *mask = static_cast<MaskInput *>(control.widget);
         if (!value.isNull())
-            mask->setText(column == m_state.colPin ? dialect.VariantToText(value)
-                                                   : dialect.VariantToText(value).trimmed());
+            mask->SetValue(column == m_state.colPin ? dialect.VariantToText(value)
+                                                    : dialect.VariantToText(value).trimmed());
         mask->setCursorPosition(0);
         mask->setModified(false);
         break;
@@ -374,6 +386,8 @@ QString MaintenanceControlsView::shownText(Array kind, const Control &control) c
     case Array::Date:
         return dialect.VariantToText(static_cast<const DateInput *>(control.widget)->Value());
     case Array::Mask:
+        // The value without the mask's punctuation, as the column stores it.
+        return static_cast<const MaskInput *>(control.widget)->Value();
     case Array::Text:
         return static_cast<const QLineEdit *>(control.widget)->text();
     }

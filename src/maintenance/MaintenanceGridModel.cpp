@@ -2,6 +2,7 @@
 
 #include "base/text/TaskVocabulary.h"
 
+#include "platform/fields/EditMask.h"
 #include "platform/grid/GridLayout.h"
 #include "platform/db/SqlDialect.h"
 
@@ -80,6 +81,8 @@ QString MaintenanceGridModel::shownText(int column) const
     const QString text = m_dialect.VariantToText(value);
     if (c.dropDown)
         return c.DisplayOf(text);
+    if (!c.editMask.isEmpty())
+        return EditMask::Fill(text, c.editMask);
     if (c.field && c.field->DataKind() == FieldDefinition::DateTime &&
         !c.field->Format().DateFormat().isEmpty()) {
         const QDateTime when = value.typeId() == QMetaType::QDateTime ? value.toDateTime()

@@ -9,6 +9,7 @@
 #include "maintenance/MaintenanceGridModel.h"
 #include "maintenance/ParcelUpdateValues.h"
 #include "maintenance/frmFieldSelector.h"
+#include "platform/grid/EnterMovesOn.h"
 #include "platform/grid/GridLayout.h"
 #include "platform/system/LocalFiles.h"
 #include "platform/db/SqlDialect.h"
@@ -38,6 +39,8 @@ MaintenanceGridView::MaintenanceGridView(ProgramState &state, QTableView &grid, 
     m_model->SetStyles(palette.color(QPalette::Button), palette.color(QPalette::Base));
     m_grid.setModel(m_model);
     m_grid.setItemDelegate(new MaintenanceCellDelegate(*m_model, &m_grid));
+    m_grid.setTabKeyNavigation(true);
+    EnterMovesOn::Install(&m_grid);
     GridLayout::SetRecordPerColumn(&m_grid, true);
     m_grid.setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid.setSelectionMode(QAbstractItemView::SingleSelection);

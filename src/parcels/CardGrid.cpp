@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSqlQuery>
@@ -495,8 +496,32 @@ bool CardGrid::eventFilter(QObject *watched, QEvent *event)
             dgCards_MouseUp(mouse->button(), mouse->position().toPoint());
             return true;
         }
+        const QPoint at = mouse->position().toPoint();
+        const QModelIndex cell = m_view.indexAt(at);
+        if (mouse->button() == Qt::LeftButton && cell.data(ParcelGridModel::ValueListRole).isValid() &&
+            CardPictureDelegate::ButtonRect(m_view.visualRect(cell)).contains(at))
+            showValueList(cell);
     }
     return false;
+}
+
+void CardGrid::showValueList(const QModelIndex &cell)
+{
+    auto *list = new QListWidget(&m_view);
+    list->setObjectName("ddnCardsValueList");
+    list->setWindowFlags(Qt::Popup);
+    list->setAttribute(Qt::WA_DeleteOnClose);
+    list->addItems(cell.data(ParcelGridModel::ValueListRole).toStringList());
+    const QList<QListWidgetItem *> shown = list->findItems(cell.data().toString(), Qt::MatchExactly);
+    if (!shown.isEmpty())
+        list->setCurrentItem(shown.first());
+    connect(list, &QListWidget::itemClicked, list, &QWidget::close);
+    // Ten rows at a time, as wide as the cell.
+    const QRect rect = m_view.visualRect(cell);
+    const int rows = qMin(list->count(), 10);
+    list->setGeometry(QRect(m_view.viewport()->mapToGlobal(rect.bottomLeft()),
+                            QSize(rect.width(), rows * list->sizeHintForRow(0) + 2 * list->frameWidth())));
+    list->show();
 }
 
 void CardGrid::LoadRows(QSqlQuery &query, const QString &statement)

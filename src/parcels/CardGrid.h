@@ -89,6 +89,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The drop-down list of a parcel-type cell, under the cell, its value
+    // marked. The column is locked: a pick closes the list and changes nothing.
+    void showValueList(const QModelIndex &cell);
     void load(QTreeWidgetItem *node, const QString &sortField, int sortMode, const QList<long> &keep);
     QString sortKeyOf(int column) const;
     void layOutRows();

@@ -2,7 +2,8 @@
 
 // Paints the parcel grid's cells in their row styles; a cell that shows a
 // picture and no text (the indicator columns) has the picture centred in the
-// cell.
+// cell. A cell of a column with a drop-down value list shows the list's
+// button at its right end.
 
 #include "platform/grid/StyledRowDelegate.h"
 
@@ -10,6 +11,11 @@ class CardPictureDelegate : public StyledRowDelegate {
     Q_OBJECT
 public:
     using StyledRowDelegate::StyledRowDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    // The drop-down button's place in a cell.
+    static QRect ButtonRect(const QRect &cell);
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;

@@ -470,6 +470,14 @@ QVariant ParcelGridModel::data(const QModelIndex &index, int role) const
         return picture(row, index.column());
     case Qt::TextAlignmentRole:
         return field < 0 ? QVariant(Qt::AlignCenter) : QVariant();
+    case ValueListRole: {
+        if (!m_columns[index.column()].dropDown)
+            return QVariant();
+        QStringList texts;
+        for (const auto &item : m_columns[index.column()].valueItems)
+            texts << item.second;
+        return texts;
+    }
     case Qt::BackgroundRole:
     case Qt::ForegroundRole:
         return rowColour(row, role);

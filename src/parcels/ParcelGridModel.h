@@ -76,6 +76,9 @@ public:
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    // The role under which a cell of a column with a drop-down value list
+    // (the parcel-type columns) gives the list's display texts.
+    static constexpr int ValueListRole = Qt::UserRole + 10;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 

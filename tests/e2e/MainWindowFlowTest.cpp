@@ -8,6 +8,10 @@
 #include "maplink/MapLink.h"
 #include "maplink/MapLinkService.h"
 
+#include <QListWidget>
+
+#include <algorithm>
+
 TEST_F(MainWindowFlow, OpeningTheSampleConnectsToTheListener)
 {
     ASSERT_TRUE(harness.WaitForLog(1));
@@ -35,6 +39,59 @@ TEST_F(MainWindowFlow, AFolderClickFillsTheGridAndASelectionSetsTheTools)
     EXPECT_TRUE(tool("btnDelete")->isEnabled());
     EXPECT_TRUE(tool("btnIncrement")->isEnabled());
     EXPECT_TRUE(tool("btnSelect")->isEnabled()); // linking model 2
+}
+
+// With the parcel type among the grid's extra columns, its cells show the
+// type's name and a drop-down button; the list opens on the cell's type and
+// a pick changes nothing (the column is locked).
+class ParcelTypeColumnFlow : public MainWindowFlow {
+protected:
+    void SetUp() override
+    {
+        createSample();
+        if (HasFatalFailure())
+            return;
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.exec("UPDATE " + quotedTable("Setup") +
+                           " SET \"VBVariableValue\"='SUBNAME|PARCELTYPE'"
+                           " WHERE \"VBVariableName\"='EXTRATABLECOLUMNS'"))
+            << q.lastError().text().toStdString();
+        openWindow();
+    }
+};
+
+TEST_F(ParcelTypeColumnFlow, TheParcelTypeColumnDropsDownItsListAndChangesNothing)
+{
+    open({"~root", "A01", "B0104", "C0104001"});
+    int column = -1;
+    for (int c = 0; c < dgCards->model()->columnCount(); ++c)
+        if (dgCards->model()->headerData(c, Qt::Horizontal).toString() == "Parcel Type")
+            column = c;
+    ASSERT_GE(column, 0);
+    const QModelIndex cell = dgCards->model()->index(0, column);
+    const QString pin = pinsShown().at(0);
+    ASSERT_EQ(cell.data().toString(), "Standard");
+    dgCards->scrollTo(cell);
+    const QRect rect = dgCards->visualRect(cell);
+    // The button at the cell's right end.
+    QTest::mouseClick(dgCards->viewport(), Qt::LeftButton, {}, QPoint(rect.right() - 3, rect.center().y()));
+    auto *list = dgCards->findChild<QListWidget *>("ddnCardsValueList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text();
+    EXPECT_EQ(items, (QStringList{"Standard", "Common Area", "Condominium Unit"}));
+    EXPECT_EQ(list->currentItem()->text(), "Standard");
+    const QPointer<QListWidget> open = list;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !open || !open->isVisible(); }, 5000));
+    EXPECT_EQ(dgCards->model()->index(0, column).data().toString(), "Standard");
+    EXPECT_EQ(scalar("SELECT PARCELTYPE FROM PARCELS WHERE PIN='" + pin + "'").toInt(), 3);
+    // A click in the cell away from the button opens nothing.
+    QTest::mouseClick(dgCards->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 3, rect.center().y()));
+    const QList<QListWidget *> lists = dgCards->findChildren<QListWidget *>("ddnCardsValueList");
+    EXPECT_TRUE(std::none_of(lists.begin(), lists.end(), [](QListWidget *l) { return l->isVisible(); }));
 }
 
 // The keyboard chooses a folder as a click does: the grid and the status bar

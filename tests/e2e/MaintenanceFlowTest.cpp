@@ -485,6 +485,78 @@ TEST_P(MaintenanceFlow, ColumnChooserHidesAColumnAndTheLayoutIsSavedAtShutDown)
     EXPECT_TRUE(seen);
 }
 
+TEST_P(MaintenanceFlow, AMaskedFieldIsShownThroughItsMaskAndSavedWithoutItsPunctuation)
+{
+    // The document number as a phone-like masked field; one parcel holds a
+    // number, the other none.
+    maskField("DOCUMENT", "(999) 999-9999");
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") + " SET \"DOCUMENT\"=CASE WHEN \"PIN\"='" +
+                       kPlainPin + "' THEN '5551234567' END" + " WHERE \"PIN\" IN ('" + kPlainPin + "','" +
+                       kLinkedPin + "')"))
+        << q.lastError().text().toStdString();
+    open();
+    selectParcel(kPlainPin);
+    auto *document = qobject_cast<QLineEdit *>(window->findChild<QWidget *>("DynamicMask1"));
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->displayText(), "(555) 123-4567");
+    // The last digit changed, as a clerk types it.
+    document->setFocus();
+    QTest::keyClick(document, Qt::Key_End);
+    QTest::keyClick(document, Qt::Key_Backspace);
+    QTest::keyClicks(document, "8");
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave1"), Qt::LeftButton);
+    EXPECT_EQ(parcelValue(kPlainPin, "DOCUMENT").toString(), "5551234568");
+
+    // A Null field shows "<Null>", not the mask's blanks; typed into and
+    // rubbed out it stays Null.
+    selectParcel(kLinkedPin);
+    EXPECT_EQ(document->displayText(), "");
+    EXPECT_EQ(document->placeholderText(), "<Null>");
+    document->setFocus();
+    QTest::keyClick(document, Qt::Key_Home);
+    QTest::keyClicks(document, "5");
+    QTest::keyClick(document, Qt::Key_Backspace);
+    document->clearFocus();
+    EXPECT_EQ(document->displayText(), "");
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave1"), Qt::LeftButton);
+    EXPECT_TRUE(parcelValue(kLinkedPin, "DOCUMENT").isNull())
+        << parcelValue(kLinkedPin, "DOCUMENT").toString().toStdString();
+
+    // The grid view shows the cell through the mask and stores what was typed.
+    selectParcel(kPlainPin);
+    showGridView();
+    const QModelIndex cell = grid()->model()->index(gridRow("DOCUMENT"), 0);
+    EXPECT_EQ(cell.data().toString(), "(555) 123-4568");
+    typeInCell("DOCUMENT", "5559876543");
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
+    EXPECT_EQ(parcelValue(kPlainPin, "DOCUMENT").toString(), "5559876543");
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+TEST_P(MaintenanceFlow, EnterMovesTheGridOnAsTabDoes)
+{
+    open();
+    selectParcel(kPlainPin);
+    showGridView();
+    // Where Tab goes from the Old Number cell.
+    const QModelIndex old = grid()->model()->index(gridRow("OLD"), 0);
+    grid()->setFocus();
+    grid()->setCurrentIndex(old);
+    QTest::keyClick(grid(), Qt::Key_Tab);
+    const QModelIndex next = grid()->currentIndex();
+    ASSERT_NE(next, old);
+    // Enter on the cell at rest goes there too.
+    grid()->setCurrentIndex(old);
+    QTest::keyClick(grid(), Qt::Key_Return);
+    EXPECT_EQ(grid()->currentIndex(), next);
+    // Enter in the cell's editor ends the edit and goes on, opening nothing.
+    typeInCell("OLD", "moved on");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid()->currentIndex() == next; }, 5000));
+    EXPECT_EQ(openEditor(), nullptr);
+    EXPECT_EQ(gridModel().CellValue(gridRow("OLD")).toString(), "moved on");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, MaintenanceFlow,
                          ::testing::Values(SampleProject::Backend::SQLite,
                                            SampleProject::Backend::PostgreSQL),

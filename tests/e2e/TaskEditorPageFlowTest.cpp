@@ -13,6 +13,7 @@
 #include "taskedit/page/CtPageActions.h"
 #include "SamplePins.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QDate>
@@ -257,6 +258,87 @@ TEST_F(TaskEditorPageFlow, NewChildrenAreNumberedFromTheStartFromPinAndTakeTheir
     EXPECT_EQ(all.size(), 5);
     EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), 5);
     EXPECT_GT(all[3], children.last());
+}
+
+TEST_F(TaskEditorPageFlow, ValueListCellsShowTheirTextsAndAPickStoresItsValue)
+{
+    selectInBlock({Lot1});
+    CtGridView ct = showTaskEditor();
+    chooseType("Split");
+    addNewChildren(1, "Parcel");
+    ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C"})) << prompter.texts().join("\n").toStdString();
+    QAbstractItemModel *model = ct.grid->model();
+    auto shown = [&](int row, const QString &caption) {
+        return model->index(row, ct.column(caption)).data().toString();
+    };
+    EXPECT_EQ(ct.cell(2, "Parcel Type"), "3");
+    EXPECT_EQ(shown(2, "Parcel Type"), "Standard");
+    EXPECT_EQ(shown(2, "Map Parcel Type"), "Lot");
+    EXPECT_EQ(shown(1, "Parcel Type"), "Parcel Type") << "the header row keeps its caption";
+    // The clerk opens a cell's list and clicks an entry.
+    auto pick = [&](const QString &caption, int item) -> QStringList {
+        const QModelIndex cell = model->index(2, ct.column(caption));
+        ct.grid->horizontalHeader()->showSection(cell.column());
+        ct.grid->scrollTo(cell);
+        ct.grid->setCurrentIndex(cell);
+        ct.grid->edit(cell);
+        QComboBox *list = nullptr;
+        for (QComboBox *open : ct.grid->viewport()->findChildren<QComboBox *>("ddnCtValueList"))
+            if (open->isVisible())
+                list = open;
+        if (!list)
+            return {};
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->itemText(i);
+        list->showPopup();
+        QAbstractItemView *popup = list->view();
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {},
+                          popup->visualRect(popup->model()->index(item, 0)).center());
+        return texts;
+    };
+    EXPECT_EQ(pick("Parcel Type", 2), (QStringList{"Standard", "Common Area", "Condominium Unit"}));
+    EXPECT_EQ(ct.cell(2, "Parcel Type"), "2");
+    EXPECT_EQ(shown(2, "Parcel Type"), "Condominium Unit");
+    EXPECT_EQ(ct.cell(2, "DIRTY"), "true");
+    // On this grid the Null entry keeps "<Null>" as its value.
+    EXPECT_EQ(pick("Map Parcel Type", 0), (QStringList{"<Null>", "Lot", "Tract", "Common"}));
+    EXPECT_EQ(ct.cell(2, "Map Parcel Type"), "<Null>");
+    EXPECT_EQ(shown(2, "Map Parcel Type"), "<Null>");
+}
+
+TEST_F(TaskEditorPageFlow, EnterMovesTheGridOnAsTabDoes)
+{
+    selectInBlock({Lot1});
+    CtGridView ct = showTaskEditor();
+    chooseType("Split");
+    addNewChildren(1, "Parcel");
+    QAbstractItemModel *model = ct.grid->model();
+    const QModelIndex pin = model->index(2, ct.column("Parcel Number"));
+    ct.grid->setFocus();
+    ct.grid->setCurrentIndex(pin);
+    QTest::keyClick(ct.grid, Qt::Key_Tab);
+    const QModelIndex next = ct.grid->currentIndex();
+    ASSERT_NE(next, pin);
+    ct.grid->setCurrentIndex(pin);
+    QTest::keyClick(ct.grid, Qt::Key_Return);
+    EXPECT_EQ(ct.grid->currentIndex(), next);
+    // From an open editor Enter takes the typed value and goes on.
+    const QModelIndex legal = model->index(2, ct.column("Legal Description"));
+    ct.grid->horizontalHeader()->showSection(legal.column());
+    ct.grid->setCurrentIndex(legal);
+    QTest::keyClick(ct.grid, Qt::Key_Tab);
+    const QModelIndex afterLegal = ct.grid->currentIndex();
+    ct.grid->setCurrentIndex(legal);
+    ct.grid->edit(legal);
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor, ct.grid);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "Lot 9");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ct.grid->currentIndex() == afterLegal; }, 5000));
+    EXPECT_EQ(ct.cell(2, "Legal Description"), "Lot 9");
 }
 
 TEST_F(TaskEditorPageFlow, ACondominiumGetsItsHeaderRowAndATypeWithAPivotItsPivotRow)

@@ -31,6 +31,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -58,6 +61,33 @@
 template <class Base = ::testing::Test> class MainWindowFixture : public Base {
 protected:
     void TearDown() override { closeWindow(); }
+
+    // Configures a field of the sample copy as masked text with that mask
+    // (the sample itself has none), before the window opens.
+    void maskField(const QString &column, const QString &mask)
+    {
+        const QString table = quotedTable("Setup");
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.exec("SELECT \"VBVariableValue\" FROM " + table +
+                           " WHERE \"VBVariableName\"='PARCELTABLEFIELDS'") &&
+                    q.next())
+            << q.lastError().text().toStdString();
+        QJsonArray fields = QJsonDocument::fromJson(q.value(0).toString().toUtf8()).array();
+        for (QJsonValueRef entry : fields) {
+            QJsonObject field = entry.toObject();
+            if (field.value("columnName").toString() != column)
+                continue;
+            QJsonObject format = field.value("format").toObject();
+            format.insert("controlKind", 4);
+            format.insert("editMask", mask);
+            field.insert("format", format);
+            entry = field;
+        }
+        q.prepare("UPDATE " + table +
+                  " SET \"VBVariableValue\"=? WHERE \"VBVariableName\"='PARCELTABLEFIELDS'");
+        q.addBindValue(QString::fromUtf8(QJsonDocument(fields).toJson(QJsonDocument::Compact)));
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
 
     // A fresh copy of the sample on that backend (skipped without a server).
     void createSample(SampleBackend backend = SampleBackend::SQLite)

@@ -239,7 +239,7 @@ TEST_F(CtLayout, ColumnIndexesFollowTheDataKeysExactly)
     EXPECT_EQ(cols.Status, -1);
 }
 
-TEST_F(CtLayout, NumberDateAndMultiLineFieldsAreEditedInTheirEditors)
+TEST_F(CtLayout, EachFieldKindGetsItsEditorValueListAndMask)
 {
     // The sample's numbers (the ids hidden), its two dates and its multi-line
     // legal description and remarks.
@@ -254,25 +254,45 @@ TEST_F(CtLayout, NumberDateAndMultiLineFieldsAreEditedInTheirEditors)
               (QStringList{"ACTDATE:txtCtDateEditor", "ID:txtCtNumberEditor", "LEGAL:txtCtMultiLineEditor",
                            "MODDATE:txtCtDateEditor", "PARENTID:txtCtNumberEditor",
                            "REMARKS:txtCtMultiLineEditor", "TOTACRES:txtCtNumberEditor"}));
-    // Set up again from a field of another kind, the column takes that kind's editor.
+    // Set up again from a field of another kind, the column takes that
+    // kind's editor, value list and mask, and keeps none of the former's.
     const struct {
         int kind;
         bool multiLine;
         const char *editor;
+        const char *list; // the value list as "value=display" entries
+        const char *mask;
     } cases[] = {
-        {FieldFormat::ControlNumber, false, "txtCtNumberEditor"},
-        {FieldFormat::ControlDate, false, "txtCtDateEditor"},
-        {FieldFormat::ControlText, true, "txtCtMultiLineEditor"},
-        {FieldFormat::ControlText, false, ""},
-        {FieldFormat::ControlValueList, true, ""},
-        {FieldFormat::ControlMaskedText, false, ""},
+        {FieldFormat::ControlValueList, true, "", "<Null>=<Null>,Lot=Lot,Tract=Tract", ""},
+        {FieldFormat::ControlNumber, false, "txtCtNumberEditor", "", ""},
+        {FieldFormat::ControlMaskedText, false, "", "", "(999) 999-9999"},
+        {FieldFormat::ControlDate, false, "txtCtDateEditor", "", ""},
+        {FieldFormat::ControlText, true, "txtCtMultiLineEditor", "", ""},
+        {FieldFormat::ControlText, false, "", "", ""},
     };
     const int legal = CtGridLayout::ColumnOf(columns, "LEGAL");
     const FieldDefinitionPtr field = state.parcelFields->ItemByName("LEGAL");
+    field->DomainValues().Add("<Null>", "<Null>");
+    field->DomainValues().Add("Lot", "Lot");
+    field->DomainValues().Add("Tract", "Tract");
+    field->Format().setEditMask("(999) 999-9999");
     for (const auto &c : cases) {
         field->Format().setControlKind(c.kind);
         field->Format().setMultiLine(c.multiLine);
         CtGridLayout::SetColumnProperties(columns[legal], field);
-        EXPECT_EQ(columns[legal].externalEditor, c.editor) << c.kind << " " << c.multiLine;
+        const CtGridColumn &column = columns[legal];
+        QStringList list;
+        for (const CtValueItem &item : column.valueItems)
+            list << item.value + "=" + item.display;
+        EXPECT_EQ(column.externalEditor, c.editor) << c.kind << " " << c.multiLine;
+        EXPECT_EQ(list.join(","), c.list) << c.kind;
+        EXPECT_EQ(column.valueList, !list.isEmpty()) << c.kind;
+        EXPECT_EQ(column.editMask, c.mask) << c.kind;
+        EXPECT_EQ(column.numberFormat, *c.mask ? "Edit Mask" : "") << c.kind;
     }
+    // A masked cell shows its value through the mask, a Null as it is.
+    field->Format().setControlKind(FieldFormat::ControlMaskedText);
+    CtGridLayout::SetColumnProperties(columns[legal], field);
+    EXPECT_EQ(columns[legal].DisplayOf("5551234567"), "(555) 123-4567");
+    EXPECT_EQ(columns[legal].DisplayOf("<Null>"), "<Null>");
 }

@@ -61,9 +61,10 @@ TEST_F(CtRows, TheSelectionBecomesTheParentsWithTheirValuesAsText)
     EXPECT_FALSE(state.taskEditorTabNeedsBind);
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 
-    // Under "NM" a common area is a plain parent; an edit-mask column shows
-    // a Null as empty text.
+    // Under "NM" a common area is a plain parent; a masked column shows a
+    // Null as empty text.
     state.stateCode = "NM";
+    state.parcelFields->ItemByName("REMARKS")->Format().setControlKind(FieldFormat::ControlMaskedText);
     state.parcelFields->ItemByName("REMARKS")->Format().setEditMask(">AAA");
     editor->BuildCreateTaskGrid(state.parcelFields.get());
     activate({CommonArea});

@@ -1,5 +1,7 @@
 #include "platform/grid/StyledRowDelegate.h"
 
+#include "platform/grid/EnterMovesOn.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
@@ -83,4 +85,13 @@ void StyledRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     painter->setPen(colour);
     painter->drawText(QPoint(x, baseline), shown);
     painter->restore();
+}
+
+bool StyledRowDelegate::eventFilter(QObject *editor, QEvent *event)
+{
+    const bool enter = EnterMovesOn::IsEnter(event);
+    const bool taken = QStyledItemDelegate::eventFilter(editor, event);
+    if (enter)
+        EnterMovesOn::AfterEditorCloses(qobject_cast<QWidget *>(editor));
+    return taken;
 }

@@ -3,7 +3,8 @@
 // Paints a grid's cells in the colours its record styles give them. A text
 // whose colour lies too close to its back colour for reading (yellow on light
 // grey) keeps both colours and gets a thin dark or light outline, so it stands
-// out of its row.
+// out of its row. Enter in a cell editor ends the edit and moves the grid
+// on (EnterMovesOn).
 
 #include <QStyledItemDelegate>
 
@@ -14,6 +15,7 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
+    bool eventFilter(QObject *editor, QEvent *event) override;
 
     // The contrast of two colours as screens measure it, from 1 (the same
     // lightness) to 21 (black on white).

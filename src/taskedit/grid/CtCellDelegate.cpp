@@ -1,7 +1,9 @@
 #include "taskedit/grid/CtCellDelegate.h"
 
 #include "base/text/TaskVocabulary.h"
+#include "platform/fields/EditMask.h"
 #include "platform/grid/MultiLineCellEditor.h"
+#include "platform/grid/ValueListEditor.h"
 #include "taskedit/grid/CtGridLayout.h"
 #include "taskedit/grid/CtGridModel.h"
 
@@ -41,7 +43,30 @@ QWidget *CtCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
             editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return editor;
     }
+    if (QWidget *editor = fieldEditor(parent, index))
+        return editor;
     return StyledRowDelegate::createEditor(parent, option, index);
+}
+
+QWidget *CtCellDelegate::fieldEditor(QWidget *parent, const QModelIndex &index) const
+{
+    const QVariantList items = index.data(CtGridModel::ValueItemsRole).toList();
+    if (!items.isEmpty()) {
+        QList<QPair<QString, QString>> pairs;
+        for (const QVariant &item : items)
+            pairs << qMakePair(item.toStringList().value(0), item.toStringList().value(1));
+        auto *editor = new ValueListEditor(*this, pairs, parent);
+        editor->setObjectName("ddnCtValueList");
+        return editor;
+    }
+    const QString mask = index.data(CtGridModel::EditMaskRole).toString();
+    if (mask.isEmpty())
+        return nullptr;
+    auto *editor = new QLineEdit(parent);
+    editor->setObjectName("txtCtMaskEditor");
+    editor->setInputMask(mask);
+    editor->setProperty("EditMask", mask);
+    return editor;
 }
 
 QLineEdit *CtCellDelegate::formattedEditor(QWidget *editor)
@@ -54,7 +79,12 @@ QLineEdit *CtCellDelegate::formattedEditor(QWidget *editor)
 
 void CtCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-    if (QLineEdit *line = formattedEditor(editor))
+    const QString value = index.data(Qt::EditRole).toString();
+    if (auto *list = qobject_cast<ValueListEditor *>(editor))
+        list->SetValue(value);
+    else if (editor->property("EditMask").isValid())
+        static_cast<QLineEdit *>(editor)->setText(value == NullText ? QString() : value);
+    else if (QLineEdit *line = formattedEditor(editor))
         line->setText(index.data(CtGridModel::EditTextRole).toString());
     else
         StyledRowDelegate::setEditorData(editor, index);
@@ -62,6 +92,18 @@ void CtCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) co
 
 void CtCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
+    if (auto *list = qobject_cast<ValueListEditor *>(editor)) {
+        if (list->HasValue())
+            model->setData(index, list->Value(), Qt::EditRole);
+        return;
+    }
+    if (const QVariant mask = editor->property("EditMask"); mask.isValid()) {
+        // What was typed at the mask's places, without its punctuation.
+        auto *masked = static_cast<QLineEdit *>(editor);
+        if (masked->isModified())
+            model->setData(index, EditMask::ValueOf(masked->displayText(), mask.toString()), Qt::EditRole);
+        return;
+    }
     QLineEdit *line = formattedEditor(editor);
     if (!line) {
         StyledRowDelegate::setModelData(editor, model, index);

@@ -191,13 +191,31 @@ void CtGridLayout::GetTransactionTypes(ProgramState &state, CtGridColumn &column
 
 void CtGridLayout::SetColumnProperties(CtGridColumn &column, const FieldDefinitionPtr &field)
 {
+    // What a restored layout or an earlier call left goes first.
+    column.valueList = false;
     column.caption = field->Caption().isEmpty() ? field->ColumnName() : field->Caption();
     column.dataField = field->ColumnName();
+    column.numberFormat.clear();
+    column.editMask.clear();
+    column.valueItems.clear();
+    column.field = field;
     const FieldFormat &format = field->Format();
-    column.numberFormat = format.EditMask().isEmpty() ? QString() : QStringLiteral("Edit Mask");
     column.externalEditor = editorOf(format);
     column.locked = !field->Editable();
-    column.field = field;
+    switch (format.ControlKind()) {
+    case FieldFormat::ControlValueList:
+        // The Null entry keeps "<Null>" as its value: the cells hold it so.
+        column.valueList = true;
+        for (const DomainValue &entry : field->DomainValues())
+            column.valueItems << CtValueItem{entry.Value(), {}, entry.DisplayText()};
+        break;
+    case FieldFormat::ControlMaskedText:
+        column.numberFormat = QStringLiteral("Edit Mask");
+        column.editMask = format.EditMask();
+        break;
+    default:
+        break;
+    }
 }
 
 int CtGridLayout::ColumnOf(const CtGridColumns &columns, const QString &dataField)

@@ -41,9 +41,10 @@ QVariant CtGridModel::data(const QModelIndex &index, int role) const
     const QString picture = column.PictureOf(value.toString());
     switch (role) {
     case Qt::DisplayRole:
-        if (column.checkBox || !picture.isEmpty())
+        if (column.checkBox || !picture.isEmpty() || value.typeId() == QMetaType::Bool)
             return {};
-        return value.typeId() == QMetaType::Bool ? QVariant() : QVariant(value.toString());
+        // The header row shows its captions as they are.
+        return isHeader(index.row()) ? value.toString() : column.DisplayOf(value.toString());
     case Qt::EditRole:
         return value;
     case Qt::ToolTipRole:
@@ -56,6 +57,16 @@ QVariant CtGridModel::data(const QModelIndex &index, int role) const
         return picture.isEmpty() ? QVariant() : QVariant(ImageList::Picture(picture));
     case EditorRole:
         return column.externalEditor;
+    case ValueItemsRole: {
+        if (!column.valueList)
+            return {};
+        QVariantList items;
+        for (const CtValueItem &item : column.valueItems)
+            items << QVariant(QStringList{item.value, item.display});
+        return items;
+    }
+    case EditMaskRole:
+        return column.editMask;
     case EditTextRole:
         return column.field ? CtTypedCell::EditText(*column.field, value.toString()) : value.toString();
     case Qt::TextAlignmentRole:
@@ -71,6 +82,12 @@ QVariant CtGridModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
+}
+
+bool CtGridModel::isHeader(int row) const
+{
+    const int role = CtGridLayout::ColumnOf(m_grid.Columns(), CtGridLayout::Role);
+    return role >= 0 && m_grid.Rows().Value(row, role).toString() == QLatin1String("ROLE");
 }
 
 Qt::ItemFlags CtGridModel::flags(const QModelIndex &index) const

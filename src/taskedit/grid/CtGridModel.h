@@ -22,6 +22,10 @@ public:
     // The role under which a number or date cell gives the text its editor
     // starts from, in the field's edit format (empty for the null).
     static constexpr int EditTextRole = Qt::UserRole + 3;
+    // The roles under which a cell gives its column's value list (value and
+    // display text pairs; none for a column without one) and edit mask.
+    static constexpr int ValueItemsRole = Qt::UserRole + 4;
+    static constexpr int EditMaskRole = Qt::UserRole + 5;
 
     explicit CtGridModel(const CtGrid &grid, QObject *parent = nullptr);
 
@@ -46,6 +50,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    // Whether the row is the header row ("ROLE").
+    bool isHeader(int row) const;
+
     const CtGrid &m_grid;
     Editing m_editing;
     int m_rows = 0;

@@ -1,6 +1,7 @@
 #include "taskedit/page/TaskEditorPage.h"
 
 #include "base/state/ProgramState.h"
+#include "platform/grid/EnterMovesOn.h"
 #include "platform/grid/GridLayout.h"
 #include "platform/system/LocalFiles.h"
 #include "platform/ui/Twips.h"
@@ -56,6 +57,7 @@ TaskEditorPage::TaskEditorPage(ProgramState &state, const Controls &controls, co
     grid->horizontalHeader()->setSectionsMovable(true);
     grid->verticalHeader()->setDefaultSectionSize(Twips::ToPixelsY(300));
     grid->setTabKeyNavigation(true);
+    EnterMovesOn::Install(grid);
     wire();
     m_actions = new CtPageActions(state, *m_editor, *m_model, grid);
 }

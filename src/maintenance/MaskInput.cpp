@@ -1,0 +1,61 @@
+#include "maintenance/MaskInput.h"
+
+#include "base/text/TaskVocabulary.h"
+#include "platform/fields/EditMask.h"
+
+MaskInput::MaskInput(QWidget *parent) : QLineEdit(parent)
+{
+    setPlaceholderText(QString(NullText));
+}
+
+void MaskInput::SetMask(const QString &mask, bool allowsNull, bool keepsPunctuation)
+{
+    m_mask = mask;
+    m_allowsNull = allowsNull;
+    m_keepsPunctuation = keepsPunctuation;
+    setInputMask(mask);
+    showNullWhenEmpty();
+}
+
+void MaskInput::SetValue(const QString &value)
+{
+    if (!m_mask.isEmpty())
+        setInputMask(m_mask);
+    setText(value);
+    if (!hasFocus())
+        showNullWhenEmpty();
+}
+
+QString MaskInput::Value() const
+{
+    if (inputMask().isEmpty())
+        return text();
+    const QString value = EditMask::ValueOf(displayText(), m_mask);
+    return m_keepsPunctuation && !value.isEmpty() ? text() : value;
+}
+
+void MaskInput::focusInEvent(QFocusEvent *event)
+{
+    if (inputMask().isEmpty() && !m_mask.isEmpty() && text().isEmpty()) {
+        setInputMask(m_mask);
+        setCursorPosition(0);
+    }
+    QLineEdit::focusInEvent(event);
+}
+
+void MaskInput::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    showNullWhenEmpty();
+}
+
+void MaskInput::showNullWhenEmpty()
+{
+    if (!m_allowsNull || m_mask.isEmpty() || !Value().isEmpty())
+        return;
+    // Without the mask the line is empty and shows its placeholder.
+    const bool modified = isModified();
+    setInputMask(QString());
+    clear();
+    setModified(modified);
+}

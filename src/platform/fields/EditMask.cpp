@@ -1,0 +1,74 @@
+#include "platform/fields/EditMask.h"
+
+namespace {
+
+const QString kPlaceholders = QStringLiteral("AaNnXx90Dd#HhBb@&");
+
+bool isCaseSwitch(QChar c)
+{
+    return c == u'>' || c == u'<' || c == u'!';
+}
+
+} // namespace
+
+QString EditMask::Shape(const QString &mask)
+{
+    const qsizetype n = mask.size();
+    if (n >= 2 && mask[n - 2] == u';' && (n < 3 || mask[n - 3] != u'\\'))
+        return mask.left(n - 2);
+    return mask;
+}
+
+QChar EditMask::Blank(const QString &mask)
+{
+    return Shape(mask).size() == mask.size() ? QChar(u' ') : mask.back();
+}
+
+QString EditMask::Fill(const QString &value, const QString &mask)
+{
+    if (value.isEmpty())
+        return {};
+    const QString shape = Shape(mask);
+    QString out;
+    qsizetype next = 0;
+    enum { Keep, Upper, Lower } letterCase = Keep;
+    for (qsizetype i = 0; i < shape.size(); ++i) {
+        const QChar m = shape[i];
+        if (isCaseSwitch(m)) {
+            letterCase = m == u'>' ? Upper : m == u'<' ? Lower : Keep;
+        } else if (m == u'\\') {
+            if (++i < shape.size())
+                out += shape[i];
+        } else if (kPlaceholders.contains(m)) {
+            if (next >= value.size())
+                return out;
+            const QChar c = value[next++];
+            out += letterCase == Upper ? c.toUpper() : letterCase == Lower ? c.toLower() : c;
+        } else {
+            out += m;
+        }
+    }
+    return out + value.mid(next);
+}
+
+QString EditMask::ValueOf(const QString &shown, const QString &mask)
+{
+    const QString shape = Shape(mask);
+    const QChar blank = Blank(mask);
+    QString value;
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < shape.size() && at < shown.size(); ++i) {
+        const QChar m = shape[i];
+        if (isCaseSwitch(m))
+            continue;
+        if (m == u'\\') {
+            ++i;
+            ++at;
+            continue;
+        }
+        if (kPlaceholders.contains(m) && shown[at] != blank)
+            value += shown[at];
+        ++at;
+    }
+    return value;
+}

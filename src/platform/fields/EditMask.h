@@ -1,0 +1,28 @@
+#pragma once
+
+// A field's edit mask, written in QLineEdit input-mask characters: the
+// placeholders (A a N n X x 9 0 D d # H h B b, and @ &) stand for the value's
+// characters, every other character is punctuation shown between them. ">"
+// upper-cases and "<" lower-cases what follows, "!" ends that; "\" makes the
+// next character punctuation; a trailing ";c" names the blank character of an
+// input (a space without it). The stored value is the characters typed at
+// the placeholders, without the punctuation.
+
+#include <QString>
+
+class EditMask {
+public:
+    // The mask without its ";c" blank-character part.
+    static QString Shape(const QString &mask);
+    // The blank character of an input with the mask.
+    static QChar Blank(const QString &mask);
+    // The value shown through the mask: the placeholders take the value's
+    // characters in order. The text ends at the first placeholder for which
+    // the value has no character left; characters left over after the mask
+    // are appended. An empty value shows as the empty text.
+    static QString Fill(const QString &value, const QString &mask);
+    // The value of an input's full text (blanks included, as QLineEdit's
+    // displayText gives it): the characters at the placeholders that are
+    // not blank, without the punctuation.
+    static QString ValueOf(const QString &shown, const QString &mask);
+};
