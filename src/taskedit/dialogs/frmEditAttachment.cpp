@@ -5,6 +5,7 @@
 #include "platform/grid/ButtonCellDelegate.h"
 #include "platform/grid/DateCellDelegate.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/Twips.h"
 #include "taskedit/dialogs/AttachmentFileChoice.h"
 
 #include <QComboBox>
@@ -21,6 +22,8 @@ enum Column { Name, Date, Type, File, Id, Count };
 // The Type list's entries shown at a time.
 constexpr int kTypesShown = 8;
 const QString kDateForm = QStringLiteral("MM/dd/yyyy");
+// The grid's size, twips.
+constexpr int kGridWidth = 9600, kGridHeight = 3000;
 } // namespace
 
 frmEditAttachment::frmEditAttachment(ProgramState &state, const QList<TaskTypes::Entry> &types,
@@ -31,12 +34,15 @@ frmEditAttachment::frmEditAttachment(ProgramState &state, const QList<TaskTypes:
     setWindowTitle("Attachments");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     auto *layout = new QVBoxLayout(this);
+    // A fixed border: the dialog keeps the size its grid asks for.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     auto *frame = new QGroupBox("Attachments:", this);
     auto *inner = new QVBoxLayout(frame);
     m_grid = new QTableWidget(0, Count, frame);
     m_grid->setObjectName("grdAttach");
     m_grid->setHorizontalHeaderLabels({"Name", "Date", "Type", "File", "ID"});
     m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setMinimumSize(Twips::ToPixelsX(kGridWidth), Twips::ToPixelsY(kGridHeight));
     m_grid->setItemDelegateForColumn(Date, new DateCellDelegate("txtDateEditor", kDateForm, m_grid));
     m_grid->setItemDelegateForColumn(
         File, new ButtonCellDelegate([this](const QModelIndex &cell) { grdAttach_ButtonClick(cell.row()); },
