@@ -562,8 +562,8 @@ TEST_F(TaskEditorPageFlow, TheAttachmentsGridTakesDatesFilesAndTypesInItsCells)
         EXPECT_TRUE(dialog->findChild<QPushButton *>("cmdRemove")->isEnabled());
         if (grid->rowCount() < 5)
             return 0;
-        grid->item(2, 0)->setText("Plat");
-        grid->item(3, 0)->setText("Survey");
+        EXPECT_TRUE(TypeInCell(grid, 2, 0, "Plat"));
+        EXPECT_TRUE(TypeInCell(grid, 3, 0, "Survey"));
         QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
         return dialog->result();
     });

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
@@ -40,6 +41,22 @@ inline bool ChooseCellDate(QTableView *grid, int row, int column, const QString 
     QTest::keyClick(input, Qt::Key_Return);
     // The grid takes the date and closes the input on its next turn.
     for (int turn = 0; turn < 100 && grid->findChild<QDateEdit *>(inputName); ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return true;
+}
+
+// Clicks the cell and types the text into it as a clerk does: the first key
+// opens the cell's editor, Enter closes it. False when no editor opened.
+inline bool TypeInCell(QTableView *grid, int row, int column, const QString &text)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, row, column));
+    QTest::keyClick(grid, text.at(0).toLatin1());
+    auto *editor = grid->viewport()->findChild<QLineEdit *>();
+    if (!editor)
+        return false;
+    QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    for (int turn = 0; turn < 100 && grid->viewport()->findChild<QLineEdit *>(); ++turn)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return true;
 }

@@ -3,19 +3,16 @@
 #include "base/text/TaskVocabulary.h"
 #include "platform/ui/ImageList.h"
 
+#include <utility>
+
 QPixmap TransactionRolePicture::Of(const QString &role)
 {
-    if (role == TransactionRole::Link)
-        return ImageList::Picture(QStringLiteral("ChainLink"));
-    if (role == TransactionRole::Child)
-        return ImageList::Picture(QStringLiteral("TwoFigures"));
-    if (role == TransactionRole::Parent)
-        return ImageList::Picture(QStringLiteral("OneFigure"));
-    if (role == TransactionRole::Pivot)
-        return ImageList::Picture(QStringLiteral("Hub"));
-    if (role == TransactionRole::CondoHeader)
-        return ImageList::Picture(QStringLiteral("Building"));
-    if (role == TransactionRole::Both)
-        return ImageList::Picture(QStringLiteral("FigureWithChild"));
+    static const std::pair<TransactionRole, const char *> kPictures[] = {
+        {TransactionRole::Link, "ChainLink"},       {TransactionRole::Child, "TwoFigures"},
+        {TransactionRole::Parent, "OneFigure"},     {TransactionRole::Pivot, "Hub"},
+        {TransactionRole::CondoHeader, "Building"}, {TransactionRole::Both, "FigureWithChild"}};
+    for (const auto &[code, picture] : kPictures)
+        if (role == code)
+            return ImageList::Picture(QString::fromLatin1(picture));
     return {};
 }

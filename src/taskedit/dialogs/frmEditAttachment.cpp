@@ -1,6 +1,8 @@
 #include "taskedit/dialogs/frmEditAttachment.h"
 
 #include "base/state/ProgramState.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
 #include "base/errors/modMessaging.h"
 #include "platform/grid/ButtonCellDelegate.h"
 #include "platform/grid/DateCellDelegate.h"
@@ -178,9 +180,13 @@ void frmEditAttachment::grdAttach_ButtonClick(int row)
     if (row < 0 || row > lastRow())
         return;
     m_grid->setCurrentCell(row, File);
-    const QString path = modUtilities::SelectAttachment(m_state, this);
-    if (!path.isEmpty())
-        m_grid->item(row, File)->setText(path);
+    try {
+        const QString path = modUtilities::SelectAttachment(m_state, this);
+        if (!path.isEmpty())
+            m_grid->item(row, File)->setText(path);
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmEditAttachment.grdAttach_ButtonClick");
+    }
 }
 
 void frmEditAttachment::cmdOK_Click()
