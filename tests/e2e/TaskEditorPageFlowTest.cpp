@@ -69,6 +69,15 @@ protected:
         return entries;
     }
 
+    // The stored split of lot 3 in Edit Task, with its two attachments.
+    void editLot3sSplit()
+    {
+        selectInBlock({Lot3});
+        showTaskEditor();
+        chooseMode(2);
+        ASSERT_EQ(actions()->Attachments().Rows().size(), 2);
+    }
+
     CtPageActions *actions() const
     {
         return control<QTableView>("grdCtParcels")->findChild<CtPageActions *>();
@@ -459,10 +468,8 @@ TEST_F(TaskEditorPageFlow, ApplyValueFollowsTheEditRulesOfEachTargetAndNeverChan
 
 TEST_F(TaskEditorPageFlow, AttachmentsAreAddedEditedAndRemovedAndAMissingFileIsAskedAbout)
 {
-    selectInBlock({Lot3});
-    showTaskEditor();
-    chooseMode(2);
-    ASSERT_EQ(actions()->Attachments().Rows().size(), 2);
+    editLot3sSplit();
+    ASSERT_FALSE(HasFatalFailure());
     const QString file = home.filePath("plat.pdf");
 
     // Add a row with a file, rename the first, remove the second.
@@ -532,10 +539,8 @@ TEST_F(TaskEditorPageFlow, AttachmentsAreAddedEditedAndRemovedAndAMissingFileIsA
 // as well as by a name.
 TEST_F(TaskEditorPageFlow, TheAttachmentsGridTakesDatesFilesAndTypesInItsCells)
 {
-    selectInBlock({Lot3});
-    showTaskEditor();
-    chooseMode(2);
-    ASSERT_EQ(actions()->Attachments().Rows().size(), 2);
+    editLot3sSplit();
+    ASSERT_FALSE(HasFatalFailure());
     const QString file = home.filePath("survey.pdf");
     const QString today = QDate::currentDate().toString("MM/dd/yyyy");
     QStringList seen;
