@@ -174,6 +174,9 @@ void MainPages::buildPlugInPages()
                 m_grdToDo = grid(content, "grdToDo");
                 row->addWidget(m_grdToDo, 1);
                 layout->addLayout(row);
+            } else if (key == "SwapTableTab") {
+                // The plug-in's controls fill it (elastPlugIn, its log
+                // taking the height above the button row).
             } else if (key == "LaunchUrlTab") {
                 // The outside data's web page fills it with its browser and button.
                 auto *container = Named(new QWidget(content), "elastLaunchURL");

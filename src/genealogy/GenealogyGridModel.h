@@ -1,8 +1,10 @@
 #pragma once
 
 // An unbound genealogy grid: shows the columns of its row array under the
-// captions given, as text, read-only. ReBind re-reads the array.
+// captions given, as text, read-only; a role column shows each role code as
+// its picture, the code in its tip. ReBind re-reads the array.
 
+#include "base/grid/TransactionRolePicture.h"
 #include "platform/grid/GridArray.h"
 
 #include <QAbstractTableModel>
@@ -25,10 +27,25 @@ public:
     }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        if (!index.isValid())
             return {};
-        return m_rows.Value(index.row(), index.column()).toString();
+        const QString value = m_rows.Value(index.row(), index.column()).toString();
+        if (index.column() == m_roleColumn) {
+            const QPixmap picture = TransactionRolePicture::Of(value);
+            if (!picture.isNull()) {
+                if (role == Qt::DecorationRole)
+                    return picture;
+                if (role == Qt::TextAlignmentRole)
+                    return int(Qt::AlignCenter);
+                return role == Qt::ToolTipRole ? QVariant(value) : QVariant();
+            }
+        }
+        if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+            return {};
+        return value;
     }
+    // The column whose role codes show as pictures.
+    void SetRoleColumn(int column) { m_roleColumn = column; }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
@@ -48,4 +65,5 @@ public:
 private:
     GridArray &m_rows;
     QStringList m_captions;
+    int m_roleColumn = -1;
 };

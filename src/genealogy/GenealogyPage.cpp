@@ -15,6 +15,7 @@
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/db/SqlDialect.h"
+#include "platform/grid/HandPointerColumn.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -67,6 +68,8 @@ GenealogyPage::GenealogyPage(ProgramState &state, const GenealogyView &view, Mai
     m_view.dgGnParcels->setModel(m_parcelsModel);
     m_view.dgGnDocs->setModel(m_docsModel);
     m_view.dgGnTask->setModel(m_tasksModel);
+    m_parcelsModel->SetRoleColumn(kParcelCaptions.indexOf("Role"));
+    new HandPointerColumn(m_view.dgGnDocs, kDocCaptions.indexOf("File"));
     wire();
 }
 

@@ -32,7 +32,7 @@ SwapTablePage::SwapTablePage(QWidget *page, int index, Raise raise) : QObject(pa
     auto *outer = page->layout() ? qobject_cast<QVBoxLayout *>(page->layout()) : new QVBoxLayout(page);
     m_elastic = named(new QWidget(page), "elastPlugIn");
     if (outer)
-        outer->addWidget(m_elastic);
+        outer->addWidget(m_elastic, 1);
     auto *column = new QVBoxLayout(m_elastic);
     column->setContentsMargins(0, 0, 0, 0);
     m_log = named(new QTreeWidget(m_elastic), "lvwPlugIn");

@@ -1,5 +1,5 @@
 #include "taskstore/TaskViewerPictures.h"
-#include "base/text/TaskVocabulary.h"
+#include "base/grid/TransactionRolePicture.h"
 #include "platform/ui/ImageList.h"
 
 QPixmap TaskViewerPictures::Origin(const QString &genesis)
@@ -16,19 +16,7 @@ QPixmap TaskViewerPictures::Origin(const QString &genesis)
 
 QPixmap TaskViewerPictures::Role(const QString &role)
 {
-    if (role == TransactionRole::Link)
-        return ImageList::Picture(QStringLiteral("ChainLink"));
-    if (role == TransactionRole::Child)
-        return ImageList::Picture(QStringLiteral("TwoFigures"));
-    if (role == TransactionRole::Parent)
-        return ImageList::Picture(QStringLiteral("OneFigure"));
-    if (role == TransactionRole::Pivot)
-        return ImageList::Picture(QStringLiteral("Hub"));
-    if (role == TransactionRole::CondoHeader)
-        return ImageList::Picture(QStringLiteral("Building"));
-    if (role == TransactionRole::Both)
-        return ImageList::Picture(QStringLiteral("FigureWithChild"));
-    return {};
+    return TransactionRolePicture::Of(role);
 }
 
 QPixmap TaskViewerPictures::Status(const QString &status)

@@ -12,8 +12,7 @@ public:
     // "CAMA" two figures, "BRENVIK" a map, "TAX" a money bag; letter case is
     // ignored, so the program's own "Brenvik" tasks show the map.
     static QPixmap Origin(const QString &genesis);
-    // "L" a chain link, "C" two figures, "P" one figure, "XP" a hub,
-    // "XH" a building, "B" a grown-up with a child.
+    // The role's picture (TransactionRolePicture).
     static QPixmap Role(const QString &role);
     // "0" a clock (open); "1" and "-1" a check mark (closed).
     static QPixmap Status(const QString &status);

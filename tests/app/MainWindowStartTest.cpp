@@ -311,6 +311,15 @@ TEST_F(StartFixture, ClosingSavesTheSettingsStampsTheHistoryAndReleasesTheProjec
     writeFile(list, projects + "history|Other|1/2/2025 3:04 PM\r\nhistory|Sample County|old\r\n");
     ASSERT_TRUE(start());
     GridLayout::SetLayoutFileName(window->Pages().grdCtParcels(), state.localFiles->TaskGridLayoutFile());
+    {
+        // Beside this project's old layout, another project's whose name
+        // differs only in case.
+        GridLayoutFile saved(state.localFiles->TaskGridLayoutFile());
+        saved.Add("CTParcels", {});
+        saved.Add("SAMPLE COUNTY", {});
+        saved.Add("Sample County", {});
+        saved.Save();
+    }
     window->Pages().chkNextAvailable()->setChecked(false);
     window->resize(700, 500);
 
@@ -329,7 +338,10 @@ TEST_F(StartFixture, ClosingSavesTheSettingsStampsTheHistoryAndReleasesTheProjec
 
     GridLayoutFile layouts(state.localFiles->TaskGridLayoutFile());
     layouts.Load();
-    EXPECT_GE(layouts.IndexOf("Sample County"), 0);
+    ASSERT_EQ(layouts.Count(), 2);
+    EXPECT_EQ(layouts.Name(0), "SAMPLE COUNTY");
+    EXPECT_EQ(layouts.Name(1), "Sample County");
+    EXPECT_FALSE(layouts.Layout(1).isEmpty()) << "the grid's own layout";
     // The maintenance grid was not set up from its file: nothing saved for it.
     EXPECT_FALSE(QFile::exists(state.localFiles->MaintenanceGridLayoutFile()));
 

@@ -13,7 +13,9 @@
 #include "parcels/frmSelectParcels.h"
 #include "platform/ui/ImageList.h"
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QMouseEvent>
 #include <QSqlRecord>
 #include <QStandardItem>
 #include <QLabel>
@@ -127,14 +129,34 @@ protected:
         tree->scrollToItem(node);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
     }
-    // A column of a genealogy grid.
+    // A column of a genealogy grid: each cell's text, or the code its
+    // picture stands for (in its tip).
     QStringList column(const char *grid, int c) const
     {
         QAbstractItemModel *m = control<QTableView>(grid)->model();
         QStringList out;
         for (int r = 0; r < m->rowCount(); ++r)
-            out << m->index(r, c).data().toString();
+            out << m->index(r, c).data(Qt::ToolTipRole).toString();
         return out;
+    }
+    // The cells of a column that show a picture and no letters.
+    int picturesIn(const char *grid, int c) const
+    {
+        QAbstractItemModel *m = control<QTableView>(grid)->model();
+        int pictures = 0;
+        for (int r = 0; r < m->rowCount(); ++r)
+            pictures += m->index(r, c).data().toString().isEmpty() &&
+                        !m->index(r, c).data(Qt::DecorationRole).value<QPixmap>().isNull();
+        return pictures;
+    }
+    // The pointer's shape once it moved to that point of the grid's cells.
+    Qt::CursorShape pointerAt(const char *grid, QPoint at) const
+    {
+        QWidget *cells = control<QTableView>(grid)->viewport();
+        QMouseEvent move(QEvent::MouseMove, at, cells->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(cells, &move);
+        return cells->cursor().shape();
     }
     QString label(const char *name) const { return control<QLabel>(name)->text(); }
     bool shown(const char *name) const { return control<QWidget>(name)->isVisible(); }
@@ -191,8 +213,19 @@ TEST_P(GenealogyFlow, ASplitLineageOpensLazilyWithItsGroupsCaptionsAndGrids)
     clickNode(first);
     EXPECT_TRUE(shown("fraGnTaskSummary"));
     EXPECT_EQ(column("dgGnParcels", 4), (QStringList{"P", "C", "C"}));
+    EXPECT_EQ(picturesIn("dgGnParcels", 4), 3) << "roles show as pictures, as in the task viewer";
     EXPECT_EQ(column("dgGnDocs", 0), (QStringList{"Deed BK 402 PG 17", "Survey of Lot 3 Block 1"}));
     EXPECT_EQ(column("dgGnDocs", 3), (QStringList{"Y", "Y"}));
+    // The hand over a File cell, the cell whose double click opens the file;
+    // the default pointer over another column and below the last row.
+    auto *docs = control<QTableView>("dgGnDocs");
+    const QRect file = docs->visualRect(docs->model()->index(1, 3));
+    EXPECT_EQ(pointerAt("dgGnDocs", file.center()), Qt::PointingHandCursor);
+    EXPECT_EQ(pointerAt("dgGnDocs", docs->visualRect(docs->model()->index(1, 0)).center()), Qt::ArrowCursor);
+    EXPECT_EQ(pointerAt("dgGnDocs", docs->visualRect(docs->model()->index(0, 3)).center()),
+              Qt::PointingHandCursor);
+    EXPECT_EQ(pointerAt("dgGnDocs", QPoint(file.center().x(), file.bottom() + file.height())),
+              Qt::ArrowCursor);
     clickNode(child(first, "Children"));
     EXPECT_EQ(control<QGroupBox>("fraGnRelSummary")->title(), "Task Children");
     EXPECT_EQ(label("lblGnRelDate"), "Children Count: 2");

@@ -6,6 +6,7 @@
 // composes it with the page's controls as a user does and clicks Create.
 
 #include "CtGridView.h"
+#include "GridCellInput.h"
 #include "base/sql/ProjectSql.h"
 #include "MainWindowFlow.h"
 
@@ -381,10 +382,10 @@ TEST_P(TaskCommitFlow, ASplitComposedOnThePageAsAUserDoesIsWrittenByTheCreateBut
     touch.close();
     prompter.planFile(file);
     prompter.planDialog([](QDialog *dialog) {
+        dialog->show();
         auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
         grid->item(0, 0)->setText("Survey of lot 1");
-        grid->setCurrentCell(0, 3);
-        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdBrowse"), Qt::LeftButton);
+        ClickCellButton(grid, 0, 3);
         QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
         return dialog->result();
     });
@@ -500,6 +501,46 @@ TEST_P(TaskCommitFlow, SaveEditsRewritesTheStoredTaskAndKeepsTheRowsThePageDoesN
     EXPECT_EQ(count("Transactions", "\"TaskID\"=" + task), 5);
     EXPECT_EQ(linkRows(), links);
     EXPECT_EQ(after["Transactions"].size(), before["Transactions"].size());
+}
+
+// Save Edits writes an attachment begun in the Attachments grid by its file,
+// named and dated there, beside the task's stored ones.
+TEST_P(TaskCommitFlow, AnAttachmentBegunByItsFileInTheGridIsWrittenWithItsDate)
+{
+    selectInBlock({"0104001003000"});
+    showTaskEditorTab();
+    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(2);
+    QComboBox *stored = control<QComboBox>("cboCtSelectTask");
+    const QString task = stored->model()->index(stored->currentIndex(), 1).data().toString();
+    ASSERT_FALSE(task.isEmpty());
+    const long storedDocs = count("Attachments", "\"TaskID\"=" + task);
+    const QString file = home.filePath("deed.pdf");
+    prompter.planFile(file);
+    prompter.planDialog([&](QDialog *dialog) {
+        dialog->show();
+        auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
+        const int line = grid->rowCount() - 1;
+        ClickCellButton(grid, line, 3);
+        if (grid->rowCount() != line + 2) {
+            ADD_FAILURE() << "the file began no row";
+            return 0;
+        }
+        grid->item(line, 0)->setText("Deed of lot 3");
+        EXPECT_TRUE(ChooseCellDate(grid, line, 1, "txtDateEditor", QDate(2026, 3, 2)));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        return dialog->result();
+    });
+    click("cmdCtAttachments");
+    ASSERT_EQ(page->Actions().Attachments().Rows().size(), storedDocs + 1);
+    click("cmdCtCreateTask");
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(count("Attachments", "\"TaskID\"=" + task), storedDocs + 1);
+    EXPECT_EQ(scalar("SELECT \"DateAttached\" FROM " + quotedTable("Attachments") + " WHERE \"TaskID\"=" +
+                     task + " AND \"Name\"='Deed of lot 3' AND \"Image\"='" + QDir::toNativeSeparators(file) +
+                     "' AND \"TypeID\"=(SELECT MIN(\"ID\") FROM " + quotedTable("AttachmentTypes") + ")")
+                  .toDate(),
+              QDate(2026, 3, 2));
 }
 
 TEST_P(TaskCommitFlow, AFailingStatementLeavesTheDatabaseAndThePageAsTheyWere)

@@ -3,6 +3,7 @@
 // new children, the cell rules, Apply Value and the attachments.
 
 #include "CtGridView.h"
+#include "GridCellInput.h"
 #include "MainWindowFlow.h"
 
 #include "app/MainPages.h"
@@ -67,6 +68,15 @@ protected:
         for (QAction *a : menu->actions())
             entries << a->text() + "=" + (a->isEnabled() ? "on" : "off");
         return entries;
+    }
+
+    // The stored split of lot 3 in Edit Task, with its two attachments.
+    void editLot3sSplit()
+    {
+        selectInBlock({Lot3});
+        showTaskEditor();
+        chooseMode(2);
+        ASSERT_EQ(actions()->Attachments().Rows().size(), 2);
     }
 
     CtPageActions *actions() const
@@ -540,22 +550,20 @@ TEST_F(TaskEditorPageFlow, ApplyValueFollowsTheEditRulesOfEachTargetAndNeverChan
 
 TEST_F(TaskEditorPageFlow, AttachmentsAreAddedEditedAndRemovedAndAMissingFileIsAskedAbout)
 {
-    selectInBlock({Lot3});
-    showTaskEditor();
-    chooseMode(2);
-    ASSERT_EQ(actions()->Attachments().Rows().size(), 2);
+    editLot3sSplit();
+    ASSERT_FALSE(HasFatalFailure());
     const QString file = home.filePath("plat.pdf");
 
     // Add a row with a file, rename the first, remove the second.
     prompter.planFile(file);
     prompter.planDialog([](QDialog *dialog) {
+        dialog->show();
         auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
         EXPECT_EQ(grid->rowCount(), 3) << "two rows and the new-row line";
         grid->item(2, 0)->setText("New plat");
         EXPECT_EQ(grid->rowCount(), 4);
         EXPECT_EQ(grid->item(2, 1)->text(), QDate::currentDate().toString("MM/dd/yyyy"));
-        grid->setCurrentCell(2, 3);
-        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdBrowse"), Qt::LeftButton);
+        ClickCellButton(grid, 2, 3);
         grid->item(0, 0)->setText("Deed, corrected");
         grid->setCurrentCell(1, 0);
         QTest::mouseClick(dialog->findChild<QPushButton *>("cmdRemove"), Qt::LeftButton);
@@ -606,6 +614,63 @@ TEST_F(TaskEditorPageFlow, AttachmentsAreAddedEditedAndRemovedAndAMissingFileIsA
         QStringList{"One or more attachments do not have a name.\r\nPlease enter all attachment names."});
     EXPECT_EQ(prompter.shown().last().caption, "Missing Attachment Name");
     EXPECT_EQ(actions()->Attachments().Rows().first().name, "Deed, corrected");
+}
+
+// The grid's own inputs: the date input of a Date cell, the button of a File
+// cell, the Type list; a row begun from the new-row line by a date or a file
+// as well as by a name.
+TEST_F(TaskEditorPageFlow, TheAttachmentsGridTakesDatesFilesAndTypesInItsCells)
+{
+    editLot3sSplit();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString file = home.filePath("survey.pdf");
+    const QString today = QDate::currentDate().toString("MM/dd/yyyy");
+    QStringList seen;
+    prompter.planFile(file);
+    prompter.planYesNo(true);
+    prompter.planDialog([&](QDialog *dialog) {
+        dialog->show();
+        auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
+        auto cell = [grid](int r, int c) { return grid->item(r, c) ? grid->item(r, c)->text() : "<none>"; };
+        EXPECT_EQ(dialog->findChild<QPushButton *>("cmdBrowse"), nullptr) << "the button is in the File cell";
+        EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << "a fixed border";
+        EXPECT_EQ(dialog->findChild<QDateEdit *>("txtDateEditor"), nullptr) << "hidden until used";
+        auto *types = qobject_cast<QComboBox *>(grid->cellWidget(0, 2));
+        EXPECT_TRUE(types && types->maxVisibleItems() == 8);
+        // A stored row's date changed in the date input.
+        EXPECT_TRUE(ChooseCellDate(grid, 0, 1, "txtDateEditor", QDate(2026, 3, 2)));
+        seen << cell(0, 1);
+        // A date chosen first in the new-row line begins a row with it.
+        EXPECT_TRUE(ChooseCellDate(grid, 2, 1, "txtDateEditor", QDate(2025, 12, 24)));
+        seen << QString::number(grid->rowCount()) << cell(2, 1);
+        // A file chosen first in the new-row line begins another.
+        ClickCellButton(grid, 3, 3);
+        seen << QString::number(grid->rowCount()) << cell(3, 1) << cell(3, 3);
+        EXPECT_TRUE(dialog->findChild<QPushButton *>("cmdRemove")->isEnabled());
+        if (grid->rowCount() < 5)
+            return 0;
+        EXPECT_TRUE(TypeInCell(grid, 2, 0, "Plat"));
+        EXPECT_TRUE(TypeInCell(grid, 3, 0, "Survey"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        return dialog->result();
+    });
+    click("cmdCtAttachments");
+    EXPECT_EQ(seen,
+              (QStringList{"03/02/2026", "4", "12/24/2025", "5", today, QDir::toNativeSeparators(file)}));
+    const auto &docs = actions()->Attachments().Rows();
+    ASSERT_EQ(docs.size(), 4);
+    EXPECT_EQ(docs[0].date, "03/02/2026");
+    EXPECT_EQ(docs[2].name, "Plat");
+    EXPECT_EQ(docs[2].date, "12/24/2025");
+    EXPECT_EQ(docs[3].name, "Survey");
+    EXPECT_EQ(docs[3].path, QDir::toNativeSeparators(file));
+    const QString firstType = scalar("SELECT MIN(ID) FROM AttachmentTypes").toString();
+    EXPECT_EQ(docs[2].typeId, firstType);
+    EXPECT_EQ(docs[3].typeId, firstType);
+    EXPECT_EQ(control<QLabel>("lblCtAttachNum")->text(), "Number of Attachments: (4)");
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).size(), 1) << "the dated row has no file";
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
 }
 
 TEST_F(TaskEditorPageFlow, TheTransactionDropDownOffersAParentItsTypesAndWritesOnlyAChoice)

@@ -13,7 +13,9 @@
 #include "outside/OutsideDataService.h"
 #include "taskedit/page/TaskEditorPage.h"
 #include "SamplePins.h"
+#include "WindowSettled.h"
 
+#include <QPushButton>
 #include <QUuid>
 #include <QXmlStreamReader>
 
@@ -305,6 +307,26 @@ TEST_P(VendorPlugInFlow, AGatheringStatementTheDatabaseRefusesCostsTheDocumentNo
     EXPECT_TRUE(prompter.texts().filter("stay active here").isEmpty())
         << prompter.texts().join("\n").toStdString();
     EXPECT_TRUE(swapRows().isEmpty());
+}
+
+// At a large window the log fills the page down to its button row.
+TEST_P(VendorPlugInFlow, TheLogFillsThePageAboveItsButtons)
+{
+    open("1");
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    window->resize(1900, 1150);
+    TabControl *tabs = window->Pages().tabPlugIns();
+    tabs->SetCurrTab(tabs->IndexOfKey("SwapTableTab"));
+    ASSERT_TRUE(WindowSettled(*window));
+    auto *log = window->findChild<QTreeWidget *>("lvwPlugIn");
+    auto *clear = window->findChild<QPushButton *>("cmdPlugInClear");
+    QWidget *page = tabs->widget(tabs->IndexOfKey("SwapTableTab"));
+    const int top = log->mapTo(page, QPoint(0, 0)).y();
+    const int bottom = log->mapTo(page, QPoint(0, log->height())).y();
+    EXPECT_LE(top, 10) << "log at " << top << " of a page " << page->height() << " high";
+    EXPECT_GE(bottom, clear->mapTo(page, QPoint(0, 0)).y() - 12);
+    EXPECT_GE(log->height(), page->height() - 2 * clear->height() - 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VendorPlugInFlow,

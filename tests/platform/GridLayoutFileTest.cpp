@@ -35,7 +35,8 @@ TEST(GridLayoutFile, TheProjectsLayoutReplacesItsOldOnesAndTheDefault)
     const QString path = dir.filePath("TDBGrids.grx");
     write(path, {"CTParcels", "A", "B", "a"});
     GridLayoutFile::StoreProjectLayout(path, "A", true, QJsonObject{{"new", true}});
-    EXPECT_EQ(namesIn(path), QStringList({"B", "A"}));
+    // Project "a" is another project: its layout stays.
+    EXPECT_EQ(namesIn(path), QStringList({"B", "a", "A"}));
     GridLayoutFile file(path);
     file.Load();
     EXPECT_TRUE(file.Layout(file.IndexOf("A")).value("new").toBool());
@@ -45,9 +46,9 @@ TEST(GridLayoutFile, TheMaintenanceFileKeepsOtherLayoutsOfAnyName)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("maint.grx");
-    write(path, {"CTParcels", "A", "B"});
+    write(path, {"CTParcels", "A", "B", "a"});
     GridLayoutFile::StoreProjectLayout(path, "A", false, {});
-    EXPECT_EQ(namesIn(path), QStringList({"CTParcels", "B", "A"}));
+    EXPECT_EQ(namesIn(path), QStringList({"CTParcels", "B", "a", "A"}));
 }
 
 TEST(GridLayoutFile, AMissingFileIsMadeAndADamagedOneIsLeftAlone)

@@ -64,9 +64,8 @@ void GridLayoutFile::StoreProjectLayout(const QString &path, const QString &proj
     file.Load();
     for (int i = file.Count() - 1; i >= 0; --i) {
         const QString name = file.Name(i);
-        // Layouts are found by name without regard to case: an older layout
-        // under another spelling of the name would hide the new one.
-        if (name.compare(projectName, Qt::CaseInsensitive) == 0 || (removeDefault && name == "CTParcels"))
+        // The name is matched exactly: projects "A" and "a" keep a layout each.
+        if (name == projectName || (removeDefault && name == "CTParcels"))
             file.Remove(i);
     }
     file.Add(projectName, layout);

@@ -35,8 +35,8 @@ public:
     void Remove(int index) { m_layouts.removeAt(index); }
     void Add(const QString &name, const QJsonObject &layout) { m_layouts.append({name, layout}); }
 
-    // Replaces, in the file at path, the layouts named like the project (in
-    // any letter case; with removeDefault also the default "CTParcels") by
+    // Replaces, in the file at path, the layouts named exactly like the
+    // project (with removeDefault also the default "CTParcels") by
     // the given one, added last. Throws std::runtime_error, leaving the file as it was, when it
     // cannot be read or written.
     static void StoreProjectLayout(const QString &path, const QString &projectName, bool removeDefault,

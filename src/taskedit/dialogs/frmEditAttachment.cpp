@@ -1,8 +1,13 @@
 #include "taskedit/dialogs/frmEditAttachment.h"
 
 #include "base/state/ProgramState.h"
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/ErrorText.h"
 #include "base/errors/modMessaging.h"
+#include "platform/grid/ButtonCellDelegate.h"
+#include "platform/grid/DateCellDelegate.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/Twips.h"
 #include "taskedit/dialogs/AttachmentFileChoice.h"
 
 #include <QComboBox>
@@ -16,7 +21,12 @@
 
 namespace {
 enum Column { Name, Date, Type, File, Id, Count };
-}
+// The Type list's entries shown at a time.
+constexpr int kTypesShown = 8;
+const QString kDateForm = QStringLiteral("MM/dd/yyyy");
+// The grid's size, twips.
+constexpr int kGridWidth = 9600, kGridHeight = 3000;
+} // namespace
 
 frmEditAttachment::frmEditAttachment(ProgramState &state, const QList<TaskTypes::Entry> &types,
                                      QWidget *parent)
@@ -26,25 +36,29 @@ frmEditAttachment::frmEditAttachment(ProgramState &state, const QList<TaskTypes:
     setWindowTitle("Attachments");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     auto *layout = new QVBoxLayout(this);
+    // A fixed border: the dialog keeps the size its grid asks for.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     auto *frame = new QGroupBox("Attachments:", this);
     auto *inner = new QVBoxLayout(frame);
     m_grid = new QTableWidget(0, Count, frame);
     m_grid->setObjectName("grdAttach");
     m_grid->setHorizontalHeaderLabels({"Name", "Date", "Type", "File", "ID"});
     m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setMinimumSize(Twips::ToPixelsX(kGridWidth), Twips::ToPixelsY(kGridHeight));
+    m_grid->setItemDelegateForColumn(Date, new DateCellDelegate("txtDateEditor", kDateForm, m_grid));
+    m_grid->setItemDelegateForColumn(
+        File, new ButtonCellDelegate([this](const QModelIndex &cell) { grdAttach_ButtonClick(cell.row()); },
+                                     m_grid));
     inner->addWidget(m_grid);
     layout->addWidget(frame);
     auto *buttons = new QHBoxLayout;
     m_cmdRemove = new QPushButton("Remove", this);
     m_cmdRemove->setObjectName("cmdRemove");
-    auto *browse = new QPushButton("Browse", this);
-    browse->setObjectName("cmdBrowse");
     auto *ok = new QPushButton("OK", this);
     ok->setObjectName("cmdOK");
     auto *cancel = new QPushButton("Cancel", this);
     cancel->setObjectName("cmdCancel");
     buttons->addWidget(m_cmdRemove);
-    buttons->addWidget(browse);
     buttons->addStretch(1);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -53,7 +67,6 @@ frmEditAttachment::frmEditAttachment(ProgramState &state, const QList<TaskTypes:
     connect(m_grid, &QTableWidget::currentCellChanged, this,
             [this](int row) { m_cmdRemove->setEnabled(row >= 0 && row < lastRow()); });
     connect(m_cmdRemove, &QPushButton::clicked, this, &frmEditAttachment::cmdRemove_Click);
-    connect(browse, &QPushButton::clicked, this, &frmEditAttachment::cmdBrowse_Click);
     connect(ok, &QPushButton::clicked, this, &frmEditAttachment::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, [this] {
         m_result = 2;
@@ -70,13 +83,23 @@ void frmEditAttachment::addRow(const CtAttachmentList::Row &row)
 {
     const int r = lastRow() < 0 ? 0 : lastRow();
     m_grid->insertRow(r);
-    m_grid->setItem(r, Name, new QTableWidgetItem(row.name));
-    m_grid->setItem(r, Date, new QTableWidgetItem(row.date));
-    m_grid->setItem(r, File, new QTableWidgetItem(row.path));
-    auto *id = new QTableWidgetItem(row.id);
+    fillRow(r, row);
+}
+
+void frmEditAttachment::fillRow(int r, const CtAttachmentList::Row &row)
+{
+    const QList<QPair<int, QString>> texts{
+        {Name, row.name}, {Date, row.date}, {File, row.path}, {Id, row.id}};
+    for (const auto &[c, text] : texts) {
+        if (QTableWidgetItem *item = m_grid->item(r, c))
+            item->setText(text);
+        else
+            m_grid->setItem(r, c, new QTableWidgetItem(text));
+    }
+    QTableWidgetItem *id = m_grid->item(r, Id);
     id->setFlags(id->flags() & ~Qt::ItemIsEditable);
-    m_grid->setItem(r, Id, id);
     auto *type = new QComboBox(m_grid);
+    type->setMaxVisibleItems(kTypesShown);
     for (const TaskTypes::Entry &t : m_types)
         type->addItem(t.text, qlonglong(t.itemData));
     type->setCurrentIndex(type->findData(row.typeId.toLongLong()));
@@ -89,6 +112,9 @@ void frmEditAttachment::addNewRowLine()
     m_grid->insertRow(r);
     for (int c = 0; c < Count; ++c)
         m_grid->setItem(r, c, new QTableWidgetItem);
+    // Its type is chosen once the row has begun.
+    for (const int c : {int(Type), int(Id)})
+        m_grid->item(r, c)->setFlags(m_grid->item(r, c)->flags() & ~Qt::ItemIsEditable);
 }
 
 void frmEditAttachment::load(const QList<CtAttachmentList::Row> &rows)
@@ -104,18 +130,27 @@ void frmEditAttachment::load(const QList<CtAttachmentList::Row> &rows)
 
 void frmEditAttachment::cellChanged(int row, int column)
 {
-    if (m_filling || row != lastRow() || column != Name)
+    if (m_filling || row != lastRow() || !m_grid->item(row, column))
         return;
-    // Typing into the new-row line begins a row.
+    // Typing into the new-row line begins a row: the first type and today's
+    // date, with what was typed.
     m_filling = true;
     CtAttachmentList::Row begun;
-    begun.name = m_grid->item(row, Name)->text();
     if (!m_types.isEmpty()) {
         begun.typeId = QString::number(m_types.first().itemData);
-        begun.date = QDate::currentDate().toString("MM/dd/yyyy");
+        begun.date = QDate::currentDate().toString(kDateForm);
     }
-    m_grid->item(row, Name)->setText(QString());
-    addRow(begun);
+    const QString typed = m_grid->item(row, column)->text();
+    if (column == Name)
+        begun.name = typed;
+    else if (column == Date)
+        begun.date = typed;
+    else if (column == File)
+        begun.path = typed;
+    // The line becomes the row, in place (the cell's editor stays with it),
+    // and a new line follows.
+    fillRow(row, begun);
+    addNewRowLine();
     m_cmdRemove->setEnabled(true);
     m_filling = false;
 }
@@ -140,14 +175,18 @@ void frmEditAttachment::cmdRemove_Click()
     m_cmdRemove->setEnabled(lastRow() > 0);
 }
 
-void frmEditAttachment::cmdBrowse_Click()
+void frmEditAttachment::grdAttach_ButtonClick(int row)
 {
-    const int r = m_grid->currentRow();
-    if (r < 0 || r >= lastRow())
+    if (row < 0 || row > lastRow())
         return;
-    const QString path = modUtilities::SelectAttachment(m_state, this);
-    if (!path.isEmpty())
-        m_grid->item(r, File)->setText(path);
+    m_grid->setCurrentCell(row, File);
+    try {
+        const QString path = modUtilities::SelectAttachment(m_state, this);
+        if (!path.isEmpty())
+            m_grid->item(row, File)->setText(path);
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmEditAttachment.grdAttach_ButtonClick");
+    }
 }
 
 void frmEditAttachment::cmdOK_Click()

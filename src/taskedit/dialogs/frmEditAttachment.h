@@ -1,10 +1,12 @@
 #pragma once
 
 // "Attachments": the modal editor of the create-task page's pending
-// attachments. A grid "grdAttach" of Name, Date, Type, File and ID with an
-// empty new-row line at its end (typing a name there begins a row with the
-// first type and today's date), "Remove", "Browse" for the current row's
-// file, "OK" (names required; missing files asked about) and "Cancel".
+// attachments. A grid "grdAttach" of Name, Date (the date input
+// "txtDateEditor"), Type (a list of the attachment types), File (its button
+// opens the file chooser) and ID, with an empty new-row line at its end:
+// typing a name, a date or a file there begins a row with the first type and
+// today's date. "Remove", "OK" (names required; missing files asked about)
+// and "Cancel".
 
 #include "taskedit/dialogs/CtAttachmentList.h"
 #include "taskedit/page/TaskTypes.h"
@@ -30,10 +32,11 @@ public:
 private:
     void load(const QList<CtAttachmentList::Row> &rows);
     void addRow(const CtAttachmentList::Row &row);
+    void fillRow(int r, const CtAttachmentList::Row &row);
     void addNewRowLine();
     void cellChanged(int row, int column);
     void cmdRemove_Click();
-    void cmdBrowse_Click();
+    void grdAttach_ButtonClick(int row);
     void cmdOK_Click();
     int lastRow() const;
 

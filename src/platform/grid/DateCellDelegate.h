@@ -1,0 +1,30 @@
+#pragma once
+
+// Edits a grid's date cells, which hold a date as text, with a date input
+// (hidden until a cell is edited): the input opens on the cell's date (today
+// for an empty cell or a text that names no date) and writes the date back as
+// text in the cell's format. A cell whose date the user did not change keeps
+// its text as it was.
+
+#include <QDate>
+#include <QStyledItemDelegate>
+
+class DateCellDelegate : public QStyledItemDelegate {
+public:
+    // editorName: the date input's object name; format: the cells' date
+    // form, as QDate writes it ("MM/dd/yyyy").
+    DateCellDelegate(QString editorName, QString format, QObject *parent = nullptr);
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+    // The date a cell's text names, in the cell's format or as an ISO date;
+    // invalid when it names none.
+    QDate DateOf(const QString &text) const;
+
+private:
+    QString m_editorName;
+    QString m_format;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+// A clerk's hands on a grid's cells: a click on a cell's button, a date chosen
+// in a cell's date input.
+
+#include "platform/grid/ButtonCellDelegate.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+inline QPoint CellCentre(QTableView *grid, int row, int column)
+{
+    const QModelIndex cell = grid->model()->index(row, column);
+    grid->scrollTo(cell);
+    return grid->visualRect(cell).center();
+}
+
+inline void ClickCellButton(QTableView *grid, int row, int column)
+{
+    const QModelIndex cell = grid->model()->index(row, column);
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      ButtonCellDelegate::ButtonRect(grid->visualRect(cell)).center());
+}
+
+// Double-clicks the cell, sets the date in the input that opens (of that
+// name) and presses Enter; false when no such input opened.
+inline bool ChooseCellDate(QTableView *grid, int row, int column, const QString &inputName, QDate date)
+{
+    const QPoint at = CellCentre(grid, row, column);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    auto *input = grid->findChild<QDateEdit *>(inputName);
+    if (!input || !input->isVisible())
+        return false;
+    input->setDate(date);
+    QTest::keyClick(input, Qt::Key_Return);
+    // The grid takes the date and closes the input on its next turn.
+    for (int turn = 0; turn < 100 && grid->findChild<QDateEdit *>(inputName); ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return true;
+}
+
+// Clicks the cell and types the text into it as a clerk does: the first key
+// opens the cell's editor, Enter closes it. False when no editor opened.
+inline bool TypeInCell(QTableView *grid, int row, int column, const QString &text)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, row, column));
+    QTest::keyClick(grid, text.at(0).toLatin1());
+    auto *editor = grid->viewport()->findChild<QLineEdit *>();
+    if (!editor)
+        return false;
+    QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    for (int turn = 0; turn < 100 && grid->viewport()->findChild<QLineEdit *>(); ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return true;
+}
