@@ -1,10 +1,12 @@
 #pragma once
 
 // Inside the caller's database transaction, a row that another clerk may
-// have deleted since the page read it is touched (a column set to itself):
-// that finds it and holds it until the transaction ends, so no delete slips
-// in between the check and the rows written for it. A row that is gone
-// throws DatabaseError 3021 (HeldRow::Gone), and nothing is written.
+// have deleted since the page read it is held until the transaction ends (a
+// locking read, or where the database has none a column set to itself), so
+// no delete slips in between the check and the rows written for it. A row
+// that cannot be read is gone: that throws DatabaseError 3021
+// (HeldRow::Gone), and nothing is written. An update that changed nothing
+// says nothing of the row: a trigger may skip updates that change nothing.
 
 #include "platform/db/DatabaseError.h"
 
