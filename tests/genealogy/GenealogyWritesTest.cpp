@@ -179,7 +179,7 @@ TEST_P(GenealogyWritesTest, AttachmentsOfAParcelOrATaskKeepTheirTextsIntact)
 // row is there, so the write goes on; a row that is gone is still told.
 TEST_P(GenealogyWritesTest, HoldsStandWhereUpdatesChangingNothingAreSkipped)
 {
-    for (const char *name : {"Tasks", "PARCELS"})
+    for (const char *name : {"Tasks", "PARCELS", "Attachments"})
         ASSERT_EQ(SkipUpdatesChangingNothing(*sample, name), QString());
     GenealogyWrites writes(state);
     const QVariantMap record{{"AttachName", "Survey"},
@@ -199,6 +199,15 @@ TEST_P(GenealogyWritesTest, HoldsStandWhereUpdatesChangingNothingAreSkipped)
                    " WHERE \"Name\" = 'Survey' ORDER BY \"ID\""),
               (QStringList{"4|<Null>", "<Null>|" + QString::number(parcel)}));
     EXPECT_TRUE(rowsOf(1, child).isEmpty()) << "the member is removed";
+    // Saved again as they stand: nothing changes, and nothing is refused.
+    const qint64 survey = rows("SELECT MIN(\"ID\") FROM " + t("Attachments") + " WHERE \"Name\" = 'Survey'")
+                              .value(0)
+                              .toLongLong();
+    const QDateTime opened(QDate(2022, 12, 31), QTime(23, 5, 9));
+    for (int twice = 0; twice < 2; ++twice) {
+        writes.UpdateAttachment(survey, record);
+        writes.UpdateTaskSummary(4, opened, 3);
+    }
 
     const QStringList before = dump();
     for (const bool ownerIsTask : {true, false}) {

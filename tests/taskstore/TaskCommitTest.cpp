@@ -6,6 +6,7 @@
 #include "base/sql/ProjectSql.h"
 #include "SampleProject.h"
 #include "ScriptedPrompter.h"
+#include "SkippedUnchangedUpdates.h"
 
 #include "base/state/ProgramState.h"
 #include "base/state/TableNames.h"
@@ -713,6 +714,29 @@ TEST_F(TaskCommitTest, EditingATaskDeletedMeanwhileWritesNothing)
     EXPECT_EQ(count("Transactions", "\"TaskID\"=25"), 0);
     EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
               (QStringList{"The task 25 no longer exists in the register.\r\nThe edits were not written."}));
+}
+
+// On a register whose tasks table skips updates that change nothing, Edit
+// Task that keeps the task's opening time and Delete Task still find the task.
+TEST_F(TaskCommitTest, EditAndDeleteTaskFindTheTaskWhereUpdatesChangingNothingAreSkipped)
+{
+    ASSERT_EQ(SkipUpdatesChangingNothing(*sample, "Tasks"), QString());
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec("UPDATE \"Tasks\" SET \"TimeOpen\" = '2026-05-04 09:30:00' WHERE \"ID\"=25"));
+    mode = 2;
+    storedTaskId = "25";
+    storedTaskStatus = "C";
+    storedTaskTypeId = scalar("SELECT \"Type\" FROM \"Tasks\" WHERE \"ID\"=25").toLongLong();
+    addTask25Split();
+    EXPECT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    EXPECT_GT(count("Transactions", "\"TaskID\"=25"), 0);
+
+    prompter.clear();
+    mode = 3;
+    prompter.planYesNo(true);
+    EXPECT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(count("Tasks", "\"ID\"=25"), 0);
+    EXPECT_EQ(count("Transactions", "\"TaskID\"=25"), 0);
 }
 
 TEST_F(TaskCommitTest, EveryStatementOfEachWritingCommandCanFailAndLeavesNothingWritten)

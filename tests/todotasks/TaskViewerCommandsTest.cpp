@@ -329,13 +329,16 @@ TEST_P(TaskViewerCommandsTest, ADeadlockWithAnotherClerkIsToldInPlainWordsAndLea
             db.transaction();
             run("UPDATE " + table("Transactions") + " SET \"PIN\" = \"PIN\" WHERE \"ID\" = ?", {c.transId});
             holding = true;
-            // Once this command waits for the transaction row, wait for its task.
+            // Once this command waits for the transaction row, wait for its
+            // task. Whoever waited a second (the server's deadlock_timeout)
+            // looks for a deadlock and is undone: this command, well before.
             for (int tries = 0; tries < 1000; ++tries) {
                 run("SELECT COUNT(*) FROM pg_locks WHERE pid = ? AND NOT granted", {pid});
                 if (q.next() && q.value(0).toInt() > 0)
                     break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
             run("UPDATE " + table("Tasks") + " SET \"Genesis\" = \"Genesis\" WHERE \"ID\" = ?", {taskId});
             q.finish();
             db.rollback();

@@ -20,26 +20,34 @@ void hold(const ProgramState &state, const QString &table, const QString &key, c
           const QString &what, qint64 id, const QString &tableName)
 {
     const ProjectSql project(state);
-    const QString where = " FROM " + table + " WHERE " + key + "=?";
     if (state.databaseType == DatabaseType::PostgreSQL || state.databaseType == DatabaseType::Oracle) {
         // PostgreSQL's weaker lock is the one an update of a column outside the key takes.
         const QString lock =
             state.databaseType == DatabaseType::PostgreSQL ? " FOR NO KEY UPDATE" : " FOR UPDATE";
-        const QString sql = project.Statement("SELECT " + key + where + lock);
+        const QString sql =
+            project.Statement("SELECT " + key + " FROM " + table + " WHERE " + key + "=?" + lock);
         if (!project.Select(sql, {id}).next())
             throw HeldRow::Gone(what, id, tableName, sql);
         return;
     }
     const QString touch =
         project.Statement("UPDATE " + table + " SET " + column + "=" + column + " WHERE " + key + "=?");
-    if (project.Change(touch, {id}) > 0)
-        return;
-    const QString read = project.Statement("SELECT " + key + where);
-    if (!project.Select(read, {id}).next())
-        throw HeldRow::Gone(what, id, tableName, read);
+    if (!HeldRow::Found(state, project.Change(touch, {id}), table, key, id))
+        throw HeldRow::Gone(what, id, tableName, touch);
 }
 
 } // namespace
+
+bool HeldRow::Found(const ProgramState &state, int changed, const QString &table, const QString &key,
+                    qint64 id)
+{
+    if (changed > 0)
+        return true;
+    const ProjectSql project(state);
+    return project
+        .Select(project.Statement("SELECT " + key + " FROM " + table + " WHERE " + key + "=?"), {id})
+        .next();
+}
 
 void HeldRow::Task(const ProgramState &state, qint64 taskId)
 {

@@ -36,6 +36,13 @@ public:
     static void TasksOfTransactions(const ProgramState &state, const QString &filledCondition,
                                     const QVariantList &values = {});
 
+    // Whether an update that changed `changed` rows found its row (`key` = id
+    // of `table`, both placeholders): it did when it changed one, or when the
+    // row can still be read, since a trigger may skip updates that change
+    // nothing.
+    static bool Found(const ProgramState &state, int changed, const QString &table, const QString &key,
+                      qint64 id);
+
     // The error of a write that found its row deleted in the meantime: 3021,
     // naming the row (what, "task" or "parcel", and its id) and its table,
     // and saying that nothing was saved.
