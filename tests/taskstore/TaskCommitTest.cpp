@@ -139,6 +139,15 @@ public:
         rows.AppendRows(1);
         rows.SetValue(r, 0, "ROLE");
     }
+    // Edit Task of the completed task 25, its split on the page.
+    void editCompletedTask25()
+    {
+        mode = 2;
+        storedTaskId = "25";
+        storedTaskStatus = "C";
+        storedTaskTypeId = scalar("SELECT \"Type\" FROM \"Tasks\" WHERE \"ID\"=25").toLongLong();
+        addTask25Split();
+    }
     // Task 25's rows as the page holds them: 0111002004000 split into the
     // two lots that wait for the map.
     void addTask25Split()
@@ -633,11 +642,7 @@ TEST_F(TaskCommitTest, WithoutAMapLinkTheLinkedParentIsRetiredWithoutAWord)
 
 TEST_F(TaskCommitTest, EditingACompletedTaskWritesEveryRowClosedWithoutLinkRows)
 {
-    mode = 2;
-    storedTaskId = "25";
-    storedTaskStatus = "C";
-    storedTaskTypeId = scalar("SELECT \"Type\" FROM \"Tasks\" WHERE \"ID\"=25").toLongLong();
-    addTask25Split();
+    editCompletedTask25();
     ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(count("Transactions", "\"TaskID\"=25"), 3);
     EXPECT_EQ(count("Transactions", "\"TaskID\"=25 AND (\"TimeClose\" IS NULL OR \"Role\"='L')"), 0);
@@ -702,11 +707,7 @@ TEST_F(TaskCommitTest, AnUpdateThatFindsItsRowGoneRollsTheCommitBack)
 
 TEST_F(TaskCommitTest, EditingATaskDeletedMeanwhileWritesNothing)
 {
-    mode = 2;
-    storedTaskId = "25";
-    storedTaskStatus = "C";
-    storedTaskTypeId = scalar("SELECT \"Type\" FROM \"Tasks\" WHERE \"ID\"=25").toLongLong();
-    addTask25Split();
+    editCompletedTask25();
     QSqlQuery gone(sample->Database());
     ASSERT_TRUE(gone.exec("DELETE FROM \"Transactions\" WHERE \"TaskID\"=25"));
     ASSERT_TRUE(gone.exec("DELETE FROM \"Tasks\" WHERE \"ID\"=25"));
@@ -723,11 +724,7 @@ TEST_F(TaskCommitTest, EditAndDeleteTaskFindTheTaskWhereUpdatesChangingNothingAr
     ASSERT_EQ(SkipUpdatesChangingNothing(*sample, "Tasks"), QString());
     QSqlQuery q(sample->Database());
     ASSERT_TRUE(q.exec("UPDATE \"Tasks\" SET \"TimeOpen\" = '2026-05-04 09:30:00' WHERE \"ID\"=25"));
-    mode = 2;
-    storedTaskId = "25";
-    storedTaskStatus = "C";
-    storedTaskTypeId = scalar("SELECT \"Type\" FROM \"Tasks\" WHERE \"ID\"=25").toLongLong();
-    addTask25Split();
+    editCompletedTask25();
     EXPECT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
     EXPECT_GT(count("Transactions", "\"TaskID\"=25"), 0);
 
