@@ -184,10 +184,12 @@ void GenealogyWrites::UpdateAttachment(qint64 attachmentId, const QVariantMap &r
                                           "{colAttachmentsDateAttached}=?,{colAttachmentsImage}=?,"
                                           "{colAttachmentsTypeID}=? WHERE {colAttachmentsID}=?");
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
-    requireRow(project.Change(sql, {record.value("AttachName").toString(), attachmentDate(record),
-                                    record.value("AttachPath").toString(),
-                                    WholeNumber(record.value("AttachTypeID").toString()), attachmentId}),
-               "attachment", attachmentId, m_state.tblAttachments, sql);
+    const int changed =
+        project.Change(sql, {record.value("AttachName").toString(), attachmentDate(record),
+                             record.value("AttachPath").toString(),
+                             WholeNumber(record.value("AttachTypeID").toString()), attachmentId});
+    if (!HeldRow::Found(m_state, changed, "{tblAttachments}", "{colAttachmentsID}", attachmentId))
+        throw HeldRow::Gone("attachment", attachmentId, m_state.tblAttachments, sql);
     guard.Commit();
 }
 
@@ -203,6 +205,7 @@ void GenealogyWrites::UpdateTaskSummary(qint64 taskId, const QDateTime &timeOpen
     const ProjectSql project(m_state);
     const QString sql = project.Statement(
         "UPDATE {tblTasks} SET {colTasksTimeOpen} = ?, {colTasksUserOpen} = ? WHERE {colTasksID} = ?");
-    requireRow(project.Change(sql, {dateTimeValue(timeOpen), userId, taskId}), "task", taskId,
-               m_state.tblTasks, sql);
+    if (!HeldRow::Found(m_state, project.Change(sql, {dateTimeValue(timeOpen), userId, taskId}), "{tblTasks}",
+                        "{colTasksID}", taskId))
+        throw HeldRow::Gone("task", taskId, m_state.tblTasks, sql);
 }

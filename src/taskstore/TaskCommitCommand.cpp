@@ -217,8 +217,10 @@ bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type,
         ProjectSql sql(m_state);
         try {
             // A task deleted since the page read it is not written again.
-            if (sql.Change(sql.Statement("UPDATE {tblTasks} SET {colTasksTimeOpen} = ? WHERE {colTasksID}=?"),
-                           {c.taskTime(), qlonglong(taskId)}) == 0) {
+            const int changed =
+                sql.Change(sql.Statement("UPDATE {tblTasks} SET {colTasksTimeOpen} = ? WHERE {colTasksID}=?"),
+                           {c.taskTime(), qlonglong(taskId)});
+            if (!HeldRow::Found(m_state, changed, "{tblTasks}", "{colTasksID}", taskId)) {
                 modMessaging::ShowWarning(m_state,
                                           "The task " + QString::number(taskId) +
                                               " no longer exists in the register.\r\nThe edits were not "

@@ -10,7 +10,6 @@
 #include "base/services/TaskCommitServices.h"
 #include "platform/system/ProgramError.h"
 #include "platform/db/SqlDialect.h"
-#include "platform/db/TransactionGuard.h"
 #include "todotasks/TaskViewerStatus.h"
 
 #include <QAction>
@@ -156,11 +155,7 @@ void TaskViewerCommands::mnuPending_Click()
         const qlonglong transId = wholeNumber(field(row, "TransID"));
         const qlonglong taskId = wholeNumber(field(row, "TaskID"));
         // The transaction opens and its task with it, or neither.
-        TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
-        const TaskViewerStatus status(m_state);
-        status.ReopenTransaction(transId);
-        status.ReopenTask(taskId);
-        guard.Commit();
+        TaskViewerStatus(m_state).MarkPending(transId, taskId);
         refreshAndSelect(long(transId));
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmMenus.mnuPending_Click"));

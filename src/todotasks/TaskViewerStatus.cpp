@@ -35,17 +35,15 @@ void TaskViewerStatus::closeTransaction(qlonglong transId) const
                             close);
 }
 
-void TaskViewerStatus::ReopenTransaction(qlonglong transId) const
+void TaskViewerStatus::MarkPending(qlonglong transId, qlonglong taskId) const
 {
     const ProjectSql sql(m_state);
+    TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+    HeldRow::TasksOfTransactions(m_state, sql.Filled("{colTransactionsID}=?"), {transId});
     sql.Change(sql.Statement("UPDATE {tblTransactions} SET {colTransactionsTimeClose} = NULL"
                              " WHERE {colTransactionsID} = ?"),
                {transId});
-}
-
-void TaskViewerStatus::ReopenTask(qlonglong taskId) const
-{
-    const ProjectSql sql(m_state);
     sql.Change(sql.Statement("UPDATE {tblTasks} SET {colTasksStatus} = ? WHERE {colTasksID} = ?"),
                {QString(Code(TaskStatus::Open)), taskId});
+    guard.Commit();
 }

@@ -6,9 +6,11 @@
 class TaskCommitServices;
 struct ProgramState;
 
-// The task viewer's writes of a transaction's state: closing it with the
-// tasks it completes, and opening it again with its task. Apart from
-// MarkCompleted the caller holds the transaction that keeps them together.
+// The task viewer's writes of a transaction's state, each one transaction:
+// closing it with the tasks it completes, and opening it again with its
+// task. Both hold the task first and then write the transaction, so that two
+// clerks marking one task's transactions at once take turns rather than
+// each waiting for the other.
 class TaskViewerStatus {
 public:
     explicit TaskViewerStatus(ProgramState &state) : m_state(state) {}
@@ -21,10 +23,9 @@ public:
     // once committed. A transaction row that is gone throws DatabaseError
     // ErrorNumber::NoCurrentRecord and nothing is written.
     QList<long> MarkCompleted(qlonglong transId, TaskCommitServices *taskCommit) const;
-    // Opens the transaction again (no closing time).
-    void ReopenTransaction(qlonglong transId) const;
-    // Gives the task the open status again.
-    void ReopenTask(qlonglong taskId) const;
+    // Mark As Pending's database work as one transaction: opens the
+    // transaction again (no closing time) and gives its task the open status.
+    void MarkPending(qlonglong transId, qlonglong taskId) const;
 
 private:
     // Closes the transaction now, holding its task first; throws as above

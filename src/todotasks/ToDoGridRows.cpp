@@ -18,10 +18,18 @@ void ToDoGridRows::Build(const QString &table, const QList<QPair<QString, QStrin
     const QString status = sql.Quoted(clsToDoTasks::MR_STATUS);
     // The task, the parent and last the row's key after the recorded time
     // give each row one place (a task may name a parent twice), so that a
-    // window of rows follows the one before it.
+    // window of rows follows the one before it. A table without any key
+    // orders the rows alike in what is shown by every other shown column.
+    const QStringList ordered{clsToDoTasks::MR_RECORDEDDATE, clsToDoTasks::MR_TASKID,
+                              clsToDoTasks::MR_PARENT};
+    QStringList tieBreak = rowKey;
+    if (tieBreak.isEmpty())
+        for (const auto &[column, caption] : displayColumns)
+            if (!ordered.contains(column, Qt::CaseInsensitive))
+                tieBreak << column;
     QString order = sql.Quoted(clsToDoTasks::MR_RECORDEDDATE) + " ASC, " +
                     sql.Quoted(clsToDoTasks::MR_TASKID) + ", " + sql.Quoted(clsToDoTasks::MR_PARENT);
-    for (const QString &column : rowKey)
+    for (const QString &column : tieBreak)
         order += ", " + sql.Quoted(column);
     m_statement = sql.Convert("SELECT " + columns.join(',') + " FROM " + sql.Quoted(table) + " WHERE " +
                               status + " = 0 OR " + status + " = 1 ORDER BY " + order);

@@ -21,7 +21,8 @@ public:
     explicit ToDoGridRows(const ProgramState &state) : m_state(state) {}
 
     // Builds the statement over the display columns (column, caption) of the
-    // to-do table `table`, whose rows `rowKey` (its primary key) tells apart.
+    // to-do table `table`, whose rows `rowKey` (its primary key or a unique
+    // index) tells apart; without one, the shown columns order the rows.
     void Build(const QString &table, const QList<QPair<QString, QString>> &displayColumns,
                const QStringList &rowKey = {});
     // The statement of every row, ready for the open database.

@@ -139,7 +139,7 @@ const QStringList &clsToDoTasks::RowKey()
         try {
             const SchemaReader schema(ProjectSql(*m_state).Database().connectionName(),
                                       m_state->databaseType);
-            *m_rowKey = schema.PrimaryKey(parts.join(QLatin1Char('.')), table);
+            *m_rowKey = schema.RowKey(parts.join(QLatin1Char('.')), table);
         } catch (const std::exception &) {
             // Without a key the rows keep the order of the other columns.
         }

@@ -84,8 +84,9 @@ public:
     QString CurrentUser() const { return m_currentUser; }
     QString ToDoTable() const { return m_toDoTable; }
     // The columns that give each row of the to-do table its own place, in
-    // the order the rows were stored: the table's primary key, read once
-    // (none when it has none, or its read fails).
+    // the order the rows were stored: the table's primary key, else a unique
+    // index over whole columns, read once (none when it has neither, or its
+    // read fails).
     const QStringList &RowKey();
     // In the order of the setting's field 3.
     const QList<FieldMapping> &FieldMappings() const { return m_fieldMappings; }

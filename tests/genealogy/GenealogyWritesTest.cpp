@@ -3,6 +3,7 @@
 // task's opening time and user; on SQLite and PostgreSQL.
 
 #include "SampleStateFixture.h"
+#include "SkippedUnchangedUpdates.h"
 #include "SqlRows.h"
 
 #include "genealogy/GenealogyWrites.h"
@@ -174,6 +175,55 @@ TEST_P(GenealogyWritesTest, AttachmentsOfAParcelOrATaskKeepTheirTextsIntact)
     EXPECT_THROW(writes.AddAttachment(true, 2, record), ProgramError);
 }
 
+// A hold on a register whose tables skip updates that change nothing: the
+// row is there, so the write goes on; a row that is gone is still told.
+TEST_P(GenealogyWritesTest, HoldsStandWhereUpdatesChangingNothingAreSkipped)
+{
+    for (const char *name : {"Tasks", "PARCELS", "Attachments"})
+        ASSERT_EQ(SkipUpdatesChangingNothing(*sample, name), QString());
+    GenealogyWrites writes(state);
+    const QVariantMap record{{"AttachName", "Survey"},
+                             {"AttachTypeID", 1},
+                             {"AttachDate", "03/04/2025"},
+                             {"AttachPath", "/srv/survey.pdf"}};
+    const qint64 parcel = id("0104001005000"), child = id("0104001013000");
+    const QString own =
+        rows("SELECT \"ID\" FROM " + t("Transactions") +
+             " WHERE \"TaskID\"=1 AND \"Role\"='C' AND \"MasterID\"=" + QString::number(child))
+            .value(0);
+    ASSERT_FALSE(own.isEmpty());
+    writes.AddAttachment(true, 4, record);
+    writes.AddAttachment(false, parcel, record);
+    writes.RemoveMember(1, own.toLongLong(), child);
+    EXPECT_EQ(rows("SELECT \"TaskID\", \"MasterID\" FROM " + t("Attachments") +
+                   " WHERE \"Name\" = 'Survey' ORDER BY \"ID\""),
+              (QStringList{"4|<Null>", "<Null>|" + QString::number(parcel)}));
+    EXPECT_TRUE(rowsOf(1, child).isEmpty()) << "the member is removed";
+    // Saved again as they stand: nothing changes, and nothing is refused.
+    const qint64 survey = rows("SELECT MIN(\"ID\") FROM " + t("Attachments") + " WHERE \"Name\" = 'Survey'")
+                              .value(0)
+                              .toLongLong();
+    const QDateTime opened(QDate(2022, 12, 31), QTime(23, 5, 9));
+    for (int twice = 0; twice < 2; ++twice) {
+        writes.UpdateAttachment(survey, record);
+        writes.UpdateTaskSummary(4, opened, 3);
+    }
+
+    const QStringList before = dump();
+    for (const bool ownerIsTask : {true, false}) {
+        try {
+            writes.AddAttachment(ownerIsTask, 999999, record);
+            ADD_FAILURE() << "an attachment of a row that is not there was saved";
+        } catch (const DatabaseError &e) {
+            EXPECT_EQ(e.Number(), 3021);
+            EXPECT_TRUE(e.Description().startsWith(ownerIsTask ? "The task 999999 is no longer"
+                                                               : "The parcel 999999 is no longer"))
+                << e.Description().toStdString();
+        }
+    }
+    EXPECT_EQ(dump(), before);
+}
+
 TEST_P(GenealogyWritesTest, ATasksSummaryChangesOnlyItsOpeningTimeAndUser)
 {
     GenealogyWrites writes(state);
@@ -202,7 +252,8 @@ TEST_P(GenealogyWritesTest, ASaveOfARowDeletedMeanwhileIsReported)
     const auto deleteMeanwhile = [&](const QStringList &statements) {
         done = false;
         ProjectSql::SetStatementHook([&, statements](const QString &sql) {
-            if (done || !sql.startsWith("UPDATE"))
+            // The hold: an update, or on PostgreSQL a locking read.
+            if (done || !(sql.startsWith("UPDATE") || sql.contains(" FOR NO KEY UPDATE")))
                 return;
             done = true;
             QSqlQuery q(QSqlDatabase::database(other));
@@ -269,7 +320,7 @@ TEST_P(GenealogyWritesTest, ASaveOfARowDeletedMeanwhileIsReported)
         } catch (const DatabaseError &e) {
             EXPECT_EQ(e.Number(), 3021);
             EXPECT_EQ(e.Description(), c.message);
-            EXPECT_TRUE(e.LastQuery().startsWith("UPDATE"));
+            EXPECT_FALSE(e.LastQuery().isEmpty());
         }
         EXPECT_TRUE(done);
         ProjectSql::SetStatementHook({});

@@ -4,11 +4,14 @@
 #include "platform/db/ProjectConnection.h"
 #include "TestDatabases.h"
 #include "platform/db/TransactionGuard.h"
+#include "platform/system/ErrorNumbers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringConverter>
 #include <QTemporaryDir>
@@ -202,4 +205,72 @@ INSTANTIATE_TEST_SUITE_P(AllKinds, TransactionKinds,
 TEST(TransactionGuard, AClosedConnectionCannotBeginOne)
 {
     EXPECT_THROW(TransactionGuard("no-such-connection", DatabaseType::SQLite), DatabaseError);
+}
+
+// A transaction the database undid because another one held what it needed
+// is told in plain words; its own number and text otherwise stay. SQLite's
+// numbers count only from SQLite's driver.
+TEST(DatabaseError, AClashWithAnotherTransactionIsToldInPlainWords)
+{
+    const QString name = "clash-words";
+    {
+        QSqlDatabase::addDatabase("QSQLITE", name);
+        const QSqlDriver *sqlite = QSqlDatabase::database(name, false).driver();
+        const struct {
+            const char *code;
+            const QSqlDriver *driver;
+            bool clash;
+        } cases[] = {
+            {"40P01", nullptr, true},                       // PostgreSQL's deadlock
+            {"40001", nullptr, true},                       // its failed serialization
+            {"23505", nullptr, false}, {"5", sqlite, true}, // busy
+            {"517", sqlite, true},                          // busy, its extended code
+            {"6", sqlite, true},                            // locked
+            {"19", sqlite, false},     {"5", nullptr, false},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.code);
+            const QSqlError error("driver words", "database words", QSqlError::StatementError, c.code);
+            EXPECT_EQ(DatabaseError::IsClash(error, c.driver), c.clash);
+            const DatabaseError e = DatabaseError::FromSqlError(error, "UPDATE t SET a = a", c.driver);
+            EXPECT_EQ(e.LastQuery(), "UPDATE t SET a = a");
+            EXPECT_EQ(e.Number() == ErrorNumber::ChangedAtTheSameMoment, c.clash);
+            EXPECT_EQ(e.Description() == "Another clerk changed the same task or parcel at the same moment. "
+                                         "Nothing was saved; please try again.",
+                      c.clash);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// A write on SQLite while another connection's transaction writes: SQLite's
+// own busy answer.
+TEST(DatabaseError, SqliteBusyIsAClash)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("busy.sqlite");
+    {
+        QSqlDatabase first = QSqlDatabase::addDatabase("QSQLITE", "busy-first");
+        first.setDatabaseName(file);
+        ASSERT_TRUE(first.open());
+        QSqlQuery q(first);
+        ASSERT_TRUE(q.exec("CREATE TABLE t (a INTEGER)"));
+        ASSERT_TRUE(first.transaction());
+        ASSERT_TRUE(q.exec("INSERT INTO t VALUES (1)"));
+        QSqlDatabase second = QSqlDatabase::addDatabase("QSQLITE", "busy-second");
+        second.setDatabaseName(file);
+        second.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+        ASSERT_TRUE(second.open());
+        {
+            QSqlQuery w(second);
+            ASSERT_FALSE(w.exec("INSERT INTO t VALUES (2)"));
+            const DatabaseError e = DatabaseError::FromSqlError(w.lastError(), "INSERT", w.driver());
+            EXPECT_EQ(e.Number(), ErrorNumber::ChangedAtTheSameMoment) << e.Description().toStdString();
+        }
+        first.rollback();
+        second.close();
+        first.close();
+    }
+    QSqlDatabase::removeDatabase("busy-second");
+    QSqlDatabase::removeDatabase("busy-first");
 }

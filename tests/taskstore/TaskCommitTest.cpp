@@ -6,6 +6,7 @@
 #include "base/sql/ProjectSql.h"
 #include "SampleProject.h"
 #include "ScriptedPrompter.h"
+#include "SkippedUnchangedUpdates.h"
 
 #include "base/state/ProgramState.h"
 #include "base/state/TableNames.h"
@@ -137,6 +138,15 @@ public:
         const int r = rows.Count();
         rows.AppendRows(1);
         rows.SetValue(r, 0, "ROLE");
+    }
+    // Edit Task of the completed task 25, its split on the page.
+    void editCompletedTask25()
+    {
+        mode = 2;
+        storedTaskId = "25";
+        storedTaskStatus = "C";
+        storedTaskTypeId = scalar("SELECT \"Type\" FROM \"Tasks\" WHERE \"ID\"=25").toLongLong();
+        addTask25Split();
     }
     // Task 25's rows as the page holds them: 0111002004000 split into the
     // two lots that wait for the map.
@@ -652,11 +662,7 @@ TEST_F(TaskCommitTest, WithoutAMapLinkTheLinkedParentIsRetiredWithoutAWord)
 
 TEST_F(TaskCommitTest, EditingACompletedTaskWritesEveryRowClosedWithoutLinkRows)
 {
-    mode = 2;
-    storedTaskId = "25";
-    storedTaskStatus = "C";
-    storedTaskTypeId = scalar("SELECT \"Type\" FROM \"Tasks\" WHERE \"ID\"=25").toLongLong();
-    addTask25Split();
+    editCompletedTask25();
     ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(count("Transactions", "\"TaskID\"=25"), 3);
     EXPECT_EQ(count("Transactions", "\"TaskID\"=25 AND (\"TimeClose\" IS NULL OR \"Role\"='L')"), 0);
@@ -721,11 +727,7 @@ TEST_F(TaskCommitTest, AnUpdateThatFindsItsRowGoneRollsTheCommitBack)
 
 TEST_F(TaskCommitTest, EditingATaskDeletedMeanwhileWritesNothing)
 {
-    mode = 2;
-    storedTaskId = "25";
-    storedTaskStatus = "C";
-    storedTaskTypeId = scalar("SELECT \"Type\" FROM \"Tasks\" WHERE \"ID\"=25").toLongLong();
-    addTask25Split();
+    editCompletedTask25();
     QSqlQuery gone(sample->Database());
     ASSERT_TRUE(gone.exec("DELETE FROM \"Transactions\" WHERE \"TaskID\"=25"));
     ASSERT_TRUE(gone.exec("DELETE FROM \"Tasks\" WHERE \"ID\"=25"));
@@ -733,6 +735,25 @@ TEST_F(TaskCommitTest, EditingATaskDeletedMeanwhileWritesNothing)
     EXPECT_EQ(count("Transactions", "\"TaskID\"=25"), 0);
     EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
               (QStringList{"The task 25 no longer exists in the register.\r\nThe edits were not written."}));
+}
+
+// On a register whose tasks table skips updates that change nothing, Edit
+// Task that keeps the task's opening time and Delete Task still find the task.
+TEST_F(TaskCommitTest, EditAndDeleteTaskFindTheTaskWhereUpdatesChangingNothingAreSkipped)
+{
+    ASSERT_EQ(SkipUpdatesChangingNothing(*sample, "Tasks"), QString());
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec("UPDATE \"Tasks\" SET \"TimeOpen\" = '2026-05-04 09:30:00' WHERE \"ID\"=25"));
+    editCompletedTask25();
+    EXPECT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    EXPECT_GT(count("Transactions", "\"TaskID\"=25"), 0);
+
+    prompter.clear();
+    mode = 3;
+    prompter.planYesNo(true);
+    EXPECT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(count("Tasks", "\"ID\"=25"), 0);
+    EXPECT_EQ(count("Transactions", "\"TaskID\"=25"), 0);
 }
 
 TEST_F(TaskCommitTest, EveryStatementOfEachWritingCommandCanFailAndLeavesNothingWritten)

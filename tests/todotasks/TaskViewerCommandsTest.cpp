@@ -5,6 +5,7 @@
 #include "PageFixture.h"
 #include "RefusedCompletion.h"
 #include "SideBySide.h"
+#include "SkippedUnchangedUpdates.h"
 #include "TaskViewerPeer.h"
 
 #include "base/sql/ProjectSql.h"
@@ -16,6 +17,10 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -267,6 +272,92 @@ TEST_P(TaskViewerCommandsTest, MarkAsCompletedOfATransactionDeletedMeanwhileSays
     EXPECT_TRUE(errors[0].contains("frmMenus.mnuCompleted_Click")) << errors[0].toStdString();
     EXPECT_EQ(closedAndStatus(transIds[0]), "closed|O") << "the task stays open";
     EXPECT_TRUE(announced.isEmpty());
+}
+
+// On a register whose tasks table skips updates that change nothing, the
+// hold of the task still stands: the last open transaction closed completes
+// the task.
+TEST_P(TaskViewerCommandsTest, MarkAsCompletedHoldsWhereUpdatesChangingNothingAreSkipped)
+{
+    ASSERT_EQ(SkipUpdatesChangingNothing(*sample, "Tasks"), QString());
+    rightClick(transIds[1], "mnuCompleted");
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(closedAndStatus(transIds[1]), "closed|C");
+    EXPECT_EQ(announced, QStringList{QString::number(taskId) + ":2"});
+}
+
+// Another clerk's transaction holds the transaction row and then waits for
+// the task this command holds: the server undoes this command's
+// transaction (it waited first, so it finds the deadlock). The clerk reads
+// plain words, and nothing of the command is left.
+TEST_P(TaskViewerCommandsTest, ADeadlockWithAnotherClerkIsToldInPlainWordsAndLeavesNothing)
+{
+    if (GetParam() != SampleBackend::PostgreSQL)
+        GTEST_SKIP() << "SQLite lets one transaction write at a time";
+    QSqlQuery own(QSqlDatabase::database(state.adoConnection));
+    ASSERT_TRUE(own.exec("SELECT pg_backend_pid()") && own.next());
+    const qlonglong pid = own.value(0).toLongLong();
+    struct Case {
+        const char *command;
+        qlonglong transId;
+        const char *before; // the transaction and its task, as they stay
+    } const cases[] = {{"mnuCompleted", transIds[1], "open|O"}, {"mnuPending", transIds[0], "closed|C"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        const bool pending = QString(c.command) == "mnuPending";
+        // Completed: its second transaction open; Pending: both closed, the task completed.
+        exec("UPDATE " + table("Transactions") +
+                 " SET \"TimeClose\" = " + (pending ? "'2024-02-01 00:00:00'" : "NULL") + " WHERE \"ID\" = ?",
+             {transIds[1]});
+        exec("UPDATE " + table("Tasks") + " SET \"Status\" = ? WHERE \"ID\" = ?",
+             {pending ? "C" : "O", taskId});
+        viewer->UpdateTaskTabGrid(1, false);
+        prompter.clear();
+        std::atomic<bool> holding = false;
+        QString otherFailed;
+        std::thread clerk([&] {
+            SecondProgram program(state, "deadlocking-clerk");
+            QSqlDatabase db = QSqlDatabase::database(program.state.adoConnection);
+            QSqlQuery q(db);
+            const auto run = [&](const QString &sql, const QVariantList &values) {
+                q.prepare(sql);
+                for (const QVariant &v : values)
+                    q.addBindValue(v);
+                if (!q.exec())
+                    otherFailed += q.lastError().text() + " in " + sql + "\n";
+            };
+            db.transaction();
+            run("UPDATE " + table("Transactions") + " SET \"PIN\" = \"PIN\" WHERE \"ID\" = ?", {c.transId});
+            holding = true;
+            // Once this command waits for the transaction row, wait for its
+            // task. Whoever waited a second (the server's deadlock_timeout)
+            // looks for a deadlock and is undone: this command, well before.
+            for (int tries = 0; tries < 1000; ++tries) {
+                run("SELECT COUNT(*) FROM pg_locks WHERE pid = ? AND NOT granted", {pid});
+                if (q.next() && q.value(0).toInt() > 0)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            run("UPDATE " + table("Tasks") + " SET \"Genesis\" = \"Genesis\" WHERE \"ID\" = ?", {taskId});
+            q.finish();
+            db.rollback();
+            otherFailed += program.error;
+        });
+        while (!holding)
+            std::this_thread::yield();
+        rightClick(c.transId, c.command);
+        clerk.join();
+        EXPECT_TRUE(otherFailed.isEmpty()) << otherFailed.toStdString();
+        const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+        ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+        EXPECT_TRUE(errors[0].contains("Another clerk changed the same task or parcel at the same moment. "
+                                       "Nothing was saved; please try again."))
+            << errors[0].toStdString();
+        EXPECT_FALSE(errors[0].contains("deadlock")) << errors[0].toStdString();
+        EXPECT_EQ(closedAndStatus(c.transId), c.before);
+        EXPECT_TRUE(announced.isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TaskViewerCommandsTest,

@@ -5,7 +5,9 @@
 
 #include "base/grid/GridFilterProxy.h"
 #include "platform/grid/FilterHeader.h"
+#include "platform/db/SchemaReader.h"
 #include "todotasks/ToDoGrid.h"
+#include "todotasks/ToDoGridRows.h"
 #include "todotasks/ToDoGridModel.h"
 
 #include <QFont>
@@ -292,6 +294,85 @@ TEST_P(ToDoGridTest, ARefreshWithoutACurrentRowKeepsToTheTop)
     EXPECT_EQ(grdToDo.model()->rowCount(), ToDoGridModel::PageRows);
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
+
+// The office's to-do table made again without a declared key, with or
+// without a unique index over its ids; the grid's rows are read a window at
+// a time, as the grid does as it is scrolled.
+class ToDoGridWindows : public ToDoFixture {
+protected:
+    // Rows that the recorded time, the task and the parent tie four by four,
+    // stored out of id order; each row's requester names its id's place.
+    // A statement that changes the schema, run as it is (PostgreSQL prepares none).
+    void ddl(QString sql)
+    {
+        sql.replace("{T}", toDoTable());
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
+    }
+    void makeKeylessTable(bool uniqueIds)
+    {
+        ddl("DROP TABLE {T}");
+        ddl("CREATE TABLE {T} (\"ID\" INTEGER NOT NULL, \"MR_TASKID\" VARCHAR(50), \"MR_TASKTYPE\" "
+            "VARCHAR(50), \"MR_PARENT\" VARCHAR(50), \"MR_STATUS\" INTEGER DEFAULT 0, \"MR_TIMEOPEN\" "
+            "TIMESTAMP, \"MR_USEROPEN\" VARCHAR(50), \"MR_TIMECLOSE\" TIMESTAMP, \"MR_USERCLOSE\" "
+            "VARCHAR(50), \"MR_RECORDEDDATE\" TIMESTAMP, \"MR_DOCUMENT\" VARCHAR(50), \"MR_REQUESTEDBY\" "
+            "VARCHAR(50))");
+        if (uniqueIds)
+            ddl("CREATE UNIQUE INDEX \"ToDoKeylessIds\" ON {T} (\"ID\")");
+        QStringList rows;
+        for (int i = 0; i < Rows; ++i) {
+            const int r = (i * 37) % Rows;
+            rows << QString("(%1, 'TIE-%2', 'SPLIT', 'P%3', 0, '2027-03-01 08:00:00', 'R%4')")
+                        .arg(1000 + r)
+                        .arg(r / 8, 2, 10, QChar('0'))
+                        .arg(r / 4, 2, 10, QChar('0'))
+                        .arg(r, 3, 10, QChar('0'));
+        }
+        exec("INSERT INTO {T} (\"ID\", \"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\", "
+             "\"MR_RECORDEDDATE\", \"MR_REQUESTEDBY\") VALUES " +
+             rows.join(','));
+    }
+    static constexpr int Rows = 120;
+};
+
+TEST_P(ToDoGridWindows, EveryRowComesOnceInOrderWithOrWithoutAKey)
+{
+    QStringList expected;
+    for (int r = 0; r < Rows; ++r)
+        expected << QString("R%1").arg(r, 3, 10, QChar('0'));
+    const QString owner = GetParam() == SampleBackend::PostgreSQL ? sample->Schema() : QString();
+    for (const bool uniqueIds : {true, false}) {
+        SCOPED_TRACE(uniqueIds ? "a unique index over the ids" : "no key at all");
+        makeKeylessTable(uniqueIds);
+        const QStringList key =
+            SchemaReader(state.adoConnection, state.databaseType).RowKey(owner, "ToDoTasks");
+        EXPECT_EQ(key, uniqueIds ? QStringList{"ID"} : QStringList{});
+        if (uniqueIds) {
+            EXPECT_EQ(queue().RowKey(), key) << "the queue's order follows the index";
+        }
+        ToDoGridRows rows(state);
+        rows.Build(queue().ToDoTable(), queue().DisplayColumns(), key);
+        for (const int window : {7, 50}) {
+            SCOPED_TRACE(window);
+            QStringList shown;
+            for (int first = 0; first < Rows + window; first += window) {
+                QStringList fields;
+                const QVector<QVariant> values = rows.Read(first, window, &fields);
+                const qsizetype requester = fields.indexOf("MR_REQUESTEDBY");
+                ASSERT_GE(requester, 0);
+                for (qsizetype v = requester; v < values.size(); v += fields.size())
+                    shown << values[v].toString();
+            }
+            EXPECT_EQ(shown, expected);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ToDoGridWindows,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         [](const auto &info) {
+                             return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Backends, ToDoGridTest,
                          ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),

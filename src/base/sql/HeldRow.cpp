@@ -2,31 +2,61 @@
 
 #include "base/sql/ProjectSql.h"
 #include "base/state/ProgramState.h"
+#include "platform/db/DatabaseType.h"
 #include "platform/system/ErrorNumbers.h"
+
+#include <QSqlQuery>
 
 namespace {
 
-void hold(const ProgramState &state, const QString &statement, const QString &what, qint64 id,
-          const QString &table)
+// Holds the row `key` = id of `table` (placeholders) and throws Gone when it
+// cannot be read. Where the database locks rows as it reads them
+// (PostgreSQL, Oracle) one locking read does both. Elsewhere the row's
+// column is set to itself for the lock (on SQLite the first write of the
+// transaction takes the one writer's lock), and the row is read when that
+// changed nothing: a table whose trigger skips updates that change nothing
+// reports none changed for a row that is there.
+void hold(const ProgramState &state, const QString &table, const QString &key, const QString &column,
+          const QString &what, qint64 id, const QString &tableName)
 {
     const ProjectSql project(state);
-    const QString sql = project.Statement(statement);
-    if (project.Change(sql, {id}) <= 0)
-        throw HeldRow::Gone(what, id, table, sql);
+    if (state.databaseType == DatabaseType::PostgreSQL || state.databaseType == DatabaseType::Oracle) {
+        // PostgreSQL's weaker lock is the one an update of a column outside the key takes.
+        const QString lock =
+            state.databaseType == DatabaseType::PostgreSQL ? " FOR NO KEY UPDATE" : " FOR UPDATE";
+        const QString sql =
+            project.Statement("SELECT " + key + " FROM " + table + " WHERE " + key + "=?" + lock);
+        if (!project.Select(sql, {id}).next())
+            throw HeldRow::Gone(what, id, tableName, sql);
+        return;
+    }
+    const QString touch =
+        project.Statement("UPDATE " + table + " SET " + column + "=" + column + " WHERE " + key + "=?");
+    if (!HeldRow::Found(state, project.Change(touch, {id}), table, key, id))
+        throw HeldRow::Gone(what, id, tableName, touch);
 }
 
 } // namespace
 
+bool HeldRow::Found(const ProgramState &state, int changed, const QString &table, const QString &key,
+                    qint64 id)
+{
+    if (changed > 0)
+        return true;
+    const ProjectSql project(state);
+    return project
+        .Select(project.Statement("SELECT " + key + " FROM " + table + " WHERE " + key + "=?"), {id})
+        .next();
+}
+
 void HeldRow::Task(const ProgramState &state, qint64 taskId)
 {
-    hold(state, "UPDATE {tblTasks} SET {colTasksType}={colTasksType} WHERE {colTasksID}=?", "task", taskId,
-         state.tblTasks);
+    hold(state, "{tblTasks}", "{colTasksID}", "{colTasksType}", "task", taskId, state.tblTasks);
 }
 
 void HeldRow::Parcel(const ProgramState &state, qint64 parcelId)
 {
-    hold(state, "UPDATE {tblParcels} SET {colPin}={colPin} WHERE {colParcelID}=?", "parcel", parcelId,
-         state.tblParcels);
+    hold(state, "{tblParcels}", "{colParcelID}", "{colPin}", "parcel", parcelId, state.tblParcels);
 }
 
 void HeldRow::TasksOfTransactions(const ProgramState &state, const QString &filledCondition,

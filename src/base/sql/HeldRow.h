@@ -1,10 +1,12 @@
 #pragma once
 
 // Inside the caller's database transaction, a row that another clerk may
-// have deleted since the page read it is touched (a column set to itself):
-// that finds it and holds it until the transaction ends, so no delete slips
-// in between the check and the rows written for it. A row that is gone
-// throws DatabaseError 3021 (HeldRow::Gone), and nothing is written.
+// have deleted since the page read it is held until the transaction ends (a
+// locking read, or where the database has none a column set to itself), so
+// no delete slips in between the check and the rows written for it. A row
+// that cannot be read is gone: that throws DatabaseError 3021
+// (HeldRow::Gone), and nothing is written. An update that changed nothing
+// says nothing of the row: a trigger may skip updates that change nothing.
 
 #include "platform/db/DatabaseError.h"
 
@@ -33,6 +35,13 @@ public:
     // holds nothing; every close is then committed before the next look anyway.
     static void TasksOfTransactions(const ProgramState &state, const QString &filledCondition,
                                     const QVariantList &values = {});
+
+    // Whether an update that changed `changed` rows found its row (`key` = id
+    // of `table`, both placeholders): it did when it changed one, or when the
+    // row can still be read, since a trigger may skip updates that change
+    // nothing.
+    static bool Found(const ProgramState &state, int changed, const QString &table, const QString &key,
+                      qint64 id);
 
     // The error of a write that found its row deleted in the meantime: 3021,
     // naming the row (what, "task" or "parcel", and its id) and its table,

@@ -225,7 +225,8 @@ void ProjectSql::refuseWhileHeld(const QSqlQuery &query, const QString &sql) con
 
 void ProjectSql::fail(const QSqlQuery &query, const QString &sql) const
 {
-    if (m_failureNumber)
+    // A clash with another clerk keeps its own number and words.
+    if (m_failureNumber && !DatabaseError::IsClash(query.lastError(), query.driver()))
         throw DatabaseError(*m_failureNumber, DatabaseError::TextOf(query.lastError(), query.driver()), sql);
     throw DatabaseError::FromSqlError(query.lastError(), sql, query.driver());
 }

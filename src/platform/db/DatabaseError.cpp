@@ -15,9 +15,25 @@ long DatabaseError::NumberOf(const QSqlError &error)
     return ok && n != 0 ? n : ErrorNumber::GeneralFailure;
 }
 
+bool DatabaseError::IsClash(const QSqlError &error, const QSqlDriver *driver)
+{
+    const QString code = error.nativeErrorCode().trimmed();
+    if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
+        return true;
+    // SQLite's numbers mean nothing of the kind to another driver.
+    if (!driver || driver->dbmsType() != QSqlDriver::SQLite)
+        return false;
+    constexpr int busy = 5, locked = 6; // SQLITE_BUSY, SQLITE_LOCKED
+    bool ok = false;
+    const int primary = code.toInt(&ok) & 0xff;
+    return ok && (primary == busy || primary == locked);
+}
+
 DatabaseError DatabaseError::FromSqlError(const QSqlError &error, const QString &lastQuery,
                                           const QSqlDriver *driver)
 {
+    if (IsClash(error, driver))
+        return Of(ErrorNumber::ChangedAtTheSameMoment, lastQuery);
     return DatabaseError(NumberOf(error), TextOf(error, driver), lastQuery);
 }
 

@@ -25,10 +25,16 @@ public:
     // The error of a failed QtSql call: the driver's numeric error code when
     // it has one, else the general failure number -2147467259.
     // The description is the driver's text (TextOf); driver is the one that
-    // failed, when known.
+    // failed, when known. A clash with another clerk's transaction
+    // (IsClash) is ErrorNumber::ChangedAtTheSameMoment in plain words.
     static DatabaseError FromSqlError(const QSqlError &error, const QString &lastQuery = QString(),
                                       const QSqlDriver *driver = nullptr);
     static long NumberOf(const QSqlError &error);
+    // True when the database undid the statement's transaction because
+    // another transaction held what it needed: PostgreSQL's deadlock (SQLSTATE
+    // 40P01) and serialization failure (40001), SQLite's busy or locked
+    // database (5, 6, and their extended codes; the driver must be known).
+    static bool IsClash(const QSqlError &error, const QSqlDriver *driver = nullptr);
     // The driver's text of the error. A call refused before it reached the
     // driver carries none (Qt refuses a statement on a connection that is no
     // longer open without a word): then the connection's state, or that no

@@ -3,6 +3,7 @@
 #include "platform/db/AdoType.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
+#include "platform/db/OdbcDriverManager.h"
 #include "platform/db/SchemaRecordset.h"
 #include "platform/db/SqlConverter.h"
 
@@ -227,6 +228,16 @@ void run(QSqlQuery &query, const QString &sql)
         throw DatabaseError::FromSqlError(query.lastError(), sql);
 }
 
+// The index of the fewest columns (the first of them); none without one.
+QStringList shortest(const QList<QStringList> &indexes)
+{
+    QStringList best;
+    for (const QStringList &columns : indexes)
+        if (best.isEmpty() || columns.size() < best.size())
+            best = columns;
+    return best;
+}
+
 } // namespace
 
 SchemaReader::SchemaReader(const QString &connectionName, long databaseType)
@@ -360,45 +371,89 @@ std::shared_ptr<SchemaRecordset> SchemaReader::DriverColumns(const QString &owne
     return rows;
 }
 
-QStringList SchemaReader::PrimaryKey(const QString &owner, const QString &table) const
+QStringList SchemaReader::RowKey(const QString &owner, const QString &table) const
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.isOpen())
         throw DatabaseError(ErrorNumber::DatabaseFailure,
                             QStringLiteral("The database connection is not open."));
+    if (m_type == DatabaseType::SQLite)
+        return SqliteRowKey(owner, table);
+    if (m_type == DatabaseType::PostgreSQL)
+        return PostgresRowKey(owner, table);
+    const QString name = owner.isEmpty() ? table : owner + '.' + table;
     QStringList key;
-    if (m_type != DatabaseType::SQLite && m_type != DatabaseType::PostgreSQL) {
-        const QSqlIndex primary = db.primaryIndex(owner.isEmpty() ? table : owner + '.' + table);
-        for (int i = 0; i < primary.count(); ++i)
-            key << primary.fieldName(i);
-        return key;
-    }
-    QSqlQuery query(db);
+    const QSqlIndex primary = db.primaryIndex(name);
+    for (int i = 0; i < primary.count(); ++i)
+        key << primary.fieldName(i);
+    if (key.isEmpty() && db.driverName() == QLatin1String("QODBC"))
+        key = shortest(OdbcDriverManager::UniqueIndexes(db, name));
+    return key;
+}
+
+QStringList SchemaReader::SqliteRowKey(const QString &owner, const QString &table) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.setForwardOnly(true);
-    QString sql;
-    if (m_type == DatabaseType::SQLite) {
-        const QString prefix =
-            owner.isEmpty() ? QString() : SqlConverter::QuoteName(DatabaseType::SQLite, owner) + '.';
-        sql = QStringLiteral("PRAGMA %1table_info(%2)").arg(prefix, SqlConverter::QuoteName(m_type, table));
-        run(query, sql);
-        QMap<int, QString> byPlace; // table_info's pk: the column's place in the key, from 1
-        while (query.next())
-            if (query.value(5).toInt() > 0)
-                byPlace.insert(query.value(5).toInt(), query.value(1).toString());
+    const QString prefix =
+        owner.isEmpty() ? QString() : SqlConverter::QuoteName(DatabaseType::SQLite, owner) + '.';
+    const QString quoted = SqlConverter::QuoteName(m_type, table);
+    QString sql = QStringLiteral("PRAGMA %1table_info(%2)").arg(prefix, quoted);
+    run(query, sql);
+    QMap<int, QString> byPlace; // table_info's pk: the column's place in the key, from 1
+    while (query.next())
+        if (query.value(5).toInt() > 0)
+            byPlace.insert(query.value(5).toInt(), query.value(1).toString());
+    if (!byPlace.isEmpty())
         return byPlace.values();
+    // No declared key: a unique index over whole columns that holds every row.
+    sql = QStringLiteral("PRAGMA %1index_list(%2)").arg(prefix, quoted);
+    run(query, sql);
+    QStringList unique; // index_list: seq, name, unique, origin, partial
+    while (query.next())
+        if (query.value(2).toInt() == 1 && query.value(4).toInt() == 0)
+            unique << query.value(1).toString();
+    QList<QStringList> indexes;
+    for (const QString &index : unique) {
+        sql = QStringLiteral("PRAGMA %1index_info(%2)").arg(prefix, SqlConverter::QuoteName(m_type, index));
+        run(query, sql);
+        QStringList columns; // index_info: seqno, cid, name (null for an expression)
+        bool whole = true;
+        while (query.next()) {
+            whole = whole && !query.value(2).isNull();
+            columns << query.value(2).toString();
+        }
+        if (whole && !columns.isEmpty())
+            indexes << columns;
     }
+    return shortest(indexes);
+}
+
+QStringList SchemaReader::PostgresRowKey(const QString &owner, const QString &table) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
     // The table as a statement names it, so the search path finds the same one.
     const QString name = (owner.isEmpty() ? QString() : SqlConverter::QuoteName(m_type, owner) + '.') +
                          SqlConverter::QuoteName(m_type, table);
-    sql = QStringLiteral("SELECT a.attname FROM pg_catalog.pg_index i JOIN pg_catalog.pg_attribute a "
-                         "ON a.attrelid = i.indrelid AND a.attnum = ANY (i.indkey) "
-                         "WHERE i.indisprimary AND i.indrelid = CAST(CAST(? AS TEXT) AS regclass) "
-                         "ORDER BY array_position(CAST(i.indkey AS int2[]), a.attnum)");
+    // The primary key, else the unique index over whole columns (no
+    // condition, no expression) with the fewest of them.
+    const QString sql = QStringLiteral(
+        "SELECT a.attname FROM (SELECT i.indrelid, i.indkey, i.indnkeyatts FROM pg_catalog.pg_index i "
+        "WHERE i.indrelid = CAST(CAST(? AS TEXT) AS regclass) AND i.indisunique AND i.indimmediate "
+        "AND i.indpred IS NULL AND i.indexprs IS NULL "
+        "ORDER BY i.indisprimary DESC, i.indnkeyatts, i.indexrelid LIMIT 1) k "
+        "JOIN pg_catalog.pg_attribute a ON a.attrelid = k.indrelid AND a.attnum = ANY (k.indkey) "
+        "WHERE array_position(CAST(k.indkey AS int2[]), a.attnum) <= k.indnkeyatts "
+        "ORDER BY array_position(CAST(k.indkey AS int2[]), a.attnum)");
     query.prepare(sql);
     query.addBindValue(name);
     if (!query.exec())
         throw DatabaseError::FromSqlError(query.lastError(), sql);
+    QStringList key;
     while (query.next())
         key << query.value(0).toString();
+    if (query.lastError().isValid())
+        throw DatabaseError::FromSqlError(query.lastError(), sql);
     return key;
 }

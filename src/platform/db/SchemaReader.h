@@ -21,14 +21,18 @@ public:
     // search path). Table and owner names match without regard to letter case.
     std::shared_ptr<SchemaRecordset> Columns(const QString &owner, const QString &table) const;
 
-    // The columns of the table's primary key, in the key's order; none when
-    // it has none (or the driver cannot tell). Owner and table as Columns.
-    QStringList PrimaryKey(const QString &owner, const QString &table) const;
+    // The columns that tell the table's rows apart, in the key's order: its
+    // primary key, else its unique index over whole columns (no condition,
+    // no expression) with the fewest of them; none when it has neither (or
+    // the driver cannot tell). Owner and table as Columns.
+    QStringList RowKey(const QString &owner, const QString &table) const;
 
 private:
     std::shared_ptr<SchemaRecordset> SqliteColumns(const QString &owner, const QString &table) const;
     std::shared_ptr<SchemaRecordset> PostgresColumns(const QString &owner, const QString &table) const;
     std::shared_ptr<SchemaRecordset> DriverColumns(const QString &owner, const QString &table) const;
+    QStringList SqliteRowKey(const QString &owner, const QString &table) const;
+    QStringList PostgresRowKey(const QString &owner, const QString &table) const;
 
     QString m_connectionName;
     long m_type;

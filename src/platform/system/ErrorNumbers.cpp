@@ -42,6 +42,10 @@ const QHash<long, QString> &texts()
         {TooManyRowsAffected, QStringLiteral("Key column information is insufficient or incorrect. Too many "
                                              "rows were affected by update.")},
         {InvalidIndex, QStringLiteral("Invalid Index")},
+        {ChangedAtTheSameMoment,
+         QStringLiteral(
+             "Another clerk changed the same task or parcel at the same moment. Nothing was saved; "
+             "please try again.")},
     };
     return table;
 }

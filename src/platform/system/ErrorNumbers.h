@@ -79,6 +79,10 @@ inline constexpr long RegisterInUse = 10100;
 // A command waits for the map's answer to its question: another command's
 // question is refused.
 inline constexpr long MapQuestionWaiting = 10101;
+// Two clerks' transactions waited for each other (a deadlock, a failed
+// serialization, or SQLite's busy or locked database): the database undid
+// this one.
+inline constexpr long ChangedAtTheSameMoment = 10102;
 
 // The table's text for number; a number the table does not hold reads
 // "Application-defined or object-defined error".
