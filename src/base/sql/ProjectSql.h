@@ -155,7 +155,7 @@ public:
     // already keeps it.
     //     const QString sql = ...;
     //     QSqlQuery rows = project.Select(sql);
-    //     ProjectSql::WhileReading(sql, [&] { while (rows.next()) ... });
+    //     ProjectSql::WhileReading(sql, [&] { while (QueryRows::Next(rows)) ... });
     template <class Read> static decltype(auto) WhileReading(const QString &sql, Read &&read)
     {
         try {

@@ -3,6 +3,7 @@
 #include "platform/db/AdoType.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
+#include "platform/db/QueryRows.h"
 #include "platform/db/SchemaRecordset.h"
 #include "platform/db/SqlConverter.h"
 
@@ -250,7 +251,7 @@ std::shared_ptr<SchemaRecordset> SchemaReader::Tables() const
         QSqlQuery query(db);
         query.setForwardOnly(true);
         run(query, sql);
-        while (query.next())
+        while (QueryRows::Next(query))
             rows->AppendRow({{"TABLE_SCHEMA", nullIfEmpty(query.value(0).toString())},
                              {"TABLE_NAME", query.value(1).toString()},
                              {"TABLE_TYPE", query.value(2).toString()}});
@@ -285,7 +286,7 @@ std::shared_ptr<SchemaRecordset> SchemaReader::SqliteColumns(const QString &owne
     run(query, QStringLiteral("PRAGMA %1table_info(%2)")
                    .arg(prefix, SqlConverter::QuoteName(DatabaseType::SQLite, table)));
     int ordinal = 0;
-    while (query.next()) {
+    while (QueryRows::Next(query)) {
         const ColumnType type = sqliteColumnType(query.value(2).toString());
         rows->AppendRow({{"TABLE_SCHEMA", nullIfEmpty(owner)},
                          {"TABLE_NAME", table},
@@ -316,7 +317,7 @@ std::shared_ptr<SchemaRecordset> SchemaReader::PostgresColumns(const QString &ow
     query.addBindValue(name);
     if (!query.exec())
         throw DatabaseError::FromSqlError(query.lastError(), sql);
-    while (query.next()) {
+    while (QueryRows::Next(query)) {
         const QString dataType = query.value(4).toString();
         const int adoType = postgresAdoType(dataType);
         rows->AppendRow({{"TABLE_SCHEMA", query.value(0).toString()},
@@ -382,7 +383,7 @@ QStringList SchemaReader::PrimaryKey(const QString &owner, const QString &table)
         sql = QStringLiteral("PRAGMA %1table_info(%2)").arg(prefix, SqlConverter::QuoteName(m_type, table));
         run(query, sql);
         QMap<int, QString> byPlace; // table_info's pk: the column's place in the key, from 1
-        while (query.next())
+        while (QueryRows::Next(query))
             if (query.value(5).toInt() > 0)
                 byPlace.insert(query.value(5).toInt(), query.value(1).toString());
         return byPlace.values();
@@ -398,7 +399,7 @@ QStringList SchemaReader::PrimaryKey(const QString &owner, const QString &table)
     query.addBindValue(name);
     if (!query.exec())
         throw DatabaseError::FromSqlError(query.lastError(), sql);
-    while (query.next())
+    while (QueryRows::Next(query))
         key << query.value(0).toString();
     return key;
 }
