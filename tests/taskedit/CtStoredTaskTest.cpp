@@ -5,6 +5,8 @@
 
 #include "TaskPageFixture.h"
 
+#include "FailingRow.h"
+
 #include "taskedit/page/CtStoredTask.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +92,22 @@ TEST_P(StoredTask, ATaskWithoutParcelRowsIsReportedAndLeavesTheGridEmpty)
     ASSERT_EQ(prompter.texts().size(), 1);
     EXPECT_TRUE(prompter.texts()[0].contains("frmStart.cboCtSelectTask_ItemChange"))
         << prompter.texts()[0].toStdString();
+}
+
+// A parcel row of the task failing part-way through the read (a parcel table
+// configured as a view): the read's error, and an empty grid rather than the
+// rows read before it.
+TEST_P(StoredTask, AParcelRowFailingPartWayLoadsNothingAndReportsTheError)
+{
+    const long lot3 = parcel("0104001003000").value(state.colParcelID).toLongLong();
+    const QList<CtStoredTask::Entry> split = CtStoredTask(state).TasksOf(lot3);
+    ASSERT_EQ(split.size(), 1);
+    ASSERT_EQ(FailAtRow(sample->Database(), "PARCELS", "PIN", "0104001014000", "LEGAL"), "");
+    ASSERT_FALSE(load(split[0].id, split[0].typeId));
+    EXPECT_EQ(rows().Count(), 0);
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(errors[0].contains("Last Query: SELECT")) << errors[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoredTask,

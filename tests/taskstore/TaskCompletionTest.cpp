@@ -1,5 +1,6 @@
 #include "QtPrinters.h"
 #include "BareProgramState.h"
+#include "FailingRow.h"
 #include "ScriptedPrompter.h"
 
 #include "base/state/ProgramState.h"
@@ -87,6 +88,27 @@ TEST_F(TaskCompletionTest, ADatabaseErrorIsReportedAndGivesFalse)
     EXPECT_TRUE(errors[0].contains("An error occurred in the Function, frmStart.CheckForCompletedTasks, of "
                                    "Marrowby Administrator 4.2."));
     EXPECT_TRUE(errors[0].contains("Last Query: SELECT DISTINCT"));
+}
+
+// The read of which tasks still have an open transaction failing part-way
+// (the transaction table configured as a view): the tasks it did not reach
+// are not taken for completed. The error is reported and nothing written.
+TEST_F(TaskCompletionTest, ATransactionRowFailingPartWayCompletesNothing)
+{
+    for (int task = 1; task <= 3; ++task) {
+        exec(QString("INSERT INTO Tasks (ID, Status, TimeOpen) VALUES (%1, 'O', '2024-0%1-01 10:00:00')")
+                 .arg(task));
+        exec(QString("INSERT INTO Transactions (ID, TaskID, Role, TimeClose) VALUES (%1, %1, 'L', NULL)")
+                 .arg(task));
+    }
+    ASSERT_EQ(FailAtRow(QSqlDatabase::database(state.adoConnection), "Transactions", "ID", "3", "TaskID"),
+              "");
+    EXPECT_FALSE(completion.CheckForCompletedTasks());
+    EXPECT_EQ(statuses(), "1=O 2=O 3=O");
+    EXPECT_TRUE(announced.isEmpty());
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("Last Query: SELECT DISTINCT")) << errors[0].toStdString();
 }
 
 namespace {
