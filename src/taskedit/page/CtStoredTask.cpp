@@ -195,6 +195,9 @@ bool CtStoredTask::Load(long taskId, CtGrid &grid, CtAttachmentList &attachments
         const QList<QVector<QVariant>> read = readTransactions(taskId, record);
         if (read.isEmpty())
             throw ProgramError(ErrorNumber::NoCurrentRecord);
+        // Read before the grid is filled: a task whose attachments cannot be
+        // read is not shown without them.
+        const QList<CtAttachmentList::Row> documents = readAttachments(taskId);
         timeOpen = read.first().at(TaskTimeOpenField).toDateTime();
         // The parents (and the transactions the grid does not show), the
         // header row, then the children.
@@ -218,7 +221,7 @@ bool CtStoredTask::Load(long taskId, CtGrid &grid, CtAttachmentList &attachments
                 appendRow(grid, record, values, child);
         }
         grid.ReBind();
-        attachments.SetRows(readAttachments(taskId));
+        attachments.SetRows(documents);
         return true;
     } catch (const std::exception &e) {
         grid.ReBind();
