@@ -578,12 +578,15 @@ TEST_P(ProjectSqlTest, WhileOpenRefusesASelectOnAClosedConnectionWithItsOwnError
     }
 }
 
+// The reads of rows on every kind of database, the ODBC one included.
+class RowReads : public ProjectSqlTest {};
+
 // A statement that fails after its first rows fails the read at that row,
 // through ProjectSql::ReadRows and through QueryRows::Next alike: the
 // driver's error with the statement, never the rows before taken for all of
 // them. The failing expressions are the kinds a parcel table configured as a
 // view meets.
-TEST_P(ProjectSqlTest, AStatementFailingPartWayFailsTheReadInsteadOfEndingIt)
+TEST_P(RowReads, AStatementFailingPartWayFailsTheReadInsteadOfEndingIt)
 {
     const bool postgres = GetParam() == TestDatabases::Kind::Postgres;
     const ProjectSql sql(state);
@@ -597,11 +600,14 @@ TEST_P(ProjectSqlTest, AStatementFailingPartWayFailsTheReadInsteadOfEndingIt)
             ? QStringList{"CASE WHEN [N] = 5 THEN [N] / ([N] - 5) ELSE [N] END",
                           "CAST(CASE WHEN [N] = 5 THEN 'five' ELSE CAST([N] AS VARCHAR(5)) END AS INTEGER)"}
             : QStringList{"CASE WHEN [N] = 5 THEN abs([N] - [N] - 9223372036854775807 - 1) ELSE [N] END"};
+    // The ODBC driver over SQLite reads every row as the statement runs:
+    // its failure comes from the Select.
+    const bool streams = GetParam() != TestDatabases::Kind::OdbcSqlite;
     for (const QString &expression : failing) {
         const QString statement = sql.Convert("SELECT " + expression + " AS [V] FROM [Nums]");
         SCOPED_TRACE(statement.toStdString());
-        QSqlQuery all = sql.Select(statement);
         try {
+            QSqlQuery all = sql.Select(statement);
             ProjectSql::ReadRows(all);
             FAIL() << "ReadRows took the failed statement for its rows";
         } catch (const DatabaseError &e) {
@@ -610,17 +616,19 @@ TEST_P(ProjectSqlTest, AStatementFailingPartWayFailsTheReadInsteadOfEndingIt)
             const QString text = ErrorBoundary::Text(state, e, ErrorText::Kind::Sub, "frmStart.Proc");
             EXPECT_TRUE(text.contains("Last Query: " + statement)) << text.toStdString();
         }
-        QSqlQuery each = sql.Select(statement);
         int read = 0;
         const auto readAll = [&] {
+            QSqlQuery each = sql.Select(statement);
             while (QueryRows::Next(each))
                 ++read;
         };
         EXPECT_THROW(readAll(), DatabaseError);
-        EXPECT_EQ(read, 4);
+        EXPECT_EQ(read, streams ? 4 : 0);
         // A limit short of the failing row reads what it asked for.
-        QSqlQuery first = sql.Select(statement);
-        EXPECT_EQ(ProjectSql::ReadRows(first, 3).values.size(), 3);
+        if (streams) {
+            QSqlQuery first = sql.Select(statement);
+            EXPECT_EQ(ProjectSql::ReadRows(first, 3).values.size(), 3);
+        }
     }
 }
 
@@ -659,4 +667,9 @@ TEST_P(ProjectSqlTest, ASessionEndedWhileTheRowsStreamFailsTheRead)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ProjectSqlTest,
                          ::testing::Values(TestDatabases::Kind::Sqlite, TestDatabases::Kind::Postgres),
+                         [](const auto &info) { return std::string(TestDatabases::KindName(info.param)); });
+
+INSTANTIATE_TEST_SUITE_P(AllKinds, RowReads,
+                         ::testing::Values(TestDatabases::Kind::Sqlite, TestDatabases::Kind::Postgres,
+                                           TestDatabases::Kind::OdbcSqlite),
                          [](const auto &info) { return std::string(TestDatabases::KindName(info.param)); });
