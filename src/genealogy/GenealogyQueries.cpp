@@ -12,7 +12,6 @@
 #include "base/sql/ProjectSql.h"
 #include "base/text/TaskVocabulary.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -55,9 +54,7 @@ bool GenealogyQueries::TaskHasComplexGenealogy(ProgramState &state, const QList<
                 type != state.unretireTaskTypeID)
                 return true;
         }
-        if (query.lastError().type() == QSqlError::NoError)
-            return false;
-        throw DatabaseError::FromSqlError(query.lastError(), sql);
+        return false;
     } catch (const DatabaseError &e) {
         ErrorBoundary::Report(state, e, ErrorText::Kind::Function, "frmStart.TaskHasComplexGenealogy");
     }
