@@ -1,6 +1,8 @@
 #include "QtPrinters.h"
 #include "BareProgramState.h"
 #include "FailingRow.h"
+#include "SampleStateFixture.h"
+#include "SqlRows.h"
 #include "ScriptedPrompter.h"
 
 #include "base/state/ProgramState.h"
@@ -110,6 +112,40 @@ TEST_F(TaskCompletionTest, ATransactionRowFailingPartWayCompletesNothing)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("Last Query: SELECT DISTINCT")) << errors[0].toStdString();
 }
+
+namespace {
+
+class TaskCompletionOnSample : public SampleBackendFixture {};
+
+} // namespace
+
+// The same on the sample register, on each database: the read reaches the
+// last open transaction of an open task, and fails there.
+TEST_P(TaskCompletionOnSample, ATransactionRowFailingPartWayCompletesNothing)
+{
+    const QSqlDatabase db = sample->Database();
+    const QString tasks = "SELECT \"ID\", \"Status\" FROM \"Tasks\" ORDER BY \"ID\"";
+    const QStringList before = SqlRows(db, tasks);
+    const QStringList last = SqlRows(db, "SELECT MAX(r.\"ID\") FROM \"Transactions\" r"
+                                         " JOIN \"Tasks\" t ON t.\"ID\" = r.\"TaskID\""
+                                         " WHERE r.\"TimeClose\" IS NULL AND t.\"Status\" <> 'C'");
+    ASSERT_EQ(last.size(), 1);
+    ASSERT_NE(last[0], "<Null>") << "the sample has an open task with an open transaction";
+    ASSERT_EQ(FailAtRow(db, "Transactions", "ID", last[0], "TaskID"), "");
+    TaskCompletion completion(state);
+    EXPECT_FALSE(completion.CheckForCompletedTasks());
+    EXPECT_EQ(SqlRows(db, tasks), before);
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(errors[0].contains("Last Query: SELECT DISTINCT")) << errors[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TaskCompletionOnSample,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         [](const auto &info) {
+                             return std::string(info.param == SampleBackend::SQLite ? "SQLite"
+                                                                                    : "PostgreSQL");
+                         });
 
 namespace {
 
