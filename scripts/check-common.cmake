@@ -40,3 +40,31 @@ function(check_declared_names text type out)
                       "^${type}[ \t]*[&*]?[ \t]*" names)
   set(${out} "${names}" PARENT_SCOPE)
 endfunction()
+
+# The sources under src/ and tools/ of SOURCE_DIR, as paths from it, whose
+# text matches pattern, but for those listed in allowed.
+function(check_sources_matching allowed pattern out)
+  file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
+    "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp"
+    "${SOURCE_DIR}/tools/*.h" "${SOURCE_DIR}/tools/*.cpp")
+  set(found "")
+  foreach(source ${sources})
+    if(source IN_LIST allowed)
+      continue()
+    endif()
+    file(READ "${SOURCE_DIR}/${source}" text)
+    if(text MATCHES "${pattern}")
+      list(APPEND found "${source}")
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# The lines of text (as check_source_lines gives them) that match pattern,
+# comment lines left out.
+function(check_code_lines text pattern out)
+  check_source_lines("${text}" lines)
+  list(FILTER lines INCLUDE REGEX "${pattern}")
+  list(FILTER lines EXCLUDE REGEX "^[ \t]*//")
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()

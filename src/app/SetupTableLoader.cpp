@@ -1,5 +1,6 @@
 #include "app/SetupTableLoader.h"
 
+#include "platform/db/QueryRows.h"
 #include "platform/linking/CondoLinkingModel.h"
 #include "platform/fields/ControlPosition.h"
 #include "platform/db/DatabaseError.h"
@@ -208,7 +209,7 @@ QList<SetupTableLoader::Row> SetupTableLoader::readRows(const QString &sql)
     const int valueColumn = query.record().indexOf(m_state.colSetupVariableValue);
     if (keyColumn < 0 || valueColumn < 0)
         throw DatabaseError::Of(ErrorNumber::ItemNotFound, sql);
-    while (query.next())
+    while (QueryRows::Next(query))
         rows.append({dialect.VariantToText(query.value(keyColumn)).toUpper(),
                      dialect.VariantToText(query.value(valueColumn))});
     return rows;

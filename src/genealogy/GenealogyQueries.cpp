@@ -2,6 +2,7 @@
 
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
+#include "platform/db/QueryRows.h"
 #include "platform/db/SqlDialect.h"
 #include "base/errors/ErrorBoundary.h"
 #include "base/errors/ErrorText.h"
@@ -11,7 +12,6 @@
 #include "base/sql/ProjectSql.h"
 #include "base/text/TaskVocabulary.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -25,7 +25,7 @@ bool GenealogyQueries::ParcelHasGenealogy(ProgramState &state, long masterId)
         "SELECT COUNT({colTransactionsTaskID}) FROM {tblTransactions} WHERE {colTransactionsMasterID} = ?");
     try {
         QSqlQuery query = project.Select(sql, {qlonglong(masterId)});
-        if (query.next())
+        if (QueryRows::Next(query))
             return dialect.VariantToText(query.value(0)).toDouble() > 0;
     } catch (const DatabaseError &e) {
         ErrorBoundary::Report(state, e, "frmStart.ParcelHasGenealogy",
@@ -48,15 +48,13 @@ bool GenealogyQueries::TaskHasComplexGenealogy(ProgramState &state, const QList<
         ProjectSql::IdList(masterIds) + ")");
     try {
         QSqlQuery query = project.Select(sql);
-        while (query.next()) {
+        while (QueryRows::Next(query)) {
             const long type = dialect.VariantToText(query.value(0)).toDouble();
             if (type != state.addTaskTypeID && type != state.retireTaskTypeID &&
                 type != state.unretireTaskTypeID)
                 return true;
         }
-        if (query.lastError().type() == QSqlError::NoError)
-            return false;
-        throw DatabaseError::FromSqlError(query.lastError(), sql);
+        return false;
     } catch (const DatabaseError &e) {
         ErrorBoundary::Report(state, e, ErrorText::Kind::Function, "frmStart.TaskHasComplexGenealogy");
     }
@@ -80,7 +78,7 @@ QSet<long> GenealogyQueries::ParcelsWithGenealogy(const ProgramState &state, con
                                        " WHERE {colTransactionsTaskID} IS NOT NULL AND (") +
                         lists.join(" OR ") + ')');
     QSqlQuery query = project.Select(sql);
-    while (query.next())
+    while (QueryRows::Next(query))
         found.insert(static_cast<long>(dialect.VariantToText(query.value(0)).toLongLong()));
     return found;
 }
@@ -109,7 +107,7 @@ QSet<long> GenealogyQueries::FolderParcelsWithGenealogy(const ProgramState &stat
 {
     QSqlQuery query = ProjectSql(state).Select(FolderParcelsWithGenealogyStatement(state, pinPrefix));
     QSet<long> found;
-    while (query.next()) {
+    while (QueryRows::Next(query)) {
         // Ids come as whole numbers; the dialect's text is for a driver that
         // gives something else.
         const QVariant value = query.value(0);
@@ -146,7 +144,7 @@ QList<ParcelTaskRow> GenealogyQueries::GetTasks(const ProgramState &state, qint6
         {masterId});
     const SqlDialect &dialect = *state.sqlDialect;
     QList<ParcelTaskRow> rows;
-    while (query->next()) {
+    while (QueryRows::Next(*query)) {
         ParcelTaskRow row;
         row.id = wholeNumber(dialect, query->value(0));
         row.timeOpen = query->value(1);
@@ -169,7 +167,7 @@ QList<RelativeRow> GenealogyQueries::readRelatives(const ProgramState &state, co
     // TransID, TransType; GetParcelRelatives MasterID first.
     const int pin = masterFirst ? 1 : 0, master = masterFirst ? 0 : 4;
     QList<RelativeRow> rows;
-    while (query->next()) {
+    while (QueryRows::Next(*query)) {
         RelativeRow row;
         row.masterId = wholeNumber(dialect, query->value(master));
         row.pin = query->value(pin);
@@ -220,7 +218,7 @@ QList<RelativeRow> GenealogyQueries::GetParcelRelatives(const ProgramState &stat
         KeptQuery query = project.Kept(
             project.Statement("SELECT {colPin},{colParcelType} FROM {tblParcels} WHERE {colParcelID}=?"),
             {masterId});
-        if (query->next())
+        if (QueryRows::Next(*query))
             parcelType = static_cast<long>(wholeNumber(dialect, query->value(1)));
     }
     std::optional<TransactionRole> kind;
@@ -268,7 +266,7 @@ long GenealogyQueries::GetTaskTypeID(const ProgramState &state, qint64 taskId)
     const ProjectSql project(state);
     const QString sql = project.Statement("SELECT {colTasksType} FROM {tblTasks} WHERE {colTasksID}=?");
     KeptQuery query = project.Kept(sql, {taskId});
-    if (!query->next() || query->value(0).isNull())
+    if (!QueryRows::Next(*query) || query->value(0).isNull())
         throw DatabaseError::Of(ErrorNumber::InvalidUseOfNull, sql);
     return static_cast<long>(wholeNumber(*state.sqlDialect, query->value(0)));
 }
@@ -280,7 +278,7 @@ QString GenealogyQueries::TaskContainsXHorXP(const ProgramState &state, qint64 t
         project.Statement(
             "SELECT DISTINCT {colTransactionsRole} FROM {tblTransactions} WHERE {colTransactionsTaskID}=?"),
         {taskId});
-    while (query->next()) {
+    while (QueryRows::Next(*query)) {
         const QString role = state.sqlDialect->VariantToText(query->value(0));
         if (role == TransactionRole::CondoHeader || role == TransactionRole::Pivot)
             return role;
@@ -295,7 +293,7 @@ bool GenealogyQueries::IsPivotParcel(const ProgramState &state, qint64 masterId)
         project.Kept(project.Statement("SELECT COUNT(*) FROM {tblTransactions}"
                                        " WHERE {colTransactionsMasterID}=? AND {colTransactionsRole}=?"),
                      {masterId, QString(Code(TransactionRole::Pivot))});
-    return query->next() && wholeNumber(*state.sqlDialect, query->value(0)) > 0;
+    return QueryRows::Next(*query) && wholeNumber(*state.sqlDialect, query->value(0)) > 0;
 }
 
 qint64 GenealogyQueries::GetLinkTransID(const ProgramState &state, qint64 taskId, qint64 masterId)
@@ -306,5 +304,5 @@ qint64 GenealogyQueries::GetLinkTransID(const ProgramState &state, qint64 taskId
                                        " WHERE {colTransactionsTaskID} = ? AND {colTransactionsMasterID} = ?"
                                        " AND {colTransactionsRole} = ?"),
                      {taskId, masterId, QString(Code(TransactionRole::Link))});
-    return query->next() ? wholeNumber(*state.sqlDialect, query->value(0)) : -1;
+    return QueryRows::Next(*query) ? wholeNumber(*state.sqlDialect, query->value(0)) : -1;
 }

@@ -3,6 +3,7 @@
 #include "base/sql/KeptQuery.h"
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
+#include "platform/db/QueryRows.h"
 #include "platform/db/SqlDialect.h"
 
 #include <QSqlQuery>
@@ -12,7 +13,7 @@ std::optional<QSqlRecord> GenealogyReads::ParcelRecord(const ProgramState &state
     const ProjectSql project(state);
     QSqlQuery query =
         project.Select(project.Statement("SELECT * FROM {tblParcels} WHERE {colParcelID} = ?"), {parcelId});
-    if (!query.next())
+    if (!QueryRows::Next(query))
         return std::nullopt;
     return query.record();
 }
@@ -29,7 +30,7 @@ std::optional<TaskCaptionRow> GenealogyReads::TaskCaption(const ProgramState &st
                           " LEFT JOIN {tblUsers} ON {tblTasks}.{colTasksUserOpen} = {tblUsers}.{colUsersID}"
                           " WHERE {tblTasks}.{colTasksID} = ?"),
         {taskId});
-    if (!query.next())
+    if (!QueryRows::Next(query))
         return std::nullopt;
     TaskCaptionRow row;
     row.id = static_cast<qint64>(state.sqlDialect->VariantToText(query.value(0)).toDouble());
@@ -45,7 +46,7 @@ QList<UserRow> GenealogyReads::Users(const ProgramState &state)
     QSqlQuery query = project.Select(project.Statement(
         "SELECT {colUsersID},{colUsersUserName} FROM {tblUsers} ORDER BY {colUsersUserName}"));
     QList<UserRow> users;
-    while (query.next())
+    while (QueryRows::Next(query))
         users << UserRow{state.sqlDialect->VariantToText(query.value(1)), query.value(0).toLongLong()};
     return users;
 }
@@ -67,7 +68,7 @@ QList<AttachmentRow> GenealogyReads::Attachments(const ProgramState &state, bool
     KeptQuery query = project.Kept(sql, {id});
     const SqlDialect &dialect = *state.sqlDialect;
     QList<AttachmentRow> rows;
-    while (query->next()) {
+    while (QueryRows::Next(*query)) {
         AttachmentRow row;
         row.name = dialect.VariantToText(query->value(0));
         row.typeName = dialect.VariantToText(query->value(1));

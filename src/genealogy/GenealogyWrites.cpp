@@ -6,6 +6,7 @@
 #include "base/sql/ProjectSql.h"
 #include "base/text/TaskVocabulary.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/QueryRows.h"
 #include "platform/system/ProgramError.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/TransactionGuard.h"
@@ -85,7 +86,7 @@ void GenealogyWrites::AddTransaction(qint64 taskId, qint64 transTypeId, const QL
         QString pin, status, active;
         {
             QSqlQuery parcel = project.Select(read, {id});
-            if (!parcel.next())
+            if (!QueryRows::Next(parcel))
                 continue;
             pin = s.sqlDialect->PinToText(parcel.value(0));
             status = s.sqlDialect->VariantToText(parcel.value(1));

@@ -2,6 +2,7 @@
 
 #include "maintenance/LookupValuesQuery.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/QueryRows.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/system/ProgramError.h"
 #include "platform/db/SqlDialect.h"
@@ -73,7 +74,7 @@ void FieldDomainBuilder::addLookupValues(const ProgramState &state, FieldDefinit
     const SqlDialect &dialect = *state.sqlDialect;
     const ProjectSql sql = ProjectSql(state).FailingAs(ErrorNumber::NoSuchTable);
     QSqlQuery query = sql.Select(LookupValuesQuery(state).Statement(table, column));
-    while (query.next()) {
+    while (QueryRows::Next(query)) {
         const QString t = dialect.VariantToText(query.value(0));
         if (!t.isEmpty())
             field.DomainValues().Add(t, t);

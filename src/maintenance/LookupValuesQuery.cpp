@@ -4,6 +4,7 @@
 #include "base/sql/ProjectSql.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
+#include "platform/db/QueryRows.h"
 
 #include <QSqlQuery>
 
@@ -47,7 +48,7 @@ bool LookupValuesQuery::indexLeadsWith(const QString &quotedTable, const QString
             "WHERE i.indrelid = pg_catalog.to_regclass(?) AND a.attname = ? AND i.indpred IS NULL "
             "AND m.amname = 'btree' AND o.opcdefault AND i.indcollation[0] = a.attcollation LIMIT 1",
             {quotedTable, column});
-        return index.next();
+        return QueryRows::Next(index);
     } catch (const DatabaseError &) {
         return false;
     }

@@ -14,6 +14,7 @@
 #include "maintenance/ParcelRowReader.h"
 #include "maintenance/ParcelUpdateValues.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/QueryRows.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/linking/LinkingModel.h"
@@ -248,7 +249,7 @@ bool MaintenanceSave::HasPendingTasks(qint64 masterId)
                                          " WHERE {tblTransactions}.{colTransactionsMasterID} = ?"
                                          " AND {tblTasks}.{colTasksStatus}=?"),
                          {QVariant(masterId), QString(Code(TaskStatus::Open))});
-        return count.next() && count.value(0).toLongLong() > 0;
+        return QueryRows::Next(count) && count.value(0).toLongLong() > 0;
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, "frmStart.HasPendingTasks",
                               {.form = ErrorBoundary::Form::ShortWithQuery});

@@ -1,6 +1,7 @@
 #include "maplink/LinkStatusRecords.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/QueryRows.h"
 #include "platform/db/SqlDialect.h"
 #include "base/errors/ErrorBoundary.h"
 #include "base/state/ProgramState.h"
@@ -139,7 +140,7 @@ void LinkStatusRecords::forEachPinBatch(const QString &pinList,
         QList<qint64> ids;
         {
             QSqlQuery query = m_sql.Select(sql, QVariantList(pins.begin(), pins.end()));
-            while (query.next())
+            while (QueryRows::Next(query))
                 ids << query.value(0).toLongLong();
         }
         batch(ids);

@@ -4,6 +4,7 @@
 #include "base/text/MapLinkMessage.h"
 #include "maplink/LinkStatusRecords.h"
 #include "maplink/MapLinkWindow.h"
+#include "platform/db/QueryRows.h"
 #include "platform/linking/MapReplyStatus.h"
 #include "maplink/ReplyDispatcher.h"
 #include "maplink/ReplyWords.h"
@@ -470,7 +471,7 @@ long MapLink::registerParcels() const
     try {
         const ProjectSql project(m_state);
         QSqlQuery count = project.Select(project.Statement("SELECT COUNT(*) FROM {tblParcels}"));
-        return count.next() ? long(qMin<qint64>(count.value(0).toLongLong(), LONG_MAX)) : 0L;
+        return QueryRows::Next(count) ? long(qMin<qint64>(count.value(0).toLongLong(), LONG_MAX)) : 0L;
     } catch (const std::exception &) {
         return LONG_MAX;
     }

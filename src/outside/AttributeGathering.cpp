@@ -5,6 +5,7 @@
 #include "outside/GeneralDate.h"
 #include "outside/ParcelColumnTexts.h"
 #include "outside/TaskGathering.h"
+#include "platform/db/QueryRows.h"
 #include "platform/system/ProgramError.h"
 #include "platform/db/SqlDialect.h"
 
@@ -31,7 +32,7 @@ void AttributeGathering::Gather(const QString &attributeId, long eventType, cons
         ProjectSql sql(m_state);
         const QString statement = sql.Statement("SELECT {colPin} FROM {tblParcels} WHERE {colParcelID} = ?");
         QSqlQuery find = sql.Select(statement, {parcelId});
-        if (!find.next())
+        if (!QueryRows::Next(find))
             throw ProgramError(ErrorNumber::UnknownTask,
                                QStringLiteral("Unknown ID[") + QString::number(parcelId) + unknown);
         if (find.value(0).isNull())

@@ -7,6 +7,7 @@
 #include "base/state/modGlobals.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/OdbcDriverManager.h"
+#include "platform/db/QueryRows.h"
 #include "platform/db/SqlDialect.h"
 
 #include <QHash>
@@ -156,7 +157,7 @@ bool LinkedViewConnection::HasRelatedRecord(const QString &value)
         return false;
     QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
     run(q, m_relatedSql, {bound});
-    return q.next();
+    return QueryRows::Next(q);
 }
 
 QSet<QString> LinkedViewConnection::RelatedValues(const QStringList &values)
@@ -192,7 +193,7 @@ QSet<QString> LinkedViewConnection::RelatedValues(const QStringList &values)
             converted(QStringLiteral("SELECT DISTINCT ") + f + QStringLiteral(" FROM ") + quoted(m_viewName) +
                       QStringLiteral(" WHERE ") + f + QStringLiteral(" IN (") + marks + QStringLiteral(")")),
             part);
-        while (q.next()) {
+        while (QueryRows::Next(q)) {
             const QVariant v = q.value(0);
             const QString key = m_numericJoin ? numberKey(v) : m_state.sqlDialect->VariantToText(v);
             for (const QString &text : asked.value(key))
@@ -211,7 +212,7 @@ long LinkedViewConnection::Count(const QString &key)
         return 0;
     QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
     run(q, m_countSql, {bound});
-    if (!q.next())
+    if (!QueryRows::Next(q))
         return 0;
     const double n = m_state.sqlDialect->VariantToText(q.value(0)).toDouble();
     const long count = long(std::llround(n));
@@ -249,7 +250,7 @@ LinkedViewConnection::Rows LinkedViewConnection::ReadRows(const QString &key, co
             rows.fields.replace(i, field);
         }
     }
-    while (q.next()) {
+    while (QueryRows::Next(q)) {
         QVector<QVariant> row(n);
         for (int i = 0; i < n; ++i)
             row[i] = q.value(i);
@@ -314,7 +315,7 @@ void LinkedViewConnection::UpdateValue(const QSqlRecord &fields, const QVector<Q
         const QString counting =
             converted(QStringLiteral("SELECT COUNT(*) FROM ") + quoted(m_viewName) + where);
         run(count, counting, keyValues);
-        requireOneRow(count.next() ? count.value(0).toLongLong() : 0, counting);
+        requireOneRow(QueryRows::Next(count) ? count.value(0).toLongLong() : 0, counting);
     }
     const QString update =
         converted(QStringLiteral("UPDATE ") + quoted(m_viewName) + QStringLiteral(" SET ") +

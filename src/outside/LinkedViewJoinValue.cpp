@@ -2,6 +2,7 @@
 
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
+#include "platform/db/QueryRows.h"
 #include "platform/db/SqlDialect.h"
 
 #include <QSqlQuery>
@@ -12,5 +13,5 @@ QString LinkedViewJoinValue::Of(ProgramState &state, const QString &parentField,
     QSqlQuery q = sql.Select(sql.Convert("SELECT " + sql.Quoted(parentField) +
                                          sql.Filled(" FROM {tblParcels} WHERE {colParcelID} = ?")),
                              {qlonglong(parcelId)});
-    return q.next() ? state.sqlDialect->PinToText(q.value(0)) : QString();
+    return QueryRows::Next(q) ? state.sqlDialect->PinToText(q.value(0)) : QString();
 }

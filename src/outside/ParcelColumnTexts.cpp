@@ -3,6 +3,7 @@
 #include "base/state/ProgramState.h"
 #include "platform/db/AdoType.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/QueryRows.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/db/SqlDialect.h"
@@ -66,7 +67,7 @@ bool ParcelColumnTexts::run(QSqlQuery &query, bool &prepared, const QString &bas
         prepared = true;
     }
     m_sql.Rerun(query, {parcelId});
-    return query.next();
+    return QueryRows::Next(query);
 }
 
 bool ParcelColumnTexts::Read(qint64 parcelId, Texts &texts)

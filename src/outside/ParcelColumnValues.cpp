@@ -3,6 +3,7 @@
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
 #include "base/state/modGlobals.h"
+#include "platform/db/QueryRows.h"
 #include "platform/system/ProgramError.h"
 #include "platform/db/SqlDialect.h"
 
@@ -34,7 +35,7 @@ QStringList ParcelColumnValues::Read(const QString &statement, const QString &co
     if (field < 0 || !known)
         throw ProgramError(ErrorNumber::ItemNotFound);
     QStringList values;
-    while (q.next()) {
+    while (QueryRows::Next(q)) {
         values << m_state.sqlDialect->PinToText(q.value(field));
         if (!allowMultiple)
             break;

@@ -1,5 +1,6 @@
 #include "outside/TaskGathering.h"
 
+#include "platform/db/QueryRows.h"
 #include "platform/system/ErrorNumbers.h"
 #include "base/state/ProgramState.h"
 #include "outside/GeneralDate.h"
@@ -122,7 +123,7 @@ bool TaskGathering::open(QSqlQuery &query, const QString &statementText, const Q
 {
     query.setForwardOnly(true);
     m_sql.Execute(query, m_sql.Statement(statementText), values);
-    return query.next();
+    return QueryRows::Next(query);
 }
 
 void TaskGathering::Gather(long taskId, const QStringList &columns, const QString &acresColumn,
@@ -195,7 +196,7 @@ QString TaskGathering::readTypeName(qint64 type, int &maxAliasWidth)
             maxAliasWidth = int(alias.size());
         if (number(field(types, s.colTaskTypesID)) == type)
             typeName = name;
-    } while (types.next());
+    } while (QueryRows::Next(types));
     if (!typeName)
         unknown(ErrorNumber::UnknownTaskType, QStringLiteral("TaskType Code"), QString::number(type),
                 s.tblTaskTypes);
@@ -214,7 +215,7 @@ std::optional<QString> TaskGathering::UserTexts::Text(qint64 userId)
 {
     const ProgramState &s = m_gathering.m_state;
     m_gathering.m_sql.Rerun(m_query, {userId});
-    if (!m_query.next())
+    if (!QueryRows::Next(m_query))
         return std::nullopt;
     const QString userName = text(field(m_query, s.colUsersUserName));
     const QString machine = text(field(m_query, s.colUsersMachine));
@@ -237,7 +238,7 @@ QList<TaskGathering::RawTransaction> TaskGathering::readTransactions(long taskId
                      field(transactions, s.colTransactionsUserCloseID),
                      field(transactions, s.colTransactionsPIN), field(transactions, s.colTransactionsRole),
                      field(transactions, s.colTransactionsTimeClose)});
-    } while (transactions.next());
+    } while (QueryRows::Next(transactions));
     return rows;
 }
 
@@ -255,7 +256,7 @@ void TaskGathering::addTransaction(const RawTransaction &row, QSqlQuery &transTy
         row.timeClose.isNull() ? QStringLiteral("Null") : GeneralDate::Text(dateTime(row.timeClose));
 
     m_sql.Rerun(transTypes, {typeId});
-    if (!transTypes.next())
+    if (!QueryRows::Next(transTypes))
         unknown(ErrorNumber::UnknownTransactionType, QStringLiteral("TransactionType Code"),
                 QString::number(typeId), s.tblTransTypes);
     const QString transType = text(field(transTypes, s.colTransTypesName));

@@ -3,6 +3,7 @@
 
 #include "base/sql/ProjectSql.h"
 #include "parcels/FolderStatements.h"
+#include "platform/db/QueryRows.h"
 #include "platform/pin/PinGlyph.h"
 
 #include <QHash>
@@ -48,7 +49,7 @@ QList<ChildFolder> ChildFolderReader::fromSeek(QSqlQuery &query, int childIndex)
     const GlyphField &child = m_sql.Glyph().Fields().Item(childIndex);
     const int begin = child.StartPosition() + child.DatabaseOffset() - 1;
     QList<ChildFolder> rows;
-    while (query.next()) {
+    while (QueryRows::Next(query)) {
         const QString prefix = query.value(0).toString();
         const int holds = query.value(1).toInt();
         rows.push_back({prefix, prefix.mid(begin, child.DatabaseLength()), Image(holds == 2, holds == 1)});
@@ -68,7 +69,7 @@ QList<ChildFolder> ChildFolderReader::fromScan(QSqlQuery &query)
 {
     QList<ChildFolder> folders;
     QHash<QString, QPair<bool, bool>> flags;
-    while (query.next()) {
+    while (QueryRows::Next(query)) {
         const QString prefix = query.value(3).toString();
         const QString value = query.value(2).toString();
         if (folders.isEmpty() || folders.last().value != value)

@@ -3,6 +3,7 @@
 #include "base/sql/ProjectSql.h"
 #include "base/grid/CardRowStyle.h"
 #include "parcels/FolderStatements.h"
+#include "platform/db/QueryRows.h"
 #include "platform/pin/GlyphField.h"
 #include "parcels/CardServices.h"
 #include "platform/grid/GridStyles.h"
@@ -136,8 +137,9 @@ void ParcelGridModel::Read(const QString &statement, bool fromFields, const QStr
 QString ParcelGridModel::CountOf(const QString &statement) const
 {
     QSqlQuery query = ProjectSql(m_state).WhileOpen().Select(statement);
-    return query.next() ? QString::number(m_state.sqlDialect->VariantToText(query.value(0)).toLongLong())
-                        : QString();
+    return QueryRows::Next(query)
+               ? QString::number(m_state.sqlDialect->VariantToText(query.value(0)).toLongLong())
+               : QString();
 }
 
 bool ParcelGridModel::showsHistory() const

@@ -1,5 +1,6 @@
 #include "parcels/ParcelLocator.h"
 
+#include "platform/db/QueryRows.h"
 #include "platform/system/ErrorNumbers.h"
 #include "platform/pin/PinGlyph.h"
 #include "platform/pin/PinGlyphs.h"
@@ -104,7 +105,7 @@ std::optional<QList<ParcelLocator::Parcel>> ParcelLocator::query(const QStringLi
         QSqlQuery q = project.Select(
             project.Convert(head + QStringList(size, QStringLiteral("?")).join(QLatin1Char(',')) + tail),
             values);
-        while (q.next()) {
+        while (QueryRows::Next(q)) {
             Parcel parcel;
             parcel.id = q.value(m_state.colParcelID).toLongLong();
             if (taken.contains(parcel.id))

@@ -1,5 +1,6 @@
 #include "parcels/ParcelNumbering.h"
 
+#include "platform/db/QueryRows.h"
 #include "platform/pin/PinGlyph.h"
 #include "platform/pin/PinGlyphs.h"
 #include "platform/system/ProgramError.h"
@@ -34,7 +35,7 @@ QString highestUsed(ProgramState &state, const PinGlyph &format, const GlyphFiel
         project.Filled(" AS [INCREMENTGROUP], {colPin} FROM {tblParcels} WHERE DATALENGTH({colPin}) IN (") +
         QString::number(format.Length()) + "," + QString::number(2 * format.Length()) +
         project.Filled(") AND {colPin} LIKE '") + pattern + "' ORDER BY " + group + " DESC"));
-    return query.next() ? state.sqlDialect->PinToText(query.value(0)) : QString();
+    return QueryRows::Next(query) ? state.sqlDialect->PinToText(query.value(0)) : QString();
 }
 
 bool pinExists(ProgramState &state, const QString &pin)
@@ -42,7 +43,7 @@ bool pinExists(ProgramState &state, const QString &pin)
     const ProjectSql project(state);
     QSqlQuery query =
         project.Select(project.Statement("SELECT {colPin} FROM {tblParcels} WHERE {colPin}=?"), {pin});
-    return query.next();
+    return QueryRows::Next(query);
 }
 
 QString findFree(ProgramState &state, const PinGlyph &format, QString pin, int segmentIndex,

@@ -1,6 +1,7 @@
 #include "parcels/ParcelPickList.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/QueryRows.h"
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/ui/ImageList.h"
 #include "platform/pin/PinGlyph.h"
@@ -153,7 +154,7 @@ void ParcelPickList::CreateAreaFolders()
         const QString letter = m_state.initialGranularity.left(1);
         QSqlQuery query = m_sql.Select(m_sql.Convert(sql));
         QString previous;
-        while (query.next()) {
+        while (QueryRows::Next(query)) {
             const QString value = m_state.sqlDialect->VariantToText(query.value(F));
             if (value == previous)
                 continue;
@@ -213,7 +214,7 @@ void ParcelPickList::loadParcels(QStandardItem *node, int level)
         m_sql.LikeStart(prefix) + QStringLiteral("'") + m_sql.Filled(" ORDER BY {colPin}");
     QSqlQuery query = m_sql.Select(m_sql.Convert(sql));
     removeNode(node->child(0));
-    while (query.next()) {
+    while (QueryRows::Next(query)) {
         const QString id = m_state.sqlDialect->VariantToText(query.value(I));
         const QString pin = m_state.sqlDialect->PinToText(query.value(P));
         QStandardItem *parcel =
@@ -244,7 +245,7 @@ void ParcelPickList::loadFolders(QStandardItem *node, int childLevel)
     QSqlQuery query = m_sql.Select(m_sql.Convert(sql));
     removeNode(node->child(0));
     const QChar letter = levelLetter(childLevel);
-    while (query.next()) {
+    while (QueryRows::Next(query)) {
         const QString key = letter + m_state.sqlDialect->VariantToText(query.value(QStringLiteral("Key")));
         const QString value = m_state.sqlDialect->VariantToText(query.value(F));
         QStandardItem *folder =
@@ -276,7 +277,7 @@ void ParcelPickList::OpenFolder(QStringList &ids, const QStringList *moreIds)
                     m_sql.Statement(
                         "SELECT {colParcelID},{colPin} FROM {tblParcels} WHERE {colParcelID} = ?"),
                     {parcelId});
-                if (query.next()) {
+                if (QueryRows::Next(query)) {
                     found = true;
                     pin = m_state.sqlDialect->PinToText(query.value(P));
                 }

@@ -1,5 +1,6 @@
 #include "parcels/ParcelSearch.h"
 
+#include "platform/db/QueryRows.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/pin/PinGlyph.h"
 #include "platform/pin/PinGlyphs.h"
@@ -133,7 +134,7 @@ void ParcelSearch::Run(const Request &request)
         const ProjectSql sql(m_state);
         QSqlQuery query(sql.Database());
         sql.Execute(query, statement.sql);
-        if (!query.next()) {
+        if (!QueryRows::Next(query)) {
             modMessaging::ShowInfo(m_state, "No parcel records were found.");
             return;
         }

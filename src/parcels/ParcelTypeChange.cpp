@@ -1,6 +1,7 @@
 #include "parcels/ParcelTypeChange.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/QueryRows.h"
 #include "platform/system/ProgramError.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/TransactionGuard.h"
@@ -56,7 +57,7 @@ bool ParcelTypeChange::GetUnitParentByTrans(ProgramState &state, long unitId, lo
                                       " AND [DTR].{colTransactionsRole}=?)"),
                         {QString(Code(TransactionRole::CondoHeader)), qlonglong(unitId),
                          QString(Code(TransactionRole::Child))});
-        if (!query.next())
+        if (!QueryRows::Next(query))
             return false;
         parentId = d.VariantToText(query.value(0)).toLong();
         parentPin = d.PinToText(query.value(1));

@@ -1,6 +1,7 @@
 #include "parcels/PickListTransTypes.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/QueryRows.h"
 #include "platform/db/SqlDialect.h"
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
@@ -25,7 +26,7 @@ QList<PickListTransTypes::Choice> PickListTransTypes::Load(ProgramState &state, 
         QString parentTrans;
         {
             QSqlQuery query = ProjectSql(state).FailingAs(ErrorNumber::NoSuchTable).Select(q);
-            if (query.next())
+            if (QueryRows::Next(query))
                 parentTrans = dialect.VariantToText(query.value(state.colTaskTypesPTransID));
         }
         if (parentTrans.isEmpty() || parentTrans == QLatin1String("-1"))
@@ -37,7 +38,7 @@ QList<PickListTransTypes::Choice> PickListTransTypes::Load(ProgramState &state, 
     }
     QList<Choice> choices;
     QSqlQuery query = project.FailingAs(ErrorNumber::NoSuchTable).Select(project.Convert(sql));
-    while (query.next())
+    while (QueryRows::Next(query))
         choices << Choice{query.value(0).toString().toLong(), dialect.VariantToText(query.value(1))};
     return choices;
 }

@@ -1,5 +1,6 @@
 #include "reports/GenealogyReportWalk.h"
 
+#include "platform/db/QueryRows.h"
 #include "platform/report/ReportRows.h"
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
@@ -63,7 +64,7 @@ QList<GenealogyReportWalk::Task> GenealogyReportWalk::read(const QString &sql,
     const ProjectSql project(m_state);
     QSqlQuery query = project.Select(project.Convert(sql), values);
     QList<Task> rows;
-    while (query.next())
+    while (QueryRows::Next(query))
         rows << Task{query.value(0).toLongLong(), query.value(1)};
     return rows;
 }
@@ -196,7 +197,8 @@ QString GenealogyReportWalk::taskStatement() const
 
 void GenealogyReportWalk::buildRows()
 {
-    m_rows = std::make_shared<ReportRows>(
+    // The rows are the report's only once every task's are read.
+    auto built = std::make_shared<ReportRows>(
         QStringList{"ID", "PIN", "Role", "TimeOpen", "TimeClose", "TaskType", "TransType", "UserName"});
     const ProjectSql project(m_state);
     const QString sql = project.Convert(taskStatement());
@@ -215,7 +217,7 @@ void GenealogyReportWalk::buildRows()
                 if (std::none_of(roles.begin(), roles.end(), [&](TransactionRole r) { return role == r; }))
                     continue;
                 const QString closed = ShortDate(row[6]);
-                m_rows->Append(QVector<QVariant>{
+                built->Append(QVector<QVariant>{
                     row[0].toLongLong(),
                     modUtilities::FormatPinForDisplay(m_state, m_state.sqlDialect->PinToText(row[7])),
                     RoleText(role), ShortDate(row[3]), closed.isEmpty() ? QStringLiteral("---") : closed,
@@ -224,6 +226,7 @@ void GenealogyReportWalk::buildRows()
             }
         }
     }
+    m_rows = std::move(built);
 }
 
 GenealogyReportWalk::Outcome GenealogyReportWalk::Build(const QString &pin, const Settings &settings)
@@ -233,7 +236,7 @@ GenealogyReportWalk::Outcome GenealogyReportWalk::Build(const QString &pin, cons
     const ProjectSql project(m_state);
     QSqlQuery lookup =
         project.Select(project.Statement("SELECT {colParcelID} FROM {tblParcels} WHERE {colPin} = ?"), {pin});
-    if (!lookup.next())
+    if (!QueryRows::Next(lookup))
         return Outcome::NoParcel;
     const qint64 parcelId = lookup.value(0).toLongLong();
     if (settings.showChildren)

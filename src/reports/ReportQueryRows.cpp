@@ -1,5 +1,7 @@
 #include "reports/ReportQueryRows.h"
 
+#include "platform/db/QueryRows.h"
+
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -35,7 +37,7 @@ bool ReportQueryRows::MoveToRow(int row)
     if (!m_query || row < m_current || (m_atEnd && row <= m_current))
         run();
     while (m_current < row && !m_atEnd) {
-        if (m_query->next())
+        if (QueryRows::Next(*m_query))
             ++m_current;
         else
             m_atEnd = true;

@@ -3,6 +3,7 @@
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
 #include "platform/db/DatabaseType.h"
+#include "platform/db/QueryRows.h"
 #include "reports/ReportQueryRows.h"
 #include "reports/clsReport.h"
 #include "reports/clsReportCAMAXRef.h"
@@ -32,8 +33,8 @@ void ReportRequest::Fill(const ProgramState &state, clsReport &report, const Rep
     if (!out.totalSql.isEmpty()) {
         const QString total = sql.Convert(out.totalSql);
         QSqlQuery rows = sql.Select(total, out.totalValues);
-        const int count =
-            ProjectSql::WhileReading(total, [&] { return rows.next() ? rows.value(0).toInt() : 0; });
+        const int count = ProjectSql::WhileReading(
+            total, [&] { return QueryRows::Next(rows) ? rows.value(0).toInt() : 0; });
         const int g = input.reportName.toLower() == QLatin1String("countmax") ? input.maxGranularity
                                                                               : input.maxGranularity - 1;
         report.rptReplaceFields +=

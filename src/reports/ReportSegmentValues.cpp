@@ -3,6 +3,7 @@
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
 #include "platform/db/DatabaseType.h"
+#include "platform/db/QueryRows.h"
 #include "platform/pin/PinGlyph.h"
 #include "platform/pin/PinGlyphs.h"
 
@@ -35,7 +36,7 @@ QStringList ReportSegmentValues::Values(int segment, const QStringList &chosen) 
     QSqlQuery query = sql.Select(s.sql, s.values);
     QStringList values;
     ProjectSql::WhileReading(s.sql, [&] {
-        while (query.next())
+        while (QueryRows::Next(query))
             values << query.value(0).toString();
     });
     return values;

@@ -6,6 +6,7 @@
 #include "base/errors/modMessaging.h"
 #include "base/sql/modSQL.h"
 #include "maintenance/ParcelUpdateValues.h"
+#include "platform/db/QueryRows.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/system/ProgramError.h"
 #include "platform/linking/MapReplyStatus.h"
@@ -129,7 +130,7 @@ void ExistingParcelUpdater::giveUnitsTheirParent(const clsTaskType &taskType)
 std::optional<QSqlRecord> ExistingParcelUpdater::parcelRecord(qint64 id)
 {
     QSqlQuery read = m_sql.Select(m_sql.Statement("SELECT * FROM {tblParcels} WHERE {colParcelID}=?"), {id});
-    if (!read.next())
+    if (!QueryRows::Next(read))
         return std::nullopt;
     return read.record();
 }

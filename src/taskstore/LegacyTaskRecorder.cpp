@@ -1,6 +1,7 @@
 #include "taskstore/LegacyTaskRecorder.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/QueryRows.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/TransactionGuard.h"
 #include "base/errors/ErrorBoundary.h"
@@ -67,7 +68,7 @@ long LegacyTaskRecorder::WriteTask(long taskTypeId, const QStringList &pins)
     sql = m_sql.Statement("SELECT {colTasksID} FROM {tblTasks} WHERE {colTasksGUID} = ?");
     {
         QSqlQuery read = m_sql.Select(sql, {guid});
-        if (!read.next())
+        if (!QueryRows::Next(read))
             throw DatabaseError(ErrorNumber::Unnumbered, "The new task could not be read back.", sql);
         taskId = read.value(0).toLongLong();
     }
@@ -81,7 +82,7 @@ long LegacyTaskRecorder::WriteTask(long taskTypeId, const QStringList &pins)
         qlonglong parcelId = 0;
         {
             QSqlQuery read = m_sql.Select(parcelSql, {pin});
-            if (!read.next())
+            if (!QueryRows::Next(read))
                 throw DatabaseError(ErrorNumber::Unnumbered,
                                     "The parcel " + pin + " is not in the parcel table.", parcelSql);
             parcelId = read.value(0).toLongLong();

@@ -6,6 +6,7 @@
 #include "base/text/TaskVocabulary.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
+#include "platform/db/QueryRows.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/system/ProgramError.h"
 
@@ -43,7 +44,7 @@ bool NewParcelWriter::pinIsFree(const QString &pin)
         m_c.rerun(m_sql, "SELECT pg_advisory_xact_lock(hashtext(?))", {pin}).finish();
     const QString sql = m_sql.Statement("SELECT COUNT(*) FROM {tblParcels} WHERE {colPin} = ?");
     QSqlQuery &count = m_c.rerun(m_sql, sql, {pin});
-    const bool taken = count.next() && count.value(0).toLongLong() > 0;
+    const bool taken = QueryRows::Next(count) && count.value(0).toLongLong() > 0;
     count.finish();
     if (taken)
         modMessaging::ShowInfo(
@@ -94,7 +95,7 @@ bool NewParcelWriter::ctInsertMasterRecord(int row, const clsTaskType &taskType)
         qint64 id = 0;
         {
             QSqlQuery &read = m_c.rerun(m_sql, readBack, {pin});
-            const bool found = read.next();
+            const bool found = QueryRows::Next(read);
             if (found)
                 id = s.sqlDialect->VariantToText(read.value(0)).toLongLong();
             read.finish();

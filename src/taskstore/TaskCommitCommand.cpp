@@ -2,6 +2,7 @@
 
 #include "base/errors/ErrorBoundary.h"
 #include "base/text/MapLinkMessage.h"
+#include "platform/db/QueryRows.h"
 #include "platform/system/ProgramError.h"
 #include "base/sql/HeldRow.h"
 #include "base/sql/ProjectSql.h"
@@ -59,7 +60,7 @@ void readStoredTransactions(const ProjectSql &sql, TaskCommitContext &c, long ta
     QSqlQuery stored = sql.Select(sql.Statement("SELECT {colTransactionsMasterID},{colTransactionsTypeID}"
                                                 " FROM {tblTransactions} WHERE {colTransactionsTaskID}=?"),
                                   {qlonglong(taskId)});
-    while (stored.next())
+    while (QueryRows::Next(stored))
         c.storedTransactions.insert({s.sqlDialect->VariantToText(stored.value(0)).toLongLong(),
                                      s.sqlDialect->VariantToText(stored.value(1)).toLong()});
 }

@@ -1,6 +1,7 @@
 #include "taskstore/TaskCompletion.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/QueryRows.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/TransactionGuard.h"
 #include "base/errors/ErrorBoundary.h"
@@ -44,7 +45,7 @@ QList<long> TaskCompletion::readIds(const QString &sql, const QVariantList &valu
 {
     QSqlQuery query = m_sql.Select(sql, values);
     QList<long> ids;
-    while (query.next()) {
+    while (QueryRows::Next(query)) {
         const long id = m_state.sqlDialect->VariantToText(query.value(0)).toLong();
         if (id > 0)
             ids << id;
@@ -117,7 +118,7 @@ QString TaskCompletion::writeTaskStatus(long taskId)
                                                        " WHERE {colTransactionsTaskID}=?"
                                                        " AND {colTransactionsTimeClose} IS NULL"),
                                        {qlonglong(taskId)});
-        if (count.next())
+        if (QueryRows::Next(count))
             open = m_state.sqlDialect->VariantToText(count.value(0)).toLong();
     }
     // A task without any transaction counts as completed.
@@ -162,7 +163,7 @@ bool TaskCompletion::CloseOpenTransactions(long transTypeId, qint64 parcelId, QL
                             " WHERE {colTransactionsMasterID}=? AND {colTransactionsTypeID}=?"
                             " AND {colTransactionsTimeClose} IS NULL"),
             chosen);
-        while (read.next())
+        while (QueryRows::Next(read))
             rows.append({m_state.sqlDialect->VariantToText(read.value(0)).toLongLong(),
                          m_state.sqlDialect->VariantToText(read.value(1)).toLong()});
     }

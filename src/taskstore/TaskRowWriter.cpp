@@ -6,6 +6,7 @@
 #include "base/sql/modSQL.h"
 #include "base/text/TaskVocabulary.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/QueryRows.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
@@ -27,7 +28,7 @@ long TaskRowWriter::ctInsertTask(const clsTaskType &taskType)
                       QString(Code(TaskStatus::Open))});
         QSqlQuery read = m_sql.Select(
             m_sql.Statement("SELECT {colTasksID} FROM {tblTasks} WHERE {colTasksGUID}=?"), {guid});
-        if (!read.next())
+        if (!QueryRows::Next(read))
             return -1;
         return s.sqlDialect->VariantToText(read.value(0)).toLong();
     } catch (const std::exception &e) {

@@ -1,5 +1,6 @@
 #include "taskstore/TaskViewerPages.h"
 
+#include "platform/db/QueryRows.h"
 #include "taskstore/TaskViewerQuery.h"
 
 #include "base/state/ProgramState.h"
@@ -108,7 +109,8 @@ bool TaskViewerPages::anyWithoutTime()
     m_statement =
         sql.Convert("SELECT TOP 1 " + n.taskId + " FROM " + n.tasks + " WHERE " + n.timeOpen + " IS NULL");
     m_lastPage.append({m_statement, {}});
-    return sql.Select(m_statement).next();
+    QSqlQuery rows = sql.Select(m_statement);
+    return QueryRows::Next(rows);
 }
 
 QList<QVariantList> TaskViewerPages::read(const QString &statement, const QVariantList &values)
@@ -118,7 +120,7 @@ QList<QVariantList> TaskViewerPages::read(const QString &statement, const QVaria
     m_lastPage.append({m_statement, values});
     QSqlQuery query = sql.Select(m_statement, values);
     QList<QVariantList> rows;
-    while (query.next()) {
+    while (QueryRows::Next(query)) {
         QVariantList row;
         row.reserve(TaskViewerQuery::FieldCount);
         for (int field = 0; field < TaskViewerQuery::FieldCount; ++field)

@@ -3,6 +3,7 @@
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
 #include "base/text/TaskVocabulary.h"
+#include "platform/db/QueryRows.h"
 
 #include <QSqlQuery>
 
@@ -81,7 +82,7 @@ long TaskViewerFilter::Count(const ProgramState &state, const QString &countSql)
 {
     const ProjectSql sql(state);
     QSqlQuery query = sql.Select(countSql);
-    return query.next() ? query.value(0).toLongLong() : 0;
+    return QueryRows::Next(query) ? query.value(0).toLongLong() : 0;
 }
 
 QString TaskViewerFilter::Caption(const QString &count)

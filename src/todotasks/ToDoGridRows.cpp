@@ -3,6 +3,7 @@
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
 #include "platform/db/DatabaseType.h"
+#include "platform/db/QueryRows.h"
 #include "todotasks/clsToDoTasks.h"
 
 #include <QSqlQuery>
@@ -58,7 +59,7 @@ QVector<QVariant> ToDoGridRows::Read(int first, int count, QStringList *fields)
         }
         if (count > 0)
             values.reserve(qsizetype(count) * record.count());
-        while (query.next())
+        while (QueryRows::Next(query))
             for (int f = 0; f < record.count(); ++f)
                 values << query.value(f);
     });

@@ -8,6 +8,7 @@
 #include "base/errors/modMessaging.h"
 #include "base/services/ParcelServices.h"
 #include "base/services/TaskEditingServices.h"
+#include "platform/db/QueryRows.h"
 #include "platform/db/SqlDialect.h"
 #include "todotasks/clsToDoTasks.h"
 
@@ -145,7 +146,7 @@ ToDoTaskImport::ParentRows ToDoTaskImport::readParents(const QStringList &parent
                 read.fields << record.fieldName(f);
             pinField = record.indexOf(m_state.colPin);
         }
-        while (query->next()) {
+        while (QueryRows::Next(*query)) {
             QVector<QVariant> row(record.count());
             for (int f = 0; f < record.count(); ++f)
                 row[f] = query->value(f);

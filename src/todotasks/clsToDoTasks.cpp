@@ -1,5 +1,6 @@
 #include "todotasks/clsToDoTasks.h"
 
+#include "platform/db/QueryRows.h"
 #include "platform/system/ErrorNumbers.h"
 #include "base/errors/ErrorBoundary.h"
 #include "base/errors/ErrorText.h"
@@ -54,7 +55,7 @@ QVariant column(const QVariantMap &row, const QString &name)
 QList<QVariantMap> readRows(QSqlQuery &query)
 {
     QList<QVariantMap> rows;
-    while (query.next()) {
+    while (QueryRows::Next(query)) {
         const QSqlRecord record = query.record();
         QVariantMap row;
         for (int f = 0; f < record.count(); ++f)

@@ -12,6 +12,7 @@
 
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
+#include "platform/db/QueryRows.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/db/SqlDialect.h"
 
@@ -577,6 +578,98 @@ TEST_P(ProjectSqlTest, WhileOpenRefusesASelectOnAClosedConnectionWithItsOwnError
     }
 }
 
+// The reads of rows on every kind of database, the ODBC one included.
+class RowReads : public ProjectSqlTest {};
+
+// A statement that fails after its first rows fails the read at that row,
+// through ProjectSql::ReadRows and through QueryRows::Next alike: the
+// driver's error with the statement, never the rows before taken for all of
+// them. The failing expressions are the kinds a parcel table configured as a
+// view meets.
+TEST_P(RowReads, AStatementFailingPartWayFailsTheReadInsteadOfEndingIt)
+{
+    const bool postgres = GetParam() == TestDatabases::Kind::Postgres;
+    const ProjectSql sql(state);
+    QSqlQuery setUp(sql.Database());
+    ASSERT_TRUE(setUp.exec("CREATE TABLE \"Nums\" (\"N\" INTEGER)"));
+    for (int n = 1; n <= 9; ++n)
+        ASSERT_TRUE(setUp.exec(QString("INSERT INTO \"Nums\" VALUES (%1)").arg(n)));
+    // Each fails on the fifth row of nine.
+    const QStringList failing =
+        postgres
+            ? QStringList{"CASE WHEN [N] = 5 THEN [N] / ([N] - 5) ELSE [N] END",
+                          "CAST(CASE WHEN [N] = 5 THEN 'five' ELSE CAST([N] AS VARCHAR(5)) END AS INTEGER)"}
+            : QStringList{"CASE WHEN [N] = 5 THEN abs([N] - [N] - 9223372036854775807 - 1) ELSE [N] END"};
+    // The ODBC driver over SQLite reads every row as the statement runs:
+    // its failure comes from the Select.
+    const bool streams = GetParam() != TestDatabases::Kind::OdbcSqlite;
+    for (const QString &expression : failing) {
+        const QString statement = sql.Convert("SELECT " + expression + " AS [V] FROM [Nums]");
+        SCOPED_TRACE(statement.toStdString());
+        try {
+            QSqlQuery all = sql.Select(statement);
+            ProjectSql::ReadRows(all);
+            FAIL() << "ReadRows took the failed statement for its rows";
+        } catch (const DatabaseError &e) {
+            EXPECT_EQ(e.LastQuery(), statement);
+            EXPECT_FALSE(e.Description().trimmed().isEmpty());
+            const QString text = ErrorBoundary::Text(state, e, ErrorText::Kind::Sub, "frmStart.Proc");
+            EXPECT_TRUE(text.contains("Last Query: " + statement)) << text.toStdString();
+        }
+        int read = 0;
+        const auto readAll = [&] {
+            QSqlQuery each = sql.Select(statement);
+            while (QueryRows::Next(each))
+                ++read;
+        };
+        EXPECT_THROW(readAll(), DatabaseError);
+        EXPECT_EQ(read, streams ? 4 : 0);
+        // A limit short of the failing row reads what it asked for.
+        if (streams) {
+            QSqlQuery first = sql.Select(statement);
+            EXPECT_EQ(ProjectSql::ReadRows(first, 3).values.size(), 3);
+        }
+    }
+}
+
+// The server ending the session while the rows stream: the rows read so far
+// are not all of them.
+TEST_P(ProjectSqlTest, ASessionEndedWhileTheRowsStreamFailsTheRead)
+{
+    if (GetParam() != TestDatabases::Kind::Postgres)
+        GTEST_SKIP() << "a session the server ends";
+    const ProjectSql sql(state);
+    const QString statement = sql.Convert("SELECT g FROM generate_series(1, 2000000) g");
+    QSqlQuery pid = sql.Select("SELECT pg_backend_pid()");
+    ASSERT_TRUE(QueryRows::Next(pid));
+    const qlonglong backend = pid.value(0).toLongLong();
+    pid.finish();
+    QSqlQuery rows = sql.Select(statement);
+    ASSERT_TRUE(QueryRows::Next(rows));
+    const QString name = state.adoConnection + "-ender";
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(state.adoConnection, name);
+        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+        QSqlQuery end(other);
+        ASSERT_TRUE(end.exec("SELECT pg_terminate_backend(" + QString::number(backend) + ")"));
+    }
+    QSqlDatabase::removeDatabase(name);
+    qlonglong read = 1;
+    try {
+        while (QueryRows::Next(rows))
+            ++read;
+        FAIL() << "the session's end was taken for the end of the rows after " << read;
+    } catch (const DatabaseError &e) {
+        EXPECT_EQ(e.LastQuery(), statement);
+        EXPECT_LT(read, 2000000);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ProjectSqlTest,
                          ::testing::Values(TestDatabases::Kind::Sqlite, TestDatabases::Kind::Postgres),
+                         [](const auto &info) { return std::string(TestDatabases::KindName(info.param)); });
+
+INSTANTIATE_TEST_SUITE_P(AllKinds, RowReads,
+                         ::testing::Values(TestDatabases::Kind::Sqlite, TestDatabases::Kind::Postgres,
+                                           TestDatabases::Kind::OdbcSqlite),
                          [](const auto &info) { return std::string(TestDatabases::KindName(info.param)); });

@@ -1,6 +1,8 @@
+#include "FailingRow.h"
 #include "SampleStateFixture.h"
 
 #include "platform/report/ReportRows.h"
+#include "platform/db/DatabaseError.h"
 #include "reports/GenealogyReportWalk.h"
 
 namespace {
@@ -64,6 +66,31 @@ TEST_F(GenealogyReportWalkTest, AMissingParcelNoSidesAndARetireTask)
     EXPECT_EQ(tasks("0111004006000", all), QList<qint64>{10});
     EXPECT_EQ(rows->RowCount(), 0);
 }
+
+// A parcel row of the lineage failing part-way through the report's read (a
+// parcel table configured as a view): the read's error with its statement,
+// and no rows rather than those read before it.
+class GenealogyReportFailingRow : public SampleBackendFixture {};
+
+TEST_P(GenealogyReportFailingRow, TheReadsErrorAndNoRows)
+{
+    ASSERT_EQ(FailAtRow(sample->Database(), "PARCELS", "PIN", "0104001016000", "ID"), "");
+    GenealogyReportWalk walk(state);
+    try {
+        walk.Build("0104001014000", GenealogyReportWalk::Settings());
+        FAIL() << "the report was built from part of its rows";
+    } catch (const DatabaseError &e) {
+        EXPECT_TRUE(e.LastQuery().startsWith("SELECT")) << e.LastQuery().toStdString();
+    }
+    EXPECT_EQ(walk.Rows(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, GenealogyReportFailingRow,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         [](const auto &info) {
+                             return std::string(info.param == SampleBackend::SQLite ? "SQLite"
+                                                                                    : "PostgreSQL");
+                         });
 
 TEST(GenealogyReportTexts, RolesDatesAndNames)
 {

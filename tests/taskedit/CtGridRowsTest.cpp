@@ -4,6 +4,8 @@
 
 #include "TaskPageFixture.h"
 
+#include "FailingRow.h"
+
 #include "platform/fields/FieldDefinitions.h"
 #include "taskedit/grid/CtGridLayout.h"
 #include "SamplePins.h"
@@ -330,3 +332,35 @@ TEST_F(CtRows, ParentsWithoutAFieldOfTheGridAreRefusedBeforeAnythingChanges)
     EXPECT_THROW(editor->Grid().AddToDoTaskParents(*type("SPLIT"), lacking), ProgramError)
         << "the fill refuses them too";
 }
+
+namespace {
+
+class CtRowsOn : public CtRows, public ::testing::WithParamInterface<SampleBackend> {
+protected:
+    SampleBackend Backend() const override { return GetParam(); }
+};
+
+} // namespace
+
+// A selected parcel whose row fails part-way through the read of the parent
+// rows (a parcel table configured as a view): the read's error, and no
+// parents rather than the rows read before it.
+TEST_P(CtRowsOn, AParentRowFailingPartWayGivesNoParentsAndTheError)
+{
+    compactFields = QStringList{"ID", "PIN", "PARCELTYPE", "ACTIVE", "STATUS"};
+    selected = {Lot1, Lot2, Lot4};
+    gridAsRead = gridRows();
+    ASSERT_EQ(FailAtRow(sample->Database(), "PARCELS", "PIN", Lot4, "LEGAL"), "");
+    activate(selected);
+    EXPECT_EQ(pins(), QStringList{});
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(errors[0].contains("Last Query: SELECT * FROM")) << errors[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CtRowsOn,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         [](const auto &info) {
+                             return std::string(info.param == SampleBackend::SQLite ? "SQLite"
+                                                                                    : "PostgreSQL");
+                         });

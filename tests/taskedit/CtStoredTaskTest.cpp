@@ -5,6 +5,9 @@
 
 #include "TaskPageFixture.h"
 
+#include "FailingRow.h"
+#include "SqlRows.h"
+
 #include "taskedit/page/CtStoredTask.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +31,28 @@ protected:
         for (const CtStoredTask::Carried &c : carried)
             roles << c.role + ":" + c.pin;
         return roles;
+    }
+
+    // The sample's stored split of 0104001003000.
+    CtStoredTask::Entry split()
+    {
+        const long lot3 = parcel("0104001003000").value(state.colParcelID).toLongLong();
+        const QList<CtStoredTask::Entry> tasks = CtStoredTask(state).TasksOf(lot3);
+        EXPECT_EQ(tasks.size(), 1);
+        return tasks.value(0);
+    }
+    // Loads the split with the row where key holds value failing in column.
+    void loadFailingAt(const QString &tableName, const QString &key, const QString &value,
+                       const QString &column)
+    {
+        const CtStoredTask::Entry task = split();
+        ASSERT_EQ(FailAtRow(sample->Database(), tableName, key, value, column), "");
+        ASSERT_FALSE(load(task.id, task.typeId));
+        EXPECT_EQ(rows().Count(), 0);
+        EXPECT_TRUE(attachments.Rows().isEmpty());
+        const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+        ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+        EXPECT_TRUE(errors[0].contains("Last Query: SELECT")) << errors[0].toStdString();
     }
 
     CtAttachmentList attachments;
@@ -90,6 +115,24 @@ TEST_P(StoredTask, ATaskWithoutParcelRowsIsReportedAndLeavesTheGridEmpty)
     ASSERT_EQ(prompter.texts().size(), 1);
     EXPECT_TRUE(prompter.texts()[0].contains("frmStart.cboCtSelectTask_ItemChange"))
         << prompter.texts()[0].toStdString();
+}
+
+// A row of the stored split failing part-way through its read (a table
+// configured as a view): the read's error, and an empty grid and no
+// attachments rather than the rows read before it. The parcel rows are read
+// in PIN order, the attachments as they come.
+TEST_P(StoredTask, AParcelRowFailingPartWayLoadsNothingAndReportsTheError)
+{
+    loadFailingAt("PARCELS", "PIN", "0104001014000", "LEGAL");
+}
+
+TEST_P(StoredTask, AnAttachmentFailingPartWayLoadsNothingAndReportsTheError)
+{
+    const QStringList documents =
+        SqlRows(sample->Database(), "SELECT \"ID\" FROM " + table("Attachments") + " WHERE \"TaskID\" = " +
+                                        QString::number(split().id) + " ORDER BY \"ID\"");
+    ASSERT_EQ(documents.size(), 2);
+    loadFailingAt("Attachments", "ID", documents[1], "Name");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoredTask,

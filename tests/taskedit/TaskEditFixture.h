@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 class TaskEditFixture : public SampleStateFixture {
 protected:
@@ -126,6 +127,8 @@ protected:
     bool toDoOpen = false;
     // The fields the parcel grid reads; empty: all.
     QStringList compactFields;
+    // The parcel grid's rows as it read them before, when set.
+    std::optional<ParcelRows> gridAsRead;
     QList<QPair<QString, QString>> toDoValues;
     QString treePin;
     int rebinds = 0;
@@ -138,7 +141,10 @@ private:
     struct Tree : NullParcelServices {
         explicit Tree(TaskEditFixture &test) : test(test) {}
         QString GetSelectedTreePin() override { return test.treePin; }
-        ParcelRows SelectedRows() override { return test.gridOpen ? test.gridRows() : ParcelRows(); }
+        ParcelRows SelectedRows() override
+        {
+            return !test.gridOpen ? ParcelRows() : test.gridAsRead ? *test.gridAsRead : test.gridRows();
+        }
         TaskEditFixture &test;
     } tree{*this};
     // The to-do page: a task is open while toDoOpen, with toDoValues.

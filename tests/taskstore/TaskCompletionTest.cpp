@@ -1,5 +1,8 @@
 #include "QtPrinters.h"
 #include "BareProgramState.h"
+#include "FailingRow.h"
+#include "SampleStateFixture.h"
+#include "SqlRows.h"
 #include "ScriptedPrompter.h"
 
 #include "base/state/ProgramState.h"
@@ -88,6 +91,61 @@ TEST_F(TaskCompletionTest, ADatabaseErrorIsReportedAndGivesFalse)
                                    "Marrowby Administrator 4.2."));
     EXPECT_TRUE(errors[0].contains("Last Query: SELECT DISTINCT"));
 }
+
+// The read of which tasks still have an open transaction failing part-way
+// (the transaction table configured as a view): the tasks it did not reach
+// are not taken for completed. The error is reported and nothing written.
+TEST_F(TaskCompletionTest, ATransactionRowFailingPartWayCompletesNothing)
+{
+    for (int task = 1; task <= 3; ++task) {
+        exec(QString("INSERT INTO Tasks (ID, Status, TimeOpen) VALUES (%1, 'O', '2024-0%1-01 10:00:00')")
+                 .arg(task));
+        exec(QString("INSERT INTO Transactions (ID, TaskID, Role, TimeClose) VALUES (%1, %1, 'L', NULL)")
+                 .arg(task));
+    }
+    ASSERT_EQ(FailAtRow(QSqlDatabase::database(state.adoConnection), "Transactions", "ID", "3", "TaskID"),
+              "");
+    EXPECT_FALSE(completion.CheckForCompletedTasks());
+    EXPECT_EQ(statuses(), "1=O 2=O 3=O");
+    EXPECT_TRUE(announced.isEmpty());
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("Last Query: SELECT DISTINCT")) << errors[0].toStdString();
+}
+
+namespace {
+
+class TaskCompletionOnSample : public SampleBackendFixture {};
+
+} // namespace
+
+// The same on the sample register, on each database: the read reaches the
+// last open transaction of an open task, and fails there.
+TEST_P(TaskCompletionOnSample, ATransactionRowFailingPartWayCompletesNothing)
+{
+    const QSqlDatabase db = sample->Database();
+    const QString tasks = "SELECT \"ID\", \"Status\" FROM \"Tasks\" ORDER BY \"ID\"";
+    const QStringList before = SqlRows(db, tasks);
+    const QStringList last = SqlRows(db, "SELECT MAX(r.\"ID\") FROM \"Transactions\" r"
+                                         " JOIN \"Tasks\" t ON t.\"ID\" = r.\"TaskID\""
+                                         " WHERE r.\"TimeClose\" IS NULL AND t.\"Status\" <> 'C'");
+    ASSERT_EQ(last.size(), 1);
+    ASSERT_NE(last[0], "<Null>") << "the sample has an open task with an open transaction";
+    ASSERT_EQ(FailAtRow(db, "Transactions", "ID", last[0], "TaskID"), "");
+    TaskCompletion completion(state);
+    EXPECT_FALSE(completion.CheckForCompletedTasks());
+    EXPECT_EQ(SqlRows(db, tasks), before);
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(errors[0].contains("Last Query: SELECT DISTINCT")) << errors[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TaskCompletionOnSample,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         [](const auto &info) {
+                             return std::string(info.param == SampleBackend::SQLite ? "SQLite"
+                                                                                    : "PostgreSQL");
+                         });
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The to-do grid: its rows, pictures and bold rows, the filter bar, the
 // pop-up menu and the refresh that keeps the place.
 
+#include "FailingRow.h"
 #include "PageFixture.h"
 
 #include "base/grid/GridFilterProxy.h"
@@ -179,6 +180,20 @@ TEST_P(ToDoGridTest, AToDoTableThatDoesNotExistLeavesTheGridUnbound)
         prompter.textsOf(ScriptedPrompter::Kind::ErrorReport)[0].contains("frmStart.BuildToDoTaskGrid"));
     other.RefreshToDoGrid();
     EXPECT_EQ(prompter.shown().size(), 1) << "an unbound grid is not refreshed";
+}
+
+// A to-do row failing part-way through the grid's read (the to-do table
+// configured as a view): the read's error, and not the rows read before
+// it: the refresh leaves the rows it had.
+TEST_P(ToDoGridTest, ARowFailingPartWayShowsTheErrorAndNotTheRowsBeforeIt)
+{
+    const QStringList before = tasks();
+    ASSERT_EQ(FailAtRow(sample->Database(), "ToDoTasks", "MR_TASKID", "REQ-1003", "MR_REQUESTEDBY"), "");
+    page->RefreshToDoGrid();
+    EXPECT_EQ(tasks(), before);
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(errors[0].contains("Last Query: SELECT")) << errors[0].toStdString();
 }
 
 TEST_P(ToDoGridTest, ALongTableIsReadAsItIsShownWithTheSameRowsFiltersAndStyles)

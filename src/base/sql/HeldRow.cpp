@@ -3,6 +3,7 @@
 #include "base/sql/ProjectSql.h"
 #include "base/state/ProgramState.h"
 #include "platform/db/DatabaseType.h"
+#include "platform/db/QueryRows.h"
 #include "platform/system/ErrorNumbers.h"
 
 #include <QSqlQuery>
@@ -26,7 +27,8 @@ void hold(const ProgramState &state, const QString &table, const QString &key, c
             state.databaseType == DatabaseType::PostgreSQL ? " FOR NO KEY UPDATE" : " FOR UPDATE";
         const QString sql =
             project.Statement("SELECT " + key + " FROM " + table + " WHERE " + key + "=?" + lock);
-        if (!project.Select(sql, {id}).next())
+        QSqlQuery row = project.Select(sql, {id});
+        if (!QueryRows::Next(row))
             throw HeldRow::Gone(what, id, tableName, sql);
         return;
     }
@@ -44,9 +46,9 @@ bool HeldRow::Found(const ProgramState &state, int changed, const QString &table
     if (changed > 0)
         return true;
     const ProjectSql project(state);
-    return project
-        .Select(project.Statement("SELECT " + key + " FROM " + table + " WHERE " + key + "=?"), {id})
-        .next();
+    QSqlQuery row =
+        project.Select(project.Statement("SELECT " + key + " FROM " + table + " WHERE " + key + "=?"), {id});
+    return QueryRows::Next(row);
 }
 
 void HeldRow::Task(const ProgramState &state, qint64 taskId)

@@ -4,7 +4,7 @@
 // the query; when the KeptQuery ends the query is finished, so that it holds
 // no cursor and no read lock while it waits for its next run.
 //     KeptQuery rows = project.Kept(sql, {id});
-//     while (rows->next()) ... rows->value(0) ...
+//     while (QueryRows::Next(*rows)) ... rows->value(0) ...
 
 #include <memory>
 

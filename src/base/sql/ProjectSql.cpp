@@ -10,6 +10,7 @@
 #include "platform/db/BackgroundIds.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
+#include "platform/db/QueryRows.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqlTokenizer.h"
 #include "platform/db/TransactionGuard.h"
@@ -245,7 +246,7 @@ ProjectSql::Rows ProjectSql::ReadRows(QSqlQuery &query, qsizetype limit)
     const int count = record.count();
     for (int f = 0; f < count; ++f)
         rows.fields << record.fieldName(f);
-    while ((limit < 0 || rows.values.size() < limit) && query.next()) {
+    while ((limit < 0 || rows.values.size() < limit) && QueryRows::Next(query)) {
         QVector<QVariant> values(count);
         for (int f = 0; f < count; ++f)
             values[f] = query.value(f);

@@ -132,7 +132,9 @@ public:
         QList<QVector<QVariant>> values;
     };
     // Reads the query's remaining rows (at most limit of them when limit is
-    // not negative); the field names also when it reads none.
+    // not negative); the field names also when it reads none. A statement
+    // that fails on the way raises its DatabaseError (QueryRows::Next), never
+    // the rows before.
     static Rows ReadRows(QSqlQuery &query, qsizetype limit = -1);
 
     // Whole-number ids joined by commas for IN (...): "3,5,8". Ids given as
@@ -155,7 +157,7 @@ public:
     // already keeps it.
     //     const QString sql = ...;
     //     QSqlQuery rows = project.Select(sql);
-    //     ProjectSql::WhileReading(sql, [&] { while (rows.next()) ... });
+    //     ProjectSql::WhileReading(sql, [&] { while (QueryRows::Next(rows)) ... });
     template <class Read> static decltype(auto) WhileReading(const QString &sql, Read &&read)
     {
         try {

@@ -8,6 +8,7 @@
 #include "base/errors/modMessaging.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/QueryRows.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -52,14 +53,14 @@ long CurrentUser::findOrAdd(ProgramState &state, const QString &userName, const 
         project.Statement("SELECT {colUsersID} FROM {tblUsers} WHERE {colUsersUserName} = ?");
     {
         QSqlQuery found = project.Select(select, {userName});
-        if (found.next())
+        if (QueryRows::Next(found))
             return found.value(0).toLongLong();
     }
     project.Change(
         project.Statement("INSERT INTO {tblUsers} ({colUsersUserName},{colUsersMachine}) VALUES (?,?)"),
         {userName, domain});
     QSqlQuery added = project.Select(select, {userName});
-    if (!added.next())
+    if (!QueryRows::Next(added))
         throw DatabaseError(ErrorNumber::NoCurrentRecord, ErrorNumber::Text(ErrorNumber::NoCurrentRecord),
                             select);
     return added.value(0).toLongLong();

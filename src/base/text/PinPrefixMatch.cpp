@@ -3,6 +3,7 @@
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
 #include "platform/db/DatabaseType.h"
+#include "platform/db/QueryRows.h"
 
 #include <QHash>
 #include <QMutex>
@@ -62,7 +63,7 @@ bool PinPrefixMatch::pinOrdersByCode() const
                            "WHERE a.attrelid = to_regclass(CAST(? AS TEXT)) AND a.attname = ? "
                            "AND NOT a.attisdropped"),
             {table, m_state.colPin});
-        if (query.next()) {
+        if (QueryRows::Next(query)) {
             const QString provider = query.value(0).toString();
             byCode = provider == QLatin1String("d")
                          ? OrdersByCode(query.value(2).toString(), query.value(3).toString())

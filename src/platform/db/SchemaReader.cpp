@@ -4,6 +4,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
 #include "platform/db/OdbcDriverManager.h"
+#include "platform/db/QueryRows.h"
 #include "platform/db/SchemaRecordset.h"
 #include "platform/db/SqlConverter.h"
 
@@ -261,7 +262,7 @@ std::shared_ptr<SchemaRecordset> SchemaReader::Tables() const
         QSqlQuery query(db);
         query.setForwardOnly(true);
         run(query, sql);
-        while (query.next())
+        while (QueryRows::Next(query))
             rows->AppendRow({{"TABLE_SCHEMA", nullIfEmpty(query.value(0).toString())},
                              {"TABLE_NAME", query.value(1).toString()},
                              {"TABLE_TYPE", query.value(2).toString()}});
@@ -296,7 +297,7 @@ std::shared_ptr<SchemaRecordset> SchemaReader::SqliteColumns(const QString &owne
     run(query, QStringLiteral("PRAGMA %1table_info(%2)")
                    .arg(prefix, SqlConverter::QuoteName(DatabaseType::SQLite, table)));
     int ordinal = 0;
-    while (query.next()) {
+    while (QueryRows::Next(query)) {
         const ColumnType type = sqliteColumnType(query.value(2).toString());
         rows->AppendRow({{"TABLE_SCHEMA", nullIfEmpty(owner)},
                          {"TABLE_NAME", table},
@@ -327,7 +328,7 @@ std::shared_ptr<SchemaRecordset> SchemaReader::PostgresColumns(const QString &ow
     query.addBindValue(name);
     if (!query.exec())
         throw DatabaseError::FromSqlError(query.lastError(), sql);
-    while (query.next()) {
+    while (QueryRows::Next(query)) {
         const QString dataType = query.value(4).toString();
         const int adoType = postgresAdoType(dataType);
         rows->AppendRow({{"TABLE_SCHEMA", query.value(0).toString()},
@@ -401,7 +402,7 @@ QStringList SchemaReader::SqliteRowKey(const QString &owner, const QString &tabl
     QString sql = QStringLiteral("PRAGMA %1table_info(%2)").arg(prefix, quoted);
     run(query, sql);
     QMap<int, QString> byPlace; // table_info's pk: the column's place in the key, from 1
-    while (query.next())
+    while (QueryRows::Next(query))
         if (query.value(5).toInt() > 0)
             byPlace.insert(query.value(5).toInt(), query.value(1).toString());
     if (!byPlace.isEmpty())
@@ -410,7 +411,7 @@ QStringList SchemaReader::SqliteRowKey(const QString &owner, const QString &tabl
     sql = QStringLiteral("PRAGMA %1index_list(%2)").arg(prefix, quoted);
     run(query, sql);
     QStringList unique; // index_list: seq, name, unique, origin, partial
-    while (query.next())
+    while (QueryRows::Next(query))
         if (query.value(2).toInt() == 1 && query.value(4).toInt() == 0)
             unique << query.value(1).toString();
     QList<QStringList> indexes;
@@ -419,7 +420,7 @@ QStringList SchemaReader::SqliteRowKey(const QString &owner, const QString &tabl
         run(query, sql);
         QStringList columns; // index_info: seqno, cid, name (null for an expression)
         bool whole = true;
-        while (query.next()) {
+        while (QueryRows::Next(query)) {
             whole = whole && !query.value(2).isNull();
             columns << query.value(2).toString();
         }
@@ -451,7 +452,7 @@ QStringList SchemaReader::PostgresRowKey(const QString &owner, const QString &ta
     if (!query.exec())
         throw DatabaseError::FromSqlError(query.lastError(), sql);
     QStringList key;
-    while (query.next())
+    while (QueryRows::Next(query))
         key << query.value(0).toString();
     if (query.lastError().isValid())
         throw DatabaseError::FromSqlError(query.lastError(), sql);

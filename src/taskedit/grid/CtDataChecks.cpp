@@ -7,6 +7,7 @@
 #include "base/errors/modMessaging.h"
 #include "base/text/TaskVocabulary.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/QueryRows.h"
 #include "taskedit/grid/CtGrid.h"
 
 #include <QSqlDatabase>
@@ -68,7 +69,8 @@ bool CtDataChecks::ParcelExists(const QString &pin)
         // The PIN is a bound value: whatever it holds stays a value.
         QSqlQuery count =
             sql.Select(sql.Statement("SELECT COUNT(*) FROM {tblParcels} WHERE {colPin} = ?"), {pin});
-        return count.next() && NumberText::RoundToLong(NumberText::Val(count.value(0).toString())) > 0;
+        return QueryRows::Next(count) &&
+               NumberText::RoundToLong(NumberText::Val(count.value(0).toString())) > 0;
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "frmStart.ParcelExists");
         return false;

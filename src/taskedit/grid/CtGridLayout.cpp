@@ -6,6 +6,7 @@
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
 #include "base/text/TaskVocabulary.h"
+#include "platform/db/QueryRows.h"
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/fields/FieldFormat.h"
 #include "platform/grid/GridLayoutFile.h"
@@ -172,7 +173,7 @@ void CtGridLayout::GetTransactionTypes(ProgramState &state, CtGridColumn &column
         ProjectSql::WhileReading(sql, [&] {
             const int image = rows.record().indexOf(state.colTransTypesImage);
             const int id = rows.record().indexOf(state.colTransTypesID);
-            while (rows.next()) {
+            while (QueryRows::Next(rows)) {
                 const QString text =
                     state.sqlDialect->VariantToText(image >= 0 ? rows.value(image) : QVariant());
                 if (!NumberText::IsNumeric(text))

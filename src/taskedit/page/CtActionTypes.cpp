@@ -2,6 +2,7 @@
 
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
+#include "platform/db/QueryRows.h"
 
 #include <QSqlQuery>
 
@@ -14,7 +15,7 @@ CtActionTypes::Types CtActionTypes::Read(ProgramState &state)
         project.Filled(") OR {colTransTypesSystem}=0"));
     QSqlQuery rows = project.Select(sql);
     Types types;
-    while (rows.next())
+    while (QueryRows::Next(rows))
         types << qMakePair(long(rows.value(state.colTransTypesID).toLongLong()),
                            rows.value(state.colTransTypesName).toString());
     return types;

@@ -5,6 +5,7 @@
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
 #include "base/text/TaskVocabulary.h"
+#include "platform/db/QueryRows.h"
 #include "platform/system/ProgramError.h"
 #include "platform/db/SqlDialect.h"
 #include "taskedit/grid/CtGrid.h"
@@ -62,7 +63,7 @@ bool CtStoredTask::ParcelHasGenealogy(long parcelId) const
     QSqlQuery rows = project.Select(
         project.Statement("SELECT COUNT(*) FROM {tblTransactions} WHERE {colTransactionsMasterID}=?"),
         {qlonglong(parcelId)});
-    return rows.next() && rows.value(0).toLongLong() > 0;
+    return QueryRows::Next(rows) && rows.value(0).toLongLong() > 0;
 }
 
 QList<CtStoredTask::Entry> CtStoredTask::TasksOf(long parcelId) const
@@ -79,7 +80,7 @@ QList<CtStoredTask::Entry> CtStoredTask::TasksOf(long parcelId) const
                           " WHERE {tblTransactions}.{colTransactionsMasterID}=?"),
         {qlonglong(parcelId)});
     QList<Entry> entries;
-    while (rows.next()) {
+    while (QueryRows::Next(rows)) {
         Entry e;
         const QDateTime open = rows.value(1).toDateTime();
         e.name = QLocale().toString(open.date(), QLocale::ShortFormat) + ": " + rows.value(3).toString();
@@ -125,7 +126,7 @@ QList<CtAttachmentList::Row> CtStoredTask::readAttachments(long taskId) const
             " WHERE {tblAttachments}.{colAttachmentsTaskID}=?"),
         {qlonglong(taskId)});
     QList<CtAttachmentList::Row> list;
-    while (docs.next())
+    while (QueryRows::Next(docs))
         list << CtAttachmentList::Row{dialect.VariantToText(docs.value(1)),
                                       dialect.VariantToText(docs.value(2)),
                                       docs.value(4).isNull() ? QString() : docs.value(4).toString(),
@@ -194,6 +195,9 @@ bool CtStoredTask::Load(long taskId, CtGrid &grid, CtAttachmentList &attachments
         const QList<QVector<QVariant>> read = readTransactions(taskId, record);
         if (read.isEmpty())
             throw ProgramError(ErrorNumber::NoCurrentRecord);
+        // Read before the grid is filled: a task whose attachments cannot be
+        // read is not shown without them.
+        const QList<CtAttachmentList::Row> documents = readAttachments(taskId);
         timeOpen = read.first().at(TaskTimeOpenField).toDateTime();
         // The parents (and the transactions the grid does not show), the
         // header row, then the children.
@@ -217,7 +221,7 @@ bool CtStoredTask::Load(long taskId, CtGrid &grid, CtAttachmentList &attachments
                 appendRow(grid, record, values, child);
         }
         grid.ReBind();
-        attachments.SetRows(readAttachments(taskId));
+        attachments.SetRows(documents);
         return true;
     } catch (const std::exception &e) {
         grid.ReBind();

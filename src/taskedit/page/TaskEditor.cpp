@@ -8,6 +8,7 @@
 #include "base/text/TaskVocabulary.h"
 #include "base/services/ParcelServices.h"
 #include "base/services/ToDoTaskServices.h"
+#include "platform/db/QueryRows.h"
 #include "platform/pin/PinGlyph.h"
 #include "platform/pin/PinGlyphs.h"
 #include "platform/system/ProgramError.h"
@@ -120,7 +121,7 @@ void TaskEditor::GetAttachmentTypes()
         ProjectSql::WhileReading(sql, [&] {
             const int name = rows.record().indexOf(m_state.colAttachmentTypesName);
             const int id = rows.record().indexOf(m_state.colAttachmentTypesID);
-            while (rows.next()) {
+            while (QueryRows::Next(rows)) {
                 if (name < 0 || id < 0 || rows.value(name).isNull())
                     throw ProgramError(ErrorNumber::InvalidUseOfNull);
                 m_attachmentTypes << TaskTypes::Entry{rows.value(name).toString(),
@@ -157,7 +158,7 @@ void TaskEditor::readSystemIds(const QString &statementText, const QList<QPair<Q
     const QString sql = project.Statement(statementText);
     QSqlQuery rows = project.Select(sql);
     ProjectSql::WhileReading(sql, [&] {
-        while (rows.next()) {
+        while (QueryRows::Next(rows)) {
             if (rows.value(1).isNull())
                 throw ProgramError(ErrorNumber::InvalidUseOfNull);
             const QString name = rows.value(1).toString().toUpper();

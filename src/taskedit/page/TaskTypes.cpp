@@ -5,6 +5,7 @@
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
 #include "base/errors/modMessaging.h"
+#include "platform/db/QueryRows.h"
 #include "platform/system/ProgramError.h"
 #include "platform/db/SqlDialect.h"
 
@@ -54,7 +55,7 @@ void TaskTypes::readTypes(const ProgramState &state, QSqlQuery &rows)
     const SqlDialect &dialect = *state.sqlDialect;
     auto text = [&](const QString &name) { return dialect.VariantToText(field(rows, name)); };
     auto number = [&](const QString &name) { return NumberText::RoundToLong(NumberText::Val(text(name))); };
-    while (rows.next()) {
+    while (QueryRows::Next(rows)) {
         auto type = std::make_shared<clsTaskType>();
         type->ID = number(state.colTaskTypesID);
         type->Name = text(state.colTaskTypesName);

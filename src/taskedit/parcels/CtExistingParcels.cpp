@@ -7,6 +7,7 @@
 #include "base/model/clsTaskType.h"
 #include "base/errors/modMessaging.h"
 #include "base/text/TaskVocabulary.h"
+#include "platform/db/QueryRows.h"
 #include "platform/db/SqlDialect.h"
 #include "taskedit/grid/CtCellRules.h"
 #include "taskedit/grid/CtGrid.h"
@@ -129,7 +130,7 @@ void CtExistingParcels::addRows(QSqlQuery &read, int mode, const clsTaskType &ty
     const long parentTransaction = type.PTransID == -1 ? m_state.retireTransTypeID : type.PTransID;
     const SqlDialect &dialect = *m_state.sqlDialect;
     const CtGridColumns &columns = m_grid.Columns();
-    while (read.next()) {
+    while (QueryRows::Next(read)) {
         // Each parent of one call goes to the same place: the last read stands first.
         const int row = mode == 1 && header != -1 ? header : rows.Count();
         rows.InsertRows(row, 1);

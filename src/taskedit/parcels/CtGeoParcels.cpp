@@ -1,5 +1,6 @@
 #include "taskedit/parcels/CtGeoParcels.h"
 
+#include "platform/db/QueryRows.h"
 #include "taskedit/parcels/DrawnParcelNumbers.h"
 #include "base/errors/ErrorBoundary.h"
 #include "base/text/MapLinkMessage.h"
@@ -112,7 +113,7 @@ DrawnParcelNumbers::Register CtGeoParcels::storedPins() const
             db.Statement("SELECT {colPin} FROM {tblParcels} WHERE {colPin} LIKE ? ESCAPE '\\'");
         QSqlQuery q = db.Select(sql, {pattern});
         QSet<QString> pins;
-        while (q.next())
+        while (QueryRows::Next(q))
             pins.insert(m_state.sqlDialect->VariantToText(q.value(0)));
         return pins;
     };
@@ -121,7 +122,8 @@ DrawnParcelNumbers::Register CtGeoParcels::storedPins() const
         const QString sql = db.Convert(
             db.Filled("SELECT MAX({colPin}) FROM {tblParcels} WHERE {colPin} LIKE ") + db.LikePrefix(start));
         QSqlQuery q = db.Select(sql);
-        return q.next() && !q.value(0).isNull() ? m_state.sqlDialect->VariantToText(q.value(0)) : QString();
+        return QueryRows::Next(q) && !q.value(0).isNull() ? m_state.sqlDialect->VariantToText(q.value(0))
+                                                          : QString();
     };
     return stored;
 }

@@ -8,6 +8,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
 #include "platform/db/ProjectConnection.h"
+#include "platform/db/QueryRows.h"
 #include "platform/db/SqlDialect.h"
 
 #include <QLocale>
@@ -77,7 +78,7 @@ ExternalInheritanceLookup::Result ExternalInheritanceLookup::query(const clsExtI
     QSqlQuery q(QSqlDatabase::database(connectionName, false));
     q.setForwardOnly(true);
     sql.Execute(q, select, {value});
-    if (!q.next()) {
+    if (!QueryRows::Next(q)) {
         result.outcome = Outcome::NoRow;
         return result;
     }

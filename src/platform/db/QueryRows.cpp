@@ -1,0 +1,16 @@
+#include "platform/db/QueryRows.h"
+
+#include "platform/db/DatabaseError.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+bool QueryRows::Next(QSqlQuery &query)
+{
+    if (query.next())
+        return true;
+    const QSqlError error = query.lastError();
+    if (error.isValid())
+        throw DatabaseError::FromSqlError(error, query.lastQuery(), query.driver());
+    return false;
+}
