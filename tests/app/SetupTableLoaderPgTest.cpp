@@ -1,5 +1,6 @@
 // Field definitions built from a real PostgreSQL schema (numeric precision
-// and scale, a GUID column) and merged with the configured ones.
+// and scale, a GUID column) and merged with the configured ones; the start
+// check of the configured parcel columns on PostgreSQL.
 
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/db/ProjectConnection.h"
@@ -22,30 +23,11 @@ void exec(const QString &connection, const QString &sql)
     ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
 }
 
-} // namespace
-
-TEST(SetupTableLoaderPg, FieldDefinitionsFollowThePostgresSchema)
+// A Setup table of these rows.
+void setup(const QString &connection, const QList<QPair<QString, QString>> &rows)
 {
-    SKIP_WITHOUT_TEST_PG();
-    TestDatabases databases;
-    BareProgramState bare;
-    ProgramState &state = bare.state;
-    const QString connection = bare.OpenProject(databases, TestDatabases::Kind::Postgres);
-    ASSERT_FALSE(connection.isEmpty());
     exec(connection, R"(CREATE TABLE "Setup" ("ID" integer PRIMARY KEY, "VBVariableName" varchar(50),
                         "VBVariableValue" text))");
-    exec(connection, R"(CREATE TABLE "Parcels" ("ID" integer, "PIN" varchar(20), "TOTACRES" numeric(10,2),
-                        "N5" numeric(5,0), "N33" numeric(3,3), "GID" uuid, "ACTDATE" timestamp,
-                        "ESRIPARCELTYPE" integer, "COUNT" bigint NOT NULL))");
-    const QString fields = R"([
-        {"columnName":"TOTACRES","caption":"Acres","format":{"controlKind":2,"maxValue":500,"numberFormat":"0"}},
-        {"columnName":"GID","caption":"Global Id","defaultValue":"x","inheritanceMode":2,"editable":false,
-         "hidden":true,"allowsNull":true,"required":true,"skipOnInsert":true,"format":{"controlKind":4,"editMask":"&"}}
-    ])";
-    const QList<QPair<QString, QString>> rows{{"MRAVERSION", "4.2"},
-                                              {"PARCELTABLE", "Parcels"},
-                                              {"PARCELTABLEFIELDS", fields},
-                                              {"CONDOLINKINGMODEL", ""}};
     int id = 1;
     for (const auto &row : rows) {
         QSqlQuery q(QSqlDatabase::database(connection));
@@ -55,6 +37,49 @@ TEST(SetupTableLoaderPg, FieldDefinitionsFollowThePostgresSchema)
         q.addBindValue(row.second);
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     }
+}
+
+} // namespace
+
+TEST(SetupTableLoaderPg, AParcelColumnConfiguredEmptyIsPassedOverByTheStartCheck)
+{
+    SKIP_WITHOUT_TEST_PG();
+    TestDatabases databases;
+    BareProgramState bare;
+    ProgramState &state = bare.state;
+    const QString connection = bare.OpenProject(databases, TestDatabases::Kind::Postgres);
+    ASSERT_FALSE(connection.isEmpty());
+    exec(connection, R"(CREATE TABLE "Parcels" ("ID" integer, "PIN" varchar(20)))");
+    setup(connection, {{"MRAVERSION", "4.2"},
+                       {"PARCELTABLE", "Parcels"},
+                       {"DOCUMENTFIELD", ""},
+                       {"PARCELTABLEFIELDS", R"([{"columnName":"PIN"}])"},
+                       {"CONDOLINKINGMODEL", ""}});
+    ASSERT_TRUE(SetupTableLoader(state).LoadSetupTable()) << bare.prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(bare.prompter.shown().isEmpty()) << bare.prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(state.colDocument, "");
+}
+
+TEST(SetupTableLoaderPg, FieldDefinitionsFollowThePostgresSchema)
+{
+    SKIP_WITHOUT_TEST_PG();
+    TestDatabases databases;
+    BareProgramState bare;
+    ProgramState &state = bare.state;
+    const QString connection = bare.OpenProject(databases, TestDatabases::Kind::Postgres);
+    ASSERT_FALSE(connection.isEmpty());
+    exec(connection, R"(CREATE TABLE "Parcels" ("ID" integer, "PIN" varchar(20), "TOTACRES" numeric(10,2),
+                        "N5" numeric(5,0), "N33" numeric(3,3), "GID" uuid, "ACTDATE" timestamp,
+                        "ESRIPARCELTYPE" integer, "COUNT" bigint NOT NULL))");
+    const QString fields = R"([
+        {"columnName":"TOTACRES","caption":"Acres","format":{"controlKind":2,"maxValue":500,"numberFormat":"0"}},
+        {"columnName":"GID","caption":"Global Id","defaultValue":"x","inheritanceMode":2,"editable":false,
+         "hidden":true,"allowsNull":true,"required":true,"skipOnInsert":true,"format":{"controlKind":4,"editMask":"&"}}
+    ])";
+    setup(connection, {{"MRAVERSION", "4.2"},
+                       {"PARCELTABLE", "Parcels"},
+                       {"PARCELTABLEFIELDS", fields},
+                       {"CONDOLINKINGMODEL", ""}});
 
     ASSERT_EQ(state.tblSetup, state.currentProject->Schema() + ".Setup");
     ASSERT_TRUE(SetupTableLoader(state).LoadSetupTable()) << bare.prompter.texts().join("\n").toStdString();
