@@ -64,8 +64,8 @@ const ComparedColumn comparedColumns[] = {
     // SQLite: a text and a blob that differ only after a NUL byte.
     {"C_NUL", "VARCHAR(60)", "VARCHAR(60)", "'head one'", "'head'||char(0)||'one'", "'head two'",
      "'head'||char(0)||'two'", "typed"},
-    {"C_BLOB", "VARCHAR(60)", "VARCHAR(60)", "'blob one'", "CAST('head'||char(0)||'one' AS BLOB)", "'blob two'",
-     "CAST('head'||char(0)||'two' AS BLOB)", "typed"},
+    {"C_BLOB", "VARCHAR(60)", "VARCHAR(60)", "'blob one'", "CAST('head'||char(0)||'one' AS BLOB)",
+     "'blob two'", "CAST('head'||char(0)||'two' AS BLOB)", "typed"},
     {"C_DAY", "DATE", "DATE", "DATE '2024-02-29'", "'2024-02-29'", "DATE '2024-02-28'", "'2024-02-28'",
      "2025-01-31"},
     {"C_STAMP", "TIMESTAMP", "TIMESTAMP", "TIMESTAMP '2024-05-06 07:08:09.123456'",

@@ -149,7 +149,8 @@ TEST_F(MaintenanceSaveTest, ATextModificationDateTakesItsFormatOrElseTheFullDate
                   MaintenanceSave::Outcome::Written)
             << prompter.texts().join("\n").toStdString();
         const QString stamped = text(id, "MODDATE");
-        EXPECT_EQ(QDateTime::fromString(stamped, c.form).date(), QDate::currentDate()) << stamped.toStdString();
+        EXPECT_EQ(QDateTime::fromString(stamped, c.form).date(), QDate::currentDate())
+            << stamped.toStdString();
     }
 }
 
@@ -456,7 +457,6 @@ TEST_P(MaintenanceNumberLocaleTest, BothViewsShowAndSaveTheNumberAsStoredInEvery
         if (grid.Model().Columns().at(i).dataField == "TOTACRES")
             acresRow = i;
     ASSERT_GE(acresRow, 0);
-    const QModelIndex cell = grid.Model().index(acresRow, 0);
 
     for (const char *locale : {"C", "en_US", "de_DE", "fr_FR"})
         for (const QString value : {"1.234", "0.001", "0.125", "123.456"}) {
@@ -482,6 +482,8 @@ TEST_P(MaintenanceNumberLocaleTest, BothViewsShowAndSaveTheNumberAsStoredInEvery
             store(value);
             read = ParcelRowReader::Read(state, id);
             grid.BindMaintenanceGrid(read.values, false);
+            const QModelIndex cell = grid.Model().index(acresRow, 0);
+            ASSERT_TRUE(cell.isValid());
             QAbstractItemDelegate *delegate = table.itemDelegateForIndex(cell);
             std::unique_ptr<QWidget> editor(delegate->createEditor(&table, QStyleOptionViewItem(), cell));
             auto *gridEditor = qobject_cast<NumberInput *>(editor.get());
@@ -495,7 +497,8 @@ TEST_P(MaintenanceNumberLocaleTest, BothViewsShowAndSaveTheNumberAsStoredInEvery
             type(*gridEditor, value);
             delegate->setModelData(gridEditor, &grid.Model(), cell);
             const auto storedValue = [&read](const QString &column) { return read.values.Value(0, column); };
-            EXPECT_EQ(save.Save(id, false, grid.CollectFields(storedValue)), MaintenanceSave::Outcome::Written)
+            EXPECT_EQ(save.Save(id, false, grid.CollectFields(storedValue)),
+                      MaintenanceSave::Outcome::Written)
                 << prompter.texts().join("\n").toStdString();
             EXPECT_DOUBLE_EQ(stored(), value.toDouble());
         }
@@ -521,7 +524,8 @@ TEST_P(MaintenanceNumberLocaleTest, ANumberTypedWithAThousandsSeparatorIsRefused
         SCOPED_TRACE(typed.toStdString());
         type(*editor, typed);
         prompter.clear();
-        EXPECT_NE(save.Save(id, false, controls.CollectFields(read.values)), MaintenanceSave::Outcome::Written);
+        EXPECT_NE(save.Save(id, false, controls.CollectFields(read.values)),
+                  MaintenanceSave::Outcome::Written);
         EXPECT_EQ(prompter.texts(), QStringList{"Acres must be a number, such as 1250.5."});
         EXPECT_DOUBLE_EQ(stored(), 7);
     }
