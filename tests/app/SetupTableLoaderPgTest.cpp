@@ -4,10 +4,12 @@
 
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/db/ProjectConnection.h"
+#include "platform/db/SqlDialect.h"
 #include "BareProgramState.h"
 #include "TestDatabases.h"
 #include "base/state/ProgramState.h"
 #include "app/SetupTableLoader.h"
+#include "base/state/TableNames.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -55,9 +57,28 @@ TEST(SetupTableLoaderPg, AParcelColumnConfiguredEmptyIsPassedOverByTheStartCheck
                        {"DOCUMENTFIELD", ""},
                        {"PARCELTABLEFIELDS", R"([{"columnName":"PIN"}])"},
                        {"CONDOLINKINGMODEL", ""}});
-    ASSERT_TRUE(SetupTableLoader(state).LoadSetupTable()) << bare.prompter.texts().join("\n").toStdString();
-    EXPECT_TRUE(bare.prompter.shown().isEmpty()) << bare.prompter.texts().join("\n").toStdString();
-    EXPECT_EQ(state.colDocument, "");
+    for (const bool odbc : {false, true}) {
+        SCOPED_TRACE(odbc ? "ODBC" : "native");
+        if (odbc) {
+            // The same project through an ODBC data source.
+            const QString dsn = "MarrowbySetupEmptyRole";
+            TestDatabases::AddPostgresDataSource(dsn, state.currentProject->Schema());
+            QSqlDatabase db = QSqlDatabase::addDatabase("QODBC", dsn);
+            db.setDatabaseName(dsn);
+            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+            state.adoConnection = dsn;
+            QString error;
+            state.databaseType = state.sqlDialect->GetDatabaseType(dsn, error);
+            TableNames::SetDefaultNames(state);
+        }
+        bare.prompter.clear();
+        ASSERT_TRUE(SetupTableLoader(state).LoadSetupTable())
+            << bare.prompter.texts().join("\n").toStdString();
+        EXPECT_TRUE(bare.prompter.shown().isEmpty()) << bare.prompter.texts().join("\n").toStdString();
+        EXPECT_EQ(state.colDocument, "");
+    }
+    state.adoConnection = connection;
+    QSqlDatabase::removeDatabase("MarrowbySetupEmptyRole");
 }
 
 TEST(SetupTableLoaderPg, FieldDefinitionsFollowThePostgresSchema)
