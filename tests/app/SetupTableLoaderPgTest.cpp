@@ -41,16 +41,26 @@ void setup(const QString &connection, const QList<QPair<QString, QString>> &rows
     }
 }
 
-} // namespace
+// A project on the test server, without tables.
+class SetupTableLoaderPg : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_TEST_PG();
+        connection = bare.OpenProject(databases, TestDatabases::Kind::Postgres);
+        ASSERT_FALSE(connection.isEmpty());
+    }
 
-TEST(SetupTableLoaderPg, AParcelColumnConfiguredEmptyIsPassedOverByTheStartCheck)
-{
-    SKIP_WITHOUT_TEST_PG();
     TestDatabases databases;
     BareProgramState bare;
     ProgramState &state = bare.state;
-    const QString connection = bare.OpenProject(databases, TestDatabases::Kind::Postgres);
-    ASSERT_FALSE(connection.isEmpty());
+    QString connection;
+};
+
+} // namespace
+
+TEST_F(SetupTableLoaderPg, AParcelColumnConfiguredEmptyIsPassedOverByTheStartCheck)
+{
     exec(connection, R"(CREATE TABLE "Parcels" ("ID" integer, "PIN" varchar(20)))");
     setup(connection, {{"MRAVERSION", "4.2"},
                        {"PARCELTABLE", "Parcels"},
@@ -81,14 +91,8 @@ TEST(SetupTableLoaderPg, AParcelColumnConfiguredEmptyIsPassedOverByTheStartCheck
     QSqlDatabase::removeDatabase("MarrowbySetupEmptyRole");
 }
 
-TEST(SetupTableLoaderPg, FieldDefinitionsFollowThePostgresSchema)
+TEST_F(SetupTableLoaderPg, FieldDefinitionsFollowThePostgresSchema)
 {
-    SKIP_WITHOUT_TEST_PG();
-    TestDatabases databases;
-    BareProgramState bare;
-    ProgramState &state = bare.state;
-    const QString connection = bare.OpenProject(databases, TestDatabases::Kind::Postgres);
-    ASSERT_FALSE(connection.isEmpty());
     exec(connection, R"(CREATE TABLE "Parcels" ("ID" integer, "PIN" varchar(20), "TOTACRES" numeric(10,2),
                         "N5" numeric(5,0), "N33" numeric(3,3), "GID" uuid, "ACTDATE" timestamp,
                         "ESRIPARCELTYPE" integer, "COUNT" bigint NOT NULL))");

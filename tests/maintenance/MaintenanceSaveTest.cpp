@@ -280,7 +280,9 @@ TEST_F(MaintenanceSaveTest, AParcelOfAnOpenTaskKeepsThePlugInsQuiet)
 // The values a view read come back through each kind of driver (SQLite,
 // PostgreSQL, ODBC): a field still holding its read value is written, one
 // that clerk B (a second connection) saved since is not.
-class MaintenanceSaveMeanwhileTest : public ::testing::TestWithParam<SampleBackend> {
+// A copy of the sample project on the backend of the parameter, opened as
+// the current project with the sample's parcel table.
+class SampleSaveTest : public ::testing::TestWithParam<SampleBackend> {
 protected:
     void SetUp() override
     {
@@ -288,8 +290,23 @@ protected:
         if (sample->Skipped())
             GTEST_SKIP() << "no PostgreSQL server";
         ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
-        sample->PrepareState(state, prompter);
+        sample->OpenAsCurrentProject(state, prompter, home.path());
         SaveSteps::UseSampleParcels(state, *sample);
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<SampleProject> sample;
+    ScriptedPrompter prompter;
+    ProgramState state;
+};
+
+class MaintenanceSaveMeanwhileTest : public SampleSaveTest {
+protected:
+    void SetUp() override
+    {
+        SampleSaveTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         QSqlDatabase b = QSqlDatabase::cloneDatabase(sample->ConnectionName(), clerkB);
         ASSERT_TRUE(b.open()) << b.lastError().text().toStdString();
     }
@@ -320,9 +337,6 @@ protected:
     }
 
     const QString clerkB = "maintenance-clerk-B";
-    std::unique_ptr<SampleProject> sample;
-    ScriptedPrompter prompter;
-    ProgramState state;
     qint64 id = 0;
 };
 
@@ -390,16 +404,13 @@ TEST_P(MaintenanceSaveMeanwhileTest, AFieldIsWrittenOnlyWhileItHoldsTheValueRead
 // A number the program wrote itself is read back as written, whatever the
 // clerk's locale: each view shows the stored number in its own form and a
 // number typed in that form is stored as typed.
-class MaintenanceNumberLocaleTest : public ::testing::TestWithParam<SampleBackend> {
+class MaintenanceNumberLocaleTest : public SampleSaveTest {
 protected:
     void SetUp() override
     {
-        sample = SampleProject::Create(GetParam());
-        if (sample->Skipped())
-            GTEST_SKIP() << "no PostgreSQL server";
-        ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
-        sample->OpenAsCurrentProject(state, prompter, home.path());
-        SaveSteps::UseSampleParcels(state, *sample);
+        SampleSaveTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         acres = std::make_shared<FieldDefinition>();
         acres->setColumnName("TOTACRES");
         acres->setCaption("Acres");
@@ -408,6 +419,10 @@ protected:
         acres->Format().setControlKind(FieldFormat::ControlNumber);
         state.parcelFields->Add(acres);
         id = sample->ParcelId("0104001005000");
+        controls = std::make_unique<MaintenanceControlsView>(state, container, controlsSave);
+        controls->BuildMaintenanceControls(state.parcelFields.get(), nullptr);
+        controlsEditor = qobject_cast<NumberInput *>(controls->EditorOf("TOTACRES"));
+        ASSERT_TRUE(controlsEditor);
     }
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
@@ -431,23 +446,18 @@ protected:
         QTest::keyClicks(&editor, text);
     }
 
-    QTemporaryDir home;
-    std::unique_ptr<SampleProject> sample;
-    ScriptedPrompter prompter;
-    ProgramState state;
     FieldDefinitionPtr acres;
     qint64 id = 0;
+    const NullMainChrome chrome;
+    // The controls view with its number input of the acres.
+    QWidget container;
+    QPushButton controlsSave{"Save", &container};
+    std::unique_ptr<MaintenanceControlsView> controls;
+    NumberInput *controlsEditor = nullptr;
 };
 
 TEST_P(MaintenanceNumberLocaleTest, BothViewsShowAndSaveTheNumberAsStoredInEveryLocale)
 {
-    const NullMainChrome chrome;
-    QWidget container;
-    QPushButton controlsSave("Save", &container);
-    MaintenanceControlsView controls(state, container, controlsSave);
-    controls.BuildMaintenanceControls(state.parcelFields.get(), nullptr);
-    auto *controlsEditor = qobject_cast<NumberInput *>(controls.EditorOf("TOTACRES"));
-    ASSERT_TRUE(controlsEditor);
     QTableView table;
     QPushButton gridSave;
     MaintenanceGridView grid(state, table, gridSave);
@@ -467,13 +477,13 @@ TEST_P(MaintenanceNumberLocaleTest, BothViewsShowAndSaveTheNumberAsStoredInEvery
             // The controls view.
             store(value);
             ParcelRead read = ParcelRowReader::Read(state, id);
-            controls.BindMaintenanceControls(read.values, false);
+            controls->BindMaintenanceControls(read.values, false);
             EXPECT_EQ(controlsEditor->text(), value);
             store("7");
             read = ParcelRowReader::Read(state, id);
-            controls.BindMaintenanceControls(read.values, false);
+            controls->BindMaintenanceControls(read.values, false);
             type(*controlsEditor, value);
-            EXPECT_EQ(save.Save(id, false, controls.CollectFields(read.values)),
+            EXPECT_EQ(save.Save(id, false, controls->CollectFields(read.values)),
                       MaintenanceSave::Outcome::Written)
                 << prompter.texts().join("\n").toStdString();
             EXPECT_DOUBLE_EQ(stored(), value.toDouble());
@@ -509,22 +519,15 @@ TEST_P(MaintenanceNumberLocaleTest, ANumberTypedWithAThousandsSeparatorIsRefused
     // "1,250" means one and a quarter to a clerk of decimal commas: it is
     // neither read as 1250 nor stored.
     QLocale::setDefault(QLocale("de_DE"));
-    const NullMainChrome chrome;
-    QWidget container;
-    QPushButton controlsSave("Save", &container);
-    MaintenanceControlsView controls(state, container, controlsSave);
-    controls.BuildMaintenanceControls(state.parcelFields.get(), nullptr);
-    auto *editor = qobject_cast<NumberInput *>(controls.EditorOf("TOTACRES"));
-    ASSERT_TRUE(editor);
     store("7");
     const ParcelRead read = ParcelRowReader::Read(state, id);
-    controls.BindMaintenanceControls(read.values, false);
+    controls->BindMaintenanceControls(read.values, false);
     MaintenanceSave save(state, chrome, {});
     for (const QString typed : {"1,250", "1,5"}) {
         SCOPED_TRACE(typed.toStdString());
-        type(*editor, typed);
+        type(*controlsEditor, typed);
         prompter.clear();
-        EXPECT_NE(save.Save(id, false, controls.CollectFields(read.values)),
+        EXPECT_NE(save.Save(id, false, controls->CollectFields(read.values)),
                   MaintenanceSave::Outcome::Written);
         EXPECT_EQ(prompter.texts(), QStringList{"Acres must be a number, such as 1250.5."});
         EXPECT_DOUBLE_EQ(stored(), 7);
