@@ -145,12 +145,13 @@ TEST_F(MaintenanceSaveTest, ATextModificationDateTakesItsFormatOrElseTheFullDate
     for (const auto &c : cases) {
         SCOPED_TRACE(c.format);
         modDate->Format().setDateFormat(c.format);
+        const QDate day = QDate::currentDate();
         EXPECT_EQ(save.Save(id, false, {{legal, text(id, "LEGAL"), QString("legal %1").arg(++step), true}}),
                   MaintenanceSave::Outcome::Written)
             << prompter.texts().join("\n").toStdString();
         const QString stamped = text(id, "MODDATE");
-        EXPECT_EQ(QDateTime::fromString(stamped, c.form).date(), QDate::currentDate())
-            << stamped.toStdString();
+        const QDate stampedDay = QDateTime::fromString(stamped, c.form).date();
+        EXPECT_TRUE(stampedDay == day || stampedDay == QDate::currentDate()) << stamped.toStdString();
     }
 }
 

@@ -75,10 +75,11 @@ TEST_F(ParcelTypeChangeTest, ATextModificationDateWithoutAFormatTakesTheFullDate
     state.parcelFields = std::make_shared<FieldDefinitions>();
     state.parcelFields->Add(modDate);
     QList<ParcelTypeChange::SelectedRow> rows{row("0104003010001")};
+    const QDate day = QDate::currentDate();
     change(1, rows);
     const QString stamped = read("0104003010001").modDate;
-    EXPECT_TRUE(QDateTime::fromString(stamped, "yyyy-MM-dd HH:mm:ss").isValid()) << stamped.toStdString();
-    EXPECT_TRUE(stamped.startsWith(QDate::currentDate().toString("yyyy-MM-dd"))) << stamped.toStdString();
+    const QDate stampedDay = QDateTime::fromString(stamped, "yyyy-MM-dd HH:mm:ss").date();
+    EXPECT_TRUE(stampedDay == day || stampedDay == QDate::currentDate()) << stamped.toStdString();
 }
 
 TEST_F(ParcelTypeChangeTest, UnitsTakeTheCommonAreaOfTheTaskThatMadeThem)
