@@ -541,15 +541,23 @@ void SetupTableLoader::applyDefaultFormat(FieldDefinition &field) const
 bool SetupTableLoader::checkColumnsReadByName()
 {
     const ProjectSql sql(m_state);
-    QStringList fields;
-    for (const ParcelColumnRole &role : parcelColumnRoles())
+    // A role configured empty names no column and is read by no statement.
+    QStringList fields, names;
+    for (const ParcelColumnRole &role : parcelColumnRoles()) {
+        const QString name = m_state.*(role.name);
+        if (name.isEmpty())
+            continue;
         fields << QStringLiteral("NULL AS {%1}").arg(QLatin1String(role.placeholder));
+        names << name;
+    }
+    if (fields.isEmpty())
+        return true;
     const QString statement =
         sql.Statement("SELECT " + fields.join(QStringLiteral(", ")) + " FROM {tblParcels} WHERE 1 = 0");
     const QSqlRecord record = sql.Select(statement).record();
     QStringList unreadable;
-    for (int f = 0; f < parcelColumnRoles().size(); ++f) {
-        const QString name = m_state.*(parcelColumnRoles()[f].name);
+    for (int f = 0; f < names.size(); ++f) {
+        const QString &name = names.at(f);
         if (record.fieldName(f).compare(name, Qt::CaseInsensitive) != 0 && !unreadable.contains(name))
             unreadable << name;
     }

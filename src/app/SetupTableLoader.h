@@ -61,7 +61,8 @@ private:
     void reportStaleDefinitions();
     // A configured parcel column the database driver names otherwise in a
     // query's record (SQLite's drops every '"' of a name) could not be read
-    // by its name: the project is refused with a message naming it.
+    // by its name: the project is refused with a message naming it. A role
+    // configured empty is passed over.
     bool checkColumnsReadByName();
     void refuseWithConfigurationMessage();
 

@@ -2,9 +2,10 @@
 
 // The number input of the maintenance pages (the number cells' editor and
 // the controls view's number fields): a line that may stay empty (no value,
-// shown as Null), takes numbers in the user's locale and refuses a value
-// outside its bounds (bounds with the lowest not below the highest mean
-// none).
+// shown as Null), shows and takes numbers in the program's own form (a point
+// before the decimals, whatever the user's locale; a value handed to it is
+// read in that form too) and refuses a value outside its bounds (bounds with
+// the lowest not below the highest mean none).
 
 #include <QLineEdit>
 #include <QVariant>

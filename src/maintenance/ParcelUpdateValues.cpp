@@ -70,10 +70,14 @@ bool ParcelUpdateValues::ParseNumber(const QString &text, double &value)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return false;
+    // The program's own form, the one every number field shows: the point
+    // is the decimal separator, and no text with a thousands separator is
+    // read, so that "1,250" typed in a locale of decimal commas is refused
+    // in place of being taken as 1250.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     bool ok = false;
-    value = QLocale().toDouble(t, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(t, &ok);
+    value = c.toDouble(t, &ok);
     return ok;
 }
 

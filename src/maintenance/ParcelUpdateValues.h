@@ -2,10 +2,10 @@
 
 // Typed values for UPDATE statements of the parcel table
 // (frmStart.BuildSqlUpdateFieldsList, frmStart.GetModDateSqlValue): the one
-// place where a value as the user sees it becomes an assignment. Numbers and
-// dates are parsed (in the user's locale, or the program's own ISO forms)
-// into typed values and bound, never spliced into the statement; texts are
-// bound as they are.
+// place where a value as the user sees it becomes an assignment. Numbers
+// (in the program's own form) and dates (in the user's locale, or the
+// program's own ISO forms) are parsed into typed values and bound, never
+// spliced into the statement; texts are bound as they are.
 
 #include <QString>
 #include <QVariant>
@@ -51,7 +51,9 @@ public:
     // The modification-date column's literal of the present moment.
     static QString GetModDateSqlValue(const ProgramState &state);
 
-    // The numeric text's value in the user's locale or the C locale; false
+    // The numeric text's value in the program's own form (a point before the
+    // decimals, no thousands separator), whatever the user's locale: the
+    // form the program writes numbers in and every number field shows; false
     // when it is no number.
     static bool ParseNumber(const QString &text, double &value);
     // The date (and time of day when the text has one) of a date text in the

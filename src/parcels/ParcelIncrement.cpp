@@ -15,6 +15,7 @@
 #include "base/errors/ErrorText.h"
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
+#include "base/sql/modSQL.h"
 #include "base/errors/modMessaging.h"
 #include "base/services/LegacyTaskServices.h"
 
@@ -82,8 +83,8 @@ ParcelIncrement::Value ParcelIncrement::activeDateValue() const
         m_state.parcelFields ? m_state.parcelFields->ItemByName(m_state.colActiveDate) : nullptr;
     if (!field || field->DataKind() == KindDate)
         return {dateLiteral(now), {}};
-    if (field->DataKind() == KindText && !field->Format().DateFormat().isEmpty())
-        return {QString(), now.toString(field->Format().DateFormat())};
+    if (field->DataKind() == KindText)
+        return {QString(), modSQL::StampText(*field, now)};
     return {QString(), now.toString(DateTimeFormat)};
 }
 

@@ -1,12 +1,15 @@
 // Field definitions built from a real PostgreSQL schema (numeric precision
-// and scale, a GUID column) and merged with the configured ones.
+// and scale, a GUID column) and merged with the configured ones; the start
+// check of the configured parcel columns on PostgreSQL.
 
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/db/ProjectConnection.h"
+#include "platform/db/SqlDialect.h"
 #include "BareProgramState.h"
 #include "TestDatabases.h"
 #include "base/state/ProgramState.h"
 #include "app/SetupTableLoader.h"
+#include "base/state/TableNames.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -22,30 +25,11 @@ void exec(const QString &connection, const QString &sql)
     ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
 }
 
-} // namespace
-
-TEST(SetupTableLoaderPg, FieldDefinitionsFollowThePostgresSchema)
+// A Setup table of these rows.
+void setup(const QString &connection, const QList<QPair<QString, QString>> &rows)
 {
-    SKIP_WITHOUT_TEST_PG();
-    TestDatabases databases;
-    BareProgramState bare;
-    ProgramState &state = bare.state;
-    const QString connection = bare.OpenProject(databases, TestDatabases::Kind::Postgres);
-    ASSERT_FALSE(connection.isEmpty());
     exec(connection, R"(CREATE TABLE "Setup" ("ID" integer PRIMARY KEY, "VBVariableName" varchar(50),
                         "VBVariableValue" text))");
-    exec(connection, R"(CREATE TABLE "Parcels" ("ID" integer, "PIN" varchar(20), "TOTACRES" numeric(10,2),
-                        "N5" numeric(5,0), "N33" numeric(3,3), "GID" uuid, "ACTDATE" timestamp,
-                        "ESRIPARCELTYPE" integer, "COUNT" bigint NOT NULL))");
-    const QString fields = R"([
-        {"columnName":"TOTACRES","caption":"Acres","format":{"controlKind":2,"maxValue":500,"numberFormat":"0"}},
-        {"columnName":"GID","caption":"Global Id","defaultValue":"x","inheritanceMode":2,"editable":false,
-         "hidden":true,"allowsNull":true,"required":true,"skipOnInsert":true,"format":{"controlKind":4,"editMask":"&"}}
-    ])";
-    const QList<QPair<QString, QString>> rows{{"MRAVERSION", "4.2"},
-                                              {"PARCELTABLE", "Parcels"},
-                                              {"PARCELTABLEFIELDS", fields},
-                                              {"CONDOLINKINGMODEL", ""}};
     int id = 1;
     for (const auto &row : rows) {
         QSqlQuery q(QSqlDatabase::database(connection));
@@ -55,6 +39,72 @@ TEST(SetupTableLoaderPg, FieldDefinitionsFollowThePostgresSchema)
         q.addBindValue(row.second);
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     }
+}
+
+// A project on the test server, without tables.
+class SetupTableLoaderPg : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_TEST_PG();
+        connection = bare.OpenProject(databases, TestDatabases::Kind::Postgres);
+        ASSERT_FALSE(connection.isEmpty());
+    }
+
+    TestDatabases databases;
+    BareProgramState bare;
+    ProgramState &state = bare.state;
+    QString connection;
+};
+
+} // namespace
+
+TEST_F(SetupTableLoaderPg, AParcelColumnConfiguredEmptyIsPassedOverByTheStartCheck)
+{
+    exec(connection, R"(CREATE TABLE "Parcels" ("ID" integer, "PIN" varchar(20)))");
+    setup(connection, {{"MRAVERSION", "4.2"},
+                       {"PARCELTABLE", "Parcels"},
+                       {"DOCUMENTFIELD", ""},
+                       {"PARCELTABLEFIELDS", R"([{"columnName":"PIN"}])"},
+                       {"CONDOLINKINGMODEL", ""}});
+    for (const bool odbc : {false, true}) {
+        SCOPED_TRACE(odbc ? "ODBC" : "native");
+        if (odbc) {
+            // The same project through an ODBC data source.
+            const QString dsn = "MarrowbySetupEmptyRole";
+            TestDatabases::AddPostgresDataSource(dsn, state.currentProject->Schema());
+            QSqlDatabase db = QSqlDatabase::addDatabase("QODBC", dsn);
+            db.setDatabaseName(dsn);
+            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+            state.adoConnection = dsn;
+            QString error;
+            state.databaseType = state.sqlDialect->GetDatabaseType(dsn, error);
+            TableNames::SetDefaultNames(state);
+        }
+        bare.prompter.clear();
+        ASSERT_TRUE(SetupTableLoader(state).LoadSetupTable())
+            << bare.prompter.texts().join("\n").toStdString();
+        EXPECT_TRUE(bare.prompter.shown().isEmpty()) << bare.prompter.texts().join("\n").toStdString();
+        EXPECT_EQ(state.colDocument, "");
+    }
+    state.adoConnection = connection;
+    QSqlDatabase::removeDatabase("MarrowbySetupEmptyRole");
+}
+
+TEST_F(SetupTableLoaderPg, FieldDefinitionsFollowThePostgresSchema)
+{
+    exec(connection, R"(CREATE TABLE "Parcels" ("ID" integer, "PIN" varchar(20), "TOTACRES" numeric(10,2),
+                        "N5" numeric(5,0), "N33" numeric(3,3), "GID" uuid, "ACTDATE" timestamp,
+                        "ESRIPARCELTYPE" integer, "COUNT" bigint NOT NULL))");
+    const QString fields = R"([
+        {"columnName":"TOTACRES","caption":"Acres","format":{"controlKind":2,"maxValue":500,"numberFormat":"0"}},
+        {"columnName":"GID","caption":"Global Id","defaultValue":"x","inheritanceMode":2,"editable":false,
+         "hidden":true,"allowsNull":true,"required":true,"skipOnInsert":true,"format":{"controlKind":4,"editMask":"&"}}
+    ])";
+    setup(connection, {{"MRAVERSION", "4.2"},
+                       {"PARCELTABLE", "Parcels"},
+                       {"PARCELTABLEFIELDS", fields},
+                       {"CONDOLINKINGMODEL", ""}});
 
     ASSERT_EQ(state.tblSetup, state.currentProject->Schema() + ".Setup");
     ASSERT_TRUE(SetupTableLoader(state).LoadSetupTable()) << bare.prompter.texts().join("\n").toStdString();

@@ -194,6 +194,33 @@ TEST_F(ProjectListFileTest, EightBitLinesReadAsLatin1AndStampingKeepsTheirBytes)
               (QStringList{QString("Sm\u00F8rland=") + stamp, QString("K\u00F8ge=") + stamp}));
 }
 
+TEST_F(ProjectListFileTest, AHistoryLineDatesTheProjectWhoseLineItWasWrittenFor)
+{
+    // Both project lines hold the name's bytes "caf\xC3\xA9": the first is
+    // 8-bit text (for its data source's byte \xE9) and names "cafÃ©", the
+    // second is UTF-8 and names "café".
+    const QString path = write("project|caf\xC3\xA9|x|d\xE9p\xF4t|u\r\n"
+                               "project|caf\xC3\xA9|x|sqlite:/b|u\r\n");
+    const QString eightBit = QString::fromLatin1("caf\xC3\xA9");
+    const QString utf8 = QString::fromUtf8("caf\xC3\xA9");
+    const QDateTime first(QDate(2026, 12, 14), QTime(5, 30, 15));
+    const QDateTime second(QDate(2026, 12, 15), QTime(6, 40, 25));
+    const QString firstStamp = ProjectListFile::GeneralDateTime(first);
+    const QString secondStamp = ProjectListFile::GeneralDateTime(second);
+
+    ASSERT_TRUE(ProjectListFile(path).StampHistory(eightBit, first));
+    EXPECT_EQ(names(ProjectListFile(path).ReadProjects(&errors)),
+              (QStringList{eightBit + "=" + firstStamp, utf8 + "="}));
+    ASSERT_TRUE(ProjectListFile(path).StampHistory(utf8, second));
+    EXPECT_EQ(names(ProjectListFile(path).ReadProjects(&errors)),
+              (QStringList{eightBit + "=" + firstStamp, utf8 + "=" + secondStamp}));
+    // Stamped again, each keeps one history line of its own.
+    ASSERT_TRUE(ProjectListFile(path).StampHistory(eightBit, second));
+    EXPECT_EQ(names(ProjectListFile(path).ReadProjects(&errors)),
+              (QStringList{eightBit + "=" + secondStamp, utf8 + "=" + secondStamp}));
+    EXPECT_EQ(ProjectListFile(path).ReadLines().size(), 4);
+}
+
 TEST_F(ProjectListFileTest, DuplicateNamesLeaveTheFileUnchanged)
 {
     const QByteArray twoProjects = "project|A\nproject|A\n";

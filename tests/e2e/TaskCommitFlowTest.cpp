@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -966,6 +967,26 @@ TEST_P(TaskCommitFlow, WhileTheCommitWaitsForTheMapNoOtherCommandRunsAndTheWindo
                             " WHERE \"ID\"=" + QString::number(parentId))
                          .toDouble(),
                      7.25);
+}
+
+TEST_P(TaskCommitFlow, AParentsNumberIsWrittenAsTheGridHoldsItInALocaleOfDecimalCommas)
+{
+    // The grid holds "1.234" in the program's own form; a German clerk's
+    // commit writes 1.234 acres, not 1234.
+    QLocale::setDefault(QLocale("de_DE"));
+    composeSplit();
+    const CtGridCols &cols = m_state->ctGridCols;
+    rows().SetValue(0, cols.Dirty, true);
+    rows().SetValue(0, columnOf("TOTACRES"), "1.234");
+    const bool committed = commit();
+    QLocale::setDefault(QLocale::c());
+    ASSERT_TRUE(committed) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    EXPECT_DOUBLE_EQ(scalar("SELECT \"TOTACRES\" FROM " + quotedTable("PARCELS") +
+                            " WHERE \"ID\"=" + QString::number(parentId))
+                         .toDouble(),
+                     1.234);
 }
 
 TEST_P(TaskCommitFlow, ASigtermDuringTheCommitsMapWaitClosesTheWindowOnceTheCommitHasEnded)

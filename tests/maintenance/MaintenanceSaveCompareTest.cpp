@@ -4,7 +4,7 @@
 // knows, whatever the driver makes of the value on its way to the page
 // (numbers wider than a double, doubles read to fifteen digits, fractions of
 // a second, a time zone other than the session's); a value another clerk
-// changed by the least step is still refused.
+// changed by the least step is still refused, also after a NUL byte.
 
 #include "EnvValue.h"
 #include "SampleProject.h"
@@ -61,6 +61,11 @@ const ComparedColumn comparedColumns[] = {
      "1.7976931348623155e308", "1.7976931348623155e308", "5"},
     {"C_SINGLE", "REAL", "REAL", "CAST(1 AS REAL)/3", "1.0/3", "0.3333333", "0.3333333", "5"},
     {"C_TEXT", "VARCHAR(60)", "VARCHAR(60)", "'as read'", "'as read'", "'as read.'", "'as read.'", "typed"},
+    // SQLite: a text and a blob that differ only after a NUL byte.
+    {"C_NUL", "VARCHAR(60)", "VARCHAR(60)", "'head one'", "'head'||char(0)||'one'", "'head two'",
+     "'head'||char(0)||'two'", "typed"},
+    {"C_BLOB", "VARCHAR(60)", "VARCHAR(60)", "'blob one'", "CAST('head'||char(0)||'one' AS BLOB)",
+     "'blob two'", "CAST('head'||char(0)||'two' AS BLOB)", "typed"},
     {"C_DAY", "DATE", "DATE", "DATE '2024-02-29'", "'2024-02-29'", "DATE '2024-02-28'", "'2024-02-28'",
      "2025-01-31"},
     {"C_STAMP", "TIMESTAMP", "TIMESTAMP", "TIMESTAMP '2024-05-06 07:08:09.123456'",

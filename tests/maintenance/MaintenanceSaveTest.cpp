@@ -2,7 +2,8 @@
 // fields the user changed are written; the map's edit state is asked on
 // every save; a parcel row that is not there is an error; open tasks keep
 // the vendor plug-ins from hearing of the edit; a field another clerk saved
-// since it was read is not written over, on each kind of database.
+// since it was read is not written over, on each kind of database; numbers
+// keep their value through both views in every locale.
 
 #include "AnnouncingPeers.h"
 #include "SampleProject.h"
@@ -10,7 +11,11 @@
 #include "ScriptedPrompter.h"
 #include "base/state/ProgramState.h"
 #include "base/state/TableNames.h"
+#include "maintenance/MaintenanceControlsView.h"
+#include "maintenance/MaintenanceGridModel.h"
+#include "maintenance/MaintenanceGridView.h"
 #include "maintenance/MaintenanceSave.h"
+#include "maintenance/NumberInput.h"
 #include "maintenance/ParcelRowReader.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/AdoType.h"
@@ -18,8 +23,15 @@
 #include "platform/linking/LinkingModel.h"
 #include "platform/linking/MapReplyStatus.h"
 
+#include <QAbstractItemDelegate>
+#include <QDateTime>
+#include <QLocale>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +129,30 @@ TEST_F(MaintenanceSaveTest, OnlyFieldsTheUserChangedAreWritten)
     EXPECT_NE(text(id, "MODDATE"), modDate);
     EXPECT_EQ(sent, QStringList{"VERIFYEDITSTATE/10"});
     EXPECT_EQ(events, QStringList{QString::number(id) + ",-1,2"});
+}
+
+TEST_F(MaintenanceSaveTest, ATextModificationDateTakesItsFormatOrElseTheFullDateAndTime)
+{
+    const qint64 id = sample->ParcelId("0104001005000");
+    const FieldDefinitionPtr modDate = state.parcelFields->ItemByName("MODDATE");
+    modDate->setDataKind(FieldDefinition::Text);
+    MaintenanceSave save(state, chrome, peers);
+    const struct {
+        const char *format;
+        const char *form; // what the stamp reads back in
+    } cases[] = {{"", "yyyy-MM-dd HH:mm:ss"}, {"  ", "yyyy-MM-dd HH:mm:ss"}, {"dd.MM.yyyy", "dd.MM.yyyy"}};
+    int step = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.format);
+        modDate->Format().setDateFormat(c.format);
+        const QDate day = QDate::currentDate();
+        EXPECT_EQ(save.Save(id, false, {{legal, text(id, "LEGAL"), QString("legal %1").arg(++step), true}}),
+                  MaintenanceSave::Outcome::Written)
+            << prompter.texts().join("\n").toStdString();
+        const QString stamped = text(id, "MODDATE");
+        const QDate stampedDay = QDateTime::fromString(stamped, c.form).date();
+        EXPECT_TRUE(stampedDay == day || stampedDay == QDate::currentDate()) << stamped.toStdString();
+    }
 }
 
 TEST_F(MaintenanceSaveTest, NoLinkingModelOrConnectionAsksNothingAndSkipsMappedFieldsOfLinkedParcels)
@@ -245,7 +281,9 @@ TEST_F(MaintenanceSaveTest, AParcelOfAnOpenTaskKeepsThePlugInsQuiet)
 // The values a view read come back through each kind of driver (SQLite,
 // PostgreSQL, ODBC): a field still holding its read value is written, one
 // that clerk B (a second connection) saved since is not.
-class MaintenanceSaveMeanwhileTest : public ::testing::TestWithParam<SampleBackend> {
+// A copy of the sample project on the backend of the parameter, opened as
+// the current project with the sample's parcel table.
+class SampleSaveTest : public ::testing::TestWithParam<SampleBackend> {
 protected:
     void SetUp() override
     {
@@ -253,8 +291,23 @@ protected:
         if (sample->Skipped())
             GTEST_SKIP() << "no PostgreSQL server";
         ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
-        sample->PrepareState(state, prompter);
+        sample->OpenAsCurrentProject(state, prompter, home.path());
         SaveSteps::UseSampleParcels(state, *sample);
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<SampleProject> sample;
+    ScriptedPrompter prompter;
+    ProgramState state;
+};
+
+class MaintenanceSaveMeanwhileTest : public SampleSaveTest {
+protected:
+    void SetUp() override
+    {
+        SampleSaveTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         QSqlDatabase b = QSqlDatabase::cloneDatabase(sample->ConnectionName(), clerkB);
         ASSERT_TRUE(b.open()) << b.lastError().text().toStdString();
     }
@@ -285,9 +338,6 @@ protected:
     }
 
     const QString clerkB = "maintenance-clerk-B";
-    std::unique_ptr<SampleProject> sample;
-    ScriptedPrompter prompter;
-    ProgramState state;
     qint64 id = 0;
 };
 
@@ -351,6 +401,145 @@ TEST_P(MaintenanceSaveMeanwhileTest, AFieldIsWrittenOnlyWhileItHoldsTheValueRead
             state.sqlDialect->VariantToText(stored(c.field->ColumnName())).startsWith(c.typedAgain.left(4)));
     }
 }
+
+// A number the program wrote itself is read back as written, whatever the
+// clerk's locale: each view shows the stored number in its own form and a
+// number typed in that form is stored as typed.
+class MaintenanceNumberLocaleTest : public SampleSaveTest {
+protected:
+    void SetUp() override
+    {
+        SampleSaveTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        acres = std::make_shared<FieldDefinition>();
+        acres->setColumnName("TOTACRES");
+        acres->setCaption("Acres");
+        acres->setDataKind(FieldDefinition::Numeric);
+        acres->setAllowsNull(true);
+        acres->Format().setControlKind(FieldFormat::ControlNumber);
+        state.parcelFields->Add(acres);
+        id = sample->ParcelId("0104001005000");
+        controls = std::make_unique<MaintenanceControlsView>(state, container, controlsSave);
+        controls->BuildMaintenanceControls(state.parcelFields.get(), nullptr);
+        controlsEditor = qobject_cast<NumberInput *>(controls->EditorOf("TOTACRES"));
+        ASSERT_TRUE(controlsEditor);
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    void store(const QString &value)
+    {
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.exec("UPDATE \"" + sample->Table("PARCELS").replace(".", "\".\"") +
+                           "\" SET \"TOTACRES\"=" + value + " WHERE \"ID\"=" + QString::number(id)))
+            << q.lastError().text().toStdString();
+    }
+    double stored()
+    {
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec("SELECT \"TOTACRES\" FROM \"" + sample->Table("PARCELS").replace(".", "\".\"") +
+                           "\" WHERE \"ID\"=" + QString::number(id)));
+        return q.next() ? q.value(0).toDouble() : -1;
+    }
+    static void type(QLineEdit &editor, const QString &text)
+    {
+        editor.selectAll();
+        QTest::keyClicks(&editor, text);
+    }
+
+    FieldDefinitionPtr acres;
+    qint64 id = 0;
+    const NullMainChrome chrome;
+    // The controls view with its number input of the acres.
+    QWidget container;
+    QPushButton controlsSave{"Save", &container};
+    std::unique_ptr<MaintenanceControlsView> controls;
+    NumberInput *controlsEditor = nullptr;
+};
+
+TEST_P(MaintenanceNumberLocaleTest, BothViewsShowAndSaveTheNumberAsStoredInEveryLocale)
+{
+    QTableView table;
+    QPushButton gridSave;
+    MaintenanceGridView grid(state, table, gridSave);
+    grid.BuildMaintenanceGrid(state.parcelFields.get());
+    int acresRow = -1;
+    for (int i = 0; i < grid.Model().Columns().size(); ++i)
+        if (grid.Model().Columns().at(i).dataField == "TOTACRES")
+            acresRow = i;
+    ASSERT_GE(acresRow, 0);
+
+    for (const char *locale : {"C", "en_US", "de_DE", "fr_FR"})
+        for (const QString value : {"1.234", "0.001", "0.125", "123.456"}) {
+            SCOPED_TRACE(QString("%1 %2").arg(locale, value).toStdString());
+            QLocale::setDefault(QLocale(locale));
+            MaintenanceSave save(state, chrome, {});
+
+            // The controls view.
+            store(value);
+            ParcelRead read = ParcelRowReader::Read(state, id);
+            controls->BindMaintenanceControls(read.values, false);
+            EXPECT_EQ(controlsEditor->text(), value);
+            store("7");
+            read = ParcelRowReader::Read(state, id);
+            controls->BindMaintenanceControls(read.values, false);
+            type(*controlsEditor, value);
+            EXPECT_EQ(save.Save(id, false, controls->CollectFields(read.values)),
+                      MaintenanceSave::Outcome::Written)
+                << prompter.texts().join("\n").toStdString();
+            EXPECT_DOUBLE_EQ(stored(), value.toDouble());
+
+            // The grid view's cell editor.
+            store(value);
+            read = ParcelRowReader::Read(state, id);
+            grid.BindMaintenanceGrid(read.values, false);
+            const QModelIndex cell = grid.Model().index(acresRow, 0);
+            ASSERT_TRUE(cell.isValid());
+            QAbstractItemDelegate *delegate = table.itemDelegateForIndex(cell);
+            std::unique_ptr<QWidget> editor(delegate->createEditor(&table, QStyleOptionViewItem(), cell));
+            auto *gridEditor = qobject_cast<NumberInput *>(editor.get());
+            ASSERT_TRUE(gridEditor);
+            delegate->setEditorData(gridEditor, cell);
+            EXPECT_EQ(gridEditor->text(), value);
+            store("7");
+            read = ParcelRowReader::Read(state, id);
+            grid.BindMaintenanceGrid(read.values, false);
+            delegate->setEditorData(gridEditor, cell);
+            type(*gridEditor, value);
+            delegate->setModelData(gridEditor, &grid.Model(), cell);
+            const auto storedValue = [&read](const QString &column) { return read.values.Value(0, column); };
+            EXPECT_EQ(save.Save(id, false, grid.CollectFields(storedValue)),
+                      MaintenanceSave::Outcome::Written)
+                << prompter.texts().join("\n").toStdString();
+            EXPECT_DOUBLE_EQ(stored(), value.toDouble());
+        }
+}
+
+TEST_P(MaintenanceNumberLocaleTest, ANumberTypedWithAThousandsSeparatorIsRefusedWithAWord)
+{
+    // "1,250" means one and a quarter to a clerk of decimal commas: it is
+    // neither read as 1250 nor stored.
+    QLocale::setDefault(QLocale("de_DE"));
+    store("7");
+    const ParcelRead read = ParcelRowReader::Read(state, id);
+    controls->BindMaintenanceControls(read.values, false);
+    MaintenanceSave save(state, chrome, {});
+    for (const QString typed : {"1,250", "1,5"}) {
+        SCOPED_TRACE(typed.toStdString());
+        type(*controlsEditor, typed);
+        prompter.clear();
+        EXPECT_NE(save.Save(id, false, controls->CollectFields(read.values)),
+                  MaintenanceSave::Outcome::Written);
+        EXPECT_EQ(prompter.texts(), QStringList{"Acres must be a number, such as 1250.5."});
+        EXPECT_DOUBLE_EQ(stored(), 7);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, MaintenanceNumberLocaleTest,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         [](const auto &info) {
+                             return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Databases, MaintenanceSaveMeanwhileTest,
                          ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL,

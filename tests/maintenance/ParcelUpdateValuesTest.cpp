@@ -59,8 +59,17 @@ const Case kCases[] = {
     {"N_DEC", true, "<Null>", "NULL", "<null>"},
     {"N_DEC", false, "<Null>", "", ""},
     {"N_DEC", true, "twelve", "NULL", "<null>"},
-    {"N_DEC", true, "1,234.5", "=1234.5", "1234.5"},
-    {"N_DEC", true, "1.234,5", "=1234.5", "1234.5", "de_DE"},
+    // Numbers in the program's own form, whatever the locale: a point before
+    // the decimals, no thousands separator.
+    {"N_DEC", true, "1.234", "=1.234", "1.234", "de_DE"},
+    {"N_DEC", true, "0.001", "=0.001", "0.001", "de_DE"},
+    {"N_DEC", true, "0.125", "=0.125", "0.125", "de_DE"},
+    {"N_DEC", true, "123.456", "=123.456", "123.456", "de_DE"},
+    {"N_DEC", true, "1.234", "=1.234", "1.234", "fr_FR"},
+    {"N_DEC", true, "123.456", "=123.456", "123.456", "en_US"},
+    {"N_DEC", true, "1,234.5", "NULL", "<null>", "en_US"},
+    {"N_DEC", true, "1.234,5", "NULL", "<null>", "de_DE"},
+    {"N_DEC", true, "1,5", "NULL", "<null>", "fr_FR"},
     {"N_DEC", true, "12345678", "", ""}, // eight digits before the point: out of range
     {"N_DEC", true, "1e300", "", ""},
     {"N_DEC", true, "12.5; DELETE", "NULL", "<null>"},

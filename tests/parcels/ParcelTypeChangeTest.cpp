@@ -1,7 +1,7 @@
 // Changing the type of the selected parcels on the sample project: units get
 // the common area of the task that made them, the other types clear the
-// parent columns, all rows of one call share one modification date, and a
-// failing statement leaves nothing written.
+// parent columns, all rows of one call share one modification date (never
+// empty), and a failing statement leaves nothing written.
 
 #include "SampleStateFixture.h"
 #include "parcels/ParcelTypeChange.h"
@@ -13,7 +13,11 @@
 #include "parcels/ParcelGridModel.h"
 #include "base/ui/frmMenus.h"
 
+#include "platform/fields/FieldDefinition.h"
+#include "platform/fields/FieldDefinitions.h"
+
 #include <QAction>
+#include <QDateTime>
 #include <QTableView>
 #include <QTreeWidgetItem>
 
@@ -61,6 +65,21 @@ TEST_F(ParcelTypeChangeTest, StandardAndCommonTypesClearTheParentColumns)
     }
     EXPECT_EQ(refreshes, 2);
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+TEST_F(ParcelTypeChangeTest, ATextModificationDateWithoutAFormatTakesTheFullDateAndTime)
+{
+    auto modDate = std::make_shared<FieldDefinition>();
+    modDate->setColumnName("MODDATE");
+    modDate->setDataKind(FieldDefinition::Text);
+    state.parcelFields = std::make_shared<FieldDefinitions>();
+    state.parcelFields->Add(modDate);
+    QList<ParcelTypeChange::SelectedRow> rows{row("0104003010001")};
+    const QDate day = QDate::currentDate();
+    change(1, rows);
+    const QString stamped = read("0104003010001").modDate;
+    const QDate stampedDay = QDateTime::fromString(stamped, "yyyy-MM-dd HH:mm:ss").date();
+    EXPECT_TRUE(stampedDay == day || stampedDay == QDate::currentDate()) << stamped.toStdString();
 }
 
 TEST_F(ParcelTypeChangeTest, UnitsTakeTheCommonAreaOfTheTaskThatMadeThem)

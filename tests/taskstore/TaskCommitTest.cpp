@@ -19,6 +19,7 @@
 #include "taskstore/TaskCommitCommand.h"
 #include "taskstore/TaskCompletion.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -391,6 +392,39 @@ TEST_F(TaskCommitTest, AnAdjustmentWithASurvivingParentTransfersAttributesBefore
               (QStringList{QString("0104001001000 %1 B %2").arg(boundary).arg(at),
                            QString("0104001030000 %1 C %2").arg(state.addTransTypeID).arg(at),
                            QString("0104001030000 %1 L open").arg(state.linkTransTypeID)}));
+}
+
+TEST_F(TaskCommitTest, AnExistingParcelsNumberIsWrittenAsTheGridHoldsItInEveryLocale)
+{
+    // The grid holds a typed number in the program's own form (a point
+    // before the decimals); the clerk's locale does not change its reading.
+    typeName = "BOUNDARY ADJUSTMENT";
+    const long boundary =
+        scalar("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='BOUNDARY CHANGE'").toLongLong();
+    const struct {
+        const char *locale;
+        const char *cell;
+    } cases[] = {{"C", "1.234"},     {"en_US", "0.001"},   {"de_DE", "1.234"}, {"de_DE", "0.001"},
+                 {"de_DE", "0.125"}, {"de_DE", "123.456"}, {"fr_FR", "0.125"}};
+    int lot = 30;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.locale, c.cell).toStdString());
+        QLocale::setDefault(QLocale(c.locale));
+        rows.ReDim(columns.size());
+        addParcel("PS", "0104001001000", boundary);
+        addHeader();
+        addParcel("CX", "0104001001000", boundary);
+        addNewChild(QString("01040010%1000").arg(lot++));
+        const QString parent = rows.Value(2, 3).toString();
+        rows.SetValue(2, 2, true);
+        rows.SetValue(2, 6, c.cell);
+        map.clear();
+        const bool committed = commit();
+        QLocale::setDefault(QLocale::c());
+        ASSERT_TRUE(committed) << prompter.texts().join("\n").toStdString();
+        EXPECT_DOUBLE_EQ(scalar("SELECT \"TOTACRES\" FROM \"PARCELS\" WHERE \"ID\"=" + parent).toDouble(),
+                         QString(c.cell).toDouble());
+    }
 }
 
 TEST_F(TaskCommitTest, AnExistingTaskIsWrittenClosedWithoutTheMap)

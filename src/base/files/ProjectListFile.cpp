@@ -45,12 +45,19 @@ QString decode(const QByteArray &line, bool *eightBit = nullptr)
     return utf8.hasError() ? QString::fromLatin1(line) : text;
 }
 
-// A line written in 8-bit text when its project's line is and it fits, else
-// in UTF-8: either reads back as the same text.
+// A line written in 8-bit text when its project's line is, it fits and its
+// bytes read back as 8-bit text, else in UTF-8: either reads back as the
+// same text. (8-bit text whose bytes are all valid UTF-8, as "cafÃ©" is, would
+// read back as "café".)
 QByteArray encode(const QString &line, bool eightBit)
 {
     const bool fits = std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
-    return eightBit && fits ? line.toLatin1() : line.toUtf8();
+    if (eightBit && fits) {
+        const QByteArray bytes = line.toLatin1();
+        if (decode(bytes) == line)
+            return bytes;
+    }
+    return line.toUtf8();
 }
 
 [[noreturn]] void duplicate(const QString &what, const QString &name)

@@ -76,7 +76,9 @@ public:
     // lines unchanged in the order read, then the history lines of projects
     // listed before them, projectName's replaced by one stamped with when and
     // put last (added even when the project has no project line), in 8-bit
-    // text when the project's line is and UTF-8 otherwise. Every other line
+    // text when the project's line is and those bytes read back as 8-bit
+    // text, and UTF-8 otherwise, so that it names its project as that
+    // project's line was read. Every other line
     // keeps its bytes. Returns
     // false, writing nothing, when the file does not exist. Throws
     // ProgramError, leaving the file unchanged, when it cannot be read or

@@ -110,12 +110,18 @@ bool DeleteRecordsByID(ProgramState &state, const QString &tableName, const QStr
     return true;
 }
 
+QString StampText(const FieldDefinition &field, const QDateTime &when)
+{
+    const QString format = field.Format().DateFormat();
+    return when.toString(format.trimmed().isEmpty() ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : format);
+}
+
 QString GetModDateSqlValue(const ProgramState &state)
 {
     const QDateTime now = QDateTime::currentDateTime();
     const auto field = state.parcelFields ? state.parcelFields->ItemByName(state.colModDate) : nullptr;
     if (field && field->DataKind() == FieldDefinition::Text)
-        return QLatin1Char('\'') + now.toString(field->Format().DateFormat()) + QLatin1Char('\'');
+        return QLatin1Char('\'') + StampText(*field, now) + QLatin1Char('\'');
     if (field && field->DataKind() == FieldDefinition::DateTime)
         return state.sqlDialect->DateLiteral(state.databaseType,
                                              now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), true);
@@ -127,7 +133,7 @@ QVariant ModDateValue(const ProgramState &state)
     const QDateTime now = QDateTime::currentDateTime();
     const auto field = state.parcelFields ? state.parcelFields->ItemByName(state.colModDate) : nullptr;
     if (field && field->DataKind() == FieldDefinition::Text)
-        return now.toString(field->Format().DateFormat());
+        return StampText(*field, now);
     if (field && field->DataKind() == FieldDefinition::DateTime)
         return ProjectSql(state).DateValue(now);
     return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class FieldDefinition;
+class QDateTime;
 struct ProgramState;
 
 namespace modSQL {
@@ -26,13 +27,17 @@ void LoadColumnDefinitions(ProgramState &state, const QString &tableName, FieldD
 // into the expression: " NVL2(x, 1, 0) " for kind 4, " ISDATE(x) " otherwise.
 QString BuildIsDateExpression(long databaseType, QString &expression);
 
+// A moment the program stamps into a text column (the modification date,
+// the active date): in the field's date format, or where none is configured
+// as the full date and time "yyyy-MM-dd HH:mm:ss"; never empty.
+QString StampText(const FieldDefinition &field, const QDateTime &when);
 // frmStart.GetModDateSqlValue: the present moment as the modification-date
-// column takes it, by that column's field definition: a text column the
-// field's date format between apostrophes, a date column the database's
+// column takes it, by that column's field definition: a text column its
+// StampText between apostrophes, a date column the database's
 // date-time literal, any other column (or none defined) the plain text.
 QString GetModDateSqlValue(const ProgramState &state);
-// The same moment as a bound value: the text in the field's date format for
-// a text column, ProjectSql::DateValue for a date column, else the text
+// The same moment as a bound value: StampText for a text column,
+// ProjectSql::DateValue for a date column, else the text
 // "yyyy-MM-dd HH:mm:ss".
 QVariant ModDateValue(const ProgramState &state);
 

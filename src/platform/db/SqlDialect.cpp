@@ -219,7 +219,9 @@ QString SqlDialect::ComparisonForm(long type, const QString &quotedName) const
 {
     switch (type) {
     case DatabaseType::SQLite:
-        return QLatin1String("quote(") + quotedName + QLatin1Char(')');
+        // "T:" keeps a text's digits apart from any other value's quote().
+        return QLatin1String("CASE WHEN typeof(") + quotedName + QLatin1String(")='text' THEN 'T:'||hex(") +
+               quotedName + QLatin1String(") ELSE quote(") + quotedName + QLatin1String(") END");
     case DatabaseType::PostgreSQL:
         return QLatin1String("CAST(") + quotedName + QLatin1String(" AS TEXT)");
     default:

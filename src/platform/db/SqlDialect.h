@@ -42,8 +42,10 @@ public:
     // beside the value and compared with the column in the same form later:
     // PostgreSQL's own text of it (every digit of a numeric, a double that
     // reads back the same, every fraction of a second, a time with its zone
-    // in the session's zone), SQLite's quote() (a double that reads back the
-    // same, where its plain text and its ODBC driver keep fifteen digits).
+    // in the session's zone), on SQLite the hexadecimal digits of every byte
+    // of a text (quote() ends a text at its first NUL) and quote() of any
+    // other value (a double that reads back the same, where its plain text
+    // and its ODBC driver keep fifteen digits; every byte of a blob).
     // Other kinds: the column itself, the value as the driver gives it.
     QString ComparisonForm(long type, const QString &quotedName) const;
 
