@@ -26,7 +26,8 @@ TEST_F(MapQuestion, AWaitEndsOnlyOnItsOwnQuestionsAnswer)
     const StrayCase cases[] = {
         {"RETIRE|5", "editable\r\nlinked,10\r\nidunlinked,10\r\nsuccess\r\n", 1},
         {"RETIRE|5", "editable\r\nfailed\r\n", 2},
-        {"VERIFYEDITSTATE", "success\r\nfailed\r\nlinked,10\r\neditable\r\n", 5},
+        {"VERIFYEDITSTATE", "success\r\nlinked,10\r\neditable\r\n", 5},
+        {"VERIFYEDITSTATE", "success\r\nlinked,10\r\nfailed\r\n", 2}, // the map could not tell
         {"VERIFYEDITSTATE", "success\r\nnoteditable\r\n", 4},
         {"UNLINK|5", "editable\r\nidunlinked,5\r\n", 1},
         {"UPDATE|5", "editable\r\nsuccess\r\n", 1},
