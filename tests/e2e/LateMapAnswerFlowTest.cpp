@@ -180,12 +180,8 @@ TEST_P(LateMapAnswerFlow, AddNewWithNothingDrawnLeavesTheRetireAfterItItsOwnAnsw
 {
     open(StatesWorkflow);
     ASSERT_FALSE(HasFatalFailure());
-    selectInBlock({Lot1});
-    showTaskEditorTab();
-    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
-    auto *types = control<QComboBox>("cboCtTaskTypes");
-    types->setCurrentIndex(types->findText("Split"));
-    ASSERT_EQ(types->currentText(), "Split");
+    startSplitOf(Lot1);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(control<QPushButton>("cmdCtAddNewChild")->menu(), nullptr);
     harness->ClearLog();
     guard.start(30000);
