@@ -42,6 +42,11 @@ private:
         qint64 lapsesAt;
     };
     void lapse(qint64 now);
+    // The owed question a reply of this row naming these parcels answers, -1
+    // none: the oldest that can take it, or, where it names parcels, the
+    // newest whose parcels it names (it answers those before it too, or
+    // they are settled).
+    qsizetype owedTaking(const ReplyWords::Row &row, const QList<qint64> &parcels) const;
     // The owed questions up to this index are settled.
     void settleUpTo(qsizetype index) { m_owed.remove(0, index + 1); }
 
