@@ -106,3 +106,18 @@ TEST_F(MapQuestion, AQuestionAskedAfterTheWaitingOneIsAnsweredGoesOn)
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(harness->Log().mid(1), (QStringList{"LINK|5|-1|-1", "VERIFYEDITSTATE"}));
 }
+
+// While the task commit holds the replies, a reply that acts still answers
+// the question that waits for it, and acts once the hold ends.
+TEST_F(MapQuestion, AHeldReplyAnswersItsQuestionAndActsWhenTheHoldEnds)
+{
+    connectToListener();
+    exec("UPDATE Parcels SET STATUS='L'");
+    link->HoldReplies(true);
+    EXPECT_TRUE(link->SendToMRLWait("UNLINK|5", 10, QString())); // the map answers "idunlinked,5"
+    EXPECT_EQ(replyStatus(), 1);
+    EXPECT_EQ(status(5), "L") << "held";
+    link->HoldReplies(false);
+    EXPECT_EQ(status(5), "");
+    EXPECT_EQ(link->OwedReplies(), 0);
+}
