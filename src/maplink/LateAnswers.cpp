@@ -1,54 +1,54 @@
 #include "maplink/LateAnswers.h"
 
-#include "maplink/LinkStatusRecords.h"
+#include <algorithm>
 
-namespace {
-
-bool sharesParcel(const QList<qint64> &asked, const QList<qint64> &named)
+void LateAnswers::Owe(const MapLinkQuestion &question, qint64 now)
 {
-    for (qint64 id : named)
-        if (asked.contains(id))
-            return true;
-    return false;
+    m_owed << Owed{question, now + question.LimitSeconds()};
 }
 
-} // namespace
-
-LateAnswers::Asked LateAnswers::Asked::Of(const QString &message)
+int LateAnswers::Count(qint64 now) const
 {
-    Asked asked{message.section(QLatin1Char('|'), 0, 0)};
-    const QList<qint64> values = LinkStatusRecords::ParseIds(message.section(QLatin1Char('|'), 1, 1));
-    // CTGEOLINK lists each map feature before its new parcel.
-    const bool pairs = asked.word.compare(QLatin1String("CTGEOLINK"), Qt::CaseInsensitive) == 0;
-    for (qsizetype i = pairs ? 1 : 0; i < values.size(); i += pairs ? 2 : 1)
-        asked.parcels << values[i];
-    return asked;
+    return int(
+        std::count_if(m_owed.cbegin(), m_owed.cend(), [now](const Owed &o) { return o.lapsesAt >= now; }));
 }
 
-LateAnswers::Verdict LateAnswers::Take(const ReplyWords::Row &row, const NamedParcels &named,
-                                       const Asked *waiting, bool answersWaiting)
+void LateAnswers::lapse(qint64 now)
 {
-    qsizetype owed = -1;
-    QList<qint64> parcels;
-    for (qsizetype i = 0; i < m_owed.size(); ++i) {
-        if (!row.Answers(m_owed[i].word))
-            continue;
-        if (owed < 0) {
-            owed = i;
-            if (row.parcels != ReplyWords::Parcels::None)
-                parcels = named();
-        }
-        if (sharesParcel(m_owed[i].parcels, parcels)) {
-            owed = i;
-            break;
-        }
+    m_owed.removeIf([now](const Owed &o) { return o.lapsesAt < now; });
+}
+
+qsizetype LateAnswers::owedTaking(const ReplyWords::Row &row, const QList<qint64> &parcels) const
+{
+    qsizetype found = -1;
+    for (qsizetype i = 0; i < m_owed.size(); ++i)
+        if (m_owed[i].question.Takes(row, parcels) && (found < 0 || !parcels.isEmpty()))
+            found = i;
+    return found;
+}
+
+LateAnswers::Whose LateAnswers::Take(const ReplyWords::Row &row, long status, const NamedParcels &named,
+                                     MapLinkQuestion *waiting, qint64 now)
+{
+    lapse(now);
+    const bool mayAnswerWaiting = waiting && row.Answers(waiting->Word());
+    if (!mayAnswerWaiting && std::none_of(m_owed.cbegin(), m_owed.cend(),
+                                          [&](const Owed &o) { return row.Answers(o.question.Word()); }))
+        return Whose::Nobody;
+    const QList<qint64> parcels = row.parcels == ReplyWords::Parcels::None ? QList<qint64>() : named();
+    const qsizetype owed = owedTaking(row, parcels);
+    const bool waitingTakes = waiting && waiting->Takes(row, parcels);
+    // Parcels tell whose it is: every question they name; or it is the
+    // waiting question's, the map having answered past every debt.
+    if (waitingTakes && (!parcels.isEmpty() || owed < 0)) {
+        m_owed.clear();
+        waiting->Receive(status);
+        return Whose::Waiting;
     }
     if (owed < 0)
-        return {answersWaiting ? Whose::Waiting : Whose::Nobody};
-    const bool namesOwed = sharesParcel(m_owed[owed].parcels, parcels);
-    const bool namesWaiting = answersWaiting && waiting && sharesParcel(waiting->parcels, parcels);
-    if (namesWaiting && !namesOwed)
-        return {Whose::Waiting};
-    m_owed.removeAt(owed);
-    return {Whose::Late, answersWaiting && (!namesOwed || namesWaiting)};
+        return Whose::Nobody;
+    settleUpTo(owed);
+    if (waitingTakes)
+        waiting->MayHaveReceived(status);
+    return Whose::Late;
 }

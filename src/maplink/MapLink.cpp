@@ -154,9 +154,8 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
     // could take the first one's answer, or give it its own.
     if (m_asking)
         throw ProgramError(ErrorNumber::MapQuestionWaiting,
-                           MapLinkServices::QuestionWaitingText(m_asking->command));
-    const LateAnswers::Asked asked = LateAnswers::Asked::Of(message);
-    Question question{asked, command.isEmpty() ? asked.word : command};
+                           MapLinkServices::QuestionWaitingText(m_asking->Command()));
+    MapLinkQuestion question(message, command, limitSeconds);
     try {
         Linking().setReplyStatus(MapReplyStatus::Waiting);
         const qint64 start = clockSeconds();
@@ -171,22 +170,24 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
         const bool sent = IsConnected();
         while (clockSeconds() - start <= limitSeconds) {
             pumpEvents();
-            if (question.answered)
+            if (question.Answered())
                 break;
         }
         if (m_asking == &question)
             m_asking = nullptr;
+        // The map answered something it could have asked and nothing after
+        // it: that was its answer, an earlier question's never coming.
+        question.TakeWhatMayHaveBeenIts();
         // The status a reply meant for another question left is not this
         // question's answer.
-        Linking().setReplyStatus(question.status);
+        Linking().setReplyStatus(question.Status());
         // The answer of a wait that gave up may still come, and is then not
         // taken for a later command's.
-        if (sent && IsConnected() && !question.answered)
-            m_lateAnswers.Owe(question.asked);
-        // Two answers alike tell the same whichever question each was for.
-        if (question.mightHaveBeen != 0 && question.mightHaveBeen != question.status)
-            modMessaging::ShowInfo(m_state, UncertainAnswerText(question.command));
-        if (question.status != MapReplyStatus::NotEditable)
+        if (sent && IsConnected() && !question.Answered())
+            m_lateAnswers.Owe(question, clockSeconds());
+        if (question.Uncertain())
+            modMessaging::ShowInfo(m_state, UncertainAnswerText(question.Command()));
+        if (question.Status() != MapReplyStatus::NotEditable)
             return true;
         if (!notEditableMessage.trimmed().isEmpty())
             modMessaging::ShowInfo(m_state, notEditableMessage);
@@ -199,14 +200,14 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
 
 QString MapLink::WaitingQuestion() const
 {
-    return m_asking ? m_asking->command : QString();
+    return m_asking ? m_asking->Command() : QString();
 }
 
 bool MapLink::MayAsk()
 {
     if (!m_asking)
         return true;
-    modMessaging::ShowInfo(m_state, MapLinkServices::QuestionWaitingText(m_asking->command));
+    modMessaging::ShowInfo(m_state, MapLinkServices::QuestionWaitingText(m_asking->Command()));
     return false;
 }
 
@@ -217,28 +218,18 @@ QString MapLink::UncertainAnswerText(const QString &command)
         .arg(command);
 }
 
-void MapLink::StatusArrived(const MapLinkReply &reply, long status)
+void MapLink::StatusArrived(const MapLinkReply &reply, const ReplyWords::Row &row, long status)
 {
-    if (std::exchange(m_statusTaken, false))
+    if (std::exchange(m_answerGiven, false))
         return;
-    const ReplyWords::Row *row = ReplyWords::Find(reply.word);
-    if (!row)
-        return;
-    const bool answersWaiting = m_asking && status != 0 && row->Answers(m_asking->asked.word);
-    const LateAnswers::Verdict verdict = m_lateAnswers.Take(
-        *row, [&] { return namedParcels(*row, reply.parameters); }, m_asking ? &m_asking->asked : nullptr,
-        answersWaiting);
-    if (verdict.uncertain && m_asking->mightHaveBeen == 0)
-        m_asking->mightHaveBeen = status;
-    if (verdict.whose == LateAnswers::Whose::Late)
+    const LateAnswers::Whose whose = m_lateAnswers.Take(
+        row, status, [&] { return namedParcels(row, reply.parameters); }, m_asking, clockSeconds());
+    if (whose == LateAnswers::Whose::Late)
         return; // credited to nobody
     if (status != 0)
         Linking().setReplyStatus(status);
-    if (verdict.whose == LateAnswers::Whose::Waiting) {
-        m_asking->status = status;
-        m_asking->answered = true;
+    if (whose == LateAnswers::Whose::Waiting)
         m_asking = nullptr;
-    }
 }
 
 QList<qint64> MapLink::namedParcels(const ReplyWords::Row &row, const QString &parameters)
@@ -357,16 +348,24 @@ void MapLink::dispatchKeptLine()
     handleRepliesSoon();
 }
 
+MapLink::QueuedReply MapLink::QueuedReply::Of(const QString &line)
+{
+    QueuedReply queued{MapLinkReply::Parse(line)};
+    queued.row = ReplyWords::Find(queued.reply.word);
+    if (!queued.row)
+        return queued;
+    queued.selection = queued.row->kind == ReplyWords::Kind::Selection;
+    queued.bareStatus = queued.row->kind == ReplyWords::Kind::Status;
+    queued.status = queued.row->StatusSetBy(queued.reply.parameters);
+    queued.answer = queued.row->AnswersSome();
+    return queued;
+}
+
 void MapLink::queueReply(const QString &line)
 {
-    const MapLinkReply reply = MapLinkReply::Parse(line);
-    const ReplyWords::Row *row = ReplyWords::Find(reply.word);
-    QueuedReply queued{line, reply.word};
-    queued.selection = row && row->kind == ReplyWords::Kind::Selection;
-    queued.bareStatus = row && row->kind == ReplyWords::Kind::Status;
-    queued.status = row ? row->StatusSetBy(reply.parameters) : 0;
+    const QueuedReply queued = QueuedReply::Of(line);
     m_waitingSelections += queued.selection;
-    m_unsetStatuses += queued.status != 0 || queued.bareStatus;
+    m_answersNotGiven += queued.answer;
     m_replies << queued;
 }
 
@@ -374,7 +373,7 @@ MapLink::QueuedReply MapLink::takeReply(qsizetype index)
 {
     QueuedReply reply = m_replies.takeAt(index);
     m_waitingSelections -= reply.selection;
-    m_unsetStatuses -= (reply.status != 0 || reply.bareStatus) && !reply.statusSet;
+    m_answersNotGiven -= reply.answer && !reply.answerGiven;
     return reply;
 }
 
@@ -395,7 +394,7 @@ void MapLink::handleReplies()
 {
     m_repliesPosted = false;
     if (m_replyNesting > 0) {
-        setWaitingStatuses();
+        giveWaitingAnswers();
         return;
     }
     refuseSelectionFlood();
@@ -403,36 +402,31 @@ void MapLink::handleReplies()
         return;
     const QueuedReply reply = takeReply(0);
     m_floodTold = m_floodTold && !reply.selection;
-    m_statusTaken = reply.statusSet;
-    handleInTurn(reply.line);
-    m_statusTaken = false;
+    handleInTurn(reply);
     handleRepliesSoon();
 }
 
-void MapLink::handleInTurn(const QString &line)
+void MapLink::handleInTurn(const QueuedReply &reply)
 {
     m_deepestReplyNesting = qMax(m_deepestReplyNesting, ++m_replyNesting);
     const auto leave = qScopeGuard([this] { --m_replyNesting; });
-    ProcessDataArrival(line);
+    processReply(reply);
 }
 
 // Under a handler: a bare reply status is handled now (it does nothing but
-// set the status); a reply that also acts sets its status now and acts in
-// its turn.
-void MapLink::setWaitingStatuses()
+// answer); a reply that also acts gives its answer now and acts in its turn.
+void MapLink::giveWaitingAnswers()
 {
-    for (qsizetype i = 0; m_unsetStatuses > 0 && i < m_replies.size();) {
+    for (qsizetype i = 0; m_answersNotGiven > 0 && i < m_replies.size();) {
         QueuedReply &reply = m_replies[i];
         if (reply.bareStatus) {
-            const bool taken = std::exchange(m_statusTaken, false);
-            handleInTurn(takeReply(i).line);
-            m_statusTaken = taken;
+            handleInTurn(takeReply(i));
             continue;
         }
-        if (reply.status != 0 && !reply.statusSet) {
-            reply.statusSet = true;
-            --m_unsetStatuses;
-            StatusArrived(MapLinkReply::Parse(reply.line), reply.status);
+        if (reply.answer && !reply.answerGiven) {
+            reply.answerGiven = true;
+            --m_answersNotGiven;
+            StatusArrived(reply.reply, *reply.row, reply.status);
         }
         ++i;
     }
@@ -477,12 +471,6 @@ long MapLink::registerParcels() const
     }
 }
 
-bool MapLink::IsReplyStatusWord(const QString &word)
-{
-    const ReplyWords::Row *row = ReplyWords::Find(word);
-    return row && row->kind == ReplyWords::Kind::Status;
-}
-
 bool MapLink::Answers(const QString &command, const QString &word)
 {
     const ReplyWords::Row *row = ReplyWords::Find(word);
@@ -491,13 +479,20 @@ bool MapLink::Answers(const QString &command, const QString &word)
 
 void MapLink::ProcessDataArrival(const QString &line)
 {
-    if (m_holdReplies) {
-        if (!IsReplyStatusWord(MapLinkReply::Parse(line).word)) {
-            m_heldReplies << line;
-            return;
-        }
+    processReply(QueuedReply::Of(line));
+}
+
+void MapLink::processReply(const QueuedReply &reply)
+{
+    if (m_holdReplies && !reply.bareStatus) {
+        // It answers its question now and acts once the hold ends.
+        QueuedReply held = reply;
+        if (held.answer && !std::exchange(held.answerGiven, true))
+            StatusArrived(held.reply, *held.row, held.status);
+        m_heldReplies << held;
+        return;
     }
-    dispatch(line);
+    dispatch(reply);
 }
 
 void MapLink::HoldReplies(bool hold)
@@ -507,10 +502,13 @@ void MapLink::HoldReplies(bool hold)
         handleInTurn(m_heldReplies.takeFirst());
 }
 
-// The boxes a reply raises stand without holding up the map link.
-void MapLink::dispatch(const QString &line)
+// The boxes a reply raises stand without holding up the map link. A reply
+// whose answer was given ahead of its turn answers nothing again.
+void MapLink::dispatch(const QueuedReply &reply)
 {
-    withReplyPrompter([&] { m_dispatcher->ProcessDataArrival(line); });
+    m_answerGiven = reply.answerGiven;
+    const auto given = qScopeGuard([this] { m_answerGiven = false; });
+    withReplyPrompter([&] { m_dispatcher->Dispatch(reply.reply, reply.row); });
 }
 
 void MapLink::withReplyPrompter(const std::function<void()> &show)

@@ -8,6 +8,8 @@
 
 #include "platform/linking/LinkingModel.h"
 #include "maplink/LateAnswers.h"
+#include "maplink/MapLinkReply.h"
+#include "maplink/MapLinkQuestion.h"
 #include "maplink/ReplyLineBuffer.h"
 #include "maplink/ReplyPrompter.h"
 
@@ -22,7 +24,6 @@
 class MapLinkWindow;
 class QTcpSocket;
 class ReplyDispatcher;
-struct MapLinkReply;
 struct ProgramState;
 
 class MapLink : public QObject {
@@ -66,29 +67,28 @@ public:
     // True while a send-and-wait waits for the listener's answer.
     bool WaitRunning() const { return m_waitDepth > 0; }
     // The command whose question waits for its answer; empty when none does.
-    // A question is answered only by a reply that answers its command word
-    // (Answers); its wait ends then, and the reply status it leaves is that
-    // answer's (0 when none came).
+    // A question is answered by any reply its command word can get
+    // (Answers), also one that sets no status; its wait ends then, and the
+    // reply status it leaves is that answer's (0 when none came or the
+    // answer sets none).
     QString WaitingQuestion() const;
     // Shows why a command that would ask the map cannot start now and
     // returns false; true when no question waits.
     bool MayAsk();
-    // The reply dispatch, for every reply it knows: the reply sets this
-    // reply status (0 none). It answers the waiting question when the word
-    // is an answer to that question's command, unless it is the late answer
-    // of a question whose wait ran out (LateAnswers): that one sets no
-    // status and answers nobody, whatever its form.
-    void StatusArrived(const MapLinkReply &reply, long status);
+    // The reply dispatch, for every reply it knows: the reply of this row
+    // sets this reply status (0 none). It answers the question it is the
+    // answer of (LateAnswers): the waiting one, or one whose wait ran out,
+    // whose late answer sets no status and answers nobody else.
+    void StatusArrived(const MapLinkReply &reply, const ReplyWords::Row &row, long status);
     // Answers owed to waits that ran out before the listener answered, in
     // the order sent; a reply such a command can give is its own late
-    // answer and credits no later command.
-    int OwedReplies() const { return m_lateAnswers.Count(); }
+    // answer and credits no later command. The map answering a later
+    // question, the debt's own limit passing again, and the connection's end
+    // settle a debt.
+    int OwedReplies() const { return m_lateAnswers.Count(clockSeconds()); }
     // What a question whose answer may have been taken for a late one says
     // when its wait ends.
     static QString UncertainAnswerText(const QString &command);
-    // The words of a bare reply status ("success", "failed", ...), as
-    // ReplyWords has them.
-    static bool IsReplyStatusWord(const QString &word);
     // Whether a reply of this word answers a question of the command (its
     // first word), as ReplyWords has it.
     static bool Answers(const QString &command, const QString &word);
@@ -113,39 +113,33 @@ private:
     void tcpClient_Error(QAbstractSocket::SocketError error);
     void tcpClient_DataArrival();
     void dispatchKeptLine();
-    // A question on its way: the command word, the command that asks, and
-    // the reply status of its own answer.
-    struct Question {
-        LateAnswers::Asked asked;
-        QString command;
-        long status = 0;
-        bool answered = false;
-        // The status of a reply it might have been answered by, taken as a
-        // late answer (0 none): its answer is uncertain unless it came and
-        // is the same.
-        long mightHaveBeen = 0;
-    };
-    // A received line waiting its turn, with what its reply word tells.
+    // A received line, read once, waiting its turn, with what its reply word
+    // tells.
     struct QueuedReply {
-        QString line;
-        QString word;
+        MapLinkReply reply;
+        const ReplyWords::Row *row = nullptr;
         bool selection = false;
-        // The reply status the line sets (0 none), and whether it was set
-        // ahead of the line's turn for a handler's wait.
-        long status = 0;
         bool bareStatus = false;
-        bool statusSet = false;
+        // The reply status it sets (0 none); whether it may answer a
+        // question, and whether that answer was given ahead of the line's
+        // turn for a handler's wait.
+        long status = 0;
+        bool answer = false;
+        bool answerGiven = false;
+
+        static QueuedReply Of(const QString &line);
     };
 
     void queueReply(const QString &line);
     QueuedReply takeReply(qsizetype index);
     void handleRepliesSoon();
     void handleReplies();
-    void handleInTurn(const QString &line);
-    void setWaitingStatuses();
+    void handleInTurn(const QueuedReply &reply);
+    void processReply(const QueuedReply &reply);
+    void giveWaitingAnswers();
     void refuseSelectionFlood();
     long registerParcels() const;
-    void dispatch(const QString &line);
+    void dispatch(const QueuedReply &reply);
     // The parcel ids the reply names, its PINs looked up in the register.
     QList<qint64> namedParcels(const ReplyWords::Row &row, const QString &parameters);
     void withReplyPrompter(const std::function<void()> &show);
@@ -170,7 +164,7 @@ private:
     ReplyPrompter m_replyPrompter;
     QList<QueuedReply> m_replies;
     int m_waitingSelections = 0;
-    int m_unsetStatuses = 0;
+    int m_answersNotGiven = 0;
     // Waiting selections up to this many were found not beyond the register.
     long m_selectionBound = 1;
     bool m_floodTold = false;
@@ -181,9 +175,9 @@ private:
     int m_waitDepth = 0;
     LateAnswers m_lateAnswers;
     // The question that waits for its answer (at most one).
-    Question *m_asking = nullptr;
-    // Set while a reply whose status was taken ahead of its turn is handled
-    // in its turn: its status answers nothing again.
-    bool m_statusTaken = false;
-    QStringList m_heldReplies;
+    MapLinkQuestion *m_asking = nullptr;
+    // Set while a reply whose answer was given ahead of its turn is handled
+    // in its turn: it answers nothing again.
+    bool m_answerGiven = false;
+    QList<QueuedReply> m_heldReplies;
 };

@@ -25,25 +25,20 @@ ReplyDispatcher::ReplyDispatcher(ProgramState &state, MapLink &link, MapLinkWind
 {
 }
 
-void ReplyDispatcher::ProcessDataArrival(const QString &line)
+// Gives the reply to the question it answers, then runs its row's handler.
+void ReplyDispatcher::Dispatch(const MapLinkReply &reply, const ReplyWords::Row *row)
 {
-    const QString procedure = "frmStart.ProcessDataArrival";
-    try {
-        dispatch(MapLinkReply::Parse(line));
-    } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, procedure, {.form = ErrorBoundary::Form::Short});
-    }
-}
-
-void ReplyDispatcher::dispatch(const MapLinkReply &reply)
-{
-    const ReplyWords::Row *row = ReplyWords::Find(reply.word);
     if (!row)
         return; // a word the program does not know changes nothing
-    // A late answer of a question whose wait ran out sets no status, but acts.
-    m_link.StatusArrived(reply, row->StatusSetBy(reply.parameters));
-    if (row->handler)
-        (this->*row->handler)(reply);
+    try {
+        // A late answer of a question whose wait ran out sets no status, but acts.
+        m_link.StatusArrived(reply, *row, row->StatusSetBy(reply.parameters));
+        if (row->handler)
+            (this->*row->handler)(reply);
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, "frmStart.ProcessDataArrival",
+                              {.form = ErrorBoundary::Form::Short});
+    }
 }
 
 ReplyRecording::Step ReplyDispatcher::completionStep(QList<long> &completedTasks)

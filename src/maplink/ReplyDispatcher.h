@@ -11,6 +11,7 @@
 #include "maplink/LinkStatusRecords.h"
 #include "maplink/MapLinkReply.h"
 #include "maplink/ReplyRecording.h"
+#include "maplink/ReplyWords.h"
 
 #include <QList>
 
@@ -24,7 +25,9 @@ class ReplyDispatcher {
 public:
     ReplyDispatcher(ProgramState &state, MapLink &link, MapLinkWindow &window);
 
-    void ProcessDataArrival(const QString &line);
+    // Acts on one reply, read once, of this row (null: a word the program
+    // ignores).
+    void Dispatch(const MapLinkReply &reply, const ReplyWords::Row *row);
 
     // A text of the map as it is shown: longer ones are cut to maxLength
     // characters, the last three "...".
@@ -35,9 +38,6 @@ public:
 private:
     // The handlers name themselves in ReplyWords' rows.
     friend class ReplyWords;
-
-    // Sets the reply status of the reply's row, then runs its handler.
-    void dispatch(const MapLinkReply &reply);
 
     // The handlers of the reply words (ReplyWords).
     void linked(const MapLinkReply &reply);

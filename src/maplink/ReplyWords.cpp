@@ -10,8 +10,9 @@ const QList<ReplyWords::Row> &ReplyWords::Rows()
     using enum Parcels;
     using D = ReplyDispatcher;
     using namespace MapReplyStatus;
-    // A wait for VERIFYEDITSTATE ends only on its own answers; a reply that
-    // sets no status answers no question.
+    // A reply answers the questions of the commands listed in every form,
+    // also one that sets no status: "editable" only VERIFYEDITSTATE,
+    // "success" every other command.
     // clang-format off
     static const QList<Row> rows{
         // word                kind       status       handler                 answers commands      parcels
@@ -36,7 +37,7 @@ const QList<ReplyWords::Row> &ReplyWords::Rows()
         {"success",            Status,    Success,     nullptr,                AllBut, {"VERIFYEDITSTATE"}},
         {"noteditable",        Status,    NotEditable, nullptr,                AllBut, {}},
         {"editable",           Status,    Editable,    nullptr,                Only,   {"VERIFYEDITSTATE"}},
-        {"failed",             Status,    Failed,      nullptr,                AllBut, {"VERIFYEDITSTATE"}},
+        {"failed",             Status,    Failed,      nullptr,                AllBut, {}},
     };
     // clang-format on
     return rows;

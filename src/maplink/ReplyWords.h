@@ -52,6 +52,8 @@ public:
         long StatusSetBy(const QString &parameters) const;
         // Whether the reply answers a question of this command word (any case).
         bool Answers(const QString &command) const;
+        // Whether it answers a question of any command.
+        bool AnswersSome() const { return scope == Scope::AllBut || !commands.isEmpty(); }
     };
 
     static const QList<Row> &Rows();

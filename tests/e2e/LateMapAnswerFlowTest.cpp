@@ -1,8 +1,8 @@
 // The map answers a command after its wait ran out, through the main window
 // on the sample project: the late answer is the timed-out command's, never
 // the answer of the command that waits then or comes next. The register
-// never records what the map refused, and a command whose answer cannot be
-// told from the late one says so.
+// never records what the map refused. A command the map answered within its
+// wait, in whatever form, owes nothing.
 
 #include "MainWindowFlow.h"
 #include "SamplePins.h"
@@ -15,26 +15,40 @@
 namespace {
 
 const QString CrLf = "\r\n";
-const QString Uncertain = "The map's answer to \"Unlink Parcels From Map\" is uncertain: a late answer to an "
-                          "earlier command came while it waited, and the two cannot be told apart. Check the "
-                          "parcels on the map.";
+// The state's workflow: new children are the parcels drawn on the map.
+const QList<std::pair<QString, QString>> StatesWorkflow{{"STATE", "NM"}, {"INCREMENTREGIONS", "4"}};
 
 class LateMapAnswerFlow : public MainWindowFixture<::testing::TestWithParam<SampleBackend>> {
 protected:
-    void SetUp() override
+    void SetUp() override { open(); }
+
+    // The sample with these Setup values, lots 1 and 2 linked on the map.
+    void open(const QList<std::pair<QString, QString>> &setup = {})
     {
+        closeWindow();
+        harness->ClearLog();
+        harness->Map() = ListenerMap();
         createSample(GetParam());
         if (IsSkipped() || HasFatalFailure())
             return;
+        for (const auto &[key, value] : setup) {
+            QSqlQuery q(sample->Database());
+            q.prepare("UPDATE " + quotedTable("Setup") +
+                      " SET \"VBVariableValue\"=? WHERE \"VBVariableName\"=?");
+            q.addBindValue(value);
+            q.addBindValue(key);
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
         for (const QString &pin : {Lot1, Lot2})
             harness->Map().Link(sample->ParcelId(pin));
-        openWindow();
+        st = std::make_unique<ProgramState>();
+        openWindow(*st);
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(harness.WaitForLog(1));
         // The system type ids, as the create-task page's start caches them.
-        state.retireTaskTypeID = scalar("SELECT \"ID\" FROM \"TaskTypes\" WHERE \"Name\"='RETIRE'").toInt();
-        state.retireTransTypeID = scalar("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='RETIRE'").toInt();
+        st->retireTaskTypeID = scalar("SELECT \"ID\" FROM \"TaskTypes\" WHERE \"Name\"='RETIRE'").toInt();
+        st->retireTransTypeID = scalar("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='RETIRE'").toInt();
         ASSERT_EQ(parcel(Lot1), "Y/L");
         ASSERT_EQ(parcel(Lot2), "Y/L");
         // No wait runs out on its own; should an answer never come (a
@@ -97,7 +111,18 @@ protected:
                                 });
     }
 
+    // Retire on the lot, as the clerk does it.
+    void retire(const QString &pin)
+    {
+        selectInBlock({pin});
+        harness->ClearLog();
+        guard.start(30000);
+        window->abrMain().Tool("btnRetire")->trigger();
+        guard.stop();
+    }
+
     QTimer guard;
+    std::unique_ptr<ProgramState> st;
 };
 
 } // namespace
@@ -117,18 +142,19 @@ TEST_P(LateMapAnswerFlow, AnUnlinkTheMapRefusesLeavesItsLotLinkedWhenALateUnlink
     EXPECT_EQ(messages(), QStringList());
 }
 
-// The late answer names no parcel: it may have been lot 2's own. The
-// register keeps lot 2 linked and the clerk is told the answer is uncertain.
-TEST_P(LateMapAnswerFlow, AnUnlinkWhoseAnswerCannotBeToldFromALateOneSaysSo)
+// The late answer names no parcel; it comes in turn, ahead of the edit
+// state's answer to lot 2's unlink. The map then refuses lot 2's unlink:
+// the register keeps lot 2 linked.
+TEST_P(LateMapAnswerFlow, AnUnlinkTheMapRefusesLeavesItsLotLinkedWhenALateSuccessComesFirst)
 {
     unlinkUnanswered(Lot1);
     harness->Answers().Script("UNLINK", ListenerAnswers::Scripted::Failed);
-    const auto during = sendOn("UNLINK|" + id(Lot2), "success" + CrLf);
+    const auto during = sendOn("VERIFYEDITSTATE", "success" + CrLf);
     unlink(Lot2);
     QObject::disconnect(during);
     EXPECT_EQ(parcel(Lot2), "Y/L");
     EXPECT_EQ(mapLink().OwedReplies(), 0);
-    EXPECT_EQ(messages(), QStringList{Uncertain});
+    EXPECT_EQ(messages(), QStringList());
 }
 
 // The late answer comes while nothing waits; the Retire after it gets the
@@ -138,14 +164,39 @@ TEST_P(LateMapAnswerFlow, ARetireAfterALateUnlinkGetsItsOwnSuccess)
     unlinkUnanswered(Lot1);
     harness->SendRaw(("idunlinked," + id(Lot1) + CrLf).toLatin1());
     ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcel(Lot1) == "Y/NULL"; }));
-    selectInBlock({Lot2});
-    harness->ClearLog();
-    guard.start(30000);
-    window->abrMain().Tool("btnRetire")->trigger();
-    guard.stop();
+    retire(Lot2);
     EXPECT_EQ(harness->Log(), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + id(Lot2)}));
     EXPECT_EQ(prompter.texts(), QStringList{"Parcel retired successfully."});
     EXPECT_TRUE(parcel(Lot2).startsWith("N/")) << parcel(Lot2).toStdString();
+    EXPECT_EQ(mapLink().OwedReplies(), 0);
+}
+
+// Add New with nothing drawn on the map, in the state's workflow: the map
+// answers at once that nothing is selected. That answer sets no reply
+// status, yet the question owes nothing: the Retire after it gets the map's
+// own "success", asks no "retire anyway?", and the lot is retired in the
+// register and on the map.
+TEST_P(LateMapAnswerFlow, AddNewWithNothingDrawnLeavesTheRetireAfterItItsOwnAnswer)
+{
+    open(StatesWorkflow);
+    ASSERT_FALSE(HasFatalFailure());
+    startSplitOf(Lot1);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(control<QPushButton>("cmdCtAddNewChild")->menu(), nullptr);
+    harness->ClearLog();
+    guard.start(30000);
+    click("cmdCtAddNewChild");
+    guard.stop();
+    EXPECT_EQ(harness->Log(), (QStringList{"VERIFYEDITSTATE", "BUILDGEOPARCELS"}));
+    EXPECT_EQ(messages(), QStringList{"No drawn parcels are selected on the map."});
+    EXPECT_EQ(mapLink().OwedReplies(), 0);
+
+    prompter.clear();
+    retire(Lot2);
+    EXPECT_EQ(harness->Log(), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + id(Lot2)}));
+    EXPECT_EQ(prompter.texts(), QStringList{"Parcel retired successfully."});
+    EXPECT_TRUE(parcel(Lot2).startsWith("N/")) << parcel(Lot2).toStdString();
+    EXPECT_FALSE(harness->Map().IsLinked(sample->ParcelId(Lot2))) << "retired on the map";
     EXPECT_EQ(mapLink().OwedReplies(), 0);
 }
 

@@ -252,12 +252,8 @@ protected:
 
     void commitSplit()
     {
-        selectInBlock({Lot1});
-        showTaskEditorTab();
-        control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
-        auto *types = control<QComboBox>("cboCtTaskTypes");
-        types->setCurrentIndex(types->findText("Split"));
-        ASSERT_EQ(types->currentText(), "Split");
+        startSplitOf(Lot1);
+        ASSERT_FALSE(HasFatalFailure());
         addNewChildren(2);
         ASSERT_FALSE(HasFatalFailure());
         const CtGridView ct{control<QTableView>("grdCtParcels")};

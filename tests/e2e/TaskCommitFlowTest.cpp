@@ -125,12 +125,7 @@ protected:
     // The parent chosen in the grid, the page shown, Add New Task and the Split type.
     CtGridView startSplit()
     {
-        selectInBlock({Lot1});
-        showTaskEditorTab();
-        control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
-        auto *types = control<QComboBox>("cboCtTaskTypes");
-        types->setCurrentIndex(types->findText("Split"));
-        EXPECT_EQ(types->currentText(), "Split");
+        startSplitOf(Lot1);
         return CtGridView{control<QTableView>("grdCtParcels")};
     }
     // Two new children through the Add New menu: the first one's row, -1

@@ -1,12 +1,16 @@
-// A question whose wait ran out may still be answered, in any form its
-// command's answers take: the late answer ends no other question's wait, is
-// taken out of what is owed, and leaves the next command its own answer.
-// Where the parcels of the replies cannot tell the late answer from the
-// waiting question's, the waiting command says its answer is uncertain.
+// A question answered within its wait, in any form its command's answers
+// take, owes nothing. One whose wait ran out may still be answered: the
+// late answer ends no other question's wait, is taken out of what is owed,
+// and leaves the next command its own answer. The listener answers in turn:
+// once it answers a later question, an earlier one still owed will not be
+// answered. Where the replies cannot tell the late answer from the waiting
+// question's, the waiting command says its answer is uncertain.
 
 #include "MapLinkFixture.h"
 
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,19 +40,20 @@ protected:
 
     // The listener takes the question in and leaves it unanswered; its wait
     // runs out at once.
-    void runOut(const QString &message)
+    void runOut(const QString &message, int limit = 10)
     {
+        const int owed = link->OwedReplies();
         harness->Answers().Script(message.section('|', 0, 0), ListenerAnswers::Scripted::Nothing);
         const auto received =
             QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
                 if (logged == message)
-                    link->AdvanceClock(11);
+                    link->AdvanceClock(limit + 1);
             });
-        link->SendToMRLWait(message, 10, QString());
+        link->SendToMRLWait(message, limit, QString());
         QObject::disconnect(received);
         harness->Answers().ClearScripts();
         EXPECT_EQ(replyStatus(), 0);
-        ASSERT_EQ(link->OwedReplies(), 1);
+        ASSERT_EQ(link->OwedReplies(), owed + 1);
     }
 
     // Asks and waits for the answer; should none come (a fault), a guard
@@ -87,6 +92,36 @@ protected:
                             [&] { return state.linkingModel->SdeVersion() == version; }));
     }
 
+    // The map's own answer to each command of every kind, one after the
+    // other from the first one given: none uncertain, nothing owed after
+    // them.
+    void expectOwnAnswers(const char *after, const char *first = "VERIFYEDITSTATE")
+    {
+        struct Asked {
+            const char *message;
+            long status;
+        };
+        const Asked commands[] = {
+            {"VERIFYEDITSTATE", 5}, {"RETIRE|1", 1},  {"UPDATE|1", 1},
+            {"BUILDGEOPARCELS", 0}, {"UNLINK|10", 1}, {"RETIRE|99", 2}, // nothing drawn; not on the map
+        };
+        harness->Map().Link(1);
+        harness->Map().Link(10);
+        const auto start = std::find_if(std::begin(commands), std::end(commands),
+                                        [first](const Asked &a) { return QString(a.message) == first; });
+        QList<Asked> inTurn(start, std::end(commands));
+        inTurn.append(QList<Asked>(std::begin(commands), start));
+        for (const Asked &asked : inTurn) {
+            SCOPED_TRACE(std::string(after) + ", then " + asked.message);
+            prompter.clear();
+            EXPECT_EQ(ask(asked.message), asked.status);
+            EXPECT_EQ(uncertainTexts(), 0) << prompter.texts().join("\n").toStdString();
+        }
+        EXPECT_EQ(link->OwedReplies(), 0);
+    }
+
+    int uncertainTexts() const { return int(prompter.texts().filter(" is uncertain: a late answer").size()); }
+
     QTimer guard;
 };
 
@@ -107,7 +142,15 @@ TEST_F(LateAnswer, ALateAnswerInAnyFormEndsNoWaitOfTheRepeatedQuestion)
         {"RETIRE|5", "RETIRE|10", "failed", "success", 1, true},
         {"VERIFYEDITSTATE", "VERIFYEDITSTATE", "editable", "noteditable", 4, true},
         {"UNLINK|5,10", "UNLINK|10", "idunlinked,10", "success", 1, false}, // alike: either way unlinked
-        {"RETIRE|5", "RETIRE|10", "success", nullptr, 0, true},
+        // Nothing follows it: the map has answered the repeated question, the
+        // first one's answer never coming. The map retired parcel 10 and
+        // updated its parcel; the clerk is told it was not seen for sure.
+        {"RETIRE|5", "RETIRE|10", "success", nullptr, 1, true},
+        {"UPDATE|5", "UPDATE|10", "success", nullptr, 1, true},
+        {"RETIRE|5", "RETIRE|10", "failed", nullptr, 2, true},
+        {"VERIFYEDITSTATE", "VERIFYEDITSTATE", "editable", nullptr, 5, true},
+        {"BUILDGEOPARCELS", "BUILDGEOPARCELS", "selectedgeoparcels,NOSELECTION||Nothing drawn.", nullptr, 0,
+         false},
     };
     for (const LateCase &c : cases) {
         SCOPED_TRACE(std::string(c.first) + " / " + c.late);
@@ -123,21 +166,21 @@ TEST_F(LateAnswer, ALateAnswerInAnyFormEndsNoWaitOfTheRepeatedQuestion)
             runOut.start();
         const QString replies = QString(c.late) + "\r\n" + (c.own ? QString(c.own) + "\r\n" : QString());
         EXPECT_EQ(askAnswered(c.repeated, replies, "Repeated"), c.status);
-        EXPECT_EQ(link->OwedReplies(), c.own ? 0 : 1) << "no late answer is owed any more";
-        if (!c.own)
-            link->DisconnectFromArcmap(), connectToListener();
+        EXPECT_EQ(link->OwedReplies(), 0) << "no late answer is owed any more";
+        receiveHandled(QString()); // an answer after the one that ended the wait answers nobody
         EXPECT_EQ(prompter.texts().count(Uncertain.arg("Repeated")), c.uncertain ? 1 : 0)
             << prompter.texts().join("\n").toStdString();
     }
 }
 
-// The late answer names parcels only the waiting question names: it is the
-// waiting question's own, and the timed-out one still owes its answer.
+// The reply names parcels only the waiting question names: it is the
+// waiting question's own, and the map, answering it, has passed the
+// timed-out one, which owes no more.
 TEST_F(LateAnswer, AReplyNamingOnlyTheWaitingQuestionsParcelsIsItsOwn)
 {
     runOut("UNLINK|5");
     EXPECT_EQ(askAnswered("UNLINK|10", "pinunlinked,P-10\r\n"), 1);
-    EXPECT_EQ(link->OwedReplies(), 1);
+    EXPECT_EQ(link->OwedReplies(), 0);
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
@@ -180,4 +223,77 @@ TEST_F(LateAnswer, ALateUnlinkIsRecordedForItsOwnParcels)
     EXPECT_EQ(askAnswered("UNLINK|10", "idunlinked,5\r\nfailed\r\n"), 2);
     EXPECT_EQ(status(5), "");
     EXPECT_EQ(status(10), "L");
+}
+
+// Every answer its command can give ends a question's wait, also one that
+// sets no reply status (Add New with nothing drawn, or without an edit
+// session; an edit state the map could not tell): the question owes
+// nothing, and every command after it gets the map's own answer.
+TEST_F(LateAnswer, EveryFormOfAnAnswerWithinTheWaitLeavesNothingOwed)
+{
+    struct Form {
+        const char *question;
+        const char *answer; // none: the listener's own
+        bool editing;
+        long status;
+    };
+    const Form forms[] = {
+        {"BUILDGEOPARCELS", nullptr, true, 0},  // "selectedgeoparcels,NOSELECTION||..."
+        {"BUILDGEOPARCELS", nullptr, false, 0}, // "selectedgeoparcels,FAILED||..."
+        {"BUILDGEOPARCELS", "selectedgeoparcels,PENDING||Later.", true, 0},
+        {"VERIFYEDITSTATE", "failed", true, 2},
+        {"VERIFYEDITSTATE", nullptr, false, 4},
+        {"UNLINK|5", "noteditable", true, 4},
+    };
+    for (const Form &f : forms) {
+        SCOPED_TRACE(std::string(f.question) + " / " + (f.answer ? f.answer : "its own answer"));
+        harness->Map().editing = f.editing;
+        EXPECT_EQ(f.answer ? askAnswered(f.question, QString(f.answer) + "\r\n") : ask(f.question), f.status);
+        EXPECT_EQ(link->OwedReplies(), 0);
+        harness->Map().editing = true;
+        expectOwnAnswers(f.question);
+    }
+}
+
+// The map never answers a question. Every command after it gets its own
+// answer: the map answering a later question in a way the debt cannot be
+// answered shows it has moved on (every command here but the edit state's
+// check starts with that check; a reply that could be either is the
+// repeated question's when nothing follows it, above).
+TEST_F(LateAnswer, AQuestionNeverAnsweredMakesNoLaterCommandUncertain)
+{
+    for (const char *never : {"BUILDGEOPARCELS", "RETIRE|5", "UNLINK|5", "UPDATE|5", "CTGEOLINK|55,5|-1|-1",
+                              "SNAKELINK|5|-1|-1", "VERIFYEDITSTATE"}) {
+        SCOPED_TRACE(never);
+        runOut(never);
+        expectOwnAnswers(never, QString(never) == "VERIFYEDITSTATE" ? "RETIRE|1" : "VERIFYEDITSTATE");
+    }
+}
+
+// One reply naming the parcels of two debts pays each of them.
+TEST_F(LateAnswer, AReplyNamingTheParcelsOfTwoDebtsPaysBoth)
+{
+    for (const char *late : {"idunlinked,5,10", "pinunlinked,P-10,P-5"}) {
+        SCOPED_TRACE(late);
+        runOut("UNLINK|5", 30); // still owed when the second one runs out
+        runOut("UNLINK|10");
+        receiveHandled(QString(late) + "\r\n");
+        EXPECT_EQ(link->OwedReplies(), 0);
+        harness->Map().Link(1);
+        EXPECT_EQ(ask("RETIRE|1"), 1);
+        EXPECT_EQ(uncertainTexts(), 0) << prompter.texts().join("\n").toStdString();
+    }
+}
+
+// A debt the map does not pay within its own limit once more ends.
+TEST_F(LateAnswer, ADebtEndsOnceItsOwnLimitHasPassedAgain)
+{
+    runOut("RETIRE|5");
+    link->AdvanceClock(9);
+    EXPECT_EQ(link->OwedReplies(), 1);
+    link->AdvanceClock(2);
+    EXPECT_EQ(link->OwedReplies(), 0);
+    harness->Map().Link(1);
+    EXPECT_EQ(ask("RETIRE|1"), 1);
+    EXPECT_EQ(uncertainTexts(), 0) << prompter.texts().join("\n").toStdString();
 }

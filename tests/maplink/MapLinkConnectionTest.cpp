@@ -239,18 +239,20 @@ TEST_F(MapLinkConnection, AnAnswerThatComesAfterItsWaitRanOutCreditsNoLaterComma
     EXPECT_TRUE(link->SendToMRLWait("RETIRE|1", 10, QString()));
     EXPECT_EQ(replyStatus(), 0);
     EXPECT_EQ(link->OwedReplies(), 1);
-    // An answer a retire cannot give is the next command's own; no wait
-    // from here on runs out.
+    // Its "success" comes just before the edit state's own answer, which a
+    // retire cannot give; no wait from here on runs out.
     harness->Answers().ClearScripts();
+    const auto late =
+        QObject::connect(&harness.listener(), &MapListener::commandReceived, [this](const QString &logged) {
+            if (logged == "VERIFYEDITSTATE")
+                harness->SendRaw("success\r\n");
+        });
     EXPECT_TRUE(link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, QString()));
+    QObject::disconnect(late);
     EXPECT_EQ(replyStatus(), 5);
-    EXPECT_EQ(link->OwedReplies(), 1);
-    // Its "success" comes just before parcel 2's own answer, "failed" (not
-    // on the map): parcel 2 is not taken as retired.
-    QObject::connect(&harness.listener(), &MapListener::commandReceived, [this](const QString &logged) {
-        if (logged == "RETIRE|2")
-            harness->SendRaw("success\r\n");
-    });
+    EXPECT_EQ(link->OwedReplies(), 0);
+    // Parcel 2's own answer, "failed" (not on the map): parcel 2 is not
+    // taken as retired.
     EXPECT_TRUE(link->SendToMRLWait("RETIRE|2", 10, QString()));
     EXPECT_EQ(replyStatus(), 2);
     EXPECT_EQ(link->OwedReplies(), 0);

@@ -26,7 +26,8 @@ TEST_F(MapQuestion, AWaitEndsOnlyOnItsOwnQuestionsAnswer)
     const StrayCase cases[] = {
         {"RETIRE|5", "editable\r\nlinked,10\r\nidunlinked,10\r\nsuccess\r\n", 1},
         {"RETIRE|5", "editable\r\nfailed\r\n", 2},
-        {"VERIFYEDITSTATE", "success\r\nfailed\r\nlinked,10\r\neditable\r\n", 5},
+        {"VERIFYEDITSTATE", "success\r\nlinked,10\r\neditable\r\n", 5},
+        {"VERIFYEDITSTATE", "success\r\nlinked,10\r\nfailed\r\n", 2}, // the map could not tell
         {"VERIFYEDITSTATE", "success\r\nnoteditable\r\n", 4},
         {"UNLINK|5", "editable\r\nidunlinked,5\r\n", 1},
         {"UPDATE|5", "editable\r\nsuccess\r\n", 1},
@@ -104,4 +105,19 @@ TEST_F(MapQuestion, AQuestionAskedAfterTheWaitingOneIsAnsweredGoesOn)
     EXPECT_EQ(replyStatus(), 1);
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(harness->Log().mid(1), (QStringList{"LINK|5|-1|-1", "VERIFYEDITSTATE"}));
+}
+
+// While the task commit holds the replies, a reply that acts still answers
+// the question that waits for it, and acts once the hold ends.
+TEST_F(MapQuestion, AHeldReplyAnswersItsQuestionAndActsWhenTheHoldEnds)
+{
+    connectToListener();
+    exec("UPDATE Parcels SET STATUS='L'");
+    link->HoldReplies(true);
+    EXPECT_TRUE(link->SendToMRLWait("UNLINK|5", 10, QString())); // the map answers "idunlinked,5"
+    EXPECT_EQ(replyStatus(), 1);
+    EXPECT_EQ(status(5), "L") << "held";
+    link->HoldReplies(false);
+    EXPECT_EQ(status(5), "");
+    EXPECT_EQ(link->OwedReplies(), 0);
 }

@@ -70,13 +70,13 @@ TEST_F(ReplyWordTable, EveryAnswerOfTheListenerIsARowAndAnswersTheCommandThatAsk
                 heard << reply.word;
                 const ReplyWords::Row *row = ReplyWords::Find(reply.word);
                 ASSERT_NE(row, nullptr) << line.toStdString();
-                if (row->StatusSetBy(reply.parameters) == 0)
+                // A question's every answer counts, also one that sets no status.
+                if (!command.waits && row->StatusSetBy(reply.parameters) == 0)
                     continue;
                 EXPECT_TRUE(MapLink::Answers(word, reply.word)) << line.toStdString();
                 answered = true;
             }
-            // Without an edit session "BUILDGEOPARCELS" gets a message, no status.
-            if (command.waits && (editing || word != "BUILDGEOPARCELS")) {
+            if (command.waits) {
                 EXPECT_TRUE(answered);
             }
         }

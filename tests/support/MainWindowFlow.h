@@ -145,6 +145,18 @@ protected:
                 tabs->SetCurrTab(i);
     }
 
+    // Starts a split of the lot on the create-task page: the lot selected in
+    // its block, the page in front, a new task of the type "Split".
+    void startSplitOf(const QString &pin)
+    {
+        selectInBlock({pin});
+        showTaskEditorTab();
+        control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
+        auto *types = control<QComboBox>("cboCtTaskTypes");
+        types->setCurrentIndex(types->findText("Split"));
+        ASSERT_EQ(types->currentText(), "Split");
+    }
+
 public:
     // The steps that tables of cases name, as a clerk takes them.
     // The right-hand pages, and one of them brought to the front by its key.
