@@ -2,16 +2,21 @@
 
 #include "platform/grid/StyledRowDelegate.h"
 
+#include <QPointer>
+
 class QLineEdit;
 
 // Paints a create-task cell in its row style, and its picture alone, centred
-// in the cell. A column that names a cell editor is edited in it: a number
-// field in "txtCtNumberEditor" and a date field in "txtCtDateEditor" (a line
-// that starts from the value in the field's edit format and shows "<Null>"
-// while empty), a multi-line text field in "txtCtMultiLineEditor" (Enter ends
-// the edit, Shift+Enter breaks the line); any other column in the cell
-// itself. Enter hands what was typed to the grid as the cell's new text,
-// through the grid's checks like any typed text; Escape cancels.
+// in the cell; the marked (current) row keeps its link-state colours inside
+// a frame of the selection colour. A column that names a cell editor is
+// edited in it: a number field in "txtCtNumberEditor" and a date field in
+// "txtCtDateEditor" (a line that starts from the value in the field's edit
+// format and shows "<Null>" while empty), a multi-line text field in
+// "txtCtMultiLineEditor" (Enter ends the edit, Shift+Enter breaks the line);
+// any other column in the cell itself. Enter and Tab hand what was typed to
+// the grid as the cell's new text, through the grid's checks like any typed
+// text; Escape cancels. A text the grid refuses keeps the cell in edit with
+// the text as typed, until the clerk mends it or cancels.
 class CtCellDelegate : public StyledRowDelegate {
     Q_OBJECT
 public:
@@ -22,8 +27,25 @@ public:
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override;
+
+    // The editor that holds a refused text; null when none does.
+    QWidget *HeldEditor() const;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
     // The editor as the number or date editor; null for any other.
     static QLineEdit *formattedEditor(QWidget *editor);
+    // Hands the editor's text to the grid; false when the grid refused it
+    // (the editor then stays open and keeps the focus).
+    bool commit(QWidget *editor);
+    // An editor's key that ends the edit: Enter, Tab or Shift+Tab.
+    bool endKey(QWidget *editor, QEvent *event);
+
+    // The editor whose text the grid refused last (set while committing).
+    mutable QPointer<QWidget> m_refused;
+    QPointer<QWidget> m_held;
 };
