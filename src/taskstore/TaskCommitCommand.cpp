@@ -23,7 +23,10 @@
 #include "taskstore/TransactionWriter.h"
 #include "platform/linking/MapReplyStatus.h"
 
+#include <QWidget>
 #include <QSqlQuery>
+
+#include <utility>
 
 namespace {
 
@@ -122,6 +125,10 @@ bool TaskCommitCommand::cmdCTCreateTask_Click()
     }
     page->SetCommitInProgress(false);
     m_running = false;
+    if (std::exchange(m_focusCards, false))
+        if (QWidget *window = m_chrome.DialogParent())
+            if (auto *cards = window->findChild<QWidget *>("dgCards"))
+                cards->setFocus();
     // Replies that came meanwhile are handled now, on the committed rows.
     holdReplies(false);
     return done;
@@ -291,6 +298,9 @@ void TaskCommitCommand::afterCommit(TaskCommitContext &c, const QList<qint64> &c
             added << long(c.number(r, cols.ParcelID));
     }
     const bool hasRows = !m_peers.parcels || m_peers.parcels->RequeryAndSelectParcels(added);
+    // The clerk goes on from the parcel grid, where the new parcels are
+    // selected, once the window takes input again.
+    m_focusCards = true;
     reBindTaskGrid();
     if (!hasRows && c.rows().Count() > 0) {
         c.rows().DeleteRows(0, c.rows().Count());
