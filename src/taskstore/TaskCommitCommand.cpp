@@ -23,7 +23,6 @@
 #include "taskstore/TransactionWriter.h"
 #include "platform/linking/MapReplyStatus.h"
 
-#include <QWidget>
 #include <QSqlQuery>
 
 #include <utility>
@@ -126,9 +125,7 @@ bool TaskCommitCommand::cmdCTCreateTask_Click()
     page->SetCommitInProgress(false);
     m_running = false;
     if (std::exchange(m_focusCards, false))
-        if (QWidget *window = m_chrome.DialogParent())
-            if (auto *cards = window->findChild<QWidget *>("dgCards"))
-                cards->setFocus();
+        m_chrome.FocusParcelGrid();
     // Replies that came meanwhile are handled now, on the committed rows.
     holdReplies(false);
     return done;

@@ -316,6 +316,18 @@ protected:
     }
 
     bool commit() { return window->Services().taskCommit->CommitTask(); }
+    // Create Task clicked as the clerk does: true when no error was reported.
+    bool createTask()
+    {
+        click("cmdCtCreateTask");
+        return prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty();
+    }
+    // A column of the stored parcel of that number.
+    QVariant stored(const QString &pin, const QString &column) const
+    {
+        return scalar("SELECT \"" + column + "\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin +
+                      "'");
+    }
     QStringList log() { return harness->Log(); }
 
     // Each opening has a program state of its own.
@@ -728,12 +740,8 @@ TEST_P(TaskCommitFlow, AMultiLineCellTakesALineBreakWithShiftEnterAndTheTaskWrit
     EXPECT_EQ(ct.cell(child, "Legal Description"), "line one\nline two");
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 
-    click("cmdCtCreateTask");
-    ASSERT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
-        << prompter.texts().join("\n").toStdString();
-    EXPECT_EQ(
-        scalar("SELECT \"LEGAL\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'").toString(),
-        "line one\nline two");
+    ASSERT_TRUE(createTask()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(stored(pin, "LEGAL").toString(), "line one\nline two");
 }
 
 TEST_P(TaskCommitFlow, TheMultiLineEditorEndsWithTabKeepsARefusedTextAndStaysInTheGrid)
@@ -744,6 +752,16 @@ TEST_P(TaskCommitFlow, TheMultiLineEditorEndsWithTabKeepsARefusedTextAndStaysInT
     const int legal = ct.column("Legal Description");
     ASSERT_GE(legal, 0);
     prompter.clear();
+    // A number still in edit when more children are added is taken first.
+    QWidget *pinEditor = editCell(grid, child, ct.column("Parcel Number"));
+    ASSERT_NE(pinEditor, nullptr);
+    retype(pinEditor, "0104001901000");
+    addNewChildren(1);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(newChildren(ct).size(), 3);
+    EXPECT_EQ(ct.cell(child, "Parcel Number"), "0104001901000");
+    EXPECT_TRUE(editorClosed(grid));
+
     const QString inherited = ct.cell(child, "Legal Description");
     // A key typed on the cell replaces its text, as in every other cell.
     grid->horizontalHeader()->showSection(legal);
@@ -795,12 +813,8 @@ TEST_P(TaskCommitFlow, TheMultiLineEditorEndsWithTabKeepsARefusedTextAndStaysInT
     EXPECT_GE(editor->height(), 3 * editor->fontMetrics().lineSpacing());
     QTest::keyClick(editor, Qt::Key_Escape);
 
-    click("cmdCtCreateTask");
-    ASSERT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
-        << prompter.texts().join("\n").toStdString();
-    EXPECT_EQ(
-        scalar("SELECT \"LEGAL\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'").toString(),
-        "tab");
+    ASSERT_TRUE(createTask()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(stored("0104001901000", "LEGAL").toString(), "tab");
 }
 
 TEST_P(TaskCommitFlow, ARoundNumberTypedInItsEditorIsTakenInPlainDecimalsAndWritten)
@@ -834,13 +848,8 @@ TEST_P(TaskCommitFlow, ARoundNumberTypedInItsEditorIsTakenInPlainDecimalsAndWrit
     retype(editor, "200000");
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_TRUE(editorClosed(grid));
-    click("cmdCtCreateTask");
-    ASSERT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
-        << prompter.texts().join("\n").toStdString();
-    EXPECT_DOUBLE_EQ(
-        scalar("SELECT \"TOTACRES\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'")
-            .toDouble(),
-        200000);
+    ASSERT_TRUE(createTask()) << prompter.texts().join("\n").toStdString();
+    EXPECT_DOUBLE_EQ(stored(pin, "TOTACRES").toDouble(), 200000);
 }
 
 TEST_P(TaskCommitFlow, NumberAndDateCellsAreEditedInTheirEditorsAndTheTaskWritesThem)

@@ -71,6 +71,7 @@ QWidget *CtCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
     if (!name.isEmpty())
         editor->setObjectName(name);
     editor->setProperty(EditorMark, true);
+    m_open = editor;
     // While an editor holds a refused text, a click into the grid leaves it open.
     parent->installEventFilter(const_cast<CtCellDelegate *>(this));
     return editor;
@@ -125,6 +126,13 @@ void CtCellDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionVie
 QWidget *CtCellDelegate::HeldEditor() const
 {
     return m_held && m_held->isVisible() ? m_held.data() : nullptr;
+}
+
+void CtCellDelegate::CommitOpenEditor()
+{
+    QWidget *editor = m_open;
+    if (editor && editor->isVisible() && commit(editor))
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 bool CtCellDelegate::commit(QWidget *editor)

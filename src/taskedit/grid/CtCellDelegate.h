@@ -32,6 +32,9 @@ public:
 
     // The editor that holds a refused text; null when none does.
     QWidget *HeldEditor() const;
+    // Hands the open editor's text to the grid as Enter does (a refused
+    // text stays in edit); nothing when no editor is open.
+    void CommitOpenEditor();
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
@@ -47,5 +50,7 @@ private:
 
     // The editor whose text the grid refused last (set while committing).
     mutable QPointer<QWidget> m_refused;
+    // The editor opened last.
+    mutable QPointer<QWidget> m_open;
     QPointer<QWidget> m_held;
 };

@@ -18,6 +18,7 @@
 #include "platform/ui/NumberCaption.h"
 #include "taskedit/page/CtActionDropDown.h"
 #include "taskedit/parcels/CtExistingParcels.h"
+#include "taskedit/grid/CtCellDelegate.h"
 #include "taskedit/grid/CtGridModel.h"
 #include "taskedit/page/CtModeControls.h"
 #include "taskedit/parcels/CtNewChildren.h"
@@ -441,6 +442,9 @@ void CtPageActions::cmdCtApplyValue_Click()
 
 void CtPageActions::cmdCtAddNewChild(int field)
 {
+    // A cell still in edit is taken first, as Enter would take it.
+    if (auto *cells = qobject_cast<CtCellDelegate *>(m_grid->itemDelegate()))
+        cells->CommitOpenEditor();
     const TaskEditor::Hooks &h = m_editor.PageHooks();
     if (m_state.stateCode == "NM" && field == 0) {
         if (h.addMapDrawnChildren)
