@@ -780,6 +780,15 @@ TEST_P(TaskCommitFlow, TheMultiLineEditorEndsWithTabKeepsARefusedTextAndStaysInT
     EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
               QStringList{"Legal Description takes at most 255 characters."});
     EXPECT_EQ(ct.cell(child, "Legal Description"), inherited);
+    // Leaving it (the window's resizing takes the focus at every step) keeps
+    // it as it is, and the text refused as it stands is not offered again.
+    for (int step = 0; step < 2; ++step) {
+        QFocusEvent away(QEvent::FocusOut, Qt::OtherFocusReason);
+        QApplication::sendEvent(editor, &away);
+    }
+    EXPECT_EQ(openEditor(grid), editor);
+    EXPECT_EQ(editor->toPlainText(), tooLong);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message).size(), 1);
     // Mended, Tab ends the edit without a tab character and moves on.
     retype(editor, "tab");
     QTest::keyClick(editor, Qt::Key_Tab);

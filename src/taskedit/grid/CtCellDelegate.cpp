@@ -95,21 +95,23 @@ void CtCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) co
         StyledRowDelegate::setEditorData(editor, index);
 }
 
+QVariant CtCellDelegate::valueOf(QWidget *editor)
+{
+    if (QLineEdit *line = formattedEditor(editor))
+        return line->text();
+    const QMetaProperty property = editor->metaObject()->userProperty();
+    return property.isValid() ? property.read(editor) : QVariant();
+}
+
 void CtCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
-    QVariant value;
-    if (QLineEdit *line = formattedEditor(editor)) {
-        // The edit form drops a date's time of day: a value left as it was
-        // stays in the cell exactly, and the row is not marked as changed.
-        if (!line->isModified())
-            return;
-        value = line->text();
-    } else {
-        const QMetaProperty property = editor->metaObject()->userProperty();
-        if (!property.isValid())
-            return;
-        value = property.read(editor);
-    }
+    // The edit form drops a date's time of day: a value left as it was
+    // stays in the cell exactly, and the row is not marked as changed.
+    if (QLineEdit *line = formattedEditor(editor); line && !line->isModified())
+        return;
+    const QVariant value = valueOf(editor);
+    if (!value.isValid())
+        return;
     if (!model->setData(index, value, Qt::EditRole))
         m_refused = editor;
 }
@@ -141,6 +143,7 @@ bool CtCellDelegate::commit(QWidget *editor)
     emit commitData(editor);
     if (m_refused == editor) {
         m_held = editor;
+        m_heldValue = valueOf(editor);
         editor->setFocus();
         return false;
     }
@@ -192,6 +195,10 @@ bool CtCellDelegate::eventFilter(QObject *object, QEvent *event)
         for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
             if (w == widget)
                 return false;
+        // A text refused as it stands is not offered again (the window's
+        // resizing takes the focus at every step).
+        if (HeldEditor() == widget && valueOf(widget) == m_heldValue)
+            return true;
         if (commit(widget))
             emit closeEditor(widget, QAbstractItemDelegate::NoHint);
         return true;

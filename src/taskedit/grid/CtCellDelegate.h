@@ -3,6 +3,7 @@
 #include "platform/grid/StyledRowDelegate.h"
 
 #include <QPointer>
+#include <QVariant>
 
 class QLineEdit;
 
@@ -42,6 +43,8 @@ protected:
 private:
     // The editor as the number or date editor; null for any other.
     static QLineEdit *formattedEditor(QWidget *editor);
+    // What the editor holds for the cell; invalid for an editor without a value.
+    static QVariant valueOf(QWidget *editor);
     // Hands the editor's text to the grid; false when the grid refused it
     // (the editor then stays open and keeps the focus).
     bool commit(QWidget *editor);
@@ -53,4 +56,5 @@ private:
     // The editor opened last.
     mutable QPointer<QWidget> m_open;
     QPointer<QWidget> m_held;
+    QVariant m_heldValue;
 };
