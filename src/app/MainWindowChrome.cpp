@@ -51,3 +51,9 @@ void MainWindowChrome::ActivateMainTab(int index)
     if (m_activate)
         m_activate(index);
 }
+
+void MainWindowChrome::FocusParcelGrid()
+{
+    if (auto *cards = m_window.findChild<QWidget *>("dgCards"))
+        cards->setFocus();
+}

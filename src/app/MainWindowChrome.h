@@ -30,6 +30,7 @@ public:
     QAction *ShowPopupMenu(QMenu &menu, const QPoint &globalPos) override;
     void ActivateMainTab(int index) override;
     QWidget *DialogParent() const override { return &m_window; }
+    void FocusParcelGrid() override;
 
 private:
     QWidget &m_window;

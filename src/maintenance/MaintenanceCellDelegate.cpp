@@ -63,13 +63,22 @@ void MaintenanceCellDelegate::setEditorData(QWidget *editor, const QModelIndex &
         number->SetValue(value);
     } else if (auto *date = qobject_cast<DateInput *>(editor)) {
         date->SetValue(value);
-    } else if (auto *text = qobject_cast<QPlainTextEdit *>(editor)) {
-        text->setPlainText(value.toString());
+    } else if (auto *text = qobject_cast<MultiLineCellEditor *>(editor)) {
+        text->SetText(value.toString());
     } else if (auto *list = qobject_cast<ValueListEditor *>(editor)) {
         list->SetValue(value.isNull() ? QString() : value.toString());
     } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         line->setText(value.toString());
     }
+}
+
+void MaintenanceCellDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                                   const QModelIndex &index) const
+{
+    if (auto *text = qobject_cast<MultiLineCellEditor *>(editor))
+        text->Place(option.rect);
+    else
+        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
 }
 
 void MaintenanceCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,

@@ -7,7 +7,8 @@
 // list's display texts that stores the value, a masked input, or a text
 // input limited to the column's entry length. Enter ends the edit in every
 // editor, the multi-line one too (MultiLineCellEditor: Shift+Enter breaks
-// its line), and moves the grid on to the next cell (EnterMovesOn).
+// its line, Tab moves on, and over the grid's last rows it reaches up),
+// and moves the grid on to the next cell (EnterMovesOn).
 
 #include "platform/grid/StyledRowDelegate.h"
 
@@ -22,6 +23,8 @@ public:
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override;
 
 private:
     const MaintenanceGridModel &m_model;

@@ -1,6 +1,7 @@
 #include "maintenance/NumberInput.h"
 
 #include "maintenance/ParcelUpdateValues.h"
+#include "base/text/NumberText.h"
 #include "base/text/TaskVocabulary.h"
 
 NumberInput::NumberInput(QWidget *parent) : QLineEdit(parent)
@@ -25,7 +26,7 @@ void NumberInput::SetValue(const QVariant &value)
 {
     double number = 0;
     if (!value.isNull() && ParcelUpdateValues::ParseNumber(value.toString(), number) && inBounds(number))
-        setText(QString::number(number, 'g', 15));
+        setText(NumberText::Plain(number, 15));
     else
         clear();
     setModified(false);

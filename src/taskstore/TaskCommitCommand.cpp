@@ -26,6 +26,8 @@
 
 #include <QSqlQuery>
 
+#include <utility>
+
 namespace {
 
 // Edit Task: the ids of the stored rows the page does not show, which the
@@ -123,6 +125,8 @@ bool TaskCommitCommand::cmdCTCreateTask_Click()
     }
     page->SetCommitInProgress(false);
     m_running = false;
+    if (std::exchange(m_focusCards, false))
+        m_chrome.FocusParcelGrid();
     // Replies that came meanwhile are handled now, on the committed rows.
     holdReplies(false);
     return done;
@@ -290,6 +294,9 @@ void TaskCommitCommand::afterCommit(TaskCommitContext &c, const QList<qint64> &c
             added << long(c.number(r, cols.ParcelID));
     }
     const bool hasRows = !m_peers.parcels || m_peers.parcels->RequeryAndSelectParcels(added);
+    // The clerk goes on from the parcel grid, where the new parcels are
+    // selected, once the window takes input again.
+    m_focusCards = true;
     reBindTaskGrid();
     if (!hasRows && c.rows().Count() > 0) {
         c.rows().DeleteRows(0, c.rows().Count());

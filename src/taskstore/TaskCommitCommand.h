@@ -53,4 +53,6 @@ private:
     ServicePeers m_peers;
     std::function<void()> m_processEvents;
     bool m_running = false;
+    // Set by a written task: the parcel grid takes the focus when the commit ends.
+    bool m_focusCards = false;
 };

@@ -257,7 +257,7 @@ TEST_P(MaintenanceFlow, GridViewSavesExactlyTheChangedColumns)
     EXPECT_TRUE(events.isEmpty());
 }
 
-TEST_P(MaintenanceFlow, EnterEndsTheEditOfAMultiLineCellAndShiftEnterBreaksItsLine)
+TEST_P(MaintenanceFlow, EnterAndTabEndTheEditOfAMultiLineCellAndShiftEnterBreaksItsLine)
 {
     open();
     selectParcel(kPlainPin);
@@ -282,8 +282,20 @@ TEST_P(MaintenanceFlow, EnterEndsTheEditOfAMultiLineCellAndShiftEnterBreaksItsLi
     QTest::keyClick(editor, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_TRUE(QTest::qWaitFor([&open] { return !open; }, 30000)) << "the editor stayed open";
     EXPECT_EQ(openEditor(), nullptr);
+    // Opened again the text is selected, so typing replaces it; Tab ends
+    // the edit and moves on, no tab character typed.
+    editor = editCell("REMARKS");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(qobject_cast<QPlainTextEdit *>(editor)->textCursor().selectedText(), "walk grid save");
+    QTest::keyClicks(editor, "tab");
+    const QPointer<QWidget> tabbed = editor;
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([&tabbed] { return !tabbed || !tabbed->isVisible(); }, 30000));
+    if (QWidget *next = openEditor())
+        QTest::keyClick(next, Qt::Key_Escape);
+    EXPECT_EQ(gridModel().CellValue(gridRow("REMARKS")).toString(), "tab");
     QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
-    EXPECT_EQ(parcelValue(kPlainPin, "REMARKS").toString(), "walk grid save");
+    EXPECT_EQ(parcelValue(kPlainPin, "REMARKS").toString(), "tab");
     EXPECT_EQ(parcelValue(kPlainPin, "LEGAL").toString(), "Lot 4\nBlock 2");
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }

@@ -20,6 +20,10 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -314,6 +318,18 @@ protected:
     }
 
     bool commit() { return window->Services().taskCommit->CommitTask(); }
+    // Create Task clicked as the clerk does: true when no error was reported.
+    bool createTask()
+    {
+        click("cmdCtCreateTask");
+        return prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty();
+    }
+    // A column of the stored parcel of that number.
+    QVariant stored(const QString &pin, const QString &column) const
+    {
+        return scalar("SELECT \"" + column + "\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin +
+                      "'");
+    }
     QStringList log() { return harness->Log(); }
 
     // Each opening has a program state of its own.
@@ -360,9 +376,19 @@ TEST_P(TaskCommitFlow, ASplitComposedOnThePageAsAUserDoesIsWrittenByTheCreateBut
 {
     CtGridView ct = startSplit();
     ASSERT_FALSE(HasFatalFailure());
-    // Two new children through the Add New menu's parcel entry.
+    // Two new children through the Add New menu's parcel entry, numbered
+    // under the hourglass.
+    QList<int> cursors;
+    ProjectSql::SetStatementHook([&cursors](const QString &) {
+        const QCursor *shown = QGuiApplication::overrideCursor();
+        cursors << (shown ? int(shown->shape()) : -1);
+    });
     addNewChildren(2);
+    ProjectSql::SetStatementHook(nullptr);
     ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(cursors.isEmpty());
+    EXPECT_EQ(cursors.count(int(Qt::WaitCursor)), cursors.size());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     const QStringList children = newChildren(ct);
     ASSERT_EQ(children.size(), 2) << prompter.texts().join("\n").toStdString();
     // An attribute typed into the first child's cell.
@@ -394,6 +420,8 @@ TEST_P(TaskCommitFlow, ASplitComposedOnThePageAsAUserDoesIsWrittenByTheCreateBut
     harness->ClearLog();
     ASSERT_EQ(control<QPushButton>("cmdCtCreateTask")->text(), "Create Task");
     click("cmdCtCreateTask");
+    // The clerk goes on in the parcel grid, which selects the new parcels.
+    EXPECT_EQ(window->focusWidget(), dgCards);
     EXPECT_EQ(log(), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + QString::number(parentId)}));
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").toStdString();
@@ -418,6 +446,17 @@ TEST_P(TaskCommitFlow, InTheStatesWorkflowTheDrawnParcelsJoinTheTaskAndAreLinked
     page->Editor().GeoParcels().SetGeoLinkPause(0);
     CtGridView ct = startSplit();
     ASSERT_FALSE(HasFatalFailure());
+    // "Multi" picked, then the type chosen again: the drawn parcels are
+    // "Standard" ones again, numbered as drawn.
+    auto *parcelType = control<QComboBox>("cboCtParcelType");
+    parcelType->setCurrentIndex(parcelType->findText("Multi"));
+    ASSERT_EQ(parcelType->currentText(), "Multi");
+    auto *types = control<QComboBox>("cboCtTaskTypes");
+    types->setCurrentIndex(types->findText("Retire Or Un-retire"));
+    EXPECT_EQ(parcelType->currentText(), "Standard");
+    parcelType->setCurrentIndex(parcelType->findText("Multi"));
+    types->setCurrentIndex(types->findText("Split"));
+    EXPECT_EQ(parcelType->currentText(), "Standard");
     // One drawn over the parent's number (counted up to a free one), one free.
     harness->Map().drawn = {{Lot1, 501, 7}, {"0104001950000", 502, 7}};
     auto *addSelected = control<QPushButton>("cmdCtAddNewChild");
@@ -461,7 +500,17 @@ TEST_P(TaskCommitFlow, SaveEditsRewritesTheStoredTaskAndKeepsTheRowsThePageDoesN
     // A completed split of a lot, whose children's link rows the grid does not show.
     selectInBlock({"0104001003000"});
     showTaskEditorTab();
+    // The stored task loads under the hourglass.
+    QStringList loadCursors;
+    ProjectSql::SetStatementHook([&loadCursors](const QString &sql) {
+        const QCursor *shown = QGuiApplication::overrideCursor();
+        if (sql.contains("AttachType", Qt::CaseInsensitive))
+            loadCursors << (shown && shown->shape() == Qt::WaitCursor ? "hourglass" : "arrow");
+    });
     control<QComboBox>("cboCtTaskMode")->setCurrentIndex(2);
+    ProjectSql::SetStatementHook(nullptr);
+    EXPECT_EQ(loadCursors, QStringList{"hourglass"});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     CtGridView ct{control<QTableView>("grdCtParcels")};
     ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C", "C"}));
     QComboBox *stored = control<QComboBox>("cboCtSelectTask");
@@ -733,12 +782,125 @@ TEST_P(TaskCommitFlow, AMultiLineCellTakesALineBreakWithShiftEnterAndTheTaskWrit
     EXPECT_EQ(ct.cell(child, "Legal Description"), "line one\nline two");
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 
-    click("cmdCtCreateTask");
-    ASSERT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
-        << prompter.texts().join("\n").toStdString();
-    EXPECT_EQ(
-        scalar("SELECT \"LEGAL\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'").toString(),
-        "line one\nline two");
+    ASSERT_TRUE(createTask()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(stored(pin, "LEGAL").toString(), "line one\nline two");
+}
+
+TEST_P(TaskCommitFlow, TheMultiLineEditorEndsWithTabKeepsARefusedTextAndStaysInTheGrid)
+{
+    const auto [ct, child, pin] = splitChild();
+    ASSERT_GE(child, 0);
+    QTableView *grid = ct.grid;
+    const int legal = ct.column("Legal Description");
+    ASSERT_GE(legal, 0);
+    prompter.clear();
+    // A number still in edit when more children are added is taken first.
+    QWidget *pinEditor = editCell(grid, child, ct.column("Parcel Number"));
+    ASSERT_NE(pinEditor, nullptr);
+    retype(pinEditor, "0104001901000");
+    addNewChildren(1);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(newChildren(ct).size(), 3);
+    EXPECT_EQ(ct.cell(child, "Parcel Number"), "0104001901000");
+    EXPECT_TRUE(editorClosed(grid));
+
+    const QString inherited = ct.cell(child, "Legal Description");
+    // A key typed on the cell replaces its text, as in every other cell.
+    grid->horizontalHeader()->showSection(legal);
+    grid->setCurrentIndex(grid->model()->index(child, legal));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_X);
+    auto *editor = qobject_cast<QPlainTextEdit *>(openEditor(grid));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->toPlainText(), "x");
+    // Too long for its column: refused, and the text stays in the editor.
+    const QString tooLong(294, 'L');
+    retype(editor, tooLong);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(openEditor(grid), editor);
+    EXPECT_EQ(editor->toPlainText(), tooLong);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
+              QStringList{"Legal Description takes at most 255 characters."});
+    EXPECT_EQ(ct.cell(child, "Legal Description"), inherited);
+    // Leaving it (the window's resizing takes the focus at every step) keeps
+    // it as it is, and the text refused as it stands is not offered again.
+    for (int step = 0; step < 2; ++step) {
+        QFocusEvent away(QEvent::FocusOut, Qt::OtherFocusReason);
+        QApplication::sendEvent(editor, &away);
+    }
+    EXPECT_EQ(openEditor(grid), editor);
+    EXPECT_EQ(editor->toPlainText(), tooLong);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message).size(), 1);
+    // Mended, Tab ends the edit without a tab character and moves on.
+    retype(editor, "tab");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_EQ(ct.cell(child, "Legal Description"), "tab");
+    EXPECT_NE(grid->currentIndex().column(), legal);
+    if (QWidget *next = openEditor(grid))
+        QTest::keyClick(next, Qt::Key_Escape);
+    EXPECT_TRUE(editorClosed(grid));
+    // Refused and then cancelled: the cell as it was, and the grid free again.
+    editor = qobject_cast<QPlainTextEdit *>(editCell(grid, child, legal));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->textCursor().selectedText(), "tab");
+    retype(editor, tooLong);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_EQ(openEditor(grid), editor);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_TRUE(editorClosed(grid));
+    EXPECT_EQ(ct.cell(child, "Legal Description"), "tab");
+    const QModelIndex other = grid->model()->index(child + 1, legal);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(other).center());
+    EXPECT_EQ(grid->currentIndex(), other);
+
+    // Over the grid's last row the editor reaches up and shows its lines whole.
+    const int last = grid->model()->rowCount() - 1;
+    grid->setFixedHeight(grid->horizontalHeader()->height() + grid->rowHeight(0) * (last + 1) +
+                         2 * grid->frameWidth() + grid->horizontalScrollBar()->height());
+    QApplication::processEvents();
+    editor = qobject_cast<QPlainTextEdit *>(editCell(grid, last, legal));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_LE(editor->geometry().bottom(), grid->viewport()->height() - 1);
+    EXPECT_GE(editor->height(), 3 * editor->fontMetrics().lineSpacing());
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    ASSERT_TRUE(createTask()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(stored("0104001901000", "LEGAL").toString(), "tab");
+}
+
+TEST_P(TaskCommitFlow, ARoundNumberTypedInItsEditorIsTakenInPlainDecimalsAndWritten)
+{
+    const auto [ct, child, pin] = splitChild();
+    ASSERT_GE(child, 0);
+    QTableView *grid = ct.grid;
+    const int acres = ct.column("Acres");
+    ASSERT_GE(acres, 0);
+    prompter.clear();
+    const struct {
+        const char *typed, *cell;
+    } cases[] = {{"100000", "100000"}, {"1000000", "1000000"}, {"150000", "150000"}, {"9000000", "9000000"}};
+    for (const auto &c : cases) {
+        QWidget *editor = editCell(grid, child, acres);
+        ASSERT_NE(editor, nullptr) << c.typed;
+        retype(editor, c.typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_TRUE(editorClosed(grid)) << c.typed;
+        EXPECT_EQ(ct.cell(child, "Acres"), c.cell);
+        // Opened again, the editor shows it as it was typed.
+        auto *again = qobject_cast<QLineEdit *>(editCell(grid, child, acres));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->text(), c.cell);
+        QTest::keyClick(again, Qt::Key_Escape);
+        EXPECT_TRUE(editorClosed(grid));
+    }
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    QWidget *editor = editCell(grid, child, acres);
+    ASSERT_NE(editor, nullptr);
+    retype(editor, "200000");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(editorClosed(grid));
+    ASSERT_TRUE(createTask()) << prompter.texts().join("\n").toStdString();
+    EXPECT_DOUBLE_EQ(stored(pin, "TOTACRES").toDouble(), 200000);
 }
 
 TEST_P(TaskCommitFlow, NumberAndDateCellsAreEditedInTheirEditorsAndTheTaskWritesThem)
@@ -780,13 +942,19 @@ TEST_P(TaskCommitFlow, NumberAndDateCellsAreEditedInTheirEditorsAndTheTaskWrites
     }
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
     // A number the commit could not read is refused as a typed one is.
+    // It keeps the cell in edit with the text as typed; Escape gives the
+    // cell back as it was.
     QWidget *editor = editCell(grid, child, acres);
     ASSERT_NE(editor, nullptr);
     retype(editor, "2,5");
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_TRUE(editorClosed(grid));
+    EXPECT_EQ(openEditor(grid), editor);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(editor)->text(), "2,5");
     EXPECT_EQ(ct.cell(child, "Acres"), "12.75");
     EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message).size(), 1);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_TRUE(editorClosed(grid));
+    EXPECT_EQ(ct.cell(child, "Acres"), "12.75");
 
     click("cmdCtCreateTask");
     ASSERT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())

@@ -10,6 +10,7 @@
 #include "parcels/ParcelPickList.h"
 #include "parcels/frmSelectParcels.h"
 #include "platform/ui/NumberCaption.h"
+#include "platform/ui/Twips.h"
 #include "maintenance/frmFieldSelector.h"
 #include "taskedit/page/CtPageActions.h"
 #include "SamplePins.h"
@@ -19,6 +20,8 @@
 #include <QGroupBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -407,6 +410,51 @@ TEST_F(TaskEditorPageFlow, AddNewRefusesABadCountAndAnIncompleteStartFromAsksFir
     EXPECT_EQ(prompter.texts().first(),
               "The start from value is incomplete.  Do you want to use the selected folder "
               "from the treeview as the start from value?");
+    // The clerk is back in the start-from box, its text selected for typing over.
+    auto *startFrom = control<QLineEdit>("txtCtStartFrom");
+    EXPECT_EQ(window->focusWidget(), startFrom);
+    EXPECT_EQ(startFrom->selectedText(), "0104");
+}
+
+TEST_F(TaskEditorPageFlow, TheCursorStaysOffTheHeaderRowAndTheRoleColumnAndTheMarkedRowKeepsItsColours)
+{
+    // Lot 1 is linked: its row is yellow.
+    selectInBlock({Lot1});
+    CtGridView ct = showTaskEditor();
+    chooseType("Split");
+    addNewChildren(1, "Parcel");
+    ASSERT_EQ(ct.roles(), (QStringList{"P", "ROLE", "C"}));
+    QTableView *grid = ct.grid;
+    const int pin = ct.column("Parcel Number"), role = ct.column("ROLE");
+    const auto clickCell = [grid](int row, int column) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row, column)).center());
+    };
+    const auto at = [grid] { return qMakePair(grid->currentIndex().row(), grid->currentIndex().column()); };
+    auto *apply = control<QPushButton>("cmdCtApplyValue");
+    auto *remove = control<QPushButton>("cmdCtRemoveParcel");
+    clickCell(0, pin);
+    ASSERT_EQ(at(), qMakePair(0, pin));
+    EXPECT_TRUE(apply->isEnabled());
+    EXPECT_TRUE(remove->isEnabled());
+    // The marked parent is still painted yellow inside the mark (beside
+    // the current cell, which the style tints a little).
+    const QRect cell = grid->visualRect(grid->model()->index(0, ct.column("Acres")));
+    const QImage shown = grid->viewport()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(cell.right() - 3, cell.center().y()).name(), "#ffff00");
+    // Clicks on the header row or on a role cell leave the cursor and the buttons as they were.
+    for (const auto &[row, column] : {qMakePair(1, pin), qMakePair(2, role), qMakePair(0, role)}) {
+        clickCell(row, column);
+        EXPECT_EQ(at(), qMakePair(0, pin)) << row << "," << column;
+        EXPECT_TRUE(apply->isEnabled());
+        EXPECT_TRUE(remove->isEnabled());
+    }
+    // Down from the parent goes over the header row to the child, and back up.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(at(), qMakePair(2, pin));
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(at(), qMakePair(0, pin));
 }
 
 TEST_F(TaskEditorPageFlow, ANewChildsNumberIsCheckedAgainstTheGridTheRegisterAndTheFormat)
@@ -711,6 +759,17 @@ TEST_F(TaskEditorPageFlow, TheTransactionDropDownOffersAParentItsTypesAndWritesO
 
     // A new child has no parcel id: nothing to choose.
     EXPECT_EQ(open(model->index(2, ct.column("TRANSACTION")))->count(), 0);
+
+    // Opened in the grid: every type shows at once, and a narrowed
+    // column keeps the list 1200 twips wide.
+    const int transaction = ct.column("TRANSACTION");
+    ct.grid->horizontalHeader()->resizeSection(transaction, Twips::ToPixelsX(600));
+    ct.grid->setCurrentIndex(parent);
+    ct.grid->edit(parent);
+    auto *shown = ct.grid->viewport()->findChild<QComboBox *>("ddnCtAction");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->maxVisibleItems(), shown->count());
+    EXPECT_GE(shown->width(), Twips::ToPixelsX(1200));
 }
 
 TEST_F(TaskEditorPageFlow, TheHeadingsOpenTheColumnChooserWhoseOkAloneReordersAndShowsColumns)

@@ -138,3 +138,20 @@ TEST_F(MaintenanceControlsViewTest, BindingShowsWhatTheEditorsCanShowAndEnablesN
 }
 
 } // namespace
+
+TEST(NumberInput, ShowsAStoredNumberInPlainDecimalsToFifteenDigits)
+{
+    const struct {
+        double stored;
+        const char *shown;
+    } cases[] = {
+        {0.00001, "0.00001"}, {1e15, "1000000000000000"}, {0.1 + 0.2, "0.3"},
+        {1250.5, "1250.5"},   {-0.000125, "-0.000125"},
+    };
+    for (const auto &c : cases) {
+        NumberInput input;
+        input.SetValue(c.stored);
+        EXPECT_EQ(input.text().toStdString(), c.shown);
+        EXPECT_DOUBLE_EQ(input.Value().toDouble(), c.stored) << c.shown;
+    }
+}

@@ -51,6 +51,7 @@ public:
     QAction *ShowPopupMenu(QMenu &, const QPoint &) override { return nullptr; }
     void ActivateMainTab(int) override {}
     QWidget *DialogParent() const override { return nullptr; }
+    void FocusParcelGrid() override {}
 };
 
 class SwapPage : public ::testing::Test, protected BareProgramState {

@@ -224,4 +224,5 @@ public:
     QAction *ShowPopupMenu(QMenu &, const QPoint &) override { return nullptr; }
     void ActivateMainTab(int) override {}
     QWidget *DialogParent() const override { return nullptr; }
+    void FocusParcelGrid() override {}
 };

@@ -66,6 +66,18 @@ TEST(CtTypedCell, ANumberIsTakenOnlyWhenItIsReadExactlyWithinItsBounds)
         {numberField("###", 1, 999), "0", nullptr},
         {numberField("###", 0, 999), "2.5", nullptr},
         {numberField("", 0, 0, false), "", nullptr},
+        // Round numbers and small ones whose shortest form is in exponent
+        // form are plain decimals, in a format that limits decimals or not.
+        {numberField("#,##0.00"), "100000", "100000"},
+        {numberField("#,##0.00"), "200000", "200000"},
+        {numberField("#,##0.00"), "1000000", "1000000"},
+        {numberField("#,##0.00"), "150000", "150000"},
+        {numberField("0"), "12000000", "12000000"},
+        {numberField("0"), "1000000.5", nullptr},
+        {numberField("0.0########"), "0.00001", "0.00001"},
+        {numberField("0.0########"), "0.0000000001", nullptr},
+        {numberField(""), "100000", "100000"},
+        {numberField(""), "1e-7", "0.0000001"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -121,6 +133,9 @@ TEST(CtTypedCell, AnEditorStartsFromTheCellInTheFieldsEditFormAndItReadsBackTheS
         {numberField("####"), "7.25", "7.25"},
         {numberField(""), "1250.50", "1250.5"},
         {numberField("0.00"), "<Null>", ""},
+        {numberField("#,##0.00"), "1000000", "1000000.00"},
+        {numberField("0.0########"), "0.00001", "0.00001"},
+        {numberField(""), "100000", "100000"},
         {numberField("0.00"), "12 acres", "12 acres"},
         {dateField("MM/dd/yyyy"), "2025-01-05", "01/05/2025"},
         {dateField("MM/dd/yyyy"), "2020-01-02 10:30:00", "01/02/2020"},

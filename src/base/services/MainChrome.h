@@ -31,4 +31,6 @@ public:
     virtual void ActivateMainTab(int index) = 0;
     // The window that owns the subsystems' dialogs.
     virtual QWidget *DialogParent() const = 0;
+    // Gives the parcel grid "dgCards" the keyboard focus.
+    virtual void FocusParcelGrid() = 0;
 };

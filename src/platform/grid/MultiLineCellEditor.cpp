@@ -13,14 +13,41 @@ MultiLineCellEditor::MultiLineCellEditor(const QAbstractItemDelegate &delegate, 
                      2 * frameWidth());
 }
 
+void MultiLineCellEditor::SetText(const QString &text)
+{
+    setPlainText(text);
+    selectAll();
+}
+
+QRect MultiLineCellEditor::PlaceFor(const QRect &cell, int height, int parentHeight)
+{
+    QRect place(cell.topLeft(), QSize(cell.width(), qMax(height, cell.height())));
+    const int below = place.bottom() - (parentHeight - 1);
+    if (below > 0)
+        place.moveTop(qMax(0, place.top() - below));
+    return place;
+}
+
+void MultiLineCellEditor::Place(const QRect &cell)
+{
+    const int parentHeight = parentWidget() ? parentWidget()->height() : cell.bottom() + minimumHeight();
+    setGeometry(PlaceFor(cell, minimumHeight(), parentHeight));
+}
+
 void MultiLineCellEditor::keyPressEvent(QKeyEvent *event)
 {
-    // The item delegate leaves Enter to a text input, which would take it as
-    // a line break; here it ends the edit as in the other cells.
+    // The item delegate leaves Enter and Tab to a text input, which would
+    // take them as a line break and a tab character; here they end the edit
+    // as in the other cells.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !(event->modifiers() & Qt::ShiftModifier)) {
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if ((enter && !(event->modifiers() & Qt::ShiftModifier)) || tab) {
+        const bool back =
+            event->key() == Qt::Key_Backtab || (tab && (event->modifiers() & Qt::ShiftModifier));
         emit m_delegate.commitData(this);
-        emit m_delegate.closeEditor(this, QAbstractItemDelegate::SubmitModelCache);
+        emit m_delegate.closeEditor(this, enter  ? QAbstractItemDelegate::SubmitModelCache
+                                          : back ? QAbstractItemDelegate::EditPreviousItem
+                                                 : QAbstractItemDelegate::EditNextItem);
         event->accept();
         return;
     }

@@ -3,6 +3,7 @@
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldFormat.h"
 #include "base/sql/ColumnLimits.h"
+#include "base/text/NumberText.h"
 #include "base/text/TaskVocabulary.h"
 
 #include <QDate>
@@ -52,9 +53,11 @@ QDate readDay(const QString &text, const QString &format)
     return when.isValid() ? when.date() : QDate();
 }
 
+// Plain decimals: a round number in exponent form would read as too many
+// decimal places, and the commit takes no exponent.
 QString shortest(double value)
 {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    return NumberText::Plain(value);
 }
 
 CtTypedCell::Reading refused(const QString &message)
@@ -107,7 +110,7 @@ QString CtTypedCell::numberEditText(const QString &format, const QString &cell)
     const int fixed = decimalsOf(format, true);
     const int point = text.indexOf('.');
     const int decimals = point < 0 ? 0 : int(text.size()) - point - 1;
-    if (text.contains('e') || fixed <= decimals)
+    if (fixed <= decimals)
         return text;
     return text + (point < 0 ? QStringLiteral(".") : QString()) + QString(fixed - decimals, '0');
 }
@@ -140,7 +143,7 @@ CtTypedCell::Reading CtTypedCell::readNumber(const FieldDefinition &field, const
     if (decimals >= 0) {
         const QString plain = shortest(value);
         const int point = plain.indexOf('.');
-        if (plain.contains('e') || (point >= 0 && plain.size() - point - 1 > decimals))
+        if ((point >= 0 && plain.size() - point - 1 > decimals))
             return refused(field.Caption() + " takes at most " + QString::number(decimals) +
                            " decimal places.");
     }

@@ -7,6 +7,9 @@
 #include "taskedit/grid/CtGrid.h"
 #include "taskedit/page/CtActionTypes.h"
 
+#include "platform/ui/Twips.h"
+
+#include <QAbstractItemView>
 #include <QComboBox>
 
 CtActionDropDown::Types CtActionDropDown::TypesFor(ProgramState &state, const CtGrid &grid, int row,
@@ -24,9 +27,18 @@ CtActionDropDown::Types CtActionDropDown::TypesFor(ProgramState &state, const Ct
     return types;
 }
 
-CtActionDropDown::CtActionDropDown(std::function<Types(int)> types, QAbstractItemDelegate *pictures,
-                                   QObject *parent)
-    : QStyledItemDelegate(parent), m_types(std::move(types)), m_pictures(pictures)
+int CtActionDropDown::VisibleRows(int count, int rowTwips)
+{
+    const int tallest = 1200;
+    if (count <= 6)
+        return qMax(count, 1);
+    return qMax(1, tallest / qMax(rowTwips, 1));
+}
+
+CtActionDropDown::CtActionDropDown(std::function<Types(int)> types, std::function<int()> widthTwips,
+                                   QAbstractItemDelegate *pictures, QObject *parent)
+    : QStyledItemDelegate(parent), m_types(std::move(types)), m_widthTwips(std::move(widthTwips)),
+      m_pictures(pictures)
 {
 }
 
@@ -38,6 +50,9 @@ QWidget *CtActionDropDown::createEditor(QWidget *parent, const QStyleOptionViewI
     for (const auto &[id, name] : m_types(index.row()))
         list->addItem(name, qlonglong(id));
     list->setCurrentIndex(-1);
+    if (list->count() > 0)
+        list->setMaxVisibleItems(
+            VisibleRows(list->count(), qRound(Twips::FromPixelsY(list->view()->sizeHintForRow(0)))));
     return list;
 }
 
@@ -51,6 +66,15 @@ void CtActionDropDown::setModelData(QWidget *editor, QAbstractItemModel *model,
     if (!list || list->currentIndex() < 0)
         return;
     model->setData(index, QString::number(list->currentData().toLongLong()));
+}
+
+void CtActionDropDown::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                            const QModelIndex &) const
+{
+    QRect place = option.rect;
+    const int least = Twips::ToPixelsX(qMax(m_widthTwips ? m_widthTwips() : 0, 1200));
+    place.setWidth(qMax(place.width(), least));
+    editor->setGeometry(place);
 }
 
 void CtActionDropDown::paint(QPainter *painter, const QStyleOptionViewItem &option,

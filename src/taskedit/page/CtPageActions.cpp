@@ -12,11 +12,13 @@
 #include "base/text/TaskVocabulary.h"
 #include "maintenance/frmFieldSelector.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/grid/GridStyles.h"
 #include "platform/linking/LinkingModel.h"
 #include "platform/ui/NumberCaption.h"
 #include "taskedit/page/CtActionDropDown.h"
 #include "taskedit/parcels/CtExistingParcels.h"
+#include "taskedit/grid/CtCellDelegate.h"
 #include "taskedit/grid/CtGridModel.h"
 #include "taskedit/page/CtModeControls.h"
 #include "taskedit/parcels/CtNewChildren.h"
@@ -29,6 +31,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -133,14 +136,14 @@ void CtPageActions::wire()
     });
     auto *dropDown = new CtActionDropDown(
         [this](int row) { return CtActionDropDown::TypesFor(m_state, m_editor.Grid(), row, selectedType()); },
-        m_grid->itemDelegate(), this);
+        [this] { return m_editor.DropDownWidth(); }, m_grid->itemDelegate(), this);
     connect(&m_model, &QAbstractItemModel::modelReset, this, [this, dropDown] {
         const long transaction = m_state.ctGridCols.Transaction;
         if (transaction >= 0 && m_grid->itemDelegateForColumn(int(transaction)) != dropDown)
             m_grid->setItemDelegateForColumn(int(transaction), dropDown);
         if (m_grid->selectionModel())
             connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                    &CtPageActions::followCurrentCell, Qt::UniqueConnection);
+                    &CtPageActions::cursorMoved, Qt::UniqueConnection);
         followCurrentCell();
     });
 }
@@ -257,6 +260,7 @@ void CtPageActions::cboCtSelectTask_ItemChange()
     const int row = stored->currentIndex();
     const long taskId = list->item(row, 1)->text().toLong();
     m_editor.SetStoredTaskTypeId(list->item(row, 2)->text().toLong());
+    const WaitCursor busy;
     QDateTime open;
     if (CtStoredTask(m_state).Load(taskId, m_editor.Grid(), m_attachments, open, m_carried))
         m_editor.SetTaskDateTime(open);
@@ -280,6 +284,11 @@ void CtPageActions::taskTypeChosen()
     }
     if (addParents && !condo && m_editor.TaskMode() != TaskMode::Delete)
         addParents->setEnabled(true);
+    // A new type starts the drawn parcels over as "Standard".
+    const int mode = m_editor.TaskMode();
+    if (m_state.stateCode == "NM" && (mode == TaskMode::AddNew || mode == TaskMode::AddExisting))
+        if (auto *parcelType = control<QComboBox>("cboCtParcelType"); parcelType && parcelType->count() > 0)
+            parcelType->setCurrentIndex(0);
 }
 
 void CtPageActions::cmdCtCancel_Click()
@@ -317,6 +326,57 @@ void CtPageActions::cmdCtCancel_Click()
 }
 
 // ---- the grid's current cell and its buttons
+
+QModelIndex CtPageActions::enterableFrom(const QModelIndex &current, const QModelIndex &previous) const
+{
+    // A click on a refused cell leaves the cursor where it was.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton || !previous.isValid())
+        return previous;
+    const QHeaderView *header = m_grid->horizontalHeader();
+    QList<int> columns; // the shown columns in their order on screen
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (const int c = header->logicalIndex(visual); !header->isSectionHidden(c))
+            columns << c;
+    const int rows = m_model.rowCount();
+    auto enterable = [this](int row, int column) {
+        return m_rules.Enter(row, column) != CtCellRules::Entry::Refused;
+    };
+    // Up or down a column: over the header row to the next row beyond it.
+    if (current.column() == previous.column() && qAbs(current.row() - previous.row()) == 1) {
+        const int step = current.row() - previous.row();
+        for (int r = current.row(); r >= 0 && r < rows; r += step)
+            if (enterable(r, current.column()))
+                return m_model.index(r, current.column());
+        return previous;
+    }
+    // Along the rows as Tab goes: on to the next cell that may be entered.
+    const int at = int(columns.indexOf(current.column())), from = int(columns.indexOf(previous.column()));
+    if (at < 0 || from < 0 || columns.isEmpty())
+        return previous;
+    const long long here = qlonglong(current.row()) * columns.size() + at;
+    const int step = here > qlonglong(previous.row()) * columns.size() + from ? 1 : -1;
+    for (long long i = here; i >= 0 && i < qlonglong(rows) * columns.size(); i += step) {
+        const int r = int(i / columns.size()), c = columns.at(int(i % columns.size()));
+        if (enterable(r, c))
+            return m_model.index(r, c);
+    }
+    return previous;
+}
+
+void CtPageActions::cursorMoved(const QModelIndex &current, const QModelIndex &previous)
+{
+    // The cursor never rests on the header row nor in the role, change-mark
+    // and map-feature columns.
+    if (current.isValid() && m_rules.Enter(current.row(), current.column()) == CtCellRules::Entry::Refused) {
+        const QModelIndex to = enterableFrom(current, previous);
+        if (to.isValid() && m_rules.Enter(to.row(), to.column()) != CtCellRules::Entry::Refused)
+            m_grid->setCurrentIndex(to);
+        else
+            m_grid->selectionModel()->clear();
+        return;
+    }
+    followCurrentCell();
+}
 
 void CtPageActions::followCurrentCell()
 {
@@ -382,6 +442,9 @@ void CtPageActions::cmdCtApplyValue_Click()
 
 void CtPageActions::cmdCtAddNewChild(int field)
 {
+    // A cell still in edit is taken first, as Enter would take it.
+    if (auto *cells = qobject_cast<CtCellDelegate *>(m_grid->itemDelegate()))
+        cells->CommitOpenEditor();
     const TaskEditor::Hooks &h = m_editor.PageHooks();
     if (m_state.stateCode == "NM" && field == 0) {
         if (h.addMapDrawnChildren)
@@ -403,6 +466,16 @@ void CtPageActions::cmdCtAddNewChild(int field)
     };
     page.setStartFrom = [this](const QString &pin) { m_editor.SetStartFrom(pin); };
     page.selectedTreePin = [&parcels] { return parcels ? parcels->GetSelectedTreePin() : QString(); };
+    page.focus = [this](CtNewChildren::Box which) {
+        if (which == CtNewChildren::Box::StartFrom) {
+            if (auto *box = control<QLineEdit>("txtCtStartFrom")) {
+                box->selectAll();
+                box->setFocus();
+            }
+        } else if (auto *box = control<QSpinBox>("txtCtAddChildren")) {
+            box->setFocus();
+        }
+    };
     page.added = [this](const clsTaskType &type, int first, int last) {
         GridArray &rows = m_editor.Grid().Rows();
         if (m_editor.PageHooks().performInheritance)

@@ -11,6 +11,7 @@
 #include "taskedit/page/CtModeControls.h"
 #include "taskedit/page/CtStoredTask.h"
 
+#include <QModelIndex>
 #include <QObject>
 
 class CtGridModel;
@@ -51,6 +52,10 @@ private:
     void wire();
     void taskTypeChosen();
     void followCurrentCell();
+    // The cursor's move: one onto a cell it may not enter goes on, in the
+    // direction of the move, to the next cell it may enter (or back).
+    void cursorMoved(const QModelIndex &current, const QModelIndex &previous);
+    QModelIndex enterableFrom(const QModelIndex &current, const QModelIndex &previous) const;
     void setMode(int mode);
     const clsTaskType *selectedType() const;
     void addExistingParcels(int role, const QString &caption);

@@ -7,6 +7,7 @@
 #include "base/text/TaskVocabulary.h"
 #include "platform/pin/PinGlyph.h"
 #include "platform/pin/PinGlyphs.h"
+#include "platform/ui/WaitCursor.h"
 #include "taskedit/grid/CtGrid.h"
 #include "taskedit/grid/CtGridLayout.h"
 
@@ -33,8 +34,11 @@ void CtNewChildren::AddNew(int count, int field, const clsTaskType *type)
         if (deepest > 0 && m_page.startFrom().size() < format.Fields().Item(deepest).EndPosition()) {
             if (!modMessaging::AskYesNo(m_state,
                                         "The start from value is incomplete.  Do you want to use the "
-                                        "selected folder from the treeview as the start from value?"))
+                                        "selected folder from the treeview as the start from value?")) {
+                if (m_page.focus)
+                    m_page.focus(Box::StartFrom);
                 return;
+            }
             m_page.setStartFrom(m_page.selectedTreePin());
         }
         // A menu entry counts in its own field of the chosen type's parcels.
@@ -43,6 +47,8 @@ void CtNewChildren::AddNew(int count, int field, const clsTaskType *type)
         if (count <= 0) {
             modMessaging::ShowInfo(m_state, "The number of children to add must be greater than zero.",
                                    "Invalid Count");
+            if (m_page.focus)
+                m_page.focus(Box::Count);
             return;
         }
         ctAddNewParcelsToGrid(count, field, type);
@@ -89,6 +95,7 @@ void CtNewChildren::fillRow(int row, const QString &pin, const QString &role, co
 
 void CtNewChildren::ctAddNewParcelsToGrid(int count, int field, const clsTaskType *type)
 {
+    const WaitCursor busy;
     GridArray &rows = m_grid.Rows();
     const CtGridCols &cols = m_state.ctGridCols;
     try {

@@ -16,6 +16,7 @@ class clsTaskType;
 
 class CtNewChildren {
 public:
+    enum class Box { StartFrom, Count };
     struct Page {
         // The next number after pin in the glyph field; empty when exhausted,
         // "INVALID PIN" for a pin that cannot be counted.
@@ -24,6 +25,8 @@ public:
         std::function<QString()> startFrom;
         std::function<void(const QString &)> setStartFrom;
         std::function<QString()> selectedTreePin;
+        // Puts the focus into a box of the page (the start-from text selected).
+        std::function<void(Box which)> focus;
         // Called with the range of rows just added (inheritance, to-do values).
         std::function<void(const clsTaskType &type, int first, int last)> added;
     };
