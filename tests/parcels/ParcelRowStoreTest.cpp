@@ -318,7 +318,9 @@ TEST(ParcelRowStore, AStatementFailingPartWayGivesTheDriversErrorAndNoRows)
                             DatabaseError::FromSqlError(want, QString(), db.driver());
                         EXPECT_EQ(e.Number(), driver.Number());
                         EXPECT_EQ(e.Description(), driver.Description());
-                        EXPECT_TRUE(e.Description().contains("the register's row cannot be read"))
+                        // A busy database is another clerk's doing and is told in plain words.
+                        EXPECT_TRUE(e.Description().contains(
+                            code == SQLITE_BUSY ? "at the same moment" : "the register's row cannot be read"))
                             << qPrintable(e.Description());
                     }
                     EXPECT_EQ(store.Rows(), 0);

@@ -2,6 +2,7 @@
 
 #include "base/text/TaskVocabulary.h"
 #include "platform/fields/EditMask.h"
+#include "platform/grid/EnterMovesOn.h"
 #include "platform/grid/MultiLineCellEditor.h"
 #include "platform/grid/ValueListEditor.h"
 #include "taskedit/grid/CtGridLayout.h"
@@ -199,10 +200,14 @@ bool CtCellDelegate::endKey(QWidget *editor, QEvent *event)
         key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && key->modifiers() & Qt::ShiftModifier);
     if (!enter && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
         return false;
-    if (commit(editor))
+    if (commit(editor)) {
+        // Enter moves the grid on as Tab does, once the editor has closed.
+        if (enter)
+            EnterMovesOn::AfterEditorCloses(editor);
         emit closeEditor(editor, enter  ? QAbstractItemDelegate::SubmitModelCache
                                  : back ? QAbstractItemDelegate::EditPreviousItem
                                         : QAbstractItemDelegate::EditNextItem);
+    }
     return true;
 }
 
