@@ -1,17 +1,8 @@
 #include "maintenance/DateInput.h"
 
+#include "maintenance/FieldBounds.h"
 #include "maintenance/ParcelUpdateValues.h"
 #include "base/text/TaskVocabulary.h"
-
-namespace {
-
-QDate boundOf(const QString &text)
-{
-    bool hasTime = false;
-    return ParcelUpdateValues::ParseDate(text, QString(), hasTime).date();
-}
-
-} // namespace
 
 DateInput::DateInput(QWidget *parent) : QLineEdit(parent)
 {
@@ -21,13 +12,13 @@ DateInput::DateInput(QWidget *parent) : QLineEdit(parent)
 void DateInput::SetFormat(const QString &dateFormat, const QString &minDate, const QString &maxDate)
 {
     m_format = dateFormat.isEmpty() ? QStringLiteral("yyyy-MM-dd") : dateFormat;
-    m_min = boundOf(minDate);
-    m_max = boundOf(maxDate);
+    m_min = FieldBounds::DateBound(minDate);
+    m_max = FieldBounds::DateBound(maxDate);
 }
 
 bool DateInput::inBounds(const QDate &day) const
 {
-    return (!m_min.isValid() || day >= m_min) && (!m_max.isValid() || day <= m_max);
+    return FieldBounds::DateInBounds(day, m_min, m_max);
 }
 
 void DateInput::SetValue(const QVariant &value)

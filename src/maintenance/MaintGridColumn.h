@@ -26,6 +26,8 @@ struct MaintGridColumn {
     // "Edit Mask" for a masked field, with its mask.
     QString numberFormat;
     QString editMask;
+    // The masked parcel number whose stored form holds the mask's literals.
+    bool keepsLiterals = false;
     // A value-list field's drop-down list.
     bool dropDown = false;
     QList<MaintValueItem> valueItems;

@@ -4,7 +4,7 @@
 #include "maintenance/MaintenanceGridModel.h"
 #include "maintenance/NumberInput.h"
 #include "maintenance/DateInput.h"
-#include "platform/fields/EditMask.h"
+#include "maintenance/MaskInput.h"
 #include "platform/grid/MultiLineCellEditor.h"
 #include "platform/grid/ValueListEditor.h"
 
@@ -105,9 +105,11 @@ void MaintenanceCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *
     } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         if (!line->isModified())
             return;
-        // A masked cell stores what was typed, without the mask's punctuation.
-        const QString mask = m_model.Columns().at(index.row()).editMask;
-        value = mask.isEmpty() ? line->text() : EditMask::ValueOf(line->displayText(), mask);
+        // A masked cell stores what was typed, without the mask's punctuation
+        // (a parcel number stored with its literals keeps them).
+        const MaintGridColumn &column = m_model.Columns().at(index.row());
+        value = column.editMask.isEmpty() ? line->text()
+                                          : MaskInput::ValueOf(*line, column.editMask, column.keepsLiterals);
     }
     model->setData(index, value, Qt::EditRole);
 }

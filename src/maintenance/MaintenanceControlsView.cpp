@@ -7,9 +7,9 @@
 #include "maintenance/DateInput.h"
 #include "maintenance/MaskInput.h"
 #include "maintenance/NumberInput.h"
+#include "maintenance/PinLiterals.h"
 #include "platform/fields/ControlPosition.h"
 #include "platform/fields/FieldDefinitions.h"
-#include "platform/pin/PinGlyphs.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/TextFit.h"
 #include "platform/ui/Twips.h"
@@ -60,15 +60,6 @@ void MaintenanceControlsView::ClearDynamicControls()
             delete c.widget;
         controls.clear();
     }
-}
-
-bool MaintenanceControlsView::keepsPunctuation(const FieldDefinition &field) const
-{
-    // A parcel number whose stored form holds literal characters is stored
-    // as shown.
-    return field.ColumnName() == m_state.colPin && m_state.pinGlyphs &&
-           m_state.pinGlyphs->Exists(QStringLiteral("Database")) &&
-           m_state.pinGlyphs->Item(QStringLiteral("Database")).LiteralCount() > 0;
 }
 
 bool MaintenanceControlsView::codedList(const FieldDefinition &field) const
@@ -176,7 +167,7 @@ QWidget *MaintenanceControlsView::makeEditor(const FieldDefinition &field, Array
     case FieldFormat::ControlMaskedText: {
         kind = Array::Mask;
         auto *mask = new MaskInput(&m_container);
-        mask->SetMask(format.EditMask(), field.AllowsNull(), keepsPunctuation(field));
+        mask->SetMask(format.EditMask(), field.AllowsNull(), PinLiterals::StoredWithLiterals(m_state, field));
         return mask;
     }
     default:

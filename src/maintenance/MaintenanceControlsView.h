@@ -65,7 +65,6 @@ private:
     void bindValue(Array kind, Control &control, const QVariant &value);
     QString shownText(Array kind, const Control &control) const;
     bool codedList(const FieldDefinition &field) const;
-    bool keepsPunctuation(const FieldDefinition &field) const;
 
     ProgramState &m_state;
     QWidget &m_container;

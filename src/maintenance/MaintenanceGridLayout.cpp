@@ -2,6 +2,7 @@
 
 #include "base/errors/ErrorBoundary.h"
 #include "base/state/ProgramState.h"
+#include "maintenance/PinLiterals.h"
 #include "base/text/TaskVocabulary.h"
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/grid/GridLayoutFile.h"
@@ -44,6 +45,9 @@ MaintGridColumns MaintenanceGridLayout::BuildMaintenanceGrid(ProgramState &state
     }
     const bool noLayout = columns.isEmpty();
     SynchColumnsWithFields(fields, columns);
+    for (MaintGridColumn &c : columns)
+        c.keepsLiterals =
+            !c.editMask.isEmpty() && c.field && PinLiterals::StoredWithLiterals(state, *c.field);
     if (noLayout && fields)
         for (const FieldDefinitionPtr &field : *fields)
             if (field->Format().ShowInMaintenance())

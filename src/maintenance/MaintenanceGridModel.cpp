@@ -3,6 +3,7 @@
 #include "base/text/TaskVocabulary.h"
 
 #include "platform/fields/EditMask.h"
+#include "platform/fields/NumberFormatText.h"
 #include "platform/grid/GridLayout.h"
 #include "platform/db/SqlDialect.h"
 
@@ -81,8 +82,16 @@ QString MaintenanceGridModel::shownText(int column) const
     const QString text = m_dialect.VariantToText(value);
     if (c.dropDown)
         return c.DisplayOf(text);
+    // A parcel number stored with its literals shows as stored.
     if (!c.editMask.isEmpty())
-        return EditMask::Fill(text, c.editMask);
+        return c.keepsLiterals ? text : EditMask::Fill(text, c.editMask);
+    if (c.field && c.field->Format().ControlKind() == FieldFormat::ControlNumber &&
+        !c.field->Format().NumberFormat().isEmpty()) {
+        bool number = false;
+        const double v = value.toDouble(&number);
+        if (number && !value.isNull())
+            return NumberFormatText::Display(c.field->Format().NumberFormat(), v);
+    }
     if (c.field && c.field->DataKind() == FieldDefinition::DateTime &&
         !c.field->Format().DateFormat().isEmpty()) {
         const QDateTime when = value.typeId() == QMetaType::QDateTime ? value.toDateTime()

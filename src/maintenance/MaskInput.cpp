@@ -30,8 +30,13 @@ QString MaskInput::Value() const
 {
     if (inputMask().isEmpty())
         return text();
-    const QString value = EditMask::ValueOf(displayText(), m_mask);
-    return m_keepsPunctuation && !value.isEmpty() ? text() : value;
+    return ValueOf(*this, m_mask, m_keepsPunctuation);
+}
+
+QString MaskInput::ValueOf(const QLineEdit &line, const QString &mask, bool keepsPunctuation)
+{
+    const QString value = EditMask::ValueOf(line.displayText(), mask);
+    return keepsPunctuation && !value.isEmpty() ? line.text() : value;
 }
 
 void MaskInput::focusInEvent(QFocusEvent *event)

@@ -20,6 +20,9 @@ public:
     void SetValue(const QString &value);
     // The characters typed at the mask's places; empty for no value.
     QString Value() const;
+    // The value of a line with the mask: the characters at its places, or
+    // the text as shown (literals and all) when it keeps the punctuation.
+    static QString ValueOf(const QLineEdit &line, const QString &mask, bool keepsPunctuation);
 
 protected:
     void focusInEvent(QFocusEvent *event) override;

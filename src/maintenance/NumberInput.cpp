@@ -1,7 +1,10 @@
 #include "maintenance/NumberInput.h"
 
+#include "maintenance/FieldBounds.h"
 #include "maintenance/ParcelUpdateValues.h"
-#include "base/text/NumberText.h"
+#include "platform/fields/NumberFormatText.h"
+
+#include <QLocale>
 #include "base/text/TaskVocabulary.h"
 
 NumberInput::NumberInput(QWidget *parent) : QLineEdit(parent)
@@ -19,25 +22,72 @@ void NumberInput::SetFormat(const QString &numberFormat, double minValue, double
 
 bool NumberInput::inBounds(double value) const
 {
-    return m_min >= m_max || (value >= m_min && value <= m_max);
+    return FieldBounds::NumberInBounds(value, m_min, m_max);
 }
 
 void NumberInput::SetValue(const QVariant &value)
 {
     double number = 0;
     if (!value.isNull() && ParcelUpdateValues::ParseNumber(value.toString(), number) && inBounds(number))
-        setText(NumberText::Plain(number, 15));
+        setText(NumberFormatText::Plain(number, 15));
     else
         clear();
     setModified(false);
+    showFormatted();
 }
 
 QVariant NumberInput::Value() const
 {
-    if (text().trimmed().isEmpty())
+    const QString typed = typedText();
+    if (typed.trimmed().isEmpty())
         return QVariant();
     double number = 0;
-    if (ParcelUpdateValues::ParseNumber(text(), number) && inBounds(number))
+    if (ParcelUpdateValues::ParseNumber(typed, number) && inBounds(number))
         return number;
-    return text();
+    return typed;
+}
+
+QString NumberInput::typedText() const
+{
+    return m_formatted ? m_typed : text();
+}
+
+void NumberInput::showFormatted()
+{
+    m_typed = text();
+    m_formatted = false;
+    double number = 0;
+    if (hasFocus() || m_format.isEmpty() || !ParcelUpdateValues::ParseNumber(m_typed, number))
+        return;
+    const bool modified = isModified();
+    setText(NumberFormatText::Display(m_format, number));
+    setModified(modified);
+    m_formatted = true;
+}
+
+void NumberInput::focusInEvent(QFocusEvent *event)
+{
+    if (m_formatted) {
+        // The number to edit, with the decimals its format always shows,
+        // in the user's form; the selection the editor opened with stays.
+        const bool allSelected = hasSelectedText() && selectedText() == text();
+        const bool modified = isModified();
+        double number = 0;
+        QString edit = m_typed;
+        if (ParcelUpdateValues::ParseNumber(m_typed, number))
+            edit = NumberFormatText::EditText(m_format, QString::number(number, 'g', 15))
+                       .replace(QLatin1Char('.'), QLocale().decimalPoint());
+        m_formatted = false;
+        setText(edit);
+        setModified(modified);
+        if (allSelected)
+            selectAll();
+    }
+    QLineEdit::focusInEvent(event);
+}
+
+void NumberInput::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    showFormatted();
 }

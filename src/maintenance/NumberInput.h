@@ -5,7 +5,10 @@
 // shown as Null), shows and takes numbers in the program's own form (a point
 // before the decimals, whatever the user's locale; a value handed to it is
 // read in that form too) and refuses a value outside its bounds (bounds with
-// the lowest not below the highest mean none).
+// the lowest not below the highest mean none). Without the focus it shows its
+// number in the field's number format (NumberFormatText: decimals, thousands,
+// currency); while the clerk edits it, the plain number with the decimals
+// the format always shows.
 
 #include <QLineEdit>
 #include <QVariant>
@@ -25,10 +28,21 @@ public:
     QVariant Value() const;
     bool IsModified() const { return isModified(); }
 
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
 private:
     bool inBounds(double value) const;
+    // The text as typed or set, which the line shows formatted while it has
+    // no focus.
+    QString typedText() const;
+    // Shows the number formatted when the line has no focus.
+    void showFormatted();
 
     QString m_format;
     double m_min = 0;
     double m_max = 0;
+    QString m_typed;
+    bool m_formatted = false;
 };

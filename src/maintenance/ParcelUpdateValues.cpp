@@ -1,6 +1,7 @@
 #include "maintenance/ParcelUpdateValues.h"
 
 #include "base/sql/ColumnLimits.h"
+#include "maintenance/FieldBounds.h"
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
 #include "base/sql/modSQL.h"
@@ -150,6 +151,16 @@ ParcelUpdateValues::Typed ParcelUpdateValues::TypedValue(const FieldDefinition &
 }
 
 QString ParcelUpdateValues::Refusal(const FieldDefinition &field, const QString &valueText)
+{
+    // What the column cannot hold first, then what the field's input does
+    // not accept.
+    const QString refusal = columnRefusal(field, valueText);
+    if (!refusal.isEmpty() || valueText == NullText)
+        return refusal;
+    return FieldBounds::Refusal(field, valueText);
+}
+
+QString ParcelUpdateValues::columnRefusal(const FieldDefinition &field, const QString &valueText)
 {
     const QString name = field.Caption().isEmpty() ? field.ColumnName() : field.Caption();
     const int kind = field.DataKind();

@@ -40,7 +40,8 @@ public:
     // and the limit: a number beyond the column's digits or range, a text
     // longer than the column, a date outside the years a date column holds,
     // a text that is no number or no date, or no value for a field that
-    // refuses Null. Empty when the column holds it.
+    // refuses Null; or a number or date outside the bounds of the field's
+    // input (FieldBounds). Empty when the column holds it.
     static QString Refusal(const FieldDefinition &field, const QString &valueText);
 
     // Appends ",column=?" with its value to values, or ",column=NULL", or
@@ -59,4 +60,7 @@ public:
     // The date (and time of day when the text has one) of a date text in the
     // user's locale, the program's ISO forms or the format given.
     static QDateTime ParseDate(const QString &text, const QString &fieldFormat, bool &hasTime);
+
+private:
+    static QString columnRefusal(const FieldDefinition &field, const QString &valueText);
 };

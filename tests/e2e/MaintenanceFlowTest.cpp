@@ -16,6 +16,7 @@
 #include "platform/grid/GridLayoutFile.h"
 
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QJsonObject>
 
 #include <QAbstractItemView>
@@ -441,6 +442,88 @@ TEST_P(MaintenanceFlow, AValueItsColumnCannotHoldIsRefusedInBothViews)
     EXPECT_EQ(gridModel().CellValue(gridRow("TOTACRES")).toString(), shown);
     EXPECT_FALSE(gridModel().Edited(gridRow("TOTACRES")));
     EXPECT_TRUE(changes(before, dump()).isEmpty());
+}
+
+TEST_P(MaintenanceFlow, ABoundedNumberAndDateAreRefusedInBothViews)
+{
+    formatField("TOTACRES", {{"minValue", 0}, {"maxValue", 10}});
+    formatField("ACTDATE", {{"minDate", "2000-01-01"}, {"maxDate", "2030-12-31"}});
+    open();
+    selectParcel(kPlainPin);
+    const QString acresRefused = "Acres must be between 0 and 10.";
+    const QString dateRefused = "Active Date must be a date between 2000-01-01 and 2030-12-31.";
+    const auto before = dump();
+    // The controls view refuses the save and keeps what the clerk typed.
+    QLineEdit *acres = typeInControl("TOTACRES", "12.5");
+    QLineEdit *day = typeInControl("ACTDATE", "01/01/2031");
+    QPushButton *save = control<QPushButton>("cmdMaintSave1");
+    QTest::mouseClick(save, Qt::LeftButton);
+    // Collected as the page lists its inputs: dates before numbers.
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
+              QStringList{dateRefused + "\r\n" + acresRefused});
+    EXPECT_TRUE(changes(before, dump()).isEmpty());
+    EXPECT_EQ(acres->text(), "12.5");
+    EXPECT_EQ(day->text(), "01/01/2031");
+    EXPECT_TRUE(save->isEnabled());
+    // The bounds themselves are taken.
+    prompter.clear();
+    typeInControl("TOTACRES", "10");
+    typeInControl("ACTDATE", "12/31/2030");
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_DOUBLE_EQ(parcelValue(kPlainPin, "TOTACRES").toDouble(), 10);
+    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "2030-12-31 00:00:00");
+
+    // The grid view refuses each cell as it is left.
+    showGridView();
+    typeInCell("TOTACRES", "-1");
+    typeInCell("ACTDATE", "12/31/1999");
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), (QStringList{acresRefused, dateRefused}));
+    EXPECT_FALSE(gridModel().Edited(gridRow("TOTACRES")));
+    EXPECT_FALSE(gridModel().Edited(gridRow("ACTDATE")));
+    EXPECT_DOUBLE_EQ(gridModel().CellValue(gridRow("TOTACRES")).toDouble(), 10);
+}
+
+TEST_P(MaintenanceFlow, ANumberShowsInItsFormatAtRestAndPlainWhileEditedInBothViews)
+{
+    // The clerk's locale is United States English.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+    formatField("DOCUMENT", {{"controlKind", 2}, {"numberFormat", "$#,##0.00"}});
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") + " SET \"DOCUMENT\"='1234.5' WHERE \"PIN\"='" +
+                       kPlainPin + "'"))
+        << q.lastError().text().toStdString();
+    open();
+    selectParcel(kPlainPin);
+    QLineEdit *document = nullptr;
+    for (auto *number : window->findChildren<NumberInput *>())
+        if (number->property("DataField").toString() == "DOCUMENT")
+            document = number;
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->text(), "$1,234.50");
+    document->setFocus();
+    EXPECT_EQ(document->text(), "1234.50");
+    typeInControl("DOCUMENT", "98765.4");
+    document->clearFocus();
+    EXPECT_EQ(document->text(), "$98,765.40");
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave1"), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(parcelValue(kPlainPin, "DOCUMENT").toDouble(), 98765.4);
+    EXPECT_EQ(document->text(), "$98,765.40");
+
+    showGridView();
+    const QModelIndex cell = grid()->model()->index(gridRow("DOCUMENT"), 0);
+    EXPECT_EQ(cell.data().toString(), "$98,765.40");
+    auto *editor = qobject_cast<QLineEdit *>(editCell("DOCUMENT"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "98765.40");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    typeInCell("DOCUMENT", "1000");
+    EXPECT_EQ(cell.data().toString(), "$1,000.00");
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(parcelValue(kPlainPin, "DOCUMENT").toDouble(), 1000);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
 TEST_P(MaintenanceFlow, BindingFollowsTheCurrentParcelAndLocksTheLinkedPin)

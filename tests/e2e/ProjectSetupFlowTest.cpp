@@ -253,6 +253,47 @@ TEST_P(ProjectSetupFlow, ARenamedParcelTableWithDashedNumbersOpensBrowsesSearche
               counted.section(", ", 0, -2) + ", " + QString::number(before + 2));
 }
 
+TEST_P(ProjectSetupFlow, AMaskedParcelNumberKeepsItsDashesInTheMaintenanceGrid)
+{
+    createSample(GetParam());
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    renameTheParcelTable();
+    maskField("PARCEL_NO", "999-99-9999-9999-999");
+    ASSERT_FALSE(HasFatalFailure());
+    // A lot of the parent's block that is not linked to the map.
+    const QString lot = "001-04-0001-0005-000";
+    const long id = parcelId(lot);
+    ASSERT_GT(id, 0);
+    openWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    openParentsBlock();
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList pins = pinsShown();
+    ASSERT_TRUE(pins.contains(lot)) << pins.join(", ").toStdString();
+    clickRow(int(pins.indexOf(lot)));
+
+    showMaintenanceGrid();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *grid = control<QTableView>("grdMaintenance");
+    const auto *model = static_cast<const MaintenanceGridModel *>(grid->model());
+    int row = -1;
+    for (int r = 0; r < model->Columns().size(); ++r)
+        if (model->Columns()[r].dataField == "PARCEL_NO")
+            row = r;
+    ASSERT_GE(row, 0);
+    const QModelIndex cell = model->index(row, 0);
+    // The stored number shows as it is stored.
+    EXPECT_EQ(cell.data().toString(), lot);
+    typeInMaintenance("PARCEL_NO", "0010400010099000");
+    EXPECT_EQ(cell.data().toString(), "001-04-0001-0099-000");
+    click("cmdMaintSave0");
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(scalar("SELECT \"PARCEL_NO\" FROM " + quoted(kTable) + " WHERE \"ID\"=" + QString::number(id))
+                  .toString(),
+              "001-04-0001-0099-000");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ProjectSetupFlow,
                          ::testing::Values(SampleProject::Backend::SQLite,
                                            SampleProject::Backend::PostgreSQL),

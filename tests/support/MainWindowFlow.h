@@ -66,6 +66,12 @@ protected:
     // (the sample itself has none), before the window opens.
     void maskField(const QString &column, const QString &mask)
     {
+        formatField(column, {{"controlKind", 4}, {"editMask", mask}});
+    }
+    // Sets members of a field's configured format in the sample copy, before
+    // the window opens.
+    void formatField(const QString &column, const QJsonObject &members)
+    {
         const QString table = quotedTable("Setup");
         QSqlQuery q(sample->Database());
         ASSERT_TRUE(q.exec("SELECT \"VBVariableValue\" FROM " + table +
@@ -78,8 +84,8 @@ protected:
             if (field.value("columnName").toString() != column)
                 continue;
             QJsonObject format = field.value("format").toObject();
-            format.insert("controlKind", 4);
-            format.insert("editMask", mask);
+            for (auto m = members.begin(); m != members.end(); ++m)
+                format.insert(m.key(), m.value());
             field.insert("format", format);
             entry = field;
         }
@@ -213,9 +219,9 @@ public:
         });
     }
 
-    // The maintenance grid view (through the tab's pop-up when the controls
-    // view shows), the text typed into the current parcel's field.
-    void typeInMaintenance(const QString &field, const QString &text)
+    // The maintenance grid view, through the tab's pop-up when the controls
+    // view shows.
+    void showMaintenanceGrid()
     {
         if (tabs()->IndexOfKey("MaintenanceGridTab") >= 0) {
             showPage("MaintenanceGridTab");
@@ -227,6 +233,12 @@ public:
                 tabs()->tabBar()->mapTo(tabs(), tabs()->tabBar()->tabRect(tabs()->CurrTab()).center()));
         }
         ASSERT_EQ(tabs()->TabKey(tabs()->CurrTab()), "MaintenanceGridTab");
+    }
+    // The maintenance grid view, the text typed into the current parcel's field.
+    void typeInMaintenance(const QString &field, const QString &text)
+    {
+        showMaintenanceGrid();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
         QTableView *grid = control<QTableView>("grdMaintenance");
         const auto *model = static_cast<const MaintenanceGridModel *>(grid->model());
         int row = -1;

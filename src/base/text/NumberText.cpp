@@ -129,9 +129,3 @@ bool NumberText::ReadBoundNumber(const QString &text, QVariant &number)
     return false;
 }
 
-QString NumberText::Plain(double value, int significant)
-{
-    if (significant > 0)
-        value = QString::number(value, 'g', significant).toDouble();
-    return QString::number(value, 'f', QLocale::FloatingPointShortest);
-}

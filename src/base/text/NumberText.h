@@ -24,8 +24,4 @@ public:
     // A number rounded half to even to a 32-bit or 16-bit whole number.
     static long RoundToLong(double value);
     static int RoundToInteger(double value);
-    // A number as plain decimals, never in exponent form: the fewest digits
-    // that read back as the same double (100000 as "100000", 0.00001 as
-    // "0.00001"), or rounded first to that many significant digits.
-    static QString Plain(double value, int significant = 0);
 };

@@ -2,8 +2,8 @@
 
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldFormat.h"
+#include "platform/fields/NumberFormatText.h"
 #include "base/sql/ColumnLimits.h"
-#include "base/text/NumberText.h"
 #include "base/text/TaskVocabulary.h"
 
 #include <QDate>
@@ -25,20 +25,6 @@ bool isDate(const FieldDefinition &field)
            field.DataKind() == FieldDefinition::DateTime;
 }
 
-// The decimals a number format shows (or, with alwaysShown, only its "0"
-// places, which it shows also for a zero digit); -1 when it does not limit them.
-int decimalsOf(const QString &format, bool alwaysShown = false)
-{
-    const QString pattern = format.section(';', 0, 0);
-    const int point = pattern.indexOf('.');
-    if (pattern.isEmpty())
-        return -1;
-    int digits = 0;
-    for (int i = point + 1; point >= 0 && i < pattern.size() && (pattern[i] == '#' || pattern[i] == '0'); ++i)
-        digits += !alwaysShown || pattern[i] == '0' ? 1 : 0;
-    return digits;
-}
-
 QDate readDay(const QString &text, const QString &format)
 {
     QStringList formats{"yyyy-MM-dd", "MM/dd/yyyy", "M/d/yyyy"};
@@ -57,7 +43,7 @@ QDate readDay(const QString &text, const QString &format)
 // decimal places, and the commit takes no exponent.
 QString shortest(double value)
 {
-    return NumberText::Plain(value);
+    return NumberFormatText::Plain(value);
 }
 
 CtTypedCell::Reading refused(const QString &message)
@@ -101,18 +87,7 @@ QString CtTypedCell::EditText(const FieldDefinition &field, const QString &cell)
 
 QString CtTypedCell::numberEditText(const QString &format, const QString &cell)
 {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(cell, &ok);
-    if (!ok)
-        return cell;
-    // Padded with zeros only: the digits are the cell's, none rounded away.
-    const QString text = shortest(value);
-    const int fixed = decimalsOf(format, true);
-    const int point = text.indexOf('.');
-    const int decimals = point < 0 ? 0 : int(text.size()) - point - 1;
-    if (fixed <= decimals)
-        return text;
-    return text + (point < 0 ? QStringLiteral(".") : QString()) + QString(fixed - decimals, '0');
+    return NumberFormatText::EditText(format, cell);
 }
 
 QString CtTypedCell::dateEditText(const QString &format, const QString &cell)
@@ -139,7 +114,7 @@ CtTypedCell::Reading CtTypedCell::readNumber(const FieldDefinition &field, const
     if (format.MaxValue() > 0 && (value < format.MinValue() || value > format.MaxValue()))
         return refused(field.Caption() + " must be between " + shortest(format.MinValue()) + " and " +
                        shortest(format.MaxValue()) + ".");
-    const int decimals = decimalsOf(format.NumberFormat());
+    const int decimals = NumberFormatText::Decimals(format.NumberFormat());
     if (decimals >= 0) {
         const QString plain = shortest(value);
         const int point = plain.indexOf('.');

@@ -1,0 +1,29 @@
+#pragma once
+
+// A field's number format, written as "#,##0.00" patterns: "0" is a digit
+// always shown, "#" a digit shown when there is one, "." the decimal point
+// and "," between digit places groups the thousands; any other character
+// before or after the digit places (a currency sign, a unit, text in double
+// quotes) is shown as it stands. Only the first ";" section is read. The
+// point and the thousands separator are shown in the locale's own forms.
+
+#include <QLocale>
+#include <QString>
+
+class NumberFormatText {
+public:
+    // The decimals a format shows (alwaysShown: only its "0" places, which
+    // show also for a zero digit); -1 when it does not limit them.
+    static int Decimals(const QString &format, bool alwaysShown = false);
+    // The text an editor starts from, from a number in the C form: padded
+    // with zeros to the decimals the format always shows, none rounded away.
+    // A text that is no number comes back as it is.
+    static QString EditText(const QString &format, const QString &cell);
+    // The value as the format shows it, rounded to the format's decimals;
+    // an empty format shows the plain number.
+    static QString Display(const QString &format, double value, const QLocale &locale = QLocale());
+    // A number as plain decimals in the C form, never in exponent form: the
+    // fewest digits that read back as the same double (100000 as "100000",
+    // 0.00001 as "0.00001"), or rounded first to that many significant digits.
+    static QString Plain(double value, int significant = 0);
+};

@@ -1,0 +1,66 @@
+// The bounds of a field's number and date inputs: a shown value outside
+// them is refused before the save, naming the field and its bounds, on top
+// of what its column can hold; a field without bounds, another kind of
+// input, and a Null are not refused by them.
+
+#include "maintenance/ParcelUpdateValues.h"
+#include "platform/fields/FieldDefinition.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct BoundsCase {
+    int controlKind;
+    int dataKind;
+    double minValue, maxValue;
+    const char *minDate, *maxDate;
+    const char *shown;
+    const char *refusal;
+};
+
+const BoundsCase kBoundsCases[] = {
+    // Numbers, on a numeric column and on a text column shown as a number.
+    {FieldFormat::ControlNumber, FieldDefinition::Numeric, 0, 10, "", "", "12.5",
+     "Acres must be between 0 and 10."},
+    {FieldFormat::ControlNumber, FieldDefinition::Numeric, 0, 10, "", "", "-0.5",
+     "Acres must be between 0 and 10."},
+    {FieldFormat::ControlNumber, FieldDefinition::Numeric, 0, 10, "", "", "10", ""},
+    {FieldFormat::ControlNumber, FieldDefinition::Numeric, 0, 10, "", "", "0", ""},
+    {FieldFormat::ControlNumber, FieldDefinition::Text, -2.5, 2.5, "", "", "3",
+     "Acres must be between -2.5 and 2.5."},
+    {FieldFormat::ControlNumber, FieldDefinition::Numeric, 0, 10, "", "", "<Null>", ""},
+    // The lowest not below the highest: no bounds.
+    {FieldFormat::ControlNumber, FieldDefinition::Numeric, 0, 0, "", "", "-12.5", ""},
+    {FieldFormat::ControlNumber, FieldDefinition::Numeric, 5, 5, "", "", "12.5", ""},
+    // A text input on the same column has no bounds.
+    {FieldFormat::ControlText, FieldDefinition::Numeric, 0, 10, "", "", "12.5", ""},
+    // Dates, either bound may be missing.
+    {FieldFormat::ControlDate, FieldDefinition::DateTime, 0, 0, "2000-01-01", "2030-12-31", "2031-01-01",
+     "Acres must be a date between 2000-01-01 and 2030-12-31."},
+    {FieldFormat::ControlDate, FieldDefinition::DateTime, 0, 0, "2000-01-01", "2030-12-31",
+     "2030-12-31 23:59:00", ""},
+    {FieldFormat::ControlDate, FieldDefinition::DateTime, 0, 0, "2000-01-01", "", "1999-12-31",
+     "Acres must be a date between 2000-01-01 and any date."},
+    {FieldFormat::ControlDate, FieldDefinition::DateTime, 0, 0, "", "2030-12-31", "1950-06-01", ""},
+    {FieldFormat::ControlDate, FieldDefinition::DateTime, 0, 0, "", "", "2099-06-01", ""},
+};
+
+TEST(FieldBounds, AValueOutsideTheInputsBoundsIsRefusedNamingThem)
+{
+    for (const BoundsCase &c : kBoundsCases) {
+        FieldDefinition field;
+        field.setColumnName("TOTACRES");
+        field.setCaption("Acres");
+        field.setDataKind(c.dataKind);
+        field.setAllowsNull(true);
+        field.Format().setControlKind(c.controlKind);
+        field.Format().setMinValue(c.minValue);
+        field.Format().setMaxValue(c.maxValue);
+        field.Format().setMinDate(c.minDate);
+        field.Format().setMaxDate(c.maxDate);
+        EXPECT_EQ(ParcelUpdateValues::Refusal(field, c.shown), c.refusal) << c.controlKind << " " << c.shown;
+    }
+}
+
+} // namespace
