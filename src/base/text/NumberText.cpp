@@ -128,4 +128,3 @@ bool NumberText::ReadBoundNumber(const QString &text, QVariant &number)
     }
     return false;
 }
-
