@@ -1,5 +1,7 @@
 #include "app/SetupTableLoader.h"
 
+#include "platform/db/AdoType.h"
+
 #include "platform/db/QueryRows.h"
 #include "platform/linking/CondoLinkingModel.h"
 #include "platform/fields/ControlPosition.h"
@@ -529,7 +531,13 @@ void SetupTableLoader::applyDefaultFormat(FieldDefinition &field) const
                                      .arg(scale));
     format.setControlKind(FieldFormat::ControlNumber);
     const QString hashes(precision, QLatin1Char('#'));
-    if (scale > 0) {
+    if (field.AdoType() == AdoType::Double || field.AdoType() == AdoType::Single) {
+        // A floating-point column has no scale: its decimals are its value's
+        // own, shown to fifteen places, never rounded to whole numbers.
+        const QString places(15, QLatin1Char('#'));
+        format.setNumberFormat(places + "." + places);
+        format.setMaxValue(QString(qMin(precision, 15), QLatin1Char('9')).toDouble());
+    } else if (scale > 0) {
         format.setNumberFormat(hashes.left(precision - scale) + "." + hashes.mid(precision - scale));
         format.setMaxValue(precision == scale ? 0 : QString(precision - scale, QLatin1Char('9')).toDouble());
     } else {

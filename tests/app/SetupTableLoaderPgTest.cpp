@@ -95,7 +95,7 @@ TEST_F(SetupTableLoaderPg, FieldDefinitionsFollowThePostgresSchema)
 {
     exec(connection, R"(CREATE TABLE "Parcels" ("ID" integer, "PIN" varchar(20), "TOTACRES" numeric(10,2),
                         "N5" numeric(5,0), "N33" numeric(3,3), "GID" uuid, "ACTDATE" timestamp,
-                        "ESRIPARCELTYPE" integer, "COUNT" bigint NOT NULL))");
+                        "ESRIPARCELTYPE" integer, "COUNT" bigint NOT NULL, "RATIO" double precision, "SHARE" real))");
     const QString fields = R"([
         {"columnName":"TOTACRES","caption":"Acres","format":{"controlKind":2,"maxValue":500,"numberFormat":"0"}},
         {"columnName":"GID","caption":"Global Id","defaultValue":"x","inheritanceMode":2,"editable":false,
@@ -121,6 +121,9 @@ TEST_F(SetupTableLoaderPg, FieldDefinitionsFollowThePostgresSchema)
         {"N33", FieldFormat::ControlNumber, ".###", 0},
         {"ID", FieldFormat::ControlNumber, QString(10, '#'), 9999999999.0},
         {"COUNT", FieldFormat::ControlNumber, QString(19, '#'), 9999999999999999999.0},
+        // Floating point: decimals of its own, never shown as a whole number.
+        {"RATIO", FieldFormat::ControlNumber, QString(15, '#') + "." + QString(15, '#'), 999999999999999.0},
+        {"SHARE", FieldFormat::ControlNumber, QString(15, '#') + "." + QString(15, '#'), 9999999.0},
         {"ACTDATE", FieldFormat::ControlDate, "", 0},
         {"PIN", FieldFormat::ControlText, "", 0},
     };
