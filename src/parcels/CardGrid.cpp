@@ -27,6 +27,7 @@
 #include "platform/ui/WaitCursor.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
@@ -59,6 +60,8 @@ CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &servi
     dgCards.setItemDelegate(new CardPictureDelegate(&dgCards));
     connect(m_header, &QHeaderView::sectionClicked, this, &CardGrid::dgCards_HeadClick);
     connect(m_header, &FilterHeader::filterChanged, this, &CardGrid::dgCards_FilterChange);
+    connect(dgCards.selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CardGrid::noteSelectionOrder);
     connect(dgCards.selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CardGrid::onSelectionChanged);
     dgCards.viewport()->installEventFilter(this);
@@ -314,6 +317,26 @@ QList<long> CardGrid::SelectedParcelIds() const
     QList<long> ids;
     for (const QModelIndex &index : rows)
         ids << m_model->ParcelId(m_proxy->mapToSource(index).row());
+    return m_selectionOrder.Ordered(ids);
+}
+
+// Rows join the selection after the rows selected before them; a range
+// added at once joins from its top row down.
+void CardGrid::noteSelectionOrder(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    m_selectionOrder.Remove(idsOf(deselected));
+    m_selectionOrder.Add(idsOf(selected));
+}
+
+QList<long> CardGrid::idsOf(const QItemSelection &selection) const
+{
+    QList<long> ids;
+    for (const QItemSelectionRange &range : selection) {
+        if (!range.isValid() || range.model() != m_proxy)
+            continue;
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            ids << m_model->ParcelId(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
+    }
     return ids;
 }
 
@@ -344,6 +367,7 @@ void CardGrid::SelectParcels(const QList<long> &ids)
     }
     QItemSelectionModel *model = m_view.selectionModel();
     model->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_selectionOrder.Reset(ids);
     if (first.isValid())
         model->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
     m_selecting = was;

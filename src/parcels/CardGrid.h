@@ -6,6 +6,8 @@
 // click. Rows are told apart by parcel id: a new sort or filter keeps the
 // selection on the same parcels.
 
+#include "parcels/SelectionOrder.h"
+
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -60,11 +62,12 @@ public:
     QString SortKey() const { return m_sortKey; }
     int SortState() const { return m_sortState; }
 
-    // Parcel ids of the selected rows, in grid order; of the current row.
+    // Parcel ids of the selected rows, in the order they were selected; of
+    // the current row.
     QList<long> SelectedParcelIds() const;
     long CurrentParcelId() const;
-    // Selects the parcels the grid shows among `ids` (the first becomes the
-    // current row); the selection hub is not run.
+    // Selects the parcels the grid shows among `ids`, selected in that order
+    // (the first becomes the current row); the selection hub is not run.
     void SelectParcels(const QList<long> &ids);
     // The current row (the first when none is) becomes the one selected row.
     void SelectCurrentRowOnly();
@@ -105,6 +108,8 @@ private:
     int rowAt(const QPoint &pos) const;
     int currentSourceRow() const;
     void onSelectionChanged();
+    void noteSelectionOrder(const QItemSelection &selected, const QItemSelection &deselected);
+    QList<long> idsOf(const QItemSelection &selection) const;
 
     ProgramState &m_state;
     QTableView &m_view;
@@ -124,6 +129,7 @@ private:
     int m_sortState = 0;
     // The parcels the user selected; kept across filters that hide them.
     QList<long> m_selectedIds;
+    SelectionOrder m_selectionOrder;
     bool m_selecting = false;
     // The folder whose count the status bar shows: its key and caption.
     QString m_countedKey;

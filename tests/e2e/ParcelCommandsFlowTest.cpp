@@ -227,3 +227,16 @@ TEST_F(ParcelCommandsFlow, TheCardMenuUnlinksTheSelectedParcelsFromTheMap)
     EXPECT_EQ(parcel("0104001001000"), "Y/NULL");
     EXPECT_EQ(parcel("0104001002000"), "Y/NULL");
 }
+
+TEST_F(ParcelCommandsFlow, TheMapCommandsNameTheParcelsInTheOrderTheyWereSelected)
+{
+    for (const char *pin : {"0104001001000", "0104001002000", "0104001004000"})
+        harness->Map().Link(id(pin).toLongLong());
+    select({"0104001004000", "0104001001000", "0104001002000"});
+    prompter.planYesNo(true);
+    chooseFromMenu("mnuUnlinkParcel");
+    rightClickOn("0104001001000");
+    EXPECT_EQ(harness->Log(),
+              (QStringList{"VERIFYEDITSTATE", "UNLINK|" + id("0104001004000") + "," + id("0104001001000") +
+                                                  "," + id("0104001002000")}));
+}

@@ -352,7 +352,7 @@ TEST_P(CardGridTest, TheSelectedRowsAreReadAloneInTheOrderOfTheSelection)
         const ParcelRows whole = model.Snapshot(selectedIds);
         const ParcelRows selected = model.SelectedRows(selectedIds);
         // Only the selected rows are copied, every field of the statement,
-        // in the order the grid shows them.
+        // in the order they were selected.
         EXPECT_EQ(selected.Count(), c.pins.size()) << c.name;
         ASSERT_EQ(selected.Selected().size(), whole.Selected().size()) << c.name;
         EXPECT_TRUE(selected.HasField("PIN") && selected.HasField("SUBNAME") && selected.HasField("ID"))
@@ -364,10 +364,7 @@ TEST_P(CardGridTest, TheSelectedRowsAreReadAloneInTheOrderOfTheSelection)
             for (const char *field : {"ID", "PIN", "SUBNAME", "PARCELTYPE", "ACTIVE", "STATUS", "id"})
                 EXPECT_EQ(selected.Value(row, field), whole.Value(wholeRow, field)) << c.name << " " << field;
         }
-        QStringList inGridOrder = c.pins;
-        std::sort(inGridOrder.begin(), inGridOrder.end(),
-                  [&](const QString &a, const QString &b) { return shown.indexOf(a) < shown.indexOf(b); });
-        EXPECT_EQ(pins, inGridOrder) << c.name;
+        EXPECT_EQ(pins, c.pins) << c.name;
     }
     // A parcel the grid no longer shows is left out.
     const ParcelRows gone = model.SelectedRows({id(shown.at(1)), -7});
@@ -532,6 +529,37 @@ TEST_P(CardGridTest, FilteringKeepsTheSelectionOnTheSameParcels)
     EXPECT_EQ(f->grid->SelectedParcelIds(), QList<long>({id(second)}));
     f->grid->ToggleGridFilterBar(true);
     EXPECT_EQ(filterOf("PIN")->text(), "");
+}
+
+TEST_P(CardGridTest, TheSelectionIsReadInTheOrderTheClerkSelectedTheRows)
+{
+    f->Open({"A01", "B0104", "C0104001"});
+    const QStringList pins = f->Column("PIN");
+    ASSERT_GE(pins.size(), 4);
+    auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(f->dgCards->viewport(), Qt::LeftButton, modifiers, rectOf(pins.at(row)).center());
+    };
+    auto ids = [&](std::initializer_list<int> rows) {
+        QList<long> list;
+        for (int r : rows)
+            list << id(pins.at(r));
+        return list;
+    };
+    click(3, {});
+    click(0, Qt::ControlModifier);
+    click(2, Qt::ControlModifier);
+    EXPECT_EQ(f->grid->SelectedParcelIds(), ids({3, 0, 2}));
+    // Taken out and selected again, a row comes last.
+    click(0, Qt::ControlModifier);
+    click(0, Qt::ControlModifier);
+    EXPECT_EQ(f->grid->SelectedParcelIds(), ids({3, 2, 0}));
+    // A filter that hides them gives them back in the same order.
+    f->grid->ToggleGridFilterBar(true);
+    typeFilter("PIN", pins.at(1));
+    typeFilter("PIN", "");
+    EXPECT_EQ(f->grid->SelectedParcelIds(), ids({3, 2, 0}));
+    f->grid->SelectParcels(ids({1, 0}));
+    EXPECT_EQ(f->grid->SelectedParcelIds(), ids({1, 0}));
 }
 
 TEST_P(CardGridTest, ARightClickSelectsTheRowUnderThePointerUnlessItIsSelected)
