@@ -3,6 +3,7 @@
 #include "base/errors/ErrorBoundary.h"
 #include "base/state/ProgramState.h"
 #include "base/errors/modMessaging.h"
+#include "base/text/NumberText.h"
 #include "outside/LinkedViewFields.h"
 #include "outside/LinkedViewJoinValue.h"
 #include "outside/frmImagePreview.h"
@@ -33,14 +34,8 @@ QVariant boundValue(LinkedViewFields::Kind kind, const QVariant &value)
         return value;
     const QString text = value.toString().trimmed();
     if (kind == LinkedViewFields::Kind::Numeric) {
-        bool ok = false;
-        const qlonglong whole = QLocale::c().toLongLong(text, &ok);
-        if (ok)
-            return whole;
-        double number = QLocale::system().toDouble(text, &ok);
-        if (!ok)
-            number = QLocale::c().toDouble(text, &ok);
-        return ok ? QVariant(number) : value;
+        QVariant number;
+        return NumberText::ReadBoundNumber(text, number) ? number : value;
     }
     if (kind == LinkedViewFields::Kind::Date) {
         const QDate date = QDate::fromString(text, Qt::ISODate);

@@ -1,5 +1,7 @@
 #include "outside/LinkedViewFields.h"
 
+#include "base/text/NumberText.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -49,11 +51,8 @@ bool IsNumber(const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return false;
-    bool ok = false;
-    QLocale::system().toDouble(t, &ok);
-    if (!ok)
-        QLocale::c().toDouble(t, &ok);
-    return ok;
+    QVariant number;
+    return NumberText::ReadBoundNumber(t, number);
 }
 
 bool IsDate(const QString &text)

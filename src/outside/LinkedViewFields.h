@@ -16,8 +16,10 @@ Kind KindOf(const QSqlField &field);
 bool Sortable(const QSqlField &field);
 bool AcceptsNull(const QSqlField &field);
 
-// The user's locale's tests, with the C locale's forms accepted too.
+// A number in the program's own form, the one the grid shows (a point before
+// the decimals, no thousands separator), whatever the user's locale.
 bool IsNumber(const QString &text);
+// A date in the user's locale's short form, the ISO forms or the US forms.
 bool IsDate(const QString &text);
 
 // The value an edited cell is written with: the entry when it fits the

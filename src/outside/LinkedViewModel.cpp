@@ -1,5 +1,6 @@
 #include "outside/LinkedViewModel.h"
 
+#include "outside/LinkedViewFields.h"
 #include "platform/ui/ImageList.h"
 
 #include <QSqlField>
@@ -93,7 +94,13 @@ QVariant LinkedViewModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         if (value.metaType().id() == QMetaType::QByteArray)
             return value.isNull() ? QVariant() : QVariant(QStringLiteral("<Binary>"));
-        return value.isNull() ? QVariant() : value;
+        if (value.isNull())
+            return QVariant();
+        // A number shows in the program's own form, the one its editor holds
+        // and the check of an edited cell reads, whatever the user's locale.
+        if (LinkedViewFields::KindOf(m_rows.fields.field(column)) == LinkedViewFields::Kind::Numeric)
+            return value.toString();
+        return value;
     case Qt::EditRole:
         // Edited as text, so that an entry of the wrong kind reaches the check.
         return value.isNull() ? QString() : value.toString();

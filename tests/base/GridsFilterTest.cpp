@@ -7,6 +7,8 @@
 #include "platform/system/ProgramError.h"
 #include "StdText.h"
 
+#include <QLocale>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -33,7 +35,7 @@ QStandardItemModel *parcels(QObject *parent)
     } rows[] = {
         {"0102001001000", 5, {2024, 1, 5}, "O'Brien Acres"},
         {"0102001002000", 5.5, {2024, 1, 6}, "100% Lakeside"},
-        {"0102002001000", 12, {2023, 7, 1}, "MARROW_CREEK"},
+        {"0102002001000", 1.234, {2023, 7, 1}, "MARROW_CREEK"},
         {"0103001001000", 5, {2024, 1, 5}, "Marrow Creek *East*"},
     };
     for (const auto &r : rows) {
@@ -139,6 +141,33 @@ TEST(GridsFilter, ReportsErrorsAndKeepsTheFormerFilter)
         EXPECT_TRUE(text.contains("An error occurred in the Function, frmStart.BuildGridsFilter, of "))
             << s(text);
         EXPECT_EQ(f.proxy.rowCount(), 1);
+    }
+}
+
+// The grid shows its numbers in the program's own form (a point before the
+// decimals, no thousands separator) whatever the clerk's locale, and a number
+// typed in its filter row is read in that form alone.
+TEST(GridsFilter, ANumberIsReadInTheFormTheGridShowsInEveryLocale)
+{
+    const QLocale before;
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+    for (const char *locale : {"C", "en_US", "de_DE", "fr_FR"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(locale));
+        Fixture f;
+        ASSERT_TRUE(GridsFilter::BuildGridsFilter(f.state, &f.proxy, {{"ACRES", "1.234"}}));
+        ASSERT_EQ(f.proxy.rowCount(), 1);
+        EXPECT_EQ(s(f.proxy.index(0, 0).data().toString()), "0102002001000");
+        // Another form is refused with a word, never read as another number.
+        for (const QString &other : {QString("1,234"), QString("1.234,0"), QString::fromUtf8("1\u202f234")}) {
+            SCOPED_TRACE(s(other));
+            f.prompter.clear();
+            EXPECT_FALSE(GridsFilter::BuildGridsFilter(f.state, &f.proxy, {{"ACRES", other}}));
+            ASSERT_EQ(f.prompter.shown().size(), 1);
+            EXPECT_TRUE(f.prompter.shown().first().text.startsWith("Error: 3001"))
+                << s(f.prompter.shown().first().text);
+            EXPECT_EQ(s(f.proxy.RowFilter().Expression()), "[ACRES] = 1.234");
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 // what a linked view that cannot be set up leaves of the program.
 
 #include "LinkedSample.h"
+#include "StdText.h"
 #include "MainWindowFlow.h"
 
 #include "base/sql/ProjectSql.h"
@@ -15,6 +16,9 @@
 #include "platform/ui/Twips.h"
 
 #include <QLabel>
+#include <QLocale>
+#include <QScopeGuard>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -115,6 +119,29 @@ protected:
         QTest::mouseRelease(w, Qt::LeftButton, {}, at);
         QTest::mouseDClick(w, Qt::LeftButton, {}, at);
         QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+    }
+    // Types the text over a cell's whole value as a clerk does, and Enter.
+    void typeInto(const QModelIndex &cell, const QString &text)
+    {
+        grdView()->setCurrentIndex(cell);
+        grdView()->edit(cell);
+        QWidget *editor = grdView()->indexWidget(cell);
+        if (!editor)
+            editor = grdView()->viewport()->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate commits the entry and drops its editor from the event loop.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(grdView()->viewport()->findChild<QLineEdit *>(), nullptr) << "the editor stayed open";
+    }
+    // A cell's text as the grid paints it in the clerk's locale.
+    QString shownText(const QModelIndex &cell) const
+    {
+        auto *delegate = qobject_cast<QStyledItemDelegate *>(grdView()->itemDelegateForIndex(cell));
+        return delegate ? delegate->displayText(cell.data(), QLocale()) : QString();
     }
     QVariant linkedScalar(const QString &sql) const
     {
@@ -241,15 +268,7 @@ TEST_P(LinkedViewFlow, AnEditedCellOfTheWrongKindGetsItsOldValueBack)
     const QModelIndex owner = m->index(0, column(m, "OWNER"));
 
     // Typed as a clerk types: the entry 12a is no number.
-    grdView()->setCurrentIndex(assessed);
-    grdView()->edit(assessed);
-    QWidget *editor = grdView()->indexWidget(assessed);
-    if (!editor)
-        editor = grdView()->viewport()->findChild<QLineEdit *>();
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, "12a");
-    QTest::keyClick(editor, Qt::Key_Return);
+    typeInto(assessed, "12a");
     EXPECT_EQ(assessed.data().toString(), "210400");
     EXPECT_EQ(linkedScalar("SELECT \"ASSESSED\" FROM \"APPRAISAL\" WHERE \"CARDID\" = 7").toInt(), 210400);
 
@@ -279,6 +298,59 @@ TEST_P(LinkedViewFlow, AnEditedCellOfTheWrongKindGetsItsOldValueBack)
     EXPECT_TRUE(prompter.texts()[0].contains("Row cannot be located for updating."))
         << prompter.texts()[0].toStdString();
     EXPECT_EQ(m->rowCount(), 0);
+}
+
+// A number cell shows its number in the program's own form (a point before
+// the decimals, no thousands separator) in every locale, as its editor
+// holds it; what the clerk types back is read in that form, and a text in
+// another form gets the old value back, never another number.
+TEST_P(LinkedViewFlow, AnEditedNumberIsReadInTheFormTheGridShowsInEveryLocale)
+{
+    openLinked("Y");
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    {
+        QSqlQuery q(linked->Database());
+        ASSERT_TRUE(q.exec("ALTER TABLE \"APPRAISAL\" ADD \"RATE\" DOUBLE PRECISION"))
+            << s(q.lastError().text());
+        ASSERT_TRUE(q.exec("UPDATE \"APPRAISAL\" SET \"RATE\" = 0.5 WHERE \"CARDID\" = 7"));
+    }
+    openBlock();
+    selectParcel("0104001005000");
+    tabs()->SetCurrTab(viewPage());
+    ASSERT_EQ(grdView()->model()->rowCount(), 1);
+    QAbstractItemModel *m = grdView()->model();
+    const QModelIndex rate = m->index(0, column(m, "RATE"));
+    const QModelIndex assessed = m->index(0, column(m, "ASSESSED"));
+    ASSERT_TRUE(rate.isValid());
+    const auto stored = [this](const char *field) {
+        return linkedScalar(QString("SELECT \"%1\" FROM \"APPRAISAL\" WHERE \"CARDID\" = 7").arg(field));
+    };
+
+    const QLocale before;
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+    for (const char *locale : {"C", "en_US", "de_DE", "fr_FR"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(locale));
+        typeInto(rate, "0.5");
+        EXPECT_DOUBLE_EQ(stored("RATE").toDouble(), 0.5);
+        typeInto(rate, "1.234");
+        EXPECT_DOUBLE_EQ(stored("RATE").toDouble(), 1.234);
+        EXPECT_EQ(s(shownText(rate)), "1.234");
+        EXPECT_EQ(s(rate.data(Qt::EditRole).toString()), "1.234");
+        for (const char *other : {"1,234", "1.234,5", "0,5"}) {
+            typeInto(rate, other);
+            EXPECT_DOUBLE_EQ(stored("RATE").toDouble(), 1.234) << other;
+        }
+        typeInto(assessed, "2500");
+        EXPECT_EQ(stored("ASSESSED").toLongLong(), 2500);
+        typeInto(assessed, "210400");
+        EXPECT_EQ(stored("ASSESSED").toLongLong(), 210400);
+        EXPECT_EQ(s(shownText(assessed)), "210400");
+        typeInto(assessed, "1,234");
+        EXPECT_EQ(stored("ASSESSED").toLongLong(), 210400);
+    }
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
 TEST_P(LinkedViewFlow, AnErrorReadingTheRowsShowsTheStatementBuiltSoFar)

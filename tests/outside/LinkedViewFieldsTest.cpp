@@ -1,6 +1,9 @@
 // The check of an edited linked-view cell by the field's kind.
 #include "outside/LinkedViewFields.h"
 
+#include <QLocale>
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 using LinkedViewFields::Kind;
@@ -33,5 +36,26 @@ TEST(LinkedViewFields, AnEntryOfTheWrongKindGetsTheOldValueBack)
         if (!c.expected.isNull()) {
             EXPECT_EQ(got.toString(), c.expected.toString()) << c.entry.toString().toStdString();
         }
+    }
+}
+
+// The grid shows numbers in the program's own form (a point before the
+// decimals, no thousands separator), and an entry is a number in that form
+// alone, whatever the clerk's locale.
+TEST(LinkedViewFields, ANumberIsOneInTheProgramsOwnFormInEveryLocale)
+{
+    const QLocale before;
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+    const struct {
+        const char *text;
+        bool number;
+    } cases[] = {
+        {"1.234", true},  {" 1234 ", true},   {"-0.5", true}, {"1e3", true},
+        {"1,234", false}, {"1.234,5", false}, {"1,5", false}, {"inf", false},
+    };
+    for (const char *locale : {"C", "en_US", "de_DE", "fr_FR"}) {
+        QLocale::setDefault(QLocale(locale));
+        for (const auto &c : cases)
+            EXPECT_EQ(LinkedViewFields::IsNumber(c.text), c.number) << locale << " " << c.text;
     }
 }

@@ -16,6 +16,8 @@
 #include "platform/db/TransactionGuard.h"
 
 #include <QLineEdit>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -480,6 +482,40 @@ TEST_P(CardGridTest, NumberColumnsFilterByValueAndRefuseOtherTexts)
     typeFilter("GenealogyHistory", "1");
     ASSERT_EQ(f->prompter.texts().size(), 1);
     EXPECT_TRUE(f->prompter.texts().first().contains("frmStart.BuildGridsFilter"));
+}
+
+// The grid shows a number in the program's own form (a point before the
+// decimals, no thousands separator) in every locale; what the clerk types
+// back into the filter row is read in that form, and a text in another form
+// is refused with a word, never taken for another number.
+TEST_P(CardGridTest, ANumberFilterIsReadInTheFormTheGridShowsInEveryLocale)
+{
+    ASSERT_TRUE(
+        f->Exec("UPDATE " + f->Table() + " SET \"TOTACRES\" = 1.234 WHERE \"PIN\" = '0104001001000'"));
+    ASSERT_TRUE(f->Exec("UPDATE " + f->Table() + " SET \"TOTACRES\" = 1234 WHERE \"PIN\" = '0104001002000'"));
+    f->grid->SetColumns(gridColumns + QList<ParcelGridColumn>{ParcelGridColumn{"TOTACRES", "TOTACRES"}});
+    f->tree->InitCardTree();
+    f->Open({"A01", "B0104", "C0104001"});
+    f->grid->ToggleGridFilterBar(true);
+    const QLocale before;
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+    for (const char *locale : {"C", "en_US", "de_DE", "fr_FR"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(locale));
+        f->prompter.clear();
+        typeFilter("TOTACRES", "1.234");
+        EXPECT_EQ(f->Column("PIN"), QStringList{"0104001001000"});
+        EXPECT_EQ(f->Column("TOTACRES"), QStringList{"1.234"});
+        typeFilter("TOTACRES", "1234");
+        EXPECT_EQ(f->Column("PIN"), QStringList{"0104001002000"});
+        EXPECT_TRUE(f->prompter.texts().isEmpty()) << qPrintable(f->prompter.texts().join("\n"));
+        typeFilter("TOTACRES", "1,234");
+        EXPECT_EQ(f->Column("PIN"), QStringList()) << "the filter of the last number read, 1, stays";
+        ASSERT_FALSE(f->prompter.texts().isEmpty());
+        EXPECT_TRUE(f->prompter.texts().last().startsWith("Error: 3001"))
+            << qPrintable(f->prompter.texts().last());
+        EXPECT_TRUE(f->prompter.texts().last().contains("frmStart.BuildGridsFilter"));
+    }
 }
 
 // A column of a kind no filter takes (binary values): the clerk is told, the

@@ -1,5 +1,6 @@
 #include "base/grid/GridRowFilter.h"
 
+#include "base/text/NumberText.h"
 #include "platform/db/AdoType.h"
 #include "platform/system/ProgramError.h"
 
@@ -10,14 +11,16 @@
 
 namespace {
 
+// A number as the grids show it: in the program's own form (a point before
+// the decimals, no thousands separator) whatever the clerk's locale, so that
+// "1.234" is never read as 1234 nor "1,234" taken for a number.
 bool parseNumber(const QString &text, double &number)
 {
-    bool ok = false;
-    const QString trimmed = text.trimmed();
-    number = QLocale().toDouble(trimmed, &ok);
-    if (!ok)
-        number = QLocale::c().toDouble(trimmed, &ok);
-    return ok;
+    QVariant value;
+    if (!NumberText::ReadBoundNumber(text, value))
+        return false;
+    number = value.toDouble();
+    return true;
 }
 
 QDateTime dateValue(const QVariant &value)
