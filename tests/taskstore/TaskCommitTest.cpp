@@ -178,6 +178,20 @@ public:
         addNewChild("0104001030000");
         addNewChild("0104001031000");
     }
+    // A boundary adjustment of a lot of block 0104001: the surviving parent,
+    // its "CX" copy (row 2) and a new lot; gives the transaction type of the
+    // adjustment.
+    long addAdjustment(const QString &pin = "0104001001000")
+    {
+        typeName = "BOUNDARY ADJUSTMENT";
+        const long boundary =
+            scalar("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='BOUNDARY CHANGE'").toLongLong();
+        addParcel("PS", pin, boundary);
+        addHeader();
+        addParcel("CX", pin, boundary);
+        addNewChild("0104001030000");
+        return boundary;
+    }
     long lastTask() { return scalar("SELECT MAX(\"ID\") FROM \"Tasks\"").toLongLong(); }
     QStringList transactionsOf(long taskId)
     {
@@ -381,13 +395,7 @@ TEST_F(TaskCommitTest, ARolledBackTaskSendsNothingToTheVendors)
 TEST_F(TaskCommitTest, AnAdjustmentWithASurvivingParentTransfersAttributesBeforeAndUpdatesTheMapAfter)
 {
     state.linkingModel->setTransferToMasterLinking("Y");
-    typeName = "BOUNDARY ADJUSTMENT";
-    const long boundary =
-        scalar("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='BOUNDARY CHANGE'").toLongLong();
-    addParcel("PS", "0104001001000", boundary);
-    addHeader();
-    addParcel("CX", "0104001001000", boundary);
-    addNewChild("0104001030000");
+    const long boundary = addAdjustment();
     const QString parent = rows.Value(2, 3).toString();
     rows.SetValue(2, 2, true);
     rows.SetValue(2, 6, "5.5"); // a map attribute changed
@@ -411,13 +419,7 @@ TEST_F(TaskCommitTest, AnAdjustmentWithASurvivingParentTransfersAttributesBefore
 TEST_F(TaskCommitTest, ALinkedParcelsMapAttributeIsNotSavedWhileTheMapTakesNoEdits)
 {
     state.linkingModel->setTransferToMasterLinking("Y");
-    typeName = "BOUNDARY ADJUSTMENT";
-    const long boundary =
-        scalar("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='BOUNDARY CHANGE'").toLongLong();
-    addParcel("PS", "0104001001000", boundary);
-    addHeader();
-    addParcel("CX", "0104001001000", boundary);
-    addNewChild("0104001030000");
+    addAdjustment();
     const QString parent = rows.Value(2, 3).toString();
     const QString where = "\"ID\"=" + parent;
     const QString acres = scalar("SELECT \"TOTACRES\" FROM \"PARCELS\" WHERE " + where).toString();
@@ -758,13 +760,7 @@ TEST_F(TaskCommitTest, EditingACompletedTaskWritesEveryRowClosedWithoutLinkRows)
 
 TEST_F(TaskCommitTest, ASavedRowOfAParcelDeletedMeanwhileRollsTheCommitBackNamingIt)
 {
-    typeName = "BOUNDARY ADJUSTMENT";
-    const long boundary =
-        scalar("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='BOUNDARY CHANGE'").toLongLong();
-    addParcel("PS", "0104001005000", boundary);
-    addHeader();
-    addParcel("CX", "0104001005000", boundary);
-    addNewChild("0104001030000");
+    addAdjustment("0104001005000");
     rows.SetValue(2, 2, true);
     rows.SetValue(2, 9, "NEW SUBDIVISION");
     QSqlQuery gone(sample->Database());
@@ -784,13 +780,7 @@ TEST_F(TaskCommitTest, ASavedRowOfAParcelDeletedMeanwhileRollsTheCommitBackNamin
 // rolled back naming what is gone.
 TEST_F(TaskCommitTest, AnUpdateThatFindsItsRowGoneRollsTheCommitBack)
 {
-    typeName = "BOUNDARY ADJUSTMENT";
-    const long boundary =
-        scalar("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='BOUNDARY CHANGE'").toLongLong();
-    addParcel("PS", "0104001005000", boundary);
-    addHeader();
-    addParcel("CX", "0104001005000", boundary);
-    addNewChild("0104001030000");
+    addAdjustment("0104001005000");
     rows.SetValue(2, 2, true);
     rows.SetValue(2, 9, "NEW SUBDIVISION");
     bool deleted = false;
