@@ -21,12 +21,14 @@ QString NewParcelWriter::valueOf(const FieldDefinition &field, const QString &ce
     if (text.toUpper() == "<NULL>") {
         if (field.AllowsNull())
             return "NULL";
-        text.clear();
+        // An empty text, not a null one: a null text is bound as NULL.
+        text = QStringLiteral("");
     }
     switch (field.DataKind()) {
     case 1:
-        // The longest numeric beginning of the text, 0 without one.
-        return QString::number(NumberText::Val(text), 'g', 15);
+        // The longest numeric beginning of the text, 0 without one, every
+        // digit of it.
+        return NumberText::ValText(text);
     case 2:
         return m_c.state.sqlDialect->DateLiteral(m_c.state.databaseType, text, true);
     default:

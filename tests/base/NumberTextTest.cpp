@@ -13,6 +13,25 @@ TEST(NumberText, ValTakesTheLeadingNumber)
         EXPECT_DOUBLE_EQ(NumberText::Val(text), value) << text;
 }
 
+// The same number as plain decimal text, every digit kept.
+TEST(NumberText, ValTextWritesTheLeadingNumberInPlainDecimals)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"12.50 acres", "12.50"},
+        {"1234567890123456789 (county)", "1234567890123456789"},
+        {" 12 34", "1234"},
+        {"-.5", "-0.5"},
+        {"+7.", "7"},
+        {"-3.5e2x", "-350"},
+        {"1e-5", "0.00001"},
+        {"abc", "0"},
+        {"", "0"},
+        {"-", "0"},
+    };
+    for (const auto &[text, value] : cases)
+        EXPECT_EQ(NumberText::ValText(text), value) << text;
+}
+
 TEST(NumberText, WholeNumbersAreRoundedHalfToEvenAndChecked)
 {
     const std::pair<const char *, long> cases[] = {

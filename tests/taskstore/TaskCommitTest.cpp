@@ -15,6 +15,7 @@
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/linking/LinkingModel.h"
 #include "taskedit/page/TaskTypes.h"
+#include "taskstore/ExistingParcelUpdater.h"
 #include "taskstore/MapPreparation.h"
 #include "taskstore/TaskCommitCommand.h"
 #include "taskstore/TaskCompletion.h"
@@ -177,6 +178,20 @@ public:
         addNewChild("0104001030000");
         addNewChild("0104001031000");
     }
+    // A boundary adjustment of a lot of block 0104001: the surviving parent,
+    // its "CX" copy (row 2) and a new lot; gives the transaction type of the
+    // adjustment.
+    long addAdjustment(const QString &pin = "0104001001000")
+    {
+        typeName = "BOUNDARY ADJUSTMENT";
+        const long boundary =
+            scalar("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='BOUNDARY CHANGE'").toLongLong();
+        addParcel("PS", pin, boundary);
+        addHeader();
+        addParcel("CX", pin, boundary);
+        addNewChild("0104001030000");
+        return boundary;
+    }
     long lastTask() { return scalar("SELECT MAX(\"ID\") FROM \"Tasks\"").toLongLong(); }
     QStringList transactionsOf(long taskId)
     {
@@ -238,10 +253,12 @@ public:
         {
             test.map << message;
             const QString word = message.section('|', 0, 0);
-            test.state.linkingModel->setReplyStatus(word == "VERIFYEDITSTATE" ? 5 : 1);
+            test.state.linkingModel->setReplyStatus(word == "VERIFYEDITSTATE" ? editState : 1);
             return true;
         }
         TaskCommitTest &test;
+        // The answer to VERIFYEDITSTATE: 5 the parcel layers take edits.
+        long editState = 5;
     } mapLink{*this};
     struct Genealogy : NullGenealogyServices {
         bool TaskHasComplexGenealogy(const QList<qint64> &) override { return false; }
@@ -271,7 +288,14 @@ public:
     // What follows a commit, in its order: the to-do task finalized, the
     // documents delivered, the window's events run.
     QStringList afterWork;
-    IntegrationChrome chrome;
+    // The status bar's panels as set, "panel:text".
+    struct Chrome : IntegrationChrome {
+        void SetPanelText(int panel, const QString &text) override
+        {
+            panels << QString("%1:%2").arg(panel).arg(text);
+        }
+        QStringList panels;
+    } chrome;
     ServicePeers peers{.mapLink = &mapLink,
                        .taskEditing = &page,
                        .genealogy = &genealogy,
@@ -371,13 +395,7 @@ TEST_F(TaskCommitTest, ARolledBackTaskSendsNothingToTheVendors)
 TEST_F(TaskCommitTest, AnAdjustmentWithASurvivingParentTransfersAttributesBeforeAndUpdatesTheMapAfter)
 {
     state.linkingModel->setTransferToMasterLinking("Y");
-    typeName = "BOUNDARY ADJUSTMENT";
-    const long boundary =
-        scalar("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='BOUNDARY CHANGE'").toLongLong();
-    addParcel("PS", "0104001001000", boundary);
-    addHeader();
-    addParcel("CX", "0104001001000", boundary);
-    addNewChild("0104001030000");
+    const long boundary = addAdjustment();
     const QString parent = rows.Value(2, 3).toString();
     rows.SetValue(2, 2, true);
     rows.SetValue(2, 6, "5.5"); // a map attribute changed
@@ -392,6 +410,44 @@ TEST_F(TaskCommitTest, AnAdjustmentWithASurvivingParentTransfersAttributesBefore
               (QStringList{QString("0104001001000 %1 B %2").arg(boundary).arg(at),
                            QString("0104001030000 %1 C %2").arg(state.addTransTypeID).arg(at),
                            QString("0104001030000 %1 L open").arg(state.linkTransTypeID)}));
+}
+
+// A linked parcel whose map attribute the clerk changed while the map's
+// parcel layers take no edits: the clerk is asked once; No writes nothing,
+// Yes saves the other changes and the modification date but not the map
+// attribute, and the status bar says so.
+TEST_F(TaskCommitTest, ALinkedParcelsMapAttributeIsNotSavedWhileTheMapTakesNoEdits)
+{
+    state.linkingModel->setTransferToMasterLinking("Y");
+    addAdjustment();
+    const QString parent = rows.Value(2, 3).toString();
+    const QString where = "\"ID\"=" + parent;
+    const QString acres = scalar("SELECT \"TOTACRES\" FROM \"PARCELS\" WHERE " + where).toString();
+    const QString modDate = scalar("SELECT \"MODDATE\" FROM \"PARCELS\" WHERE " + where).toString();
+    rows.SetValue(2, 2, true);
+    rows.SetValue(2, 5, "LOT 1 AMENDED");
+    rows.SetValue(2, 6, "5.5"); // a map attribute
+    mapLink.editState = 4;
+    const long tasks = count("Tasks");
+    const QString question = ExistingParcelUpdater::NotEditableQuestion();
+
+    prompter.planYesNo(false);
+    EXPECT_FALSE(commit());
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo), QStringList{question});
+    EXPECT_EQ(count("Tasks"), tasks);
+    EXPECT_EQ(count("PARCELS", where + " AND \"LEGAL\"='LOT 1 AMENDED'"), 0);
+
+    prompter.clear();
+    map.clear();
+    prompter.planYesNo(true);
+    ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo), QStringList{question});
+    EXPECT_EQ(scalar("SELECT \"LEGAL\" FROM \"PARCELS\" WHERE " + where).toString(), "LOT 1 AMENDED");
+    EXPECT_EQ(scalar("SELECT \"TOTACRES\" FROM \"PARCELS\" WHERE " + where).toString(), acres);
+    EXPECT_NE(scalar("SELECT \"MODDATE\" FROM \"PARCELS\" WHERE " + where).toString(), modDate);
+    EXPECT_TRUE(chrome.panels.contains("4:Unable to update the parcel layers on the map."))
+        << chrome.panels.join("\n").toStdString();
+    EXPECT_FALSE(map.contains("UPDATE|" + parent)) << map.join("\n").toStdString();
 }
 
 TEST_F(TaskCommitTest, AnExistingParcelsNumberIsWrittenAsTheGridHoldsItInEveryLocale)
@@ -704,13 +760,7 @@ TEST_F(TaskCommitTest, EditingACompletedTaskWritesEveryRowClosedWithoutLinkRows)
 
 TEST_F(TaskCommitTest, ASavedRowOfAParcelDeletedMeanwhileRollsTheCommitBackNamingIt)
 {
-    typeName = "BOUNDARY ADJUSTMENT";
-    const long boundary =
-        scalar("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='BOUNDARY CHANGE'").toLongLong();
-    addParcel("PS", "0104001005000", boundary);
-    addHeader();
-    addParcel("CX", "0104001005000", boundary);
-    addNewChild("0104001030000");
+    addAdjustment("0104001005000");
     rows.SetValue(2, 2, true);
     rows.SetValue(2, 9, "NEW SUBDIVISION");
     QSqlQuery gone(sample->Database());
@@ -730,13 +780,7 @@ TEST_F(TaskCommitTest, ASavedRowOfAParcelDeletedMeanwhileRollsTheCommitBackNamin
 // rolled back naming what is gone.
 TEST_F(TaskCommitTest, AnUpdateThatFindsItsRowGoneRollsTheCommitBack)
 {
-    typeName = "BOUNDARY ADJUSTMENT";
-    const long boundary =
-        scalar("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='BOUNDARY CHANGE'").toLongLong();
-    addParcel("PS", "0104001005000", boundary);
-    addHeader();
-    addParcel("CX", "0104001005000", boundary);
-    addNewChild("0104001030000");
+    addAdjustment("0104001005000");
     rows.SetValue(2, 2, true);
     rows.SetValue(2, 9, "NEW SUBDIVISION");
     bool deleted = false;

@@ -50,10 +50,16 @@ double roundChecked(double value, double low, double high)
 
 } // namespace
 
-double NumberText::Val(const QString &text)
+namespace {
+
+// The leading number of a text as Val reads it (sign, digits, point,
+// exponent; blanks between them dropped); empty when the text starts with
+// no digit. exponent tells whether it carries one.
+QString leadingNumber(const QString &text, bool &exponent)
 {
     int i = 0;
     QString number;
+    exponent = false;
     skipBlanks(text, i);
     if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
         number += text.at(i);
@@ -66,19 +72,54 @@ double NumberText::Val(const QString &text)
         digits += takeDigits(text, i, number);
     }
     if (digits == 0)
-        return 0;
+        return QString();
     if (i < text.size() && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
         int j = i + 1;
-        QString exponent = QStringLiteral("e");
+        QString power = QStringLiteral("e");
         skipBlanks(text, j);
         if (j < text.size() && (text.at(j) == QLatin1Char('-') || text.at(j) == QLatin1Char('+')))
-            exponent += text.at(j++);
-        if (takeDigits(text, j, exponent) > 0)
-            number += exponent;
+            power += text.at(j++);
+        if (takeDigits(text, j, power) > 0) {
+            number += power;
+            exponent = true;
+        }
     }
+    return number;
+}
+
+} // namespace
+
+double NumberText::Val(const QString &text)
+{
+    bool exponent = false;
+    const QString number = leadingNumber(text, exponent);
+    if (number.isEmpty())
+        return 0;
     bool ok = false;
     const double value = QLocale::c().toDouble(number, &ok);
     return ok ? value : 0;
+}
+
+QString NumberText::ValText(const QString &text)
+{
+    bool exponent = false;
+    QString number = leadingNumber(text, exponent);
+    if (exponent) {
+        const double value = Val(text);
+        return QString::number(value, 'f', QLocale::FloatingPointShortest);
+    }
+    if (number.isEmpty())
+        return QStringLiteral("0");
+    QString sign;
+    if (number.front() == QLatin1Char('-'))
+        sign = number.front();
+    if (number.front() == QLatin1Char('-') || number.front() == QLatin1Char('+'))
+        number.remove(0, 1);
+    if (number.front() == QLatin1Char('.'))
+        number.prepend(QLatin1Char('0'));
+    if (number.back() == QLatin1Char('.'))
+        number.chop(1);
+    return sign + number;
 }
 
 bool NumberText::IsNumeric(const QString &text)

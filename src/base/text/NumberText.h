@@ -12,6 +12,10 @@ public:
     // decimal number (sign, digits, point, exponent), blanks skipped; 0 when
     // the text starts with no number. "4.1abc" gives 4.1, "abc" 0.
     static double Val(const QString &text);
+    // The same leading number written as plain decimal text with every digit
+    // the text gives: "12.50 acres" gives "12.50", "-.5" "-0.5", "1.5e3"
+    // "1500", "abc" "0".
+    static QString ValText(const QString &text);
     // True when the whole text (surrounding blanks allowed) is a number.
     static bool IsNumeric(const QString &text);
     // The text as a 32-bit whole number, rounded half to even; the text must
