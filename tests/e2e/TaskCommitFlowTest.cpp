@@ -997,7 +997,7 @@ TEST_P(TaskCommitFlow, ASurvivingParentKeepsItsOwnValuesAndTakesOnlyWhatTheClerk
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
     const int copy = ct.roles().indexOf("CX");
     ASSERT_TRUE(ct.type(copy, "Remarks", "FENCE MOVED"));
-    ASSERT_TRUE(ct.type(copy, "Acres", "1,250.5"));
+    ASSERT_TRUE(ct.type(copy, "Acres", "1250.5"));
     const auto row = [&](const QString &pin) {
         QSqlQuery q(sample->Database());
         EXPECT_TRUE(q.exec("SELECT \"SUBNAME\",\"LEGAL\",\"AG\",\"RESEARCH\",\"DELIVERED\",\"PARCELTYPE\"," +

@@ -53,7 +53,10 @@ TEST(CtTypedCell, ANumberIsTakenOnlyWhenItIsReadExactlyWithinItsBounds)
     };
     const FieldDefinition acres = numberField("########.####");
     const Case cases[] = {
-        {acres, "1,250.5", "1250.5"},
+        // One form only, the cell's own: a thousands separator would read
+        // "1,234" as 1234 where a clerk of decimal commas meant 1.234.
+        {acres, "1,250.5", nullptr},
+        {acres, "1,234", nullptr},
         {acres, "1250.5", "1250.5"},
         {acres, " 12 ", "12"},
         {acres, "2,5", nullptr},

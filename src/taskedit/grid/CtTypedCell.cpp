@@ -105,9 +105,12 @@ QString CtTypedCell::dateEditText(const QString &format, const QString &cell)
 CtTypedCell::Reading CtTypedCell::readNumber(const FieldDefinition &field, const QString &text)
 {
     bool ok = false;
-    // The C locale takes "," only where it separates thousands: "1,250.5"
-    // is read, "2,5" is not.
-    const double value = QLocale::c().toDouble(text, &ok);
+    // Read in the one form the cell shows, whatever the clerk's locale: a
+    // point before the decimals and no thousands separator. "1,234" is
+    // refused, never read as a thousand and more where it meant 1.234.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    const double value = c.toDouble(text, &ok);
     if (!ok)
         return refused(field.Caption() + " must be a number, such as 1250.5.");
     const FieldFormat &format = field.Format();
