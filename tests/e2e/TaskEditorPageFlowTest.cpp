@@ -12,6 +12,8 @@
 #include "platform/ui/NumberCaption.h"
 #include "platform/ui/Twips.h"
 #include "maintenance/frmFieldSelector.h"
+#include "platform/pin/PinGlyphs.h"
+#include "taskedit/page/CtModeControls.h"
 #include "taskedit/page/CtPageActions.h"
 #include "SamplePins.h"
 
@@ -892,4 +894,75 @@ TEST_F(TaskEditorPageFlow, AddExistingTakesTheParcelsPickedAsChildrenAndKeepsThe
     EXPECT_EQ(ct.cells("Parcel Number").mid(2),
               (QStringList{"0104001013000", "0104001014000", added, "0104001004000"}));
     EXPECT_EQ(ct.cell(5, "TRANSACTION"), QString::number(state.addTransTypeID));
+}
+
+TEST_F(TaskEditorPageFlow, DisablingThePageForTheTaskCommitDisablesEveryControlAndShowsTheTaskTypes)
+{
+    // In Edit Task the select-task list is shown; the commit, once it has
+    // emptied the grid, disables the page through the page's service.
+    editLot3sSplit();
+    ASSERT_FALSE(combo("cboCtSelectTask")->isHidden());
+    editorPage()->DisableTaskEditorControls();
+    for (const QString &name : CtModeControls::Names())
+        EXPECT_FALSE(control(name.toUtf8().constData())->isEnabled()) << name.toStdString();
+    for (const char *name : {"lblCtTaskType", "cboCtTaskTypes"})
+        EXPECT_FALSE(control(name)->isHidden()) << name;
+    for (const char *name : {"lblCtSelectTask", "cboCtSelectTask"})
+        EXPECT_TRUE(control(name)->isHidden()) << name;
+}
+
+TEST_F(TaskEditorPageFlow, TheArrowKeysWrapFromTheEndOfARowToTheStartOfTheNextAndBack)
+{
+    editLot3sSplit();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *grid = control<QTableView>("grdCtParcels");
+    QHeaderView *header = grid->horizontalHeader();
+    int last = -1;
+    for (int visual = header->count() - 1; visual >= 0 && last < 0; --visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            last = header->logicalIndex(visual);
+    ASSERT_GE(last, 0);
+    grid->setFocus();
+    // Where Tab and Shift+Tab take the cursor from the ends of the first child's row.
+    const QModelIndex end = grid->model()->index(2, last);
+    grid->setCurrentIndex(end);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    const QModelIndex next = grid->currentIndex();
+    ASSERT_EQ(next.row(), 3);
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(grid->currentIndex(), end);
+
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(grid->currentIndex(), next) << "Right at the row's end";
+    QTest::keyClick(grid, Qt::Key_Left);
+    EXPECT_EQ(grid->currentIndex(), end) << "Left at the row's start";
+    // Inside a row the arrows move one shown cell as before.
+    int before = header->visualIndex(last) - 1;
+    while (before >= 0 && header->isSectionHidden(header->logicalIndex(before)))
+        --before;
+    QTest::keyClick(grid, Qt::Key_Left);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(2, header->logicalIndex(before)));
+}
+
+TEST_F(TaskEditorPageFlow, AFaultInACellsCheckIsReportedUnderItsHandlerAndRefusesTheValue)
+{
+    editLot3sSplit();
+    ASSERT_FALSE(HasFatalFailure());
+    CtGridView ct{control<QTableView>("grdCtParcels")};
+    addNewChildren(1, "Parcel");
+    ASSERT_EQ(ct.roles().size(), 5);
+    const QString pin = ct.cell(4, "Parcel Number");
+    // The parcel-number format gone from under the page: checking a typed
+    // number fails.
+    const std::shared_ptr<PinGlyphs> glyphs = state.pinGlyphs;
+    state.pinGlyphs = std::make_shared<PinGlyphs>();
+    prompter.clear();
+    const bool taken = ct.type(4, "Parcel Number", "0104001098000");
+    state.pinGlyphs = glyphs;
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(ct.cell(4, "Parcel Number"), pin);
+    const QStringList reports = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(reports.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(reports.first().contains("frmStart.grdCtParcels_BeforeColUpdate"))
+        << reports.first().toStdString();
 }
