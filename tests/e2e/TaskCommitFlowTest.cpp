@@ -19,6 +19,7 @@
 #include "SamplePins.h"
 
 #include <QDateEdit>
+#include <QTimeEdit>
 #include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
@@ -468,6 +469,24 @@ TEST_P(TaskCommitFlow, TheDateAndStartFromTheClerkTypedOutlastAChangeOfTaskTypeA
                   .toDateTime()
                   .date(),
               typed);
+}
+
+TEST_P(TaskCommitFlow, AStoredTaskWhoseAttachmentsCannotBeReadStillShowsItsDateAndTime)
+{
+    selectInBlock({Lot3});
+    showTaskEditorTab();
+    ProjectSql::SetStatementHook([](const QString &sql) {
+        if (sql.contains("Attachments"))
+            throw DatabaseError(-1, "injected fault", sql);
+    });
+    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(2);
+    ProjectSql::SetStatementHook(nullptr);
+    EXPECT_EQ(control<QDateEdit>("txtCtDate")->date(), QDate(2023, 2, 14));
+    EXPECT_EQ(control<QTimeEdit>("txtCtTime")->time(), QTime(9, 12));
+    const QStringList reports = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(reports.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(reports.first().contains("frmStart.cboCtSelectTask_ItemChange"))
+        << reports.first().toStdString();
 }
 
 TEST_P(TaskCommitFlow, InTheStatesWorkflowTheDrawnParcelsJoinTheTaskAndAreLinkedOnceItIsWritten)

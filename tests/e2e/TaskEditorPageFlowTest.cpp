@@ -966,3 +966,36 @@ TEST_F(TaskEditorPageFlow, AFaultInACellsCheckIsReportedUnderItsHandlerAndRefuse
     EXPECT_TRUE(reports.first().contains("frmStart.grdCtParcels_BeforeColUpdate"))
         << reports.first().toStdString();
 }
+
+TEST_F(TaskEditorPageFlow, RemoveAndOkOfTheAttachmentsTakeACellStillInEditFirst)
+{
+    editLot3sSplit();
+    ASSERT_FALSE(HasFatalFailure());
+    // The clerk types a name and, still in the cell, presses the button by its key.
+    const auto typeThenPress = [](const char *button, int row) {
+        return [button, row](QDialog *dialog) {
+            dialog->show();
+            QApplication::setActiveWindow(dialog);
+            auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
+            grid->setCurrentCell(row, 0);
+            grid->editItem(grid->item(row, 0));
+            QWidget *editor = QApplication::focusWidget();
+            EXPECT_NE(editor, grid);
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, "Deed of sale");
+            dialog->findChild<QPushButton *>(button)->click();
+            if (dialog->result() != 1)
+                dialog->findChild<QPushButton *>("cmdOK")->click();
+            return dialog->result();
+        };
+    };
+    prompter.planDialog(typeThenPress("cmdOK", 0));
+    click("cmdCtAttachments");
+    ASSERT_EQ(actions()->Attachments().Rows().size(), 2);
+    EXPECT_EQ(actions()->Attachments().Rows().first().name, "Deed of sale");
+    // Remove takes the typed name, then removes the row.
+    prompter.planDialog(typeThenPress("cmdRemove", 1));
+    click("cmdCtAttachments");
+    ASSERT_EQ(actions()->Attachments().Rows().size(), 1);
+    EXPECT_EQ(actions()->Attachments().Rows().first().name, "Deed of sale");
+}

@@ -173,7 +173,7 @@ void frmEditAttachment::commitOpenEdit()
     // A cell editor lives in the grid's viewport and has the focus; the grid
     // takes its value only when it is one of the grid's own open editors.
     QWidget *editor = QApplication::focusWidget();
-    if (editor && editor->parentWidget() == m_grid->viewport())
+    if (editor && editor->isVisible() && editor->parentWidget() == m_grid->viewport())
         QMetaObject::invokeMethod(m_grid, "commitData", Q_ARG(QWidget *, editor));
 }
 
