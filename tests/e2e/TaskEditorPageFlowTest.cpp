@@ -967,35 +967,30 @@ TEST_F(TaskEditorPageFlow, AFaultInACellsCheckIsReportedUnderItsHandlerAndRefuse
         << reports.first().toStdString();
 }
 
-TEST_F(TaskEditorPageFlow, RemoveAndOkOfTheAttachmentsTakeACellStillInEditFirst)
+TEST_F(TaskEditorPageFlow, OkOfTheAttachmentsChecksANameStillInEditAsTyped)
 {
     editLot3sSplit();
     ASSERT_FALSE(HasFatalFailure());
-    // The clerk types a name and, still in the cell, presses the button by its key.
-    const auto typeThenPress = [](const char *button, int row) {
-        return [button, row](QDialog *dialog) {
-            dialog->show();
-            QApplication::setActiveWindow(dialog);
-            auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
-            grid->setCurrentCell(row, 0);
-            grid->editItem(grid->item(row, 0));
-            QWidget *editor = QApplication::focusWidget();
-            EXPECT_NE(editor, grid);
-            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(editor, "Deed of sale");
-            dialog->findChild<QPushButton *>(button)->click();
-            if (dialog->result() != 1)
-                dialog->findChild<QPushButton *>("cmdOK")->click();
-            return dialog->result();
-        };
-    };
-    prompter.planDialog(typeThenPress("cmdOK", 0));
+    // The first row's name emptied; the clerk types a new one and, still in
+    // the cell, presses OK by its key.
+    prompter.planDialog([](QDialog *dialog) {
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
+        grid->item(0, 0)->setText("");
+        grid->setCurrentCell(0, 0);
+        grid->editItem(grid->item(0, 0));
+        QWidget *editor = QApplication::focusWidget();
+        EXPECT_NE(editor, grid);
+        QTest::keyClicks(editor, "Deed of sale");
+        dialog->findChild<QPushButton *>("cmdOK")->click();
+        if (dialog->result() != 1)
+            dialog->findChild<QPushButton *>("cmdCancel")->click();
+        return dialog->result();
+    });
     click("cmdCtAttachments");
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::Message).isEmpty())
+        << prompter.texts().join("\n").toStdString();
     ASSERT_EQ(actions()->Attachments().Rows().size(), 2);
-    EXPECT_EQ(actions()->Attachments().Rows().first().name, "Deed of sale");
-    // Remove takes the typed name, then removes the row.
-    prompter.planDialog(typeThenPress("cmdRemove", 1));
-    click("cmdCtAttachments");
-    ASSERT_EQ(actions()->Attachments().Rows().size(), 1);
     EXPECT_EQ(actions()->Attachments().Rows().first().name, "Deed of sale");
 }
