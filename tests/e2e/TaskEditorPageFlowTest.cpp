@@ -546,6 +546,9 @@ TEST_F(TaskEditorPageFlow, CellsTakeInputByRoleLinkStateAndTaskType)
     EXPECT_FALSE(ct.takesInput(0, "TRANSACTION"));
     EXPECT_FALSE(ct.takesInput(0, "Parcel Number")) << "linked";
     EXPECT_TRUE(ct.takesInput(0, "Legal Description"));
+    // With another page in front of the Task Editor no cell starts an edit.
+    tabs()->SetCurrTab(tabs()->IndexOfKey("TaskEditorTab") == 0 ? 1 : 0);
+    EXPECT_FALSE(ct.takesInput(0, "Legal Description"));
 }
 
 TEST_F(TaskEditorPageFlow, ApplyValueFollowsTheEditRulesOfEachTargetAndNeverChangesAPin)

@@ -11,6 +11,7 @@
 #include "base/services/ToDoTaskServices.h"
 #include "base/text/TaskVocabulary.h"
 #include "maintenance/frmFieldSelector.h"
+#include "platform/ui/TabControl.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/grid/GridStyles.h"
@@ -66,7 +67,7 @@ CtPageActions::CtPageActions(ProgramState &state, TaskEditor &editor, CtGridMode
     editing.takesInput = [this](int row, int column) {
         bool takes = false;
         trap("frmStart.grdCTParcels_BeforeColEdit",
-             [&] { takes = m_rules.TakesInput(row, column, selectedType()); });
+             [&] { takes = taskEditorInFront() && m_rules.TakesInput(row, column, selectedType()); });
         return takes;
     };
     editing.commit = [this](int row, int column, const QString &text) {
@@ -174,6 +175,13 @@ bool CtPageActions::eventFilter(QObject *watched, QEvent *event)
             return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool CtPageActions::taskEditorInFront() const
+{
+    // A page made without the right-hand tabs is always in front.
+    auto *tabs = control<TabControl>("tabPlugIns");
+    return !tabs || tabs->TabKey(tabs->CurrTab()) == "TaskEditorTab";
 }
 
 bool CtPageActions::trap(const char *procedure, const std::function<void()> &work, bool flag)

@@ -54,6 +54,8 @@ private:
     // Runs one of the page's handlers: an error ends it and is reported under
     // the handler's name (flag: the error report's own). False after an error.
     bool trap(const char *procedure, const std::function<void()> &work, bool flag = true);
+    // Whether the Task Editor is the right-hand page in front.
+    bool taskEditorInFront() const;
     void wire();
     void taskTypeChosen();
     void followCurrentCell();
