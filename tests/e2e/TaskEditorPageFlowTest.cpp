@@ -33,6 +33,8 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 
+#include <functional>
+
 namespace {
 
 class TaskEditorPageFlow : public MainWindowFlow {
@@ -947,7 +949,7 @@ TEST_F(TaskEditorPageFlow, TheArrowKeysWrapFromTheEndOfARowToTheStartOfTheNextAn
     EXPECT_EQ(grid->currentIndex(), grid->model()->index(2, header->logicalIndex(before)));
 }
 
-TEST_F(TaskEditorPageFlow, AFaultInACellsCheckIsReportedUnderItsHandlerAndRefusesTheValue)
+TEST_F(TaskEditorPageFlow, AFaultInAHandlerIsReportedUnderItsNameAndChangesNothing)
 {
     editLot3sSplit();
     ASSERT_FALSE(HasFatalFailure());
@@ -955,19 +957,35 @@ TEST_F(TaskEditorPageFlow, AFaultInACellsCheckIsReportedUnderItsHandlerAndRefuse
     addNewChildren(1, "Parcel");
     ASSERT_EQ(ct.roles().size(), 5);
     const QString pin = ct.cell(4, "Parcel Number");
-    // The parcel-number format gone from under the page: checking a typed
-    // number fails.
-    const std::shared_ptr<PinGlyphs> glyphs = state.pinGlyphs;
-    state.pinGlyphs = std::make_shared<PinGlyphs>();
-    prompter.clear();
-    const bool taken = ct.type(4, "Parcel Number", "0104001098000");
-    state.pinGlyphs = glyphs;
-    EXPECT_FALSE(taken);
-    EXPECT_EQ(ct.cell(4, "Parcel Number"), pin);
-    const QStringList reports = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
-    ASSERT_EQ(reports.size(), 1) << prompter.texts().join("\n").toStdString();
-    EXPECT_TRUE(reports.first().contains("frmStart.grdCtParcels_BeforeColUpdate"))
-        << reports.first().toStdString();
+    QMenu *menu = control<QPushButton>("cmdCtAddNewChild")->menu();
+    ASSERT_NE(menu, nullptr);
+    const struct Case {
+        const char *handler;
+        std::function<bool()> act; // true when the page took the action
+    } cases[] = {
+        {"frmStart.grdCtParcels_BeforeColUpdate",
+         [&] { return ct.type(4, "Parcel Number", "0104001098000"); }},
+        {"frmStart.cmdCtAddNewChild_DropdownItemClick",
+         [&] {
+             menu->actions().first()->trigger();
+             return ct.roles().size() != 5;
+         }},
+    };
+    for (const Case &c : cases) {
+        // The parcel-number format gone from under the page: checking or
+        // numbering a PIN fails.
+        const std::shared_ptr<PinGlyphs> glyphs = state.pinGlyphs;
+        state.pinGlyphs = std::make_shared<PinGlyphs>();
+        prompter.clear();
+        const bool taken = c.act();
+        state.pinGlyphs = glyphs;
+        EXPECT_FALSE(taken) << c.handler;
+        EXPECT_EQ(ct.roles().size(), 5) << c.handler;
+        EXPECT_EQ(ct.cell(4, "Parcel Number"), pin) << c.handler;
+        const QStringList reports = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+        ASSERT_EQ(reports.size(), 1) << c.handler << prompter.texts().join("\n").toStdString();
+        EXPECT_TRUE(reports.first().contains(c.handler)) << reports.first().toStdString();
+    }
 }
 
 TEST_F(TaskEditorPageFlow, OkOfTheAttachmentsChecksANameStillInEditAsTyped)
