@@ -18,6 +18,8 @@
 #include "taskedit/page/TaskEditorPage.h"
 #include "SamplePins.h"
 
+#include <QDateEdit>
+#include <QTimeEdit>
 #include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
@@ -436,6 +438,55 @@ TEST_P(TaskCommitFlow, ASplitComposedOnThePageAsAUserDoesIsWrittenByTheCreateBut
                      " WHERE \"TaskID\"=" + QString::number(taskId))
                   .toDate(),
               QDate::currentDate());
+}
+
+TEST_P(TaskCommitFlow, TheDateAndStartFromTheClerkTypedOutlastAChangeOfTaskTypeAndTheDateIsWritten)
+{
+    const SplitChild split = splitChild();
+    ASSERT_GE(split.row, 0);
+    auto *date = control<QDateEdit>("txtCtDate");
+    auto *from = control<QLineEdit>("txtCtStartFrom");
+    // The clerk steps the date on with the arrow key and types a start-from PIN.
+    const QDate before = date->date();
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Up);
+    const QDate typed = date->date();
+    ASSERT_NE(typed, before);
+    from->setFocus();
+    QTest::keyClick(from, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(from, "0104001099000");
+    // Another type and back: neither box changes.
+    auto *types = control<QComboBox>("cboCtTaskTypes");
+    for (const char *alias : {"Boundary Adjustment", "Split"}) {
+        types->setCurrentIndex(types->findText(alias));
+        EXPECT_EQ(date->date(), typed) << alias;
+        EXPECT_EQ(from->text(), "0104001099000") << alias;
+    }
+    ASSERT_EQ(newChildren(split.ct).size(), 2);
+    ASSERT_TRUE(createTask()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(scalar("SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") +
+                     " WHERE \"ID\"=(SELECT MAX(\"ID\") FROM " + quotedTable("Tasks") + ")")
+                  .toDateTime()
+                  .date(),
+              typed);
+}
+
+TEST_P(TaskCommitFlow, AStoredTaskWhoseAttachmentsCannotBeReadStillShowsItsDateAndTime)
+{
+    selectInBlock({Lot3});
+    showTaskEditorTab();
+    ProjectSql::SetStatementHook([](const QString &sql) {
+        if (sql.contains("Attachments"))
+            throw DatabaseError(-1, "injected fault", sql);
+    });
+    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(2);
+    ProjectSql::SetStatementHook(nullptr);
+    EXPECT_EQ(control<QDateEdit>("txtCtDate")->date(), QDate(2023, 2, 14));
+    EXPECT_EQ(control<QTimeEdit>("txtCtTime")->time(), QTime(9, 12));
+    const QStringList reports = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(reports.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(reports.first().contains("frmStart.cboCtSelectTask_ItemChange"))
+        << reports.first().toStdString();
 }
 
 TEST_P(TaskCommitFlow, InTheStatesWorkflowTheDrawnParcelsJoinTheTaskAndAreLinkedOnceItIsWritten)

@@ -12,6 +12,8 @@
 #include "platform/ui/NumberCaption.h"
 #include "platform/ui/Twips.h"
 #include "maintenance/frmFieldSelector.h"
+#include "platform/pin/PinGlyphs.h"
+#include "taskedit/page/CtModeControls.h"
 #include "taskedit/page/CtPageActions.h"
 #include "SamplePins.h"
 
@@ -30,6 +32,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimeEdit>
+
+#include <functional>
 
 namespace {
 
@@ -544,6 +548,9 @@ TEST_F(TaskEditorPageFlow, CellsTakeInputByRoleLinkStateAndTaskType)
     EXPECT_FALSE(ct.takesInput(0, "TRANSACTION"));
     EXPECT_FALSE(ct.takesInput(0, "Parcel Number")) << "linked";
     EXPECT_TRUE(ct.takesInput(0, "Legal Description"));
+    // With another page in front of the Task Editor no cell starts an edit.
+    tabs()->SetCurrTab(tabs()->IndexOfKey("TaskEditorTab") == 0 ? 1 : 0);
+    EXPECT_FALSE(ct.takesInput(0, "Legal Description"));
 }
 
 TEST_F(TaskEditorPageFlow, ApplyValueFollowsTheEditRulesOfEachTargetAndNeverChangesAPin)
@@ -892,4 +899,119 @@ TEST_F(TaskEditorPageFlow, AddExistingTakesTheParcelsPickedAsChildrenAndKeepsThe
     EXPECT_EQ(ct.cells("Parcel Number").mid(2),
               (QStringList{"0104001013000", "0104001014000", added, "0104001004000"}));
     EXPECT_EQ(ct.cell(5, "TRANSACTION"), QString::number(state.addTransTypeID));
+}
+
+TEST_F(TaskEditorPageFlow, DisablingThePageForTheTaskCommitDisablesEveryControlAndShowsTheTaskTypes)
+{
+    // In Edit Task the select-task list is shown; the commit, once it has
+    // emptied the grid, disables the page through the page's service.
+    editLot3sSplit();
+    ASSERT_FALSE(combo("cboCtSelectTask")->isHidden());
+    editorPage()->DisableTaskEditorControls();
+    for (const QString &name : CtModeControls::Names())
+        EXPECT_FALSE(control(name.toUtf8().constData())->isEnabled()) << name.toStdString();
+    for (const char *name : {"lblCtTaskType", "cboCtTaskTypes"})
+        EXPECT_FALSE(control(name)->isHidden()) << name;
+    for (const char *name : {"lblCtSelectTask", "cboCtSelectTask"})
+        EXPECT_TRUE(control(name)->isHidden()) << name;
+}
+
+TEST_F(TaskEditorPageFlow, TheArrowKeysWrapFromTheEndOfARowToTheStartOfTheNextAndBack)
+{
+    editLot3sSplit();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *grid = control<QTableView>("grdCtParcels");
+    QHeaderView *header = grid->horizontalHeader();
+    int last = -1;
+    for (int visual = header->count() - 1; visual >= 0 && last < 0; --visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            last = header->logicalIndex(visual);
+    ASSERT_GE(last, 0);
+    grid->setFocus();
+    // Where Tab and Shift+Tab take the cursor from the ends of the first child's row.
+    const QModelIndex end = grid->model()->index(2, last);
+    grid->setCurrentIndex(end);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    const QModelIndex next = grid->currentIndex();
+    ASSERT_EQ(next.row(), 3);
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(grid->currentIndex(), end);
+
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(grid->currentIndex(), next) << "Right at the row's end";
+    QTest::keyClick(grid, Qt::Key_Left);
+    EXPECT_EQ(grid->currentIndex(), end) << "Left at the row's start";
+    // Inside a row the arrows move one shown cell as before.
+    int before = header->visualIndex(last) - 1;
+    while (before >= 0 && header->isSectionHidden(header->logicalIndex(before)))
+        --before;
+    QTest::keyClick(grid, Qt::Key_Left);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(2, header->logicalIndex(before)));
+}
+
+TEST_F(TaskEditorPageFlow, AFaultInAHandlerIsReportedUnderItsNameAndChangesNothing)
+{
+    editLot3sSplit();
+    ASSERT_FALSE(HasFatalFailure());
+    CtGridView ct{control<QTableView>("grdCtParcels")};
+    addNewChildren(1, "Parcel");
+    ASSERT_EQ(ct.roles().size(), 5);
+    const QString pin = ct.cell(4, "Parcel Number");
+    QMenu *menu = control<QPushButton>("cmdCtAddNewChild")->menu();
+    ASSERT_NE(menu, nullptr);
+    const struct Case {
+        const char *handler;
+        std::function<bool()> act; // true when the page took the action
+    } cases[] = {
+        {"frmStart.grdCtParcels_BeforeColUpdate",
+         [&] { return ct.type(4, "Parcel Number", "0104001098000"); }},
+        {"frmStart.cmdCtAddNewChild_DropdownItemClick",
+         [&] {
+             menu->actions().first()->trigger();
+             return ct.roles().size() != 5;
+         }},
+    };
+    for (const Case &c : cases) {
+        // The parcel-number format gone from under the page: checking or
+        // numbering a PIN fails.
+        const std::shared_ptr<PinGlyphs> glyphs = state.pinGlyphs;
+        state.pinGlyphs = std::make_shared<PinGlyphs>();
+        prompter.clear();
+        const bool taken = c.act();
+        state.pinGlyphs = glyphs;
+        EXPECT_FALSE(taken) << c.handler;
+        EXPECT_EQ(ct.roles().size(), 5) << c.handler;
+        EXPECT_EQ(ct.cell(4, "Parcel Number"), pin) << c.handler;
+        const QStringList reports = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+        ASSERT_EQ(reports.size(), 1) << c.handler << prompter.texts().join("\n").toStdString();
+        EXPECT_TRUE(reports.first().contains(c.handler)) << reports.first().toStdString();
+    }
+}
+
+TEST_F(TaskEditorPageFlow, OkOfTheAttachmentsChecksANameStillInEditAsTyped)
+{
+    editLot3sSplit();
+    ASSERT_FALSE(HasFatalFailure());
+    // The first row's name emptied; the clerk types a new one and, still in
+    // the cell, presses OK by its key.
+    prompter.planDialog([](QDialog *dialog) {
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
+        grid->item(0, 0)->setText("");
+        grid->setCurrentCell(0, 0);
+        grid->editItem(grid->item(0, 0));
+        QWidget *editor = QApplication::focusWidget();
+        EXPECT_NE(editor, grid);
+        QTest::keyClicks(editor, "Deed of sale");
+        dialog->findChild<QPushButton *>("cmdOK")->click();
+        if (dialog->result() != 1)
+            dialog->findChild<QPushButton *>("cmdCancel")->click();
+        return dialog->result();
+    });
+    click("cmdCtAttachments");
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::Message).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    ASSERT_EQ(actions()->Attachments().Rows().size(), 2);
+    EXPECT_EQ(actions()->Attachments().Rows().first().name, "Deed of sale");
 }

@@ -1,5 +1,6 @@
 #include "taskedit/dialogs/AttachmentFileChoice.h"
 
+#include "base/errors/ErrorBoundary.h"
 #include "base/state/ProgramState.h"
 #include "base/text/modUtilities.h"
 #include "platform/ui/Prompter.h"
@@ -16,12 +17,18 @@ QString AttachmentStartFolder(const SetupConfiguration &configuration)
 
 QString SelectAttachment(ProgramState &state, QWidget *parent)
 {
-    const QString chosen = state.prompter->openFileName(parent, "Select An Attachment",
-                                                        AttachmentStartFolder(state), "All Files (*.*)");
-    if (chosen.isEmpty())
-        return QString();
-    QString path = QDir::toNativeSeparators(QDir(chosen).absolutePath());
-    return ConvertToUNC(state, path);
+    try {
+        const QString chosen = state.prompter->openFileName(parent, "Select An Attachment",
+                                                            AttachmentStartFolder(state), "All Files (*.*)");
+        if (chosen.isEmpty())
+            return QString();
+        QString path = QDir::toNativeSeparators(QDir(chosen).absolutePath());
+        return ConvertToUNC(state, path);
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(state, e, "modUtilities.SelectAttachment",
+                              {.form = ErrorBoundary::Form::Short});
+    }
+    return QString();
 }
 
 } // namespace modUtilities

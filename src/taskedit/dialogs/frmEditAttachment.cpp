@@ -10,6 +10,7 @@
 #include "platform/ui/Twips.h"
 #include "taskedit/dialogs/AttachmentFileChoice.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QGroupBox>
@@ -167,8 +168,18 @@ QList<CtAttachmentList::Row> frmEditAttachment::EditedRows() const
     return rows;
 }
 
+void frmEditAttachment::commitOpenEdit()
+{
+    // A cell editor lives in the grid's viewport and has the focus; the grid
+    // takes its value only when it is one of the grid's own open editors.
+    QWidget *editor = QApplication::focusWidget();
+    if (editor && editor->isVisible() && editor->parentWidget() == m_grid->viewport())
+        QMetaObject::invokeMethod(m_grid, "commitData", Q_ARG(QWidget *, editor));
+}
+
 void frmEditAttachment::cmdRemove_Click()
 {
+    commitOpenEdit();
     const int r = m_grid->currentRow();
     if (r >= 0 && r < lastRow())
         m_grid->removeRow(r);
@@ -191,29 +202,37 @@ void frmEditAttachment::grdAttach_ButtonClick(int row)
 
 void frmEditAttachment::cmdOK_Click()
 {
-    const QList<CtAttachmentList::Row> rows = EditedRows();
+    commitOpenEdit();
+    try {
+        if (!rowsComplete(EditedRows()))
+            return;
+    } catch (const std::exception &e) {
+        // The dialog stays open.
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmEditAttachment.cmdOK_Click");
+        return;
+    }
+    m_result = 1;
+    done(1);
+}
+
+bool frmEditAttachment::rowsComplete(const QList<CtAttachmentList::Row> &rows)
+{
     for (const CtAttachmentList::Row &row : rows) {
         if (row.name.trimmed().isEmpty()) {
             modMessaging::ShowWarning(m_state,
                                       "One or more attachments do not have a name.\r\nPlease enter all "
                                       "attachment names.",
                                       "Missing Attachment Name");
-            return;
+            return false;
         }
     }
-    for (const CtAttachmentList::Row &row : rows) {
-        if (row.path.trimmed().isEmpty()) {
-            if (!modMessaging::AskYesNo(
-                    m_state,
-                    "One or more attachments do not have a file specified.\r\nDo you wish "
-                    "to save anyway?",
-                    "Missing Attachment File"))
-                return;
-            break;
-        }
-    }
-    m_result = 1;
-    done(1);
+    for (const CtAttachmentList::Row &row : rows)
+        if (row.path.trimmed().isEmpty())
+            return modMessaging::AskYesNo(m_state,
+                                          "One or more attachments do not have a file specified.\r\nDo you "
+                                          "wish to save anyway?",
+                                          "Missing Attachment File");
+    return true;
 }
 
 int frmEditAttachment::EditAttachments(QList<CtAttachmentList::Row> &rows)

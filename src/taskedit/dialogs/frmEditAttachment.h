@@ -38,6 +38,10 @@ private:
     void cmdRemove_Click();
     void grdAttach_ButtonClick(int row);
     void cmdOK_Click();
+    // Whether the rows may be taken: every one named, a missing file agreed to.
+    bool rowsComplete(const QList<CtAttachmentList::Row> &rows);
+    // A cell still in edit is taken into the grid first.
+    void commitOpenEdit();
     int lastRow() const;
 
     ProgramState &m_state;

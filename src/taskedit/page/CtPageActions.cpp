@@ -11,6 +11,7 @@
 #include "base/services/ToDoTaskServices.h"
 #include "base/text/TaskVocabulary.h"
 #include "maintenance/frmFieldSelector.h"
+#include "platform/ui/TabControl.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/grid/GridStyles.h"
@@ -38,6 +39,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -63,20 +65,36 @@ CtPageActions::CtPageActions(ProgramState &state, TaskEditor &editor, CtGridMode
 {
     CtGridModel::Editing editing;
     editing.takesInput = [this](int row, int column) {
-        return m_rules.TakesInput(row, column, selectedType());
+        bool takes = false;
+        trap("frmStart.grdCTParcels_BeforeColEdit",
+             [&] { takes = taskEditorInFront() && m_rules.TakesInput(row, column, selectedType()); });
+        return takes;
     };
     editing.commit = [this](int row, int column, const QString &text) {
-        if (!m_rules.Commit(row, column, text, selectedType()))
-            return false;
-        // A chosen transaction settles which parents survive.
-        if (column == m_state.ctGridCols.Transaction)
-            if (const clsTaskType *type = selectedType()) {
-                m_editor.Grid().ctUpdateSurvivingParent(*type, m_editor.Grid().Rows());
-                m_editor.Grid().ReBind();
-            }
-        return true;
+        // The transaction cell is written by its drop-down as it closes. An
+        // error refuses the value.
+        const bool transaction = column == m_state.ctGridCols.Transaction;
+        bool taken = false;
+        trap(transaction ? "frmStart.ddnCtAction_DropDownClose" : "frmStart.grdCtParcels_BeforeColUpdate",
+             [&] {
+                 if (!m_rules.Commit(row, column, text, selectedType()))
+                     return;
+                 taken = true;
+                 // A chosen transaction settles which parents survive.
+                 if (const clsTaskType *type = selectedType(); transaction && type) {
+                     m_editor.Grid().ctUpdateSurvivingParent(*type, m_editor.Grid().Rows());
+                     m_editor.Grid().ReBind();
+                 }
+             });
+        return taken;
     };
-    editing.colours = [this](int row) { return coloursOf(*m_grid, m_rules.RowStyle(row)); };
+    editing.colours = [this](int row) {
+        QPair<QColor, QColor> colours;
+        trap(
+            "frmStart.grdCTParcels_FetchRowStyle",
+            [&] { colours = coloursOf(*m_grid, m_rules.RowStyle(row)); }, false);
+        return colours;
+    };
     m_model.SetEditing(editing);
     wire();
 }
@@ -157,6 +175,28 @@ bool CtPageActions::eventFilter(QObject *watched, QEvent *event)
             return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool CtPageActions::taskEditorInFront() const
+{
+    // A page made without the right-hand tabs is always in front.
+    auto *tabs = control<TabControl>("tabPlugIns");
+    return !tabs || tabs->TabKey(tabs->CurrTab()) == "TaskEditorTab";
+}
+
+bool CtPageActions::trap(const char *procedure, const std::function<void()> &work, bool flag)
+{
+    try {
+        work();
+        return true;
+    } catch (...) {
+        // The grid may ask again while the message is up; one message is enough.
+        if (!m_reporting) {
+            const QScopedValueRollback<bool> reporting(m_reporting, true);
+            ErrorBoundary::ReportCurrent(m_state, procedure, {.flag = flag});
+        }
+    }
+    return false;
 }
 
 const clsTaskType *CtPageActions::selectedType() const
@@ -262,7 +302,9 @@ void CtPageActions::cboCtSelectTask_ItemChange()
     m_editor.SetStoredTaskTypeId(list->item(row, 2)->text().toLong());
     const WaitCursor busy;
     QDateTime open;
-    if (CtStoredTask(m_state).Load(taskId, m_editor.Grid(), m_attachments, open, m_carried))
+    CtStoredTask(m_state).Load(taskId, m_editor.Grid(), m_attachments, open, m_carried);
+    // Set as soon as the task is read, even when a later step of the load fails.
+    if (open.isValid())
         m_editor.SetTaskDateTime(open);
     showAttachmentCount();
 }
@@ -298,10 +340,10 @@ void CtPageActions::cmdCtCancel_Click()
         const int mode = m_editor.TaskMode();
         if (!toDo) {
             const clsTaskType *type = selectedType();
+            if (!type)
+                return;
             if (mode == TaskMode::Edit) {
                 cboCtSelectTask_ItemChange();
-            } else if (!type) {
-                return;
             } else if (type->ID == m_state.addTaskTypeID) {
                 m_editor.Grid().Rows().ReDim(m_editor.Grid().Rows().ColumnCount());
                 m_editor.Grid().ReBind();
@@ -367,26 +409,39 @@ void CtPageActions::cursorMoved(const QModelIndex &current, const QModelIndex &p
 {
     // The cursor never rests on the header row nor in the role, change-mark
     // and map-feature columns.
-    if (current.isValid() && m_rules.Enter(current.row(), current.column()) == CtCellRules::Entry::Refused) {
-        const QModelIndex to = enterableFrom(current, previous);
-        if (to.isValid() && m_rules.Enter(to.row(), to.column()) != CtCellRules::Entry::Refused)
-            m_grid->setCurrentIndex(to);
-        else
-            m_grid->selectionModel()->clear();
+    bool refused = false;
+    QModelIndex to;
+    const bool checked = trap("frmStart.grdCtParcels_BeforeRowColChange", [&] {
+        refused = current.isValid() &&
+                  m_rules.Enter(current.row(), current.column()) == CtCellRules::Entry::Refused;
+        if (refused)
+            if (to = enterableFrom(current, previous);
+                to.isValid() && m_rules.Enter(to.row(), to.column()) == CtCellRules::Entry::Refused)
+                to = QModelIndex();
+    });
+    if (!checked)
         return;
+    if (!refused) {
+        followCurrentCell();
+    } else if (to.isValid()) {
+        m_grid->setCurrentIndex(to);
+    } else {
+        m_grid->selectionModel()->clear();
     }
-    followCurrentCell();
 }
 
 void CtPageActions::followCurrentCell()
 {
     const QModelIndex current = m_grid->selectionModel() ? m_grid->currentIndex() : QModelIndex();
-    const CtCellRules::Buttons b = current.isValid()
-                                       ? m_rules.Follow(current.row(), current.column(), m_editor.TaskMode())
-                                       : CtCellRules::Buttons{};
-    if (current.isValid())
+    // After an error the buttons take what was settled before it.
+    CtCellRules::Buttons b;
+    trap("frmStart.grdCtParcels_RowColChange", [&] {
+        if (!current.isValid())
+            return;
+        b = m_rules.Follow(current.row(), current.column(), m_editor.TaskMode());
         if (const long feature = m_rules.FlashFeature(current.row()); feature > 0 && m_editor.Peers().mapLink)
             m_editor.Peers().mapLink->SendToMRL(MapLinkMessage::FlashGeoParcel(feature));
+    });
     if (auto *apply = control<QPushButton>("cmdCtApplyValue"))
         apply->setEnabled(b.apply);
     if (auto *remove = control<QPushButton>("cmdCtRemoveParcel"))
@@ -395,17 +450,19 @@ void CtPageActions::followCurrentCell()
 
 void CtPageActions::cmdCtAddParents_Click()
 {
-    if (m_editor.ToDoTaskIsOpen()) {
-        modMessaging::ShowInfo(m_state, "Parents may not be changed in an imported task.",
-                               "Add Parents Not Allowed");
-        return;
-    }
-    addExistingParcels(1, "Select Parent Parcels");
+    trap("frmStart.cmdCtAddParents_Click", [this] {
+        if (m_editor.ToDoTaskIsOpen()) {
+            modMessaging::ShowInfo(m_state, "Parents may not be changed in an imported task.",
+                                   "Add Parents Not Allowed");
+            return;
+        }
+        addExistingParcels(1, "Select Parent Parcels");
+    });
 }
 
 void CtPageActions::cmdCtAddExistingChild_Click()
 {
-    addExistingParcels(2, "Select Child Parcels");
+    trap("frmStart.cmdCTAddExistingChild_Click", [this] { addExistingParcels(2, "Select Child Parcels"); });
 }
 
 // Offers the pick list for existing parcels of that role (1 parents, 2
@@ -426,7 +483,9 @@ void CtPageActions::cmdCtRemoveParcel_Click()
     const QModelIndex current = m_grid->currentIndex();
     if (!current.isValid())
         return;
-    CtExistingParcels(m_state, m_editor.Grid()).Remove(current.row(), m_editor.ToDoTaskIsOpen());
+    trap("frmStart.cmdCTRemoveParcel_Click", [&] {
+        CtExistingParcels(m_state, m_editor.Grid()).Remove(current.row(), m_editor.ToDoTaskIsOpen());
+    });
 }
 
 void CtPageActions::cmdCtApplyValue_Click()
@@ -434,8 +493,10 @@ void CtPageActions::cmdCtApplyValue_Click()
     const QModelIndex current = m_grid->currentIndex();
     if (!current.isValid())
         return;
-    CtExistingParcels(m_state, m_editor.Grid())
-        .ApplyValue(current.row(), current.column(), m_rules, selectedType());
+    trap("frmStart.cmdCTApplyValue_Click", [&] {
+        CtExistingParcels(m_state, m_editor.Grid())
+            .ApplyValue(current.row(), current.column(), m_rules, selectedType());
+    });
 }
 
 // ---- new children

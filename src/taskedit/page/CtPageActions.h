@@ -14,6 +14,8 @@
 #include <QModelIndex>
 #include <QObject>
 
+#include <functional>
+
 class CtGridModel;
 class QTableView;
 class TaskEditor;
@@ -49,6 +51,11 @@ protected:
 private:
     void applyStates(const QHash<QString, CtModeControls::State> &states);
     template <typename T> T *control(const char *name) const;
+    // Runs one of the page's handlers: an error ends it and is reported under
+    // the handler's name (flag: the error report's own). False after an error.
+    bool trap(const char *procedure, const std::function<void()> &work, bool flag = true);
+    // Whether the Task Editor is the right-hand page in front.
+    bool taskEditorInFront() const;
     void wire();
     void taskTypeChosen();
     void followCurrentCell();
@@ -69,4 +76,5 @@ private:
     CtCellRules m_rules;
     CtAttachmentList m_attachments;
     QList<CtStoredTask::Carried> m_carried;
+    bool m_reporting = false;
 };

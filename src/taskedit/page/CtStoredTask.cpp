@@ -195,10 +195,11 @@ bool CtStoredTask::Load(long taskId, CtGrid &grid, CtAttachmentList &attachments
         const QList<QVector<QVariant>> read = readTransactions(taskId, record);
         if (read.isEmpty())
             throw ProgramError(ErrorNumber::NoCurrentRecord);
+        // The task's time is shown even when a later step fails.
+        timeOpen = read.first().at(TaskTimeOpenField).toDateTime();
         // Read before the grid is filled: a task whose attachments cannot be
         // read is not shown without them.
         const QList<CtAttachmentList::Row> documents = readAttachments(taskId);
-        timeOpen = read.first().at(TaskTimeOpenField).toDateTime();
         // The parents (and the transactions the grid does not show), the
         // header row, then the children.
         for (const QVector<QVariant> &values : read) {

@@ -1,6 +1,7 @@
 #include "taskedit/page/TaskEditorPage.h"
 
 #include "base/state/ProgramState.h"
+#include "platform/grid/ArrowKeysWrap.h"
 #include "platform/grid/EnterMovesOn.h"
 #include "platform/grid/GridLayout.h"
 #include "platform/system/LocalFiles.h"
@@ -58,6 +59,7 @@ TaskEditorPage::TaskEditorPage(ProgramState &state, const Controls &controls, co
     grid->verticalHeader()->setDefaultSectionSize(Twips::ToPixelsY(300));
     grid->setTabKeyNavigation(true);
     EnterMovesOn::Install(grid);
+    ArrowKeysWrap::Install(grid);
     wire();
     m_actions = new CtPageActions(state, *m_editor, *m_model, grid);
 }
@@ -75,10 +77,25 @@ void TaskEditorPage::wire()
     });
     connect(m_controls.cboCtTaskMode, &QComboBox::currentIndexChanged, this,
             [this](int index) { m_editor->SetTaskMode(index); });
+    // What the clerk types into the start-from box and the date and time boxes
+    // is the editor's from then on, so that showing the editor again keeps it.
+    connect(m_controls.txtCtStartFrom, &QLineEdit::textEdited, this,
+            [this](const QString &pin) { m_editor->SetStartFrom(pin); });
+    for (QDateTimeEdit *box :
+         std::initializer_list<QDateTimeEdit *>{m_controls.txtCtDate, m_controls.txtCtTime})
+        if (box)
+            connect(box, &QDateTimeEdit::dateTimeChanged, this, [this] { takeTypedDateTime(); });
     connect(m_controls.grdCtParcels->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) {
                 m_editor->grdCTParcels_ColResize(column, qRound(Twips::FromPixelsX(width)));
             });
+}
+
+void TaskEditorPage::takeTypedDateTime()
+{
+    if (m_showing || !m_controls.txtCtDate || !m_controls.txtCtTime)
+        return;
+    m_editor->SetTaskDateTime(QDateTime(m_controls.txtCtDate->date(), m_controls.txtCtTime->time()));
 }
 
 void TaskEditorPage::BuildCreateTaskGrid(const FieldDefinitions *fields)
@@ -173,12 +190,7 @@ void TaskEditorPage::ReBindTaskGrid()
 
 void TaskEditorPage::DisableTaskEditorControls()
 {
-    for (QWidget *control : std::initializer_list<QWidget *>{
-             m_controls.cboCtTaskTypes, m_controls.cboCtTaskMode, m_controls.cboCtSelectTask,
-             m_controls.grdCtParcels, m_controls.txtCtStartFrom, m_controls.cmdCtAddNewChild,
-             m_controls.txtCtDate, m_controls.txtCtTime})
-        if (control)
-            control->setEnabled(false);
+    m_actions->DisableTaskEditorControls();
 }
 
 QList<const clsTaskType *> TaskEditorPage::EnabledTaskTypes()

@@ -93,6 +93,7 @@ public:
 private:
     void wire();
     void show();
+    void takeTypedDateTime();
     void showList(QComboBox *combo, const QList<TaskTypes::Entry> &entries, int selected);
     void showColumns();
     void showAddNewMenu();

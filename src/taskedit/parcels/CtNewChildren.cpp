@@ -53,7 +53,10 @@ void CtNewChildren::AddNew(int count, int field, const clsTaskType *type)
         }
         ctAddNewParcelsToGrid(count, field, type);
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCTAddNewChild_Click");
+        // A menu entry counts in a field of its own; the face adds by the last one.
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              field > 0 ? "frmStart.cmdCtAddNewChild_DropdownItemClick"
+                                        : "frmStart.cmdCTAddNewChild_Click");
     }
 }
 
