@@ -1,5 +1,6 @@
 #include "genealogy/GenealogyView.h"
 
+#include "platform/ui/ImageList.h"
 #include "platform/ui/NamedWidgets.h"
 
 #include <QComboBox>
@@ -72,7 +73,8 @@ QGroupBox *buildTaskSummary(GenealogyView &v, QWidget *parent)
     v.dtGnTaskDate->setPlaceholderText("MM/dd/yyyy");
     v.dtGnTaskTime = Named(new QLineEdit(frame), "dtGnTaskTime");
     v.dtGnTaskTime->setInputMask("99:99:99");
-    v.cmdGnSaveTask = Named(new QPushButton("Save", frame), "cmdGnSaveTask");
+    // A picture without a caption; the tooltip names what it does.
+    v.cmdGnSaveTask = Named(new QPushButton(ImageList::Icon("btnSave"), QString(), frame), "cmdGnSaveTask");
     v.cmdGnSaveTask->setToolTip("Save the task's date, time and user");
     v.cmdGnSaveTask->setEnabled(false);
     g->addWidget(Named(new QLabel("Type:", frame), "lblTaskSummaryType"), 0, 0);

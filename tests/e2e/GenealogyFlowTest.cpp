@@ -414,6 +414,9 @@ TEST_P(GenealogyFlow, TheSummarysDateAndUserAreSavedAndARefusalIsReported)
     QTreeWidgetItem *task = taskNode(13);
     clickNode(task);
     auto *save = control<QPushButton>("cmdGnSaveTask");
+    // The save button is a picture without a caption.
+    EXPECT_TRUE(save->text().isEmpty());
+    EXPECT_FALSE(save->icon().isNull());
     auto *user = control<QComboBox>("cboGnTaskUser");
     EXPECT_EQ(user->currentText(), "rpatel");
     EXPECT_EQ(control<QLineEdit>("dtGnTaskDate")->text(), "01/22/2024");
