@@ -9,6 +9,7 @@
 #include "maintenance/MaintenanceGridModel.h"
 #include "maintenance/ParcelUpdateValues.h"
 #include "maintenance/frmFieldSelector.h"
+#include "platform/grid/ArrowKeysWrap.h"
 #include "platform/grid/EnterMovesOn.h"
 #include "platform/grid/GridLayout.h"
 #include "platform/system/LocalFiles.h"
@@ -41,6 +42,7 @@ MaintenanceGridView::MaintenanceGridView(ProgramState &state, QTableView &grid, 
     m_grid.setItemDelegate(new MaintenanceCellDelegate(*m_model, &m_grid));
     m_grid.setTabKeyNavigation(true);
     EnterMovesOn::Install(&m_grid);
+    ArrowKeysWrap::Install(&m_grid);
     GridLayout::SetRecordPerColumn(&m_grid, true);
     m_grid.setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid.setSelectionMode(QAbstractItemView::SingleSelection);

@@ -645,6 +645,12 @@ TEST_P(MaintenanceFlow, EnterMovesTheGridOnAsTabDoes)
     grid()->setCurrentIndex(old);
     QTest::keyClick(grid(), Qt::Key_Return);
     EXPECT_EQ(grid()->currentIndex(), next);
+    // The arrow keys wrap at the ends of a row as Tab and Shift+Tab go.
+    grid()->setCurrentIndex(old);
+    QTest::keyClick(grid(), Qt::Key_Right);
+    EXPECT_EQ(grid()->currentIndex(), next);
+    QTest::keyClick(grid(), Qt::Key_Left);
+    EXPECT_EQ(grid()->currentIndex(), old);
     // Enter in the cell's editor ends the edit and goes on, opening nothing.
     typeInCell("OLD", "moved on");
     EXPECT_TRUE(QTest::qWaitFor([&] { return grid()->currentIndex() == next; }, 5000));
