@@ -188,6 +188,33 @@ TEST_F(DatalinkTest, ALoginTheServerRefusesFailsWithoutShowingThePassword)
     EXPECT_EQ(good.ConnectionStatus(), "Verified") << good.ConnectionError().toStdString();
 }
 
+TEST(DatalinkShape, TheDataShapingTextNamesTheSourceAndItsLoginForADataSourceOnly)
+{
+    struct Case {
+        const char *type, *user, *password, *expected;
+    };
+    const Case cases[] = {
+        {"DSN", "clerk", "pw",
+         "Provider=MSDatashape.1;Persist Security Info=False;Data Source=Parcels;"
+         "Data Provider=MSDASQL.1;uid=clerk;pwd=pw"},
+        {"DSN", "  ", "pw",
+         "Provider=MSDatashape.1;Persist Security Info=False;Data Source=Parcels;"
+         "Data Provider=MSDASQL.1"},
+        {"UDL", "clerk", "pw", ""},
+        {"dsn", "", "", ""},
+    };
+    for (const Case &c : cases) {
+        clsDatalink link;
+        link.setConnectionType(c.type);
+        link.setConnectionString("Parcels");
+        link.setUserName(c.user);
+        link.setPassword(c.password);
+        EXPECT_EQ(link.getShapeConnectionString(), QString(c.expected)) << c.type;
+        EXPECT_TRUE(link.ConnectionValid()) << c.type;
+        EXPECT_TRUE(link.ConnectionError().isEmpty());
+    }
+}
+
 TEST(DatalinkStatus, RefusedLoginsAreToldApartFromOtherFailures)
 {
     struct Case {

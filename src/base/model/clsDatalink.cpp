@@ -126,6 +126,21 @@ QString clsDatalink::GetConnection()
     return opened.connectionName;
 }
 
+QString clsDatalink::getShapeConnectionString()
+{
+    m_connectionValid = false;
+    m_connectionError.clear();
+    QString text;
+    if (m_connectionType == QLatin1String("DSN")) {
+        text = QStringLiteral("Provider=MSDatashape.1;Persist Security Info=False;Data Source=") +
+               m_connectionString + QStringLiteral(";Data Provider=MSDASQL.1");
+        if (hasLogin())
+            text += QStringLiteral(";uid=") + m_userName + QStringLiteral(";pwd=") + m_password;
+    }
+    m_connectionValid = true;
+    return text;
+}
+
 void clsDatalink::testConnection()
 {
     m_connectionStatus = QStringLiteral("Checking...");

@@ -7,7 +7,8 @@
 // ConnectionStatus. It shows no message: the holder decides what to report.
 //
 // The password is held in memory only; it goes to the driver as the login's
-// password and never into a connection text, an error text or a status.
+// password, and into the data-shaping text that the holder asks for, never
+// into an error text or a status.
 
 #include <QString>
 
@@ -25,6 +26,10 @@ public:
     // "Missing UDL", "Login Failed", "Error"; "Checking..." is left for a type
     // that is neither "DSN" nor "UDL".
     void testConnection();
+    // The data-shaping connection text of a "DSN" source, with the login
+    // when there is one; empty for any other type. Marks the definition
+    // valid whatever the type. Nothing opens it: the text is for the holder.
+    QString getShapeConnectionString();
 
     QString Project() const { return m_project; }
     void setProject(const QString &vNewValue) { m_project = vNewValue; }
