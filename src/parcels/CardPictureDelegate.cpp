@@ -6,22 +6,10 @@
 #include <QPainter>
 #include <QStyle>
 
-void CardPictureDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
-{
-    StyledRowDelegate::initStyleOption(option, index);
-    if (option->features.testFlag(QStyleOptionViewItem::HasDecoration) &&
-        !option->features.testFlag(QStyleOptionViewItem::HasDisplay)) {
-        // Laid out above an empty text, the picture takes the cell's whole
-        // width and is aligned in it.
-        option->decorationPosition = QStyleOptionViewItem::Top;
-        option->decorationAlignment = Qt::AlignCenter;
-    }
-}
-
 void CardPictureDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                 const QModelIndex &index) const
 {
-    StyledRowDelegate::paint(painter, option, index);
+    PictureCellDelegate::paint(painter, option, index);
     if (!index.data(ParcelGridModel::ValueListRole).isValid())
         return;
     QStyleOptionButton button;

@@ -5,18 +5,15 @@
 // cell. A cell of a column with a drop-down value list shows the list's
 // button at its right end.
 
-#include "platform/grid/StyledRowDelegate.h"
+#include "platform/grid/PictureCellDelegate.h"
 
-class CardPictureDelegate : public StyledRowDelegate {
+class CardPictureDelegate : public PictureCellDelegate {
     Q_OBJECT
 public:
-    using StyledRowDelegate::StyledRowDelegate;
+    using PictureCellDelegate::PictureCellDelegate;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     // The drop-down button's place in a cell.
     static QRect ButtonRect(const QRect &cell);
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 };

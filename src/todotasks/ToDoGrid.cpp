@@ -8,6 +8,7 @@
 #include "platform/system/ErrorNumbers.h"
 #include "base/services/MainChrome.h"
 #include "platform/grid/FilterHeader.h"
+#include "platform/grid/PictureCellDelegate.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/Twips.h"
 #include "todotasks/ToDoGridModel.h"
@@ -46,6 +47,8 @@ ToDoGrid::ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cm
     m_header->setObjectName("grdToDoHeader");
     m_view.setHorizontalHeader(m_header);
     m_view.setModel(m_proxy);
+    // The status pictures stand in the middle of their column.
+    m_view.setItemDelegate(new PictureCellDelegate(&m_view));
     m_view.setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view.setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view.setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -101,8 +101,6 @@ bool ToDoTaskImport::parentRows(clsToDoTasks &queue, const QStringList &parents,
                m_state.productTitle);
         return false;
     }
-    if (m_peers.parcels)
-        m_peers.parcels->ParcelSelectSingleRow(parents.first(), true);
     QList<int> all;
     for (int r = 0; r < read.rows.size(); ++r)
         all << r;

@@ -10,8 +10,11 @@
 #include "todotasks/ToDoGrid.h"
 #include "todotasks/ToDoGridRows.h"
 #include "todotasks/ToDoGridModel.h"
+#include "platform/ui/Twips.h"
 
 #include <QFont>
+#include <QHeaderView>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QSqlQuery>
 
@@ -76,6 +79,42 @@ TEST_P(ToDoGridTest, TheUsersOwnOpenTaskIsBold)
         << "another letter case is another user";
     EXPECT_NE(grdToDo.model()->index(1, column("MR_STATUS")).data(Qt::DecorationRole),
               grdToDo.model()->index(0, column("MR_STATUS")).data(Qt::DecorationRole));
+}
+
+// The status column as the clerk sees it: 600 twips wide, the picture in
+// the middle of its cell, also after a refresh bound the grid to new rows.
+TEST_P(ToDoGridTest, TheStatusPictureStandsInTheMiddleOfItsColumn)
+{
+    grdToDo.resize(800, 300);
+    grdToDo.show();
+    QCoreApplication::processEvents();
+    const int status = column("MR_STATUS");
+    for (const bool refreshed : {false, true}) {
+        if (refreshed) {
+            page->RefreshToDoGrid();
+            QCoreApplication::processEvents();
+        }
+        SCOPED_TRACE(refreshed ? "after a refresh" : "as built");
+        EXPECT_EQ(grdToDo.horizontalHeader()->sectionSize(status), Twips::ToPixelsX(600));
+        EXPECT_EQ(grdToDo.verticalHeader()->sectionSize(0), Twips::ToPixelsY(280));
+        grdToDo.selectionModel()->clear();
+        const QRect cell = grdToDo.visualRect(grdToDo.model()->index(1, status));
+        const QImage shot = grdToDo.viewport()->grab(cell).toImage();
+        // Whatever differs from the cell's own colour at its right end is the picture.
+        const QRgb ground = shot.pixel(shot.width() - 3, shot.height() / 2);
+        int left = shot.width(), right = -1;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixel(x, y) != ground) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0) << "no picture drawn";
+        const int leftMargin = left;
+        const int rightMargin = shot.width() - 1 - right;
+        EXPECT_LE(std::abs(leftMargin - rightMargin), 3)
+            << "picture from " << left << " to " << right << " in a cell " << shot.width() << " wide";
+    }
 }
 
 TEST_P(ToDoGridTest, TheMenuActsOnTheRowAndTheRefreshKeepsThePlace)

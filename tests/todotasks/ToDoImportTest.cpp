@@ -200,8 +200,8 @@ TEST_P(ToDoImportTest, TheFirstParentIsCurrentWhereverTheDatabaseKeepsTheRows)
     for (const QVariant &parent : queue().TaskParents())
         parents << parent.toString();
     EXPECT_EQ(parents, QStringList({madePin(3), madePin(1), madePin(2)}));
-    ASSERT_FALSE(parcels.selected.isEmpty());
-    EXPECT_EQ(parcels.selected.last(), madePin(3)) << "the first parent is the current parcel";
+    EXPECT_EQ(parcels.selected, QStringList({madePin(3)}))
+        << "the first parent is the current parcel, its folder opened once";
     EXPECT_EQ(page.pins, madePins(3)) << "the parents read in the parcels' own order";
     queue().ReleaseTask();
 }
