@@ -2,6 +2,7 @@
 
 #include "base/errors/ErrorBoundary.h"
 #include "base/state/ProgramState.h"
+#include "outside/CaptionBar.h"
 #include "outside/LinkedView.h"
 #include "outside/LinkedViewSettings.h"
 #include "platform/grid/ColumnFit.h"
@@ -54,15 +55,10 @@ LinkedViewPages::Controls LinkedViewPages::makeControls(QWidget *page, int n)
     auto *layout = new QVBoxLayout(c.container);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    c.caption = new QLabel(c.container);
-    c.caption->setObjectName(QStringLiteral("lblViewCaption"));
-    c.caption->setAlignment(Qt::AlignCenter);
-    c.caption->setAutoFillBackground(true);
-    c.caption->setBackgroundRole(QPalette::Dark);
-    c.caption->setForegroundRole(QPalette::BrightText);
-    c.caption->setContentsMargins(4, 3, 4, 3);
     c.grid = new QTableView(c.container);
     c.grid->setObjectName(QStringLiteral("grdView"));
+    c.caption = new CaptionBar(c.grid, c.container);
+    c.caption->setObjectName(QStringLiteral("lblViewCaption"));
     c.grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     c.grid->verticalHeader()->setDefaultSectionSize(20);
     ColumnFit::Attach(*c.grid);

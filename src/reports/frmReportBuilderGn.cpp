@@ -47,7 +47,6 @@ frmReportBuilderGn::frmReportBuilderGn(ProgramState &state, QWidget *owner) : QD
     setWindowTitle(QStringLiteral("Genealogy Report Settings"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    resize(Twips::ToPixelsX(4440), Twips::ToPixelsY(4050));
 
     auto *label = new QLabel(QStringLiteral("Parcel Number:"), this);
     label->setObjectName(QStringLiteral("lblParcelNumber"));
@@ -89,6 +88,9 @@ frmReportBuilderGn::frmReportBuilderGn(ProgramState &state, QWidget *owner) : QD
     layout->addWidget(m_txtParcelNumber);
     layout->addWidget(frame);
     layout->addWidget(m_cmdBuildReport, 0, Qt::AlignHCenter);
+    // A fixed dialog of its designed size, larger only where its controls
+    // need more room in the clerk's font.
+    setFixedSize(QSize(Twips::ToPixelsX(4440), Twips::ToPixelsY(4050)).expandedTo(sizeHint()));
 }
 
 bool frmReportBuilderGn::Initialize(const QString &pin)

@@ -166,11 +166,17 @@ TEST_P(LinkedViewFlow, ThePageCountAndRowsFollowTheSelectedParcel)
     EXPECT_EQ(tabs()->TabCaption(viewPage()), "Appraisal Cards (0)");
 
     tabs()->SetCurrTab(viewPage());
+    // The label stands alone in the grid's place, without the grid's caption bar.
+    auto *captionBar = window->findChild<QLabel *>("lblViewCaption");
+    ASSERT_NE(captionBar, nullptr);
     EXPECT_TRUE(grdView()->isHidden());
+    EXPECT_TRUE(captionBar->isHidden());
     EXPECT_EQ(lblView()->text(), "0 Records Returned");
     selectParcel("0104001004000");
     EXPECT_EQ(tabs()->TabCaption(viewPage()), "Appraisal Cards (3)");
     EXPECT_FALSE(grdView()->isHidden());
+    EXPECT_FALSE(captionBar->isHidden());
+    EXPECT_EQ(captionBar->text(), "Appraisal Cards");
     EXPECT_EQ(grdView()->model()->rowCount(), 3);
     EXPECT_EQ(columnTexts("PIN"), QStringList(3, "0104001004000"));
     EXPECT_EQ(

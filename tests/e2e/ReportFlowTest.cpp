@@ -7,6 +7,7 @@
 #include "platform/pin/PinGlyph.h"
 #include "platform/pin/PinGlyphs.h"
 #include "platform/report/ReportPageView.h"
+#include "platform/ui/Twips.h"
 #include "reports/frmReportViewer.h"
 
 #include <QCheckBox>
@@ -191,6 +192,10 @@ TEST_P(ReportFlow, TheCountReportsTotalIsAPlainCount)
 TEST_P(ReportFlow, TheGenealogyReportListsTheTasksGenerationByGeneration)
 {
     prompter.planDialog([](QDialog *dialog) {
+        // The settings dialog keeps its size: its border cannot be dragged.
+        EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+        EXPECT_GE(dialog->width(), Twips::ToPixelsX(4440));
+        EXPECT_GE(dialog->height(), Twips::ToPixelsY(4050));
         auto *pin = dialog->findChild<QLineEdit *>("txtParcelNumber");
         pin->selectAll();
         QTest::keyClicks(pin, "0104001014000");
