@@ -95,6 +95,8 @@ void frmSQLSelect::build()
     m_cmdOK->setAutoDefault(false);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmSQLSelect::cmdOK_Click);
     layout->addWidget(m_cmdOK);
+    // The border is fixed: the dialog keeps the size its contents give it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void frmSQLSelect::selectColumn(const QString &columnName)

@@ -126,6 +126,8 @@ TEST_P(ParcelSearchSample, TheDialogOffersTheLastSearchAndSearchesOnOk)
         },
         [&] { return folder; });
     EXPECT_EQ(dialog.windowTitle(), "Select Records");
+    dialog.show();
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "the dialog's border is fixed";
     EXPECT_EQ(dialog.cboFields()->currentText(), "Subdivision");
     EXPECT_EQ(dialog.txtSQL(0)->text(), "ASPEN HEIGHTS");
     EXPECT_EQ(dialog.txtSQL(1)->text(), "O'Brien");
