@@ -10,7 +10,6 @@
 #include "base/state/ProgramState.h"
 #include "base/errors/modMessaging.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidgetItem>
 
@@ -61,8 +60,8 @@ void CreateFolderCommand::mnuCreateFolder_Click(ProgramState &state, const Tree 
 
         dialog = std::make_unique<frmNewFolder>(state, owner);
         dialog->setWindowTitle(QStringLiteral("Create New ") + field.Name());
-        dialog->lblBlurb()->setText(QStringLiteral("What would you like to \rname your new ") + field.Name() +
-                                    QStringLiteral("?"));
+        dialog->SetBlurb(QStringLiteral("What would you like to \rname your new ") + field.Name() +
+                         QStringLiteral("?"));
         dialog->txtFolder()->setInputMask(masks.value(level.index - 1));
         dialog->myType = field.Name();
 

@@ -7,6 +7,7 @@
 #include "platform/pin/PinGlyph.h"
 #include "platform/pin/PinGlyphs.h"
 #include "platform/system/ProgramError.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/db/SqlDialect.h"
 #include "parcels/PinSegmentHelpers.h"
 #include "base/errors/ErrorBoundary.h"
@@ -186,6 +187,8 @@ void ParcelPickList::NodeCollapsed(QStandardItem *node)
 
 void ParcelPickList::AddChildNodes(QStandardItem *node)
 {
+    // The hourglass shows on every expansion, also of a folder read before.
+    WaitCursor wait;
     try {
         if (!node || !node->hasChildren() || node->child(0)->text() != kPlaceholder)
             return;

@@ -38,6 +38,11 @@ frmNewFolder::frmNewFolder(ProgramState &state, QWidget *parent)
     connect(m_cmdCreate, &QPushButton::clicked, this, &frmNewFolder::cmdCreate_Click);
 }
 
+void frmNewFolder::SetBlurb(const QString &question)
+{
+    m_lblBlurb->setText(QString(question).replace(u'\r', u'\n'));
+}
+
 QString frmNewFolder::GetAnswer()
 {
     m_answer.clear();

@@ -20,6 +20,9 @@ public:
     QString myType;
 
     QLabel *lblBlurb() const { return m_lblBlurb; }
+    // The question above the input; each carriage return in it starts a new
+    // line of the label.
+    void SetBlurb(const QString &question);
     QLineEdit *txtFolder() const { return m_txtFolder; }
 
     // Shows the dialog modally: the text accepted by Create, or "" when the

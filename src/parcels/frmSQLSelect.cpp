@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const char *const kExamples = "1.  Smith% will find:\r"
@@ -95,6 +97,8 @@ void frmSQLSelect::build()
     m_cmdOK->setAutoDefault(false);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmSQLSelect::cmdOK_Click);
     layout->addWidget(m_cmdOK);
+    // The border is fixed: the dialog keeps the size its contents give it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void frmSQLSelect::selectColumn(const QString &columnName)
@@ -123,10 +127,16 @@ void frmSQLSelect::load()
 {
     m_lblExamples->setText(QString::fromLatin1(kExamples).replace('\r', '\n'));
     m_cboFields->clear();
+    // The list is sorted by its captions as they read, whatever their letter case.
+    QList<QPair<QString, int>> entries;
     if (m_state.parcelFields)
         for (int i = 1; i <= m_state.parcelFields->Count(); ++i)
-            m_cboFields->addItem(m_state.parcelFields->Item(i)->Caption(), i);
-    m_cboFields->model()->sort(0);
+            entries.append({m_state.parcelFields->Item(i)->Caption(), i});
+    std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
+        return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
+    });
+    for (const auto &[caption, index] : entries)
+        m_cboFields->addItem(caption, index);
     modUtilities::SetComboDropWidth(m_cboFields);
     m_cboFields->setCurrentIndex(-1);
     if (m_state.lastParcelSearch.isEmpty()) {

@@ -49,14 +49,19 @@ protected:
     }
 
     // Plans the dialog: types the keys into txtFolder and ends with Enter.
-    void planEntry(const QString &keys, QString *caption = nullptr, QString *blurb = nullptr)
+    // The blurb comes back as the lines the label shows.
+    void planEntry(const QString &keys, QString *caption = nullptr, QStringList *blurb = nullptr)
     {
         prompter.planDialog([=](QDialog *d) {
             d->show();
             if (caption)
                 *caption = d->windowTitle();
-            if (blurb)
-                *blurb = d->findChild<QLabel *>("lblBlurb")->text();
+            if (blurb) {
+                const QLabel *label = d->findChild<QLabel *>("lblBlurb");
+                *blurb = label->text().split('\n');
+                const int lineHeight = label->fontMetrics().height();
+                EXPECT_GE(label->sizeHint().height(), blurb->size() * lineHeight) << "each line drawn apart";
+            }
             auto *input = d->findChild<QLineEdit *>("txtFolder");
             QTest::keyClicks(input, keys);
             QTest::keyClick(input, Qt::Key_Return);
@@ -71,11 +76,12 @@ protected:
 TEST_F(CreateFolderTest, UnderTheRootTheFolderIsOfTheFirstLevel)
 {
     state.initialGranularity = "B";
-    QString caption, blurb;
+    QString caption;
+    QStringList blurb;
     planEntry("12n", &caption, &blurb);
     CreateFolderCommand::mnuCreateFolder_Click(state, tree("~root", ""));
     EXPECT_EQ(caption, "Create New Range");
-    EXPECT_EQ(blurb, "What would you like to \rname your new Range?");
+    EXPECT_EQ(blurb, QStringList({"What would you like to ", "name your new Range?"}));
     ASSERT_EQ(added.size(), 1u) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(added[0].key, "B12N");
     EXPECT_EQ(added[0].caption, "Range12N") << "a joined segment's caption has no blank";

@@ -6,8 +6,10 @@
 #include "parcels/ParcelPickList.h"
 #include "parcels/PickListTransTypes.h"
 #include "parcels/frmSelectParcels.h"
+#include "base/sql/ProjectSql.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -296,6 +298,34 @@ TEST_F(PickListDialogTest, ShiftClickInTheTreeTicksTheRange)
     EXPECT_EQ(selected, QStringList({idOf("0104001001000"), idOf("0104001006000"), idOf("0104001007000"),
                                      idOf("0104001008000")})
                             .join(","));
+}
+
+TEST_F(PickListDialogTest, AFolderTheClerkOpensLoadsUnderTheHourglass)
+{
+    QList<int> cursors;
+    prompter.planDialog([&](QDialog *d) {
+        d->show();
+        auto *form = static_cast<frmSelectParcels *>(d);
+        QStandardItem *township = form->PickList().Node("A01");
+        tree(d)->setCurrentIndex(township->index());
+        ProjectSql::SetStatementHook([&cursors](const QString &) {
+            const QCursor *shown = QGuiApplication::overrideCursor();
+            cursors << (shown ? int(shown->shape()) : -1);
+        });
+        QTest::keyClick(tree(d), Qt::Key_Right);
+        ProjectSql::SetStatementHook(nullptr);
+        EXPECT_EQ(childTexts(township), QStringList({"Section 04", "Section 11", "Section 23"}));
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr)
+            << "the pointer is back once the folder is read";
+        QTest::mouseClick(button(d, "cmdCancel"), Qt::LeftButton);
+        return int(QDialog::Rejected);
+    });
+    frmSelectParcels form(state);
+    QStringList checked;
+    QString selected;
+    EXPECT_EQ(form.AddExistingParcels(nullptr, checked, {}, selected), 2);
+    ASSERT_FALSE(cursors.isEmpty());
+    EXPECT_EQ(cursors.count(int(Qt::WaitCursor)), cursors.size());
 }
 
 TEST_F(PickListDialogTest, CancelAndEscapeReturnNothing)

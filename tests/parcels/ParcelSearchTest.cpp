@@ -116,6 +116,7 @@ TEST_P(ParcelSearchSample, ADecimalIsSearchedAsTyped)
 TEST_P(ParcelSearchSample, TheDialogOffersTheLastSearchAndSearchesOnOk)
 {
     state.lastParcelSearch = "SUBNAME,ASPEN HEIGHTS,O'Brien";
+    state.parcelFields->ItemByName("TOTACRES")->setCaption("acres in total");
     QStringList pins;
     QString folder = "0104";
     frmSQLSelect dialog(
@@ -126,14 +127,20 @@ TEST_P(ParcelSearchSample, TheDialogOffersTheLastSearchAndSearchesOnOk)
         },
         [&] { return folder; });
     EXPECT_EQ(dialog.windowTitle(), "Select Records");
+    dialog.show();
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "the dialog's border is fixed";
     EXPECT_EQ(dialog.cboFields()->currentText(), "Subdivision");
     EXPECT_EQ(dialog.txtSQL(0)->text(), "ASPEN HEIGHTS");
     EXPECT_EQ(dialog.txtSQL(1)->text(), "O'Brien");
     EXPECT_EQ(dialog.txtSQL(2)->text(), "");
     EXPECT_TRUE(dialog.chkWholeCounty()->isChecked());
     EXPECT_TRUE(dialog.cmdOK()->isEnabled());
+    // Sorted as read: letter case does not put a caption after the others.
     for (int i = 1; i < dialog.cboFields()->count(); ++i)
-        EXPECT_LE(dialog.cboFields()->itemText(i - 1), dialog.cboFields()->itemText(i));
+        EXPECT_LE(
+            dialog.cboFields()->itemText(i - 1).compare(dialog.cboFields()->itemText(i), Qt::CaseInsensitive),
+            0)
+            << qPrintable(dialog.cboFields()->itemText(i));
     // The list opens wide enough for its longest caption.
     const QFontMetrics metrics(dialog.cboFields()->font());
     int widest = 0;
