@@ -90,7 +90,7 @@ QString MaintenanceGridModel::shownText(int column) const
         bool number = false;
         const double v = value.toDouble(&number);
         if (number && !value.isNull())
-            return NumberFormatText::Display(c.field->Format().NumberFormat(), v);
+            return NumberFormatText::Display(c.field->Format().NumberFormat(), v, QLocale::c());
     }
     if (c.field && c.field->DataKind() == FieldDefinition::DateTime &&
         !c.field->Format().DateFormat().isEmpty()) {

@@ -60,7 +60,9 @@ void NumberInput::showFormatted()
     if (hasFocus() || m_format.isEmpty() || !ParcelUpdateValues::ParseNumber(m_typed, number))
         return;
     const bool modified = isModified();
-    setText(NumberFormatText::Display(m_format, number));
+    // In the program's one form, whatever the clerk's locale: the form the
+    // input is read in when the clerk edits it.
+    setText(NumberFormatText::Display(m_format, number, QLocale::c()));
     setModified(modified);
     m_formatted = true;
 }
@@ -69,14 +71,14 @@ void NumberInput::focusInEvent(QFocusEvent *event)
 {
     if (m_formatted) {
         // The number to edit, with the decimals its format always shows,
-        // in the user's form; the selection the editor opened with stays.
+        // in the form the input reads; the selection the editor opened with
+        // stays.
         const bool allSelected = hasSelectedText() && selectedText() == text();
         const bool modified = isModified();
         double number = 0;
         QString edit = m_typed;
         if (ParcelUpdateValues::ParseNumber(m_typed, number))
-            edit = NumberFormatText::EditText(m_format, QString::number(number, 'g', 15))
-                       .replace(QLatin1Char('.'), QLocale().decimalPoint());
+            edit = NumberFormatText::EditText(m_format, NumberFormatText::Plain(number, 15));
         m_formatted = false;
         setText(edit);
         setModified(modified);

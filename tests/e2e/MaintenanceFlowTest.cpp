@@ -486,9 +486,10 @@ TEST_P(MaintenanceFlow, ABoundedNumberAndDateAreRefusedInBothViews)
 
 TEST_P(MaintenanceFlow, ANumberShowsInItsFormatAtRestAndPlainWhileEditedInBothViews)
 {
-    // The clerk's locale is United States English.
+    // The clerk's locale is German: the number still shows in the one form
+    // the input reads, a point before the decimals.
     const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
     formatField("DOCUMENT", {{"controlKind", 2}, {"numberFormat", "$#,##0.00"}});
     QSqlQuery q(sample->Database());
