@@ -1,5 +1,7 @@
 #include "maintenance/ParcelUpdateValues.h"
 
+#include "base/text/NumberText.h"
+
 #include "base/sql/ColumnLimits.h"
 #include "maintenance/FieldBounds.h"
 #include "base/state/ProgramState.h"
@@ -75,11 +77,7 @@ bool ParcelUpdateValues::ParseNumber(const QString &text, double &value)
     // is the decimal separator, and no text with a thousands separator is
     // read, so that "1,250" typed in a locale of decimal commas is refused
     // in place of being taken as 1250.
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    bool ok = false;
-    value = c.toDouble(t, &ok);
-    return ok;
+    return NumberText::ReadDecimal(t, value);
 }
 
 QDateTime ParcelUpdateValues::ParseDate(const QString &text, const QString &fieldFormat, bool &hasTime)

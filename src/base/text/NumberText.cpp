@@ -151,18 +151,35 @@ int NumberText::RoundToInteger(double value)
         roundChecked(value, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
 }
 
-bool NumberText::ReadBoundNumber(const QString &text, QVariant &number)
+namespace {
+
+QLocale programsForm()
 {
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    return c;
+}
+
+} // namespace
+
+bool NumberText::ReadDecimal(const QString &text, double &value)
+{
+    bool ok = false;
+    value = programsForm().toDouble(text.trimmed(), &ok);
+    return ok;
+}
+
+bool NumberText::ReadBoundNumber(const QString &text, QVariant &number)
+{
     const QString trimmed = text.trimmed();
     bool ok = false;
-    const qlonglong whole = c.toLongLong(trimmed, &ok);
+    const qlonglong whole = programsForm().toLongLong(trimmed, &ok);
     if (ok) {
         number = whole;
         return true;
     }
-    const double value = c.toDouble(trimmed, &ok);
+    double value = 0;
+    ok = ReadDecimal(trimmed, value);
     if (ok && std::isfinite(value)) {
         number = value;
         return true;

@@ -25,6 +25,11 @@ public:
     // allowed) in the C locale without group separators, as a whole number
     // when it is one, else as a finite double. False when it is no number.
     static bool ReadBoundNumber(const QString &text, QVariant &number);
+    // A number in the program's own form, the one its grids and inputs show:
+    // a point before the decimals and no thousands separator, whatever the
+    // clerk's locale (blanks around it allowed). "1,250" is no number here,
+    // so a text meant in another form is refused, never read as another one.
+    static bool ReadDecimal(const QString &text, double &value);
     // A number rounded half to even to a 32-bit or 16-bit whole number.
     static long RoundToLong(double value);
     static int RoundToInteger(double value);

@@ -4,6 +4,7 @@
 #include "platform/fields/FieldFormat.h"
 #include "platform/fields/NumberFormatText.h"
 #include "base/sql/ColumnLimits.h"
+#include "base/text/NumberText.h"
 #include "base/text/TaskVocabulary.h"
 
 #include <QDate>
@@ -104,14 +105,10 @@ QString CtTypedCell::dateEditText(const QString &format, const QString &cell)
 
 CtTypedCell::Reading CtTypedCell::readNumber(const FieldDefinition &field, const QString &text)
 {
-    bool ok = false;
-    // Read in the one form the cell shows, whatever the clerk's locale: a
-    // point before the decimals and no thousands separator. "1,234" is
-    // refused, never read as a thousand and more where it meant 1.234.
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    const double value = c.toDouble(text, &ok);
-    if (!ok)
+    // Read in the one form the cell shows, whatever the clerk's locale:
+    // "1,234" is refused, never read as a thousand and more where it meant 1.234.
+    double value = 0;
+    if (!NumberText::ReadDecimal(text, value))
         return refused(field.Caption() + " must be a number, such as 1250.5.");
     const FieldFormat &format = field.Format();
     if (format.MaxValue() > 0 && (value < format.MinValue() || value > format.MaxValue()))
