@@ -32,7 +32,8 @@ void DateInput::SetValue(const QVariant &value)
         bool hasTime = false;
         m_value = ParcelUpdateValues::ParseDate(value.toString(), m_format, hasTime);
     }
-    if (m_value.isValid() && inBounds(m_value.date()))
+    // The bounds are for what the clerk types: a stored date shows as stored.
+    if (m_value.isValid())
         setText(m_value.toString(m_format));
     else
         clear();
@@ -45,7 +46,9 @@ QVariant DateInput::Value() const
         return QVariant();
     bool hasTime = false;
     QDateTime typed = ParcelUpdateValues::ParseDate(text(), m_format, hasTime);
-    if (!typed.isValid() || !inBounds(typed.date()))
+    // A date typed outside the bounds stays a text, refused by the save;
+    // the stored date typed again is the stored date.
+    if (!typed.isValid() || (!inBounds(typed.date()) && typed.date() != m_value.date()))
         return text();
     if (!hasTime && m_value.isValid())
         typed.setTime(m_value.time());

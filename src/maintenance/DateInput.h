@@ -16,7 +16,8 @@ public:
     explicit DateInput(QWidget *parent = nullptr);
 
     void SetFormat(const QString &dateFormat, const QString &minDate, const QString &maxDate);
-    // Shows a valid date inside the bounds; anything else leaves it empty.
+    // Shows a valid date, inside the bounds or not (they bound what is
+    // typed); anything else leaves it empty.
     void SetValue(const QVariant &value);
     // The date and time (a QDateTime), Null when empty; a text that is no
     // date stays a text.

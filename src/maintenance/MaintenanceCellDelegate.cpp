@@ -5,6 +5,7 @@
 #include "maintenance/NumberInput.h"
 #include "maintenance/DateInput.h"
 #include "maintenance/MaskInput.h"
+#include "platform/fields/EditMask.h"
 #include "platform/grid/MultiLineCellEditor.h"
 #include "platform/grid/ValueListEditor.h"
 
@@ -49,7 +50,7 @@ QWidget *MaintenanceCellDelegate::createEditor(QWidget *parent, const QStyleOpti
     auto *editor = new QLineEdit(parent);
     editor->setObjectName("txtMaintCellEditor");
     if (!column.editMask.isEmpty())
-        editor->setInputMask(column.editMask);
+        editor->setInputMask(EditMask::InputMask(column.editMask));
     if (column.dataWidth > 0)
         editor->setMaxLength(column.dataWidth);
     Q_UNUSED(option);

@@ -57,6 +57,10 @@ MaintenanceGridView::MaintenanceGridView(ProgramState &state, QTableView &grid, 
     // A value its column cannot hold is refused at the cell, with the reason.
     m_model->SetCheck([this](int column, const QString &text) {
         const FieldDefinitionPtr &field = m_model->Columns()[column].field;
+        // The bounds are for what is typed: the value the cell holds, a
+        // stored date outside them too, is taken back as it is.
+        if (text == m_state.sqlDialect->VariantToText(m_model->CellValue(column)))
+            return true;
         const QString refusal = field ? ParcelUpdateValues::Refusal(*field, text) : QString();
         if (refusal.isEmpty())
             return true;

@@ -13,14 +13,14 @@ void MaskInput::SetMask(const QString &mask, bool allowsNull, bool keepsPunctuat
     m_mask = mask;
     m_allowsNull = allowsNull;
     m_keepsPunctuation = keepsPunctuation;
-    setInputMask(mask);
+    setInputMask(EditMask::InputMask(mask));
     showNullWhenEmpty();
 }
 
 void MaskInput::SetValue(const QString &value)
 {
     if (!m_mask.isEmpty())
-        setInputMask(m_mask);
+        setInputMask(EditMask::InputMask(m_mask));
     setText(value);
     if (!hasFocus())
         showNullWhenEmpty();
@@ -36,13 +36,13 @@ QString MaskInput::Value() const
 QString MaskInput::ValueOf(const QLineEdit &line, const QString &mask, bool keepsPunctuation)
 {
     const QString value = EditMask::ValueOf(line.displayText(), mask);
-    return keepsPunctuation && !value.isEmpty() ? line.text() : value;
+    return keepsPunctuation && !value.isEmpty() ? EditMask::FromInput(line.text()) : value;
 }
 
 void MaskInput::focusInEvent(QFocusEvent *event)
 {
     if (inputMask().isEmpty() && !m_mask.isEmpty() && text().isEmpty()) {
-        setInputMask(m_mask);
+        setInputMask(EditMask::InputMask(m_mask));
         setCursorPosition(0);
     }
     QLineEdit::focusInEvent(event);

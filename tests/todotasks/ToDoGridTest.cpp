@@ -12,6 +12,7 @@
 #include "todotasks/ToDoGridModel.h"
 #include "platform/ui/Twips.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QHeaderView>
 #include <QImage>
@@ -349,13 +350,11 @@ TEST_P(ToDoGridTest, ARefreshWithoutACurrentRowKeepsToTheTop)
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
-// The office's to-do table made again without a declared key, with or
-// without a unique index over its ids; the grid's rows are read a window at
-// a time, as the grid does as it is scrolled.
+// The office's to-do table made again with the ids' column and index of a
+// case; the grid's rows are read a window at a time, as the grid does as it
+// is scrolled.
 class ToDoGridWindows : public ToDoFixture {
 protected:
-    // Rows that the recorded time, the task and the parent tie four by four,
-    // stored out of id order; each row's requester names its id's place.
     // A statement that changes the schema, run as it is (PostgreSQL prepares none).
     void ddl(QString sql)
     {
@@ -363,21 +362,25 @@ protected:
         QSqlQuery q(sample->Database());
         ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
     }
-    void makeKeylessTable(bool uniqueIds)
+    // Rows that the recorded time, the task and the parent tie four by four,
+    // stored out of id order (or all without an id); each row's requester
+    // names its place.
+    void makeTable(const QString &idColumn, const QString &index, bool nullIds)
     {
         ddl("DROP TABLE {T}");
-        ddl("CREATE TABLE {T} (\"ID\" INTEGER NOT NULL, \"MR_TASKID\" VARCHAR(50), \"MR_TASKTYPE\" "
+        ddl("CREATE TABLE {T} (\"ID\" " + idColumn +
+            ", \"MR_TASKID\" VARCHAR(50), \"MR_TASKTYPE\" "
             "VARCHAR(50), \"MR_PARENT\" VARCHAR(50), \"MR_STATUS\" INTEGER DEFAULT 0, \"MR_TIMEOPEN\" "
             "TIMESTAMP, \"MR_USEROPEN\" VARCHAR(50), \"MR_TIMECLOSE\" TIMESTAMP, \"MR_USERCLOSE\" "
             "VARCHAR(50), \"MR_RECORDEDDATE\" TIMESTAMP, \"MR_DOCUMENT\" VARCHAR(50), \"MR_REQUESTEDBY\" "
             "VARCHAR(50))");
-        if (uniqueIds)
-            ddl("CREATE UNIQUE INDEX \"ToDoKeylessIds\" ON {T} (\"ID\")");
+        if (!index.isEmpty())
+            ddl(index);
         QStringList rows;
         for (int i = 0; i < Rows; ++i) {
             const int r = (i * 37) % Rows;
             rows << QString("(%1, 'TIE-%2', 'SPLIT', 'P%3', 0, '2027-03-01 08:00:00', 'R%4')")
-                        .arg(1000 + r)
+                        .arg(nullIds ? QString("NULL") : QString::number(1000 + r))
                         .arg(r / 8, 2, 10, QChar('0'))
                         .arg(r / 4, 2, 10, QChar('0'))
                         .arg(r, 3, 10, QChar('0'));
@@ -389,21 +392,39 @@ protected:
     static constexpr int Rows = 120;
 };
 
-TEST_P(ToDoGridWindows, EveryRowComesOnceInOrderWithOrWithoutAKey)
+// A unique index or a declared key tells rows apart only over columns that
+// refuse NULL: NULLs repeat in a unique index, and SQLite lets a declared key
+// other than the rowid hold them. Rows the order does not tell apart would
+// come twice in one window and never in another.
+TEST_P(ToDoGridWindows, EveryRowComesOnceInOrderWhateverKeyTheTableHas)
 {
+    const bool sqlite = GetParam() == SampleBackend::SQLite;
+    const QString unique = "CREATE UNIQUE INDEX \"ToDoIds\" ON {T} (\"ID\")";
+    const struct {
+        const char *name;
+        QString idColumn, index;
+        bool nullIds, sqliteOnly;
+        QStringList key;
+    } cases[] = {
+        {"a unique index over ids that refuse NULL", "INTEGER NOT NULL", unique, false, false, {"ID"}},
+        {"a unique index over ids that allow NULL, every id NULL", "INTEGER", unique, true, false, {}},
+        {"a unique index over ids that allow NULL, none NULL", "INTEGER", unique, false, false, {}},
+        {"no key at all", "INTEGER NOT NULL", {}, false, false, {}},
+        {"a declared key that refuses NULL", "INTEGER NOT NULL PRIMARY KEY", {}, false, false, {"ID"}},
+        {"a declared key that holds NULLs", "VARCHAR(10) PRIMARY KEY", {}, true, true, {}},
+    };
     QStringList expected;
     for (int r = 0; r < Rows; ++r)
         expected << QString("R%1").arg(r, 3, 10, QChar('0'));
-    const QString owner = GetParam() == SampleBackend::PostgreSQL ? sample->Schema() : QString();
-    for (const bool uniqueIds : {true, false}) {
-        SCOPED_TRACE(uniqueIds ? "a unique index over the ids" : "no key at all");
-        makeKeylessTable(uniqueIds);
+    const QString owner = sqlite ? QString() : sample->Schema();
+    for (const auto &c : cases) {
+        if (c.sqliteOnly && !sqlite)
+            continue;
+        SCOPED_TRACE(c.name);
+        makeTable(c.idColumn, c.index, c.nullIds);
         const QStringList key =
             SchemaReader(state.adoConnection, state.databaseType).RowKey(owner, "ToDoTasks");
-        EXPECT_EQ(key, uniqueIds ? QStringList{"ID"} : QStringList{});
-        if (uniqueIds) {
-            EXPECT_EQ(queue().RowKey(), key) << "the queue's order follows the index";
-        }
+        EXPECT_EQ(key, c.key);
         ToDoGridRows rows(state);
         rows.Build(queue().ToDoTable(), queue().DisplayColumns(), key);
         for (const int window : {7, 50}) {
@@ -420,6 +441,8 @@ TEST_P(ToDoGridWindows, EveryRowComesOnceInOrderWithOrWithoutAKey)
             EXPECT_EQ(shown, expected);
         }
     }
+    makeTable("INTEGER NOT NULL", unique, false);
+    EXPECT_EQ(queue().RowKey(), QStringList{"ID"}) << "the queue's order follows the index";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ToDoGridWindows,

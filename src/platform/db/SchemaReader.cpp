@@ -8,7 +8,10 @@
 #include "platform/db/SchemaRecordset.h"
 #include "platform/db/SqlConverter.h"
 
+#include <algorithm>
+
 #include <QMap>
+#include <QSet>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -387,8 +390,18 @@ QStringList SchemaReader::RowKey(const QString &owner, const QString &table) con
     const QSqlIndex primary = db.primaryIndex(name);
     for (int i = 0; i < primary.count(); ++i)
         key << primary.fieldName(i);
-    if (key.isEmpty() && db.driverName() == QLatin1String("QODBC"))
-        key = shortest(OdbcDriverManager::UniqueIndexes(db, name));
+    if (key.isEmpty() && db.driverName() == QLatin1String("QODBC")) {
+        // A unique index lets NULLs repeat: only one over columns that refuse them is a key.
+        const QSqlRecord record = db.record(name);
+        QList<QStringList> indexes = OdbcDriverManager::UniqueIndexes(db, name);
+        indexes.removeIf([&](const QStringList &columns) {
+            return std::any_of(columns.begin(), columns.end(), [&](const QString &c) {
+                const int f = record.indexOf(c);
+                return f < 0 || record.field(f).requiredStatus() != QSqlField::Required;
+            });
+        });
+        key = shortest(indexes);
+    }
     return key;
 }
 
@@ -401,13 +414,31 @@ QStringList SchemaReader::SqliteRowKey(const QString &owner, const QString &tabl
     const QString quoted = SqlConverter::QuoteName(m_type, table);
     QString sql = QStringLiteral("PRAGMA %1table_info(%2)").arg(prefix, quoted);
     run(query, sql);
-    QMap<int, QString> byPlace; // table_info's pk: the column's place in the key, from 1
-    while (QueryRows::Next(query))
-        if (query.value(5).toInt() > 0)
-            byPlace.insert(query.value(5).toInt(), query.value(1).toString());
-    if (!byPlace.isEmpty())
-        return byPlace.values();
-    // No declared key: a unique index over whole columns that holds every row.
+    // table_info: cid, name, type, notnull, dflt_value, pk (the column's place in the key, from 1).
+    QMap<int, QString> byPlace;
+    QSet<QString> notNull;
+    QString rowidAlias; // a sole INTEGER key column stands for the rowid
+    while (QueryRows::Next(query)) {
+        const QString column = query.value(1).toString();
+        if (query.value(3).toInt() != 0)
+            notNull.insert(column);
+        if (query.value(5).toInt() > 0) {
+            byPlace.insert(query.value(5).toInt(), column);
+            if (query.value(2).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                rowidAlias = column;
+        }
+    }
+    // SQLite lets a declared key other than the rowid hold NULLs, and a
+    // unique index repeat them: only columns that refuse NULL tell rows apart.
+    const auto holdsNoNull = [&](const QStringList &columns) {
+        return std::all_of(columns.begin(), columns.end(),
+                           [&](const QString &c) { return notNull.contains(c); });
+    };
+    const QStringList primary = byPlace.values();
+    if (!primary.isEmpty() &&
+        ((primary.size() == 1 && primary.first() == rowidAlias) || holdsNoNull(primary)))
+        return primary;
+    // No key that holds: a unique index over whole columns, none of which holds NULL.
     sql = QStringLiteral("PRAGMA %1index_list(%2)").arg(prefix, quoted);
     run(query, sql);
     QStringList unique; // index_list: seq, name, unique, origin, partial
@@ -424,7 +455,7 @@ QStringList SchemaReader::SqliteRowKey(const QString &owner, const QString &tabl
             whole = whole && !query.value(2).isNull();
             columns << query.value(2).toString();
         }
-        if (whole && !columns.isEmpty())
+        if (whole && !columns.isEmpty() && holdsNoNull(columns))
             indexes << columns;
     }
     return shortest(indexes);
@@ -438,14 +469,18 @@ QStringList SchemaReader::PostgresRowKey(const QString &owner, const QString &ta
     const QString name = (owner.isEmpty() ? QString() : SqlConverter::QuoteName(m_type, owner) + '.') +
                          SqlConverter::QuoteName(m_type, table);
     // The primary key, else the unique index over whole columns (no
-    // condition, no expression) with the fewest of them.
+    // condition, no expression) with the fewest of them, none of which
+    // allows NULL: a unique index lets NULLs repeat. The key columns are the
+    // first indnkeyatts of indkey (counted from 0), the rest are included ones.
     const QString sql = QStringLiteral(
         "SELECT a.attname FROM (SELECT i.indrelid, i.indkey, i.indnkeyatts FROM pg_catalog.pg_index i "
         "WHERE i.indrelid = CAST(CAST(? AS TEXT) AS regclass) AND i.indisunique AND i.indimmediate "
         "AND i.indpred IS NULL AND i.indexprs IS NULL "
+        "AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_attribute n WHERE n.attrelid = i.indrelid "
+        "AND NOT n.attnotnull AND array_position(CAST(i.indkey AS int2[]), n.attnum) < i.indnkeyatts) "
         "ORDER BY i.indisprimary DESC, i.indnkeyatts, i.indexrelid LIMIT 1) k "
         "JOIN pg_catalog.pg_attribute a ON a.attrelid = k.indrelid AND a.attnum = ANY (k.indkey) "
-        "WHERE array_position(CAST(k.indkey AS int2[]), a.attnum) <= k.indnkeyatts "
+        "WHERE array_position(CAST(k.indkey AS int2[]), a.attnum) < k.indnkeyatts "
         "ORDER BY array_position(CAST(k.indkey AS int2[]), a.attnum)");
     query.prepare(sql);
     query.addBindValue(name);

@@ -23,8 +23,9 @@ public:
 
     // The columns that tell the table's rows apart, in the key's order: its
     // primary key, else its unique index over whole columns (no condition,
-    // no expression) with the fewest of them; none when it has neither (or
-    // the driver cannot tell). Owner and table as Columns.
+    // no expression) with the fewest of them; either only over columns that
+    // refuse NULL (NULLs repeat in a unique index). None when it has neither
+    // (or the driver cannot tell). Owner and table as Columns.
     QStringList RowKey(const QString &owner, const QString &table) const;
 
 private:

@@ -4,6 +4,9 @@ namespace {
 
 const QString kPlaceholders = QStringLiteral("AaNnXx90Dd#HhBb@&");
 
+// QLineEdit cannot show a ";" inside its mask: it ends the mask there.
+constexpr QChar kSemicolonStandIn(0x037E);
+
 bool isCaseSwitch(QChar c)
 {
     return c == u'>' || c == u'<' || c == u'!';
@@ -71,4 +74,41 @@ QString EditMask::ValueOf(const QString &shown, const QString &mask)
         ++at;
     }
     return value;
+}
+
+QString EditMask::InputMask(const QString &mask)
+{
+    const QString shape = Shape(mask);
+    QString out;
+    for (qsizetype i = 0; i < shape.size(); ++i) {
+        QChar m = shape[i];
+        if (m == u'\\') {
+            if (++i >= shape.size())
+                break;
+            m = shape[i];
+            out += u'\\';
+            out += m == u';' ? kSemicolonStandIn : m;
+        } else if (m == u'@') {
+            out += u'X';
+        } else if (m == u'&') {
+            out += u'x';
+        } else if (m == u';') {
+            out += u'\\';
+            out += kSemicolonStandIn;
+        } else if (m == u'[' || m == u']' || m == u'{' || m == u'}') {
+            out += u'\\';
+            out += m;
+        } else {
+            out += m;
+        }
+    }
+    if (shape.size() != mask.size())
+        out += u';' + QString(Blank(mask));
+    return out;
+}
+
+QString EditMask::FromInput(const QString &text)
+{
+    QString out = text;
+    return out.replace(kSemicolonStandIn, u';');
 }

@@ -25,4 +25,13 @@ public:
     // displayText gives it): the characters at the placeholders that are
     // not blank, without the punctuation.
     static QString ValueOf(const QString &shown, const QString &mask);
+    // The mask as a QLineEdit input mask, one place for each of ours, so that
+    // an input's text reads through ValueOf: "@" becomes "X" and "&" "x" (any
+    // character), and QLineEdit's own signs that are punctuation here ("[",
+    // "]", "{", "}") are escaped. A ";" inside the mask, which QLineEdit
+    // cannot show, is shown as the like-looking Greek question mark.
+    static QString InputMask(const QString &mask);
+    // An input's text with the punctuation as the mask writes it (undoes
+    // InputMask's stand-in for ";").
+    static QString FromInput(const QString &text);
 };

@@ -97,7 +97,7 @@ QWidget *CtCellDelegate::fieldEditor(QWidget *parent, const QModelIndex &index) 
         return nullptr;
     auto *editor = new QLineEdit(parent);
     editor->setObjectName("txtCtMaskEditor");
-    editor->setInputMask(mask);
+    editor->setInputMask(EditMask::InputMask(mask));
     editor->setProperty("EditMask", mask);
     return editor;
 }
