@@ -124,8 +124,8 @@ QString TaskCompletion::writeTaskStatus(long taskId)
     // A task without any transaction counts as completed.
     const bool closed = open == 0;
     const QString update = m_sql.Statement("UPDATE {tblTasks} SET {colTasksStatus}=? WHERE {colTasksID}=?");
-    // A status written over the same status may be skipped by a trigger: only a row that cannot be read is
-    // gone.
+    // A status written over the same status may be skipped by a trigger:
+    // only a row that cannot be read is gone.
     const int changed = m_sql.Change(
         update, {QString(Code(closed ? TaskStatus::Completed : TaskStatus::Open)), qlonglong(taskId)});
     if (!HeldRow::Found(m_state, changed, "{tblTasks}", "{colTasksID}", taskId))

@@ -19,10 +19,6 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
-
 namespace {
 
 // The second clerk marks a transaction completed with the task viewer's
