@@ -84,8 +84,12 @@ bool TaskCompletion::MarkCompletedTasks(QList<long> &completedTasks)
     const QString update =
         m_sql.Convert(m_sql.Filled("UPDATE {tblTasks} SET {colTasksStatus}=? WHERE {colTasksID} IN (") +
                       ProjectSql::IdList(completed) + ")");
+    // A task another clerk completed meanwhile may be skipped by a trigger
+    // that skips updates changing nothing: only a row that cannot be read is gone.
     if (m_sql.Change(update, {QString(Code(TaskStatus::Completed))}) != completed.size())
-        throw DatabaseError::Of(ErrorNumber::RowCannotBeLocated, update);
+        for (long id : completed)
+            if (!HeldRow::Found(m_state, 0, "{tblTasks}", "{colTasksID}", id))
+                throw DatabaseError::Of(ErrorNumber::RowCannotBeLocated, update);
     completedTasks << completed;
     return true;
 }

@@ -241,6 +241,18 @@ TEST_F(OpenTransactionTest, AStatusWrittenOverTheSameIsNoTaskGoneWhereUnchangedU
     EXPECT_EQ(statuses(), "1=C 2=O 3=O");
     EXPECT_EQ(completion.UpdateTaskStatus("2"), "OPEN");
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+
+    // Another clerk completes task 3 between the reading and the update.
+    exec("UPDATE Transactions SET TimeClose='2024-05-01' WHERE TaskID IN (2, 3)");
+    ProjectSql::SetStatementHook([this](const QString &sql) {
+        if (sql.startsWith("UPDATE") && sql.contains(" IN ("))
+            exec("UPDATE Tasks SET Status='C' WHERE ID=3");
+    });
+    announced.clear();
+    EXPECT_TRUE(completion.CheckForCompletedTasks());
+    ProjectSql::SetStatementHook(nullptr);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(statuses(), "1=C 2=C 3=C");
 }
 
 TEST_F(OpenTransactionTest, AFailingCloseWritesNothingAndIsReported)
