@@ -191,17 +191,28 @@ bool MaintenanceSave::write(qint64 parcelId, const QString &setList, const QVari
     const QString sql = m_sql.Convert(m_sql.Filled("UPDATE {tblParcels} SET ") + setList +
                                       m_sql.Filled(", {colModDate}=? WHERE {colParcelID}=?") + condition);
     TransactionGuard transaction(m_state.adoConnection, m_state.databaseType);
-    const int count = m_sql.Change(sql, QVariantList(values) << modSQL::ModDateValue(m_state)
-                                                             << QVariant(parcelId) << conditionValues);
-    if (count == 0 && !condition.isEmpty()) {
-        m_current = ParcelRowReader::Read(m_state, parcelId);
-        if (!m_current.IsEmpty()) {
+    const QVariantList bound = QVariantList(values)
+                               << modSQL::ModDateValue(m_state) << QVariant(parcelId) << conditionValues;
+    int count = m_sql.Change(sql, bound);
+    if (count == 0) {
+        // No row changed says nothing alone: a trigger may skip an update
+        // that changes nothing (another spelling of the stored value within
+        // the second of the row's last change). The row decides, held until
+        // the transaction ends: gone when it cannot be read (Gone is thrown),
+        // another clerk's when the edited fields no longer hold what was
+        // read. Else the update runs again on the held row, which it finds
+        // as the clerk was shown it.
+        HeldRow::Parcel(m_state, parcelId);
+        if (!HeldRow::Found(m_state, 0, "{tblParcels}", "{colParcelID}", parcelId, condition,
+                            conditionValues)) {
+            m_current = ParcelRowReader::Read(m_state, parcelId);
             showChanged(expected);
             return false;
         }
+        // Written now, or kept as it was by the trigger.
+        m_sql.Change(sql, bound);
+        count = 1;
     }
-    if (count == 0)
-        throw HeldRow::Gone("parcel", parcelId, m_state.tblParcels, sql);
     if (count != 1)
         throw DatabaseError(ErrorNumber::Unnumbered,
                             QString::number(count) + " parcel rows were changed in place of one.", sql);

@@ -4,6 +4,7 @@
 #include "base/text/MapLinkMessage.h"
 #include "base/text/TaskVocabulary.h"
 #include "base/errors/modMessaging.h"
+#include "base/sql/HeldRow.h"
 #include "base/sql/modSQL.h"
 #include "maintenance/ParcelUpdateValues.h"
 #include "platform/db/QueryRows.h"
@@ -182,6 +183,7 @@ bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QL
     const QVariant modDate = modSQL::ModDateValue(s);
     giveUnitsTheirParent(taskType);
     struct Update {
+        qint64 id;
         QString pin;
         QString sql;
         QVariantList values;
@@ -208,7 +210,7 @@ bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QL
         if (!rowChanges(r, id, *record, edits, changedIds))
             return false;
         if (!edits.setList.isEmpty())
-            updates.append({m_c.text(r, cols.Pin),
+            updates.append({id, m_c.text(r, cols.Pin),
                             m_sql.Convert(m_sql.Filled("UPDATE {tblParcels} SET ") + edits.setList.mid(1) +
                                           m_sql.Filled(",{colModDate}=? WHERE {colParcelID}=?")),
                             edits.values + QVariantList{modDate, id}});
@@ -216,8 +218,11 @@ bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QL
     if (edits.asked)
         m_c.chrome.SetPanelText(4, "Unable to update the parcel layers on the map.");
     for (const Update &update : updates) {
-        // A parcel deleted after it was read changes no row: the task is not written.
-        if (m_sql.Change(update.sql, update.values) == 0) {
+        // A parcel deleted after it was read changes no row and cannot be
+        // read: the task is not written. A row that is there changed nothing
+        // because a trigger kept it as it was.
+        if (!HeldRow::Found(s, m_sql.Change(update.sql, update.values), "{tblParcels}", "{colParcelID}",
+                            update.id)) {
             modMessaging::ShowWarning(s, GoneMessage(update.pin));
             return false;
         }

@@ -217,27 +217,26 @@ bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type,
     if (mode == TaskMode::Edit) {
         bool whole = false;
         taskId = c.task.storedTaskId.trimmed().toLong(&whole);
+        // Only a whole-number id reaches the statements.
         if (!whole)
-            return false;
+            throw ProgramError(ErrorNumber::TypeMismatch);
+        // A failure of these statements (another clerk holding the register,
+        // a deadlock) leaves for the commit's boundary, which tells the
+        // clerk and rolls back.
         ProjectSql sql(m_state);
-        try {
-            // A task deleted since the page read it is not written again.
-            const int changed =
-                sql.Change(sql.Statement("UPDATE {tblTasks} SET {colTasksTimeOpen} = ? WHERE {colTasksID}=?"),
-                           {c.taskTime(), qlonglong(taskId)});
-            if (!HeldRow::Found(m_state, changed, "{tblTasks}", "{colTasksID}", taskId)) {
-                modMessaging::ShowWarning(m_state,
-                                          "The task " + QString::number(taskId) +
-                                              " no longer exists in the register.\r\nThe edits were not "
-                                              "written.");
-                return false;
-            }
-            const QStringList kept = keptTransactionIds(c);
-            readStoredTransactions(sql, c, taskId);
-            deleteUnkeptTransactions(sql, taskId, kept);
-        } catch (const std::exception &) {
-            return false; // rolled back without a message
+        // A task deleted since the page read it is not written again.
+        const int changed =
+            sql.Change(sql.Statement("UPDATE {tblTasks} SET {colTasksTimeOpen} = ? WHERE {colTasksID}=?"),
+                       {c.taskTime(), qlonglong(taskId)});
+        if (!HeldRow::Found(m_state, changed, "{tblTasks}", "{colTasksID}", taskId)) {
+            modMessaging::ShowWarning(m_state, "The task " + QString::number(taskId) +
+                                                   " no longer exists in the register.\r\nThe edits were not "
+                                                   "written.");
+            return false;
         }
+        const QStringList kept = keptTransactionIds(c);
+        readStoredTransactions(sql, c, taskId);
+        deleteUnkeptTransactions(sql, taskId, kept);
         if (!existing.UpdateExistingParcels(2, type, changedIds))
             return false;
         if (!transactions.ctInsertTransactions(taskId, false, type, allClosed, sent))

@@ -84,8 +84,12 @@ bool TaskCompletion::MarkCompletedTasks(QList<long> &completedTasks)
     const QString update =
         m_sql.Convert(m_sql.Filled("UPDATE {tblTasks} SET {colTasksStatus}=? WHERE {colTasksID} IN (") +
                       ProjectSql::IdList(completed) + ")");
+    // A task another clerk completed meanwhile may be skipped by a trigger
+    // that skips updates changing nothing: only a row that cannot be read is gone.
     if (m_sql.Change(update, {QString(Code(TaskStatus::Completed))}) != completed.size())
-        throw DatabaseError::Of(ErrorNumber::RowCannotBeLocated, update);
+        for (long id : completed)
+            if (!HeldRow::Found(m_state, 0, "{tblTasks}", "{colTasksID}", id))
+                throw DatabaseError::Of(ErrorNumber::RowCannotBeLocated, update);
     completedTasks << completed;
     return true;
 }
@@ -124,8 +128,11 @@ QString TaskCompletion::writeTaskStatus(long taskId)
     // A task without any transaction counts as completed.
     const bool closed = open == 0;
     const QString update = m_sql.Statement("UPDATE {tblTasks} SET {colTasksStatus}=? WHERE {colTasksID}=?");
-    if (m_sql.Change(update, {QString(Code(closed ? TaskStatus::Completed : TaskStatus::Open)),
-                              qlonglong(taskId)}) != 1)
+    // A status written over the same status may be skipped by a trigger:
+    // only a row that cannot be read is gone.
+    const int changed = m_sql.Change(
+        update, {QString(Code(closed ? TaskStatus::Completed : TaskStatus::Open)), qlonglong(taskId)});
+    if (!HeldRow::Found(m_state, changed, "{tblTasks}", "{colTasksID}", taskId))
         throw DatabaseError::Of(ErrorNumber::RowCannotBeLocated, update);
     return closed ? "CLOSED" : "OPEN";
 }

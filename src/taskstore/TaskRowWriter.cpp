@@ -26,10 +26,13 @@ long TaskRowWriter::ctInsertTask(const clsTaskType &taskType)
                                      "{colTasksStatus}) VALUES (?,?,?,'Brenvik',?,0,?)"),
                      {qlonglong(s.currentUserID), qlonglong(taskType.ID), m_c.taskTime(), guid,
                       QString(Code(TaskStatus::Open))});
-        QSqlQuery read = m_sql.Select(
-            m_sql.Statement("SELECT {colTasksID} FROM {tblTasks} WHERE {colTasksGUID}=?"), {guid});
+        const QString readBack =
+            m_sql.Statement("SELECT {colTasksID} FROM {tblTasks} WHERE {colTasksGUID}=?");
+        QSqlQuery read = m_sql.Select(readBack, {guid});
+        // A row written and not found again fails the commit with a word.
         if (!QueryRows::Next(read))
-            return -1;
+            throw DatabaseError(ErrorNumber::InsertFailed,
+                                "Unable to retrieve record ID following successful insertion.", readBack);
         return s.sqlDialect->VariantToText(read.value(0)).toLong();
     } catch (const std::exception &e) {
         ErrorBoundary::Report(s, e, ErrorText::Kind::Function, "frmStart.ctInsertTask");

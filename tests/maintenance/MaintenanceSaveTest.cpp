@@ -9,6 +9,7 @@
 #include "SampleProject.h"
 #include "SaveSteps.h"
 #include "ScriptedPrompter.h"
+#include "SkippedUnchangedUpdates.h"
 #include "base/state/ProgramState.h"
 #include "base/state/TableNames.h"
 #include "maintenance/MaintenanceControlsView.h"
@@ -400,6 +401,66 @@ TEST_P(MaintenanceSaveMeanwhileTest, AFieldIsWrittenOnlyWhileItHoldsTheValueRead
         EXPECT_TRUE(
             state.sqlDialect->VariantToText(stored(c.field->ColumnName())).startsWith(c.typedAgain.left(4)));
     }
+}
+
+// On a register whose parcel table skips updates that change nothing, a
+// save of another spelling of the stored value within the second of the
+// row's last change changes no row: it is written, and no conflict is
+// claimed. A change another clerk saved since the read is still refused.
+TEST_P(MaintenanceSaveMeanwhileTest,
+       AnotherSpellingOfTheStoredValueIsNoConflictWhereUnchangedUpdatesAreSkipped)
+{
+    ASSERT_EQ(SkipUpdatesChangingNothing(*sample, "PARCELS"), QString());
+    id = sample->ParcelId("0104001005000");
+    const QString table = '"' + sample->Table("PARCELS").replace(".", "\".\"") + '"';
+    const FieldDefinitionPtr acres = field("TOTACRES", "Acres", FieldDefinition::Numeric);
+    const struct {
+        FieldDefinitionPtr field;
+        const char *stored; // as SQL
+        const char *typed;
+    } cases[] = {
+        {acres, "1.5", "1.50"},
+        {field("ACTDATE", "Active Date", FieldDefinition::DateTime), "'2024-12-31 00:00:00'", "2024-12-31"},
+    };
+    const NullMainChrome chrome;
+    MaintenanceSave save(state, chrome, {});
+    QSqlQuery b(QSqlDatabase::database(clerkB));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field->ColumnName().toStdString());
+        // The row was last changed in the second the save runs in, so the
+        // save's modification date leaves it as it was; tried again when the
+        // clock passed into the next second meanwhile.
+        for (int tries = 0;; ++tries) {
+            ASSERT_LT(tries, 5);
+            const QDateTime second = QDateTime::currentDateTime();
+            ASSERT_TRUE(b.exec("UPDATE " + table + " SET \"" + c.field->ColumnName() + "\"=" + c.stored +
+                               ", \"MODDATE\"='" + second.toString("yyyy-MM-dd HH:mm:ss") +
+                               "' WHERE \"ID\"=" + QString::number(id)))
+                << b.lastError().text().toStdString();
+            const QVariant before = stored(c.field->ColumnName());
+            prompter.clear();
+            EXPECT_EQ(save.Save(id, false, {collected(c.field, ParcelRowReader::Read(state, id), c.typed)}),
+                      MaintenanceSave::Outcome::Written)
+                << prompter.texts().join("\n").toStdString();
+            EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+            EXPECT_EQ(stored(c.field->ColumnName()), before);
+            if (QDateTime::currentDateTime().toSecsSinceEpoch() == second.toSecsSinceEpoch())
+                break;
+        }
+    }
+
+    // B saves another number after A read the row: refused, and A is told.
+    const ParcelRead read = ParcelRowReader::Read(state, id);
+    ASSERT_TRUE(b.exec("UPDATE " + table + " SET \"TOTACRES\"=7.125 WHERE \"ID\"=" + QString::number(id)))
+        << b.lastError().text().toStdString();
+    const QVariant byB = stored("TOTACRES");
+    prompter.clear();
+    EXPECT_EQ(save.Save(id, false, {collected(acres, read, "1.50")}), MaintenanceSave::Outcome::Changed);
+    EXPECT_EQ(stored("TOTACRES"), byB);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown()[0].caption, "Parcel Changed");
+    EXPECT_TRUE(prompter.shown()[0].text.contains("Acres is now \"7.125\"."))
+        << prompter.shown()[0].text.toStdString();
 }
 
 // A number the program wrote itself is read back as written, whatever the

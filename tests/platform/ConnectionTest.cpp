@@ -274,3 +274,73 @@ TEST(DatabaseError, SqliteBusyIsAClash)
     QSqlDatabase::removeDatabase("busy-second");
     QSqlDatabase::removeDatabase("busy-first");
 }
+
+// Through ODBC the driver's own number is neither the SQLSTATE nor SQLite's
+// code: a clash is read from the state the ODBC driver left on the statement
+// (a failed serialization on PostgreSQL) or from SQLite's number behind ODBC
+// (its busy database), and told in plain words. Another failure keeps the
+// driver's words.
+TEST(DatabaseError, AClashThroughOdbcIsToldInPlainWords)
+{
+    TestDatabases databases;
+    // Registering a data source writes the test's odbcinst.ini, which names the drivers.
+    TestDatabases::AddOdbcDataSource("MarrowbyClashSqlite", databases.Folder() + "/clash.sqlite");
+    // Two clerks' connections; the first is told of the clash. SQLite's
+    // driver waits a tenth of a second for a lock, not its hundred.
+    struct Side {
+        const char *name;
+        QString first, second;
+    };
+    const QString sqlite = "DRIVER={SQLite3};Database=" + databases.Folder() + "/clash.sqlite";
+    QList<Side> sides;
+    sides << Side{"SQLite", sqlite + ";Timeout=100", sqlite};
+    if (const auto pg = databases.PostgresProject()) {
+        TestDatabases::AddPostgresDataSource("MarrowbyClashPostgres", pg->Schema());
+        sides << Side{"PostgreSQL", "MarrowbyClashPostgres", "MarrowbyClashPostgres"};
+    }
+    for (const Side &side : sides) {
+        SCOPED_TRACE(side.name);
+        const bool postgres = QString(side.name) == "PostgreSQL";
+        {
+            QSqlDatabase a = QSqlDatabase::addDatabase("QODBC", "clash-a");
+            QSqlDatabase b = QSqlDatabase::addDatabase("QODBC", "clash-b");
+            a.setDatabaseName(side.first);
+            b.setDatabaseName(side.second);
+            ASSERT_TRUE(a.open()) << a.lastError().text().toStdString();
+            ASSERT_TRUE(b.open()) << b.lastError().text().toStdString();
+            QSqlQuery qa(a), qb(b);
+            ASSERT_TRUE(qa.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, v INTEGER)"));
+            ASSERT_TRUE(qa.exec("INSERT INTO t VALUES (1, 0)"));
+            const QString update = "UPDATE t SET v = 2 WHERE id = 1";
+            if (postgres) {
+                // A read the other clerk's committed change outdates.
+                ASSERT_TRUE(a.transaction());
+                ASSERT_TRUE(qa.exec("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE"));
+                ASSERT_TRUE(qa.exec("SELECT v FROM t") && qa.next());
+                ASSERT_TRUE(qb.exec("UPDATE t SET v = 1 WHERE id = 1"))
+                    << qb.lastError().text().toStdString();
+            } else {
+                // The other clerk writes.
+                ASSERT_TRUE(b.transaction());
+                ASSERT_TRUE(qb.exec("UPDATE t SET v = 1 WHERE id = 1"))
+                    << qb.lastError().text().toStdString();
+            }
+            ASSERT_FALSE(qa.exec(update));
+            const DatabaseError clash = DatabaseError::OfQuery(qa, update);
+            EXPECT_EQ(clash.Number(), ErrorNumber::ChangedAtTheSameMoment)
+                << clash.Description().toStdString();
+            EXPECT_EQ(clash.Description(),
+                      "Another clerk changed the same task or parcel at the same moment. "
+                      "Nothing was saved; please try again.");
+            EXPECT_EQ(clash.LastQuery(), update);
+            a.rollback();
+            b.rollback();
+            ASSERT_FALSE(qa.exec("SELEC 1"));
+            const DatabaseError other = DatabaseError::OfQuery(qa, "SELEC 1");
+            EXPECT_NE(other.Number(), ErrorNumber::ChangedAtTheSameMoment);
+            EXPECT_TRUE(other.Description().contains("SELEC")) << other.Description().toStdString();
+        }
+        QSqlDatabase::removeDatabase("clash-a");
+        QSqlDatabase::removeDatabase("clash-b");
+    }
+}

@@ -2,6 +2,7 @@
 // tasks composed as rows, the map answered by a fake, each mode's rows.
 
 #include "AnnouncingPeers.h"
+#include "DeadlockingClerk.h"
 #include "QtPrinters.h"
 #include "base/sql/ProjectSql.h"
 #include "SampleProject.h"
@@ -32,9 +33,13 @@ namespace {
 
 class TaskCommitTest : public ::testing::Test {
 public:
+    // The database the sample is loaded on.
+    virtual SampleProject::Backend backend() const { return SampleProject::Backend::SQLite; }
     void SetUp() override
     {
-        sample = SampleProject::Create(SampleProject::Backend::SQLite);
+        sample = SampleProject::Create(backend());
+        if (sample->Skipped())
+            GTEST_SKIP() << "no PostgreSQL server";
         ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
         sample->PrepareState(state, prompter);
         TableNames::SetDefaultNames(state);
@@ -181,7 +186,7 @@ public:
     // A boundary adjustment of a lot of block 0104001: the surviving parent,
     // its "CX" copy (row 2) and a new lot; gives the transaction type of the
     // adjustment.
-    long addAdjustment(const QString &pin = "0104001001000")
+    long addAdjustment(const QString &pin = "0104001001000", const QString &newPin = "0104001030000")
     {
         typeName = "BOUNDARY ADJUSTMENT";
         const long boundary =
@@ -189,10 +194,50 @@ public:
         addParcel("PS", pin, boundary);
         addHeader();
         addParcel("CX", pin, boundary);
-        addNewChild("0104001030000");
+        addNewChild(newPin);
         return boundary;
     }
     long lastTask() { return scalar("SELECT MAX(\"ID\") FROM \"Tasks\"").toLongLong(); }
+    // On a register whose parcel table skips updates that change nothing, a
+    // saved row holding another spelling of what its parcel holds (a number,
+    // a date), committed within the second of the parcel's last change,
+    // changes no row: the parcel is there, and the task is written.
+    void commitAnotherSpellingOfTheStoredValues()
+    {
+        ASSERT_EQ(SkipUpdatesChangingNothing(*sample, "PARCELS"), QString());
+        columns << field("ACTDATE", FieldDefinition::DateTime);
+        const int date = int(columns.size()) - 1;
+        const qint64 parent = sample->ParcelId("0104001005000");
+        int lot = 30;
+        // Tried again when the clock passed into the next second meanwhile.
+        for (int tries = 0;; ++tries) {
+            ASSERT_LT(tries, 5);
+            const QDateTime second = QDateTime::currentDateTime();
+            QSqlQuery q(sample->Database());
+            ASSERT_TRUE(q.exec("UPDATE \"PARCELS\" SET \"TOTACRES\"=1.5, \"ACTDATE\"='2024-12-31 00:00:00', "
+                               "\"MODDATE\"='" +
+                               second.toString("yyyy-MM-dd HH:mm:ss") +
+                               "' WHERE \"ID\"=" + QString::number(parent)))
+                << q.lastError().text().toStdString();
+            rows.ReDim(columns.size());
+            addAdjustment("0104001005000", QString("01040010%1000").arg(lot++));
+            rows.SetValue(2, 2, true);
+            rows.SetValue(2, 6, "1.50");
+            rows.SetValue(2, date, "2024-12-31");
+            // Every other cell as the parcel holds it.
+            const QVariant subdivision =
+                scalar("SELECT \"SUBNAME\" FROM \"PARCELS\" WHERE \"ID\"=" + QString::number(parent));
+            rows.SetValue(2, 9, subdivision.isNull() ? QVariant("<Null>") : subdivision);
+            const long tasks = count("Tasks");
+            prompter.clear();
+            EXPECT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+            EXPECT_EQ(count("Tasks"), tasks + 1);
+            EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::Message).isEmpty())
+                << prompter.texts().join("\n").toStdString();
+            if (QDateTime::currentDateTime().toSecsSinceEpoch() == second.toSecsSinceEpoch())
+                break;
+        }
+    }
     QStringList transactionsOf(long taskId)
     {
         QSqlQuery q(sample->Database());
@@ -834,6 +879,56 @@ TEST_F(TaskCommitTest, EditAndDeleteTaskFindTheTaskWhereUpdatesChangingNothingAr
     EXPECT_EQ(count("Transactions", "\"TaskID\"=25"), 0);
 }
 
+TEST_F(TaskCommitTest, AnotherSpellingOfWhatAParcelHoldsIsNoParcelGoneWhereUnchangedUpdatesAreSkipped)
+{
+    commitAnotherSpellingOfTheStoredValues();
+}
+
+// Another clerk holds SQLite's one writer's lock: Edit Task's first
+// statement cannot write, and the clerk is told so in plain words; nothing
+// of the task changes.
+TEST_F(TaskCommitTest, EditTaskWhileAnotherClerkHoldsTheWriterLockIsTold)
+{
+    editCompletedTask25();
+    const QStringList before = transactionsOf(25);
+    const QVariant opened = scalar("SELECT \"TimeOpen\" FROM \"Tasks\" WHERE \"ID\"=25");
+    // The clerk waits a tenth of a second for the lock, not the driver's five.
+    scalar("PRAGMA busy_timeout = 100");
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(sample->ConnectionName(), "writer-lock-holder");
+        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+        QSqlQuery hold(other);
+        ASSERT_TRUE(hold.exec("BEGIN IMMEDIATE")) << hold.lastError().text().toStdString();
+        EXPECT_FALSE(commit());
+        hold.exec("ROLLBACK");
+    }
+    QSqlDatabase::removeDatabase("writer-lock-holder");
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(errors[0].contains("Another clerk changed the same task or parcel at the same moment. "
+                                   "Nothing was saved; please try again."))
+        << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("frmStart.cmdCTCreateTask_Click")) << errors[0].toStdString();
+    EXPECT_EQ(transactionsOf(25), before);
+    EXPECT_EQ(scalar("SELECT \"TimeOpen\" FROM \"Tasks\" WHERE \"ID\"=25"), opened);
+}
+
+// A task row the register took without a word (a trigger that drops it) is
+// not found again: the commit is rolled back and the clerk is told.
+TEST_F(TaskCommitTest, ATaskRowThatCannotBeReadBackFailsTheCommitWithAWord)
+{
+    scalar("CREATE TRIGGER drop_tasks BEFORE INSERT ON \"Tasks\" BEGIN SELECT RAISE(IGNORE); END");
+    addLot1Split();
+    const long parcels = count("PARCELS");
+    EXPECT_FALSE(commit());
+    EXPECT_EQ(count("PARCELS"), parcels);
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(errors[0].contains("frmStart.ctInsertTask")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("Unable to retrieve record ID following successful insertion."))
+        << errors[0].toStdString();
+}
+
 TEST_F(TaskCommitTest, EveryStatementOfEachWritingCommandCanFailAndLeavesNothingWritten)
 {
     // Each command failed at its first statement, then its second, and so
@@ -871,6 +966,8 @@ TEST_F(TaskCommitTest, EveryStatementOfEachWritingCommandCanFailAndLeavesNothing
              q.exec("UPDATE \"Transactions\" SET \"TimeClose\"='2026-01-01 00:00:00' WHERE \"TaskID\"=25");
          },
          [](TaskCommitTest &t) { return TaskCompletion(t.state).CheckForCompletedTasks(); }, 3},
+        {"edit task", [](TaskCommitTest &t) { t.editCompletedTask25(); },
+         [](TaskCommitTest &t) { return t.commit(); }, 5},
         {"delete task",
          [](TaskCommitTest &t) {
              t.mode = 3;
@@ -907,3 +1004,74 @@ TEST_F(TaskCommitTest, EveryStatementOfEachWritingCommandCanFailAndLeavesNothing
         }
     }
 }
+
+namespace {
+
+// The commit on PostgreSQL, spoken to by its own driver or through ODBC.
+class TaskCommitOnPostgresTest : public TaskCommitTest, public ::testing::WithParamInterface<bool> {
+protected:
+    SampleProject::Backend backend() const override { return SampleProject::Backend::PostgreSQL; }
+    void SetUp() override
+    {
+        TaskCommitTest::SetUp();
+        if (IsSkipped() || HasFatalFailure() || !GetParam())
+            return;
+        // The program speaks ODBC to the same schema, through a data source of its own.
+        static int sources = 0;
+        odbcName = QString("MarrowbyCommit%1").arg(++sources);
+        TestDatabases::AddPostgresDataSource(odbcName, sample->Schema());
+        QSqlDatabase odbc = QSqlDatabase::addDatabase("QODBC", odbcName);
+        odbc.setDatabaseName(odbcName);
+        ASSERT_TRUE(odbc.open()) << odbc.lastError().text().toStdString();
+        state.adoConnection = odbcName;
+        QString error;
+        state.databaseType = state.sqlDialect->GetDatabaseType(odbcName, error);
+        ASSERT_EQ(state.databaseType, 5) << error.toStdString();
+    }
+    void TearDown() override
+    {
+        if (!odbcName.isEmpty())
+            QSqlDatabase::removeDatabase(odbcName);
+    }
+
+    QString odbcName;
+};
+
+} // namespace
+
+TEST_P(TaskCommitOnPostgresTest,
+       AnotherSpellingOfWhatAParcelHoldsIsNoParcelGoneWhereUnchangedUpdatesAreSkipped)
+{
+    commitAnotherSpellingOfTheStoredValues();
+}
+
+// Another clerk holds the task's transaction rows and then waits for the
+// task row, which Edit Task's first statement holds while it waits for those
+// rows: the server undoes Edit Task's transaction (it waited first, so it
+// finds the deadlock). The clerk reads plain words, also through ODBC, and
+// nothing of the edit is left.
+TEST_P(TaskCommitOnPostgresTest, EditTaskInADeadlockWithAnotherClerkIsToldInPlainWords)
+{
+    editCompletedTask25();
+    const QStringList before = transactionsOf(25);
+    QSqlQuery own(QSqlDatabase::database(state.adoConnection));
+    ASSERT_TRUE(own.exec("SELECT pg_backend_pid()") && own.next()) << own.lastError().text().toStdString();
+    const qlonglong pid = own.value(0).toLongLong();
+    own.finish();
+    DeadlockingClerk clerk(sample->ConnectionName(), pid,
+                           {"UPDATE \"Transactions\" SET \"PIN\" = \"PIN\" WHERE \"TaskID\" = 25", {}},
+                           {"UPDATE \"Tasks\" SET \"Genesis\" = \"Genesis\" WHERE \"ID\" = 25", {}});
+    EXPECT_FALSE(commit());
+    EXPECT_EQ(clerk.Finish(), QString());
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(errors[0].contains("Another clerk changed the same task or parcel at the same moment. "
+                                   "Nothing was saved; please try again."))
+        << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("frmStart.cmdCTCreateTask_Click")) << errors[0].toStdString();
+    EXPECT_FALSE(errors[0].contains("deadlock")) << errors[0].toStdString();
+    EXPECT_EQ(transactionsOf(25), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, TaskCommitOnPostgresTest, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "OdbcPostgreSQL" : "PostgreSQL"; });

@@ -225,6 +225,36 @@ TEST_F(OpenTransactionTest, TheStatusFollowsTheOpenTransactions)
     EXPECT_EQ(statuses(), "1=O 2=O 3=O 4=C");
 }
 
+// On a register whose tasks table skips updates that change nothing, a
+// status written over the same status changes no row: the task is there,
+// and nothing is reported.
+TEST_F(OpenTransactionTest, AStatusWrittenOverTheSameIsNoTaskGoneWhereUnchangedUpdatesAreSkipped)
+{
+    exec("CREATE TRIGGER skip_unchanged BEFORE UPDATE ON Tasks WHEN OLD.ID IS NEW.ID AND OLD.Status IS "
+         "NEW.Status AND OLD.TimeOpen IS NEW.TimeOpen AND OLD.Type IS NEW.Type BEGIN SELECT RAISE(IGNORE); "
+         "END");
+    // Task 1 is written open after its first row is closed, then completed;
+    // task 2 stays open.
+    EXPECT_TRUE(completion.CompleteOpenTransaction(3, 7));
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(closedRows(), "10,11,12,15");
+    EXPECT_EQ(statuses(), "1=C 2=O 3=O");
+    EXPECT_EQ(completion.UpdateTaskStatus("2"), "OPEN");
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+
+    // Another clerk completes task 3 between the reading and the update.
+    exec("UPDATE Transactions SET TimeClose='2024-05-01' WHERE TaskID IN (2, 3)");
+    ProjectSql::SetStatementHook([this](const QString &sql) {
+        if (sql.startsWith("UPDATE") && sql.contains(" IN ("))
+            exec("UPDATE Tasks SET Status='C' WHERE ID=3");
+    });
+    announced.clear();
+    EXPECT_TRUE(completion.CheckForCompletedTasks());
+    ProjectSql::SetStatementHook(nullptr);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(statuses(), "1=C 2=C 3=C");
+}
+
 TEST_F(OpenTransactionTest, AFailingCloseWritesNothingAndIsReported)
 {
     exec("CREATE TRIGGER refuse BEFORE UPDATE ON Tasks BEGIN SELECT RAISE(ABORT, 'refused'); END");

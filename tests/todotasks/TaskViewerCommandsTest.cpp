@@ -2,6 +2,7 @@
 // Completed, Mark As Pending (one transaction) and Locate In Grid.
 
 #include "AnnouncingPeers.h"
+#include "DeadlockingClerk.h"
 #include "PageFixture.h"
 #include "RefusedCompletion.h"
 #include "SideBySide.h"
@@ -17,10 +18,6 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -313,42 +310,12 @@ TEST_P(TaskViewerCommandsTest, ADeadlockWithAnotherClerkIsToldInPlainWordsAndLea
              {pending ? "C" : "O", taskId});
         viewer->UpdateTaskTabGrid(1, false);
         prompter.clear();
-        std::atomic<bool> holding = false;
-        QString otherFailed;
-        std::thread clerk([&] {
-            SecondProgram program(state, "deadlocking-clerk");
-            QSqlDatabase db = QSqlDatabase::database(program.state.adoConnection);
-            QSqlQuery q(db);
-            const auto run = [&](const QString &sql, const QVariantList &values) {
-                q.prepare(sql);
-                for (const QVariant &v : values)
-                    q.addBindValue(v);
-                if (!q.exec())
-                    otherFailed += q.lastError().text() + " in " + sql + "\n";
-            };
-            db.transaction();
-            run("UPDATE " + table("Transactions") + " SET \"PIN\" = \"PIN\" WHERE \"ID\" = ?", {c.transId});
-            holding = true;
-            // Once this command waits for the transaction row, wait for its
-            // task. Whoever waited a second (the server's deadlock_timeout)
-            // looks for a deadlock and is undone: this command, well before.
-            for (int tries = 0; tries < 1000; ++tries) {
-                run("SELECT COUNT(*) FROM pg_locks WHERE pid = ? AND NOT granted", {pid});
-                if (q.next() && q.value(0).toInt() > 0)
-                    break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            run("UPDATE " + table("Tasks") + " SET \"Genesis\" = \"Genesis\" WHERE \"ID\" = ?", {taskId});
-            q.finish();
-            db.rollback();
-            otherFailed += program.error;
-        });
-        while (!holding)
-            std::this_thread::yield();
+        DeadlockingClerk clerk(
+            state.adoConnection, pid,
+            {"UPDATE " + table("Transactions") + " SET \"PIN\" = \"PIN\" WHERE \"ID\" = ?", {c.transId}},
+            {"UPDATE " + table("Tasks") + " SET \"Genesis\" = \"Genesis\" WHERE \"ID\" = ?", {taskId}});
         rightClick(c.transId, c.command);
-        clerk.join();
-        EXPECT_TRUE(otherFailed.isEmpty()) << otherFailed.toStdString();
+        EXPECT_EQ(clerk.Finish(), QString());
         const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
         ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
         EXPECT_TRUE(errors[0].contains("Another clerk changed the same task or parcel at the same moment. "

@@ -41,13 +41,15 @@ void hold(const ProgramState &state, const QString &table, const QString &key, c
 } // namespace
 
 bool HeldRow::Found(const ProgramState &state, int changed, const QString &table, const QString &key,
-                    qint64 id)
+                    qint64 id, const QString &condition, const QVariantList &conditionValues)
 {
     if (changed > 0)
         return true;
     const ProjectSql project(state);
-    QSqlQuery row =
-        project.Select(project.Statement("SELECT " + key + " FROM " + table + " WHERE " + key + "=?"), {id});
+    QSqlQuery row = project.Select(
+        project.Convert(project.Filled("SELECT " + key + " FROM " + table + " WHERE " + key + "=?") +
+                        condition),
+        QVariantList{id} + conditionValues);
     return QueryRows::Next(row);
 }
 

@@ -39,9 +39,12 @@ public:
     // Whether an update that changed `changed` rows found its row (`key` = id
     // of `table`, both placeholders): it did when it changed one, or when the
     // row can still be read, since a trigger may skip updates that change
-    // nothing.
+    // nothing. An update with a condition of its own beside the id gives it
+    // too (each term starting " AND ", its values bound after the id): the
+    // row must still be read where it holds.
     static bool Found(const ProgramState &state, int changed, const QString &table, const QString &key,
-                      qint64 id);
+                      qint64 id, const QString &condition = QString(),
+                      const QVariantList &conditionValues = {});
 
     // The error of a write that found its row deleted in the meantime: 3021,
     // naming the row (what, "task" or "parcel", and its id) and its table,

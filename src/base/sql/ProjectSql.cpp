@@ -226,10 +226,11 @@ void ProjectSql::refuseWhileHeld(const QSqlQuery &query, const QString &sql) con
 
 void ProjectSql::fail(const QSqlQuery &query, const QString &sql) const
 {
+    const DatabaseError error = DatabaseError::OfQuery(query, sql);
     // A clash with another clerk keeps its own number and words.
-    if (m_failureNumber && !DatabaseError::IsClash(query.lastError(), query.driver()))
+    if (m_failureNumber && error.Number() != ErrorNumber::ChangedAtTheSameMoment)
         throw DatabaseError(*m_failureNumber, DatabaseError::TextOf(query.lastError(), query.driver()), sql);
-    throw DatabaseError::FromSqlError(query.lastError(), sql, query.driver());
+    throw error;
 }
 
 ProjectSql ProjectSql::FailingAs(long number) const

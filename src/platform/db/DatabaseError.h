@@ -6,6 +6,7 @@
 
 class QSqlDriver;
 class QSqlError;
+class QSqlQuery;
 
 // A failure of the database client or of a database component: the error
 // number and description that the program's error texts print, and the
@@ -25,16 +26,25 @@ public:
     // The error of a failed QtSql call: the driver's numeric error code when
     // it has one, else the general failure number -2147467259.
     // The description is the driver's text (TextOf); driver is the one that
-    // failed, when known. A clash with another clerk's transaction
-    // (IsClash) is ErrorNumber::ChangedAtTheSameMoment in plain words.
+    // failed, when known, and sqlState the SQLSTATE an ODBC driver gave
+    // beside the error. A clash with another clerk's transaction (IsClash)
+    // is ErrorNumber::ChangedAtTheSameMoment in plain words.
     static DatabaseError FromSqlError(const QSqlError &error, const QString &lastQuery = QString(),
-                                      const QSqlDriver *driver = nullptr);
+                                      const QSqlDriver *driver = nullptr,
+                                      const QString &sqlState = QString());
+    // The error of a failed query, with its driver and, through ODBC, the
+    // SQLSTATE the driver left on the statement (QtSql's error of an ODBC
+    // call carries the ODBC driver's own number, never the state).
+    static DatabaseError OfQuery(const QSqlQuery &failed, const QString &lastQuery);
     static long NumberOf(const QSqlError &error);
     // True when the database undid the statement's transaction because
     // another transaction held what it needed: PostgreSQL's deadlock (SQLSTATE
-    // 40P01) and serialization failure (40001), SQLite's busy or locked
-    // database (5, 6, and their extended codes; the driver must be known).
-    static bool IsClash(const QSqlError &error, const QSqlDriver *driver = nullptr);
+    // 40P01) and serialization failure (40001), as the error's code or, through
+    // ODBC, as its sqlState; SQLite's busy or locked database (5, 6, and
+    // their extended codes; the driver must be known: SQLite's own, or ODBC
+    // to a SQLite file).
+    static bool IsClash(const QSqlError &error, const QSqlDriver *driver = nullptr,
+                        const QString &sqlState = QString());
     // The driver's text of the error. A call refused before it reached the
     // driver carries none (Qt refuses a statement on a connection that is no
     // longer open without a word): then the connection's state, or that no

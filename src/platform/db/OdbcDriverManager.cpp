@@ -3,6 +3,8 @@
 #include <QLibrary>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlResult>
 #include <QVariant>
 
 #include <sql.h>
@@ -21,6 +23,7 @@ struct Api {
     decltype(&::SQLStatistics) statistics = nullptr;
     decltype(&::SQLFetch) fetch = nullptr;
     decltype(&::SQLGetData) getData = nullptr;
+    decltype(&::SQLGetDiagRec) getDiagRec = nullptr;
     bool ok = false;
 };
 
@@ -39,8 +42,9 @@ const Api &api()
         a.statistics = reinterpret_cast<decltype(a.statistics)>(lib.resolve("SQLStatistics"));
         a.fetch = reinterpret_cast<decltype(a.fetch)>(lib.resolve("SQLFetch"));
         a.getData = reinterpret_cast<decltype(a.getData)>(lib.resolve("SQLGetData"));
+        a.getDiagRec = reinterpret_cast<decltype(a.getDiagRec)>(lib.resolve("SQLGetDiagRec"));
         a.ok = a.statistics && a.fetch && a.getData && a.allocHandle && a.freeHandle && a.setEnvAttr &&
-               a.dataSources && a.getInfo;
+               a.dataSources && a.getInfo && a.getDiagRec;
         return a;
     }();
     return loaded;
@@ -51,15 +55,45 @@ bool succeeded(SQLRETURN r)
     return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO;
 }
 
+bool isOdbc(const QSqlDriver *driver)
+{
+    return driver && qstrcmp(driver->metaObject()->className(), "QODBCDriver") == 0;
+}
+
+// The ODBC handle a QODBC driver or result hands out; null when there is none.
+SQLHANDLE odbcHandle(const QVariant &handle)
+{
+    if (!handle.isValid() || !handle.constData())
+        return nullptr;
+    return *static_cast<SQLHANDLE const *>(handle.constData());
+}
+
 // The connection handle of an open QODBC connection; null when there is none.
+SQLHDBC connectionHandle(const QSqlDriver *driver)
+{
+    if (!isOdbc(driver) || !driver->isOpen())
+        return nullptr;
+    return odbcHandle(driver->handle());
+}
+
 SQLHDBC connectionHandle(const QSqlDatabase &db)
 {
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || !handle.data())
-        return nullptr;
-    return *static_cast<SQLHDBC const *>(handle.constData());
+    return db.isOpen() ? connectionHandle(db.driver()) : nullptr;
+}
+
+// The SQLSTATE of the handle's first diagnostic record.
+QString firstState(SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    const Api &a = api();
+    if (!a.ok || !handle)
+        return {};
+    SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+    SQLINTEGER native = 0;
+    SQLCHAR message[SQL_MAX_MESSAGE_LENGTH] = {};
+    SQLSMALLINT length = 0;
+    if (!succeeded(a.getDiagRec(handleType, handle, 1, state, &native, message, sizeof message, &length)))
+        return {};
+    return QString::fromLatin1(reinterpret_cast<const char *>(state)).trimmed();
 }
 
 // Column `column` of the statement's current row as text; empty for Null.
@@ -119,8 +153,13 @@ int OdbcDriverManager::SetConnectionPooling(bool enable)
 
 QString OdbcDriverManager::DbmsName(const QSqlDatabase &db)
 {
+    return db.isOpen() ? DbmsName(db.driver()) : QString();
+}
+
+QString OdbcDriverManager::DbmsName(const QSqlDriver *driver)
+{
     const Api &a = api();
-    SQLHDBC dbc = a.ok ? connectionHandle(db) : nullptr;
+    SQLHDBC dbc = a.ok ? connectionHandle(driver) : nullptr;
     if (!dbc)
         return {};
     SQLCHAR buffer[256] = {};
@@ -128,6 +167,18 @@ QString OdbcDriverManager::DbmsName(const QSqlDatabase &db)
     if (!succeeded(a.getInfo(dbc, SQL_DBMS_NAME, buffer, sizeof buffer, &length)))
         return {};
     return QString::fromLocal8Bit(reinterpret_cast<const char *>(buffer));
+}
+
+QString OdbcDriverManager::StatementState(const QSqlQuery &query)
+{
+    if (!isOdbc(query.driver()) || !query.result())
+        return {};
+    return firstState(SQL_HANDLE_STMT, odbcHandle(query.result()->handle()));
+}
+
+QString OdbcDriverManager::ConnectionState(const QSqlDriver *driver)
+{
+    return firstState(SQL_HANDLE_DBC, connectionHandle(driver));
 }
 
 QList<QStringList> OdbcDriverManager::UniqueIndexes(const QSqlDatabase &db, const QString &table)

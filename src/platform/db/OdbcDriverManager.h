@@ -4,6 +4,8 @@
 #include <QStringList>
 
 class QSqlDatabase;
+class QSqlDriver;
+class QSqlQuery;
 
 // The few calls of the ODBC driver manager (unixODBC) that QtSql does not
 // offer. The library is loaded at run time (it is the one the QODBC driver
@@ -19,6 +21,14 @@ public:
     static int SetConnectionPooling(bool enable);
     // The DBMS name the driver reports for an open QODBC connection; empty when unknown.
     static QString DbmsName(const QSqlDatabase &db);
+    static QString DbmsName(const QSqlDriver *driver);
+    // The SQLSTATE ("40001") of the first diagnostic record that the last
+    // call left on a QODBC query's statement, or on a QODBC driver's
+    // connection (a commit's); empty for another driver or when there is
+    // none. QtSql's error of a QODBC call carries the ODBC driver's own
+    // number in its place.
+    static QString StatementState(const QSqlQuery &query);
+    static QString ConnectionState(const QSqlDriver *driver);
     // The unique indexes of a table ("schema.table" or "table") of an open
     // QODBC connection as the driver reports them (SQLStatistics): each the
     // names of its columns in order. Empty when the driver reports none or

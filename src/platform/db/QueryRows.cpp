@@ -11,6 +11,6 @@ bool QueryRows::Next(QSqlQuery &query)
         return true;
     const QSqlError error = query.lastError();
     if (error.isValid())
-        throw DatabaseError::FromSqlError(error, query.lastQuery(), query.driver());
+        throw DatabaseError::OfQuery(query, query.lastQuery());
     return false;
 }

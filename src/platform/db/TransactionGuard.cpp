@@ -2,6 +2,7 @@
 
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
+#include "platform/db/OdbcDriverManager.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -76,9 +77,11 @@ void TransactionGuard::Commit()
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.commit()) {
-        const QSqlError error = db.lastError();
+        // Read before the rollback, which clears what an ODBC driver said.
+        const DatabaseError error = DatabaseError::FromSqlError(
+            db.lastError(), QString(), db.driver(), OdbcDriverManager::ConnectionState(db.driver()));
         Rollback();
-        throw DatabaseError::FromSqlError(error, QString(), db.driver());
+        throw error;
     }
     release();
 }
