@@ -234,6 +234,8 @@ QWidget *MainPages::buildTaskEditorPage()
         list->setMinimumContentsLength(12);
     }
     m_txtCtDate = Named(new QDateEdit(content), "txtCtDate");
+    // The task's date in the one form the program's other dates show.
+    m_txtCtDate->setDisplayFormat("MM/dd/yyyy");
     m_txtCtTime = Named(new QTimeEdit(content), "txtCtTime");
     top->addWidget(Named(new QLabel("Task Mode", content), "lblCtTaskMode"));
     top->addWidget(m_cboCtTaskMode, 2);
@@ -310,9 +312,22 @@ void MainPages::FitStartFromToPin(int pinLength)
     if (extra <= 0)
         return;
     box->resize(wanted, box->height());
+    moveRightOf(*box, extra);
+}
+
+void MainPages::SetAddNewChildCaption(const QString &caption)
+{
+    m_cmdCtAddNewChild->setText(caption);
+    const int extra = TextFit::Widen(*m_cmdCtAddNewChild);
+    if (extra > 0)
+        moveRightOf(*m_cmdCtAddNewChild, extra);
+}
+
+void MainPages::moveRightOf(const QWidget &grown, int extra)
+{
     for (QWidget *beside : {static_cast<QWidget *>(m_cmdCtAddNewChild),
                             m_fraCtSelectChildren->findChild<QWidget *>("cmdCtAddExistingChild")})
-        if (beside)
+        if (beside && beside != &grown && beside->x() > grown.x())
             beside->move(beside->x() + extra, beside->y());
     m_fraCtSelectChildren->setFixedWidth(m_fraCtSelectChildren->width() + extra);
 }

@@ -65,6 +65,9 @@ public:
     // Widens the start-from box to show a parcel number of that many
     // characters, moving the buttons beside it and widening the frame.
     void FitStartFromToPin(int pinLength);
+    // A new caption of the Add New button, shown whole: the controls
+    // beside it move over as far as it grew.
+    void SetAddNewChildCaption(const QString &caption);
     QPushButton *cmdCtAddNewChild() const { return m_cmdCtAddNewChild; }
     QCheckBox *chkNextAvailable() const { return m_chkNextAvailable; }
     QComboBox *cboCtParcelType() const { return m_cboCtParcelType; }
@@ -85,6 +88,9 @@ private:
     void buildMaintenancePages(const QString &key, QWidget *content, QVBoxLayout *layout);
     QWidget *buildTaskEditorPage();
     void buildSelectChildren(QWidget *parent);
+    // Moves the children frame's buttons right of a control that grew by
+    // extra pixels, and widens the frame by as much.
+    void moveRightOf(const QWidget &grown, int extra);
     void buildTaskButtons(QWidget *parent, QHBoxLayout *frames, QHBoxLayout *row);
 
     QWidget *m_central = nullptr;

@@ -239,7 +239,7 @@ void MainWindowStart::setChildCountControls()
 {
     MainPages &p = m_window.Pages();
     if (m_state.stateCode == "NM") {
-        p.cmdCtAddNewChild()->setText("Add Selected");
+        p.SetAddNewChildCaption("Add Selected");
         p.chkNextAvailable()->setVisible(false);
         QComboBox *type = p.cboCtParcelType();
         type->clear();

@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTreeWidget>
@@ -70,6 +71,16 @@ GenealogyPage::GenealogyPage(ProgramState &state, const GenealogyView &view, Mai
     m_view.dgGnTask->setModel(m_tasksModel);
     m_parcelsModel->SetRoleColumn(kParcelCaptions.indexOf("Role"));
     new HandPointerColumn(m_view.dgGnDocs, kDocCaptions.indexOf("File"));
+    // The ids the commands read stay in the rows but take no room; each
+    // grid's last shown column (the attachment's path) takes what is left.
+    m_view.dgGnParcels->setColumnHidden(kParcelCaptions.indexOf("MasterID"), true);
+    m_view.dgGnParcels->setColumnHidden(kParcelCaptions.indexOf("MasterTransID"), true);
+    m_view.dgGnDocs->setColumnHidden(kDocCaptions.indexOf("ID"), true);
+    for (QTableView *grid : {m_view.dgGnParcels, m_view.dgGnDocs, m_view.dgGnTask}) {
+        // Each column as wide as its heading and values make it.
+        grid->horizontalHeader()->setDefaultSectionSize(grid->horizontalHeader()->minimumSectionSize());
+        grid->horizontalHeader()->setStretchLastSection(true);
+    }
     wire();
 }
 

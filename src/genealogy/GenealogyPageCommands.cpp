@@ -76,7 +76,8 @@ void GenealogyPage::cmdGnEdit_Click()
             m_hooks.attachmentTypeId ? m_hooks.attachmentTypeId(record["AttachType"].toString()) : 0;
         if (typeId != 0)
             record["AttachTypeID"] = qlonglong(typeId);
-        if (!m_hooks.attachmentDialog || m_hooks.attachmentDialog(isTask, record) == 2)
+        // Only OK writes: Cancel, Escape and the close box leave the row.
+        if (!m_hooks.attachmentDialog || m_hooks.attachmentDialog(isTask, record) != 1)
             return;
         m_writes.UpdateAttachment(GenealogyWrites::WholeNumber(m_gnDocs.Value(row, 5).toString()), record);
         m_docsModel->BeginReBind();
@@ -198,7 +199,7 @@ void GenealogyPage::DeleteCurrentTask(QTreeWidgetItem *node)
         if (m_gnTasks.Count() > 0)
             m_view.dgGnTask->setCurrentIndex(m_tasksModel->index(qMin(row, m_gnTasks.UpperBound()), 0));
     } catch (const std::exception &e) {
-        reportModule(e, "frmstart:DeleteCurrentTask", true);
+        reportModule(e, "frmstart:DeleteCurrentTask", false);
     }
     if (m_gnTasks.Count() == 0)
         m_view.cmdGnRemove->setEnabled(false);
@@ -230,7 +231,14 @@ void GenealogyPage::gnModifyTaskMembers(const QString &taskId, const QString &ro
         const TransactionRole others = parents ? TransactionRole::Child : TransactionRole::Parent;
         for (const RelativeRow &row : GenealogyQueries::GetTransRelatives(m_state, task, Code(others)))
             disabled << QString::number(row.masterId);
-        const long typeId = GenealogyQueries::GetTaskTypeID(m_state, task);
+        // A task without a type is reported and its members edited all the
+        // same, under no task type.
+        long typeId = 0;
+        try {
+            typeId = GenealogyQueries::GetTaskTypeID(m_state, task);
+        } catch (const std::exception &e) {
+            ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "frmStart.GetTaskTypeID");
+        }
         QString selection;
         const QString caption = code == 1 ? "Modify Task's Parents" : "Modify Task's Children";
         if (!m_hooks.pickTaskMembers ||

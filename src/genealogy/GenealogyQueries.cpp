@@ -187,7 +187,7 @@ QList<RelativeRow> GenealogyQueries::GetTransRelatives(const ProgramState &state
 {
     QString asked = role;
     if (asked == TransactionRole::Parent && state.addCondoUnitsTaskTypeID != 0 &&
-        GetTaskTypeID(state, taskId) == state.addCondoUnitsTaskTypeID)
+        taskType(state, taskId, false) == state.addCondoUnitsTaskTypeID)
         asked = Code(TransactionRole::CondoHeader);
     const bool all = asked == AllRoles;
     const QString members =
@@ -263,11 +263,19 @@ QList<RelativeRow> GenealogyQueries::GetParcelRelatives(const ProgramState &stat
 
 long GenealogyQueries::GetTaskTypeID(const ProgramState &state, qint64 taskId)
 {
+    return taskType(state, taskId, true);
+}
+
+long GenealogyQueries::taskType(const ProgramState &state, qint64 taskId, bool typeRequired)
+{
     const ProjectSql project(state);
     const QString sql = project.Statement("SELECT {colTasksType} FROM {tblTasks} WHERE {colTasksID}=?");
     KeptQuery query = project.Kept(sql, {taskId});
-    if (!QueryRows::Next(*query) || query->value(0).isNull())
+    if (!QueryRows::Next(*query) || query->value(0).isNull()) {
+        if (!typeRequired)
+            return 0;
         throw DatabaseError::Of(ErrorNumber::InvalidUseOfNull, sql);
+    }
     return static_cast<long>(wholeNumber(*state.sqlDialect, query->value(0)));
 }
 

@@ -88,4 +88,7 @@ public:
 private:
     static QList<RelativeRow> readRelatives(const ProgramState &state, const QString &sql,
                                             const QVariantList &values, bool masterFirst);
+    // The task's type id; 0 for a task without a row or a type unless one
+    // is required (then DatabaseError 94).
+    static long taskType(const ProgramState &state, qint64 taskId, bool typeRequired);
 };

@@ -172,11 +172,17 @@ QString LinkedView::currentKey(bool &haveParcel)
     return LinkedViewJoinValue::Of(m_state, m_settings.parentField, id);
 }
 
+int LinkedView::TabIndex() const
+{
+    return m_tabs && !m_tabKey.isEmpty() ? m_tabs->IndexOfKey(m_tabKey) : -1;
+}
+
 void LinkedView::setCaptionCount(long count)
 {
-    if (m_tabs && m_tabIndex >= 0 && m_tabIndex < m_tabs->NumTabs())
-        m_tabs->SetTabCaption(m_tabIndex, m_settings.caption + QStringLiteral(" (") + QString::number(count) +
-                                              QStringLiteral(")"));
+    const int page = TabIndex();
+    if (page >= 0)
+        m_tabs->SetTabCaption(page, m_settings.caption + QStringLiteral(" (") + QString::number(count) +
+                                        QStringLiteral(")"));
 }
 
 void LinkedView::GetRecordCount(long &count, QString &key)

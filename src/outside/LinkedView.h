@@ -48,8 +48,11 @@ public:
     const LinkedViewSettings &Settings() const { return m_settings; }
     bool HasPicture() const { return m_settings.hasPicture; }
     QString ParentField() const override { return m_settings.parentField; }
-    int TabIndex() const override { return m_tabIndex; }
-    void setTabIndex(int index) { m_tabIndex = index; }
+    // The view's page is found by its key wherever pages were inserted or
+    // removed before it; -1 while it has none.
+    int TabIndex() const override;
+    QString TabKey() const { return m_tabKey; }
+    void setTabKey(const QString &key) { m_tabKey = key; }
     QString SortField() const { return m_sortField; }
     bool SortDescending() const { return m_sortDescending; }
     const LinkedViewConnection &Connection() const { return m_connection; }
@@ -95,7 +98,7 @@ private:
     QPointer<QWidget> m_parentForm;
     int m_controlIndex = 0;
     bool m_active = false;
-    int m_tabIndex = 0;
+    QString m_tabKey;
     QString m_sortField;
     // The join value whose rows the grid shows.
     QString m_shownKey;

@@ -105,7 +105,8 @@ void LinkedViewPages::SetupLinkedViewTabs()
             if (!view->OpenConnection())
                 continue;
             Controls c;
-            int n = 0, page = p + i;
+            int n = 0;
+            const QString key = QStringLiteral("LinkedViewTab") + QString::number(i);
             if (i == 0) {
                 c = makeControls(m_tabs->widget(p), 0);
                 m_tabs->SetTabCaption(p, view->Caption());
@@ -114,16 +115,19 @@ void LinkedViewPages::SetupLinkedViewTabs()
                     nextIndex = nextControlIndex();
                 n = nextIndex++;
                 auto *content = new QWidget(m_tabs);
-                content->setObjectName(QStringLiteral("LinkedViewTab") + QString::number(i));
+                content->setObjectName(key);
                 c = makeControls(content, n);
-                page = m_tabs->insertTab(p + i, content, picture, view->Caption());
-                m_tabs->SetTabKey(page, QStringLiteral("LinkedViewTab") + QString::number(i));
+                const int page = m_tabs->insertTab(p + i, content, picture, view->Caption());
+                m_tabs->SetTabKey(page, key);
             }
             c.caption->setText(view->Caption());
             view->setControlIndex(n);
             view->setLabel(c.label);
             view->setGrid(c.grid);
-            view->setTabIndex(page);
+            // The page is told by its key: an entry before it that did not
+            // open, the base page's removal and the swap-table page's all
+            // move it.
+            view->setTabKey(key);
             view->RefreshDatasource();
             m_state.tabObjects.append(view);
         }
@@ -131,9 +135,6 @@ void LinkedViewPages::SetupLinkedViewTabs()
             if (m_tabs->TabCaption(page) != kBaseCaption)
                 continue;
             m_tabs->removeTab(page);
-            for (const auto &object : m_state.tabObjects)
-                if (auto *view = dynamic_cast<LinkedView *>(object.get()))
-                    view->setTabIndex(view->TabIndex() - 1);
             break;
         }
     } catch (const std::exception &e) {

@@ -555,6 +555,16 @@ void CardGrid::LoadRows(QSqlQuery &query, const QString &statement)
     m_model->Load(query, statement);
     m_selecting = was;
     m_selectedIds.clear();
+    // The grid holds the parcels a search found, not the folder's: the
+    // status bar counts them, and no later count of the folder comes back.
+    dropCount();
+    m_countedKey.clear();
+    m_countedCaption = QStringLiteral("Select Records");
+    if (m_status) {
+        m_status->SetPanelPicture(1, QString());
+        m_status->SetPanelText(1, m_countedCaption + QStringLiteral(", ") +
+                                      QString::number(m_model->rowCount()));
+    }
 }
 
 void CardGrid::ReloadRows(const QString &statement)

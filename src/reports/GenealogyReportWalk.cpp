@@ -5,6 +5,7 @@
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
 #include "platform/db/SqlDialect.h"
+#include "platform/system/RegionalDate.h"
 #include "parcels/PinSegmentHelpers.h"
 
 #include <QDateTime>
@@ -43,7 +44,7 @@ QString GenealogyReportWalk::ShortDate(const QVariant &value)
         if (!when.isValid() || !when.date().isValid())
             return value.toString();
     }
-    return QLocale().toString(when.date(), QLocale::ShortFormat);
+    return RegionalDate::Text(when.date());
 }
 
 QString GenealogyReportWalk::ProperCase(const QString &text)

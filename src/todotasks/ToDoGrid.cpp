@@ -122,8 +122,11 @@ void ToDoGrid::RefreshToDoGrid()
         const int top = m_view.rowAt(0);
         // A grid without a current row shows its first row as current, as a
         // freshly bound grid does; taking it for a row past the end would
-        // scroll to the last row and read the next window for it.
-        const int current = m_view.currentIndex().isValid() ? m_view.currentIndex().row() : 0;
+        // scroll to the last row and read the next window for it. The
+        // current row is kept by its place among all the rows, filter or not.
+        const QModelIndex currentIndex = m_view.currentIndex();
+        const int currentShown = currentIndex.isValid() ? currentIndex.row() : 0;
+        const int current = currentIndex.isValid() ? m_proxy->mapToSource(currentIndex).row() : 0;
         // Cleared before the new rows come, so that the selection model need
         // not carry a large selection through the model's reset.
         selection->clearSelection();
@@ -135,8 +138,7 @@ void ToDoGrid::RefreshToDoGrid()
         if (shown > 0 && n > 0) {
             if (top >= 0 && top < shown)
                 m_view.verticalScrollBar()->setValue(top);
-            const int row = current < shown ? current : shown - 1;
-            selection->setCurrentIndex(m_proxy->index(row, 0),
+            selection->setCurrentIndex(shownRowAt(current < n ? current : n - 1, currentShown),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
             // Whole rows already: the Rows flag would merge the ranges one by one.
             selection->select(rowsOfTasks(selectedTasks), QItemSelectionModel::Select);
@@ -145,6 +147,15 @@ void ToDoGrid::RefreshToDoGrid()
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.RefreshToDoGrid"),
                               m_rows.LastStatement());
     }
+}
+
+QModelIndex ToDoGrid::shownRowAt(int row, int shownBefore) const
+{
+    const QModelIndex at = m_proxy->mapFromSource(m_model->index(row, 0));
+    if (at.isValid())
+        return at;
+    // The row is not shown under the filter: the row shown at the old place.
+    return m_proxy->index(qMin(shownBefore, m_proxy->rowCount() - 1), 0);
 }
 
 QStringList ToDoGrid::tasksOfSelectedRows() const

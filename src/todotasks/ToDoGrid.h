@@ -75,6 +75,9 @@ private:
     QString taskIdOfRow(int viewRow) const;
     // The task of each selected row, in row order.
     QStringList tasksOfSelectedRows() const;
+    // The shown row of that row of all the rows; the one at the shown place
+    // before when the filter hides it.
+    QModelIndex shownRowAt(int row, int shownBefore) const;
     // The first shown row of each of the tasks, as whole rows.
     QItemSelection rowsOfTasks(const QStringList &taskIds) const;
     void layOutColumns();

@@ -387,7 +387,10 @@ TEST_P(GenealogyFlow, DeleteTaskRemovesItsRowsTogetherOrNone)
     EXPECT_EQ(dump(), before);
     const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains("Occurred in frmstart:DeleteCurrentTask")) << errors[0].toStdString();
+    // The short form: the number, the text and where, without the statement.
+    EXPECT_TRUE(errors[0].startsWith("Error ")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].endsWith(" Occurred in frmstart:DeleteCurrentTask.")) << errors[0].toStdString();
+    EXPECT_FALSE(errors[0].contains("Last Query")) << errors[0].toStdString();
     EXPECT_EQ(column("dgGnTask", 0).size(), 2);
     // The question names the task the buttons were set for.
     const QStringList questions = prompter.textsOf(ScriptedPrompter::Kind::YesNo);
@@ -618,6 +621,38 @@ TEST_P(GenealogyMembersFlow, EditingChildrenAddsAndRemovesMembersAndTheStatusFol
         << prompter.texts().join("\n").toStdString();
 }
 
+// A task without a type: the missing type is reported, and the members of
+// both groups are edited all the same.
+TEST_P(GenealogyMembersFlow, ATaskWithoutATypeHasItsMembersEdited)
+{
+    exec("UPDATE " + quotedTable("Tasks") + " SET \"Type\" = NULL WHERE \"ID\" = 25");
+    showParcel("0111002004000");
+    QTreeWidgetItem *task = expand(taskNode(25));
+    QTreeWidgetItem *children = expand(child(task, "Children"));
+    editChildren(children, {"0111002005000"}, "ADD");
+    EXPECT_EQ(rowsOf("0111002005000"), (QStringList{"C|closed", "L|open"}));
+    QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(errors[0].contains("frmStart.GetTaskTypeID")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("Last Query: SELECT")) << errors[0].toStdString();
+
+    // The parents group shows its members and opens the pick list too.
+    prompter.clear();
+    QTreeWidgetItem *parents = expand(child(task, "Parents"));
+    clickNode(parents);
+    EXPECT_EQ(column("dgGnParcels", 5), idsOf({"0111002004000"}));
+    QString title;
+    prompter.planDialog([&](QDialog *d) {
+        title = d->windowTitle();
+        return int(QDialog::Rejected);
+    });
+    click("cmdGnTransEdit");
+    EXPECT_EQ(title, "Modify Task's Parents");
+    errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(errors[0].contains("frmStart.GetTaskTypeID")) << errors[0].toStdString();
+}
+
 // The clerk's view of "Modify Task's Children": every member shows its tick,
 // the parent its greyed tick, the others an empty box; a mouse click on a
 // parcel changes its own tick only, and the edit adds or removes exactly that
@@ -687,6 +722,57 @@ TEST_P(GenealogyMembersFlow, TheMembersShowTheirTicksAndAClickChangesExactlyOne)
         << prompter.texts().join("\n").toStdString();
 }
 
+// A task's attachment whose type is not in the type list (its type row gone,
+// or no type at all): the Edit dialog closed by Escape or by its close box
+// is a Cancel, as its Cancel button is, and nothing is written or reported.
+namespace {
+
+class GenealogyTypelessAttachmentFlow : public GenealogyFlow {
+protected:
+    // Task 1's deed has lost its type row, its survey has no type.
+    void prepare() override
+    {
+        exec("DELETE FROM " + quotedTable("AttachmentTypes") + " WHERE \"Name\" = 'Deed'");
+        exec("UPDATE " + quotedTable("Attachments") +
+             " SET \"TypeID\" = NULL WHERE \"TaskID\" = 1 AND \"Name\" LIKE 'Survey%'");
+    }
+};
+
+} // namespace
+
+TEST_P(GenealogyTypelessAttachmentFlow, EditAttachmentClosedWithoutAButtonChangesNothing)
+{
+    showParcel("0104001014000");
+    QTreeWidgetItem *attachments = child(expand(taskNode(1)), "Attachments");
+    clickNode(attachments);
+    ASSERT_EQ(column("dgGnDocs", 0).size(), 2);
+    auto *grid = control<QTableView>("dgGnDocs");
+    const struct {
+        const char *name;
+        std::function<void(QDialog *)> close;
+    } closings[] = {
+        {"Escape", [](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); }},
+        {"close box", [](QDialog *d) { d->close(); }},
+    };
+    const QStringList before = dump();
+    for (int row = 0; row < 2; ++row) {
+        for (const auto &closing : closings) {
+            SCOPED_TRACE(closing.name);
+            grid->setCurrentIndex(grid->model()->index(row, 0));
+            prompter.planDialog([&](QDialog *d) {
+                d->findChild<QLineEdit *>("txtName")->setText("Changed but not kept");
+                closing.close(d);
+                return int(QDialog::Rejected);
+            });
+            click("cmdGnEdit");
+            EXPECT_EQ(prompter.texts(), QStringList{"frmAddAttachment"}) << "only the dialog was shown";
+            prompter.clear();
+            EXPECT_EQ(dump(), before);
+            EXPECT_FALSE(column("dgGnDocs", 0).contains("Changed but not kept"));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, GenealogyFlow,
                          ::testing::Values(SampleProject::Backend::SQLite,
                                            SampleProject::Backend::PostgreSQL),
@@ -694,6 +780,12 @@ INSTANTIATE_TEST_SUITE_P(Backends, GenealogyFlow,
                              return info.param == SampleProject::Backend::SQLite ? "SQLite" : "PostgreSQL";
                          });
 INSTANTIATE_TEST_SUITE_P(Backends, GenealogyMembersFlow,
+                         ::testing::Values(SampleProject::Backend::SQLite,
+                                           SampleProject::Backend::PostgreSQL),
+                         [](const auto &info) {
+                             return info.param == SampleProject::Backend::SQLite ? "SQLite" : "PostgreSQL";
+                         });
+INSTANTIATE_TEST_SUITE_P(Backends, GenealogyTypelessAttachmentFlow,
                          ::testing::Values(SampleProject::Backend::SQLite,
                                            SampleProject::Backend::PostgreSQL),
                          [](const auto &info) {

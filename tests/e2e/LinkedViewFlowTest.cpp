@@ -151,6 +151,7 @@ protected:
     }
 
     std::unique_ptr<LinkedSample> linked;
+    std::vector<std::unique_ptr<ProgramState>> states;
 };
 
 TEST_P(LinkedViewFlow, ThePageCountAndRowsFollowTheSelectedParcel)
@@ -384,6 +385,84 @@ TEST_P(LinkedViewFlow, AnErrorReadingTheRowsShowsTheStatementBuiltSoFar)
     ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
     EXPECT_TRUE(errors[0].contains("clsLinkedView.RefreshDatasource")) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains("Last Query: SELECT * FROM ")) << errors[0].toStdString();
+}
+
+// Three linked views of which some cannot open on this machine: each view
+// that opened keeps its own page whatever pages went in or out before it
+// (the swap-table page of a project without a plug-in is removed), so its
+// page follows the selection and no count lands on another tab.
+TEST_P(LinkedViewFlow, EachViewKeepsItsOwnPageWhenAnEarlierEntryDidNotOpen)
+{
+    struct Case {
+        const char *name;
+        QStringList sources; // "" for the linked database, else a missing one
+        QStringList opened;  // the keys of the pages that must be there
+    };
+    const QList<Case> cases = {
+        {"the second fails", {"", "NoSuchSource", ""}, {"LinkedViewTab0", "LinkedViewTab2"}},
+        {"the first two fail", {"NoSuchSource", "NoSuchSource", ""}, {"LinkedViewTab2"}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        createSample(GetParam().sample);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        linked = LinkedSample::Create(GetParam().linked);
+        if (linked->Skipped())
+            GTEST_SKIP() << "no PostgreSQL server";
+        ASSERT_TRUE(linked->IsValid()) << qPrintable(linked->Error());
+        ASSERT_TRUE(linked->Configure(*sample)) << qPrintable(linked->Error());
+        {
+            QSqlQuery q(sample->Database());
+            ASSERT_TRUE(q.exec("UPDATE \"Setup\" SET \"VBVariableValue\" = \"VBVariableValue\" || '|' || "
+                               "\"VBVariableValue\" || '|' || \"VBVariableValue\" WHERE \"VBVariableName\" "
+                               "LIKE 'LINKED%'"))
+                << s(q.lastError().text());
+            QStringList sources;
+            for (const QString &source : k.sources)
+                sources << (source.isEmpty() ? linked->Dsn() : source);
+            ASSERT_TRUE(q.exec("UPDATE \"Setup\" SET \"VBVariableValue\" = '" + sources.join('|') +
+                               "' WHERE \"VBVariableName\" = 'LINKEDODBC'"));
+            ASSERT_TRUE(q.exec("UPDATE \"Setup\" SET \"VBVariableValue\" = 'View0|View1|View2' WHERE "
+                               "\"VBVariableName\" = 'LINKEDCAPTION'"));
+        }
+        // Each case opens its own project on a fresh program state.
+        states.push_back(std::make_unique<ProgramState>());
+        openWindow(*states.back());
+        ASSERT_EQ(tabs()->IndexOfKey("SwapTableTab"), -1);
+        for (const QString &key : k.opened)
+            ASSERT_GE(tabs()->IndexOfKey(key), 0) << s(key);
+        const int launch = tabs()->IndexOfKey("LaunchUrlTab");
+        ASSERT_GE(launch, 0);
+        // The web page shown without a selection is disabled; a selection
+        // enables it again.
+        tabs()->SetCurrTab(launch);
+        ASSERT_FALSE(tabs()->TabEnabled(launch));
+        openBlock();
+        selectParcel("0104001004000");
+        EXPECT_EQ(s(tabs()->TabCaption(launch)), "&Launch URL");
+        EXPECT_TRUE(tabs()->TabEnabled(launch));
+        for (const QString &key : k.opened) {
+            const QString caption = "View" + key.right(1);
+            EXPECT_EQ(s(tabs()->TabCaption(tabs()->IndexOfKey(key))), s(caption + " (3)"));
+        }
+        // Each view's own page, when shown, holds that parcel's rows.
+        for (const QString &key : k.opened) {
+            const int page = tabs()->IndexOfKey(key);
+            tabs()->SetCurrTab(page);
+            auto *grid = tabs()->widget(page)->findChild<QTableView *>("grdView");
+            ASSERT_NE(grid, nullptr) << s(key);
+            EXPECT_EQ(grid->model() ? grid->model()->rowCount() : -1, 3) << s(key);
+        }
+        selectParcel("0104001003000");
+        for (const QString &key : k.opened) {
+            const QString caption = "View" + key.right(1);
+            EXPECT_EQ(s(tabs()->TabCaption(tabs()->IndexOfKey(key))), s(caption + " (0)"));
+        }
+        EXPECT_EQ(s(tabs()->TabCaption(launch)), "&Launch URL");
+        closeWindow();
+        linked.reset();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -178,6 +178,8 @@ TEST_F(MainWindowFlow, TheIncrementToolAddsTheNextParcelWithItsTask)
 
 TEST_F(MainWindowFlow, TheFindToolShowsTheFoundParcels)
 {
+    open({"~root", "A01", "B0104", "C0104001"});
+    ASSERT_TRUE(window->sbrMain().PanelText(1).startsWith("Block 001"));
     prompter.planDialog([](QDialog *dialog) {
         auto *search = qobject_cast<frmSQLSelect *>(dialog);
         search->txtSQL(0)->setText("0216001%");
@@ -189,10 +191,13 @@ TEST_F(MainWindowFlow, TheFindToolShowsTheFoundParcels)
     for (const QString &pin : pinsShown())
         EXPECT_TRUE(pin.startsWith("0216001")) << pin.toStdString();
     EXPECT_EQ(selectedPins().size(), 1);
-    // The refresh reruns the search.
+    // The status bar counts the found parcels, no longer the folder's.
     const int found = dgCards->model()->rowCount();
+    EXPECT_EQ(window->sbrMain().PanelText(1), "Select Records, " + QString::number(found));
+    // The refresh reruns the search.
     tool("btnRefresh")->trigger();
     EXPECT_EQ(dgCards->model()->rowCount(), found);
+    EXPECT_EQ(window->sbrMain().PanelText(1), "Select Records, " + QString::number(found));
 }
 
 TEST_F(MainWindowFlow, TheFilterBarToolShowsAndHidesTheFilterRow)

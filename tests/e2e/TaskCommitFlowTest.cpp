@@ -449,7 +449,9 @@ TEST_P(TaskCommitFlow, TheDateAndStartFromTheClerkTypedOutlastAChangeOfTaskTypeA
     // The clerk steps the date on with the arrow key and types a start-from PIN.
     const QDate before = date->date();
     date->setFocus();
-    QTest::keyClick(date, Qt::Key_Up);
+    // The day, stepped whichever way it can go on any day of the year.
+    date->setCurrentSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(date, before.day() > 1 ? Qt::Key_Down : Qt::Key_Up);
     const QDate typed = date->date();
     ASSERT_NE(typed, before);
     from->setFocus();

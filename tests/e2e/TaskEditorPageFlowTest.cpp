@@ -202,6 +202,14 @@ TEST_F(TaskEditorPageFlow, AStoredSplitLoadsByRoleWithItsTimeAndAttachmentsAndCa
     EXPECT_EQ(docs[0].path, "/srv/records/deeds/402-017.pdf");
     EXPECT_FALSE(docs[0].id.isEmpty());
     EXPECT_FALSE(actions()->Attachments().Dirty());
+    // The editor closed by Escape is a Cancel: the list is not marked changed.
+    prompter.planDialog([](QDialog *dialog) {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        return int(QDialog::Rejected);
+    });
+    click("cmdCtAttachments");
+    EXPECT_FALSE(actions()->Attachments().Dirty());
+    prompter.clear();
     // The link rows the grid does not show are kept for the save.
     QStringList carried;
     for (const CtStoredTask::Carried &c : actions()->CarriedTransactions())

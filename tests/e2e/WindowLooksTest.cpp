@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -459,6 +461,43 @@ TEST(ClippedTexts, FindsAnElidedCellAndACoveredCaption)
     EXPECT_EQ(found.filter("0104001014000").size(), 1) << found.join("\n").toStdString();
 }
 
+// The state's own workflow ("NM") at 1366x768 under de_DE: the children
+// frame's buttons show their captions whole side by side, and the task's
+// date shows in the form of the program's other dates.
+class StateWorkflowLooks : public MainWindowFixture<> {};
+
+TEST_F(StateWorkflowLooks, TheChildrenButtonsAndTheTaskDateShowWhole)
+{
+    createSample();
+    if (HasFatalFailure())
+        return;
+    {
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.exec("UPDATE \"Setup\" SET \"VBVariableValue\" = 'NM' WHERE \"VBVariableName\" = "
+                           "'STATE'"))
+            << q.lastError().text().toStdString();
+    }
+    const QLocale before;
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+    QLocale::setDefault(QLocale("de_DE"));
+    openWindow();
+    window->resize(1366, 768);
+    showTaskEditorTab();
+    EXPECT_TRUE(WindowSettled(*window));
+    auto *frame = window->findChild<QGroupBox *>("fraCtSelectChildren");
+    auto *addNew = window->findChild<QPushButton *>("cmdCtAddNewChild");
+    auto *addExisting = window->findChild<QPushButton *>("cmdCtAddExistingChild");
+    ASSERT_TRUE(frame && addNew && addExisting);
+    EXPECT_EQ(addNew->text(), "Add Selected");
+    const QStringList clipped = clippedTexts(frame);
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join("\n").toStdString();
+    EXPECT_LE(addNew->geometry().right(), addExisting->x()) << "the buttons overlap";
+    EXPECT_LE(addExisting->geometry().right(), frame->width());
+    const QString date = window->findChild<QDateEdit *>("txtCtDate")->text();
+    EXPECT_TRUE(QRegularExpression("^\\d{2}/\\d{2}/\\d{4}$").match(date).hasMatch()) << date.toStdString();
+    closeWindow();
+}
+
 // What stays put while the clerk works, at the window's least size, at its
 // opening size on a 1366x768 screen and filling that screen: no page, node or
 // dialog moves, widens or cuts a control that no one asked to change.
@@ -773,6 +812,39 @@ TEST_P(WindowShape, ALongValueShowsFromItsStart)
 
 // In Edit Task mode the stored tasks of the parcel show their whole names,
 // and the page keeps its shape when the mode changes.
+// The genealogy grids show every column they show within their width, and
+// an attachment's path whole.
+TEST_P(WindowShape, TheGenealogyGridsShowTheirColumnsWithinTheirWidth)
+{
+    if (GetParam().size != WindowSize::Screen)
+        GTEST_SKIP() << "a smaller window scrolls its grids";
+    clickParcel("0104001014000");
+    showPage("GenealogyTab");
+    QStringList cut;
+    for (QTreeWidgetItem *node : genealogyNodes()) {
+        clickNode(node);
+        for (const char *name : {"dgGnParcels", "dgGnDocs", "dgGnTask"}) {
+            auto *grid = control<QTableView>(name);
+            if (!grid->isVisible())
+                continue;
+            const QHeaderView *header = grid->horizontalHeader();
+            if (header->length() > grid->viewport()->width())
+                cut << QString("%1 under %2: %3 of %4 px")
+                           .arg(name, node->text(0))
+                           .arg(header->length())
+                           .arg(grid->viewport()->width());
+        }
+        auto *docs = control<QTableView>("dgGnDocs");
+        for (int r = 0; docs->isVisible() && r < docs->model()->rowCount(); ++r) {
+            const QModelIndex path = docs->model()->index(r, 4);
+            const int needs = docs->fontMetrics().horizontalAdvance(path.data().toString()) + 8;
+            if (needs > docs->columnWidth(4))
+                cut << "the path " + path.data().toString() + " in " + QString::number(docs->columnWidth(4));
+        }
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
+}
+
 TEST_P(WindowShape, TheStoredTasksShowTheirWholeNames)
 {
     clickParcel("0104001014000");

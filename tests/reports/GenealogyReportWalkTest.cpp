@@ -99,6 +99,14 @@ TEST(GenealogyReportTexts, RolesDatesAndNames)
     EXPECT_EQ(GenealogyReportWalk::RoleText("L"), "");
     EXPECT_EQ(GenealogyReportWalk::ProperCase("kDAWSON jones"), "Kdawson Jones");
     EXPECT_EQ(GenealogyReportWalk::ShortDate("not a date"), "not a date");
-    EXPECT_EQ(GenealogyReportWalk::ShortDate("2023-02-14 09:12:00"),
-              QLocale().toString(QDate(2023, 2, 14), QLocale::ShortFormat));
+    // The regional short date, its year always written out.
+    const QLocale before;
+    const struct {
+        const char *locale, *shown;
+    } dates[] = {{"en_US", "2/14/2023"}, {"de_DE", "14.02.2023"}, {"en_GB", "14/02/2023"}};
+    for (const auto &d : dates) {
+        QLocale::setDefault(QLocale(d.locale));
+        EXPECT_EQ(GenealogyReportWalk::ShortDate("2023-02-14 09:12:00").toStdString(), d.shown) << d.locale;
+    }
+    QLocale::setDefault(before);
 }

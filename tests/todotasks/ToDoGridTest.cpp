@@ -186,6 +186,24 @@ TEST_P(ToDoGridTest, TheFilterBarFiltersAndSurvivesARefresh)
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
+// Under a filter the current row is kept by its place among all the rows,
+// not among the shown ones: a row that comes into the filter before it does
+// not move the clerk onto another task.
+TEST_P(ToDoGridTest, ARefreshUnderAFilterKeepsTheCurrentRowByItsPlaceAmongAllRows)
+{
+    cmdToDoFilter.click();
+    FilterHeader &header = grid().Header();
+    header.SetFilterText(column("MR_TASKTYPE"), "combine");
+    grid().grdToDo_FilterChange(column("MR_TASKTYPE"));
+    ASSERT_EQ(tasks(), QStringList({"REQ-1002", "REQ-1002", "REQ-1003", "REQ-1003"}));
+    selectRow(2);
+    exec("UPDATE {T} SET \"MR_TASKTYPE\" = 'COMBINE' WHERE \"MR_TASKID\" = 'REQ-1001'");
+    page->RefreshToDoGrid();
+    ASSERT_EQ(tasks(), QStringList({"REQ-1001", "REQ-1002", "REQ-1002", "REQ-1003", "REQ-1003"}));
+    EXPECT_EQ(grdToDo.currentIndex().row(), 3);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
 // A column whose values are binary takes no filter: the clerk is told, its
 // text goes, and the other columns' filter stays.
 TEST_P(ToDoGridTest, AColumnNoFilterTakesSaysSoAndLosesItsText)

@@ -4,6 +4,7 @@
 #include "platform/report/ReportDefinitionReader.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportRecordset.h"
+#include "platform/system/RegionalDate.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -26,9 +27,12 @@ QString cellText(const QVariant &value)
         return QString();
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return QLocale().toString(value.toDate(), QLocale::ShortFormat);
-    case QMetaType::QDateTime:
-        return QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
+        return RegionalDate::Text(value.toDate());
+    case QMetaType::QDateTime: {
+        const QDateTime when = value.toDateTime();
+        return RegionalDate::Text(when.date()) + QLatin1Char(' ') +
+               QLocale().toString(when.time(), QLocale::ShortFormat);
+    }
     default:
         return value.toString();
     }

@@ -562,7 +562,8 @@ void CtPageActions::cmdCtAttachments_Click()
     try {
         frmEditAttachment editor(m_state, m_editor.AttachmentTypes(), m_page);
         QList<CtAttachmentList::Row> rows = m_attachments.Rows();
-        if (editor.EditAttachments(rows) == 2)
+        // Only OK changes the list: Cancel, Escape and the close box leave it.
+        if (editor.EditAttachments(rows) != 1)
             return;
         m_attachments.SetRows(rows);
         m_attachments.SetDirty(true);

@@ -163,6 +163,8 @@ int CtInheritance::chooseParent(const QStringList &pins) const
     chooser.cboParents()->setCurrentIndex(0);
     m_state.prompter->execDialog(&chooser);
     switch (chooser.Result()) {
+    // Closed by Escape or its close box, the chooser is cancelled too.
+    case frmParentSelector::Closed:
     case frmParentSelector::Cancel:
         return -2;
     case frmParentSelector::OK:
