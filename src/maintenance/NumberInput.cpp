@@ -2,6 +2,7 @@
 
 #include "maintenance/FieldBounds.h"
 #include "maintenance/ParcelUpdateValues.h"
+#include "platform/fields/DecimalText.h"
 #include "platform/fields/NumberFormatText.h"
 
 #include <QLocale>
@@ -27,9 +28,11 @@ bool NumberInput::inBounds(double value) const
 
 void NumberInput::SetValue(const QVariant &value)
 {
+    // The stored value's own digits, in plain decimals.
+    const QString shown = value.isNull() ? QString() : NumberFormatText::PlainValue(value);
     double number = 0;
-    if (!value.isNull() && ParcelUpdateValues::ParseNumber(value.toString(), number) && inBounds(number))
-        setText(NumberFormatText::Plain(number, 15));
+    if (ParcelUpdateValues::ParseNumber(shown, number) && inBounds(number))
+        setText(shown);
     else
         clear();
     setModified(false);
@@ -41,9 +44,9 @@ QVariant NumberInput::Value() const
     const QString typed = typedText();
     if (typed.trimmed().isEmpty())
         return QVariant();
-    double number = 0;
-    if (ParcelUpdateValues::ParseNumber(typed, number) && inBounds(number))
-        return number;
+    QString plain;
+    if (ParcelUpdateValues::ParseNumber(typed, plain) && inBounds(DecimalText::ToDouble(plain)))
+        return plain;
     return typed;
 }
 
@@ -75,10 +78,7 @@ void NumberInput::focusInEvent(QFocusEvent *event)
         // stays.
         const bool allSelected = hasSelectedText() && selectedText() == text();
         const bool modified = isModified();
-        double number = 0;
-        QString edit = m_typed;
-        if (ParcelUpdateValues::ParseNumber(m_typed, number))
-            edit = NumberFormatText::EditText(m_format, NumberFormatText::Plain(number, 15));
+        const QString edit = NumberFormatText::EditText(m_format, m_typed);
         m_formatted = false;
         setText(edit);
         setModified(modified);

@@ -23,8 +23,9 @@ public:
     double MaxValue() const { return m_max; }
     // Shows a numeric value inside the bounds; anything else leaves it empty.
     void SetValue(const QVariant &value);
-    // The number shown (a double), or Null when empty; a text that is no
-    // number stays a text.
+    // The number shown, as plain decimals with every digit typed, or Null
+    // when empty; a text that is no number (or one beyond the bounds) stays
+    // a text.
     QVariant Value() const;
     bool IsModified() const { return isModified(); }
 

@@ -1,6 +1,7 @@
 #include "maintenance/ParcelRowReader.h"
 
 #include "base/state/ProgramState.h"
+#include "base/sql/ExactNumbers.h"
 #include "base/sql/ProjectSql.h"
 
 #include <QSqlQuery>
@@ -22,7 +23,11 @@ ParcelRead ParcelRowReader::Read(ProgramState &state, qint64 parcelId)
         selected << sql.Quoted(column);
     for (const QString &column : columns)
         selected << sql.Compared(column);
-    QSqlQuery read = sql.Select(
+    QSqlQuery read(sql.Database());
+    read.setForwardOnly(true);
+    ExactNumbers::Ask(read);
+    sql.Execute(
+        read,
         sql.Convert("SELECT " + selected.join(", ") + sql.Filled(" FROM {tblParcels} WHERE {colParcelID}=?")),
         {QVariant(parcelId)});
     const ProjectSql::Rows row = ProjectSql::ReadRows(read, 1);

@@ -9,49 +9,26 @@
 #include "base/sql/modSQL.h"
 #include "base/text/TaskVocabulary.h"
 #include "platform/db/AdoType.h"
+#include "platform/fields/DecimalText.h"
 #include "platform/fields/FieldDefinition.h"
 
 #include <QDateTime>
 #include <QLocale>
 
-#include <cmath>
-#include <limits>
-
 namespace {
 
-bool isWholeNumberType(int adoType)
+// The value to bind for a number the column holds: a whole-number column
+// takes it as a 64-bit whole number (its plain decimals past that range),
+// any other column as the plain decimals, which every database reads
+// exactly (a double bound as such reaches SQLite through its ODBC driver
+// with fifteen digits only).
+QVariant boundNumber(const FieldDefinition &field, const QString &plain)
 {
-    switch (adoType) {
-    case AdoType::SmallInt:
-    case AdoType::Integer:
-    case AdoType::TinyInt:
-    case AdoType::UnsignedTinyInt:
-    case AdoType::UnsignedSmallInt:
-    case AdoType::UnsignedInt:
-    case AdoType::BigInt:
-    case AdoType::UnsignedBigInt:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A number the column can hold: finite, whole for a whole-number column,
-// and with no more digits before the point than the column's precision
-// leaves for them.
-bool fitsColumn(const FieldDefinition &field, double value)
-{
-    if (!std::isfinite(value))
-        return false;
-    if (isWholeNumberType(field.AdoType())) {
-        if (value != std::trunc(value))
-            return false;
-        return std::fabs(value) < 9.2e18;
-    }
-    const int integerDigits = field.Precision() - field.Scale();
-    if (field.Precision() > 0 && integerDigits >= 0 && std::fabs(value) >= std::pow(10.0, integerDigits))
-        return false;
-    return true;
+    bool whole = false;
+    const qlonglong number = plain.toLongLong(&whole);
+    if (whole && ColumnLimits::IsWholeNumberType(field.AdoType()))
+        return number;
+    return plain;
 }
 
 bool keepsTimeOfDay(const FieldDefinition &field)
@@ -70,14 +47,20 @@ ParcelUpdateValues::Typed nullOrNothing(const FieldDefinition &field)
 
 bool ParcelUpdateValues::ParseNumber(const QString &text, double &value)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    QString plain;
+    if (!ParseNumber(text, plain))
         return false;
+    value = DecimalText::ToDouble(plain);
+    return true;
+}
+
+bool ParcelUpdateValues::ParseNumber(const QString &text, QString &plain)
+{
     // The program's own form, the one every number field shows: the point
     // is the decimal separator, and no text with a thousands separator is
     // read, so that "1,250" typed in a locale of decimal commas is refused
     // in place of being taken as 1250.
-    return NumberText::ReadDecimal(t, value);
+    return NumberText::ReadPlainNumber(text, plain);
 }
 
 QDateTime ParcelUpdateValues::ParseDate(const QString &text, const QString &fieldFormat, bool &hasTime)
@@ -121,14 +104,13 @@ ParcelUpdateValues::Typed ParcelUpdateValues::TypedValue(const FieldDefinition &
 {
     switch (field.DataKind()) {
     case FieldDefinition::Numeric: {
-        double number = 0;
-        if (valueText == NullText || !ParseNumber(valueText, number))
+        QString plain;
+        if (valueText == NullText || !ParseNumber(valueText, plain))
             return nullOrNothing(field);
-        if (!fitsColumn(field, number))
+        // The one rule of what the column holds, the same the refusal gives.
+        if (!ColumnLimits::NumberRefusal(field, plain).isEmpty())
             return {};
-        if (isWholeNumberType(field.AdoType()))
-            return {Outcome::Value, QVariant(qlonglong(number))};
-        return {Outcome::Value, QVariant(number)};
+        return {Outcome::Value, boundNumber(field, plain)};
     }
     case FieldDefinition::DateTime: {
         bool hasTime = false;
@@ -170,10 +152,10 @@ QString ParcelUpdateValues::columnRefusal(const FieldDefinition &field, const QS
     if (noValue)
         return field.AllowsNull() ? QString() : name + " requires a value.";
     if (kind == FieldDefinition::Numeric) {
-        double number = 0;
-        if (!ParseNumber(valueText, number))
+        QString plain;
+        if (!ParseNumber(valueText, plain))
             return name + " must be a number, such as 1250.5.";
-        return ColumnLimits::NumberRefusal(field, number);
+        return ColumnLimits::NumberRefusal(field, plain);
     }
     if (kind == FieldDefinition::DateTime) {
         bool hasTime = false;

@@ -28,8 +28,9 @@ public:
         QVariant value;
     };
 
-    // The typed value of valueText for the field: numbers as whole numbers
-    // (integer columns) or doubles, dates as the ISO text "yyyy-MM-dd" or
+    // The typed value of valueText for the field: numbers as 64-bit whole
+    // numbers (integer columns), doubles (columns of reals) or their plain
+    // decimals (any other column), each only as the column holds it, dates as the ISO text "yyyy-MM-dd" or
     // "yyyy-MM-dd HH:mm:ss" (a date-time column keeps the text's time of
     // day; a date column takes the date alone), texts unchanged; "<Null>"
     // for a text, and an empty or unreadable number or date, is NULL when the
@@ -57,6 +58,8 @@ public:
     // form the program writes numbers in and every number field shows; false
     // when it is no number.
     static bool ParseNumber(const QString &text, double &value);
+    // The same number as plain decimals with every digit typed (DecimalText).
+    static bool ParseNumber(const QString &text, QString &plain);
     // The date (and time of day when the text has one) of a date text in the
     // user's locale, the program's ISO forms or the format given.
     static QDateTime ParseDate(const QString &text, const QString &fieldFormat, bool &hasTime);

@@ -1,5 +1,7 @@
 #include "outside/LinkedViewConnection.h"
 
+#include "base/sql/ExactNumbers.h"
+
 #include "outside/LinkedViewFields.h"
 #include "base/text/NumberText.h"
 #include "base/state/ProgramState.h"
@@ -239,6 +241,7 @@ LinkedViewConnection::Rows LinkedViewConnection::ReadRows(const QString &key, co
     if (!joinValue(key, bound))
         return rows;
     QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    ExactNumbers::Ask(q);
     run(q, RowsStatement(sortField, descending), {bound});
     rows.fields = q.record();
     const int n = rows.fields.count();
@@ -254,6 +257,7 @@ LinkedViewConnection::Rows LinkedViewConnection::ReadRows(const QString &key, co
         QVector<QVariant> row(n);
         for (int i = 0; i < n; ++i)
             row[i] = q.value(i);
+        ExactNumbers::Tidy(rows.fields, row);
         rows.values << row;
     }
     return rows;

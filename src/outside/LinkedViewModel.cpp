@@ -1,6 +1,7 @@
 #include "outside/LinkedViewModel.h"
 
 #include "outside/LinkedViewFields.h"
+#include "platform/fields/NumberFormatText.h"
 #include "platform/ui/ImageList.h"
 
 #include <QSqlField>
@@ -98,12 +99,17 @@ QVariant LinkedViewModel::data(const QModelIndex &index, int role) const
             return QVariant();
         // A number shows in the program's own form, the one its editor holds
         // and the check of an edited cell reads, whatever the user's locale.
+        // Every digit stored, in plain decimals.
         if (LinkedViewFields::KindOf(m_rows.fields.field(column)) == LinkedViewFields::Kind::Numeric)
-            return value.toString();
+            return NumberFormatText::PlainValue(value);
         return value;
     case Qt::EditRole:
         // Edited as text, so that an entry of the wrong kind reaches the check.
-        return value.isNull() ? QString() : value.toString();
+        if (value.isNull())
+            return QString();
+        if (LinkedViewFields::KindOf(m_rows.fields.field(column)) == LinkedViewFields::Kind::Numeric)
+            return NumberFormatText::PlainValue(value);
+        return value.toString();
     case Qt::TextAlignmentRole:
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     default:

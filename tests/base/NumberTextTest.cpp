@@ -1,5 +1,6 @@
 #include "platform/system/ProgramError.h"
 #include "base/text/NumberText.h"
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -56,4 +57,49 @@ TEST(NumberText, WholeNumbersAreRoundedHalfToEvenAndChecked)
     EXPECT_FALSE(NumberText::IsNumeric(""));
     EXPECT_FALSE(NumberText::IsNumeric("nan"));
     EXPECT_TRUE(NumberText::IsNumeric(" -0.5 "));
+}
+
+// The program's one form of a number, read with every digit: plain decimals
+// back, a 64-bit whole number bound as one and any other number as its
+// plain decimals, never through a double.
+TEST(NumberText, ANumberIsReadWithEveryDigitAndBoundExactly)
+{
+    struct Case {
+        const char *text;
+        const char *plain; // nullptr: no number
+        QVariant bound;
+    };
+    const Case cases[] = {
+        {"9223372036854775807", "9223372036854775807", QVariant(qlonglong(9223372036854775807LL))},
+        {"-9223372036854775808", "-9223372036854775808", QVariant(std::numeric_limits<qlonglong>::min())},
+        {"9223372036854775808", "9223372036854775808", QVariant(QString("9223372036854775808"))},
+        {"9007199254740993", "9007199254740993", QVariant(qlonglong(9007199254740993LL))},
+        {" +0012.50 ", "12.5", QVariant(QString("12.5"))},
+        {"1234567890123456.78", "1234567890123456.78", QVariant(QString("1234567890123456.78"))},
+        {"0.1234567890123456789", "0.1234567890123456789", QVariant(QString("0.1234567890123456789"))},
+        {"2e15", "2000000000000000", QVariant(qlonglong(2000000000000000LL))},
+        {"1E-5", "0.00001", QVariant(QString("0.00001"))},
+        {"-0.0", "0", QVariant(qlonglong(0))},
+        {".5", "0.5", QVariant(QString("0.5"))},
+        {"1,250", nullptr, {}},
+        {"1.2.3", nullptr, {}},
+        {"inf", nullptr, {}},
+        {"nan", nullptr, {}},
+        {"1e", nullptr, {}},
+        {"", nullptr, {}},
+        {"-", nullptr, {}},
+        {"\u0661\u0662", nullptr, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        QString plain;
+        QVariant bound;
+        ASSERT_EQ(NumberText::ReadPlainNumber(QString::fromUtf8(c.text), plain), c.plain != nullptr);
+        ASSERT_EQ(NumberText::ReadBoundNumber(QString::fromUtf8(c.text), bound), c.plain != nullptr);
+        if (!c.plain)
+            continue;
+        EXPECT_EQ(plain, c.plain);
+        EXPECT_EQ(bound.typeId(), c.bound.typeId());
+        EXPECT_EQ(bound, c.bound);
+    }
 }

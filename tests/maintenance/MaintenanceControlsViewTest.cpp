@@ -139,19 +139,29 @@ TEST_F(MaintenanceControlsViewTest, BindingShowsWhatTheEditorsCanShowAndEnablesN
 
 } // namespace
 
-TEST(NumberInput, ShowsAStoredNumberInPlainDecimalsToFifteenDigits)
+// The stored value's own digits, every one of them, in plain decimals: a
+// double with the fewest digits that read back as it, a decimal the
+// database gives as text or a 64-bit whole number as it is.
+TEST(NumberInput, ShowsAStoredNumberInPlainDecimalsWithEveryDigit)
 {
     const struct {
-        double stored;
+        QVariant stored;
         const char *shown;
     } cases[] = {
-        {0.00001, "0.00001"}, {1e15, "1000000000000000"}, {0.1 + 0.2, "0.3"},
-        {1250.5, "1250.5"},   {-0.000125, "-0.000125"},
+        {0.00001, "0.00001"},
+        {1e15, "1000000000000000"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {0.1234567890123456, "0.1234567890123456"},
+        {1250.5, "1250.5"},
+        {-0.000125, "-0.000125"},
+        {QVariant(qlonglong(1234567890123456789LL)), "1234567890123456789"},
+        {QString("1234567890123456.78"), "1234567890123456.78"},
+        {QString("0.1234567890123456789"), "0.1234567890123456789"},
     };
     for (const auto &c : cases) {
         NumberInput input;
         input.SetValue(c.stored);
         EXPECT_EQ(input.text().toStdString(), c.shown);
-        EXPECT_DOUBLE_EQ(input.Value().toDouble(), c.stored) << c.shown;
+        EXPECT_EQ(input.Value().toString().toStdString(), c.shown);
     }
 }

@@ -1,6 +1,7 @@
 // The create-task grid's number and date cells: what a typed text becomes,
 // or why it is refused.
 
+#include "platform/db/AdoType.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldFormat.h"
 #include "taskedit/grid/CtTypedCell.h"
@@ -91,6 +92,72 @@ TEST(CtTypedCell, ANumberIsTakenOnlyWhenItIsReadExactlyWithinItsBounds)
         } else {
             EXPECT_FALSE(r.message.isEmpty());
         }
+    }
+}
+
+// A cell holds every digit typed, as the column's type takes it: a
+// whole-number column its exact range, a column of reals what the type
+// keeps, a decimal column its digits (only what a double keeps where the
+// database holds decimals as doubles); anything else is refused by name.
+TEST(CtTypedCell, ACellKeepsEveryDigitTypedOrIsRefusedByTheColumnsOwnLimits)
+{
+    const auto column = [](int adoType, int precision = 0, int scale = 0, bool asReals = false) {
+        FieldDefinition f = numberField("");
+        f.setAdoType(adoType);
+        f.setPrecision(precision);
+        f.setScale(scale);
+        f.setDecimalsAsReals(asReals);
+        return f;
+    };
+    const FieldDefinition bigint = column(AdoType::BigInt, 19);
+    const FieldDefinition money = column(AdoType::Numeric, 18, 2);
+    const FieldDefinition moneyAsReals = column(AdoType::Numeric, 18, 2, true);
+    const FieldDefinition fine = column(AdoType::Numeric, 30, 25);
+    const FieldDefinition twenty = column(AdoType::Numeric, 20, 0);
+    const FieldDefinition dbl = column(AdoType::Double, 15);
+    const FieldDefinition single = column(AdoType::Single, 7);
+    const std::pair<const FieldDefinition *, const char *> taken[] = {
+        {&bigint, "9223372036854775807"},
+        {&bigint, "-9223372036854775808"},
+        {&bigint, "9007199254740993"},
+        {&bigint, "9200000000000000000"},
+        {&money, "1234567890123456.78"},
+        {&money, "9999999999999999.99"},
+        {&moneyAsReals, "12345678.25"},
+        {&fine, "0.1234567890123456789"},
+        {&fine, "1.234567890123456789012345"},
+        {&twenty, "12345678901234567890"},
+        {&dbl, "2000000000000000"},
+        {&dbl, "0.30000000000000004"},
+        {&dbl, "0.00001"},
+        {&single, "12345678"},
+        {&single, "340282350000000000000000000000000000000"},
+    };
+    for (const auto &[field, typed] : taken) {
+        SCOPED_TRACE(typed);
+        const CtTypedCell::Reading r = CtTypedCell::Read(*field, typed);
+        EXPECT_TRUE(r.accepted) << r.message.toStdString();
+        EXPECT_EQ(r.cell.toStdString(), typed);
+    }
+    EXPECT_EQ(CtTypedCell::Read(dbl, "1e300").cell, "1" + QString(300, '0'));
+
+    const std::pair<const FieldDefinition *, const char *> refused[] = {
+        {&bigint, "9223372036854775808"},
+        {&bigint, "-9223372036854775809"},
+        {&money, "12345678901234567"},
+        {&money, "0.125"},
+        {&moneyAsReals, "1234567890123456.78"},
+        {&twenty, "123456789012345678901"},
+        {&dbl, "9007199254740993"},
+        {&dbl, "1e309"},
+        {&single, "16777217"},
+        {&single, "3.5e38"},
+    };
+    for (const auto &[field, typed] : refused) {
+        SCOPED_TRACE(typed);
+        const CtTypedCell::Reading r = CtTypedCell::Read(*field, typed);
+        EXPECT_FALSE(r.accepted);
+        EXPECT_TRUE(r.message.startsWith("Acres ")) << r.message.toStdString();
     }
 }
 

@@ -1,50 +1,60 @@
 #include "base/sql/ColumnLimits.h"
 
 #include "platform/db/AdoType.h"
+#include "platform/fields/DecimalText.h"
 #include "platform/fields/FieldDefinition.h"
 
-#include <QLocale>
-
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
-struct WholeRange {
-    double lowest;
-    double highest;
-};
-
-// The range of a whole-number column's type; false for other types.
-bool wholeRange(int adoType, WholeRange &range)
+// The range of a whole-number column's type, as plain decimals; false for
+// other types.
+bool wholeRange(int adoType, const char *&lowest, const char *&highest)
 {
     switch (adoType) {
     case AdoType::TinyInt:
-        range = {-128, 127};
+        lowest = "-128", highest = "127";
         return true;
     case AdoType::UnsignedTinyInt:
-        range = {0, 255};
+        lowest = "0", highest = "255";
         return true;
     case AdoType::SmallInt:
-        range = {-32768, 32767};
+        lowest = "-32768", highest = "32767";
         return true;
     case AdoType::UnsignedSmallInt:
-        range = {0, 65535};
+        lowest = "0", highest = "65535";
         return true;
     case AdoType::Integer:
-        range = {-2147483648.0, 2147483647.0};
+        lowest = "-2147483648", highest = "2147483647";
         return true;
     case AdoType::UnsignedInt:
-        range = {0, 4294967295.0};
+        lowest = "0", highest = "4294967295";
         return true;
     case AdoType::BigInt:
-        range = {-9223372036854775808.0, 9223372036854774784.0};
+        lowest = "-9223372036854775808", highest = "9223372036854775807";
         return true;
     case AdoType::UnsignedBigInt:
-        range = {0, 18446744073709549568.0};
+        lowest = "0", highest = "18446744073709551615";
         return true;
     default:
         return false;
     }
+}
+
+// The order of two plain whole numbers.
+int compareWhole(const QString &a, const QString &b)
+{
+    const bool aNegative = a.startsWith(QLatin1Char('-'));
+    const bool bNegative = b.startsWith(QLatin1Char('-'));
+    if (aNegative != bNegative)
+        return aNegative ? -1 : 1;
+    const QString x = aNegative ? a.mid(1) : a;
+    const QString y = bNegative ? b.mid(1) : b;
+    const int order = x.size() != y.size() ? (x.size() < y.size() ? -1 : 1) : x.compare(y);
+    return aNegative ? -order : order;
 }
 
 // The precision the schema facts give a decimal column declared without one.
@@ -55,52 +65,90 @@ bool isDecimalType(int adoType)
     return adoType == AdoType::Decimal || adoType == AdoType::Numeric || adoType == 139; // adVarNumeric
 }
 
-QString number(double value)
+// A double (or a float) keeps a typed number when the fewest digits that
+// read back as it are the typed ones.
+bool keptByDouble(const QString &plain)
 {
-    return QLocale::c().toString(value, 'f', 0);
+    return DecimalText::FromDouble(DecimalText::ToDouble(plain)) == plain;
 }
 
-// The decimal places a number needs, of the fifteen significant digits a
-// double keeps of a typed decimal.
-int decimalPlaces(double value)
+// A float keeps a typed number as a double does; false also when the
+// number is beyond a float's range (inRange tells which).
+bool keptByFloat(const QString &plain, bool &inRange)
 {
-    const QString text = QString::number(std::fabs(value), 'e', 14); // d.dddddddddddddde+XX
-    const int e = int(text.indexOf(QLatin1Char('e')));
-    int last = e - 1;
-    while (last > 1 && text.at(last) == QLatin1Char('0'))
-        --last;
-    const int mantissaDecimals = last > 1 ? last - 1 : 0;
-    const int exponent = text.mid(e + 1).toInt();
-    return qMax(0, mantissaDecimals - exponent);
+    const QByteArray text = plain.toLatin1();
+    float value = 0;
+    const auto read = std::from_chars(text.constData(), text.constData() + text.size(), value);
+    inRange = read.ec == std::errc() || DecimalText::IntegerDigits(plain) == 0;
+    if (read.ec != std::errc())
+        return false;
+    char shortest[64];
+    const auto written = std::to_chars(shortest, shortest + sizeof shortest, value);
+    QString back;
+    return DecimalText::Read(QString::fromLatin1(shortest, written.ptr - shortest), back) && back == plain;
+}
+
+// Why a column of reals cannot hold the number: beyond its range, or with
+// more digits than it keeps.
+QString realRefusal(const QString &name, const QString &plain, bool single)
+{
+    bool inRange = std::isfinite(DecimalText::ToDouble(plain));
+    const bool kept = single ? keptByFloat(plain, inRange) : keptByDouble(plain);
+    if (!inRange)
+        return name + " holds no number beyond " + (single ? "3.4028235e38" : "1.7976931348623157e308") +
+               " either side of 0.";
+    if (!kept)
+        return name + " keeps " + (single ? "6" : "15") + " significant digits; it cannot hold " + plain +
+               " exactly.";
+    return QString();
 }
 
 } // namespace
 
-QString ColumnLimits::NumberRefusal(const FieldDefinition &field, double value)
+bool ColumnLimits::IsWholeNumberType(int adoType)
+{
+    const char *lowest = nullptr;
+    const char *highest = nullptr;
+    return wholeRange(adoType, lowest, highest);
+}
+
+bool ColumnLimits::IsRealType(int adoType)
+{
+    return adoType == AdoType::Single || adoType == AdoType::Double;
+}
+
+QString ColumnLimits::NumberRefusal(const FieldDefinition &field, const QString &plain)
 {
     const QString name = field.Caption().isEmpty() ? field.ColumnName() : field.Caption();
-    if (!std::isfinite(value))
-        return name + " must be a number.";
-    WholeRange range{};
-    if (wholeRange(field.AdoType(), range)) {
-        if (value != std::trunc(value))
+    const char *lowest = nullptr;
+    const char *highest = nullptr;
+    if (wholeRange(field.AdoType(), lowest, highest)) {
+        if (DecimalText::DecimalPlaces(plain) > 0)
             return name + " must be a whole number.";
-        if (value < range.lowest || value > range.highest)
-            return name + " must be between " + number(range.lowest) + " and " + number(range.highest) + ".";
+        if (compareWhole(plain, QLatin1String(lowest)) < 0 || compareWhole(plain, QLatin1String(highest)) > 0)
+            return name + " must be between " + lowest + " and " + highest + ".";
         return QString();
     }
+    if (IsRealType(field.AdoType()))
+        return realRefusal(name, plain, field.AdoType() == AdoType::Single);
     if (!isDecimalType(field.AdoType()) || field.Precision() <= 0)
         return QString();
     const int scale = qBound(0, field.Scale(), field.Precision());
     const int before = field.Precision() - scale;
-    if (std::fabs(value) >= std::pow(10.0, before))
+    if (DecimalText::IntegerDigits(plain) > before)
         return name + " takes at most " + QString::number(before) + " digits before the decimal point.";
     // A decimal column declared without a precision reads as 18 digits and
     // no scale: its decimals are left to the database.
     const bool declaredScale = scale > 0 || field.Precision() != UndeclaredPrecision;
-    if (declaredScale && decimalPlaces(value) > scale)
+    if (declaredScale && DecimalText::DecimalPlaces(plain) > scale)
         return scale == 0 ? name + " must be a whole number."
                           : name + " takes at most " + QString::number(scale) + " decimal places.";
+    // A database that keeps such a column's numbers as whole numbers or
+    // doubles holds the others only as far as a double keeps them.
+    bool whole = false;
+    plain.toLongLong(&whole);
+    if (field.DecimalsAsReals() && !whole && !keptByDouble(plain))
+        return name + " keeps 15 significant digits; it cannot hold " + plain + " exactly.";
     return QString();
 }
 

@@ -16,7 +16,14 @@ class FieldDefinition;
 
 class ColumnLimits {
 public:
-    static QString NumberRefusal(const FieldDefinition &field, double value);
+    // The number as plain decimals (DecimalText): a whole-number column
+    // takes the whole numbers of its type's exact range, a column of reals
+    // what its type keeps (within its range, every typed digit read back),
+    // a decimal column its digits before the point and its decimals.
+    static QString NumberRefusal(const FieldDefinition &field, const QString &plain);
+    // Whole-number types; the two types of reals (single and double).
+    static bool IsWholeNumberType(int adoType);
+    static bool IsRealType(int adoType);
     static QString TextRefusal(const FieldDefinition &field, const QString &text);
     static QString DateRefusal(const FieldDefinition &field, const QDate &day);
 

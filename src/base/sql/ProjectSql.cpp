@@ -1,5 +1,7 @@
 #include "base/sql/ProjectSql.h"
 
+#include "base/sql/ExactNumbers.h"
+
 #include "base/errors/ErrorBoundary.h"
 #include "base/sql/KeptQuery.h"
 #include "base/state/OpenConnection.h"
@@ -251,6 +253,7 @@ ProjectSql::Rows ProjectSql::ReadRows(QSqlQuery &query, qsizetype limit)
         QVector<QVariant> values(count);
         for (int f = 0; f < count; ++f)
             values[f] = query.value(f);
+        ExactNumbers::Tidy(record, values);
         rows.values << values;
     }
     return rows;

@@ -1,5 +1,6 @@
 #include "base/text/NumberText.h"
 
+#include "platform/fields/DecimalText.h"
 #include "platform/system/ProgramError.h"
 
 #include <QLocale>
@@ -104,10 +105,9 @@ QString NumberText::ValText(const QString &text)
 {
     bool exponent = false;
     QString number = leadingNumber(text, exponent);
-    if (exponent) {
-        const double value = Val(text);
-        return QString::number(value, 'f', QLocale::FloatingPointShortest);
-    }
+    QString plain;
+    if (exponent && ReadPlainNumber(number, plain))
+        return plain;
     if (number.isEmpty())
         return QStringLiteral("0");
     QString sign;
@@ -151,38 +151,27 @@ int NumberText::RoundToInteger(double value)
         roundChecked(value, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
 }
 
-namespace {
-
-QLocale programsForm()
+bool NumberText::ReadPlainNumber(const QString &text, QString &plain)
 {
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    return c;
+    return DecimalText::Read(text, plain);
 }
-
-} // namespace
 
 bool NumberText::ReadDecimal(const QString &text, double &value)
 {
-    bool ok = false;
-    value = programsForm().toDouble(text.trimmed(), &ok);
-    return ok;
+    QString plain;
+    if (!ReadPlainNumber(text, plain))
+        return false;
+    value = DecimalText::ToDouble(plain);
+    return true;
 }
 
 bool NumberText::ReadBoundNumber(const QString &text, QVariant &number)
 {
-    const QString trimmed = text.trimmed();
-    bool ok = false;
-    const qlonglong whole = programsForm().toLongLong(trimmed, &ok);
-    if (ok) {
-        number = whole;
-        return true;
-    }
-    double value = 0;
-    ok = ReadDecimal(trimmed, value);
-    if (ok && std::isfinite(value)) {
-        number = value;
-        return true;
-    }
-    return false;
+    QString plain;
+    if (!ReadPlainNumber(text, plain))
+        return false;
+    bool whole = false;
+    const qlonglong value = plain.toLongLong(&whole);
+    number = whole ? QVariant(value) : QVariant(plain);
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "platform/db/AdoType.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
+#include "platform/fields/DecimalText.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/db/OdbcDriverManager.h"
 #include "platform/db/SchemaRecordset.h"
@@ -238,7 +239,8 @@ QString SqlDialect::VariantToText(const QVariant &value) const
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::Double:
     case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 15);
+        // Every digit the double holds, in plain decimals.
+        return DecimalText::FromDouble(value.toDouble());
     case QMetaType::QDate:
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::QTime:
@@ -271,7 +273,6 @@ QString SqlDialect::PinToText(const QVariant &value) const
 void SqlDialect::FillFieldDefinition(const SchemaRecordset &columns, long type, const QString &table,
                                      FieldDefinition &field) const
 {
-    Q_UNUSED(type);
     for (int row = 0; row < columns.Count(); ++row) {
         if (columns.Text(row, QStringLiteral("COLUMN_NAME"))
                 .compare(field.ColumnName(), Qt::CaseInsensitive) != 0)
@@ -284,6 +285,7 @@ void SqlDialect::FillFieldDefinition(const SchemaRecordset &columns, long type, 
             precision = defaultPrecision(adoType);
         scale = qBound(0, scale, qMax(precision, 0));
         field.setAdoType(adoType);
+        field.setDecimalsAsReals(type == DatabaseType::SQLite);
         field.setDataKind(kind);
         field.setPrecision(precision);
         field.setScale(scale);

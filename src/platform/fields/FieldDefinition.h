@@ -66,6 +66,10 @@ public:
     void setLength(int v) { m_length = v; }
     int AdoType() const { return m_adoType; }
     void setAdoType(int v) { m_adoType = v; }
+    // The database keeps the numbers of a decimal column as 64-bit whole
+    // numbers or doubles, whatever its declared digits (SQLite).
+    bool DecimalsAsReals() const { return m_decimalsAsReals; }
+    void setDecimalsAsReals(bool v) { m_decimalsAsReals = v; }
 
     // The object itself, as a grid column keeps it.
     FieldDefinition *Self() { return this; }
@@ -93,4 +97,5 @@ private:
     int m_scale = 0;
     int m_length = 0;
     int m_adoType = 0;
+    bool m_decimalsAsReals = false;
 };

@@ -1,14 +1,11 @@
 #include "platform/fields/NumberFormatText.h"
 
+#include "platform/fields/DecimalText.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-QString shortest(double value)
-{
-    return NumberFormatText::Plain(value);
-}
 
 bool isDigitPlace(QChar c)
 {
@@ -61,16 +58,14 @@ int NumberFormatText::Decimals(const QString &format, bool alwaysShown)
 
 QString NumberFormatText::EditText(const QString &format, const QString &cell)
 {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(cell, &ok);
-    if (!ok)
+    QString text;
+    if (!DecimalText::Read(cell, text))
         return cell;
     // Padded with zeros only: the digits are the cell's, none rounded away.
-    const QString text = shortest(value);
     const int fixed = Decimals(format, true);
-    const int point = text.indexOf('.');
-    const int decimals = point < 0 ? 0 : int(text.size()) - point - 1;
-    if (text.contains('e') || fixed <= decimals)
+    const int point = int(text.indexOf('.'));
+    const int decimals = int(DecimalText::DecimalPlaces(text));
+    if (fixed <= decimals)
         return text;
     return text + (point < 0 ? QStringLiteral(".") : QString()) + QString(fixed - decimals, '0');
 }
@@ -79,7 +74,7 @@ QString NumberFormatText::Display(const QString &format, double value, const QLo
 {
     const Pattern p = split(format);
     if (p.places.isEmpty())
-        return p.prefix.isEmpty() ? Plain(value, 15) : p.prefix;
+        return p.prefix.isEmpty() ? Plain(value) : p.prefix;
     const int point = p.places.indexOf('.');
     const QString whole = point < 0 ? p.places : p.places.left(point);
     const QString fraction = point < 0 ? QString() : p.places.mid(point + 1);
@@ -111,9 +106,12 @@ QString NumberFormatText::Display(const QString &format, double value, const QLo
     return (negative ? QStringLiteral("-") : QString()) + p.prefix + number + p.suffix;
 }
 
-QString NumberFormatText::Plain(double value, int significant)
+QString NumberFormatText::Plain(double value)
 {
-    if (significant > 0)
-        value = QString::number(value, 'g', significant).toDouble();
-    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+    return DecimalText::FromDouble(value);
+}
+
+QString NumberFormatText::PlainValue(const QVariant &value)
+{
+    return DecimalText::FromValue(value);
 }

@@ -9,6 +9,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QVariant>
 
 class NumberFormatText {
 public:
@@ -24,6 +25,9 @@ public:
     static QString Display(const QString &format, double value, const QLocale &locale = QLocale());
     // A number as plain decimals in the C form, never in exponent form: the
     // fewest digits that read back as the same double (100000 as "100000",
-    // 0.00001 as "0.00001"), or rounded first to that many significant digits.
-    static QString Plain(double value, int significant = 0);
+    // 0.00001 as "0.00001").
+    static QString Plain(double value);
+    // A number value as the database gave it, in the same plain form with
+    // every digit it holds (a decimal held as text keeps all of them).
+    static QString PlainValue(const QVariant &value);
 };

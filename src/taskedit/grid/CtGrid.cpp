@@ -1,5 +1,6 @@
 #include "taskedit/grid/CtGrid.h"
 
+#include "base/sql/ExactNumbers.h"
 #include "base/sql/ProjectSql.h"
 #include "base/errors/ErrorBoundary.h"
 #include "base/text/NumberText.h"
@@ -93,9 +94,12 @@ ParcelRows CtGrid::readSelectedParcels(const ParcelRows &grid) const
     QHash<qlonglong, QVector<QVariant>> byId;
     constexpr int Batch = 500;
     for (int from = 0; from < ids.size(); from += Batch) {
-        QSqlQuery rows = project.Select(
-            project.Convert(project.Filled("SELECT * FROM {tblParcels} WHERE {colParcelID} IN (") +
-                            ProjectSql::IdList(ids.mid(from, Batch)) + ")"));
+        QSqlQuery rows(project.Database());
+        rows.setForwardOnly(true);
+        ExactNumbers::Ask(rows);
+        project.Execute(
+            rows, project.Convert(project.Filled("SELECT * FROM {tblParcels} WHERE {colParcelID} IN (") +
+                                  ProjectSql::IdList(ids.mid(from, Batch)) + ")"));
         const int idField = rows.record().indexOf(m_state.colParcelID);
         const ProjectSql::Rows read = ProjectSql::ReadRows(rows);
         fields = read.fields;

@@ -1,5 +1,6 @@
 #include "taskedit/grid/CtTypedCell.h"
 
+#include "platform/fields/DecimalText.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldFormat.h"
 #include "platform/fields/NumberFormatText.h"
@@ -107,25 +108,25 @@ CtTypedCell::Reading CtTypedCell::readNumber(const FieldDefinition &field, const
 {
     // Read in the one form the cell shows, whatever the clerk's locale:
     // "1,234" is refused, never read as a thousand and more where it meant 1.234.
-    double value = 0;
-    if (!NumberText::ReadDecimal(text, value))
+    QString plain;
+    if (!NumberText::ReadPlainNumber(text, plain))
         return refused(field.Caption() + " must be a number, such as 1250.5.");
+    const double value = DecimalText::ToDouble(plain);
     const FieldFormat &format = field.Format();
     if (format.MaxValue() > 0 && (value < format.MinValue() || value > format.MaxValue()))
         return refused(field.Caption() + " must be between " + shortest(format.MinValue()) + " and " +
                        shortest(format.MaxValue()) + ".");
     const int decimals = NumberFormatText::Decimals(format.NumberFormat());
     if (decimals >= 0) {
-        const QString plain = shortest(value);
-        const int point = plain.indexOf('.');
-        if ((point >= 0 && plain.size() - point - 1 > decimals))
+        if (DecimalText::DecimalPlaces(plain) > decimals)
             return refused(field.Caption() + " takes at most " + QString::number(decimals) +
                            " decimal places.");
     }
     // The column itself: its digits, decimals or whole-number range.
-    if (const QString refusal = ColumnLimits::NumberRefusal(field, value); !refusal.isEmpty())
+    if (const QString refusal = ColumnLimits::NumberRefusal(field, plain); !refusal.isEmpty())
         return refused(refusal);
-    return {true, shortest(value), QString()};
+    // Every digit typed, in the plain form the commit writes.
+    return {true, plain, QString()};
 }
 
 CtTypedCell::Reading CtTypedCell::readDate(const FieldDefinition &field, const QString &text)

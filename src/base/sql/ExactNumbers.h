@@ -1,0 +1,21 @@
+#pragma once
+
+// Numbers read from the database with every digit they hold: a driver that
+// can give a decimal column's values as their own text (PostgreSQL, also
+// through ODBC) is asked to, and such a text is kept in the plain form
+// (DecimalText) every number is shown in. Doubles stay doubles, which keep
+// all their digits.
+
+#include <QVariant>
+#include <QVector>
+
+class QSqlQuery;
+class QSqlRecord;
+
+class ExactNumbers {
+public:
+    // Before the query runs.
+    static void Ask(QSqlQuery &query);
+    // A row's values as read, the number texts among them in plain form.
+    static void Tidy(const QSqlRecord &record, QVector<QVariant> &values);
+};
