@@ -8,6 +8,7 @@
 #include "base/sql/ProjectSql.h"
 #include "maintenance/ParcelUpdateValues.h"
 #include "platform/db/AdoType.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldDefinitions.h"
 

@@ -12,6 +12,7 @@
 #include "todotasks/ToDoGridModel.h"
 #include "platform/ui/Twips.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QHeaderView>
 #include <QImage>
