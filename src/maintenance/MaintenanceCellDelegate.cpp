@@ -11,10 +11,24 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
 
 MaintenanceCellDelegate::MaintenanceCellDelegate(const MaintenanceGridModel &model, QObject *parent)
     : StyledRowDelegate(parent), m_model(model)
 {
+}
+
+void MaintenanceCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
+{
+    // The view greys out a cell it will not enter; a locked cell keeps the
+    // text colour of its style while the grid itself is enabled.
+    QStyleOptionViewItem cell = option;
+    if (option.widget && option.widget->isEnabled()) {
+        cell.state |= QStyle::State_Enabled;
+        cell.palette.setCurrentColorGroup(QPalette::Active);
+    }
+    StyledRowDelegate::paint(painter, cell, index);
 }
 
 QWidget *MaintenanceCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,

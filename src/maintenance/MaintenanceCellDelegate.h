@@ -8,7 +8,9 @@
 // input limited to the column's entry length. Enter ends the edit in every
 // editor, the multi-line one too (MultiLineCellEditor: Shift+Enter breaks
 // its line, Tab moves on, and over the grid's last rows it reaches up),
-// and moves the grid on to the next cell (EnterMovesOn).
+// and moves the grid on to the next cell (EnterMovesOn). A locked cell,
+// which the grid does not let the cursor enter, is painted in its style all
+// the same, not greyed out.
 
 #include "platform/grid/StyledRowDelegate.h"
 
@@ -19,6 +21,8 @@ class MaintenanceCellDelegate : public StyledRowDelegate {
 public:
     MaintenanceCellDelegate(const MaintenanceGridModel &model, QObject *parent = nullptr);
 
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;

@@ -48,9 +48,11 @@ MaintGridColumns MaintenanceGridLayout::BuildMaintenanceGrid(ProgramState &state
     for (MaintGridColumn &c : columns)
         c.keepsLiterals =
             !c.editMask.isEmpty() && c.field && PinLiterals::StoredWithLiterals(state, *c.field);
+    // A hidden field's column is never shown by default: the column chooser
+    // does not list it, so the clerk could not hide it again.
     if (noLayout && fields)
         for (const FieldDefinitionPtr &field : *fields)
-            if (field->Format().ShowInMaintenance())
+            if (field->Format().ShowInMaintenance() && !field->Hidden())
                 if (const int c = firstColumnOf(columns, field->ColumnName()); c >= 0)
                     columns[c].visible = true;
     bool anyVisible = false;

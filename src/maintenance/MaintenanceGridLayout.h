@@ -2,7 +2,8 @@
 
 // The columns of the maintenance grid (frmStart.BuildMaintenanceGrid): the
 // project's layout from the maintenance grid layout file, checked against
-// the field definitions, or the default (the fields shown in maintenance);
+// the field definitions, or the default (the fields shown in maintenance,
+// hidden fields never);
 // every field gets a column set up from it (SynchColumnsWithFields,
 // SetColumnProperties). Works on the column list alone; the page shows it.
 

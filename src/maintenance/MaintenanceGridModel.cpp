@@ -145,8 +145,10 @@ Qt::ItemFlags MaintenanceGridModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
+    // A locked cell can neither be edited nor entered: Tab, Enter, the arrow
+    // keys and a click pass it by.
     if (m_columns[index.row()].locked)
-        return Qt::ItemIsEnabled;
+        return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 

@@ -15,8 +15,10 @@
 #include "maintenance/frmFieldSelector.h"
 #include "platform/grid/GridLayoutFile.h"
 
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QScopeGuard>
+#include <QSet>
 #include <QJsonObject>
 
 #include <QAbstractItemView>
@@ -657,6 +659,145 @@ TEST_P(MaintenanceFlow, EnterMovesTheGridOnAsTabDoes)
     EXPECT_TRUE(QTest::qWaitFor([&] { return grid()->currentIndex() == next; }, 5000));
     EXPECT_EQ(openEditor(), nullptr);
     EXPECT_EQ(gridModel().CellValue(gridRow("OLD")).toString(), "moved on");
+}
+
+TEST_P(MaintenanceFlow, TabEnterTheArrowsAndClicksPassTheLockedRowsBy)
+{
+    open();
+    // The rows shown locked: the fields that may not be edited, and on a
+    // linked parcel its number too.
+    const struct {
+        QString pin;
+        QStringList locked;
+    } parcels[] = {
+        {kPlainPin, {"ACTIVE", "MODDATE", "STATUS"}},
+        {kLinkedPin, {"ACTIVE", "MODDATE", "PIN", "STATUS"}},
+    };
+    for (const auto &parcel : parcels) {
+        selectParcel(parcel.pin);
+        TabControl *tabs = window->Pages().tabPlugIns();
+        if (tabs->TabKey(tabs->CurrTab()) != "MaintenanceGridTab")
+            showGridView();
+        ASSERT_FALSE(HasFatalFailure());
+        const QHeaderView *rows = grid()->verticalHeader();
+        QStringList locked;
+        QSet<int> open;
+        int first = -1;
+        for (int visual = 0; visual < rows->count(); ++visual) {
+            const int r = rows->logicalIndex(visual);
+            if (rows->isSectionHidden(r))
+                continue;
+            if (gridModel().Columns()[r].locked) {
+                locked << gridModel().Columns()[r].dataField;
+            } else {
+                open << r;
+                first = first < 0 ? r : first;
+            }
+        }
+        locked.sort();
+        ASSERT_EQ(locked, parcel.locked) << parcel.pin.toStdString();
+        // Each key walks every open row and no locked one.
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Down}) {
+            grid()->setFocus();
+            grid()->setCurrentIndex(grid()->model()->index(first, 0));
+            QSet<int> reached{grid()->currentIndex().row()};
+            for (int i = 0; i < rows->count() + 2; ++i) {
+                QTest::keyClick(grid(), key);
+                reached << grid()->currentIndex().row();
+            }
+            EXPECT_EQ(reached, open) << parcel.pin.toStdString() << " key " << key;
+        }
+        // A click or a double click on a locked row leaves the cursor where
+        // it was and opens no editor.
+        const QModelIndex before = grid()->model()->index(first, 0);
+        grid()->setCurrentIndex(before);
+        for (const QString &field : parcel.locked) {
+            const QModelIndex cell = grid()->model()->index(gridRow(field), 0);
+            grid()->scrollTo(cell);
+            const QPoint at = grid()->visualRect(cell).center();
+            QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, at);
+            EXPECT_EQ(grid()->currentIndex(), before) << field.toStdString();
+            EXPECT_EQ(openEditor(), nullptr) << field.toStdString();
+        }
+    }
+}
+
+TEST_P(MaintenanceFlow, TheFirstOpeningShowsOnlyRowsTheColumnChooserCanHide)
+{
+    open();
+    selectParcel(kPlainPin);
+    showGridView();
+    QStringList shown;
+    for (int r = 0; r < gridModel().Columns().size(); ++r)
+        if (!grid()->verticalHeader()->isSectionHidden(r))
+            shown << gridModel().Columns()[r].dataField;
+    EXPECT_FALSE(shown.contains("PARENTID"));
+    EXPECT_FALSE(shown.contains("PARENTPIN"));
+    // Every row shown is a ticked entry of the chooser, and nothing else is.
+    QStringList ticked;
+    prompter.planDialog([&ticked](QDialog *dialog) {
+        QTreeWidget *list = static_cast<frmFieldSelector *>(dialog)->List();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->checkState(0) == Qt::Checked)
+                ticked << list->topLevelItem(i)->text(1);
+        return int(QDialog::Rejected);
+    });
+    const QPoint at = grid()->visualRect(grid()->model()->index(gridRow("OLD"), 0)).center();
+    QTest::mousePress(grid()->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(grid()->viewport(), Qt::RightButton, {}, at);
+    shown.sort();
+    ticked.sort();
+    EXPECT_EQ(ticked, shown);
+}
+
+TEST_P(MaintenanceFlow, EscapeTakesBackAValueListChoiceAndTheSaveTellsTheMapNothing)
+{
+    // The linked parcel is a tract on the map.
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") + " SET \"ESRIPARCELTYPE\"=8 WHERE \"PIN\"='" +
+                       kLinkedPin + "'"))
+        << q.lastError().text().toStdString();
+    open();
+    harness->Map().editing = true;
+    selectParcel(kLinkedPin);
+    showGridView();
+    const int row = gridRow("ESRIPARCELTYPE");
+    const QModelIndex cell = grid()->model()->index(row, 0);
+    ASSERT_EQ(cell.data().toString(), "Tract");
+    // Keys as a clerk types them: each to the editor once one is open.
+    const auto type = [this](const QString &keys, Qt::Key end) {
+        for (const QChar c : keys) {
+            QWidget *at = openEditor();
+            QTest::keyClick(at ? at : grid(), c.toLatin1());
+        }
+        QWidget *at = openEditor();
+        QTest::keyClick(at ? at : grid(), end);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return openEditor() == nullptr; }, 30000));
+    };
+    grid()->scrollTo(cell);
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(cell).center());
+    type("Lot", Qt::Key_Escape);
+    EXPECT_EQ(cell.data().toString(), "Tract");
+    EXPECT_FALSE(gridModel().Edited(row));
+    typeInCell("OLD", "X-3");
+    const auto before = dump();
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(parcelValue(kLinkedPin, "OLD").toString(), "X-3");
+    EXPECT_EQ(parcelValue(kLinkedPin, "ESRIPARCELTYPE").toString(), "8");
+    QStringList changed = changes(before, dump());
+    changed.sort();
+    const QString id = "ID=" + QString::number(sample->ParcelId(kLinkedPin));
+    EXPECT_EQ(changed, (QStringList{"PARCELS.MODDATE@" + id, "PARCELS.OLD@" + id}));
+    for (const QString &sent : harness->Log())
+        EXPECT_FALSE(sent.startsWith("UPDATE")) << sent.toStdString();
+    // Typed and taken with Enter, the choice is the cell's.
+    grid()->scrollTo(cell);
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(cell).center());
+    type("Lot", Qt::Key_Return);
+    EXPECT_EQ(cell.data().toString(), "Lot");
+    EXPECT_TRUE(gridModel().Edited(row));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MaintenanceFlow,

@@ -956,6 +956,34 @@ TEST_P(TaskCommitFlow, ARoundNumberTypedInItsEditorIsTakenInPlainDecimalsAndWrit
     EXPECT_DOUBLE_EQ(stored(pin, "TOTACRES").toDouble(), 200000);
 }
 
+TEST_P(TaskCommitFlow, EscapeTakesBackAValueListChoiceAndCreateTaskWritesTheValueBefore)
+{
+    const auto [ct, child, pin] = splitChild();
+    ASSERT_GE(child, 0);
+    QTableView *grid = ct.grid;
+    const int type = ct.column("Parcel Type");
+    ASSERT_GE(type, 0);
+    ASSERT_EQ(ct.cell(child, "Parcel Type"), "3");
+    grid->horizontalHeader()->showSection(type);
+    const QModelIndex cell = grid->model()->index(child, type);
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    // "Common" typed as a clerk types it, each key to the editor once one
+    // is open, then Escape.
+    for (const QChar c : QString("Common")) {
+        QWidget *at = openEditor(grid);
+        QTest::keyClick(at ? at : grid, c.toLatin1());
+    }
+    QWidget *at = openEditor(grid);
+    QTest::keyClick(at ? at : grid, Qt::Key_Escape);
+    EXPECT_TRUE(editorClosed(grid));
+    EXPECT_EQ(ct.cell(child, "Parcel Type"), "3");
+    EXPECT_EQ(cell.data().toString(), "Standard");
+    prompter.clear();
+    ASSERT_TRUE(createTask()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(stored(pin, "PARCELTYPE").toString(), "3");
+}
+
 TEST_P(TaskCommitFlow, NumberAndDateCellsAreEditedInTheirEditorsAndTheTaskWritesThem)
 {
     const auto [ct, child, pin] = splitChild();

@@ -29,6 +29,8 @@
 #include <QMenu>
 #include <QTreeWidget>
 #include <QPushButton>
+#include <QSet>
+#include <QMouseEvent>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimeEdit>
@@ -443,6 +445,19 @@ TEST_F(TaskEditorPageFlow, TheCursorStaysOffTheHeaderRowAndTheRoleColumnAndTheMa
                           grid->visualRect(grid->model()->index(row, column)).center());
     };
     const auto at = [grid] { return qMakePair(grid->currentIndex().row(), grid->currentIndex().column()); };
+    // The rows marked (framed, their numbers bold).
+    const auto marked = [grid] {
+        QSet<int> rows;
+        for (const QModelIndex &cell : grid->selectionModel()->selectedIndexes())
+            rows << cell.row();
+        return QList<int>(rows.begin(), rows.end());
+    };
+    const auto clickRowNumber = [grid](int row) {
+        QHeaderView *numbers = grid->verticalHeader();
+        QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {},
+                          QPoint(numbers->width() / 2,
+                                 numbers->sectionViewportPosition(row) + numbers->sectionSize(row) / 2));
+    };
     auto *apply = control<QPushButton>("cmdCtApplyValue");
     auto *remove = control<QPushButton>("cmdCtRemoveParcel");
     clickCell(0, pin);
@@ -454,19 +469,43 @@ TEST_F(TaskEditorPageFlow, TheCursorStaysOffTheHeaderRowAndTheRoleColumnAndTheMa
     const QRect cell = grid->visualRect(grid->model()->index(0, ct.column("Acres")));
     const QImage shown = grid->viewport()->grab().toImage();
     EXPECT_EQ(shown.pixelColor(cell.right() - 3, cell.center().y()).name(), "#ffff00");
-    // Clicks on the header row or on a role cell leave the cursor and the buttons as they were.
+    // Clicks on the header row or on a role cell leave the cursor, the
+    // marked row and the buttons as they were.
     for (const auto &[row, column] : {qMakePair(1, pin), qMakePair(2, role), qMakePair(0, role)}) {
         clickCell(row, column);
         EXPECT_EQ(at(), qMakePair(0, pin)) << row << "," << column;
+        EXPECT_EQ(marked(), QList<int>{0}) << row << "," << column;
         EXPECT_TRUE(apply->isEnabled());
         EXPECT_TRUE(remove->isEnabled());
     }
-    // Down from the parent goes over the header row to the child, and back up.
+    // A drag from the parent onto the header row marks nothing else.
+    const QPoint onHeader = grid->visualRect(grid->model()->index(1, pin)).center();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(0, pin)).center());
+    QMouseEvent drag(QEvent::MouseMove, onHeader, grid->viewport()->mapToGlobal(onHeader), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &drag);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, onHeader);
+    EXPECT_EQ(at(), qMakePair(0, pin));
+    EXPECT_EQ(marked(), QList<int>{0});
+    // The next key goes on from the marked row: down over the header row
+    // to the child, and back up.
+    clickCell(1, pin);
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Down);
     EXPECT_EQ(at(), qMakePair(2, pin));
+    EXPECT_EQ(marked(), QList<int>{2});
     QTest::keyClick(grid, Qt::Key_Up);
     EXPECT_EQ(at(), qMakePair(0, pin));
+    EXPECT_EQ(marked(), QList<int>{0});
+    // A row's number makes the row current in the cursor's column; the
+    // header row's number changes nothing.
+    clickRowNumber(2);
+    EXPECT_EQ(at(), qMakePair(2, pin));
+    EXPECT_EQ(marked(), QList<int>{2});
+    clickRowNumber(1);
+    EXPECT_EQ(at(), qMakePair(2, pin));
+    EXPECT_EQ(marked(), QList<int>{2});
 }
 
 TEST_F(TaskEditorPageFlow, ANewChildsNumberIsCheckedAgainstTheGridTheRegisterAndTheFormat)

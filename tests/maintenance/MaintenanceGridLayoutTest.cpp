@@ -93,7 +93,9 @@ TEST_F(MaintenanceGridLayoutTest, FirstOpeningShowsTheFieldsMarkedForMaintenance
     for (const MaintGridColumn &c : grid->page->Model().Columns())
         all << c.dataField;
     EXPECT_EQ(all, (QStringList{"PIN", "ID", "OLD", "ACTDATE", "PARENTID"}));
-    EXPECT_EQ(shown(*grid), (QStringList{"PIN", "OLD", "ACTDATE", "PARENTID"}));
+    // The hidden field, though marked for maintenance, stays out of sight:
+    // the column chooser could not hide it again.
+    EXPECT_EQ(shown(*grid), (QStringList{"PIN", "OLD", "ACTDATE"}));
     EXPECT_EQ(GridLayout::LayoutFileName(&grid->view), state.localFiles->MaintenanceGridLayoutFile());
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
@@ -134,7 +136,7 @@ TEST_F(MaintenanceGridLayoutTest, UnreadableLayoutFileGivesTheDefaultLayoutAndAM
     file.write("{ not a layout");
     file.close();
     auto grid = build();
-    EXPECT_EQ(shown(*grid), (QStringList{"PIN", "OLD", "ACTDATE", "PARENTID"}));
+    EXPECT_EQ(shown(*grid), (QStringList{"PIN", "OLD", "ACTDATE"}));
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::ErrorReport);
     EXPECT_TRUE(prompter.shown()[0].text.contains("frmStart.BuildMaintenanceGrid"))

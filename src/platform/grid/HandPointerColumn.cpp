@@ -5,28 +5,39 @@
 #include <QTableView>
 
 HandPointerColumn::HandPointerColumn(QTableView *grid, int column)
-    : QObject(grid), m_grid(grid), m_column(column)
+    : QObject(grid), m_grid(grid), m_viewport(grid->viewport()), m_column(column)
 {
-    m_grid->viewport()->setMouseTracking(true);
-    m_grid->viewport()->installEventFilter(this);
+    m_viewport->setMouseTracking(true);
+    m_viewport->installEventFilter(this);
+    // A widget says it is going before it deletes its children (the viewport
+    // among them), when it is no table any more.
+    connect(grid, &QObject::destroyed, this, &HandPointerColumn::detach);
+}
+
+void HandPointerColumn::detach()
+{
+    if (m_viewport)
+        m_viewport->removeEventFilter(this);
+    m_viewport = nullptr;
+    m_grid = nullptr;
 }
 
 bool HandPointerColumn::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid->viewport()) {
+    if (m_grid && watched == m_viewport) {
         if (event->type() == QEvent::MouseMove)
-            follow(static_cast<QMouseEvent *>(event)->position().toPoint());
+            follow(m_viewport, static_cast<QMouseEvent *>(event)->position().toPoint());
         else if (event->type() == QEvent::Leave)
-            m_grid->viewport()->unsetCursor();
+            m_viewport->unsetCursor();
     }
     return QObject::eventFilter(watched, event);
 }
 
-void HandPointerColumn::follow(const QPoint &at)
+void HandPointerColumn::follow(QWidget *viewport, const QPoint &at)
 {
     const QModelIndex cell = m_grid->indexAt(at);
     if (cell.isValid() && cell.column() == m_column)
-        m_grid->viewport()->setCursor(Qt::PointingHandCursor);
+        viewport->setCursor(Qt::PointingHandCursor);
     else
-        m_grid->viewport()->unsetCursor();
+        viewport->unsetCursor();
 }

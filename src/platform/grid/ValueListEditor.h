@@ -2,7 +2,10 @@
 
 // The cell editor of a value-list column: a drop-down list of the display
 // texts, each keeping its value, at most ten rows shown at a time. Picking an
-// item ends the edit at once; Enter on the closed list ends it too.
+// item from the open list ends the edit at once; Enter on the closed list
+// ends it too. A choice made on the closed list by a key (a typed letter, an
+// arrow) or the wheel only changes what the editor shows: Escape takes it
+// back, as in any other cell.
 
 #include <QComboBox>
 #include <QList>
@@ -22,4 +25,12 @@ public:
     // Whether an item is chosen, and its value.
     bool HasValue() const { return currentIndex() >= 0; }
     QString Value() const { return currentData().toString(); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    // While a key or the wheel changes the choice on the closed list.
+    bool m_browsing = false;
 };

@@ -20,6 +20,7 @@
 #include "taskedit/page/CtActionDropDown.h"
 #include "taskedit/parcels/CtExistingParcels.h"
 #include "taskedit/grid/CtCellDelegate.h"
+#include "taskedit/grid/CtGridClicks.h"
 #include "taskedit/grid/CtGridModel.h"
 #include "taskedit/page/CtModeControls.h"
 #include "taskedit/parcels/CtNewChildren.h"
@@ -96,6 +97,14 @@ CtPageActions::CtPageActions(ProgramState &state, TaskEditor &editor, CtGridMode
         return colours;
     };
     m_model.SetEditing(editing);
+    // The mouse goes only where the cursor may, so the marked row and the
+    // cursor stay together.
+    CtGridClicks::Install(grid, [this](int row, int column) {
+        bool enterable = false;
+        trap("frmStart.grdCtParcels_BeforeRowColChange",
+             [&] { enterable = m_rules.Enter(row, column) != CtCellRules::Entry::Refused; });
+        return enterable;
+    });
     wire();
 }
 

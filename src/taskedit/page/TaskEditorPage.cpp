@@ -55,6 +55,8 @@ TaskEditorPage::TaskEditorPage(ProgramState &state, const Controls &controls, co
     QTableView *grid = m_controls.grdCtParcels;
     grid->setModel(m_model);
     grid->setItemDelegate(new CtCellDelegate(grid));
+    // One row is marked, the current one.
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->horizontalHeader()->setSectionsMovable(true);
     grid->verticalHeader()->setDefaultSectionSize(Twips::ToPixelsY(300));
     grid->setTabKeyNavigation(true);
