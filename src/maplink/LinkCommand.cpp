@@ -62,6 +62,20 @@ void LinkCommand::LinkParcelRecordRemove(const QString &masterId)
              [&] { m_queue.Remove(masterId); });
 }
 
+void LinkCommand::ConversationRenewed()
+{
+    if (m_queue.IsEmpty())
+        return;
+    QStringList parcels;
+    for (const QString &entry : m_queue.Entries())
+        parcels << entry.section(QLatin1Char('|'), 1, 1);
+    m_queue.Clear();
+    modMessaging::ShowInfo(m_state, QStringLiteral("The map was connected afresh, so linking stopped. Check "
+                                                   "these parcels on the map and link the ones not linked "
+                                                   "again: ") +
+                                        parcels.join(QStringLiteral(", ")) + QLatin1Char('.'));
+}
+
 void LinkCommand::sendFirst()
 {
     if (m_queue.IsEmpty()) {

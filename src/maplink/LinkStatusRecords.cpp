@@ -10,6 +10,7 @@
 #include "base/text/TaskVocabulary.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -118,6 +119,26 @@ QList<qint64> LinkStatusRecords::IdsOfPins(const QString &pinList)
     QList<qint64> ids;
     forEachPinBatch(pinList, [&](const QList<qint64> &batch) { ids << batch; });
     return ids;
+}
+
+QStringList LinkStatusRecords::PinsOfIds(const QList<qint64> &ids)
+{
+    QHash<qint64, QString> pins;
+    for (qsizetype start = 0; start < ids.size(); start += BatchSize) {
+        QStringList list;
+        for (qint64 id : ids.mid(start, BatchSize))
+            list << QString::number(id);
+        QSqlQuery query = m_sql.Select(m_sql.Filled("SELECT {colParcelID}, {colPin} FROM {tblParcels} WHERE "
+                                                    "{colParcelID} IN (") +
+                                       list.join(QLatin1Char(',')) + ")");
+        while (QueryRows::Next(query))
+            pins.insert(query.value(0).toLongLong(), query.value(1).toString());
+    }
+    QStringList ordered;
+    for (qint64 id : ids)
+        if (pins.contains(id))
+            ordered << pins.value(id);
+    return ordered;
 }
 
 void LinkStatusRecords::forEachPinBatch(const QString &pinList,

@@ -38,6 +38,9 @@ public:
     // The ids of the parcels of a comma list of PINs (PINs that match no
     // parcel are left out).
     QList<qint64> IdsOfPins(const QString &pinList);
+    // The PINs of the parcel ids, in their order; an id that matches no
+    // parcel is left out.
+    QStringList PinsOfIds(const QList<qint64> &ids);
 
     // The whole numbers of a comma list; pieces that are not whole numbers
     // are left out.

@@ -26,6 +26,7 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <climits>
 #include <exception>
@@ -44,6 +45,13 @@ MapLink::MapLink(ProgramState &state, MapLinkWindow &window, QObject *parent)
     m_linePause.setSingleShot(true);
     m_linePause.setInterval(100);
     connect(&m_linePause, &QTimer::timeout, this, &MapLink::dispatchKeptLine);
+    // The command the map went away during has ended once the event loop is
+    // back where it asked, no wait running.
+    m_goneEnd.setInterval(50);
+    connect(&m_goneEnd, &QTimer::timeout, this, [this] {
+        if (m_waits == 0 && QThread::currentThread()->loopLevel() <= m_goneLevel)
+            endGone();
+    });
     SetSecondLength(1000);
 }
 
@@ -109,7 +117,7 @@ void MapLink::ConnectToArcmap()
         if (m_tcpClient->state() != QAbstractSocket::UnconnectedState)
             m_tcpClient->abort();
         const qint64 start = clockSeconds();
-        m_lateAnswers.Clear();
+        m_conversationEnded = false;
         m_tcpClient->connectToHost(QHostAddress(QHostAddress::LocalHost), ListenerPort());
         while (m_tcpClient->state() == QAbstractSocket::HostLookupState ||
                m_tcpClient->state() == QAbstractSocket::ConnectingState) {
@@ -157,36 +165,43 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
                            MapLinkServices::QuestionWaitingText(m_asking->Command()));
     MapLinkQuestion question(message, command, limitSeconds);
     try {
-        Linking().setReplyStatus(MapReplyStatus::Waiting);
-        const qint64 start = clockSeconds();
         ++m_waitDepth;
         m_asking = &question;
         const auto leave = qScopeGuard([this, &question] {
             --m_waitDepth;
             if (m_asking == &question)
                 m_asking = nullptr;
+            if (!m_afterQuestion.empty())
+                QMetaObject::invokeMethod(this, &MapLink::runAfterQuestion, Qt::QueuedConnection);
         });
+        if (question.Command() == m_goneCommand) {
+            // The map went away during this command: the clerk was told once.
+            Linking().setReplyStatus(0);
+            return true;
+        }
+        endGone();
+        Linking().setReplyStatus(MapReplyStatus::Waiting);
+        if (m_conversationEnded && IsConnected())
+            renewConversation();
+        const qint64 start = clockSeconds();
+        // A reply read by now, or the line the link is still reading, came
+        // before the question.
+        question.Written(m_readSerial + (m_lines.HasPending() ? 1 : 0));
         SendToMRL(message);
         const bool sent = IsConnected();
-        while (clockSeconds() - start <= limitSeconds) {
+        // Without a linking model nothing is sent and the wait keeps its limit.
+        const bool waits = sent || Linking().Model() == 0;
+        while (waits && !question.Answered() && (!sent || IsConnected()) &&
+               clockSeconds() - start <= limitSeconds)
             pumpEvents();
-            if (question.Answered())
-                break;
-        }
-        if (m_asking == &question)
-            m_asking = nullptr;
-        // The map answered something it could have asked and nothing after
-        // it: that was its answer, an earlier question's never coming.
-        question.TakeWhatMayHaveBeenIts();
-        // The status a reply meant for another question left is not this
-        // question's answer.
+        // The map may have answered just before the link dropped: what was
+        // read by then still answers.
+        if (sent && !question.Answered() && !IsConnected())
+            giveWaitingAnswers();
+        m_asking = nullptr;
         Linking().setReplyStatus(question.Status());
-        // The answer of a wait that gave up may still come, and is then not
-        // taken for a later command's.
-        if (sent && IsConnected() && !question.Answered())
-            m_lateAnswers.Owe(question, clockSeconds());
-        if (question.Uncertain())
-            modMessaging::ShowInfo(m_state, UncertainAnswerText(question.Command()));
+        if (!question.Answered())
+            unanswered(question, sent);
         if (question.Status() != MapReplyStatus::NotEditable)
             return true;
         if (!notEditableMessage.trimmed().isEmpty())
@@ -196,6 +211,97 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "modUtilities.SendToMRLWait");
         return false;
     }
+}
+
+void MapLink::unanswered(const MapLinkQuestion &question, bool sent)
+{
+    if (Linking().Model() == 0)
+        return;
+    if (!sent || !IsConnected()) {
+        // A refused connection has told the clerk already.
+        if (sent)
+            tellNotRunning();
+        markGone(question.Command());
+        return;
+    }
+    ++m_waitsRunOut;
+    if (question.AnsweredLate())
+        return;
+    // Whatever the map says about it from now on must reach no later question.
+    m_conversationEnded = true;
+    modMessaging::ShowInfo(m_state, NotAnsweredText(question.Command(), pinsOf(question.Parcels())));
+}
+
+QString MapLink::NotAnsweredText(const QString &command, const QStringList &parcels)
+{
+    QString text = QStringLiteral("The map did not answer \"%1\" in time.").arg(command);
+    if (!parcels.isEmpty())
+        text +=
+            QStringLiteral(" Check these parcels on the map: ") +
+            ReplyDispatcher::Shown(parcels.join(QStringLiteral(", ")), ReplyDispatcher::MaxMessageLength) +
+            QLatin1Char('.');
+    return text;
+}
+
+QStringList MapLink::pinsOf(const QList<qint64> &ids)
+{
+    QStringList pins;
+    try {
+        pins = LinkStatusRecords(m_state).PinsOfIds(ids);
+    } catch (const std::exception &) {
+        pins.clear();
+    }
+    if (pins.size() == ids.size())
+        return pins;
+    pins.clear();
+    for (qint64 id : ids)
+        pins << QString::number(id);
+    return pins;
+}
+
+void MapLink::renewConversation()
+{
+    m_conversationEnded = false;
+    // What the old conversation said up to now is still its own.
+    readReplies();
+    const QString kept = m_lines.Flush();
+    m_linePause.stop();
+    if (!kept.isEmpty())
+        queueReply(kept);
+    handleRepliesSoon();
+    m_tcpClient->abort();
+    ConnectToArcmap();
+    m_window.ConversationRenewed();
+}
+
+void MapLink::markGone(const QString &command)
+{
+    m_goneCommand = command;
+    m_goneLevel = QThread::currentThread()->loopLevel();
+    m_goneEnd.start();
+}
+
+void MapLink::endGone()
+{
+    m_goneCommand.clear();
+    m_goneEnd.stop();
+}
+
+void MapLink::AfterQuestion(std::function<void()> then)
+{
+    if (!m_asking) {
+        then();
+        return;
+    }
+    m_afterQuestion.push_back(std::move(then));
+}
+
+void MapLink::runAfterQuestion()
+{
+    if (m_asking)
+        return; // the end of this wait calls again
+    for (const std::function<void()> &then : std::exchange(m_afterQuestion, {}))
+        then();
 }
 
 QString MapLink::WaitingQuestion() const
@@ -211,25 +317,22 @@ bool MapLink::MayAsk()
     return false;
 }
 
-QString MapLink::UncertainAnswerText(const QString &command)
-{
-    return QStringLiteral("The map's answer to \"%1\" is uncertain: a late answer to an earlier command came "
-                          "while it waited, and the two cannot be told apart. Check the parcels on the map.")
-        .arg(command);
-}
-
+// The one place that decides whose a reply is.
 void MapLink::StatusArrived(const MapLinkReply &reply, const ReplyWords::Row &row, long status)
 {
     if (std::exchange(m_answerGiven, false))
         return;
-    const LateAnswers::Whose whose = m_lateAnswers.Take(
-        row, status, [&] { return namedParcels(row, reply.parameters); }, m_asking, clockSeconds());
-    if (whose == LateAnswers::Whose::Late)
-        return; // credited to nobody
+    if (!m_asking) {
+        if (status != 0)
+            Linking().setReplyStatus(status);
+        return;
+    }
+    if (!m_asking->Takes(reply, row, [&] { return namedParcels(row, reply.parameters); }))
+        return;
+    m_asking->Receive(status);
     if (status != 0)
         Linking().setReplyStatus(status);
-    if (whose == LateAnswers::Whose::Waiting)
-        m_asking = nullptr;
+    m_asking = nullptr;
 }
 
 QList<qint64> MapLink::namedParcels(const ReplyWords::Row &row, const QString &parameters)
@@ -247,7 +350,7 @@ QList<qint64> MapLink::namedParcels(const ReplyWords::Row &row, const QString &p
 
 void MapLink::DisconnectFromArcmap()
 {
-    m_lateAnswers.Clear();
+    m_conversationEnded = false;
     if (m_tcpClient->state() != QAbstractSocket::UnconnectedState)
         m_tcpClient->abort();
     UpdateArcmapConnectionStatus();
@@ -288,7 +391,7 @@ void MapLink::tcpClient_Connect()
 void MapLink::tcpClient_Close()
 {
     m_sendBusy = false;
-    m_lateAnswers.Clear(); // a new connection owes nothing
+    m_conversationEnded = false; // the next connection starts a new one
     UpdateArcmapConnectionStatus();
 }
 
@@ -303,6 +406,12 @@ void MapLink::tcpClient_Error(QAbstractSocket::SocketError error)
     m_sendBusy = false;
     if (error != QAbstractSocket::ConnectionRefusedError)
         return;
+    tellNotRunning();
+    UpdateArcmapConnectionStatus();
+}
+
+void MapLink::tellNotRunning()
+{
     const QString title = m_state.productTitle;
     modMessaging::ShowInfo(m_state,
                            title +
@@ -312,7 +421,6 @@ void MapLink::tcpClient_Error(QAbstractSocket::SocketError error)
                                title +
                                " Listener is running inside of ArcMap and then going to File > Connect.",
                            "Not Connected");
-    UpdateArcmapConnectionStatus();
 }
 
 // Only reads: the lines go to the queue of replies, which is handled once
@@ -322,8 +430,7 @@ void MapLink::tcpClient_Error(QAbstractSocket::SocketError error)
 void MapLink::tcpClient_DataArrival()
 {
     try {
-        for (const QString &line : m_lines.Append(QString::fromLatin1(m_tcpClient->readAll())))
-            queueReply(line);
+        readReplies();
     } catch (const ProgramError &e) {
         // A listener that never ends its line is refused.
         m_linePause.stop();
@@ -339,6 +446,12 @@ void MapLink::tcpClient_DataArrival()
     handleRepliesSoon();
 }
 
+void MapLink::readReplies()
+{
+    for (const QString &line : m_lines.Append(QString::fromLatin1(m_tcpClient->readAll())))
+        queueReply(line);
+}
+
 void MapLink::dispatchKeptLine()
 {
     const QString line = m_lines.Flush();
@@ -348,9 +461,10 @@ void MapLink::dispatchKeptLine()
     handleRepliesSoon();
 }
 
-MapLink::QueuedReply MapLink::QueuedReply::Of(const QString &line)
+MapLink::QueuedReply MapLink::QueuedReply::Of(const QString &line, qint64 serial)
 {
     QueuedReply queued{MapLinkReply::Parse(line)};
+    queued.reply.serial = serial;
     queued.row = ReplyWords::Find(queued.reply.word);
     if (!queued.row)
         return queued;
@@ -363,7 +477,7 @@ MapLink::QueuedReply MapLink::QueuedReply::Of(const QString &line)
 
 void MapLink::queueReply(const QString &line)
 {
-    const QueuedReply queued = QueuedReply::Of(line);
+    const QueuedReply queued = QueuedReply::Of(line, m_readSerial++);
     m_waitingSelections += queued.selection;
     m_answersNotGiven += queued.answer;
     m_replies << queued;
@@ -479,7 +593,7 @@ bool MapLink::Answers(const QString &command, const QString &word)
 
 void MapLink::ProcessDataArrival(const QString &line)
 {
-    processReply(QueuedReply::Of(line));
+    processReply(QueuedReply::Of(line, m_readSerial++));
 }
 
 void MapLink::processReply(const QueuedReply &reply)

@@ -7,7 +7,6 @@
 // the main window, and hands every reply line to the reply dispatch.
 
 #include "platform/linking/LinkingModel.h"
-#include "maplink/LateAnswers.h"
 #include "maplink/MapLinkReply.h"
 #include "maplink/MapLinkQuestion.h"
 #include "maplink/ReplyLineBuffer.h"
@@ -20,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class MapLinkWindow;
 class QTcpSocket;
@@ -76,19 +76,25 @@ public:
     // returns false; true when no question waits.
     bool MayAsk();
     // The reply dispatch, for every reply it knows: the reply of this row
-    // sets this reply status (0 none). It answers the question it is the
-    // answer of (LateAnswers): the waiting one, or one whose wait ran out,
-    // whose late answer sets no status and answers nobody else.
+    // sets this reply status (0 none). It answers the waiting question when
+    // it can only be that question's (MapLinkQuestion::Takes); else it
+    // answers nobody and, while a question waits, sets no status.
     void StatusArrived(const MapLinkReply &reply, const ReplyWords::Row &row, long status);
-    // Answers owed to waits that ran out before the listener answered, in
-    // the order sent; a reply such a command can give is its own late
-    // answer and credits no later command. The map answering a later
-    // question, the debt's own limit passing again, and the connection's end
-    // settle a debt.
-    int OwedReplies() const { return m_lateAnswers.Count(clockSeconds()); }
-    // What a question whose answer may have been taken for a late one says
-    // when its wait ends.
-    static QString UncertainAnswerText(const QString &command);
+    // Runs `then` once no question waits: now, or after the waiting
+    // question's wait has ended, once the event loop turns with no question
+    // waiting.
+    void AfterQuestion(std::function<void()> then);
+    // A question's wait ran out on a connected link: the conversation with
+    // the map has ended, and the link is opened afresh before the next
+    // question (the snake link's question excepted, whose answer comes at
+    // the clerk's pace).
+    bool ConversationEnded() const { return m_conversationEnded; }
+    // How many waits ran out with the link connected, for tests.
+    int WaitsRunOut() const { return m_waitsRunOut; }
+    // What the clerk is told once when the map did not answer a command's
+    // question within its limit; `parcels` are the PINs (or ids) the
+    // question named.
+    static QString NotAnsweredText(const QString &command, const QStringList &parcels);
     // Whether a reply of this word answers a question of the command (its
     // first word), as ReplyWords has it.
     static bool Answers(const QString &command, const QString &word);
@@ -113,6 +119,22 @@ private:
     void tcpClient_Error(QAbstractSocket::SocketError error);
     void tcpClient_DataArrival();
     void dispatchKeptLine();
+    // Reads what the socket holds into the queue of replies.
+    void readReplies();
+    // Closes the ended conversation and connects afresh, then tells what
+    // waited on the old one.
+    void renewConversation();
+    // The question ended without its answer, its message sent or not.
+    void unanswered(const MapLinkQuestion &question, bool sent);
+    // The map went away while this command asked: its later questions are
+    // not sent until the event loop is back where the command started.
+    void markGone(const QString &command);
+    void endGone();
+    void runAfterQuestion();
+    void tellNotRunning();
+    // The PINs of the parcel ids, in their order (an id whose PIN cannot be
+    // read stands for itself).
+    QStringList pinsOf(const QList<qint64> &ids);
     // A received line, read once, waiting its turn, with what its reply word
     // tells.
     struct QueuedReply {
@@ -127,7 +149,7 @@ private:
         bool answer = false;
         bool answerGiven = false;
 
-        static QueuedReply Of(const QString &line);
+        static QueuedReply Of(const QString &line, qint64 serial);
     };
 
     void queueReply(const QString &line);
@@ -173,7 +195,16 @@ private:
     bool m_repliesPosted = false;
     bool m_holdReplies = false;
     int m_waitDepth = 0;
-    LateAnswers m_lateAnswers;
+    // Replies read so far; the next one read takes this number.
+    qint64 m_readSerial = 0;
+    bool m_conversationEnded = false;
+    int m_waitsRunOut = 0;
+    // The command during which the map went away, and the event-loop level
+    // it asked at.
+    QString m_goneCommand;
+    int m_goneLevel = 0;
+    QTimer m_goneEnd;
+    std::vector<std::function<void()>> m_afterQuestion;
     // The question that waits for its answer (at most one).
     MapLinkQuestion *m_asking = nullptr;
     // Set while a reply whose answer was given ahead of its turn is handled

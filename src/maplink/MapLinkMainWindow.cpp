@@ -148,3 +148,11 @@ void MapLinkMainWindow::LinkParcelRecordsBySnake(bool start, const QString &link
     if (m_snake)
         m_snake->LinkParcelRecordsBySnake(start, linkedIds);
 }
+
+void MapLinkMainWindow::ConversationRenewed()
+{
+    if (m_command)
+        m_command->ConversationRenewed();
+    if (m_snake)
+        m_snake->ConversationRenewed();
+}

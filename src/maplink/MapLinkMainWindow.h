@@ -45,6 +45,7 @@ public:
     void LinkParcelRecord(bool start) override;
     bool SnakeLinkStarted() const override;
     void LinkParcelRecordsBySnake(bool start, const QString &linkedIds) override;
+    void ConversationRenewed() override;
 
     bool GridHasRows() override;
     void UpdateGridSelection() override;

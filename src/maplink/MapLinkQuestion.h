@@ -2,16 +2,20 @@
 
 // One question to the map on its way: the command word the listener hears,
 // the parcels its message names, the command that asks, and the answer it
-// receives. Every reply its command can give answers it, also one that sets
-// no reply status ("selectedgeoparcels,NOSELECTION||..."). A reply that may
-// be its own or an earlier question's late answer is kept aside: should no
-// later answer follow within its wait, it was its own (the listener answers
-// in turn, and it answered nothing after it).
+// receives. Replies name no question, so a question takes only a reply that
+// can only be its own: one read after the question was written, of a word
+// its command gets, and, where the reply names parcels, naming one of the
+// question's. Every such reply answers it, also one that sets no reply
+// status ("selectedgeoparcels,NOSELECTION||...").
 
+#include "maplink/MapLinkReply.h"
 #include "maplink/ReplyWords.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
+
+#include <functional>
 
 class MapLinkQuestion {
 public:
@@ -20,36 +24,34 @@ public:
     const QString &Word() const { return m_word; }
     const QString &Command() const { return m_command; }
     int LimitSeconds() const { return m_limitSeconds; }
+    // The parcel ids its message names, in the message's order.
+    const QList<qint64> &Parcels() const { return m_parcels; }
+    // Whether the map answers this question at the clerk's pace, so that a
+    // wait that runs out leaves it open: the snake link.
+    bool AnsweredLate() const;
 
-    // Whether a reply of this row naming these parcels (none when empty) can
-    // be its answer: its command gives the word, and a reply that names
-    // parcels names one of the question's.
-    bool Takes(const ReplyWords::Row &row, const QList<qint64> &named) const;
+    // The question is written now: replies read from the one numbered
+    // `firstReply` on may be its answer, none read before.
+    void Written(qint64 firstReply) { m_firstReply = firstReply; }
+
+    // The parcel ids a reply names, worked out only when they are needed.
+    using NamedParcels = std::function<QList<qint64>()>;
+    // Whether this reply of this row can only be its answer.
+    bool Takes(const MapLinkReply &reply, const ReplyWords::Row &row, const NamedParcels &named) const;
 
     // Its own answer, with the reply status it sets (0 none).
     void Receive(long status);
-    // A reply it can take that went to an earlier question still owed.
-    void MayHaveReceived(long status);
-    // Its wait ended without its own answer: the last reply that may have
-    // been its own is taken for it.
-    void TakeWhatMayHaveBeenIts();
 
     bool Answered() const { return m_answered; }
-    bool MayHaveBeenAnswered() const { return !m_maybe.isEmpty(); }
     long Status() const { return m_status; }
-    // Its answer cannot be told from an earlier question's: it was only
-    // guessed from a reply that may have been the other one's, or a reply
-    // with a different status may have been its own.
-    bool Uncertain() const;
 
 private:
     QString m_word;
     QList<qint64> m_parcels;
+    QSet<qint64> m_parcelSet;
     QString m_command;
     int m_limitSeconds;
+    qint64 m_firstReply = -1;
     long m_status = 0;
     bool m_answered = false;
-    bool m_guessed = false;
-    // The statuses of replies that may have been its own, in the order they came.
-    QList<long> m_maybe;
 };

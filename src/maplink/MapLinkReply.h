@@ -8,6 +8,9 @@
 struct MapLinkReply {
     QString word;
     QString parameters;
+    // The line's place in the order the map link read its replies (-1 none
+    // given): a question takes no reply read before it was written.
+    qint64 serial = -1;
 
     // The line is expected trimmed already.
     static MapLinkReply Parse(const QString &line);

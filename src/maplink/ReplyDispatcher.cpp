@@ -82,8 +82,10 @@ void ReplyDispatcher::linked(const MapLinkReply &reply)
 void ReplyDispatcher::snakeLinked(const MapLinkReply &reply)
 {
     recordLinked(reply.parameters, true);
-    if (m_window.SnakeLinkStarted())
-        m_window.LinkParcelRecordsBySnake(false, reply.parameters);
+    if (!m_window.SnakeLinkStarted())
+        return;
+    // Another command's question may wait: the snake asks once it has ended.
+    m_link.AfterQuestion([this, ids = reply.parameters] { m_window.LinkParcelRecordsBySnake(false, ids); });
 }
 
 void ReplyDispatcher::ctGeoLinked(const MapLinkReply &reply)

@@ -43,7 +43,7 @@ public:
         Handler handler;
         Scope scope;
         QStringList commands; // command words, in capitals
-        // What tells a late answer from the waiting question's.
+        // The parcels it names: a question takes it only when it names its own.
         Parcels parcels = Parcels::None;
         // Whether the reply's parameters let it set its status; always when null.
         bool (*setsStatus)(const QString &parameters) = nullptr;

@@ -11,6 +11,8 @@
 #include "base/errors/modMessaging.h"
 #include "maplink/MapLinkWindow.h"
 
+#include <QScopeGuard>
+
 #include <exception>
 
 SnakeLink::SnakeLink(ProgramState &state, MapLinkWindow &window, SendWait sendToMRLWait)
@@ -71,6 +73,19 @@ void SnakeLink::send()
     QList<qint64> ids;
     for (const QString &id : m_pending)
         ids << id.toLongLong();
+    m_asking = true;
+    const auto asked = qScopeGuard([this] { m_asking = false; });
     m_sendWait(MapLinkMessage::SnakeLink(ids, m_state.pointClassKind, m_state.pointClassCode),
                MapLinkMessage::WaitLimit, MapLinkMessage::EditSessionMessage());
+}
+
+void SnakeLink::ConversationRenewed()
+{
+    if (m_asking || m_pending.isEmpty())
+        return;
+    const QString pending = m_pending.join(QStringLiteral(", "));
+    m_pending.clear();
+    modMessaging::ShowInfo(m_state, QStringLiteral("The map was connected afresh, so the snake link ended. "
+                                                   "These parcels are still to link: ") +
+                                        pending + QLatin1Char('.'));
 }

@@ -25,6 +25,10 @@ public:
     bool Started() const { return m_started; }
     // The ids still outstanding, in the order they were taken.
     const QStringList &Pending() const { return m_pending; }
+    // The map was connected afresh while parcels were outstanding (not for
+    // the snake link's own question): the snake link ends, and the clerk is
+    // told which parcels are still to link.
+    void ConversationRenewed();
 
 private:
     void start();
@@ -34,5 +38,6 @@ private:
     MapLinkWindow &m_window;
     SendWait m_sendWait;
     bool m_started = false;
+    bool m_asking = false;
     QStringList m_pending;
 };

@@ -1,8 +1,8 @@
-// The map answers a command after its wait ran out, through the main window
-// on the sample project: the late answer is the timed-out command's, never
-// the answer of the command that waits then or comes next. The register
-// never records what the map refused. A command the map answered within its
-// wait, in whatever form, owes nothing.
+// The map answers a command after its wait ran out, stalls and catches up,
+// goes away, or links by snake at the clerk's pace, through the main window
+// on the sample project: a question takes only its own answer, a wait that
+// runs out ends the conversation and tells the clerk which parcels to check,
+// and the register and the map agree or the clerk knows where they may not.
 
 #include "MainWindowFlow.h"
 #include "SamplePins.h"
@@ -10,11 +10,13 @@
 #include "maplink/MapLink.h"
 #include "maplink/MapLinkService.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
 
 const QString CrLf = "\r\n";
+const QString Lot8 = "0104001008000";
 // The state's workflow: new children are the parcels drawn on the map.
 const QList<std::pair<QString, QString>> StatesWorkflow{{"STATE", "NM"}, {"INCREMENTREGIONS", "4"}};
 
@@ -60,6 +62,14 @@ protected:
 
     MapLink &mapLink() { return dynamic_cast<MapLinkService &>(*window->Services().mapLink).Link(); }
     QString id(const QString &pin) { return QString::number(sample->ParcelId(pin)); }
+    // The lot of these whose id the command names.
+    QString lotOf(const QString &command, const QStringList &lots)
+    {
+        for (const QString &pin : lots)
+            if (command.section('|', 1, 1) == id(pin))
+                return pin;
+        return QString();
+    }
     QString parcel(const QString &pin)
     {
         QSqlQuery q(sample->Database());
@@ -82,10 +92,12 @@ protected:
         guard.stop();
     }
 
-    // The map takes the lot's UNLINK in and answers nothing within its wait.
-    void unlinkUnanswered(const QString &pin)
+    // The map takes the lot's UNLINK in and answers nothing within its wait
+    // (or unlinks it and says so only when it catches up).
+    void unlinkUnanswered(const QString &pin,
+                          ListenerAnswers::Scripted script = ListenerAnswers::Scripted::Nothing)
     {
-        harness->Answers().Script("UNLINK", ListenerAnswers::Scripted::Nothing);
+        harness->Answers().Script("UNLINK", script);
         const QString asked = "UNLINK|" + id(pin);
         const auto received = QObject::connect(&harness.listener(), &MapListener::commandReceived,
                                                window.get(), [&](const QString &logged) {
@@ -95,8 +107,9 @@ protected:
         unlink(pin);
         QObject::disconnect(received);
         harness->Answers().ClearScripts();
-        ASSERT_EQ(mapLink().OwedReplies(), 1);
+        ASSERT_TRUE(mapLink().ConversationEnded());
         EXPECT_EQ(parcel(pin), "Y/L") << "no answer, nothing written";
+        EXPECT_EQ(messages(), QStringList{MapLink::NotAnsweredText("Unlink Parcels From Map", {pin})});
         prompter.clear();
     }
 
@@ -111,16 +124,55 @@ protected:
                                 });
     }
 
-    // Retire on the lot, as the clerk does it.
-    void retire(const QString &pin)
+    // Retire on the lots, as the clerk does it.
+    void retire(const QStringList &pins)
     {
-        selectInBlock({pin});
+        selectInBlock(pins);
         harness->ClearLog();
         guard.start(30000);
         window->abrMain().Tool("btnRetire")->trigger();
         guard.stop();
     }
 
+    // Link By Snake on lots 5 and 6, the map linking one lot an answer,
+    // which it holds until it catches up.
+    void snakeLinkStalled()
+    {
+        harness->Answers().snakeBatch = 1;
+        harness->Answers().Script("SNAKELINK", ListenerAnswers::Scripted::Held);
+        const auto received = QObject::connect(&harness.listener(), &MapListener::commandReceived,
+                                               window.get(), [&](const QString &logged) {
+                                                   if (logged.startsWith("SNAKELINK|"))
+                                                       mapLink().AdvanceClock(11);
+                                               });
+        selectInBlock(SnakeLots);
+        harness->ClearLog();
+        guard.start(30000);
+        window->abrMain().Tool("btnSnakeLink")->trigger();
+        guard.stop();
+        QObject::disconnect(received);
+        harness->Answers().ClearScripts();
+        EXPECT_EQ(harness->Log(), (QStringList{"VERIFYEDITSTATE", "SNAKELINK|" + id(SnakeLots[0]) + "," +
+                                                                      id(SnakeLots[1]) + "|-1|-1"}));
+        EXPECT_EQ(harness->HeldAnswers(), 1);
+        EXPECT_FALSE(mapLink().ConversationEnded()) << "the snake's answer comes at the clerk's pace";
+        EXPECT_EQ(parcel(SnakeLots[0]), "Y/NULL");
+    }
+
+    // The snake ends: both lots linked in the register and on the map.
+    void expectSnakeLinked()
+    {
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcel(SnakeLots[1]) == "Y/L"; }))
+            << harness->Log().join("\n").toStdString() << prompter.texts().join("\n").toStdString();
+        EXPECT_EQ(parcel(SnakeLots[0]), "Y/L");
+        EXPECT_TRUE(harness->Log().contains("SNAKELINK|" + id(SnakeLots[1]) + "|-1|-1"));
+        for (const QString &pin : SnakeLots)
+            EXPECT_TRUE(harness->Map().IsLinked(sample->ParcelId(pin)));
+        EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+            << prompter.texts().join("\n").toStdString();
+    }
+
+    const QStringList SnakeLots{"0104001005000", "0104001006000"};
     QTimer guard;
     std::unique_ptr<ProgramState> st;
 };
@@ -138,7 +190,7 @@ TEST_P(LateMapAnswerFlow, AnUnlinkTheMapRefusesLeavesItsLotLinkedWhenALateUnlink
     QObject::disconnect(during);
     EXPECT_EQ(parcel(Lot1), "Y/NULL") << "the map's late answer for lot 1 is recorded";
     EXPECT_EQ(parcel(Lot2), "Y/L") << "the map refused lot 2";
-    EXPECT_EQ(mapLink().OwedReplies(), 0);
+    EXPECT_FALSE(mapLink().ConversationEnded());
     EXPECT_EQ(messages(), QStringList());
 }
 
@@ -153,22 +205,25 @@ TEST_P(LateMapAnswerFlow, AnUnlinkTheMapRefusesLeavesItsLotLinkedWhenALateSucces
     unlink(Lot2);
     QObject::disconnect(during);
     EXPECT_EQ(parcel(Lot2), "Y/L");
-    EXPECT_EQ(mapLink().OwedReplies(), 0);
+    EXPECT_FALSE(mapLink().ConversationEnded());
     EXPECT_EQ(messages(), QStringList());
 }
 
-// The late answer comes while nothing waits; the Retire after it gets the
-// map's "success" as its own.
+// The late answer comes while nothing waits and is recorded for its lot;
+// the Retire after it gets the map's "success" as its own.
 TEST_P(LateMapAnswerFlow, ARetireAfterALateUnlinkGetsItsOwnSuccess)
 {
     unlinkUnanswered(Lot1);
     harness->SendRaw(("idunlinked," + id(Lot1) + CrLf).toLatin1());
     ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcel(Lot1) == "Y/NULL"; }));
-    retire(Lot2);
-    EXPECT_EQ(harness->Log(), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + id(Lot2)}));
+    retire({Lot2});
+    // The unlink's wait ran out: the Retire opens the link afresh first.
+    ASSERT_EQ(harness->Log().size(), 3) << harness->Log().join("\n").toStdString();
+    EXPECT_TRUE(harness->Log()[0].startsWith("CONNECT|"));
+    EXPECT_EQ(harness->Log().mid(1), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + id(Lot2)}));
     EXPECT_EQ(prompter.texts(), QStringList{"Parcel retired successfully."});
     EXPECT_TRUE(parcel(Lot2).startsWith("N/")) << parcel(Lot2).toStdString();
-    EXPECT_EQ(mapLink().OwedReplies(), 0);
+    EXPECT_FALSE(mapLink().ConversationEnded());
 }
 
 // Add New with nothing drawn on the map, in the state's workflow: the map
@@ -189,15 +244,178 @@ TEST_P(LateMapAnswerFlow, AddNewWithNothingDrawnLeavesTheRetireAfterItItsOwnAnsw
     guard.stop();
     EXPECT_EQ(harness->Log(), (QStringList{"VERIFYEDITSTATE", "BUILDGEOPARCELS"}));
     EXPECT_EQ(messages(), QStringList{"No drawn parcels are selected on the map."});
-    EXPECT_EQ(mapLink().OwedReplies(), 0);
+    EXPECT_FALSE(mapLink().ConversationEnded());
 
     prompter.clear();
-    retire(Lot2);
+    retire({Lot2});
     EXPECT_EQ(harness->Log(), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + id(Lot2)}));
     EXPECT_EQ(prompter.texts(), QStringList{"Parcel retired successfully."});
     EXPECT_TRUE(parcel(Lot2).startsWith("N/")) << parcel(Lot2).toStdString();
     EXPECT_FALSE(harness->Map().IsLinked(sample->ParcelId(Lot2))) << "retired on the map";
-    EXPECT_EQ(mapLink().OwedReplies(), 0);
+    EXPECT_FALSE(mapLink().ConversationEnded());
+}
+
+// A fabric Retire of three lots on a map that stalls on the first RETIRE and
+// catches up as it takes the second in: the clerk is told to check the first
+// lot, its late answer reaches no later question, and the clerk's next
+// Retire takes its own answers.
+TEST_P(LateMapAnswerFlow, AFabricRetireOnAMapThatStallsThenCatchesUpTakesOnlyItsOwnAnswers)
+{
+    open({{"LINKINGMODEL", "4"}});
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList lots{Lot1, Lot2, Lot4};
+    harness->Map().Link(sample->ParcelId(Lot4));
+    harness->Map().Link(sample->ParcelId(Lot8));
+    harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::Held);
+    int retires = 0;
+    const auto stalls = QObject::connect(&harness.listener(), &MapListener::commandReceived, window.get(),
+                                         [&](const QString &logged) {
+                                             if (!logged.startsWith("RETIRE|") || ++retires > 2)
+                                                 return;
+                                             if (retires == 1) {
+                                                 mapLink().AdvanceClock(61);
+                                                 return;
+                                             }
+                                             harness->Answers().ClearScripts();
+                                             harness->CatchUp();
+                                         });
+    prompter.planYesNo(true); // retire anyway
+    retire(lots);
+    QObject::disconnect(stalls);
+    const QStringList log = harness->Log();
+    ASSERT_EQ(log.size(), 5) << log.join("\n").toStdString();
+    const QString stalled = lotOf(log[1], lots);
+    EXPECT_TRUE(log[2].startsWith("CONNECT|")) << "the conversation is opened afresh";
+    EXPECT_EQ(prompter.texts().first(), MapLink::NotAnsweredText("Retire", {stalled}));
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).size(), 1);
+    for (const QString &pin : lots) {
+        EXPECT_EQ(parcel(pin), "N/H") << pin.toStdString();
+        EXPECT_FALSE(harness->Map().IsLinked(sample->ParcelId(pin))) << "retired on the map too";
+    }
+
+    prompter.clear();
+    retire({Lot8});
+    EXPECT_EQ(harness->Log(), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + id(Lot8)}));
+    EXPECT_EQ(prompter.texts(), QStringList{"Parcel retired successfully."});
+    EXPECT_EQ(parcel(Lot8), "N/H");
+}
+
+// Lot 1's unlink goes unanswered (the map unlinked it and holds its word);
+// the clerk unlinks lots 1 and 2. The late word reaches no later question;
+// the new unlink's own answer does.
+TEST_P(LateMapAnswerFlow, AnUnlinkRetriedWithOneMoreLotTakesItsOwnAnswer)
+{
+    for (const auto script : {ListenerAnswers::Scripted::Nothing, ListenerAnswers::Scripted::Failed}) {
+        SCOPED_TRACE(script == ListenerAnswers::Scripted::Failed ? "refused" : "unlinked");
+        if (script == ListenerAnswers::Scripted::Failed) {
+            open();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        unlinkUnanswered(Lot1, ListenerAnswers::Scripted::Held);
+        EXPECT_FALSE(harness->Map().IsLinked(sample->ParcelId(Lot1))) << "the map unlinked it";
+        if (script == ListenerAnswers::Scripted::Failed)
+            harness->Answers().Script("UNLINK", script);
+        harness->ClearLog();
+        const auto catchUp = QObject::connect(&harness.listener(), &MapListener::commandReceived,
+                                              window.get(), [&](const QString &logged) {
+                                                  if (logged.startsWith("UNLINK|"))
+                                                      harness->CatchUp();
+                                              });
+        selectInBlock({Lot1, Lot2});
+        prompter.planYesNo(true);
+        guard.start(30000);
+        window->abrMain().Tool("btnRemoveLink")->trigger();
+        guard.stop();
+        QObject::disconnect(catchUp);
+        harness->Answers().ClearScripts();
+        ASSERT_EQ(harness->Log().size(), 3) << harness->Log().join("\n").toStdString();
+        EXPECT_TRUE(harness->Log()[0].startsWith("CONNECT|"));
+        EXPECT_EQ(harness->Log()[1], "VERIFYEDITSTATE");
+        if (script == ListenerAnswers::Scripted::Failed) {
+            // The register keeps both linked; the clerk was told to check lot 1.
+            EXPECT_EQ(parcel(Lot1), "Y/L");
+            EXPECT_EQ(parcel(Lot2), "Y/L");
+            EXPECT_TRUE(harness->Map().IsLinked(sample->ParcelId(Lot2)));
+        } else {
+            EXPECT_EQ(parcel(Lot1), "Y/NULL");
+            EXPECT_EQ(parcel(Lot2), "Y/NULL");
+            EXPECT_FALSE(harness->Map().IsLinked(sample->ParcelId(Lot2)));
+        }
+        EXPECT_EQ(messages(), QStringList());
+    }
+}
+
+// A fabric Retire of three lots whose map goes away once it has answered the
+// first RETIRE: the wait ends as the map goes, the clerk is told once that
+// the map is not running, the last RETIRE is never sent, and the clerk,
+// stopping there, is told which lot the map retired.
+TEST_P(LateMapAnswerFlow, AFabricRetireWhoseMapGoesAwayFreesTheClerkAtOnce)
+{
+    open({{"LINKINGMODEL", "4"}});
+    ASSERT_FALSE(HasFatalFailure());
+    harness->Map().Link(sample->ParcelId(Lot4));
+    harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::GoAway, 1);
+    QElapsedTimer sinceDrop;
+    const auto drop = QObject::connect(&harness.listener(), &MapListener::commandReceived, window.get(),
+                                       [&](const QString &logged) {
+                                           if (logged.startsWith("RETIRE|") && harness->Log().size() == 3)
+                                               sinceDrop.start();
+                                       });
+    prompter.planYesNo(false); // not retired anyway
+    const QStringList lots{Lot1, Lot2, Lot4};
+    retire(lots);
+    const qint64 held = sinceDrop.elapsed();
+    QObject::disconnect(drop);
+    harness->Answers().ClearScripts();
+    harness->SetRefusing(false);
+    ASSERT_TRUE(sinceDrop.isValid());
+    EXPECT_LT(held, 1000) << "the clerk is free within a second of the drop";
+    const QStringList log = harness->Log();
+    ASSERT_EQ(log.size(), 3) << log.join("\n").toStdString();
+    const QString retiredOnMap = lotOf(log[1], lots);
+    EXPECT_EQ(prompter.texts().filter("Listener does not appear to be running").size(), 1)
+        << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).size(), 1);
+    EXPECT_EQ(prompter.texts().last(),
+              "These parcels were retired on the map but stay active here:\r\n" + retiredOnMap);
+    for (const QString &pin : lots)
+        EXPECT_EQ(parcel(pin), "Y/L") << pin.toStdString();
+}
+
+// The map links the first snake lot only after the snake's wait ran out,
+// while the clerk's Retire waits: the lot is recorded, the Retire takes its
+// own answer, and the snake asks for the other lot once the Retire is done.
+TEST_P(LateMapAnswerFlow, ASnakeLinkContinuesAfterAnotherCommandsWait)
+{
+    snakeLinkStalled();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto catchUp = QObject::connect(&harness.listener(), &MapListener::commandReceived, window.get(),
+                                          [&](const QString &logged) {
+                                              if (logged.startsWith("RETIRE|"))
+                                                  harness->CatchUp();
+                                          });
+    prompter.clear();
+    retire({Lot1});
+    QObject::disconnect(catchUp);
+    EXPECT_EQ(prompter.texts(), QStringList{"Parcel retired successfully."});
+    EXPECT_TRUE(parcel(Lot1).startsWith("N/")) << parcel(Lot1).toStdString();
+    expectSnakeLinked();
+    EXPECT_EQ(harness->Log().mid(0, 2), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + id(Lot1)}));
+}
+
+// The clerk takes 30 seconds on the map before the first lot is linked; the
+// snake asks for the other lot then, with no word to the clerk.
+TEST_P(LateMapAnswerFlow, ASnakeLinkWaitsForAClerkWhoTakesThirtySecondsOnTheMap)
+{
+    snakeLinkStalled();
+    ASSERT_FALSE(HasFatalFailure());
+    mapLink().AdvanceClock(20);
+    prompter.clear();
+    harness->ClearLog();
+    harness->CatchUp();
+    expectSnakeLinked();
+    EXPECT_EQ(harness->Log(), QStringList{"SNAKELINK|" + id(SnakeLots[1]) + "|-1|-1"});
+    EXPECT_EQ(prompter.texts(), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LateMapAnswerFlow,

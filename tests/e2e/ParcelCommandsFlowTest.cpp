@@ -143,8 +143,10 @@ TEST_F(ParcelCommandsFlow, RetireWaitsTenSecondsForASilentMapThenAsksAndNoWrites
     EXPECT_GE(clock.Seconds()[0], 11);
     EXPECT_LE(clock.Seconds()[0], 12);
     EXPECT_EQ(harness->Log(), QStringList{"VERIFYEDITSTATE"});
-    EXPECT_EQ(prompter.texts(), QStringList{"Unable to remove the parcel to be retired from the map." + CrLf +
-                                            "Would you like to retire it anyway?"});
+    // The clerk is told the map did not answer, then asked as for any refusal.
+    EXPECT_EQ(prompter.texts(), (QStringList{"The map did not answer \"Retire\" in time.",
+                                             "Unable to remove the parcel to be retired from the map." +
+                                                 CrLf + "Would you like to retire it anyway?"}));
     EXPECT_EQ(parcel("0104001001000"), "Y/L");
     EXPECT_EQ(scalar("SELECT COUNT(*) || '/' || MAX(\"ID\") FROM \"Tasks\""), before);
 }

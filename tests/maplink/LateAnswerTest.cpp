@@ -1,31 +1,36 @@
-// A question answered within its wait, in any form its command's answers
-// take, owes nothing. One whose wait ran out may still be answered: the
-// late answer ends no other question's wait, is taken out of what is owed,
-// and leaves the next command its own answer. The listener answers in turn:
-// once it answers a later question, an earlier one still owed will not be
-// answered. Where the replies cannot tell the late answer from the waiting
-// question's, the waiting command says its answer is uncertain.
+// A map that misbehaves: it stalls and catches up later, answers twice in
+// one piece of text, answers an earlier question with parcels the waiting
+// one shares, names PINs the register does not hold, goes away, or links by
+// snake late while another command waits. Replies name no question, so a
+// question takes only a reply that can only be its own; a wait that runs
+// out ends the conversation, and the clerk is told which parcels to check.
 
 #include "MapLinkFixture.h"
 
-#include <QTimer>
+#include "platform/system/ProgramError.h"
 
-#include <algorithm>
+#include <QElapsedTimer>
+#include <QTimer>
 
 namespace {
 
-const QString Uncertain = "The map's answer to \"%1\" is uncertain: a late answer to an earlier command came "
-                          "while it waited, and the two cannot be told apart. Check the parcels on the map.";
+const QString NotRunning = "Listener does not appear to be running inside of ArcMap";
 
-// The first question runs out; its late answer comes, then the repeated
-// question's own answer.
-struct LateCase {
-    const char *first;
-    const char *repeated;
-    const char *late;
-    const char *own; // none: the repeated question's wait runs out once the late answer is taken
-    long status;     // the repeated question's answer
-    bool uncertain;
+// How the map takes one question in.
+enum class Map {
+    Own,      // answers at once
+    Stalls,   // answers only when it catches up
+    Twice,    // answers twice in one piece of text
+    Silent,   // never answers
+    GoesAway, // goes away as soon as it has the question
+};
+
+struct Asked {
+    const char *message;
+    Map map;
+    bool catchUp;     // the map catches up on what it held as it takes this one in
+    long status;      // the answer the question took
+    const char *told; // what the clerk is told, if anything
 };
 
 class LateAnswer : public MapLinkFixture {
@@ -36,264 +41,253 @@ protected:
         link->FreezeClock();
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [this] { link->AdvanceClock(100); });
+        for (int id : {5, 10, 1024})
+            harness->Map().Link(id);
     }
 
-    // The listener takes the question in and leaves it unanswered; its wait
-    // runs out at once.
-    void runOut(const QString &message, int limit = 10)
+    // Asks as the command "Retire" (or the command given); the map takes it
+    // in as told. A wait the map leaves unanswered runs out as soon as the
+    // map has the question; should a wait hang (a fault), a guard runs it out.
+    long ask(const Asked &a, const QString &command = "Retire")
     {
-        const int owed = link->OwedReplies();
-        harness->Answers().Script(message.section('|', 0, 0), ListenerAnswers::Scripted::Nothing);
-        const auto received =
+        const QString message = a.message;
+        const QString word = message.section('|', 0, 0);
+        using S = ListenerAnswers::Scripted;
+        if (a.map != Map::Own)
+            harness->Answers().Script(word, a.map == Map::Stalls   ? S::Held
+                                            : a.map == Map::Twice  ? S::Twice
+                                            : a.map == Map::Silent ? S::Nothing
+                                                                   : S::GoAway);
+        const auto during =
             QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
-                if (logged == message)
-                    link->AdvanceClock(limit + 1);
+                if (logged != message)
+                    return;
+                if (a.catchUp)
+                    harness->CatchUp();
+                if (a.map == Map::Stalls || a.map == Map::Silent)
+                    link->AdvanceClock(11);
             });
-        link->SendToMRLWait(message, limit, QString());
-        QObject::disconnect(received);
-        harness->Answers().ClearScripts();
-        EXPECT_EQ(replyStatus(), 0);
-        ASSERT_EQ(link->OwedReplies(), owed + 1);
-    }
-
-    // Asks and waits for the answer; should none come (a fault), a guard
-    // runs the wait out instead of leaving it waiting on the stopped clock.
-    long ask(const QString &message, const QString &command = QString())
-    {
         guard.start(20000);
         link->SendToMRLWait(message, 10, QString(), command);
         guard.stop();
+        QObject::disconnect(during);
+        harness->Answers().ClearScripts();
         return replyStatus();
     }
 
-    // Asks; the listener answers nothing itself, and the replies come as
-    // soon as it has taken the question in.
-    long askAnswered(const QString &question, const QString &replies, const QString &command = QString())
+    void expectAnswers(const QList<Asked> &session)
     {
-        harness->Answers().Script(question.section('|', 0, 0), ListenerAnswers::Scripted::Nothing);
-        const auto during =
-            QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
-                if (logged == question)
-                    harness->SendRaw(replies.toLatin1());
-            });
-        const long answer = ask(question, command);
-        QObject::disconnect(during);
-        harness->Answers().ClearScripts();
-        return answer;
-    }
-
-    // Sends the lines and waits until the map link has handled them: a
-    // marker reply after them is handled in its turn.
-    void receiveHandled(const QString &lines)
-    {
-        static int marker = 0;
-        const QString version = QString("mark-%1").arg(++marker);
-        ASSERT_TRUE(receive((lines + "version," + version + "\r\n").toLatin1(),
-                            [&] { return state.linkingModel->SdeVersion() == version; }));
-    }
-
-    // The map's own answer to each command of every kind, one after the
-    // other from the first one given: none uncertain, nothing owed after
-    // them.
-    void expectOwnAnswers(const char *after, const char *first = "VERIFYEDITSTATE")
-    {
-        struct Asked {
-            const char *message;
-            long status;
-        };
-        const Asked commands[] = {
-            {"VERIFYEDITSTATE", 5}, {"RETIRE|1", 1},  {"UPDATE|1", 1},
-            {"BUILDGEOPARCELS", 0}, {"UNLINK|10", 1}, {"RETIRE|99", 2}, // nothing drawn; not on the map
-        };
-        harness->Map().Link(1);
-        harness->Map().Link(10);
-        const auto start = std::find_if(std::begin(commands), std::end(commands),
-                                        [first](const Asked &a) { return QString(a.message) == first; });
-        QList<Asked> inTurn(start, std::end(commands));
-        inTurn.append(QList<Asked>(std::begin(commands), start));
-        for (const Asked &asked : inTurn) {
-            SCOPED_TRACE(std::string(after) + ", then " + asked.message);
+        for (const Asked &a : session) {
+            SCOPED_TRACE(a.message);
             prompter.clear();
-            EXPECT_EQ(ask(asked.message), asked.status);
-            EXPECT_EQ(uncertainTexts(), 0) << prompter.texts().join("\n").toStdString();
+            EXPECT_EQ(ask(a), a.status);
+            EXPECT_EQ(prompter.texts(), a.told ? QStringList{a.told} : QStringList())
+                << prompter.texts().join("\n").toStdString();
         }
-        EXPECT_EQ(link->OwedReplies(), 0);
     }
-
-    int uncertainTexts() const { return int(prompter.texts().filter(" is uncertain: a late answer").size()); }
 
     QTimer guard;
 };
 
+const char *const Retire5 = "The map did not answer \"Retire\" in time. Check these parcels on the map: P-5.";
+const char *const Retire10 =
+    "The map did not answer \"Retire\" in time. Check these parcels on the map: P-10.";
+const char *const Retire99 = "The map did not answer \"Retire\" in time. Check these parcels on the map: 99.";
+
 } // namespace
 
-TEST_F(LateAnswer, ALateAnswerInAnyFormEndsNoWaitOfTheRepeatedQuestion)
+// A stalled map that catches up later: what it then says about a question
+// whose wait ran out reaches no later question, which takes its own answer
+// or none; the clerk is told once for each question left unanswered.
+TEST_F(LateAnswer, AStalledMapShiftsNoAnswerOntoALaterQuestion)
 {
-    const LateCase cases[] = {
-        {"UNLINK|5", "UNLINK|10", "idunlinked,5", "failed", 2, false},
-        {"UNLINK|5", "UNLINK|10", "pinunlinked,P-5", "failed", 2, false},
-        {"SNAKELINK|5|-1|-1", "SNAKELINK|10|-1|-1", "snakelinked,5", "failed", 2, false},
-        {"CTGEOLINK|55,5|-1|-1", "CTGEOLINK|56,10|-1|-1", "ctgeolinked,5", "failed", 2, false},
-        {"BUILDGEOPARCELS", "BUILDGEOPARCELS", "selectedgeoparcels,FAILED||No edit session.",
-         "selectedgeoparcels,SUCCESS||P-9|57|7", 1, false},
-        // Replies that name no parcel, or the parcels of both questions.
-        {"BUILDGEOPARCELS", "BUILDGEOPARCELS", "selectedgeoparcels,SUCCESS||P-8|56|7", "failed", 2, true},
-        {"UNLINK|5", "UNLINK|10", "success", "failed", 2, true},
-        {"RETIRE|5", "RETIRE|10", "failed", "success", 1, true},
-        {"VERIFYEDITSTATE", "VERIFYEDITSTATE", "editable", "noteditable", 4, true},
-        {"UNLINK|5,10", "UNLINK|10", "idunlinked,10", "success", 1, false}, // alike: either way unlinked
-        // Nothing follows it: the map has answered the repeated question, the
-        // first one's answer never coming. The map retired parcel 10 and
-        // updated its parcel; the clerk is told it was not seen for sure.
-        {"RETIRE|5", "RETIRE|10", "success", nullptr, 1, true},
-        {"UPDATE|5", "UPDATE|10", "success", nullptr, 1, true},
-        {"RETIRE|5", "RETIRE|10", "failed", nullptr, 2, true},
-        {"VERIFYEDITSTATE", "VERIFYEDITSTATE", "editable", nullptr, 5, true},
-        {"BUILDGEOPARCELS", "BUILDGEOPARCELS", "selectedgeoparcels,NOSELECTION||Nothing drawn.", nullptr, 0,
-         false},
+    const QList<QList<Asked>> sessions{
+        // Caught up while the next question waits, whose own answer stalls too.
+        {{"RETIRE|5", Map::Stalls, false, 0, Retire5},
+         {"RETIRE|99", Map::Stalls, true, 0, Retire99},
+         {"RETIRE|10", Map::Stalls, true, 0, Retire10},
+         {"RETIRE|1024", Map::Own, true, 1, nullptr}},
+        // Caught up while the next question waits, which the map answers.
+        {{"RETIRE|5", Map::Stalls, false, 0, Retire5}, {"RETIRE|99", Map::Own, true, 2, nullptr}},
+        // The edit state's check after a stalled retire.
+        {{"RETIRE|5", Map::Stalls, false, 0, Retire5},
+         {"VERIFYEDITSTATE", Map::Stalls, true, 0, "The map did not answer \"Retire\" in time."},
+         {"VERIFYEDITSTATE", Map::Own, true, 5, nullptr},
+         {"RETIRE|99", Map::Own, false, 2, nullptr}},
+        // Never answered: the next question of its kind waits only its own limit.
+        {{"RETIRE|5", Map::Silent, false, 0, Retire5}, {"RETIRE|99", Map::Own, false, 2, nullptr}},
     };
-    for (const LateCase &c : cases) {
-        SCOPED_TRACE(std::string(c.first) + " / " + c.late);
-        prompter.clear();
-        runOut(c.first);
-        QTimer runOut;
-        runOut.setInterval(0);
-        QObject::connect(&runOut, &QTimer::timeout, [&] {
-            if (link->OwedReplies() == 0)
-                link->AdvanceClock(11), runOut.stop();
-        });
-        if (!c.own)
-            runOut.start();
-        const QString replies = QString(c.late) + "\r\n" + (c.own ? QString(c.own) + "\r\n" : QString());
-        EXPECT_EQ(askAnswered(c.repeated, replies, "Repeated"), c.status);
-        EXPECT_EQ(link->OwedReplies(), 0) << "no late answer is owed any more";
-        receiveHandled(QString()); // an answer after the one that ended the wait answers nobody
-        EXPECT_EQ(prompter.texts().count(Uncertain.arg("Repeated")), c.uncertain ? 1 : 0)
-            << prompter.texts().join("\n").toStdString();
+    for (const QList<Asked> &session : sessions) {
+        SCOPED_TRACE(session.size());
+        for (int id : {5, 10, 1024})
+            harness->Map().Link(id);
+        expectAnswers(session);
+        harness->CatchUp();
     }
 }
 
-// The reply names parcels only the waiting question names: it is the
-// waiting question's own, and the map, answering it, has passed the
-// timed-out one, which owes no more.
-TEST_F(LateAnswer, AReplyNamingOnlyTheWaitingQuestionsParcelsIsItsOwn)
+// Each question the map did not answer in time ends the conversation: the
+// link is opened afresh, CONNECT and all, before the next question.
+TEST_F(LateAnswer, AWaitThatRunsOutEndsTheConversation)
 {
-    runOut("UNLINK|5");
-    EXPECT_EQ(askAnswered("UNLINK|10", "pinunlinked,P-10\r\n"), 1);
-    EXPECT_EQ(link->OwedReplies(), 0);
-    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+    harness->ClearLog();
+    expectAnswers({{"RETIRE|5", Map::Stalls, false, 0, Retire5}, {"RETIRE|99", Map::Own, true, 2, nullptr}});
+    const QStringList log = harness->Log();
+    ASSERT_EQ(log.size(), 3) << log.join("\n").toStdString();
+    EXPECT_EQ(log[0], "RETIRE|5");
+    EXPECT_TRUE(log[1].startsWith("CONNECT|NM|Lea|Sample|")) << log[1].toStdString();
+    EXPECT_EQ(log[2], "RETIRE|99");
+    EXPECT_FALSE(link->ConversationEnded());
 }
 
-// The late answer comes while nothing waits: it is taken out of what is
-// owed, and the next command's own answer is its own.
-TEST_F(LateAnswer, ALateAnswerBetweenCommandsLeavesTheNextCommandItsOwnAnswer)
+// A map that answers twice in one piece of text: the copy, read before the
+// next question was written, answers nobody.
+TEST_F(LateAnswer, AnAnswerGivenTwiceAnswersOnlyItsQuestion)
 {
-    const std::pair<const char *, const char *> cases[] = {
-        {"UNLINK|5", "idunlinked,5"},
-        {"UNLINK|5", "pinunlinked,P-5"},
-        {"SNAKELINK|5|-1|-1", "snakelinked,5"},
-        {"CTGEOLINK|55,5|-1|-1", "ctgeolinked,5"},
-        {"BUILDGEOPARCELS", "selectedgeoparcels,SUCCESS||P-8|56|7"},
-        {"BUILDGEOPARCELS", "selectedgeoparcels,FAILED||No edit session."},
-        {"UNLINK|5", "success"},
-        {"RETIRE|5", "failed"},
-        {"VERIFYEDITSTATE", "noteditable"},
-    };
-    harness->Map().Link(1);
-    for (const auto &[first, late] : cases) {
-        SCOPED_TRACE(std::string(first) + " / " + late);
-        prompter.clear();
-        runOut(first);
-        receiveHandled(QString(late) + "\r\n");
-        EXPECT_EQ(link->OwedReplies(), 0);
-        // The map retires parcel 1 at once and says so.
-        harness->Map().Link(1);
-        EXPECT_EQ(ask("RETIRE|1"), 1);
-        EXPECT_EQ(link->OwedReplies(), 0);
-        EXPECT_TRUE(prompter.texts().isEmpty() || QString(late).startsWith("selectedgeoparcels,FAILED"))
-            << prompter.texts().join("\n").toStdString();
-    }
+    expectAnswers({{"RETIRE|5", Map::Twice, false, 1, nullptr},
+                   {"RETIRE|99", Map::Own, false, 2, nullptr},
+                   {"VERIFYEDITSTATE", Map::Twice, false, 5, nullptr},
+                   {"RETIRE|10", Map::Own, false, 1, nullptr}});
 }
 
-// A late acting answer still does its work: the map did unlink the parcel.
-TEST_F(LateAnswer, ALateUnlinkIsRecordedForItsOwnParcels)
+// Until the link is opened afresh, a late reply that names its parcels is
+// recorded for them, as the map says; a bare word answers nobody.
+TEST_F(LateAnswer, ALateReplyNamingItsParcelsIsRecordedUntilTheLinkIsOpenedAfresh)
 {
     exec("UPDATE Parcels SET STATUS='L'");
-    runOut("UNLINK|5");
-    EXPECT_EQ(askAnswered("UNLINK|10", "idunlinked,5\r\nfailed\r\n"), 2);
+    prompter.clear();
+    EXPECT_EQ(ask({"UNLINK|5", Map::Stalls, false, 0, nullptr}, "Unlink"), 0);
+    EXPECT_EQ(prompter.texts(),
+              QStringList{"The map did not answer \"Unlink\" in time. Check these parcels on "
+                          "the map: P-5."});
+    harness->CatchUp();
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return status(5).isEmpty(); }));
+    EXPECT_EQ(ask({"UNLINK|10", Map::Own, false, 1, nullptr}, "Unlink"), 1);
+    EXPECT_EQ(status(10), "");
+    EXPECT_EQ(status(1024), "L");
+}
+
+// Lot 5's unlink goes unanswered; the clerk unlinks 5 and 10. The map's
+// late word on 5 is no answer to the new question: only an answer naming
+// the new question's parcels, on the new conversation, is.
+TEST_F(LateAnswer, AnEarlierQuestionsAnswerSharingParcelsAnswersNoLaterOne)
+{
+    exec("UPDATE Parcels SET STATUS='L'");
+    const QList<Asked> session{{"UNLINK|5", Map::Stalls, false, 0, nullptr},
+                               {"UNLINK|5,10", Map::Stalls, true, 0, nullptr}};
+    for (const Asked &a : session)
+        EXPECT_EQ(ask(a, "Unlink"), 0) << a.message;
+    EXPECT_EQ(status(10), "L") << "the map has not said it unlinked 10";
+    EXPECT_EQ(prompter.texts().filter("Check these parcels on the map: P-5, P-10.").size(), 1)
+        << prompter.texts().join("\n").toStdString();
+
+    // Sent on the new conversation while UNLINK|10 waits: lot 5's word is
+    // recorded for lot 5 and is not 10's answer.
+    exec("UPDATE Parcels SET STATUS='L'");
+    harness->Answers().Script("UNLINK", ListenerAnswers::Scripted::Nothing);
+    const auto during =
+        QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
+            if (logged == "UNLINK|10")
+                harness->SendRaw("idunlinked,5\r\nfailed\r\n");
+        });
+    guard.start(20000);
+    link->SendToMRLWait("UNLINK|10", 10, QString(), "Unlink");
+    guard.stop();
+    QObject::disconnect(during);
+    EXPECT_EQ(replyStatus(), 2);
     EXPECT_EQ(status(5), "");
     EXPECT_EQ(status(10), "L");
 }
 
-// Every answer its command can give ends a question's wait, also one that
-// sets no reply status (Add New with nothing drawn, or without an edit
-// session; an edit state the map could not tell): the question owes
-// nothing, and every command after it gets the map's own answer.
-TEST_F(LateAnswer, EveryFormOfAnAnswerWithinTheWaitLeavesNothingOwed)
+// A reply naming only PINs the register does not hold names no parcel of
+// the question.
+TEST_F(LateAnswer, APinTheRegisterDoesNotHoldAnswersNoQuestion)
 {
-    struct Form {
-        const char *question;
-        const char *answer; // none: the listener's own
-        bool editing;
-        long status;
+    harness->Answers().Script("UNLINK", ListenerAnswers::Scripted::Nothing);
+    const auto during =
+        QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
+            if (logged != "UNLINK|5")
+                return;
+            harness->SendRaw("pinunlinked,P-999\r\n");
+            // The unknown PIN is read and handled; only then does the wait run out.
+            QTimer::singleShot(200, [this] { link->AdvanceClock(11); });
+        });
+    guard.start(20000);
+    link->SendToMRLWait("UNLINK|5", 10, QString(), "Unlink");
+    guard.stop();
+    QObject::disconnect(during);
+    EXPECT_EQ(replyStatus(), 0);
+    EXPECT_EQ(prompter.texts(),
+              QStringList{"The map did not answer \"Unlink\" in time. Check these parcels on "
+                          "the map: P-5."});
+}
+
+// The map goes away while a question of the Retire waits, or between two of
+// its questions: the wait ends at once, the clerk is told once that the map
+// is not running, and the command's later questions are not sent.
+TEST_F(LateAnswer, AMapThatGoesAwayEndsTheWaitAtOnceAndTheCommandAsksNoMore)
+{
+    for (bool midWait : {true, false}) {
+        SCOPED_TRACE(midWait ? "mid-wait" : "between questions");
+        harness->SetRefusing(false);
+        link->ConnectToArcmap();
+        ASSERT_TRUE(link->IsConnected());
+        for (int id : {5, 10, 1024})
+            harness->Map().Link(id);
+        harness->ClearLog();
+        prompter.clear();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(ask({"RETIRE|1024", Map::Own, false, 1, nullptr}), 1);
+        if (!midWait) {
+            harness->SetRefusing(true);
+            ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !link->IsConnected(); }));
+        }
+        EXPECT_EQ(ask({"RETIRE|10", midWait ? Map::GoesAway : Map::Own, false, 0, nullptr}), 0);
+        EXPECT_EQ(ask({"RETIRE|5", Map::Own, false, 0, nullptr}), 0);
+        EXPECT_LT(clock.elapsed(), 5000) << "no wait ran to its guard";
+        EXPECT_EQ(harness->Log(),
+                  midWait ? (QStringList{"RETIRE|1024", "RETIRE|10"}) : QStringList{"RETIRE|1024"});
+        EXPECT_EQ(prompter.texts().filter(NotRunning).size(), 1) << prompter.texts().join("\n").toStdString();
+        EXPECT_EQ(prompter.texts().size(), 1) << prompter.texts().join("\n").toStdString();
+        // Once the command is over, the next one asks again.
+        ListenerHarness::WaitFor([] { return false; }, 150);
+        harness->SetRefusing(false);
+        EXPECT_EQ(ask({"RETIRE|5", Map::Own, false, 1, nullptr}), 1);
+    }
+}
+
+// The snake link's question alone expects its answer late: its wait runs
+// out without a word and the conversation stays open. A "snakelinked" that
+// comes while another command waits is recorded, answers that command
+// nothing, and the snake asks for the rest once the wait has ended.
+TEST_F(LateAnswer, ALateSnakeLinkedDuringAnotherWaitContinuesTheSnakeAfterIt)
+{
+    window.snakeStarted = true;
+    QStringList snakeAsked;
+    // The snake asks for what is left after the map linked 5.
+    window.onSnake = [&](const QString &ids) {
+        snakeAsked << ids;
+        if (ids != "5")
+            return;
+        try {
+            link->SendToMRLWait("SNAKELINK|10|-1|-1", 10, QString(), "Link By Snake");
+        } catch (const ProgramError &e) {
+            snakeAsked << e.Description();
+        }
     };
-    const Form forms[] = {
-        {"BUILDGEOPARCELS", nullptr, true, 0},  // "selectedgeoparcels,NOSELECTION||..."
-        {"BUILDGEOPARCELS", nullptr, false, 0}, // "selectedgeoparcels,FAILED||..."
-        {"BUILDGEOPARCELS", "selectedgeoparcels,PENDING||Later.", true, 0},
-        {"VERIFYEDITSTATE", "failed", true, 2},
-        {"VERIFYEDITSTATE", nullptr, false, 4},
-        {"UNLINK|5", "noteditable", true, 4},
-    };
-    for (const Form &f : forms) {
-        SCOPED_TRACE(std::string(f.question) + " / " + (f.answer ? f.answer : "its own answer"));
-        harness->Map().editing = f.editing;
-        EXPECT_EQ(f.answer ? askAnswered(f.question, QString(f.answer) + "\r\n") : ask(f.question), f.status);
-        EXPECT_EQ(link->OwedReplies(), 0);
-        harness->Map().editing = true;
-        expectOwnAnswers(f.question);
-    }
-}
-
-// The map never answers a question. Every command after it gets its own
-// answer: the map answering a later question in a way the debt cannot be
-// answered shows it has moved on (every command here but the edit state's
-// check starts with that check; a reply that could be either is the
-// repeated question's when nothing follows it, above).
-TEST_F(LateAnswer, AQuestionNeverAnsweredMakesNoLaterCommandUncertain)
-{
-    for (const char *never : {"BUILDGEOPARCELS", "RETIRE|5", "UNLINK|5", "UPDATE|5", "CTGEOLINK|55,5|-1|-1",
-                              "SNAKELINK|5|-1|-1", "VERIFYEDITSTATE"}) {
-        SCOPED_TRACE(never);
-        runOut(never);
-        expectOwnAnswers(never, QString(never) == "VERIFYEDITSTATE" ? "RETIRE|1" : "VERIFYEDITSTATE");
-    }
-}
-
-// One reply naming the parcels of two debts pays each of them.
-TEST_F(LateAnswer, AReplyNamingTheParcelsOfTwoDebtsPaysBoth)
-{
-    for (const char *late : {"idunlinked,5,10", "pinunlinked,P-10,P-5"}) {
-        SCOPED_TRACE(late);
-        runOut("UNLINK|5", 30); // still owed when the second one runs out
-        runOut("UNLINK|10");
-        receiveHandled(QString(late) + "\r\n");
-        EXPECT_EQ(link->OwedReplies(), 0);
-        harness->Map().Link(1);
-        EXPECT_EQ(ask("RETIRE|1"), 1);
-        EXPECT_EQ(uncertainTexts(), 0) << prompter.texts().join("\n").toStdString();
-    }
-}
-
-// A debt the map does not pay within its own limit once more ends.
-TEST_F(LateAnswer, ADebtEndsOnceItsOwnLimitHasPassedAgain)
-{
-    runOut("RETIRE|5");
-    link->AdvanceClock(9);
-    EXPECT_EQ(link->OwedReplies(), 1);
-    link->AdvanceClock(2);
-    EXPECT_EQ(link->OwedReplies(), 0);
-    harness->Map().Link(1);
-    EXPECT_EQ(ask("RETIRE|1"), 1);
-    EXPECT_EQ(uncertainTexts(), 0) << prompter.texts().join("\n").toStdString();
+    harness->Map().Unlink(5);
+    harness->Map().Unlink(10);
+    harness->Answers().snakeBatch = 1;
+    EXPECT_EQ(ask({"SNAKELINK|5,10|-1|-1", Map::Stalls, false, 0, nullptr}, "Link By Snake"), 0);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_FALSE(link->ConversationEnded());
+    harness->ClearLog();
+    EXPECT_EQ(ask({"RETIRE|1024", Map::Own, true, 1, nullptr}), 1);
+    EXPECT_EQ(status(5), "L") << "recorded as the map says";
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return status(10) == "L"; }))
+        << snakeAsked.join("\n").toStdString();
+    EXPECT_EQ(snakeAsked, (QStringList{"5", "10"}));
+    EXPECT_EQ(harness->Log(), (QStringList{"RETIRE|1024", "SNAKELINK|10|-1|-1"}));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 }

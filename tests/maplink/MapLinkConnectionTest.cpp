@@ -95,7 +95,9 @@ TEST_F(MapLinkConnection, AListenerThatNeverAnswersLetsTheWaitReturnTrueAfterIts
     EXPECT_GE(clock.Seconds()[0], 11);
     EXPECT_LE(clock.Seconds()[0], 12);
     EXPECT_EQ(replyStatus(), 0);
-    EXPECT_TRUE(prompter.shown().isEmpty());
+    // The clerk is told once; the question names no parcel.
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown()[0].text, "The map did not answer \"VERIFYEDITSTATE\" in time.");
 }
 
 TEST_F(MapLinkConnection, NotEditableReturnsFalseWithABoxOnlyForAMessage)
@@ -228,51 +230,55 @@ TEST_F(MapLinkConnection, AConnectThatNeverCompletesGivesUpAndTheNextAttemptClos
     ::close(server);
 }
 
-TEST_F(MapLinkConnection, AnAnswerThatComesAfterItsWaitRanOutCreditsNoLaterCommand)
+// Parcel 1's retire goes unanswered within its limit: the clerk is told
+// once, and the next question opens the link afresh, so the retire's late
+// "success" cannot reach it; every later question takes its own answer.
+TEST_F(MapLinkConnection, AnAnswerThatComesAfterItsWaitRanOutReachesNoLaterQuestion)
 {
     connectToListener();
     harness->Map().Link(1);
-    // Parcel 1's retire goes unanswered within its limit.
-    harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::Nothing);
+    harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::Held);
     SilenceClock clock(*link);
     clock.RunOutWaitsOf(harness.listener(), "RETIRE|1");
-    EXPECT_TRUE(link->SendToMRLWait("RETIRE|1", 10, QString()));
+    EXPECT_TRUE(link->SendToMRLWait("RETIRE|1", 10, QString(), "Retire"));
     EXPECT_EQ(replyStatus(), 0);
-    EXPECT_EQ(link->OwedReplies(), 1);
-    // Its "success" comes just before the edit state's own answer, which a
-    // retire cannot give; no wait from here on runs out.
+    EXPECT_EQ(clock.Seconds(), QList<int>{11});
+    EXPECT_TRUE(link->ConversationEnded());
+    EXPECT_EQ(prompter.texts(), QStringList{MapLink::NotAnsweredText("Retire", {"1"})});
     harness->Answers().ClearScripts();
+    harness->ClearLog();
     const auto late =
         QObject::connect(&harness.listener(), &MapListener::commandReceived, [this](const QString &logged) {
             if (logged == "VERIFYEDITSTATE")
-                harness->SendRaw("success\r\n");
+                harness->CatchUp();
         });
     EXPECT_TRUE(link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, QString()));
     QObject::disconnect(late);
     EXPECT_EQ(replyStatus(), 5);
-    EXPECT_EQ(link->OwedReplies(), 0);
-    // Parcel 2's own answer, "failed" (not on the map): parcel 2 is not
-    // taken as retired.
+    EXPECT_FALSE(link->ConversationEnded());
+    ASSERT_EQ(harness->Log().size(), 2);
+    EXPECT_TRUE(harness->Log()[0].startsWith("CONNECT|"));
+    // Parcel 2's own answer, "failed" (not on the map).
     EXPECT_TRUE(link->SendToMRLWait("RETIRE|2", 10, QString()));
     EXPECT_EQ(replyStatus(), 2);
-    EXPECT_EQ(link->OwedReplies(), 0);
-    // The next command's answer is its own again.
     harness->Map().Link(3);
     EXPECT_TRUE(link->SendToMRLWait("RETIRE|3", 10, QString()));
     EXPECT_EQ(replyStatus(), 1);
+    EXPECT_EQ(prompter.texts().size(), 1);
 }
 
-TEST_F(MapLinkConnection, ANewConnectionOwesNoAnswer)
+// A connection the clerk closes and opens again is a new conversation.
+TEST_F(MapLinkConnection, ANewConnectionStartsANewConversation)
 {
     connectToListener();
     harness->Answers().Script("VERIFYEDITSTATE", ListenerAnswers::Scripted::Nothing);
     SilenceClock clock(*link);
     clock.RunOutWaitsOf(harness.listener(), "VERIFYEDITSTATE");
     EXPECT_TRUE(link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, QString()));
-    EXPECT_EQ(link->OwedReplies(), 1);
+    EXPECT_TRUE(link->ConversationEnded());
     link->DisconnectFromArcmap();
     QObject::disconnect(&harness.listener(), &MapListener::commandReceived, nullptr, nullptr);
-    EXPECT_EQ(link->OwedReplies(), 0);
+    EXPECT_FALSE(link->ConversationEnded());
     harness->Answers().ClearScripts();
     connectToListener();
     EXPECT_TRUE(link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, QString()));

@@ -35,6 +35,7 @@ struct RecordingWindow : NullMapLinkWindow {
     bool snakeStarted = false;
     std::function<void()> onLinkParcelRecord;
     std::function<void()> onSelected;
+    std::function<void(const QString &ids)> onSnake;
 
     void SetConnectionPicture(const QString &key) override { picture = key; }
     void SetConnectToolsEnabled(bool c, bool d) override { connectEnabled = c, disconnectEnabled = d; }
@@ -74,6 +75,8 @@ struct RecordingWindow : NullMapLinkWindow {
     void LinkParcelRecordsBySnake(bool start, const QString &ids) override
     {
         calls << QString("LinkParcelRecordsBySnake(%1,%2)").arg(start ? "true" : "false", ids);
+        if (onSnake)
+            onSnake(ids);
     }
 };
 

@@ -46,7 +46,7 @@ TEST_F(MapQuestion, AWaitEndsOnlyOnItsOwnQuestionsAnswer)
         QObject::disconnect(during);
         harness->Answers().ClearScripts();
         EXPECT_EQ(replyStatus(), c.status);
-        EXPECT_EQ(link->OwedReplies(), 0);
+        EXPECT_FALSE(link->ConversationEnded());
         EXPECT_TRUE(link->WaitingQuestion().isEmpty());
     }
 }
@@ -119,5 +119,5 @@ TEST_F(MapQuestion, AHeldReplyAnswersItsQuestionAndActsWhenTheHoldEnds)
     EXPECT_EQ(status(5), "L") << "held";
     link->HoldReplies(false);
     EXPECT_EQ(status(5), "");
-    EXPECT_EQ(link->OwedReplies(), 0);
+    EXPECT_FALSE(link->ConversationEnded());
 }

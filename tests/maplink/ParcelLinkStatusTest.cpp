@@ -90,7 +90,12 @@ TEST_P(LinkStatus, RemoveWritesNothingWhenTheMapFailsOrDoesNotAnswer)
         prompter.planYesNo(true);
         linkStatus->RemoveParcelsFromMap();
         EXPECT_EQ(snapshot(), before);
-        EXPECT_EQ(prompter.shown().size(), 1) << shownText().toStdString(); // the question alone
+        // The question, and for the silent map the word that it did not answer.
+        EXPECT_EQ(prompter.shown().size(), reply.isEmpty() ? 2 : 1) << shownText().toStdString();
+        if (reply.isEmpty()) {
+            EXPECT_EQ(prompter.shown().last().text,
+                      MapLink::NotAnsweredText("Unlink Parcels From Map", {"0104001001000"}));
+        }
         prompter.clear();
         QObject::disconnect(&harness.listener(), &MapListener::commandReceived, nullptr, nullptr);
     }

@@ -37,6 +37,7 @@ public:
     void LinkParcelRecord(bool) override {}
     bool SnakeLinkStarted() const override { return false; }
     void LinkParcelRecordsBySnake(bool, const QString &) override {}
+    void ConversationRenewed() override {}
     bool GridHasRows() override { return false; }
     void UpdateGridSelection() override {}
     void SetProgressText(const QString &) override {}

@@ -27,13 +27,9 @@ void SilenceClock::StepWhile(std::function<bool()> running)
 
 void SilenceClock::RunOutNextWait()
 {
-    // A late answer credited meanwhile lowers what is owed; only a new debt
-    // tells that this wait ran out.
-    int owed = m_link.OwedReplies();
-    StepWhile([this, owed]() mutable {
-        owed = qMin(owed, m_link.OwedReplies());
-        return m_link.WaitRunning() && m_link.OwedReplies() == owed;
-    });
+    // Only a wait that runs out counts one more.
+    const int runOut = m_link.WaitsRunOut();
+    StepWhile([this, runOut] { return m_link.WaitRunning() && m_link.WaitsRunOut() == runOut; });
 }
 
 void SilenceClock::RunOutWaitsOf(MapListener &listener, const QString &command)

@@ -22,7 +22,7 @@ public:
     // Steps from now while `running` holds; Stop() ends it as well.
     void StepWhile(std::function<bool()> running);
     // Steps from now until the wait running at the next turn has run out:
-    // its command owes its answer, or no wait runs any more.
+    // it counts among the waits run out, or no wait runs any more.
     void RunOutNextWait();
     // Runs out the wait of each command the listener takes in that is this
     // one or of this word ("RETIRE|1", "RETIRE"). Stepping starts only once

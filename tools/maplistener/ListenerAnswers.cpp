@@ -43,12 +43,20 @@ bool ListenerAnswers::scripted(const ListenerCommand &command, QStringList &line
         --it->after;
         return false;
     }
-    lines = it->answer == Scripted::Failed ? QStringList{"failed"} : QStringList{};
+    const Scripted answer = it->answer;
+    if (answer == Scripted::Held || answer == Scripted::Twice) {
+        m_effect = answer;
+        return false; // the map answers, the listener passes it on as scripted
+    }
+    if (answer == Scripted::GoAway)
+        m_effect = answer;
+    lines = answer == Scripted::Failed ? QStringList{"failed"} : QStringList{};
     return true;
 }
 
 QStringList ListenerAnswers::Answer(const ListenerCommand &command)
 {
+    m_effect = Scripted::Failed;
     if (QStringList lines; scripted(command, lines))
         return lines;
     const QString &w = command.word;

@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <utility>
+
 class ListenerAnswers {
 public:
     explicit ListenerAnswers(ListenerMap &map) : m_map(map) {}
@@ -21,15 +23,20 @@ public:
     // How many ids one "SNAKELINK" links; 0 links them all.
     int snakeBatch = 0;
 
-    // What a scripted command word gets in place of its answer, leaving the
-    // map as it is: "failed", or nothing at all.
-    enum class Scripted { Failed, Nothing };
+    // What a scripted command word gets in place of its answer: "failed",
+    // or nothing at all, leaving the map as it is; or the map's answer held
+    // back until the listener catches up (Held), given twice in one piece of
+    // text (Twice), or nothing, the listener going away at once (GoAway).
+    enum class Scripted { Failed, Nothing, Held, Twice, GoAway };
     // Answers the command word normally `after` more times, then as scripted.
     void Script(const QString &word, Scripted answer, int after = 0)
     {
         m_scripts.insert(word, {answer, after});
     }
     void ClearScripts() { m_scripts.clear(); }
+    // The scripted answer the last command got beyond its lines (Held,
+    // Twice or GoAway), taken once; Failed when none.
+    Scripted TakeEffect() { return std::exchange(m_effect, Scripted::Failed); }
 
 private:
     QString located(const QString &word, const QString &idField, bool historical) const;
@@ -53,4 +60,5 @@ private:
 
     ListenerMap &m_map;
     QHash<QString, ScriptedAnswer> m_scripts;
+    Scripted m_effect = Scripted::Failed;
 };

@@ -125,8 +125,31 @@ void MapListener::handle(QTcpSocket *socket, const ListenerCommand &command)
     const QString logged = LogText(command);
     m_log << logged;
     emit commandReceived(logged);
-    for (const QString &line : answersFor(command))
+    QStringList lines = answersFor(command);
+    switch (m_answers.TakeEffect()) {
+    case ListenerAnswers::Scripted::Held:
+        for (const QString &line : lines)
+            m_heldAnswers << HeldAnswer{socket, line};
+        return;
+    case ListenerAnswers::Scripted::Twice:
+        lines += lines;
+        JoinNextReplies(int(lines.size()));
+        break;
+    case ListenerAnswers::Scripted::GoAway:
+        SetRefusing(true);
+        return;
+    default:
+        break;
+    }
+    for (const QString &line : lines)
         reply(socket, line);
+}
+
+void MapListener::CatchUp()
+{
+    for (const HeldAnswer &held : std::exchange(m_heldAnswers, {}))
+        if (held.socket && m_clients.contains(held.socket))
+            reply(held.socket, held.line);
 }
 
 QStringList MapListener::answersFor(const ListenerCommand &command)

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 class QTcpServer;
@@ -63,6 +64,10 @@ public:
     void SplitNextReply(int at, int pauseMs = 50);
     // The next replies are held until this many are due, then written at once.
     void JoinNextReplies(int count);
+    // Writes the answers held back (ListenerAnswers::Scripted::Held), in
+    // order, each on the connection that asked, if it is still open.
+    void CatchUp();
+    int HeldAnswers() const { return int(m_heldAnswers.size()); }
 
     // The most a connection may send without a pause (8 MiB); a client that
     // sends more is disconnected.
@@ -105,4 +110,10 @@ private:
     QByteArray m_held;
     int m_joinCount = 0;
     QByteArray m_joined;
+    struct HeldAnswer {
+        // Null once the connection is gone (a new one may take its address).
+        QPointer<QTcpSocket> socket;
+        QString line;
+    };
+    QList<HeldAnswer> m_heldAnswers;
 };

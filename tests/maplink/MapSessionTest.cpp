@@ -1,0 +1,131 @@
+// A session with a map whose true answers are known, which answers at once,
+// twice, late or never, stalls and catches up, goes away, and says things
+// nobody asked: no question ever takes another question's answer.
+
+#include "MapLinkFixture.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <random>
+
+namespace {
+
+class MapSession : public MapLinkFixture {
+protected:
+    void SetUp() override
+    {
+        connectToListener();
+        // A question's ten seconds last 200 ms.
+        link->SetSecondLength(20);
+    }
+
+    // The map's own answer to the question, as it stands now.
+    long truth(const QString &message)
+    {
+        const ListenerMap &map = harness->Map();
+        const QString word = message.section('|', 0, 0);
+        if (word == "VERIFYEDITSTATE")
+            return map.editing ? 5 : 4;
+        if (!map.editing)
+            return 4;
+        if (word == "RETIRE")
+            return map.IsLinked(message.section('|', 1, 1).toLongLong()) ? 1 : 2;
+        return 1; // "idunlinked" with the question's ids
+    }
+
+    // A line the map sends on its own, read and handled before the next
+    // question is written.
+    void strayLine(const QString &line)
+    {
+        // After a drop, the map is connected again first.
+        if (!link->IsConnected()) {
+            const qsizetype logged = harness->Log().size();
+            link->ConnectToArcmap();
+            ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->Log().size() > logged; }));
+        }
+        static int marker = 0;
+        const QString version = QString("stray-%1").arg(++marker);
+        harness->SendRaw((line + "\r\nversion," + version + "\r\n").toLatin1());
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return state.linkingModel->SdeVersion() == version; }));
+    }
+};
+
+enum class Way { Own, Twice, Stalls, Slow, Silent, GoesAway, Stray };
+
+} // namespace
+
+TEST_F(MapSession, NoQuestionEverTakesAnotherQuestionsAnswer)
+{
+    const int given = qEnvironmentVariableIntValue("MARROWBY_MAP_SESSION_SEED");
+    const unsigned seed = given != 0 ? unsigned(given) : 6606u;
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    const auto chance = [&](int percent) { return int(random() % 100) < percent; };
+    const QList<qint64> parcels{5, 10, 1024, 1025};
+    const QStringList strays{"success",     "failed",       "editable",
+                             "noteditable", "idunlinked,5", "pinunlinked,P-10"};
+
+    int asked = 0, answered = 0, wrong = 0;
+    QStringList wrongs;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (; asked < 80 && elapsed.elapsed() < 5000; ++asked) {
+        // The map moves on as a clerk at it would.
+        harness->Map().editing = !chance(15);
+        if (chance(50))
+            harness->Map().Link(parcels[random() % parcels.size()]);
+        const qint64 parcel = parcels[random() % parcels.size()];
+        const int kind = int(random() % 3);
+        const QString message = kind == 0   ? QString("VERIFYEDITSTATE")
+                                : kind == 1 ? QString("RETIRE|%1").arg(parcel)
+                                            : QString("UNLINK|%1").arg(parcel);
+        const int roll = int(random() % 100);
+        const Way way = roll < 40   ? Way::Own
+                        : roll < 55 ? Way::Twice
+                        : roll < 70 ? Way::Stalls
+                        : roll < 82 ? Way::Slow
+                        : roll < 87 ? Way::Silent
+                        : roll < 92 ? Way::GoesAway
+                                    : Way::Stray;
+        const bool catchUp = chance(50);
+        if (way == Way::Stray)
+            strayLine(strays[random() % strays.size()]);
+        ASSERT_FALSE(HasFatalFailure());
+
+        using S = ListenerAnswers::Scripted;
+        const QString word = message.section('|', 0, 0);
+        if (way == Way::Twice)
+            harness->Answers().Script(word, S::Twice);
+        else if (way == Way::Stalls || way == Way::Slow)
+            harness->Answers().Script(word, S::Held);
+        else if (way == Way::Silent)
+            harness->Answers().Script(word, S::Nothing);
+        const int slowMs = int(random() % 400);
+        const long expected = truth(message);
+        const auto during =
+            QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
+                if (logged != message)
+                    return;
+                if (catchUp)
+                    harness->CatchUp(); // what it held of earlier questions
+                if (way == Way::GoesAway)
+                    QTimer::singleShot(0, &harness.listener(), [this] { harness->DropConnections(); });
+                if (way == Way::Slow)
+                    QTimer::singleShot(slowMs, &harness.listener(), [this] { harness->CatchUp(); });
+            });
+        state.linkingModel->setReplyStatus(0);
+        link->SendToMRLWait(message, 10, QString(), QString("Question %1").arg(asked));
+        QObject::disconnect(during);
+        harness->Answers().ClearScripts();
+        const long took = replyStatus();
+        if (took != 0 && took != expected) {
+            ++wrong;
+            wrongs << QString("%1 took %2, its own answer %3").arg(message).arg(took).arg(expected);
+        }
+        answered += took != 0;
+    }
+    EXPECT_EQ(wrong, 0) << wrongs.join("\n").toStdString();
+    EXPECT_GE(answered, asked / 4) << "the session answered too little to tell: " << answered << " of "
+                                   << asked;
+}
