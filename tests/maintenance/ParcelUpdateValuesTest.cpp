@@ -8,6 +8,7 @@
 #include "base/sql/ProjectSql.h"
 #include "maintenance/ParcelUpdateValues.h"
 #include "platform/db/AdoType.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldDefinitions.h"
 
@@ -78,6 +79,8 @@ const Case kCases[] = {
     {"D_DATE", true, "2024-02-29", "=2024-02-29", "2024-02-29"},
     {"D_DATE", true, "2024-02-29 13:45:00", "=2024-02-29", "2024-02-29"},
     {"D_DATE", true, "12/31/2024", "=2024-12-31", "2024-12-31"},
+    {"D_DATE", true, "7/8/2022", "=2022-07-08", "2022-07-08"},
+    {"D_DATE", true, "7/8/2022", "=2022-07-08", "2022-07-08", "en_GB"},
     {"D_DATE", true, "31.12.2024", "=2024-12-31", "2024-12-31", "de_DE"},
     {"D_DATE", true, "2024-02-30", "NULL", "<null>"},
     {"D_DATE", false, "not a date", "", ""},
