@@ -1198,6 +1198,13 @@ TEST_P(TaskCommitFlow, NumberAndDateCellsAreEditedInTheirEditorsAndTheTaskWrites
     QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_TRUE(editorClosed(grid));
     EXPECT_EQ(ct.cell(child, "Acres"), "12.75");
+    // The other child's date typed without leading zeros.
+    const QString other = ct.cell(child + 1, "Parcel Number");
+    QWidget *date = editCell(grid, child + 1, active);
+    ASSERT_NE(date, nullptr);
+    retype(date, "7/8/2025");
+    QTest::keyClick(date, Qt::Key_Return);
+    EXPECT_TRUE(editorClosed(grid));
 
     click("cmdCtCreateTask");
     ASSERT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
@@ -1205,6 +1212,9 @@ TEST_P(TaskCommitFlow, NumberAndDateCellsAreEditedInTheirEditorsAndTheTaskWrites
     const QString where = " FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'";
     EXPECT_DOUBLE_EQ(scalar("SELECT \"TOTACRES\"" + where).toDouble(), 12.75);
     EXPECT_EQ(scalar("SELECT \"ACTDATE\"" + where).toDate(), QDate(2025, 3, 4));
+    EXPECT_EQ(scalar("SELECT \"ACTDATE\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + other + "'")
+                  .toDate(),
+              QDate(2025, 7, 8));
 }
 
 TEST_P(TaskCommitFlow, ASurvivingParentKeepsItsOwnValuesAndTakesOnlyWhatTheClerkTyped)
