@@ -5,12 +5,12 @@
 #include "platform/ui/TabControl.h"
 #include "platform/ui/TextFit.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/TypedDateEdit.h"
 #include "todotasks/TaskViewerFilter.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -233,9 +233,7 @@ QWidget *MainPages::buildTaskEditorPage()
         list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         list->setMinimumContentsLength(12);
     }
-    m_txtCtDate = Named(new QDateEdit(content), "txtCtDate");
-    // The task's date in the one form the program's other dates show.
-    m_txtCtDate->setDisplayFormat("MM/dd/yyyy");
+    m_txtCtDate = Named(new TypedDateEdit(content), "txtCtDate");
     m_txtCtTime = Named(new QTimeEdit(content), "txtCtTime");
     top->addWidget(Named(new QLabel("Task Mode", content), "lblCtTaskMode"));
     top->addWidget(m_cboCtTaskMode, 2);

@@ -16,6 +16,7 @@
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/grid/HandPointerColumn.h"
+#include "platform/ui/TypedDateEdit.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -106,7 +107,7 @@ void GenealogyPage::wire()
     connect(m_view.cmdGnSaveTask, &QPushButton::clicked, this, [this] { ctUpdateTaskRecord(); });
     connect(m_view.dgGnDocs, &QTableView::doubleClicked, this, [this] { cmdGnView_Click(); });
     auto enableSave = [this] { m_view.cmdGnSaveTask->setEnabled(true); };
-    connect(m_view.dtGnTaskDate, &QLineEdit::textChanged, this, enableSave);
+    connect(m_view.dtGnTaskDate, &QDateEdit::dateChanged, this, enableSave);
     connect(m_view.dtGnTaskTime, &QLineEdit::textChanged, this, enableSave);
     connect(m_view.cboGnTaskUser, &QComboBox::currentIndexChanged, this, enableSave);
     m_view.dtGnTaskDate->installEventFilter(this);
@@ -128,8 +129,8 @@ bool GenealogyPage::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     } else if (event->type() == QEvent::FocusOut) {
-        if (watched == m_view.dtGnTaskDate && m_view.dtGnTaskDate->text().isEmpty())
-            m_view.dtGnTaskDate->setText(QDate::currentDate().toString("MM/dd/yyyy"));
+        if (watched == m_view.dtGnTaskDate && m_view.dtGnTaskDate->IsBlank())
+            m_view.dtGnTaskDate->setDate(QDate::currentDate());
         else if (watched == m_view.dtGnTaskTime && GenealogyView::IsEmptyTime(m_view.dtGnTaskTime->text()))
             m_view.dtGnTaskTime->setText(QTime::currentTime().toString("HH:mm:ss"));
     }
@@ -472,7 +473,11 @@ void GenealogyPage::gnUpdateTaskControls(const QString &taskId)
             // The list selects the row of the shown name, so that saving an
             // unchanged user writes the same user back.
             users->setCurrentIndex(users->findText(text(m_state, row->userName), Qt::MatchExactly));
-            m_view.dtGnTaskDate->setText(GenealogyTree::ShortDate(row->timeOpen));
+            const QDate opened = TypedDateEdit::Read(GenealogyTree::ShortDate(row->timeOpen));
+            if (opened.isValid())
+                m_view.dtGnTaskDate->setDate(opened);
+            else
+                m_view.dtGnTaskDate->SetBlank();
             QDateTime when = row->timeOpen.toDateTime();
             if (row->timeOpen.typeId() == QMetaType::QString)
                 when = QDateTime::fromString(text(m_state, row->timeOpen).left(19), "yyyy-MM-dd HH:mm:ss");

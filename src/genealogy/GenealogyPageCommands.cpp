@@ -16,6 +16,7 @@
 #include "base/text/modUtilities.h"
 #include "base/services/TaskCommitServices.h"
 #include "platform/system/ProgramError.h"
+#include "platform/ui/TypedDateEdit.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QComboBox>
@@ -286,7 +287,7 @@ void GenealogyPage::ctUpdateTaskRecord()
         return;
     try {
         const qint64 taskId = GenealogyWrites::WholeNumber(GenealogyTree::Id(node));
-        const QDate date = QDate::fromString(m_view.dtGnTaskDate->text(), "MM/dd/yyyy");
+        const QDate date = m_view.dtGnTaskDate->ShownDate();
         const QTime time = QTime::fromString(m_view.dtGnTaskTime->text(), "HH:mm:ss");
         if (!date.isValid() || !time.isValid())
             throw ProgramError::With(ErrorNumber::TypeMismatch, "\"" + m_view.dtGnTaskDate->text() + " " +

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ImageList.h"
 #include "platform/ui/NamedWidgets.h"
+#include "platform/ui/TypedDateEdit.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -69,8 +70,8 @@ QGroupBox *buildTaskSummary(GenealogyView &v, QWidget *parent)
     auto *g = new QGridLayout(frame);
     v.txtGnTaskType = Named(new QLineEdit(frame), "txtGnTaskType");
     v.cboGnTaskUser = Named(new QComboBox(frame), "cboGnTaskUser");
-    v.dtGnTaskDate = Named(new QLineEdit(frame), "dtGnTaskDate");
-    v.dtGnTaskDate->setPlaceholderText("MM/dd/yyyy");
+    v.dtGnTaskDate = Named(new TypedDateEdit(frame), "dtGnTaskDate");
+    v.dtGnTaskDate->AllowBlank(QDate(1753, 1, 1), QDate(9999, 12, 31));
     v.dtGnTaskTime = Named(new QLineEdit(frame), "dtGnTaskTime");
     v.dtGnTaskTime->setInputMask("99:99:99");
     // A picture without a caption; the tooltip names what it does.

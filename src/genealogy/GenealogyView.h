@@ -15,6 +15,7 @@ class QPushButton;
 class QStackedWidget;
 class QTableView;
 class QTreeWidget;
+class TypedDateEdit;
 class QWidget;
 
 struct GenealogyView {
@@ -45,7 +46,9 @@ struct GenealogyView {
     QLabel *lblGnRelParcel = nullptr, *lblGnRelAcreage = nullptr, *lblGnRelDate = nullptr,
            *lblGnRelActive = nullptr, *lblGnRelRemarks = nullptr;
     QGroupBox *fraGnTaskSummary = nullptr;
-    QLineEdit *txtGnTaskType = nullptr, *dtGnTaskDate = nullptr, *dtGnTaskTime = nullptr;
+    QLineEdit *txtGnTaskType = nullptr, *dtGnTaskTime = nullptr;
+    // Blank when the task's opening time cannot be read.
+    TypedDateEdit *dtGnTaskDate = nullptr;
     QComboBox *cboGnTaskUser = nullptr;
     QPushButton *cmdGnSaveTask = nullptr;
 

@@ -11,6 +11,7 @@
 #include "platform/db/AdoType.h"
 #include "platform/fields/DecimalText.h"
 #include "platform/fields/FieldDefinition.h"
+#include "platform/ui/TypedDateEdit.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -89,7 +90,8 @@ QDateTime ParcelUpdateValues::ParseDate(const QString &text, const QString &fiel
     if (!fieldFormat.isEmpty())
         dateForms.prepend(fieldFormat);
     for (const QString &form : dateForms) {
-        QDate day = QDate::fromString(t, form);
+        // The field's own form reads its month and day of one digit or two.
+        QDate day = form == fieldFormat ? TypedDateEdit::Read(t, form) : QDate::fromString(t, form);
         // A two-digit year of the locale's short form is read in this century.
         if (day.isValid() && day.year() < 1950 && form.count(QLatin1Char('y')) == 2)
             day = day.addYears(100);

@@ -272,8 +272,9 @@ void TaskCommitCommand::afterCommit(TaskCommitContext &c, const QList<qint64> &c
     const int mode = c.task.taskMode;
     const CtGridCols &cols = c.cols();
     TaskEditingServices *page = m_peers.taskEditing.get();
-    if (mode == TaskMode::Edit && page)
-        page->ClearAttachmentsDirty();
+    // The attachments went with this task; the next one starts without.
+    if (page)
+        page->ForgetAttachments();
     if (mode == TaskMode::AddNew && m_peers.toDoTasks)
         m_peers.toDoTasks->FinalizeTask();
     if (mode != TaskMode::AddExisting && m_state.stateCode == "NM" && page)

@@ -189,7 +189,10 @@ TransactionWriter::RowOutcome TransactionWriter::changeParcel(int r, const clsTa
             return RowOutcome::LeftOut;
         }
     } else if (trans == s.unretireTransTypeID && s.unretireTransTypeID) {
-        if (!existing && !stateMade && !unretireParcel(m_c.number(r, cols.ParcelID), pin))
+        // A parcel active already is passed over, as a retire passes over
+        // one retired already.
+        const bool active = m_c.text(r, cols.Active) == Code(ParcelActive::Yes);
+        if (!existing && !stateMade && !active && !unretireParcel(m_c.number(r, cols.ParcelID), pin))
             return RowOutcome::Failed;
     } else if (trans == s.deleteTransTypeID && s.deleteTransTypeID) {
         bool whole = false;

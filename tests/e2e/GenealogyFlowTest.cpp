@@ -14,6 +14,7 @@
 #include "platform/ui/ImageList.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QSqlRecord>
@@ -422,10 +423,12 @@ TEST_P(GenealogyFlow, TheSummarysDateAndUserAreSavedAndARefusalIsReported)
     EXPECT_FALSE(save->icon().isNull());
     auto *user = control<QComboBox>("cboGnTaskUser");
     EXPECT_EQ(user->currentText(), "rpatel");
-    EXPECT_EQ(control<QLineEdit>("dtGnTaskDate")->text(), "01/22/2024");
+    auto *date = control<QDateEdit>("dtGnTaskDate");
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->text(), "01/22/2024");
     EXPECT_EQ(control<QLineEdit>("dtGnTaskTime")->text(), "09:00:00");
     EXPECT_FALSE(save->isEnabled());
-    control<QLineEdit>("dtGnTaskDate")->setText("02/03/2024");
+    date->setDate(QDate(2024, 2, 3));
     user->setCurrentIndex(user->findText("tnguyen"));
     EXPECT_TRUE(save->isEnabled());
     click("cmdGnSaveTask");
@@ -470,6 +473,49 @@ TEST_P(GenealogyFlow, TheSummarysDateAndUserAreSavedAndARefusalIsReported)
     EXPECT_TRUE(errors[0].contains("Last Query: UPDATE")) << errors[0].toStdString();
     EXPECT_TRUE(save->isEnabled());
     EXPECT_EQ(task->text(0), "02/03/2024 : Split");
+}
+
+// A date typed with slashes, with and without leading zeros, into the task
+// summary or into Add Task Attachment is written as it was shown.
+TEST_P(GenealogyFlow, DatesTypedWithSlashesAreWrittenAsTheyWereShown)
+{
+    showParcel("0104001014000");
+    QTreeWidgetItem *task = taskNode(13);
+    clickNode(task);
+    auto *date = control<QDateEdit>("dtGnTaskDate");
+    ASSERT_NE(date, nullptr);
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(date, "3/5/2024");
+    EXPECT_EQ(date->text(), "03/05/2024");
+    click("cmdGnSaveTask");
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(rows("SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\" = 13")
+                    .value(0)
+                    .startsWith("2024-03-05"));
+    EXPECT_EQ(task->text(0), "03/05/2024 : Split");
+
+    QTreeWidgetItem *attachments = child(expand(task), "Attachments");
+    clickNode(attachments);
+    for (const QString &typed : {QString("7/8/2022"), QString("07/09/2022")}) {
+        prompter.planDialog([&](QDialog *d) {
+            d->show();
+            d->findChild<QLineEdit *>("txtName")->setText("Typed " + typed);
+            d->findChild<QLineEdit *>("txtLocation")->setText("/srv/plat.pdf");
+            auto *input = d->findChild<QDateEdit *>("dtDate");
+            // The clerk clicks into the month and types.
+            QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(8, input->height() / 2));
+            QTest::keyClicks(input, typed);
+            QTest::mouseClick(d->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+            return int(QDialog::Accepted);
+        });
+        click("cmdGnAdd");
+    }
+    const QStringList dates = rows("SELECT \"DateAttached\" FROM " + quotedTable("Attachments") +
+                                   " WHERE \"TaskID\" = 13 AND \"Name\" LIKE 'Typed%' ORDER BY \"Name\"");
+    ASSERT_EQ(dates.size(), 2) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(dates[0].startsWith("2022-07-09")) << dates[0].toStdString();
+    EXPECT_TRUE(dates[1].startsWith("2022-07-08")) << dates[1].toStdString();
 }
 
 TEST_P(GenealogyFlow, ANewClerkCorrectsTheTimeOfTheirOwnTaskUnderTheirOwnName)

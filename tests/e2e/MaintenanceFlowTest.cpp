@@ -303,6 +303,23 @@ TEST_P(MaintenanceFlow, EnterAndTabEndTheEditOfAMultiLineCellAndShiftEnterBreaks
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
+// A date typed with slashes and without leading zeros is saved as shown, in
+// both views.
+TEST_P(MaintenanceFlow, ADateTypedWithoutLeadingZerosIsSavedAsShownInBothViews)
+{
+    open();
+    selectParcel(kPlainPin);
+    window->abrMain().Tool("btnIntegration")->setChecked(false);
+    typeInControl("ACTDATE", "3/5/2024");
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave1"), Qt::LeftButton);
+    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "2024-03-05 00:00:00");
+    showGridView();
+    typeInCell("ACTDATE", "7/8/2022");
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
+    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "2022-07-08 00:00:00");
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
 TEST_P(MaintenanceFlow, ControlsViewSavesExactlyTheChangedColumns)
 {
     open();

@@ -17,6 +17,7 @@
 #include "platform/system/TerminateSignal.h"
 #include "taskedit/page/TaskEditorPage.h"
 #include "SamplePins.h"
+#include "SqlRows.h"
 
 #include <QDateEdit>
 #include <QTimeEdit>
@@ -26,6 +27,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -333,6 +335,48 @@ protected:
                       "'");
     }
     QStringList log() { return harness->Log(); }
+    long lastTask() const { return scalar("SELECT MAX(\"ID\") FROM " + quotedTable("Tasks")).toLongLong(); }
+    // The names of a task's attachments, with their dates and type ids.
+    QStringList attachmentsOf(long taskId) const
+    {
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec("SELECT \"Name\",\"DateAttached\",\"TypeID\" FROM " + quotedTable("Attachments") +
+                           " WHERE \"TaskID\"=" + QString::number(taskId) + " ORDER BY \"Name\""));
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString() + " " + q.value(1).toDate().toString(Qt::ISODate) + " " +
+                       q.value(2).toString();
+        return out;
+    }
+    // Attachments named in the Attachments editor's new-row line, without a
+    // file (agreed to), and OK.
+    void giveAttachments(const QStringList &names)
+    {
+        prompter.planYesNo(true);
+        prompter.planDialog([names](QDialog *dialog) {
+            dialog->show();
+            auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
+            for (const QString &name : names)
+                grid->item(grid->rowCount() - 1, 0)->setText(name);
+            QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+            return dialog->result();
+        });
+        click("cmdCtAttachments");
+    }
+    // A split of the lot into two new children with these attachments,
+    // written by Create Task: the new task's id, -1 when none was written.
+    long splitWith(const QString &pin, const QStringList &attachments)
+    {
+        startSplitOf(pin);
+        if (HasFatalFailure())
+            return -1;
+        addNewChildren(2);
+        if (!attachments.isEmpty())
+            giveAttachments(attachments);
+        const long before = lastTask();
+        EXPECT_TRUE(createTask()) << prompter.texts().join("\n").toStdString();
+        return lastTask() > before ? lastTask() : -1;
+    }
 
     // Each opening has a program state of its own.
     std::unique_ptr<ProgramState> m_state;
@@ -693,6 +737,153 @@ TEST_P(TaskCommitFlow, AFailingStatementLeavesTheDatabaseAndThePageAsTheyWere)
     EXPECT_EQ(count("PARCELS", "\"PIN\" IN ('" + SplitChildren.join("','") + "')"), 2);
 }
 
+// The pending attachments go with the task they were given to: none is
+// left on the page for the next task, whether the one before was written,
+// abandoned with Cancel or a stored task only looked at in Edit Task.
+TEST_P(TaskCommitFlow, EachTaskIsWrittenWithTheAttachmentsTheClerkGaveItAndNoOther)
+{
+    auto *shownCount = control<QLabel>("lblCtAttachNum");
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QString firstType = scalar("SELECT MIN(\"ID\") FROM " + quotedTable("AttachmentTypes")).toString();
+    const long first = splitWith(Lot1, {"Survey of lot 1"});
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(attachmentsOf(first), QStringList{"Survey of lot 1 " + today + " " + firstType});
+    EXPECT_EQ(shownCount->text(), "Number of Attachments: (0)");
+
+    const long second = splitWith("0104001005000", {});
+    ASSERT_GT(second, first);
+    EXPECT_EQ(attachmentsOf(second), QStringList{});
+
+    startSplitOf("0104001006000");
+    addNewChildren(2);
+    giveAttachments({"Deed of lot 6"});
+    EXPECT_EQ(shownCount->text(), "Number of Attachments: (1)");
+    click("cmdCtCancel");
+    EXPECT_EQ(shownCount->text(), "Number of Attachments: (0)");
+    addNewChildren(2);
+    ASSERT_TRUE(createTask()) << prompter.texts().join("\n").toStdString();
+    const long third = lastTask();
+    ASSERT_GT(third, second);
+    EXPECT_EQ(attachmentsOf(third), QStringList{});
+
+    // Lot 3's stored split has two attachments.
+    selectInBlock({Lot3});
+    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(2);
+    EXPECT_EQ(shownCount->text(), "Number of Attachments: (2)");
+    const long fourth = splitWith("0104001009000", {});
+    ASSERT_GT(fourth, third);
+    EXPECT_EQ(attachmentsOf(fourth), QStringList{});
+    EXPECT_EQ(count("Attachments", "\"TaskID\" IN (" +
+                                       QStringList{QString::number(first), QString::number(second),
+                                                   QString::number(third), QString::number(fourth)}
+                                           .join(',') +
+                                       ")"),
+              1);
+}
+
+// Un-retiring passes over a parent that is active already, as retiring
+// passes over one retired already: the task is written.
+TEST_P(TaskCommitFlow, AnUnretireWhoseParentsIncludeAnActiveParcelIsWritten)
+{
+    selectInBlock({Lot3});
+    showTaskEditorTab();
+    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
+    auto *types = control<QComboBox>("cboCtTaskTypes");
+    types->setCurrentIndex(types->findText("Un-retire Parcels"));
+    ASSERT_EQ(types->currentText(), "Un-retire Parcels");
+    // The active lot 5 joins as a parent through Add Parents.
+    prompter.planDialog([this](QDialog *d) {
+        tickInPickList(d, {"0104001005000"}, "UNRETIRE");
+        QTest::mouseClick(d->findChild<QPushButton *>("cmdAdd"), Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    click("cmdCtAddParents");
+    ASSERT_EQ(rows().Count(), 2) << prompter.texts().join("\n").toStdString();
+    const long before = lastTask();
+    ASSERT_TRUE(createTask()) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::Message).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    ASSERT_GT(lastTask(), before);
+    const QString unretire = QString::number(m_state->unretireTransTypeID);
+    EXPECT_EQ(SqlRows(sample->Database(),
+                      "SELECT \"PIN\",\"TypeID\",\"Role\" FROM " + quotedTable("Transactions") +
+                          " WHERE \"TaskID\"=" + QString::number(lastTask()) + " ORDER BY \"PIN\""),
+              (QStringList{"0104001003000|" + unretire + "|P", "0104001005000|" + unretire + "|P"}));
+    for (const QString &pin : {QString("0104001005000"), Lot3})
+        EXPECT_EQ(stored(pin, "ACTIVE").toString(), "Y") << pin.toStdString();
+}
+
+// Dates typed with slashes, with and without leading zeros, are read as the
+// clerk typed them in the task's date box and the Attachments editor's Date
+// cells, and written so. Accepting the date the new-row line's Date input
+// opens on, or choosing a type there, begins a row.
+TEST_P(TaskCommitFlow, DatesTypedWithSlashesAreWrittenAsTheyWereShown)
+{
+    selectInBlock({Lot3});
+    showTaskEditorTab();
+    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(2);
+    QComboBox *storedTasks = control<QComboBox>("cboCtSelectTask");
+    const QString task = storedTasks->model()->index(storedTasks->currentIndex(), 1).data().toString();
+    ASSERT_FALSE(task.isEmpty());
+    auto *date = control<QDateEdit>("txtCtDate");
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(date, "3/5/2024");
+    EXPECT_EQ(date->date(), QDate(2024, 3, 5));
+    EXPECT_EQ(date->text(), "03/05/2024");
+    const QString plat =
+        scalar("SELECT \"ID\" FROM " + quotedTable("AttachmentTypes") + " WHERE \"Name\"='Plat'").toString();
+    const QString deed =
+        scalar("SELECT \"ID\" FROM " + quotedTable("AttachmentTypes") + " WHERE \"Name\"='Deed'").toString();
+    QStringList shown;
+    prompter.planYesNo(true);
+    prompter.planDialog([&](QDialog *dialog) {
+        dialog->show();
+        auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
+        // The stored rows keep theirs; the line is the third row.
+        const int line = grid->rowCount() - 1;
+        EXPECT_TRUE(TypeCellDate(grid, line, 1, "txtDateEditor", ""));
+        if (grid->rowCount() != line + 2) {
+            ADD_FAILURE() << "accepting the date began no row";
+            return 0;
+        }
+        grid->item(line, 0)->setText("Accepted");
+        auto *type = qobject_cast<QComboBox *>(grid->cellWidget(line + 1, 2));
+        if (!type) {
+            ADD_FAILURE() << "the new-row line has no Type list";
+            return 0;
+        }
+        type->setFocus();
+        QTest::keyClick(type, Qt::Key_P);
+        if (grid->rowCount() != line + 3) {
+            ADD_FAILURE() << "choosing a type began no row";
+            return 0;
+        }
+        grid->item(line + 1, 0)->setText("Typed");
+        grid->item(line + 2, 0)->setText("Zeros");
+        EXPECT_TRUE(TypeCellDate(grid, line + 1, 1, "txtDateEditor", "7/8/2022"));
+        EXPECT_TRUE(TypeCellDate(grid, line + 2, 1, "txtDateEditor", "07/09/2022"));
+        for (int r = line; r < line + 3; ++r)
+            shown << grid->item(r, 1)->text();
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        return dialog->result();
+    });
+    click("cmdCtAttachments");
+    const QString today = QDate::currentDate().toString("MM/dd/yyyy");
+    EXPECT_EQ(shown, (QStringList{today, "07/08/2022", "07/09/2022"}));
+    click("cmdCtCreateTask");
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(scalar("SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\"=" + task)
+                  .toDateTime()
+                  .date(),
+              QDate(2024, 3, 5));
+    const QStringList written = attachmentsOf(task.toLong());
+    EXPECT_TRUE(written.contains("Accepted " + QDate::currentDate().toString(Qt::ISODate) + " " + deed))
+        << written.join("; ").toStdString();
+    EXPECT_TRUE(written.contains("Typed 2022-07-08 " + plat)) << written.join("; ").toStdString();
+    EXPECT_TRUE(written.contains("Zeros 2022-07-09 " + deed)) << written.join("; ").toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TaskCommitFlow,
                          ::testing::Values(SampleProject::Backend::SQLite,
                                            SampleProject::Backend::PostgreSQL),
@@ -1036,6 +1227,13 @@ TEST_P(TaskCommitFlow, NumberAndDateCellsAreEditedInTheirEditorsAndTheTaskWrites
     QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_TRUE(editorClosed(grid));
     EXPECT_EQ(ct.cell(child, "Acres"), "12.75");
+    // The other child's date typed without leading zeros.
+    const QString other = ct.cell(child + 1, "Parcel Number");
+    QWidget *date = editCell(grid, child + 1, active);
+    ASSERT_NE(date, nullptr);
+    retype(date, "7/8/2025");
+    QTest::keyClick(date, Qt::Key_Return);
+    EXPECT_TRUE(editorClosed(grid));
 
     click("cmdCtCreateTask");
     ASSERT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
@@ -1043,6 +1241,9 @@ TEST_P(TaskCommitFlow, NumberAndDateCellsAreEditedInTheirEditorsAndTheTaskWrites
     const QString where = " FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'";
     EXPECT_DOUBLE_EQ(scalar("SELECT \"TOTACRES\"" + where).toDouble(), 12.75);
     EXPECT_EQ(scalar("SELECT \"ACTDATE\"" + where).toDate(), QDate(2025, 3, 4));
+    EXPECT_EQ(scalar("SELECT \"ACTDATE\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + other + "'")
+                  .toDate(),
+              QDate(2025, 7, 8));
 }
 
 TEST_P(TaskCommitFlow, ASurvivingParentKeepsItsOwnValuesAndTakesOnlyWhatTheClerkTyped)

@@ -13,6 +13,7 @@
 #include "platform/ui/Twips.h"
 #include "maintenance/frmFieldSelector.h"
 #include "platform/pin/PinGlyphs.h"
+#include "platform/system/ProgramError.h"
 #include "taskedit/page/CtModeControls.h"
 #include "taskedit/page/CtPageActions.h"
 #include "SamplePins.h"
@@ -542,6 +543,10 @@ TEST_F(TaskEditorPageFlow, ANewChildsNumberIsCheckedAgainstTheGridTheRegisterAnd
     EXPECT_EQ(ct.cell(2, "Parcel Number"), "0104001901000");
     EXPECT_EQ(ct.cell(2, "DIRTY"), "true");
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+    // The child's own number typed again, unchanged, is taken.
+    EXPECT_TRUE(ct.type(2, "Parcel Number", "0104001901000"));
+    EXPECT_EQ(ct.cell(2, "Parcel Number"), "0104001901000");
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
 TEST_F(TaskEditorPageFlow, CellsTakeInputByRoleLinkStateAndTaskType)
@@ -773,6 +778,22 @@ TEST_F(TaskEditorPageFlow, TheAttachmentsGridTakesDatesFilesAndTypesInItsCells)
     EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).size(), 1) << "the dated row has no file";
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").toStdString();
+}
+
+// An error inside the Attachments editor is reported under the editor's
+// own name, and the page's attachments stay as they were.
+TEST_F(TaskEditorPageFlow, AnErrorInsideTheAttachmentsEditorIsReportedUnderItsName)
+{
+    editLot3sSplit();
+    ASSERT_FALSE(HasFatalFailure());
+    prompter.planDialog([](QDialog *) -> int { throw ProgramError(ErrorNumber::TypeMismatch); });
+    click("cmdCtAttachments");
+    const QStringList reports = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(reports.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(
+        reports[0].contains("An error occurred in the Function, frmEditAttachment.EditAttachments, of"))
+        << reports[0].toStdString();
+    EXPECT_EQ(actions()->Attachments().Rows().size(), 2);
 }
 
 TEST_F(TaskEditorPageFlow, TheTransactionDropDownOffersAParentItsTypesAndWritesOnlyAChoice)

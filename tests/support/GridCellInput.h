@@ -27,21 +27,49 @@ inline void ClickCellButton(QTableView *grid, int row, int column)
                       ButtonCellDelegate::ButtonRect(grid->visualRect(cell)).center());
 }
 
-// Double-clicks the cell, sets the date in the input that opens (of that
-// name) and presses Enter; false when no such input opened.
-inline bool ChooseCellDate(QTableView *grid, int row, int column, const QString &inputName, QDate date)
+// Double-clicks the cell: the date input of that name that opened, null
+// when none did.
+inline QDateEdit *OpenCellDate(QTableView *grid, int row, int column, const QString &inputName)
 {
     const QPoint at = CellCentre(grid, row, column);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
     auto *input = grid->findChild<QDateEdit *>(inputName);
-    if (!input || !input->isVisible())
-        return false;
-    input->setDate(date);
+    return input && input->isVisible() ? input : nullptr;
+}
+
+// Presses Enter in the cell's date input; the grid takes the date and
+// closes the input on its next turn.
+inline void AcceptCellDate(QTableView *grid, QDateEdit *input, const QString &inputName)
+{
     QTest::keyClick(input, Qt::Key_Return);
-    // The grid takes the date and closes the input on its next turn.
     for (int turn = 0; turn < 100 && grid->findChild<QDateEdit *>(inputName); ++turn)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Double-clicks the cell, sets the date in the input that opens (of that
+// name) and presses Enter; false when no such input opened.
+inline bool ChooseCellDate(QTableView *grid, int row, int column, const QString &inputName, QDate date)
+{
+    QDateEdit *input = OpenCellDate(grid, row, column, inputName);
+    if (!input)
+        return false;
+    input->setDate(date);
+    AcceptCellDate(grid, input, inputName);
+    return true;
+}
+
+// Double-clicks the cell, types the text into the date input that opens (of
+// that name) as a clerk does and presses Enter: nothing typed accepts the
+// date the input opened on. False when no such input opened.
+inline bool TypeCellDate(QTableView *grid, int row, int column, const QString &inputName,
+                         const QString &typed)
+{
+    QDateEdit *input = OpenCellDate(grid, row, column, inputName);
+    if (!input)
+        return false;
+    QTest::keyClicks(input, typed);
+    AcceptCellDate(grid, input, inputName);
     return true;
 }
 

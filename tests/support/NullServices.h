@@ -170,7 +170,7 @@ public:
     int ShowCreatePlan(CreatePlanInfo &plan) override { return 5; }
     void SetCommitInProgress(bool busy) override {}
     void ReBindTaskGrid() override {}
-    void ClearAttachmentsDirty() override {}
+    void ForgetAttachments() override {}
     void DisableTaskEditorControls() override {}
     void ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels) override {}
     void ctAddGeoParcelLinks(const GridArray &rows) override {}

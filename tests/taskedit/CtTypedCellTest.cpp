@@ -170,7 +170,9 @@ TEST(CtTypedCell, ADateIsTakenInItsFormatOrAsYearMonthDayWithinItsDates)
     };
     const FieldDefinition active = dateField("MM/dd/yyyy");
     const FieldDefinition bounded = dateField("MM/dd/yyyy", "01/01/2000", "12/31/2030");
+    const FieldDefinition dayFirst = dateField("dd/MM/yyyy");
     const Case cases[] = {
+        {dayFirst, "7/8/2022", "2022-08-07"},  {dayFirst, "07/08/2022", "2022-08-07"},
         {active, "1/5/2025", "2025-01-05"},    {active, "01/05/2025", "2025-01-05"},
         {active, "2025-01-05", "2025-01-05"},  {active, "13/05/2025", nullptr},
         {active, "yesterday", nullptr},        {active, "<Null>", "<Null>"},

@@ -92,6 +92,23 @@ TEST_F(frmCreatePlanTest, DatesAndLineBreaksStayInTheirFields)
                                  locale.toString(legal, QLocale::ShortFormat));
 }
 
+// Dates typed with slashes, with and without leading zeros, into the blank
+// pickers are the dates sent.
+TEST_F(frmCreatePlanTest, DatesTypedWithSlashesAreTheDatesSent)
+{
+    run(
+        [](QDialog *d) {
+            type(d, "txtPlanName", "Plan 9");
+            type(d, "dtSurveyDate", "7/8/2022");
+            type(d, "dtLegalDate", "07/09/1999");
+        },
+        "cmdCreate");
+    const QLocale locale = QLocale::system();
+    EXPECT_EQ(sent(*dialog), "CREATEPLAN|Plan 9|||" +
+                                 locale.toString(QDate(2022, 7, 8), QLocale::ShortFormat) + '|' +
+                                 locale.toString(QDate(1999, 7, 9), QLocale::ShortFormat));
+}
+
 TEST_F(frmCreatePlanTest, ANameOfBlanksKeepsCreateDisabled)
 {
     run(

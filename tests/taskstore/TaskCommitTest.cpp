@@ -1075,3 +1075,27 @@ TEST_P(TaskCommitOnPostgresTest, EditTaskInADeadlockWithAnotherClerkIsToldInPlai
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TaskCommitOnPostgresTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "OdbcPostgreSQL" : "PostgreSQL"; });
+// An un-retire passes over a parent that is active already, as a retire
+// passes over one retired already: the task is written with both rows and
+// only the retired parcel changes.
+TEST_F(TaskCommitTest, AnUnretireWhoseParentsIncludeAnActiveParcelIsWritten)
+{
+    typeName = "UNRETIRE";
+    const QString retired =
+        scalar("SELECT MIN(\"PIN\") FROM \"PARCELS\" WHERE \"ACTIVE\"='N' AND \"STATUS\" IS NULL").toString();
+    ASSERT_FALSE(retired.isEmpty());
+    const QString active = "0104001002000";
+    addParcel("P", active, state.unretireTransTypeID);
+    addParcel("P", retired, state.unretireTransTypeID);
+    ASSERT_EQ(rows.Value(0, 7).toString(), "Y");
+    const long before = lastTask();
+    ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+    ASSERT_GT(lastTask(), before);
+    const QString unretire = QString::number(state.unretireTransTypeID);
+    EXPECT_EQ(transactionsOf(lastTask()), (QStringList{active + " " + unretire + " P 2026-05-04 09:30:00",
+                                                       retired + " " + unretire + " P 2026-05-04 09:30:00"}));
+    for (const QString &pin : {active, retired})
+        EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM \"PARCELS\" WHERE \"PIN\"='" + pin + "'").toString(), "Y")
+            << pin.toStdString();
+}

@@ -52,8 +52,9 @@ public:
     virtual void SetCommitInProgress(bool busy) = 0;
     // The rows changed under the page (a commit, or one given back).
     virtual void ReBindTaskGrid() = 0;
-    // After a committed Edit Task the attachments count as saved.
-    virtual void ClearAttachmentsDirty() = 0;
+    // After every committed task the page keeps no attachment pending: the
+    // list, its count and its changed mark are emptied.
+    virtual void ForgetAttachments() = 0;
     // Empties the grid and disables the page.
     virtual void DisableTaskEditorControls() = 0;
     // The parcels drawn on the map (the listener's items "PIN|feature

@@ -1,6 +1,6 @@
 #include "platform/grid/DateCellDelegate.h"
 
-#include <QDateEdit>
+#include "platform/ui/TypedDateEdit.h"
 
 namespace {
 // The date the input opened on.
@@ -15,7 +15,7 @@ DateCellDelegate::DateCellDelegate(QString editorName, QString format, QObject *
 QWidget *DateCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                         const QModelIndex &) const
 {
-    auto *editor = new QDateEdit(parent);
+    auto *editor = new TypedDateEdit(parent);
     editor->setObjectName(m_editorName);
     editor->setDisplayFormat(m_format);
     editor->setCalendarPopup(true);
@@ -27,10 +27,10 @@ void DateCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
     auto *input = qobject_cast<QDateEdit *>(editor);
     if (!input)
         return;
-    QDate date = DateOf(index.data(Qt::EditRole).toString());
-    if (!date.isValid())
-        date = QDate::currentDate();
-    input->setDate(date);
+    const QDate date = DateOf(index.data(Qt::EditRole).toString());
+    input->setDate(date.isValid() ? date : QDate::currentDate());
+    // A cell without a date takes the one the input opened on when the
+    // clerk accepts it.
     input->setProperty(kOpenedOn, date);
 }
 
@@ -46,7 +46,7 @@ void DateCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
 QDate DateCellDelegate::DateOf(const QString &text) const
 {
     const QString trimmed = text.trimmed();
-    QDate date = QDate::fromString(trimmed, m_format);
+    QDate date = TypedDateEdit::Read(trimmed, m_format);
     if (!date.isValid())
         date = QDate::fromString(trimmed.left(10), Qt::ISODate);
     return date;

@@ -1,10 +1,11 @@
 #pragma once
 
-// Edits a grid's date cells, which hold a date as text, with a date input
-// (hidden until a cell is edited): the input opens on the cell's date (today
-// for an empty cell or a text that names no date) and writes the date back as
-// text in the cell's format. A cell whose date the user did not change keeps
-// its text as it was.
+// Edits a grid's date cells, which hold a date as text, with the program's
+// date input (hidden until a cell is edited): the input opens on the cell's
+// date (today for an empty cell or a text that names no date) and writes the
+// date back as text in the cell's format. A cell whose date the user did not
+// change keeps its text as it was; a cell without a date takes the date the
+// input shows once it is accepted.
 
 #include <QDate>
 #include <QStyledItemDelegate>
@@ -20,8 +21,8 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
-    // The date a cell's text names, in the cell's format or as an ISO date;
-    // invalid when it names none.
+    // The date a cell's text names, in the cell's format (its month and day
+    // of one digit or two) or as an ISO date; invalid when it names none.
     QDate DateOf(const QString &text) const;
 
 private:

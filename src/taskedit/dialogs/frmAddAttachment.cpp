@@ -4,11 +4,11 @@
 #include "base/errors/modMessaging.h"
 #include "platform/system/ProgramError.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/TypedDateEdit.h"
 #include "taskedit/dialogs/AttachmentFileChoice.h"
 #include "taskedit/dialogs/CtAttachmentList.h"
 
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,10 +17,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
-
-namespace {
-const char *const kDateFormat = "MM/dd/yyyy";
-}
 
 frmAddAttachment::frmAddAttachment(ProgramState &state, QWidget *parent) : QDialog(parent), m_state(state)
 {
@@ -45,9 +41,8 @@ frmAddAttachment::frmAddAttachment(ProgramState &state, QWidget *parent) : QDial
     m_cboType->setObjectName("cboType");
     grid->addWidget(m_cboType, 1, 1, 1, 2);
     label("lblDate", "Date:", 2);
-    m_dtDate = new QDateTimeEdit(frame);
+    m_dtDate = new TypedDateEdit(frame);
     m_dtDate->setObjectName("dtDate");
-    m_dtDate->setDisplayFormat(kDateFormat);
     m_dtDate->setCalendarPopup(true);
     grid->addWidget(m_dtDate, 2, 1, 1, 2);
     label("lblLocation", "File:", 3);
@@ -72,7 +67,7 @@ frmAddAttachment::frmAddAttachment(ProgramState &state, QWidget *parent) : QDial
 
     connect(m_txtName, &QLineEdit::textChanged, this, &frmAddAttachment::EnableOK);
     connect(m_txtLocation, &QLineEdit::textChanged, this, &frmAddAttachment::EnableOK);
-    connect(m_dtDate, &QDateTimeEdit::dateTimeChanged, this, &frmAddAttachment::EnableOK);
+    connect(m_dtDate, &QDateEdit::dateChanged, this, &frmAddAttachment::EnableOK);
     connect(m_cboType, &QComboBox::currentIndexChanged, this, &frmAddAttachment::EnableOK);
     connect(m_cboType, &QComboBox::editTextChanged, this, &frmAddAttachment::EnableOK);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmAddAttachment::cmdOK_Click);
@@ -99,7 +94,7 @@ QVariantMap frmAddAttachment::Record() const
     record["AttachType"] = m_cboType->currentText();
     record["AttachTypeID"] = m_cboType->currentIndex() >= 0 ? QVariant(m_cboType->currentData().toLongLong())
                                                             : QVariant(qlonglong(0));
-    record["AttachDate"] = m_dtDate->date().toString(kDateFormat);
+    record["AttachDate"] = m_dtDate->date().toString(TypedDateEdit::Form());
     record["AttachPath"] = m_txtLocation->text();
     return record;
 }

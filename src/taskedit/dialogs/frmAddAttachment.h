@@ -11,7 +11,7 @@
 #include <QVariantMap>
 
 class QComboBox;
-class QDateTimeEdit;
+class TypedDateEdit;
 class QLineEdit;
 class QPushButton;
 struct ProgramState;
@@ -39,7 +39,7 @@ private:
     ProgramState &m_state;
     QLineEdit *m_txtName = nullptr;
     QComboBox *m_cboType = nullptr;
-    QDateTimeEdit *m_dtDate = nullptr;
+    TypedDateEdit *m_dtDate = nullptr;
     QLineEdit *m_txtLocation = nullptr;
     QPushButton *m_cmdOK = nullptr;
     int m_result = 0;

@@ -3,9 +3,9 @@
 #include "base/state/ProgramState.h"
 #include "base/errors/modMessaging.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/TypedDateEdit.h"
 #include "taskedit/page/CreatePlanText.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -83,22 +83,19 @@ frmCreatePlan::frmCreatePlan(ProgramState &state, QWidget *parent)
     connect(m_cmdSkip, &QPushButton::clicked, this, &frmCreatePlan::cmdSkip_Click);
 }
 
-QDateEdit *frmCreatePlan::makeDatePicker(const QString &name, QWidget *parent)
+TypedDateEdit *frmCreatePlan::makeDatePicker(const QString &name, QWidget *parent)
 {
-    // The day before the first date stands for "no date" and shows blank.
-    auto *picker = new QDateEdit(parent);
+    auto *picker = new TypedDateEdit(parent);
     picker->setObjectName(name);
     picker->setCalendarPopup(true);
-    picker->setDateRange(kFirstDate.addDays(-1), kLastDate);
-    picker->setSpecialValueText(QStringLiteral(" "));
-    picker->setDate(picker->minimumDate());
+    picker->AllowBlank(kFirstDate, kLastDate);
+    picker->SetBlank();
     return picker;
 }
 
-QDate frmCreatePlan::PickedDate(const QDateEdit *picker)
+QDate frmCreatePlan::PickedDate(const TypedDateEdit *picker)
 {
-    const QDate date = picker->date();
-    return date < kFirstDate ? QDate() : date;
+    return picker->ShownDate();
 }
 
 int frmCreatePlan::ShowModal()

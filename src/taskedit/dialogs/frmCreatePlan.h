@@ -10,7 +10,7 @@
 #include <QDialog>
 #include <QString>
 
-class QDateEdit;
+class TypedDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -34,7 +34,7 @@ public:
     QString PlanName() const;
 
     // The date a picker holds; a null date when it holds none.
-    static QDate PickedDate(const QDateEdit *picker);
+    static QDate PickedDate(const TypedDateEdit *picker);
 
 private:
     void txtPlanName_Change();
@@ -43,14 +43,14 @@ private:
     void refuseSeparator(QLineEdit *box);
     void fitDescription();
     void showRefusal();
-    static QDateEdit *makeDatePicker(const QString &name, QWidget *parent);
+    static TypedDateEdit *makeDatePicker(const QString &name, QWidget *parent);
 
     ProgramState &m_state;
     QLineEdit *m_txtPlanName;
     QPlainTextEdit *m_txtDescription;
     QLineEdit *m_txtSurveyorName;
-    QDateEdit *m_dtSurveyDate;
-    QDateEdit *m_dtLegalDate;
+    TypedDateEdit *m_dtSurveyDate;
+    TypedDateEdit *m_dtLegalDate;
     QPushButton *m_cmdCreate;
     QPushButton *m_cmdSkip;
     int m_result = 0;

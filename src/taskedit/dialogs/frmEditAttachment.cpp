@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -99,12 +100,23 @@ void frmEditAttachment::fillRow(int r, const CtAttachmentList::Row &row)
     }
     QTableWidgetItem *id = m_grid->item(r, Id);
     id->setFlags(id->flags() & ~Qt::ItemIsEditable);
+    // The new-row line's list stays with the row it begins.
+    auto *type = qobject_cast<QComboBox *>(m_grid->cellWidget(r, Type));
+    if (!type)
+        type = addTypeList(r);
+    type->setCurrentIndex(type->findData(row.typeId.toLongLong()));
+}
+
+QComboBox *frmEditAttachment::addTypeList(int r)
+{
     auto *type = new QComboBox(m_grid);
     type->setMaxVisibleItems(kTypesShown);
     for (const TaskTypes::Entry &t : m_types)
         type->addItem(t.text, qlonglong(t.itemData));
-    type->setCurrentIndex(type->findData(row.typeId.toLongLong()));
+    type->setCurrentIndex(-1);
     m_grid->setCellWidget(r, Type, type);
+    connect(type, &QComboBox::activated, this, [this, type] { typeChosen(type); });
+    return type;
 }
 
 void frmEditAttachment::addNewRowLine()
@@ -113,20 +125,30 @@ void frmEditAttachment::addNewRowLine()
     m_grid->insertRow(r);
     for (int c = 0; c < Count; ++c)
         m_grid->setItem(r, c, new QTableWidgetItem);
-    // Its type is chosen once the row has begun.
-    for (const int c : {int(Type), int(Id)})
-        m_grid->item(r, c)->setFlags(m_grid->item(r, c)->flags() & ~Qt::ItemIsEditable);
+    m_grid->item(r, Type)->setFlags(m_grid->item(r, Type)->flags() & ~Qt::ItemIsEditable);
+    m_grid->item(r, Id)->setFlags(m_grid->item(r, Id)->flags() & ~Qt::ItemIsEditable);
+    addTypeList(r);
+}
+
+void frmEditAttachment::typeChosen(QComboBox *type)
+{
+    // A type chosen on the new-row line begins a row of that type.
+    if (m_filling || lastRow() < 0 || m_grid->cellWidget(lastRow(), Type) != type || type->currentIndex() < 0)
+        return;
+    CtAttachmentList::Row begun;
+    begun.typeId = type->currentData().toString();
+    begun.date = QDate::currentDate().toString(kDateForm);
+    beginRow(lastRow(), begun);
 }
 
 void frmEditAttachment::load(const QList<CtAttachmentList::Row> &rows)
 {
-    m_filling = true;
+    const QScopedValueRollback<bool> filling(m_filling, true);
     m_grid->setRowCount(0);
     addNewRowLine();
     for (const CtAttachmentList::Row &row : rows)
         addRow(row);
     m_cmdRemove->setEnabled(false);
-    m_filling = false;
 }
 
 void frmEditAttachment::cellChanged(int row, int column)
@@ -135,7 +157,6 @@ void frmEditAttachment::cellChanged(int row, int column)
         return;
     // Typing into the new-row line begins a row: the first type and today's
     // date, with what was typed.
-    m_filling = true;
     CtAttachmentList::Row begun;
     if (!m_types.isEmpty()) {
         begun.typeId = QString::number(m_types.first().itemData);
@@ -148,12 +169,17 @@ void frmEditAttachment::cellChanged(int row, int column)
         begun.date = typed;
     else if (column == File)
         begun.path = typed;
+    beginRow(row, begun);
+}
+
+void frmEditAttachment::beginRow(int row, const CtAttachmentList::Row &begun)
+{
     // The line becomes the row, in place (the cell's editor stays with it),
     // and a new line follows.
+    const QScopedValueRollback<bool> filling(m_filling, true);
     fillRow(row, begun);
     addNewRowLine();
     m_cmdRemove->setEnabled(true);
-    m_filling = false;
 }
 
 QList<CtAttachmentList::Row> frmEditAttachment::EditedRows() const
@@ -237,10 +263,14 @@ bool frmEditAttachment::rowsComplete(const QList<CtAttachmentList::Row> &rows)
 
 int frmEditAttachment::EditAttachments(QList<CtAttachmentList::Row> &rows)
 {
-    load(rows);
     m_result = 0;
-    m_state.prompter->execDialog(this);
-    if (m_result == 1)
-        rows = EditedRows();
+    try {
+        load(rows);
+        m_state.prompter->execDialog(this);
+        if (m_result == 1)
+            rows = EditedRows();
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "frmEditAttachment.EditAttachments");
+    }
     return m_result;
 }

@@ -4,15 +4,17 @@
 // attachments. A grid "grdAttach" of Name, Date (the date input
 // "txtDateEditor"), Type (a list of the attachment types), File (its button
 // opens the file chooser) and ID, with an empty new-row line at its end:
-// typing a name, a date or a file there begins a row with the first type and
-// today's date. "Remove", "OK" (names required; missing files asked about)
-// and "Cancel".
+// typing a name, a date or a file there (or accepting the date the Date
+// input opens on) begins a row with the first type and today's date;
+// choosing a type there begins one of that type, dated today. "Remove", "OK" (names required; missing files
+// asked about) and "Cancel".
 
 #include "taskedit/dialogs/CtAttachmentList.h"
 #include "taskedit/page/TaskTypes.h"
 
 #include <QDialog>
 
+class QComboBox;
 class QPushButton;
 class QTableWidget;
 struct ProgramState;
@@ -33,8 +35,13 @@ private:
     void load(const QList<CtAttachmentList::Row> &rows);
     void addRow(const CtAttachmentList::Row &row);
     void fillRow(int r, const CtAttachmentList::Row &row);
+    // The Type list of row r: the types, none chosen.
+    QComboBox *addTypeList(int r);
     void addNewRowLine();
     void cellChanged(int row, int column);
+    void typeChosen(QComboBox *type);
+    // The new-row line (row) becomes a row with these values.
+    void beginRow(int row, const CtAttachmentList::Row &begun);
     void cmdRemove_Click();
     void grdAttach_ButtonClick(int row);
     void cmdOK_Click();

@@ -80,8 +80,9 @@ bool CtCellRules::checkNewPin(int row, const QString &pin, const clsTaskType *ty
     const long parcelType = NumberText::RoundToLong(NumberText::Val(m_grid.Text(row, cols.ParcelType)));
     if (!status.isEmpty() || transaction != m_state.addTransTypeID)
         return true;
+    // The row's own number typed again is no duplicate.
     for (int r = 0; r < rows.Count(); ++r) {
-        if (m_grid.Text(r, cols.Pin) == pin) {
+        if (r != row && m_grid.Text(r, cols.Pin) == pin) {
             refuse("Adding this parcel number would cause a duplicate parcel number.",
                    "Duplicate Parcel Number");
             return false;

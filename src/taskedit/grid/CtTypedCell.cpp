@@ -4,6 +4,7 @@
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldFormat.h"
 #include "platform/fields/NumberFormatText.h"
+#include "platform/ui/TypedDateEdit.h"
 #include "base/sql/ColumnLimits.h"
 #include "base/text/NumberText.h"
 #include "base/text/TaskVocabulary.h"
@@ -33,7 +34,9 @@ QDate readDay(const QString &text, const QString &format)
     if (!format.trimmed().isEmpty())
         formats.prepend(format.trimmed());
     for (const QString &f : formats) {
-        const QDate day = QDate::fromString(text, f);
+        // The field's own form first, its month and day of one digit or
+        // two: "7/8/2022" in a day-first field is the 7th of August.
+        const QDate day = f == format.trimmed() ? TypedDateEdit::Read(text, f) : QDate::fromString(text, f);
         if (day.isValid())
             return day;
     }

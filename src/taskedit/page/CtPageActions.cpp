@@ -259,6 +259,9 @@ void CtPageActions::cboCtTaskMode_Click(int mode)
         return;
     const ServicePeer<ParcelServices> &parcels = m_editor.Peers().parcels;
     try {
+        // Every mode starts a task of its own: a new one, or a stored one
+        // with the attachments it has.
+        ForgetAttachments();
         const int selected = parcels ? static_cast<int>(parcels->SelectedRows().Selected().size()) : 0;
         DisableTaskEditorControls();
         SetCtControlsByTaskMode();
@@ -310,6 +313,9 @@ void CtPageActions::cboCtSelectTask_ItemChange()
     const long taskId = list->item(row, 1)->text().toLong();
     m_editor.SetStoredTaskTypeId(list->item(row, 2)->text().toLong());
     const WaitCursor busy;
+    // Whatever was pending belonged to another task, also when the stored
+    // task's attachments cannot be read.
+    ForgetAttachments();
     QDateTime open;
     CtStoredTask(m_state).Load(taskId, m_editor.Grid(), m_attachments, open, m_carried);
     // Set as soon as the task is read, even when a later step of the load fails.
@@ -356,6 +362,7 @@ void CtPageActions::cmdCtCancel_Click()
             } else if (type->ID == m_state.addTaskTypeID) {
                 m_editor.Grid().Rows().ReDim(m_editor.Grid().Rows().ColumnCount());
                 m_editor.Grid().ReBind();
+                ForgetAttachments();
             } else {
                 setMode(-1);
                 setMode(mode);
@@ -564,6 +571,12 @@ void CtPageActions::showAttachmentCount()
 {
     if (auto *label = control<QLabel>("lblCtAttachNum"))
         label->setText(m_attachments.CountCaption());
+}
+
+void CtPageActions::ForgetAttachments()
+{
+    m_attachments = CtAttachmentList();
+    showAttachmentCount();
 }
 
 void CtPageActions::cmdCtAttachments_Click()

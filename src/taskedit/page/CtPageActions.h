@@ -44,6 +44,9 @@ public:
     void cmdCtApplyValue_Click();
     void cmdCtAddNewChild(int field);
     void cmdCtAttachments_Click();
+    // The page is made ready for another task: no attachment is pending,
+    // none counts as changed, and the count shows 0.
+    void ForgetAttachments();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

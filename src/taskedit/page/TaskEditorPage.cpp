@@ -160,9 +160,9 @@ void TaskEditorPage::composeStoredTask(ComposedTask &task) const
         task.keptTransactions.append({c.transId, c.parcelId, c.typeId});
 }
 
-void TaskEditorPage::ClearAttachmentsDirty()
+void TaskEditorPage::ForgetAttachments()
 {
-    m_actions->Attachments().SetDirty(false);
+    m_actions->ForgetAttachments();
 }
 
 bool TaskEditorPage::ValidRoleCount(const clsTaskType &taskType, long role, long count)

@@ -80,7 +80,7 @@ public:
     int ShowCreatePlan(CreatePlanInfo &plan) override;
     void SetCommitInProgress(bool busy) override;
     void ReBindTaskGrid() override;
-    void ClearAttachmentsDirty() override;
+    void ForgetAttachments() override;
     void DisableTaskEditorControls() override;
 
     // Opening a to-do task.
