@@ -10,6 +10,7 @@
 
 #include "base/sql/ProjectSql.h"
 #include "outside/frmImagePreview.h"
+#include "platform/fields/DecimalText.h"
 #include "platform/system/ErrorNumbers.h"
 #include "platform/system/ProgramError.h"
 #include "platform/ui/ImageList.h"
@@ -356,6 +357,52 @@ TEST_P(LinkedViewFlow, AnEditedNumberIsReadInTheFormTheGridShowsInEveryLocale)
         EXPECT_EQ(s(shownText(assessed)), "210400");
         typeInto(assessed, "1,234");
         EXPECT_EQ(stored("ASSESSED").toLongLong(), 210400);
+    }
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+// A number wider than a double is written with every digit typed and shown
+// as stored, in plain decimals, under a locale of decimal commas too.
+TEST_P(LinkedViewFlow, AWideNumberIsWrittenAndShownWithEveryDigit)
+{
+    openLinked("Y");
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const bool pg = GetParam().sample == SampleBackend::PostgreSQL;
+    {
+        QSqlQuery q(linked->Database());
+        ASSERT_TRUE(q.exec("ALTER TABLE \"APPRAISAL\" ADD \"ACCOUNT\" BIGINT")) << s(q.lastError().text());
+        ASSERT_TRUE(q.exec("ALTER TABLE \"APPRAISAL\" ADD \"RATE\" DOUBLE PRECISION"));
+        ASSERT_TRUE(q.exec(QString("ALTER TABLE \"APPRAISAL\" ADD \"SHARE\" ") +
+                           (pg ? "NUMERIC(30,25)" : "VARCHAR(40)")));
+    }
+    openBlock();
+    selectParcel("0104001005000");
+    tabs()->SetCurrTab(viewPage());
+    ASSERT_EQ(grdView()->model()->rowCount(), 1);
+    QAbstractItemModel *m = grdView()->model();
+    const QLocale before;
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+    QLocale::setDefault(QLocale("de_DE"));
+    const std::pair<const char *, const char *> typed[] = {
+        {"ACCOUNT", "9007199254740993"},
+        {"ACCOUNT", "-9223372036854775808"},
+        {"RATE", "0.00001"},
+        {"RATE", "2e15"},
+        {"SHARE", "0.1234567890123456789"},
+    };
+    for (const auto &[column, text] : typed) {
+        SCOPED_TRACE(text);
+        QString plain;
+        ASSERT_TRUE(DecimalText::Read(text, plain));
+        const QModelIndex cell = grdView()->model()->index(0, this->column(m, column));
+        typeInto(cell, text);
+        EXPECT_EQ(s(DecimalText::FromValue(
+                      linkedScalar(QString("SELECT CAST(\"%1\" AS VARCHAR(40)) FROM \"APPRAISAL\" "
+                                           "WHERE \"CARDID\" = 7")
+                                       .arg(column)))),
+                  s(plain));
+        EXPECT_EQ(s(shownText(grdView()->model()->index(0, this->column(m, column)))), s(plain));
     }
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 }

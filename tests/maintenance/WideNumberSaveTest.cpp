@@ -234,7 +234,8 @@ TEST_P(WideNumberSaveTest, EachNumberIsWrittenWithEveryDigitOrRefusedByNameAndSh
         shown.SetFormat(QString(), 0, 0);
         shown.SetValue(back);
         EXPECT_EQ(shown.text(), plain);
-        EXPECT_EQ(DecimalText::FromValue(back), plain);
+        // The text the grids show for a number without a format.
+        EXPECT_EQ(state.sqlDialect->VariantToText(back), plain);
     }
 }
 

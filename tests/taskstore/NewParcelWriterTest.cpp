@@ -8,7 +8,9 @@
 
 #include "base/model/clsTaskType.h"
 #include "base/services/ComposedTask.h"
+#include "base/sql/modSQL.h"
 #include "platform/fields/FieldDefinition.h"
+#include "taskedit/grid/CtTypedCell.h"
 #include "taskstore/NewParcelWriter.h"
 #include "taskstore/TaskCommitContext.h"
 
@@ -119,6 +121,43 @@ TEST_P(NewParcelWriterTest, EachCellIsWrittenByItsKindAndTheRowTakesItsNewId)
     EXPECT_EQ(numeric(pivotCells[3]), "0") << "a null marker where the field takes no null";
     EXPECT_EQ(pivotCells[4], "0") << "a text that starts with no number";
     EXPECT_EQ(pivotCells[6], "") << "a null marker where the field takes no null";
+}
+
+// A number wider than a double typed into a cell reaches the new row with
+// every digit, or the cell refuses it by name where the database would keep
+// it as a double (SQLite beyond 64-bit whole numbers).
+TEST_P(NewParcelWriterTest, AWideNumberTypedIntoACellIsWrittenWithEveryDigitOrRefused)
+{
+    FieldDefinition account;
+    account.setColumnName("ACCOUNTNO");
+    account.setCaption("Account");
+    account.setAllowsNull(true);
+    modSQL::LoadColumnDefinitions(state, sample->Table("PARCELS"), account);
+    const bool sqlite = GetParam() == SampleBackend::SQLite;
+    const std::pair<const char *, bool> typed[] = {
+        {"9007199254740993", true},
+        {"-9223372036854775808", true},
+        {"12345678901234567890", !sqlite},
+        {"123456789012345678901", false},
+    };
+    int n = 0;
+    for (const auto &[text, taken] : typed) {
+        SCOPED_TRACE(text);
+        const CtTypedCell::Reading reading = CtTypedCell::Read(account, text);
+        ASSERT_EQ(reading.accepted, taken) << reading.message.toStdString();
+        if (!taken) {
+            EXPECT_TRUE(reading.message.startsWith("Account ")) << reading.message.toStdString();
+            continue;
+        }
+        const QString pin = QString("09990010%1000").arg(++n, 2, 10, QChar('0'));
+        const int row = addRow("C", {"", pin, "", "1", reading.cell, "", "Wide"});
+        TaskCommitContext c{state, task, chrome, peers, {}};
+        ASSERT_TRUE(NewParcelWriter(c).ctInsertMasterRecord(row, type))
+            << prompter.texts().join("\n").toStdString();
+        const QStringList stored = this->stored(pin);
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored[0].split('|')[4], text);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, NewParcelWriterTest,

@@ -18,8 +18,9 @@ void ExactNumbers::Tidy(const QSqlRecord &record, QVector<QVariant> &values)
     for (qsizetype i = 0; i < values.size() && i < record.count(); ++i) {
         QVariant &value = values[i];
         QString plain;
-        if (record.field(int(i)).metaType().id() == QMetaType::Double &&
-            value.typeId() == QMetaType::QString && DecimalText::Read(value.toString(), plain))
+        const int type = record.field(int(i)).metaType().id();
+        if ((type == QMetaType::Double || type == QMetaType::Float) && value.typeId() == QMetaType::QString &&
+            DecimalText::Read(value.toString(), plain))
             value = plain;
     }
 }
