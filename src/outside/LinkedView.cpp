@@ -381,10 +381,22 @@ bool LinkedView::LinkedViewBeforeColUpdate(int row, int column, const QVariant &
         const QSqlField field = fields.field(column);
         const LinkedViewFields::Kind kind = LinkedViewFields::KindOf(field);
         const QVariant old = m_model.Row(row).at(column);
-        value = boundValue(kind,
-                           LinkedViewFields::Checked(kind, LinkedViewFields::AcceptsNull(field), entry, old));
-        m_connection.UpdateValue(fields, m_model.Row(row), column, value);
-        written = true;
+        const QVariant checked =
+            LinkedViewFields::Checked(kind, LinkedViewFields::AcceptsNull(field), entry, old);
+        // A number the column cannot hold as typed is refused by name, never
+        // rounded or cut by the database.
+        QString plain;
+        const QString refusal = kind == LinkedViewFields::Kind::Numeric && !checked.isNull() &&
+                                        NumberText::ReadPlainNumber(checked.toString().trimmed(), plain)
+                                    ? m_connection.NumberRefusal(field.name(), plain)
+                                    : QString();
+        if (!refusal.isEmpty()) {
+            modMessaging::ShowWarning(m_state, refusal, m_state.productTitle);
+        } else {
+            value = boundValue(kind, checked);
+            m_connection.UpdateValue(fields, m_model.Row(row), column, value);
+            written = true;
+        }
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
                               QStringLiteral("clsLinkedView.m_frmStart_LinkedViewBeforeColUpdate"));

@@ -1,5 +1,6 @@
 #include "outside/LinkedViewConnection.h"
 
+#include "base/sql/ColumnLimits.h"
 #include "base/sql/ExactNumbers.h"
 
 #include "outside/LinkedViewFields.h"
@@ -10,7 +11,10 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/OdbcDriverManager.h"
 #include "platform/db/QueryRows.h"
+#include "platform/db/SchemaReader.h"
+#include "platform/db/SchemaRecordset.h"
 #include "platform/db/SqlDialect.h"
+#include "platform/fields/FieldDefinition.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -127,6 +131,25 @@ LinkedViewConnection::Opened LinkedViewConnection::Open(const QString &source, c
         throw;
     }
     return Opened::Ready;
+}
+
+QString LinkedViewConnection::NumberRefusal(const QString &column, const QString &plain) const
+{
+    if (!IsOpen())
+        return QString();
+    // An owner before the table's name is the schema that holds it.
+    const int dot = m_viewName.lastIndexOf('.');
+    const QString owner = dot > 0 ? m_viewName.left(dot) : QString();
+    const QString table = dot > 0 ? m_viewName.mid(dot + 1) : m_viewName;
+    const auto columns = SchemaReader(m_connectionName, m_databaseType).Columns(owner, table);
+    FieldDefinition field;
+    field.setColumnName(column);
+    try {
+        m_state.sqlDialect->FillFieldDefinition(*columns, m_databaseType, m_viewName, field);
+    } catch (const DatabaseError &) {
+        return QString(); // not described there (a view the catalogue does not list)
+    }
+    return ColumnLimits::NumberRefusal(field, plain);
 }
 
 bool LinkedViewConnection::joinValue(const QString &text, QVariant &value) const

@@ -72,6 +72,10 @@ public:
     // statement that found it.
     void UpdateValue(const QSqlRecord &fields, const QVector<QVariant> &row, int column,
                      const QVariant &value);
+    // Why the table's column cannot hold the number (plain decimals), by the
+    // column type's own limits as the linked database describes them; empty
+    // when it holds it or the column's type is not known there.
+    QString NumberRefusal(const QString &column, const QString &plain) const;
 
     // The most values one statement of RelatedValues binds.
     static constexpr int MaxValuesPerStatement = 10000;

@@ -208,11 +208,16 @@ void CardTree::loadChildren(QTreeWidgetItem *node, const FolderStatements &sql, 
 
 void CardTree::switchOpenFolder(QTreeWidgetItem *node)
 {
+    ShowOpenFolderClosed();
+    m_openFolderNode = node;
+    SetImage(node, ImageOf(node).replace(QLatin1String("closed"), QLatin1String("opened")));
+}
+
+void CardTree::ShowOpenFolderClosed()
+{
     if (m_openFolderNode)
         SetImage(m_openFolderNode,
                  ImageOf(m_openFolderNode).replace(QLatin1String("opened"), QLatin1String("closed")));
-    m_openFolderNode = node;
-    SetImage(node, ImageOf(node).replace(QLatin1String("closed"), QLatin1String("opened")));
 }
 
 void CardTree::trvCard_NodeClick(QTreeWidgetItem *node)

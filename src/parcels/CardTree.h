@@ -45,6 +45,9 @@ public:
     QString GetSelectedTreePin();
 
     QTreeWidgetItem *OpenFolderNode() const { return m_openFolderNode; }
+    // The grid shows other rows than the open folder's (a search found
+    // them): the folder's picture shows it closed, and a click opens it again.
+    void ShowOpenFolderClosed();
     QTreeWidgetItem *SelectedNode() const;
     QTreeWidgetItem *Node(const QString &key) const;
     static QString KeyOf(const QTreeWidgetItem *node);

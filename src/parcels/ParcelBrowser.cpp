@@ -474,6 +474,7 @@ void ParcelBrowser::showNewParcel(const QString &pin, bool gridWasEmpty)
 void ParcelBrowser::showSearchRows(QSqlQuery &rows, const QString &sql)
 {
     m_grid->LoadRows(rows, sql);
+    m_tree->ShowOpenFolderClosed();
     m_grid->SelectRows({0}, 0);
     UpdateGridSelection();
 }

@@ -407,6 +407,62 @@ TEST_P(LinkedViewFlow, AWideNumberIsWrittenAndShownWithEveryDigit)
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
+// A number the column cannot hold as typed is refused by the field's name,
+// and the stored value stays: nothing is rounded or cut on the way.
+TEST_P(LinkedViewFlow, ANumberTheColumnCannotHoldIsRefusedByName)
+{
+    openLinked("Y");
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    {
+        QSqlQuery q(linked->Database());
+        ASSERT_TRUE(q.exec("ALTER TABLE \"APPRAISAL\" ADD \"ACCOUNT\" BIGINT")) << s(q.lastError().text());
+        ASSERT_TRUE(q.exec("ALTER TABLE \"APPRAISAL\" ADD \"RATE\" DOUBLE PRECISION"));
+        ASSERT_TRUE(q.exec("ALTER TABLE \"APPRAISAL\" ADD \"SHARE\" NUMERIC(10,2)"));
+        ASSERT_TRUE(q.exec("UPDATE \"APPRAISAL\" SET \"ACCOUNT\" = 5, \"RATE\" = 0.5, \"SHARE\" = 1.25 "
+                           "WHERE \"CARDID\" = 7"));
+    }
+    const bool pg = GetParam().sample == SampleBackend::PostgreSQL;
+    openBlock();
+    selectParcel("0104001005000");
+    tabs()->SetCurrTab(viewPage());
+    ASSERT_EQ(grdView()->model()->rowCount(), 1);
+    QAbstractItemModel *m = grdView()->model();
+    struct Case {
+        const char *column;
+        const char *typed;
+        const char *refusal;
+        const char *stored;
+    };
+    std::vector<Case> cases = {
+        {"ACCOUNT", "9223372036854775808", "must be between", "5"},
+        {"ACCOUNT", "2.5", "must be a whole number", "5"},
+        {"RATE", "9007199254740993", "cannot hold 9007199254740993 exactly", "0.5"},
+    };
+    // SQLite keeps a decimal column's numbers as whole numbers or doubles,
+    // which hold more decimals than the declared scale.
+    if (pg)
+        cases.push_back({"SHARE", "1.234", "at most 2 decimal places", "1.25"});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompter.clear();
+        typeInto(m->index(0, column(m, c.column)), c.typed);
+        const QStringList texts = prompter.texts();
+        ASSERT_EQ(texts.size(), 1) << texts.join("\n").toStdString();
+        EXPECT_TRUE(texts[0].contains(c.column) && texts[0].contains(c.refusal)) << s(texts[0]);
+        EXPECT_EQ(s(DecimalText::FromValue(linkedScalar(
+                      QString("SELECT \"%1\" FROM \"APPRAISAL\" WHERE \"CARDID\" = 7").arg(c.column)))),
+                  c.stored);
+    }
+    // What the column holds is written as typed.
+    prompter.clear();
+    typeInto(m->index(0, column(m, "ACCOUNT")), "9223372036854775807");
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(
+        s(DecimalText::FromValue(linkedScalar("SELECT \"ACCOUNT\" FROM \"APPRAISAL\" WHERE \"CARDID\" = 7"))),
+        "9223372036854775807");
+}
+
 TEST_P(LinkedViewFlow, AnErrorReadingTheRowsShowsTheStatementBuiltSoFar)
 {
     openLinked();

@@ -6,6 +6,7 @@
 #include "MainWindowFlow.h"
 
 #include "maplink/MapLink.h"
+#include "parcels/CardTree.h"
 #include "maplink/MapLinkService.h"
 
 #include <QListWidget>
@@ -198,6 +199,16 @@ TEST_F(MainWindowFlow, TheFindToolShowsTheFoundParcels)
     tool("btnRefresh")->trigger();
     EXPECT_EQ(dgCards->model()->rowCount(), found);
     EXPECT_EQ(window->sbrMain().PanelText(1), "Select Records, " + QString::number(found));
+    // The tree no longer shows the block as the open folder, and a click on
+    // it opens it again.
+    QTreeWidgetItem *block = node("C0104001");
+    ASSERT_NE(block, nullptr);
+    EXPECT_FALSE(CardTree::ImageOf(block).contains("opened")) << CardTree::ImageOf(block).toStdString();
+    open({"~root", "A01", "B0104", "C0104001"});
+    EXPECT_TRUE(window->sbrMain().PanelText(1).startsWith("Block 001"))
+        << window->sbrMain().PanelText(1).toStdString();
+    for (const QString &pin : pinsShown())
+        EXPECT_TRUE(pin.startsWith("0104001")) << pin.toStdString();
 }
 
 TEST_F(MainWindowFlow, TheFilterBarToolShowsAndHidesTheFilterRow)

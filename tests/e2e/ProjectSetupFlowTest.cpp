@@ -248,7 +248,10 @@ TEST_P(ProjectSetupFlow, ARenamedParcelTableWithDashedNumbersOpensBrowsesSearche
                       .toInt(),
                   2);
     }
-    // The status bar counts the two new parcels of the shown folder.
+    // The commit opens the folder again (the search had left it closed):
+    // the grid shows its parcels and the status bar counts them, the two new
+    // ones included.
+    EXPECT_EQ(pinsShown().size(), before + 2);
     EXPECT_EQ(window->sbrMain().PanelText(1),
               counted.section(", ", 0, -2) + ", " + QString::number(before + 2));
 }
