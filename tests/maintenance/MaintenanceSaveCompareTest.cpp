@@ -104,15 +104,9 @@ protected:
                                (pg ? c.pgType : c.sqliteType)))
                 << q.lastError().text().toStdString();
         sample->PrepareState(state, prompter);
+        // The program speaks ODBC to the same schema.
         if (backend == CompareBackend::OdbcPostgreSQL) {
-            // The program speaks ODBC to the same schema.
-            TestDatabases::AddPostgresDataSource(odbcName, sample->Schema());
-            QSqlDatabase odbc = QSqlDatabase::addDatabase("QODBC", odbcName);
-            odbc.setDatabaseName(odbcName);
-            ASSERT_TRUE(odbc.open()) << odbc.lastError().text().toStdString();
-            state.adoConnection = odbcName;
-            QString error;
-            state.databaseType = state.sqlDialect->GetDatabaseType(odbcName, error);
+            ASSERT_EQ(sample->SpeakOdbc(state, odbcName), QString());
         }
         if (pg) {
             // The session compares in a zone of its own, the clerk's machine

@@ -117,13 +117,7 @@ protected:
                 << q.lastError().text().toStdString();
         sample->PrepareState(state, prompter);
         if (backend == Backend::OdbcPostgreSQL) {
-            TestDatabases::AddPostgresDataSource(odbcName, sample->Schema());
-            QSqlDatabase odbc = QSqlDatabase::addDatabase("QODBC", odbcName);
-            odbc.setDatabaseName(odbcName);
-            ASSERT_TRUE(odbc.open()) << odbc.lastError().text().toStdString();
-            state.adoConnection = odbcName;
-            QString error;
-            state.databaseType = state.sqlDialect->GetDatabaseType(odbcName, error);
+            ASSERT_EQ(sample->SpeakOdbc(state, odbcName), QString());
         }
         SaveSteps::UseSampleParcels(state, *sample);
         id = sample->ParcelId("0104001005000");

@@ -1,4 +1,5 @@
 #include "SampleProject.h"
+#include "TestDatabases.h"
 
 #include "platform/system/LocalFiles.h"
 #include "platform/db/SqlDialect.h"
@@ -261,6 +262,19 @@ long SampleProject::ParcelId(const QString &pin) const
             id = query.value(0).toLongLong();
     }
     return id;
+}
+
+QString SampleProject::SpeakOdbc(ProgramState &state, const QString &dsn) const
+{
+    TestDatabases::AddPostgresDataSource(dsn, Schema());
+    QSqlDatabase odbc = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), dsn);
+    odbc.setDatabaseName(dsn);
+    if (!odbc.open())
+        return odbc.lastError().text();
+    state.adoConnection = dsn;
+    QString error;
+    state.databaseType = state.sqlDialect->GetDatabaseType(dsn, error);
+    return state.databaseType == 5 ? QString() : error;
 }
 
 void SampleProject::PrepareState(ProgramState &state, Prompter &prompter) const

@@ -80,6 +80,10 @@ public:
     // Points the program state at this copy: the prompter, the product, the
     // SQL dialect, the open connection and its database kind.
     void PrepareState(ProgramState &state, Prompter &prompter) const;
+    // Makes the program speak ODBC to this PostgreSQL copy's schema through
+    // a data source of that name: the state's connection and database kind
+    // become the data source's. The error when it cannot, else empty.
+    QString SpeakOdbc(ProgramState &state, const QString &dsn) const;
     // Puts the copy into the program state as the start dialog leaves it
     // when it opens the project "Sample County" (the only one listed): the
     // prompter, the product, local files in that folder, the SQL dialect,

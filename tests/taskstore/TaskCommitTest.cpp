@@ -1019,14 +1019,7 @@ protected:
         // The program speaks ODBC to the same schema, through a data source of its own.
         static int sources = 0;
         odbcName = QString("MarrowbyCommit%1").arg(++sources);
-        TestDatabases::AddPostgresDataSource(odbcName, sample->Schema());
-        QSqlDatabase odbc = QSqlDatabase::addDatabase("QODBC", odbcName);
-        odbc.setDatabaseName(odbcName);
-        ASSERT_TRUE(odbc.open()) << odbc.lastError().text().toStdString();
-        state.adoConnection = odbcName;
-        QString error;
-        state.databaseType = state.sqlDialect->GetDatabaseType(odbcName, error);
-        ASSERT_EQ(state.databaseType, 5) << error.toStdString();
+        ASSERT_EQ(sample->SpeakOdbc(state, odbcName), QString());
     }
     void TearDown() override
     {
