@@ -238,6 +238,19 @@ public:
                 break;
         }
     }
+    // The one error report a clash gives the clerk: plain words, under the
+    // commit's name. Its text, for what a case checks besides.
+    QString expectClashTold() const
+    {
+        const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+        EXPECT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+        const QString text = errors.value(0);
+        EXPECT_TRUE(text.contains("Another clerk changed the same task or parcel at the same moment. "
+                                  "Nothing was saved; please try again."))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("frmStart.cmdCTCreateTask_Click")) << text.toStdString();
+        return text;
+    }
     QStringList transactionsOf(long taskId)
     {
         QSqlQuery q(sample->Database());
@@ -903,12 +916,7 @@ TEST_F(TaskCommitTest, EditTaskWhileAnotherClerkHoldsTheWriterLockIsTold)
         hold.exec("ROLLBACK");
     }
     QSqlDatabase::removeDatabase("writer-lock-holder");
-    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
-    ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
-    EXPECT_TRUE(errors[0].contains("Another clerk changed the same task or parcel at the same moment. "
-                                   "Nothing was saved; please try again."))
-        << errors[0].toStdString();
-    EXPECT_TRUE(errors[0].contains("frmStart.cmdCTCreateTask_Click")) << errors[0].toStdString();
+    expectClashTold();
     EXPECT_EQ(transactionsOf(25), before);
     EXPECT_EQ(scalar("SELECT \"TimeOpen\" FROM \"Tasks\" WHERE \"ID\"=25"), opened);
 }
@@ -1056,13 +1064,8 @@ TEST_P(TaskCommitOnPostgresTest, EditTaskInADeadlockWithAnotherClerkIsToldInPlai
                            {"UPDATE \"Tasks\" SET \"Genesis\" = \"Genesis\" WHERE \"ID\" = 25", {}});
     EXPECT_FALSE(commit());
     EXPECT_EQ(clerk.Finish(), QString());
-    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
-    ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
-    EXPECT_TRUE(errors[0].contains("Another clerk changed the same task or parcel at the same moment. "
-                                   "Nothing was saved; please try again."))
-        << errors[0].toStdString();
-    EXPECT_TRUE(errors[0].contains("frmStart.cmdCTCreateTask_Click")) << errors[0].toStdString();
-    EXPECT_FALSE(errors[0].contains("deadlock")) << errors[0].toStdString();
+    const QString told = expectClashTold();
+    EXPECT_FALSE(told.contains("deadlock")) << told.toStdString();
     EXPECT_EQ(transactionsOf(25), before);
 }
 
