@@ -7,6 +7,7 @@
 
 class ProjectConnection;
 class RegisterHold;
+class RegisterWrites;
 class SchemaCache;
 class SqlDialect;
 class StatementCache;
@@ -33,6 +34,9 @@ struct OpenConnection {
     // The one writer of the register while a command holds it; made with
     // the state.
     std::unique_ptr<RegisterHold> registerHold;
+    // Where every write to the register is announced (RegisterCopy hears
+    // it); made with the state.
+    std::unique_ptr<RegisterWrites> registerWrites;
     // The statements kept prepared on the open connection (ProjectSql::Kept);
     // made with the state, and destroyed before the projects close their
     // connections.
