@@ -531,7 +531,12 @@ void SetupTableLoader::applyDefaultFormat(FieldDefinition &field) const
                                      .arg(scale));
     format.setControlKind(FieldFormat::ControlNumber);
     const QString hashes(precision, QLatin1Char('#'));
-    if (field.AdoType() == AdoType::Double || field.AdoType() == AdoType::Single) {
+    if (field.PrecisionUndeclared()) {
+        // A decimal column declared without its digits takes what the
+        // database holds: no format limits its digits or decimals.
+        format.setNumberFormat(QString());
+        format.setMaxValue(0);
+    } else if (field.AdoType() == AdoType::Double || field.AdoType() == AdoType::Single) {
         // A floating-point column has no scale: its decimals are its value's
         // own, shown to fifteen places, never rounded to whole numbers.
         const QString places(15, QLatin1Char('#'));
@@ -611,9 +616,10 @@ void SetupTableLoader::mergeParcelFields()
         f->setFormat(c->Format().Clone());
         if (f->DataKind() == FieldDefinition::Numeric) {
             // A numeric column keeps its schema number format, and its schema
-            // bound unless the configuration sets one above 0.
+            // bound unless the configuration sets bounds (a lowest below the
+            // highest, below zero too).
             f->Format().setNumberFormat(numberFormat);
-            if (!(f->Format().MaxValue() > 0))
+            if (!(f->Format().MinValue() < f->Format().MaxValue()))
                 f->Format().setMaxValue(maxValue);
         }
         if (f->AdoType() != FieldDefinition::AdoTypeGuid) {

@@ -2,9 +2,9 @@
 
 #include "maintenance/ParcelUpdateValues.h"
 #include "platform/fields/FieldDefinition.h"
+#include "platform/fields/InputBounds.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 namespace {
 
@@ -13,22 +13,16 @@ QString nameOf(const FieldDefinition &field)
     return field.Caption().isEmpty() ? field.ColumnName() : field.Caption();
 }
 
-QString shortest(double value)
-{
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
 } // namespace
 
 bool FieldBounds::NumberInBounds(double value, double minValue, double maxValue)
 {
-    return minValue >= maxValue || (value >= minValue && value <= maxValue);
+    return InputBounds::NumberInBounds(value, minValue, maxValue);
 }
 
 QDate FieldBounds::DateBound(const QString &text)
 {
-    bool hasTime = false;
-    return ParcelUpdateValues::ParseDate(text, QString(), hasTime).date();
+    return InputBounds::DateBound(text);
 }
 
 bool FieldBounds::DateInBounds(const QDate &day, const QDate &earliest, const QDate &latest)
@@ -36,13 +30,9 @@ bool FieldBounds::DateInBounds(const QDate &day, const QDate &earliest, const QD
     return (!earliest.isValid() || day >= earliest) && (!latest.isValid() || day <= latest);
 }
 
-QString FieldBounds::NumberRefusal(const FieldDefinition &field, double value)
+QString FieldBounds::NumberRefusal(const FieldDefinition &field, const QString &plain)
 {
-    const FieldFormat &format = field.Format();
-    if (NumberInBounds(value, format.MinValue(), format.MaxValue()))
-        return QString();
-    return nameOf(field) + " must be between " + shortest(format.MinValue()) + " and " +
-           shortest(format.MaxValue()) + ".";
+    return InputBounds::NumberRefusal(nameOf(field), field.Format(), plain);
 }
 
 QString FieldBounds::DateRefusal(const FieldDefinition &field, const QDate &day)
@@ -61,8 +51,8 @@ QString FieldBounds::Refusal(const FieldDefinition &field, const QString &valueT
 {
     switch (field.Format().ControlKind()) {
     case FieldFormat::ControlNumber: {
-        double number = 0;
-        return ParcelUpdateValues::ParseNumber(valueText, number) ? NumberRefusal(field, number) : QString();
+        QString plain;
+        return ParcelUpdateValues::ParseNumber(valueText, plain) ? NumberRefusal(field, plain) : QString();
     }
     case FieldFormat::ControlDate: {
         bool hasTime = false;

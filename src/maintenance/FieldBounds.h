@@ -1,10 +1,11 @@
 #pragma once
 
 // The lowest and highest values a field's number or date input accepts,
-// from its format: MinValue and MaxValue for numbers (a lowest not below
-// the highest means no bounds), MinDate and MaxDate for dates (each may be
-// empty for none). A value outside them is refused with a message naming
-// the field and its bounds.
+// from its format (InputBounds): MinValue and MaxValue for numbers (a lowest
+// not below the highest means no bounds) and the decimals its number format
+// shows, MinDate and MaxDate for dates (each may be empty for none, written
+// in ISO or "MM/dd/yyyy"). A value outside them is refused with a message
+// naming the field and its bounds.
 
 #include <QDate>
 #include <QString>
@@ -14,12 +15,13 @@ class FieldDefinition;
 class FieldBounds {
 public:
     static bool NumberInBounds(double value, double minValue, double maxValue);
-    // A bound's date, in the ISO form or the user's locale; invalid for none.
+    // A bound's date, in ISO or "MM/dd/yyyy" whatever the locale; invalid for none.
     static QDate DateBound(const QString &text);
     static bool DateInBounds(const QDate &day, const QDate &earliest, const QDate &latest);
 
     // Empty when the value lies within the field's bounds.
-    static QString NumberRefusal(const FieldDefinition &field, double value);
+    // The number as plain decimals (DecimalText).
+    static QString NumberRefusal(const FieldDefinition &field, const QString &plain);
     static QString DateRefusal(const FieldDefinition &field, const QDate &day);
     // The refusal of a shown text by the field's number or date input;
     // empty for other inputs and for a text that is no number or date.

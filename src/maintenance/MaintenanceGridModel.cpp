@@ -3,6 +3,7 @@
 #include "base/text/TaskVocabulary.h"
 
 #include "platform/fields/EditMask.h"
+#include "platform/fields/DecimalText.h"
 #include "platform/fields/NumberFormatText.h"
 #include "platform/grid/GridLayout.h"
 #include "platform/db/SqlDialect.h"
@@ -87,10 +88,10 @@ QString MaintenanceGridModel::shownText(int column) const
         return c.keepsLiterals ? text : EditMask::Fill(text, c.editMask);
     if (c.field && c.field->Format().ControlKind() == FieldFormat::ControlNumber &&
         !c.field->Format().NumberFormat().isEmpty()) {
-        bool number = false;
-        const double v = value.toDouble(&number);
-        if (number && !value.isNull())
-            return NumberFormatText::Display(c.field->Format().NumberFormat(), v, QLocale::c());
+        // The stored digits, grouped and rounded as text.
+        QString plain;
+        if (!value.isNull() && DecimalText::Read(NumberFormatText::PlainValue(value), plain))
+            return NumberFormatText::Display(c.field->Format().NumberFormat(), plain, QLocale::c());
     }
     if (c.field && c.field->DataKind() == FieldDefinition::DateTime &&
         !c.field->Format().DateFormat().isEmpty()) {

@@ -28,10 +28,11 @@ bool NumberInput::inBounds(double value) const
 
 void NumberInput::SetValue(const QVariant &value)
 {
-    // The stored value's own digits, in plain decimals.
+    // The stored value's own digits, in plain decimals, whatever the
+    // bounds: they hold for what the clerk types.
     const QString shown = value.isNull() ? QString() : NumberFormatText::PlainValue(value);
-    double number = 0;
-    if (ParcelUpdateValues::ParseNumber(shown, number) && inBounds(number))
+    m_stored.clear();
+    if (ParcelUpdateValues::ParseNumber(shown, m_stored))
         setText(shown);
     else
         clear();
@@ -44,8 +45,11 @@ QVariant NumberInput::Value() const
     const QString typed = typedText();
     if (typed.trimmed().isEmpty())
         return QVariant();
+    // A number typed outside the bounds stays a text, refused by the save;
+    // the stored number typed again is the stored number.
     QString plain;
-    if (ParcelUpdateValues::ParseNumber(typed, plain) && inBounds(DecimalText::ToDouble(plain)))
+    if (ParcelUpdateValues::ParseNumber(typed, plain) &&
+        (plain == m_stored || inBounds(DecimalText::ToDouble(plain))))
         return plain;
     return typed;
 }
@@ -59,13 +63,13 @@ void NumberInput::showFormatted()
 {
     m_typed = text();
     m_formatted = false;
-    double number = 0;
-    if (hasFocus() || m_format.isEmpty() || !ParcelUpdateValues::ParseNumber(m_typed, number))
+    QString plain;
+    if (hasFocus() || m_format.isEmpty() || !ParcelUpdateValues::ParseNumber(m_typed, plain))
         return;
     const bool modified = isModified();
     // In the program's one form, whatever the clerk's locale: the form the
-    // input is read in when the clerk edits it.
-    setText(NumberFormatText::Display(m_format, number, QLocale::c()));
+    // input is read in when the clerk edits it; every digit of the number.
+    setText(NumberFormatText::Display(m_format, plain, QLocale::c()));
     setModified(modified);
     m_formatted = true;
 }

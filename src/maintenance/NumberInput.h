@@ -4,8 +4,9 @@
 // the controls view's number fields): a line that may stay empty (no value,
 // shown as Null), shows and takes numbers in the program's own form (a point
 // before the decimals, whatever the user's locale; a value handed to it is
-// read in that form too) and refuses a value outside its bounds (bounds with
-// the lowest not below the highest mean none). Without the focus it shows its
+// read in that form too) and refuses a typed value outside its bounds (bounds
+// with the lowest not below the highest mean none); a stored value shows as
+// stored. Without the focus it shows its
 // number in the field's number format (NumberFormatText: decimals, thousands,
 // currency); while the clerk edits it, the plain number with the decimals
 // the format always shows.
@@ -21,7 +22,8 @@ public:
     void SetFormat(const QString &numberFormat, double minValue, double maxValue);
     double MinValue() const { return m_min; }
     double MaxValue() const { return m_max; }
-    // Shows a numeric value inside the bounds; anything else leaves it empty.
+    // Shows a numeric value as stored, inside the bounds or not (they hold
+    // for what is typed); anything else leaves it empty.
     void SetValue(const QVariant &value);
     // The number shown, as plain decimals with every digit typed, or Null
     // when empty; a text that is no number (or one beyond the bounds) stays
@@ -45,5 +47,7 @@ private:
     double m_min = 0;
     double m_max = 0;
     QString m_typed;
+    // The stored number, in plain decimals: typed again, it passes the bounds.
+    QString m_stored;
     bool m_formatted = false;
 };

@@ -20,15 +20,18 @@ namespace {
 
 // The value to bind for a number the column holds: a whole-number column
 // takes it as a 64-bit whole number (its plain decimals past that range),
-// any other column as the plain decimals, which every database reads
-// exactly (a double bound as such reaches SQLite through its ODBC driver
-// with fifteen digits only).
+// any other column as the plain decimals, which the database reads exactly;
+// but SQLite, which keeps reals and decimals as doubles, reads a text to a
+// double not always to the nearest one, so there the nearest double of the
+// digits typed is bound (directly and through its ODBC driver alike).
 QVariant boundNumber(const FieldDefinition &field, const QString &plain)
 {
     bool whole = false;
     const qlonglong number = plain.toLongLong(&whole);
     if (whole && ColumnLimits::IsWholeNumberType(field.AdoType()))
         return number;
+    if (ColumnLimits::KeptAsDouble(field, plain))
+        return DecimalText::ToDouble(plain);
     return plain;
 }
 

@@ -2,11 +2,13 @@
 
 #include "base/errors/ErrorBoundary.h"
 #include "base/errors/modMessaging.h"
+#include "base/sql/ColumnLimits.h"
 #include "base/text/NumberText.h"
 #include "base/text/TaskVocabulary.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
 #include "platform/db/QueryRows.h"
+#include "platform/fields/DecimalText.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/system/ProgramError.h"
 
@@ -25,10 +27,17 @@ QString NewParcelWriter::valueOf(const FieldDefinition &field, const QString &ce
         text = QStringLiteral("");
     }
     switch (field.DataKind()) {
-    case 1:
+    case 1: {
         // The longest numeric beginning of the text, 0 without one, every
-        // digit of it.
-        return NumberText::ValText(text);
+        // digit of it; bound as its nearest double where the database keeps
+        // it as one (ColumnLimits::KeptAsDouble), which reads the digits of
+        // a literal not always to the nearest.
+        const QString plain = NumberText::ValText(text);
+        if (!ColumnLimits::KeptAsDouble(field, plain))
+            return plain;
+        values << DecimalText::ToDouble(plain);
+        return "?";
+    }
     case 2:
         return m_c.state.sqlDialect->DateLiteral(m_c.state.databaseType, text, true);
     default:

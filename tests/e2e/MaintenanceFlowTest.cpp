@@ -503,6 +503,55 @@ TEST_P(MaintenanceFlow, ABoundedNumberAndDateAreRefusedInBothViews)
     EXPECT_DOUBLE_EQ(gridModel().CellValue(gridRow("TOTACRES")).toDouble(), 10);
 }
 
+TEST_P(MaintenanceFlow, AStoredNumberOutsideTheBoundsShowsAsStoredAndOutlivesEveryOtherEdit)
+{
+    formatField("TOTACRES", {{"minValue", 0}, {"maxValue", 10}});
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") + " SET \"TOTACRES\"=1234.125 WHERE \"PIN\"='" +
+                       kPlainPin + "'"))
+        << q.lastError().text().toStdString();
+    open();
+    selectParcel(kPlainPin);
+    NumberInput *acres = nullptr;
+    for (auto *number : window->findChildren<NumberInput *>())
+        if (number->property("DataField").toString() == "TOTACRES")
+            acres = number;
+    ASSERT_NE(acres, nullptr);
+    EXPECT_EQ(acres->text(), "1234.125");
+    // Keys that cancel out, then a save of another field: the number stays.
+    acres->setFocus();
+    QTest::keyClick(acres, Qt::Key_End);
+    QTest::keyClicks(acres, "5");
+    QTest::keyClick(acres, Qt::Key_Backspace);
+    typeInControl("OLD", "controls");
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave1"), Qt::LeftButton);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(parcelValue(kPlainPin, "OLD").toString(), "controls");
+    EXPECT_DOUBLE_EQ(parcelValue(kPlainPin, "TOTACRES").toDouble(), 1234.125);
+    EXPECT_EQ(acres->Value().toString(), "1234.125");
+
+    // The grid: its cell and its editor show it; the same keys there and a
+    // save of another field leave it.
+    showGridView();
+    const QModelIndex cell = grid()->model()->index(gridRow("TOTACRES"), 0);
+    EXPECT_EQ(cell.data().toString(), "1234.125");
+    auto *editor = qobject_cast<QLineEdit *>(editCell("TOTACRES"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "1234.125");
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, "5");
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    const QPointer<QWidget> open = editor;
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&open] { return !open; }, 30000));
+    typeInCell("OLD", "grid");
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(parcelValue(kPlainPin, "OLD").toString(), "grid");
+    EXPECT_DOUBLE_EQ(parcelValue(kPlainPin, "TOTACRES").toDouble(), 1234.125);
+    EXPECT_EQ(cell.data().toString(), "1234.125");
+}
+
 TEST_P(MaintenanceFlow, ANumberShowsInItsFormatAtRestAndPlainWhileEditedInBothViews)
 {
     // The clerk's locale is German: the number still shows in the one form

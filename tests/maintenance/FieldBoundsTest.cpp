@@ -6,6 +6,8 @@
 #include "maintenance/ParcelUpdateValues.h"
 #include "platform/fields/FieldDefinition.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,23 +46,50 @@ const BoundsCase kBoundsCases[] = {
      "Acres must be a date between 2000-01-01 and any date."},
     {FieldFormat::ControlDate, FieldDefinition::DateTime, 0, 0, "", "2030-12-31", "1950-06-01", ""},
     {FieldFormat::ControlDate, FieldDefinition::DateTime, 0, 0, "", "", "2099-06-01", ""},
+    // Bounds in the field's own form, "MM/dd/yyyy", read so in every locale.
+    {FieldFormat::ControlDate, FieldDefinition::DateTime, 0, 0, "01/02/2000", "12/31/2030", "2031-01-01",
+     "Acres must be a date between 2000-01-02 and 2030-12-31."},
+    {FieldFormat::ControlDate, FieldDefinition::DateTime, 0, 0, "01/02/2000", "12/31/2030", "2000-01-01",
+     "Acres must be a date between 2000-01-02 and 2030-12-31."},
+    {FieldFormat::ControlDate, FieldDefinition::DateTime, 0, 0, "01/02/2000", "12/31/2030", "2030-12-31", ""},
+    // Bounds below zero.
+    {FieldFormat::ControlNumber, FieldDefinition::Numeric, -100, -10, "", "", "5",
+     "Acres must be between -100 and -10."},
+    {FieldFormat::ControlNumber, FieldDefinition::Numeric, -100, -10, "", "", "-10", ""},
 };
 
 TEST(FieldBounds, AValueOutsideTheInputsBoundsIsRefusedNamingThem)
 {
-    for (const BoundsCase &c : kBoundsCases) {
-        FieldDefinition field;
-        field.setColumnName("TOTACRES");
-        field.setCaption("Acres");
-        field.setDataKind(c.dataKind);
-        field.setAllowsNull(true);
-        field.Format().setControlKind(c.controlKind);
-        field.Format().setMinValue(c.minValue);
-        field.Format().setMaxValue(c.maxValue);
-        field.Format().setMinDate(c.minDate);
-        field.Format().setMaxDate(c.maxDate);
-        EXPECT_EQ(ParcelUpdateValues::Refusal(field, c.shown), c.refusal) << c.controlKind << " " << c.shown;
-    }
+    for (const char *locale : {"C", "fr_FR", "de_DE"})
+        for (const BoundsCase &c : kBoundsCases) {
+            QLocale::setDefault(QLocale(locale));
+            FieldDefinition field;
+            field.setColumnName("TOTACRES");
+            field.setCaption("Acres");
+            field.setDataKind(c.dataKind);
+            field.setAllowsNull(true);
+            field.Format().setControlKind(c.controlKind);
+            field.Format().setMinValue(c.minValue);
+            field.Format().setMaxValue(c.maxValue);
+            field.Format().setMinDate(c.minDate);
+            field.Format().setMaxDate(c.maxDate);
+            EXPECT_EQ(ParcelUpdateValues::Refusal(field, c.shown), c.refusal)
+                << locale << " " << c.controlKind << " " << c.shown;
+        }
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(FieldBounds, ANumberTypedWithMoreDecimalsThanItsFormatShowsIsRefusedAsTheCreateTaskGridRefusesIt)
+{
+    FieldDefinition field;
+    field.setColumnName("TOTACRES");
+    field.setCaption("Acres");
+    field.setDataKind(FieldDefinition::Numeric);
+    field.setAllowsNull(true);
+    field.Format().setControlKind(FieldFormat::ControlNumber);
+    field.Format().setNumberFormat("#,##0.00");
+    EXPECT_EQ(ParcelUpdateValues::Refusal(field, "1.005"), "Acres takes at most 2 decimal places.");
+    EXPECT_EQ(ParcelUpdateValues::Refusal(field, "1.5"), "");
 }
 
 } // namespace

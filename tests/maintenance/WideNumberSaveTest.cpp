@@ -29,13 +29,13 @@ namespace {
 
 enum class Backend { SQLite, PostgreSQL, OdbcSqlite, OdbcPostgreSQL };
 
-struct Column {
+struct WideColumn {
     const char *name;
     const char *pgType;
     const char *sqliteType;
 };
 
-const Column columns[] = {
+const WideColumn wideColumns[] = {
     {"N_BIG", "BIGINT", "BIGINT"},
     {"N_INT", "INTEGER", "INTEGER"},
     {"N_MONEY", "NUMERIC(18,2)", "NUMERIC(18,2)"},
@@ -111,7 +111,7 @@ protected:
         ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
         table = "\"" + sample->Table("PARCELS").replace(".", "\".\"") + "\"";
         QSqlQuery q(sample->Database());
-        for (const Column &c : columns)
+        for (const WideColumn &c : wideColumns)
             ASSERT_TRUE(q.exec("ALTER TABLE " + table + " ADD COLUMN \"" + c.name + "\" " +
                                (pg ? c.pgType : c.sqliteType)))
                 << q.lastError().text().toStdString();

@@ -82,6 +82,10 @@ TEST(CtTypedCell, ANumberIsTakenOnlyWhenItIsReadExactlyWithinItsBounds)
         {numberField("0.0########"), "0.0000000001", nullptr},
         {numberField(""), "100000", "100000"},
         {numberField(""), "1e-7", "0.0000001"},
+        // Bounds below zero hold as the maintenance pages hold them.
+        {numberField("###", -100, -10), "5", nullptr},
+        {numberField("###", -100, -10), "-50", "-50"},
+        {numberField("###", -100, -10), "-101", nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);

@@ -57,9 +57,6 @@ int compareWhole(const QString &a, const QString &b)
     return aNegative ? -order : order;
 }
 
-// The precision the schema facts give a decimal column declared without one.
-constexpr int UndeclaredPrecision = 18;
-
 bool isDecimalType(int adoType)
 {
     return adoType == AdoType::Decimal || adoType == AdoType::Numeric || adoType == 139; // adVarNumeric
@@ -98,8 +95,8 @@ QString realRefusal(const QString &name, const QString &plain, bool single)
         return name + " holds no number beyond " + (single ? "3.4028235e38" : "1.7976931348623157e308") +
                " either side of 0.";
     if (!kept)
-        return name + " keeps " + (single ? "6" : "15") + " significant digits; it cannot hold " + plain +
-               " exactly.";
+        return name + " keeps " + (single ? "6" : "15") + " significant digits; it cannot hold " +
+               DecimalText::Excerpt(plain) + " exactly.";
     return QString();
 }
 
@@ -115,6 +112,17 @@ bool ColumnLimits::IsWholeNumberType(int adoType)
 bool ColumnLimits::IsRealType(int adoType)
 {
     return adoType == AdoType::Single || adoType == AdoType::Double;
+}
+
+bool ColumnLimits::KeptAsDouble(const FieldDefinition &field, const QString &plain)
+{
+    if (!field.DecimalsAsReals())
+        return false;
+    if (IsRealType(field.AdoType()))
+        return true;
+    bool whole = false;
+    plain.toLongLong(&whole);
+    return isDecimalType(field.AdoType()) && !whole;
 }
 
 QString ColumnLimits::NumberRefusal(const FieldDefinition &field, const QString &plain)
@@ -133,22 +141,24 @@ QString ColumnLimits::NumberRefusal(const FieldDefinition &field, const QString 
         return realRefusal(name, plain, field.AdoType() == AdoType::Single);
     if (!isDecimalType(field.AdoType()) || field.Precision() <= 0)
         return QString();
-    const int scale = qBound(0, field.Scale(), field.Precision());
-    const int before = field.Precision() - scale;
-    if (DecimalText::IntegerDigits(plain) > before)
-        return name + " takes at most " + QString::number(before) + " digits before the decimal point.";
-    // A decimal column declared without a precision reads as 18 digits and
-    // no scale: its decimals are left to the database.
-    const bool declaredScale = scale > 0 || field.Precision() != UndeclaredPrecision;
-    if (declaredScale && DecimalText::DecimalPlaces(plain) > scale)
-        return scale == 0 ? name + " must be a whole number."
-                          : name + " takes at most " + QString::number(scale) + " decimal places.";
+    // A decimal column declared without its digits takes what the database
+    // holds: its digits and decimals are left to the database.
+    if (!field.PrecisionUndeclared()) {
+        const int scale = qBound(0, field.Scale(), field.Precision());
+        const int before = field.Precision() - scale;
+        if (DecimalText::IntegerDigits(plain) > before)
+            return name + " takes at most " + QString::number(before) + " digits before the decimal point.";
+        if (DecimalText::DecimalPlaces(plain) > scale)
+            return scale == 0 ? name + " must be a whole number."
+                              : name + " takes at most " + QString::number(scale) + " decimal places.";
+    }
     // A database that keeps such a column's numbers as whole numbers or
     // doubles holds the others only as far as a double keeps them.
     bool whole = false;
     plain.toLongLong(&whole);
     if (field.DecimalsAsReals() && !whole && !keptByDouble(plain))
-        return name + " keeps 15 significant digits; it cannot hold " + plain + " exactly.";
+        return name + " keeps 15 significant digits; it cannot hold " + DecimalText::Excerpt(plain) +
+               " exactly.";
     return QString();
 }
 

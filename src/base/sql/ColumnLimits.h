@@ -24,6 +24,10 @@ public:
     // Whole-number types; the two types of reals (single and double).
     static bool IsWholeNumberType(int adoType);
     static bool IsRealType(int adoType);
+    // The database keeps the number as a double, and takes it best bound as
+    // the nearest double of its digits: a column of reals or a decimal
+    // column, not a whole number, where decimals are kept as reals (SQLite).
+    static bool KeptAsDouble(const FieldDefinition &field, const QString &plain);
     static QString TextRefusal(const FieldDefinition &field, const QString &text);
     static QString DateRefusal(const FieldDefinition &field, const QDate &day);
 

@@ -3,8 +3,9 @@
 // Numbers read from the database with every digit they hold: a driver that
 // can give a decimal column's values as their own text (PostgreSQL, also
 // through ODBC) is asked to, and such a text is kept in the plain form
-// (DecimalText) every number is shown in. Doubles stay doubles, which keep
-// all their digits.
+// (DecimalText) every number is shown in; a float's text as the float it
+// stands for (DecimalText::FromFloat: 123456792, not 123456790). Doubles stay
+// doubles, which keep all their digits.
 
 #include <QVariant>
 #include <QVector>

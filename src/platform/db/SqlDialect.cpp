@@ -106,6 +106,11 @@ int dataKindOf(int adoType)
 }
 
 // The digits of a numeric type whose schema row gives none.
+bool isDecimalType(int adoType)
+{
+    return adoType == AdoType::Decimal || adoType == AdoType::Numeric || adoType == 139; // adVarNumeric
+}
+
 int defaultPrecision(int adoType)
 {
     switch (adoType) {
@@ -281,6 +286,7 @@ void SqlDialect::FillFieldDefinition(const SchemaRecordset &columns, long type, 
         const int kind = dataKindOf(adoType);
         int precision = columns.Value(row, QStringLiteral("NUMERIC_PRECISION")).toInt();
         int scale = columns.Value(row, QStringLiteral("NUMERIC_SCALE")).toInt();
+        field.setPrecisionUndeclared(kind == 1 && precision <= 0 && isDecimalType(adoType));
         if (kind == 1 && precision <= 0)
             precision = defaultPrecision(adoType);
         scale = qBound(0, scale, qMax(precision, 0));

@@ -3,7 +3,66 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <limits>
+
+namespace {
+
+// The plain form of a number written by std::to_chars ("-1.5e-05",
+// "123456792", "0.1"): its digits with the exponent worked in, no regular
+// expression on the way (this runs for every double shown).
+bool plainOf(const char *start, const char *end, QString &plain)
+{
+    const bool negative = start < end && *start == '-';
+    if (negative)
+        ++start;
+    std::string digits;
+    digits.reserve(32);
+    qsizetype point = -1;
+    const char *c = start;
+    for (; c < end && *c != 'e' && *c != 'E'; ++c) {
+        if (*c == '.')
+            point = qsizetype(digits.size());
+        else if (*c >= '0' && *c <= '9')
+            digits += *c;
+        else
+            return false;
+    }
+    if (digits.empty())
+        return false;
+    if (point < 0)
+        point = qsizetype(digits.size());
+    if (c < end) {
+        int exponent = 0;
+        const char *from = c + 1 < end && c[1] == '+' ? c + 2 : c + 1;
+        if (std::from_chars(from, end, exponent).ec != std::errc())
+            return false;
+        point += exponent;
+    }
+    const std::size_t lead = std::min(digits.find_first_not_of('0'), digits.size());
+    digits.erase(0, lead);
+    point -= qsizetype(lead);
+    const std::size_t last = digits.find_last_not_of('0');
+    digits.erase(last == std::string::npos ? 0 : last + 1);
+    if (digits.empty()) {
+        plain = QStringLiteral("0");
+        return true;
+    }
+    const qsizetype count = qsizetype(digits.size());
+    std::string out = negative ? "-" : "";
+    if (point <= 0)
+        out += "0." + std::string(std::size_t(-point), '0') + digits;
+    else if (point >= count)
+        out += digits + std::string(std::size_t(point - count), '0');
+    else
+        out += digits.substr(0, std::size_t(point)) + "." + digits.substr(std::size_t(point));
+    plain = QString::fromLatin1(out.data(), qsizetype(out.size()));
+    return true;
+}
+
+} // namespace
 
 bool DecimalText::Read(const QString &text, QString &plain)
 {
@@ -56,12 +115,77 @@ double DecimalText::ToDouble(const QString &plain)
 
 QString DecimalText::FromDouble(double value)
 {
+    // The shortest digits in exponent form, the exponent worked into them.
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
     QString plain;
-    // The shortest form that reads back as the same double, its exponent
-    // worked into the digits.
-    if (!Read(QString::number(value, 'g', QLocale::FloatingPointShortest), plain))
+    if (written.ec != std::errc() || !plainOf(text, written.ptr, plain))
         return QString::number(value);
     return plain;
+}
+
+QString DecimalText::FromFloat(float value)
+{
+    // The shorter of the whole digits and the exponent form, as a float's
+    // shortest text is written.
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    QString plain;
+    if (written.ec != std::errc() || !plainOf(text, written.ptr, plain))
+        return QString::number(value);
+    return plain;
+}
+
+bool DecimalText::ReadFloat(const QString &text, QString &plain)
+{
+    const QByteArray latin = text.trimmed().toLatin1();
+    float value = 0;
+    const char *end = latin.constData() + latin.size();
+    const char *start = latin.constData() + (latin.startsWith('+') ? 1 : 0);
+    const auto read = std::from_chars(start, end, value);
+    if (read.ec != std::errc() || read.ptr != end || !std::isfinite(value))
+        return false;
+    plain = FromFloat(value);
+    return true;
+}
+
+QString DecimalText::Fixed(const QString &plain, int decimals)
+{
+    const bool negative = plain.startsWith(QLatin1Char('-'));
+    const QString number = negative ? plain.mid(1) : plain;
+    const qsizetype point = number.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? number : number.left(point);
+    QString fraction = point < 0 ? QString() : number.mid(point + 1);
+    decimals = qMax(0, decimals);
+    const bool up = fraction.size() > decimals && fraction.at(decimals) >= QLatin1Char('5');
+    fraction = fraction.left(decimals).leftJustified(decimals, QLatin1Char('0'));
+    if (up) {
+        // Carried through the decimals into the whole digits.
+        QString digits = whole + fraction;
+        qsizetype i = digits.size() - 1;
+        while (i >= 0 && digits.at(i) == QLatin1Char('9'))
+            digits[i--] = QLatin1Char('0');
+        if (i < 0)
+            digits.prepend(QLatin1Char('1'));
+        else
+            digits[i] = QChar(digits.at(i).unicode() + 1);
+        whole = digits.left(digits.size() - decimals);
+        fraction = digits.right(decimals);
+    }
+    const bool zero = !std::any_of(whole.cbegin(), whole.cend(), [](QChar c) {
+        return c != QLatin1Char('0');
+    }) && !std::any_of(fraction.cbegin(), fraction.cend(), [](QChar c) { return c != QLatin1Char('0'); });
+    return (negative && !zero ? QStringLiteral("-") : QString()) + whole +
+           (decimals > 0 ? QLatin1Char('.') + fraction : QString());
+}
+
+QString DecimalText::Excerpt(const QString &text)
+{
+    constexpr qsizetype longest = 40;
+    constexpr qsizetype kept = 20;
+    if (text.size() <= longest)
+        return text;
+    return text.left(kept) + QChar(0x2026) + QStringLiteral(" (%1 characters)").arg(text.size());
 }
 
 QString DecimalText::FromValue(const QVariant &value)

@@ -23,6 +23,20 @@ public:
     // A double with the fewest digits that read back as the same double
     // (1e-05 as "0.00001", 1e15 as "1000000000000000").
     static QString FromDouble(double value);
+    // A float as a whole number with all its digits when it holds one that
+    // is written no longer so (-2147483648, 123456792), else with the
+    // fewest digits that read back as the same float (0.1, 3.4028235e38 as
+    // "340282350000000000000000000000000000000").
+    static QString FromFloat(float value);
+    // A float's text as a database gives it ("-2.1474836e+09"), read as the
+    // nearest float and written as FromFloat; false when it is no number.
+    static bool ReadFloat(const QString &text, QString &plain);
+    // A plain number rounded half away from zero to the given decimals, all
+    // of them written ("2.345" to 2 gives "2.35", "7" gives "7.00").
+    static QString Fixed(const QString &plain, int decimals);
+    // A text quoted in a message: a long one cut short, with how many
+    // characters it has ("12345678901234567890… (10000 characters)").
+    static QString Excerpt(const QString &text);
     // A value read from the database: a double as FromDouble, a number held
     // as text or a whole number in its plain form; any other text as it is.
     static QString FromValue(const QVariant &value);

@@ -59,6 +59,10 @@ public:
     // Digits and decimals of a numeric column.
     int Precision() const { return m_precision; }
     void setPrecision(int v) { m_precision = v; }
+    // A decimal column declared without its digits ("NUMERIC"): it takes
+    // what the database holds, whatever Precision says.
+    bool PrecisionUndeclared() const { return m_precisionUndeclared; }
+    void setPrecisionUndeclared(bool v) { m_precisionUndeclared = v; }
     int Scale() const { return m_scale; }
     void setScale(int v) { m_scale = v; }
     // Characters of a text column.
@@ -98,4 +102,5 @@ private:
     int m_length = 0;
     int m_adoType = 0;
     bool m_decimalsAsReals = false;
+    bool m_precisionUndeclared = false;
 };

@@ -72,15 +72,21 @@ QString NumberFormatText::EditText(const QString &format, const QString &cell)
 
 QString NumberFormatText::Display(const QString &format, double value, const QLocale &locale)
 {
+    return Display(format, DecimalText::FromDouble(value), locale);
+}
+
+QString NumberFormatText::Display(const QString &format, const QString &plain, const QLocale &locale)
+{
     const Pattern p = split(format);
     if (p.places.isEmpty())
-        return p.prefix.isEmpty() ? Plain(value) : p.prefix;
-    const int point = p.places.indexOf('.');
+        return p.prefix.isEmpty() ? plain : p.prefix;
+    const int point = int(p.places.indexOf('.'));
     const QString whole = point < 0 ? p.places : p.places.left(point);
     const QString fraction = point < 0 ? QString() : p.places.mid(point + 1);
     const int most = int(fraction.count('0') + fraction.count('#'));
     const int least = int(fraction.count('0'));
-    QString digits = QString::number(std::fabs(value), 'f', most);
+    const bool negative = plain.startsWith('-');
+    QString digits = DecimalText::Fixed(negative ? plain.mid(1) : plain, most);
     // "#" places drop their trailing zeros, "0" places keep them.
     int shown = most;
     while (shown > least && digits.endsWith('0')) {
@@ -101,9 +107,9 @@ QString NumberFormatText::Display(const QString &format, double value, const QLo
     if (!decimals.isEmpty())
         number += locale.decimalPoint() + decimals;
     // A value that rounds to zero shows no sign.
-    const bool negative = value < 0 && std::any_of(digits.cbegin(), digits.cend(),
-                                                   [](QChar c) { return c >= '1' && c <= '9'; });
-    return (negative ? QStringLiteral("-") : QString()) + p.prefix + number + p.suffix;
+    const bool shownNegative =
+        negative && std::any_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= '1' && c <= '9'; });
+    return (shownNegative ? QStringLiteral("-") : QString()) + p.prefix + number + p.suffix;
 }
 
 QString NumberFormatText::Plain(double value)

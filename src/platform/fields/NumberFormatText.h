@@ -21,7 +21,10 @@ public:
     // A text that is no number comes back as it is.
     static QString EditText(const QString &format, const QString &cell);
     // The value as the format shows it, rounded to the format's decimals;
-    // an empty format shows the plain number.
+    // an empty format shows the plain number. The number is given as plain
+    // decimals (DecimalText), and its digits are grouped and rounded as
+    // text: every digit stored shows, however many a double would keep.
+    static QString Display(const QString &format, const QString &plain, const QLocale &locale = QLocale());
     static QString Display(const QString &format, double value, const QLocale &locale = QLocale());
     // A number as plain decimals in the C form, never in exponent form: the
     // fewest digits that read back as the same double (100000 as "100000",

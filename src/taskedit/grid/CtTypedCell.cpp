@@ -1,8 +1,8 @@
 #include "taskedit/grid/CtTypedCell.h"
 
-#include "platform/fields/DecimalText.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldFormat.h"
+#include "platform/fields/InputBounds.h"
 #include "platform/fields/NumberFormatText.h"
 #include "platform/ui/TypedDateEdit.h"
 #include "base/sql/ColumnLimits.h"
@@ -42,13 +42,6 @@ QDate readDay(const QString &text, const QString &format)
     }
     const QDateTime when = QDateTime::fromString(text, Qt::ISODate);
     return when.isValid() ? when.date() : QDate();
-}
-
-// Plain decimals: a round number in exponent form would read as too many
-// decimal places, and the commit takes no exponent.
-QString shortest(double value)
-{
-    return NumberFormatText::Plain(value);
 }
 
 CtTypedCell::Reading refused(const QString &message)
@@ -114,17 +107,10 @@ CtTypedCell::Reading CtTypedCell::readNumber(const FieldDefinition &field, const
     QString plain;
     if (!NumberText::ReadPlainNumber(text, plain))
         return refused(field.Caption() + " must be a number, such as 1250.5.");
-    const double value = DecimalText::ToDouble(plain);
-    const FieldFormat &format = field.Format();
-    if (format.MaxValue() > 0 && (value < format.MinValue() || value > format.MaxValue()))
-        return refused(field.Caption() + " must be between " + shortest(format.MinValue()) + " and " +
-                       shortest(format.MaxValue()) + ".");
-    const int decimals = NumberFormatText::Decimals(format.NumberFormat());
-    if (decimals >= 0) {
-        if (DecimalText::DecimalPlaces(plain) > decimals)
-            return refused(field.Caption() + " takes at most " + QString::number(decimals) +
-                           " decimal places.");
-    }
+    // The field's bounds and decimals, the rule the maintenance pages keep.
+    if (const QString refusal = InputBounds::NumberRefusal(field.Caption(), field.Format(), plain);
+        !refusal.isEmpty())
+        return refused(refusal);
     // The column itself: its digits, decimals or whole-number range.
     if (const QString refusal = ColumnLimits::NumberRefusal(field, plain); !refusal.isEmpty())
         return refused(refusal);
@@ -140,8 +126,8 @@ CtTypedCell::Reading CtTypedCell::readDate(const FieldDefinition &field, const Q
                                                                   : format.DateFormat().trimmed();
     if (!day.isValid())
         return refused(field.Caption() + " must be a date in the form " + shown + ".");
-    const QDate earliest = readDay(format.MinDate().trimmed(), format.DateFormat());
-    const QDate latest = readDay(format.MaxDate().trimmed(), format.DateFormat());
+    const QDate earliest = InputBounds::DateBound(format.MinDate());
+    const QDate latest = InputBounds::DateBound(format.MaxDate());
     if ((earliest.isValid() && day < earliest) || (latest.isValid() && day > latest))
         return refused(field.Caption() + " must be a date between " +
                        (earliest.isValid() ? earliest.toString("yyyy-MM-dd") : QStringLiteral("any date")) +
