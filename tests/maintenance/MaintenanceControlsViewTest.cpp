@@ -106,7 +106,8 @@ TEST_F(MaintenanceControlsViewTest, BindingShowsWhatTheEditorsCanShowAndEnablesN
     build();
     const QStringList fields{"N", "L", state.colParcelType, "T", "STATUS"};
     view->BindMaintenanceControls(row(fields, {12.5, QVariant(), 1, "  padded  ", "L"}), false);
-    EXPECT_EQ(static_cast<QLineEdit *>(view->EditorOf("N"))->text(), ""); // out of range
+    // Outside the bounds, shown as stored: the bounds hold for what is typed.
+    EXPECT_EQ(static_cast<QLineEdit *>(view->EditorOf("N"))->text(), "12.5");
     EXPECT_EQ(static_cast<QComboBox *>(view->EditorOf("L"))->currentText(), "<Null>");
     EXPECT_EQ(static_cast<QComboBox *>(view->EditorOf(state.colParcelType))->currentText(), "Common");
     EXPECT_EQ(static_cast<QLineEdit *>(view->EditorOf("T"))->text(), "padded");
