@@ -18,47 +18,63 @@ bool plainOf(const char *start, const char *end, QString &plain)
     const bool negative = start < end && *start == '-';
     if (negative)
         ++start;
-    std::string digits;
-    digits.reserve(32);
+    // A shortest form has at most 17 digits; the exponent of a double or a
+    // float places the point at most 400 places away.
+    char digits[32];
+    qsizetype count = 0;
     qsizetype point = -1;
     const char *c = start;
     for (; c < end && *c != 'e' && *c != 'E'; ++c) {
         if (*c == '.')
-            point = qsizetype(digits.size());
-        else if (*c >= '0' && *c <= '9')
-            digits += *c;
+            point = count;
+        else if (*c >= '0' && *c <= '9' && count < qsizetype(sizeof digits))
+            digits[count++] = *c;
         else
             return false;
     }
-    if (digits.empty())
-        return false;
     if (point < 0)
-        point = qsizetype(digits.size());
+        point = count;
     if (c < end) {
         int exponent = 0;
         const char *from = c + 1 < end && c[1] == '+' ? c + 2 : c + 1;
-        if (std::from_chars(from, end, exponent).ec != std::errc())
+        if (std::from_chars(from, end, exponent).ec != std::errc() || exponent < -400 || exponent > 400)
             return false;
         point += exponent;
     }
-    const std::size_t lead = std::min(digits.find_first_not_of('0'), digits.size());
-    digits.erase(0, lead);
-    point -= qsizetype(lead);
-    const std::size_t last = digits.find_last_not_of('0');
-    digits.erase(last == std::string::npos ? 0 : last + 1);
-    if (digits.empty()) {
+    qsizetype first = 0;
+    while (first < count && digits[first] == '0')
+        ++first;
+    qsizetype last = count;
+    while (last > first && digits[last - 1] == '0')
+        --last;
+    if (count == 0)
+        return false;
+    if (first == last) {
         plain = QStringLiteral("0");
         return true;
     }
-    const qsizetype count = qsizetype(digits.size());
-    std::string out = negative ? "-" : "";
-    if (point <= 0)
-        out += "0." + std::string(std::size_t(-point), '0') + digits;
-    else if (point >= count)
-        out += digits + std::string(std::size_t(point - count), '0');
-    else
-        out += digits.substr(0, std::size_t(point)) + "." + digits.substr(std::size_t(point));
-    plain = QString::fromLatin1(out.data(), qsizetype(out.size()));
+    point -= first;
+    const qsizetype significant = last - first;
+    const char *from = digits + first;
+    char out[448];
+    qsizetype n = 0;
+    if (negative)
+        out[n++] = '-';
+    if (point <= 0) {
+        out[n++] = '0';
+        out[n++] = '.';
+        for (qsizetype z = 0; z < -point; ++z)
+            out[n++] = '0';
+        for (qsizetype d = 0; d < significant; ++d)
+            out[n++] = from[d];
+    } else {
+        for (qsizetype d = 0; d < significant || d < point; ++d) {
+            if (d == point)
+                out[n++] = '.';
+            out[n++] = d < significant ? from[d] : '0';
+        }
+    }
+    plain = QString::fromLatin1(out, n);
     return true;
 }
 
