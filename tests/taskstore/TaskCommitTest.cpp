@@ -11,6 +11,7 @@
 
 #include "base/state/ProgramState.h"
 #include "base/state/TableNames.h"
+#include "base/sql/modSQL.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldDefinitions.h"
@@ -794,6 +795,32 @@ TEST_F(TaskCommitTest, UnderTheParcelFabricAPlanIsBuiltAndTheRetiredParentStaysA
               "ASPEN REPLAT");
     EXPECT_EQ(scalar("SELECT \"STATUS\" FROM \"PARCELS\" WHERE \"ID\"=" + parent).toString(), "H");
     EXPECT_EQ(scalar("SELECT \"ACTIVE\" FROM \"PARCELS\" WHERE \"ID\"=" + parent).toString(), "N");
+}
+
+TEST_F(TaskCommitTest, ANewParcelsRealIsTheNearestDoubleOfTheDigitsTyped)
+{
+    // Numbers whose text SQLite's own reading takes a step off the nearest
+    // double, into a column of reals as the project reads it.
+    QSqlQuery alter(sample->Database());
+    ASSERT_TRUE(alter.exec("ALTER TABLE \"PARCELS\" ADD COLUMN \"N_DOUBLE\" DOUBLE PRECISION"))
+        << alter.lastError().text().toStdString();
+    columns << field("N_DOUBLE", 1);
+    modSQL::LoadColumnDefinitions(state, state.tblParcels, *columns.last().field);
+    rows.ReDim(columns.size());
+    const QStringList typed{"0.9690199699", "748658.455747", "388828034.998714"};
+    addParcel("P", "0104001001000", state.retireTransTypeID);
+    addHeader();
+    for (int i = 0; i < typed.size(); ++i) {
+        addNewChild(QString("01040010%1000").arg(40 + i));
+        rows.SetValue(rows.Count() - 1, int(columns.size()) - 1, typed[i]);
+    }
+    ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    for (int i = 0; i < typed.size(); ++i)
+        EXPECT_EQ(
+            scalar(QString("SELECT \"N_DOUBLE\" FROM \"PARCELS\" WHERE \"PIN\"='01040010%1000'").arg(40 + i))
+                .toDouble(),
+            typed[i].toDouble())
+            << typed[i].toStdString();
 }
 
 TEST_F(TaskCommitTest, WithoutAMapLinkTheLinkedParentIsRetiredWithoutAWord)
