@@ -5,7 +5,9 @@
 #include "platform/fields/DateText.h"
 #include "platform/ui/TypedDateEdit.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QSignalSpy>
@@ -242,4 +244,25 @@ TEST(DateText, ATextIsReadInItsFormTheProgramsFormsAndTheLocales)
         EXPECT_EQ(DateText::Read(c.text, c.form), c.when) << c.locale << " " << c.text << " " << c.form;
     }
     QLocale::setDefault(QLocale::c());
+}
+
+// The button beside the text opens a calendar; a day clicked there is the
+// date shown.
+TEST(TypedDateEdit, ADayPickedInTheCalendarIsTheDateShown)
+{
+    Page page;
+    page.input->setObjectName("dtDate");
+    page.input->setCalendarPopup(true);
+    page.input->setDate(QDate(2023, 6, 6));
+    auto *button = page.input->findChild<QAction *>("dtDateCalendar");
+    ASSERT_NE(button, nullptr);
+    button->trigger();
+    auto *calendar = page.input->findChild<QCalendarWidget *>();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2023, 6, 6));
+    QSignalSpy changed(page.input, &TypedDateEdit::dateChanged);
+    emit calendar->clicked(QDate(2024, 2, 29));
+    EXPECT_EQ(page.input->date(), QDate(2024, 2, 29));
+    EXPECT_EQ(page.input->text(), "02/29/2024");
+    EXPECT_EQ(changed.size(), 1);
 }
