@@ -19,9 +19,10 @@
 // left, takes today's date.
 
 #include <QDate>
-#include <QDateTime>
 #include <QLineEdit>
 #include <QString>
+
+class QAction;
 
 class TypedDateEdit : public QLineEdit {
     Q_OBJECT
@@ -51,8 +52,6 @@ public:
     // the input is blank.
     QDate ShownDate() const;
     QDate date() const { return m_date; }
-    QDate minimumDate() const { return m_first; }
-    QDate maximumDate() const { return m_last; }
     // Shows the date (a date outside the input's dates is ignored, as an
     // invalid one is unless the input may be blank).
     void setDate(const QDate &date);
@@ -92,5 +91,5 @@ private:
     bool m_refused = false;
     // Focus came by a click, whose press then selects the whole text.
     bool m_selectOnPress = false;
-    class QAction *m_calendar = nullptr;
+    QAction *m_calendar = nullptr;
 };
