@@ -1,13 +1,12 @@
 #pragma once
 
-// The regional short date as the program shows it in its views (grids of
-// linked views, reports): the locale's short date form with its year written
-// out in four digits ("16.12.2026" under de_DE, "12/16/26" never), so that
-// no date the clerk reads leaves its century to be guessed; under the C
-// locale the program's own "MM/dd/yyyy". A time of day shows with its
-// seconds in every locale ("14:30:05" under de_DE, whose short time form has
-// none). The locale is the default QLocale (the system's unless a test sets
-// another).
+// The regional short date as the program shows it in its linked views and
+// reports: the locale's short date form with its year written out in four
+// digits ("16.12.2026" under de_DE, "12/16/26" never), so that no date the
+// clerk reads leaves its century to be guessed; under the C locale the
+// program's own "MM/dd/yyyy". A time of day shows with its seconds in every
+// locale ("14:30:05" under de_DE, whose short time form has none). The
+// locale is the default QLocale (the system's unless a test sets another).
 
 #include <QDate>
 #include <QDateTime>
