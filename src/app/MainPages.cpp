@@ -1,5 +1,6 @@
 #include "app/MainPages.h"
 
+#include "platform/system/RegionalDate.h"
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/NumberCaption.h"
 #include "platform/ui/TabControl.h"
@@ -234,7 +235,10 @@ QWidget *MainPages::buildTaskEditorPage()
         list->setMinimumContentsLength(12);
     }
     m_txtCtDate = Named(new TypedDateEdit(content), "txtCtDate");
+    m_txtCtDate->SetCaption("Task Date");
     m_txtCtTime = Named(new QTimeEdit(content), "txtCtTime");
+    // The seconds show in every locale (de_DE's short time has none).
+    m_txtCtTime->setDisplayFormat(RegionalDate::TimeForm());
     top->addWidget(Named(new QLabel("Task Mode", content), "lblCtTaskMode"));
     top->addWidget(m_cboCtTaskMode, 2);
     top->addWidget(Named(new QLabel("Task Type", content), "lblCtTaskType"));

@@ -7,7 +7,7 @@
 class QToolButton;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class TypedDateEdit;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -78,7 +78,7 @@ public:
     QComboBox *cboCtTaskMode() const { return m_cboCtTaskMode; }
     QComboBox *cboCtSelectTask() const { return m_cboCtSelectTask; }
     QComboBox *cboAttachmentTypes() const { return m_cboAttachmentTypes; }
-    QDateEdit *txtCtDate() const { return m_txtCtDate; }
+    TypedDateEdit *txtCtDate() const { return m_txtCtDate; }
     QTimeEdit *txtCtTime() const { return m_txtCtTime; }
 
 private:
@@ -121,6 +121,6 @@ private:
     QComboBox *m_cboCtTaskMode = nullptr;
     QComboBox *m_cboCtSelectTask = nullptr;
     QComboBox *m_cboAttachmentTypes = nullptr;
-    QDateEdit *m_txtCtDate = nullptr;
+    TypedDateEdit *m_txtCtDate = nullptr;
     QTimeEdit *m_txtCtTime = nullptr;
 };

@@ -107,7 +107,11 @@ void GenealogyPage::wire()
     connect(m_view.cmdGnSaveTask, &QPushButton::clicked, this, [this] { ctUpdateTaskRecord(); });
     connect(m_view.dgGnDocs, &QTableView::doubleClicked, this, [this] { cmdGnView_Click(); });
     auto enableSave = [this] { m_view.cmdGnSaveTask->setEnabled(true); };
-    connect(m_view.dtGnTaskDate, &QDateEdit::dateChanged, this, enableSave);
+    // Typing into the date enables the save, which reads the date typed.
+    connect(m_view.dtGnTaskDate, &TypedDateEdit::dateChanged, this, enableSave);
+    connect(m_view.dtGnTaskDate, &QLineEdit::textEdited, this, enableSave);
+    connect(m_view.dtGnTaskDate, &TypedDateEdit::Refused, this,
+            [this](const QString &refusal) { modMessaging::ShowWarning(m_state, refusal, "Invalid Value"); });
     connect(m_view.dtGnTaskTime, &QLineEdit::textChanged, this, enableSave);
     connect(m_view.cboGnTaskUser, &QComboBox::currentIndexChanged, this, enableSave);
     m_view.dtGnTaskDate->installEventFilter(this);
@@ -129,7 +133,9 @@ bool GenealogyPage::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     } else if (event->type() == QEvent::FocusOut) {
-        if (watched == m_view.dtGnTaskDate && m_view.dtGnTaskDate->IsBlank())
+        // Only a date left blank becomes today's; one typed is the input's to read.
+        if (watched == m_view.dtGnTaskDate && m_view.dtGnTaskDate->IsBlank() &&
+            m_view.dtGnTaskDate->text().trimmed().isEmpty())
             m_view.dtGnTaskDate->setDate(QDate::currentDate());
         else if (watched == m_view.dtGnTaskTime && GenealogyView::IsEmptyTime(m_view.dtGnTaskTime->text()))
             m_view.dtGnTaskTime->setText(QTime::currentTime().toString("HH:mm:ss"));

@@ -285,6 +285,9 @@ void GenealogyPage::ctUpdateTaskRecord()
     QTreeWidgetItem *node = ShownNode();
     if (GenealogyTree::Kind(node) != "TK#")
         return;
+    // The date as typed; one refused (and so reported) saves nothing.
+    if (!m_view.dtGnTaskDate->Commit())
+        return;
     try {
         const qint64 taskId = GenealogyWrites::WholeNumber(GenealogyTree::Id(node));
         const QDate date = m_view.dtGnTaskDate->ShownDate();

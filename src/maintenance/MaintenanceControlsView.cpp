@@ -349,9 +349,14 @@ void MaintenanceControlsView::bindValue(Array kind, Control &control, const QVar
         break;
     case Array::Mask: {
         auto *mask = static_cast<MaskInput *>(control.widget);
+        // A fixed-width column's padding goes; leading blanks are the
+        // mask's places left blank and keep them.
+        QString text = dialect.VariantToText(value);
+        if (column != m_state.colPin)
+            while (text.endsWith(QLatin1Char(' ')))
+                text.chop(1);
         if (!value.isNull())
-            mask->SetValue(column == m_state.colPin ? dialect.VariantToText(value)
-                                                    : dialect.VariantToText(value).trimmed());
+            mask->SetValue(text);
         mask->setCursorPosition(0);
         mask->setModified(false);
         break;

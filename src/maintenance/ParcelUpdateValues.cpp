@@ -11,7 +11,7 @@
 #include "platform/db/AdoType.h"
 #include "platform/fields/DecimalText.h"
 #include "platform/fields/FieldDefinition.h"
-#include "platform/ui/TypedDateEdit.h"
+#include "platform/fields/DateText.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -69,39 +69,10 @@ bool ParcelUpdateValues::ParseNumber(const QString &text, QString &plain)
 
 QDateTime ParcelUpdateValues::ParseDate(const QString &text, const QString &fieldFormat, bool &hasTime)
 {
-    hasTime = false;
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return {};
-    const QLocale locale;
-    const QString dateTimeForms[] = {
-        QStringLiteral("yyyy-MM-dd HH:mm:ss"),       QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
-        QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"),   QStringLiteral("yyyy-MM-dd HH:mm"),
-        locale.dateTimeFormat(QLocale::ShortFormat), locale.dateTimeFormat(QLocale::LongFormat)};
-    for (const QString &form : dateTimeForms) {
-        const QDateTime when = QDateTime::fromString(t, form);
-        if (when.isValid()) {
-            hasTime = true;
-            return when;
-        }
-    }
-    QString shortForm = locale.dateFormat(QLocale::ShortFormat);
-    QStringList dateForms{QStringLiteral("yyyy-MM-dd"), shortForm, locale.dateFormat(QLocale::LongFormat)};
-    // The short form with the year written out.
-    if (!shortForm.contains(QLatin1String("yyyy")))
-        dateForms << shortForm.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    if (!fieldFormat.isEmpty())
-        dateForms.prepend(fieldFormat);
-    for (const QString &form : dateForms) {
-        // The field's own form reads its month and day of one digit or two.
-        QDate day = form == fieldFormat ? TypedDateEdit::Read(t, form) : QDate::fromString(t, form);
-        // A two-digit year of the locale's short form is read in this century.
-        if (day.isValid() && day.year() < 1950 && form.count(QLatin1Char('y')) == 2)
-            day = day.addYears(100);
-        if (day.isValid())
-            return QDateTime(day, QTime(0, 0));
-    }
-    return {};
+    // The program's one reading of a date; a field without a form of its
+    // own reads ISO first.
+    return DateText::Read(text, fieldFormat.trimmed().isEmpty() ? QStringLiteral("yyyy-MM-dd") : fieldFormat,
+                          &hasTime);
 }
 
 ParcelUpdateValues::Typed ParcelUpdateValues::TypedValue(const FieldDefinition &field,

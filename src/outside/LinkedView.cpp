@@ -8,6 +8,7 @@
 #include "outside/LinkedViewJoinValue.h"
 #include "outside/frmImagePreview.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/fields/DateText.h"
 #include "platform/linking/LinkingModel.h"
 #include "platform/ui/Prompter.h"
 #include "platform/db/SqlDialect.h"
@@ -38,24 +39,12 @@ QVariant boundValue(LinkedViewFields::Kind kind, const QVariant &value)
         return NumberText::ReadBoundNumber(text, number) ? number : value;
     }
     if (kind == LinkedViewFields::Kind::Date) {
-        const QDate date = QDate::fromString(text, Qt::ISODate);
-        if (date.isValid())
-            return date;
-        const QDateTime moment = QDateTime::fromString(text, Qt::ISODate);
-        if (moment.isValid())
-            return moment;
-        for (const char *format :
-             {"M/d/yyyy", "yyyy-MM-dd HH:mm:ss", "M/d/yyyy h:mm:ss AP", "M/d/yyyy H:mm:ss"}) {
-            const QDateTime t = QDateTime::fromString(text, QLatin1String(format));
-            if (t.isValid())
-                return QLatin1String(format).size() <= 8 ? QVariant(t.date()) : QVariant(t);
-        }
-        const QDate local = QLocale::system().toDate(text, QLocale::ShortFormat);
-        if (local.isValid())
-            return local;
-        const QDateTime localTime = QLocale::system().toDateTime(text, QLocale::ShortFormat);
-        if (localTime.isValid())
-            return localTime;
+        // Read as the program reads every date (a two-digit year in this
+        // century).
+        bool hasTime = false;
+        const QDateTime when = DateText::Read(text, DateText::ProgramForm(), &hasTime);
+        if (when.isValid())
+            return hasTime ? QVariant(when) : QVariant(when.date());
     }
     return value;
 }

@@ -1,6 +1,7 @@
 #include "outside/LinkedViewFields.h"
 
 #include "base/text/NumberText.h"
+#include "platform/fields/DateText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -60,16 +61,7 @@ bool IsDate(const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return false;
-    const QLocale system = QLocale::system();
-    if (QDate::fromString(t, Qt::ISODate).isValid() || QDateTime::fromString(t, Qt::ISODate).isValid() ||
-        system.toDate(t, QLocale::ShortFormat).isValid() ||
-        system.toDateTime(t, QLocale::ShortFormat).isValid())
-        return true;
-    for (const char *format : {"M/d/yyyy", "M/d/yyyy h:mm:ss AP", "M/d/yyyy H:mm:ss", "yyyy-MM-dd HH:mm:ss"})
-        if (QDateTime::fromString(t, QLatin1String(format)).isValid() ||
-            QDate::fromString(t, QLatin1String(format)).isValid())
-            return true;
-    return false;
+    return DateText::Read(t, DateText::ProgramForm()).isValid();
 }
 
 QVariant Checked(Kind kind, bool acceptsNull, const QVariant &entry, const QVariant &oldValue)

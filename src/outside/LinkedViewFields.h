@@ -19,7 +19,8 @@ bool AcceptsNull(const QSqlField &field);
 // A number in the program's own form, the one the grid shows (a point before
 // the decimals, no thousands separator), whatever the user's locale.
 bool IsNumber(const QString &text);
-// A date in the user's locale's short form, the ISO forms or the US forms.
+// A date as the program reads dates (DateText): the ISO forms, the US forms,
+// the user's locale's forms, a two-digit year in this century.
 bool IsDate(const QString &text);
 
 // The value an edited cell is written with: the entry when it fits the

@@ -2,9 +2,29 @@
 
 #include "outside/LinkedViewFields.h"
 #include "platform/fields/NumberFormatText.h"
+#include "platform/system/RegionalDate.h"
 #include "platform/ui/ImageList.h"
 
 #include <QSqlField>
+
+namespace {
+
+// A date, or a date and time, in the form the program's views show dates
+// (the one its editor opens with and the program's date reader reads back);
+// nothing for any other value.
+QVariant shownDate(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return RegionalDate::Text(value.toDate());
+    case QMetaType::QDateTime:
+        return RegionalDate::Text(value.toDateTime());
+    default:
+        return {};
+    }
+}
+
+} // namespace
 
 LinkedViewModel::LinkedViewModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -102,6 +122,8 @@ QVariant LinkedViewModel::data(const QModelIndex &index, int role) const
         // Every digit stored, in plain decimals.
         if (LinkedViewFields::KindOf(m_rows.fields.field(column)) == LinkedViewFields::Kind::Numeric)
             return NumberFormatText::PlainValue(value);
+        if (const QVariant date = shownDate(value); date.isValid())
+            return date;
         return value;
     case Qt::EditRole:
         // Edited as text, so that an entry of the wrong kind reaches the check.
@@ -109,6 +131,8 @@ QVariant LinkedViewModel::data(const QModelIndex &index, int role) const
             return QString();
         if (LinkedViewFields::KindOf(m_rows.fields.field(column)) == LinkedViewFields::Kind::Numeric)
             return NumberFormatText::PlainValue(value);
+        if (const QVariant date = shownDate(value); date.isValid())
+            return date;
         return value.toString();
     case Qt::TextAlignmentRole:
         return int(Qt::AlignLeft | Qt::AlignVCenter);

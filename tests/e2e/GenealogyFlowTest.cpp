@@ -3,6 +3,7 @@
 // that opens lazily, the grids, editing a task's members, deleting a task
 // and saving a task's date and user; on SQLite and PostgreSQL.
 
+#include "DateKeys.h"
 #include "MainWindowFlow.h"
 #include "SqlRows.h"
 
@@ -13,8 +14,9 @@
 #include "parcels/frmSelectParcels.h"
 #include "platform/ui/ImageList.h"
 
+#include "platform/ui/TypedDateEdit.h"
+
 #include <QApplication>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QSqlRecord>
@@ -423,7 +425,7 @@ TEST_P(GenealogyFlow, TheSummarysDateAndUserAreSavedAndARefusalIsReported)
     EXPECT_FALSE(save->icon().isNull());
     auto *user = control<QComboBox>("cboGnTaskUser");
     EXPECT_EQ(user->currentText(), "rpatel");
-    auto *date = control<QDateEdit>("dtGnTaskDate");
+    auto *date = control<TypedDateEdit>("dtGnTaskDate");
     ASSERT_NE(date, nullptr);
     EXPECT_EQ(date->text(), "01/22/2024");
     EXPECT_EQ(control<QLineEdit>("dtGnTaskTime")->text(), "09:00:00");
@@ -482,10 +484,11 @@ TEST_P(GenealogyFlow, DatesTypedWithSlashesAreWrittenAsTheyWereShown)
     showParcel("0104001014000");
     QTreeWidgetItem *task = taskNode(13);
     clickNode(task);
-    auto *date = control<QDateEdit>("dtGnTaskDate");
+    auto *date = control<TypedDateEdit>("dtGnTaskDate");
     ASSERT_NE(date, nullptr);
     date->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(date, "3/5/2024");
+    QTest::keyClick(date, Qt::Key_Return);
     EXPECT_EQ(date->text(), "03/05/2024");
     click("cmdGnSaveTask");
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
@@ -502,7 +505,7 @@ TEST_P(GenealogyFlow, DatesTypedWithSlashesAreWrittenAsTheyWereShown)
             d->show();
             d->findChild<QLineEdit *>("txtName")->setText("Typed " + typed);
             d->findChild<QLineEdit *>("txtLocation")->setText("/srv/plat.pdf");
-            auto *input = d->findChild<QDateEdit *>("dtDate");
+            auto *input = d->findChild<TypedDateEdit *>("dtDate");
             // The clerk clicks into the month and types.
             QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(8, input->height() / 2));
             QTest::keyClicks(input, typed);
@@ -516,6 +519,77 @@ TEST_P(GenealogyFlow, DatesTypedWithSlashesAreWrittenAsTheyWereShown)
     ASSERT_EQ(dates.size(), 2) << prompter.texts().join("\n").toStdString();
     EXPECT_TRUE(dates[0].startsWith("2022-07-09")) << dates[0].toStdString();
     EXPECT_TRUE(dates[1].startsWith("2022-07-08")) << dates[1].toStdString();
+}
+
+// Every way a clerk's keys and clicks reach the task summary's date and Add
+// Task Attachment's date, in the C and de_DE locales, read back from the
+// register: the date typed is written, or refused by name with nothing
+// written.
+TEST_P(GenealogyFlow, EveryWayOfTypingADateWritesTheDateTypedOrIsRefusedByName)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    showParcel("0104001014000");
+    QTreeWidgetItem *task = taskNode(13);
+    clickNode(task);
+    auto *summaryDate = control<QWidget>("dtGnTaskDate");
+    const QString timeOpen = "SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\" = 13";
+    const QString refusal = "Date must be a date in the form MM/dd/yyyy.";
+    for (const char *locale : {"C", "de_DE"}) {
+        QLocale::setDefault(QLocale(locale));
+        for (const DateKeys &keys : DateKeySequences()) {
+            SCOPED_TRACE(std::string(locale) + ", task summary: " + keys.name);
+            const QString before = rows(timeOpen).value(0);
+            prompter.clear();
+            keys.hands(summaryDate, ClickInto);
+            click("cmdGnSaveTask");
+            const QString after = rows(timeOpen).value(0);
+            if (keys.date.isValid()) {
+                EXPECT_TRUE(after.startsWith(keys.date.toString("yyyy-MM-dd"))) << after.toStdString();
+                EXPECT_EQ(task->text(0), keys.date.toString("MM/dd/yyyy") + " : Split");
+                EXPECT_EQ(prompter.texts(), QStringList());
+            } else {
+                EXPECT_EQ(after, before);
+                EXPECT_EQ(prompter.texts(), QStringList{refusal});
+            }
+        }
+    }
+    QTreeWidgetItem *attachments = child(expand(task), "Attachments");
+    clickNode(attachments);
+    int added = 0;
+    for (const char *locale : {"C", "de_DE"}) {
+        QLocale::setDefault(QLocale(locale));
+        for (const DateKeys &keys : DateKeySequences()) {
+            SCOPED_TRACE(std::string(locale) + ", Add Task Attachment: " + keys.name);
+            const QString name = "Keys " + QString::number(++added);
+            prompter.clear();
+            prompter.planDialog([&](QDialog *d) {
+                d->show();
+                d->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+                d->findChild<QLineEdit *>("txtName")->setText(name);
+                d->findChild<QLineEdit *>("txtLocation")->setText("/srv/plat.pdf");
+                keys.hands(d->findChild<QWidget *>("dtDate"), ClickInto);
+                QTest::mouseClick(d->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+                // A refused date keeps the dialog open; the clerk cancels.
+                if (d->isVisible())
+                    QTest::mouseClick(d->findChild<QPushButton *>("cmdCancel"), Qt::LeftButton);
+                return int(QDialog::Accepted);
+            });
+            click("cmdGnAdd");
+            const QStringList written = rows("SELECT \"DateAttached\" FROM " + quotedTable("Attachments") +
+                                             " WHERE \"TaskID\" = 13 AND \"Name\" = '" + name + "'");
+            if (keys.date.isValid()) {
+                ASSERT_EQ(written.size(), 1) << prompter.texts().join("\n").toStdString();
+                EXPECT_TRUE(written[0].startsWith(keys.date.toString("yyyy-MM-dd")))
+                    << written[0].toStdString();
+            } else {
+                EXPECT_EQ(written, QStringList());
+                EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList{refusal});
+            }
+        }
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST_P(GenealogyFlow, ANewClerkCorrectsTheTimeOfTheirOwnTaskUnderTheirOwnName)

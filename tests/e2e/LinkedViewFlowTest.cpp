@@ -23,6 +23,18 @@
 
 namespace {
 
+// The date of a text in one of the forms a grid may show ("2020-01-07",
+// "2020-01-07 00:00:00", "01/07/2020", "1/7/2020", "07.01.2020"); invalid for
+// another.
+QDate dateOf(const QString &text)
+{
+    for (const char *form : {"yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "M/d/yyyy",
+                             "dd.MM.yyyy", "MM/dd/yyyy HH:mm:ss", "dd.MM.yyyy HH:mm:ss"})
+        if (const QDateTime when = QDateTime::fromString(text, form); when.isValid())
+            return when.date();
+    return QDate();
+}
+
 struct Backends {
     SampleBackend sample;
     LinkedSample::Backend linked;
@@ -285,7 +297,7 @@ TEST_P(LinkedViewFlow, AnEditedCellOfTheWrongKindGetsItsOldValueBack)
     EXPECT_TRUE(m->setData(assessed, "")); // the field refuses Null: 0
     EXPECT_EQ(linkedScalar("SELECT \"ASSESSED\" FROM \"APPRAISAL\" WHERE \"CARDID\" = 7").toInt(), 0);
     EXPECT_TRUE(m->setData(appraised, "no date"));
-    EXPECT_EQ(appraised.data().toString().left(10), "2020-01-07");
+    EXPECT_EQ(dateOf(appraised.data().toString()), QDate(2020, 1, 7));
     EXPECT_TRUE(m->setData(appraised, "")); // the field accepts Null
     EXPECT_TRUE(linkedScalar("SELECT \"APPRAISED\" FROM \"APPRAISAL\" WHERE \"CARDID\" = 7").isNull());
     EXPECT_TRUE(m->setData(owner, "O'Hara & Co"));
@@ -306,6 +318,54 @@ TEST_P(LinkedViewFlow, AnEditedCellOfTheWrongKindGetsItsOldValueBack)
     EXPECT_TRUE(prompter.texts()[0].contains("Row cannot be located for updating."))
         << prompter.texts()[0].toStdString();
     EXPECT_EQ(m->rowCount(), 0);
+}
+
+// A date typed in the clerk's short form is read as the program reads
+// dates, a two-digit year in this century: under de_DE "05.03.24" is the 5th
+// of March 2024, never 1924. The grid shows a date in the one form of the
+// clerk's locale, its year written out, and that form reads back.
+TEST_P(LinkedViewFlow, ADateTypedInTheClerksShortFormIsReadInThisCentury)
+{
+    openLinked("Y");
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    openBlock();
+    selectParcel("0104001005000");
+    tabs()->SetCurrTab(viewPage());
+    ASSERT_EQ(grdView()->model()->rowCount(), 1);
+    QAbstractItemModel *m = grdView()->model();
+    const QModelIndex appraised = m->index(0, column(m, "APPRAISED"));
+    const auto stored = [this] {
+        const QVariant value = linkedScalar("SELECT \"APPRAISED\" FROM \"APPRAISAL\" WHERE \"CARDID\" = 7");
+        return value.typeId() == QMetaType::QString ? dateOf(value.toString()) : value.toDate();
+    };
+    const QLocale before;
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+    const struct {
+        const char *locale, *typed;
+        QDate date;
+    } cases[] = {
+        {"de_DE", "05.03.24", QDate(2024, 3, 5)},   {"de_DE", "6.3.24", QDate(2024, 3, 6)},
+        {"de_DE", "07.03.2024", QDate(2024, 3, 7)}, {"de_DE", "2024-03-08", QDate(2024, 3, 8)},
+        {"C", "03/09/2024", QDate(2024, 3, 9)},     {"C", "2024-03-10", QDate(2024, 3, 10)},
+        {"en_US", "3/11/24", QDate(2024, 3, 11)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        QLocale::setDefault(QLocale(c.locale));
+        typeInto(appraised, c.typed);
+        EXPECT_EQ(stored(), c.date);
+        // Shown in the locale's one form (or as a database that keeps dates
+        // as text holds it), and read back as the date.
+        const QString shown = shownText(appraised);
+        EXPECT_EQ(dateOf(shown), c.date) << s(shown);
+        EXPECT_FALSE(shown.contains(QRegularExpression("[A-Za-z]"))) << s(shown);
+    }
+    // Shown again and typed back unchanged, the date stays.
+    QLocale::setDefault(QLocale("de_DE"));
+    typeInto(appraised, appraised.data(Qt::EditRole).toString());
+    EXPECT_EQ(stored(), QDate(2024, 3, 11));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
 // A number cell shows its number in the program's own form (a point before

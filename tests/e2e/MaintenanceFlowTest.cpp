@@ -698,6 +698,32 @@ TEST_P(MaintenanceFlow, AMaskedFieldIsShownThroughItsMaskAndSavedWithoutItsPunct
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
+// A place of the mask left blank before the places typed keeps its place:
+// the value is shown again as it was typed, in both views.
+TEST_P(MaintenanceFlow, AMaskedValueWithAPlaceLeftBlankIsShownAgainAsTyped)
+{
+    maskField("DOCUMENT", "(999) 999-9999");
+    open();
+    selectParcel(kPlainPin);
+    auto *document = qobject_cast<QLineEdit *>(window->findChild<QWidget *>("DynamicMask1"));
+    ASSERT_NE(document, nullptr);
+    // The area code left blank, as a clerk types it.
+    document->setFocus();
+    QTest::keyClick(document, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(document, Qt::Key_Delete);
+    QTest::keyClick(document, Qt::Key_Home);
+    QTest::keyClicks(document, "   5551234");
+    EXPECT_EQ(document->displayText(), "(   ) 555-1234");
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave1"), Qt::LeftButton);
+    EXPECT_EQ(parcelValue(kPlainPin, "DOCUMENT").toString(), "   5551234");
+    selectParcel(kLinkedPin);
+    selectParcel(kPlainPin);
+    EXPECT_EQ(document->displayText(), "(   ) 555-1234");
+    showGridView();
+    EXPECT_EQ(grid()->model()->index(gridRow("DOCUMENT"), 0).data().toString(), "(   ) 555-1234");
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
 TEST_P(MaintenanceFlow, EnterMovesTheGridOnAsTabDoes)
 {
     open();

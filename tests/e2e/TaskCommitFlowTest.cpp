@@ -6,6 +6,7 @@
 // composes it with the page's controls as a user does and clicks Create.
 
 #include "CtGridView.h"
+#include "DateKeys.h"
 #include "GridCellInput.h"
 #include "base/sql/ProjectSql.h"
 #include "MainWindowFlow.h"
@@ -19,7 +20,6 @@
 #include "SamplePins.h"
 #include "SqlRows.h"
 
-#include <QDateEdit>
 #include <QTimeEdit>
 #include <QDialog>
 #include <QFile>
@@ -488,16 +488,15 @@ TEST_P(TaskCommitFlow, TheDateAndStartFromTheClerkTypedOutlastAChangeOfTaskTypeA
 {
     const SplitChild split = splitChild();
     ASSERT_GE(split.row, 0);
-    auto *date = control<QDateEdit>("txtCtDate");
+    auto *date = control<TypedDateEdit>("txtCtDate");
     auto *from = control<QLineEdit>("txtCtStartFrom");
-    // The clerk steps the date on with the arrow key and types a start-from PIN.
+    // The clerk types another date and a start-from PIN.
     const QDate before = date->date();
-    date->setFocus();
-    // The day, stepped whichever way it can go on any day of the year.
-    date->setCurrentSection(QDateTimeEdit::DaySection);
-    QTest::keyClick(date, before.day() > 1 ? Qt::Key_Down : Qt::Key_Up);
-    const QDate typed = date->date();
-    ASSERT_NE(typed, before);
+    const QDate typed = before.addDays(before.day() > 1 ? -1 : 1);
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(date, typed.toString("MM/dd/yyyy"));
+    QTest::keyClick(date, Qt::Key_Return);
+    ASSERT_EQ(date->date(), typed);
     from->setFocus();
     QTest::keyClick(from, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(from, "0104001099000");
@@ -527,7 +526,7 @@ TEST_P(TaskCommitFlow, AStoredTaskWhoseAttachmentsCannotBeReadStillShowsItsDateA
     });
     control<QComboBox>("cboCtTaskMode")->setCurrentIndex(2);
     ProjectSql::SetStatementHook(nullptr);
-    EXPECT_EQ(control<QDateEdit>("txtCtDate")->date(), QDate(2023, 2, 14));
+    EXPECT_EQ(control<TypedDateEdit>("txtCtDate")->date(), QDate(2023, 2, 14));
     EXPECT_EQ(control<QTimeEdit>("txtCtTime")->time(), QTime(9, 12));
     const QStringList reports = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
     ASSERT_EQ(reports.size(), 1) << prompter.texts().join("\n").toStdString();
@@ -825,9 +824,10 @@ TEST_P(TaskCommitFlow, DatesTypedWithSlashesAreWrittenAsTheyWereShown)
     QComboBox *storedTasks = control<QComboBox>("cboCtSelectTask");
     const QString task = storedTasks->model()->index(storedTasks->currentIndex(), 1).data().toString();
     ASSERT_FALSE(task.isEmpty());
-    auto *date = control<QDateEdit>("txtCtDate");
+    auto *date = control<TypedDateEdit>("txtCtDate");
     date->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(date, "3/5/2024");
+    QTest::keyClick(date, Qt::Key_Return);
     EXPECT_EQ(date->date(), QDate(2024, 3, 5));
     EXPECT_EQ(date->text(), "03/05/2024");
     const QString plat =
@@ -882,6 +882,78 @@ TEST_P(TaskCommitFlow, DatesTypedWithSlashesAreWrittenAsTheyWereShown)
         << written.join("; ").toStdString();
     EXPECT_TRUE(written.contains("Typed 2022-07-08 " + plat)) << written.join("; ").toStdString();
     EXPECT_TRUE(written.contains("Zeros 2022-07-09 " + deed)) << written.join("; ").toStdString();
+}
+
+// Every way a clerk's keys and clicks reach the task's date box and a Date
+// cell of the Attachments editor, in the C and de_DE locales, read back from
+// the register once the task is saved: the date typed is written, or refused
+// by name with the date before kept.
+TEST_P(TaskCommitFlow, EveryWayOfTypingADateWritesTheDateTypedOrIsRefusedByName)
+{
+    if (GetParam() != SampleProject::Backend::SQLite)
+        GTEST_SKIP() << "the keys are read alike on every database";
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    selectInBlock({Lot3});
+    showTaskEditorTab();
+    auto *mode = control<QComboBox>("cboCtTaskMode");
+    mode->setCurrentIndex(2);
+    QComboBox *storedTasks = control<QComboBox>("cboCtSelectTask");
+    const QString task = storedTasks->model()->index(storedTasks->currentIndex(), 1).data().toString();
+    ASSERT_FALSE(task.isEmpty());
+    const QString timeOpen = "SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\"=" + task;
+    for (const char *locale : {"C", "de_DE"}) {
+        QLocale::setDefault(QLocale(locale));
+        for (const DateKeys &keys : DateKeySequences()) {
+            SCOPED_TRACE(std::string(locale) + ": " + keys.name);
+            // The stored task shown afresh, the window in front again.
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+            mode->setCurrentIndex(0);
+            mode->setCurrentIndex(2);
+            const QDate taskBefore = scalar(timeOpen).toDateTime().date();
+            const QStringList attachmentsBefore = attachmentsOf(task.toLong());
+            prompter.clear();
+            keys.hands(control<QWidget>("txtCtDate"), ClickInto);
+            QString name;
+            prompter.planDialog([&](QDialog *dialog) {
+                dialog->show();
+                dialog->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+                auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
+                name = grid->item(0, 0)->text();
+                QWidget *input = OpenCellDate(grid, 0, 1, "txtDateEditor");
+                if (!input) {
+                    ADD_FAILURE() << "no date input opened";
+                    return 0;
+                }
+                keys.hands(input, [](QWidget *) {});
+                AcceptCellDate(grid, static_cast<TypedDateEdit *>(input), "txtDateEditor");
+                QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+                return dialog->result();
+            });
+            click("cmdCtAttachments");
+            ASSERT_FALSE(name.isEmpty());
+            EXPECT_TRUE(createTask()) << prompter.texts().join("\n").toStdString();
+            const QDate taskAfter = scalar(timeOpen).toDateTime().date();
+            QString attached;
+            for (const QString &row : attachmentsOf(task.toLong()))
+                if (row.startsWith(name + " "))
+                    attached = row.section(' ', -2, -2);
+            if (keys.date.isValid()) {
+                EXPECT_EQ(taskAfter, keys.date);
+                EXPECT_EQ(attached, keys.date.toString(Qt::ISODate));
+                EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
+            } else {
+                EXPECT_EQ(taskAfter, taskBefore);
+                EXPECT_EQ(attachmentsOf(task.toLong()), attachmentsBefore);
+                EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
+                          (QStringList{"Task Date must be a date in the form MM/dd/yyyy.",
+                                       "Date must be a date in the form MM/dd/yyyy."}));
+            }
+        }
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TaskCommitFlow,

@@ -16,13 +16,13 @@
 #include "platform/system/ProgramError.h"
 #include "taskedit/page/CtModeControls.h"
 #include "taskedit/page/CtPageActions.h"
+#include "platform/ui/TypedDateEdit.h"
 #include "SamplePins.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QDate>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -195,7 +195,7 @@ TEST_F(TaskEditorPageFlow, AStoredSplitLoadsByRoleWithItsTimeAndAttachmentsAndCa
     const long retire = state.retireTransTypeID, add = state.addTransTypeID;
     EXPECT_EQ(ct.cell(0, "TRANSACTION"), QString::number(retire));
     EXPECT_EQ(ct.cell(2, "TRANSACTION"), QString::number(add));
-    EXPECT_EQ(control<QDateEdit>("txtCtDate")->date(), QDate(2023, 2, 14));
+    EXPECT_EQ(control<TypedDateEdit>("txtCtDate")->date(), QDate(2023, 2, 14));
     EXPECT_EQ(control<QTimeEdit>("txtCtTime")->time(), QTime(9, 12));
     EXPECT_EQ(control<QLabel>("lblCtAttachNum")->text(), "Number of Attachments: (2)");
     ASSERT_NE(actions(), nullptr);
@@ -741,7 +741,7 @@ TEST_F(TaskEditorPageFlow, TheAttachmentsGridTakesDatesFilesAndTypesInItsCells)
         auto cell = [grid](int r, int c) { return grid->item(r, c) ? grid->item(r, c)->text() : "<none>"; };
         EXPECT_EQ(dialog->findChild<QPushButton *>("cmdBrowse"), nullptr) << "the button is in the File cell";
         EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << "a fixed border";
-        EXPECT_EQ(dialog->findChild<QDateEdit *>("txtDateEditor"), nullptr) << "hidden until used";
+        EXPECT_EQ(dialog->findChild<TypedDateEdit *>("txtDateEditor"), nullptr) << "hidden until used";
         auto *types = qobject_cast<QComboBox *>(grid->cellWidget(0, 2));
         EXPECT_TRUE(types && types->maxVisibleItems() == 8);
         // A stored row's date changed in the date input.

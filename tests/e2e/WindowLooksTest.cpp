@@ -15,11 +15,12 @@
 #include "todotasks/TaskViewerFilter.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/TypedDateEdit.h"
 
 #include <algorithm>
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QDateEdit>
+#include <QTimeEdit>
 #include <QScopeGuard>
 #include <QDir>
 #include <QFile>
@@ -493,8 +494,11 @@ TEST_F(StateWorkflowLooks, TheChildrenButtonsAndTheTaskDateShowWhole)
     EXPECT_TRUE(clipped.isEmpty()) << clipped.join("\n").toStdString();
     EXPECT_LE(addNew->geometry().right(), addExisting->x()) << "the buttons overlap";
     EXPECT_LE(addExisting->geometry().right(), frame->width());
-    const QString date = window->findChild<QDateEdit *>("txtCtDate")->text();
+    const QString date = window->findChild<TypedDateEdit *>("txtCtDate")->text();
     EXPECT_TRUE(QRegularExpression("^\\d{2}/\\d{2}/\\d{4}$").match(date).hasMatch()) << date.toStdString();
+    // The time keeps its seconds, which de_DE's short time form has not.
+    const QString time = window->findChild<QTimeEdit *>("txtCtTime")->text();
+    EXPECT_TRUE(QRegularExpression("^\\d{2}:\\d{2}:\\d{2}$").match(time).hasMatch()) << time.toStdString();
     closeWindow();
 }
 

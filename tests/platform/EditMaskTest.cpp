@@ -14,8 +14,9 @@ TEST(EditMask, TheValueIsWhatStandsAtThePlacesWithoutPunctuationOrBlanks)
         const char *shown, *mask, *value;
     } cases[] = {
         {"(555) 123-4568", "(999) 999-9999", "5551234568"},
-        {"(   )    -    ", "(999) 999-9999", ""},    // rubbed out
-        {"(55 ) 1  -    ", "(999) 999-9999", "551"}, // half typed
+        {"(   )    -    ", "(999) 999-9999", ""},           // rubbed out
+        {"(55 ) 1  -    ", "(999) 999-9999", "55 1"},       // half typed, a place left blank
+        {"(   ) 555-1234", "(999) 999-9999", "   5551234"}, // the area code left blank
         {"01-04-001-001-001", "99-99-999-999-999", "0104001001001"},
         {"12-3__", "99-999;_", "123"},    // its own blank character
         {"AB-123", ">AA\\-999", "AB123"}, // an escaped literal

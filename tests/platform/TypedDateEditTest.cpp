@@ -1,55 +1,175 @@
-// The program's date input typed into as a clerk types, and its reading of
-// a date's text.
+// The program's date input typed into as a clerk types: every way the keys
+// and the mouse reach it, in the C and de_DE locales; and the program's one
+// reading of a date's text.
 
+#include "platform/fields/DateText.h"
 #include "platform/ui/TypedDateEdit.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
-// The date an input shows once the text is typed into it, the input first
-// holding a date or blank.
-QDate typedInto(const QString &typed, bool blank)
-{
-    TypedDateEdit input;
-    if (blank) {
-        input.AllowBlank(QDate(1776, 7, 4), QDate(9999, 12, 31));
-        input.SetBlank();
-    } else {
-        input.setDate(QDate(2023, 6, 6));
+// The date input beside another box, as on a page: leaving it ends the typing.
+struct Page {
+    QWidget window;
+    TypedDateEdit *input = new TypedDateEdit(&window);
+    QLineEdit *other = new QLineEdit(&window);
+    Page()
+    {
+        auto *row = new QHBoxLayout(&window);
+        row->addWidget(input);
+        row->addWidget(other);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
     }
-    input.show();
-    // The clerk tabs into the input, which takes the typing from its month.
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&input));
-    input.setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(&input, typed);
-    return input.ShownDate();
+};
+
+using Hands = std::function<void(TypedDateEdit *)>;
+
+void clickInto(TypedDateEdit *input)
+{
+    QTest::mouseClick(input, Qt::LeftButton, {}, input->rect().center());
 }
+
+// The ways into the input and the keys that follow.
+const struct Way {
+    const char *name;
+    Hands hands;
+} kWays[] = {
+    {"click then type", [](TypedDateEdit *i) { clickInto(i), QTest::keyClicks(i, "07/08/2022"); }},
+    {"tab then type",
+     [](TypedDateEdit *i) {
+         i->setFocus(Qt::TabFocusReason);
+         QTest::keyClicks(i, "07/08/2022");
+     }},
+    {"click, Ctrl+A then type",
+     [](TypedDateEdit *i) {
+         clickInto(i);
+         QTest::keyClick(i, Qt::Key_End);
+         QTest::keyClick(i, Qt::Key_A, Qt::ControlModifier);
+         QTest::keyClicks(i, "7/8/2022");
+     }},
+    {"paste on entering",
+     [](TypedDateEdit *i) {
+         QApplication::clipboard()->setText("07082022");
+         clickInto(i);
+         QTest::keyClick(i, Qt::Key_V, Qt::ControlModifier);
+     }},
+    {"Backspace within",
+     [](TypedDateEdit *i) {
+         clickInto(i);
+         QTest::keyClicks(i, "07/09");
+         QTest::keyClick(i, Qt::Key_Backspace);
+         QTest::keyClicks(i, "8/2022");
+     }},
+    {"a part mended in place",
+     [](TypedDateEdit *i) {
+         clickInto(i);
+         QTest::keyClicks(i, "07/01/2022");
+         clickInto(i); // already entered: the click places the cursor
+         QTest::keyClick(i, Qt::Key_Home);
+         for (int k = 0; k < 5; ++k)
+             QTest::keyClick(i, Qt::Key_Right);
+         QTest::keyClick(i, Qt::Key_Backspace);
+         QTest::keyClick(i, Qt::Key_8);
+     }},
+    {"dashes", [](TypedDateEdit *i) { clickInto(i), QTest::keyClicks(i, "07-08-2022"); }},
+};
+
+// What the input keeps once the clerk has left it (Tab) or pressed Enter.
+QDate keptAfter(const Hands &hands, bool enter, QString *refusal = nullptr, QString *shown = nullptr)
+{
+    Page page;
+    page.input->setDate(QDate(2023, 6, 6));
+    QSignalSpy refused(page.input, &TypedDateEdit::Refused);
+    hands(page.input);
+    if (enter)
+        QTest::keyClick(page.input, Qt::Key_Return);
+    else
+        QTest::keyClick(page.input, Qt::Key_Tab);
+    if (refusal)
+        *refusal = refused.isEmpty() ? QString() : refused.first().first().toString();
+    if (shown)
+        *shown = page.input->text();
+    return page.input->date();
+}
+
+class TypedDateEditIn : public ::testing::TestWithParam<const char *> {
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale(GetParam())); }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+};
 
 } // namespace
 
-TEST(TypedDateEdit, ADateTypedWithOrWithoutSlashesAndLeadingZerosIsTheDateShown)
+TEST_P(TypedDateEditIn, EveryWayIntoTheInputGivesTheDateTyped)
+{
+    for (const Way &way : kWays)
+        for (const bool enter : {false, true}) {
+            QString shown;
+            EXPECT_EQ(keptAfter(way.hands, enter, nullptr, &shown), QDate(2022, 7, 8))
+                << way.name << (enter ? ", Enter" : ", Tab");
+            EXPECT_EQ(shown, "07/08/2022") << way.name;
+        }
+}
+
+TEST_P(TypedDateEditIn, TheWholeTextIsReadOrRefusedByName)
 {
     const struct Case {
         const char *typed;
-        QDate date;
+        QDate date; // invalid: refused, the date before kept
     } cases[] = {
-        {"07/08/2022", QDate(2022, 7, 8)},   {"7/8/2022", QDate(2022, 7, 8)},
-        {"07082022", QDate(2022, 7, 8)},     {"3/5/2024", QDate(2024, 3, 5)},
-        {"12/31/2022", QDate(2022, 12, 31)}, {"10/1/2021", QDate(2021, 10, 1)},
-        {"1/2/2023", QDate(2023, 1, 2)},     {"11/30/1999", QDate(1999, 11, 30)},
+        {"02/29/2024", QDate(2024, 2, 29)},
+        {"02292024", QDate(2024, 2, 29)},
+        {"2/29/2028", QDate(2028, 2, 29)},
+        {"03-04-2025", QDate(2025, 3, 4)},
+        {"3-4-2025", QDate(2025, 3, 4)},
+        {"03/04/2025", QDate(2025, 3, 4)},
+        {"3/4/2025", QDate(2025, 3, 4)},
+        {"12/31/1999", QDate(1999, 12, 31)},
+        {"2025-03-04", QDate(2025, 3, 4)},
+        {"02/30/2025", QDate()},
+        {"02/29/2025", QDate()},
+        {"13/01/2025", QDate()},
+        {"3/4/25", QDate()},
+        {"7/8/22", QDate()},
+        {"03/05/4", QDate()},
+        {"tomorrow", QDate()},
     };
-    for (const Case &c : cases)
-        for (const bool blank : {false, true})
-            EXPECT_EQ(typedInto(c.typed, blank), c.date) << c.typed << (blank ? " into a blank input" : "");
+    for (const Case &c : cases) {
+        QString refusal, shown;
+        const QDate kept = keptAfter([&](TypedDateEdit *i) { clickInto(i), QTest::keyClicks(i, c.typed); },
+                                     false, &refusal, &shown);
+        if (c.date.isValid()) {
+            EXPECT_EQ(kept, c.date) << c.typed;
+            EXPECT_EQ(refusal, "") << c.typed;
+        } else {
+            EXPECT_EQ(kept, QDate(2023, 6, 6)) << c.typed << " is refused, the date before kept";
+            EXPECT_EQ(shown, "06/06/2023") << c.typed;
+            EXPECT_EQ(refusal, "Date must be a date in the form MM/dd/yyyy.") << c.typed;
+        }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, TypedDateEditIn, ::testing::Values("C", "de_DE"),
+                         [](const auto &info) { return std::string(info.param); });
 
 TEST(TypedDateEdit, ABlankInputShowsNothingAndGivesNoDate)
 {
-    TypedDateEdit input;
-    EXPECT_EQ(input.displayFormat(), "MM/dd/yyyy");
+    Page page;
+    TypedDateEdit &input = *page.input;
+    EXPECT_EQ(input.ShownForm(), "MM/dd/yyyy");
     input.setDate(QDate(2024, 1, 22));
     input.SetBlank();
     EXPECT_FALSE(input.IsBlank()) << "an input that does not allow a blank keeps its date";
@@ -57,27 +177,92 @@ TEST(TypedDateEdit, ABlankInputShowsNothingAndGivesNoDate)
     input.SetBlank();
     EXPECT_TRUE(input.IsBlank());
     EXPECT_EQ(input.ShownDate(), QDate());
-    EXPECT_EQ(input.text().trimmed(), "");
+    EXPECT_EQ(input.text(), "");
+    // Typed into and rubbed out again: still blank.
+    clickInto(&input);
+    QTest::keyClicks(&input, "1/2");
+    QTest::keyClick(&input, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&input, Qt::Key_Delete);
+    QTest::keyClick(&input, Qt::Key_Tab);
+    EXPECT_TRUE(input.IsBlank());
+    // A date before the first is refused by name.
+    input.SetCaption("Survey Date");
+    QSignalSpy refused(&input, &TypedDateEdit::Refused);
+    clickInto(&input);
+    QTest::keyClicks(&input, "07/03/1776");
+    QTest::keyClick(&input, Qt::Key_Return);
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused.first().first().toString(),
+              "Survey Date must be a date between 07/04/1776 and 12/31/9999.");
+    EXPECT_TRUE(input.IsBlank());
     input.setDate(QDate(1776, 7, 4));
     EXPECT_FALSE(input.IsBlank());
 }
 
-TEST(TypedDateEdit, ATextIsReadWithItsMonthAndDayOfOneDigitOrTwo)
+TEST(TypedDateEdit, AnInputThatMustHoldADateTakesTodayWhenEmptied)
+{
+    Page page;
+    page.input->setDate(QDate(2023, 6, 6));
+    clickInto(page.input);
+    QTest::keyClick(page.input, Qt::Key_Delete);
+    QTest::keyClick(page.input, Qt::Key_Tab);
+    EXPECT_EQ(page.input->date(), QDate::currentDate());
+}
+
+// The program's one reading of a date's text.
+TEST(DateText, ATextIsReadInItsFormTheProgramsFormsAndTheLocales)
 {
     const struct Case {
-        const char *text;
-        const char *form;
-        QDate date;
+        const char *locale, *text, *form;
+        QDateTime when; // invalid: no date
     } cases[] = {
-        {"07/08/2022", "MM/dd/yyyy", QDate(2022, 7, 8)},
-        {" 7/8/2022 ", "MM/dd/yyyy", QDate(2022, 7, 8)},
-        {"12/31/2022", "MM/dd/yyyy", QDate(2022, 12, 31)},
-        {"8.7.2022", "dd.MM.yyyy", QDate(2022, 7, 8)},
-        {"13/1/2022", "MM/dd/yyyy", QDate()},
-        {"2022-07-08", "MM/dd/yyyy", QDate()},
-        {"Jul 8 2022", "MMM d yyyy", QDate(2022, 7, 8)},
-        {"", "MM/dd/yyyy", QDate()},
+        {"C", "07/08/2022", "MM/dd/yyyy", QDateTime(QDate(2022, 7, 8), QTime(0, 0))},
+        {"C", " 7/8/2022 ", "MM/dd/yyyy", QDateTime(QDate(2022, 7, 8), QTime(0, 0))},
+        {"C", "8.7.2022", "dd.MM.yyyy", QDateTime(QDate(2022, 7, 8), QTime(0, 0))},
+        {"C", "8/7/2022", "dd.MM.yyyy", QDateTime(QDate(2022, 7, 8), QTime(0, 0))},
+        {"C", "Jul 8 2022", "MMM d yyyy", QDateTime(QDate(2022, 7, 8), QTime(0, 0))},
+        {"C", "2022-07-08 13:05:09", "MM/dd/yyyy", QDateTime(QDate(2022, 7, 8), QTime(13, 5, 9))},
+        {"C", "7/8/2022 1:05:09 PM", "", QDateTime(QDate(2022, 7, 8), QTime(13, 5, 9))},
+        {"C", "2022-07-08", "", QDateTime(QDate(2022, 7, 8), QTime(0, 0))},
+        {"C", "13/1/2022", "MM/dd/yyyy", QDateTime()},
+        {"C", "02/30/2025", "MM/dd/yyyy", QDateTime()},
+        {"C", "", "MM/dd/yyyy", QDateTime()},
+        // A field of two-digit years, and the locale's short forms.
+        {"C", "1/2/49", "M/d/yy", QDateTime(QDate(2049, 1, 2), QTime(0, 0))},
+        {"C", "1/2/50", "M/d/yy", QDateTime(QDate(1950, 1, 2), QTime(0, 0))},
+        {"de_DE", "05.03.24", "", QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {"de_DE", "05.03.2024", "", QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {"de_DE", "05.03.24 14:30", "", QDateTime(QDate(2024, 3, 5), QTime(14, 30))},
+        {"de_DE", "3/4/25", "MM/dd/yyyy", QDateTime()},
+        {"de_DE", "03/04/2025", "MM/dd/yyyy", QDateTime(QDate(2025, 3, 4), QTime(0, 0))},
+        {"en_US", "3/4/25", "MM/dd/yyyy", QDateTime(QDate(2025, 3, 4), QTime(0, 0))},
+        {"fr_FR", "05/03/2024", "yyyy-MM-dd", QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {"fr_FR", "05/03/2024", "MM/dd/yyyy", QDateTime(QDate(2024, 5, 3), QTime(0, 0))},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(TypedDateEdit::Read(c.text, c.form), c.date) << c.text << " " << c.form;
+    for (const Case &c : cases) {
+        QLocale::setDefault(QLocale(c.locale));
+        EXPECT_EQ(DateText::Read(c.text, c.form), c.when) << c.locale << " " << c.text << " " << c.form;
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+// The button beside the text opens a calendar; a day clicked there is the
+// date shown.
+TEST(TypedDateEdit, ADayPickedInTheCalendarIsTheDateShown)
+{
+    Page page;
+    page.input->setObjectName("dtDate");
+    page.input->setCalendarPopup(true);
+    page.input->setDate(QDate(2023, 6, 6));
+    auto *button = page.input->findChild<QAction *>("dtDateCalendar");
+    ASSERT_NE(button, nullptr);
+    button->trigger();
+    auto *calendar = page.input->findChild<QCalendarWidget *>();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2023, 6, 6));
+    QSignalSpy changed(page.input, &TypedDateEdit::dateChanged);
+    emit calendar->clicked(QDate(2024, 2, 29));
+    EXPECT_EQ(page.input->date(), QDate(2024, 2, 29));
+    EXPECT_EQ(page.input->text(), "02/29/2024");
+    EXPECT_EQ(changed.size(), 1);
 }

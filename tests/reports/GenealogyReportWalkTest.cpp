@@ -103,7 +103,8 @@ TEST(GenealogyReportTexts, RolesDatesAndNames)
     const QLocale before;
     const struct {
         const char *locale, *shown;
-    } dates[] = {{"en_US", "2/14/2023"}, {"de_DE", "14.02.2023"}, {"en_GB", "14/02/2023"}};
+    } dates[] = {
+        {"en_US", "2/14/2023"}, {"de_DE", "14.02.2023"}, {"en_GB", "14/02/2023"}, {"C", "02/14/2023"}};
     for (const auto &d : dates) {
         QLocale::setDefault(QLocale(d.locale));
         EXPECT_EQ(GenealogyReportWalk::ShortDate("2023-02-14 09:12:00").toStdString(), d.shown) << d.locale;

@@ -4,10 +4,10 @@
 // in a cell's date input.
 
 #include "platform/grid/ButtonCellDelegate.h"
+#include "platform/ui/TypedDateEdit.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -29,21 +29,21 @@ inline void ClickCellButton(QTableView *grid, int row, int column)
 
 // Double-clicks the cell: the date input of that name that opened, null
 // when none did.
-inline QDateEdit *OpenCellDate(QTableView *grid, int row, int column, const QString &inputName)
+inline TypedDateEdit *OpenCellDate(QTableView *grid, int row, int column, const QString &inputName)
 {
     const QPoint at = CellCentre(grid, row, column);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
-    auto *input = grid->findChild<QDateEdit *>(inputName);
+    auto *input = grid->findChild<TypedDateEdit *>(inputName);
     return input && input->isVisible() ? input : nullptr;
 }
 
 // Presses Enter in the cell's date input; the grid takes the date and
 // closes the input on its next turn.
-inline void AcceptCellDate(QTableView *grid, QDateEdit *input, const QString &inputName)
+inline void AcceptCellDate(QTableView *grid, TypedDateEdit *input, const QString &inputName)
 {
     QTest::keyClick(input, Qt::Key_Return);
-    for (int turn = 0; turn < 100 && grid->findChild<QDateEdit *>(inputName); ++turn)
+    for (int turn = 0; turn < 100 && grid->findChild<TypedDateEdit *>(inputName); ++turn)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
@@ -51,7 +51,7 @@ inline void AcceptCellDate(QTableView *grid, QDateEdit *input, const QString &in
 // name) and presses Enter; false when no such input opened.
 inline bool ChooseCellDate(QTableView *grid, int row, int column, const QString &inputName, QDate date)
 {
-    QDateEdit *input = OpenCellDate(grid, row, column, inputName);
+    TypedDateEdit *input = OpenCellDate(grid, row, column, inputName);
     if (!input)
         return false;
     input->setDate(date);
@@ -65,7 +65,7 @@ inline bool ChooseCellDate(QTableView *grid, int row, int column, const QString 
 inline bool TypeCellDate(QTableView *grid, int row, int column, const QString &inputName,
                          const QString &typed)
 {
-    QDateEdit *input = OpenCellDate(grid, row, column, inputName);
+    TypedDateEdit *input = OpenCellDate(grid, row, column, inputName);
     if (!input)
         return false;
     QTest::keyClicks(input, typed);

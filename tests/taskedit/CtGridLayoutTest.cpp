@@ -10,9 +10,9 @@
 #include "platform/ui/Twips.h"
 #include "taskedit/grid/CtGridLayout.h"
 #include "taskedit/page/TaskEditorPage.h"
+#include "platform/ui/TypedDateEdit.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -184,7 +184,7 @@ TEST_F(CtLayout, ALayoutThePageSavesComesBackAtTheNextStart)
     c.grdCtParcels = new QTableView(&page);
     c.txtCtStartFrom = new QLineEdit(&page);
     c.cmdCtAddNewChild = new QPushButton(&page);
-    c.txtCtDate = new QDateEdit(&page);
+    c.txtCtDate = new TypedDateEdit(&page);
     c.txtCtTime = new QTimeEdit(&page);
     TaskEditorPage editorPage(state, c, {}, {});
     editorPage.BuildCreateTaskGrid(state.parcelFields.get());

@@ -216,7 +216,8 @@ TEST(CtTypedCell, AnEditorStartsFromTheCellInTheFieldsEditFormAndItReadsBackTheS
         {dateField("MM/dd/yyyy"), "2025-01-05", "01/05/2025"},
         {dateField("MM/dd/yyyy"), "2020-01-02 10:30:00", "01/02/2020"},
         {dateField(""), "2025-01-05", "2025-01-05"},
-        {dateField("MM/dd/yy"), "2025-01-05", "2025-01-05"}, // "01/05/25" would read as 1925
+        {dateField("MM/dd/yy"), "2025-01-05", "01/05/25"},   // a two-digit year reads in this century
+        {dateField("MM/dd/yy"), "1925-01-05", "1925-01-05"}, // "01/05/25" would read as 2025
         {dateField("MM/dd/yyyy"), "<Null>", ""},
         {dateField("MM/dd/yyyy"), "someday", "someday"},
         {remarks, "as typed ", "as typed "},

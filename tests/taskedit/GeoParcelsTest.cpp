@@ -12,9 +12,9 @@
 #include "base/services/MainChrome.h"
 #include "maplink/MapLinkService.h"
 #include "taskedit/page/TaskEditorPage.h"
+#include "platform/ui/TypedDateEdit.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -46,7 +46,7 @@ protected:
         c.txtCtStartFrom = new QLineEdit(&frame);
         c.cmdCtAddNewChild = new QPushButton("Add Selected", &frame);
         c.cmdCtAddNewChild->setObjectName("cmdCtAddNewChild");
-        c.txtCtDate = new QDateEdit(&frame);
+        c.txtCtDate = new TypedDateEdit(&frame);
         c.txtCtTime = new QTimeEdit(&frame);
         c.cboCtParcelType = new QComboBox(&frame);
         for (const auto &[name, code] :

@@ -8,10 +8,10 @@
 #include "base/state/ProgramState.h"
 #include "taskedit/dialogs/AttachmentFileChoice.h"
 #include "taskedit/dialogs/frmAddAttachment.h"
+#include "platform/ui/TypedDateEdit.h"
 
 #include <QComboBox>
 #include <QDate>
-#include <QDateTimeEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,7 +51,7 @@ TEST_F(AddAttachmentDialog, AddingStartsTodayWithTheFirstTypeAndAnswersAllFiveIt
     const int result = show(true, record, [](QDialog *d) {
         EXPECT_FALSE(child<QPushButton>(d, "cmdOK")->isEnabled()) << "no name yet";
         EXPECT_EQ(child<QComboBox>(d, "cboType")->currentText(), "Deed");
-        EXPECT_EQ(child<QDateTimeEdit>(d, "dtDate")->date(), QDate::currentDate());
+        EXPECT_EQ(child<TypedDateEdit>(d, "dtDate")->date(), QDate::currentDate());
         child<QLineEdit>(d, "txtName")->setText("Plat, O'Neill's");
         child<QComboBox>(d, "cboType")->setCurrentIndex(1);
         click(d, "cmdBrowse");
@@ -76,10 +76,10 @@ TEST_F(AddAttachmentDialog, EditingFillsFromTheRecordWithoutATypeId)
     const int result = show(false, record, [](QDialog *d) {
         EXPECT_EQ(child<QLineEdit>(d, "txtName")->text(), "Deed 1998");
         EXPECT_EQ(child<QComboBox>(d, "cboType")->currentText(), "Survey plat");
-        EXPECT_EQ(child<QDateTimeEdit>(d, "dtDate")->date(), QDate(1998, 3, 5));
+        EXPECT_EQ(child<TypedDateEdit>(d, "dtDate")->date(), QDate(1998, 3, 5));
         EXPECT_EQ(child<QLineEdit>(d, "txtLocation")->text(), "/docs/deed.pdf");
         EXPECT_TRUE(child<QPushButton>(d, "cmdOK")->isEnabled());
-        child<QDateTimeEdit>(d, "dtDate")->setDateTime(QDateTime(QDate(2001, 12, 31), QTime(15, 30)));
+        child<TypedDateEdit>(d, "dtDate")->setDate(QDate(2001, 12, 31));
         click(d, "cmdOK");
     });
     EXPECT_EQ(caption, "Edit Parcel Attachment");

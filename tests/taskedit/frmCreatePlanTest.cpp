@@ -1,12 +1,13 @@
 // The plan dialog driven through its controls, as the task commit shows it.
 
 #include "BareProgramState.h"
+#include "DateKeys.h"
 #include "ScriptedPrompter.h"
 #include "base/state/ProgramState.h"
 #include "taskedit/page/CreatePlanText.h"
 #include "taskedit/dialogs/frmCreatePlan.h"
+#include "platform/ui/TypedDateEdit.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -82,8 +83,8 @@ TEST_F(frmCreatePlanTest, DatesAndLineBreaksStayInTheirFields)
             QTest::keyClicks(description, "Lot A");
             QTest::keyClick(description, Qt::Key_Return);
             QTest::keyClicks(description, "Lot B");
-            d->findChild<QDateEdit *>("dtSurveyDate")->setDate(survey);
-            d->findChild<QDateEdit *>("dtLegalDate")->setDate(legal);
+            d->findChild<TypedDateEdit *>("dtSurveyDate")->setDate(survey);
+            d->findChild<TypedDateEdit *>("dtLegalDate")->setDate(legal);
         },
         "cmdCreate");
     const QLocale locale = QLocale::system();
@@ -107,6 +108,44 @@ TEST_F(frmCreatePlanTest, DatesTypedWithSlashesAreTheDatesSent)
     EXPECT_EQ(sent(*dialog), "CREATEPLAN|Plan 9|||" +
                                  locale.toString(QDate(2022, 7, 8), QLocale::ShortFormat) + '|' +
                                  locale.toString(QDate(1999, 7, 9), QLocale::ShortFormat));
+}
+
+// Every way a clerk's keys and clicks reach a picker, in the C and de_DE
+// locales: the date typed is the date sent, or it is refused by name and
+// Create, pressed again, sends the date the picker kept.
+TEST_F(frmCreatePlanTest, EveryWayOfTypingADateSendsTheDateTypedOrIsRefusedByName)
+{
+    const QDate before(2023, 6, 6);
+    for (const char *locale : {"C", "de_DE"}) {
+        QLocale::setDefault(QLocale(locale));
+        for (const DateKeys &keys : DateKeySequences()) {
+            SCOPED_TRACE(std::string(locale) + ": " + keys.name);
+            prompter.clear();
+            bool refused = false;
+            run(
+                [&](QDialog *d) {
+                    d->activateWindow();
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+                    type(d, "txtPlanName", "Plan 9");
+                    d->findChild<TypedDateEdit *>("dtSurveyDate")->setDate(before);
+                    keys.hands(d->findChild<QWidget *>("dtSurveyDate"), ClickInto);
+                    auto *create = d->findChild<QPushButton *>("cmdCreate");
+                    QTest::mouseClick(create, Qt::LeftButton);
+                    refused = d->isVisible();
+                    if (refused)
+                        QTest::mouseClick(create, Qt::LeftButton);
+                },
+                nullptr);
+            const QDate sentDate = keys.date.isValid() ? keys.date : before;
+            EXPECT_EQ(sent(*dialog), "CREATEPLAN|Plan 9|||" + CreatePlanText::DateText(sentDate) + "|");
+            EXPECT_EQ(refused, !keys.date.isValid());
+            EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
+                      keys.date.isValid()
+                          ? QStringList()
+                          : QStringList{"Survey Date must be a date in the form MM/dd/yyyy."});
+        }
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(frmCreatePlanTest, ANameOfBlanksKeepsCreateDisabled)

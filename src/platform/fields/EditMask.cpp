@@ -69,11 +69,15 @@ QString EditMask::ValueOf(const QString &shown, const QString &mask)
             ++at;
             continue;
         }
-        if (kPlaceholders.contains(m) && shown[at] != blank)
-            value += shown[at];
+        if (kPlaceholders.contains(m))
+            value += shown[at] == blank ? QChar(u' ') : shown[at];
         ++at;
     }
-    return value;
+    // The blank places after the last one typed are no part of the value.
+    qsizetype end = value.size();
+    while (end > 0 && value[end - 1] == u' ')
+        --end;
+    return value.left(end);
 }
 
 QString EditMask::InputMask(const QString &mask)

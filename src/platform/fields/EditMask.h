@@ -6,7 +6,8 @@
 // upper-cases and "<" lower-cases what follows, "!" ends that; "\" makes the
 // next character punctuation; a trailing ";c" names the blank character of an
 // input (a space without it). The stored value is the characters typed at
-// the placeholders, without the punctuation.
+// the placeholders, without the punctuation; a place left blank before one
+// typed keeps its place as a blank, so that the value shows again as typed.
 
 #include <QString>
 
@@ -22,8 +23,10 @@ public:
     // are appended. An empty value shows as the empty text.
     static QString Fill(const QString &value, const QString &mask);
     // The value of an input's full text (blanks included, as QLineEdit's
-    // displayText gives it): the characters at the placeholders that are
-    // not blank, without the punctuation.
+    // displayText gives it): the characters at the placeholders, without the
+    // punctuation, a blank place before a typed one as a space, the blank
+    // places after the last typed one left out ("(   ) 555-1234" gives
+    // "   5551234", "(55 ) 1  -    " "55 1").
     static QString ValueOf(const QString &shown, const QString &mask);
     // The mask as a QLineEdit input mask, one place for each of ours, so that
     // an input's text reads through ValueOf: "@" becomes "X" and "&" "x" (any

@@ -13,18 +13,23 @@ DateCellDelegate::DateCellDelegate(QString editorName, QString format, QObject *
 }
 
 QWidget *DateCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
-                                        const QModelIndex &) const
+                                        const QModelIndex &index) const
 {
     auto *editor = new TypedDateEdit(parent);
     editor->setObjectName(m_editorName);
-    editor->setDisplayFormat(m_format);
+    editor->SetShownForm(m_format);
     editor->setCalendarPopup(true);
+    if (m_showRefusal)
+        connect(editor, &TypedDateEdit::Refused, editor, m_showRefusal);
+    const QString heading = index.model()->headerData(index.column(), Qt::Horizontal).toString();
+    if (!heading.isEmpty())
+        editor->SetCaption(heading);
     return editor;
 }
 
 void DateCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-    auto *input = qobject_cast<QDateEdit *>(editor);
+    auto *input = qobject_cast<TypedDateEdit *>(editor);
     if (!input)
         return;
     const QDate date = DateOf(index.data(Qt::EditRole).toString());
@@ -37,8 +42,9 @@ void DateCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
 void DateCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                     const QModelIndex &index) const
 {
-    auto *input = qobject_cast<QDateEdit *>(editor);
-    if (!input || input->date() == input->property(kOpenedOn).toDate())
+    // The text as it stands is read first; a refused one leaves the cell.
+    auto *input = qobject_cast<TypedDateEdit *>(editor);
+    if (!input || !input->Commit() || input->date() == input->property(kOpenedOn).toDate())
         return;
     model->setData(index, input->date().toString(m_format), Qt::EditRole);
 }

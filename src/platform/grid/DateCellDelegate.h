@@ -5,16 +5,23 @@
 // date (today for an empty cell or a text that names no date) and writes the
 // date back as text in the cell's format. A cell whose date the user did not
 // change keeps its text as it was; a cell without a date takes the date the
-// input shows once it is accepted.
+// input shows once it is accepted. A text that names no date is refused by
+// the column's heading (shown by the owner's handler) and the cell keeps its
+// text.
 
 #include <QDate>
 #include <QStyledItemDelegate>
+
+#include <functional>
 
 class DateCellDelegate : public QStyledItemDelegate {
 public:
     // editorName: the date input's object name; format: the cells' date
     // form, as QDate writes it ("MM/dd/yyyy").
     DateCellDelegate(QString editorName, QString format, QObject *parent = nullptr);
+
+    // Shows a refusal's message.
+    void SetRefusalShown(std::function<void(const QString &)> show) { m_showRefusal = std::move(show); }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
@@ -28,4 +35,5 @@ public:
 private:
     QString m_editorName;
     QString m_format;
+    std::function<void(const QString &)> m_showRefusal;
 };

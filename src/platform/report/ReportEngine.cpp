@@ -28,11 +28,8 @@ QString cellText(const QVariant &value)
     switch (value.typeId()) {
     case QMetaType::QDate:
         return RegionalDate::Text(value.toDate());
-    case QMetaType::QDateTime: {
-        const QDateTime when = value.toDateTime();
-        return RegionalDate::Text(when.date()) + QLatin1Char(' ') +
-               QLocale().toString(when.time(), QLocale::ShortFormat);
-    }
+    case QMetaType::QDateTime:
+        return RegionalDate::Text(value.toDateTime());
     default:
         return value.toString();
     }

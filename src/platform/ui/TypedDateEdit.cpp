@@ -1,89 +1,174 @@
 #include "platform/ui/TypedDateEdit.h"
 
-#include <QKeyEvent>
+#include "platform/fields/DateText.h"
 
-TypedDateEdit::TypedDateEdit(QWidget *parent) : QDateEdit(parent)
+#include <QAction>
+#include <QCalendarWidget>
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QStyle>
+
+TypedDateEdit::TypedDateEdit(QWidget *parent) : QLineEdit(parent), m_form(Form())
 {
-    setDisplayFormat(Form());
+    keep(QDate(2000, 1, 1));
+    connect(this, &QLineEdit::editingFinished, this, [this] { read(); });
+    connect(this, &QLineEdit::textEdited, this, [this] { m_refused = false; });
 }
 
 QString TypedDateEdit::Form()
 {
-    return QStringLiteral("MM/dd/yyyy");
+    return DateText::ProgramForm();
 }
 
 QDate TypedDateEdit::Read(const QString &text, const QString &form)
 {
-    const QString t = text.trimmed();
-    QDate date = QDate::fromString(t, form);
-    // "M" and "d" read one digit or two; a month or day written as a name
-    // is left to the form itself.
-    if (!date.isValid() && !form.contains(QLatin1String("MMM")) && !form.contains(QLatin1String("ddd"))) {
-        QString loose = form;
-        loose.replace(QLatin1String("MM"), QLatin1String("M"))
-            .replace(QLatin1String("dd"), QLatin1String("d"));
-        date = QDate::fromString(t, loose);
-    }
-    return date;
+    return DateText::ReadInForm(text, form);
+}
+
+void TypedDateEdit::SetShownForm(const QString &form)
+{
+    m_form = form.trimmed().isEmpty() ? Form() : form.trimmed();
+    setText(shown(m_date));
 }
 
 void TypedDateEdit::AllowBlank(const QDate &first, const QDate &last)
 {
     m_blankAllowed = true;
-    setDateRange(first.addDays(-1), last);
-    setSpecialValueText(QStringLiteral(" "));
+    m_first = first;
+    m_last = last;
 }
 
 bool TypedDateEdit::IsBlank() const
 {
-    return m_blankAllowed && date() == minimumDate();
+    return !m_date.isValid();
 }
 
 void TypedDateEdit::SetBlank()
 {
     if (m_blankAllowed)
-        setDate(minimumDate());
+        keep(QDate());
 }
 
 QDate TypedDateEdit::ShownDate() const
 {
-    return IsBlank() ? QDate() : date();
+    return m_date;
 }
 
-bool TypedDateEdit::isSeparator(const QString &typed) const
+void TypedDateEdit::setDate(const QDate &date)
 {
-    return typed.size() == 1 && !typed.at(0).isLetterOrNumber() && !typed.at(0).isSpace() &&
-           displayFormat().contains(typed);
-}
-
-void TypedDateEdit::keyPressEvent(QKeyEvent *event)
-{
-    const QString typed = event->text();
-    if (m_movedOn && isSeparator(typed)) {
-        m_movedOn = false;
-        event->accept();
+    if (date.isValid() ? (date < m_first || date > m_last) : !m_blankAllowed)
         return;
+    keep(date);
+}
+
+QString TypedDateEdit::shown(const QDate &date) const
+{
+    return date.isValid() ? date.toString(m_form) : QString();
+}
+
+void TypedDateEdit::keep(const QDate &date)
+{
+    const bool changed = date != m_date;
+    m_date = date;
+    m_refused = false;
+    setText(shown(date));
+    setModified(false);
+    if (changed)
+        emit dateChanged(date);
+}
+
+bool TypedDateEdit::Commit()
+{
+    // A refusal since the clerk last typed (on leaving the input, say for
+    // the OK button) is this answer's too, once.
+    const bool read = this->read();
+    const bool refused = m_refused;
+    m_refused = false;
+    return read && !refused;
+}
+
+bool TypedDateEdit::read()
+{
+    if (m_refusing)
+        return false;
+    const QString typed = text().trimmed();
+    if (typed == shown(m_date)) {
+        setText(shown(m_date));
+        return true;
     }
-    // A blank input takes no part on its own: the typing starts over
-    // today's date, from its first part.
-    if (IsBlank() && typed.size() == 1 && typed.at(0).isDigit()) {
-        setDate(QDate::currentDate());
-        setCurrentSectionIndex(0);
-        setSelectedSection(sectionAt(0));
+    if (typed.isEmpty()) {
+        keep(m_blankAllowed ? QDate() : QDate::currentDate());
+        return true;
     }
-    const int before = currentSectionIndex();
-    QDateEdit::keyPressEvent(event);
-    m_movedOn = typed.size() == 1 && typed.at(0).isDigit() && currentSectionIndex() != before;
+    const QDate date = DateText::Read(typed, m_form).date();
+    if (!date.isValid()) {
+        refuse(m_caption + " must be a date in the form " + m_form + ".");
+        return false;
+    }
+    if (date < m_first || date > m_last) {
+        refuse(m_caption + " must be a date between " + shown(m_first) + " and " + shown(m_last) + ".");
+        return false;
+    }
+    keep(date);
+    return true;
+}
+
+void TypedDateEdit::refuse(const QString &message)
+{
+    m_refusing = true;
+    m_refused = true;
+    setText(shown(m_date));
+    setModified(false);
+    emit Refused(message);
+    m_refusing = false;
 }
 
 void TypedDateEdit::focusInEvent(QFocusEvent *event)
 {
-    m_movedOn = false;
-    QDateEdit::focusInEvent(event);
+    QLineEdit::focusInEvent(event);
+    m_selectOnPress = event->reason() == Qt::MouseFocusReason;
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        selectAll();
 }
 
 void TypedDateEdit::mousePressEvent(QMouseEvent *event)
 {
-    m_movedOn = false;
-    QDateEdit::mousePressEvent(event);
+    const bool entering = m_selectOnPress || !hasFocus();
+    QLineEdit::mousePressEvent(event);
+    // The click that enters the input selects its date, as a tab does; a
+    // click into an input already entered places the cursor.
+    if (entering && event->button() == Qt::LeftButton)
+        selectAll();
+    m_selectOnPress = false;
+}
+
+void TypedDateEdit::setCalendarPopup(bool shown)
+{
+    if (!shown) {
+        delete m_calendar;
+        m_calendar = nullptr;
+        return;
+    }
+    if (m_calendar)
+        return;
+    m_calendar = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    m_calendar->setObjectName(objectName() + "Calendar");
+    connect(m_calendar, &QAction::triggered, this, [this] { popUpCalendar(); });
+}
+
+void TypedDateEdit::popUpCalendar()
+{
+    if (!Commit())
+        return;
+    auto *calendar = new QCalendarWidget(this);
+    calendar->setWindowFlags(Qt::Popup);
+    calendar->setAttribute(Qt::WA_DeleteOnClose);
+    calendar->setDateRange(m_first, m_last);
+    calendar->setSelectedDate(m_date.isValid() ? m_date : QDate::currentDate());
+    connect(calendar, &QCalendarWidget::clicked, this, [this, calendar](const QDate &date) {
+        setDate(date);
+        calendar->close();
+    });
+    calendar->move(mapToGlobal(rect().bottomLeft()));
+    calendar->show();
 }

@@ -67,7 +67,9 @@ frmAddAttachment::frmAddAttachment(ProgramState &state, QWidget *parent) : QDial
 
     connect(m_txtName, &QLineEdit::textChanged, this, &frmAddAttachment::EnableOK);
     connect(m_txtLocation, &QLineEdit::textChanged, this, &frmAddAttachment::EnableOK);
-    connect(m_dtDate, &QDateEdit::dateChanged, this, &frmAddAttachment::EnableOK);
+    connect(m_dtDate, &TypedDateEdit::dateChanged, this, &frmAddAttachment::EnableOK);
+    connect(m_dtDate, &TypedDateEdit::Refused, this,
+            [this](const QString &refusal) { modMessaging::ShowWarning(m_state, refusal, "Invalid Value"); });
     connect(m_cboType, &QComboBox::currentIndexChanged, this, &frmAddAttachment::EnableOK);
     connect(m_cboType, &QComboBox::editTextChanged, this, &frmAddAttachment::EnableOK);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmAddAttachment::cmdOK_Click);
@@ -83,7 +85,7 @@ void frmAddAttachment::EnableOK()
     m_cmdOK->setEnabled(false);
     if (m_txtName->text().trimmed().isEmpty() || m_cboType->currentText().trimmed().isEmpty())
         return;
-    if (m_dtDate->dateTime().isValid())
+    if (m_dtDate->date().isValid())
         m_cmdOK->setEnabled(true);
 }
 
@@ -101,6 +103,9 @@ QVariantMap frmAddAttachment::Record() const
 
 void frmAddAttachment::cmdOK_Click()
 {
+    // The date as typed; one refused keeps the dialog open.
+    if (!m_dtDate->Commit())
+        return;
     if (m_txtLocation->text().isEmpty() &&
         !modMessaging::AskYesNo(m_state, "The attachment does not have a file path specified.\r\nDo you want "
                                          "to save the attachment?"))
@@ -125,7 +130,7 @@ int frmAddAttachment::ShowDialog(bool isTask, const QList<TaskTypes::Entry> &typ
     QString caption;
     if (attachment.isEmpty()) {
         caption = "Add ";
-        m_dtDate->setDateTime(QDateTime::currentDateTime());
+        m_dtDate->setDate(QDate::currentDate());
     } else {
         caption = "Edit ";
         m_txtName->setText(attachment.value("AttachName").toString());
@@ -135,7 +140,7 @@ int frmAddAttachment::ShowDialog(bool isTask, const QList<TaskTypes::Entry> &typ
         const QDateTime when = CtAttachmentList::DateAttached(dateText);
         if (!when.isValid())
             throw ProgramError::With(ErrorNumber::TypeMismatch, "\"" + dateText + "\" is not a date");
-        m_dtDate->setDateTime(when);
+        m_dtDate->setDate(when.date());
         m_txtLocation->setText(attachment.value("AttachPath").toString());
     }
     if (m_cboType->currentIndex() < 0 && m_cboType->count() > 0)

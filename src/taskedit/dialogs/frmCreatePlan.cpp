@@ -29,8 +29,8 @@ const QDate kLastDate(9999, 12, 31);
 frmCreatePlan::frmCreatePlan(ProgramState &state, QWidget *parent)
     : QDialog(parent), m_state(state), m_txtPlanName(new QLineEdit(this)),
       m_txtDescription(new QPlainTextEdit(this)), m_txtSurveyorName(new QLineEdit(this)),
-      m_dtSurveyDate(makeDatePicker(QStringLiteral("dtSurveyDate"), this)),
-      m_dtLegalDate(makeDatePicker(QStringLiteral("dtLegalDate"), this)),
+      m_dtSurveyDate(makeDatePicker(QStringLiteral("dtSurveyDate"), QStringLiteral("Survey Date"), this)),
+      m_dtLegalDate(makeDatePicker(QStringLiteral("dtLegalDate"), QStringLiteral("Legal Date"), this)),
       m_cmdCreate(new QPushButton(QStringLiteral("&Create"), this)),
       m_cmdSkip(new QPushButton(QStringLiteral("&Skip"), this))
 {
@@ -78,18 +78,23 @@ frmCreatePlan::frmCreatePlan(ProgramState &state, QWidget *parent)
         txtPlanName_Change();
     });
     connect(m_txtSurveyorName, &QLineEdit::textChanged, this, [this] { refuseSeparator(m_txtSurveyorName); });
+    for (TypedDateEdit *picker : {m_dtSurveyDate, m_dtLegalDate})
+        connect(picker, &TypedDateEdit::Refused, this, [this](const QString &refusal) {
+            modMessaging::ShowWarning(m_state, refusal, "Invalid Value");
+        });
     connect(m_txtDescription, &QPlainTextEdit::textChanged, this, &frmCreatePlan::fitDescription);
     connect(m_cmdCreate, &QPushButton::clicked, this, &frmCreatePlan::cmdCreate_Click);
     connect(m_cmdSkip, &QPushButton::clicked, this, &frmCreatePlan::cmdSkip_Click);
 }
 
-TypedDateEdit *frmCreatePlan::makeDatePicker(const QString &name, QWidget *parent)
+TypedDateEdit *frmCreatePlan::makeDatePicker(const QString &name, const QString &caption, QWidget *parent)
 {
     auto *picker = new TypedDateEdit(parent);
     picker->setObjectName(name);
     picker->setCalendarPopup(true);
     picker->AllowBlank(kFirstDate, kLastDate);
     picker->SetBlank();
+    picker->SetCaption(caption);
     return picker;
 }
 
@@ -116,6 +121,9 @@ void frmCreatePlan::txtPlanName_Change()
 
 void frmCreatePlan::cmdCreate_Click()
 {
+    // The dates as typed; one refused keeps the dialog open.
+    if (!m_dtSurveyDate->Commit() || !m_dtLegalDate->Commit())
+        return;
     m_plan = {m_txtPlanName->text(), m_txtDescription->toPlainText(), m_txtSurveyorName->text(),
               CreatePlanText::DateText(PickedDate(m_dtSurveyDate)),
               CreatePlanText::DateText(PickedDate(m_dtLegalDate))};

@@ -43,7 +43,7 @@ private:
     void refuseSeparator(QLineEdit *box);
     void fitDescription();
     void showRefusal();
-    static TypedDateEdit *makeDatePicker(const QString &name, QWidget *parent);
+    static TypedDateEdit *makeDatePicker(const QString &name, const QString &caption, QWidget *parent);
 
     ProgramState &m_state;
     QLineEdit *m_txtPlanName;

@@ -47,7 +47,10 @@ frmEditAttachment::frmEditAttachment(ProgramState &state, const QList<TaskTypes:
     m_grid->setHorizontalHeaderLabels({"Name", "Date", "Type", "File", "ID"});
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setMinimumSize(Twips::ToPixelsX(kGridWidth), Twips::ToPixelsY(kGridHeight));
-    m_grid->setItemDelegateForColumn(Date, new DateCellDelegate("txtDateEditor", kDateForm, m_grid));
+    auto *dates = new DateCellDelegate("txtDateEditor", kDateForm, m_grid);
+    dates->SetRefusalShown(
+        [this](const QString &refusal) { modMessaging::ShowWarning(m_state, refusal, "Invalid Value"); });
+    m_grid->setItemDelegateForColumn(Date, dates);
     m_grid->setItemDelegateForColumn(
         File, new ButtonCellDelegate([this](const QModelIndex &cell) { grdAttach_ButtonClick(cell.row()); },
                                      m_grid));

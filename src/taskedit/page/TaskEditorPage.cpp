@@ -1,11 +1,13 @@
 #include "taskedit/page/TaskEditorPage.h"
 
+#include "base/errors/modMessaging.h"
 #include "base/state/ProgramState.h"
 #include "platform/grid/ArrowKeysWrap.h"
 #include "platform/grid/EnterMovesOn.h"
 #include "platform/grid/GridLayout.h"
 #include "platform/system/LocalFiles.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/TypedDateEdit.h"
 #include "taskedit/grid/CtGridModel.h"
 #include "taskedit/parcels/CtNewChildren.h"
 #include "taskedit/page/CtPageActions.h"
@@ -17,7 +19,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -83,10 +84,14 @@ void TaskEditorPage::wire()
     // is the editor's from then on, so that showing the editor again keeps it.
     connect(m_controls.txtCtStartFrom, &QLineEdit::textEdited, this,
             [this](const QString &pin) { m_editor->SetStartFrom(pin); });
-    for (QDateTimeEdit *box :
-         std::initializer_list<QDateTimeEdit *>{m_controls.txtCtDate, m_controls.txtCtTime})
-        if (box)
-            connect(box, &QDateTimeEdit::dateTimeChanged, this, [this] { takeTypedDateTime(); });
+    if (m_controls.txtCtDate) {
+        connect(m_controls.txtCtDate, &TypedDateEdit::dateChanged, this, [this] { takeTypedDateTime(); });
+        connect(m_controls.txtCtDate, &TypedDateEdit::Refused, this, [this](const QString &refusal) {
+            modMessaging::ShowWarning(m_state, refusal, "Invalid Value");
+        });
+    }
+    if (m_controls.txtCtTime)
+        connect(m_controls.txtCtTime, &QDateTimeEdit::dateTimeChanged, this, [this] { takeTypedDateTime(); });
     connect(m_controls.grdCtParcels->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) {
                 m_editor->grdCTParcels_ColResize(column, qRound(Twips::FromPixelsX(width)));
@@ -128,8 +133,11 @@ bool TaskEditorPage::ComposeTaskForCommit(ComposedTask &task)
         m_controls.cboCtTaskMode ? m_controls.cboCtTaskMode->currentIndex() : m_editor->TaskMode();
     composeStoredTask(task);
     QDateTime when = m_editor->TaskDateTime();
-    if (m_controls.txtCtDate && m_controls.txtCtTime)
+    if (m_controls.txtCtDate && m_controls.txtCtTime) {
+        // A date typed and not yet left is read (or refused) first.
+        m_controls.txtCtDate->Commit();
         when = QDateTime(m_controls.txtCtDate->date(), m_controls.txtCtTime->time());
+    }
     task.taskDateTime = when;
     task.attachments.clear();
     for (const CtAttachmentList::Row &row : m_actions->Attachments().Rows())

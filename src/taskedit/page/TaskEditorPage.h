@@ -17,7 +17,7 @@
 
 class CtGridModel;
 class QComboBox;
-class QDateEdit;
+class TypedDateEdit;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -36,7 +36,7 @@ public:
         QTableView *grdCtParcels = nullptr;
         QLineEdit *txtCtStartFrom = nullptr;
         QPushButton *cmdCtAddNewChild = nullptr;
-        QDateEdit *txtCtDate = nullptr;
+        TypedDateEdit *txtCtDate = nullptr;
         QTimeEdit *txtCtTime = nullptr;
         // Shown in the state-specific workflow: the drawn parcels' type.
         QComboBox *cboCtParcelType = nullptr;
