@@ -9,6 +9,8 @@
 #include "MainWindowFlow.h"
 #include "SamplePins.h"
 
+#include "maplink/MapLink.h"
+#include "maplink/MapLinkService.h"
 #include "taskedit/page/TaskEditorPage.h"
 
 #include <QTimer>
@@ -161,9 +163,36 @@ public:
         QTest::qWait(300);
     }
 
+    MapLink &mapLink() { return dynamic_cast<MapLinkService &>(*window->Services().mapLink).Link(); }
+
+    // Link By Snake on lots 5 and 6; the map links one lot an answer, which
+    // it holds, and the snake's wait runs out at the clerk's pace.
+    void snakeLinkHeld()
+    {
+        mapLink().FreezeClock();
+        harness->Answers().snakeBatch = 1;
+        harness->Answers().Script("SNAKELINK", ListenerAnswers::Scripted::Held);
+        const auto received = QObject::connect(&harness.listener(), &MapListener::commandReceived,
+                                               window.get(), [&](const QString &logged) {
+                                                   if (logged.startsWith("SNAKELINK|"))
+                                                       mapLink().AdvanceClock(11);
+                                               });
+        selectInBlock({Lot5, Lot6});
+        harness->ClearLog();
+        prompter.clear();
+        tool("btnSnakeLink");
+        QObject::disconnect(received);
+        harness->Answers().ClearScripts();
+        ASSERT_EQ(harness->Log(),
+                  (QStringList{"VERIFYEDITSTATE", "SNAKELINK|" + id(Lot5) + "," + id(Lot6) + "|-1|-1"}));
+        ASSERT_EQ(harness->HeldAnswers(), 1);
+    }
+
     QString choose;
     std::unique_ptr<ProgramState> st;
 };
+
+class SnakeLinkFlow : public LinkQueueFlow {};
 
 const QList<Meanwhile> Meanwhiles{
     {"Deleted", [](LinkQueueFlow &f, const QString &pin) { f.deleteLot(pin); }, "gone", "deleted"},
@@ -237,6 +266,44 @@ TEST_P(LinkQueueFlow, ALotChangedOnItsWayIsRecordedLinkedOnlyWhileActive)
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").toStdString();
 }
+
+// Link By Snake: lot 6, changed while the map links lot 5, is no longer
+// asked for; the clerk is told.
+TEST_P(SnakeLinkFlow, ALotChangedWhileTheSnakeIsPendingIsNotAskedForAgain)
+{
+    const Meanwhile &m = Meanwhiles[std::get<1>(GetParam())];
+    snakeLinkHeld();
+    ASSERT_FALSE(HasFatalFailure());
+    m.act(*this, Lot6);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(parcel(Lot6).startsWith(m.after)) << parcel(Lot6).toStdString() << "\n"
+                                                  << prompter.texts().join("\n").toStdString();
+    const QString lot6 = parcel(Lot6);
+    const QStringList before = messages();
+    catchUp([&] { return parcel(Lot5) == "Y/L/3"; });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(parcel(Lot6), lot6);
+    EXPECT_EQ(harness->Log().filter("SNAKELINK|").size(), 1) << harness->Log().join("\n").toStdString();
+    EXPECT_FALSE(harness->Map().IsLinked(sample->ParcelId(Lot6)));
+    const QString told =
+        "These parcels were changed meanwhile, so the snake link no longer asks the map to link "
+        "them: " +
+        Lot6 + " (" + m.reason + ").";
+    EXPECT_EQ((before + messages()).count(told), 1) << (before + messages()).join("\n").toStdString();
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+}
+
+// The meanwhiles that ask the map nothing (a committed split asks the map
+// before it writes).
+INSTANTIATE_TEST_SUITE_P(
+    Backends, SnakeLinkFlow,
+    ::testing::Combine(::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                       ::testing::Values(0, 1, 3)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param) == SampleBackend::SQLite ? "SQLite" : "PostgreSQL") + "_" +
+               Meanwhiles[std::get<1>(info.param)].name;
+    });
 
 INSTANTIATE_TEST_SUITE_P(
     Backends, LinkQueueFlow,
