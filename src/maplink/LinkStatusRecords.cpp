@@ -139,9 +139,9 @@ void LinkStatusRecords::writeLinkedStatus(const QString &idList, LinkedParcels &
         QList<qint64> recorded;
         for (qint64 id : ids) {
             if (!rows.contains(id))
-                parcels.gone << id;
+                parcels.notRecorded << LinkedParcels::NotRecorded{id, QString(), true};
             else if (rows[id].first != active)
-                parcels.retired.insert(id, rows[id].second);
+                parcels.notRecorded << LinkedParcels::NotRecorded{id, rows[id].second, false};
             else
                 recorded << id;
         }

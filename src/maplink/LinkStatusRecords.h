@@ -8,7 +8,6 @@
 #include "base/sql/ProjectSql.h"
 #include "maplink/ReplyRecording.h"
 
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QStringView>
@@ -24,12 +23,16 @@ public:
 
     // The parcels a link reply names, as the register holds them: the active
     // ones, whose link is recorded; the retired ones (with their PINs) and
-    // those no longer there, whose link is not. And the tasks whose link
-    // transactions the recording closed.
+    // those no longer there, whose link is not, in the reply's order. And the
+    // tasks whose link transactions the recording closed.
     struct LinkedParcels {
+        struct NotRecorded {
+            qint64 id;
+            QString pin; // empty for a parcel no longer there
+            bool gone;
+        };
         QList<qint64> recorded;
-        QHash<qint64, QString> retired;
-        QList<qint64> gone;
+        QList<NotRecorded> notRecorded;
         QSet<long> tasks;
     };
 

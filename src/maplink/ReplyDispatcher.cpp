@@ -82,11 +82,10 @@ void ReplyDispatcher::recordLinks(const QString &parameters, bool withStatus, co
 void ReplyDispatcher::tellNotRecorded(const LinkStatusRecords::LinkedParcels &parcels)
 {
     QStringList names;
-    for (auto it = parcels.retired.cbegin(); it != parcels.retired.cend(); ++it)
-        names << it.value() + QStringLiteral(" (retired)");
-    for (qint64 id : parcels.gone) {
-        const QString pin = m_window.LinkingPin(id);
-        names << (pin.isEmpty() ? QStringLiteral("id %1").arg(id) : pin) + QStringLiteral(" (deleted)");
+    for (const auto &parcel : parcels.notRecorded) {
+        const QString pin = parcel.gone ? m_window.LinkingPin(parcel.id) : parcel.pin;
+        names << (pin.isEmpty() ? QStringLiteral("id %1").arg(parcel.id) : pin) +
+                     (parcel.gone ? QStringLiteral(" (deleted)") : QStringLiteral(" (retired)"));
     }
     if (!names.isEmpty())
         modMessaging::ShowInfo(m_state, QStringLiteral("The map reported these parcels linked, but they are "
