@@ -59,10 +59,12 @@ void LinkCommand::LinkParcelRecord(bool start)
 
 void LinkCommand::LinkParcelRecordRemove(const QString &masterId)
 {
-    reported(m_state, QStringLiteral("frmStart.LinkParcelRecordRemove"), ErrorText::Kind::Sub, [&] {
-        m_queue.Remove(masterId);
-        holdQueued();
-    });
+    // The copy keeps holding the parcels linked: a write to one of them
+    // judges the waiting entries again and finds nothing to drop, where
+    // holding the queue anew at every reply would cost a long queue its
+    // length each time.
+    reported(m_state, QStringLiteral("frmStart.LinkParcelRecordRemove"), ErrorText::Kind::Sub,
+             [&] { m_queue.Remove(masterId); });
 }
 
 void LinkCommand::ConversationRenewed()
@@ -109,14 +111,15 @@ QStringList LinkCommand::judgeEntries(qsizetype from, qsizetype to)
     QStringList dropped;
     for (qsizetype i = to - 1; i >= from; --i) {
         QStringList fields = m_queue.Entries()[i].split(QLatin1Char('|'));
-        QStringList kept;
+        QStringList kept, left;
         for (qint64 id : idsOf(m_queue.Entries()[i])) {
             const LinkingParcels::Change change = verdicts.value(id);
             if (change == LinkingParcels::Change::None)
                 kept << QString::number(id);
             else
-                dropped.prepend(m_parcels.Named(id, change));
+                left << m_parcels.Named(id, change);
         }
+        dropped = left + dropped;
         if (kept.isEmpty()) {
             m_queue.RemoveAt(i);
         } else if (kept.join(QLatin1Char(',')) != fields[1]) {
