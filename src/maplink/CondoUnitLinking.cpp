@@ -9,6 +9,7 @@
 #include "platform/system/ProgramError.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/TransactionGuard.h"
+#include "base/state/RegisterWrites.h"
 #include "parcels/ParcelTypeChange.h"
 #include "base/errors/ErrorBoundary.h"
 #include "base/errors/ErrorText.h"
@@ -83,6 +84,8 @@ void CondoUnitLinking::GetCondoUnitsInBulk(const ParcelRows &rows, LinkQueue &qu
         Groups groups;
         QSet<QString> selectedParents;
         QList<Statement> statements;
+        // The units whose parent is written.
+        QSet<long> written;
         for (int row : rows.Selected()) {
             const ParcelRowValues v = ParcelRowValues::Read(m_state, rows, row);
             if (!v.Active() || v.Linked())
@@ -104,6 +107,7 @@ void CondoUnitLinking::GetCondoUnitsInBulk(const ParcelRows &rows, LinkQueue &qu
                                                               parentPin)) {
                 groups.Add(QString::number(parentId), unit);
                 statements << parentUpdate(parentId, parentPin, modDate, QLatin1Char('=') + unit);
+                written.insert(long(unitId));
             } else {
                 groups.Add(UnknownParent, unit);
             }
@@ -116,6 +120,8 @@ void CondoUnitLinking::GetCondoUnitsInBulk(const ParcelRows &rows, LinkQueue &qu
             if (m_window.SelectCondoCommonParcel(m_window.ParcelGridRows(), parentId, parentPin) != 1)
                 return;
             const QStringList unknown = groups.Take(UnknownParent);
+            for (const QString &unit : unknown)
+                written.insert(unit.toLong());
             groups.Append(QString::number(parentId), unknown);
             statements << parentUpdate(parentId, parentPin, modDate,
                                        QStringLiteral(" IN (") + ProjectSql::IdList(unknown) +
@@ -123,6 +129,7 @@ void CondoUnitLinking::GetCondoUnitsInBulk(const ParcelRows &rows, LinkQueue &qu
         }
 
         run(statements);
+        m_state.registerWrites->AnnounceParcels(written, QStringLiteral("Link"));
         m_window.RefreshGrids();
 
         const bool stack = m_state.condoLinkingModel && m_state.condoLinkingModel->StackCondoUnits();

@@ -43,7 +43,8 @@ void reported(ProgramState &state, const QString &procedure, ErrorText::Kind kin
 } // namespace
 
 LinkCommand::LinkCommand(ProgramState &state, MapLinkWindow &window, Send sendToMRL)
-    : m_state(state), m_window(window), m_send(std::move(sendToMRL)), m_condo(state, window)
+    : m_state(state), m_window(window), m_send(std::move(sendToMRL)), m_condo(state, window),
+      m_parcels(state, &window, [this](const RegisterWrite &write) { heard(write); })
 {
 }
 
@@ -58,6 +59,10 @@ void LinkCommand::LinkParcelRecord(bool start)
 
 void LinkCommand::LinkParcelRecordRemove(const QString &masterId)
 {
+    // The copy keeps holding the parcels linked: a write to one of them
+    // judges the waiting entries again and finds nothing to drop, where
+    // holding the queue anew at every reply would cost a long queue its
+    // length each time.
     reported(m_state, QStringLiteral("frmStart.LinkParcelRecordRemove"), ErrorText::Kind::Sub,
              [&] { m_queue.Remove(masterId); });
 }
@@ -66,18 +71,93 @@ void LinkCommand::ConversationRenewed()
 {
     if (m_queue.IsEmpty())
         return;
-    QStringList parcels;
+    QList<qint64> parcels;
     for (const QString &entry : m_queue.Entries())
-        parcels << entry.section(QLatin1Char('|'), 1, 1);
+        parcels << idsOf(entry);
     m_queue.Clear();
+    holdQueued();
     modMessaging::ShowInfo(m_state, QStringLiteral("The map was connected afresh, so linking stopped. Check "
                                                    "these parcels on the map and link the ones not linked "
                                                    "again: ") +
-                                        parcels.join(QStringLiteral(", ")) + QLatin1Char('.'));
+                                        m_parcels.Pins(parcels) + QLatin1Char('.'));
+}
+
+QList<qint64> LinkCommand::idsOf(const QString &entry)
+{
+    QList<qint64> ids;
+    for (const QString &id :
+         entry.section(QLatin1Char('|'), 1, 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids << id.toLongLong();
+    return ids;
+}
+
+void LinkCommand::holdQueued()
+{
+    QList<qint64> ids;
+    for (const QString &entry : m_queue.Entries())
+        ids << idsOf(entry);
+    m_parcels.Hold(ids);
+}
+
+QStringList LinkCommand::judgeEntries(qsizetype from, qsizetype to)
+{
+    to = qMin<qsizetype>(to, m_queue.Count());
+    QList<qint64> ids;
+    for (qsizetype i = from; i < to; ++i)
+        ids << idsOf(m_queue.Entries()[i]);
+    if (ids.isEmpty())
+        return {};
+    const QHash<qint64, LinkingParcels::Change> verdicts = m_parcels.Judge(ids);
+    QStringList dropped;
+    for (qsizetype i = to - 1; i >= from; --i) {
+        QStringList fields = m_queue.Entries()[i].split(QLatin1Char('|'));
+        QStringList kept, left;
+        for (qint64 id : idsOf(m_queue.Entries()[i])) {
+            const LinkingParcels::Change change = verdicts.value(id);
+            if (change == LinkingParcels::Change::None)
+                kept << QString::number(id);
+            else
+                left << m_parcels.Named(id, change);
+        }
+        dropped = left + dropped;
+        if (kept.isEmpty()) {
+            m_queue.RemoveAt(i);
+        } else if (kept.join(QLatin1Char(',')) != fields[1]) {
+            fields[1] = kept.join(QLatin1Char(','));
+            m_queue.Replace(i, fields.join(QLatin1Char('|')));
+        }
+    }
+    if (!dropped.isEmpty())
+        holdQueued();
+    return dropped;
+}
+
+void LinkCommand::tellDropped(const QStringList &dropped)
+{
+    if (!dropped.isEmpty())
+        modMessaging::ShowInfo(m_state,
+                               QStringLiteral("These parcels were changed meanwhile, so they were "
+                                              "taken out of the link queue and not sent to the map: ") +
+                                   dropped.join(QStringLiteral(", ")) + QLatin1Char('.'));
+}
+
+// The first entry is on its way to the map already; its reply is recorded
+// only for parcels still there and active. The others are judged now.
+void LinkCommand::heard(const RegisterWrite &)
+{
+    reported(m_state, QStringLiteral("frmStart.LinkParcelRecord"), ErrorText::Kind::Sub,
+             [&] { tellDropped(judgeEntries(1, m_queue.Count())); });
 }
 
 void LinkCommand::sendFirst()
 {
+    // The entry about to be sent is judged by the register as it stands
+    // (another clerk's writes are not announced here); one that no longer
+    // qualifies leaves, and the next is judged in its place.
+    QStringList dropped;
+    for (QStringList left; !m_queue.IsEmpty() && !(left = judgeEntries(0, 1)).isEmpty();)
+        dropped << left;
+    tellDropped(dropped);
     if (m_queue.IsEmpty()) {
         m_window.RefreshGrids();
         return;
@@ -105,6 +185,7 @@ bool LinkCommand::buildQueue()
     if (rows.Selected().isEmpty())
         return false;
     m_queue.Clear();
+    m_parcels.Clear();
 
     const bool checkMapType = mapParcelTypeChecked();
     bool alreadyLinked = false;
@@ -176,7 +257,26 @@ bool LinkCommand::buildQueue()
             m_queue.Append(
                 MapLinkMessage::Link(v.WholeId(), m_state.pointClassKind, m_state.pointClassCode, geoLink));
     }
+    takeQueuedParcels(rows, relink);
     return true;
+}
+
+// What each queued parcel was when the clerk clicked Link.
+void LinkCommand::takeQueuedParcels(const ParcelRows &rows, bool relink)
+{
+    QHash<qint64, ParcelRowValues> selected;
+    for (const ParcelRowValues &v : ParcelRowValues::Selected(m_state, rows)) {
+        bool ok = false;
+        const qint64 id = v.id.trimmed().toLongLong(&ok);
+        if (ok)
+            selected.insert(id, v);
+    }
+    for (const QString &entry : m_queue.Entries()) {
+        for (qint64 id : idsOf(entry))
+            if (selected.contains(id))
+                m_parcels.Take({id, selected[id].pin, selected[id].type, relink});
+    }
+    holdQueued();
 }
 
 void LinkCommand::GetLinkingClassCode(long result[2])

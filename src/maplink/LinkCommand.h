@@ -10,6 +10,7 @@
 
 #include "maplink/CondoUnitLinking.h"
 #include "maplink/LinkQueue.h"
+#include "maplink/LinkingParcels.h"
 
 #include <QString>
 
@@ -35,17 +36,30 @@ public:
     // Asks for a class of the kind other than the chosen one; result[0] the
     // picked class's kind, result[1] its code; both kept on Cancel.
     void GetLinkingClassCode(long result[2]);
+    // The PIN of a parcel this Link took (empty when none).
+    QString PinOf(qint64 id) const { return m_parcels.PinOf(id); }
 
     const LinkQueue &Queue() const { return m_queue; }
 
 private:
     bool buildQueue();
+    void takeQueuedParcels(const ParcelRows &rows, bool relink);
     bool mapParcelTypeChecked() const;
     void sendFirst();
+    // Judges the entries [from, to) again; those whose parcels no longer
+    // qualify leave the queue (a list entry keeps the parcels that do).
+    // Gives the parcels that left, named for the clerk.
+    QStringList judgeEntries(qsizetype from, qsizetype to);
+    // Tells the clerk which parcels left the queue.
+    void tellDropped(const QStringList &dropped);
+    void heard(const RegisterWrite &write);
+    void holdQueued();
+    static QList<qint64> idsOf(const QString &entry);
 
     ProgramState &m_state;
     MapLinkWindow &m_window;
     Send m_send;
     LinkQueue m_queue;
     CondoUnitLinking m_condo;
+    LinkingParcels m_parcels;
 };

@@ -17,6 +17,8 @@ public:
     int Count() const { return int(m_entries.size()); }
     QString First() const { return m_entries.value(0); }
     const QStringList &Entries() const { return m_entries; }
+    void RemoveAt(qsizetype index) { m_entries.removeAt(index); }
+    void Replace(qsizetype index, const QString &entry) { m_entries[index] = entry; }
 
     // LinkParcelRecordRemove: removes the last entry whose second field is
     // exactly masterId (case counts, nothing trimmed); nothing for a blank

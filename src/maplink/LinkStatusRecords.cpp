@@ -5,6 +5,7 @@
 #include "platform/db/SqlDialect.h"
 #include "base/errors/ErrorBoundary.h"
 #include "base/state/ProgramState.h"
+#include "base/state/RegisterWrites.h"
 #include "base/sql/ProjectSql.h"
 #include "base/sql/HeldRow.h"
 #include "base/text/TaskVocabulary.h"
@@ -73,9 +74,14 @@ ReplyRecording::Step LinkStatusRecords::step(const QString &procedure, std::func
     return {procedure, {.title = ErrorBoundary::Title::Program}, std::move(work)};
 }
 
-void LinkStatusRecords::UpdateParcelStatus(const QString &idList, bool unlink)
+void LinkStatusRecords::UpdateParcelStatus(const QString &idList, bool unlink, const QString &command)
 {
-    ReplyRecording(m_state, idList).Run({ParcelStatusStep(idList, unlink)});
+    if (!ReplyRecording(m_state, idList).Run({ParcelStatusStep(idList, unlink)}))
+        return;
+    QSet<long> written;
+    for (qint64 id : ParseIds(idList))
+        written.insert(long(id));
+    m_state.registerWrites->AnnounceParcels(written, command);
 }
 
 ReplyRecording::Step LinkStatusRecords::ParcelStatusStep(const QString &idList, bool unlink)
@@ -84,15 +90,65 @@ ReplyRecording::Step LinkStatusRecords::ParcelStatusStep(const QString &idList, 
                 [this, idList, unlink] { writeParcelStatus(idList, unlink); });
 }
 
-ReplyRecording::Step LinkStatusRecords::ParcelStatusByPinsStep(const QString &pinList, bool unlink)
+ReplyRecording::Step LinkStatusRecords::ParcelStatusByPinsStep(const QString &pinList, bool unlink,
+                                                               QList<qint64> &written)
 {
     return step("modUtilities.UpdateParcelStatusByPins",
-                [this, pinList, unlink] { writeParcelStatusByPins(pinList, unlink); });
+                [this, pinList, unlink, &written] { writeParcelStatusByPins(pinList, unlink, written); });
 }
 
-ReplyRecording::Step LinkStatusRecords::LinkTransactionStep(const QString &idList)
+ReplyRecording::Step LinkStatusRecords::LinkTransactionStep(const QString &idList, QSet<long> &tasks)
 {
-    return step("modUtilities.CloseLinkTransaction", [this, idList] { closeLinkTransactions(idList); });
+    return step("modUtilities.CloseLinkTransaction",
+                [this, idList, &tasks] { closeLinkTransactions(idList, tasks); });
+}
+
+ReplyRecording::Step LinkStatusRecords::LinkedStatusStep(const QString &idList, LinkedParcels &parcels)
+{
+    return step("modUtilities.UpdateParcelStatus",
+                [this, idList, &parcels] { writeLinkedStatus(idList, parcels); });
+}
+
+ReplyRecording::Step LinkStatusRecords::RecordedLinkTransactionStep(LinkedParcels &parcels)
+{
+    return step("modUtilities.CloseLinkTransaction", [this, &parcels] {
+        if (!parcels.recorded.isEmpty())
+            closeLinkTransactions(ProjectSql::IdList(parcels.recorded), parcels.tasks);
+    });
+}
+
+// A parcel retired or deleted since the map was asked to link it is not
+// recorded as linked: the write names only parcels that are there and
+// active, and holds that condition itself.
+void LinkStatusRecords::writeLinkedStatus(const QString &idList, LinkedParcels &parcels)
+{
+    const QString read = m_sql.Filled(
+        "SELECT {colParcelID}, {colActive}, {colPin} FROM {tblParcels} WHERE {colParcelID} IN (");
+    const QString update = m_sql.Filled("UPDATE {tblParcels} SET {colStatus} = ") +
+                           Literal(ParcelStatus::Linked) +
+                           m_sql.Filled(" WHERE {colActive} = ? AND {colParcelID} IN (");
+    const QString active = Code(ParcelActive::Yes);
+    ForEachBatch(idList, [&](const QList<qint64> &ids) {
+        QHash<qint64, std::pair<QString, QString>> rows;
+        {
+            QSqlQuery query = m_sql.Select(m_sql.Convert(read + ProjectSql::IdList(ids) + ")"));
+            while (QueryRows::Next(query))
+                rows.insert(query.value(0).toLongLong(), {m_state.sqlDialect->VariantToText(query.value(1)),
+                                                          m_state.sqlDialect->PinToText(query.value(2))});
+        }
+        QList<qint64> recorded;
+        for (qint64 id : ids) {
+            if (!rows.contains(id))
+                parcels.notRecorded << LinkedParcels::NotRecorded{id, QString(), true};
+            else if (rows[id].first != active)
+                parcels.notRecorded << LinkedParcels::NotRecorded{id, rows[id].second, false};
+            else
+                recorded << id;
+        }
+        if (!recorded.isEmpty())
+            m_sql.Change(m_sql.Convert(update + ProjectSql::IdList(recorded) + ")"), {active});
+        parcels.recorded << recorded;
+    });
 }
 
 void LinkStatusRecords::writeParcelStatus(const QString &idList, bool unlink)
@@ -105,12 +161,13 @@ void LinkStatusRecords::writeParcelStatus(const QString &idList, bool unlink)
     });
 }
 
-void LinkStatusRecords::writeParcelStatusByPins(const QString &pinList, bool unlink)
+void LinkStatusRecords::writeParcelStatusByPins(const QString &pinList, bool unlink, QList<qint64> &written)
 {
     // Each batch is looked up and updated before the next is read.
     forEachPinBatch(pinList, [&](const QList<qint64> &ids) {
         if (!ids.isEmpty())
             writeParcelStatus(ProjectSql::IdList(ids), unlink);
+        written << ids;
     });
 }
 
@@ -168,7 +225,7 @@ void LinkStatusRecords::forEachPinBatch(const QString &pinList,
     }
 }
 
-void LinkStatusRecords::closeLinkTransactions(const QString &idList)
+void LinkStatusRecords::closeLinkTransactions(const QString &idList, QSet<long> &tasks)
 {
     const QVariant now = m_sql.DateValue(QDateTime::currentDateTime());
     const QString update =
@@ -180,6 +237,15 @@ void LinkStatusRecords::closeLinkTransactions(const QString &idList)
     ForEachBatch(idList, [&](const QList<qint64> &ids) {
         // Their tasks first: the completed tasks are looked for after this.
         HeldRow::TasksOfTransactions(m_state, parcels + ProjectSql::IdList(ids) + open, {link});
+        {
+            QSqlQuery query = m_sql.Select(
+                m_sql.Convert(
+                    m_sql.Filled("SELECT DISTINCT {colTransactionsTaskID} FROM {tblTransactions} WHERE ") +
+                    parcels + ProjectSql::IdList(ids) + open),
+                {link});
+            while (QueryRows::Next(query))
+                tasks.insert(long(query.value(0).toLongLong()));
+        }
         m_sql.Change(m_sql.Convert(update + ProjectSql::IdList(ids) + open),
                      {now, qlonglong(m_state.currentUserID), link});
     });

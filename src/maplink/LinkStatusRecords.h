@@ -9,6 +9,7 @@
 #include "maplink/ReplyRecording.h"
 
 #include <QList>
+#include <QSet>
 #include <QStringView>
 
 #include <functional>
@@ -20,20 +21,42 @@ class LinkStatusRecords {
 public:
     explicit LinkStatusRecords(ProgramState &state);
 
+    // The parcels a link reply names, as the register holds them: the active
+    // ones, whose link is recorded; the retired ones (with their PINs) and
+    // those no longer there, whose link is not, in the reply's order. And the
+    // tasks whose link transactions the recording closed.
+    struct LinkedParcels {
+        struct NotRecorded {
+            qint64 id;
+            QString pin; // empty for a parcel no longer there
+            bool gone;
+        };
+        QList<qint64> recorded;
+        QList<NotRecorded> notRecorded;
+        QSet<long> tasks;
+    };
+
     // Sets the link status "L" (NULL when unlinking) of the listed parcel ids,
-    // in one transaction; a failure is reported and writes nothing.
-    void UpdateParcelStatus(const QString &idList, bool unlink);
+    // in one transaction; a failure is reported and writes nothing. The
+    // write is announced as the command's once it is committed.
+    void UpdateParcelStatus(const QString &idList, bool unlink, const QString &command);
 
     // The steps of a reply's recording (ReplyRecording), each throwing
     // DatabaseError with the failing statement and reported under its
     // procedure's name:
     // the link status of the listed parcel ids, as UpdateParcelStatus;
     ReplyRecording::Step ParcelStatusStep(const QString &idList, bool unlink);
-    // the same for a list of PINs (PINs that match no parcel are left out);
-    ReplyRecording::Step ParcelStatusByPinsStep(const QString &pinList, bool unlink);
+    // the same for a list of PINs (PINs that match no parcel are left out),
+    // the ids written added to `written`;
+    ReplyRecording::Step ParcelStatusByPinsStep(const QString &pinList, bool unlink, QList<qint64> &written);
     // the open link transactions ("L", no TimeClose) of the listed parcels
-    // closed now, by the current user.
-    ReplyRecording::Step LinkTransactionStep(const QString &idList);
+    // closed now, by the current user, their tasks added to `tasks`;
+    ReplyRecording::Step LinkTransactionStep(const QString &idList, QSet<long> &tasks);
+    // a link reply: the link status "L" of the listed parcels that are there
+    // and active, sorted into `parcels`;
+    ReplyRecording::Step LinkedStatusStep(const QString &idList, LinkedParcels &parcels);
+    // and the open link transactions of the parcels recorded by it closed.
+    ReplyRecording::Step RecordedLinkTransactionStep(LinkedParcels &parcels);
 
     // The ids of the parcels of a comma list of PINs (PINs that match no
     // parcel are left out).
@@ -55,10 +78,11 @@ public:
 
 private:
     void writeParcelStatus(const QString &idList, bool unlink);
-    void writeParcelStatusByPins(const QString &pinList, bool unlink);
+    void writeParcelStatusByPins(const QString &pinList, bool unlink, QList<qint64> &written);
+    void writeLinkedStatus(const QString &idList, LinkedParcels &parcels);
     // Hands the ids of the PINs to `batch`, BatchSize PINs looked up at a time.
     void forEachPinBatch(const QString &pinList, const std::function<void(const QList<qint64> &)> &batch);
-    void closeLinkTransactions(const QString &idList);
+    void closeLinkTransactions(const QString &idList, QSet<long> &tasks);
     // A step reported as the procedure, naming the running program and its
     // four-part version.
     static ReplyRecording::Step step(const QString &procedure, std::function<void()> work);

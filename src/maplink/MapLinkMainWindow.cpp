@@ -149,6 +149,14 @@ void MapLinkMainWindow::LinkParcelRecordsBySnake(bool start, const QString &link
         m_snake->LinkParcelRecordsBySnake(start, linkedIds);
 }
 
+QString MapLinkMainWindow::LinkingPin(qint64 parcelId)
+{
+    QString pin = m_command ? m_command->PinOf(parcelId) : QString();
+    if (pin.isEmpty() && m_snake)
+        pin = m_snake->PinOf(parcelId);
+    return pin;
+}
+
 void MapLinkMainWindow::ConversationRenewed()
 {
     if (m_command)

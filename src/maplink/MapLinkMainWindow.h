@@ -46,6 +46,7 @@ public:
     bool SnakeLinkStarted() const override;
     void LinkParcelRecordsBySnake(bool start, const QString &linkedIds) override;
     void ConversationRenewed() override;
+    QString LinkingPin(qint64 parcelId) override;
 
     bool GridHasRows() override;
     void UpdateGridSelection() override;

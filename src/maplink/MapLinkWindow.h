@@ -66,6 +66,9 @@ public:
     // in time: what waited on the old conversation (the link queue, a snake
     // link) ends with a word to the clerk.
     virtual void ConversationRenewed() = 0;
+    // The PIN the link queue or the snake link took a parcel with, for a
+    // parcel the register no longer holds; empty when neither took it.
+    virtual QString LinkingPin(qint64 parcelId) = 0;
 
     // The parcel grid: whether it shows rows.
     virtual bool GridHasRows() = 0;

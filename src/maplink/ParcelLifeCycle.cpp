@@ -12,6 +12,8 @@
 #include "base/errors/ErrorBoundary.h"
 #include "base/errors/ErrorText.h"
 #include "base/state/ProgramState.h"
+#include "base/state/RegisterWrites.h"
+#include "platform/db/QueryRows.h"
 #include "base/text/TaskVocabulary.h"
 #include "base/errors/modMessaging.h"
 #include "base/sql/modSQL.h"
@@ -29,6 +31,9 @@ namespace {
 const char *const LineBreak = ErrorText::LineBreak;
 // The command that asks the map, as the refusal of another's question names it.
 const QString RetireCommand = QStringLiteral("Retire");
+// The other tools, as their announced writes name them.
+const QString UnRetireCommand = QStringLiteral("Unretire");
+const QString DeleteCommand = QStringLiteral("Delete Unknown");
 
 } // namespace
 
@@ -49,6 +54,18 @@ ParcelLifeCycle::Recorded ParcelLifeCycle::closeEarlierTransactions(const QList<
                                                                     long transTypeId)
 {
     Recorded recorded;
+    // The tasks whose transactions are closed here, for the announcement.
+    {
+        QSqlQuery read = m_sql.Select(
+            m_sql.Convert(
+                m_sql.Filled("SELECT DISTINCT {colTransactionsTaskID} FROM {tblTransactions} WHERE "
+                             "{colTransactionsTypeID} = ? AND {colTransactionsTimeClose} IS NULL AND "
+                             "{colTransactionsMasterID} IN (") +
+                idList(parcels) + ")"),
+            {qlonglong(transTypeId)});
+        while (QueryRows::Next(read))
+            recorded.tasks.insert(long(read.value(0).toLongLong()));
+    }
     for (const Parcel &p : parcels) {
         if (m_window.CloseOpenTransactions(transTypeId, p.id, recorded.completedTasks))
             recorded.pendingPins << p.pin;
@@ -58,8 +75,19 @@ ParcelLifeCycle::Recorded ParcelLifeCycle::closeEarlierTransactions(const QList<
     return recorded;
 }
 
-void ParcelLifeCycle::notifyRecorded(const Recorded &recorded, long taskTypeId)
+void ParcelLifeCycle::notifyRecorded(const QList<Parcel> &parcels, const Recorded &recorded, long taskTypeId,
+                                     const QString &command)
 {
+    RegisterWrite write;
+    for (const Parcel &p : parcels)
+        write.parcels.insert(long(p.id));
+    write.tasks = recorded.tasks;
+    for (long task : recorded.completedTasks)
+        write.tasks.insert(task);
+    if (!recorded.taskPins.isEmpty())
+        write.tasks.insert(recorded.taskId);
+    write.command = command;
+    m_state.registerWrites->Announce(write);
     m_window.AnnounceCompletedTasks(recorded.completedTasks);
     if (!recorded.taskPins.isEmpty())
         m_window.LegacyTaskWritten(recorded.taskId, taskTypeId);
@@ -199,7 +227,7 @@ void ParcelLifeCycle::RetirePins()
                 recorded.taskId = m_window.WriteLegacyTask(m_state.retireTaskTypeID, recorded.taskPins);
             guard.Commit();
         }
-        notifyRecorded(recorded, m_state.retireTaskTypeID);
+        notifyRecorded(retireSet, recorded, m_state.retireTaskTypeID, RetireCommand);
         modMessaging::ShowInfo(m_state, RetireMessage(recorded.pendingPins, int(recorded.taskPins.size())));
         m_window.RefreshGrids();
         m_window.UpdateGridSelection();
@@ -273,7 +301,7 @@ void ParcelLifeCycle::UnRetirePins()
                 recorded.taskId = m_window.WriteLegacyTask(m_state.unretireTaskTypeID, recorded.taskPins);
             guard.Commit();
         }
-        notifyRecorded(recorded, m_state.unretireTaskTypeID);
+        notifyRecorded(parcels, recorded, m_state.unretireTaskTypeID, UnRetireCommand);
         modMessaging::ShowInfo(
             m_state, UnRetireMessage(recorded.pendingPins, int(recorded.taskPins.size()), m_state.colPin));
         m_window.RefreshGrids();
@@ -341,6 +369,21 @@ void ParcelLifeCycle::deleteAddLinkRows(const QString &ids)
          QString(Code(TaskStatus::Open))});
 }
 
+QSet<long> ParcelLifeCycle::addTasksOf(const QString &ids)
+{
+    QSet<long> tasks;
+    QSqlQuery read = m_sql.Select(
+        m_sql.Convert(
+            m_sql.Filled("SELECT DISTINCT {tblTasks}.{colTasksID} FROM {tblTransactions} INNER JOIN "
+                         "{tblTasks} ON {tblTransactions}.{colTransactionsTaskID} = {tblTasks}.{colTasksID}"
+                         " WHERE {tblTransactions}.{colTransactionsMasterID} IN (") +
+            ids + m_sql.Filled(") AND {tblTasks}.{colTasksType} = ? AND {tblTasks}.{colTasksStatus} = ?")),
+        {qlonglong(m_state.addTaskTypeID), QString(Code(TaskStatus::Open))});
+    while (QueryRows::Next(read))
+        tasks.insert(long(read.value(0).toLongLong()));
+    return tasks;
+}
+
 // Those tasks are completed, but one that still waits for the map to link
 // other new parcels stays open.
 void ParcelLifeCycle::completeAddTasks(const QString &ids)
@@ -359,10 +402,11 @@ void ParcelLifeCycle::completeAddTasks(const QString &ids)
                                          qlonglong(m_state.addTaskTypeID), QString(Code(TaskStatus::Open))});
 }
 
-long ParcelLifeCycle::deleteParcels(const QList<Parcel> &parcels)
+long ParcelLifeCycle::deleteParcels(const QList<Parcel> &parcels, QSet<long> &tasks)
 {
     const QString list = idList(parcels);
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+    tasks = addTasksOf(list);
     deleteAddLinkRows(list);
     completeAddTasks(list);
     QStringList pins;
@@ -393,7 +437,15 @@ void ParcelLifeCycle::DeletePin()
             m_window.SetProgressText(QString());
             return;
         }
-        const long taskId = deleteParcels(parcels);
+        QSet<long> tasks;
+        const long taskId = deleteParcels(parcels, tasks);
+        RegisterWrite write;
+        for (const Parcel &p : parcels)
+            write.parcels.insert(long(p.id));
+        write.tasks = tasks;
+        write.tasks.insert(taskId);
+        write.command = DeleteCommand;
+        m_state.registerWrites->Announce(write);
         m_window.LegacyTaskWritten(taskId, m_state.deleteTaskTypeID);
         m_window.RefreshGrids();
     } catch (const std::exception &e) {

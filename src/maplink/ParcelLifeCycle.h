@@ -16,6 +16,7 @@
 #include "base/sql/ProjectSql.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +57,8 @@ private:
         QStringList taskPins;
         QStringList pendingPins;
         QList<long> completedTasks;
+        // The tasks whose earlier transactions were closed.
+        QSet<long> tasks;
         long taskId = 0;
     };
 
@@ -74,12 +77,18 @@ private:
     // In one database transaction: the parcels' open link rows of open ADD
     // tasks go, those tasks are completed when nothing else is open, the
     // DELETE task is written and the parcel rows go. Gives the task's id.
-    long deleteParcels(const QList<Parcel> &parcels);
+    // `tasks`: the ADD tasks whose link rows went.
+    long deleteParcels(const QList<Parcel> &parcels, QSet<long> &tasks);
+    // The open ADD tasks with transactions of the parcels ("3,5,8").
+    QSet<long> addTasksOf(const QString &ids);
     // The two steps before the DELETE task, on the parcels' ids ("3,5,8").
     void deleteAddLinkRows(const QString &ids);
     void completeAddTasks(const QString &ids);
     QString idList(const QList<Parcel> &parcels) const;
-    void notifyRecorded(const Recorded &recorded, long taskTypeId);
+    // The write announced as the command's, then the vendor plug-ins and the
+    // task viewer told.
+    void notifyRecorded(const QList<Parcel> &parcels, const Recorded &recorded, long taskTypeId,
+                        const QString &command);
     // Names the parcels the map retired when the register does not follow.
     void tellRetiredOnMap(const QStringList &pins);
     // Reports the exception being handled by the program's error text.

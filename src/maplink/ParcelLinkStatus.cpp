@@ -12,6 +12,7 @@
 #include "base/errors/ErrorBoundary.h"
 #include "base/errors/ErrorText.h"
 #include "base/state/ProgramState.h"
+#include "base/state/RegisterWrites.h"
 #include "base/sql/ProjectSql.h"
 #include "base/text/TaskVocabulary.h"
 #include "base/errors/modMessaging.h"
@@ -27,6 +28,9 @@ namespace {
 
 // The command that asks the map, as the refusal of another's question names it.
 const QString UnlinkCommand = QStringLiteral("Unlink Parcels From Map");
+// The card menu's force, as an announced write names it.
+const QString ForceLinkedCommand = QStringLiteral("Force selected parcels to linked");
+const QString ForceUnlinkedCommand = QStringLiteral("Force selected parcels to un-linked");
 
 } // namespace
 
@@ -47,11 +51,17 @@ void ParcelLinkStatus::mnuForceParcel_Click()
                 toLinked ? "Are you sure you want to forcefully change the parcels to linked?"
                          : "Are you sure you want to forcefully change the parcels to un-linked?";
             if (modMessaging::AskYesNo(m_state, question)) {
+                const QList<qint64> &changed = toLinked ? unlinked : linked;
                 const ProjectSql sql(m_state);
                 sql.Change(sql.Convert(sql.Filled("UPDATE {tblParcels} SET {colStatus} = ") +
                                        (toLinked ? Literal(ParcelStatus::Linked) : QStringLiteral("NULL")) +
                                        sql.Filled(" WHERE {colParcelID} IN (") +
-                                       MapLinkMessage::JoinIds(toLinked ? unlinked : linked) + ")"));
+                                       MapLinkMessage::JoinIds(changed) + ")"));
+                QSet<long> parcels;
+                for (qint64 id : changed)
+                    parcels.insert(long(id));
+                m_state.registerWrites->AnnounceParcels(parcels,
+                                                        toLinked ? ForceLinkedCommand : ForceUnlinkedCommand);
             }
             m_window.RefreshGrids();
         }
@@ -98,7 +108,7 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
         m_link.SendToMRLWait(MapLinkMessage::Unlink(ids), MapLinkMessage::WaitLimit,
                              MapLinkMessage::EditSessionMessage(), UnlinkCommand);
         if (linking.ReplyStatus() == MapReplyStatus::Success) {
-            LinkStatusRecords(m_state).UpdateParcelStatus(MapLinkMessage::JoinIds(ids), true);
+            LinkStatusRecords(m_state).UpdateParcelStatus(MapLinkMessage::JoinIds(ids), true, UnlinkCommand);
             m_window.RefreshGrids();
         }
     } catch (const std::exception &e) {

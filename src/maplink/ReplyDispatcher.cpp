@@ -9,6 +9,7 @@
 #include "base/errors/ErrorBoundary.h"
 #include "base/errors/ErrorText.h"
 #include "base/state/ProgramState.h"
+#include "base/state/RegisterWrites.h"
 #include "base/errors/modMessaging.h"
 
 #include <exception>
@@ -48,21 +49,55 @@ ReplyRecording::Step ReplyDispatcher::completionStep(QList<long> &completedTasks
             }};
 }
 
-void ReplyDispatcher::recordLinks(const QString &parameters, bool withStatus)
+void ReplyDispatcher::recordLinks(const QString &parameters, bool withStatus, const QString &command)
 {
     QList<long> completed;
+    LinkStatusRecords::LinkedParcels parcels;
     QList<ReplyRecording::Step> steps;
     if (withStatus)
-        steps << m_records.ParcelStatusStep(parameters, false);
-    steps << m_records.LinkTransactionStep(parameters) << completionStep(completed);
+        steps << m_records.LinkedStatusStep(parameters, parcels)
+              << m_records.RecordedLinkTransactionStep(parcels);
+    else
+        steps << m_records.LinkTransactionStep(parameters, parcels.tasks);
+    steps << completionStep(completed);
+    if (!ReplyRecording(m_state, parameters).Run(steps))
+        return;
     // The tasks are announced once what completed them is committed.
-    if (ReplyRecording(m_state, parameters).Run(steps) && !completed.isEmpty())
+    if (!completed.isEmpty())
         m_window.AnnounceCompletedTasks(completed);
+    RegisterWrite write;
+    for (qint64 id : parcels.recorded)
+        write.parcels.insert(long(id));
+    write.tasks = parcels.tasks;
+    for (long task : completed)
+        write.tasks.insert(task);
+    write.command = command;
+    // The answer to what the link queue and the snake link asked (they hold
+    // their copies with the window as owner).
+    write.writer = &m_window;
+    m_state.registerWrites->Announce(write);
+    tellNotRecorded(parcels);
 }
 
-void ReplyDispatcher::recordLinked(const QString &parameters, bool withStatus)
+void ReplyDispatcher::tellNotRecorded(const LinkStatusRecords::LinkedParcels &parcels)
 {
-    recordLinks(parameters, withStatus);
+    QStringList names;
+    for (const auto &parcel : parcels.notRecorded) {
+        const QString pin = parcel.gone ? m_window.LinkingPin(parcel.id) : parcel.pin;
+        names << (pin.isEmpty() ? QStringLiteral("id %1").arg(parcel.id) : pin) +
+                     (parcel.gone ? QStringLiteral(" (deleted)") : QStringLiteral(" (retired)"));
+    }
+    if (!names.isEmpty())
+        modMessaging::ShowInfo(m_state, QStringLiteral("The map reported these parcels linked, but they are "
+                                                       "retired or no longer in the register, so their link "
+                                                       "was not recorded. Check them on the map: ") +
+                                            Shown(names.join(QStringLiteral(", ")), MaxMessageLength) +
+                                            QLatin1Char('.'));
+}
+
+void ReplyDispatcher::recordLinked(const QString &parameters, bool withStatus, const QString &command)
+{
+    recordLinks(parameters, withStatus, command);
     m_window.UpdateTaskTabGrid(0, false);
     m_window.RefreshGrids();
 }
@@ -72,7 +107,7 @@ void ReplyDispatcher::recordLinked(const QString &parameters, bool withStatus)
 // moves on.
 void ReplyDispatcher::linked(const MapLinkReply &reply)
 {
-    recordLinked(reply.parameters, true);
+    recordLinked(reply.parameters, true, QStringLiteral("Link"));
     m_window.LinkParcelRecordRemove(reply.parameters);
     m_window.LinkParcelRecord(false);
 }
@@ -81,7 +116,7 @@ void ReplyDispatcher::linked(const MapLinkReply &reply)
 // snake's own follow-up needs a snake link under way.
 void ReplyDispatcher::snakeLinked(const MapLinkReply &reply)
 {
-    recordLinked(reply.parameters, true);
+    recordLinked(reply.parameters, true, QStringLiteral("Link By Snake"));
     if (!m_window.SnakeLinkStarted())
         return;
     // Another command's question may wait: the snake asks once it has ended.
@@ -90,7 +125,7 @@ void ReplyDispatcher::snakeLinked(const MapLinkReply &reply)
 
 void ReplyDispatcher::ctGeoLinked(const MapLinkReply &reply)
 {
-    recordLinked(reply.parameters, false);
+    recordLinked(reply.parameters, false, QStringLiteral("Link"));
 }
 
 void ReplyDispatcher::disconnect(const MapLinkReply &)
@@ -100,17 +135,25 @@ void ReplyDispatcher::disconnect(const MapLinkReply &)
 
 void ReplyDispatcher::unlinkedByIds(const MapLinkReply &reply)
 {
-    unlinked(m_records.ParcelStatusStep(reply.parameters, true), reply.parameters);
+    QList<qint64> written = LinkStatusRecords::ParseIds(reply.parameters);
+    unlinked(m_records.ParcelStatusStep(reply.parameters, true), reply.parameters, written);
 }
 
 void ReplyDispatcher::unlinkedByPins(const MapLinkReply &reply)
 {
-    unlinked(m_records.ParcelStatusByPinsStep(reply.parameters, true), reply.parameters);
+    QList<qint64> written;
+    unlinked(m_records.ParcelStatusByPinsStep(reply.parameters, true, written), reply.parameters, written);
 }
 
-void ReplyDispatcher::unlinked(const ReplyRecording::Step &step, const QString &parameters)
+void ReplyDispatcher::unlinked(const ReplyRecording::Step &step, const QString &parameters,
+                               const QList<qint64> &written)
 {
-    ReplyRecording(m_state, parameters).Run({step});
+    if (ReplyRecording(m_state, parameters).Run({step})) {
+        QSet<long> parcels;
+        for (qint64 id : written)
+            parcels.insert(long(id));
+        m_state.registerWrites->AnnounceParcels(parcels, QStringLiteral("Unlink Parcels From Map"));
+    }
     m_window.RefreshGrids();
     m_window.SetOperationText("Parcels Unlinked");
 }
@@ -176,7 +219,7 @@ void ReplyDispatcher::reportLocated(const QString &parameters, bool historical)
               "the historical flag on them?"
             : "Unable to locate some or all of the parcels on the map.  Do you wish to unlink them?";
     if (modMessaging::AskYesNo(m_state, question)) {
-        m_records.UpdateParcelStatus(parameters, true);
+        m_records.UpdateParcelStatus(parameters, true, QStringLiteral("Locate"));
         m_window.RefreshGrids();
     }
     m_window.SetOperationText(historical ? "Locating historical parcels failed."

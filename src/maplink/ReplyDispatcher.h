@@ -54,15 +54,20 @@ private:
     void version(const MapLinkReply &reply);
 
     // A link reply recorded, then the task viewer and the grids refreshed.
-    void recordLinked(const QString &parameters, bool withStatus);
-    void unlinked(const ReplyRecording::Step &step, const QString &parameters);
+    void recordLinked(const QString &parameters, bool withStatus, const QString &command);
+    // written: the parcels the step writes (those of a PIN list once it has run).
+    void unlinked(const ReplyRecording::Step &step, const QString &parameters, const QList<qint64> &written);
     void showSelection(const QString &list, bool pins);
     void reportLocated(const QString &parameters, bool historical);
     // The step of the tasks the reply completes.
     ReplyRecording::Step completionStep(QList<long> &completedTasks);
     // A link reply's database work as one unit (the link status too when
-    // withStatus), then the announcement of the tasks it completed.
-    void recordLinks(const QString &parameters, bool withStatus);
+    // withStatus, only for parcels there and active), then the announcement
+    // of what it wrote, as the command's.
+    void recordLinks(const QString &parameters, bool withStatus, const QString &command);
+    // Names the parcels whose link the map reported but the register did not
+    // take, for the clerk to check on the map.
+    void tellNotRecorded(const LinkStatusRecords::LinkedParcels &parcels);
 
     ProgramState &m_state;
     MapLink &m_link;

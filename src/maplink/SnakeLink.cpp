@@ -16,7 +16,8 @@
 #include <exception>
 
 SnakeLink::SnakeLink(ProgramState &state, MapLinkWindow &window, SendWait sendToMRLWait)
-    : m_state(state), m_window(window), m_sendWait(std::move(sendToMRLWait))
+    : m_state(state), m_window(window), m_sendWait(std::move(sendToMRLWait)),
+      m_parcels(state, &window, [this](const RegisterWrite &write) { heard(write); })
 {
 }
 
@@ -34,6 +35,7 @@ void SnakeLink::LinkParcelRecordsBySnake(bool start, const QString &linkedIds)
             throw ProgramError(ErrorNumber::ObjectNotSet);
         for (const QString &id : linkedIds.split(QLatin1Char(',')))
             m_pending.removeAll(id);
+        holdPending();
         send();
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, procedure);
@@ -47,14 +49,20 @@ void SnakeLink::start()
         return;
     m_started = true;
     m_pending.clear();
+    m_parcels.Clear();
+    // A retired parcel's link would not be recorded: only active ones are
+    // asked for.
     for (int row : rows.Selected()) {
         const ParcelRowValues v = ParcelRowValues::Read(m_state, rows, row);
-        if (v.Linked() || v.Condo())
+        if (v.Linked() || v.Condo() || !v.Active())
             continue;
         const QString id = QString::number(v.WholeId());
-        if (!m_pending.contains(id))
+        if (!m_pending.contains(id)) {
             m_pending << id;
+            m_parcels.Take({v.WholeId(), v.pin, v.type, false});
+        }
     }
+    holdPending();
     if (m_pending.isEmpty()) {
         modMessaging::ShowInfo(m_state,
                                "The 'Link By Snake' tool only works on un-linked standard parcels, and none "
@@ -64,18 +72,63 @@ void SnakeLink::start()
     send();
 }
 
+QList<qint64> SnakeLink::pendingIds() const
+{
+    QList<qint64> ids;
+    for (const QString &id : m_pending)
+        ids << id.toLongLong();
+    return ids;
+}
+
+void SnakeLink::holdPending()
+{
+    m_parcels.Hold(pendingIds());
+}
+
+void SnakeLink::judgePending()
+{
+    if (m_pending.isEmpty())
+        return;
+    const QHash<qint64, LinkingParcels::Change> verdicts = m_parcels.Judge(pendingIds());
+    QStringList dropped;
+    for (qsizetype i = 0; i < m_pending.size();) {
+        const qint64 id = m_pending[i].toLongLong();
+        const LinkingParcels::Change change = verdicts.value(id);
+        if (change == LinkingParcels::Change::None) {
+            ++i;
+            continue;
+        }
+        dropped << m_parcels.Named(id, change);
+        m_pending.removeAt(i);
+    }
+    if (dropped.isEmpty())
+        return;
+    holdPending();
+    modMessaging::ShowInfo(m_state, QStringLiteral("These parcels were changed meanwhile, so the snake link "
+                                                   "no longer asks the map to link them: ") +
+                                        dropped.join(QStringLiteral(", ")) + QLatin1Char('.'));
+}
+
+void SnakeLink::heard(const RegisterWrite &)
+{
+    try {
+        judgePending();
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
+                              QStringLiteral("frmStart.LinkParcelRecordsBySnake"));
+    }
+}
+
 void SnakeLink::send()
 {
+    judgePending();
     if (m_pending.isEmpty()) {
         m_window.RefreshGrids();
         return;
     }
-    QList<qint64> ids;
-    for (const QString &id : m_pending)
-        ids << id.toLongLong();
     m_asking = true;
     const auto asked = qScopeGuard([this] { m_asking = false; });
-    m_sendWait(MapLinkMessage::SnakeLink(ids, m_state.pointClassKind, m_state.pointClassCode),
+    m_sendWait(MapLinkMessage::SnakeLink(pendingIds(), m_state.pointClassKind, m_state.pointClassCode),
                MapLinkMessage::WaitLimit, MapLinkMessage::EditSessionMessage());
 }
 
@@ -83,8 +136,9 @@ void SnakeLink::ConversationRenewed()
 {
     if (m_asking || m_pending.isEmpty())
         return;
-    const QString pending = m_pending.join(QStringLiteral(", "));
+    const QString pending = m_parcels.Pins(pendingIds());
     m_pending.clear();
+    holdPending();
     modMessaging::ShowInfo(m_state, QStringLiteral("The map was connected afresh, so the snake link ended. "
                                                    "These parcels are still to link: ") +
                                         pending + QLatin1Char('.'));

@@ -4,6 +4,13 @@
 // selected unlinked standard parcels to the map in one "SNAKELINK" message,
 // then after each "snakelinked" reply asks again for the parcels still
 // outstanding, until none is left.
+//
+// The parcels outstanding are a copy of register rows (LinkingParcels): they
+// are judged again by the register before each "SNAKELINK" and as soon as
+// another command writes one of them; a parcel that is no longer an active,
+// unlinked standard parcel is no longer asked for, and the clerk is told.
+
+#include "maplink/LinkingParcels.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,10 +36,18 @@ public:
     // the snake link's own question): the snake link ends, and the clerk is
     // told which parcels are still to link.
     void ConversationRenewed();
+    // The PIN of a parcel this snake link took (empty when none).
+    QString PinOf(qint64 id) const { return m_parcels.PinOf(id); }
 
 private:
     void start();
     void send();
+    // Drops the outstanding parcels that no longer qualify and tells the
+    // clerk which.
+    void judgePending();
+    void heard(const RegisterWrite &write);
+    void holdPending();
+    QList<qint64> pendingIds() const;
 
     ProgramState &m_state;
     MapLinkWindow &m_window;
@@ -40,4 +55,5 @@ private:
     bool m_started = false;
     bool m_asking = false;
     QStringList m_pending;
+    LinkingParcels m_parcels;
 };

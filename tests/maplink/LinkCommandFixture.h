@@ -1,8 +1,9 @@
 #pragma once
 
-// A program state for the link commands without a database: the default
-// table names, a linking model, a condominium model, the point-class list
-// and a window that hands out a grid copy built by the test.
+// A program state for the link commands: the default table names, a linking
+// model, a condominium model, the point-class list, a window that hands out a
+// grid copy built by the test, and an in-memory register holding the grid's
+// rows (the link commands judge their parcels by it before they send).
 
 #include "QtPrinters.h"
 #include "BareProgramState.h"
@@ -17,6 +18,9 @@
 #include "NullWindowPorts.h"
 #include "maplink/MapLinkWindow.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -70,12 +74,34 @@ protected:
         state.pointClassTypes->AddItem("Centroid: Lot", 8);
         state.pointClassKind = 1;
         state.pointClassCode = 7;
+        static int serial = 0;
+        OpenMemoryDatabase(QString("link-command-test-%1").arg(++serial));
+        state.tblParcels = "PARCELS";
+        exec("CREATE TABLE PARCELS (ID INTEGER PRIMARY KEY, PIN TEXT, PARCELTYPE INTEGER, STATUS TEXT, "
+             "ACTIVE TEXT, PARENTID INTEGER, PARENTPIN TEXT, SUBNAME TEXT, ESRIPARCELTYPE INTEGER, "
+             "MODDATE TEXT)");
+    }
+
+    void exec(const QString &sql, const QVariantList &values = {})
+    {
+        QSqlQuery q(QSqlDatabase::database(state.adoConnection));
+        q.prepare(sql);
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
     }
 
     // The grid holds these rows; `selected` lists grid rows in selection order.
     void setGrid(const QList<GridRow> &gridRows, const QList<int> &selected)
     {
         QVector<QVector<QVariant>> rows, selectedRows;
+        exec("DELETE FROM PARCELS");
+        for (const GridRow &r : gridRows)
+            exec("INSERT OR REPLACE INTO PARCELS (ID, PIN, PARCELTYPE, STATUS, ACTIVE, PARENTID, "
+                 "ESRIPARCELTYPE) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                 {qlonglong(r.id), r.pin, r.type, r.status.isEmpty() ? QVariant() : QVariant(r.status),
+                  r.active, r.parentId, r.mapType});
         for (const GridRow &r : gridRows)
             rows.push_back({qlonglong(r.id), r.pin, r.type,
                             r.status.isEmpty() ? QVariant() : QVariant(r.status), r.active, r.parentId,

@@ -105,7 +105,7 @@ protected:
     {
         static int serial = 0;
         OpenMemoryDatabase(QString("maplink-test-%1").arg(++serial));
-        exec("CREATE TABLE Parcels (ID INTEGER PRIMARY KEY, PIN TEXT, STATUS TEXT)");
+        exec("CREATE TABLE Parcels (ID INTEGER PRIMARY KEY, PIN TEXT, STATUS TEXT, ACTIVE TEXT DEFAULT 'Y')");
         exec("CREATE TABLE Tasks (ID INTEGER PRIMARY KEY, Type INTEGER, Status TEXT, TimeOpen TEXT)");
         exec("CREATE TABLE Transactions (ID INTEGER PRIMARY KEY, TaskID INTEGER, MasterID INTEGER, "
              "TypeID INTEGER, PIN TEXT, Role TEXT, TimeClose TEXT, UserCloseID INTEGER)");

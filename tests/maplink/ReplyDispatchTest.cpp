@@ -1,6 +1,7 @@
 #include "MapLinkFixture.h"
 
 #include "maplink/LinkStatusRecords.h"
+#include "base/state/RegisterWrites.h"
 #include "base/text/MapLinkMessage.h"
 
 #include <QDateTime>
@@ -94,6 +95,39 @@ TEST_F(ReplyDispatch, SnakeLinkedIsRecordedAlwaysAndContinuesOnlyARunningSnakeLi
     EXPECT_EQ(window.calls, kLinkSteps + QStringList{"LinkParcelRecordsBySnake(false,1024)"});
 }
 
+// The map has linked a parcel retired or deleted since it was asked: the
+// register records no link for it (nor closes its link transaction), and the
+// clerk is told which to check on the map; the others are recorded.
+TEST_F(ReplyDispatch, ALinkOfARetiredOrDeletedParcelIsNotRecorded)
+{
+    exec("UPDATE Parcels SET ACTIVE='N' WHERE ID=5");
+    exec("INSERT INTO Transactions (TaskID, MasterID, Role, TimeClose) VALUES (1, 5, 'L', NULL)");
+    exec("INSERT INTO Transactions (TaskID, MasterID, Role, TimeClose) VALUES (2, 10, 'L', NULL)");
+    QList<RegisterWrite> heard;
+    QObject::connect(state.registerWrites.get(), &RegisterWrites::Written,
+                     [&](const RegisterWrite &write) { heard << write; });
+    for (const char *reply : {"linked,5,10,77", "snakelinked,5,10,77"}) {
+        prompter.clear();
+        heard.clear();
+        link->ProcessDataArrival(reply);
+        EXPECT_EQ(status(5), "");
+        EXPECT_EQ(status(10), "L");
+        EXPECT_TRUE(scalar("SELECT TimeClose FROM Transactions WHERE MasterID=5").isNull());
+        EXPECT_FALSE(scalar("SELECT TimeClose FROM Transactions WHERE MasterID=10").isNull());
+        EXPECT_EQ(
+            prompter.texts(),
+            QStringList{"The map reported these parcels linked, but they are retired or no longer in the "
+                        "register, so their link was not recorded. Check them on the map: P-5 (retired), "
+                        "id 77 (deleted)."});
+        // What was written is announced as the map link window's own.
+        ASSERT_EQ(heard.size(), 1);
+        EXPECT_EQ(heard[0].parcels, QSet<long>{10});
+        EXPECT_EQ(heard[0].writer, static_cast<const void *>(static_cast<MapLinkWindow *>(&window)));
+    }
+    EXPECT_EQ(heard[0].command, "Link By Snake");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Transactions WHERE TimeClose IS NULL").toInt(), 1);
+}
+
 TEST_F(ReplyDispatch, CtGeoLinkedClosesTransactionsButLeavesLinkStatus)
 {
     exec("INSERT INTO Transactions (TaskID, MasterID, Role) VALUES (1, 1024, 'L')");
@@ -133,6 +167,11 @@ TEST_F(ReplyDispatch, LongListsAreHandledInBatches)
     EXPECT_EQ(status(5), "L");
     EXPECT_EQ(status(10), "L");
     EXPECT_FALSE(scalar("SELECT TimeClose FROM Transactions").isNull());
+    // The ids the register does not hold are named for the clerk to check.
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(
+        prompter.shown()[0].text.contains("Check them on the map: id 100000 (deleted), id 100001 (deleted)"));
+    prompter.clear();
 
     pins << "P-10";
     link->ProcessDataArrival("pinunlinked," + pins.join(","));

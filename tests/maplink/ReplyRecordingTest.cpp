@@ -282,8 +282,9 @@ TEST_P(RepliesOfTwoMaps, LinkingTheLastTwoOpenLinksAtOnceCompletesTheTask)
         const ReplyRecording::Step completion{"frmStart.CheckForCompletedTasks",
                                               {.kind = ErrorText::Kind::Function},
                                               [&] { TaskCompletion(program).MarkCompletedTasks(completed); }};
+        QSet<long> tasks;
         ReplyRecording(program, parcels[clerk])
-            .Run({records.LinkTransactionStep(parcels[clerk]), completion});
+            .Run({records.LinkTransactionStep(parcels[clerk], tasks), completion});
     };
     QList<long> completed[2][Runs];
     QString errorsOfB;

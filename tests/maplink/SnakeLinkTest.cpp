@@ -20,7 +20,8 @@ protected:
 
 } // namespace
 
-TEST_F(SnakeLinking, TakesUnlinkedStandardParcelsOnlyRetiredOnesIncluded)
+// A retired parcel's link would not be recorded: it is not asked for.
+TEST_F(SnakeLinking, TakesActiveUnlinkedStandardParcelsOnly)
 {
     setGrid({{1, "A", 3, ""},
              {2, "B", 3, "L"},
@@ -31,7 +32,7 @@ TEST_F(SnakeLinking, TakesUnlinkedStandardParcelsOnlyRetiredOnesIncluded)
              {7, "G", 3, "B"}},
             {0, 1, 2, 3, 4, 5, 6, 0});
     snake.LinkParcelRecordsBySnake(true, QString());
-    EXPECT_EQ(sent, QStringList{"SNAKELINK|1,5,6|1|7"});
+    EXPECT_EQ(sent, QStringList{"SNAKELINK|1,6|1|7"});
     EXPECT_TRUE(snake.Started());
 }
 

@@ -38,6 +38,7 @@ public:
     bool SnakeLinkStarted() const override { return false; }
     void LinkParcelRecordsBySnake(bool, const QString &) override {}
     void ConversationRenewed() override {}
+    QString LinkingPin(qint64) override { return {}; }
     bool GridHasRows() override { return false; }
     void UpdateGridSelection() override {}
     void SetProgressText(const QString &) override {}

@@ -1,0 +1,315 @@
+// The Link tool on lots 5 and 6 of the sample, through the main window on
+// SQLite and PostgreSQL, while the map holds its answer for lot 5: the clerk
+// deletes, retires (by the Retire tool or by a committed split) or changes
+// the parcel type of one of the lots before that answer comes. A lot still
+// waiting in the queue is never sent; a lot already on its way is not
+// recorded linked when the map answers for it. Either way the clerk is told
+// which lot, by PIN.
+
+#include "MainWindowFlow.h"
+#include "SamplePins.h"
+
+#include "maplink/MapLink.h"
+#include "maplink/MapLinkService.h"
+#include "taskedit/page/TaskEditorPage.h"
+
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+const QString Lot5 = "0104001005000";
+const QString Lot6 = "0104001006000";
+
+class LinkQueueFlow;
+
+// What the clerk does to a lot before the map's answer for lot 5.
+struct Meanwhile {
+    const char *name;
+    std::function<void(LinkQueueFlow &, const QString &pin)> act;
+    // The lot in the register afterwards: the start of "ACTIVE/STATUS/PARCELTYPE", or "gone".
+    QString after;
+    // Why the queue drops the lot.
+    QString reason;
+};
+
+class LinkQueueFlow : public MainWindowFixture<::testing::TestWithParam<std::tuple<SampleBackend, int>>> {
+public:
+    using MainWindowFixture::prompter;
+
+    void SetUp() override
+    {
+        createSample(std::get<0>(GetParam()));
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        harness->Map() = ListenerMap();
+        st = std::make_unique<ProgramState>();
+        openWindow(*st);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(harness.WaitForLog(1));
+        // The system type ids, as the create-task page's start caches them.
+        for (auto [name, id] :
+             {std::pair{"ADD", &st->addTaskTypeID}, std::pair{"DELETE", &st->deleteTaskTypeID},
+              std::pair{"RETIRE", &st->retireTaskTypeID}})
+            *id = scalar(QString("SELECT \"ID\" FROM \"TaskTypes\" WHERE \"Name\"='%1'").arg(name)).toInt();
+        for (auto [name, id] :
+             {std::pair{"ADD", &st->addTransTypeID}, std::pair{"RETIRE", &st->retireTransTypeID},
+              std::pair{"DELETE", &st->deleteTransTypeID}})
+            *id = scalar(QString("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='%1'").arg(name)).toInt();
+        window->SetPopupMenu([this](QMenu &menu, const QPoint &) -> QAction * {
+            for (QAction *a : menu.findChildren<QAction *>())
+                if (a->objectName() == choose && a->isEnabled() && a->isVisible()) {
+                    a->trigger();
+                    return a;
+                }
+            return nullptr;
+        });
+        ASSERT_EQ(parcel(Lot5), "Y/NULL/3");
+        ASSERT_EQ(parcel(Lot6), "Y/NULL/3");
+    }
+
+    void answerNextMenu(const QString &item) override { choose = item; }
+
+    QString id(const QString &pin) { return QString::number(sample->ParcelId(pin)); }
+    QString parcel(const QString &pin)
+    {
+        QSqlQuery q(sample->Database());
+        q.exec("SELECT \"ACTIVE\", \"STATUS\", \"PARCELTYPE\" FROM " + quotedTable("PARCELS") +
+               " WHERE \"PIN\"='" + pin + "'");
+        if (!q.next())
+            return "gone";
+        return q.value(0).toString() + "/" + (q.value(1).isNull() ? QString("NULL") : q.value(1).toString()) +
+               "/" + q.value(2).toString();
+    }
+    QStringList messages() const { return prompter.textsOf(ScriptedPrompter::Kind::Message); }
+    void tool(const char *name) { window->abrMain().Tool(name)->trigger(); }
+
+    // The clerk's steps on a lot.
+    void deleteLot(const QString &pin)
+    {
+        selectInBlock({pin});
+        prompter.planYesNo(true);
+        tool("btnDelete");
+    }
+    void retireLot(const QString &pin)
+    {
+        selectInBlock({pin});
+        tool("btnRetire");
+    }
+    // A split of the lot into two new lots, committed: the lot is retired.
+    void splitLot(const QString &pin)
+    {
+        startSplitOf(pin);
+        ASSERT_FALSE(HasFatalFailure());
+        const CtGridCols &cols = st->ctGridCols;
+        for (int r = rows().UpperBound(); r >= 0; --r)
+            if (rows().Value(r, cols.Role).toString() == "C")
+                rows().DeleteRows(r, 1);
+        for (const QString &child : SplitChildren) {
+            const int r = rows().Count();
+            rows().AppendRows(1);
+            rows().SetValue(r, cols.Role, "C");
+            rows().SetValue(r, cols.Transaction, qlonglong(st->addTransTypeID));
+            rows().SetValue(r, cols.Pin, child);
+            rows().SetValue(r, cols.Dirty, true);
+            rows().SetValue(r, columnOf("PARCELTYPE"), 3);
+            rows().SetValue(r, columnOf("ESRIPARCELTYPE"), 7);
+            rows().SetValue(r, columnOf("LEGAL"), "PART OF LOT BLOCK 1");
+        }
+        editorPage()->Editor().Grid().ReBind();
+        ASSERT_TRUE(window->Services().taskCommit->CommitTask()) << prompter.texts().join("\n").toStdString();
+    }
+    // The card menu's Change Parcel Type on the lot's row: a condominium
+    // common area.
+    void makeCommonArea(const QString &pin)
+    {
+        selectInBlock({pin});
+        int row = -1;
+        for (int r = 0; r < dgCards->model()->rowCount() && row < 0; ++r)
+            if (pinAt(r) == pin)
+                row = r;
+        ASSERT_GE(row, 0);
+        choose = "mnuCondoCommon";
+        const QRect cell = dgCards->visualRect(dgCards->model()->index(row, 0));
+        QTest::mousePress(dgCards->viewport(), Qt::RightButton, {}, cell.center());
+        QTest::mouseRelease(dgCards->viewport(), Qt::RightButton, {}, cell.center());
+    }
+
+    // Link on lots 5 and 6; the map takes LINK|5 in and holds its answer.
+    void linkHeld()
+    {
+        harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
+        selectInBlock({Lot5, Lot6});
+        harness->ClearLog();
+        prompter.clear();
+        tool("btnLink");
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }))
+            << harness->Log().join("\n").toStdString();
+        ASSERT_EQ(harness->Log(), (QStringList{"VERIFYEDITSTATE", "LINK|" + id(Lot5) + "|-1|-1"}));
+        harness->Answers().ClearScripts();
+    }
+
+    // The map catches up: its answer for lot 5 comes, and whatever the queue
+    // sends next is answered at once. Done once `done` holds and the queue
+    // has had its time to send more.
+    void catchUp(const std::function<bool()> &done)
+    {
+        prompter.clear();
+        harness->CatchUp();
+        ASSERT_TRUE(ListenerHarness::WaitFor(done))
+            << harness->Log().join("\n").toStdString() << prompter.texts().join("\n").toStdString();
+        QTest::qWait(300);
+    }
+
+    MapLink &mapLink() { return dynamic_cast<MapLinkService &>(*window->Services().mapLink).Link(); }
+
+    // Link By Snake on lots 5 and 6; the map links one lot an answer, which
+    // it holds, and the snake's wait runs out at the clerk's pace.
+    void snakeLinkHeld()
+    {
+        mapLink().FreezeClock();
+        harness->Answers().snakeBatch = 1;
+        harness->Answers().Script("SNAKELINK", ListenerAnswers::Scripted::Held);
+        const auto received = QObject::connect(&harness.listener(), &MapListener::commandReceived,
+                                               window.get(), [&](const QString &logged) {
+                                                   if (logged.startsWith("SNAKELINK|"))
+                                                       mapLink().AdvanceClock(11);
+                                               });
+        selectInBlock({Lot5, Lot6});
+        harness->ClearLog();
+        prompter.clear();
+        tool("btnSnakeLink");
+        QObject::disconnect(received);
+        harness->Answers().ClearScripts();
+        ASSERT_EQ(harness->Log(),
+                  (QStringList{"VERIFYEDITSTATE", "SNAKELINK|" + id(Lot5) + "," + id(Lot6) + "|-1|-1"}));
+        ASSERT_EQ(harness->HeldAnswers(), 1);
+    }
+
+    QString choose;
+    std::unique_ptr<ProgramState> st;
+};
+
+class SnakeLinkFlow : public LinkQueueFlow {};
+
+const QList<Meanwhile> Meanwhiles{
+    {"Deleted", [](LinkQueueFlow &f, const QString &pin) { f.deleteLot(pin); }, "gone", "deleted"},
+    {"RetiredByTheRetireTool", [](LinkQueueFlow &f, const QString &pin) { f.retireLot(pin); }, "N/",
+     "retired"},
+    {"RetiredByACommittedSplit", [](LinkQueueFlow &f, const QString &pin) { f.splitLot(pin); }, "N/",
+     "retired"},
+    {"MadeACommonArea", [](LinkQueueFlow &f, const QString &pin) { f.makeCommonArea(pin); }, "Y/NULL/1",
+     "parcel type changed"},
+};
+
+} // namespace
+
+// Lot 6 waits in the queue behind lot 5: it is never sent, and the clerk is
+// told; lot 5 is linked as the map says.
+TEST_P(LinkQueueFlow, ALotChangedWhileItWaitsInTheQueueIsNotSent)
+{
+    const Meanwhile &m = Meanwhiles[std::get<1>(GetParam())];
+    linkHeld();
+    ASSERT_FALSE(HasFatalFailure());
+    m.act(*this, Lot6);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(parcel(Lot6).startsWith(m.after)) << parcel(Lot6).toStdString() << "\n"
+                                                  << prompter.texts().join("\n").toStdString();
+    const QString lot6 = parcel(Lot6);
+    const QStringList before = messages();
+    catchUp([&] { return parcel(Lot5) == "Y/L/3"; });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(parcel(Lot6), lot6);
+    for (const QString &sent : harness->Log())
+        EXPECT_FALSE(sent.startsWith("LINK|" + id(Lot6))) << sent.toStdString();
+    EXPECT_FALSE(harness->Map().IsLinked(sample->ParcelId(Lot6)));
+    // Told once, when the change was heard or at the lot's turn.
+    const QString told =
+        "These parcels were changed meanwhile, so they were taken out of the link queue and not "
+        "sent to the map: " +
+        Lot6 + " (" + m.reason + ").";
+    EXPECT_EQ((before + messages()).count(told), 1) << (before + messages()).join("\n").toStdString();
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+}
+
+// Lot 5 is on its way to the map: the map links it, but the register does
+// not record a link for a lot retired or gone; the clerk is told to check it
+// on the map. A lot of another type is still there and active: its link is
+// recorded. Lot 6 is linked after it.
+TEST_P(LinkQueueFlow, ALotChangedOnItsWayIsRecordedLinkedOnlyWhileActive)
+{
+    const Meanwhile &m = Meanwhiles[std::get<1>(GetParam())];
+    const bool recorded = m.after.startsWith("Y/");
+    linkHeld();
+    ASSERT_FALSE(HasFatalFailure());
+    m.act(*this, Lot5);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(parcel(Lot5).startsWith(m.after)) << parcel(Lot5).toStdString() << "\n"
+                                                  << prompter.texts().join("\n").toStdString();
+    const QString lot5 = parcel(Lot5);
+    catchUp([&] { return parcel(Lot6) == "Y/L/3"; });
+    ASSERT_FALSE(HasFatalFailure());
+    const QString notRecorded =
+        "The map reported these parcels linked, but they are retired or no longer in the "
+        "register, so their link was not recorded. Check them on the map: " +
+        Lot5 + " (" + m.reason + ").";
+    if (recorded) {
+        EXPECT_EQ(parcel(Lot5), "Y/L/1");
+        EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+    } else {
+        EXPECT_EQ(parcel(Lot5), lot5) << "not recorded linked";
+        EXPECT_EQ(messages(), QStringList{notRecorded});
+    }
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+}
+
+// Link By Snake: lot 6, changed while the map links lot 5, is no longer
+// asked for; the clerk is told.
+TEST_P(SnakeLinkFlow, ALotChangedWhileTheSnakeIsPendingIsNotAskedForAgain)
+{
+    const Meanwhile &m = Meanwhiles[std::get<1>(GetParam())];
+    snakeLinkHeld();
+    ASSERT_FALSE(HasFatalFailure());
+    m.act(*this, Lot6);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(parcel(Lot6).startsWith(m.after)) << parcel(Lot6).toStdString() << "\n"
+                                                  << prompter.texts().join("\n").toStdString();
+    const QString lot6 = parcel(Lot6);
+    const QStringList before = messages();
+    catchUp([&] { return parcel(Lot5) == "Y/L/3"; });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(parcel(Lot6), lot6);
+    EXPECT_EQ(harness->Log().filter("SNAKELINK|").size(), 1) << harness->Log().join("\n").toStdString();
+    EXPECT_FALSE(harness->Map().IsLinked(sample->ParcelId(Lot6)));
+    const QString told =
+        "These parcels were changed meanwhile, so the snake link no longer asks the map to link "
+        "them: " +
+        Lot6 + " (" + m.reason + ").";
+    EXPECT_EQ((before + messages()).count(told), 1) << (before + messages()).join("\n").toStdString();
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+}
+
+// The meanwhiles that ask the map nothing (a committed split asks the map
+// before it writes).
+INSTANTIATE_TEST_SUITE_P(
+    Backends, SnakeLinkFlow,
+    ::testing::Combine(::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                       ::testing::Values(0, 1, 3)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param) == SampleBackend::SQLite ? "SQLite" : "PostgreSQL") + "_" +
+               Meanwhiles[std::get<1>(info.param)].name;
+    });
+
+INSTANTIATE_TEST_SUITE_P(
+    Backends, LinkQueueFlow,
+    ::testing::Combine(::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                       ::testing::Range(0, 4)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param) == SampleBackend::SQLite ? "SQLite" : "PostgreSQL") + "_" +
+               Meanwhiles[std::get<1>(info.param)].name;
+    });
