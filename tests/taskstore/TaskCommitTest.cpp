@@ -126,7 +126,8 @@ public:
     void addParcel(const QString &role, const QString &pin, long transaction)
     {
         QSqlQuery q(sample->Database());
-        q.exec("SELECT \"ID\",\"LEGAL\",\"TOTACRES\",\"ACTIVE\",\"STATUS\" FROM \"PARCELS\" WHERE \"PIN\"='" +
+        q.exec("SELECT \"ID\",\"LEGAL\",\"TOTACRES\",\"ACTIVE\",\"STATUS\",\"SUBNAME\" FROM \"PARCELS\" "
+               "WHERE \"PIN\"='" +
                pin + "'");
         ASSERT_TRUE(q.next()) << pin.toStdString();
         const int r = rows.Count();
@@ -136,9 +137,8 @@ public:
         rows.SetValue(r, 2, false);
         rows.SetValue(r, 3, q.value(0));
         rows.SetValue(r, 4, pin);
-        for (int i = 1; i < 5; ++i)
+        for (int i = 1; i < 6; ++i)
             rows.SetValue(r, 4 + i, q.value(i).isNull() ? QVariant("<Null>") : q.value(i));
-        rows.SetValue(r, 9, "<Null>");
     }
     void addHeader()
     {
@@ -222,8 +222,12 @@ public:
             rows.ReDim(columns.size());
             addAdjustment("0104001005000", QString("01040010%1000").arg(lot++));
             rows.SetValue(2, 2, true);
-            rows.SetValue(2, 6, "1.50");
-            rows.SetValue(2, date, "2024-12-31");
+            rows.SetEdited(2, 6, "1.50");
+            // Read as the parcel holds it, typed in another spelling.
+            rows.SetValue(
+                2, date,
+                scalar("SELECT \"ACTDATE\" FROM \"PARCELS\" WHERE \"ID\"=" + QString::number(parent)));
+            rows.SetEdited(2, date, "2024-12-31");
             // Every other cell as the parcel holds it.
             const QVariant subdivision =
                 scalar("SELECT \"SUBNAME\" FROM \"PARCELS\" WHERE \"ID\"=" + QString::number(parent));
@@ -456,7 +460,7 @@ TEST_F(TaskCommitTest, AnAdjustmentWithASurvivingParentTransfersAttributesBefore
     const long boundary = addAdjustment();
     const QString parent = rows.Value(2, 3).toString();
     rows.SetValue(2, 2, true);
-    rows.SetValue(2, 6, "5.5"); // a map attribute changed
+    rows.SetEdited(2, 6, "5.5"); // a map attribute changed
     ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(map,
               (QStringList{"VERIFYEDITSTATE", "TRANSFERFEATUREATTRIBUTES|" + parent, "UPDATE|" + parent}));
@@ -483,8 +487,8 @@ TEST_F(TaskCommitTest, ALinkedParcelsMapAttributeIsNotSavedWhileTheMapTakesNoEdi
     const QString acres = scalar("SELECT \"TOTACRES\" FROM \"PARCELS\" WHERE " + where).toString();
     const QString modDate = scalar("SELECT \"MODDATE\" FROM \"PARCELS\" WHERE " + where).toString();
     rows.SetValue(2, 2, true);
-    rows.SetValue(2, 5, "LOT 1 AMENDED");
-    rows.SetValue(2, 6, "5.5"); // a map attribute
+    rows.SetEdited(2, 5, "LOT 1 AMENDED");
+    rows.SetEdited(2, 6, "5.5"); // a map attribute
     mapLink.editState = 4;
     const long tasks = count("Tasks");
     const QString question = ExistingParcelUpdater::NotEditableQuestion();
@@ -531,7 +535,7 @@ TEST_F(TaskCommitTest, AnExistingParcelsNumberIsWrittenAsTheGridHoldsItInEveryLo
         addNewChild(QString("01040010%1000").arg(lot++));
         const QString parent = rows.Value(2, 3).toString();
         rows.SetValue(2, 2, true);
-        rows.SetValue(2, 6, c.cell);
+        rows.SetEdited(2, 6, c.cell);
         map.clear();
         const bool committed = commit();
         QLocale::setDefault(QLocale::c());
@@ -820,7 +824,7 @@ TEST_F(TaskCommitTest, ASavedRowOfAParcelDeletedMeanwhileRollsTheCommitBackNamin
 {
     addAdjustment("0104001005000");
     rows.SetValue(2, 2, true);
-    rows.SetValue(2, 9, "NEW SUBDIVISION");
+    rows.SetEdited(2, 9, "NEW SUBDIVISION");
     QSqlQuery gone(sample->Database());
     ASSERT_TRUE(gone.exec("DELETE FROM \"PARCELS\" WHERE \"PIN\"='0104001005000'"));
     const long tasks = count("Tasks");
@@ -840,7 +844,7 @@ TEST_F(TaskCommitTest, AnUpdateThatFindsItsRowGoneRollsTheCommitBack)
 {
     addAdjustment("0104001005000");
     rows.SetValue(2, 2, true);
-    rows.SetValue(2, 9, "NEW SUBDIVISION");
+    rows.SetEdited(2, 9, "NEW SUBDIVISION");
     bool deleted = false;
     ProjectSql::SetStatementHook([&](const QString &sql) {
         if (deleted || !sql.startsWith("UPDATE") || !sql.contains("\"MODDATE\"=?"))
