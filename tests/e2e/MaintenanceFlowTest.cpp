@@ -11,6 +11,7 @@
 #include "RegisterRules.h"
 
 #include "base/services/OutsideDataServices.h"
+#include "base/state/RegisterWrites.h"
 #include "maintenance/DateInput.h"
 #include "maintenance/MaintenanceGridModel.h"
 #include "maintenance/NumberInput.h"
@@ -447,6 +448,9 @@ TEST_P(MaintenanceFlow, AValueARuleOfTheRegisterKeepsIsToldAndOneItChangesIsSave
     ASSERT_EQ(RegisterRules::Add(*sample, "PARCELS", "DOCUMENT", RegisterRules::Rule::Capitals), QString());
     open();
     selectParcel(kPlainPin);
+    QList<RegisterWrite> heard;
+    QObject::connect(state.registerWrites.get(), &RegisterWrites::Written,
+                     [&heard](const RegisterWrite &write) { heard << write; });
     const QString old = parcelValue(kPlainPin, "OLD").toString();
     const auto before = dump();
     QLineEdit *typed = typeInControl("OLD", "M-17");
@@ -473,6 +477,7 @@ TEST_P(MaintenanceFlow, AValueARuleOfTheRegisterKeepsIsToldAndOneItChangesIsSave
     QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
     keptTold("grid view");
     EXPECT_EQ(grid()->model()->index(gridRow("OLD"), 0).data().toString(), "M-17");
+    EXPECT_TRUE(heard.isEmpty()) << "a save not taken is not announced";
 
     typeInCell("OLD", old);
     typeInCell("DOCUMENT", "bk 12 pg 7");
@@ -480,6 +485,8 @@ TEST_P(MaintenanceFlow, AValueARuleOfTheRegisterKeepsIsToldAndOneItChangesIsSave
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(parcelValue(kPlainPin, "DOCUMENT").toString(), "BK 12 PG 7");
     EXPECT_EQ(parcelValue(kPlainPin, "OLD").toString(), old);
+    ASSERT_FALSE(heard.isEmpty());
+    EXPECT_EQ(heard.last().parcels, QSet<long>{long(sample->ParcelId(kPlainPin))});
 }
 
 TEST_P(MaintenanceFlow, AValueItsColumnCannotHoldIsRefusedInBothViews)

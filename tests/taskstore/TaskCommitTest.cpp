@@ -10,6 +10,7 @@
 #include "SkippedUnchangedUpdates.h"
 
 #include "base/state/ProgramState.h"
+#include "base/state/RegisterWrites.h"
 #include "base/state/TableNames.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/fields/FieldDefinition.h"
@@ -411,6 +412,51 @@ TEST_F(TaskCommitTest, TheStructureCheckRefusesWithTheRuleOfTheType)
         EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList{c.message}) << c.type;
         EXPECT_EQ(count("Tasks"), tasks);
     }
+}
+
+// Once committed, a task announces what it wrote: the task, the parcel it
+// retired and the parcels it created (a delete, the parcels it deleted),
+// under the command's caption. A task rolled back announces nothing.
+TEST_F(TaskCommitTest, ACommittedTaskAnnouncesWhatItWroteAndOneRolledBackNothing)
+{
+    QList<RegisterWrite> heard;
+    QObject::connect(state.registerWrites.get(), &RegisterWrites::Written,
+                     [&heard](const RegisterWrite &write) { heard << write; });
+    const auto ids = [this](const QString &where) {
+        QSet<long> out;
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec("SELECT \"ID\" FROM \"PARCELS\" WHERE " + where));
+        while (q.next())
+            out.insert(q.value(0).toLongLong());
+        return out;
+    };
+    addLot1Split();
+    const long parent = rows.Value(0, 3).toLongLong();
+    ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_EQ(heard[0].command, "Create Task");
+    EXPECT_EQ(heard[0].tasks, QSet<long>{long(lastTask())});
+    EXPECT_EQ(heard[0].parcels, ids("\"PIN\" IN ('0104001030000','0104001031000')") + QSet<long>{parent});
+
+    // The same parent again: retired already, the commit rolls back.
+    rows.ReDim(columns.size());
+    addParcel("P", "0104001001000", state.retireTransTypeID);
+    rows.SetValue(0, 7, "Y");
+    addHeader();
+    addNewChild("0104001032000");
+    prompter.clear();
+    EXPECT_FALSE(commit());
+    EXPECT_EQ(heard.size(), 1);
+
+    typeName = "DELETE";
+    rows.ReDim(columns.size());
+    addParcel("P", "0104001002000", state.deleteTransTypeID);
+    rows.SetValue(0, 8, QString());
+    prompter.planYesNo(true);
+    ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    ASSERT_EQ(heard.size(), 2);
+    EXPECT_EQ(heard[1].tasks, QSet<long>{long(lastTask())});
+    EXPECT_EQ(heard[1].parcels, QSet<long>{long(rows.Value(0, 3).toLongLong())});
 }
 
 TEST_F(TaskCommitTest, ADeleteTaskAsksByTheNumberOfParentsAndDeletesTheParcelsAfterTellingTheVendors)
