@@ -111,9 +111,32 @@ protected:
         ASSERT_GE(row, 0);
         ASSERT_TRUE(ct().type(row, "Remarks", remark)) << prompter.texts().join("\n").toStdString();
     }
+    // A fresh sample and window, the parent linked, for one case of a table.
+    ProgramState &reopen()
+    {
+        closeWindow();
+        createSample(GetParam());
+        states.push_back(std::make_unique<ProgramState>());
+        if (HasFatalFailure())
+            return *states.back();
+        harness->Map().Link(sample->ParcelId(Parent));
+        prompter.clear();
+        start(*states.back());
+        return *states.back();
+    }
+    // The field of the parent written meanwhile: by this clerk on the
+    // maintenance page, or by a second clerk.
+    void writeMeanwhile(bool maintenancePage, const QString &field, const QString &text)
+    {
+        if (maintenancePage)
+            saveOnTheMaintenancePage(field, text);
+        else
+            exec("UPDATE " + quotedTable("PARCELS") + " SET \"" + field + "\" = ? WHERE \"PIN\" = ?",
+                 {text, Parent});
+    }
     // The parent shown on the maintenance page, as a clerk finds it in the
-    // tree and the parcel grid, its Old Number saved there.
-    void saveOldNumberOnTheMaintenancePage(const QString &text)
+    // tree and the parcel grid, the field saved there.
+    void saveOnTheMaintenancePage(const QString &field, const QString &text)
     {
         for (const QString &key : {QString("~root"), QString("A02"), QString("B0216")})
             if (QTreeWidgetItem *n = node(key))
@@ -128,10 +151,10 @@ protected:
         ASSERT_GE(row, 0);
         clickRow(row);
         ASSERT_EQ(window->Services().parcels->CurrentParcelId(), sample->ParcelId(Parent));
-        typeInMaintenance("OLD", text);
+        typeInMaintenance(field, text);
         ASSERT_FALSE(HasFatalFailure());
         QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
-        ASSERT_EQ(parcel("OLD"), text) << prompter.texts().join("\n").toStdString();
+        ASSERT_EQ(parcel(field), text) << prompter.texts().join("\n").toStdString();
     }
     // Two new children on the create-task page, then Create Task.
     void commitSplit()
@@ -245,20 +268,11 @@ TEST_P(ToDoFlow, AParentsFieldSavedMeanwhileElsewhereOutlastsTheCommit)
 {
     for (const bool maintenancePage : {true, false}) {
         SCOPED_TRACE(maintenancePage ? "the maintenance page" : "a second clerk");
-        closeWindow();
-        createSample(GetParam());
-        ASSERT_FALSE(HasFatalFailure());
-        harness->Map().Link(sample->ParcelId(Parent));
-        states.push_back(std::make_unique<ProgramState>());
-        prompter.clear();
-        start(*states.back());
+        ProgramState &on = reopen();
         ASSERT_FALSE(HasFatalFailure());
         openSplitWithRemark("SPLIT AS ASKED");
         ASSERT_FALSE(HasFatalFailure());
-        if (maintenancePage)
-            saveOldNumberOnTheMaintenancePage("M-17");
-        else
-            exec("UPDATE " + quotedTable("PARCELS") + " SET \"OLD\" = 'M-17' WHERE \"PIN\" = ?", {Parent});
+        writeMeanwhile(maintenancePage, "OLD", "M-17");
         ASSERT_FALSE(HasFatalFailure());
         const long before = tasks();
         commitSplit();
@@ -269,45 +283,50 @@ TEST_P(ToDoFlow, AParentsFieldSavedMeanwhileElsewhereOutlastsTheCommit)
         EXPECT_EQ(parcel("OLD"), "M-17");
         EXPECT_EQ(parcel("REMARKS"), "SPLIT AS ASKED");
         EXPECT_EQ(parcel("ACTIVE"), "N");
-        EXPECT_FALSE(states.back()->toDoTasks->TaskIsOpen());
+        EXPECT_FALSE(on.toDoTasks->TaskIsOpen());
     }
 }
 
-// A second clerk saves the field the clerk edited on the page: the commit
-// writes nothing and says which parcel and field hold what now; pressed
-// again, it writes the clerk's value over it. A rule of the register that
-// keeps the parcel's row as it was is told by name too, and nothing is written.
+// The field the clerk edited on the page saved meanwhile, on the
+// maintenance page or by a second clerk: the commit writes nothing and says
+// which parcel and field hold what now; pressed again, it writes the
+// clerk's value over it. A rule of the register that keeps the parcel's row
+// as it was is told by name too, and nothing is written.
 TEST_P(ToDoFlow, AnEditedFieldChangedMeanwhileOrKeptByARuleRefusesTheCommit)
 {
-    start(state);
-    ASSERT_FALSE(HasFatalFailure());
-    openSplitWithRemark("SPLIT AS ASKED");
-    ASSERT_FALSE(HasFatalFailure());
-    exec("UPDATE " + quotedTable("PARCELS") + " SET \"REMARKS\" = 'FENCE MOVED' WHERE \"PIN\" = ?", {Parent});
-    const long before = tasks();
-    commitSplit();
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(tasks(), before);
-    EXPECT_EQ(parcel("REMARKS"), "FENCE MOVED");
-    EXPECT_EQ(parcel("ACTIVE"), "Y");
-    const QStringList told = prompter.textsOf(ScriptedPrompter::Kind::Message);
-    ASSERT_FALSE(told.isEmpty()) << prompter.texts().join("\n").toStdString();
-    EXPECT_TRUE(told.join("\n").contains("Remarks of " + Parent + " is now \"FENCE MOVED\"."))
-        << told.join("\n").toStdString();
-    EXPECT_TRUE(state.toDoTasks->TaskIsOpen());
+    for (const bool maintenancePage : {true, false}) {
+        SCOPED_TRACE(maintenancePage ? "the maintenance page" : "a second clerk");
+        ProgramState &on = reopen();
+        ASSERT_FALSE(HasFatalFailure());
+        openSplitWithRemark("SPLIT AS ASKED");
+        ASSERT_FALSE(HasFatalFailure());
+        writeMeanwhile(maintenancePage, "REMARKS", "FENCE MOVED");
+        ASSERT_FALSE(HasFatalFailure());
+        const long before = tasks();
+        prompter.clear();
+        commitSplit();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(tasks(), before);
+        EXPECT_EQ(parcel("REMARKS"), "FENCE MOVED");
+        EXPECT_EQ(parcel("ACTIVE"), "Y");
+        const QString told = prompter.textsOf(ScriptedPrompter::Kind::Message).join("\n");
+        EXPECT_TRUE(told.contains("Remarks of " + Parent + " is now \"FENCE MOVED\"."))
+            << prompter.texts().join("\n").toStdString();
+        EXPECT_TRUE(on.toDoTasks->TaskIsOpen());
 
-    prompter.clear();
-    click("cmdCtCreateTask");
-    EXPECT_EQ(tasks(), before + 1) << prompter.texts().join("\n").toStdString();
-    EXPECT_EQ(parcel("REMARKS"), "SPLIT AS ASKED");
-    EXPECT_FALSE(state.toDoTasks->TaskIsOpen());
+        prompter.clear();
+        click("cmdCtCreateTask");
+        EXPECT_EQ(tasks(), before + 1) << prompter.texts().join("\n").toStdString();
+        EXPECT_EQ(parcel("REMARKS"), "SPLIT AS ASKED");
+        EXPECT_FALSE(on.toDoTasks->TaskIsOpen());
+    }
 
-    // The next task of the same parent against the register's rule.
+    // The register's rule keeps the parent's remarks as they are.
     closeWindow();
     createSample(GetParam());
     ASSERT_FALSE(HasFatalFailure());
-    harness->Map().Link(sample->ParcelId(Parent));
     ASSERT_EQ(RegisterRules::Add(*sample, "PARCELS", "REMARKS", RegisterRules::Rule::KeepRow), QString());
+    harness->Map().Link(sample->ParcelId(Parent));
     states.push_back(std::make_unique<ProgramState>());
     prompter.clear();
     start(*states.back());
