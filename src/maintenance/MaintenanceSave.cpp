@@ -4,6 +4,7 @@
 #include "base/text/MapLinkMessage.h"
 #include "base/errors/ErrorText.h"
 #include "base/state/ProgramState.h"
+#include "base/state/RegisterWrites.h"
 #include "base/text/TaskVocabulary.h"
 #include "base/errors/modMessaging.h"
 #include "base/sql/HeldRow.h"
@@ -115,6 +116,7 @@ MaintenanceSave::Outcome MaintenanceSave::Save(qint64 parcelId, bool linked,
         QString setList;
         QVariantList values;
         QList<const MaintenanceField *> written;
+        QVariantList writtenValues;
         for (const MaintenanceField &f : fields) {
             // Only what the user changed is written: a value a view could not
             // show is never written back as what it shows.
@@ -128,9 +130,12 @@ MaintenanceSave::Outcome MaintenanceSave::Save(qint64 parcelId, bool linked,
                 mapFieldWritten = true;
             }
             const qsizetype before = setList.size();
+            const qsizetype bound = values.size();
             ParcelUpdateValues::BuildSqlUpdateFieldsList(m_state, *f.field, f.shown, setList, values);
-            if (setList.size() != before)
+            if (setList.size() != before) {
                 written << &f;
+                writtenValues << (values.size() > bound ? values.last() : QVariant());
+            }
         }
         if (setList.isEmpty()) {
             if (mapFieldSkipped)
@@ -140,8 +145,10 @@ MaintenanceSave::Outcome MaintenanceSave::Save(qint64 parcelId, bool linked,
         if (mapFieldSkipped &&
             !modMessaging::AskYesNo(m_state, SomeSkippedQuestion(m_state.productTitle), "Confirm Update"))
             return Outcome::Declined;
-        if (!write(parcelId, setList.mid(1), values, written))
-            return Outcome::Changed;
+        const Outcome outcome = write(parcelId, setList.mid(1), values, written, writtenValues);
+        if (outcome != Outcome::Written)
+            return outcome;
+        m_state.registerWrites->AnnounceParcels({long(parcelId)}, QStringLiteral("Save"));
         announce(parcelId, mapFieldWritten);
         return Outcome::Written;
     } catch (const std::exception &e) {
@@ -169,8 +176,10 @@ bool MaintenanceSave::refused(const QList<MaintenanceField> &fields)
     return true;
 }
 
-bool MaintenanceSave::write(qint64 parcelId, const QString &setList, const QVariantList &values,
-                            const QList<const MaintenanceField *> &expected)
+MaintenanceSave::Outcome MaintenanceSave::write(qint64 parcelId, const QString &setList,
+                                                const QVariantList &values,
+                                                const QList<const MaintenanceField *> &expected,
+                                                const QVariantList &expectedValues)
 {
     // Each written field that carries the copy read must still hold it,
     // compared in the database's own form: a copy read as Null still Null,
@@ -207,7 +216,7 @@ bool MaintenanceSave::write(qint64 parcelId, const QString &setList, const QVari
                             conditionValues)) {
             m_current = ParcelRowReader::Read(m_state, parcelId);
             showChanged(expected);
-            return false;
+            return Outcome::Changed;
         }
         // Written now, or kept as it was by the trigger.
         m_sql.Change(sql, bound);
@@ -216,7 +225,41 @@ bool MaintenanceSave::write(qint64 parcelId, const QString &setList, const QVari
     if (count != 1)
         throw DatabaseError(ErrorNumber::Unnumbered,
                             QString::number(count) + " parcel rows were changed in place of one.", sql);
+    if (kept(parcelId, expected, expectedValues))
+        return Outcome::Failed;
     transaction.Commit();
+    return Outcome::Written;
+}
+
+bool MaintenanceSave::kept(qint64 parcelId, const QList<const MaintenanceField *> &written,
+                           const QVariantList &values)
+{
+    // What was written is read back: a rule of the register (a trigger) may
+    // take the update and keep the row as it was, whatever row count it
+    // gives. A field that does not hold the value written while it still
+    // holds the copy read was kept; one the rule made another value of
+    // (rounded) was taken.
+    QStringList lines;
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const MaintenanceField *f = written[i];
+        const QString column = m_sql.Quoted(f->field->ColumnName());
+        if (!f->read || HeldRow::Holds(m_state, "{tblParcels}", "{colParcelID}", parcelId, column, values[i]))
+            continue;
+        const QString compared = m_sql.Compared(f->field->ColumnName());
+        const bool asRead =
+            f->read->isNull()
+                ? HeldRow::Holds(m_state, "{tblParcels}", "{colParcelID}", parcelId, compared, QVariant())
+                : HeldRow::Holds(m_state, "{tblParcels}", "{colParcelID}", parcelId, compared,
+                                 comparableReadValue(*f->read));
+        if (!asRead)
+            continue;
+        const QString name = f->field->Caption().isEmpty() ? f->field->ColumnName() : f->field->Caption();
+        lines << name + " is still \"" + f->stored + "\", not \"" + f->shown + "\".";
+    }
+    if (lines.isEmpty())
+        return false;
+    modMessaging::ShowWarning(m_state, HeldRow::KeptText(QStringLiteral("this parcel"), lines),
+                              QStringLiteral("Not Saved"));
     return true;
 }
 

@@ -62,10 +62,14 @@ private:
     // Shows whose map question waits, when one does and the save would ask.
     bool mapQuestionWaits();
     bool mapEditable();
-    // Runs the UPDATE; false when an expected field holds another value now
-    // (shown, nothing written).
-    bool write(qint64 parcelId, const QString &setList, const QVariantList &values,
-               const QList<const MaintenanceField *> &expected);
+    // Runs the UPDATE; Changed when an expected field holds another value
+    // now, Failed when a rule of the register kept a value written (each
+    // shown, nothing written). expectedValues: the value bound for each.
+    Outcome write(qint64 parcelId, const QString &setList, const QVariantList &values,
+                  const QList<const MaintenanceField *> &expected, const QVariantList &expectedValues);
+    // Shows the fields whose written value the register kept as they were;
+    // true when there was any.
+    bool kept(qint64 parcelId, const QList<const MaintenanceField *> &written, const QVariantList &values);
     void showChanged(const QList<const MaintenanceField *> &expected);
     void announce(qint64 parcelId, bool mapFieldWritten);
 

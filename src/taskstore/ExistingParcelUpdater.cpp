@@ -54,15 +54,38 @@ bool ExistingParcelUpdater::saved(int row, int taskMode) const
     }
 }
 
-void ExistingParcelUpdater::addChange(const FieldDefinition &field, const QString &, const QString &text,
-                                      QString &setList, QVariantList &values) const
+void ExistingParcelUpdater::addChange(const FieldDefinition &field, const QString &column,
+                                      const QString &text, const QVariant &before, Edits &edits) const
 {
-    ParcelUpdateValues::BuildSqlUpdateFieldsList(m_c.state, field, text, setList, values);
+    const qsizetype assigned = edits.setList.size();
+    const qsizetype bound = edits.values.size();
+    ParcelUpdateValues::BuildSqlUpdateFieldsList(m_c.state, field, text, edits.setList, edits.values);
+    if (edits.setList.size() == assigned)
+        return;
+    const QString caption = field.Caption().isEmpty() ? column : field.Caption();
+    edits.written.append(
+        {column, caption, edits.values.size() > bound ? edits.values.last() : QVariant(), before});
+}
+
+QString ExistingParcelUpdater::registerText(int column, const QVariant &value) const
+{
+    if (value.isNull())
+        return QString(NullText);
+    const SqlDialect &dialect = *m_c.state.sqlDialect;
+    return column == m_c.cols().Pin ? dialect.PinToText(value) : dialect.VariantToText(value);
 }
 
 QString ExistingParcelUpdater::GoneMessage(const QString &pin)
 {
     return "The parcel " + pin + " no longer exists in the register.\r\nThe task was not written.";
+}
+
+QString ExistingParcelUpdater::ChangedMeanwhileMessage(const QStringList &fieldLines, const QString &command)
+{
+    return "Another command or clerk has changed a parcel of this task since the page read it. The task was "
+           "not written.\r\n" +
+           fieldLines.join("\r\n") + "\r\nYour values are still on the page; " + command +
+           " again writes them over these.";
 }
 
 QString ExistingParcelUpdater::NotEditableQuestion()
@@ -128,36 +151,40 @@ void ExistingParcelUpdater::giveUnitsTheirParent(const clsTaskType &taskType)
         }
 }
 
-std::optional<QSqlRecord> ExistingParcelUpdater::parcelRecord(qint64 id)
-{
-    QSqlQuery read = m_sql.Select(m_sql.Statement("SELECT * FROM {tblParcels} WHERE {colParcelID}=?"), {id});
-    if (!QueryRows::Next(read))
-        return std::nullopt;
-    return read.record();
-}
-
 bool ExistingParcelUpdater::rowChanges(int row, qint64 id, const QSqlRecord &record, Edits &edits,
                                        QList<qint64> &changedIds)
 {
-    const ProgramState &s = m_c.state;
     const QList<ComposedTaskColumn> &columns = m_c.task.columns;
     const int columnCount = qMin<int>(columns.size(), m_c.rows().ColumnCount());
     const bool isLinked = linked(row);
+    const QHash<int, QVariant> edited = m_c.rows().EditedCells(row);
     for (int i = 0; i < columnCount; ++i) {
         const FieldDefinitionPtr &field = columns[i].field;
-        if (!field)
+        // Only a cell the user edited is written; the others keep whatever
+        // the register holds now.
+        if (!field || !edited.contains(i))
             continue;
         const QString column = columns[i].dataField.isEmpty() ? field->ColumnName() : columns[i].dataField;
         const int at = record.indexOf(column);
-        if (at < 0)
+        // The modification date is the commit's own stamp.
+        if (at < 0 || column.compare(m_c.state.colModDate, Qt::CaseInsensitive) == 0)
+            continue;
+        const QString readText = m_c.state.sqlDialect->VariantToText(edited.value(i));
+        const QString gridText = m_c.text(row, i);
+        if (gridText == readText)
             continue;
         const QVariant dbValue = record.value(at);
-        const QString dbText = dbValue.isNull() ? QString(NullText) : s.sqlDialect->VariantToText(dbValue);
-        const QString gridText = m_c.text(row, i);
-        if (dbText == gridText)
+        const QString dbText = registerText(i, dbValue);
+        // The page shows a Null of a masked field as an empty cell.
+        if (dbText != readText && !(dbValue.isNull() && readText.isEmpty())) {
+            const QString caption = field->Caption().isEmpty() ? column : field->Caption();
+            edits.changedMeanwhile << caption + " of " + m_c.text(row, m_c.cols().Pin) + " is now " +
+                                          (dbValue.isNull() ? QString(NullText) : "\"" + dbText + "\"") + ".";
+            m_c.readAgain.append({row, i, dbValue.isNull() ? QVariant(QString(NullText)) : QVariant(dbText)});
             continue;
+        }
         if (!isLinked) {
-            addChange(*field, column, gridText, edits.setList, edits.values);
+            addChange(*field, column, gridText, dbValue, edits);
         } else if (field->IsMapAttribute() && !edits.editable) {
             if (!edits.asked && !modMessaging::AskYesNo(m_c.state, NotEditableQuestion(), "Confirm"))
                 return false;
@@ -165,10 +192,46 @@ bool ExistingParcelUpdater::rowChanges(int row, qint64 id, const QSqlRecord &rec
         } else {
             if (field->IsMapAttribute())
                 changedIds << id;
-            addChange(*field, column, gridText, edits.setList, edits.values);
+            addChange(*field, column, gridText, dbValue, edits);
         }
     }
     return true;
+}
+
+bool ExistingParcelUpdater::write(const Update &update)
+{
+    ProgramState &s = m_c.state;
+    // A parcel deleted after it was read changes no row and cannot be read:
+    // the task is not written. A row that is there and changed nothing was
+    // kept by a trigger, which the read back below tells.
+    if (!HeldRow::Found(s, m_sql.Change(update.sql, update.values), "{tblParcels}", "{colParcelID}",
+                        update.id)) {
+        modMessaging::ShowWarning(s, GoneMessage(update.pin));
+        return false;
+    }
+    // Each value written must be what the parcel holds now; one the parcel
+    // still holds as before was kept by a rule of the register. A value the
+    // rule made another of (rounded) was taken.
+    QStringList kept;
+    QSqlRecord now;
+    for (const Written &w : update.written) {
+        if (HeldRow::Holds(s, "{tblParcels}", "{colParcelID}", update.id, m_sql.Quoted(w.column), w.value))
+            continue;
+        if (now.isEmpty())
+            now = HeldRow::ParcelRecord(s, update.id);
+        const QVariant value = now.value(w.column);
+        const SqlDialect &dialect = *s.sqlDialect;
+        if (value.isNull() == w.before.isNull() &&
+            dialect.VariantToText(value) == dialect.VariantToText(w.before))
+            kept << w.caption + " is still " +
+                        (value.isNull() ? QString(NullText) : "\"" + dialect.VariantToText(value) + "\"") +
+                        ".";
+    }
+    if (kept.isEmpty())
+        return true;
+    modMessaging::ShowWarning(s, HeldRow::KeptText("the parcel " + update.pin, kept) +
+                                     "\r\nThe task was not written.");
+    return false;
 }
 
 bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QList<qint64> &changedIds)
@@ -182,14 +245,10 @@ bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QL
     edits.editable = mapEditable(qMin<int>(m_c.task.columns.size(), rows.ColumnCount()));
     const QVariant modDate = modSQL::ModDateValue(s);
     giveUnitsTheirParent(taskType);
-    struct Update {
-        qint64 id;
-        QString pin;
-        QString sql;
-        QVariantList values;
-    };
     QList<Update> updates;
     QList<qint64> transfer;
+    QStringList changedMeanwhile;
+    m_c.readAgain.clear();
     for (int r = 0; r < rows.Count(); ++r) {
         if (m_c.text(r, cols.Role) == CtRowRole::SurvivingChild && linked(r))
             transfer << qint64(m_c.number(r, cols.ParcelID));
@@ -199,33 +258,44 @@ bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QL
         const qint64 id = m_c.text(r, cols.ParcelID).trimmed().toLongLong(&whole);
         if (!whole)
             throw ProgramError(ErrorNumber::TypeMismatch);
-        const std::optional<QSqlRecord> record = parcelRecord(id);
-        if (!record) {
+        // Held until the commit ends: what is compared below is what the
+        // update finds.
+        const QSqlRecord record = HeldRow::ParcelRecord(s, id);
+        if (record.isEmpty()) {
             // The parcel was deleted since the page showed it.
             modMessaging::ShowWarning(s, GoneMessage(m_c.text(r, cols.Pin)));
             return false;
         }
         edits.setList.clear();
         edits.values.clear();
-        if (!rowChanges(r, id, *record, edits, changedIds))
+        edits.written.clear();
+        edits.changedMeanwhile.clear();
+        if (!rowChanges(r, id, record, edits, changedIds))
             return false;
+        changedMeanwhile << edits.changedMeanwhile;
+        // The modification date is the commit's own stamp, never a column
+        // the page wrote.
         if (!edits.setList.isEmpty())
             updates.append({id, m_c.text(r, cols.Pin),
                             m_sql.Convert(m_sql.Filled("UPDATE {tblParcels} SET ") + edits.setList.mid(1) +
                                           m_sql.Filled(",{colModDate}=? WHERE {colParcelID}=?")),
-                            edits.values + QVariantList{modDate, id}});
+                            edits.values + QVariantList{modDate, id}, edits.written});
+    }
+    if (!changedMeanwhile.isEmpty()) {
+        const QString holder = s.registerHold->Holder();
+        modMessaging::ShowWarning(
+            s,
+            ChangedMeanwhileMessage(changedMeanwhile,
+                                    holder.isEmpty() ? QStringLiteral("Create Task") : holder),
+            QStringLiteral("Parcel Changed"));
+        return false;
     }
     if (edits.asked)
         m_c.chrome.SetPanelText(4, "Unable to update the parcel layers on the map.");
     for (const Update &update : updates) {
-        // A parcel deleted after it was read changes no row and cannot be
-        // read: the task is not written. A row that is there changed nothing
-        // because a trigger kept it as it was.
-        if (!HeldRow::Found(s, m_sql.Change(update.sql, update.values), "{tblParcels}", "{colParcelID}",
-                            update.id)) {
-            modMessaging::ShowWarning(s, GoneMessage(update.pin));
+        if (!write(update))
             return false;
-        }
+        m_c.writtenParcels.insert(long(update.id));
     }
     if (m_c.linkingModel() != 0 && !s.linkingModel->TransferToMasterLinking().isEmpty() &&
         !transfer.isEmpty())

@@ -2,8 +2,13 @@
 
 // frmStart.UpdateExistingParcels: saves the user's edits to parcels that
 // already exist (parents, existing children, a stored task's parcels) as
-// part of a task commit: every changed grid row is compared with its parcel
-// row and the differing columns are written with one modification date.
+// part of a task commit: the cells the user edited on the page are written,
+// each only while its parcel still holds the value the page read (the row is
+// held and read inside the commit's transaction), with one modification
+// date. A cell the user did not edit is never written: another command's or
+// clerk's value stays; one the user edited that holds another value now
+// refuses the commit, naming the parcel and the field. What is written is
+// read back: a value a rule of the register kept refuses the commit too.
 // Changes to map attributes of linked parcels need an editable map (or the
 // user's leave to skip them); their parcel ids are collected for the map's
 // UPDATE after the commit.
@@ -13,8 +18,6 @@
 
 #include <QSqlRecord>
 #include <QVariantList>
-
-#include <optional>
 
 class ExistingParcelUpdater {
 public:
@@ -27,14 +30,36 @@ public:
     // the question when map attributes cannot be written to the map.
     static QString GoneMessage(const QString &pin);
     static QString NotEditableQuestion();
+    // The refusal when edited cells' parcels hold other values now: a line
+    // per field ("Old Number of 0104001001000 is now \"12\"."); the
+    // command's caption says how to write the edits over them.
+    static QString ChangedMeanwhileMessage(const QStringList &fieldLines, const QString &command);
 
 private:
+    // A column written to a parcel: its name and caption, the value bound
+    // (null for NULL) and the value the parcel held before.
+    struct Written {
+        QString column;
+        QString caption;
+        QVariant value;
+        QVariant before;
+    };
     // What one row changes, and what the user said about the map.
     struct Edits {
         bool editable = false;
         bool asked = false;
         QString setList;
         QVariantList values;
+        QList<Written> written;
+        // Edited fields whose parcel holds another value than was read.
+        QStringList changedMeanwhile;
+    };
+    struct Update {
+        qint64 id;
+        QString pin;
+        QString sql;
+        QVariantList values;
+        QList<Written> written;
     };
 
     bool saved(int row, int taskMode) const;
@@ -46,15 +71,18 @@ private:
     bool mapEditable(int columnCount);
     // In an ADD CONDO UNITS task, the units take the common area as parent.
     void giveUnitsTheirParent(const clsTaskType &taskType);
-    // The parcel's row; none when it is gone.
-    std::optional<QSqlRecord> parcelRecord(qint64 id);
-    // Adds the row's differing columns to the edits; false when the user
+    // Adds the row's edited cells to the edits; false when the user
     // declines to go on without an editable map.
     bool rowChanges(int row, qint64 id, const QSqlRecord &record, Edits &edits, QList<qint64> &changedIds);
+    // A register value as the page shows it in the column's cell.
+    QString registerText(int column, const QVariant &value) const;
     // Appends the field's typed assignment (ParcelUpdateValues); nothing
     // when the text does not fit a field that refuses null.
-    void addChange(const FieldDefinition &field, const QString &column, const QString &text, QString &setList,
-                   QVariantList &values) const;
+    void addChange(const FieldDefinition &field, const QString &column, const QString &text,
+                   const QVariant &before, Edits &edits) const;
+    // Runs the update; false when the parcel is gone or a rule of the
+    // register kept a value written (shown).
+    bool write(const Update &update);
 
     TaskCommitContext &m_c;
     ProjectSql m_sql;

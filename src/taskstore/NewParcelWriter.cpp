@@ -115,6 +115,7 @@ bool NewParcelWriter::ctInsertMasterRecord(int row, const clsTaskType &taskType)
                                     "Unable to retrieve record ID following successful insertion.", readBack);
         }
         rows.SetValue(row, cols.ParcelID, id);
+        m_c.writtenParcels.insert(long(id));
         if (taskType.ID == s.addCondoTaskTypeID && role == CtRowRole::CondoChild &&
             m_c.number(row, cols.ParcelType) == 1)
             for (int r = 0; r < rows.Count(); ++r)

@@ -7,6 +7,7 @@
 #include "base/sql/HeldRow.h"
 #include "base/sql/ProjectSql.h"
 #include "base/state/RegisterHold.h"
+#include "base/state/RegisterWrites.h"
 #include "base/errors/modMessaging.h"
 #include "base/sql/modSQL.h"
 #include "base/services/MapLinkServices.h"
@@ -191,6 +192,8 @@ bool TaskCommitCommand::writeTask(TaskCommitContext &c, const clsTaskType &type,
             guard.Commit();
             committed = true;
         }
+        if (committed)
+            announce(c, taskId);
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCTCreateTask_Click");
     }
@@ -200,6 +203,8 @@ bool TaskCommitCommand::writeTask(TaskCommitContext &c, const clsTaskType &type,
                                    "These parcels were retired on the map but stay active here:\r\n" +
                                        c.mapRetiredPins.join(", "));
         *c.task.rows = composed;
+        for (const TaskCommitContext::ReadAgain &cell : c.readAgain)
+            c.task.rows->SetReadBeforeEdit(cell.row, cell.column, cell.value);
         c.vendorDocuments.clear();
         reBindTaskGrid();
     }
@@ -265,6 +270,24 @@ bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type,
             c.sendTaskToVendors(taskId, 2);
     }
     return true;
+}
+
+void TaskCommitCommand::announce(TaskCommitContext &c, long taskId)
+{
+    RegisterWrite write;
+    write.parcels = c.writtenParcels;
+    write.tasks = c.writtenTasks;
+    if (taskId > 0)
+        write.tasks.insert(taskId);
+    write.command = CommandCaption(c.task.taskMode);
+    // The page that composed the task hears its own commit as its own.
+    write.writer = announcer();
+    m_state.registerWrites->Announce(write);
+}
+
+const void *TaskCommitCommand::announcer() const
+{
+    return m_peers.taskEditing ? dynamic_cast<const void *>(m_peers.taskEditing.get()) : nullptr;
 }
 
 void TaskCommitCommand::afterCommit(TaskCommitContext &c, const QList<qint64> &changedIds)
@@ -359,6 +382,8 @@ bool TaskCommitCommand::deleteTask(TaskCommitContext &c)
             return false;
         guard.Commit();
     }
+    m_state.registerWrites->AnnounceTasks({taskId}, CommandCaption(static_cast<int>(TaskMode::Delete)),
+                                          announcer());
     followTasks();
     return true;
 }

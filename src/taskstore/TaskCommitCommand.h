@@ -40,6 +40,10 @@ private:
     bool writeTask(TaskCommitContext &c, const clsTaskType &type, long &taskId, QList<qint64> &changedIds);
     bool writeRows(TaskCommitContext &c, const clsTaskType &type, long &taskId, QList<qint64> &changedIds);
     void afterCommit(TaskCommitContext &c, const QList<qint64> &changedIds);
+    // Announces what the committed task wrote (RegisterWrites).
+    void announce(TaskCommitContext &c, long taskId);
+    // The create-task page that composed the task, as the writer of it.
+    const void *announcer() const;
     // The documents gathered inside the transaction go to the vendor
     // plug-ins once the to-do task is finalized and the map links are made.
     void deliverToVendors(TaskCommitContext &c);

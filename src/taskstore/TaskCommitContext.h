@@ -49,6 +49,21 @@ struct TaskCommitContext {
     QSet<QPair<qint64, long>> storedTransactions;
     // The PINs of the parents the map retired for this commit.
     QStringList mapRetiredPins;
+    // What the commit wrote, announced once it is in: the parcels changed,
+    // created, retired, un-retired or deleted, and the tasks written (the
+    // task itself, earlier tasks whose transactions it closed).
+    QSet<long> writtenParcels;
+    QSet<long> writtenTasks;
+    // An edited cell whose parcel holds another value now than the page
+    // read (another command's or clerk's): after the refusal the page counts
+    // that value as read, so the commit pressed again writes the clerk's
+    // value over it.
+    struct ReadAgain {
+        int row;
+        int column;
+        QVariant value;
+    };
+    QList<ReadAgain> readAgain;
     // taskTime(), once made.
     mutable std::optional<QVariant> taskTimeValue;
 

@@ -90,6 +90,14 @@ bool TaskCompletion::MarkCompletedTasks(QList<long> &completedTasks)
         for (long id : completed)
             if (!HeldRow::Found(m_state, 0, "{tblTasks}", "{colTasksID}", id))
                 throw DatabaseError::Of(ErrorNumber::RowCannotBeLocated, update);
+    // One look for all: a task the register kept open is told by name.
+    const QList<long> kept = readIds(
+        m_sql.Convert(m_sql.Filled("SELECT {colTasksID} FROM {tblTasks} WHERE ({colTasksStatus}<>? OR "
+                                   "{colTasksStatus} IS NULL) AND {colTasksID} IN (") +
+                      ProjectSql::IdList(completed) + ")"),
+        {QString(Code(TaskStatus::Completed))});
+    if (!kept.isEmpty())
+        CheckStatusTaken(m_state, kept.first(), QString(Code(TaskStatus::Completed)), update);
     completedTasks << completed;
     return true;
 }
@@ -134,7 +142,26 @@ QString TaskCompletion::writeTaskStatus(long taskId)
         update, {QString(Code(closed ? TaskStatus::Completed : TaskStatus::Open)), qlonglong(taskId)});
     if (!HeldRow::Found(m_state, changed, "{tblTasks}", "{colTasksID}", taskId))
         throw DatabaseError::Of(ErrorNumber::RowCannotBeLocated, update);
+    CheckStatusTaken(m_state, taskId, QString(Code(closed ? TaskStatus::Completed : TaskStatus::Open)),
+                     update);
     return closed ? "CLOSED" : "OPEN";
+}
+
+void TaskCompletion::CheckStatusTaken(const ProgramState &state, long taskId, const QString &status,
+                                      const QString &lastQuery)
+{
+    if (HeldRow::Holds(state, "{tblTasks}", "{colTasksID}", taskId, "{colTasksStatus}", status))
+        return;
+    const ProjectSql sql(state);
+    QSqlQuery now = sql.Select(sql.Statement("SELECT {colTasksStatus} FROM {tblTasks} WHERE {colTasksID}=?"),
+                               {qlonglong(taskId)});
+    const QVariant held = QueryRows::Next(now) ? now.value(0) : QVariant();
+    const QString shown =
+        held.isNull() ? QString(NullText) : "\"" + state.sqlDialect->VariantToText(held) + "\"";
+    throw DatabaseError(ErrorNumber::Unnumbered,
+                        HeldRow::KeptText("the task " + QString::number(taskId),
+                                          {"Its status is still " + shown + ", not \"" + status + "\"."}),
+                        lastQuery);
 }
 
 QString TaskCompletion::UpdateTaskStatus(const QString &taskId)
@@ -154,7 +181,8 @@ QString TaskCompletion::UpdateTaskStatus(const QString &taskId)
     }
 }
 
-bool TaskCompletion::CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks)
+bool TaskCompletion::CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks,
+                                           QList<long> *closedTasks)
 {
     // Their tasks first, so that the status written below counts what a
     // clerk closing the same tasks' other transactions has committed.
@@ -183,6 +211,8 @@ bool TaskCompletion::CloseOpenTransactions(long transTypeId, qint64 parcelId, QL
     for (const auto &[transactionId, taskId] : rows) {
         if (m_sql.Change(close, {now, transactionId}) != 1)
             throw DatabaseError::Of(ErrorNumber::RowCannotBeLocated, close);
+        if (closedTasks)
+            closedTasks->append(taskId);
         if (writeTaskStatus(taskId) == "CLOSED")
             completedTasks << taskId;
     }

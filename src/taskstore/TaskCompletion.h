@@ -22,8 +22,9 @@
 // close.
 //
 // Every update checks the rows it changed: a task or transaction row that
-// is gone by then fails it (ErrorNumber::RowCannotBeLocated), so no task is
-// reported completed that was not written so.
+// is gone by then fails it (ErrorNumber::RowCannotBeLocated), and so does a
+// status the register kept as it was (a trigger), so no task is reported
+// completed that was not written so.
 
 #include "base/sql/ProjectSql.h"
 #include "base/services/ServicePeers.h"
@@ -73,8 +74,16 @@ public:
     // CompleteOpenTransaction inside the caller's database transaction:
     // announces nothing, adds the tasks that became completed to
     // completedTasks (in the order they did) and throws DatabaseError with
-    // the failing statement.
-    bool CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks);
+    // the failing statement. closedTasks, when given, gets every task whose
+    // transaction it closed.
+    bool CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks,
+                               QList<long> *closedTasks = nullptr);
+    // After a status written to the task inside the caller's transaction:
+    // throws DatabaseError naming the status the task holds when a rule of
+    // the register (a trigger) kept another, so that no status is reported
+    // written that the register did not take.
+    static void CheckStatusTaken(const ProgramState &state, long taskId, const QString &status,
+                                 const QString &lastQuery);
     // Announces each task as completed while the Integration tool is on.
     void AnnounceCompleted(const QList<long> &taskIds);
 

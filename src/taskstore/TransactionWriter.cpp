@@ -53,6 +53,7 @@ bool TransactionWriter::CompletesOpenRetireTrans(const QString &parcelId)
 {
     TaskCompletion completion(m_c.state);
     QList<long> completed;
+    QList<long> closedOf;
     bool closed = false;
     bool undone = false;
     try {
@@ -62,15 +63,18 @@ bool TransactionWriter::CompletesOpenRetireTrans(const QString &parcelId)
         TransactionSavepoint savepoint(m_c.state, QStringLiteral("retire_close"));
         undone = savepoint.IsSet();
         closed = completion.CloseOpenTransactions(m_c.state.retireTransTypeID,
-                                                  parcelId.trimmed().toLongLong(), completed);
+                                                  parcelId.trimmed().toLongLong(), completed, &closedOf);
         savepoint.Release();
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_c.state, e, ErrorText::Kind::Function, "frmStart.CompletesOpenRetireTrans");
         if (undone) {
             closed = false;
             completed.clear();
+            closedOf.clear();
         }
     }
+    for (long id : closedOf)
+        m_c.writtenTasks.insert(id);
     if (m_c.integrationOn())
         for (long id : completed)
             m_c.sendTaskToVendors(id, 2);
@@ -127,7 +131,14 @@ bool TransactionWriter::retireParcel(qint64 id, const QString &status, const QSt
     return changeState(m_sql.Statement("UPDATE {tblParcels} SET {colActive} = ?, {colStatus} = ?"
                                        " WHERE {colParcelID}=?"
                                        " AND ({colActive} IS NULL OR {colActive} <> ?)"),
-                       {retired, kept, id, retired}, pin, 1);
+                       {retired, kept, id, retired}, pin, 1) &&
+           written(id);
+}
+
+bool TransactionWriter::written(qint64 id)
+{
+    m_c.writtenParcels.insert(long(id));
+    return true;
 }
 
 bool TransactionWriter::unretireParcel(qint64 id, const QString &pin)
@@ -136,14 +147,19 @@ bool TransactionWriter::unretireParcel(qint64 id, const QString &pin)
     return changeState(m_sql.Statement("UPDATE {tblParcels} SET {colActive} = ?"
                                        " WHERE {colParcelID}=?"
                                        " AND ({colActive} IS NULL OR {colActive} <> ?)"),
-                       {activeAgain, id, activeAgain}, pin, 1);
+                       {activeAgain, id, activeAgain}, pin, 1) &&
+           written(id);
 }
 
 bool TransactionWriter::deleteParcels(const QStringList &ids, const QStringList &pins)
 {
-    return changeState(m_sql.Convert(m_sql.Filled("DELETE FROM {tblParcels} WHERE {colParcelID} IN (") +
-                                     ProjectSql::IdList(ids) + ")"),
-                       {}, pins.join(", "), int(ids.size()));
+    if (!changeState(m_sql.Convert(m_sql.Filled("DELETE FROM {tblParcels} WHERE {colParcelID} IN (") +
+                                   ProjectSql::IdList(ids) + ")"),
+                     {}, pins.join(", "), int(ids.size())))
+        return false;
+    for (const QString &id : ids)
+        written(id.toLongLong());
+    return true;
 }
 
 void TransactionWriter::deleteTaskRow(long taskId)
@@ -153,8 +169,9 @@ void TransactionWriter::deleteTaskRow(long taskId)
 
 void TransactionWriter::completeTask(long taskId)
 {
-    m_sql.Change(m_sql.Statement("UPDATE {tblTasks} SET {colTasksStatus}=? WHERE {colTasksID}=?"),
-                 {QString(Code(TaskStatus::Completed)), qlonglong(taskId)});
+    const QString update = m_sql.Statement("UPDATE {tblTasks} SET {colTasksStatus}=? WHERE {colTasksID}=?");
+    m_sql.Change(update, {QString(Code(TaskStatus::Completed)), qlonglong(taskId)});
+    TaskCompletion::CheckStatusTaken(m_c.state, taskId, QString(Code(TaskStatus::Completed)), update);
 }
 
 TransactionWriter::RowOutcome TransactionWriter::changeParcel(int r, const clsTaskType &taskType,

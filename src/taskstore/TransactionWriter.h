@@ -66,6 +66,8 @@ private:
     // Changes the state of the parcels of one row: false (with a message)
     // when the register no longer holds them as the page showed them.
     bool changeState(const QString &sql, const QVariantList &values, const QString &pins, int expected);
+    // Notes the parcel written, for the commit's announcement; true.
+    bool written(qint64 id);
 
     TaskCommitContext &m_c;
     ProjectSql m_sql;

@@ -2,13 +2,16 @@
 // views: a clerk changes a parcel's fields and saves; exactly those columns
 // and the modification date change, the same parcel stays current and the
 // page shows what is stored. With the listener stand-in, mapped fields of a
-// linked parcel wait for an editable map; a save the database refuses is
-// reported and leaves the edits on the page.
+// linked parcel wait for an editable map; a save the database refuses, or
+// whose value a rule of the register keeps, is reported and leaves the edits
+// on the page.
 
 #include "NullServices.h"
 #include "MainWindowFlow.h"
+#include "RegisterRules.h"
 
 #include "base/services/OutsideDataServices.h"
+#include "base/state/RegisterWrites.h"
 #include "maintenance/DateInput.h"
 #include "maintenance/MaintenanceGridModel.h"
 #include "maintenance/NumberInput.h"
@@ -432,6 +435,58 @@ TEST_P(MaintenanceFlow, RefusedSaveIsReportedAndKeepsTheEdits)
     EXPECT_TRUE(changes(before, dump()).isEmpty());
     EXPECT_EQ(old->text(), "refused");
     EXPECT_TRUE(save->isEnabled());
+}
+
+// A rule of the register that keeps the parcel's row as it was whenever its
+// Old Number would change (the database says a row changed, or none): the
+// save in either view tells which field the register kept, writes nothing
+// and keeps the edit on the page. A rule that writes the Document in
+// capitals takes the save: the rule's value is stored, and nothing is said.
+TEST_P(MaintenanceFlow, AValueARuleOfTheRegisterKeepsIsToldAndOneItChangesIsSaved)
+{
+    ASSERT_EQ(RegisterRules::Add(*sample, "PARCELS", "OLD", RegisterRules::Rule::KeepRow), QString());
+    ASSERT_EQ(RegisterRules::Add(*sample, "PARCELS", "DOCUMENT", RegisterRules::Rule::Capitals), QString());
+    open();
+    selectParcel(kPlainPin);
+    QList<RegisterWrite> heard;
+    QObject::connect(state.registerWrites.get(), &RegisterWrites::Written,
+                     [&heard](const RegisterWrite &write) { heard << write; });
+    const QString old = parcelValue(kPlainPin, "OLD").toString();
+    const auto before = dump();
+    QLineEdit *typed = typeInControl("OLD", "M-17");
+    QPushButton *save = control<QPushButton>("cmdMaintSave1");
+    QTest::mouseClick(save, Qt::LeftButton);
+    const auto keptTold = [&](const char *view) {
+        SCOPED_TRACE(view);
+        ASSERT_EQ(prompter.shown().size(), 1) << prompter.texts().join("\n").toStdString();
+        EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::Message);
+        EXPECT_EQ(prompter.shown()[0].text,
+                  "A rule of the register kept this parcel as it was: the change was not taken. Nothing was "
+                  "saved.\r\nOld Number is still \"" +
+                      old + "\", not \"M-17\".");
+        EXPECT_TRUE(changes(before, dump()).isEmpty());
+        prompter.clear();
+    };
+    keptTold("controls view");
+    EXPECT_EQ(typed->text(), "M-17");
+    EXPECT_TRUE(save->isEnabled());
+
+    showGridView();
+    ASSERT_FALSE(HasFatalFailure());
+    typeInCell("OLD", "M-17");
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
+    keptTold("grid view");
+    EXPECT_EQ(grid()->model()->index(gridRow("OLD"), 0).data().toString(), "M-17");
+    EXPECT_TRUE(heard.isEmpty()) << "a save not taken is not announced";
+
+    typeInCell("OLD", old);
+    typeInCell("DOCUMENT", "bk 12 pg 7");
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(parcelValue(kPlainPin, "DOCUMENT").toString(), "BK 12 PG 7");
+    EXPECT_EQ(parcelValue(kPlainPin, "OLD").toString(), old);
+    ASSERT_FALSE(heard.isEmpty());
+    EXPECT_EQ(heard.last().parcels, QSet<long>{long(sample->ParcelId(kPlainPin))});
 }
 
 TEST_P(MaintenanceFlow, AValueItsColumnCannotHoldIsRefusedInBothViews)

@@ -138,7 +138,7 @@ public:
         }
         ASSERT_EQ(rows().Value(0, cols.Role).toString(), "P");
         rows().SetValue(0, cols.Dirty, true);
-        rows().SetValue(0, columnOf("TOTACRES"), "7.25");
+        rows().SetEdited(0, columnOf("TOTACRES"), "7.25");
         page->Actions().Attachments().SetRows(
             {{"Survey of lot 1", "03/02/2026", "3", "/surveys/lot1.pdf", {}}});
         page->Editor().Grid().ReBind();

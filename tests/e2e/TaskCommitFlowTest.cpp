@@ -1456,7 +1456,7 @@ TEST_P(TaskCommitFlow, WhileTheCommitWaitsForTheMapNoOtherCommandRunsAndTheWindo
     const int parentRow = 0;
     ASSERT_EQ(rows().Value(parentRow, cols.Role).toString(), "P");
     rows().SetValue(parentRow, cols.Dirty, true);
-    rows().SetValue(parentRow, columnOf("TOTACRES"), "7.25");
+    rows().SetEdited(parentRow, columnOf("TOTACRES"), "7.25");
     harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::Failed);
     prompter.planYesNoCancel(DialogResult::No);
     int asked = 0;
@@ -1494,7 +1494,7 @@ TEST_P(TaskCommitFlow, AParentsNumberIsWrittenAsTheGridHoldsItInALocaleOfDecimal
     composeSplit();
     const CtGridCols &cols = m_state->ctGridCols;
     rows().SetValue(0, cols.Dirty, true);
-    rows().SetValue(0, columnOf("TOTACRES"), "1.234");
+    rows().SetEdited(0, columnOf("TOTACRES"), "1.234");
     const bool committed = commit();
     QLocale::setDefault(QLocale::c());
     ASSERT_TRUE(committed) << prompter.texts().join("\n").toStdString();
@@ -1518,7 +1518,7 @@ TEST_P(TaskCommitFlow, ASigtermDuringTheCommitsMapWaitClosesTheWindowOnceTheComm
     composeSplit();
     const CtGridCols &cols = m_state->ctGridCols;
     rows().SetValue(0, cols.Dirty, true);
-    rows().SetValue(0, columnOf("TOTACRES"), "7.25");
+    rows().SetEdited(0, columnOf("TOTACRES"), "7.25");
     harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::Failed);
     prompter.planYesNoCancel(DialogResult::No);
     int asked = 0;

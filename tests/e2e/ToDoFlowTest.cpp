@@ -1,16 +1,20 @@
 // To-do tasks through the main window on the sample project: the to-do page
 // and its menu, a to-do task opened into the create-task page, cancelled,
-// committed, refused and released, a to-do setting that cannot be read, and
-// a task of many parents opened in time linear in their number.
+// committed, refused and released, its parent written meanwhile on the
+// maintenance page or by a second clerk, or kept by a rule of the register,
+// a to-do setting that cannot be read, and a task of many parents opened in
+// time linear in their number.
 
 #include "CtGridView.h"
 #include "MainWindowFlow.h"
+#include "RegisterRules.h"
 
 #include "base/state/modGlobals.h"
 #include "maplink/MapLinkService.h"
 #include "todotasks/clsToDoTasks.h"
 
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QMap>
 #include <QSpinBox>
 
@@ -98,6 +102,78 @@ protected:
         return pins;
     }
 
+    // REQ-1001 opened, the clerk's remark typed on its parent's row.
+    void openSplitWithRemark(const QString &remark)
+    {
+        onToDo("REQ-1001", "mnuToDoOpen");
+        ASSERT_EQ(parents(), QStringList({Parent})) << prompter.texts().join("\n").toStdString();
+        const int row = int(ct().roles().indexOf("P"));
+        ASSERT_GE(row, 0);
+        ASSERT_TRUE(ct().type(row, "Remarks", remark)) << prompter.texts().join("\n").toStdString();
+    }
+    // A fresh sample and window, the parent linked, for one case of a table.
+    ProgramState &reopen()
+    {
+        closeWindow();
+        createSample(GetParam());
+        states.push_back(std::make_unique<ProgramState>());
+        if (HasFatalFailure())
+            return *states.back();
+        harness->Map().Link(sample->ParcelId(Parent));
+        prompter.clear();
+        start(*states.back());
+        return *states.back();
+    }
+    // The field of the parent written meanwhile: by this clerk on the
+    // maintenance page, or by a second clerk.
+    void writeMeanwhile(bool maintenancePage, const QString &field, const QString &text)
+    {
+        if (maintenancePage)
+            saveOnTheMaintenancePage(field, text);
+        else
+            exec("UPDATE " + quotedTable("PARCELS") + " SET \"" + field + "\" = ? WHERE \"PIN\" = ?",
+                 {text, Parent});
+    }
+    // The parent shown on the maintenance page, as a clerk finds it in the
+    // tree and the parcel grid, the field saved there.
+    void saveOnTheMaintenancePage(const QString &field, const QString &text)
+    {
+        for (const QString &key : {QString("~root"), QString("A02"), QString("B0216")})
+            if (QTreeWidgetItem *n = node(key))
+                n->setExpanded(true);
+        QTreeWidgetItem *block = node("C0216003");
+        ASSERT_NE(block, nullptr);
+        trvCard->scrollToItem(block);
+        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(block).center());
+        int row = -1;
+        for (int r = 0; r < dgCards->model()->rowCount() && row < 0; ++r)
+            row = pinAt(r) == Parent ? r : -1;
+        ASSERT_GE(row, 0);
+        clickRow(row);
+        ASSERT_EQ(window->Services().parcels->CurrentParcelId(), sample->ParcelId(Parent));
+        typeInMaintenance(field, text);
+        ASSERT_FALSE(HasFatalFailure());
+        QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
+        ASSERT_EQ(parcel(field), text) << prompter.texts().join("\n").toStdString();
+    }
+    // Two new children on the create-task page, then Create Task.
+    void commitSplit()
+    {
+        showPage("TaskEditorTab");
+        addNewChildren(2);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(ct().roles().count("C"), 2) << prompter.texts().join("\n").toStdString();
+        click("cmdCtCreateTask");
+    }
+    QString parcel(const QString &column)
+    {
+        return scalar("SELECT \"" + column + "\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\" = '" +
+                      Parent + "'")
+            .toString();
+    }
+    long tasks() { return scalar("SELECT COUNT(*) FROM " + quotedTable("Tasks")).toLongLong(); }
+
+    static inline const QString Parent = QStringLiteral("0216003001000");
     QString choose;
     std::vector<std::unique_ptr<ProgramState>> states;
     const QString user = modGlobals::GetWindowsUserName();
@@ -182,6 +258,92 @@ TEST_P(ToDoFlow, CommittingAnOpenedTaskFinalizesIt)
                      children[0] + "'")
                   .toString(),
               "BK 531 PG 402");
+}
+
+// The opened to-do task's parent written meanwhile, in a field the clerk did
+// not edit on the create-task page: by this clerk on the maintenance page,
+// or by a second clerk. The commit writes the clerk's remark and leaves the
+// other value as it is now, on both databases.
+TEST_P(ToDoFlow, AParentsFieldSavedMeanwhileElsewhereOutlastsTheCommit)
+{
+    for (const bool maintenancePage : {true, false}) {
+        SCOPED_TRACE(maintenancePage ? "the maintenance page" : "a second clerk");
+        ProgramState &on = reopen();
+        ASSERT_FALSE(HasFatalFailure());
+        openSplitWithRemark("SPLIT AS ASKED");
+        ASSERT_FALSE(HasFatalFailure());
+        writeMeanwhile(maintenancePage, "OLD", "M-17");
+        ASSERT_FALSE(HasFatalFailure());
+        const long before = tasks();
+        commitSplit();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+            << prompter.texts().join("\n").toStdString();
+        EXPECT_EQ(tasks(), before + 1) << prompter.texts().join("\n").toStdString();
+        EXPECT_EQ(parcel("OLD"), "M-17");
+        EXPECT_EQ(parcel("REMARKS"), "SPLIT AS ASKED");
+        EXPECT_EQ(parcel("ACTIVE"), "N");
+        EXPECT_FALSE(on.toDoTasks->TaskIsOpen());
+    }
+}
+
+// The field the clerk edited on the page saved meanwhile, on the
+// maintenance page or by a second clerk: the commit writes nothing and says
+// which parcel and field hold what now; pressed again, it writes the
+// clerk's value over it. A rule of the register that keeps the parcel's row
+// as it was is told by name too, and nothing is written.
+TEST_P(ToDoFlow, AnEditedFieldChangedMeanwhileOrKeptByARuleRefusesTheCommit)
+{
+    for (const bool maintenancePage : {true, false}) {
+        SCOPED_TRACE(maintenancePage ? "the maintenance page" : "a second clerk");
+        ProgramState &on = reopen();
+        ASSERT_FALSE(HasFatalFailure());
+        openSplitWithRemark("SPLIT AS ASKED");
+        ASSERT_FALSE(HasFatalFailure());
+        writeMeanwhile(maintenancePage, "REMARKS", "FENCE MOVED");
+        ASSERT_FALSE(HasFatalFailure());
+        const long before = tasks();
+        prompter.clear();
+        commitSplit();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(tasks(), before);
+        EXPECT_EQ(parcel("REMARKS"), "FENCE MOVED");
+        EXPECT_EQ(parcel("ACTIVE"), "Y");
+        const QString told = prompter.textsOf(ScriptedPrompter::Kind::Message).join("\n");
+        EXPECT_TRUE(told.contains("Remarks of " + Parent + " is now \"FENCE MOVED\"."))
+            << prompter.texts().join("\n").toStdString();
+        EXPECT_TRUE(on.toDoTasks->TaskIsOpen());
+
+        prompter.clear();
+        click("cmdCtCreateTask");
+        EXPECT_EQ(tasks(), before + 1) << prompter.texts().join("\n").toStdString();
+        EXPECT_EQ(parcel("REMARKS"), "SPLIT AS ASKED");
+        EXPECT_FALSE(on.toDoTasks->TaskIsOpen());
+    }
+
+    // The register's rule keeps the parent's remarks as they are.
+    closeWindow();
+    createSample(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(RegisterRules::Add(*sample, "PARCELS", "REMARKS", RegisterRules::Rule::KeepRow), QString());
+    harness->Map().Link(sample->ParcelId(Parent));
+    states.push_back(std::make_unique<ProgramState>());
+    prompter.clear();
+    start(*states.back());
+    ASSERT_FALSE(HasFatalFailure());
+    const QString remark = parcel("REMARKS");
+    openSplitWithRemark("SPLIT AS ASKED");
+    ASSERT_FALSE(HasFatalFailure());
+    const long kept = tasks();
+    commitSplit();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(tasks(), kept);
+    EXPECT_EQ(parcel("REMARKS"), remark);
+    EXPECT_EQ(parcel("ACTIVE"), "Y");
+    const QString keptTold = prompter.textsOf(ScriptedPrompter::Kind::Message).join("\n");
+    EXPECT_TRUE(keptTold.contains("A rule of the register kept the parcel " + Parent + " as it was"))
+        << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(keptTold.contains("Remarks is still")) << keptTold.toStdString();
 }
 
 TEST_P(ToDoFlow, TasksThatCannotOpenAreRefusedOrReleased)

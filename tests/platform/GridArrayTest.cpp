@@ -46,3 +46,34 @@ TEST(GridArray, IndexesOutsideTheArrayThrow)
     EXPECT_THROW(rows.DeleteRows(0, 2), std::out_of_range);
     EXPECT_EQ(rows.Count(), 1);
 }
+
+// An edited cell keeps the value it held before its first edit, and the
+// record moves with its row as rows come and go, is copied with it, and is
+// forgotten with the rows.
+TEST(GridArray, AnEditedCellKeepsWhatWasReadBesideItsValue)
+{
+    GridArray rows(2);
+    rows.LoadRows({{"read", "x"}, {"other", "y"}});
+    rows.SetEdited(0, 0, "typed");
+    rows.SetEdited(0, 0, "typed again");
+    EXPECT_EQ(rows.Value(0, 0), QVariant("typed again"));
+    EXPECT_EQ(rows.EditedCells(0), (QHash<int, QVariant>{{0, "read"}}));
+    EXPECT_TRUE(rows.EditedCells(1).isEmpty());
+
+    rows.InsertRows(0, 1);
+    EXPECT_TRUE(rows.EditedCells(0).isEmpty());
+    EXPECT_EQ(rows.EditedCells(1), (QHash<int, QVariant>{{0, "read"}}));
+    rows.CopyRow(1, 0);
+    EXPECT_EQ(rows.Row(0), rows.Row(1));
+    EXPECT_EQ(rows.EditedCells(0), rows.EditedCells(1));
+    rows.DeleteRows(0, 1);
+    rows.SetReadBeforeEdit(0, 0, "another's");
+    EXPECT_EQ(rows.EditedCells(0), (QHash<int, QVariant>{{0, "another's"}}));
+    EXPECT_EQ(rows.Value(0, 0), QVariant("typed again"));
+
+    const GridArray copy = rows;
+    EXPECT_EQ(copy.EditedCells(0), rows.EditedCells(0));
+    rows.LoadRows({{"fresh", "z"}});
+    EXPECT_TRUE(rows.EditedCells(0).isEmpty());
+    EXPECT_THROW(rows.SetEdited(0, 2, 1), std::out_of_range);
+}

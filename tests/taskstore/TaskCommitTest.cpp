@@ -10,6 +10,7 @@
 #include "SkippedUnchangedUpdates.h"
 
 #include "base/state/ProgramState.h"
+#include "base/state/RegisterWrites.h"
 #include "base/state/TableNames.h"
 #include "base/sql/modSQL.h"
 #include "platform/db/DatabaseError.h"
@@ -127,7 +128,8 @@ public:
     void addParcel(const QString &role, const QString &pin, long transaction)
     {
         QSqlQuery q(sample->Database());
-        q.exec("SELECT \"ID\",\"LEGAL\",\"TOTACRES\",\"ACTIVE\",\"STATUS\" FROM \"PARCELS\" WHERE \"PIN\"='" +
+        q.exec("SELECT \"ID\",\"LEGAL\",\"TOTACRES\",\"ACTIVE\",\"STATUS\",\"SUBNAME\" FROM \"PARCELS\" "
+               "WHERE \"PIN\"='" +
                pin + "'");
         ASSERT_TRUE(q.next()) << pin.toStdString();
         const int r = rows.Count();
@@ -137,9 +139,8 @@ public:
         rows.SetValue(r, 2, false);
         rows.SetValue(r, 3, q.value(0));
         rows.SetValue(r, 4, pin);
-        for (int i = 1; i < 5; ++i)
+        for (int i = 1; i < 6; ++i)
             rows.SetValue(r, 4 + i, q.value(i).isNull() ? QVariant("<Null>") : q.value(i));
-        rows.SetValue(r, 9, "<Null>");
     }
     void addHeader()
     {
@@ -223,8 +224,12 @@ public:
             rows.ReDim(columns.size());
             addAdjustment("0104001005000", QString("01040010%1000").arg(lot++));
             rows.SetValue(2, 2, true);
-            rows.SetValue(2, 6, "1.50");
-            rows.SetValue(2, date, "2024-12-31");
+            rows.SetEdited(2, 6, "1.50");
+            // Read as the parcel holds it, typed in another spelling.
+            rows.SetValue(
+                2, date,
+                scalar("SELECT \"ACTDATE\" FROM \"PARCELS\" WHERE \"ID\"=" + QString::number(parent)));
+            rows.SetEdited(2, date, "2024-12-31");
             // Every other cell as the parcel holds it.
             const QVariant subdivision =
                 scalar("SELECT \"SUBNAME\" FROM \"PARCELS\" WHERE \"ID\"=" + QString::number(parent));
@@ -410,6 +415,51 @@ TEST_F(TaskCommitTest, TheStructureCheckRefusesWithTheRuleOfTheType)
     }
 }
 
+// Once committed, a task announces what it wrote: the task, the parcel it
+// retired and the parcels it created (a delete, the parcels it deleted),
+// under the command's caption. A task rolled back announces nothing.
+TEST_F(TaskCommitTest, ACommittedTaskAnnouncesWhatItWroteAndOneRolledBackNothing)
+{
+    QList<RegisterWrite> heard;
+    QObject::connect(state.registerWrites.get(), &RegisterWrites::Written,
+                     [&heard](const RegisterWrite &write) { heard << write; });
+    const auto ids = [this](const QString &where) {
+        QSet<long> out;
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec("SELECT \"ID\" FROM \"PARCELS\" WHERE " + where));
+        while (q.next())
+            out.insert(q.value(0).toLongLong());
+        return out;
+    };
+    addLot1Split();
+    const long parent = rows.Value(0, 3).toLongLong();
+    ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_EQ(heard[0].command, "Create Task");
+    EXPECT_EQ(heard[0].tasks, QSet<long>{long(lastTask())});
+    EXPECT_EQ(heard[0].parcels, ids("\"PIN\" IN ('0104001030000','0104001031000')") + QSet<long>{parent});
+
+    // The same parent again: retired already, the commit rolls back.
+    rows.ReDim(columns.size());
+    addParcel("P", "0104001001000", state.retireTransTypeID);
+    rows.SetValue(0, 7, "Y");
+    addHeader();
+    addNewChild("0104001032000");
+    prompter.clear();
+    EXPECT_FALSE(commit());
+    EXPECT_EQ(heard.size(), 1);
+
+    typeName = "DELETE";
+    rows.ReDim(columns.size());
+    addParcel("P", "0104001002000", state.deleteTransTypeID);
+    rows.SetValue(0, 8, QString());
+    prompter.planYesNo(true);
+    ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+    ASSERT_EQ(heard.size(), 2);
+    EXPECT_EQ(heard[1].tasks, QSet<long>{long(lastTask())});
+    EXPECT_EQ(heard[1].parcels, QSet<long>{long(rows.Value(0, 3).toLongLong())});
+}
+
 TEST_F(TaskCommitTest, ADeleteTaskAsksByTheNumberOfParentsAndDeletesTheParcelsAfterTellingTheVendors)
 {
     typeName = "DELETE";
@@ -457,7 +507,7 @@ TEST_F(TaskCommitTest, AnAdjustmentWithASurvivingParentTransfersAttributesBefore
     const long boundary = addAdjustment();
     const QString parent = rows.Value(2, 3).toString();
     rows.SetValue(2, 2, true);
-    rows.SetValue(2, 6, "5.5"); // a map attribute changed
+    rows.SetEdited(2, 6, "5.5"); // a map attribute changed
     ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(map,
               (QStringList{"VERIFYEDITSTATE", "TRANSFERFEATUREATTRIBUTES|" + parent, "UPDATE|" + parent}));
@@ -484,8 +534,8 @@ TEST_F(TaskCommitTest, ALinkedParcelsMapAttributeIsNotSavedWhileTheMapTakesNoEdi
     const QString acres = scalar("SELECT \"TOTACRES\" FROM \"PARCELS\" WHERE " + where).toString();
     const QString modDate = scalar("SELECT \"MODDATE\" FROM \"PARCELS\" WHERE " + where).toString();
     rows.SetValue(2, 2, true);
-    rows.SetValue(2, 5, "LOT 1 AMENDED");
-    rows.SetValue(2, 6, "5.5"); // a map attribute
+    rows.SetEdited(2, 5, "LOT 1 AMENDED");
+    rows.SetEdited(2, 6, "5.5"); // a map attribute
     mapLink.editState = 4;
     const long tasks = count("Tasks");
     const QString question = ExistingParcelUpdater::NotEditableQuestion();
@@ -532,7 +582,7 @@ TEST_F(TaskCommitTest, AnExistingParcelsNumberIsWrittenAsTheGridHoldsItInEveryLo
         addNewChild(QString("01040010%1000").arg(lot++));
         const QString parent = rows.Value(2, 3).toString();
         rows.SetValue(2, 2, true);
-        rows.SetValue(2, 6, c.cell);
+        rows.SetEdited(2, 6, c.cell);
         map.clear();
         const bool committed = commit();
         QLocale::setDefault(QLocale::c());
@@ -847,7 +897,7 @@ TEST_F(TaskCommitTest, ASavedRowOfAParcelDeletedMeanwhileRollsTheCommitBackNamin
 {
     addAdjustment("0104001005000");
     rows.SetValue(2, 2, true);
-    rows.SetValue(2, 9, "NEW SUBDIVISION");
+    rows.SetEdited(2, 9, "NEW SUBDIVISION");
     QSqlQuery gone(sample->Database());
     ASSERT_TRUE(gone.exec("DELETE FROM \"PARCELS\" WHERE \"PIN\"='0104001005000'"));
     const long tasks = count("Tasks");
@@ -867,7 +917,7 @@ TEST_F(TaskCommitTest, AnUpdateThatFindsItsRowGoneRollsTheCommitBack)
 {
     addAdjustment("0104001005000");
     rows.SetValue(2, 2, true);
-    rows.SetValue(2, 9, "NEW SUBDIVISION");
+    rows.SetEdited(2, 9, "NEW SUBDIVISION");
     bool deleted = false;
     ProjectSql::SetStatementHook([&](const QString &sql) {
         if (deleted || !sql.startsWith("UPDATE") || !sql.contains("\"MODDATE\"=?"))

@@ -255,6 +255,38 @@ TEST_F(OpenTransactionTest, AStatusWrittenOverTheSameIsNoTaskGoneWhereUnchangedU
     EXPECT_EQ(statuses(), "1=C 2=C 3=C");
 }
 
+// A rule of the register that keeps a task's row as it was whenever its
+// status would change: no status is reported written that the register did
+// not take. The close, and the look for completed tasks, are reported naming
+// the task and the status it still holds; nothing is written or announced.
+TEST_F(OpenTransactionTest, AStatusARuleOfTheRegisterKeepsIsNeverReportedWritten)
+{
+    exec("CREATE TRIGGER keep BEFORE UPDATE ON Tasks WHEN NEW.Status IS NOT OLD.Status BEGIN "
+         "SELECT RAISE(IGNORE); END");
+    const auto told = [this](const char *function) {
+        const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+        ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+        EXPECT_TRUE(errors[0].contains(function)) << errors[0].toStdString();
+        EXPECT_TRUE(errors[0].contains("A rule of the register kept the task 1 as it was: the change was not "
+                                       "taken. Nothing was saved.\r\nIts status is still \"O\", not \"C\"."))
+            << errors[0].toStdString();
+        prompter.clear();
+    };
+    EXPECT_FALSE(completion.CompleteOpenTransaction(3, 7));
+    told("frmStart.CompleteOpenTransaction");
+    EXPECT_EQ(closedRows(), "15");
+    EXPECT_EQ(statuses(), "1=O 2=O 3=O");
+
+    exec("UPDATE Transactions SET TimeClose='2024-05-01' WHERE TaskID=1");
+    EXPECT_FALSE(completion.CheckForCompletedTasks());
+    told("frmStart.CheckForCompletedTasks");
+    EXPECT_EQ(statuses(), "1=O 2=O 3=O");
+    EXPECT_TRUE(announced.isEmpty());
+    // A status written over the same status is taken.
+    EXPECT_EQ(completion.UpdateTaskStatus("2"), "OPEN");
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
 TEST_F(OpenTransactionTest, AFailingCloseWritesNothingAndIsReported)
 {
     exec("CREATE TRIGGER refuse BEFORE UPDATE ON Tasks BEGIN SELECT RAISE(ABORT, 'refused'); END");

@@ -63,6 +63,44 @@ void HeldRow::Parcel(const ProgramState &state, qint64 parcelId)
     hold(state, "{tblParcels}", "{colParcelID}", "{colPin}", "parcel", parcelId, state.tblParcels);
 }
 
+QSqlRecord HeldRow::ParcelRecord(const ProgramState &state, qint64 parcelId)
+{
+    const ProjectSql project(state);
+    QString lock;
+    if (state.databaseType == DatabaseType::PostgreSQL)
+        lock = " FOR NO KEY UPDATE";
+    else if (state.databaseType == DatabaseType::Oracle)
+        lock = " FOR UPDATE";
+    else
+        try {
+            Parcel(state, parcelId);
+        } catch (const DatabaseError &gone) {
+            if (gone.Number() != ErrorNumber::NoCurrentRecord)
+                throw;
+            return QSqlRecord();
+        }
+    QSqlQuery row = project.Select(
+        project.Statement("SELECT * FROM {tblParcels} WHERE {colParcelID}=?" + lock), {parcelId});
+    return QueryRows::Next(row) ? row.record() : QSqlRecord();
+}
+
+bool HeldRow::Holds(const ProgramState &state, const QString &table, const QString &key, qint64 id,
+                    const QString &column, const QVariant &value)
+{
+    const ProjectSql project(state);
+    const QString name = project.Filled(column);
+    if (value.isNull())
+        return Found(state, 0, table, key, id, " AND " + name + " IS NULL");
+    return Found(state, 0, table, key, id, " AND " + name + "=?", {value});
+}
+
+QString HeldRow::KeptText(const QString &what, const QStringList &fieldLines)
+{
+    return "A rule of the register kept " + what +
+           " as it was: the change was not taken. Nothing was saved." +
+           (fieldLines.isEmpty() ? QString() : "\r\n" + fieldLines.join("\r\n"));
+}
+
 void HeldRow::TasksOfTransactions(const ProgramState &state, const QString &filledCondition,
                                   const QVariantList &values)
 {

@@ -10,7 +10,9 @@
 
 #include "platform/db/DatabaseError.h"
 
+#include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QtGlobal>
 
@@ -22,6 +24,9 @@ public:
     static void Task(const ProgramState &state, qint64 taskId);
     // A row of the parcel table.
     static void Parcel(const ProgramState &state, qint64 parcelId);
+    // A row of the parcel table held and read whole; empty (no fields) when
+    // it is gone.
+    static QSqlRecord ParcelRecord(const ProgramState &state, qint64 parcelId);
     // The tasks of the transactions a condition chooses (on the transactions
     // table, its placeholders filled, its values bound in order); none need
     // be there. Whoever closes transactions and then looks for the tasks
@@ -45,6 +50,19 @@ public:
     static bool Found(const ProgramState &state, int changed, const QString &table, const QString &key,
                       qint64 id, const QString &condition = QString(),
                       const QVariantList &conditionValues = {});
+
+    // Whether the row (`key` = id of `table`, placeholders) holds the value
+    // in the column (its placeholder or quoted name), compared by the
+    // database in the column's own type; a null value: whether it is Null.
+    // A rule of the register (a trigger) may take an update and keep the
+    // old value, whatever row count it reports: a writer reads back what it
+    // wrote.
+    static bool Holds(const ProgramState &state, const QString &table, const QString &key, qint64 id,
+                      const QString &column, const QVariant &value);
+    // The message of a write a rule of the register kept: what was written
+    // to ("the parcel 0104001001000"), and a line per field kept ("Old
+    // Number is still \"12\".").
+    static QString KeptText(const QString &what, const QStringList &fieldLines);
 
     // The error of a write that found its row deleted in the meantime: 3021,
     // naming the row (what, "task" or "parcel", and its id) and its table,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QVariant>
 #include <QVector>
@@ -26,6 +27,19 @@ public:
     void SetValue(int row, int column, const QVariant &value);
     QVector<QVariant> Row(int row) const;
 
+    // A cell set by an edit keeps, beside its value, the value it held
+    // before its first edit: what was read. A writer then writes only the
+    // cells edited, and only where the register still holds what was read.
+    void SetEdited(int row, int column, const QVariant &value);
+    // The row's edited cells, each with the value it held before its first
+    // edit; empty for a row never edited.
+    QHash<int, QVariant> EditedCells(int row) const;
+    // The cell counts as read with this value now (another writer's value
+    // found in the register), its edit kept.
+    void SetReadBeforeEdit(int row, int column, const QVariant &value);
+    // Row `to` takes row `from`'s values and edits.
+    void CopyRow(int from, int to);
+
     void AppendRows(int count);
     // New empty rows at index (0..Count()).
     void InsertRows(int index, int count);
@@ -40,4 +54,6 @@ private:
 
     int m_columns = 0;
     QList<QVector<QVariant>> m_rows;
+    // By row: the edited cells' values before their first edit.
+    QList<QHash<int, QVariant>> m_read;
 };

@@ -150,7 +150,7 @@ bool CtCellRules::Commit(int row, int column, const QString &text, const clsTask
     }
     if (column != cols.Transaction && cols.Dirty >= 0)
         m_grid.Rows().SetValue(row, static_cast<int>(cols.Dirty), true);
-    m_grid.Rows().SetValue(row, column, cell);
+    m_grid.Rows().SetEdited(row, column, cell);
     return true;
 }
 

@@ -217,7 +217,7 @@ void CtGrid::ctGetToDoTaskValues(int firstRow, int lastRow, GridArray &rows)
             for (int v = 0; v < values.size(); ++v) {
                 if (targets[v] < 0)
                     throw ProgramError(ErrorNumber::SubscriptOutOfRange);
-                rows.SetValue(r, targets[v], values[v].second);
+                rows.SetEdited(r, targets[v], values[v].second);
             }
         }
     } catch (const std::exception &e) {
@@ -454,8 +454,7 @@ void CtGrid::ctUpdateSurvivingParent(const clsTaskType &taskType, GridArray &row
                 appendedRow(rows, kept);
             rows.AppendRows(1);
             const int copy = rows.UpperBound();
-            for (int c = 0; c < rows.ColumnCount(); ++c)
-                rows.SetValue(copy, c, rows.Value(i, c));
+            rows.CopyRow(i, copy);
             setRole(rows, copy, Code(CtRowRole::SurvivingChild));
             if (m_page.performInheritance)
                 m_page.performInheritance(taskType, copy, copy, rows);

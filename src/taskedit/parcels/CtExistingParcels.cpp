@@ -206,7 +206,7 @@ void CtExistingParcels::ApplyValue(int row, int column, const CtCellRules &rules
     for (int r = 0; r < rows.Count(); ++r) {
         if (!group.contains(m_grid.Text(r, cols.Role)) || !rules.TakesInput(r, column, type))
             continue;
-        rows.SetValue(r, column, text);
+        rows.SetEdited(r, column, text);
         if (column != cols.Transaction && cols.Dirty >= 0)
             rows.SetValue(r, static_cast<int>(cols.Dirty), true);
     }
