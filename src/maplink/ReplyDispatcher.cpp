@@ -112,7 +112,7 @@ void ReplyDispatcher::unlinked(const ReplyRecording::Step &step, const QString &
 {
     ReplyRecording(m_state, parameters).Run({step});
     m_window.RefreshGrids();
-    m_window.SetOperationText("Parcels Unlinked");
+    m_window.SetPassingOperationText("Parcels Unlinked");
 }
 
 // A selection by id that is no list of parcel ids is refused here, before
