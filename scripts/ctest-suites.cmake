@@ -38,7 +38,7 @@ foreach(suite IN LISTS suites)
   # (Chromium's, in Debian's build) frees one of its objects with another size
   # than it was made with: AddressSanitizer's new-delete-type-mismatch, which
   # no suppression can limit to a library. The two suites that load a page
-  # into a view and destroy it (outside.WebPageBrowserTest, one case, and
+  # into a view and destroy it (outside.WebPageBrowserTest, two cases, and
   # e2e.Backends/WindowShape, whose walk over every page shows the Launch URL
   # page) run with that check off, the run's other options kept; every other
   # suite keeps it.

@@ -8,7 +8,7 @@
 # writes what it hears and answers to $BUILD_DIR/maplistener.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD_DIR=${BUILD_DIR:-build}
+. scripts/build-folder.sh
 
 scripts/install-deps.sh
 scripts/build.sh

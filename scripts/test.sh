@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
+. scripts/build-folder.sh
 
 scripts/install-deps.sh
 # Warnings fail the build here; each GoogleTest suite runs as one process
@@ -28,5 +29,5 @@ export XDG_RUNTIME_DIR=$RUNTIME XDG_DATA_HOME=$RUNTIME/data XDG_CONFIG_HOME=$RUN
 export MARROWBY_TEST_OUTPUT=${MARROWBY_TEST_OUTPUT:-$ROOT/build/test-output}
 mkdir -p "$MARROWBY_TEST_OUTPUT"
 
-cd "${BUILD_DIR:-build}"
+cd "$BUILD_DIR"
 ctest --output-on-failure -j "${TEST_JOBS:-${JOBS:-$(nproc)}}" "$@"

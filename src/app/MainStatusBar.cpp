@@ -41,8 +41,24 @@ QString MainStatusBar::PanelText(int n) const
 
 void MainStatusBar::SetPanelText(int n, const QString &text)
 {
-    if (Panel *p = panel(n))
+    if (Panel *p = panel(n)) {
         p->widget->SetText(text);
+        p->passing = false;
+    }
+}
+
+void MainStatusBar::SetPassingPanelText(int n, const QString &text)
+{
+    SetPanelText(n, text);
+    if (Panel *p = panel(n))
+        p->passing = !text.isEmpty();
+}
+
+void MainStatusBar::ClearPassingTexts()
+{
+    for (int n = 1; n <= PanelCount; ++n)
+        if (panel(n)->passing)
+            SetPanelText(n, QString());
 }
 
 QString MainStatusBar::PanelPicture(int n) const

@@ -10,6 +10,9 @@ class StatusPanel;
 // 3 the status of a running command, 4 the map link's operation texts,
 // 5 the connection picture. A new text or picture repaints its panel alone;
 // the panels keep their size unless a text needs more room than any before.
+// A passing text (what a command came to) stands until ClearPassingTexts,
+// which the selection hub calls as it clears panel 3; any other text stays
+// until it is replaced.
 class MainStatusBar : public QStatusBar {
     Q_OBJECT
 public:
@@ -19,6 +22,8 @@ public:
 
     QString PanelText(int panel) const;
     void SetPanelText(int panel, const QString &text);
+    void SetPassingPanelText(int panel, const QString &text);
+    void ClearPassingTexts();
     // The picture key shown in the panel; empty when none.
     QString PanelPicture(int panel) const;
     void SetPanelPicture(int panel, const QString &key);
@@ -27,6 +32,7 @@ private:
     struct Panel {
         StatusPanel *widget = nullptr;
         QString key;
+        bool passing = false;
     };
     Panel *panel(int n);
     const Panel *panel(int n) const;

@@ -18,6 +18,16 @@ void MainWindowChrome::SetPanelText(int panel, const QString &text)
     m_status.SetPanelText(panel, text);
 }
 
+void MainWindowChrome::SetPassingPanelText(int panel, const QString &text)
+{
+    m_status.SetPassingPanelText(panel, text);
+}
+
+void MainWindowChrome::ClearPassingPanelTexts()
+{
+    m_status.ClearPassingTexts();
+}
+
 void MainWindowChrome::SetPanelPicture(int panel, const QString &key)
 {
     m_status.SetPanelPicture(panel, key);

@@ -23,6 +23,8 @@ public:
     void SetActivateMainTab(std::function<void(int)> activate) { m_activate = std::move(activate); }
 
     void SetPanelText(int panel, const QString &text) override;
+    void SetPassingPanelText(int panel, const QString &text) override;
+    void ClearPassingPanelTexts() override;
     void SetPanelPicture(int panel, const QString &key) override;
     void SetToolEnabled(const QString &name, bool enabled) override;
     bool ToolChecked(const QString &name) const override;

@@ -71,11 +71,18 @@ bool MainWindowShutDown::releaseOpenToDoTask()
 void MainWindowShutDown::saveSettings()
 {
     RegistrySettings settings;
-    const QRect frame = m_window.frameGeometry();
-    settings.Save("FormLeft", QString::number(qRound(Twips::FromPixelsX(frame.x()))));
-    settings.Save("FormTop", QString::number(qRound(Twips::FromPixelsY(frame.y()))));
-    settings.Save("FormWidth", QString::number(qRound(Twips::FromPixelsX(m_window.width()))));
-    settings.Save("FormHeight", QString::number(qRound(Twips::FromPixelsY(m_window.height()))));
+    // A maximized (or minimized) window keeps the place and size it had
+    // before, and comes back maximized when it was.
+    const bool normal =
+        !(m_window.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    const QRect inner = normal ? m_window.geometry() : m_window.normalGeometry();
+    const QPoint frameCorner =
+        inner.topLeft() - (m_window.geometry().topLeft() - m_window.frameGeometry().topLeft());
+    settings.Save("FormLeft", QString::number(qRound(Twips::FromPixelsX(frameCorner.x()))));
+    settings.Save("FormTop", QString::number(qRound(Twips::FromPixelsY(frameCorner.y()))));
+    settings.Save("FormWidth", QString::number(qRound(Twips::FromPixelsX(inner.width()))));
+    settings.Save("FormHeight", QString::number(qRound(Twips::FromPixelsY(inner.height()))));
+    settings.Save("FormMaximized", m_window.isMaximized() ? "1" : "0");
     settings.Save("NextAvailable", m_window.Pages().chkNextAvailable()->isChecked() ? "1" : "0");
 }
 

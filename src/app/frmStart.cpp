@@ -43,6 +43,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -228,6 +229,19 @@ void frmStart::applyPlacement()
     const QRect inner = outer.marginsRemoved(frame);
     resize(inner.size());
     move(outer.topLeft());
+    // A window closed maximized opens maximized, over the place above (which
+    // it takes again when the clerk restores it): maximized once it is shown,
+    // so that the window system keeps that place as its normal one.
+    m_openMaximized = settings.Get("FormMaximized", "0").trimmed() == QLatin1String("1");
+}
+
+void frmStart::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_openMaximized && !event->spontaneous()) {
+        m_openMaximized = false;
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
 }
 
 void frmStart::Form_Unload(bool &cancel)

@@ -91,6 +91,8 @@ protected:
     // While a command holds the register: drops the clerk's input to this window.
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // A window closed maximized is maximized as it is first shown.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildFrame();
@@ -114,4 +116,5 @@ private:
     bool m_unloaded = false;
     QList<QPointer<QWidget>> m_heldParts;
     bool m_inputHeld = false;
+    bool m_openMaximized = false;
 };

@@ -30,6 +30,11 @@ void MapLinkMainWindow::SetOperationText(const QString &text)
     m_chrome.SetPanelText(4, text);
 }
 
+void MapLinkMainWindow::SetPassingOperationText(const QString &text)
+{
+    m_chrome.SetPassingPanelText(4, text);
+}
+
 bool MapLinkMainWindow::CheckForCompletedTasks(QList<long> &completedTasks)
 {
     return m_peers.taskCommit && m_peers.taskCommit->MarkCompletedTasks(completedTasks);

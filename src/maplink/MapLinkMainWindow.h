@@ -31,6 +31,7 @@ public:
     void SetConnectToolsEnabled(bool connectEnabled, bool disconnectEnabled) override;
     void SetGridCaption(const QString &caption) override;
     void SetOperationText(const QString &text) override;
+    void SetPassingOperationText(const QString &text) override;
     bool CheckForCompletedTasks(QList<long> &completedTasks) override;
     void UpdateTaskTabGrid(int tabIndex, bool askBeforeShowingAll) override;
     void RefreshGrids() override;

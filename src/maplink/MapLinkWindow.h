@@ -29,6 +29,9 @@ public:
     virtual void SetGridCaption(const QString &caption) = 0;
     // Status-bar panel 4: the map link's operation texts.
     virtual void SetOperationText(const QString &text) = 0;
+    // The same for a reply's outcome, which stands until the selection
+    // next changes.
+    virtual void SetPassingOperationText(const QString &text) = 0;
 
     // Task status, inside the caller's database transaction: closes every
     // open task without open transactions and adds it to completedTasks;

@@ -155,7 +155,7 @@ void ReplyDispatcher::unlinked(const ReplyRecording::Step &step, const QString &
         m_state.registerWrites->AnnounceParcels(parcels, QStringLiteral("Unlink Parcels From Map"));
     }
     m_window.RefreshGrids();
-    m_window.SetOperationText("Parcels Unlinked");
+    m_window.SetPassingOperationText("Parcels Unlinked");
 }
 
 // A selection by id that is no list of parcel ids is refused here, before

@@ -16,6 +16,9 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QRegularExpression>
 #include <QUrl>
@@ -63,7 +66,38 @@ QWebEngineView *WebPage::browser()
         layout->insertWidget(m_browserSlot, view, 1);
     }
     m_browser = view;
+    watch(view);
     return m_browser;
+}
+
+void WebPage::watch(QWebEngineView *view)
+{
+    // The browser shows its own page for an address that does not answer or
+    // answers with an error; for what it cannot show it would stay blank.
+    QWebEnginePage *page = view->page();
+    connect(page->profile(), &QWebEngineProfile::downloadRequested, view,
+            [this, page](QWebEngineDownloadRequest *download) {
+                if (download->page() != page)
+                    return;
+                download->cancel();
+                notShown(QStringLiteral("it answers with a file (") + download->mimeType() +
+                         QStringLiteral("), not a page. Launch Default Browser opens it."));
+            });
+    connect(page, &QWebEnginePage::renderProcessTerminated, view,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                if (status != QWebEnginePage::NormalTerminationStatus)
+                    notShown(QStringLiteral("the browser's page process ended."));
+            });
+}
+
+void WebPage::notShown(const QString &why)
+{
+    if (m_browser)
+        m_browser->setHtml(QStringLiteral("<p>") +
+                           (QStringLiteral("The address ") + ErrorText::Head(m_shown) +
+                            QStringLiteral(" was not shown: ") + why)
+                               .toHtmlEscaped() +
+                           QStringLiteral("</p>"));
 }
 
 bool WebPage::FindPlaceholder(const QString &format, QString &placeholder, QString &column)

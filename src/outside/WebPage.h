@@ -26,7 +26,9 @@ struct ProgramState;
 // (an address without a scheme read as a browser reads a typed one): the
 // control shows any other (and one longer than it loads) as refused, the
 // button refuses it with a message, and tells the clerk when no browser
-// opened the address. A refusal shows the head of the address.
+// opened the address. A refusal shows the head of the address. Where the
+// control would stay blank (the address answers with a file it does not
+// show, its page process ended) it says so instead.
 class WebPage : public QObject {
     Q_OBJECT
 public:
@@ -76,6 +78,11 @@ protected:
 
 private:
     QWebEngineView *browser();
+    // Tells the clerk in the browser's place when it cannot show the
+    // address it was given: a file it would not show, a page process that
+    // ended.
+    void watch(QWebEngineView *view);
+    void notShown(const QString &why);
     void show(const QString &address);
     QString refusal(const QString &address) const;
 

@@ -56,6 +56,9 @@ CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &servi
     dgCards.setSortingEnabled(false);
     dgCards.setSelectionBehavior(QAbstractItemView::SelectRows);
     dgCards.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The grid is read, not edited cell by cell: Tab moves on to the next
+    // control, as from any other list.
+    dgCards.setTabKeyNavigation(false);
     dgCards.setModel(m_proxy);
     dgCards.setItemDelegate(new CardPictureDelegate(&dgCards));
     connect(m_header, &QHeaderView::sectionClicked, this, &CardGrid::dgCards_HeadClick);

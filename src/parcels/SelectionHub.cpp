@@ -66,4 +66,5 @@ void SelectionHub::UpdateGridSelection()
     if (m_hooks.restorePointer)
         m_hooks.restorePointer();
     m_chrome.SetPanelText(3, QString());
+    m_chrome.ClearPassingPanelTexts();
 }

@@ -53,7 +53,8 @@ double now()
 
 } // namespace
 
-frmReportViewer::frmReportViewer(ProgramState &state, QWidget *owner) : QDialog(owner), m_state(state)
+frmReportViewer::frmReportViewer(ProgramState &state, QWidget *owner)
+    : QDialog(owner), m_state(state), m_now(now)
 {
     setObjectName(QStringLiteral("frmReportViewer"));
     setWindowTitle(QStringLiteral("Report Viewer"));
@@ -129,13 +130,13 @@ void frmReportViewer::ShowReport(std::shared_ptr<clsReport> report)
     WaitCursor wait;
     m_customSource = dynamic_cast<clsReportCAMAXRef *>(report.get());
     m_report = std::move(report);
-    const double start = now();
+    const double start = m_now();
     m_engine.Load(m_report->rptFile, m_report->rptName);
     m_engine.SetDataSource(m_customSource ? m_customSource : m_report->rptRS.get());
     ReplaceLabels(m_engine, m_report->rptReplaceFields);
     m_engine.Render();
     m_preview->Refresh();
-    setStatusText(QStringLiteral("Done Loading Report (") + ElapsedText(now() - start) +
+    setStatusText(QStringLiteral("Done Loading Report (") + ElapsedText(m_now() - start) +
                   QStringLiteral(" seconds)"));
 }
 
@@ -191,12 +192,15 @@ void frmReportViewer::exportTo(int row)
     if (m_engine.IsBusy() || m_export.IsRunning())
         return;
     const ExportRow &e = Exports[row];
-    const double start = now();
-    // The save dialog speaks Qt's filter form: the description holds the pattern.
+    // The save dialog speaks Qt's filter form: the description holds the
+    // pattern. It opens where the last export went (in the clerk's home
+    // folder at first).
     const QString filter = QString::fromLatin1(e.filter).section(u'|', 0, 0);
     const QString path = m_state.prompter->saveFileName(this, QString(), m_lastFile, filter);
     if (path.isEmpty())
         return;
+    // The time the export takes, not the time the clerk spent choosing a name.
+    const double start = m_now();
     m_lastFile = path;
     setCursor(Qt::WaitCursor);
     const auto job = std::make_shared<const ReportExport>(m_engine.Export(path, e.format));
@@ -222,7 +226,7 @@ void frmReportViewer::exportEnded(int row, double start, const std::optional<QSt
     if (error)
         modMessaging::ShowInfo(m_state, QLatin1String(e.error) + *error + u')');
     unsetCursor();
-    setStatusText(QLatin1String(e.done) + ElapsedText(now() - start) + QStringLiteral(" seconds)"));
+    setStatusText(QLatin1String(e.done) + ElapsedText(m_now() - start) + QStringLiteral(" seconds)"));
 }
 
 void frmReportViewer::done(int result)

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -52,6 +53,9 @@ public:
     void done(int result) override;
 
     QString StatusText() const;
+    // Tests: the clock (seconds since midnight) the load and the exports are
+    // timed by.
+    void SetClock(std::function<double()> now) { m_now = std::move(now); }
     const ReportEngine &Engine() const { return m_engine; }
 
     // Puts each pair's text into the fields of that name (compared without
@@ -83,5 +87,6 @@ private:
     ReportPageView *m_preview = nullptr;
     QLabel *m_status = nullptr;
     QString m_lastFile;
+    std::function<double()> m_now;
     ReportExportThread m_export;
 };

@@ -38,6 +38,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -349,6 +351,44 @@ TEST_F(StartFixture, ClosingSavesTheSettingsStampsTheHistoryAndReleasesTheProjec
     EXPECT_EQ(state.sqlDialect, nullptr);
     EXPECT_TRUE(state.adoConnection.isEmpty());
     EXPECT_EQ(window->PlugInManager(), nullptr);
+}
+
+// A window closed maximized opens maximized, and un-maximized it takes the
+// place and size it had before; one closed as it was opens so.
+TEST_F(StartFixture, AMaximizedWindowComesBackMaximizedOverItsFormerPlace)
+{
+    RegistrySettings settings;
+    const auto forget = qScopeGuard([&settings] {
+        for (const char *key : {"FormLeft", "FormTop", "FormWidth", "FormHeight", "FormMaximized"})
+            settings.Remove(key);
+    });
+    ASSERT_TRUE(start());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QSize normal = window->size();
+    window->showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->isMaximized(); }));
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(settings.Get("FormMaximized"), "1");
+    EXPECT_EQ(settings.Get("FormWidth"), QString::number(qRound(Twips::FromPixelsX(normal.width()))));
+    EXPECT_EQ(settings.Get("FormHeight"), QString::number(qRound(Twips::FromPixelsY(normal.height()))));
+
+    {
+        ProgramState again;
+        frmStart reopened(again);
+        reopened.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&reopened));
+        EXPECT_TRUE(reopened.isMaximized());
+        // Restored, it takes the size it had before.
+        EXPECT_EQ(reopened.normalGeometry().size(), normal);
+    }
+    settings.Save("FormMaximized", "0");
+    ProgramState third;
+    frmStart asItWas(third);
+    asItWas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&asItWas));
+    EXPECT_FALSE(asItWas.isMaximized());
+    EXPECT_EQ(asItWas.size(), normal);
 }
 
 TEST_F(StartFixture, AFailingShutDownStepDoesNotSkipTheOthers)

@@ -124,6 +124,50 @@ TEST_F(MainWindowFlow, TheArrowKeysOpenTheFolderTheyChoose)
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
+// The parcel grid is read, not edited cell by cell: Tab and Shift+Tab move
+// on to the window's other controls, and the grid's current parcel stays.
+TEST_F(MainWindowFlow, TabLeavesTheParcelGridForTheNextControl)
+{
+    ASSERT_NE(open({"~root", "A01", "B0104", "C0104001"}), nullptr);
+    ASSERT_GT(dgCards->model()->rowCount(), 1);
+    clickRow(0);
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        dgCards->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(window->focusWidget(), dgCards);
+        const QModelIndex current = dgCards->currentIndex();
+        QTest::keyClick(dgCards, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_NE(window->focusWidget(), dgCards) << (key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+        EXPECT_EQ(dgCards->currentIndex(), current);
+        EXPECT_EQ(selectedPins(), QStringList{pinAt(0)});
+    }
+}
+
+// "Parcels Unlinked" tells what the map's reply came to: it stands until the
+// clerk next selects, as a command's progress text does. The map's kind
+// stays through selections.
+TEST_F(MainWindowFlow, ParcelsUnlinkedStandsUntilTheNextSelection)
+{
+    ASSERT_NE(open({"~root", "A01", "B0104", "C0104001"}), nullptr);
+    ASSERT_GT(dgCards->model()->rowCount(), 1);
+    clickRow(0);
+    ASSERT_TRUE(harness.WaitForLog(1));
+    const QString id = scalar("SELECT \"ID\" FROM \"PARCELS\" WHERE \"PIN\" = '" + pinAt(1) + "'").toString();
+    harness->SendRaw(("idunlinked," + id + "\r\n").toLatin1());
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return panel(4) == "Parcels Unlinked"; }));
+    ASSERT_TRUE(WindowSettled(*window));
+    EXPECT_EQ(panel(4), "Parcels Unlinked") << "the refresh after the reply keeps it";
+    clickRow(1);
+    EXPECT_EQ(panel(4), "");
+
+    harness->SendRaw("version,LOCAL\r\n");
+    ASSERT_TRUE(
+        ListenerHarness::WaitFor([&] { return panel(4) == "Geodatabase Type: Non-Versioned Geodatabase"; }));
+    clickRow(0);
+    EXPECT_EQ(panel(4), "Geodatabase Type: Non-Versioned Geodatabase");
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+}
+
 TEST_F(MainWindowFlow, TheListenersMapSelectionIsSelectedInTheGrid)
 {
     const QString a = scalar("SELECT \"ID\" FROM \"PARCELS\" WHERE \"PIN\" = '0104001001000'").toString();

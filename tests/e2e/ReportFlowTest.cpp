@@ -245,6 +245,39 @@ TEST_P(ReportFlow, AGenealogyReportOfAPinTheFormatRefusesIsNotOffered)
     EXPECT_EQ(prompter.shown().size(), 1);
 }
 
+// The clerk takes a minute over each file name: the status line times the
+// export alone. The first save dialog opens in the default place (the home
+// folder), the next where the last export went.
+TEST_P(ReportFlow, AnExportIsTimedFromTheChosenNameAndTheNextOpensWhereTheLastWent)
+{
+    planBuilder("(Any)");
+    QStringList statuses;
+    double clock = 1000;
+    planViewer([&](frmReportViewer &viewer) {
+        viewer.SetClock([&clock] { return clock; });
+        prompter.whileShown = [&clock](const ScriptedPrompter::Shown &shown) {
+            if (shown.kind == ScriptedPrompter::Kind::SaveFile)
+                clock += 60;
+        };
+        prompter.planFile(out.filePath("xref.pdf"));
+        viewer.findChild<QAction *>("mnu_export2pdf")->trigger();
+        viewer.FinishExport();
+        statuses << viewer.StatusText();
+        prompter.planFile(out.filePath("xref.txt"));
+        viewer.findChild<QAction *>("mnu_export2txt")->trigger();
+        viewer.FinishExport();
+        statuses << viewer.StatusText();
+        prompter.whileShown = nullptr;
+    });
+    tool("btnCrossRef")->trigger();
+    const QString none = frmReportViewer::ElapsedText(0);
+    EXPECT_EQ(statuses, (QStringList{"Done Exporting PDF (" + none + " seconds)",
+                                     "Done Exporting Text File (" + none + " seconds)"}));
+    EXPECT_EQ(prompter.fileDirs(), (QStringList{QString(), out.filePath("xref.pdf")}));
+    EXPECT_TRUE(QFile::exists(out.filePath("xref.pdf")));
+    EXPECT_TRUE(QFile::exists(out.filePath("xref.txt")));
+}
+
 TEST_P(ReportFlow, AFolderThatCannotBeWrittenIsReportedWithoutDone)
 {
     planBuilder("(Any)");

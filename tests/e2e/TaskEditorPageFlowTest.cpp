@@ -740,7 +740,7 @@ TEST_F(TaskEditorPageFlow, TheAttachmentsGridTakesDatesFilesAndTypesInItsCells)
         auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
         auto cell = [grid](int r, int c) { return grid->item(r, c) ? grid->item(r, c)->text() : "<none>"; };
         EXPECT_EQ(dialog->findChild<QPushButton *>("cmdBrowse"), nullptr) << "the button is in the File cell";
-        EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << "a fixed border";
+        EXPECT_NE(dialog->minimumSize(), dialog->maximumSize()) << "a border that can be dragged";
         EXPECT_EQ(dialog->findChild<TypedDateEdit *>("txtDateEditor"), nullptr) << "hidden until used";
         auto *types = qobject_cast<QComboBox *>(grid->cellWidget(0, 2));
         EXPECT_TRUE(types && types->maxVisibleItems() == 8);

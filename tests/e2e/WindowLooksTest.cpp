@@ -5,6 +5,7 @@
 
 #include "LinkedSample.h"
 #include "MainWindowFlow.h"
+#include "GridCellInput.h"
 #include "WindowSettled.h"
 
 #include "outside/SwapTablePage.h"
@@ -1016,6 +1017,112 @@ TEST_P(WindowShape, TheMaintenanceGridsChooserOpensOverItsRecords)
         EXPECT_EQ(placed, expected);
     }
     EXPECT_TRUE(free.contains(placed));
+}
+
+// The create-task page and its Attachments editor at 1366x768, as a clerk
+// sees them: the grid's cells show whole once the page is filled, and the
+// editor's File column shows the file's name, wider when the editor is.
+class CreateTaskLooks : public MainWindowFixture<> {
+protected:
+    void SetUp() override
+    {
+        createSample();
+        if (HasFatalFailure())
+            return;
+        openWindow();
+        if (HasFatalFailure())
+            return;
+        window->resize(1366, 768);
+        ASSERT_TRUE(WindowSettled(*window));
+    }
+    void settle(QWidget *dialog) { EXPECT_TRUE(LayoutSettled(*dialog)) << "the dialog never came to rest"; }
+};
+
+// The create-task grid filled for a split, then a hidden date column shown
+// from the column chooser: every cell shows whole at once, before any row
+// is added.
+TEST_F(CreateTaskLooks, TheGridShowsItsCellsWholeOnceFilled)
+{
+    startSplitOf("0104001014000");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WindowSettled(*window));
+    auto *grid = control<QTableView>("grdCtParcels");
+    ASSERT_GT(grid->model()->rowCount(), 0);
+    QHeaderView *header = grid->horizontalHeader();
+    int activeDate = -1;
+    for (int c = 0; c < header->count(); ++c)
+        if (grid->model()->headerData(c, Qt::Horizontal).toString() == "Active Date")
+            activeDate = c;
+    ASSERT_GE(activeDate, 0);
+    ASSERT_TRUE(header->isSectionHidden(activeDate));
+    prompter.planDialog([](QDialog *dialog) {
+        QTreeWidget *list = static_cast<frmFieldSelector *>(dialog)->List();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0) == "Active Date")
+                list->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        return int(QDialog::Accepted);
+    });
+    emit header->customContextMenuRequested(QPoint(header->sectionViewportPosition(0) + 5, 5));
+    ASSERT_TRUE(WindowSettled(*window));
+    ASSERT_FALSE(header->isSectionHidden(activeDate));
+    ASSERT_FALSE(grid->model()->index(0, activeDate).data().toString().isEmpty());
+    const QStringList clipped = clippedTexts(grid);
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join("\n").toStdString();
+    keep(window.get(), "create-task-page");
+}
+
+// The Attachments editor at its opening size and enlarged: the row id stays
+// out of sight, the File column takes the room the others leave, and a long
+// path keeps its file name in view.
+TEST_F(CreateTaskLooks, TheAttachmentsEditorShowsTheFileNameAndCanBeEnlarged)
+{
+    startSplitOf("0104001014000");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WindowSettled(*window));
+    const QString path = QDir::toNativeSeparators(
+        home.filePath("Survey Records/Township 01/Section 04/Block 001/plat-0104001014000.pdf"));
+    prompter.planFile(path);
+    QStringList seen;
+    prompter.planDialog([&](QDialog *dialog) {
+        dialog->show();
+        settle(dialog);
+        auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
+        EXPECT_TRUE(TypeInCell(grid, 0, 0, "Plat of lot 14"));
+        ClickCellButton(grid, 0, 3);
+        settle(dialog);
+        EXPECT_EQ(grid->item(0, 3)->text(), path);
+        EXPECT_TRUE(grid->isColumnHidden(4)) << "the ID column";
+        EXPECT_FALSE(grid->wordWrap()) << "a path wrapped over two lines loses its end";
+        EXPECT_NE(dialog->minimumSize(), dialog->maximumSize()) << "a border that can be dragged";
+        keep(dialog, "attachments-editor");
+        auto fileShown = [grid] {
+            const int room =
+                grid->columnWidth(3) -
+                ButtonCellDelegate::ButtonRect(grid->visualRect(grid->model()->index(0, 3))).width() - 8;
+            // As the File cell cuts a path too long for it: at its left.
+            return grid->fontMetrics().elidedText(grid->item(0, 3)->text(), Qt::ElideLeft, room);
+        };
+        seen << fileShown();
+        const int narrow = grid->columnWidth(3);
+        dialog->resize(dialog->width() + 300, dialog->height() + 100);
+        settle(dialog);
+        EXPECT_GE(grid->columnWidth(3), narrow + 250);
+        seen << fileShown();
+        keep(dialog, "attachments-editor-enlarged");
+        // Every caption and the other cells show whole.
+        const QStringList clipped = clippedTexts(dialog);
+        QStringList others;
+        for (const QString &c : clipped)
+            if (!c.contains(path))
+                others << c;
+        EXPECT_TRUE(others.isEmpty()) << others.join("\n").toStdString();
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdCancel"), Qt::LeftButton);
+        return dialog->result();
+    });
+    click("cmdCtAttachments");
+    ASSERT_EQ(seen.size(), 2);
+    for (const QString &shown : seen)
+        EXPECT_TRUE(shown.endsWith("/plat-0104001014000.pdf")) << shown.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

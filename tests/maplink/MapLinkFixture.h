@@ -41,6 +41,7 @@ struct RecordingWindow : NullMapLinkWindow {
     void SetConnectToolsEnabled(bool c, bool d) override { connectEnabled = c, disconnectEnabled = d; }
     void SetGridCaption(const QString &text) override { caption = text; }
     void SetOperationText(const QString &text) override { operation = text; }
+    void SetPassingOperationText(const QString &text) override { operation = "passing: " + text; }
     bool CheckForCompletedTasks(QList<long> &) override { return calls << "CheckForCompletedTasks", false; }
     void UpdateTaskTabGrid(int tab, bool ask) override
     {

@@ -65,7 +65,7 @@ TEST_F(ReplyDispatch, ADatabaseErrorNamesTheApplicationAndItsFourPartVersion)
     EXPECT_TRUE(
         errors[0].contains("Last Query: UPDATE \"NoSuchTable\" SET \"STATUS\" = NULL WHERE \"ID\" IN (5)"));
     // The error ends there: the reply's remaining steps still run.
-    EXPECT_EQ(window.operation, "Parcels Unlinked");
+    EXPECT_EQ(window.operation, "passing: Parcels Unlinked");
 }
 
 TEST_F(ReplyDispatch, ALinkedReplyWithoutParametersWritesNothingButMovesTheQueueOn)
@@ -146,7 +146,7 @@ TEST_F(ReplyDispatch, UnlinkedByIdsOrPinsClearsTheLinkStatus)
     link->ProcessDataArrival("pinunlinked,P-1024,NO-SUCH-PIN");
     EXPECT_EQ(linkedCount(), 1);
     EXPECT_EQ(status(1025), "L");
-    EXPECT_EQ(window.operation, "Parcels Unlinked");
+    EXPECT_EQ(window.operation, "passing: Parcels Unlinked");
     EXPECT_EQ(window.calls, (QStringList{"RefreshGrids", "RefreshGrids"}));
     link->ProcessDataArrival("pinunlinked,NO-SUCH-PIN");
     EXPECT_EQ(linkedCount(), 1);

@@ -44,6 +44,8 @@ class FakeChrome : public MainChrome {
 public:
     QHash<QString, bool> enabled;
     void SetPanelText(int, const QString &) override {}
+    void SetPassingPanelText(int, const QString &) override {}
+    void ClearPassingPanelTexts() override {}
     void SetPanelPicture(int, const QString &) override {}
     void SetToolEnabled(const QString &name, bool on) override { enabled[name] = on; }
     bool ToolChecked(const QString &) const override { return true; }

@@ -14,6 +14,7 @@
 #include <QTcpSocket>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace {
@@ -336,6 +337,78 @@ TEST_F(WebPageBrowserTest, ThePageLoadsTheAddressIntoItsBrowserOnEveryActivation
     page.UpdateLaunchURLTab(1);
     EXPECT_EQ(tabs.CurrTab(), 0);
     EXPECT_FALSE(tabs.TabEnabled(1));
+}
+
+// A server that answers every request with the same reply.
+class OneReplyServer : public QObject {
+public:
+    explicit OneReplyServer(QByteArray reply) : m_reply(std::move(reply))
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                    socket->readAll();
+                    socket->write(m_reply);
+                    socket->disconnectFromHost();
+                });
+        });
+    }
+    QString Base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+
+private:
+    QByteArray m_reply;
+    QTcpServer m_server;
+};
+
+// An address the browser cannot show leaves no blank page: one that does
+// not answer, or answers with an error, shows the browser's own account;
+// one that answers with a file says so in the page.
+TEST_F(WebPageBrowserTest, AnAddressThatCannotBeShownIsSaidSoInThePage)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QString nothing = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+    OneReplyServer pdf("HTTP/1.1 200 OK\r\nContent-Type: application/pdf\r\nContent-Length: 8\r\n"
+                       "Connection: close\r\n\r\n%PDF-1.4");
+    const struct {
+        QString base, says;
+    } cases[] = {
+        {nothing, "ERR_CONNECTION_REFUSED"},
+        {pdf.Base(), "?pin=R&D 7 was not shown: it answers with a file (application/pdf), not a page. "
+                     "Launch Default Browser opens it."},
+    };
+    for (const auto &c : cases) {
+        state.urlSettings = {c.base + "/parcel", "?pin=<PIN>", false, ","};
+        TabControl tabs;
+        addPages(tabs);
+        WebPage page(
+            state, &tabs, [this] { return QStringList{ids.at(1)}; }, [] { return 2; });
+        tabs.resize(640, 480);
+        tabs.show();
+        tabs.SetCurrTab(1);
+        page.UpdateLaunchURLTab(1);
+        QWebEngineView *view = tabs.findChild<QWebEngineView *>("webLaunchURL");
+        ASSERT_NE(view, nullptr);
+        // The browser's load ends, then the page says what became of it.
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        ASSERT_TRUE(loaded.wait(30000)) << c.base.toStdString();
+        QString shown;
+        for (int turn = 0; turn < 40 && !shown.contains(c.says); ++turn) {
+            bool answered = false;
+            view->page()->toPlainText([&](const QString &text) {
+                shown = text;
+                answered = true;
+            });
+            (void)QTest::qWaitFor([&] { return answered; }, 5000);
+            if (!shown.contains(c.says))
+                QTest::qWait(250);
+        }
+        EXPECT_TRUE(shown.contains(c.says)) << c.base.toStdString() << ": [" << shown.toStdString() << "]";
+        EXPECT_TRUE(tabs.TabEnabled(1));
+        EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+    }
 }
 
 #include "WebPageTest.moc"

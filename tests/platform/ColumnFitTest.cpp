@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -54,4 +55,26 @@ TEST(ColumnFit, NeverNarrowsAColumn)
     FittedGrid grid(5);
     grid.view.horizontalHeader()->resizeSection(0, 250);
     EXPECT_EQ(grid.fitted(), 250);
+}
+
+// A column hidden while the grid was filled opens at the width it had when
+// it was hidden: shown again, it is widened to its values.
+TEST(ColumnFit, AColumnShownAgainIsWidenedToItsValues)
+{
+    const QString date = QStringLiteral("2011-05-20 00:00:00");
+    FittedGrid grid(3);
+    grid.model.setColumnCount(2);
+    grid.model.setHorizontalHeaderLabels({QStringLiteral("A"), QStringLiteral("Date")});
+    grid.view.horizontalHeader()->resizeSection(1, 20);
+    grid.view.setColumnHidden(1, true);
+    for (int r = 0; r < 3; ++r)
+        grid.model.setItem(r, 1, new QStandardItem(date));
+    // The grid painted and fitted as filled, the column hidden.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid.view));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(grid.view.horizontalHeader()->sectionSize(1), 0);
+    grid.view.setColumnHidden(1, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid.view.columnWidth(1) >= grid.wide(date); }, 2000))
+        << grid.view.columnWidth(1) << " for " << grid.wide(date);
 }

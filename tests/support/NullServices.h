@@ -217,6 +217,8 @@ public:
 class NullMainChrome : public MainChrome {
 public:
     void SetPanelText(int, const QString &) override {}
+    void SetPassingPanelText(int, const QString &) override {}
+    void ClearPassingPanelTexts() override {}
     void SetPanelPicture(int, const QString &) override {}
     void SetToolEnabled(const QString &, bool) override {}
     bool ToolChecked(const QString &) const override { return false; }

@@ -24,6 +24,7 @@ public:
     void SetConnectToolsEnabled(bool, bool) override {}
     void SetGridCaption(const QString &) override {}
     void SetOperationText(const QString &) override {}
+    void SetPassingOperationText(const QString &) override {}
     bool CheckForCompletedTasks(QList<long> &) override { return false; }
     void UpdateTaskTabGrid(int, bool) override {}
     void RefreshGrids() override {}

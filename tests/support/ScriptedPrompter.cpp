@@ -75,8 +75,9 @@ QString ScriptedPrompter::openFileName(QWidget *, const QString &caption, const 
     return m_files.isEmpty() ? QString() : m_files.dequeue();
 }
 
-QString ScriptedPrompter::saveFileName(QWidget *, const QString &caption, const QString &, const QString &)
+QString ScriptedPrompter::saveFileName(QWidget *, const QString &caption, const QString &dir, const QString &)
 {
+    m_fileDirs.append(dir);
     record({Kind::SaveFile, MessageIcon::Question, caption, QString()});
     return m_files.isEmpty() ? QString() : m_files.dequeue();
 }

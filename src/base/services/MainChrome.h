@@ -18,6 +18,11 @@ public:
 
     // The status bar "sbrMain", panels counted from 1.
     virtual void SetPanelText(int panel, const QString &text) = 0;
+    // A text that tells what a command came to: it stands until the
+    // selection next changes (ClearPassingPanelTexts), as a command's
+    // progress text in panel 3 does.
+    virtual void SetPassingPanelText(int panel, const QString &text) = 0;
+    virtual void ClearPassingPanelTexts() = 0;
     virtual void SetPanelPicture(int panel, const QString &key) = 0;
     // A tool of "abrMain" by name; an unknown tool is neither set nor checked.
     virtual void SetToolEnabled(const QString &name, bool enabled) = 0;

@@ -22,6 +22,8 @@ void ButtonCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 {
     QStyleOptionViewItem text(option);
     text.rect.setRight(ButtonRect(option.rect).left() - 1);
+    if (m_elide)
+        text.textElideMode = *m_elide;
     QStyledItemDelegate::paint(painter, text, index);
     QStyleOptionButton button;
     button.rect = ButtonRect(option.rect);

@@ -7,12 +7,17 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <optional>
 
 class ButtonCellDelegate : public QStyledItemDelegate {
 public:
     using Pressed = std::function<void(const QModelIndex &)>;
 
     explicit ButtonCellDelegate(Pressed pressed, QObject *parent = nullptr);
+
+    // How a text too long for its cell is cut (the view's way unless set):
+    // a path cut at its left keeps its file name in view.
+    void SetElideMode(Qt::TextElideMode mode) { m_elide = mode; }
 
     // Where the button of a cell lies.
     static QRect ButtonRect(const QRect &cell);
@@ -26,4 +31,5 @@ public:
 
 private:
     Pressed m_pressed;
+    std::optional<Qt::TextElideMode> m_elide;
 };

@@ -31,14 +31,35 @@ bool ColumnFit::eventFilter(QObject *watched, QEvent *event)
     // A grid is handed its model after it is made: the first painting with a
     // new model starts watching it.
     // A grid filled while hidden is fitted when it is painted next.
-    if (event->type() == QEvent::Paint && watched == m_view.viewport() &&
-        (m_view.model() != m_model || m_stale)) {
-        if (m_view.model() != m_model)
-            watch(m_view.model());
-        m_stale = false;
-        schedule();
+    if (event->type() == QEvent::Paint && watched == m_view.viewport()) {
+        watchHeader();
+        if (m_view.model() != m_model || m_stale) {
+            if (m_view.model() != m_model)
+                watch(m_view.model());
+            m_stale = false;
+            schedule();
+        }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void ColumnFit::watchHeader()
+{
+    // A grid may be given another header after it is made.
+    QHeaderView *header = m_view.horizontalHeader();
+    if (header == m_header)
+        return;
+    if (m_header)
+        disconnect(m_header, nullptr, this, nullptr);
+    m_header = header;
+    if (!header)
+        return;
+    // A column shown again opens at the width it had when it was hidden,
+    // which may be a heading's alone.
+    connect(header, &QHeaderView::sectionResized, this, [this](int, int oldSize, int newSize) {
+        if (oldSize == 0 && newSize > 0)
+            schedule();
+    });
 }
 
 void ColumnFit::watch(QAbstractItemModel *model)

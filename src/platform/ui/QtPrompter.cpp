@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace {
 
@@ -107,16 +109,43 @@ QString QtPrompter::askText(const QString &caption, const QString &label, const 
     return accepted ? text : QString();
 }
 
+QString QtPrompter::StartFolder(const QString &dir)
+{
+    return dir.isEmpty() ? QDir::homePath() : dir;
+}
+
+QString QtPrompter::DefaultSuffix(const QString &filter)
+{
+    // "PDF (*.pdf)": the patterns stand between the parentheses, or make up
+    // the whole filter without them.
+    static const QRegularExpression patterns(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+    const QRegularExpressionMatch match = patterns.match(filter);
+    const QString first =
+        (match.hasMatch() ? match.captured(1) : filter).split(u' ', Qt::SkipEmptyParts).value(0);
+    static const QRegularExpression extension(QStringLiteral("^\\*\\.([^*?\\[\\]]+)$"));
+    const QRegularExpressionMatch suffix = extension.match(first);
+    return suffix.hasMatch() ? suffix.captured(1) : QString();
+}
+
 QString QtPrompter::openFileName(QWidget *parent, const QString &caption, const QString &dir,
                                  const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    return QFileDialog::getOpenFileName(parent, caption, StartFolder(dir), filter);
 }
 
 QString QtPrompter::saveFileName(QWidget *parent, const QString &caption, const QString &dir,
                                  const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    // A name typed without an extension gets the chosen type's, and the
+    // dialog asks before it replaces a file of that full name.
+    QFileDialog dialog(parent, caption, StartFolder(dir), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(DefaultSuffix(dialog.selectedNameFilter()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString &chosen) { dialog.setDefaultSuffix(DefaultSuffix(chosen)); });
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 int QtPrompter::execDialog(QDialog *dialog)

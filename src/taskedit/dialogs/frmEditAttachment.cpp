@@ -18,8 +18,11 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 enum Column { Name, Date, Type, File, Id, Count };
@@ -28,6 +31,8 @@ constexpr int kTypesShown = 8;
 const QString kDateForm = QStringLiteral("MM/dd/yyyy");
 // The grid's size, twips.
 constexpr int kGridWidth = 9600, kGridHeight = 3000;
+// The Name column's width, twips; the File column takes what is left.
+constexpr int kNameWidth = 2400;
 } // namespace
 
 frmEditAttachment::frmEditAttachment(ProgramState &state, const QList<TaskTypes::Entry> &types,
@@ -36,26 +41,27 @@ frmEditAttachment::frmEditAttachment(ProgramState &state, const QList<TaskTypes:
 {
     setObjectName("frmEditAttachment");
     setWindowTitle("Attachments");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    // The clerk may enlarge the dialog to read long file paths; the grid
+    // grows with it.
+    setSizeGripEnabled(true);
     auto *layout = new QVBoxLayout(this);
-    // A fixed border: the dialog keeps the size its grid asks for.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     auto *frame = new QGroupBox("Attachments:", this);
     auto *inner = new QVBoxLayout(frame);
     m_grid = new QTableWidget(0, Count, frame);
     m_grid->setObjectName("grdAttach");
     m_grid->setHorizontalHeaderLabels({"Name", "Date", "Type", "File", "ID"});
-    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setMinimumSize(Twips::ToPixelsX(kGridWidth), Twips::ToPixelsY(kGridHeight));
+    layoutColumns();
     auto *dates = new DateCellDelegate("txtDateEditor", kDateForm, m_grid);
     dates->SetRefusalShown(
         [this](const QString &refusal) { modMessaging::ShowWarning(m_state, refusal, "Invalid Value"); });
     m_grid->setItemDelegateForColumn(Date, dates);
-    m_grid->setItemDelegateForColumn(
-        File, new ButtonCellDelegate([this](const QModelIndex &cell) { grdAttach_ButtonClick(cell.row()); },
-                                     m_grid));
+    auto *file = new ButtonCellDelegate(
+        [this](const QModelIndex &cell) { grdAttach_ButtonClick(cell.row()); }, m_grid);
+    file->SetElideMode(Qt::ElideLeft);
+    m_grid->setItemDelegateForColumn(File, file);
     inner->addWidget(m_grid);
-    layout->addWidget(frame);
+    layout->addWidget(frame, 1);
     auto *buttons = new QHBoxLayout;
     m_cmdRemove = new QPushButton("Remove", this);
     m_cmdRemove->setObjectName("cmdRemove");
@@ -77,6 +83,31 @@ frmEditAttachment::frmEditAttachment(ProgramState &state, const QList<TaskTypes:
         m_result = 2;
         done(2);
     });
+}
+
+void frmEditAttachment::layoutColumns()
+{
+    // The row id stays out of sight (the rows keep it); the File column
+    // takes the width the others leave, and a path too long for it keeps
+    // its file name in view.
+    m_grid->setColumnHidden(Id, true);
+    QHeaderView *header = m_grid->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(File, QHeaderView::Stretch);
+    m_grid->setColumnWidth(Name, Twips::ToPixelsX(kNameWidth));
+    // One line a cell: a path wrapped over two would lose its end.
+    m_grid->setWordWrap(false);
+}
+
+void frmEditAttachment::fitColumns()
+{
+    // A date and the longest type name show whole, whatever rows there are.
+    const QString widestDate = QDate(2000, 12, 28).toString(kDateForm);
+    const int margins = 2 * (m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1);
+    m_grid->resizeColumnToContents(Date);
+    m_grid->setColumnWidth(Date, std::max(m_grid->columnWidth(Date),
+                                          m_grid->fontMetrics().horizontalAdvance(widestDate) + 2 * margins));
+    m_grid->resizeColumnToContents(Type);
 }
 
 int frmEditAttachment::lastRow() const
@@ -151,6 +182,7 @@ void frmEditAttachment::load(const QList<CtAttachmentList::Row> &rows)
     addNewRowLine();
     for (const CtAttachmentList::Row &row : rows)
         addRow(row);
+    fitColumns();
     m_cmdRemove->setEnabled(false);
 }
 

@@ -7,7 +7,8 @@
 // typing a name, a date or a file there (or accepting the date the Date
 // input opens on) begins a row with the first type and today's date;
 // choosing a type there begins one of that type, dated today. "Remove", "OK" (names required; missing files
-// asked about) and "Cancel".
+// asked about) and "Cancel". The ID column is hidden; the dialog may be
+// enlarged, the File column taking the room.
 
 #include "taskedit/dialogs/CtAttachmentList.h"
 #include "taskedit/page/TaskTypes.h"
@@ -32,6 +33,8 @@ public:
     QList<CtAttachmentList::Row> EditedRows() const;
 
 private:
+    void layoutColumns();
+    void fitColumns();
     void load(const QList<CtAttachmentList::Row> &rows);
     void addRow(const CtAttachmentList::Row &row);
     void fillRow(int r, const CtAttachmentList::Row &row);
