@@ -271,12 +271,40 @@ QList<QWidget *> MaintenanceControlsView::Editors() const
 
 void MaintenanceControlsView::BindMaintenanceControls(const ParcelRows &row, bool linked)
 {
+    bind(row, linked, false);
+}
+
+void MaintenanceControlsView::RebindMaintenanceControls(const ParcelRows &row, bool linked)
+{
+    bind(row, linked, !row.IsEmpty());
+}
+
+bool MaintenanceControlsView::HasEdits() const
+{
+    return !EditedFields().isEmpty();
+}
+
+QStringList MaintenanceControlsView::EditedFields() const
+{
+    QStringList fields;
+    for (const QList<Control> &controls : m_arrays)
+        for (const Control &c : controls)
+            if (c.edited && c.field)
+                fields << c.field->ColumnName();
+    return fields;
+}
+
+void MaintenanceControlsView::bind(const ParcelRows &row, bool linked, bool keepEdits)
+{
     m_bindingMaintControls = true;
     try {
+        const bool edits = keepEdits && HasEdits();
         for (QWidget *label : m_labels)
             label->setEnabled(false);
         for (int k = 0; k < 5; ++k)
             for (Control &c : m_arrays[k]) {
+                if (edits && c.edited)
+                    continue;
                 c.edited = false;
                 if (auto *combo = qobject_cast<QComboBox *>(c.widget))
                     combo->setCurrentIndex(-1);
@@ -290,7 +318,7 @@ void MaintenanceControlsView::BindMaintenanceControls(const ParcelRows &row, boo
                     line->clear();
                 c.widget->setEnabled(false);
             }
-        m_save.setEnabled(false);
+        m_save.setEnabled(edits);
         if (!row.IsEmpty()) {
             for (QWidget *label : m_labels)
                 label->setEnabled(true);
@@ -298,7 +326,8 @@ void MaintenanceControlsView::BindMaintenanceControls(const ParcelRows &row, boo
                 for (Control &c : m_arrays[k]) {
                     if (!row.HasField(c.field->ColumnName()))
                         continue;
-                    bindValue(Array(k), c, row.Value(0, c.field->ColumnName()));
+                    if (!c.edited)
+                        bindValue(Array(k), c, row.Value(0, c.field->ColumnName()));
                     bool enabled =
                         c.field->Editable() && !(linked && c.field->ColumnName() == m_state.colPin);
                     if (auto *combo = qobject_cast<QComboBox *>(c.widget);

@@ -33,6 +33,11 @@ public:
     void SetControlTabOrder();
     // Fills the controls from the row (empty: no current parcel).
     void BindMaintenanceControls(const ParcelRows &row, bool linked);
+    // The same parcel's row read again: the editors the user changed keep
+    // their values, the others show the row's.
+    void RebindMaintenanceControls(const ParcelRows &row, bool linked);
+    bool HasEdits() const;
+    QStringList EditedFields() const;
     // The shown, enabled editors' fields: combo boxes, dates, masked inputs,
     // numbers, texts, each by element.
     QList<MaintenanceField> CollectFields(const ParcelRows &row) const;
@@ -60,6 +65,7 @@ private:
     // its field edited on the user's changes.
     void registerEditor(const FieldDefinitionPtr &field, Array kind, QWidget *editor);
     void changed(Control &control);
+    void bind(const ParcelRows &row, bool linked, bool keepEdits);
     QList<Control> &array(Array kind) { return m_arrays[int(kind)]; }
     const QList<Control> &array(Array kind) const { return m_arrays[int(kind)]; }
     void bindValue(Array kind, Control &control, const QVariant &value);

@@ -31,6 +31,30 @@ void MaintenanceGridModel::Bind(const QHash<QString, QVariant> &row)
     endResetModel();
 }
 
+void MaintenanceGridModel::Rebind(const QHash<QString, QVariant> &row)
+{
+    if (!m_bound) {
+        Bind(row);
+        return;
+    }
+    QHash<QString, QVariant> kept = row;
+    for (int column : m_edited)
+        kept.insert(m_columns[column].dataField.toUpper(), CellValue(column));
+    m_row = kept;
+    // One change over every cell: a change of a single cell would give an
+    // open editor the cell's value in place of what is typed in it.
+    if (!m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
+}
+
+QStringList MaintenanceGridModel::EditedFields() const
+{
+    QStringList fields;
+    for (int column : m_edited)
+        fields << m_columns[column].dataField;
+    return fields;
+}
+
 void MaintenanceGridModel::Unbind()
 {
     beginResetModel();

@@ -30,6 +30,12 @@ public:
     void Bind(const QHash<QString, QVariant> &row);
     void Unbind();
     bool IsBound() const { return m_bound; }
+    // The same parcel's row read again: the cells the user changed keep
+    // their values and stay edited, the others take the row's. The cells
+    // change in place, so an editor left open keeps what is typed in it.
+    void Rebind(const QHash<QString, QVariant> &row);
+    // The data fields of the cells the user changed.
+    QStringList EditedFields() const;
     // Locks every column whose field may not be edited (PIN of a linked
     // parcel included) and remembers the link state for the cell styles.
     void SetEditability(bool linked, const QString &pinColumn);

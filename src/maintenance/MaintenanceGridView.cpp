@@ -110,12 +110,39 @@ void MaintenanceGridView::BindMaintenanceGrid(const ParcelRows &row, bool linked
     m_save.setEnabled(false);
     if (row.IsEmpty())
         return;
+    m_model->Bind(valuesOf(row));
+    m_model->SetEditability(linked, m_state.colPin);
+    m_grid.setEnabled(true);
+}
+
+QHash<QString, QVariant> MaintenanceGridView::valuesOf(const ParcelRows &row) const
+{
     QHash<QString, QVariant> values;
     for (const MaintGridColumn &c : m_model->Columns())
         values.insert(c.dataField.toUpper(), row.Value(0, c.dataField));
-    m_model->Bind(values);
+    return values;
+}
+
+void MaintenanceGridView::RebindMaintenanceGrid(const ParcelRows &row, bool linked)
+{
+    if (row.IsEmpty() || !m_model->IsBound()) {
+        BindMaintenanceGrid(row, linked);
+        return;
+    }
+    m_model->Rebind(valuesOf(row));
     m_model->SetEditability(linked, m_state.colPin);
-    m_grid.setEnabled(true);
+}
+
+bool MaintenanceGridView::HasEdits() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    const bool typing = focus && focus != m_grid.viewport() && m_grid.viewport()->isAncestorOf(focus);
+    return typing || !m_model->EditedFields().isEmpty();
+}
+
+QStringList MaintenanceGridView::EditedFields() const
+{
+    return m_model->EditedFields();
 }
 
 QList<MaintenanceField>
