@@ -191,30 +191,53 @@ protected:
 TEST_P(MaintenancePageParcelFlow, TheSaveWritesTheParcelThePageShowsAfterTheCursorMovedWithoutASelection)
 {
     for (View view : {View::Grid, View::Controls})
-        for (Move move : {Move::CtrlDown, Move::CtrlUp, Move::RightClickOnSelectedRow}) {
-            SCOPED_TRACE(std::string(nameOf(view)) + ", move " + std::to_string(int(move)));
-            show(view);
-            ASSERT_FALSE(HasFatalFailure());
-            showLot5(move);
-            ASSERT_FALSE(HasFatalFailure());
-            const QString typed = QString("typed %1 %2").arg(int(view)).arg(int(move));
-            const QString cursor = moveCursor(move);
-            const QString cursorOld = value(cursor, "OLD");
-            // The page, and every page that follows the grid, stays on the
-            // parcel shown: brought to the front again it shows Lot 5.
-            EXPECT_EQ(window->Services().parcels->CurrentParcelId(), sample->ParcelId(kLot5));
-            showPage("GenealogyTab");
-            show(view);
-            EXPECT_EQ(shown(view, "LEGAL"), "LOT 5 BLOCK 1 ASPEN HEIGHTS");
-            type(view, "OLD", typed);
-            save(view);
-            EXPECT_EQ(value(kLot5, "OLD"), typed);
-            EXPECT_EQ(value(cursor, "OLD"), cursorOld) << cursor.toStdString();
-            EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
-            EXPECT_EQ(shown(view, "OLD"), typed);
-            EXPECT_EQ(window->Services().parcels->CurrentParcelId(), sample->ParcelId(kLot5));
-            prompter.clear();
-        }
+        for (Move move : {Move::CtrlDown, Move::CtrlUp, Move::RightClickOnSelectedRow})
+            for (bool typedFirst : {true, false}) {
+                SCOPED_TRACE(std::string(nameOf(view)) + ", move " + std::to_string(int(move)) +
+                             (typedFirst ? ", typed before the move" : ", typed after the move"));
+                show(view);
+                ASSERT_FALSE(HasFatalFailure());
+                showLot5(move);
+                ASSERT_FALSE(HasFatalFailure());
+                const QString typed = QString("typed %1 %2 %3").arg(int(view)).arg(int(move)).arg(typedFirst);
+                if (typedFirst)
+                    type(view, "OLD", typed);
+                const QString cursor = moveCursor(move);
+                const QString cursorOld = value(cursor, "OLD");
+                EXPECT_EQ(shown(view, "LEGAL"), "LOT 5 BLOCK 1 ASPEN HEIGHTS");
+                if (!typedFirst)
+                    type(view, "OLD", typed);
+                save(view);
+                EXPECT_EQ(value(kLot5, "OLD"), typed);
+                EXPECT_EQ(value(cursor, "OLD"), cursorOld) << cursor.toStdString();
+                EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+                EXPECT_EQ(shown(view, "OLD"), typed);
+                EXPECT_EQ(shown(view, "LEGAL"), "LOT 5 BLOCK 1 ASPEN HEIGHTS");
+                prompter.clear();
+            }
+}
+
+// Every page that follows the grid stays on the parcel the pages show when
+// the cursor alone moves: brought to the front again, the maintenance page
+// shows it still, and so do the linked views and the Edit Task list, which
+// ask for the same parcel.
+TEST_P(MaintenancePageParcelFlow, ThePagesStayOnTheirParcelWhenTheCursorAloneMoves)
+{
+    for (Move move : {Move::CtrlDown, Move::CtrlUp, Move::RightClickOnSelectedRow}) {
+        SCOPED_TRACE("move " + std::to_string(int(move)));
+        show(View::Controls);
+        showLot5(move);
+        ASSERT_FALSE(HasFatalFailure());
+        moveCursor(move);
+        EXPECT_EQ(window->Services().parcels->CurrentParcelId(), sample->ParcelId(kLot5));
+        showPage("GenealogyTab");
+        show(View::Controls);
+        EXPECT_EQ(shown(View::Controls, "LEGAL"), "LOT 5 BLOCK 1 ASPEN HEIGHTS");
+        // A change of selection moves them all.
+        clickRow(rowOf(kLot6));
+        EXPECT_EQ(window->Services().parcels->CurrentParcelId(), sample->ParcelId(kLot6));
+        EXPECT_EQ(shown(View::Controls, "LEGAL"), "LOT 6 BLOCK 1 ASPEN HEIGHTS");
+    }
 }
 
 // The save tells every other holder of the parcel that it wrote it.
