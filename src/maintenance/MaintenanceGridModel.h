@@ -30,10 +30,12 @@ public:
     void Bind(const QHash<QString, QVariant> &row);
     void Unbind();
     bool IsBound() const { return m_bound; }
-    // The same parcel's row read again: the cells the user changed keep
-    // their values and stay edited, the others take the row's. The cells
-    // change in place, so an editor left open keeps what is typed in it.
-    void Rebind(const QHash<QString, QVariant> &row);
+    // The same parcel's row read again, with its editability: the cells the
+    // user changed keep their values and stay edited, and so does the cell
+    // whose editor is open (openColumn, -1 for none); the others take the
+    // row's. Only the cells that change are told, one by one, so an open
+    // editor keeps what is typed in it.
+    void Rebind(const QHash<QString, QVariant> &row, bool linked, const QString &pinColumn, int openColumn);
     // The data fields of the cells the user changed.
     QStringList EditedFields() const;
     // Locks every column whose field may not be edited (PIN of a linked
@@ -65,6 +67,7 @@ signals:
 
 private:
     QString shownText(int column) const;
+    bool lockedOf(const MaintGridColumn &column, bool linked, const QString &pinColumn) const;
 
     const SqlDialect &m_dialect;
     MaintGridColumns m_columns;

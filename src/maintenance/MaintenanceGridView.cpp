@@ -129,20 +129,34 @@ void MaintenanceGridView::RebindMaintenanceGrid(const ParcelRows &row, bool link
         BindMaintenanceGrid(row, linked);
         return;
     }
-    m_model->Rebind(valuesOf(row));
-    m_model->SetEditability(linked, m_state.colPin);
+    m_model->Rebind(valuesOf(row), linked, m_state.colPin, openColumn());
+}
+
+int MaintenanceGridView::openColumn() const
+{
+    // The grid's viewport holds no widget but the editor of its current cell.
+    const QModelIndex current = m_grid.currentIndex();
+    if (!current.isValid())
+        return -1;
+    for (const QWidget *w : m_grid.viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            return current.row();
+    return -1;
 }
 
 bool MaintenanceGridView::HasEdits() const
 {
-    const QWidget *focus = QApplication::focusWidget();
-    const bool typing = focus && focus != m_grid.viewport() && m_grid.viewport()->isAncestorOf(focus);
-    return typing || !m_model->EditedFields().isEmpty();
+    return openColumn() >= 0 || !m_model->EditedFields().isEmpty();
 }
 
 QStringList MaintenanceGridView::EditedFields() const
 {
-    return m_model->EditedFields();
+    // What is typed in an open editor counts as an edit of its field.
+    QStringList fields = m_model->EditedFields();
+    const int open = openColumn();
+    if (open >= 0 && !fields.contains(m_model->Columns()[open].dataField))
+        fields << m_model->Columns()[open].dataField;
+    return fields;
 }
 
 QList<MaintenanceField>

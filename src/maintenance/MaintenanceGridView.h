@@ -52,6 +52,8 @@ protected:
 private:
     void applyLayout();
     QHash<QString, QVariant> valuesOf(const ParcelRows &row) const;
+    // The column whose cell editor is open; -1 for none.
+    int openColumn() const;
 
     ProgramState &m_state;
     QTableView &m_grid;

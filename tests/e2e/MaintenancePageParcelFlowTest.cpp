@@ -297,6 +297,37 @@ TEST_P(MaintenancePageParcelFlow, AnotherWriteOfTheShownParcelShowsAndTheClerksE
     }
 }
 
+// A refresh, or another command's write, while the clerk types in a cell of
+// the grid view: the cell's editor stays open with what is typed in it.
+TEST_P(MaintenancePageParcelFlow, AnEditorLeftOpenKeepsWhatIsTypedInIt)
+{
+    selectInBlock({kLot5});
+    show(View::Grid);
+    auto *grid = control<QTableView>("grdMaintenance");
+    const QModelIndex cell = grid->model()->index(gridRow("DOCUMENT"), 0);
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    QPointer<QLineEdit> editor;
+    for (QLineEdit *w : grid->viewport()->findChildren<QLineEdit *>())
+        if (w->isVisible())
+            editor = w;
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "half typed");
+    window->abrMain().Tool("btnRefresh")->trigger();
+    writtenByAnotherCommand(kLot5, "OLD", "theirs");
+    ASSERT_FALSE(editor.isNull()) << "the editor was closed";
+    EXPECT_EQ(editor->text(), "half typed");
+    EXPECT_EQ(shown(View::Grid, "OLD"), "theirs");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&editor] { return editor.isNull() || !editor->isVisible(); }, 30000));
+    save(View::Grid);
+    EXPECT_EQ(value(kLot5, "DOCUMENT"), "half typed");
+    EXPECT_EQ(value(kLot5, "OLD"), "theirs");
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
 // Another command writes the very field the clerk is editing: the typed
 // value stays on the page, the save is refused with what changed and who
 // changed it, and a second save writes it.
