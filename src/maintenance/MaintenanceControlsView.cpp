@@ -22,6 +22,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -274,9 +275,27 @@ void MaintenanceControlsView::BindMaintenanceControls(const ParcelRows &row, boo
     bind(row, linked, false);
 }
 
-void MaintenanceControlsView::RebindMaintenanceControls(const ParcelRows &row, bool linked)
+QList<MaintenanceField> MaintenanceControlsView::RebindMaintenanceControls(const ParcelRows &row, bool linked)
 {
+    m_dropped.clear();
     bind(row, linked, !row.IsEmpty());
+    return std::exchange(m_dropped, {});
+}
+
+void MaintenanceControlsView::clear(Control &c)
+{
+    c.edited = false;
+    if (auto *combo = qobject_cast<QComboBox *>(c.widget))
+        combo->setCurrentIndex(-1);
+    else if (auto *number = qobject_cast<NumberInput *>(c.widget))
+        number->SetValue(QVariant());
+    else if (auto *date = qobject_cast<DateInput *>(c.widget))
+        date->SetValue(QVariant());
+    else if (auto *mask = qobject_cast<MaskInput *>(c.widget))
+        mask->SetValue(QString());
+    else if (auto *line = qobject_cast<QLineEdit *>(c.widget))
+        line->clear();
+    c.widget->setEnabled(false);
 }
 
 bool MaintenanceControlsView::HasEdits() const
@@ -305,18 +324,7 @@ void MaintenanceControlsView::bind(const ParcelRows &row, bool linked, bool keep
             for (Control &c : m_arrays[k]) {
                 if (edits && c.edited)
                     continue;
-                c.edited = false;
-                if (auto *combo = qobject_cast<QComboBox *>(c.widget))
-                    combo->setCurrentIndex(-1);
-                else if (auto *number = qobject_cast<NumberInput *>(c.widget))
-                    number->SetValue(QVariant());
-                else if (auto *date = qobject_cast<DateInput *>(c.widget))
-                    date->SetValue(QVariant());
-                else if (auto *mask = qobject_cast<MaskInput *>(c.widget))
-                    mask->SetValue(QString());
-                else if (auto *line = qobject_cast<QLineEdit *>(c.widget))
-                    line->clear();
-                c.widget->setEnabled(false);
+                clear(c);
             }
         m_save.setEnabled(edits);
         if (!row.IsEmpty()) {
@@ -333,8 +341,17 @@ void MaintenanceControlsView::bind(const ParcelRows &row, bool linked, bool keep
                     if (auto *combo = qobject_cast<QComboBox *>(c.widget);
                         combo && !linked && combo->count() == 0)
                         enabled = false;
+                    // An edit of a field that can no longer be edited (the
+                    // parcel number of a parcel linked meanwhile) goes.
+                    if (c.edited && !enabled) {
+                        m_dropped << MaintenanceField{c.field, QString(), shownText(Array(k), c), true, {}};
+                        clear(c);
+                        bindValue(Array(k), c, row.Value(0, c.field->ColumnName()));
+                    }
                     c.widget->setEnabled(enabled);
                 }
+            if (!HasEdits())
+                m_save.setEnabled(false);
         }
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.BindMaintenanceControls");

@@ -31,13 +31,14 @@ void MaintenanceGridModel::Bind(const QHash<QString, QVariant> &row)
     endResetModel();
 }
 
-void MaintenanceGridModel::Rebind(const QHash<QString, QVariant> &row, bool linked, const QString &pinColumn,
-                                  int openColumn)
+QHash<int, QVariant> MaintenanceGridModel::Rebind(const QHash<QString, QVariant> &row, bool linked,
+                                                  const QString &pinColumn, int openColumn)
 {
+    QHash<int, QVariant> dropped;
     if (!m_bound) {
         Bind(row);
         SetEditability(linked, pinColumn);
-        return;
+        return dropped;
     }
     m_linked = linked;
     for (int column = 0; column < m_columns.size(); ++column) {
@@ -46,6 +47,8 @@ void MaintenanceGridModel::Rebind(const QHash<QString, QVariant> &row, bool link
         bool changed = locked != c.locked;
         c.locked = locked;
         const QString key = c.dataField.toUpper();
+        if (locked && m_edited.remove(column))
+            dropped.insert(column, m_row.value(key));
         if (column != openColumn && !m_edited.contains(column)) {
             const QVariant value = row.value(key);
             changed = changed || value != m_row.value(key) || value.isNull() != m_row.value(key).isNull();
@@ -54,6 +57,7 @@ void MaintenanceGridModel::Rebind(const QHash<QString, QVariant> &row, bool link
         if (changed && column != openColumn)
             emit dataChanged(index(column, 0), index(column, 0));
     }
+    return dropped;
 }
 
 QStringList MaintenanceGridModel::EditedFields() const

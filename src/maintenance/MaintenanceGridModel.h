@@ -34,8 +34,11 @@ public:
     // user changed keep their values and stay edited, and so does the cell
     // whose editor is open (openColumn, -1 for none); the others take the
     // row's. Only the cells that change are told, one by one, so an open
-    // editor keeps what is typed in it.
-    void Rebind(const QHash<QString, QVariant> &row, bool linked, const QString &pinColumn, int openColumn);
+    // editor keeps what is typed in it. An edited cell that is locked now
+    // (the parcel number of a parcel linked meanwhile) takes the row's
+    // value; gives those cells with the values they had.
+    QHash<int, QVariant> Rebind(const QHash<QString, QVariant> &row, bool linked, const QString &pinColumn,
+                                int openColumn);
     // The data fields of the cells the user changed.
     QStringList EditedFields() const;
     // Locks every column whose field may not be edited (PIN of a linked

@@ -123,13 +123,23 @@ QHash<QString, QVariant> MaintenanceGridView::valuesOf(const ParcelRows &row) co
     return values;
 }
 
-void MaintenanceGridView::RebindMaintenanceGrid(const ParcelRows &row, bool linked)
+QList<MaintenanceField> MaintenanceGridView::RebindMaintenanceGrid(const ParcelRows &row, bool linked)
 {
+    QList<MaintenanceField> dropped;
     if (row.IsEmpty() || !m_model->IsBound()) {
         BindMaintenanceGrid(row, linked);
-        return;
+        return dropped;
     }
-    m_model->Rebind(valuesOf(row), linked, m_state.colPin, openColumn());
+    const QHash<int, QVariant> cells = m_model->Rebind(valuesOf(row), linked, m_state.colPin, openColumn());
+    for (auto cell = cells.begin(); cell != cells.end(); ++cell)
+        dropped << MaintenanceField{m_model->Columns()[cell.key()].field,
+                                    QString(),
+                                    m_state.sqlDialect->VariantToText(cell.value()),
+                                    true,
+                                    {}};
+    if (m_model->EditedFields().isEmpty() && openColumn() < 0)
+        m_save.setEnabled(false);
+    return dropped;
 }
 
 int MaintenanceGridView::openColumn() const

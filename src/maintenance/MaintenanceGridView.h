@@ -30,8 +30,9 @@ public:
     // frmStart.BindMaintenanceGrid: a copy of the parcel's row (empty for none).
     void BindMaintenanceGrid(const ParcelRows &row, bool linked);
     // The same parcel's row read again, the user's edits kept (an editor
-    // left open too).
-    void RebindMaintenanceGrid(const ParcelRows &row, bool linked);
+    // left open too). Gives the edits dropped because their fields can no
+    // longer be edited (shown: what was typed).
+    QList<MaintenanceField> RebindMaintenanceGrid(const ParcelRows &row, bool linked);
     // True while the user has changed a cell, or is typing in one.
     bool HasEdits() const;
     QStringList EditedFields() const;

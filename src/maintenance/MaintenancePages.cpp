@@ -1,6 +1,7 @@
 #include "maintenance/MaintenancePages.h"
 
 #include "base/errors/ErrorBoundary.h"
+#include "base/errors/modMessaging.h"
 #include "base/state/ProgramState.h"
 #include "base/state/RegisterCopy.h"
 #include "base/state/RegisterWrites.h"
@@ -121,21 +122,49 @@ void MaintenancePages::bind(int index, qint64 id, const char *procedure)
     // field changed meanwhile keeps the value the user saw, and its save
     // is refused with what changed.
     const bool keep = same && hasEdits(index);
-    const bool current = !keep || merge(read, m_read[index], editedFields(index));
-    m_read[index] = read;
     const bool isLinked = linked(read.values);
-    if (index == 0)
-        keep ? m_grid->RebindMaintenanceGrid(read.values, isLinked)
-             : m_grid->BindMaintenanceGrid(read.values, isLinked);
+    QList<MaintenanceField> dropped;
+    if (index == 0 && keep)
+        dropped = m_grid->RebindMaintenanceGrid(read.values, isLinked);
+    else if (index == 0)
+        m_grid->BindMaintenanceGrid(read.values, isLinked);
+    else if (keep)
+        dropped = m_controls->RebindMaintenanceControls(read.values, isLinked);
     else
-        keep ? m_controls->RebindMaintenanceControls(read.values, isLinked)
-             : m_controls->BindMaintenanceControls(read.values, isLinked);
+        m_controls->BindMaintenanceControls(read.values, isLinked);
+    const bool current = !keep || merge(read, m_read[index], editedFields(index));
     RegisterCopy &copy = *m_copy[index];
+    if (!dropped.isEmpty())
+        showDropped(dropped, copy.ChangedBy());
+    m_read[index] = read;
     if (!same)
         copy.Release();
     copy.HoldParcels(read.IsEmpty() ? QSet<long>() : QSet<long>{long(id)});
     if (current)
         copy.Refreshed();
+}
+
+void MaintenancePages::showDropped(const QList<MaintenanceField> &dropped, const QStringList &changedBy)
+{
+    QStringList lines;
+    for (const MaintenanceField &f : dropped) {
+        const QString name = !f.field                       ? QString()
+                             : f.field->Caption().isEmpty() ? f.field->ColumnName()
+                                                            : f.field->Caption();
+        lines << name + ": \"" + f.shown + "\"";
+    }
+    modMessaging::ShowWarning(m_state, DroppedEditsMessage(lines, changedBy),
+                              QStringLiteral("Parcel Changed"));
+}
+
+QString MaintenancePages::DroppedEditsMessage(const QStringList &fieldLines, const QStringList &changedBy)
+{
+    QString text = MaintenanceSave::ChangedByText(changedBy) +
+                   QStringLiteral(" has changed this parcel since it was shown here. These fields can no "
+                                  "longer be edited, and what was typed in them was not kept:");
+    for (const QString &line : fieldLines)
+        text += QStringLiteral("\r\n") + line;
+    return text;
 }
 
 bool MaintenancePages::shown(int index) const

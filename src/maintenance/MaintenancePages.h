@@ -53,6 +53,10 @@ public:
     MaintenanceGridView &GridView() const { return *m_grid; }
     MaintenanceControlsView &ControlsView() const { return *m_controls; }
 
+    // The warning when the parcel read again takes edits from the page: the
+    // fields that can no longer be edited, each with what was typed.
+    static QString DroppedEditsMessage(const QStringList &fieldLines, const QStringList &changedBy);
+
 private:
     // The parcel's row, read afresh; empty after a reported error.
     ParcelRead readRow(qint64 parcelId, const char *procedure);
@@ -67,6 +71,7 @@ private:
     bool merge(ParcelRead &read, const ParcelRead &earlier, const QStringList &edited) const;
     // Another command wrote the view's parcel: the shown view reads it again.
     void written(int index);
+    void showDropped(const QList<MaintenanceField> &dropped, const QStringList &changedBy);
     bool shown(int index) const;
     // The fields a view collected, each with the comparison copy read.
     static void attachCopies(QList<MaintenanceField> &fields, const ParcelRead &read);

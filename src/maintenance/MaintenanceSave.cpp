@@ -72,12 +72,17 @@ QString MaintenanceSave::SomeSkippedQuestion(const QString &productTitle)
            "linked to the map?";
 }
 
-QString MaintenanceSave::ChangedMeanwhileMessage(const QStringList &fieldLines, const QStringList &changedBy)
+QString MaintenanceSave::ChangedByText(const QStringList &changedBy)
 {
     QStringList quoted;
     for (const QString &command : changedBy)
         quoted << (command.isEmpty() ? QStringLiteral("another command") : "\"" + command + "\"");
-    QString text = (quoted.isEmpty() ? QStringLiteral("Another user") : quoted.join(QStringLiteral(", "))) +
+    return quoted.isEmpty() ? QStringLiteral("Another user") : quoted.join(QStringLiteral(", "));
+}
+
+QString MaintenanceSave::ChangedMeanwhileMessage(const QStringList &fieldLines, const QStringList &changedBy)
+{
+    QString text = ChangedByText(changedBy) +
                    QStringLiteral(" has changed this parcel since it was shown here. Nothing was saved.");
     for (const QString &line : fieldLines)
         text += QStringLiteral("\r\n") + line;

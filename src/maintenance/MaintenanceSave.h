@@ -61,6 +61,9 @@ public:
     // commands heard, else another user.
     static QString ChangedMeanwhileMessage(const QStringList &fieldLines, const QStringList &changedBy = {});
     static QString SomeSkippedQuestion(const QString &productTitle);
+    // Who changed a parcel meanwhile: the commands heard, quoted, else
+    // "Another user".
+    static QString ChangedByText(const QStringList &changedBy);
 
 private:
     // Shows why edited values cannot be held by their columns; true when

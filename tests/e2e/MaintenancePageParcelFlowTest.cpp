@@ -358,6 +358,41 @@ TEST_P(MaintenancePageParcelFlow, AClashWithAnotherWriteIsRefusedWithWhatChanged
     }
 }
 
+// The parcel is linked meanwhile: its number can no longer be edited, so
+// the number typed goes, and the clerk is told; the other edits stay.
+TEST_P(MaintenancePageParcelFlow, AnEditOfAFieldThatCanNoLongerBeEditedGoesAndTheClerkIsTold)
+{
+    selectInBlock({kLot5});
+    for (View view : {View::Grid, View::Controls}) {
+        SCOPED_TRACE(nameOf(view));
+        ASSERT_TRUE(
+            scalar("SELECT \"STATUS\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + kLot5 + "'")
+                .isNull());
+        show(view);
+        type(view, "PIN", "0104001099000");
+        type(view, "DOCUMENT", QString("doc %1").arg(int(view)));
+        writtenByAnotherCommand(kLot5, "STATUS", "L");
+        ASSERT_EQ(prompter.shown().size(), 1);
+        EXPECT_EQ(prompter.shown()[0].caption, "Parcel Changed");
+        EXPECT_EQ(prompter.shown()[0].text,
+                  "\"Retire\" has changed this parcel since it was shown here. These fields can no longer be "
+                  "edited, and what was typed in them was not kept:\r\nParcel Number: \"0104001099000\"");
+        EXPECT_EQ(shown(view, "PIN"), kLot5);
+        EXPECT_EQ(shown(view, "DOCUMENT"), QString("doc %1").arg(int(view)));
+        prompter.clear();
+        save(view);
+        EXPECT_EQ(value(kLot5, "DOCUMENT"), QString("doc %1").arg(int(view)));
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='0104001099000'")
+                      .toInt(),
+                  0);
+        EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") + " SET \"STATUS\"=NULL WHERE \"PIN\"='" +
+                           kLot5 + "'"));
+        window->abrMain().Tool("btnRefresh")->trigger();
+    }
+}
+
 // A search starts with the filter texts emptied, as a folder does: the
 // status bar counts the rows the grid shows.
 TEST_P(MaintenancePageParcelFlow, FindEmptiesTheFilterTextsAndCountsWhatTheGridShows)
