@@ -22,6 +22,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -271,26 +272,61 @@ QList<QWidget *> MaintenanceControlsView::Editors() const
 
 void MaintenanceControlsView::BindMaintenanceControls(const ParcelRows &row, bool linked)
 {
+    bind(row, linked, false);
+}
+
+QList<MaintenanceField> MaintenanceControlsView::RebindMaintenanceControls(const ParcelRows &row, bool linked)
+{
+    m_dropped.clear();
+    bind(row, linked, !row.IsEmpty());
+    return std::exchange(m_dropped, {});
+}
+
+void MaintenanceControlsView::clear(Control &c)
+{
+    c.edited = false;
+    if (auto *combo = qobject_cast<QComboBox *>(c.widget))
+        combo->setCurrentIndex(-1);
+    else if (auto *number = qobject_cast<NumberInput *>(c.widget))
+        number->SetValue(QVariant());
+    else if (auto *date = qobject_cast<DateInput *>(c.widget))
+        date->SetValue(QVariant());
+    else if (auto *mask = qobject_cast<MaskInput *>(c.widget))
+        mask->SetValue(QString());
+    else if (auto *line = qobject_cast<QLineEdit *>(c.widget))
+        line->clear();
+    c.widget->setEnabled(false);
+}
+
+bool MaintenanceControlsView::HasEdits() const
+{
+    return !EditedFields().isEmpty();
+}
+
+QStringList MaintenanceControlsView::EditedFields() const
+{
+    QStringList fields;
+    for (const QList<Control> &controls : m_arrays)
+        for (const Control &c : controls)
+            if (c.edited && c.field)
+                fields << c.field->ColumnName();
+    return fields;
+}
+
+void MaintenanceControlsView::bind(const ParcelRows &row, bool linked, bool keepEdits)
+{
     m_bindingMaintControls = true;
     try {
+        const bool edits = keepEdits && HasEdits();
         for (QWidget *label : m_labels)
             label->setEnabled(false);
         for (int k = 0; k < 5; ++k)
             for (Control &c : m_arrays[k]) {
-                c.edited = false;
-                if (auto *combo = qobject_cast<QComboBox *>(c.widget))
-                    combo->setCurrentIndex(-1);
-                else if (auto *number = qobject_cast<NumberInput *>(c.widget))
-                    number->SetValue(QVariant());
-                else if (auto *date = qobject_cast<DateInput *>(c.widget))
-                    date->SetValue(QVariant());
-                else if (auto *mask = qobject_cast<MaskInput *>(c.widget))
-                    mask->SetValue(QString());
-                else if (auto *line = qobject_cast<QLineEdit *>(c.widget))
-                    line->clear();
-                c.widget->setEnabled(false);
+                if (edits && c.edited)
+                    continue;
+                clear(c);
             }
-        m_save.setEnabled(false);
+        m_save.setEnabled(edits);
         if (!row.IsEmpty()) {
             for (QWidget *label : m_labels)
                 label->setEnabled(true);
@@ -298,14 +334,24 @@ void MaintenanceControlsView::BindMaintenanceControls(const ParcelRows &row, boo
                 for (Control &c : m_arrays[k]) {
                     if (!row.HasField(c.field->ColumnName()))
                         continue;
-                    bindValue(Array(k), c, row.Value(0, c.field->ColumnName()));
+                    if (!c.edited)
+                        bindValue(Array(k), c, row.Value(0, c.field->ColumnName()));
                     bool enabled =
                         c.field->Editable() && !(linked && c.field->ColumnName() == m_state.colPin);
                     if (auto *combo = qobject_cast<QComboBox *>(c.widget);
                         combo && !linked && combo->count() == 0)
                         enabled = false;
+                    // An edit of a field that can no longer be edited (the
+                    // parcel number of a parcel linked meanwhile) goes.
+                    if (c.edited && !enabled) {
+                        m_dropped << MaintenanceField{c.field, QString(), shownText(Array(k), c), true, {}};
+                        clear(c);
+                        bindValue(Array(k), c, row.Value(0, c.field->ColumnName()));
+                    }
                     c.widget->setEnabled(enabled);
                 }
+            if (!HasEdits())
+                m_save.setEnabled(false);
         }
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.BindMaintenanceControls");

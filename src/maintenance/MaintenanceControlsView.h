@@ -33,6 +33,12 @@ public:
     void SetControlTabOrder();
     // Fills the controls from the row (empty: no current parcel).
     void BindMaintenanceControls(const ParcelRows &row, bool linked);
+    // The same parcel's row read again: the editors the user changed keep
+    // their values, the others show the row's. Gives the edits dropped
+    // because their fields can no longer be edited (shown: what was typed).
+    QList<MaintenanceField> RebindMaintenanceControls(const ParcelRows &row, bool linked);
+    bool HasEdits() const;
+    QStringList EditedFields() const;
     // The shown, enabled editors' fields: combo boxes, dates, masked inputs,
     // numbers, texts, each by element.
     QList<MaintenanceField> CollectFields(const ParcelRows &row) const;
@@ -60,6 +66,9 @@ private:
     // its field edited on the user's changes.
     void registerEditor(const FieldDefinitionPtr &field, Array kind, QWidget *editor);
     void changed(Control &control);
+    void bind(const ParcelRows &row, bool linked, bool keepEdits);
+    // Empties and disables the editor; forgets its edit.
+    void clear(Control &control);
     QList<Control> &array(Array kind) { return m_arrays[int(kind)]; }
     const QList<Control> &array(Array kind) const { return m_arrays[int(kind)]; }
     void bindValue(Array kind, Control &control, const QVariant &value);
@@ -72,4 +81,5 @@ private:
     QList<QWidget *> m_labels;
     QList<Control> m_arrays[5];
     bool m_bindingMaintControls = false;
+    QList<MaintenanceField> m_dropped;
 };

@@ -32,6 +32,43 @@ void MaintenanceGridModel::Bind(const QHash<QString, QVariant> &row)
     endResetModel();
 }
 
+QHash<int, QVariant> MaintenanceGridModel::Rebind(const QHash<QString, QVariant> &row, bool linked,
+                                                  const QString &pinColumn, int openColumn)
+{
+    QHash<int, QVariant> dropped;
+    if (!m_bound) {
+        Bind(row);
+        SetEditability(linked, pinColumn);
+        return dropped;
+    }
+    m_linked = linked;
+    for (int column = 0; column < m_columns.size(); ++column) {
+        MaintGridColumn &c = m_columns[column];
+        const bool locked = lockedOf(c, linked, pinColumn);
+        bool changed = locked != c.locked;
+        c.locked = locked;
+        const QString key = c.dataField.toUpper();
+        if (locked && m_edited.remove(column))
+            dropped.insert(column, m_row.value(key));
+        if (column != openColumn && !m_edited.contains(column)) {
+            const QVariant value = row.value(key);
+            changed = changed || value != m_row.value(key) || value.isNull() != m_row.value(key).isNull();
+            m_row.insert(key, value);
+        }
+        if (changed && column != openColumn)
+            emit dataChanged(index(column, 0), index(column, 0));
+    }
+    return dropped;
+}
+
+QStringList MaintenanceGridModel::EditedFields() const
+{
+    QStringList fields;
+    for (int column : m_edited)
+        fields << m_columns[column].dataField;
+    return fields;
+}
+
 void MaintenanceGridModel::Unbind()
 {
     beginResetModel();
@@ -44,11 +81,18 @@ void MaintenanceGridModel::Unbind()
     endResetModel();
 }
 
+bool MaintenanceGridModel::lockedOf(const MaintGridColumn &column, bool linked,
+                                    const QString &pinColumn) const
+{
+    const FieldDefinitionPtr &field = column.field;
+    return !(field && field->Editable() && !(linked && field->ColumnName() == pinColumn));
+}
+
 void MaintenanceGridModel::SetEditability(bool linked, const QString &pinColumn)
 {
     m_linked = linked;
     for (MaintGridColumn &c : m_columns)
-        c.locked = !(c.field && c.field->Editable() && !(linked && c.field->ColumnName() == pinColumn));
+        c.locked = lockedOf(c, linked, pinColumn);
     if (!m_columns.isEmpty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
 }

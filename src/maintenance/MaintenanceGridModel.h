@@ -30,6 +30,17 @@ public:
     void Bind(const QHash<QString, QVariant> &row);
     void Unbind();
     bool IsBound() const { return m_bound; }
+    // The same parcel's row read again, with its editability: the cells the
+    // user changed keep their values and stay edited, and so does the cell
+    // whose editor is open (openColumn, -1 for none); the others take the
+    // row's. Only the cells that change are told, one by one, so an open
+    // editor keeps what is typed in it. An edited cell that is locked now
+    // (the parcel number of a parcel linked meanwhile) takes the row's
+    // value; gives those cells with the values they had.
+    QHash<int, QVariant> Rebind(const QHash<QString, QVariant> &row, bool linked, const QString &pinColumn,
+                                int openColumn);
+    // The data fields of the cells the user changed.
+    QStringList EditedFields() const;
     // Locks every column whose field may not be edited (PIN of a linked
     // parcel included) and remembers the link state for the cell styles.
     void SetEditability(bool linked, const QString &pinColumn);
@@ -59,6 +70,7 @@ signals:
 
 private:
     QString shownText(int column) const;
+    bool lockedOf(const MaintGridColumn &column, bool linked, const QString &pinColumn) const;
 
     const SqlDialect &m_dialect;
     MaintGridColumns m_columns;

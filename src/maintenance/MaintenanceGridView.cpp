@@ -110,12 +110,63 @@ void MaintenanceGridView::BindMaintenanceGrid(const ParcelRows &row, bool linked
     m_save.setEnabled(false);
     if (row.IsEmpty())
         return;
+    m_model->Bind(valuesOf(row));
+    m_model->SetEditability(linked, m_state.colPin);
+    m_grid.setEnabled(true);
+}
+
+QHash<QString, QVariant> MaintenanceGridView::valuesOf(const ParcelRows &row) const
+{
     QHash<QString, QVariant> values;
     for (const MaintGridColumn &c : m_model->Columns())
         values.insert(c.dataField.toUpper(), row.Value(0, c.dataField));
-    m_model->Bind(values);
-    m_model->SetEditability(linked, m_state.colPin);
-    m_grid.setEnabled(true);
+    return values;
+}
+
+QList<MaintenanceField> MaintenanceGridView::RebindMaintenanceGrid(const ParcelRows &row, bool linked)
+{
+    QList<MaintenanceField> dropped;
+    if (row.IsEmpty() || !m_model->IsBound()) {
+        BindMaintenanceGrid(row, linked);
+        return dropped;
+    }
+    const QHash<int, QVariant> cells = m_model->Rebind(valuesOf(row), linked, m_state.colPin, openColumn());
+    for (auto cell = cells.begin(); cell != cells.end(); ++cell)
+        dropped << MaintenanceField{m_model->Columns()[cell.key()].field,
+                                    QString(),
+                                    m_state.sqlDialect->VariantToText(cell.value()),
+                                    true,
+                                    {}};
+    if (m_model->EditedFields().isEmpty() && openColumn() < 0)
+        m_save.setEnabled(false);
+    return dropped;
+}
+
+int MaintenanceGridView::openColumn() const
+{
+    // The grid's viewport holds no widget but the editor of its current cell.
+    const QModelIndex current = m_grid.currentIndex();
+    if (!current.isValid())
+        return -1;
+    for (const QWidget *w : m_grid.viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            return current.row();
+    return -1;
+}
+
+bool MaintenanceGridView::HasEdits() const
+{
+    return openColumn() >= 0 || !m_model->EditedFields().isEmpty();
+}
+
+QStringList MaintenanceGridView::EditedFields() const
+{
+    // What is typed in an open editor counts as an edit of its field.
+    QStringList fields = m_model->EditedFields();
+    const int open = openColumn();
+    if (open >= 0 && !fields.contains(m_model->Columns()[open].dataField))
+        fields << m_model->Columns()[open].dataField;
+    return fields;
 }
 
 QList<MaintenanceField>

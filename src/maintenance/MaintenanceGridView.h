@@ -29,6 +29,13 @@ public:
     void BuildMaintenanceGrid(const FieldDefinitions *fields);
     // frmStart.BindMaintenanceGrid: a copy of the parcel's row (empty for none).
     void BindMaintenanceGrid(const ParcelRows &row, bool linked);
+    // The same parcel's row read again, the user's edits kept (an editor
+    // left open too). Gives the edits dropped because their fields can no
+    // longer be edited (shown: what was typed).
+    QList<MaintenanceField> RebindMaintenanceGrid(const ParcelRows &row, bool linked);
+    // True while the user has changed a cell, or is typing in one.
+    bool HasEdits() const;
+    QStringList EditedFields() const;
     // The visible, unlocked columns' fields in column order; stored texts
     // from the parcel grid's row (field name, any case, to value).
     QList<MaintenanceField> CollectFields(const std::function<QVariant(const QString &)> &storedValue) const;
@@ -45,6 +52,9 @@ protected:
 
 private:
     void applyLayout();
+    QHash<QString, QVariant> valuesOf(const ParcelRows &row) const;
+    // The column whose cell editor is open; -1 for none.
+    int openColumn() const;
 
     ProgramState &m_state;
     QTableView &m_grid;

@@ -1,7 +1,10 @@
 #include "maintenance/MaintenancePages.h"
 
 #include "base/errors/ErrorBoundary.h"
+#include "base/errors/modMessaging.h"
 #include "base/state/ProgramState.h"
+#include "base/state/RegisterCopy.h"
+#include "base/state/RegisterWrites.h"
 #include "base/text/TaskVocabulary.h"
 #include "base/services/ParcelServices.h"
 #include "maintenance/MaintenanceControlsView.h"
@@ -21,9 +24,12 @@ MaintenancePages::MaintenancePages(ProgramState &state, const Controls &controls
 {
     m_grid = new MaintenanceGridView(m_state, *m_c.grdMaintenance, *m_c.cmdMaintSave[0], this);
     m_controls = new MaintenanceControlsView(m_state, *m_c.elaMaintControls, *m_c.cmdMaintSave[1], this);
+    const void *owners[2] = {m_grid, m_controls};
     for (int i = 0; i < 2; ++i) {
         m_c.cmdMaintSave[i]->setEnabled(false);
         connect(m_c.cmdMaintSave[i], &QPushButton::clicked, this, [this, i] { cmdMaintSave_Click(i); });
+        m_copy[i] = new RegisterCopy(*m_state.registerWrites, owners[i], this);
+        connect(m_copy[i], &RegisterCopy::Touched, this, [this, i] { written(i); });
     }
 }
 
@@ -62,11 +68,10 @@ qint64 MaintenancePages::parcelId(const ParcelRows &row) const
     return whole ? id : 0;
 }
 
-ParcelRead MaintenancePages::currentRow(const char *procedure)
+ParcelRead MaintenancePages::readRow(qint64 parcelId, const char *procedure)
 {
     try {
-        const qint64 current = m_peers.parcels ? qint64(m_peers.parcels->CurrentParcelId()) : 0;
-        return ParcelRowReader::Read(m_state, current);
+        return ParcelRowReader::Read(m_state, parcelId);
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, procedure);
         return {};
@@ -82,16 +87,110 @@ void MaintenancePages::attachCopies(QList<MaintenanceField> &fields, const Parce
     }
 }
 
+bool MaintenancePages::hasEdits(int index) const
+{
+    return index == 0 ? m_grid->HasEdits() : m_controls->HasEdits();
+}
+
+QStringList MaintenancePages::editedFields(int index) const
+{
+    return index == 0 ? m_grid->EditedFields() : m_controls->EditedFields();
+}
+
+bool MaintenancePages::merge(ParcelRead &read, const ParcelRead &earlier, const QStringList &edited) const
+{
+    const SqlDialect &dialect = *m_state.sqlDialect;
+    bool current = true;
+    for (const QString &field : edited) {
+        const QVariant before = earlier.compared.Value(0, field);
+        const QVariant now = read.compared.Value(0, field);
+        if (before.isNull() == now.isNull() && dialect.VariantToText(before) == dialect.VariantToText(now))
+            continue;
+        read.values.SetValue(0, field, earlier.values.Value(0, field));
+        read.compared.SetValue(0, field, before);
+        current = false;
+    }
+    return current;
+}
+
+void MaintenancePages::bind(int index, qint64 id, const char *procedure)
+{
+    ParcelRead read = readRow(id, procedure);
+    const bool same = id > 0 && id == parcelId(m_read[index].values) && !read.IsEmpty();
+    // Another look at the parcel the user is editing (a refresh, another
+    // page and back, another command's write) keeps the edits: an edited
+    // field changed meanwhile keeps the value the user saw, and its save
+    // is refused with what changed.
+    const bool keep = same && hasEdits(index);
+    const bool isLinked = linked(read.values);
+    QList<MaintenanceField> dropped;
+    if (index == 0 && keep)
+        dropped = m_grid->RebindMaintenanceGrid(read.values, isLinked);
+    else if (index == 0)
+        m_grid->BindMaintenanceGrid(read.values, isLinked);
+    else if (keep)
+        dropped = m_controls->RebindMaintenanceControls(read.values, isLinked);
+    else
+        m_controls->BindMaintenanceControls(read.values, isLinked);
+    const bool current = !keep || merge(read, m_read[index], editedFields(index));
+    RegisterCopy &copy = *m_copy[index];
+    if (!dropped.isEmpty())
+        showDropped(dropped, copy.ChangedBy());
+    m_read[index] = read;
+    if (!same)
+        copy.Release();
+    copy.HoldParcels(read.IsEmpty() ? QSet<long>() : QSet<long>{long(id)});
+    if (current)
+        copy.Refreshed();
+}
+
+void MaintenancePages::showDropped(const QList<MaintenanceField> &dropped, const QStringList &changedBy)
+{
+    QStringList lines;
+    for (const MaintenanceField &f : dropped) {
+        const QString name = !f.field                       ? QString()
+                             : f.field->Caption().isEmpty() ? f.field->ColumnName()
+                                                            : f.field->Caption();
+        lines << name + ": \"" + f.shown + "\"";
+    }
+    modMessaging::ShowWarning(m_state, DroppedEditsMessage(lines, changedBy),
+                              QStringLiteral("Parcel Changed"));
+}
+
+QString MaintenancePages::DroppedEditsMessage(const QStringList &fieldLines, const QStringList &changedBy)
+{
+    QString text = MaintenanceSave::ChangedByText(changedBy) +
+                   QStringLiteral(" has changed this parcel since it was shown here. These fields can no "
+                                  "longer be edited, and what was typed in them was not kept:");
+    for (const QString &line : fieldLines)
+        text += QStringLiteral("\r\n") + line;
+    return text;
+}
+
+bool MaintenancePages::shown(int index) const
+{
+    const TabControl *tabs = m_c.tabPlugIns;
+    return tabs && tabs->TabKey(tabs->CurrTab()) == (index == 0 ? QLatin1String("MaintenanceGridTab")
+                                                                : QLatin1String("MaintenanceControlsTab"));
+}
+
+void MaintenancePages::written(int index)
+{
+    // A hidden view reads the parcel again when it is shown.
+    const qint64 id = parcelId(m_read[index].values);
+    if (id > 0 && shown(index))
+        bind(index, id, index == 0 ? "frmStart.BindMaintenanceGrid" : "frmStart.BindMaintenanceControls");
+}
+
 void MaintenancePages::BindMaintenanceGrid()
 {
-    m_read[0] = currentRow("frmStart.BindMaintenanceGrid");
-    m_grid->BindMaintenanceGrid(m_read[0].values, linked(m_read[0].values));
+    bind(0, m_peers.parcels ? qint64(m_peers.parcels->CurrentParcelId()) : 0, "frmStart.BindMaintenanceGrid");
 }
 
 void MaintenancePages::BindMaintenanceControls()
 {
-    m_read[1] = currentRow("frmStart.BindMaintenanceControls");
-    m_controls->BindMaintenanceControls(m_read[1].values, linked(m_read[1].values));
+    bind(1, m_peers.parcels ? qint64(m_peers.parcels->CurrentParcelId()) : 0,
+         "frmStart.BindMaintenanceControls");
 }
 
 void MaintenancePages::mnuToggleView_Click(const QString &caption)
@@ -112,10 +211,14 @@ void MaintenancePages::mnuToggleView_Click(const QString &caption)
 MaintenanceSave::Outcome MaintenancePages::cmdMaintSave_Click(int index)
 {
     const WaitCursor wait;
-    const ParcelRead row = currentRow("frmStart.cmdMaintSave_Click");
-    const qint64 id = parcelId(row.values);
-    if (id <= 0 || (index != 0 && index != 1))
+    if (index != 0 && index != 1)
         return MaintenanceSave::Outcome::Unchanged;
+    // The save writes the parcel the view shows, wherever the parcel grid's
+    // cursor went since.
+    const qint64 id = parcelId(m_read[index].values);
+    if (id <= 0)
+        return MaintenanceSave::Outcome::Unchanged;
+    const ParcelRead row = readRow(id, "frmStart.cmdMaintSave_Click");
     // An edit still open in a cell is handed to the grid when its editor
     // loses the focus.
     QWidget *focus = QApplication::focusWidget();
@@ -123,22 +226,31 @@ MaintenanceSave::Outcome MaintenancePages::cmdMaintSave_Click(int index)
         focus->clearFocus();
     // The edits are compared with the row as the view read it, and written
     // only while the parcel still holds those values.
-    const ParcelRead &read = parcelId(m_read[index].values) == id ? m_read[index] : row;
+    const ParcelRead &read = m_read[index];
     QList<MaintenanceField> fields =
         index == 0
             ? m_grid->CollectFields([&read](const QString &name) { return read.values.Value(0, name); })
             : m_controls->CollectFields(read.values);
     attachCopies(fields, read);
-    MaintenanceSave save(m_state, m_chrome, m_peers);
-    const MaintenanceSave::Outcome outcome = save.Save(id, linked(row.values), fields);
-    // Another clerk's change was shown: the edits stay on the page, and the
-    // next save expects what is stored now.
-    if (outcome == MaintenanceSave::Outcome::Changed)
+    // Its own write is announced with the view as the writer: the other
+    // view hears it.
+    MaintenanceSave save(m_state, m_chrome, m_peers,
+                         index == 0 ? static_cast<const void *>(m_grid) : m_controls);
+    save.SetChangedBy(m_copy[index]->ChangedBy());
+    const MaintenanceSave::Outcome outcome =
+        save.Save(id, linked(row.IsEmpty() ? read.values : row.values), fields);
+    // Another clerk's or command's change was shown: the edits stay on the
+    // page, and the next save expects what is stored now.
+    if (outcome == MaintenanceSave::Outcome::Changed) {
         m_read[index] = save.CurrentRow();
+        m_copy[index]->Refreshed();
+    }
     // A failed save keeps the user's edits on the page; otherwise the page
-    // shows what is stored.
-    if (outcome != MaintenanceSave::Outcome::Failed && outcome != MaintenanceSave::Outcome::Changed &&
-        m_peers.parcels)
-        m_peers.parcels->RequeryAndSelectParcels({long(id)});
+    // shows what is stored, bound afresh.
+    if (outcome != MaintenanceSave::Outcome::Failed && outcome != MaintenanceSave::Outcome::Changed) {
+        m_read[index] = {};
+        if (m_peers.parcels)
+            m_peers.parcels->RequeryAndSelectParcels({long(id)});
+    }
     return outcome;
 }

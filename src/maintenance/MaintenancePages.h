@@ -14,6 +14,7 @@
 #include <memory>
 
 class MainChrome;
+class RegisterCopy;
 class MaintenanceControlsView;
 class MaintenanceGridView;
 class QPushButton;
@@ -52,9 +53,26 @@ public:
     MaintenanceGridView &GridView() const { return *m_grid; }
     MaintenanceControlsView &ControlsView() const { return *m_controls; }
 
+    // The warning when the parcel read again takes edits from the page: the
+    // fields that can no longer be edited, each with what was typed.
+    static QString DroppedEditsMessage(const QStringList &fieldLines, const QStringList &changedBy);
+
 private:
-    // The current parcel's row, read afresh; empty after a reported error.
-    ParcelRead currentRow(const char *procedure);
+    // The parcel's row, read afresh; empty after a reported error.
+    ParcelRead readRow(qint64 parcelId, const char *procedure);
+    // Binds a view (grid 0, controls 1) to the parcel. The parcel it shows
+    // already, with the user's edits on it, is read again keeping them.
+    void bind(int index, qint64 parcelId, const char *procedure);
+    bool hasEdits(int index) const;
+    QStringList editedFields(int index) const;
+    // The row read again, but for each edited field whose value another
+    // write changed meanwhile: that one keeps the value the user saw, so
+    // that the save is refused with what changed. False when there is one.
+    bool merge(ParcelRead &read, const ParcelRead &earlier, const QStringList &edited) const;
+    // Another command wrote the view's parcel: the shown view reads it again.
+    void written(int index);
+    void showDropped(const QList<MaintenanceField> &dropped, const QStringList &changedBy);
+    bool shown(int index) const;
     // The fields a view collected, each with the comparison copy read.
     static void attachCopies(QList<MaintenanceField> &fields, const ParcelRead &read);
     bool linked(const ParcelRows &row) const;
@@ -69,4 +87,7 @@ private:
     // The row each view (grid 0, controls 1) was bound from: the values the
     // clerk read, which a save expects the parcel still to hold.
     ParcelRead m_read[2];
+    // Each view's parcel as a copy of the register: it hears the writes of
+    // other commands and of the other view.
+    RegisterCopy *m_copy[2] = {nullptr, nullptr};
 };

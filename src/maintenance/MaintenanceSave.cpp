@@ -50,8 +50,9 @@ QVariant comparableReadValue(const QVariant &read)
 
 } // namespace
 
-MaintenanceSave::MaintenanceSave(ProgramState &state, const MainChrome &chrome, const ServicePeers &peers)
-    : m_state(state), m_chrome(chrome), m_peers(peers), m_sql(state)
+MaintenanceSave::MaintenanceSave(ProgramState &state, const MainChrome &chrome, const ServicePeers &peers,
+                                 const void *writer)
+    : m_state(state), m_chrome(chrome), m_peers(peers), m_sql(state), m_writer(writer)
 {
 }
 
@@ -71,10 +72,18 @@ QString MaintenanceSave::SomeSkippedQuestion(const QString &productTitle)
            "linked to the map?";
 }
 
-QString MaintenanceSave::ChangedMeanwhileMessage(const QStringList &fieldLines)
+QString MaintenanceSave::ChangedByText(const QStringList &changedBy)
 {
-    QString text =
-        QStringLiteral("Another user has changed this parcel since it was shown here. Nothing was saved.");
+    QStringList quoted;
+    for (const QString &command : changedBy)
+        quoted << (command.isEmpty() ? QStringLiteral("another command") : "\"" + command + "\"");
+    return quoted.isEmpty() ? QStringLiteral("Another user") : quoted.join(QStringLiteral(", "));
+}
+
+QString MaintenanceSave::ChangedMeanwhileMessage(const QStringList &fieldLines, const QStringList &changedBy)
+{
+    QString text = ChangedByText(changedBy) +
+                   QStringLiteral(" has changed this parcel since it was shown here. Nothing was saved.");
     for (const QString &line : fieldLines)
         text += QStringLiteral("\r\n") + line;
     return text + QStringLiteral("\r\nYour changes are still on the page; save again to write them.");
@@ -148,7 +157,7 @@ MaintenanceSave::Outcome MaintenanceSave::Save(qint64 parcelId, bool linked,
         const Outcome outcome = write(parcelId, setList.mid(1), values, written, writtenValues);
         if (outcome != Outcome::Written)
             return outcome;
-        m_state.registerWrites->AnnounceParcels({long(parcelId)}, QStringLiteral("Save"));
+        m_state.registerWrites->AnnounceParcels({long(parcelId)}, QStringLiteral("Save"), m_writer);
         announce(parcelId, mapFieldWritten);
         return Outcome::Written;
     } catch (const std::exception &e) {
@@ -281,7 +290,8 @@ void MaintenanceSave::showChanged(const QList<const MaintenanceField *> &expecte
         const QString name = f->field->Caption().isEmpty() ? f->field->ColumnName() : f->field->Caption();
         lines << name + " is now " + shown(now) + ".";
     }
-    modMessaging::ShowWarning(m_state, ChangedMeanwhileMessage(lines), QStringLiteral("Parcel Changed"));
+    modMessaging::ShowWarning(m_state, ChangedMeanwhileMessage(lines, m_changedBy),
+                              QStringLiteral("Parcel Changed"));
 }
 
 void MaintenanceSave::announce(qint64 parcelId, bool mapFieldWritten)

@@ -34,7 +34,12 @@ public:
     // The map link's peer asks the map whether it is editable and hears the
     // update; the outside-data peer sends the attribute event while the
     // chrome's tool "Integration" is checked.
-    MaintenanceSave(ProgramState &state, const MainChrome &chrome, const ServicePeers &peers);
+    // writer: who holds the parcel's copy; its write is announced with it.
+    MaintenanceSave(ProgramState &state, const MainChrome &chrome, const ServicePeers &peers,
+                    const void *writer = nullptr);
+    // The commands heard writing the parcel since the view read it; the
+    // message of Outcome::Changed names them.
+    void SetChangedBy(const QStringList &commands) { m_changedBy = commands; }
 
     // Saves the parcel's changed fields, in the order given.
     Outcome Save(qint64 parcelId, bool linked, const QList<MaintenanceField> &fields);
@@ -52,8 +57,13 @@ public:
     static QString AllSkippedMessage(const QString &productTitle);
     // The message of Outcome::Changed: one line per field that holds another
     // value now ("Legal Description is now \"X\".").
-    static QString ChangedMeanwhileMessage(const QStringList &fieldLines);
+    // ("Legal Description is now \"X\"."), opened by who changed it: the
+    // commands heard, else another user.
+    static QString ChangedMeanwhileMessage(const QStringList &fieldLines, const QStringList &changedBy = {});
     static QString SomeSkippedQuestion(const QString &productTitle);
+    // Who changed a parcel meanwhile: the commands heard, quoted, else
+    // "Another user".
+    static QString ChangedByText(const QStringList &changedBy);
 
 private:
     // Shows why edited values cannot be held by their columns; true when
@@ -78,4 +88,6 @@ private:
     ServicePeers m_peers;
     ProjectSql m_sql;
     ParcelRead m_current;
+    const void *m_writer = nullptr;
+    QStringList m_changedBy;
 };

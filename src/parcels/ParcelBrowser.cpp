@@ -101,6 +101,10 @@ void ParcelBrowser::CreateRecordStyles()
 
 void ParcelBrowser::UpdateGridSelection()
 {
+    // The pages follow the grid's current row as the hub finds it; a move of
+    // the cursor alone (Ctrl with an arrow key, a right click on a row
+    // already selected) leaves them on the parcel they show.
+    m_shownParcel = m_grid->CurrentParcelId();
     m_hub->UpdateGridSelection();
 }
 
@@ -222,7 +226,7 @@ QString ParcelBrowser::SelectedFolderKey()
 
 long ParcelBrowser::CurrentParcelId()
 {
-    return m_grid->CurrentParcelId();
+    return m_grid->Model().RowOfParcel(m_shownParcel) >= 0 ? m_shownParcel : 0;
 }
 
 long ParcelBrowser::PickExistingParcels(const QString &caption, QStringList &checkedIds,
@@ -473,6 +477,9 @@ void ParcelBrowser::showNewParcel(const QString &pin, bool gridWasEmpty)
 
 void ParcelBrowser::showSearchRows(QSqlQuery &rows, const QString &sql)
 {
+    // As a folder does, the search starts with the filter texts emptied: the
+    // grid shows every parcel found, the number the status bar gives.
+    m_grid->ClearFilterTexts();
     m_grid->LoadRows(rows, sql);
     m_tree->ShowOpenFolderClosed();
     m_grid->SelectRows({0}, 0);

@@ -116,4 +116,7 @@ private:
     std::unique_ptr<CardGrid> m_grid;
     std::unique_ptr<SelectionHub> m_hub;
     RecordStyles m_styles;
+    // The grid's current parcel when the selection hub last ran: the one
+    // the right-hand pages show.
+    long m_shownParcel = 0;
 };

@@ -15,3 +15,11 @@ QVariant ParcelRows::Value(int row, const QString &field) const
         return {};
     return m_rows[row].value(column);
 }
+
+void ParcelRows::SetValue(int row, const QString &field, const QVariant &value)
+{
+    const int column = m_fields.value(field.toUpper(), -1);
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_rows[row].size())
+        return;
+    m_rows[row][column] = value;
+}

@@ -23,6 +23,9 @@ public:
     // The value of a field (any letter case) in a row; invalid when the row
     // or the field does not exist.
     QVariant Value(int row, const QString &field) const;
+    // Sets the value of a field (any letter case) in a row; nothing when the
+    // row or the field does not exist.
+    void SetValue(int row, const QString &field, const QVariant &value);
     // The selected rows, in selection order.
     const QList<int> &Selected() const { return m_selected; }
 

@@ -66,7 +66,8 @@ public:
     virtual void CreateBlockFolder(const QString &pin) = 0;
     // The key of the folder selected in the tree; empty for none.
     virtual QString SelectedFolderKey() = 0;
-    // The parcel id of the grid's current row; 0 for none.
+    // The parcel id of the grid's current row as the selection hub last
+    // found it, the parcel the pages show; 0 for none.
     virtual long CurrentParcelId() = 0;
     // The pick list under that caption: 1 with the ticked, changeable
     // parcel ids joined by "," in ids; 2 after Cancel.
