@@ -189,8 +189,10 @@ void GenealogyWrites::UpdateAttachment(qint64 attachmentId, const QVariantMap &r
     const QString sql = project.Statement("UPDATE {tblAttachments} SET {colAttachmentsName}=?,"
                                           "{colAttachmentsDateAttached}=?,{colAttachmentsImage}=?,"
                                           "{colAttachmentsTypeID}=? WHERE {colAttachmentsID}=?");
-    TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+    // The owner, to announce the write, is read before the transaction takes
+    // its locks.
     const auto [ownerIsTask, ownerId] = attachmentOwner(attachmentId);
+    TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
     const int changed =
         project.Change(sql, {record.value("AttachName").toString(), attachmentDate(record),
                              record.value("AttachPath").toString(),
@@ -203,8 +205,8 @@ void GenealogyWrites::UpdateAttachment(qint64 attachmentId, const QVariantMap &r
 
 void GenealogyWrites::RemoveAttachment(qint64 attachmentId)
 {
-    TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
     const auto [ownerIsTask, ownerId] = attachmentOwner(attachmentId);
+    TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
     deleteRows("DELETE FROM {tblAttachments} WHERE {colAttachmentsID} = ?", attachmentId);
     guard.Commit();
     announce(ownerIsTask, ownerId, QStringLiteral("Remove Attachment"));
