@@ -191,8 +191,6 @@ TEST_P(ToDoTaskKept, ItsRowsAttachmentsDateAndTimeOutlastALookAwayAndAreWritten)
     if (IsSkipped())
         return;
     ASSERT_FALSE(HasFatalFailure());
-    // The clerk works in the lot's block, where the create-task page takes input.
-    selectInBlock({"0104001006000"});
     clickPage("ToDoTab");
     choose = "mnuToDoOpen";
     rightClickToDoRow("REQ-9001");

@@ -238,6 +238,9 @@ void TaskEditorPage::CheckToDoTaskParents(const ParcelRows &parents)
 void TaskEditorPage::AddToDoTaskParents(const clsTaskType &taskType, const ParcelRows &parents)
 {
     m_editor->Grid().AddToDoTaskParents(taskType, parents);
+    // The first parent's folder is open now: the controls take their state
+    // from it, since the page's later showings keep the opened task as it is.
+    m_actions->SetCtControlsByTaskMode();
 }
 
 void TaskEditorPage::UpdateCtGridByTaskType(const clsTaskType &taskType)
