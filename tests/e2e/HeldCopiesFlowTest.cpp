@@ -505,3 +505,60 @@ INSTANTIATE_TEST_SUITE_P(OtherWrites, EditTaskHears,
                          });
 
 } // namespace
+
+namespace {
+
+// The genealogy page's shown task is a copy too: a save of its summary after
+// another page wrote the task is refused, and the page reads it again.
+class GenealogyHears : public EditTaskHears {
+protected:
+    void SetUp() override
+    {
+        start(std::get<0>(GetParam()));
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        selectInFolder(Parent);
+    }
+};
+
+TEST_P(GenealogyHears, ASummaryShownBeforeAnotherPagesWriteIsReadAgainNotSaved)
+{
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    QTreeWidgetItem *task = taskNode();
+    clickNode(task);
+    auto *date = control<QDateEdit>("dtGnTaskDate");
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(date, "3/5/2024");
+    ASSERT_TRUE(control<QPushButton>("cmdGnSaveTask")->isEnabled());
+    const QStringList before = rows("SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\"=25");
+
+    markInTaskViewer("P", "mnuPending");
+    ASSERT_FALSE(HasFatalFailure());
+    prompter.clear();
+    click("cmdGnSaveTask");
+    EXPECT_EQ(told(),
+              QStringList{"The task 25 was changed by \"Mark As Pending\" meanwhile. Nothing was saved; "
+                          "the page shows the register as it stands now."});
+    EXPECT_EQ(rows("SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\"=25"), before);
+    EXPECT_EQ(date->text(), "11/20/2025") << "the summary is read again";
+    EXPECT_FALSE(control<QPushButton>("cmdGnSaveTask")->isEnabled());
+
+    // Typed again on the summary as it stands now, the date is saved.
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(date, "3/5/2024");
+    prompter.clear();
+    click("cmdGnSaveTask");
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(rows("SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\"=25")
+                    .value(0)
+                    .startsWith("2024-03-05"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, GenealogyHears,
+                         ::testing::Combine(::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                                            ::testing::Values(0), ::testing::Values(false)),
+                         [](const auto &info) { return backendName(std::get<0>(info.param)); });
+
+} // namespace
