@@ -8,6 +8,7 @@
 #include "MainWindowFlow.h"
 #include "SqlRows.h"
 
+#include "base/state/RegisterWrites.h"
 #include "genealogy/GenealogyTree.h"
 #include "todotasks/clsToDoTasks.h"
 #include "platform/ui/TabControl.h"
@@ -236,6 +237,44 @@ INSTANTIATE_TEST_SUITE_P(LookAways, ToDoTaskKept,
                              return backendName(std::get<0>(info.param)) +
                                     ToDoTaskKept::LookAways().at(std::get<1>(info.param)).name;
                          });
+
+class ToDoParentHeard : public ToDoTaskKept {};
+
+// A write another command announces on a parent of the opened task (as a
+// maintenance save announces it) is read again into the parent's row the
+// clerk has not edited; the task keeps its attachments, date and time.
+TEST_P(ToDoParentHeard, AParentWrittenMeanwhileIsReadAgain)
+{
+    beforeOpen = [this] {
+        exec("INSERT INTO " + quotedTable("ToDoTasks") +
+             " (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\", \"MR_RECORDEDDATE\") VALUES "
+             "('REQ-9001', 'SPLIT', '0104001005000', 0, '2026-12-01 08:00:00')");
+    };
+    start(std::get<0>(GetParam()));
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    clickPage("ToDoTab");
+    choose = "mnuToDoOpen";
+    rightClickToDoRow("REQ-9001");
+    giveAttachments({"Deed of lot 5"});
+    typeDateAndTime();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(ct().cell(0, "Remarks"), "<Null>");
+    exec("UPDATE " + quotedTable("PARCELS") +
+         " SET \"REMARKS\" = 'CORNER RESET' WHERE \"PIN\" = '0104001005000'");
+    state.registerWrites->AnnounceParcels({sample->ParcelId("0104001005000")}, "Save");
+    EXPECT_EQ(ct().cell(0, "Remarks"), "CORNER RESET");
+    EXPECT_EQ(attachCount(), "Number of Attachments: (1)");
+    EXPECT_EQ(QDateTime(control<QDateEdit>("txtCtDate")->date(), control<QTimeEdit>("txtCtTime")->time()),
+              typed);
+    EXPECT_TRUE(errors().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ToDoParentHeard,
+                         ::testing::Combine(::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                                            ::testing::Values(0), ::testing::Values(false)),
+                         [](const auto &info) { return backendName(std::get<0>(info.param)); });
 
 // ---- a stored task open in Edit Task
 

@@ -23,6 +23,8 @@
 #include "taskedit/grid/CtGridClicks.h"
 #include "taskedit/grid/CtGridModel.h"
 #include "taskedit/page/CtHeldTask.h"
+#include "base/state/RegisterCopy.h"
+#include "base/state/RegisterWrite.h"
 #include "taskedit/page/CtModeControls.h"
 #include "taskedit/parcels/CtNewChildren.h"
 #include "taskedit/page/TaskEditor.h"
@@ -68,6 +70,10 @@ CtPageActions::CtPageActions(ProgramState &state, TaskEditor &editor, CtGridMode
       m_held(new CtHeldTask(state.registerWrites.get(), owner, this))
 {
     connect(m_held, &CtHeldTask::Touched, this, &CtPageActions::heldTaskTouched);
+    if (state.registerWrites) {
+        m_toDoParents = new RegisterCopy(*state.registerWrites, owner, this);
+        connect(m_toDoParents, &RegisterCopy::Touched, this, &CtPageActions::toDoParentsTouched);
+    }
     CtGridModel::Editing editing;
     editing.takesInput = [this](int row, int column) {
         bool takes = false;
@@ -267,6 +273,8 @@ void CtPageActions::cboCtTaskMode_Click(int mode)
         // with the attachments it has.
         ForgetAttachments();
         m_held->Release();
+        if (m_toDoParents)
+            m_toDoParents->Release();
         const int selected = parcels ? static_cast<int>(parcels->SelectedRows().Selected().size()) : 0;
         DisableTaskEditorControls();
         SetCtControlsByTaskMode();
@@ -375,6 +383,32 @@ void CtPageActions::readHeldTaskAgain()
         list->item(row, 3)->setText(entry.status);
     }
     cboCtSelectTask_ItemChange();
+}
+
+void CtPageActions::HoldToDoParents()
+{
+    if (!m_toDoParents)
+        return;
+    QSet<long> parents;
+    const CtGrid &grid = m_editor.Grid();
+    const CtGridCols &cols = m_state.ctGridCols;
+    for (int r = 0; r < grid.Rows().Count(); ++r)
+        if (const QString role = grid.Text(r, cols.Role);
+            role == CtRowRole::Parent || role == CtRowRole::CondoParent || role == CtRowRole::SurvivingParent)
+            parents.insert(grid.Text(r, cols.ParcelID).toLong());
+    m_toDoParents->Release();
+    m_toDoParents->HoldParcels(parents);
+}
+
+void CtPageActions::toDoParentsTouched(const RegisterWrite &write)
+{
+    if (!m_editor.ToDoTaskIsOpen())
+        return;
+    QSet<long> written = m_toDoParents->Parcels();
+    if (!write.everything)
+        written.intersect(write.parcels);
+    trap("frmStart.ImportTask", [&] { m_editor.Grid().ReadParentsAgain(written); });
+    m_toDoParents->Refreshed();
 }
 
 bool CtPageActions::HeldTaskMayBeWritten()

@@ -19,6 +19,8 @@
 class CtGridModel;
 class CtHeldTask;
 class QTableView;
+class RegisterCopy;
+struct RegisterWrite;
 class TaskEditor;
 class QWidget;
 struct ProgramState;
@@ -41,6 +43,10 @@ public:
     // no other command wrote it since it was read. Otherwise the clerk is
     // told what changed, the page reads the task again and false comes back.
     bool HeldTaskMayBeWritten();
+    // The opened to-do task's parents are held against other commands'
+    // writes: the rows of a parent written meanwhile that the clerk has not
+    // edited take the register's values again.
+    void HoldToDoParents();
 
     void cboCtTaskMode_Click(int mode);
     void SetCtControlsByTaskMode();
@@ -85,6 +91,7 @@ private:
     // Reads the held task again, with its entry of the select-task list.
     void readHeldTaskAgain();
     void holdLoadedTask(long taskId, const QDateTime &open);
+    void toDoParentsTouched(const RegisterWrite &write);
 
     ProgramState &m_state;
     TaskEditor &m_editor;
@@ -95,5 +102,6 @@ private:
     CtAttachmentList m_attachments;
     QList<CtStoredTask::Carried> m_carried;
     CtHeldTask *m_held = nullptr;
+    RegisterCopy *m_toDoParents = nullptr;
     bool m_reporting = false;
 };

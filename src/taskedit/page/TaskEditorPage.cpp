@@ -241,6 +241,7 @@ void TaskEditorPage::AddToDoTaskParents(const clsTaskType &taskType, const Parce
     // The first parent's folder is open now: the controls take their state
     // from it, since the page's later showings keep the opened task as it is.
     m_actions->SetCtControlsByTaskMode();
+    m_actions->HoldToDoParents();
 }
 
 void TaskEditorPage::UpdateCtGridByTaskType(const clsTaskType &taskType)
