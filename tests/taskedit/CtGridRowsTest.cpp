@@ -378,8 +378,8 @@ TEST_F(CtRows, ParentsWrittenMeanwhileAreReadAgainUnlessTheClerkEditedThem)
     rows().SetValue(0, int(cols.Transaction), qlonglong(state.retireTransTypeID));
     rows().SetValue(1, int(remarks), "TYPED BY THE CLERK");
     rows().SetValue(1, int(cols.Dirty), true);
-    exec("UPDATE " + table("PARCELS") + " SET \"REMARKS\" = 'CORNER RESET' WHERE \"PIN\" IN ('" + Lot1 + "','" +
-         Lot2 + "','" + Lot4 + "')");
+    exec("UPDATE " + table("PARCELS") + " SET \"REMARKS\" = 'CORNER RESET' WHERE \"PIN\" IN ('" + Lot1 +
+         "','" + Lot2 + "','" + Lot4 + "')");
 
     editor->Grid().ReadParentsAgain({idOf(Lot2).toLong(), idOf(Lot1).toLong()});
     EXPECT_EQ(cell(0, remarks), "CORNER RESET");
