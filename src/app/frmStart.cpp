@@ -389,7 +389,11 @@ void frmStart::ActivateMainTab(int index)
         if (m_state.genealogyTabNeedsBind)
             s.genealogy->BindGenealogyTab();
     } else if (key == "TaskEditorTab") {
-        if (m_state.taskEditorTabNeedsBind) {
+        // An opened to-do task keeps its rows, attachments, date and time
+        // until it is committed or given back; the page is rebuilt from the
+        // selection after that.
+        const bool toDoOpen = s.toDoTasks && s.toDoTasks->TaskIsOpen();
+        if (m_state.taskEditorTabNeedsBind && !toDoOpen) {
             s.taskEditing->BindTaskEditorGrid();
             if (QComboBox *mode = m_pages->cboCtTaskMode()) {
                 mode->setCurrentIndex(-1);

@@ -6,6 +6,8 @@
 #include "base/errors/ErrorBoundary.h"
 #include "base/errors/ErrorText.h"
 #include "base/state/ProgramState.h"
+#include "base/state/RegisterCopy.h"
+#include "base/state/RegisterWrites.h"
 #include "base/text/TaskVocabulary.h"
 #include "base/errors/modMessaging.h"
 #include "base/text/modUtilities.h"
@@ -61,9 +63,14 @@ GenealogyPage::GenealogyPage(ProgramState &state, const GenealogyView &view, Mai
       m_hooks(std::move(hooks)),
       m_tree(state, view.trvGenealogy,
              [this](const QString &pin) { return m_hooks.formatPin ? m_hooks.formatPin(pin) : pin; }),
-      m_writes(state)
+      m_writes(state, this)
 {
     setObjectName("GenealogyPage");
+    if (state.registerWrites) {
+        m_copy = new RegisterCopy(*state.registerWrites, this, this);
+        // What the page shows is read again at its next showing.
+        connect(m_copy, &RegisterCopy::Touched, this, [this] { m_state.genealogyTabNeedsBind = true; });
+    }
     m_parcelsModel = new GenealogyGridModel(m_gnParcels, kParcelCaptions, this);
     m_docsModel = new GenealogyGridModel(m_gnDocs, kDocCaptions, this);
     m_tasksModel = new GenealogyGridModel(m_gnTasks, kTaskCaptions, this);
@@ -331,6 +338,7 @@ void GenealogyPage::nodeClick(QTreeWidgetItem *node)
         return;
     m_shownNode = node;
     m_shownTag = GenealogyTree::Tag(node);
+    holdShownRows(kind, id, parentKind);
     if (kind == "PCL") {
         SelectGenealogyParcelNode(id);
         if (m_lastMouseButton == 2)
@@ -371,6 +379,29 @@ void GenealogyPage::nodeClick(QTreeWidgetItem *node)
         gnSetGridView(true, false, true, false);
         gnSetButtonView(false, false, false, false, false, false);
     }
+}
+
+void GenealogyPage::holdShownRows(const QString &kind, const QString &id, const QString &parentKind)
+{
+    if (!m_copy)
+        return;
+    m_copy->Release();
+    const long owner = id.toLong();
+    if (kind == "TK#" || parentKind == "TK#")
+        m_copy->Hold({}, {owner});
+    else
+        m_copy->Hold({owner}, {});
+}
+
+bool GenealogyPage::shownRowsMayBeWritten(const QString &what)
+{
+    if (!m_copy || !m_copy->Changed())
+        return true;
+    modMessaging::ShowInfo(m_state, m_copy->ChangedText(what));
+    if (QTreeWidgetItem *node = ShownNode())
+        trvGenealogy_NodeClick(node);
+    m_copy->Refreshed();
+    return false;
 }
 
 void GenealogyPage::showParcelMenu(QTreeWidgetItem *node)

@@ -29,6 +29,7 @@
 
 class GenealogyGridModel;
 class MainChrome;
+class RegisterCopy;
 class QTreeWidgetItem;
 struct ProgramState;
 
@@ -112,6 +113,12 @@ private:
     void gnSetButtonView(bool showButtons, bool showAdd, bool showRemove, bool showEdit, bool showView,
                          bool showTransEdit);
     void nodeClick(QTreeWidgetItem *node);
+    // The rows the shown node stands for, held against other commands' writes.
+    void holdShownRows(const QString &kind, const QString &id, const QString &parentKind);
+    // Whether a command may write what the shown node was read with: not
+    // when another command wrote its task or parcel since. Then the clerk is
+    // told what changed and the node is read again.
+    bool shownRowsMayBeWritten(const QString &what);
     void reloadIfExpanded(QTreeWidgetItem *node);
     void addAttachment(QTreeWidgetItem *node);
     void removeAttachment(QTreeWidgetItem *node);
@@ -134,6 +141,7 @@ private:
     Hooks m_hooks;
     GenealogyTree m_tree;
     GenealogyWrites m_writes;
+    RegisterCopy *m_copy = nullptr;
     GridArray m_gnParcels{7}, m_gnDocs{6}, m_gnTasks{5};
     GenealogyGridModel *m_parcelsModel = nullptr, *m_docsModel = nullptr, *m_tasksModel = nullptr;
     QTreeWidgetItem *m_shownNode = nullptr;

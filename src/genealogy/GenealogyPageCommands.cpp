@@ -68,6 +68,8 @@ void GenealogyPage::cmdGnEdit_Click()
         return;
     try {
         const bool isTask = GenealogyTree::ParentKind(node) != "PCL";
+        if (!shownRowsMayBeWritten((isTask ? "The task " : "The parcel ") + GenealogyTree::Id(node)))
+            return;
         QVariantMap record;
         record["AttachName"] = m_gnDocs.Value(row, 0).toString();
         record["AttachType"] = m_gnDocs.Value(row, 1).toString();
@@ -154,6 +156,8 @@ void GenealogyPage::removeMember(QTreeWidgetItem *node)
     if (row < 0)
         return;
     const qint64 taskId = GenealogyWrites::WholeNumber(GenealogyTree::Id(node));
+    if (!shownRowsMayBeWritten("The task " + QString::number(taskId)))
+        return;
     if (modMessaging::AskYesNo(
             m_state, "Are you sure you want to remove parcel '" + m_gnParcels.Value(row, 0).toString() +
                          "' from the task?\r\n\r\nTask " + QString::number(taskId) + ", " + node->text(0))) {
@@ -223,6 +227,8 @@ void GenealogyPage::gnModifyTaskMembers(const QString &taskId, const QString &ro
 {
     try {
         const qint64 task = GenealogyWrites::WholeNumber(taskId);
+        if (!shownRowsMayBeWritten("The task " + QString::number(task)))
+            return;
         QStringList checked;
         for (int r = 0; r < m_gnParcels.Count(); ++r)
             checked << m_gnParcels.Value(r, 5).toString();
@@ -245,7 +251,6 @@ void GenealogyPage::gnModifyTaskMembers(const QString &taskId, const QString &ro
         if (!m_hooks.pickTaskMembers ||
             m_hooks.pickTaskMembers(caption, checked, disabled, typeId, code, selection) != 1)
             return;
-        m_state.taskEditorTabNeedsBind = true;
         WaitCursor wait;
         gnEditTaskTransactions(task, selection, code, disabled);
         // The count follows the role the chosen transaction type gave the
@@ -290,6 +295,8 @@ void GenealogyPage::ctUpdateTaskRecord()
         return;
     try {
         const qint64 taskId = GenealogyWrites::WholeNumber(GenealogyTree::Id(node));
+        if (!shownRowsMayBeWritten("The task " + QString::number(taskId)))
+            return;
         const QDate date = m_view.dtGnTaskDate->ShownDate();
         const QTime time = QTime::fromString(m_view.dtGnTaskTime->text(), "HH:mm:ss");
         if (!date.isValid() || !time.isValid())

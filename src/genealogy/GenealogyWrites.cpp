@@ -4,6 +4,7 @@
 #include "base/state/ProgramState.h"
 #include "base/sql/HeldRow.h"
 #include "base/sql/ProjectSql.h"
+#include "base/state/RegisterWrites.h"
 #include "base/text/TaskVocabulary.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/QueryRows.h"
@@ -128,6 +129,7 @@ void GenealogyWrites::EditTaskMembers(qint64 taskId, const QString &selection, l
             added << id.toLongLong();
     AddTransaction(taskId, transTypeId, added, roleCode);
     guard.Commit();
+    announce(true, taskId, QStringLiteral("Edit Task Members"));
 }
 
 int GenealogyWrites::deleteRows(const QString &statementText, qint64 id)
@@ -145,6 +147,7 @@ void GenealogyWrites::RemoveMember(qint64 taskId, qint64 transId, qint64 masterI
     if (link != -1)
         deleteRows("DELETE FROM {tblTransactions} WHERE {colTransactionsID} = ?", link);
     guard.Commit();
+    announce(true, taskId, QStringLiteral("Remove Parcel From Task"));
 }
 
 void GenealogyWrites::DeleteTask(qint64 taskId)
@@ -157,6 +160,7 @@ void GenealogyWrites::DeleteTask(qint64 taskId)
     deleteRows("DELETE FROM {tblTransactions} WHERE {colTransactionsTaskID} = ?", taskId);
     deleteRows("DELETE FROM {tblAttachments} WHERE {colAttachmentsTaskID} = ?", taskId);
     guard.Commit();
+    announce(true, taskId, QStringLiteral("Delete Task"));
 }
 
 void GenealogyWrites::AddAttachment(bool ownerIsTask, qint64 ownerId, const QVariantMap &record)
@@ -176,6 +180,7 @@ void GenealogyWrites::AddAttachment(bool ownerIsTask, qint64 ownerId, const QVar
                          WholeNumber(record.value("AttachTypeID").toString()),
                          record.value("AttachPath").toString()});
     guard.Commit();
+    announce(ownerIsTask, ownerId, QStringLiteral("Add Attachment"));
 }
 
 void GenealogyWrites::UpdateAttachment(qint64 attachmentId, const QVariantMap &record)
@@ -184,6 +189,9 @@ void GenealogyWrites::UpdateAttachment(qint64 attachmentId, const QVariantMap &r
     const QString sql = project.Statement("UPDATE {tblAttachments} SET {colAttachmentsName}=?,"
                                           "{colAttachmentsDateAttached}=?,{colAttachmentsImage}=?,"
                                           "{colAttachmentsTypeID}=? WHERE {colAttachmentsID}=?");
+    // The owner, to announce the write, is read before the transaction takes
+    // its locks.
+    const auto [ownerIsTask, ownerId] = attachmentOwner(attachmentId);
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
     const int changed =
         project.Change(sql, {record.value("AttachName").toString(), attachmentDate(record),
@@ -192,13 +200,40 @@ void GenealogyWrites::UpdateAttachment(qint64 attachmentId, const QVariantMap &r
     if (!HeldRow::Found(m_state, changed, "{tblAttachments}", "{colAttachmentsID}", attachmentId))
         throw HeldRow::Gone("attachment", attachmentId, m_state.tblAttachments, sql);
     guard.Commit();
+    announce(ownerIsTask, ownerId, QStringLiteral("Edit Attachment"));
 }
 
 void GenealogyWrites::RemoveAttachment(qint64 attachmentId)
 {
+    const auto [ownerIsTask, ownerId] = attachmentOwner(attachmentId);
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
     deleteRows("DELETE FROM {tblAttachments} WHERE {colAttachmentsID} = ?", attachmentId);
     guard.Commit();
+    announce(ownerIsTask, ownerId, QStringLiteral("Remove Attachment"));
+}
+
+std::pair<bool, qint64> GenealogyWrites::attachmentOwner(qint64 attachmentId) const
+{
+    const ProjectSql project(m_state);
+    QSqlQuery owner = project.Select(
+        project.Statement("SELECT {colAttachmentsTaskID},{colAttachmentsMasterID} FROM {tblAttachments}"
+                          " WHERE {colAttachmentsID}=?"),
+        {attachmentId});
+    if (!QueryRows::Next(owner))
+        return {true, 0};
+    if (!owner.value(0).isNull())
+        return {true, owner.value(0).toLongLong()};
+    return {false, owner.value(1).toLongLong()};
+}
+
+void GenealogyWrites::announce(bool task, qint64 id, const QString &command) const
+{
+    if (!m_state.registerWrites || id <= 0)
+        return;
+    if (task)
+        m_state.registerWrites->AnnounceTasks({long(id)}, command, m_writer);
+    else
+        m_state.registerWrites->AnnounceParcels({long(id)}, command, m_writer);
 }
 
 void GenealogyWrites::UpdateTaskSummary(qint64 taskId, const QDateTime &timeOpen, qint64 userId)
@@ -209,4 +244,5 @@ void GenealogyWrites::UpdateTaskSummary(qint64 taskId, const QDateTime &timeOpen
     if (!HeldRow::Found(m_state, project.Change(sql, {dateTimeValue(timeOpen), userId, taskId}), "{tblTasks}",
                         "{colTasksID}", taskId))
         throw HeldRow::Gone("task", taskId, m_state.tblTasks, sql);
+    announce(true, taskId, QStringLiteral("Save Task Summary"));
 }

@@ -14,11 +14,19 @@
 #include <QVariantMap>
 #include <QtGlobal>
 
+#include <utility>
+
 struct ProgramState;
 
+// Each write that commits is announced to the register's holders
+// (state.registerWrites): the task it wrote, or the parcel whose attachment
+// it wrote, with writer as the writer.
 class GenealogyWrites {
 public:
-    explicit GenealogyWrites(ProgramState &state) : m_state(state) {}
+    explicit GenealogyWrites(ProgramState &state, const void *writer = nullptr)
+        : m_state(state), m_writer(writer)
+    {
+    }
 
     // frmStart.gnAddTransaction: one row per parcel of the task, role by
     // code (1 "P", 2 "C", 3 "B", 4 "XH", else empty), closed now unless it
@@ -62,6 +70,10 @@ private:
     // Runs a one-value DELETE (placeholders for the configured names); the
     // number of rows deleted.
     int deleteRows(const QString &statementText, qint64 id);
+    // The owner of an attachment: its task (true) or its parcel, and the id.
+    std::pair<bool, qint64> attachmentOwner(qint64 attachmentId) const;
+    void announce(bool task, qint64 id, const QString &command) const;
 
     ProgramState &m_state;
+    const void *m_writer = nullptr;
 };

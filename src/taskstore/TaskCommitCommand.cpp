@@ -25,6 +25,7 @@
 #include "taskstore/TransactionWriter.h"
 #include "platform/linking/MapReplyStatus.h"
 
+#include <QMultiHash>
 #include <QSqlQuery>
 
 #include <utility>
@@ -55,17 +56,50 @@ QStringList keptTransactionIds(TaskCommitContext &c)
     return ids;
 }
 
-// Edit Task: the stored task's transactions as they were before the edit.
-void readStoredTransactions(const ProjectSql &sql, TaskCommitContext &c, long taskId)
+// Edit Task: the stored task's transactions as they were before the edit;
+// the ids of those the grid shows unchanged are added to the kept ones.
+void readStoredTransactions(const ProjectSql &sql, TaskCommitContext &c, long taskId, QStringList &kept)
 {
     const ProgramState &s = c.state;
     c.storedTransactions.clear();
-    QSqlQuery stored = sql.Select(sql.Statement("SELECT {colTransactionsMasterID},{colTransactionsTypeID}"
-                                                " FROM {tblTransactions} WHERE {colTransactionsTaskID}=?"),
-                                  {qlonglong(taskId)});
-    while (QueryRows::Next(stored))
-        c.storedTransactions.insert({s.sqlDialect->VariantToText(stored.value(0)).toLongLong(),
-                                     s.sqlDialect->VariantToText(stored.value(1)).toLong()});
+    c.unchangedMembers.clear();
+    struct Stored {
+        QString id;
+        bool open = false;
+    };
+    // By parcel, transaction type and role.
+    QMultiHash<QString, Stored> members;
+    QSqlQuery stored = sql.Select(
+        sql.Statement("SELECT {colTransactionsMasterID},{colTransactionsTypeID},{colTransactionsID},"
+                      "{colTransactionsRole},{colTransactionsTimeClose}"
+                      " FROM {tblTransactions} WHERE {colTransactionsTaskID}=?"),
+        {qlonglong(taskId)});
+    while (QueryRows::Next(stored)) {
+        const qint64 parcel = s.sqlDialect->VariantToText(stored.value(0)).toLongLong();
+        const long type = s.sqlDialect->VariantToText(stored.value(1)).toLong();
+        c.storedTransactions.insert({parcel, type});
+        const QString id = s.sqlDialect->VariantToText(stored.value(2));
+        if (!kept.contains(id))
+            members.insert(QString("%1|%2|%3").arg(parcel).arg(type).arg(stored.value(3).toString()),
+                           {id, stored.value(4).isNull()});
+    }
+    const CtGridCols &cols = c.cols();
+    for (int r = 0; r < c.rows().Count(); ++r) {
+        const QString role = c.text(r, cols.Role);
+        if (role == CtRowRole::Header || role == CtRowRole::SurvivingParent ||
+            c.number(r, cols.ParcelID) <= 0)
+            continue;
+        const QString key = QString("%1|%2|%3")
+                                .arg(c.number(r, cols.ParcelID))
+                                .arg(c.number(r, cols.Transaction))
+                                .arg(TransactionWriter::StoredRole(role));
+        const auto member = members.find(key);
+        if (member == members.end())
+            continue;
+        kept << member->id;
+        c.unchangedMembers.insert(r, member->open);
+        members.erase(member);
+    }
 }
 
 // Edit Task: deletes the stored task's transactions but the kept ones.
@@ -229,18 +263,25 @@ bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type,
         // a deadlock) leaves for the commit's boundary, which tells the
         // clerk and rolls back.
         ProjectSql sql(m_state);
-        // A task deleted since the page read it is not written again.
+        // A task deleted since the page read it is not written again. The
+        // date and time are written only when the clerk changed them; the
+        // task's row is held all the same.
         const int changed =
-            sql.Change(sql.Statement("UPDATE {tblTasks} SET {colTasksTimeOpen} = ? WHERE {colTasksID}=?"),
-                       {c.taskTime(), qlonglong(taskId)});
+            c.task.taskDateChanged
+                ? sql.Change(
+                      sql.Statement("UPDATE {tblTasks} SET {colTasksTimeOpen} = ? WHERE {colTasksID}=?"),
+                      {c.taskTime(), qlonglong(taskId)})
+                : sql.Change(sql.Statement("UPDATE {tblTasks} SET {colTasksTimeOpen} = {colTasksTimeOpen}"
+                                           " WHERE {colTasksID}=?"),
+                             {qlonglong(taskId)});
         if (!HeldRow::Found(m_state, changed, "{tblTasks}", "{colTasksID}", taskId)) {
             modMessaging::ShowWarning(m_state, "The task " + QString::number(taskId) +
                                                    " no longer exists in the register.\r\nThe edits were not "
                                                    "written.");
             return false;
         }
-        const QStringList kept = keptTransactionIds(c);
-        readStoredTransactions(sql, c, taskId);
+        QStringList kept = keptTransactionIds(c);
+        readStoredTransactions(sql, c, taskId, kept);
         deleteUnkeptTransactions(sql, taskId, kept);
         if (!existing.UpdateExistingParcels(2, type, changedIds))
             return false;
@@ -287,7 +328,8 @@ void TaskCommitCommand::announce(TaskCommitContext &c, long taskId)
 
 const void *TaskCommitCommand::announcer() const
 {
-    return m_peers.taskEditing ? dynamic_cast<const void *>(m_peers.taskEditing.get()) : nullptr;
+    // The page holds its copies with itself, as its service interface, for owner.
+    return m_peers.taskEditing.get();
 }
 
 void TaskCommitCommand::afterCommit(TaskCommitContext &c, const QList<qint64> &changedIds)
@@ -382,8 +424,8 @@ bool TaskCommitCommand::deleteTask(TaskCommitContext &c)
             return false;
         guard.Commit();
     }
-    m_state.registerWrites->AnnounceTasks({taskId}, CommandCaption(static_cast<int>(TaskMode::Delete)),
-                                          announcer());
+    // The page that deleted it holds the task and does not hear its own write.
+    m_state.registerWrites->AnnounceTasks({taskId}, CommandCaption(Index(TaskMode::Delete)), announcer());
     followTasks();
     return true;
 }

@@ -47,6 +47,12 @@ struct TaskCommitContext {
     // stored; the parcel's state change of such a row was made when it was
     // written and is not made again.
     QSet<QPair<qint64, long>> storedTransactions;
+    // Edit Task: the grid rows of members the clerk left as they were stored
+    // (the same parcel, transaction type and role), each with whether its
+    // stored row is open. The edit keeps those stored rows as they are,
+    // their closing time included, so that what another command wrote to
+    // them (Mark As Pending, Mark As Completed) stands.
+    QHash<int, bool> unchangedMembers;
     // The PINs of the parents the map retired for this commit.
     QStringList mapRetiredPins;
     // What the commit wrote, announced once it is in: the parcels changed,

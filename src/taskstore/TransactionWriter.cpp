@@ -240,7 +240,16 @@ bool TransactionWriter::writeRows(long taskId, bool newTask, const clsTaskType &
         QString pin = m_c.text(r, cols.Pin);
         const QString role = StoredRole(ctRole);
         const long trans = m_c.number(r, cols.Transaction);
-        const RowOutcome outcome = changeParcel(r, taskType, newTask, pin, progress, parcels);
+        const auto unchanged = newTask ? m_c.unchangedMembers.constEnd() : m_c.unchangedMembers.constFind(r);
+        if (unchanged != m_c.unchangedMembers.constEnd()) {
+            // A member the edit keeps as it was stored, open or closed.
+            ++progress.written;
+            if (unchanged.value())
+                allClosed = false;
+        }
+        const RowOutcome outcome = unchanged != m_c.unchangedMembers.constEnd()
+                                       ? RowOutcome::LeftOut
+                                       : changeParcel(r, taskType, newTask, pin, progress, parcels);
         if (outcome == RowOutcome::Failed)
             return false;
         if (outcome != RowOutcome::LeftOut) {

@@ -3,6 +3,7 @@
 #include "base/errors/ErrorBoundary.h"
 #include "base/errors/ErrorText.h"
 #include "base/state/ProgramState.h"
+#include "base/state/RegisterWrites.h"
 #include "base/text/TaskVocabulary.h"
 #include "base/errors/modMessaging.h"
 #include "base/services/MainChrome.h"
@@ -133,10 +134,16 @@ void TaskViewerCommands::mnuCompleted_Click()
         if (row < 0)
             return;
         const qlonglong transId = wholeNumber(field(row, "TransID"));
+        const qlonglong taskId = wholeNumber(field(row, "TaskID"));
         // The transaction closes and the tasks it completes with it, or
         // neither; a failure of either is reported once, here.
         const QList<long> completed =
             TaskViewerStatus(m_state).MarkCompleted(transId, m_peers.taskCommit.get());
+        QSet<long> written{long(taskId)};
+        for (long task : completed)
+            written.insert(task);
+        if (m_state.registerWrites)
+            m_state.registerWrites->AnnounceTasks(written, QStringLiteral("Mark As Completed"));
         if (!completed.isEmpty() && m_peers.taskCommit)
             m_peers.taskCommit->AnnounceCompletedTasks(completed);
         refreshAndSelect(long(transId));
@@ -156,6 +163,8 @@ void TaskViewerCommands::mnuPending_Click()
         const qlonglong taskId = wholeNumber(field(row, "TaskID"));
         // The transaction opens and its task with it, or neither.
         TaskViewerStatus(m_state).MarkPending(transId, taskId);
+        if (m_state.registerWrites)
+            m_state.registerWrites->AnnounceTasks({long(taskId)}, QStringLiteral("Mark As Pending"));
         refreshAndSelect(long(transId));
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmMenus.mnuPending_Click"));

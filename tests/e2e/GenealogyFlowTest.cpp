@@ -728,7 +728,6 @@ TEST_P(GenealogyMembersFlow, EditingChildrenAddsAndRemovesMembersAndTheStatusFol
     EXPECT_EQ(status(), "O");
     EXPECT_EQ(ids(children), idsOf({"0111002005000", "0111002010000"}));
     EXPECT_EQ(label("lblGnRelDate"), "Children Count: 2");
-    EXPECT_TRUE(state.taskEditorTabNeedsBind);
 
     // Only linked members left: nothing waits for the map, the task closes.
     editChildren(children, {"0111002005000", "0111002010000", "0111002006000", "0111002007000"}, "ADD");

@@ -364,3 +364,27 @@ INSTANTIATE_TEST_SUITE_P(Backends, CtRowsOn,
                              return std::string(info.param == SampleBackend::SQLite ? "SQLite"
                                                                                     : "PostgreSQL");
                          });
+
+// Another command wrote two parents: the one the clerk has not edited takes
+// the register's values again, its role and transaction kept; the edited one
+// keeps what the clerk typed.
+TEST_F(CtRows, ParentsWrittenMeanwhileAreReadAgainUnlessTheClerkEditedThem)
+{
+    treePin = "0104001";
+    activate({Lot2, Lot1, Lot4});
+    const long remarks = colOf("REMARKS");
+    ASSERT_GE(remarks, 0);
+    const CtGridCols &cols = state.ctGridCols;
+    rows().SetValue(0, int(cols.Transaction), qlonglong(state.retireTransTypeID));
+    rows().SetValue(1, int(remarks), "TYPED BY THE CLERK");
+    rows().SetValue(1, int(cols.Dirty), true);
+    exec("UPDATE " + table("PARCELS") + " SET \"REMARKS\" = 'CORNER RESET' WHERE \"PIN\" IN ('" + Lot1 +
+         "','" + Lot2 + "','" + Lot4 + "')");
+
+    editor->Grid().ReadParentsAgain({idOf(Lot2).toLong(), idOf(Lot1).toLong()});
+    EXPECT_EQ(cell(0, remarks), "CORNER RESET");
+    EXPECT_EQ(cell(0, cols.Transaction), QString::number(state.retireTransTypeID));
+    EXPECT_EQ(cell(0, cols.Role), "P");
+    EXPECT_EQ(cell(1, remarks), "TYPED BY THE CLERK");
+    EXPECT_EQ(cell(2, remarks), "<Null>") << "a parcel not written meanwhile is not read";
+}

@@ -636,12 +636,14 @@ TEST_F(TaskCommitTest, EditTaskRewritesTheStoredTasksRowsUnderItsOwnType)
     EXPECT_EQ(transactionsOf(otherTask),
               (QStringList{"0111002004000 " + QString::number(state.retireTransTypeID) + " P open"}));
     EXPECT_EQ(scalar("SELECT \"TimeOpen\" FROM \"Tasks\" WHERE \"ID\"=25").toString(), "2026-05-04 09:30:00");
-    const QString at = "2026-05-04 09:30:00";
+    // The members the page left as they were keep their stored rows, closing
+    // times included.
+    const QString at = "2025-11-20 09:45:00";
     const QString add = QString::number(state.addTransTypeID), link = QString::number(state.linkTransTypeID);
     EXPECT_EQ(transactionsOf(25),
               (QStringList{"0111002004000 " + QString::number(state.retireTransTypeID) + " P " + at,
-                           "0111002010000 " + add + " C " + at, "0111002010000 " + link + " L open",
-                           "0111002011000 " + add + " C " + at, "0111002011000 " + link + " L open"}));
+                           "0111002010000 " + add + " C " + at, "0111002011000 " + add + " C " + at,
+                           "0111002010000 " + link + " L open", "0111002011000 " + link + " L open"}));
 }
 
 TEST_F(TaskCommitTest, EditTaskKeepsTheStoredRowsThePageDoesNotShow)
@@ -1052,7 +1054,7 @@ TEST_F(TaskCommitTest, EveryStatementOfEachWritingCommandCanFailAndLeavesNothing
          },
          [](TaskCommitTest &t) { return TaskCompletion(t.state).CheckForCompletedTasks(); }, 3},
         {"edit task", [](TaskCommitTest &t) { t.editCompletedTask25(); },
-         [](TaskCommitTest &t) { return t.commit(); }, 5},
+         [](TaskCommitTest &t) { return t.commit(); }, 4},
         {"delete task",
          [](TaskCommitTest &t) {
              t.mode = 3;

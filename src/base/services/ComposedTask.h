@@ -53,8 +53,10 @@ struct ComposedTask {
     long storedTaskTypeId = -1;
     QString storedTaskStatus;
     QList<ComposedTaskTransaction> keptTransactions;
-    // The page's task date and time.
+    // The page's task date and time; in Edit Task, whether the clerk changed
+    // them since the stored task was read.
     QDateTime taskDateTime;
+    bool taskDateChanged = true;
     QList<ComposedTaskAttachment> attachments;
     bool attachmentsDirty = false;
     // The attachment types listed on the page: (name, id), in list order.

@@ -22,8 +22,11 @@ struct PageState {
     // by the task commit, reset by the main window's start.
     CtGridCols ctGridCols;
     // The genealogy and create-task pages are rebuilt at their next
-    // activation; the parcel grid's selection and the genealogy page set
-    // them, the main window's page switch reads them.
+    // activation: the parcel grid's selection sets both, and the genealogy
+    // page sets its own when any write it hears names what it shows; the
+    // main window's page switch reads them. The create-task page hears the
+    // writes to a stored task it holds itself (an opened to-do task is kept
+    // through every activation until it is committed or given back).
     bool genealogyTabNeedsBind = false;
     bool taskEditorTabNeedsBind = false;
 

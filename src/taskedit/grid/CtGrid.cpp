@@ -191,6 +191,45 @@ void CtGrid::AddToDoTaskParents(const clsTaskType &taskType, const ParcelRows &p
     ReBind();
 }
 
+void CtGrid::ReadParentsAgain(const QSet<long> &parcelIds)
+{
+    const CtGridCols &cols = m_state.ctGridCols;
+    QHash<long, QList<int>> rowsOf;
+    QVector<QVector<QVariant>> ids;
+    QList<int> order;
+    for (int r = 0; r < m_rows.Count(); ++r) {
+        const QString role = Text(r, cols.Role);
+        if (role != CtRowRole::Parent && role != CtRowRole::CondoParent && role != CtRowRole::SurvivingParent)
+            continue;
+        const long id = Text(r, cols.ParcelID).toLong();
+        if (!parcelIds.contains(id) || (cols.Dirty >= 0 && m_rows.Value(r, int(cols.Dirty)).toBool()))
+            continue;
+        if (!rowsOf.contains(id)) {
+            order << int(ids.size());
+            ids << QVector<QVariant>{qlonglong(id)};
+        }
+        rowsOf[id] << r;
+    }
+    if (rowsOf.isEmpty())
+        return;
+    const ParcelRows fresh = readSelectedParcels(ParcelRows({m_state.colParcelID}, ids, order));
+    for (int parcel = 0; parcel < fresh.Count(); ++parcel) {
+        const long id = fresh.Value(parcel, m_state.colParcelID).toLongLong();
+        for (int r : rowsOf.value(id)) {
+            const QVariant role = m_rows.Value(r, int(cols.Role));
+            const QVariant transaction = m_rows.Value(r, int(cols.Transaction));
+            const QVariant feature =
+                cols.FeatureOID >= 0 ? m_rows.Value(r, int(cols.FeatureOID)) : QVariant();
+            fillParcelRow(m_rows, r, fresh, parcel);
+            m_rows.SetValue(r, int(cols.Role), role);
+            m_rows.SetValue(r, int(cols.Transaction), transaction);
+            if (cols.FeatureOID >= 0)
+                m_rows.SetValue(r, int(cols.FeatureOID), feature);
+        }
+    }
+    ReBind();
+}
+
 void CtGrid::CheckToDoTaskParents(const ParcelRows &parents) const
 {
     if (parents.IsEmpty())

@@ -22,6 +22,9 @@
 #include "taskedit/grid/CtCellDelegate.h"
 #include "taskedit/grid/CtGridClicks.h"
 #include "taskedit/grid/CtGridModel.h"
+#include "taskedit/page/CtHeldTask.h"
+#include "base/state/RegisterCopy.h"
+#include "base/state/RegisterWrite.h"
 #include "taskedit/page/CtModeControls.h"
 #include "taskedit/parcels/CtNewChildren.h"
 #include "taskedit/page/TaskEditor.h"
@@ -60,10 +63,17 @@ QPair<QColor, QColor> coloursOf(QTableView &grid, const QString &style)
 
 } // namespace
 
-CtPageActions::CtPageActions(ProgramState &state, TaskEditor &editor, CtGridModel &model, QTableView *grid)
+CtPageActions::CtPageActions(ProgramState &state, TaskEditor &editor, CtGridModel &model, QTableView *grid,
+                             const void *owner)
     : QObject(grid), m_state(state), m_editor(editor), m_model(model), m_grid(grid), m_page(grid->window()),
-      m_rules(state, editor.Grid(), [this](const QString &pin) { return m_editor.ParcelExists(pin); })
+      m_rules(state, editor.Grid(), [this](const QString &pin) { return m_editor.ParcelExists(pin); }),
+      m_held(new CtHeldTask(state.registerWrites.get(), owner, this))
 {
+    connect(m_held, &CtHeldTask::Touched, this, &CtPageActions::heldTaskTouched);
+    if (state.registerWrites) {
+        m_toDoParents = new RegisterCopy(*state.registerWrites, owner, this);
+        connect(m_toDoParents, &RegisterCopy::Touched, this, &CtPageActions::toDoParentsTouched);
+    }
     CtGridModel::Editing editing;
     editing.takesInput = [this](int row, int column) {
         bool takes = false;
@@ -262,6 +272,9 @@ void CtPageActions::cboCtTaskMode_Click(int mode)
         // Every mode starts a task of its own: a new one, or a stored one
         // with the attachments it has.
         ForgetAttachments();
+        m_held->Release();
+        if (m_toDoParents)
+            m_toDoParents->Release();
         const int selected = parcels ? static_cast<int>(parcels->SelectedRows().Selected().size()) : 0;
         DisableTaskEditorControls();
         SetCtControlsByTaskMode();
@@ -322,6 +335,90 @@ void CtPageActions::cboCtSelectTask_ItemChange()
     if (open.isValid())
         m_editor.SetTaskDateTime(open);
     showAttachmentCount();
+    holdLoadedTask(taskId, open);
+}
+
+void CtPageActions::holdLoadedTask(long taskId, const QDateTime &open)
+{
+    QSet<long> parcels;
+    const long parcelId = m_state.ctGridCols.ParcelID;
+    const GridArray &rows = m_editor.Grid().Rows();
+    for (int r = 0; parcelId >= 0 && r < rows.Count(); ++r)
+        if (const long id = rows.Value(r, int(parcelId)).toString().toLong(); id > 0)
+            parcels.insert(id);
+    for (const CtStoredTask::Carried &c : m_carried)
+        parcels.insert(c.parcelId);
+    m_held->Hold(taskId, parcels, rows, open.isValid() ? open : m_editor.TaskDateTime());
+}
+
+void CtPageActions::heldTaskTouched()
+{
+    const int mode = m_editor.TaskMode();
+    if (!m_held->IsHeld() || (mode != TaskMode::Edit && mode != TaskMode::Delete))
+        return;
+    // What the clerk changed on the page stays; Save Edits then refuses.
+    if (m_held->Unedited(m_editor.Grid().Rows(), m_attachments.Dirty(), m_editor.TaskDateTime()))
+        trap("frmStart.cboCtSelectTask_ItemChange", [this] { readHeldTaskAgain(); });
+}
+
+void CtPageActions::readHeldTaskAgain()
+{
+    auto *stored = control<QComboBox>("cboCtSelectTask");
+    auto *list = stored ? qobject_cast<QStandardItemModel *>(stored->model()) : nullptr;
+    const int row = stored ? stored->currentIndex() : -1;
+    if (!list || row < 0)
+        return;
+    CtStoredTask::Entry entry;
+    if (!CtStoredTask(m_state).EntryOf(m_held->TaskId(), entry)) {
+        // The task is gone: the mode starts again from the current parcel.
+        const int mode = m_editor.TaskMode();
+        setMode(-1);
+        setMode(mode);
+        return;
+    }
+    {
+        const QSignalBlocker quiet(stored);
+        list->item(row, 0)->setText(entry.name);
+        list->item(row, 2)->setText(QString::number(entry.typeId));
+        list->item(row, 3)->setText(entry.status);
+    }
+    cboCtSelectTask_ItemChange();
+}
+
+void CtPageActions::HoldToDoParents()
+{
+    if (!m_toDoParents)
+        return;
+    QSet<long> parents;
+    const CtGrid &grid = m_editor.Grid();
+    const CtGridCols &cols = m_state.ctGridCols;
+    for (int r = 0; r < grid.Rows().Count(); ++r)
+        if (const QString role = grid.Text(r, cols.Role);
+            role == CtRowRole::Parent || role == CtRowRole::CondoParent || role == CtRowRole::SurvivingParent)
+            parents.insert(grid.Text(r, cols.ParcelID).toLong());
+    m_toDoParents->Release();
+    m_toDoParents->HoldParcels(parents);
+}
+
+void CtPageActions::toDoParentsTouched(const RegisterWrite &write)
+{
+    if (!m_editor.ToDoTaskIsOpen())
+        return;
+    QSet<long> written = m_toDoParents->Parcels();
+    if (!write.everything)
+        written.intersect(write.parcels);
+    trap("frmStart.ImportTask", [&] { m_editor.Grid().ReadParentsAgain(written); });
+    m_toDoParents->Refreshed();
+}
+
+bool CtPageActions::HeldTaskMayBeWritten()
+{
+    const int mode = m_editor.TaskMode();
+    if ((mode != TaskMode::Edit && mode != TaskMode::Delete) || !m_held->Changed())
+        return true;
+    modMessaging::ShowInfo(m_state, m_held->ChangedText());
+    trap("frmStart.cboCtSelectTask_ItemChange", [this] { readHeldTaskAgain(); });
+    return false;
 }
 
 void CtPageActions::taskTypeChosen()

@@ -17,7 +17,10 @@
 #include <functional>
 
 class CtGridModel;
+class CtHeldTask;
 class QTableView;
+class RegisterCopy;
+struct RegisterWrite;
 class TaskEditor;
 class QWidget;
 struct ProgramState;
@@ -25,13 +28,25 @@ struct ProgramState;
 class CtPageActions : public QObject {
     Q_OBJECT
 public:
-    CtPageActions(ProgramState &state, TaskEditor &editor, CtGridModel &model, QTableView *grid);
+    // owner: the page as the writer its own commands announce.
+    CtPageActions(ProgramState &state, TaskEditor &editor, CtGridModel &model, QTableView *grid,
+                  const void *owner = nullptr);
 
     const CtAttachmentList &Attachments() const { return m_attachments; }
     CtAttachmentList &Attachments() { return m_attachments; }
     // The stored transactions of the loaded task that the grid does not show.
     const QList<CtStoredTask::Carried> &CarriedTransactions() const { return m_carried; }
     const CtCellRules &Rules() const { return m_rules; }
+    // The stored task the page holds in Edit Task and Delete Task.
+    const CtHeldTask &HeldTask() const { return *m_held; }
+    // Whether the stored task the page holds may be written back: true when
+    // no other command wrote it since it was read. Otherwise the clerk is
+    // told what changed, the page reads the task again and false comes back.
+    bool HeldTaskMayBeWritten();
+    // The opened to-do task's parents are held against other commands'
+    // writes: the rows of a parent written meanwhile that the clerk has not
+    // edited take the register's values again.
+    void HoldToDoParents();
 
     void cboCtTaskMode_Click(int mode);
     void SetCtControlsByTaskMode();
@@ -70,6 +85,13 @@ private:
     const clsTaskType *selectedType() const;
     void addExistingParcels(int role, const QString &caption);
     void showAttachmentCount();
+    // The held task was written by another command: read again at once
+    // when the clerk has not edited it.
+    void heldTaskTouched();
+    // Reads the held task again, with its entry of the select-task list.
+    void readHeldTaskAgain();
+    void holdLoadedTask(long taskId, const QDateTime &open);
+    void toDoParentsTouched(const RegisterWrite &write);
 
     ProgramState &m_state;
     TaskEditor &m_editor;
@@ -79,5 +101,7 @@ private:
     CtCellRules m_rules;
     CtAttachmentList m_attachments;
     QList<CtStoredTask::Carried> m_carried;
+    CtHeldTask *m_held = nullptr;
+    RegisterCopy *m_toDoParents = nullptr;
     bool m_reporting = false;
 };

@@ -68,6 +68,20 @@ bool CtStoredTask::ParcelHasGenealogy(long parcelId) const
 
 QList<CtStoredTask::Entry> CtStoredTask::TasksOf(long parcelId) const
 {
+    return entries("{tblTransactions}.{colTransactionsMasterID}=?", parcelId);
+}
+
+bool CtStoredTask::EntryOf(long taskId, Entry &entry) const
+{
+    const QList<Entry> found = entries("{tblTasks}.{colTasksID}=?", taskId);
+    if (found.isEmpty())
+        return false;
+    entry = found.first();
+    return true;
+}
+
+QList<CtStoredTask::Entry> CtStoredTask::entries(const QString &condition, qlonglong id) const
+{
     const ProjectSql project(m_state);
     QSqlQuery rows = project.Select(
         project.Statement("SELECT DISTINCT {tblTasks}.{colTasksID},{tblTasks}.{colTasksTimeOpen},"
@@ -77,8 +91,9 @@ QList<CtStoredTask::Entry> CtStoredTask::TasksOf(long parcelId) const
                           " ON {tblTasks}.{colTasksID}={tblTransactions}.{colTransactionsTaskID})"
                           " LEFT JOIN {tblTaskTypes}"
                           " ON {tblTasks}.{colTasksType}={tblTaskTypes}.{colTaskTypesID}"
-                          " WHERE {tblTransactions}.{colTransactionsMasterID}=?"),
-        {qlonglong(parcelId)});
+                          " WHERE " +
+                          condition),
+        {id});
     QList<Entry> entries;
     while (QueryRows::Next(rows)) {
         Entry e;

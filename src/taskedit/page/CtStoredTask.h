@@ -46,6 +46,9 @@ public:
     bool ParcelHasGenealogy(long parcelId) const;
     // The tasks in which the parcel has a transaction.
     QList<Entry> TasksOf(long parcelId) const;
+    // The list entry of one task as the register holds it now; false when
+    // the task is gone.
+    bool EntryOf(long taskId, Entry &entry) const;
     // Loads the task into the grid's rows, the attachment list and the
     // carried transactions; reports an error itself and then returns false.
     bool Load(long taskId, CtGrid &grid, CtAttachmentList &attachments, QDateTime &timeOpen,
@@ -64,6 +67,8 @@ public:
     };
 
 private:
+    // The select-task list's entries of the tasks the condition names.
+    QList<Entry> entries(const QString &condition, qlonglong id) const;
     // The statements: the task's transactions with their parcels (in PIN
     // order) and the task's attachments.
     QList<QVector<QVariant>> readTransactions(long taskId, QSqlRecord &record) const;

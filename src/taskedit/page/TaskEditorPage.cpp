@@ -1,6 +1,8 @@
 #include "taskedit/page/TaskEditorPage.h"
 
 #include "base/errors/modMessaging.h"
+#include "taskedit/page/CtHeldTask.h"
+
 #include "base/state/ProgramState.h"
 #include "platform/grid/ArrowKeysWrap.h"
 #include "platform/grid/EnterMovesOn.h"
@@ -64,7 +66,9 @@ TaskEditorPage::TaskEditorPage(ProgramState &state, const Controls &controls, co
     EnterMovesOn::Install(grid);
     ArrowKeysWrap::Install(grid);
     wire();
-    m_actions = new CtPageActions(state, *m_editor, *m_model, grid);
+    // The page's own commands announce their writes with it as the writer.
+    m_actions =
+        new CtPageActions(state, *m_editor, *m_model, grid, static_cast<const TaskEditingServices *>(this));
 }
 
 TaskEditorPage::~TaskEditorPage()
@@ -122,6 +126,10 @@ int TaskEditorPage::SelectCondoCommonParcel(QWidget *owner, const ParcelRows &ro
 
 bool TaskEditorPage::ComposeTaskForCommit(ComposedTask &task)
 {
+    // A stored task another command wrote since the page read it is not
+    // written back over what that command wrote.
+    if (!m_actions->HeldTaskMayBeWritten())
+        return false;
     task.rows = &m_editor->Grid().Rows();
     task.columns.clear();
     for (const CtGridColumn &column : m_editor->Grid().Columns())
@@ -166,6 +174,9 @@ void TaskEditorPage::composeStoredTask(ComposedTask &task) const
     }
     for (const CtStoredTask::Carried &c : m_actions->CarriedTransactions())
         task.keptTransactions.append({c.transId, c.parcelId, c.typeId});
+    // Save Edits writes the date and time only when the clerk changed them.
+    const CtHeldTask &held = m_actions->HeldTask();
+    task.taskDateChanged = !held.IsHeld() || m_editor->TaskDateTime() != held.ReadTimeOpen();
 }
 
 void TaskEditorPage::ForgetAttachments()
@@ -235,6 +246,10 @@ void TaskEditorPage::CheckToDoTaskParents(const ParcelRows &parents)
 void TaskEditorPage::AddToDoTaskParents(const clsTaskType &taskType, const ParcelRows &parents)
 {
     m_editor->Grid().AddToDoTaskParents(taskType, parents);
+    // The first parent's folder is open now: the controls take their state
+    // from it, since the page's later showings keep the opened task as it is.
+    m_actions->SetCtControlsByTaskMode();
+    m_actions->HoldToDoParents();
 }
 
 void TaskEditorPage::UpdateCtGridByTaskType(const clsTaskType &taskType)
