@@ -14,7 +14,8 @@
 #include "platform/ui/TabControl.h"
 #include "taskstore/TaskViewerModel.h"
 
-#include <QDateEdit>
+#include "platform/ui/TypedDateEdit.h"
+
 #include <QLabel>
 #include <QTableWidget>
 #include <QTimeEdit>
@@ -98,20 +99,22 @@ protected:
             }
         FAIL() << "no row of " << pin.toStdString();
     }
-    // Steps the date box's day and the time box's hour with the arrow keys.
+    // Types the day before (or after) into the date box and steps the time
+    // box's hour with the arrow keys.
     void typeDateAndTime()
     {
-        auto *date = control<QDateEdit>("txtCtDate");
+        auto *date = control<TypedDateEdit>("txtCtDate");
         auto *time = control<QTimeEdit>("txtCtTime");
         const QDate before = date->date();
-        date->setFocus();
-        date->setCurrentSection(QDateTimeEdit::DaySection);
-        QTest::keyClick(date, before.day() > 1 ? Qt::Key_Down : Qt::Key_Up);
+        const QDate wanted = before.day() > 1 ? before.addDays(-1) : before.addDays(1);
+        date->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(date, wanted.toString("MM/dd/yyyy"));
+        QTest::keyClick(date, Qt::Key_Return);
         time->setFocus();
         time->setCurrentSection(QDateTimeEdit::HourSection);
         QTest::keyClick(time, time->time().hour() > 0 ? Qt::Key_Down : Qt::Key_Up);
         typed = QDateTime(date->date(), time->time());
-        ASSERT_NE(typed.date(), before)
+        ASSERT_EQ(typed.date(), wanted)
             << date->isEnabled() << " " << date->hasFocus() << " " << date->text().toStdString();
     }
     // Attachments named in the Attachments editor's new-row line, without a
@@ -210,7 +213,7 @@ TEST_P(ToDoTaskKept, ItsRowsAttachmentsDateAndTimeOutlastALookAwayAndAreWritten)
     showTaskEditorTab();
     EXPECT_EQ(ct().roles(), roles);
     EXPECT_EQ(attachCount(), "Number of Attachments: (1)");
-    EXPECT_EQ(QDateTime(control<QDateEdit>("txtCtDate")->date(), control<QTimeEdit>("txtCtTime")->time()),
+    EXPECT_EQ(QDateTime(control<TypedDateEdit>("txtCtDate")->date(), control<QTimeEdit>("txtCtTime")->time()),
               typed);
     EXPECT_EQ(state.toDoTasks->OpenTaskID(), "REQ-9001");
 
@@ -266,7 +269,7 @@ TEST_P(ToDoParentHeard, AParentWrittenMeanwhileIsReadAgain)
     state.registerWrites->AnnounceParcels({sample->ParcelId("0104001005000")}, "Save");
     EXPECT_EQ(ct().cell(0, "Remarks"), "CORNER RESET");
     EXPECT_EQ(attachCount(), "Number of Attachments: (1)");
-    EXPECT_EQ(QDateTime(control<QDateEdit>("txtCtDate")->date(), control<QTimeEdit>("txtCtTime")->time()),
+    EXPECT_EQ(QDateTime(control<TypedDateEdit>("txtCtDate")->date(), control<QTimeEdit>("txtCtTime")->time()),
               typed);
     EXPECT_TRUE(errors().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
@@ -425,7 +428,7 @@ protected:
         const QString name = write.name;
         if (name == "SummaryDate") {
             clickNode(taskNode());
-            auto *date = control<QDateEdit>("dtGnTaskDate");
+            auto *date = control<TypedDateEdit>("dtGnTaskDate");
             date->setFocus(Qt::TabFocusReason);
             QTest::keyClicks(date, "3/5/2024");
             click("cmdGnSaveTask");
@@ -567,7 +570,7 @@ TEST_P(GenealogyHears, ASummaryShownBeforeAnotherPagesWriteIsReadAgainNotSaved)
     ASSERT_FALSE(HasFatalFailure());
     QTreeWidgetItem *task = taskNode();
     clickNode(task);
-    auto *date = control<QDateEdit>("dtGnTaskDate");
+    auto *date = control<TypedDateEdit>("dtGnTaskDate");
     date->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(date, "3/5/2024");
     ASSERT_TRUE(control<QPushButton>("cmdGnSaveTask")->isEnabled());
