@@ -277,13 +277,13 @@ void MapLink::unanswered(const MapLinkQuestion &question, bool sent, bool greete
         markGone(question.Command());
         return;
     }
-    ++m_waitsRunOut;
     m_inStep = false;
     if (!greeted) {
         tellNotRunning();
         markGone(question.Command());
         return;
     }
+    ++m_waitsRunOut;
     if (!sent) {
         // The map did not answer "GETVERSION" in time: the question is not
         // sent, and what the map was owed is given up (a map that answers

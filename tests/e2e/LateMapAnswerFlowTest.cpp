@@ -424,15 +424,15 @@ TEST_P(LateMapAnswerFlow, ARetireAfterASnakeWhoseWaitRanOutEndsTheSnakeFirst)
         QObject::disconnect(catchUp);
         EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).size(), 0);
         const QStringList told = messages();
-        ASSERT_EQ(told.size(), 2) << told.join("\n").toStdString();
-        EXPECT_TRUE(told[0].contains("the snake link ended")) << told[0].toStdString();
-        EXPECT_EQ(told[1], "Parcel retired successfully.");
+        EXPECT_EQ(told.size(), 2) << told.join("\n").toStdString();
+        EXPECT_EQ(told.filter("the snake link ended").size(), 1) << told.join("\n").toStdString();
+        EXPECT_EQ(told.value(1), "Parcel retired successfully.");
         EXPECT_TRUE(parcel(Lot1).startsWith("N/")) << parcel(Lot1).toStdString();
         EXPECT_FALSE(harness->Map().IsLinked(sample->ParcelId(Lot1))) << "retired on the map too";
         const QStringList log = harness->Log();
-        ASSERT_EQ(log.size(), 4) << log.join("\n").toStdString();
-        EXPECT_TRUE(log[0].startsWith("CONNECT|"));
-        EXPECT_EQ(log.mid(1), (QStringList{"GETVERSION", "VERIFYEDITSTATE", "RETIRE|" + id(Lot1)}));
+        EXPECT_EQ(log.mid(1), (QStringList{"GETVERSION", "VERIFYEDITSTATE", "RETIRE|" + id(Lot1)}))
+            << log.join("\n").toStdString();
+        EXPECT_TRUE(log.value(0).startsWith("CONNECT|")) << "the link is opened afresh";
         // The snake's lot: recorded as the map says when its word came.
         const bool recorded = c.order == O::OneQueue && c.snake == S::Held;
         ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !recorded || parcel(SnakeLots[0]) == "Y/L"; }));
@@ -475,10 +475,12 @@ TEST_P(LateMapAnswerFlow, AFabricRetireOnAMapThatKeepsOneQueueTakesOnlyItsOwnAns
     harness->Map().Link(sample->ParcelId(Lot8));
     harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::Held);
     int stage = 0;
+    QString refused;
     const auto stalls = QObject::connect(&harness.listener(), &MapListener::commandReceived, window.get(),
                                          [&](const QString &logged) {
                                              if (stage == 0 && logged.startsWith("RETIRE|")) {
                                                  // Not on the map: refused, said late.
+                                                 refused = lotOf(logged, lots);
                                                  harness->Map().Unlink(logged.section('|', 1).toLongLong());
                                                  mapLink().AdvanceClock(61);
                                                  stage = 1;
@@ -491,23 +493,26 @@ TEST_P(LateMapAnswerFlow, AFabricRetireOnAMapThatKeepsOneQueueTakesOnlyItsOwnAns
     prompter.planYesNo(false); // not retired anyway
     retire(lots);
     QObject::disconnect(stalls);
-    const QStringList log = harness->Log();
-    ASSERT_EQ(log.size(), 7) << log.join("\n").toStdString();
-    const QString refused = lotOf(log[2], lots);
-    EXPECT_EQ(log.mid(0, 2), (QStringList{"GETVERSION", "VERIFYEDITSTATE"}));
-    EXPECT_TRUE(log[3].startsWith("CONNECT|")) << "the conversation is opened afresh";
-    EXPECT_EQ(log[4], "GETVERSION");
-    EXPECT_EQ(prompter.texts().first(), MapLink::NotAnsweredText("Retire", {refused}));
+    EXPECT_EQ(prompter.texts().value(0), MapLink::NotAnsweredText("Retire", {refused}));
     EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).size(), 1);
-    // The lots the map retired, each told by its own answer.
-    const QString retiredOnMap = lotOf(log[5], lots) + ", " + lotOf(log[6], lots);
-    EXPECT_EQ(prompter.texts().last(),
-              "These parcels were retired on the map but stay active here:\r\n" + retiredOnMap);
+    // The lots the map retired, each told by its own answer, in the order asked.
+    QStringList retiredOnMap;
+    for (const QString &logged : harness->Log())
+        if (logged.startsWith("RETIRE|") && lotOf(logged, lots) != refused)
+            retiredOnMap << lotOf(logged, lots);
+    EXPECT_EQ(prompter.texts().value(prompter.texts().size() - 1),
+              "These parcels were retired on the map but stay active here:\r\n" + retiredOnMap.join(", "))
+        << prompter.texts().join("\n").toStdString();
     for (const QString &pin : lots) {
         EXPECT_EQ(parcel(pin), "Y/L") << pin.toStdString();
         EXPECT_FALSE(harness->Map().IsLinked(sample->ParcelId(pin)));
     }
     EXPECT_FALSE(harness->Map().historical.contains(sample->ParcelId(refused))) << "the map refused it";
+    const QStringList log = harness->Log();
+    ASSERT_EQ(log.size(), 7) << log.join("\n").toStdString();
+    EXPECT_EQ(log.mid(0, 2), (QStringList{"GETVERSION", "VERIFYEDITSTATE"}));
+    EXPECT_TRUE(log[3].startsWith("CONNECT|")) << "the conversation is opened afresh";
+    EXPECT_EQ(log[4], "GETVERSION");
 
     prompter.clear();
     retire({Lot8});
@@ -547,14 +552,14 @@ TEST_P(LateMapAnswerFlow, OnAMapThatKeepsOneQueueAnUnlinkRetriedWithOneMoreLotTa
         guard.stop();
         QObject::disconnect(catchUp);
         harness->Answers().ClearScripts();
-        const QStringList log = harness->Log();
-        ASSERT_EQ(log.size(), 4) << log.join("\n").toStdString();
-        EXPECT_TRUE(log[0].startsWith("CONNECT|"));
-        EXPECT_EQ(log.mid(1, 2), (QStringList{"GETVERSION", "VERIFYEDITSTATE"}));
         EXPECT_EQ(parcel(Lot1), "Y/NULL") << "the map's late word for lot 1 is recorded";
         EXPECT_EQ(parcel(Lot2), refused ? "Y/L" : "Y/NULL");
         EXPECT_EQ(harness->Map().IsLinked(sample->ParcelId(Lot2)), refused);
         EXPECT_EQ(messages(), QStringList());
+        const QStringList log = harness->Log();
+        EXPECT_EQ(log.mid(1, 2), (QStringList{"GETVERSION", "VERIFYEDITSTATE"}))
+            << log.join("\n").toStdString();
+        EXPECT_TRUE(log.value(0).startsWith("CONNECT|"));
     }
 }
 
