@@ -92,16 +92,6 @@ public:
     // How many waits ran out with the link connected (a getting in step's
     // included), for tests.
     int WaitsRunOut() const { return m_waitsRunOut; }
-    // Whether the link is in step with the map: since the connection had its
-    // CONNECT, the map answered the link's "GETVERSION" and no wait has run
-    // out. Out of step, a question first gets in step.
-    bool InStep() const { return m_inStep; }
-    // The "GETVERSION"s sent and not yet answered by a "version", across
-    // connections; the Refresh tool's count too.
-    int VersionsOwed() const { return m_versionsOwed; }
-    // The snake link's wait ran out on the open conversation: the next other
-    // question ends the snake (the conversation is opened afresh).
-    bool SnakeLate() const { return m_snakeLate; }
     // What the clerk is told once when the map did not answer a command's
     // question within its limit; `parcels` are the PINs (or ids) the
     // question named.
@@ -227,8 +217,15 @@ private:
     qint64 m_readSerial = 0;
     bool m_conversationEnded = false;
     int m_waitsRunOut = 0;
+    // In step with the map: since the connection had its CONNECT, the map
+    // answered the link's "GETVERSION" and no wait has run out. Out of step,
+    // a question first gets in step.
     bool m_inStep = false;
+    // The "GETVERSION"s sent and not yet answered by a "version", across
+    // connections; the Refresh tool's too.
     int m_versionsOwed = 0;
+    // The snake link's wait ran out on the open conversation: the next other
+    // question ends the snake (the conversation is opened afresh).
     bool m_snakeLate = false;
     // A connect attempt is under way (replies wait until its CONNECT is
     // sent); the connection had its CONNECT; the attempt's refusal was told.
