@@ -12,9 +12,6 @@ QString ListenerConsole::Help()
            "  version LOCAL|NAME       non-versioned, or the version name\n"
            "  mode normal|stall|noteditable|failed\n"
            "  refuse on|off            close or reopen the port\n"
-           "  order asanswered|inorder|onequeue  how answers wait behind held ones\n"
-           "  ackconnect WORD|off      answer CONNECT with WORD, or not at all\n"
-           "  catchup                  write the answers held back\n"
            "  select ID,ID...          push a selection of parcel ids\n"
            "  pinselect PIN,PIN...     push a selection of PINs\n"
            "  hold ID,ID... / holdpins PIN,PIN...  keep a selection for the next SELECT\n"
@@ -79,17 +76,6 @@ bool ListenerConsole::apply(const QStringList &words)
         if (!modes.contains(arg))
             return false;
         m_listener.SetMode(modes.value(arg));
-    } else if (verb == "order") {
-        static const QHash<QString, MapListener::Order> orders{{"asanswered", MapListener::Order::AsAnswered},
-                                                               {"inorder", MapListener::Order::InOrder},
-                                                               {"onequeue", MapListener::Order::OneQueue}};
-        if (!orders.contains(arg))
-            return false;
-        m_listener.SetOrder(orders.value(arg));
-    } else if (verb == "ackconnect" && !arg.isEmpty()) {
-        m_listener.SetConnectAnswer(arg == "off" ? QString() : arg);
-    } else if (verb == "catchup") {
-        m_listener.CatchUp();
     } else if (verb == "refuse" && (arg == "on" || arg == "off")) {
         m_listener.SetRefusing(arg == "on");
     } else if ((verb == "select" || verb == "pinselect") && !arg.isEmpty()) {
