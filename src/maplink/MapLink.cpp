@@ -107,17 +107,29 @@ void MapLink::pumpEvents()
         m_heartbeat.stop();
 }
 
+// One attempt with one limit: an attempt under way is never started again
+// inside itself (a reply handled meanwhile waits until the CONNECT is sent),
+// and an attempt that does not complete in time is given up, so that no
+// connection the link did not greet with CONNECT is ever used.
 void MapLink::ConnectToArcmap()
 {
     try {
         if (Linking().Model() == 0)
             return;
-        if (IsConnected())
+        if (IsConnected() || m_connecting)
             return;
+        m_connecting = true;
+        const auto done = qScopeGuard([this] {
+            m_connecting = false;
+            handleRepliesSoon();
+        });
         if (m_tcpClient->state() != QAbstractSocket::UnconnectedState)
             m_tcpClient->abort();
         const qint64 start = clockSeconds();
         m_conversationEnded = false;
+        m_connectSent = false;
+        m_inStep = false;
+        m_refusalTold = false;
         m_tcpClient->connectToHost(QHostAddress(QHostAddress::LocalHost), ListenerPort());
         while (m_tcpClient->state() == QAbstractSocket::HostLookupState ||
                m_tcpClient->state() == QAbstractSocket::ConnectingState) {
@@ -125,13 +137,17 @@ void MapLink::ConnectToArcmap()
                 break;
             pumpEvents();
         }
-        if (!IsConnected())
+        if (!IsConnected()) {
+            if (m_tcpClient->state() != QAbstractSocket::UnconnectedState)
+                m_tcpClient->abort();
             return;
+        }
         const ProjectConnection *project = m_state.currentProject.get();
-        SendToMRL(
+        writeMessage(
             MapLinkMessage::Connect(m_state.stateCode, m_state.county, project ? project->Name() : "",
                                     project ? project->DataSource() : "", project ? project->Schema() : "",
                                     project ? project->UserName() : "", project ? project->Password() : ""));
+        m_connectSent = IsConnected();
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ConnectToArcmap");
     }
@@ -142,17 +158,26 @@ void MapLink::SendToMRL(const QString &message)
     try {
         if (!IsConnected())
             ConnectToArcmap();
-        if (!IsConnected())
+        if (!IsConnected() || !m_connectSent)
             return; // dropped
-        m_sendBusy = true;
-        // A message of no bytes is never reported sent; nothing waits for it.
-        if (m_tcpClient->write(message.toLatin1()) <= 0)
-            m_sendBusy = false;
-        while (m_sendBusy)
-            pumpEvents();
+        writeMessage(message);
     } catch (...) {
         // A failed send is silent: the message is lost.
     }
+}
+
+bool MapLink::writeMessage(const QString &message)
+{
+    m_sendBusy = true;
+    // A message of no bytes is never reported sent; nothing waits for it.
+    const bool written = m_tcpClient->write(message.toLatin1()) > 0;
+    if (!written)
+        m_sendBusy = false;
+    else if (message.section(QLatin1Char('|'), 0, 0) == MapLinkMessage::GetVersion())
+        ++m_versionsOwed; // the map owes a "version", whoever asked
+    while (m_sendBusy)
+        pumpEvents();
+    return written;
 }
 
 bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QString &notEditableMessage,
@@ -181,27 +206,41 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
         }
         endGone();
         Linking().setReplyStatus(MapReplyStatus::Waiting);
-        if (m_conversationEnded && IsConnected())
+        // Another command's question ends a snake link whose wait ran out:
+        // no word the snake may still get answers it.
+        const bool endSnake = m_snakeLate && !question.AnsweredLate();
+        if (question.AnsweredLate())
+            m_snakeLate = false;
+        if ((m_conversationEnded && IsConnected()) || endSnake)
             renewConversation();
+        else if (!IsConnected())
+            ConnectToArcmap();
+        const bool greeted = IsConnected() && m_connectSent;
+        const bool inStep = greeted && (m_inStep || getInStep(question));
+        bool sent = false;
+        if (inStep) {
+            // A reply read by now, or the line the link is still reading,
+            // came before the question.
+            question.Written(m_readSerial + (m_lines.HoldsText() ? 1 : 0));
+            // Handed to the connection, the map may have it, even if the link drops now.
+            sent = writeMessage(message);
+        }
         const qint64 start = clockSeconds();
-        // A reply read by now, or the line the link is still reading, came
-        // before the question.
-        question.Written(m_readSerial + (m_lines.HasPending() ? 1 : 0));
-        SendToMRL(message);
-        const bool sent = IsConnected();
         // Without a linking model nothing is sent and the wait keeps its limit.
         const bool waits = sent || Linking().Model() == 0;
         while (waits && !question.Answered() && (!sent || IsConnected()) &&
                clockSeconds() - start <= limitSeconds)
             pumpEvents();
-        // The map may have answered just before the link dropped: what was
-        // read by then still answers.
-        if (sent && !question.Answered() && !IsConnected())
+        // What was read by the end of the wait still answers: in the round
+        // the limit passed, or just before the link dropped.
+        if (sent && !question.Answered()) {
+            readBeforeJudging();
             giveWaitingAnswers();
+        }
         m_asking = nullptr;
         Linking().setReplyStatus(question.Status());
         if (!question.Answered())
-            unanswered(question, sent);
+            unanswered(question, sent, greeted);
         if (question.Status() != MapReplyStatus::NotEditable)
             return true;
         if (!notEditableMessage.trimmed().isEmpty())
@@ -213,20 +252,51 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
     }
 }
 
-void MapLink::unanswered(const MapLinkQuestion &question, bool sent)
+bool MapLink::getInStep(const MapLinkQuestion &question)
+{
+    writeMessage(MapLinkMessage::GetVersion());
+    const qint64 start = clockSeconds();
+    while (m_versionsOwed > 0 && IsConnected() && clockSeconds() - start <= question.LimitSeconds())
+        pumpEvents();
+    if (m_versionsOwed > 0 && IsConnected())
+        readBeforeJudging();
+    m_inStep = m_versionsOwed == 0 && IsConnected();
+    return m_inStep;
+}
+
+void MapLink::unanswered(const MapLinkQuestion &question, bool sent, bool greeted)
 {
     if (Linking().Model() == 0)
         return;
-    if (!sent || !IsConnected()) {
-        // A refused connection has told the clerk already.
-        if (sent)
-            tellNotRunning();
+    if (!IsConnected()) {
+        // A refused connection has told the clerk already; a question the map
+        // had names the parcels to check.
+        if (!m_refusalTold || sent)
+            tellNotRunning(sent ? WentAwayText(question.Command(), pinsOf(question.Parcels())) : QString());
+        m_refusalTold = false;
+        markGone(question.Command());
+        return;
+    }
+    m_inStep = false;
+    if (!greeted) {
+        tellNotRunning();
         markGone(question.Command());
         return;
     }
     ++m_waitsRunOut;
-    if (question.AnsweredLate())
+    if (!sent) {
+        // The map did not answer "GETVERSION" in time: the question is not
+        // sent, and what the map was owed is given up (a map that answers
+        // after a whole limit is no longer waited for).
+        m_versionsOwed = 0;
+        m_conversationEnded = true;
+        modMessaging::ShowInfo(m_state, NotAnsweredText(question.Command(), pinsOf(question.Parcels())));
         return;
+    }
+    if (question.AnsweredLate()) {
+        m_snakeLate = true;
+        return;
+    }
     // Whatever the map says about it from now on must reach no later question.
     m_conversationEnded = true;
     modMessaging::ShowInfo(m_state, NotAnsweredText(question.Command(), pinsOf(question.Parcels())));
@@ -235,6 +305,17 @@ void MapLink::unanswered(const MapLinkQuestion &question, bool sent)
 QString MapLink::NotAnsweredText(const QString &command, const QStringList &parcels)
 {
     QString text = QStringLiteral("The map did not answer \"%1\" in time.").arg(command);
+    if (!parcels.isEmpty())
+        text +=
+            QStringLiteral(" Check these parcels on the map: ") +
+            ReplyDispatcher::Shown(parcels.join(QStringLiteral(", ")), ReplyDispatcher::MaxMessageLength) +
+            QLatin1Char('.');
+    return text;
+}
+
+QString MapLink::WentAwayText(const QString &command, const QStringList &parcels)
+{
+    QString text = QStringLiteral("The map went away while \"%1\" waited for its answer.").arg(command);
     if (!parcels.isEmpty())
         text +=
             QStringLiteral(" Check these parcels on the map: ") +
@@ -262,12 +343,12 @@ QStringList MapLink::pinsOf(const QList<qint64> &ids)
 void MapLink::renewConversation()
 {
     m_conversationEnded = false;
-    // What the old conversation said up to now is still its own.
-    readReplies();
-    const QString kept = m_lines.Flush();
-    m_linePause.stop();
-    if (!kept.isEmpty())
-        queueReply(kept);
+    m_snakeLate = false;
+    // What the old conversation said up to now is still its own; a line it
+    // was still saying is cut short.
+    if (IsConnected())
+        readBeforeJudging();
+    dropCutLine();
     handleRepliesSoon();
     m_tcpClient->abort();
     ConnectToArcmap();
@@ -392,6 +473,9 @@ void MapLink::tcpClient_Close()
 {
     m_sendBusy = false;
     m_conversationEnded = false; // the next connection starts a new one
+    m_connectSent = false;
+    m_inStep = false;
+    dropCutLine();
     UpdateArcmapConnectionStatus();
 }
 
@@ -406,21 +490,23 @@ void MapLink::tcpClient_Error(QAbstractSocket::SocketError error)
     m_sendBusy = false;
     if (error != QAbstractSocket::ConnectionRefusedError)
         return;
+    // The question that connected tells no more.
+    m_refusalTold = true;
     tellNotRunning();
     UpdateArcmapConnectionStatus();
 }
 
-void MapLink::tellNotRunning()
+void MapLink::tellNotRunning(const QString &more)
 {
     const QString title = m_state.productTitle;
-    modMessaging::ShowInfo(m_state,
-                           title +
-                               " Listener does not appear to be running inside of ArcMap, however you can "
-                               "continue to work in " +
-                               title + ".\r\n\r\nYou can connect to ArcMap at anytime by verifying that " +
-                               title +
-                               " Listener is running inside of ArcMap and then going to File > Connect.",
-                           "Not Connected");
+    QString text = title +
+                   " Listener does not appear to be running inside of ArcMap, however you can "
+                   "continue to work in " +
+                   title + ".\r\n\r\nYou can connect to ArcMap at anytime by verifying that " + title +
+                   " Listener is running inside of ArcMap and then going to File > Connect.";
+    if (!more.isEmpty())
+        text += "\r\n\r\n" + more;
+    modMessaging::ShowInfo(m_state, text, "Not Connected");
 }
 
 // Only reads: the lines go to the queue of replies, which is handled once
@@ -452,6 +538,22 @@ void MapLink::readReplies()
         queueReply(line);
 }
 
+void MapLink::readBeforeJudging()
+{
+    // What the map has sent by now is read now, not in a later round of the
+    // event loop: its data arrival reads it.
+    if (IsConnected() && m_tcpClient->waitForReadyRead(0))
+        return;
+    if (m_tcpClient->bytesAvailable() > 0)
+        tcpClient_DataArrival();
+}
+
+void MapLink::dropCutLine()
+{
+    m_linePause.stop();
+    m_lines.Discard();
+}
+
 void MapLink::dispatchKeptLine()
 {
     const QString line = m_lines.Flush();
@@ -475,9 +577,18 @@ MapLink::QueuedReply MapLink::QueuedReply::Of(const QString &line, qint64 serial
     return queued;
 }
 
+MapLink::QueuedReply MapLink::readLine(const QString &line)
+{
+    QueuedReply queued = QueuedReply::Of(line, m_readSerial++);
+    // Each "version" answers the oldest "GETVERSION" still owed.
+    if (queued.reply.word == QLatin1String("version") && m_versionsOwed > 0)
+        --m_versionsOwed;
+    return queued;
+}
+
 void MapLink::queueReply(const QString &line)
 {
-    const QueuedReply queued = QueuedReply::Of(line, m_readSerial++);
+    const QueuedReply queued = readLine(line);
     m_waitingSelections += queued.selection;
     m_answersNotGiven += queued.answer;
     m_replies << queued;
@@ -507,6 +618,10 @@ void MapLink::handleRepliesSoon()
 void MapLink::handleReplies()
 {
     m_repliesPosted = false;
+    // The connection being made hears nothing before its CONNECT; the
+    // attempt's end handles the replies.
+    if (m_connecting)
+        return;
     if (m_replyNesting > 0) {
         giveWaitingAnswers();
         return;
@@ -593,7 +708,7 @@ bool MapLink::Answers(const QString &command, const QString &word)
 
 void MapLink::ProcessDataArrival(const QString &line)
 {
-    processReply(QueuedReply::Of(line, m_readSerial++));
+    processReply(readLine(line));
 }
 
 void MapLink::processReply(const QueuedReply &reply)

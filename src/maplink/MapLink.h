@@ -89,12 +89,16 @@ public:
     // question (the snake link's question excepted, whose answer comes at
     // the clerk's pace).
     bool ConversationEnded() const { return m_conversationEnded; }
-    // How many waits ran out with the link connected, for tests.
+    // How many waits ran out with the link connected (a getting in step's
+    // included), for tests.
     int WaitsRunOut() const { return m_waitsRunOut; }
     // What the clerk is told once when the map did not answer a command's
     // question within its limit; `parcels` are the PINs (or ids) the
     // question named.
     static QString NotAnsweredText(const QString &command, const QStringList &parcels);
+    // What the "Not Connected" box adds when the map went away while a
+    // command's question, sent, waited for its answer.
+    static QString WentAwayText(const QString &command, const QStringList &parcels);
     // Whether a reply of this word answers a question of the command (its
     // first word), as ReplyWords has it.
     static bool Answers(const QString &command, const QString &word);
@@ -121,17 +125,29 @@ private:
     void dispatchKeptLine();
     // Reads what the socket holds into the queue of replies.
     void readReplies();
+    // The same for a wait about to end: a listener that never ends its line
+    // is refused as on data arrival.
+    void readBeforeJudging();
+    // A piece of a line the reset or the drop cut short is never handled.
+    void dropCutLine();
+    // Writes one message on the connection, no connecting; true once it is
+    // handed to the connection.
+    bool writeMessage(const QString &message);
+    // Sends "GETVERSION" and waits, within the question's limit, for the
+    // "version" that answers it; true once in step.
+    bool getInStep(const MapLinkQuestion &question);
     // Closes the ended conversation and connects afresh, then tells what
     // waited on the old one.
     void renewConversation();
     // The question ended without its answer, its message sent or not.
-    void unanswered(const MapLinkQuestion &question, bool sent);
+    // `greeted`: the link was connected and had sent its CONNECT.
+    void unanswered(const MapLinkQuestion &question, bool sent, bool greeted);
     // The map went away while this command asked: its later questions are
     // not sent until the event loop is back where the command started.
     void markGone(const QString &command);
     void endGone();
     void runAfterQuestion();
-    void tellNotRunning();
+    void tellNotRunning(const QString &more = QString());
     // The PINs of the parcel ids, in their order (an id whose PIN cannot be
     // read stands for itself).
     QStringList pinsOf(const QList<qint64> &ids);
@@ -152,6 +168,8 @@ private:
         static QueuedReply Of(const QString &line, qint64 serial);
     };
 
+    // Numbers a received line; a "version" pays one "GETVERSION" owed.
+    QueuedReply readLine(const QString &line);
     void queueReply(const QString &line);
     QueuedReply takeReply(qsizetype index);
     void handleRepliesSoon();
@@ -199,6 +217,21 @@ private:
     qint64 m_readSerial = 0;
     bool m_conversationEnded = false;
     int m_waitsRunOut = 0;
+    // In step with the map: since the connection had its CONNECT, the map
+    // answered the link's "GETVERSION" and no wait has run out. Out of step,
+    // a question first gets in step.
+    bool m_inStep = false;
+    // The "GETVERSION"s sent and not yet answered by a "version", across
+    // connections; the Refresh tool's too.
+    int m_versionsOwed = 0;
+    // The snake link's wait ran out on the open conversation: the next other
+    // question ends the snake (the conversation is opened afresh).
+    bool m_snakeLate = false;
+    // A connect attempt is under way (replies wait until its CONNECT is
+    // sent); the connection had its CONNECT; the attempt's refusal was told.
+    bool m_connecting = false;
+    bool m_connectSent = false;
+    bool m_refusalTold = false;
     // The command during which the map went away, and the event-loop level
     // it asked at.
     QString m_goneCommand;

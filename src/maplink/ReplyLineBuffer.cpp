@@ -50,6 +50,24 @@ QString ReplyLineBuffer::Flush()
     return line;
 }
 
+bool ReplyLineBuffer::HoldsText() const
+{
+    qsizetype end = m_pending.size();
+    if (end > 0 && m_pending[end - 1] == QLatin1Char('\r'))
+        --end;
+    for (qsizetype i = 0; i < end; ++i)
+        if (m_pending[i] != QLatin1Char(' '))
+            return true;
+    return false;
+}
+
+bool ReplyLineBuffer::Discard()
+{
+    const bool text = HoldsText();
+    m_pending.clear();
+    return text;
+}
+
 QString ReplyLineBuffer::TrimSpaces(QStringView line)
 {
     qsizetype first = 0, last = line.size();

@@ -22,6 +22,11 @@ public:
     // Returns the kept piece, trimmed (possibly empty), and forgets it.
     QString Flush();
     bool HasPending() const { return !m_pending.isEmpty(); }
+    // Whether the kept piece holds more than spaces (and the CR of a line end
+    // still to come): the start of a reply line.
+    bool HoldsText() const;
+    // Forgets the kept piece, a line cut short; true when it held text.
+    bool Discard();
 
     // The line without its leading and trailing spaces (tabs and other
     // blanks stay).

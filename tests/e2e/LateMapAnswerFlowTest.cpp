@@ -136,10 +136,10 @@ protected:
 
     // Link By Snake on lots 5 and 6, the map linking one lot an answer,
     // which it holds until it catches up.
-    void snakeLinkStalled()
+    void snakeLinkStalled(ListenerAnswers::Scripted late = ListenerAnswers::Scripted::Held)
     {
         harness->Answers().snakeBatch = 1;
-        harness->Answers().Script("SNAKELINK", ListenerAnswers::Scripted::Held);
+        harness->Answers().Script("SNAKELINK", late);
         const auto received = QObject::connect(&harness.listener(), &MapListener::commandReceived,
                                                window.get(), [&](const QString &logged) {
                                                    if (logged.startsWith("SNAKELINK|"))
@@ -152,8 +152,9 @@ protected:
         guard.stop();
         QObject::disconnect(received);
         harness->Answers().ClearScripts();
-        EXPECT_EQ(harness->Log(), (QStringList{"VERIFYEDITSTATE", "SNAKELINK|" + id(SnakeLots[0]) + "," +
-                                                                      id(SnakeLots[1]) + "|-1|-1"}));
+        EXPECT_EQ(harness->Log(),
+                  (QStringList{"GETVERSION", "VERIFYEDITSTATE",
+                               "SNAKELINK|" + id(SnakeLots[0]) + "," + id(SnakeLots[1]) + "|-1|-1"}));
         EXPECT_EQ(harness->HeldAnswers(), 1);
         EXPECT_FALSE(mapLink().ConversationEnded()) << "the snake's answer comes at the clerk's pace";
         EXPECT_EQ(parcel(SnakeLots[0]), "Y/NULL");
@@ -217,10 +218,11 @@ TEST_P(LateMapAnswerFlow, ARetireAfterALateUnlinkGetsItsOwnSuccess)
     harness->SendRaw(("idunlinked," + id(Lot1) + CrLf).toLatin1());
     ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcel(Lot1) == "Y/NULL"; }));
     retire({Lot2});
-    // The unlink's wait ran out: the Retire opens the link afresh first.
-    ASSERT_EQ(harness->Log().size(), 3) << harness->Log().join("\n").toStdString();
+    // The unlink's wait ran out: the Retire opens the link afresh and gets
+    // in step first.
+    ASSERT_EQ(harness->Log().size(), 4) << harness->Log().join("\n").toStdString();
     EXPECT_TRUE(harness->Log()[0].startsWith("CONNECT|"));
-    EXPECT_EQ(harness->Log().mid(1), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + id(Lot2)}));
+    EXPECT_EQ(harness->Log().mid(1), (QStringList{"GETVERSION", "VERIFYEDITSTATE", "RETIRE|" + id(Lot2)}));
     EXPECT_EQ(prompter.texts(), QStringList{"Parcel retired successfully."});
     EXPECT_TRUE(parcel(Lot2).startsWith("N/")) << parcel(Lot2).toStdString();
     EXPECT_FALSE(mapLink().ConversationEnded());
@@ -242,7 +244,7 @@ TEST_P(LateMapAnswerFlow, AddNewWithNothingDrawnLeavesTheRetireAfterItItsOwnAnsw
     guard.start(30000);
     click("cmdCtAddNewChild");
     guard.stop();
-    EXPECT_EQ(harness->Log(), (QStringList{"VERIFYEDITSTATE", "BUILDGEOPARCELS"}));
+    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE", "BUILDGEOPARCELS"}));
     EXPECT_EQ(messages(), QStringList{"No drawn parcels are selected on the map."});
     EXPECT_FALSE(mapLink().ConversationEnded());
 
@@ -283,9 +285,10 @@ TEST_P(LateMapAnswerFlow, AFabricRetireOnAMapThatStallsThenCatchesUpTakesOnlyIts
     retire(lots);
     QObject::disconnect(stalls);
     const QStringList log = harness->Log();
-    ASSERT_EQ(log.size(), 5) << log.join("\n").toStdString();
-    const QString stalled = lotOf(log[1], lots);
-    EXPECT_TRUE(log[2].startsWith("CONNECT|")) << "the conversation is opened afresh";
+    ASSERT_EQ(log.size(), 7) << log.join("\n").toStdString();
+    const QString stalled = lotOf(log[2], lots);
+    EXPECT_TRUE(log[3].startsWith("CONNECT|")) << "the conversation is opened afresh";
+    EXPECT_EQ(log[4], "GETVERSION");
     EXPECT_EQ(prompter.texts().first(), MapLink::NotAnsweredText("Retire", {stalled}));
     EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).size(), 1);
     for (const QString &pin : lots) {
@@ -328,9 +331,9 @@ TEST_P(LateMapAnswerFlow, AnUnlinkRetriedWithOneMoreLotTakesItsOwnAnswer)
         guard.stop();
         QObject::disconnect(catchUp);
         harness->Answers().ClearScripts();
-        ASSERT_EQ(harness->Log().size(), 3) << harness->Log().join("\n").toStdString();
+        ASSERT_EQ(harness->Log().size(), 4) << harness->Log().join("\n").toStdString();
         EXPECT_TRUE(harness->Log()[0].startsWith("CONNECT|"));
-        EXPECT_EQ(harness->Log()[1], "VERIFYEDITSTATE");
+        EXPECT_EQ(harness->Log().mid(1, 2), (QStringList{"GETVERSION", "VERIFYEDITSTATE"}));
         if (script == ListenerAnswers::Scripted::Failed) {
             // The register keeps both linked; the clerk was told to check lot 1.
             EXPECT_EQ(parcel(Lot1), "Y/L");
@@ -358,7 +361,7 @@ TEST_P(LateMapAnswerFlow, AFabricRetireWhoseMapGoesAwayFreesTheClerkAtOnce)
     QElapsedTimer sinceDrop;
     const auto drop = QObject::connect(&harness.listener(), &MapListener::commandReceived, window.get(),
                                        [&](const QString &logged) {
-                                           if (logged.startsWith("RETIRE|") && harness->Log().size() == 3)
+                                           if (logged.startsWith("RETIRE|") && harness->Log().size() == 4)
                                                sinceDrop.start();
                                        });
     prompter.planYesNo(false); // not retired anyway
@@ -371,8 +374,8 @@ TEST_P(LateMapAnswerFlow, AFabricRetireWhoseMapGoesAwayFreesTheClerkAtOnce)
     ASSERT_TRUE(sinceDrop.isValid());
     EXPECT_LT(held, 1000) << "the clerk is free within a second of the drop";
     const QStringList log = harness->Log();
-    ASSERT_EQ(log.size(), 3) << log.join("\n").toStdString();
-    const QString retiredOnMap = lotOf(log[1], lots);
+    ASSERT_EQ(log.size(), 4) << log.join("\n").toStdString();
+    const QString retiredOnMap = lotOf(log[2], lots);
     EXPECT_EQ(prompter.texts().filter("Listener does not appear to be running").size(), 1)
         << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).size(), 1);
@@ -382,25 +385,61 @@ TEST_P(LateMapAnswerFlow, AFabricRetireWhoseMapGoesAwayFreesTheClerkAtOnce)
         EXPECT_EQ(parcel(pin), "Y/L") << pin.toStdString();
 }
 
-// The map links the first snake lot only after the snake's wait ran out,
-// while the clerk's Retire waits: the lot is recorded, the Retire takes its
-// own answer, and the snake asks for the other lot once the Retire is done.
-TEST_P(LateMapAnswerFlow, ASnakeLinkContinuesAfterAnotherCommandsWait)
+// The snake's wait ran out; the map later links the first lot, or says
+// "failed" about the snake, late. The clerk's Retire first ends the snake
+// (the clerk is told which lots are still to link) and gets in step, so the
+// late word answers nothing: the Retire asks the map and takes its own
+// answers. A map that keeps one queue sends the late "snakelinked" on the
+// new connection, and it is recorded for its lot; a map that forgets drops
+// it, and the clerk was told to link the lot.
+TEST_P(LateMapAnswerFlow, ARetireAfterASnakeWhoseWaitRanOutEndsTheSnakeFirst)
 {
-    snakeLinkStalled();
-    ASSERT_FALSE(HasFatalFailure());
-    const auto catchUp = QObject::connect(&harness.listener(), &MapListener::commandReceived, window.get(),
-                                          [&](const QString &logged) {
-                                              if (logged.startsWith("RETIRE|"))
-                                                  harness->CatchUp();
-                                          });
-    prompter.clear();
-    retire({Lot1});
-    QObject::disconnect(catchUp);
-    EXPECT_EQ(prompter.texts(), QStringList{"Parcel retired successfully."});
-    EXPECT_TRUE(parcel(Lot1).startsWith("N/")) << parcel(Lot1).toStdString();
-    expectSnakeLinked();
-    EXPECT_EQ(harness->Log().mid(0, 2), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + id(Lot1)}));
+    struct Case {
+        const char *name;
+        MapListener::Order order;
+        ListenerAnswers::Scripted snake;
+    };
+    using O = MapListener::Order;
+    using S = ListenerAnswers::Scripted;
+    const QList<Case> cases{{"late snakelinked, one queue", O::OneQueue, S::Held},
+                            {"late failed, one queue", O::OneQueue, S::LateFailed},
+                            {"late noteditable, forgets", O::AsAnswered, S::LateNotEditable},
+                            {"late snakelinked, forgets", O::AsAnswered, S::Held}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        ASSERT_FALSE(HasFatalFailure());
+        harness->SetOrder(c.order);
+        snakeLinkStalled(c.snake);
+        ASSERT_FALSE(HasFatalFailure());
+        bool first = true;
+        const auto catchUp = QObject::connect(
+            &harness.listener(), &MapListener::commandReceived, window.get(), [&](const QString &logged) {
+                if (!logged.startsWith("CONNECT|") && std::exchange(first, false))
+                    harness->CatchUp();
+            });
+        prompter.clear();
+        prompter.planYesNo(true); // retire anyway, should the Retire ask
+        retire({Lot1});
+        QObject::disconnect(catchUp);
+        EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).size(), 0);
+        const QStringList told = messages();
+        EXPECT_EQ(told.size(), 2) << told.join("\n").toStdString();
+        EXPECT_EQ(told.filter("the snake link ended").size(), 1) << told.join("\n").toStdString();
+        EXPECT_EQ(told.value(1), "Parcel retired successfully.");
+        EXPECT_TRUE(parcel(Lot1).startsWith("N/")) << parcel(Lot1).toStdString();
+        EXPECT_FALSE(harness->Map().IsLinked(sample->ParcelId(Lot1))) << "retired on the map too";
+        const QStringList log = harness->Log();
+        EXPECT_EQ(log.mid(1), (QStringList{"GETVERSION", "VERIFYEDITSTATE", "RETIRE|" + id(Lot1)}))
+            << log.join("\n").toStdString();
+        EXPECT_TRUE(log.value(0).startsWith("CONNECT|")) << "the link is opened afresh";
+        // The snake's lot: recorded as the map says when its word came.
+        const bool recorded = c.order == O::OneQueue && c.snake == S::Held;
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !recorded || parcel(SnakeLots[0]) == "Y/L"; }));
+        EXPECT_EQ(parcel(SnakeLots[0]), recorded ? "Y/L" : "Y/NULL");
+        EXPECT_EQ(parcel(SnakeLots[1]), "Y/NULL");
+        EXPECT_FALSE(harness->Log().contains("SNAKELINK|" + id(SnakeLots[1]) + "|-1|-1"));
+    }
 }
 
 // The clerk takes 30 seconds on the map before the first lot is linked; the
@@ -414,8 +453,114 @@ TEST_P(LateMapAnswerFlow, ASnakeLinkWaitsForAClerkWhoTakesThirtySecondsOnTheMap)
     harness->ClearLog();
     harness->CatchUp();
     expectSnakeLinked();
-    EXPECT_EQ(harness->Log(), QStringList{"SNAKELINK|" + id(SnakeLots[1]) + "|-1|-1"});
+    // The snake's wait ran out: its next question gets in step first.
+    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "SNAKELINK|" + id(SnakeLots[1]) + "|-1|-1"}));
     EXPECT_EQ(prompter.texts(), QStringList());
+}
+
+// A fabric Retire of three lots on a map that keeps one queue of work
+// across connections: it refuses the first lot (not on the map) but only
+// says so once it catches up, as it takes the first command of the new
+// connection in. The late "failed" answers nobody: the other lots take their
+// own answers, the clerk is told to check the first lot and, retiring none
+// here, which lots the map retired; the clerk's next Retire asks the map and
+// takes its own answer.
+TEST_P(LateMapAnswerFlow, AFabricRetireOnAMapThatKeepsOneQueueTakesOnlyItsOwnAnswers)
+{
+    open({{"LINKINGMODEL", "4"}});
+    ASSERT_FALSE(HasFatalFailure());
+    harness->SetOrder(MapListener::Order::OneQueue);
+    const QStringList lots{Lot1, Lot2, Lot4};
+    harness->Map().Link(sample->ParcelId(Lot4));
+    harness->Map().Link(sample->ParcelId(Lot8));
+    harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::Held);
+    int stage = 0;
+    QString refused;
+    const auto stalls = QObject::connect(&harness.listener(), &MapListener::commandReceived, window.get(),
+                                         [&](const QString &logged) {
+                                             if (stage == 0 && logged.startsWith("RETIRE|")) {
+                                                 // Not on the map: refused, said late.
+                                                 refused = lotOf(logged, lots);
+                                                 harness->Map().Unlink(logged.section('|', 1).toLongLong());
+                                                 mapLink().AdvanceClock(61);
+                                                 stage = 1;
+                                             } else if (stage == 1 && !logged.startsWith("CONNECT|")) {
+                                                 harness->Answers().ClearScripts();
+                                                 harness->CatchUp();
+                                                 stage = 2;
+                                             }
+                                         });
+    prompter.planYesNo(false); // not retired anyway
+    retire(lots);
+    QObject::disconnect(stalls);
+    EXPECT_EQ(prompter.texts().value(0), MapLink::NotAnsweredText("Retire", {refused}));
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).size(), 1);
+    // The lots the map retired, each told by its own answer, in the order asked.
+    QStringList retiredOnMap;
+    for (const QString &logged : harness->Log())
+        if (logged.startsWith("RETIRE|") && lotOf(logged, lots) != refused)
+            retiredOnMap << lotOf(logged, lots);
+    EXPECT_EQ(prompter.texts().value(prompter.texts().size() - 1),
+              "These parcels were retired on the map but stay active here:\r\n" + retiredOnMap.join(", "))
+        << prompter.texts().join("\n").toStdString();
+    for (const QString &pin : lots) {
+        EXPECT_EQ(parcel(pin), "Y/L") << pin.toStdString();
+        EXPECT_FALSE(harness->Map().IsLinked(sample->ParcelId(pin)));
+    }
+    EXPECT_FALSE(harness->Map().historical.contains(sample->ParcelId(refused))) << "the map refused it";
+    const QStringList log = harness->Log();
+    ASSERT_EQ(log.size(), 7) << log.join("\n").toStdString();
+    EXPECT_EQ(log.mid(0, 2), (QStringList{"GETVERSION", "VERIFYEDITSTATE"}));
+    EXPECT_TRUE(log[3].startsWith("CONNECT|")) << "the conversation is opened afresh";
+    EXPECT_EQ(log[4], "GETVERSION");
+
+    prompter.clear();
+    retire({Lot8});
+    EXPECT_EQ(harness->Log(), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + id(Lot8)}));
+    EXPECT_EQ(prompter.texts(), QStringList{"Parcel retired successfully."});
+    EXPECT_EQ(parcel(Lot8), "N/H");
+}
+
+// Lot 1's unlink goes unanswered on a map that keeps one queue (it unlinked
+// the lot and holds its word); the clerk unlinks lots 1 and 2, the map
+// catching up as it takes the new connection's first command in, and
+// unlinking both or refusing. The late word is recorded for lot 1 and
+// answers nothing; the new unlink takes its own answer. The register and
+// the map agree.
+TEST_P(LateMapAnswerFlow, OnAMapThatKeepsOneQueueAnUnlinkRetriedWithOneMoreLotTakesItsOwnAnswer)
+{
+    for (const auto script : {ListenerAnswers::Scripted::Nothing, ListenerAnswers::Scripted::Failed}) {
+        const bool refused = script == ListenerAnswers::Scripted::Failed;
+        SCOPED_TRACE(refused ? "refused" : "unlinked");
+        open();
+        ASSERT_FALSE(HasFatalFailure());
+        harness->SetOrder(MapListener::Order::OneQueue);
+        unlinkUnanswered(Lot1, ListenerAnswers::Scripted::Held);
+        if (refused)
+            harness->Answers().Script("UNLINK", script);
+        harness->ClearLog();
+        bool first = true;
+        const auto catchUp = QObject::connect(
+            &harness.listener(), &MapListener::commandReceived, window.get(), [&](const QString &logged) {
+                if (!logged.startsWith("CONNECT|") && std::exchange(first, false))
+                    harness->CatchUp();
+            });
+        selectInBlock({Lot1, Lot2});
+        prompter.planYesNo(true);
+        guard.start(30000);
+        window->abrMain().Tool("btnRemoveLink")->trigger();
+        guard.stop();
+        QObject::disconnect(catchUp);
+        harness->Answers().ClearScripts();
+        EXPECT_EQ(parcel(Lot1), "Y/NULL") << "the map's late word for lot 1 is recorded";
+        EXPECT_EQ(parcel(Lot2), refused ? "Y/L" : "Y/NULL");
+        EXPECT_EQ(harness->Map().IsLinked(sample->ParcelId(Lot2)), refused);
+        EXPECT_EQ(messages(), QStringList());
+        const QStringList log = harness->Log();
+        EXPECT_EQ(log.mid(1, 2), (QStringList{"GETVERSION", "VERIFYEDITSTATE"}))
+            << log.join("\n").toStdString();
+        EXPECT_TRUE(log.value(0).startsWith("CONNECT|"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LateMapAnswerFlow,

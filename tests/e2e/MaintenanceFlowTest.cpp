@@ -259,7 +259,7 @@ TEST_P(MaintenanceFlow, GridViewSavesExactlyTheChangedColumns)
     EXPECT_FALSE(save->isEnabled());
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
     // The map was asked, and told nothing: the parcel is not linked.
-    EXPECT_EQ(harness->Log(), QStringList{"VERIFYEDITSTATE"});
+    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE"}));
     EXPECT_TRUE(events.isEmpty());
 }
 
@@ -371,7 +371,7 @@ TEST_P(MaintenanceFlow, NotEditableMapLeavesTheMappedFieldOutAndSendsNoUpdate)
             "not linked to the map?");
     EXPECT_EQ(parcelValue(kLinkedPin, "OLD").toString(), "X-1");
     EXPECT_EQ(parcelValue(kLinkedPin, "TOTACRES"), acres);
-    EXPECT_EQ(harness->Log(), QStringList{"VERIFYEDITSTATE"});
+    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE"}));
 
     // Only the mapped field changed: a message, and nothing written.
     prompter.clear();
@@ -401,8 +401,8 @@ TEST_P(MaintenanceFlow, EditableMapWritesBothAndSendsUpdate)
     EXPECT_EQ(parcelValue(kLinkedPin, "OLD").toString(), "X-2");
     EXPECT_DOUBLE_EQ(parcelValue(kLinkedPin, "TOTACRES").toDouble(), 12.5);
     ASSERT_TRUE(harness.WaitForLog(2));
-    EXPECT_EQ(harness->Log(),
-              (QStringList{"VERIFYEDITSTATE", "UPDATE|" + QString::number(sample->ParcelId(kLinkedPin))}));
+    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE",
+                                           "UPDATE|" + QString::number(sample->ParcelId(kLinkedPin))}));
 }
 
 TEST_P(MaintenanceFlow, RefusedSaveIsReportedAndKeepsTheEdits)

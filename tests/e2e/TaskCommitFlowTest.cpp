@@ -398,7 +398,7 @@ TEST_P(TaskCommitFlow, ASplitOfALinkedParcelRetiresItOnTheMapAndWritesTheTaskAnd
     const long maxTask = scalar("SELECT MAX(\"ID\") FROM " + quotedTable("Tasks")).toLongLong();
     harness->ClearLog();
     ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
-    EXPECT_EQ(log(), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + QString::number(parentId)}));
+    EXPECT_EQ(log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE", "RETIRE|" + QString::number(parentId)}));
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").toStdString();
 
@@ -468,7 +468,7 @@ TEST_P(TaskCommitFlow, ASplitComposedOnThePageAsAUserDoesIsWrittenByTheCreateBut
     click("cmdCtCreateTask");
     // The clerk goes on in the parcel grid, which selects the new parcels.
     EXPECT_EQ(window->focusWidget(), dgCards);
-    EXPECT_EQ(log(), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + QString::number(parentId)}));
+    EXPECT_EQ(log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE", "RETIRE|" + QString::number(parentId)}));
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").toStdString();
     long taskId = -1;
@@ -560,7 +560,7 @@ TEST_P(TaskCommitFlow, InTheStatesWorkflowTheDrawnParcelsJoinTheTaskAndAreLinked
     ASSERT_EQ(addSelected->menu(), nullptr);
     harness->ClearLog();
     click("cmdCtAddNewChild");
-    EXPECT_EQ(log(), (QStringList{"VERIFYEDITSTATE", "BUILDGEOPARCELS"}));
+    EXPECT_EQ(log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE", "BUILDGEOPARCELS"}));
     const QStringList children = newChildren(ct);
     ASSERT_EQ(children.size(), 2) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(children[1], "0104001950000");

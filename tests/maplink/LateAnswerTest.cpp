@@ -133,10 +133,11 @@ TEST_F(LateAnswer, AWaitThatRunsOutEndsTheConversation)
     harness->ClearLog();
     expectAnswers({{"RETIRE|5", Map::Stalls, false, 0, Retire5}, {"RETIRE|99", Map::Own, true, 2, nullptr}});
     const QStringList log = harness->Log();
-    ASSERT_EQ(log.size(), 3) << log.join("\n").toStdString();
-    EXPECT_EQ(log[0], "RETIRE|5");
-    EXPECT_TRUE(log[1].startsWith("CONNECT|NM|Lea|Sample|")) << log[1].toStdString();
-    EXPECT_EQ(log[2], "RETIRE|99");
+    // In step first after the connect, and again after the reconnect.
+    ASSERT_EQ(log.size(), 5) << log.join("\n").toStdString();
+    EXPECT_EQ(log.mid(0, 2), (QStringList{"GETVERSION", "RETIRE|5"}));
+    EXPECT_TRUE(log[2].startsWith("CONNECT|NM|Lea|Sample|")) << log[2].toStdString();
+    EXPECT_EQ(log.mid(3), (QStringList{"GETVERSION", "RETIRE|99"}));
     EXPECT_FALSE(link->ConversationEnded());
 }
 
@@ -246,8 +247,9 @@ TEST_F(LateAnswer, AMapThatGoesAwayEndsTheWaitAtOnceAndTheCommandAsksNoMore)
         EXPECT_EQ(ask({"RETIRE|10", midWait ? Map::GoesAway : Map::Own, false, 0, nullptr}), 0);
         EXPECT_EQ(ask({"RETIRE|5", Map::Own, false, 0, nullptr}), 0);
         EXPECT_LT(clock.elapsed(), 5000) << "no wait ran to its guard";
-        EXPECT_EQ(harness->Log(),
-                  midWait ? (QStringList{"RETIRE|1024", "RETIRE|10"}) : QStringList{"RETIRE|1024"});
+        // Connected afresh, the first time; in step already the second.
+        EXPECT_EQ(harness->Log(), midWait ? (QStringList{"GETVERSION", "RETIRE|1024", "RETIRE|10"})
+                                          : QStringList{"RETIRE|1024"});
         EXPECT_EQ(prompter.texts().filter(NotRunning).size(), 1) << prompter.texts().join("\n").toStdString();
         EXPECT_EQ(prompter.texts().size(), 1) << prompter.texts().join("\n").toStdString();
         // Once the command is over, the next one asks again.
@@ -258,24 +260,16 @@ TEST_F(LateAnswer, AMapThatGoesAwayEndsTheWaitAtOnceAndTheCommandAsksNoMore)
 }
 
 // The snake link's question alone expects its answer late: its wait runs
-// out without a word and the conversation stays open. A "snakelinked" that
-// comes while another command waits is recorded, answers that command
-// nothing, and the snake asks for the rest once the wait has ended.
-TEST_F(LateAnswer, ALateSnakeLinkedDuringAnotherWaitContinuesTheSnakeAfterIt)
+// out without a word and the conversation stays open. Another command's
+// question then ends the snake (the link is opened afresh, what waited on
+// it told) and gets in step: a "snakelinked" the map still sends is recorded
+// for its parcels and answers that question nothing.
+TEST_F(LateAnswer, AQuestionAfterALateSnakeEndsTheSnakeFirst)
 {
+    harness->SetOrder(MapListener::Order::OneQueue);
     window.snakeStarted = true;
     QStringList snakeAsked;
-    // The snake asks for what is left after the map linked 5.
-    window.onSnake = [&](const QString &ids) {
-        snakeAsked << ids;
-        if (ids != "5")
-            return;
-        try {
-            link->SendToMRLWait("SNAKELINK|10|-1|-1", 10, QString(), "Link By Snake");
-        } catch (const ProgramError &e) {
-            snakeAsked << e.Description();
-        }
-    };
+    window.onSnake = [&](const QString &ids) { snakeAsked << ids; };
     harness->Map().Unlink(5);
     harness->Map().Unlink(10);
     harness->Answers().snakeBatch = 1;
@@ -283,11 +277,20 @@ TEST_F(LateAnswer, ALateSnakeLinkedDuringAnotherWaitContinuesTheSnakeAfterIt)
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
     EXPECT_FALSE(link->ConversationEnded());
     harness->ClearLog();
-    EXPECT_EQ(ask({"RETIRE|1024", Map::Own, true, 1, nullptr}), 1);
+    window.calls.clear();
+    bool first = true;
+    const auto catchUp =
+        QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
+            if (!logged.startsWith("CONNECT|") && std::exchange(first, false))
+                harness->CatchUp();
+        });
+    EXPECT_EQ(ask({"RETIRE|1024", Map::Own, false, 1, nullptr}), 1);
+    QObject::disconnect(catchUp);
     EXPECT_EQ(status(5), "L") << "recorded as the map says";
-    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return status(10) == "L"; }))
-        << snakeAsked.join("\n").toStdString();
-    EXPECT_EQ(snakeAsked, (QStringList{"5", "10"}));
-    EXPECT_EQ(harness->Log(), (QStringList{"RETIRE|1024", "SNAKELINK|10|-1|-1"}));
+    EXPECT_TRUE(window.calls.contains("ConversationRenewed")) << window.calls.join("\n").toStdString();
+    const QStringList log = harness->Log();
+    ASSERT_EQ(log.size(), 3) << log.join("\n").toStdString();
+    EXPECT_TRUE(log[0].startsWith("CONNECT|"));
+    EXPECT_EQ(log.mid(1), (QStringList{"GETVERSION", "RETIRE|1024"}));
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 }

@@ -187,47 +187,104 @@ TEST_F(MapLinkConnection, AnEmptyMessageDoesNotHoldTheSenderForever)
     EXPECT_TRUE(link->IsConnected());
 }
 
-TEST_F(MapLinkConnection, AConnectThatNeverCompletesGivesUpAndTheNextAttemptClosesIt)
-{
-    // A port whose queue of connections is full: the system drops further
-    // connection requests, so the attempt neither succeeds nor fails.
-    const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(server, 0), 0);
-    ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr *>(&address), &length), 0);
-    qputenv("MARROWBY_MAPLINK_PORT", QByteArray::number(ntohs(address.sin_port)));
-    std::vector<std::unique_ptr<QTcpSocket>> fillers;
-    for (int i = 0; i < 3; ++i) {
-        fillers.push_back(std::make_unique<QTcpSocket>());
-        fillers.back()->connectToHost(QHostAddress::LocalHost, ntohs(address.sin_port));
-    }
-    ListenerHarness::WaitFor([] { return false; }, 100);
+namespace {
 
+// A port whose queue of connections is full: the system drops further
+// connection requests, so an attempt neither succeeds nor fails.
+class FullQueue {
+public:
+    FullQueue()
+    {
+        m_server = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_server, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+            ::listen(m_server, 0) != 0 ||
+            ::getsockname(m_server, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        for (int i = 0; i < 4; ++i) {
+            m_fillers.push_back(std::make_unique<QTcpSocket>());
+            m_fillers.back()->connectToHost(QHostAddress::LocalHost, m_port);
+        }
+        ListenerHarness::WaitFor([] { return false; }, 100);
+    }
+    ~FullQueue()
+    {
+        m_fillers.clear();
+        ::close(m_server);
+    }
+    quint16 Port() const { return m_port; }
+    // Whether this system holds a connection request to the full queue.
+    bool Holds() const
+    {
+        return m_port != 0 && m_fillers.back()->state() == QAbstractSocket::ConnectingState;
+    }
+
+private:
+    int m_server = -1;
+    quint16 m_port = 0;
+    std::vector<std::unique_ptr<QTcpSocket>> m_fillers;
+};
+
+} // namespace
+
+TEST_F(MapLinkConnection, AConnectThatNeverCompletesIsGivenUpAndTheNextAttemptConnects)
+{
+    FullQueue full;
+    if (!full.Holds())
+        GTEST_SKIP() << "this system does not hold connection requests to a full queue";
+    qputenv("MARROWBY_MAPLINK_PORT", QByteArray::number(full.Port()));
     window.picture = "unchanged";
     SilenceClock clock(*link);
     clock.StepWhile([] { return true; });
     link->ConnectToArcmap();
     clock.Stop();
-    if (link->tcpClient().state() != QAbstractSocket::ConnectingState) {
-        ::close(server);
-        GTEST_SKIP() << "this system does not hold connection requests to a full queue";
-    }
     // The limit's 5 seconds, and the one that ends the attempt.
     EXPECT_GE(clock.Seconds()[0], 6);
     EXPECT_LE(clock.Seconds()[0], 7);
+    EXPECT_EQ(link->tcpClient().state(), QAbstractSocket::UnconnectedState) << "given up";
     EXPECT_EQ(window.picture, "unchanged");
     EXPECT_TRUE(prompter.shown().isEmpty());
 
-    // The attempt is left pending; the next one closes it and connects.
     qputenv("MARROWBY_MAPLINK_PORT", QByteArray::number(harness.port()));
     connectToListener();
     EXPECT_EQ(link->tcpClient().peerPort(), harness.port());
-    fillers.clear();
-    ::close(server);
+}
+
+// The map stops answering and the reconnect that follows never completes:
+// the question is held for one attempt's limit, the clerk is told once, and
+// the question is never sent, then or when the map accepts later.
+TEST_F(MapLinkConnection, AReconnectThatNeverCompletesIsOneAttemptAndOneMessage)
+{
+    FullQueue full;
+    if (!full.Holds())
+        GTEST_SKIP() << "this system does not hold connection requests to a full queue";
+    connectToListener();
+    harness->Answers().Script("VERIFYEDITSTATE", ListenerAnswers::Scripted::Nothing);
+    SilenceClock clock(*link);
+    clock.RunOutWaitsOf(harness.listener(), "VERIFYEDITSTATE");
+    EXPECT_TRUE(link->SendToMRLWait(MapLinkMessage::VerifyEditState(), 10, QString()));
+    ASSERT_TRUE(link->ConversationEnded());
+    QObject::disconnect(&harness.listener(), &MapListener::commandReceived, nullptr, nullptr);
+    harness->Answers().ClearScripts();
+    harness->ClearLog();
+    prompter.clear();
+
+    qputenv("MARROWBY_MAPLINK_PORT", QByteArray::number(full.Port()));
+    clock.StepWhile([] { return true; });
+    EXPECT_TRUE(link->SendToMRLWait("RETIRE|1", 10, QString(), "Retire"));
+    clock.Stop();
+    EXPECT_LE(clock.Seconds().last(), 7) << "one attempt's limit";
+    EXPECT_EQ(prompter.texts().filter("Listener does not appear to be running").size(), 1)
+        << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(prompter.texts().size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(link->tcpClient().state(), QAbstractSocket::UnconnectedState);
+    qputenv("MARROWBY_MAPLINK_PORT", QByteArray::number(harness.port()));
+    ListenerHarness::WaitFor([] { return false; }, 200);
+    EXPECT_TRUE(harness->Log().isEmpty()) << harness->Log().join("\n").toStdString();
 }
 
 // Parcel 1's retire goes unanswered within its limit: the clerk is told
@@ -256,8 +313,9 @@ TEST_F(MapLinkConnection, AnAnswerThatComesAfterItsWaitRanOutReachesNoLaterQuest
     QObject::disconnect(late);
     EXPECT_EQ(replyStatus(), 5);
     EXPECT_FALSE(link->ConversationEnded());
-    ASSERT_EQ(harness->Log().size(), 2);
+    ASSERT_EQ(harness->Log().size(), 3);
     EXPECT_TRUE(harness->Log()[0].startsWith("CONNECT|"));
+    EXPECT_EQ(harness->Log()[1], "GETVERSION") << "in step before the question";
     // Parcel 2's own answer, "failed" (not on the map).
     EXPECT_TRUE(link->SendToMRLWait("RETIRE|2", 10, QString()));
     EXPECT_EQ(replyStatus(), 2);

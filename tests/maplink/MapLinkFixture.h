@@ -73,6 +73,7 @@ struct RecordingWindow : NullMapLinkWindow {
             onLinkParcelRecord();
     }
     bool SnakeLinkStarted() const override { return snakeStarted; }
+    void ConversationRenewed() override { calls << "ConversationRenewed"; }
     void LinkParcelRecordsBySnake(bool start, const QString &ids) override
     {
         calls << QString("LinkParcelRecordsBySnake(%1,%2)").arg(start ? "true" : "false", ids);

@@ -1,6 +1,9 @@
 // A session with a map whose true answers are known, which answers at once,
 // twice, late or never, stalls and catches up, goes away, and says things
-// nobody asked: no question ever takes another question's answer.
+// nobody asked: no question ever takes another question's answer. The map
+// forgets what it owes when a connection closes, or answers in the order
+// asked, or keeps one queue of work across connections, or acknowledges
+// CONNECT.
 
 #include "MapLinkFixture.h"
 
@@ -11,10 +14,19 @@
 
 namespace {
 
-class MapSession : public MapLinkFixture {
+// The kind of map the session runs against.
+struct MapKind {
+    const char *name;
+    MapListener::Order order;
+    const char *connectAnswer;
+};
+
+class MapSession : public MapLinkFixture, public ::testing::WithParamInterface<MapKind> {
 protected:
     void SetUp() override
     {
+        harness->SetOrder(GetParam().order);
+        harness->SetConnectAnswer(GetParam().connectAnswer);
         connectToListener();
         // A question's ten seconds last 200 ms.
         link->SetSecondLength(20);
@@ -55,7 +67,7 @@ enum class Way { Own, Twice, Stalls, Slow, Silent, GoesAway, Stray };
 
 } // namespace
 
-TEST_F(MapSession, NoQuestionEverTakesAnotherQuestionsAnswer)
+TEST_P(MapSession, NoQuestionEverTakesAnotherQuestionsAnswer)
 {
     const int given = qEnvironmentVariableIntValue("MARROWBY_MAP_SESSION_SEED");
     const unsigned seed = given != 0 ? unsigned(given) : 6606u;
@@ -103,16 +115,21 @@ TEST_F(MapSession, NoQuestionEverTakesAnotherQuestionsAnswer)
             harness->Answers().Script(word, S::Nothing);
         const int slowMs = int(random() % 400);
         const long expected = truth(message);
+        // The map catches up (at once, or slowly) as it takes in the
+        // question's first command, whatever it is.
+        bool first = true;
         const auto during =
             QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
-                if (logged != message)
+                if (logged.startsWith("CONNECT|"))
                     return;
-                if (catchUp)
-                    harness->CatchUp(); // what it held of earlier questions
-                if (way == Way::GoesAway)
+                if (std::exchange(first, false)) {
+                    if (catchUp)
+                        harness->CatchUp(); // what it held of earlier questions
+                    if (way == Way::Slow)
+                        QTimer::singleShot(slowMs, &harness.listener(), [this] { harness->CatchUp(); });
+                }
+                if (logged == message && way == Way::GoesAway)
                     QTimer::singleShot(0, &harness.listener(), [this] { harness->DropConnections(); });
-                if (way == Way::Slow)
-                    QTimer::singleShot(slowMs, &harness.listener(), [this] { harness->CatchUp(); });
             });
         state.linkingModel->setReplyStatus(0);
         link->SendToMRLWait(message, 10, QString(), QString("Question %1").arg(asked));
@@ -129,3 +146,12 @@ TEST_F(MapSession, NoQuestionEverTakesAnotherQuestionsAnswer)
     EXPECT_GE(answered, asked / 4) << "the session answered too little to tell: " << answered << " of "
                                    << asked;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, MapSession,
+    ::testing::Values(MapKind{"Forgets", MapListener::Order::AsAnswered, ""},
+                      MapKind{"InOrder", MapListener::Order::InOrder, ""},
+                      MapKind{"OneQueue", MapListener::Order::OneQueue, ""},
+                      MapKind{"AcknowledgesConnect", MapListener::Order::AsAnswered, "success"},
+                      MapKind{"OneQueueAcknowledgesConnect", MapListener::Order::OneQueue, "failed"}),
+    [](const auto &info) { return std::string(info.param.name); });

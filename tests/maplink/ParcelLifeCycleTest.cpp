@@ -94,7 +94,7 @@ TEST_P(LifeCycle, RetireTakesLinkedParcelsOffTheMapLastSelectedFirstAndRecordsOn
     lifeCycle->RetirePins();
 
     EXPECT_EQ(harness->Log(),
-              (QStringList{"VERIFYEDITSTATE", "RETIRE|" + QString::number(id("0207002005000")),
+              (QStringList{"GETVERSION", "VERIFYEDITSTATE", "RETIRE|" + QString::number(id("0207002005000")),
                            "RETIRE|" + QString::number(id("0104001001000"))}));
     EXPECT_EQ(infos(),
               QStringList{"Parcels retired successfully." + CrLf +
@@ -127,7 +127,7 @@ TEST_P(LifeCycle, RetireStoppedAfterAPartialMapStepWritesNothingAndNamesWhatTheM
     lifeCycle->RetirePins();
 
     EXPECT_EQ(harness->Log(),
-              (QStringList{"VERIFYEDITSTATE", "RETIRE|" + QString::number(id("0104001002000")),
+              (QStringList{"GETVERSION", "VERIFYEDITSTATE", "RETIRE|" + QString::number(id("0104001002000")),
                            "RETIRE|" + QString::number(id("0104001001000"))}));
     ASSERT_EQ(prompter.shown().size(), 2) << shownText().toStdString();
     EXPECT_EQ(prompter.shown()[0].caption, "Parcel Removal Unsuccessful");
@@ -147,7 +147,7 @@ TEST_P(LifeCycle, RetireAnsweredYesRetiresWhatTheMapRefusedAsWell)
     prompter.planYesNo(true);
     lifeCycle->RetirePins();
     // "failed" to the edit-state question fails the map step as a whole.
-    EXPECT_EQ(harness->Log(), QStringList{"VERIFYEDITSTATE"});
+    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE"}));
     EXPECT_EQ(questions(), QStringList{ParcelLifeCycle::RemovalQuestion(0, 2)});
     EXPECT_EQ(infos(), QStringList{"Parcels retired successfully."});
     EXPECT_EQ(parcel("0104001001000"), "N/");

@@ -63,7 +63,7 @@ TEST_P(LinkStatus, RemoveUnlinksTheSelectedLinkedActiveParcels)
     prompter.planYesNo(true);
     linkStatus->RemoveParcelsFromMap();
     EXPECT_EQ(harness->Log(),
-              (QStringList{"VERIFYEDITSTATE",
+              (QStringList{"GETVERSION", "VERIFYEDITSTATE",
                            QString("UNLINK|%1,%2").arg(id("0104001001000")).arg(id("0104001002000"))}));
     EXPECT_EQ(questions(),
               QStringList{"Are you sure you want to unlink the selected parcels in the grid from the map?"});
@@ -112,7 +112,7 @@ TEST_P(LinkStatus, RemoveWhileTheMapIsNotEditableShowsTheEditSessionMessageOnly)
     window.selection = {"0104001001000"};
     linkStatus->RemoveParcelsFromMap();
     EXPECT_EQ(prompter.texts(), QStringList{EditSession});
-    EXPECT_EQ(harness->Log(), QStringList{"VERIFYEDITSTATE"});
+    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE"}));
     EXPECT_EQ(parcel("0104001001000"), "Y/L");
 }
 
@@ -126,7 +126,7 @@ TEST_P(LinkStatus, RemoveOfNothingLinkedAsksThenSaysNoneCouldBeUnlinked)
     prompter.planYesNo(true);
     linkStatus->RemoveParcelsFromMap();
     EXPECT_EQ(infos(), QStringList{"None of the selected parcels could be unlinked from the map."});
-    EXPECT_EQ(harness->Log(), QStringList{"VERIFYEDITSTATE"});
+    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE"}));
 
     // With units linked, the unit goes by its own id.
     state.condoLinkingModel->setLinkCondoUnits(true);

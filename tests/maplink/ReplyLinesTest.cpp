@@ -63,3 +63,22 @@ TEST(ReplyLineBuffer, RefusesALineBeyondItsBound)
                  ProgramError);
     EXPECT_EQ(buffer.Append("success\r\n"), QStringList{"success"});
 }
+
+// A kept piece of spaces (and the CR of a line end to come) is no line being
+// read; a piece cut short is dropped, never handled.
+TEST(ReplyLineBuffer, TellsAPieceOfTextFromBlanksAndDropsACutLine)
+{
+    const QList<std::pair<QString, bool>> cases{
+        {"", false}, {"   ", false},    {"\r", false},  {"  \r", false},
+        {"s", true}, {"  idunl", true}, {"\r\r", true}, {"\t", true},
+    };
+    for (const auto &[piece, text] : cases) {
+        SCOPED_TRACE(piece.toStdString());
+        ReplyLineBuffer buffer;
+        EXPECT_EQ(buffer.Append("editable\r\n" + piece), QStringList{"editable"});
+        EXPECT_EQ(buffer.HoldsText(), text);
+        EXPECT_EQ(buffer.Discard(), text);
+        EXPECT_FALSE(buffer.HasPending());
+        EXPECT_EQ(buffer.Append("0\r\nsuccess\r\n"), (QStringList{"0", "success"})) << "nothing of it joins";
+    }
+}

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QTcpSocket>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,7 +81,7 @@ TEST(MapListener, ScriptedBehaviour)
 
     harness->SetMode(MapListener::Mode::Stall);
     client.received.clear();
-    client.send("GETVERSION");
+    client.send("VERIFYEDITSTATE");
     ASSERT_TRUE(harness.WaitForLog(3));
     ListenerHarness::WaitFor([] { return false; }, 100);
     EXPECT_TRUE(client.received.isEmpty());
@@ -152,4 +154,83 @@ TEST(MapListener, ClosesAConnectionThatSendsBeyondItsBoundAndAnswersTheOthers)
     EXPECT_TRUE(other.waitFor("editable\r\n"));
     other.send("GETVERSION");
     EXPECT_TRUE(other.waitFor("version,"));
+}
+
+// GETVERSION is answered in every mode; a script silences it.
+TEST(MapListener, AnswersGetVersionInEveryModeUnlessSilenced)
+{
+    ListenerHarness harness;
+    Client client(harness.port());
+    for (const auto mode :
+         {MapListener::Mode::Stall, MapListener::Mode::NotEditable, MapListener::Mode::Failed}) {
+        harness->SetMode(mode);
+        client.received.clear();
+        client.send("GETVERSION");
+        EXPECT_TRUE(client.waitFor("version,LOCAL\r\n"));
+        EXPECT_EQ(client.received, "version,LOCAL\r\n");
+    }
+    harness->Answers().Script("GETVERSION", ListenerAnswers::Scripted::Nothing);
+    client.received.clear();
+    client.send("GETVERSION");
+    ASSERT_TRUE(harness.WaitForLog(4));
+    ListenerHarness::WaitFor([] { return false; }, 50);
+    EXPECT_TRUE(client.received.isEmpty());
+}
+
+// A map that answers CONNECT, and one whose word on a command comes only
+// when it catches up.
+TEST(MapListener, AcknowledgesConnectAndSaysALateWord)
+{
+    ListenerHarness harness;
+    harness->SetConnectAnswer("success");
+    Client client(harness.port());
+    client.send("CONNECT|NM|Lea|Sample|sqlite:/p.db|main|admin|s3cret");
+    ASSERT_TRUE(client.waitFor("success\r\n"));
+    harness->Map().Unlink(5);
+    harness->Answers().Script("SNAKELINK", ListenerAnswers::Scripted::LateNotEditable);
+    client.received.clear();
+    client.send("SNAKELINK|5|-1|-1");
+    ASSERT_TRUE(harness.WaitForLog(2));
+    ListenerHarness::WaitFor([] { return false; }, 50);
+    EXPECT_TRUE(client.received.isEmpty());
+    EXPECT_EQ(harness->HeldAnswers(), 1);
+    EXPECT_FALSE(harness->Map().IsLinked(5)) << "the map as it was";
+    harness->CatchUp();
+    EXPECT_TRUE(client.waitFor("noteditable\r\n"));
+}
+
+// In order: an answer held back holds every later one, GETVERSION's too,
+// until the map catches up; a connection's answers go with it. One queue:
+// the map answers whoever is connected when it catches up.
+TEST(MapListener, AnswersInTheOrderAskedOnTheConnectionOrOnOneQueue)
+{
+    for (const auto order : {MapListener::Order::InOrder, MapListener::Order::OneQueue}) {
+        const bool oneQueue = order == MapListener::Order::OneQueue;
+        SCOPED_TRACE(oneQueue ? "one queue" : "in order");
+        ListenerHarness harness;
+        harness->SetOrder(order);
+        harness->Map().Link(5);
+        harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::Held);
+        auto first = std::make_unique<Client>(harness.port());
+        first->send("RETIRE|5");
+        ASSERT_TRUE(harness.WaitForLog(1));
+        harness->Answers().ClearScripts();
+        first->send("GETVERSION");
+        ASSERT_TRUE(harness.WaitForLog(2));
+        ListenerHarness::WaitFor([] { return false; }, 50);
+        EXPECT_TRUE(first->received.isEmpty());
+        EXPECT_EQ(harness->HeldAnswers(), 2);
+
+        first.reset();
+        Client second(harness.port());
+        second.send("VERIFYEDITSTATE");
+        ASSERT_TRUE(harness.WaitForLog(3));
+        harness->CatchUp();
+        if (oneQueue) {
+            EXPECT_TRUE(second.waitFor("success\r\nversion,LOCAL\r\neditable\r\n"));
+        } else {
+            EXPECT_TRUE(second.waitFor("editable\r\n"));
+            EXPECT_EQ(second.received, "editable\r\n") << "the first connection's answers went with it";
+        }
+    }
 }

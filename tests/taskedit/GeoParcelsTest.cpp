@@ -287,7 +287,7 @@ TEST_F(GeoParcels, AClassOfTheOtherKindIsAskedForUnlessStandardParcelsMeetACentr
     state.pointClassKind = 0;
     harness->ClearLog();
     page->ctAddGeoParcelLinks(rows());
-    EXPECT_EQ(harness->Log(), QStringList{"CTGEOLINK|501,9001|-1|12"});
+    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "CTGEOLINK|501,9001|-1|12"}));
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::Dialog);
 }

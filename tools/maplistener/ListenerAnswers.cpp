@@ -50,7 +50,11 @@ bool ListenerAnswers::scripted(const ListenerCommand &command, QStringList &line
     }
     if (answer == Scripted::GoAway)
         m_effect = answer;
-    lines = answer == Scripted::Failed ? QStringList{"failed"} : QStringList{};
+    if (answer == Scripted::LateFailed || answer == Scripted::LateNotEditable)
+        m_effect = Scripted::Held;
+    lines = answer == Scripted::Failed || answer == Scripted::LateFailed ? QStringList{"failed"}
+            : answer == Scripted::LateNotEditable                        ? QStringList{"noteditable"}
+                                                                         : QStringList{};
     return true;
 }
 

@@ -26,8 +26,10 @@ public:
     // What a scripted command word gets in place of its answer: "failed",
     // or nothing at all, leaving the map as it is; or the map's answer held
     // back until the listener catches up (Held), given twice in one piece of
-    // text (Twice), or nothing, the listener going away at once (GoAway).
-    enum class Scripted { Failed, Nothing, Held, Twice, GoAway };
+    // text (Twice), or nothing, the listener going away at once (GoAway); or
+    // "failed" or "noteditable" held back until the listener catches up
+    // (LateFailed, LateNotEditable), leaving the map as it is.
+    enum class Scripted { Failed, Nothing, Held, Twice, GoAway, LateFailed, LateNotEditable };
     // Answers the command word normally `after` more times, then as scripted.
     void Script(const QString &word, Scripted answer, int after = 0)
     {

@@ -59,6 +59,7 @@ void MapListener::onNewConnection()
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { forget(socket); });
         m_clients.insert(socket, client);
+        m_newest = socket;
     }
 }
 
@@ -126,34 +127,40 @@ void MapListener::handle(QTcpSocket *socket, const ListenerCommand &command)
     m_log << logged;
     emit commandReceived(logged);
     QStringList lines = answersFor(command);
-    switch (m_answers.TakeEffect()) {
-    case ListenerAnswers::Scripted::Held:
+    const ListenerAnswers::Scripted effect = m_answers.TakeEffect();
+    if (effect == ListenerAnswers::Scripted::GoAway) {
+        SetRefusing(true);
+        return;
+    }
+    if (effect == ListenerAnswers::Scripted::Twice)
+        lines += lines;
+    if (effect == ListenerAnswers::Scripted::Held || holdsInOrder()) {
         for (const QString &line : lines)
             m_heldAnswers << HeldAnswer{socket, line};
         return;
-    case ListenerAnswers::Scripted::Twice:
-        lines += lines;
-        JoinNextReplies(int(lines.size()));
-        break;
-    case ListenerAnswers::Scripted::GoAway:
-        SetRefusing(true);
-        return;
-    default:
-        break;
     }
+    if (effect == ListenerAnswers::Scripted::Twice)
+        JoinNextReplies(int(lines.size()));
     for (const QString &line : lines)
         reply(socket, line);
 }
 
 void MapListener::CatchUp()
 {
-    for (const HeldAnswer &held : std::exchange(m_heldAnswers, {}))
-        if (held.socket && m_clients.contains(held.socket))
-            reply(held.socket, held.line);
+    for (const HeldAnswer &held : std::exchange(m_heldAnswers, {})) {
+        QTcpSocket *const to = m_order == Order::OneQueue ? m_newest.data() : held.socket.data();
+        if (to && m_clients.contains(to))
+            reply(to, held.line);
+    }
 }
 
 QStringList MapListener::answersFor(const ListenerCommand &command)
 {
+    // The version is answered in every mode (a script may still silence it).
+    if (command.word == "GETVERSION")
+        return m_answers.Answer(command);
+    if (command.word == "CONNECT" && !m_connectAnswer.isEmpty())
+        return {m_connectAnswer};
     if (m_mode == Mode::Stall)
         return {};
     if (m_mode == Mode::Normal)

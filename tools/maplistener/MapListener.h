@@ -30,6 +30,14 @@ public:
         Failed       // answer "failed" wherever an answer is due
     };
 
+    // How the map orders its work. AsAnswered: each answer goes out as soon
+    // as it is ready (an answer held back does not hold the others).
+    // InOrder: answers go out in the order asked; one held back holds every
+    // later one until CatchUp, and a connection's answers go with it.
+    // OneQueue: the same, with one queue across connections: CatchUp writes
+    // every answer on the connection open then, whoever asked.
+    enum class Order { AsAnswered, InOrder, OneQueue };
+
     explicit MapListener(QObject *parent = nullptr);
     ~MapListener() override;
 
@@ -43,6 +51,11 @@ public:
     void SetRefusing(bool refusing);
     void SetMode(Mode mode) { m_mode = mode; }
     Mode GetMode() const { return m_mode; }
+    void SetOrder(Order order) { m_order = order; }
+    Order GetOrder() const { return m_order; }
+    // The word the map answers CONNECT with ("success", "failed", ...);
+    // empty, as by default, answers nothing.
+    void SetConnectAnswer(const QString &word) { m_connectAnswer = word; }
 
     ListenerMap &Map() { return m_map; }
     ListenerAnswers &Answers() { return m_answers; }
@@ -64,8 +77,9 @@ public:
     void SplitNextReply(int at, int pauseMs = 50);
     // The next replies are held until this many are due, then written at once.
     void JoinNextReplies(int count);
-    // Writes the answers held back (ListenerAnswers::Scripted::Held), in
-    // order, each on the connection that asked, if it is still open.
+    // Writes the answers held back (ListenerAnswers::Scripted::Held, and in
+    // order the answers behind them), in order, each on the connection that
+    // asked if it is still open (OneQueue: on the connection open now).
     void CatchUp();
     int HeldAnswers() const { return int(m_heldAnswers.size()); }
 
@@ -94,10 +108,16 @@ private:
     void reply(QTcpSocket *socket, const QString &line);
     void write(QTcpSocket *socket, const QByteArray &bytes);
     void forget(QTcpSocket *socket);
+    // Whether the answers of a command wait behind earlier ones.
+    bool holdsInOrder() const { return m_order != Order::AsAnswered && !m_heldAnswers.isEmpty(); }
 
     QTcpServer *m_server;
     quint16 m_port = 0;
     Mode m_mode = Mode::Normal;
+    Order m_order = Order::AsAnswered;
+    QString m_connectAnswer;
+    // The connection opened last (OneQueue answers there).
+    QPointer<QTcpSocket> m_newest;
     ListenerMap m_map;
     ListenerAnswers m_answers{m_map};
     QStringList m_log;
