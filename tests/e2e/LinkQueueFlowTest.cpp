@@ -147,7 +147,8 @@ public:
         tool("btnLink");
         ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }))
             << harness->Log().join("\n").toStdString();
-        ASSERT_EQ(harness->Log(), (QStringList{"VERIFYEDITSTATE", "LINK|" + id(Lot5) + "|-1|-1"}));
+        ASSERT_EQ(harness->Log(),
+                  (QStringList{"GETVERSION", "VERIFYEDITSTATE", "LINK|" + id(Lot5) + "|-1|-1"}));
         harness->Answers().ClearScripts();
     }
 
@@ -183,8 +184,8 @@ public:
         tool("btnSnakeLink");
         QObject::disconnect(received);
         harness->Answers().ClearScripts();
-        ASSERT_EQ(harness->Log(),
-                  (QStringList{"VERIFYEDITSTATE", "SNAKELINK|" + id(Lot5) + "," + id(Lot6) + "|-1|-1"}));
+        ASSERT_EQ(harness->Log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE",
+                                               "SNAKELINK|" + id(Lot5) + "," + id(Lot6) + "|-1|-1"}));
         ASSERT_EQ(harness->HeldAnswers(), 1);
     }
 
