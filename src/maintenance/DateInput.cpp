@@ -1,6 +1,7 @@
 #include "maintenance/DateInput.h"
 
 #include "maintenance/FieldBounds.h"
+#include "platform/fields/InputBounds.h"
 #include "maintenance/ParcelUpdateValues.h"
 #include "base/text/TaskVocabulary.h"
 
@@ -12,8 +13,8 @@ DateInput::DateInput(QWidget *parent) : QLineEdit(parent)
 void DateInput::SetFormat(const QString &dateFormat, const QString &minDate, const QString &maxDate)
 {
     m_format = dateFormat.isEmpty() ? QStringLiteral("yyyy-MM-dd") : dateFormat;
-    m_min = FieldBounds::DateBound(minDate);
-    m_max = FieldBounds::DateBound(maxDate);
+    m_min = InputBounds::DateBound(minDate);
+    m_max = InputBounds::DateBound(maxDate);
 }
 
 bool DateInput::inBounds(const QDate &day) const

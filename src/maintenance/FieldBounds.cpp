@@ -15,16 +15,6 @@ QString nameOf(const FieldDefinition &field)
 
 } // namespace
 
-bool FieldBounds::NumberInBounds(double value, double minValue, double maxValue)
-{
-    return InputBounds::NumberInBounds(value, minValue, maxValue);
-}
-
-QDate FieldBounds::DateBound(const QString &text)
-{
-    return InputBounds::DateBound(text);
-}
-
 bool FieldBounds::DateInBounds(const QDate &day, const QDate &earliest, const QDate &latest)
 {
     return (!earliest.isValid() || day >= earliest) && (!latest.isValid() || day <= latest);
@@ -37,8 +27,8 @@ QString FieldBounds::NumberRefusal(const FieldDefinition &field, const QString &
 
 QString FieldBounds::DateRefusal(const FieldDefinition &field, const QDate &day)
 {
-    const QDate earliest = DateBound(field.Format().MinDate());
-    const QDate latest = DateBound(field.Format().MaxDate());
+    const QDate earliest = InputBounds::DateBound(field.Format().MinDate());
+    const QDate latest = InputBounds::DateBound(field.Format().MaxDate());
     if (DateInBounds(day, earliest, latest))
         return QString();
     const auto shown = [](const QDate &d) {

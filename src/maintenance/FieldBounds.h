@@ -14,9 +14,6 @@ class FieldDefinition;
 
 class FieldBounds {
 public:
-    static bool NumberInBounds(double value, double minValue, double maxValue);
-    // A bound's date, in ISO or "MM/dd/yyyy" whatever the locale; invalid for none.
-    static QDate DateBound(const QString &text);
     static bool DateInBounds(const QDate &day, const QDate &earliest, const QDate &latest);
 
     // Empty when the value lies within the field's bounds.

@@ -1,6 +1,6 @@
 #include "maintenance/NumberInput.h"
 
-#include "maintenance/FieldBounds.h"
+#include "platform/fields/InputBounds.h"
 #include "maintenance/ParcelUpdateValues.h"
 #include "platform/fields/DecimalText.h"
 #include "platform/fields/NumberFormatText.h"
@@ -23,7 +23,7 @@ void NumberInput::SetFormat(const QString &numberFormat, double minValue, double
 
 bool NumberInput::inBounds(double value) const
 {
-    return FieldBounds::NumberInBounds(value, m_min, m_max);
+    return InputBounds::NumberInBounds(value, m_min, m_max);
 }
 
 void NumberInput::SetValue(const QVariant &value)
