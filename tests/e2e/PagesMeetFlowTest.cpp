@@ -4,9 +4,11 @@
 // between either maintenance view's read and its save; a map reply that
 // links the parcel shown with edits; a split committed of the parcel the
 // maintenance page holds edits of; Save Edits of the task the genealogy page
-// shows; Mark As Completed of a transaction of an opened to-do task's parent; a task deleted while its
-// children wait in the link queue. Each case checks what the register holds
-// and what the clerk was told.
+// shows; a second clerk's write of the task held in Edit Task; Mark As
+// Completed of a transaction of an opened to-do task's parent; a task
+// deleted, or a lot retired or linked by a second clerk, while lots wait in
+// the link queue. Each case checks what the register holds and what the
+// clerk was told.
 
 #include "CtGridView.h"
 #include "MainWindowFlow.h"
@@ -658,6 +660,154 @@ TEST_P(PagesMeetFlow, ATaskDeletedWhileItsChildrenWaitInTheLinkQueue)
     EXPECT_TRUE(harness->Map().IsLinked(sample->ParcelId(kChild11)));
     EXPECT_TRUE(prompter.shown().isEmpty()) << everything().toStdString();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + quotedTable("Tasks") + " WHERE \"ID\"=25").toInt(), 0);
+}
+
+// ---- a second clerk between a read and a write of this clerk's
+
+// B retires, or deletes, the parcel A's maintenance view shows with an edit:
+// A's save keeps B's retirement (or writes nothing to a parcel gone and
+// says so); nothing comes back to life.
+TEST_P(PagesMeetFlow, ASecondClerkRetiresOrDeletesTheParcelShownWithEdits)
+{
+    start();
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    for (View view : {View::Grid, View::Controls}) {
+        SCOPED_TRACE(view == View::Grid ? "grid view" : "controls view");
+        const QString pin = view == View::Grid ? kLot5 : kLot6;
+        selectInBlock({pin});
+        show(view);
+        ASSERT_FALSE(HasFatalFailure());
+        type(view, "OLD", "A after retire");
+        clerkB("UPDATE " + quotedTable("PARCELS") + " SET \"ACTIVE\"='N' WHERE \"PIN\"='" + pin + "'");
+        save(view);
+        EXPECT_EQ(value(pin, "ACTIVE"), "N");
+        EXPECT_TRUE(errors().isEmpty()) << everything().toStdString();
+        // Different fields: A's old number stands beside B's retirement.
+        EXPECT_EQ(value(pin, "OLD"), "A after retire");
+        EXPECT_TRUE(prompter.shown().isEmpty()) << everything().toStdString();
+        prompter.clear();
+
+        // B deletes it.
+        const QString parcelId = id(pin);
+        type(view, "OLD", "A after delete");
+        clerkB("DELETE FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'");
+        save(view);
+        EXPECT_EQ(
+            scalar("SELECT COUNT(*) FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'").toInt(),
+            0);
+        ASSERT_EQ(errors().size(), 1) << everything().toStdString();
+        EXPECT_TRUE(errors().first().contains(
+            "The parcel " + parcelId + " is no longer in the " + sample->Table("PARCELS") +
+            " table; it has been deleted in the meantime. Nothing was saved."))
+            << errors().first().toStdString();
+        prompter.clear();
+    }
+}
+
+// B writes task 25 while A holds it in Edit Task with a child's legal
+// description edited: B's write stands after A's Save Edits, and A's edit
+// is written or refused with what changed.
+TEST_P(PagesMeetFlow, ASecondClerksWriteOfTheTaskHeldInEditTask)
+{
+    struct Case {
+        const char *name;
+        QString statement;
+        QString check;
+    };
+    const QString trans = "SELECT CASE WHEN \"TimeClose\" IS NULL THEN 'open' ELSE 'closed' END FROM ";
+    for (int which = 0; which < 5; ++which) {
+        closeWindow();
+        QSqlDatabase::removeDatabase(kClerkB);
+        start();
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
+        const QList<Case> cases{
+            {"closes the link row of lot 11",
+             "UPDATE " + quotedTable("Transactions") +
+                 " SET \"TimeClose\"='2026-12-02 10:00:00' WHERE \"TaskID\"=25 AND \"Role\"='L' AND "
+                 "\"PIN\"='" +
+                 kChild11 + "'",
+             trans + quotedTable("Transactions") + " WHERE \"TaskID\"=25 AND \"Role\"='L' AND \"PIN\"='" +
+                 kChild11 + "'"},
+            {"adds an attachment",
+             "INSERT INTO " + quotedTable("Attachments") +
+                 " (\"TaskID\", \"Name\", \"DateAttached\", \"Image\", \"TypeID\") VALUES (25, 'Plat of B', "
+                 "'2026-12-02 10:00:00', '/srv/b.pdf', 3)",
+             "SELECT COUNT(*) FROM " + quotedTable("Attachments") + " WHERE \"TaskID\"=25"},
+            {"changes the task's date",
+             "UPDATE " + quotedTable("Tasks") + " SET \"TimeOpen\"='2024-07-01 09:00:00' WHERE \"ID\"=25",
+             "SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\"=25"},
+            {"writes the remarks of lot 11",
+             "UPDATE " + quotedTable("PARCELS") + " SET \"REMARKS\"='B REMARK' WHERE \"PIN\"='" + kChild11 +
+                 "'",
+             "SELECT \"REMARKS\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + kChild11 + "'"},
+            {"writes the legal description A edits",
+             "UPDATE " + quotedTable("PARCELS") + " SET \"LEGAL\"='B LEGAL' WHERE \"PIN\"='" + kChild10 + "'",
+             "SELECT \"LEGAL\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + kChild10 + "'"},
+        };
+        const Case &c = cases.at(which);
+        SCOPED_TRACE(c.name);
+        editTaskOf(kSplitParent);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(ct().type(rowWithPin(kChild10), "Legal Description", "A LEGAL"));
+        clerkB(c.statement);
+        const QString afterB = scalar(c.check).toString();
+        click("cmdCtCreateTask");
+        EXPECT_TRUE(errors().isEmpty()) << everything().toStdString();
+        if (which == 4) {
+            // The very field A edited: refused with what B wrote; pressed
+            // again, A's value is written over it.
+            EXPECT_EQ(value(kChild10, "LEGAL"), "B LEGAL");
+            ASSERT_EQ(told().size(), 1) << everything().toStdString();
+            EXPECT_TRUE(told().first().contains("Legal Description of " + kChild10 + " is now \"B LEGAL\"."))
+                << told().first().toStdString();
+            prompter.clear();
+            click("cmdCtCreateTask");
+            EXPECT_TRUE(prompter.shown().isEmpty()) << everything().toStdString();
+            EXPECT_EQ(value(kChild10, "LEGAL"), "A LEGAL");
+            continue;
+        }
+        EXPECT_EQ(scalar(c.check).toString(), afterB)
+            << "Save Edits wrote back over B's write: " << everything().toStdString();
+        EXPECT_EQ(value(kChild10, "LEGAL"), "A LEGAL");
+        EXPECT_TRUE(prompter.shown().isEmpty()) << everything().toStdString();
+    }
+}
+
+// B retires, or links, lot 6 while it waits behind lot 5 in the link queue:
+// lot 6 is not sent, and the clerk is told which lot.
+TEST_P(PagesMeetFlow, ASecondClerksWriteOfALotWaitingInTheLinkQueue)
+{
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "linked by B" : "retired by B");
+        closeWindow();
+        QSqlDatabase::removeDatabase(kClerkB);
+        start();
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
+        harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
+        selectInBlock({kLot5, kLot6});
+        harness->ClearLog();
+        window->abrMain().Tool("btnLink")->trigger();
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }))
+            << harness->Log().join("\n").toStdString() << everything().toStdString();
+        harness->Answers().ClearScripts();
+        clerkB("UPDATE " + quotedTable("PARCELS") + (linked ? " SET \"STATUS\"='L'" : " SET \"ACTIVE\"='N'") +
+               " WHERE \"PIN\"='" + kLot6 + "'");
+        harness->CatchUp();
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return value(kLot5, "STATUS") == "L"; }))
+            << harness->Log().join("\n").toStdString() << everything().toStdString();
+        QTest::qWait(300);
+        for (const QString &sent : harness->Log())
+            EXPECT_FALSE(sent.startsWith("LINK|" + id(kLot6))) << sent.toStdString();
+        EXPECT_EQ(value(kLot6, "ACTIVE"), linked ? "Y" : "N");
+        EXPECT_EQ(told().filter(kLot6).size(), 1) << everything().toStdString();
+        EXPECT_TRUE(errors().isEmpty()) << everything().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PagesMeetFlow, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
