@@ -2,12 +2,15 @@
 
 // An unbound genealogy grid: shows the columns of its row array under the
 // captions given, as text, read-only; a role column shows each role code as
-// its picture, the code in its tip. ReBind re-reads the array.
+// its picture, the code in its tip; a date column shows its stored dates in
+// the one regional form of the clerk's locale. ReBind re-reads the array.
 
 #include "base/grid/TransactionRolePicture.h"
 #include "platform/grid/GridArray.h"
+#include "platform/system/RegionalDate.h"
 
 #include <QAbstractTableModel>
+#include <QSet>
 #include <QStringList>
 
 class GenealogyGridModel : public QAbstractTableModel {
@@ -42,10 +45,18 @@ public:
         }
         if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
             return {};
-        return value;
+        return m_dateColumns.contains(index.column()) ? RegionalDate::OfStored(value) : value;
     }
     // The column whose role codes show as pictures.
     void SetRoleColumn(int column) { m_roleColumn = column; }
+    // Whether a column holds dates.
+    void SetDateColumn(int column, bool dates)
+    {
+        if (dates)
+            m_dateColumns.insert(column);
+        else
+            m_dateColumns.remove(column);
+    }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
@@ -66,4 +77,5 @@ private:
     GridArray &m_rows;
     QStringList m_captions;
     int m_roleColumn = -1;
+    QSet<int> m_dateColumns;
 };

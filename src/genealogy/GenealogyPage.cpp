@@ -48,6 +48,14 @@ QString text(const ProgramState &state, const QVariant &value)
     return state.sqlDialect->VariantToText(value);
 }
 
+// Whether the parcels' active date is a column of dates (it may be one of
+// texts in the field's own form, shown as stored).
+bool activeDateIsDate(const ProgramState &state)
+{
+    const auto field = state.parcelFields ? state.parcelFields->ItemByName(state.colActiveDate) : nullptr;
+    return field && field->DataKind() == FieldDefinition::DateTime;
+}
+
 // A date value as the card shows it; empty when it is no date.
 QString cardDate(const QVariant &value)
 {
@@ -78,6 +86,9 @@ GenealogyPage::GenealogyPage(ProgramState &state, const GenealogyView &view, Mai
     m_view.dgGnDocs->setModel(m_docsModel);
     m_view.dgGnTask->setModel(m_tasksModel);
     m_parcelsModel->SetRoleColumn(kParcelCaptions.indexOf("Role"));
+    // The attachments' and the tasks' dates are the register's own dates.
+    m_docsModel->SetDateColumn(kDocCaptions.indexOf("Date"), true);
+    m_tasksModel->SetDateColumn(kTaskCaptions.indexOf("Date"), true);
     new HandPointerColumn(m_view.dgGnDocs, kDocCaptions.indexOf("File"));
     // The ids the commands read stay in the rows but take no room; each
     // grid's last shown column (the attachment's path) takes what is left.
@@ -542,6 +553,7 @@ void GenealogyPage::gnUpdateParcelGrid(const QString &id, const QString &role, c
                                             ? GenealogyQueries::GetTransRelatives(m_state, owner, role)
                                             : GenealogyQueries::GetParcelRelatives(m_state, owner, role);
         m_parcelsModel->BeginReBind();
+        m_parcelsModel->SetDateColumn(kParcelCaptions.indexOf("Date"), activeDateIsDate(m_state));
         m_gnParcels.ReDim(m_gnParcels.ColumnCount());
         int parents = 0, children = 0, others = 0;
         for (const RelativeRow &r : rows) {

@@ -6,6 +6,7 @@
 #include "platform/fields/DecimalText.h"
 #include "platform/fields/NumberFormatText.h"
 #include "platform/grid/GridLayout.h"
+#include "platform/system/RegionalDate.h"
 #include "platform/db/SqlDialect.h"
 
 #include <QDateTime>
@@ -137,8 +138,11 @@ QString MaintenanceGridModel::shownText(int column) const
         if (!value.isNull() && DecimalText::Read(NumberFormatText::PlainValue(value), plain))
             return NumberFormatText::Display(c.field->Format().NumberFormat(), plain, QLocale::c());
     }
-    if (c.field && c.field->DataKind() == FieldDefinition::DateTime &&
-        !c.field->Format().DateFormat().isEmpty()) {
+    if (c.field && c.field->DataKind() == FieldDefinition::DateTime) {
+        // A field without a date form of its own shows the one regional
+        // form of the clerk's locale.
+        if (c.field->Format().DateFormat().isEmpty())
+            return RegionalDate::OfStored(text);
         const QDateTime when = value.typeId() == QMetaType::QDateTime ? value.toDateTime()
                                : value.typeId() == QMetaType::QDate
                                    ? QDateTime(value.toDate(), QTime(0, 0))

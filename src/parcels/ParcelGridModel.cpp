@@ -15,6 +15,9 @@
 #include "base/state/ProgramState.h"
 #include "platform/db/BackgroundIds.h"
 #include "platform/db/AdoType.h"
+#include "platform/fields/FieldDefinition.h"
+#include "platform/fields/FieldDefinitions.h"
+#include "platform/system/RegionalDate.h"
 
 #include <QBrush>
 #include <QSet>
@@ -122,6 +125,18 @@ void ParcelGridModel::deriveSegments()
     }
 }
 
+void ParcelGridModel::learnDateFields()
+{
+    m_dateFields.fill(false, m_record.count());
+    for (int f = 0; f < m_record.count(); ++f) {
+        const int type = m_record.field(f).metaType().id();
+        const auto field =
+            m_state.parcelFields ? m_state.parcelFields->ItemByName(m_record.fieldName(f)) : nullptr;
+        m_dateFields[f] = type == QMetaType::QDate || type == QMetaType::QDateTime ||
+                          (field && field->DataKind() == FieldDefinition::DateTime);
+    }
+}
+
 void ParcelGridModel::Read(const QString &statement, bool fromFields, const QString &folderPrefix)
 {
     startHistoryBeside(folderPrefix);
@@ -212,6 +227,7 @@ void ParcelGridModel::Load(QSqlQuery &query, const QString &statement, bool from
     m_segments.clear();
     if (!noRows && !m_fieldsStatement.isEmpty() && statement == m_fieldsStatement)
         deriveSegments();
+    learnDateFields();
     m_rowsById.clear();
     m_rowsIndexed = false;
     m_lookups = 0;
@@ -443,7 +459,8 @@ QVariant ParcelGridModel::rowColour(int row, int role) const
 }
 
 // The stored value as text; a column with a value list shows the display
-// text of a listed value instead.
+// text of a listed value instead, a date column the date in the one
+// regional form of the clerk's locale.
 QVariant ParcelGridModel::display(int row, int column, int field) const
 {
     if (field < 0)
@@ -452,7 +469,7 @@ QVariant ParcelGridModel::display(int row, int column, int field) const
     for (const auto &item : m_columns[column].valueItems)
         if (item.first == text)
             return item.second;
-    return text;
+    return m_dateFields.value(field) ? RegionalDate::OfStored(text) : text;
 }
 
 QVariant ParcelGridModel::data(const QModelIndex &index, int role) const
@@ -497,8 +514,11 @@ QVariant ParcelGridModel::headerData(int section, Qt::Orientation orientation, i
     const int field = m_columnFields.value(section, -1);
     if (role == GridFilterProxy::DataFieldRole)
         return field >= 0 ? m_columns[section].dataField : QString(QLatin1String(""));
+    // A date column filters by the date typed, in the form it shows or any
+    // other the program reads, whatever type the driver gives its values.
     if (role == GridFilterProxy::AdoTypeRole && field >= 0)
-        return AdoType::OfMetaType(m_record.field(field).metaType().id());
+        return m_dateFields.value(field) ? int(AdoType::DBTimeStamp)
+                                         : AdoType::OfMetaType(m_record.field(field).metaType().id());
     if (role == Qt::DecorationRole && m_headingPictures.contains(section))
         return ImageList::Icon(m_headingPictures.value(section));
     return QVariant();

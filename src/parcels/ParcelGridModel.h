@@ -115,6 +115,9 @@ private:
     QVector<QVariant> rowValues(int row) const;
     void learnTableFields(const QSqlRecord &record);
     void deriveSegments();
+    // Marks the fields that hold dates: of a date type in the schema, as the
+    // parcel field definitions or the statement's record tell.
+    void learnDateFields();
     void bindColumns();
     QVariant picture(int row, int column) const;
     QVariant rowColour(int row, int role) const;
@@ -141,6 +144,7 @@ private:
     QVector<int> m_columnFields;
     QSqlRecord m_record;
     QHash<QString, int> m_fieldsByName;
+    QVector<bool> m_dateFields; // by field index
     ParcelRowStore m_store;
     int m_expectedRows = 0;
     // Segment fields after the statement's own: where each lies in the PIN.

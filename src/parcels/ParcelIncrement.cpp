@@ -2,7 +2,9 @@
 
 #include "platform/system/ErrorNumbers.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/fields/DateText.h"
 #include "platform/fields/FieldDefinition.h"
+#include "platform/fields/FieldFormat.h"
 #include "platform/fields/FieldDefinitions.h"
 #include "parcels/ParcelNumbering.h"
 #include "parcels/frmCustomIncrement.h"
@@ -20,7 +22,6 @@
 #include "base/services/LegacyTaskServices.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -34,34 +35,13 @@ constexpr int KindText = 3;
 
 const char *const DateTimeFormat = "yyyy-MM-dd HH:mm:ss";
 
-// A date default read as it stands: ISO, the locale's short form (its
-// year with two digits or four) or the US form, with or without a time. A two-digit year
-// below 30 is one of this century. Invalid when the text is no date.
-QDateTime parseDefaultDate(const QString &text)
+// A date default read by the program's one date reader (DateText), as a
+// date typed into the field is read: its own form first, ISO first for a
+// field without one, the locale's forms, a two-digit year in this century
+// up to 2049. Invalid when the text is no date.
+QDateTime parseDefaultDate(const FieldDefinition &field)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return {};
-    const QLocale locale;
-    QStringList formats{"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm",
-                        "yyyy-MM-dd"};
-    for (const QString &format :
-         {locale.dateTimeFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::ShortFormat)}) {
-        if (!format.contains("yyyy"))
-            formats << QString(format).replace("yy", "yyyy");
-        formats << format;
-    }
-    formats << "M/d/yyyy h:mm:ss AP"
-            << "M/d/yyyy"; // the form older projects stored
-    for (const QString &format : formats) {
-        QDateTime dt = locale.toDateTime(t, format);
-        if (!dt.isValid())
-            continue;
-        if (!format.contains("yyyy") && dt.date().year() < 1930)
-            dt = dt.addYears(100);
-        return dt;
-    }
-    return {};
+    return DateText::ReadForField(field.DefaultValue(), field.Format().DateFormat());
 }
 
 } // namespace
@@ -102,7 +82,7 @@ ParcelIncrement::Value ParcelIncrement::defaultValue(const FieldDefinition &fiel
     case KindDate: {
         // A valid date stands as given (ISO or the locale's short form, with
         // or without a time); a text that is no date means now.
-        const QDateTime dt = parseDefaultDate(value);
+        const QDateTime dt = parseDefaultDate(field);
         return {dateLiteral(dt.isValid() ? dt : QDateTime::currentDateTime()), {}};
     }
     default:

@@ -3,6 +3,8 @@
 #include "base/grid/GridFilterProxy.h"
 #include "platform/ui/ImageList.h"
 #include "platform/db/AdoType.h"
+#include "platform/system/RegionalDate.h"
+#include "todotasks/clsToDoTasks.h"
 
 #include <QFont>
 
@@ -39,6 +41,25 @@ QString toDoCellText(const QVariant &value)
     default:
         return value.toString();
     }
+}
+
+// The to-do table's columns of dates and times, whatever type the driver
+// reads them as.
+bool isDateColumn(const QString &field)
+{
+    return field == clsToDoTasks::MR_TIMEOPEN || field == clsToDoTasks::MR_TIMECLOSE ||
+           field == clsToDoTasks::MR_RECORDEDDATE;
+}
+
+// A cell's text as the grid shows it: a date in the one regional form of
+// the clerk's locale, any other value as stored.
+QString shownText(const QString &field, const QVariant &value)
+{
+    const QString text = toDoCellText(value);
+    const int type = value.metaType().id();
+    return isDateColumn(field) || type == QMetaType::QDate || type == QMetaType::QDateTime
+               ? RegionalDate::OfStored(text)
+               : text;
 }
 
 } // namespace
@@ -169,7 +190,7 @@ QVariant ToDoGridModel::data(const QModelIndex &index, int role) const
     const bool status = index.column() == m_statusColumn;
     switch (role) {
     case Qt::DisplayRole:
-        return status || value.isNull() ? QVariant() : QVariant(toDoCellText(value));
+        return status || value.isNull() ? QVariant() : QVariant(shownText(m_fields[index.column()], value));
     case Qt::EditRole:
     case Qt::UserRole:
         return value;
@@ -200,6 +221,9 @@ QVariant ToDoGridModel::headerData(int section, Qt::Orientation orientation, int
     if (role == GridFilterProxy::DataFieldRole)
         return m_fields[section];
     if (role == GridFilterProxy::AdoTypeRole) {
+        // A date column filters by the date typed, in the form it shows.
+        if (isDateColumn(m_fields[section]))
+            return AdoType::DBTimeStamp;
         for (int r = 0; r < m_rowCount; ++r)
             if (const QVariant value = Value(r, section); !value.isNull())
                 return AdoType::OfMetaType(value.metaType().id());

@@ -171,6 +171,33 @@ TEST(GridsFilter, ANumberIsReadInTheFormTheGridShowsInEveryLocale)
     }
 }
 
+// A date filter is read as the program reads every date a clerk types: a
+// two-digit year in this century up to 2049, in the clerk's locale.
+TEST(GridsFilter, ADateIsReadAsTheProgramReadsDates)
+{
+    const QLocale before;
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+    const struct {
+        const char *locale, *typed;
+        QStringList shown;
+    } cases[] = {
+        {"de_DE", "05.01.24", {"01000", "01000"}},
+        {"de_DE", "06.01.2024", {"02000"}},
+        {"en_US", "1/5/24", {"01000", "01000"}},
+        {"en_US", "1/6/2024", {"02000"}},
+        {"C", "01/06/2024", {"02000"}},
+        {"C", "2024-01-05", {"01000", "01000"}},
+        {"C", "02/30/2024", {"01000", "02000", "01000", "01000"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        QLocale::setDefault(QLocale(c.locale));
+        Fixture f;
+        EXPECT_TRUE(GridsFilter::BuildGridsFilter(f.state, &f.proxy, {{"ACTIVEDATE", c.typed}}));
+        EXPECT_EQ(shownPins(f.proxy), c.shown);
+    }
+}
+
 TEST(GridsFilter, NeedsBoundRows)
 {
     Fixture f;

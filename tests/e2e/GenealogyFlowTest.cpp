@@ -22,6 +22,8 @@
 #include <QSqlRecord>
 #include <QStandardItem>
 #include <QLabel>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTreeView>
 
@@ -360,6 +362,35 @@ TEST_P(GenealogyFlow, TheHistoryColumnShowsASecondClerksTaskAtTheNextFolderClick
     shown[without] = true;
     EXPECT_EQ(ticks(), shown);
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+// The grids' dates (a parcel's active date, an attachment's date, a task's
+// date) show in the one regional form of the clerk's locale, with the time
+// of day they hold.
+TEST_P(GenealogyFlow, TheGridsShowTheirDatesInTheClerksRegionalForm)
+{
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    exec("UPDATE " + quotedTable("PARCELS") +
+         " SET \"ACTDATE\" = '2024-03-05 00:00:00' WHERE \"PIN\" = '0104001014000'");
+    const struct {
+        const char *locale, *active, *opened;
+    } cases[] = {{"C", "03/05/2024", "02/14/2023 09:12:00"}, {"de_DE", "05.03.2024", "14.02.2023 09:12:00"}};
+    for (const auto &c : cases) {
+        QLocale::setDefault(QLocale(c.locale));
+        showParcel("0104001014000");
+        clickNode(child(root(), "Tasks"));
+        const int task = column("dgGnTask", 0).indexOf("1");
+        ASSERT_GE(task, 0) << c.locale;
+        EXPECT_EQ(column("dgGnTask", 1).at(task), QString(c.opened)) << c.locale;
+        QTreeWidgetItem *first = taskNode(1);
+        ASSERT_NE(first, nullptr);
+        clickNode(first);
+        EXPECT_EQ(column("dgGnDocs", 2), (QStringList{c.opened, c.opened})) << c.locale;
+        clickNode(child(expand(first), "Children"));
+        const int parcel = column("dgGnParcels", 5).indexOf(id("0104001014000"));
+        ASSERT_GE(parcel, 0) << c.locale;
+        EXPECT_EQ(column("dgGnParcels", 3).at(parcel), QString(c.active)) << c.locale;
+    }
 }
 
 TEST_P(GenealogyFlow, DeleteTaskRemovesItsRowsTogetherOrNone)

@@ -34,6 +34,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlRecord>
 
 #include <csignal>
@@ -1316,6 +1317,97 @@ TEST_P(TaskCommitFlow, NumberAndDateCellsAreEditedInTheirEditorsAndTheTaskWrites
     EXPECT_EQ(scalar("SELECT \"ACTDATE\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + other + "'")
                   .toDate(),
               QDate(2025, 7, 8));
+}
+
+// A date typed into the grid's date cells is read by the program's one date
+// reader, as the maintenance pages and the date inputs read it, in the C and
+// de_DE locales: what a cell takes is written, what it refuses is refused by
+// the column's name and leaves the cell as it was.
+TEST_P(TaskCommitFlow, DatesTypedIntoTheGridsDateCellsAreReadAsEveryDateInputReadsThem)
+{
+    struct Typed {
+        const char *keys;
+        QDate date; // invalid: refused
+    };
+    const struct {
+        const char *locale;
+        QList<Typed> typed;
+        Typed first, second; // left in the two children's cells and written
+    } locales[] = {
+        {"C",
+         {{"03/05/2024", {2024, 3, 5}},
+          {"3/5/2024", {2024, 3, 5}},
+          {"03-05-2024", {2024, 3, 5}},
+          {"03052024", {2024, 3, 5}},
+          {"02/29/2024", {2024, 2, 29}},
+          {"2024-03-05", {2024, 3, 5}},
+          {"02/30/2025", {}},
+          {"3/4/25", {}},
+          {"2/29/2025", {}}},
+         {"5 Mar 2024", {2024, 3, 5}},
+         {"7/8/2022 1:05 PM", {2022, 7, 8}}},
+        {"de_DE",
+         {{"03/05/2024", {2024, 3, 5}},
+          {"7-8-2022", {2022, 7, 8}},
+          {"02292024", {2024, 2, 29}},
+          {"30.02.2025", {}},
+          {"3/4/25", {}}},
+         {"05.03.24", {2024, 3, 5}},
+         {"8.7.2022", {2022, 7, 8}}},
+    };
+    for (const auto &l : locales) {
+        QLocale::setDefault(QLocale(l.locale));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        const SplitChild split = splitChild();
+        const CtGridView &ct = split.ct;
+        const int child = split.row;
+        ASSERT_GE(child, 0) << l.locale;
+        QTableView *grid = ct.grid;
+        const int active = ct.column("Active Date");
+        ASSERT_GE(active, 0);
+        const QString other = ct.cell(child + 1, "Parcel Number");
+        // Types the keys into a child's cell: true when the cell took them.
+        const auto type = [&](int row, const Typed &t) {
+            prompter.clear();
+            const QString before = ct.cell(row, "Active Date");
+            QWidget *editor = editCell(grid, row, active);
+            EXPECT_NE(editor, nullptr) << t.keys;
+            if (!editor)
+                return false;
+            retype(editor, t.keys);
+            QTest::keyClick(editor, Qt::Key_Return);
+            if (t.date.isValid()) {
+                const bool taken = editorClosed(grid);
+                EXPECT_TRUE(taken) << l.locale << " " << t.keys;
+                if (!taken) {
+                    QTest::keyClick(openEditor(grid), Qt::Key_Escape);
+                    editorClosed(grid);
+                }
+                EXPECT_EQ(ct.cell(row, "Active Date"), t.date.toString(Qt::ISODate))
+                    << l.locale << " " << t.keys;
+                EXPECT_TRUE(prompter.shown().isEmpty())
+                    << l.locale << " " << t.keys << ": " << prompter.texts().join("\n").toStdString();
+                return taken;
+            }
+            EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
+                      QStringList{"Active Date must be a date in the form MM/dd/yyyy."})
+                << l.locale << " " << t.keys;
+            QTest::keyClick(openEditor(grid) ? openEditor(grid) : grid, Qt::Key_Escape);
+            EXPECT_TRUE(editorClosed(grid));
+            EXPECT_EQ(ct.cell(row, "Active Date"), before) << l.locale << " " << t.keys;
+            return false;
+        };
+        for (const Typed &t : l.typed)
+            type(child, t);
+        ASSERT_TRUE(type(child, l.first)) << l.locale << " " << l.first.keys;
+        ASSERT_TRUE(type(child + 1, l.second)) << l.locale << " " << l.second.keys;
+        prompter.clear();
+        ASSERT_TRUE(createTask()) << prompter.texts().join("\n").toStdString();
+        EXPECT_EQ(stored(split.pin, "ACTDATE").toDateTime().date(), l.first.date) << l.locale;
+        EXPECT_EQ(stored(other, "ACTDATE").toDateTime().date(), l.second.date) << l.locale;
+        if (HasFailure())
+            return;
+    }
 }
 
 TEST_P(TaskCommitFlow, ASurvivingParentKeepsItsOwnValuesAndTakesOnlyWhatTheClerkTyped)

@@ -204,6 +204,8 @@ TEST_P(ToDoFlow, AWaitingTaskOpensIntoTheCreateTaskPageAndCancelReleasesIt)
         << prompter.texts().join("\n").toStdString();
 }
 
+// The recorded time shows alike on every database, in the one regional form
+// (the C locale's here).
 TEST_P(ToDoFlow, TheRecordedTimeReadsTheSameOnEveryDatabase)
 {
     start(state);
@@ -221,8 +223,8 @@ TEST_P(ToDoFlow, TheRecordedTimeReadsTheSameOnEveryDatabase)
     QStringList shown;
     for (int r = 0; r < rows->rowCount(); ++r)
         shown << rows->index(r, task).data().toString() + " " + rows->index(r, recorded).data().toString();
-    EXPECT_TRUE(shown.contains("REQ-1001 2026-11-02 09:30:00")) << shown.join("; ").toStdString();
-    EXPECT_TRUE(shown.contains("REQ-1004 2026-11-09 08:50:00")) << shown.join("; ").toStdString();
+    EXPECT_TRUE(shown.contains("REQ-1001 11/02/2026 09:30:00")) << shown.join("; ").toStdString();
+    EXPECT_TRUE(shown.contains("REQ-1004 11/09/2026 08:50:00")) << shown.join("; ").toStdString();
 }
 
 TEST_P(ToDoFlow, CommittingAnOpenedTaskFinalizesIt)

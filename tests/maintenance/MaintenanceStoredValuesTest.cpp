@@ -20,6 +20,8 @@
 #include "platform/fields/FieldDefinitions.h"
 
 #include <QAbstractItemDelegate>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -262,6 +264,27 @@ TEST_P(MaintenanceStoredValuesTest, AStoredDateOutsideTheBoundsShowsAsStoredAndO
     commitCell(cellDate, cell);
     EXPECT_GT(prompter.texts().size(), before) << "refused at the cell";
     EXPECT_EQ(stored("ACTDATE").toDateTime().date(), stored1850);
+}
+
+// A date column whose field gives no date form shows its dates in the one
+// regional form of the clerk's locale, with the time of day they hold; a
+// field's own form holds; a text column shows a date's text as stored.
+TEST_P(MaintenanceStoredValuesTest, ADateColumnWithoutAFormOfItsOwnShowsTheRegionalForm)
+{
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    actDate->Format().setDateFormat("");
+    build();
+    store("ACTDATE", "'2024-03-05 14:30:05'");
+    store("REMARKS", "'2024-03-05'");
+    ParcelRead read;
+    for (const auto &[locale, shown] :
+         {std::pair{"C", "03/05/2024 14:30:05"}, std::pair{"de_DE", "05.03.2024 14:30:05"}}) {
+        QLocale::setDefault(QLocale(locale));
+        EXPECT_EQ(bindGrid("ACTDATE", read).data().toString(), QString(shown)) << locale;
+        EXPECT_EQ(cellOf("REMARKS").data().toString(), "2024-03-05") << locale;
+    }
+    actDate->Format().setDateFormat("yyyy-MM-dd");
+    EXPECT_EQ(bindGrid("ACTDATE", read).data().toString(), "2024-03-05");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MaintenanceStoredValuesTest,

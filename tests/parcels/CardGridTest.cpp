@@ -14,6 +14,8 @@
 #include "base/grid/ParcelGridColumn.h"
 #include "genealogy/GenealogyQueries.h"
 #include "platform/db/TransactionGuard.h"
+#include "platform/fields/FieldDefinition.h"
+#include "platform/fields/FieldDefinitions.h"
 
 #include <QLineEdit>
 #include <QLocale>
@@ -315,6 +317,35 @@ TEST_P(CardGridTest, AValueListColumnShowsTheDisplayTextOfItsValues)
         EXPECT_EQ(shown.at(r), expected) << qPrintable(stored);
     }
     EXPECT_TRUE(shown.contains("Standard Parcel"));
+}
+
+// A date column shows its dates in the one regional form of the clerk's
+// locale, with the time of day it holds; a text column that holds a date's
+// text shows it as stored.
+TEST_P(CardGridTest, ADateColumnShowsItsDatesInTheClerksRegionalForm)
+{
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    auto active = std::make_shared<FieldDefinition>();
+    active->setColumnName("ACTDATE");
+    active->setDataKind(FieldDefinition::DateTime);
+    if (!f->state.parcelFields)
+        f->state.parcelFields = std::make_shared<FieldDefinitions>();
+    f->state.parcelFields->Add(active);
+    const QString pin = "0104003002000";
+    QSqlQuery q(f->sample->Database());
+    ASSERT_TRUE(q.exec("UPDATE " + f->Table() +
+                       " SET \"ACTDATE\"='2024-03-05 14:30:05', \"SUBNAME\"='2024-03-05' WHERE \"PIN\"='" +
+                       pin + "'"))
+        << q.lastError().text().toStdString();
+    f->grid->SetColumns({{"PIN", "PIN"}, {"ACTDATE", "Active Date"}, {"SUBNAME", "Subdivision"}});
+    for (const auto &[locale, shown] :
+         {std::pair{"C", "03/05/2024 14:30:05"}, std::pair{"de_DE", "05.03.2024 14:30:05"}}) {
+        QLocale::setDefault(QLocale(locale));
+        f->Open({"A01", "B0104", "C0104003"});
+        ASSERT_GE(row(pin), 0) << locale;
+        EXPECT_EQ(f->Column("ACTDATE").at(row(pin)), QString(shown)) << locale;
+        EXPECT_EQ(f->Column("SUBNAME").at(row(pin)), "2024-03-05") << locale;
+    }
 }
 
 TEST_P(CardGridTest, ALeftClickSelectsTheWholeRowAndRunsTheHub)

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QDateTime>
 #include <QLocale>
+#include <QScopeGuard>
+#include <QLocale>
 #include <QSqlQuery>
 
 #include <optional>
@@ -211,6 +213,29 @@ TEST_P(ParcelIncrementSample, DateDefaultsStandAsGivenAndOtherTextsMeanNow)
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
     EXPECT_TRUE(now == literal(before) || now == literal(before.addSecs(1)) || now == literal(after))
         << now.toStdString();
+}
+
+// A date default is read by the program's one date reader: a two-digit
+// year is this century's up to 2049, as in every date a clerk types.
+TEST_P(ParcelIncrementSample, ADateDefaultWithATwoDigitYearIsReadAsTheProgramReadsDates)
+{
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    const auto literal = [this](const QDate &day) {
+        return state.sqlDialect->DateLiteral(state.databaseType,
+                                             day.startOfDay().toString("yyyy-MM-dd HH:mm:ss"), true);
+    };
+    const struct {
+        const char *locale, *given;
+        QDate day;
+    } cases[] = {{"de_DE", "05.03.45", {2045, 3, 5}},
+                 {"de_DE", "05.03.24", {2024, 3, 5}},
+                 {"de_DE", "05.03.75", {1975, 3, 5}},
+                 {"en_US", "3/5/35", {2035, 3, 5}},
+                 {"C", "03/05/2024", {2024, 3, 5}}};
+    for (const auto &c : cases) {
+        QLocale::setDefault(QLocale(c.locale));
+        EXPECT_EQ(dateDefaultLiteral(c.given), literal(c.day)) << c.locale << " " << c.given;
+    }
 }
 
 TEST_P(ParcelIncrementSample, MultipleIncrementRefusesCountsOutsideItsRange)

@@ -29,3 +29,33 @@ TEST(RegionalDate, EachLocaleShowsOneDateFormWithItsYearAndTheTimeWithItsSeconds
     }
     QLocale::setDefault(QLocale::c());
 }
+
+// A stored date shows in the one form, with the time of day it holds (none
+// at midnight); any text that is not a stored date shows as it is.
+TEST(RegionalDate, AStoredDateShowsInTheOneFormAndAnyOtherTextAsItIs)
+{
+    const struct {
+        const char *locale, *stored, *shown;
+    } cases[] = {
+        {"C", "2024-03-05", "03/05/2024"},
+        {"C", "2024-03-05 14:30:05", "03/05/2024 14:30:05"},
+        {"C", "2024-03-05T14:30:05.250", "03/05/2024 14:30:05"},
+        {"C", "2024-03-05 14:30", "03/05/2024 14:30:00"},
+        {"C", "2024-03-05 00:00:00", "03/05/2024"},
+        {"de_DE", "2024-02-29 23:59:59", "29.02.2024 23:59:59"},
+        {"de_DE", "2024-03-05", "05.03.2024"},
+        // No stored date: as it is.
+        {"C", "2024-02-30", "2024-02-30"},
+        {"C", "2024-03-05 junk", "2024-03-05 junk"},
+        {"C", "2024-03-05 14:30:05.x", "2024-03-05 14:30:05.x"},
+        {"C", "2024-03-05X14:30:05", "2024-03-05X14:30:05"},
+        {"de_DE", "03/05/2024", "03/05/2024"},
+        {"C", "Lot 2024-03-05", "Lot 2024-03-05"},
+        {"C", "", ""},
+    };
+    for (const auto &c : cases) {
+        QLocale::setDefault(QLocale(c.locale));
+        EXPECT_EQ(RegionalDate::OfStored(c.stored).toStdString(), c.shown) << c.locale << " " << c.stored;
+    }
+    QLocale::setDefault(QLocale::c());
+}

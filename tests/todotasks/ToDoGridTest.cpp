@@ -17,6 +17,8 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 namespace {
@@ -159,6 +161,29 @@ TEST_P(ToDoGridTest, TheMenuActsOnTheRowAndTheRefreshKeepsThePlace)
     grid().mnuToDoDelete_Click(QString());
     EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message).last(),
               "Unable to delete the task, because there was an issue obtaining the task id.");
+}
+
+// The to-do table's dates show in the one regional form of the clerk's
+// locale, with the time of day they hold; its text columns as stored.
+TEST_P(ToDoGridTest, ItsDatesShowInTheClerksRegionalForm)
+{
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    exec("INSERT INTO {T} (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_STATUS\", \"MR_RECORDEDDATE\", "
+         "\"MR_TIMEOPEN\", "
+         "\"MR_DOCUMENT\", \"MR_REQUESTEDBY\") VALUES ('REQ-0001', 'SPLIT', 1, '2020-01-02 00:00:00', "
+         "'2024-03-05 14:30:05', 'D-1', '2024-03-05')");
+    const struct {
+        const char *locale, *recorded, *opened;
+    } cases[] = {{"C", "01/02/2020", "03/05/2024 14:30:05"}, {"de_DE", "02.01.2020", "05.03.2024 14:30:05"}};
+    for (const auto &c : cases) {
+        QLocale::setDefault(QLocale(c.locale));
+        page->BuildToDoTaskGrid();
+        ASSERT_EQ(tasks().value(0), "REQ-0001");
+        const QAbstractItemModel *m = grdToDo.model();
+        EXPECT_EQ(m->index(0, column("MR_RECORDEDDATE")).data().toString(), QString(c.recorded)) << c.locale;
+        EXPECT_EQ(m->index(0, column("MR_TIMEOPEN")).data().toString(), QString(c.opened)) << c.locale;
+        EXPECT_EQ(m->index(0, column("MR_REQUESTEDBY")).data().toString(), "2024-03-05") << c.locale;
+    }
 }
 
 TEST_P(ToDoGridTest, TheFilterBarFiltersAndSurvivesARefresh)

@@ -2,10 +2,10 @@
 
 #include "base/text/NumberText.h"
 #include "platform/db/AdoType.h"
+#include "platform/fields/DateText.h"
 #include "platform/system/ProgramError.h"
 
 #include <QAbstractItemModel>
-#include <QLocale>
 #include <QMetaType>
 #include <QStringList>
 
@@ -64,32 +64,9 @@ GridRowFilter::Kind GridRowFilter::KindOfAdoType(int adoType)
 
 QDateTime GridRowFilter::ParseDate(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return QDateTime();
-    const QLocale locale;
-    const QStringList dateTimeFormats = {locale.dateTimeFormat(QLocale::ShortFormat),
-                                         locale.dateTimeFormat(QLocale::LongFormat),
-                                         "yyyy-MM-dd HH:mm:ss",
-                                         "yyyy-MM-ddTHH:mm:ss",
-                                         "yyyy-MM-dd HH:mm",
-                                         "M/d/yyyy h:mm:ss AP",
-                                         "M/d/yyyy h:mm AP",
-                                         "M/d/yyyy H:mm:ss"};
-    for (const QString &format : dateTimeFormats) {
-        const QDateTime dt = locale.toDateTime(t, format);
-        if (dt.isValid())
-            return dt;
-    }
-    const QStringList dateFormats = {locale.dateFormat(QLocale::ShortFormat),
-                                     locale.dateFormat(QLocale::LongFormat), "yyyy-MM-dd", "M/d/yyyy",
-                                     "M/d/yy"};
-    for (const QString &format : dateFormats) {
-        const QDate d = locale.toDate(t, format);
-        if (d.isValid())
-            return d.startOfDay();
-    }
-    return QDateTime();
+    // The program's one reading of a date a clerk types (a two-digit year
+    // in this century up to 2049), ISO and the stored forms first.
+    return DateText::ReadForField(text, QString());
 }
 
 void GridRowFilter::AddColumn(int column, const QString &dataField, int adoType, const QString &filterText)

@@ -26,8 +26,9 @@ public:
 
     // The clause kind of a field of that ADO data type.
     static Kind KindOfAdoType(int adoType);
-    // A date or date and time in the user's locale, ISO form or US form;
-    // invalid when the text is none.
+    // A date or date and time read by the program's one date reader
+    // (DateText: ISO, the user's locale, the US form; a two-digit year in
+    // this century up to 2049); invalid when the text is none.
     static QDateTime ParseDate(const QString &text);
 
     // Adds the clause of one column (model column `column`, field `dataField`).

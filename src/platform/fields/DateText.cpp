@@ -49,6 +49,11 @@ QString DateText::ProgramForm()
     return QStringLiteral("MM/dd/yyyy");
 }
 
+QDateTime DateText::ReadForField(const QString &text, const QString &fieldForm, bool *hasTime)
+{
+    return Read(text, fieldForm.trimmed().isEmpty() ? QStringLiteral("yyyy-MM-dd") : fieldForm, hasTime);
+}
+
 QDate DateText::inCentury(const QDate &date, const QString &form)
 {
     if (date.isValid() && !form.contains(QLatin1String("yyy")) && date.year() < 1950)

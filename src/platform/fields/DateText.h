@@ -33,6 +33,10 @@ public:
     // hasTime tells whether the text gave a time of day.
     static QDateTime Read(const QString &text, const QString &form, bool *hasTime = nullptr);
     static QDateTime Read(const QString &text) { return Read(text, ProgramForm()); }
+    // A date typed for a field: read in the field's own form first, in ISO
+    // first for a field without one (the maintenance pages, the create-task
+    // grid, a field's default).
+    static QDateTime ReadForField(const QString &text, const QString &fieldForm, bool *hasTime = nullptr);
 
 private:
     // A year read from two digits, moved into this century where it belongs.

@@ -13,6 +13,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <algorithm>
+
 namespace RegionalDate {
 
 inline QString ShortForm()
@@ -47,6 +49,33 @@ inline QString Text(const QDate &date)
 inline QString Text(const QDateTime &when)
 {
     return Text(when.date()) + QLatin1Char(' ') + QLocale().toString(when.time(), TimeForm());
+}
+
+// A stored date as the grids show it: the program's stored text of a date
+// ("2024-03-05") or of a date and time ("2024-03-05 14:30:05", with a "T",
+// with or without its seconds and their fraction) in the one form above,
+// with its time of day where it has one (none at midnight, the time of a
+// date stored without one); any other text unchanged, so that what is no
+// date is shown as stored.
+inline QString OfStored(const QString &stored)
+{
+    if (stored.size() == 10) {
+        const QDate date = QDate::fromString(stored, QStringLiteral("yyyy-MM-dd"));
+        return date.isValid() ? Text(date) : stored;
+    }
+    if (stored.size() < 16 || (stored.at(10) != QLatin1Char(' ') && stored.at(10) != QLatin1Char('T')))
+        return stored;
+    QString plain = stored.left(19);
+    plain[10] = QLatin1Char(' ');
+    const QDateTime when =
+        QDateTime::fromString(plain, plain.size() == 16 ? QStringLiteral("yyyy-MM-dd HH:mm")
+                                                        : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const bool fraction = stored.size() <= 19 || (stored.size() > 20 && stored.at(19) == QLatin1Char('.') &&
+                                                  std::all_of(stored.begin() + 20, stored.end(),
+                                                              [](QChar c) { return c.isDigit(); }));
+    if (!when.isValid() || !fraction)
+        return stored;
+    return when.time() == QTime(0, 0) ? Text(when.date()) : Text(when);
 }
 
 } // namespace RegionalDate

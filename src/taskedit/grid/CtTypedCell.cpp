@@ -1,10 +1,10 @@
 #include "taskedit/grid/CtTypedCell.h"
 
+#include "platform/fields/DateText.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldFormat.h"
 #include "platform/fields/InputBounds.h"
 #include "platform/fields/NumberFormatText.h"
-#include "platform/ui/TypedDateEdit.h"
 #include "base/sql/ColumnLimits.h"
 #include "base/text/NumberText.h"
 #include "base/text/TaskVocabulary.h"
@@ -12,7 +12,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
-#include <QStringList>
 
 namespace {
 
@@ -28,20 +27,12 @@ bool isDate(const FieldDefinition &field)
            field.DataKind() == FieldDefinition::DateTime;
 }
 
+// The program's one reading of a date, as every date input and the
+// maintenance pages read it: the field's own form first (ISO first for a
+// field without one), then the other forms it knows.
 QDate readDay(const QString &text, const QString &format)
 {
-    QStringList formats{"yyyy-MM-dd", "MM/dd/yyyy", "M/d/yyyy"};
-    if (!format.trimmed().isEmpty())
-        formats.prepend(format.trimmed());
-    for (const QString &f : formats) {
-        // The field's own form first, its month and day of one digit or
-        // two: "7/8/2022" in a day-first field is the 7th of August.
-        const QDate day = f == format.trimmed() ? TypedDateEdit::Read(text, f) : QDate::fromString(text, f);
-        if (day.isValid())
-            return day;
-    }
-    const QDateTime when = QDateTime::fromString(text, Qt::ISODate);
-    return when.isValid() ? when.date() : QDate();
+    return DateText::ReadForField(text, format).date();
 }
 
 CtTypedCell::Reading refused(const QString &message)
@@ -90,9 +81,7 @@ QString CtTypedCell::numberEditText(const QString &format, const QString &cell)
 
 QString CtTypedCell::dateEditText(const QString &format, const QString &cell)
 {
-    QDate day = readDay(cell, format);
-    if (!day.isValid())
-        day = QDateTime::fromString(cell, QStringLiteral("yyyy-MM-dd HH:mm:ss")).date();
+    const QDate day = readDay(cell, format);
     if (!day.isValid())
         return cell;
     const QString shown = day.toString(format.trimmed());
