@@ -11,6 +11,7 @@
 #include "base/errors/ErrorBoundary.h"
 #include "base/errors/ErrorText.h"
 #include "base/state/ProgramState.h"
+#include "base/state/RegisterWrites.h"
 #include "base/text/TaskVocabulary.h"
 #include "base/errors/modMessaging.h"
 #include "base/text/modUtilities.h"
@@ -128,6 +129,9 @@ void GenealogyPage::removeAttachment(QTreeWidgetItem *node)
 {
     const int row = currentRow(m_view.dgGnDocs);
     if (row < 0)
+        return;
+    const bool isTask = GenealogyTree::ParentKind(node) != "PCL";
+    if (!shownRowsMayBeWritten((isTask ? "The task " : "The parcel ") + GenealogyTree::Id(node)))
         return;
     const QString owner = node->parent() ? node->parent()->text(0) : QString();
     if (modMessaging::AskYesNo(m_state, "Are you sure you want to remove this attachment?\r\n\r\n'" +
@@ -274,8 +278,13 @@ void GenealogyPage::gnEditTaskTransactions(qint64 taskId, const QString &selecti
         reportStandard(e, "frmStart.gnEditTaskTransactions");
         return;
     }
-    if (m_hooks.updateTaskStatus)
+    if (m_hooks.updateTaskStatus) {
         m_hooks.updateTaskStatus(taskId);
+        // The status follows the members on its own: a holder that read the
+        // task again at the members' announcement reads its status now.
+        if (m_state.registerWrites)
+            m_state.registerWrites->AnnounceTasks({long(taskId)}, QStringLiteral("Edit Task Members"), this);
+    }
     QTreeWidgetItem *node = ShownNode();
     trvGenealogy_NodeClick(node);
     reloadIfExpanded(node);

@@ -104,7 +104,12 @@ void ParcelBrowser::UpdateGridSelection()
     // The pages follow the grid's current row as the hub finds it; a move of
     // the cursor alone (Ctrl with an arrow key, a right click on a row
     // already selected) leaves them on the parcel they show.
-    m_shownParcel = m_grid->CurrentParcelId();
+    UpdateGridSelection(m_grid->CurrentParcelId());
+}
+
+void ParcelBrowser::UpdateGridSelection(long shownParcel)
+{
+    m_shownParcel = shownParcel;
     m_hub->UpdateGridSelection();
 }
 
@@ -388,7 +393,12 @@ GridRefresh ParcelBrowser::refresh()
         m_grid->SelectRows(rows, view->currentIndex().row());
     };
     v.refreshTreeNode = [this] { m_tree->RefreshTreeNode(CardTree::KeyOf(m_tree->SelectedNode())); };
-    v.updateGridSelection = [this] { UpdateGridSelection(); };
+    v.updateGridSelection = [this] {
+        // A re-read is no move: the pages stay on the parcel they show (the
+        // cursor may have moved off it alone) while the grid still holds it.
+        const long shown = m_shownParcel;
+        UpdateGridSelection(m_grid->Model().RowOfParcel(shown) >= 0 ? shown : m_grid->CurrentParcelId());
+    };
     return GridRefresh(m_state, v);
 }
 

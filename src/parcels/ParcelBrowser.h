@@ -98,6 +98,8 @@ public:
 private:
     SelectionHub::Hooks hubHooks();
     GridRefresh refresh();
+    // Runs the selection hub with the right-hand pages on that parcel.
+    void UpdateGridSelection(long shownParcel);
     ParcelLocator locator();
     ParcelIncrement increment();
     int viewRowOfParcel(long parcelId) const;
@@ -116,7 +118,8 @@ private:
     std::unique_ptr<CardGrid> m_grid;
     std::unique_ptr<SelectionHub> m_hub;
     RecordStyles m_styles;
-    // The grid's current parcel when the selection hub last ran: the one
-    // the right-hand pages show.
+    // The grid's current parcel when the selection hub last ran (or, after
+    // a re-read of the grid, the one shown before it): the one the
+    // right-hand pages show.
     long m_shownParcel = 0;
 };

@@ -16,6 +16,8 @@
 #include "base/errors/ErrorBoundary.h"
 #include "base/errors/ErrorText.h"
 #include "base/state/ProgramState.h"
+#include "base/state/RegisterWrites.h"
+#include "platform/db/QueryRows.h"
 #include "base/sql/ProjectSql.h"
 #include "base/sql/modSQL.h"
 #include "base/errors/modMessaging.h"
@@ -158,14 +160,17 @@ bool ParcelIncrement::DoParcelIncrement()
             return false;
         }
         long taskId = 0;
+        long parcelId = 0;
         {
             // The parcel and its ADD task stand or fall together.
             TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
             const InsertStatement insert = BuildInsertStatement(pin);
             ProjectSql(m_state).Change(insert.sql, insert.values);
+            parcelId = newParcelId(pin);
             taskId = m_recorder.WriteTask(m_state.addTaskTypeID, {pin});
             guard.Commit();
         }
+        announce(parcelId, taskId);
         // The parcel and its task are written: the task is announced even
         // when showing the parcel fails.
         showNewParcel(pin, gridWasEmpty);
@@ -175,6 +180,27 @@ bool ParcelIncrement::DoParcelIncrement()
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "modUtilities.DoParcelIncrement");
     }
     return false;
+}
+
+long ParcelIncrement::newParcelId(const QString &pin) const
+{
+    QSqlQuery read =
+        m_sql.Select(m_sql.Statement("SELECT {colParcelID} FROM {tblParcels} WHERE {colPin} = ?"), {pin});
+    return QueryRows::Next(read) ? long(read.value(0).toLongLong()) : 0;
+}
+
+void ParcelIncrement::announce(long parcelId, long taskId)
+{
+    if (!m_state.registerWrites)
+        return;
+    RegisterWrite write;
+    if (parcelId > 0)
+        write.parcels.insert(parcelId);
+    if (taskId > 0)
+        write.tasks.insert(taskId);
+    write.command = QStringLiteral("Increment");
+    if (!write.IsEmpty())
+        m_state.registerWrites->Announce(write);
 }
 
 void ParcelIncrement::showNewParcel(const QString &pin, bool gridWasEmpty)

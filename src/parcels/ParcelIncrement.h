@@ -69,6 +69,11 @@ private:
     Value activeDateValue() const;
     Value defaultValue(const FieldDefinition &field) const;
     void showNewParcel(const QString &pin, bool gridWasEmpty);
+    // The id of the parcel just written with that PIN, inside its transaction.
+    long newParcelId(const QString &pin) const;
+    // Once committed, the new parcel and its ADD task are announced to the
+    // register's holders.
+    void announce(long parcelId, long taskId);
 
     ProgramState &m_state;
     ProjectSql m_sql;

@@ -10,6 +10,7 @@
 #include "base/errors/ErrorBoundary.h"
 #include "base/errors/ErrorText.h"
 #include "base/state/ProgramState.h"
+#include "base/state/RegisterWrites.h"
 #include "base/text/TaskVocabulary.h"
 #include "base/sql/ProjectSql.h"
 #include "base/errors/modMessaging.h"
@@ -17,6 +18,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -85,6 +87,7 @@ void ParcelTypeChange::ChangeParcelType(ProgramState &state, long newType, QList
         // The parent's id and PIN and the date are bound; the units' ids are
         // whole numbers parsed here, so that an error names the unit.
         QList<Statement> statements;
+        QSet<long> written;
         if (newType == 2) {
             for (const SelectedRow &row : selection) {
                 const qlonglong id = wholeNumber(row.parcelId);
@@ -92,6 +95,7 @@ void ParcelTypeChange::ChangeParcelType(ProgramState &state, long newType, QList
                 QString pin;
                 if (!GetUnitParentByTrans(state, static_cast<long>(id), parentId, pin))
                     continue;
+                written.insert(long(id));
                 statements << Statement{update +
                                             sql.Filled(",{colParentID}=?,{colParentPin}=?,{colModDate}=?"
                                                        " WHERE {colParcelID}=") +
@@ -100,8 +104,10 @@ void ParcelTypeChange::ChangeParcelType(ProgramState &state, long newType, QList
             }
         } else {
             QList<qlonglong> ids;
-            for (const SelectedRow &row : selection)
+            for (const SelectedRow &row : selection) {
                 ids << wholeNumber(row.parcelId);
+                written.insert(long(ids.last()));
+            }
             statements << Statement{update +
                                         sql.Filled(",{colParentID}=NULL,{colParentPin}=NULL,{colModDate}=?"
                                                    " WHERE {colParcelID} IN (") +
@@ -113,6 +119,8 @@ void ParcelTypeChange::ChangeParcelType(ProgramState &state, long newType, QList
         for (const Statement &statement : statements)
             sql.FailingAs(ErrorNumber::StatementFailed).Change(sql.Convert(statement.sql), statement.values);
         guard.Commit();
+        if (state.registerWrites && !written.isEmpty())
+            state.registerWrites->AnnounceParcels(written, QStringLiteral("Change Parcel Type"));
         if (refreshGrids)
             refreshGrids();
     } catch (const ProgramError &e) {

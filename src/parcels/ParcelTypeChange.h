@@ -3,9 +3,9 @@
 // The parcel grid menu's "Change Parcel Type": writes a new parcel type code
 // (1 condominium common area, 2 condominium unit, 3 standard parcel) for the
 // parcels selected in the parcel grid, with the parent columns of units and
-// the modification date, in one database transaction; then refreshes the
-// grids. A parcel made a unit gets the common area ("XH" parcel) of the task
-// that created it as its parent; a parcel without such a task is left alone.
+// the modification date, in one database transaction; then announces the
+// parcels it wrote to the register's holders and refreshes the grids. A parcel made a unit gets the common
+// area ("XH" parcel) of the task that created it as its parent; a parcel without such a task is left alone.
 
 #include <QList>
 #include <QString>

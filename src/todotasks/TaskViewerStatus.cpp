@@ -40,9 +40,13 @@ void TaskViewerStatus::MarkPending(qlonglong transId, qlonglong taskId) const
     const ProjectSql sql(m_state);
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
     HeldRow::TasksOfTransactions(m_state, sql.Filled("{colTransactionsID}=?"), {transId});
-    sql.Change(sql.Statement("UPDATE {tblTransactions} SET {colTransactionsTimeClose} = NULL"
-                             " WHERE {colTransactionsID} = ?"),
-               {transId});
+    // A transaction deleted since the task viewer read it reopens nothing:
+    // its task is not made pending for a row it no longer has.
+    const QString open = sql.Statement("UPDATE {tblTransactions} SET {colTransactionsTimeClose} = NULL"
+                                       " WHERE {colTransactionsID} = ?");
+    if (!HeldRow::Found(m_state, sql.Change(open, {transId}), "{tblTransactions}", "{colTransactionsID}",
+                        transId))
+        throw HeldRow::Gone("transaction", transId, m_state.tblTransactions, open);
     sql.Change(sql.Statement("UPDATE {tblTasks} SET {colTasksStatus} = ? WHERE {colTasksID} = ?"),
                {QString(Code(TaskStatus::Open)), taskId});
     guard.Commit();

@@ -25,6 +25,9 @@ public:
     QList<long> MarkCompleted(qlonglong transId, TaskCommitServices *taskCommit) const;
     // Mark As Pending's database work as one transaction: opens the
     // transaction again (no closing time) and gives its task the open status.
+    // A transaction row that is gone (another command removed the member
+    // since the task viewer read it) throws as MarkCompleted does, and the
+    // task keeps its status.
     void MarkPending(qlonglong transId, qlonglong taskId) const;
 
 private:

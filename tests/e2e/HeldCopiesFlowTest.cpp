@@ -603,4 +603,61 @@ INSTANTIATE_TEST_SUITE_P(Backends, GenealogyHears,
                                             ::testing::Values(0), ::testing::Values(false)),
                          [](const auto &info) { return backendName(std::get<0>(info.param)); });
 
+// An attachment the genealogy page shows is not removed as it was read once
+// another page wrote its task: the clerk is told, the node is read again, and
+// the attachment goes only when removed from the page as it stands now.
+class GenealogyRemovalHears : public EditTaskHears {
+protected:
+    void SetUp() override
+    {
+        beforeOpen = [this] {
+            exec("INSERT INTO " + quotedTable("Attachments") +
+                 " (\"TaskID\", \"Name\", \"DateAttached\", \"Image\", \"TypeID\") VALUES "
+                 "(25, 'Survey', '2025-11-20 09:45:00', '/srv/survey.pdf', 3)");
+        };
+        start(std::get<0>(GetParam()));
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        selectInFolder(Parent);
+    }
+    QStringList attachments() const
+    {
+        return rows("SELECT \"Name\" FROM " + quotedTable("Attachments") + " WHERE \"TaskID\"=25");
+    }
+};
+
+TEST_P(GenealogyRemovalHears, AnAttachmentShownBeforeAnotherPagesWriteIsReadAgainNotRemoved)
+{
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    clickNode(child(taskNode(), "Attachments"));
+    clickGridRow("dgGnDocs", 0, "Survey");
+    ASSERT_FALSE(HasFatalFailure());
+
+    markInTaskViewer("P", "mnuPending");
+    ASSERT_FALSE(HasFatalFailure());
+    prompter.clear();
+    click("cmdGnRemove");
+    EXPECT_EQ(told(),
+              QStringList{"The task 25 was changed by \"Mark As Pending\" meanwhile. Nothing was saved; "
+                          "the page shows the register as it stands now."});
+    EXPECT_EQ(attachments(), QStringList{"Survey"});
+
+    // Removed from the page as it stands now, it goes.
+    clickGridRow("dgGnDocs", 0, "Survey");
+    ASSERT_FALSE(HasFatalFailure());
+    prompter.clear();
+    prompter.planYesNo(true);
+    click("cmdGnRemove");
+    EXPECT_TRUE(told().isEmpty()) << told().join("\n").toStdString();
+    EXPECT_TRUE(errors().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(attachments().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, GenealogyRemovalHears,
+                         ::testing::Combine(::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                                            ::testing::Values(0), ::testing::Values(false)),
+                         [](const auto &info) { return backendName(std::get<0>(info.param)); });
+
 } // namespace

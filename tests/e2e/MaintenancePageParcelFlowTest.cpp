@@ -217,6 +217,34 @@ TEST_P(MaintenancePageParcelFlow, TheSaveWritesTheParcelThePageShowsAfterTheCurs
             }
 }
 
+// A re-read of the grid after the cursor alone moved (the Refresh tool, or
+// any command that re-reads the grid after its write, as a map reply does)
+// is no move either: the page stays on the parcel it shows, with the clerk's
+// edit, and the save writes that parcel.
+TEST_P(MaintenancePageParcelFlow, ARefreshAfterTheCursorMovedKeepsThePageOnItsParcel)
+{
+    for (View view : {View::Grid, View::Controls})
+        for (Move move : {Move::CtrlDown, Move::CtrlUp, Move::RightClickOnSelectedRow}) {
+            SCOPED_TRACE(std::string(nameOf(view)) + ", move " + std::to_string(int(move)));
+            show(view);
+            ASSERT_FALSE(HasFatalFailure());
+            showLot5(move);
+            ASSERT_FALSE(HasFatalFailure());
+            const QString typed = QString("refreshed %1 %2").arg(int(view)).arg(int(move));
+            type(view, "OLD", typed);
+            const QString cursor = moveCursor(move);
+            const QString cursorOld = value(cursor, "OLD");
+            window->abrMain().Tool("btnRefresh")->trigger();
+            EXPECT_EQ(shown(view, "LEGAL"), "LOT 5 BLOCK 1 ASPEN HEIGHTS");
+            EXPECT_EQ(shown(view, "OLD"), typed);
+            save(view);
+            EXPECT_EQ(value(kLot5, "OLD"), typed);
+            EXPECT_EQ(value(cursor, "OLD"), cursorOld) << cursor.toStdString();
+            EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+            prompter.clear();
+        }
+}
+
 // Every page that follows the grid stays on the parcel the pages show when
 // the cursor alone moves: brought to the front again, the maintenance page
 // shows it still, and so do the linked views and the Edit Task list, which

@@ -16,6 +16,7 @@
 #include "platform/db/SqlDialect.h"
 #include "parcels/ParcelNumbering.h"
 #include "parcels/frmCustomIncrement.h"
+#include "base/state/RegisterWrites.h"
 #include "taskstore/LegacyTaskRecorder.h"
 
 #include <QLineEdit>
@@ -32,6 +33,12 @@ namespace {
 
 class ParcelIncrementSample : public SampleStateTest {
 protected:
+    void SetUpSample() override
+    {
+        SampleStateTest::SetUpSample();
+        QObject::connect(state.registerWrites.get(), &RegisterWrites::Written,
+                         [this](const RegisterWrite &write) { heard << write; });
+    }
     // The PIN after the highest parcel of the block, with the first unit.
     QString nextAfterHighestIn(const QString &block)
     {
@@ -77,6 +84,8 @@ protected:
 
     bool showFails = false;
     QStringList shown;
+    // What the increments announced to the register's holders.
+    QList<RegisterWrite> heard;
     int taskViewerRefreshes = 0;
     // The task viewer counts its refreshes.
     struct Viewer : NullTaskCommitServices {
@@ -113,6 +122,11 @@ TEST_P(ParcelIncrementSample, WritesTheNextParcelWithItsOpenAddTask)
     EXPECT_EQ(count("Transactions", ofTask + "\"Role\"='C' AND \"TimeClose\" IS NOT NULL"), 1);
     EXPECT_EQ(count("Transactions", ofTask + "\"Role\"='L' AND \"TimeClose\" IS NULL AND \"UserCloseID\"=2"),
               1);
+    // Announced once committed: the new parcel and its ADD task.
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_EQ(heard[0].parcels, QSet<long>{parcelId});
+    EXPECT_EQ(heard[0].tasks, QSet<long>{long(taskId)});
+    EXPECT_EQ(heard[0].command, "Increment");
     // Written in the form of the sample's other dates (no "T", no fraction).
     EXPECT_EQ(scalar("SELECT LENGTH(CAST(\"TimeOpen\" AS TEXT)) FROM " + table("Tasks") +
                      QString(" WHERE \"ID\"=%1").arg(taskId))
@@ -136,6 +150,7 @@ TEST_P(ParcelIncrementSample, NothingStaysWhenTheTaskCannotBeWritten)
     EXPECT_EQ(count("Tasks"), tasks);
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_EQ(taskViewerRefreshes, 0);
+    EXPECT_TRUE(heard.isEmpty()) << "a rolled-back increment is not announced";
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::ErrorReport);
     EXPECT_TRUE(prompter.shown()[0].text.contains("modUtilities.DoParcelIncrement"));

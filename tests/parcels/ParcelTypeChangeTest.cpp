@@ -11,6 +11,7 @@
 #include "parcels/CardServices.h"
 #include "parcels/CardTree.h"
 #include "parcels/ParcelGridModel.h"
+#include "base/state/RegisterWrites.h"
 #include "base/ui/frmMenus.h"
 
 #include "platform/fields/FieldDefinition.h"
@@ -28,6 +29,21 @@ namespace {
 
 class ParcelTypeChangeTest : public SampleStateFixture {
 protected:
+    void SetUp() override
+    {
+        SampleStateFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        QObject::connect(state.registerWrites.get(), &RegisterWrites::Written,
+                         [this](const RegisterWrite &write) { heard << write; });
+    }
+    QSet<long> ids(const QStringList &pins) const
+    {
+        QSet<long> set;
+        for (const QString &pin : pins)
+            set.insert(idOf(pin).toLong());
+        return set;
+    }
     struct Parcel {
         QString type, parentId, parentPin, modDate;
     };
@@ -46,6 +62,8 @@ protected:
         ParcelTypeChange::ChangeParcelType(state, newType, rows, [this] { ++refreshes; });
     }
     int refreshes = 0;
+    // What the changes announced to the register's holders.
+    QList<RegisterWrite> heard;
 };
 
 TEST_F(ParcelTypeChangeTest, StandardAndCommonTypesClearTheParentColumns)
@@ -65,6 +83,13 @@ TEST_F(ParcelTypeChangeTest, StandardAndCommonTypesClearTheParentColumns)
     }
     EXPECT_EQ(refreshes, 2);
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    // Each change is announced once it is committed: the parcels it wrote.
+    ASSERT_EQ(heard.size(), 2);
+    for (const RegisterWrite &write : heard) {
+        EXPECT_EQ(write.parcels, ids({"0104003010001", "0104003010002"}));
+        EXPECT_TRUE(write.tasks.isEmpty());
+        EXPECT_EQ(write.command, "Change Parcel Type");
+    }
 }
 
 TEST_F(ParcelTypeChangeTest, ATextModificationDateWithoutAFormatTakesTheFullDateAndTime)
@@ -99,6 +124,8 @@ TEST_F(ParcelTypeChangeTest, UnitsTakeTheCommonAreaOfTheTaskThatMadeThem)
     EXPECT_EQ(never.parentId, "");
     EXPECT_EQ(rows.size(), 2) << "and stays selected";
     EXPECT_EQ(refreshes, 2);
+    ASSERT_EQ(heard.size(), 2);
+    EXPECT_EQ(heard[1].parcels, ids({"0104003010008"})) << "the parcel left alone was not written";
 }
 
 TEST_F(ParcelTypeChangeTest, RowsAlreadyOfTheTypeLeaveTheSelection)
@@ -124,6 +151,7 @@ TEST_F(ParcelTypeChangeTest, AFailingStatementWritesNothingAndNamesTheStatement)
     change(3, rows);
     EXPECT_EQ(read("0104003010001").type, "2");
     EXPECT_EQ(refreshes, 0);
+    EXPECT_TRUE(heard.isEmpty()) << "a rolled-back change is not announced";
     const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("frmStart.ChangeParcelType")) << errors[0].toStdString();
@@ -145,6 +173,7 @@ TEST_F(ParcelTypeChangeTest, AUnitStatementThatFailsTakesTheEarlierOnesBackWithI
     EXPECT_EQ(read("0104003010008").type, "3");
     EXPECT_EQ(read("0104003010008").parentId, "");
     EXPECT_EQ(refreshes, 1) << "only the first change refreshed";
+    EXPECT_EQ(heard.size(), 1) << "and only it was announced";
     const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("refused")) << errors[0].toStdString();

@@ -271,6 +271,29 @@ TEST_P(TaskViewerCommandsTest, MarkAsCompletedOfATransactionDeletedMeanwhileSays
     EXPECT_TRUE(announced.isEmpty());
 }
 
+// The grid showed the first transaction closed under an open task; since
+// then another command removed that member from the task and the other
+// transaction was closed, completing the task. Mark As Pending on the row
+// says the transaction is gone and leaves the task completed: a task is never
+// made pending for a row it no longer has.
+TEST_P(TaskViewerCommandsTest, MarkAsPendingOfATransactionDeletedMeanwhileSaysSoAndChangesNothing)
+{
+    exec("DELETE FROM " + table("Transactions") + " WHERE \"ID\" = ?", {transIds[0]});
+    exec("UPDATE " + table("Transactions") + " SET \"TimeClose\" = '2024-02-01 00:00:00' WHERE \"ID\" = ?",
+         {transIds[1]});
+    exec("UPDATE " + table("Tasks") + " SET \"Status\" = 'C' WHERE \"ID\" = ?", {taskId});
+    EXPECT_EQ(rightClick(transIds[0], "mnuPending"), QStringList({"Mark As Pending", "-", "Locate In Grid"}))
+        << "the row as the grid read it";
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(errors[0].contains("The transaction " + QString::number(transIds[0]) +
+                                   " is no longer in the " + state.tblTransactions +
+                                   " table; it has been deleted in the meantime. Nothing was saved."))
+        << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("frmMenus.mnuPending_Click")) << errors[0].toStdString();
+    EXPECT_EQ(closedAndStatus(transIds[1]), "closed|C") << "the task stays completed";
+}
+
 // On a register whose tasks table skips updates that change nothing, the
 // hold of the task still stands: the last open transaction closed completes
 // the task.
