@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QtGlobal>
 
 class TaskCommitServices;
@@ -25,12 +26,17 @@ public:
     QList<long> MarkCompleted(qlonglong transId, TaskCommitServices *taskCommit) const;
     // Mark As Pending's database work as one transaction: opens the
     // transaction again (no closing time) and gives its task the open status.
+    // A value a rule of the register kept throws DatabaseError naming the
+    // field, and nothing is written.
     void MarkPending(qlonglong transId, qlonglong taskId) const;
 
 private:
     // Closes the transaction now, holding its task first; throws as above
     // when its row is gone.
     void closeTransaction(qlonglong transId) const;
+    // A column of a row as the register holds it now, for a message: quoted,
+    // or the Null text.
+    QString heldText(const QString &table, const QString &column, const QString &key, qlonglong id) const;
 
     ProgramState &m_state;
 };

@@ -393,6 +393,36 @@ TEST_P(MaintenancePageParcelFlow, AnEditOfAFieldThatCanNoLongerBeEditedGoesAndTh
     }
 }
 
+// The shown parcel is deleted by another command while the clerk has
+// edits on the page: the page empties, and the clerk is told which parcel
+// went and what was typed, which could not be saved.
+TEST_P(MaintenancePageParcelFlow, EditsOfAParcelDeletedMeanwhileAreToldNotDroppedInSilence)
+{
+    const QStringList lots{kLot5, kLot6};
+    for (View view : {View::Grid, View::Controls}) {
+        SCOPED_TRACE(nameOf(view));
+        const QString lot = lots[int(view)];
+        selectInBlock({lot});
+        show(view);
+        const QString typed = QString("doc %1").arg(int(view));
+        type(view, "DOCUMENT", typed);
+        prompter.clear();
+        const qint64 id = sample->ParcelId(lot);
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.exec("DELETE FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + lot + "'"));
+        state.registerWrites->AnnounceParcels({id}, "Delete Unknown");
+        ASSERT_EQ(prompter.shown().size(), 1) << prompter.texts().join("\n").toStdString();
+        const QString text = prompter.shown()[0].text;
+        EXPECT_EQ(prompter.shown()[0].caption, "Parcel Deleted");
+        EXPECT_TRUE(text.startsWith("\"Delete Unknown\" has deleted the parcel " + lot))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("could not be saved")) << text.toStdString();
+        EXPECT_TRUE(text.contains(": \"" + typed + "\"")) << text.toStdString();
+        EXPECT_TRUE(shown(view, "DOCUMENT").isEmpty());
+        prompter.clear();
+    }
+}
+
 // A search starts with the filter texts emptied, as a folder does: the
 // status bar counts the rows the grid shows.
 TEST_P(MaintenancePageParcelFlow, FindEmptiesTheFilterTextsAndCountsWhatTheGridShows)

@@ -5,6 +5,7 @@
 #include "DeadlockingClerk.h"
 #include "PageFixture.h"
 #include "RefusedCompletion.h"
+#include "RegisterRules.h"
 #include "SideBySide.h"
 #include "SkippedUnchangedUpdates.h"
 #include "TaskViewerPeer.h"
@@ -170,6 +171,37 @@ TEST_P(TaskViewerCommandsTest, MarkAsPendingChangesNothingWhenItsSecondStatement
     EXPECT_EQ(closedAndStatus(transIds[0]), "closed|O") << "the transaction stays closed";
 }
 
+// A rule of the register that keeps the task's status, or the transaction's
+// closing time, as they were: Mark As Pending opens neither, and the clerk is
+// told which field the register kept, never that it was done.
+class PendingKeptTest : public TaskViewerCommandsTest {
+protected:
+    void MarkPendingUnder(const QString &tableName, const QString &column, const QString &told)
+    {
+        rightClick(transIds[1], "mnuCompleted");
+        ASSERT_EQ(closedAndStatus(transIds[1]), "closed|C");
+        ASSERT_EQ(RegisterRules::Add(*sample, tableName, column, RegisterRules::Rule::KeepRow), QString());
+        prompter.clear();
+        rightClick(transIds[1], QString());
+        page->ViewerCommands().mnuPending_Click();
+        EXPECT_EQ(closedAndStatus(transIds[1]), "closed|C");
+        EXPECT_EQ(closedAndStatus(transIds[0]), "closed|C");
+        const QString shown = prompter.texts().join("\n");
+        EXPECT_TRUE(shown.contains("A rule of the register kept")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(told)) << shown.toStdString();
+    }
+};
+
+TEST_P(PendingKeptTest, TheTasksStatusKeptIsToldAndNothingOpens)
+{
+    MarkPendingUnder("Tasks", "Status", "Its status is still \"C\", not \"O\".");
+}
+
+TEST_P(PendingKeptTest, TheTransactionsClosingTimeKeptIsToldAndNothingOpens)
+{
+    MarkPendingUnder("Transactions", "TimeClose", "Its closing time is still ");
+}
+
 // The close and the completion are one: when the completion fails (at its
 // statement, on the database itself, or because the task row is gone by
 // then) the transaction stays open, one box says so and no task is
@@ -330,6 +362,12 @@ TEST_P(TaskViewerCommandsTest, ADeadlockWithAnotherClerkIsToldInPlainWordsAndLea
 INSTANTIATE_TEST_SUITE_P(Backends, TaskViewerCommandsTest,
                          ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
                          [](const auto &info) {
+                             return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Backends, PendingKeptTest,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         [](const ::testing::TestParamInfo<SampleBackend> &info) {
                              return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
                          });
 
