@@ -31,11 +31,19 @@ void TaskViewerStatus::closeTransaction(qlonglong transId) const
     HeldRow::TasksOfTransactions(m_state, sql.Filled("{colTransactionsID}=?"), {transId});
     const QString close = sql.Statement("UPDATE {tblTransactions} SET {colTransactionsTimeClose}=?"
                                         " WHERE {colTransactionsID}=?");
-    if (sql.Change(close, {sql.DateValue(QDateTime::currentDateTime()), transId}) == 0)
+    const int changed = sql.Change(close, {sql.DateValue(QDateTime::currentDateTime()), transId});
+    if (!HeldRow::Found(m_state, changed, "{tblTransactions}", "{colTransactionsID}", transId))
         throw DatabaseError(ErrorNumber::NoCurrentRecord,
                             "The transaction " + QString::number(transId) + " is no longer in the " +
                                 m_state.tblTransactions +
                                 " table; it has been deleted in the meantime. Nothing was saved.",
+                            close);
+    // A row that is there and still open was kept by a rule of the register.
+    if (HeldRow::Holds(m_state, "{tblTransactions}", "{colTransactionsID}", transId,
+                       "{colTransactionsTimeClose}", QVariant()))
+        throw DatabaseError(ErrorNumber::Unnumbered,
+                            HeldRow::KeptText("the transaction " + QString::number(transId),
+                                              {"Its closing time is still " + QString(NullText) + "."}),
                             close);
 }
 

@@ -197,6 +197,22 @@ TEST_P(PendingKeptTest, TheTasksStatusKeptIsToldAndNothingOpens)
     MarkPendingUnder("Tasks", "Status", "Its status is still \"C\", not \"O\".");
 }
 
+// Mark As Completed under the same rule: the transaction stays open, and the
+// clerk is told the register kept it, not that it was deleted.
+TEST_P(PendingKeptTest, MarkAsCompletedThatARuleOfTheRegisterKeepsSaysSoAndClosesNothing)
+{
+    ASSERT_EQ(RegisterRules::Add(*sample, "Transactions", "TimeClose", RegisterRules::Rule::KeepRow),
+              QString());
+    prompter.clear();
+    rightClick(transIds[1], "mnuCompleted");
+    EXPECT_EQ(closedAndStatus(transIds[1]), "open|O");
+    const QString shown = prompter.texts().join("\n");
+    EXPECT_TRUE(shown.contains("A rule of the register kept the transaction " + QString::number(transIds[1])))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Its closing time is still <Null>.")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("deleted")) << shown.toStdString();
+}
+
 TEST_P(PendingKeptTest, TheTransactionsClosingTimeKeptIsToldAndNothingOpens)
 {
     MarkPendingUnder("Transactions", "TimeClose", "Its closing time is still ");
