@@ -113,9 +113,56 @@ bool MaintenancePages::merge(ParcelRead &read, const ParcelRead &earlier, const 
     return current;
 }
 
+bool MaintenancePages::shownParcelGone(int index, qint64 id, const ParcelRead &read, const char *procedure)
+{
+    const qint64 shownId = parcelId(m_read[index].values);
+    if (shownId <= 0 || !hasEdits(index))
+        return false;
+    if (id == shownId)
+        return read.IsEmpty();
+    // The page leaves the parcel for another: it was deleted meanwhile when
+    // a write touched it and it can no longer be read.
+    return m_copy[index]->Changed() && readRow(shownId, procedure).IsEmpty();
+}
+
+void MaintenancePages::tellEditsLost(int index)
+{
+    const ParcelRead &read = m_read[index];
+    const QList<MaintenanceField> fields =
+        index == 0
+            ? m_grid->CollectFields([&read](const QString &name) { return read.values.Value(0, name); })
+            : m_controls->CollectFields(read.values);
+    QStringList lines;
+    for (const MaintenanceField &f : fields) {
+        if (!f.edited || !f.field)
+            continue;
+        const QString name = f.field->Caption().isEmpty() ? f.field->ColumnName() : f.field->Caption();
+        lines << name + ": \"" + f.shown + "\"";
+    }
+    const QString pin = m_state.sqlDialect->PinToText(read.values.Value(0, m_state.colPin));
+    modMessaging::ShowWarning(m_state, GoneEditsMessage(pin, lines, m_copy[index]->ChangedBy()),
+                              QStringLiteral("Parcel Deleted"));
+}
+
+QString MaintenancePages::GoneEditsMessage(const QString &pin, const QStringList &fieldLines,
+                                           const QStringList &changedBy)
+{
+    QString text = MaintenanceSave::ChangedByText(changedBy) + QStringLiteral(" has deleted the parcel ") +
+                   pin +
+                   QStringLiteral(" since it was shown here. What was typed in these fields could not be "
+                                  "saved, because the parcel is gone:");
+    for (const QString &line : fieldLines)
+        text += QStringLiteral("\r\n") + line;
+    return text;
+}
+
 void MaintenancePages::bind(int index, qint64 id, const char *procedure)
 {
     ParcelRead read = readRow(id, procedure);
+    // The edits of a parcel deleted meanwhile cannot be saved: the clerk is
+    // told what was typed before the page lets it go.
+    if (shownParcelGone(index, id, read, procedure))
+        tellEditsLost(index);
     const bool same = id > 0 && id == parcelId(m_read[index].values) && !read.IsEmpty();
     // Another look at the parcel the user is editing (a refresh, another
     // page and back, another command's write) keeps the edits: an edited

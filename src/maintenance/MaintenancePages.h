@@ -56,6 +56,11 @@ public:
     // The warning when the parcel read again takes edits from the page: the
     // fields that can no longer be edited, each with what was typed.
     static QString DroppedEditsMessage(const QStringList &fieldLines, const QStringList &changedBy);
+    // The warning when the shown parcel, with edits on the page, was deleted
+    // by another command or clerk: a line per edited field with what was
+    // typed ("Old Number: \"12\"").
+    static QString GoneEditsMessage(const QString &pin, const QStringList &fieldLines,
+                                    const QStringList &changedBy);
 
 private:
     // The parcel's row, read afresh; empty after a reported error.
@@ -72,6 +77,12 @@ private:
     // Another command wrote the view's parcel: the shown view reads it again.
     void written(int index);
     void showDropped(const QList<MaintenanceField> &dropped, const QStringList &changedBy);
+    // Whether the parcel the view shows, with edits on it, is gone: the read
+    // for the bind found nothing, or the view leaves it for another after a
+    // write touched it and it can no longer be read.
+    bool shownParcelGone(int index, qint64 id, const ParcelRead &read, const char *procedure);
+    // Tells the clerk which parcel went and what was typed on the view.
+    void tellEditsLost(int index);
     bool shown(int index) const;
     // The fields a view collected, each with the comparison copy read.
     static void attachCopies(QList<MaintenanceField> &fields, const ParcelRead &read);

@@ -16,13 +16,16 @@
 #include "platform/db/QueryRows.h"
 #include "base/text/TaskVocabulary.h"
 #include "base/errors/modMessaging.h"
+#include "base/sql/HeldRow.h"
 #include "base/sql/modSQL.h"
+#include "platform/system/ErrorNumbers.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <exception>
 
@@ -48,6 +51,38 @@ QString ParcelLifeCycle::idList(const QList<Parcel> &parcels) const
     for (const Parcel &p : parcels)
         ids << p.id;
     return ProjectSql::IdList(ids);
+}
+
+void ParcelLifeCycle::checkTaken(const QList<Parcel> &parcels,
+                                 const QList<std::pair<QString, QVariant>> &written,
+                                 const QString &lastQuery) const
+{
+    const SqlDialect &dialect = *m_state.sqlDialect;
+    QStringList pins, lines;
+    for (const Parcel &p : parcels) {
+        QSqlRecord now;
+        QStringList kept;
+        for (const auto &[column, value] : written) {
+            if (HeldRow::Holds(m_state, "{tblParcels}", "{colParcelID}", p.id, m_sql.Quoted(column), value))
+                continue;
+            if (now.isEmpty())
+                now = HeldRow::ParcelRecord(m_state, p.id);
+            const QVariant held = now.value(column);
+            kept << column + (parcels.size() > 1 ? " of " + p.pin : QString()) + " is still " +
+                        (held.isNull() ? QString(NullText) : "\"" + dialect.VariantToText(held) + "\"") +
+                        ", not \"" + dialect.VariantToText(value) + "\".";
+        }
+        if (!kept.isEmpty()) {
+            pins << p.pin;
+            lines << kept;
+        }
+    }
+    if (pins.isEmpty())
+        return;
+    throw DatabaseError(
+        ErrorNumber::Unnumbered,
+        HeldRow::KeptText((pins.size() > 1 ? "the parcels " : "the parcel ") + pins.join(", "), lines),
+        lastQuery);
 }
 
 ParcelLifeCycle::Recorded ParcelLifeCycle::closeEarlierTransactions(const QList<Parcel> &parcels,
@@ -218,11 +253,14 @@ void ParcelLifeCycle::RetirePins()
         {
             TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
             recorded = closeEarlierTransactions(retireSet, m_state.retireTransTypeID);
-            m_sql.Change(
+            const QString retire =
                 m_sql.Convert(m_sql.Filled("UPDATE {tblParcels} SET {colActive} = ?, {colStatus} = ?,"
                                            " {colModDate} = ? WHERE {colParcelID} IN (") +
-                              idList(retireSet) + ")"),
-                {QString(Code(ParcelActive::No)), status, modSQL::ModDateValue(m_state)});
+                              idList(retireSet) + ")");
+            m_sql.Change(retire, {QString(Code(ParcelActive::No)), status, modSQL::ModDateValue(m_state)});
+            checkTaken(retireSet,
+                       {{m_state.colActive, QString(Code(ParcelActive::No))}, {m_state.colStatus, status}},
+                       retire);
             if (!recorded.taskPins.isEmpty())
                 recorded.taskId = m_window.WriteLegacyTask(m_state.retireTaskTypeID, recorded.taskPins);
             guard.Commit();
@@ -292,11 +330,12 @@ void ParcelLifeCycle::UnRetirePins()
             TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
             recorded = closeEarlierTransactions(parcels, m_state.unretireTransTypeID);
             // STATUS stays: a parcel retired under a parcel-fabric model keeps "H".
-            m_sql.Change(
+            const QString unretire =
                 m_sql.Convert(m_sql.Filled("UPDATE {tblParcels} SET {colActive} = ?, {colModDate} = ?"
                                            " WHERE {colParcelID} IN (") +
-                              idList(parcels) + ")"),
-                {QString(Code(ParcelActive::Yes)), modSQL::ModDateValue(m_state)});
+                              idList(parcels) + ")");
+            m_sql.Change(unretire, {QString(Code(ParcelActive::Yes)), modSQL::ModDateValue(m_state)});
+            checkTaken(parcels, {{m_state.colActive, QString(Code(ParcelActive::Yes))}}, unretire);
             if (!recorded.taskPins.isEmpty())
                 recorded.taskId = m_window.WriteLegacyTask(m_state.unretireTaskTypeID, recorded.taskPins);
             guard.Commit();

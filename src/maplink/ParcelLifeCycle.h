@@ -18,6 +18,9 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QVariant>
+
+#include <utility>
 #include <QStringList>
 
 class MapLink;
@@ -85,6 +88,12 @@ private:
     void deleteAddLinkRows(const QString &ids);
     void completeAddTasks(const QString &ids);
     QString idList(const QList<Parcel> &parcels) const;
+    // Each parcel must hold what was written to it (column, value): a rule
+    // of the register may take an update and keep the row as it was. A
+    // value kept throws DatabaseError naming the parcel and the field, so
+    // the command's transaction is rolled back and the clerk told.
+    void checkTaken(const QList<Parcel> &parcels, const QList<std::pair<QString, QVariant>> &written,
+                    const QString &lastQuery) const;
     // The write announced as the command's, then the vendor plug-ins and the
     // task viewer told.
     void notifyRecorded(const QList<Parcel> &parcels, const Recorded &recorded, long taskTypeId,

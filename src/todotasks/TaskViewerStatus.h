@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QtGlobal>
 
 class TaskCommitServices;
@@ -27,13 +28,17 @@ public:
     // transaction again (no closing time) and gives its task the open status.
     // A transaction row that is gone (another command removed the member
     // since the task viewer read it) throws as MarkCompleted does, and the
-    // task keeps its status.
+    // task keeps its status; a value a rule of the register kept throws
+    // DatabaseError naming the field, and nothing is written.
     void MarkPending(qlonglong transId, qlonglong taskId) const;
 
 private:
     // Closes the transaction now, holding its task first; throws as above
     // when its row is gone.
     void closeTransaction(qlonglong transId) const;
+    // A column of a row as the register holds it now, for a message: quoted,
+    // or the Null text.
+    QString heldText(const QString &table, const QString &column, const QString &key, qlonglong id) const;
 
     ProgramState &m_state;
 };

@@ -274,6 +274,39 @@ TEST_P(ToDoParentHeard, AParentWrittenMeanwhileIsReadAgain)
     EXPECT_TRUE(errors().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
+// Under a type whose parents survive, the parent's copy among the children
+// is the same parcel: it is read again with the parent.
+TEST_P(ToDoParentHeard, ASurvivingParentsCopyIsReadAgainWithIt)
+{
+    beforeOpen = [this] {
+        // The adjustment keeps its parent with a boundary change.
+        exec("UPDATE " + quotedTable("TaskTypes") + " SET \"PTransID\" = (SELECT \"ID\" FROM " +
+             quotedTable("TransTypes") +
+             " WHERE \"Name\" = 'BOUNDARY CHANGE') WHERE \"Name\" = 'BOUNDARY ADJUSTMENT'");
+        exec("INSERT INTO " + quotedTable("ToDoTasks") +
+             " (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\", \"MR_RECORDEDDATE\") VALUES "
+             "('REQ-9002', 'BOUNDARY ADJUSTMENT', '0104001005000', 0, '2026-12-01 08:00:00')");
+    };
+    start(std::get<0>(GetParam()));
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    clickPage("ToDoTab");
+    choose = "mnuToDoOpen";
+    rightClickToDoRow("REQ-9002");
+    ASSERT_FALSE(HasFatalFailure());
+    const int copy = int(ct().roles().indexOf("CX"));
+    ASSERT_GE(copy, 0) << ct().roles().join(",").toStdString() << prompter.texts().join("\n").toStdString();
+    ASSERT_EQ(ct().cell(copy, "Remarks"), "<Null>");
+    exec("UPDATE " + quotedTable("PARCELS") +
+         " SET \"REMARKS\" = 'CORNER RESET' WHERE \"PIN\" = '0104001005000'");
+    state.registerWrites->AnnounceParcels({sample->ParcelId("0104001005000")}, "Save");
+    EXPECT_EQ(ct().cell(0, "Remarks"), "CORNER RESET");
+    EXPECT_EQ(ct().cell(copy, "Remarks"), "CORNER RESET");
+    EXPECT_EQ(ct().roles().count("CX"), 1);
+    EXPECT_TRUE(errors().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ToDoParentHeard,
                          ::testing::Combine(::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                                             ::testing::Values(0), ::testing::Values(false)),

@@ -421,6 +421,48 @@ TEST_P(MaintenancePageParcelFlow, AnEditOfAFieldThatCanNoLongerBeEditedGoesAndTh
     }
 }
 
+// The shown parcel is deleted by another command while the clerk has
+// edits on the page: the page empties, and the clerk is told which parcel
+// went and what was typed, which could not be saved.
+TEST_P(MaintenancePageParcelFlow, EditsOfAParcelDeletedMeanwhileAreToldNotDroppedInSilence)
+{
+    // Shown when deleted, or behind another page and shown again on the
+    // parcel the grid holds then.
+    const QStringList lots{kLot5, kLot6, kLot4, "0104001007000"};
+    int next = 0;
+    for (bool hidden : {false, true})
+        for (View view : {View::Grid, View::Controls}) {
+            SCOPED_TRACE(std::string(nameOf(view)) + (hidden ? ", hidden" : ", shown"));
+            const QString lot = lots[next++];
+            selectInBlock({lot});
+            show(view);
+            const QString typed = QString("doc %1").arg(next);
+            type(view, "DOCUMENT", typed);
+            prompter.clear();
+            if (hidden)
+                showPage("GenealogyTab");
+            const qint64 id = sample->ParcelId(lot);
+            QSqlQuery q(sample->Database());
+            ASSERT_TRUE(q.exec("DELETE FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + lot + "'"));
+            state.registerWrites->AnnounceParcels({id}, "Delete Unknown");
+            if (hidden) {
+                EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+                window->abrMain().Tool("btnRefresh")->trigger();
+                selectInBlock({"0104001002000"});
+                show(view);
+            }
+            ASSERT_EQ(prompter.shown().size(), 1) << prompter.texts().join("\n").toStdString();
+            const QString text = prompter.shown()[0].text;
+            EXPECT_EQ(prompter.shown()[0].caption, "Parcel Deleted");
+            EXPECT_TRUE(text.startsWith("\"Delete Unknown\" has deleted the parcel " + lot))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains("could not be saved")) << text.toStdString();
+            EXPECT_TRUE(text.contains(": \"" + typed + "\"")) << text.toStdString();
+            EXPECT_NE(shown(view, "DOCUMENT"), typed);
+            prompter.clear();
+        }
+}
+
 // A search starts with the filter texts emptied, as a folder does: the
 // status bar counts the rows the grid shows.
 TEST_P(MaintenancePageParcelFlow, FindEmptiesTheFilterTextsAndCountsWhatTheGridShows)

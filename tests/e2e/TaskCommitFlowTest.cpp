@@ -17,6 +17,8 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/system/TerminateSignal.h"
 #include "taskedit/page/TaskEditorPage.h"
+#include "parcels/ParcelPickList.h"
+#include "parcels/frmSelectParcels.h"
 #include "SamplePins.h"
 #include "SqlRows.h"
 
@@ -1465,6 +1467,59 @@ TEST_P(TaskCommitFlow, ASurvivingParentKeepsItsOwnValuesAndTakesOnlyWhatTheClerk
     EXPECT_DOUBLE_EQ(after[8].toDouble(), 1250.5);
     after[8] = expected[8];
     EXPECT_EQ(after, expected);
+}
+
+// Existing parcels taken in as children of a recorded split become standard
+// parcels when the task type is chosen again: for a child the clerk also
+// typed in, the commit writes that type with what was typed, as the page
+// shows it; one the clerk left alone keeps its own.
+TEST_P(TaskCommitFlow, AnExistingChildMadeAStandardParcelByTheTypeIsWrittenAsThePageShowsIt)
+{
+    const QString parent = "0104001005000", unit = "0104001006000", other = "0104001007000";
+    beforeOpen = [this, unit, other] {
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") + " SET \"PARCELTYPE\"=2 WHERE \"PIN\" IN ('" +
+                           unit + "','" + other + "')"));
+    };
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    selectInBlock({parent});
+    showTaskEditorTab();
+    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(1);
+    auto *types = control<QComboBox>("cboCtTaskTypes");
+    types->setCurrentIndex(types->findText("Split"));
+    ASSERT_EQ(types->currentText(), "Split");
+    prompter.planDialog([&](QDialog *d) {
+        auto *form = static_cast<frmSelectParcels *>(d);
+        for (const QString &pin : {unit, other})
+            form->PickList().NodeClick(form->PickList().Node("P" + QString::number(sample->ParcelId(pin))),
+                                       false);
+        QTest::mouseClick(d->findChild<QPushButton *>("cmdAdd"), Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    click("cmdCtAddExistingChild");
+    CtGridView ct{control<QTableView>("grdCtParcels")};
+    const int unitRow = ct.cells("Parcel Number").indexOf(unit);
+    ASSERT_GE(unitRow, 0) << ct.cells("Parcel Number").join(",").toStdString();
+    ASSERT_EQ(ct.cell(unitRow, "Parcel Type"), "2");
+    // The type chosen again: the children are standard parcels.
+    types->setCurrentIndex(types->findText("Combination"));
+    types->setCurrentIndex(types->findText("Split"));
+    ASSERT_EQ(ct.cell(ct.cells("Parcel Number").indexOf(unit), "Parcel Type"), "3");
+    ASSERT_TRUE(ct.type(ct.cells("Parcel Number").indexOf(unit), "Remarks", "UNIT MERGED"));
+    prompter.clear();
+    click("cmdCtCreateTask");
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    const auto held = [&](const QString &pin) {
+        return scalar("SELECT \"PARCELTYPE\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'")
+                   .toString() +
+               "/" +
+               scalar("SELECT \"REMARKS\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'")
+                   .toString();
+    };
+    EXPECT_EQ(held(unit), "3/UNIT MERGED");
+    EXPECT_EQ(held(other), "2/");
 }
 
 TEST_P(TaskCommitFlow, ANumberOrDateTheCommitCannotReadIsRefusedAtTheCell)

@@ -4,6 +4,7 @@
 // as it was.
 
 #include "ParcelCommandsFixture.h"
+#include "RegisterRules.h"
 #include "base/sql/ProjectSql.h"
 
 #include "platform/db/DatabaseError.h"
@@ -263,6 +264,43 @@ TEST_P(LifeCycle, UnRetireOfActiveParcelsOnlySaysTheyAreAlreadyUnRetired)
                            "The selected records cannot be un-retired because they are already "
                            "un-retired."}));
     EXPECT_TRUE(window.calls.isEmpty());
+}
+
+// A rule of the register that keeps the parcel row as it was: Retire and
+// Unretire write nothing (no task either) and say which field the register
+// kept, never that the parcel was retired.
+TEST_P(LifeCycle, ARetireOrUnretireThatARuleOfTheRegisterKeepsSaysWhichFieldAndWritesNothing)
+{
+    const struct {
+        bool retire;
+        const char *pin;
+        const char *column;
+        const char *told;
+    } cases[] = {{true, "0104001005000", "ACTIVE", "ACTIVE is still \"Y\""},
+                 {true, "0104001005000", "STATUS", "STATUS is still "},
+                 {false, "0111002004000", "ACTIVE", "ACTIVE is still \"N\""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.retire ? "Retire " : "Unretire ") + c.column);
+        ASSERT_EQ(RegisterRules::Add(*sample, "PARCELS", c.column, RegisterRules::Rule::KeepRow), QString());
+        const QStringList before = snapshot();
+        prompter.clear();
+        window.calls.clear();
+        window.selection = {c.pin};
+        if (c.retire)
+            lifeCycle->RetirePins();
+        else
+            lifeCycle->UnRetirePins();
+        EXPECT_TRUE(snapshot() == before) << "the register changed";
+        EXPECT_FALSE(shownText().contains("successfully")) << shownText().toStdString();
+        EXPECT_TRUE(shownText().contains("A rule of the register kept the parcel " + QString(c.pin)))
+            << shownText().toStdString();
+        EXPECT_TRUE(shownText().contains(c.told)) << shownText().toStdString();
+        EXPECT_TRUE(window.calls.isEmpty()) << window.calls.join(" ").toStdString();
+        exec(sample->Kind() == SampleProject::Backend::PostgreSQL
+                 ? "DROP FUNCTION \"" + sample->Schema() + "\".keep_" + QString(c.column).toLower() +
+                       "() CASCADE"
+                 : "DROP TRIGGER keep_" + QString(c.column).toLower());
+    }
 }
 
 TEST_P(LifeCycle, DeletingOneNewParcelOfAnAddTaskLeavesTheTaskOpenForTheOther)

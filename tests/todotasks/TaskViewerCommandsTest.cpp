@@ -5,6 +5,7 @@
 #include "DeadlockingClerk.h"
 #include "PageFixture.h"
 #include "RefusedCompletion.h"
+#include "RegisterRules.h"
 #include "SideBySide.h"
 #include "SkippedUnchangedUpdates.h"
 #include "TaskViewerPeer.h"
@@ -168,6 +169,53 @@ TEST_P(TaskViewerCommandsTest, MarkAsPendingChangesNothingWhenItsSecondStatement
         prompter.textsOf(ScriptedPrompter::Kind::ErrorReport)[0].contains("frmMenus.mnuPending_Click"));
     state.tblTasks = sample->Table("Tasks");
     EXPECT_EQ(closedAndStatus(transIds[0]), "closed|O") << "the transaction stays closed";
+}
+
+// A rule of the register that keeps the task's status, or the transaction's
+// closing time, as they were: Mark As Pending opens neither, and the clerk is
+// told which field the register kept, never that it was done.
+class PendingKeptTest : public TaskViewerCommandsTest {
+protected:
+    void MarkPendingUnder(const QString &tableName, const QString &column, const QString &told)
+    {
+        rightClick(transIds[1], "mnuCompleted");
+        ASSERT_EQ(closedAndStatus(transIds[1]), "closed|C");
+        ASSERT_EQ(RegisterRules::Add(*sample, tableName, column, RegisterRules::Rule::KeepRow), QString());
+        prompter.clear();
+        rightClick(transIds[1], QString());
+        page->ViewerCommands().mnuPending_Click();
+        EXPECT_EQ(closedAndStatus(transIds[1]), "closed|C");
+        EXPECT_EQ(closedAndStatus(transIds[0]), "closed|C");
+        const QString shown = prompter.texts().join("\n");
+        EXPECT_TRUE(shown.contains("A rule of the register kept")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(told)) << shown.toStdString();
+    }
+};
+
+TEST_P(PendingKeptTest, TheTasksStatusKeptIsToldAndNothingOpens)
+{
+    MarkPendingUnder("Tasks", "Status", "Its status is still \"C\", not \"O\".");
+}
+
+// Mark As Completed under the same rule: the transaction stays open, and the
+// clerk is told the register kept it, not that it was deleted.
+TEST_P(PendingKeptTest, MarkAsCompletedThatARuleOfTheRegisterKeepsSaysSoAndClosesNothing)
+{
+    ASSERT_EQ(RegisterRules::Add(*sample, "Transactions", "TimeClose", RegisterRules::Rule::KeepRow),
+              QString());
+    prompter.clear();
+    rightClick(transIds[1], "mnuCompleted");
+    EXPECT_EQ(closedAndStatus(transIds[1]), "open|O");
+    const QString shown = prompter.texts().join("\n");
+    EXPECT_TRUE(shown.contains("A rule of the register kept the transaction " + QString::number(transIds[1])))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Its closing time is still <Null>.")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("deleted")) << shown.toStdString();
+}
+
+TEST_P(PendingKeptTest, TheTransactionsClosingTimeKeptIsToldAndNothingOpens)
+{
+    MarkPendingUnder("Transactions", "TimeClose", "Its closing time is still ");
 }
 
 // The close and the completion are one: when the completion fails (at its
@@ -353,6 +401,12 @@ TEST_P(TaskViewerCommandsTest, ADeadlockWithAnotherClerkIsToldInPlainWordsAndLea
 INSTANTIATE_TEST_SUITE_P(Backends, TaskViewerCommandsTest,
                          ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
                          [](const auto &info) {
+                             return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Backends, PendingKeptTest,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         [](const ::testing::TestParamInfo<SampleBackend> &info) {
                              return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
                          });
 

@@ -199,7 +199,9 @@ void CtGrid::ReadParentsAgain(const QSet<long> &parcelIds)
     QList<int> order;
     for (int r = 0; r < m_rows.Count(); ++r) {
         const QString role = Text(r, cols.Role);
-        if (role != CtRowRole::Parent && role != CtRowRole::CondoParent && role != CtRowRole::SurvivingParent)
+        // A surviving parent's copy among the children is the same parcel.
+        if (role != CtRowRole::Parent && role != CtRowRole::CondoParent &&
+            role != CtRowRole::SurvivingParent && role != CtRowRole::SurvivingChild)
             continue;
         const long id = Text(r, cols.ParcelID).toLong();
         if (!parcelIds.contains(id) || (cols.Dirty >= 0 && m_rows.Value(r, int(cols.Dirty)).toBool()))
@@ -220,11 +222,18 @@ void CtGrid::ReadParentsAgain(const QSet<long> &parcelIds)
             const QVariant transaction = m_rows.Value(r, int(cols.Transaction));
             const QVariant feature =
                 cols.FeatureOID >= 0 ? m_rows.Value(r, int(cols.FeatureOID)) : QVariant();
+            // Cells given values on the page (a to-do task's values) keep
+            // them, with what was read before: the commit judges them.
+            QHash<int, QVariant> given;
+            for (int c : m_rows.EditedCells(r).keys())
+                given.insert(c, m_rows.Value(r, c));
             fillParcelRow(m_rows, r, fresh, parcel);
             m_rows.SetValue(r, int(cols.Role), role);
             m_rows.SetValue(r, int(cols.Transaction), transaction);
             if (cols.FeatureOID >= 0)
                 m_rows.SetValue(r, int(cols.FeatureOID), feature);
+            for (auto cell = given.cbegin(); cell != given.cend(); ++cell)
+                m_rows.SetValue(r, cell.key(), cell.value());
         }
     }
     ReBind();
@@ -375,9 +384,12 @@ void CtGrid::setParcelTypeOfChildren()
     const long parcelType = m_state.ctGridCols.ParcelType;
     if (parcelType < 0)
         return;
+    // The task's children are standard parcels: for an existing child a
+    // change made on the clerk's behalf, which its commit writes while the
+    // parcel holds what was read.
     for (int r = m_rows.UpperBound(); r >= 0; --r)
         if (Text(r, m_state.ctGridCols.Role) == CtRowRole::Child)
-            m_rows.SetValue(r, static_cast<int>(parcelType), 3);
+            m_rows.SetEdited(r, static_cast<int>(parcelType), 3);
 }
 
 bool CtGrid::addParentsFromSelection(bool inFront)

@@ -81,10 +81,11 @@ public:
     // an opened to-do task: the type's parent transaction (RETIRE for -1),
     // the start-from PIN the last parent's; then re-binds.
     void AddToDoTaskParents(const clsTaskType &taskType, const ParcelRows &parents);
-    // Another command wrote these parcels: the parent rows of them that the
-    // clerk has not edited (change mark off) take the register's values
-    // again, keeping their role and transaction; then re-binds. A parcel
-    // gone from the register leaves its row as it was.
+    // Another command wrote these parcels: the parent rows of them, and a
+    // surviving parent's copy among the children, that the clerk has not
+    // edited (change mark off) take the register's values again, keeping
+    // their role, transaction and the cells given values on the page; then
+    // re-binds. A parcel gone from the register leaves its row as it was.
     void ReadParentsAgain(const QSet<long> &parcelIds);
     // Throws what AddToDoTaskParents would for a column the parcels lack
     // (ErrorNumber::ItemNotFound), before anything changes.
