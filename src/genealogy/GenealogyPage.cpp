@@ -151,9 +151,9 @@ bool GenealogyPage::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     } else if (event->type() == QEvent::FocusOut) {
-        // Only a date left blank becomes today's; one typed is the input's to read.
-        if (watched == m_view.dtGnTaskDate && m_view.dtGnTaskDate->IsBlank() &&
-            m_view.dtGnTaskDate->text().trimmed().isEmpty())
+        // A date left blank, or rubbed out, becomes today's; one typed is
+        // the input's to read.
+        if (watched == m_view.dtGnTaskDate && m_view.dtGnTaskDate->text().trimmed().isEmpty())
             m_view.dtGnTaskDate->setDate(QDate::currentDate());
         else if (watched == m_view.dtGnTaskTime && GenealogyView::IsEmptyTime(m_view.dtGnTaskTime->text()))
             m_view.dtGnTaskTime->setText(QTime::currentTime().toString("HH:mm:ss"));

@@ -8,7 +8,6 @@
 #include "outside/LinkedViewJoinValue.h"
 #include "outside/frmImagePreview.h"
 #include "platform/db/DatabaseError.h"
-#include "platform/fields/DateText.h"
 #include "platform/linking/LinkingModel.h"
 #include "platform/ui/Prompter.h"
 #include "platform/db/SqlDialect.h"
@@ -39,10 +38,10 @@ QVariant boundValue(LinkedViewFields::Kind kind, const QVariant &value)
         return NumberText::ReadBoundNumber(text, number) ? number : value;
     }
     if (kind == LinkedViewFields::Kind::Date) {
-        // Read as the program reads every date (a two-digit year in this
-        // century).
+        // Read in the form the grid shows, then as the program reads every
+        // date (a two-digit year in this century).
         bool hasTime = false;
-        const QDateTime when = DateText::Read(text, DateText::ProgramForm(), &hasTime);
+        const QDateTime when = LinkedViewFields::ReadDate(text, &hasTime);
         if (when.isValid())
             return hasTime ? QVariant(when) : QVariant(when.date());
     }

@@ -2,6 +2,7 @@
 
 #include "base/text/NumberText.h"
 #include "platform/fields/DateText.h"
+#include "platform/system/RegionalDate.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -61,7 +62,27 @@ bool IsDate(const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return false;
-    return DateText::Read(t, DateText::ProgramForm()).isValid();
+    return ReadDate(t).isValid();
+}
+
+QDateTime ReadDate(const QString &text, bool *hasTime)
+{
+    if (hasTime)
+        *hasTime = false;
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    const QString shown = RegionalDate::ShortForm();
+    for (const QString &form : {shown, QString(shown).replace(QLatin1String("yyyy"), QLatin1String("yy"))})
+        if (const QDate day = DateText::ReadInForm(t, form); day.isValid())
+            return QDateTime(day, QTime(0, 0));
+    if (const QDateTime when = QLocale().toDateTime(t, shown + QLatin1Char(' ') + RegionalDate::TimeForm());
+        when.isValid()) {
+        if (hasTime)
+            *hasTime = true;
+        return when;
+    }
+    return DateText::Read(t, DateText::ProgramForm(), hasTime);
 }
 
 QVariant Checked(Kind kind, bool acceptsNull, const QVariant &entry, const QVariant &oldValue)

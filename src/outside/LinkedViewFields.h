@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QSqlField>
 #include <QString>
 #include <QVariant>
@@ -19,9 +20,15 @@ bool AcceptsNull(const QSqlField &field);
 // A number in the program's own form, the one the grid shows (a point before
 // the decimals, no thousands separator), whatever the user's locale.
 bool IsNumber(const QString &text);
-// A date as the program reads dates (DateText): the ISO forms, the US forms,
-// the user's locale's forms, a two-digit year in this century.
+// A text that names a date (ReadDate).
 bool IsDate(const QString &text);
+// The date (and time) a text typed into a cell names: read first in the
+// form the grid shows dates in (RegionalDate: the clerk's short form, its
+// year of four digits or two, with or without the time shown after it), so
+// that under a locale that writes the day first with slashes "05/03/2024"
+// is the 5th of March, then as the program reads every date. Invalid when
+// it names none; hasTime tells whether a time was read.
+QDateTime ReadDate(const QString &text, bool *hasTime = nullptr);
 
 // The value an edited cell is written with: the entry when it fits the
 // field; for a numeric field an emptied cell becomes Null (0 when the field

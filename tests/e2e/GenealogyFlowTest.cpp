@@ -623,6 +623,40 @@ TEST_P(GenealogyFlow, EveryWayOfTypingADateWritesTheDateTypedOrIsRefusedByName)
     QLocale::setDefault(QLocale::c());
 }
 
+// The task summary's date rubbed out and left, by Tab or by the click on
+// Save, becomes today's date, and Save writes it; never an error for a
+// date the clerk did not see.
+TEST_P(GenealogyFlow, ASummaryDateRubbedOutBecomesTodaysAndIsSaved)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    showParcel("0104001014000");
+    QTreeWidgetItem *task = taskNode(13);
+    const QString timeOpen = "SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\" = 13";
+    auto *summaryDate = control<TypedDateEdit>("dtGnTaskDate");
+    const QString today = QDate::currentDate().toString("MM/dd/yyyy");
+    for (const bool tabAway : {true, false}) {
+        SCOPED_TRACE(tabAway ? "Tab, then Save" : "Save clicked");
+        exec("UPDATE " + quotedTable("Tasks") +
+             " SET \"TimeOpen\" = '2020-06-15 08:30:00' WHERE \"ID\" = 13");
+        clickNode(task);
+        ASSERT_EQ(summaryDate->text(), "06/15/2020");
+        prompter.clear();
+        ClickInto(summaryDate);
+        QTest::keyClick(summaryDate, Qt::Key_Delete);
+        if (tabAway) {
+            QTest::keyClick(summaryDate, Qt::Key_Tab);
+            EXPECT_EQ(summaryDate->text(), today);
+        }
+        click("cmdGnSaveTask");
+        EXPECT_EQ(prompter.texts(), QStringList());
+        EXPECT_TRUE(rows(timeOpen).value(0).startsWith(QDate::currentDate().toString("yyyy-MM-dd")))
+            << rows(timeOpen).value(0).toStdString();
+        EXPECT_EQ(summaryDate->text(), today);
+        EXPECT_EQ(task->text(0), today + " : Split");
+    }
+}
+
 TEST_P(GenealogyFlow, ANewClerkCorrectsTheTimeOfTheirOwnTaskUnderTheirOwnName)
 {
     // This start added the clerk to the users (the sample does not know

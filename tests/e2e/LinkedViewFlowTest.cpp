@@ -368,6 +368,60 @@ TEST_P(LinkedViewFlow, ADateTypedInTheClerksShortFormIsReadInThisCentury)
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
+// Under a locale that writes the day first with slashes (fr_FR), a date is
+// read in the form the grid shows it: "05/03/2024" and "05/03/24" are the
+// 5th of March, and the shown date typed back, or its editor opened and
+// left as it was, keeps the date.
+TEST_P(LinkedViewFlow, ADateTypedInTheFormTheGridShowsIsThatDateUnderADayFirstLocale)
+{
+    openLinked("Y");
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    openBlock();
+    selectParcel("0104001005000");
+    tabs()->SetCurrTab(viewPage());
+    ASSERT_EQ(grdView()->model()->rowCount(), 1);
+    QAbstractItemModel *m = grdView()->model();
+    const QModelIndex appraised = m->index(0, column(m, "APPRAISED"));
+    const auto stored = [this] {
+        const QVariant value = linkedScalar("SELECT \"APPRAISED\" FROM \"APPRAISAL\" WHERE \"CARDID\" = 7");
+        return value.typeId() == QMetaType::QString ? dateOf(value.toString()) : value.toDate();
+    };
+    const QLocale before;
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+    QLocale::setDefault(QLocale("fr_FR"));
+    const struct {
+        const char *typed;
+        QDate date;
+    } cases[] = {
+        {"05/03/24", QDate(2024, 3, 5)},
+        {"06/03/2024", QDate(2024, 3, 6)},
+        {"13/03/2024", QDate(2024, 3, 13)},
+        {"2024-03-08", QDate(2024, 3, 8)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        typeInto(appraised, c.typed);
+        EXPECT_EQ(stored(), c.date);
+        // Shown in the locale's form, or as a database that keeps dates as
+        // text holds it.
+        const QString shown = shownText(appraised);
+        EXPECT_TRUE(shown == c.date.toString("dd/MM/yyyy") || shown.startsWith(c.date.toString("yyyy-MM-dd")))
+            << s(shown);
+    }
+    // The date shown typed back, and the editor opened and left as it was.
+    typeInto(appraised, shownText(appraised));
+    EXPECT_EQ(stored(), QDate(2024, 3, 8));
+    grdView()->setCurrentIndex(appraised);
+    grdView()->edit(appraised);
+    auto *editor = grdView()->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(stored(), QDate(2024, 3, 8));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
 // A number cell shows its number in the program's own form (a point before
 // the decimals, no thousands separator) in every locale, as its editor
 // holds it; what the clerk types back is read in that form, and a text in

@@ -959,6 +959,76 @@ TEST_P(TaskCommitFlow, EveryWayOfTypingADateWritesTheDateTypedOrIsRefusedByName)
     QLocale::setDefault(QLocale::c());
 }
 
+// Enter in the Attachments editor outside a cell's input (on a row of the
+// grid, in a row's Type list, after Tab left a Date cell) is the OK button:
+// it never removes the attachment, and the task keeps it in the register.
+TEST_P(TaskCommitFlow, EnterInTheAttachmentsEditorIsOKAndRemovesNothing)
+{
+    if (GetParam() != SampleProject::Backend::SQLite)
+        GTEST_SKIP() << "the keys are read alike on every database";
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    selectInBlock({Lot3});
+    showTaskEditorTab();
+    auto *mode = control<QComboBox>("cboCtTaskMode");
+    mode->setCurrentIndex(2);
+    QComboBox *storedTasks = control<QComboBox>("cboCtSelectTask");
+    const long task = storedTasks->model()->index(storedTasks->currentIndex(), 1).data().toString().toLong();
+    const QStringList before = attachmentsOf(task);
+    ASSERT_EQ(before.size(), 2);
+    const std::vector<std::pair<const char *, std::function<QWidget *(QTableWidget *)>>> ways{
+        {"a row of the grid",
+         [](QTableWidget *grid) {
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, 0, 0));
+             return static_cast<QWidget *>(grid);
+         }},
+        {"a row's Type list",
+         [](QTableWidget *grid) {
+             QWidget *type = grid->cellWidget(0, 2);
+             type->setFocus();
+             return type;
+         }},
+        {"Tab out of a Date cell",
+         [](QTableWidget *grid) {
+             TypedDateEdit *input = OpenCellDate(grid, 0, 1, "txtDateEditor");
+             if (!input)
+                 return static_cast<QWidget *>(nullptr);
+             QTest::keyClick(input, Qt::Key_Tab);
+             QCoreApplication::processEvents();
+             return QApplication::focusWidget();
+         }},
+    };
+    for (const auto &[name, enter] : ways) {
+        SCOPED_TRACE(name);
+        mode->setCurrentIndex(0);
+        mode->setCurrentIndex(2);
+        prompter.clear();
+        int rowsLeft = -1;
+        prompter.planDialog([&, enter = enter](QDialog *dialog) {
+            dialog->show();
+            dialog->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
+            QWidget *at = enter(grid);
+            if (!at) {
+                ADD_FAILURE() << "nowhere to press Enter";
+                return 0;
+            }
+            QTest::keyClick(at, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            rowsLeft = grid->rowCount() - 1;
+            EXPECT_FALSE(dialog->isVisible()) << "Enter is OK";
+            if (dialog->isVisible())
+                QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+            return dialog->result();
+        });
+        click("cmdCtAttachments");
+        EXPECT_EQ(rowsLeft, 2);
+        EXPECT_TRUE(createTask()) << prompter.texts().join("\n").toStdString();
+        EXPECT_EQ(attachmentsOf(task), before);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TaskCommitFlow,
                          ::testing::Values(SampleProject::Backend::SQLite,
                                            SampleProject::Backend::PostgreSQL),

@@ -67,6 +67,8 @@ frmEditAttachment::frmEditAttachment(ProgramState &state, const QList<TaskTypes:
     m_cmdRemove->setObjectName("cmdRemove");
     auto *ok = new QPushButton("OK", this);
     ok->setObjectName("cmdOK");
+    // Enter outside a cell's input is OK; never Remove, the first button.
+    ok->setDefault(true);
     auto *cancel = new QPushButton("Cancel", this);
     cancel->setObjectName("cmdCancel");
     buttons->addWidget(m_cmdRemove);
