@@ -303,7 +303,8 @@ void MapLink::oweAnswer(const QString &message, qint64 firstReply, qint64 write)
 
 void MapLink::payUnwaited(const QueuedReply &queued)
 {
-    if (m_unwaited.empty() || !queued.row)
+    // A reply that answers no command (a selection, "version") pays nothing.
+    if (m_unwaited.empty() || !queued.answer)
         return;
     const auto named = [&] { return namedParcels(*queued.row, queued.reply.parameters); };
     // The waiting question's answer pays nothing sent after it was written.
