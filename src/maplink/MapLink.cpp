@@ -160,7 +160,11 @@ void MapLink::SendToMRL(const QString &message)
             ConnectToArcmap();
         if (!IsConnected() || !m_connectSent)
             return; // dropped
-        writeMessage(message);
+        // A reply read by now, or the line the link is still reading, came before it.
+        const qint64 firstReply = m_readSerial + (m_lines.HoldsText() ? 1 : 0);
+        const qint64 write = m_writes + 1;
+        if (writeMessage(message))
+            oweAnswer(message, firstReply, write);
     } catch (...) {
         // A failed send is silent: the message is lost.
     }
@@ -171,6 +175,7 @@ bool MapLink::writeMessage(const QString &message)
     m_sendBusy = true;
     // A message of no bytes is never reported sent; nothing waits for it.
     const bool written = m_tcpClient->write(message.toLatin1()) > 0;
+    m_writes += written;
     if (!written)
         m_sendBusy = false;
     else if (message.section(QLatin1Char('|'), 0, 0) == MapLinkMessage::GetVersion())
@@ -216,7 +221,7 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
         else if (!IsConnected())
             ConnectToArcmap();
         const bool greeted = IsConnected() && m_connectSent;
-        const bool inStep = greeted && (m_inStep || getInStep(question));
+        const bool inStep = greeted && ((m_inStep && m_unwaited.empty()) || getInStep(question));
         bool sent = false;
         if (inStep) {
             // A reply read by now, or the line the link is still reading,
@@ -254,14 +259,62 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
 
 bool MapLink::getInStep(const MapLinkQuestion &question)
 {
-    writeMessage(MapLinkMessage::GetVersion());
     const qint64 start = clockSeconds();
-    while (m_versionsOwed > 0 && IsConnected() && clockSeconds() - start <= question.LimitSeconds())
-        pumpEvents();
-    if (m_versionsOwed > 0 && IsConnected())
-        readBeforeJudging();
-    m_inStep = m_versionsOwed == 0 && IsConnected();
+    // A reply handled meanwhile may send again (the link queue's next LINK):
+    // its answer comes after the "version", so the link gets in step again.
+    do {
+        writeMessage(MapLinkMessage::GetVersion());
+        const qint64 asked = m_writes;
+        while (m_versionsOwed > 0 && IsConnected() && clockSeconds() - start <= question.LimitSeconds())
+            pumpEvents();
+        if (m_versionsOwed > 0 && IsConnected())
+            readBeforeJudging();
+        m_inStep = m_versionsOwed == 0 && IsConnected();
+        // What the map owed for the commands sent before it came before its "version".
+        if (m_inStep)
+            std::erase_if(m_unwaited, [asked](const Unwaited &sent) { return sent.write <= asked; });
+    } while (m_inStep && !m_unwaited.empty());
     return m_inStep;
+}
+
+namespace {
+
+// Whether a bare reply word ("failed", "success", ...), which names nothing,
+// may answer the command.
+bool AnsweredByBareWord(const QString &word)
+{
+    for (const ReplyWords::Row &row : ReplyWords::Rows())
+        if (row.kind == ReplyWords::Kind::Status && row.Answers(word))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void MapLink::oweAnswer(const QString &message, qint64 firstReply, qint64 write)
+{
+    MapLinkQuestion sent(message, QString(), 0);
+    // "GETVERSION" is owed its "version", counted apart.
+    if (sent.Word() == MapLinkMessage::GetVersion() || !AnsweredByBareWord(sent.Word()))
+        return;
+    sent.Written(firstReply);
+    m_unwaited.push_back({std::move(sent), write});
+}
+
+void MapLink::payUnwaited(const QueuedReply &queued)
+{
+    // A reply that answers no command (a selection, "version") pays nothing.
+    if (m_unwaited.empty() || !queued.answer)
+        return;
+    const auto named = [&] { return namedParcels(*queued.row, queued.reply.parameters); };
+    // The waiting question's answer pays nothing sent after it was written.
+    if (m_asking && m_asking->Takes(queued.reply, *queued.row, named))
+        return;
+    for (auto it = m_unwaited.begin(); it != m_unwaited.end(); ++it)
+        if (it->sent.Takes(queued.reply, *queued.row, named)) {
+            m_unwaited.erase(it);
+            return;
+        }
 }
 
 void MapLink::unanswered(const MapLinkQuestion &question, bool sent, bool greeted)
@@ -580,6 +633,7 @@ MapLink::QueuedReply MapLink::QueuedReply::Of(const QString &line, qint64 serial
 MapLink::QueuedReply MapLink::readLine(const QString &line)
 {
     QueuedReply queued = QueuedReply::Of(line, m_readSerial++);
+    payUnwaited(queued);
     // Each "version" answers the oldest "GETVERSION" still owed.
     if (queued.reply.word == QLatin1String("version") && m_versionsOwed > 0)
         --m_versionsOwed;

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -36,6 +37,9 @@ public:
     static quint16 ListenerPort();
 
     void ConnectToArcmap();
+    // Sends without waiting. A command that a bare reply word may answer
+    // ("failed" names no parcel) leaves the link out of step until a reply
+    // that answers it is read: a question asked meanwhile gets in step first.
     void SendToMRL(const QString &message);
     // One question at a time: `command` names the command that asks (the
     // message's command word when empty). While another question waits for
@@ -170,6 +174,10 @@ private:
 
     // Numbers a received line; a "version" pays one "GETVERSION" owed.
     QueuedReply readLine(const QString &line);
+    // A command sent without a wait: its answer is owed (oweAnswer) until a
+    // reply read after it that answers it pays it (payUnwaited).
+    void oweAnswer(const QString &message, qint64 firstReply, qint64 write);
+    void payUnwaited(const QueuedReply &queued);
     void queueReply(const QString &line);
     QueuedReply takeReply(qsizetype index);
     void handleRepliesSoon();
@@ -221,6 +229,15 @@ private:
     // answered the link's "GETVERSION" and no wait has run out. Out of step,
     // a question first gets in step.
     bool m_inStep = false;
+    // Messages written so far.
+    qint64 m_writes = 0;
+    // The commands sent without a wait whose answer was not read yet, with
+    // the number of their write; in step, the map has answered them all.
+    struct Unwaited {
+        MapLinkQuestion sent;
+        qint64 write;
+    };
+    std::deque<Unwaited> m_unwaited;
     // The "GETVERSION"s sent and not yet answered by a "version", across
     // connections; the Refresh tool's too.
     int m_versionsOwed = 0;

@@ -295,6 +295,60 @@ TEST_P(SnakeLinkFlow, ALotChangedWhileTheSnakeIsPendingIsNotAskedForAgain)
         << prompter.texts().join("\n").toStdString();
 }
 
+class LinkFailedFlow : public LinkQueueFlow {};
+
+// The map, answering in order, holds its "failed" for LINK of lot 5 while the
+// clerk retires linked lot 1: the Retire gets in step first, so the late
+// "failed" answers none of its questions; lot 1 is retired on the map and
+// here, and lot 5 stays unlinked and first in the queue.
+TEST_P(LinkFailedFlow, ALateFailedForLinkAnswersNoQuestionOfARetire)
+{
+    harness->SetOrder(MapListener::Order::InOrder);
+    harness->Map().Link(sample->ParcelId(Lot1));
+    ASSERT_TRUE(parcel(Lot1).startsWith("Y/L/")) << parcel(Lot1).toStdString();
+    harness->Answers().Script("LINK", ListenerAnswers::Scripted::LateFailed);
+    selectInBlock({Lot5, Lot6});
+    harness->ClearLog();
+    tool("btnLink");
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }))
+        << harness->Log().join("\n").toStdString();
+    harness->Answers().ClearScripts();
+    // The map releases its "failed" as it takes in the Retire's first command.
+    const auto catchUp = QObject::connect(&harness.listener(), &MapListener::commandReceived, window.get(),
+                                          [&](const QString &logged) {
+                                              if (!logged.startsWith("LINK|") && harness->HeldAnswers() > 0)
+                                                  harness->CatchUp();
+                                          });
+    harness->ClearLog();
+    prompter.clear();
+    prompter.planYesNo(false); // no retiring here of what the map refused
+    retireLot(Lot1);
+    QObject::disconnect(catchUp);
+    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE", "RETIRE|" + id(Lot1)}))
+        << harness->Log().join("\n").toStdString();
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::YesNo).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(parcel(Lot1).startsWith("N/")) << parcel(Lot1).toStdString();
+    EXPECT_FALSE(harness->Map().IsLinked(sample->ParcelId(Lot1))) << "retired on the map";
+    EXPECT_EQ(messages(), QStringList{"Parcel retired successfully."})
+        << prompter.texts().join("\n").toStdString();
+    // The queue had its "failed": lot 5 is not recorded linked, lot 6 not sent.
+    QTest::qWait(300);
+    EXPECT_EQ(parcel(Lot5), "Y/NULL/3");
+    EXPECT_TRUE(harness->Log().filter("LINK|").isEmpty()) << harness->Log().join("\n").toStdString();
+    EXPECT_EQ(mapLink().WaitsRunOut(), 0);
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backends, LinkFailedFlow,
+    ::testing::Combine(::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                       ::testing::Values(0)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param) == SampleBackend::SQLite ? "SQLite" : "PostgreSQL");
+    });
+
 // The meanwhiles that ask the map nothing (a committed split asks the map
 // before it writes).
 INSTANTIATE_TEST_SUITE_P(

@@ -156,6 +156,68 @@ TEST_F(InStep, AMapThatAnswersInOrderHandsNoQuestionAnotherOnesAnswer)
     }
 }
 
+// The link queue sends LINK without waiting: until its answer is read the
+// link is out of step, so a question asked meanwhile gets in step first. On
+// a map that answers in order, LINK's late word comes before the "version"
+// and answers nobody; a "linked" still does its work and the queue goes on.
+TEST_F(InStep, ALinkSentWithoutAWaitHandsItsLateWordToNoQuestion)
+{
+    struct Case {
+        const char *name;
+        ListenerAnswers::Scripted link;
+        MapListener::Order order;
+    };
+    using A = ListenerAnswers::Scripted;
+    using O = MapListener::Order;
+    const QList<Case> cases{{"failed, in order", A::LateFailed, O::InOrder},
+                            {"failed, one queue", A::LateFailed, O::OneQueue},
+                            {"noteditable, in order", A::LateNotEditable, O::InOrder},
+                            {"linked, one queue", A::Held, O::OneQueue}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("UPDATE Parcels SET STATUS=NULL WHERE ID=1025");
+        harness->Map().Unlink(1025);
+        harness->SetOrder(c.order);
+        window.calls.clear();
+        harness->ClearLog();
+        harness->Answers().Script("LINK", c.link);
+        link->SendToMRL("LINK|1025|-1|-1");
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }));
+        harness->Answers().ClearScripts();
+        // The map catches up as it takes in the clerk's first command.
+        const auto during =
+            QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
+                if (logged != "LINK|1025|-1|-1" && harness->HeldAnswers() > 0)
+                    harness->CatchUp();
+            });
+        prompter.clear();
+        guard.start(20000);
+        link->SendToMRLWait("RETIRE|5", 10, QString(), "Retire");
+        guard.stop();
+        QObject::disconnect(during);
+        EXPECT_EQ(replyStatus(), 1);
+        EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+        EXPECT_EQ(harness->Log(), (QStringList{"LINK|1025|-1|-1", "GETVERSION", "RETIRE|5"}))
+            << harness->Log().join("\n").toStdString();
+        ListenerHarness::WaitFor([] { return false; }, 100);
+        const bool linked = c.link == A::Held;
+        EXPECT_EQ(status(1025), linked ? "L" : "");
+        EXPECT_EQ(window.calls.contains("LinkParcelRecordRemove(1025)"), linked)
+            << window.calls.join("\n").toStdString();
+        EXPECT_EQ(window.calls.contains("LinkParcelRecord(false)"), linked)
+            << window.calls.join("\n").toStdString();
+        harness->Map().Link(5);
+    }
+    // Once the link's word was read, the next question asks at once.
+    harness->SetOrder(O::AsAnswered);
+    link->SendToMRL("LINK|1024|-1|-1");
+    ASSERT_TRUE(
+        ListenerHarness::WaitFor([&] { return window.calls.contains("LinkParcelRecordRemove(1024)"); }));
+    harness->ClearLog();
+    expectSession({{"RETIRE|10", Map::Own, false, 1, nullptr}});
+    EXPECT_EQ(harness->Log(), QStringList{"RETIRE|10"}) << harness->Log().join("\n").toStdString();
+}
+
 // A map that answers GETVERSION twice: the second "version" answers nobody.
 TEST_F(InStep, AVersionGivenTwiceAnswersNoQuestion)
 {
