@@ -1,0 +1,255 @@
+// Maps that misbehave in ways the other map tests leave out: a "version"
+// nobody asked for, a map that takes the connection and never reads, or
+// closes it right after CONNECT, one that answers with two words, a flood of
+// "version" lines and a very long one, the Refresh tool's "GETVERSION"
+// while a question waits. No question takes another's answer, the clerk is
+// held no longer than the question's limit, and is told once.
+
+#include "MapLinkFixture.h"
+#include "SilenceClock.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTimer>
+
+// Named: the suite's files are compiled together.
+namespace misbehaving_map {
+
+const QString NotRunning = "Listener does not appear to be running inside of ArcMap";
+
+class MisbehavingMap : public MapLinkFixture {
+protected:
+    void SetUp() override
+    {
+        connectToListener();
+        link->FreezeClock();
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [this] { link->AdvanceClock(100); });
+        for (int id : {5, 10, 1024})
+            harness->Map().Link(id);
+    }
+
+    // Asks; `onReceipt` runs as the listener takes in each command but
+    // CONNECT. Should a wait hang (a fault), the guard runs it out.
+    long ask(const QString &message, const std::function<void(const QString &)> &onReceipt = {},
+             const QString &command = "Retire", const QString &notEditable = QString())
+    {
+        const auto during =
+            QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
+                if (!logged.startsWith("CONNECT|") && onReceipt)
+                    onReceipt(logged);
+            });
+        guard.start(20000);
+        state.linkingModel->setReplyStatus(0);
+        link->SendToMRLWait(message, 10, notEditable, command);
+        guard.stop();
+        QObject::disconnect(during);
+        return replyStatus();
+    }
+
+    // A question the map holds; its wait runs out at once.
+    void stall(const QString &message)
+    {
+        harness->Answers().Script(message.section('|', 0, 0), ListenerAnswers::Scripted::Held);
+        ask(message, [&](const QString &logged) {
+            if (logged == message)
+                link->AdvanceClock(11);
+        });
+        harness->Answers().ClearScripts();
+    }
+
+    void settle()
+    {
+        ListenerHarness::WaitFor([] { return false; }, 100);
+    }
+
+    QString told() const { return prompter.texts().join("\n"); }
+
+    QTimer guard;
+};
+
+// A "version" nobody asked for, read while a question waits, answers
+// nothing and leaves nothing owed: the next getting in step still waits for
+// the "version" that answers its own "GETVERSION".
+TEST_F(MisbehavingMap, AVersionNobodyAskedForAnswersNothingAndPaysNothingAhead)
+{
+    harness->SetOrder(MapListener::Order::OneQueue);
+    harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::Nothing);
+    EXPECT_EQ(ask("RETIRE|5",
+                  [&](const QString &logged) {
+                      if (logged == "RETIRE|5")
+                          harness->SendRaw("version,unasked\r\nsuccess\r\n");
+                  }),
+              1);
+    harness->Answers().ClearScripts();
+    EXPECT_EQ(state.linkingModel->SdeVersion(), "unasked");
+    EXPECT_TRUE(prompter.texts().isEmpty()) << told().toStdString();
+    // A stall, then the held "failed" comes before the next "version".
+    stall("RETIRE|99");
+    prompter.clear();
+    EXPECT_EQ(ask("RETIRE|10",
+                  [&, first = true](const QString &) mutable {
+                      if (std::exchange(first, false))
+                          harness->CatchUp();
+                  }),
+              1);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << told().toStdString();
+}
+
+// A map that takes the connection and never reads: the question is not
+// sent, the clerk is held one limit and told once; so again next time.
+TEST_F(MisbehavingMap, AMapThatNeverReadsHoldsTheClerkOneLimitAndIsToldOnce)
+{
+    QTcpServer deaf;
+    ASSERT_TRUE(deaf.listen(QHostAddress::LocalHost));
+    qputenv("MARROWBY_MAPLINK_PORT", QByteArray::number(deaf.serverPort()));
+    link->DisconnectFromArcmap();
+    SilenceClock clock(*link);
+    for (const char *message : {"RETIRE|5", "RETIRE|10"}) {
+        SCOPED_TRACE(message);
+        prompter.clear();
+        QTimer::singleShot(50, [&] { clock.RunOutNextWait(); });
+        EXPECT_EQ(ask(message), 0);
+        clock.Stop();
+        EXPECT_LE(clock.Seconds().last(), 12);
+        EXPECT_EQ(prompter.texts(),
+                  QStringList{MapLink::NotAnsweredText("Retire", {"P-" + QString(message).mid(7)})})
+            << told().toStdString();
+    }
+    qputenv("MARROWBY_MAPLINK_PORT", QByteArray::number(harness.port()));
+}
+
+// A map that closes the connection as soon as it has CONNECT: one "Not
+// Connected" box, nothing asked.
+TEST_F(MisbehavingMap, AMapThatClosesRightAfterConnectIsToldOnce)
+{
+    QTcpServer rude;
+    ASSERT_TRUE(rude.listen(QHostAddress::LocalHost));
+    QObject::connect(&rude, &QTcpServer::newConnection, [&] {
+        QTcpSocket *socket = rude.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            socket->readAll();
+            socket->disconnectFromHost();
+        });
+    });
+    qputenv("MARROWBY_MAPLINK_PORT", QByteArray::number(rude.serverPort()));
+    link->DisconnectFromArcmap();
+    for (const char *message : {"RETIRE|5", "RETIRE|10"}) {
+        SCOPED_TRACE(message);
+        prompter.clear();
+        QElapsedTimer held;
+        held.start();
+        EXPECT_EQ(ask(message), 0);
+        EXPECT_LT(held.elapsed(), 3000);
+        EXPECT_EQ(prompter.texts().size(), 1) << told().toStdString();
+        EXPECT_TRUE(told().contains(NotRunning)) << told().toStdString();
+        settle();
+    }
+    qputenv("MARROWBY_MAPLINK_PORT", QByteArray::number(harness.port()));
+}
+
+// A map that answers each command with two contradicting words in one
+// piece of text: each question takes the first, the second answers nobody.
+TEST_F(MisbehavingMap, TwoWordsInOnePieceAnswerOnlyTheQuestionOnce)
+{
+    const QList<std::pair<const char *, long>> cases{
+        {"RETIRE|5", 1}, {"VERIFYEDITSTATE", 5}, {"RETIRE|10", 2}};
+    for (const auto &[message, status] : cases) {
+        SCOPED_TRACE(message);
+        const QString word = QString(message).section('|', 0, 0);
+        harness->Answers().Script(word, ListenerAnswers::Scripted::Nothing);
+        const QByteArray both = status == 1   ? "success\r\nfailed\r\n"
+                                : status == 5 ? "editable\r\nnoteditable\r\n"
+                                              : "failed\r\nsuccess\r\n";
+        EXPECT_EQ(ask(message,
+                      [&](const QString &logged) {
+                          if (logged == message)
+                              harness->SendRaw(both);
+                      }),
+                  status);
+        harness->Answers().ClearScripts();
+        settle();
+    }
+    EXPECT_TRUE(prompter.texts().isEmpty()) << told().toStdString();
+}
+
+// A flood of "version" lines before the answer: the answer is taken, soon.
+TEST_F(MisbehavingMap, AFloodOfVersionsHoldsNoAnswerBack)
+{
+    harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::Nothing);
+    QByteArray flood;
+    for (int i = 0; i < 50000; ++i)
+        flood += "version,v" + QByteArray::number(i) + "\r\n";
+    QElapsedTimer held;
+    held.start();
+    EXPECT_EQ(ask("RETIRE|5",
+                  [&](const QString &logged) {
+                      if (logged == "RETIRE|5")
+                          harness->SendRaw(flood + "success\r\n");
+                  }),
+              1);
+    EXPECT_LT(held.elapsed(), 5000);
+    harness->Answers().ClearScripts();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << told().toStdString();
+    settle();
+    EXPECT_EQ(state.linkingModel->SdeVersion(), "v49999");
+}
+
+// A "version" of ten million characters while the link gets in step.
+TEST_F(MisbehavingMap, AVeryLongVersionIsKeptWholeAndShownShort)
+{
+    stall("RETIRE|99");
+    harness->Map().version = QString(10'000'000, 'v');
+    prompter.clear();
+    EXPECT_EQ(ask("RETIRE|5"), 1);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << told().toStdString();
+    EXPECT_EQ(state.linkingModel->SdeVersion().size(), 10'000'000);
+    EXPECT_LE(window.caption.size(), 400);
+}
+
+// The Refresh tool's "GETVERSION" sent while a question waits, and one the
+// map never answers: the link waits for what it is owed, in order.
+TEST_F(MisbehavingMap, TheRefreshToolsVersionAnswersNoQuestion)
+{
+    harness->SetOrder(MapListener::Order::OneQueue);
+    harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::Held);
+    EXPECT_EQ(ask("RETIRE|5",
+                  [&](const QString &logged) {
+                      if (logged == "RETIRE|5")
+                          QTimer::singleShot(0, [&] {
+                              link->SendToMRL("GETVERSION");
+                              harness->CatchUp();
+                          });
+                  }),
+              1);
+    harness->Answers().ClearScripts();
+    settle();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << told().toStdString();
+    // The Refresh tool's next "GETVERSION" goes unanswered; a stall follows.
+    harness->Answers().Script("GETVERSION", ListenerAnswers::Scripted::Nothing);
+    link->SendToMRL("GETVERSION");
+    harness->Answers().ClearScripts();
+    stall("RETIRE|99");
+    prompter.clear();
+    // The link is owed two "version"s, the map sends one: one limit, told once.
+    SilenceClock clock(*link);
+    clock.RunOutWaitsOf(harness.listener(), "GETVERSION");
+    EXPECT_EQ(ask("RETIRE|10",
+                  [&, first = true](const QString &) mutable {
+                      if (std::exchange(first, false))
+                          harness->CatchUp();
+                  }),
+              0);
+    clock.Stop();
+    // One wait ran out, in about its limit's seconds (a second a turn).
+    ASSERT_EQ(clock.Seconds().size(), 1);
+    EXPECT_LE(clock.Seconds()[0], 13);
+    EXPECT_EQ(prompter.texts(), QStringList{MapLink::NotAnsweredText("Retire", {"P-10"})})
+        << told().toStdString();
+    QObject::disconnect(&harness.listener(), &MapListener::commandReceived, nullptr, nullptr);
+    prompter.clear();
+    EXPECT_EQ(ask("RETIRE|10"), 1);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << told().toStdString();
+}
+
+} // namespace misbehaving_map
