@@ -211,11 +211,11 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
         }
         endGone();
         Linking().setReplyStatus(MapReplyStatus::Waiting);
-        // Another command's question ends a snake link whose wait ran out:
-        // no word the snake may still get answers it.
-        const bool endSnake = m_snakeLate && !question.AnsweredLate();
-        if (question.AnsweredLate())
-            m_snakeLate = false;
+        // Any question ends a snake link whose wait ran out, the snake link
+        // started again too: no word the snake may still get answers it.
+        // Only the snake's continuation, once its "snakelinked" was read,
+        // asks on the same conversation.
+        const bool endSnake = m_snakeLate;
         if ((m_conversationEnded && IsConnected()) || endSnake)
             renewConversation();
         else if (!IsConnected())
@@ -637,6 +637,9 @@ MapLink::QueuedReply MapLink::readLine(const QString &line)
     // Each "version" answers the oldest "GETVERSION" still owed.
     if (queued.reply.word == QLatin1String("version") && m_versionsOwed > 0)
         --m_versionsOwed;
+    // The late snake link has its answer: it says no more.
+    if (queued.reply.word == QLatin1String("snakelinked"))
+        m_snakeLate = false;
     return queued;
 }
 

@@ -241,8 +241,9 @@ private:
     // The "GETVERSION"s sent and not yet answered by a "version", across
     // connections; the Refresh tool's too.
     int m_versionsOwed = 0;
-    // The snake link's wait ran out on the open conversation: the next other
-    // question ends the snake (the conversation is opened afresh).
+    // The snake link's wait ran out on the open conversation and no
+    // "snakelinked" has been read since: the next question, the snake link
+    // started again too, ends the snake (the conversation is opened afresh).
     bool m_snakeLate = false;
     // A connect attempt is under way (replies wait until its CONNECT is
     // sent); the connection had its CONNECT; the attempt's refusal was told.

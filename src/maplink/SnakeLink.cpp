@@ -48,6 +48,9 @@ void SnakeLink::start()
     if (rows.Selected().isEmpty())
         return;
     m_started = true;
+    // A snake still pending ends here: the link connects afresh before the
+    // new snake asks, so what the map may still say of it is not heard.
+    const QString earlier = m_pending.isEmpty() ? QString() : m_parcels.Pins(pendingIds());
     m_pending.clear();
     m_parcels.Clear();
     // A retired parcel's link would not be recorded: only active ones are
@@ -63,6 +66,12 @@ void SnakeLink::start()
         }
     }
     holdPending();
+    if (!earlier.isEmpty())
+        modMessaging::ShowInfo(m_state,
+                               QStringLiteral("The snake link was started again, so the last one ended. "
+                                              "Check these parcels on the map and link again those not "
+                                              "linked: ") +
+                                   earlier + QLatin1Char('.'));
     if (m_pending.isEmpty()) {
         modMessaging::ShowInfo(m_state,
                                "The 'Link By Snake' tool only works on un-linked standard parcels, and none "

@@ -138,6 +138,9 @@ TEST_F(LinkingParcelsTest, TheSnakeAsksOnlyForParcelsThatStillQualify)
 {
     for (const Change &c : Changes) {
         SCOPED_TRACE(c.name);
+        // The map links the last case's last lot: its snake ends.
+        if (&c != &Changes.first())
+            snake.LinkParcelRecordsBySnake(false, "3");
         sent.clear();
         prompter.clear();
         setGrid({{1, "0104-001", 3, ""}, {2, "0104-002", 3, ""}, {3, "0104-003", 3, ""}}, {0, 1, 2});

@@ -252,4 +252,51 @@ TEST_F(MisbehavingMap, TheRefreshToolsVersionAnswersNoQuestion)
     EXPECT_TRUE(prompter.texts().isEmpty()) << told().toStdString();
 }
 
+// The snake link's wait ran out and the clerk starts the snake again; the
+// map gives up the old snake ("noteditable") as it takes the new one's
+// "GETVERSION" or, answering as it goes, the new "SNAKELINK" itself. The
+// old snake's word answers nothing of the new snake: it takes its own
+// "snakelinked", and the clerk is shown no edit-session message.
+TEST_F(MisbehavingMap, ASnakeStartedAgainTakesNoWordOfTheOldSnake)
+{
+    struct Case {
+        const char *name;
+        MapListener::Order order;
+        const char *catchUpAt;
+    };
+    const QList<Case> cases{
+        {"as answered, at the new snake", MapListener::Order::AsAnswered, "SNAKELINK|10|-1|-1"},
+        {"as answered, at the version", MapListener::Order::AsAnswered, "GETVERSION"},
+        {"one queue", MapListener::Order::OneQueue, "GETVERSION"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        harness->SetOrder(c.order);
+        harness->Map().Unlink(5);
+        harness->Map().Unlink(10);
+        prompter.clear();
+        harness->Answers().Script("SNAKELINK", ListenerAnswers::Scripted::LateNotEditable);
+        ask(
+            "SNAKELINK|5|-1|-1",
+            [&](const QString &logged) {
+                if (logged.startsWith("SNAKELINK"))
+                    link->AdvanceClock(11);
+            },
+            "Link By Snake", "EDIT SESSION");
+        harness->Answers().ClearScripts();
+        EXPECT_TRUE(prompter.texts().isEmpty()) << told().toStdString();
+        const long took = ask(
+            "SNAKELINK|10|-1|-1",
+            [&](const QString &logged) {
+                if (logged == c.catchUpAt)
+                    harness->CatchUp();
+            },
+            "Link By Snake", "EDIT SESSION");
+        EXPECT_EQ(took, 1);
+        EXPECT_FALSE(prompter.texts().contains("EDIT SESSION")) << told().toStdString();
+        EXPECT_TRUE(harness->Map().IsLinked(10));
+        harness->CatchUp();
+        settle();
+    }
+}
+
 } // namespace misbehaving_map
