@@ -810,6 +810,59 @@ TEST_P(PagesMeetFlow, ASecondClerksWriteOfALotWaitingInTheLinkQueue)
     }
 }
 
+// ---- Refresh, or a map reply that refreshes the grid, while the
+// create-task page holds a task in Edit Task
+
+// With and without an edit on the page: the loaded task and the edit stay;
+// Save Edits writes the edit and nothing the clerk did not touch.
+TEST_P(PagesMeetFlow, RefreshOrAMapReplyWhileATaskIsHeldInEditTask)
+{
+    for (const bool mapReply : {false, true})
+        for (const bool edited : {true, false}) {
+            SCOPED_TRACE(std::string(mapReply ? "a map reply, " : "Refresh, ") + (edited ? "edited" : "unedited"));
+            closeWindow();
+            QSqlDatabase::removeDatabase(kClerkB);
+            start();
+            if (IsSkipped())
+                return;
+            ASSERT_FALSE(HasFatalFailure());
+            if (mapReply) {
+                // Lot 5's link waits for the map's answer.
+                harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
+                selectInBlock({kLot5});
+                window->abrMain().Tool("btnLink")->trigger();
+                ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }));
+                harness->Answers().ClearScripts();
+            }
+            editTaskOf(kSplitParent);
+            ASSERT_FALSE(HasFatalFailure());
+            const auto before = maskedRows({"Tasks", "Transactions", "Attachments"});
+            const int child = rowWithPin(kChild11);
+            ASSERT_GE(child, 0);
+            if (edited) {
+                ASSERT_TRUE(ct().type(child, "Legal Description", "LOT 11, EDITED"));
+            }
+            const QString legal11 = value(kChild11, "LEGAL");
+            if (mapReply) {
+                harness->CatchUp();
+                ASSERT_TRUE(ListenerHarness::WaitFor([&] { return value(kLot5, "STATUS") == "L"; }));
+                QTest::qWait(200);
+            } else {
+                window->abrMain().Tool("btnRefresh")->trigger();
+            }
+            EXPECT_EQ(control<QPushButton>("cmdCtCreateTask")->text(), "Save Edits");
+            EXPECT_EQ(ct().roles(), (QStringList{"P", "ROLE", "C", "C"}));
+            EXPECT_EQ(ct().cell(rowWithPin(kChild11), "Legal Description"), edited ? "LOT 11, EDITED" : legal11);
+            const QString legal10 = value(kChild10, "LEGAL");
+            prompter.clear();
+            click("cmdCtCreateTask");
+            EXPECT_TRUE(prompter.shown().isEmpty()) << everything().toStdString();
+            EXPECT_EQ(value(kChild11, "LEGAL"), edited ? "LOT 11, EDITED" : legal11);
+            EXPECT_EQ(value(kChild10, "LEGAL"), legal10);
+            EXPECT_TRUE(maskedRows({"Tasks", "Transactions", "Attachments"}) == before);
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PagesMeetFlow, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          [](const auto &info) {
                              return info.param == Backend::SQLite ? std::string("SQLite")
