@@ -819,7 +819,8 @@ TEST_P(PagesMeetFlow, RefreshOrAMapReplyWhileATaskIsHeldInEditTask)
 {
     for (const bool mapReply : {false, true})
         for (const bool edited : {true, false}) {
-            SCOPED_TRACE(std::string(mapReply ? "a map reply, " : "Refresh, ") + (edited ? "edited" : "unedited"));
+            SCOPED_TRACE(std::string(mapReply ? "a map reply, " : "Refresh, ") +
+                         (edited ? "edited" : "unedited"));
             closeWindow();
             QSqlDatabase::removeDatabase(kClerkB);
             start();
@@ -852,7 +853,8 @@ TEST_P(PagesMeetFlow, RefreshOrAMapReplyWhileATaskIsHeldInEditTask)
             }
             EXPECT_EQ(control<QPushButton>("cmdCtCreateTask")->text(), "Save Edits");
             EXPECT_EQ(ct().roles(), (QStringList{"P", "ROLE", "C", "C"}));
-            EXPECT_EQ(ct().cell(rowWithPin(kChild11), "Legal Description"), edited ? "LOT 11, EDITED" : legal11);
+            EXPECT_EQ(ct().cell(rowWithPin(kChild11), "Legal Description"),
+                      edited ? "LOT 11, EDITED" : legal11);
             const QString legal10 = value(kChild10, "LEGAL");
             prompter.clear();
             click("cmdCtCreateTask");
