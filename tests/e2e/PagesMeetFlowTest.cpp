@@ -865,6 +865,76 @@ TEST_P(PagesMeetFlow, RefreshOrAMapReplyWhileATaskIsHeldInEditTask)
         }
 }
 
+// What still rebuilds the create-task page from the selection while it
+// held a task in Edit Task: its own Save Edits or Delete Task, another
+// parcel clicked, and Refresh after that; the genealogy page shown beside it
+// still reads the register again at Refresh.
+TEST_P(PagesMeetFlow, TheHeldTaskGoesWithItsOwnCommitOrAnotherSelection)
+{
+    enum class Step { SaveEdits, DeleteTask, AnotherParcel, AnotherParcelThenRefresh };
+    for (const Step step :
+         {Step::SaveEdits, Step::DeleteTask, Step::AnotherParcel, Step::AnotherParcelThenRefresh}) {
+        SCOPED_TRACE(int(step));
+        closeWindow();
+        QSqlDatabase::removeDatabase(kClerkB);
+        start();
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
+        editTaskOf(kSplitParent);
+        ASSERT_FALSE(HasFatalFailure());
+        QStringList selected{kSplitParent};
+        switch (step) {
+        case Step::SaveEdits:
+            ASSERT_TRUE(ct().type(rowWithPin(kChild11), "Legal Description", "LOT 11, SAVED"));
+            click("cmdCtCreateTask");
+            EXPECT_EQ(value(kChild11, "LEGAL"), "LOT 11, SAVED");
+            break;
+        case Step::DeleteTask:
+            control<QComboBox>("cboCtTaskMode")->setCurrentIndex(3);
+            ASSERT_EQ(control<QPushButton>("cmdCtCreateTask")->text(), "Delete Task");
+            prompter.planYesNo(true);
+            click("cmdCtCreateTask");
+            EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + quotedTable("Tasks") + " WHERE \"ID\"=25").toInt(), 0);
+            prompter.clear();
+            break;
+        case Step::AnotherParcel:
+        case Step::AnotherParcelThenRefresh:
+            selectInFolder(kLot5);
+            selected = QStringList{kLot5};
+            if (step == Step::AnotherParcelThenRefresh)
+                window->abrMain().Tool("btnRefresh")->trigger();
+            break;
+        }
+        EXPECT_TRUE(prompter.shown().isEmpty()) << everything().toStdString();
+        if (step == Step::SaveEdits || step == Step::DeleteTask) {
+            // The page's own commit selects again what the grid shows.
+            selected.clear();
+            for (const QModelIndex &row : dgCards->selectionModel()->selectedRows())
+                selected << pinAt(row.row());
+        }
+        EXPECT_EQ(control<QComboBox>("cboCtTaskMode")->currentIndex(), 0);
+        EXPECT_EQ(control<QPushButton>("cmdCtCreateTask")->text(), "Create Task");
+        QStringList rows = ct().cells("Parcel Number");
+        rows.sort();
+        selected.sort();
+        EXPECT_EQ(rows, selected);
+    }
+
+    // Task 25's date written by clerk B shows on the genealogy page at Refresh.
+    selectInFolder(kSplitParent);
+    ASSERT_FALSE(HasFatalFailure());
+    QTreeWidgetItem *task = task25Node();
+    ASSERT_NE(task, nullptr);
+    const QString before = task->text(0);
+    clerkB("UPDATE " + quotedTable("Tasks") + " SET \"TimeOpen\"='2024-07-01 09:00:00' WHERE \"ID\"=25");
+    window->abrMain().Tool("btnRefresh")->trigger();
+    task = task25Node();
+    ASSERT_NE(task, nullptr);
+    EXPECT_NE(task->text(0), before);
+    EXPECT_TRUE(task->text(0).contains("2024")) << task->text(0).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PagesMeetFlow, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          [](const auto &info) {
                              return info.param == Backend::SQLite ? std::string("SQLite")
