@@ -391,9 +391,12 @@ void frmStart::ActivateMainTab(int index)
     } else if (key == "TaskEditorTab") {
         // An opened to-do task keeps its rows, attachments, date and time
         // until it is committed or given back; the page is rebuilt from the
-        // selection after that.
+        // selection after that. So does a stored task loaded in Edit Task or
+        // Delete Task while the same parcel stays selected (a refresh, a map
+        // reply): writes to it reach the page through its held copy.
         const bool toDoOpen = s.toDoTasks && s.toDoTasks->TaskIsOpen();
-        if (m_state.taskEditorTabNeedsBind && !toDoOpen) {
+        const bool storedTaskKept = s.taskEditing->HoldsStoredTaskOfSelection();
+        if (m_state.taskEditorTabNeedsBind && !toDoOpen && !storedTaskKept) {
             s.taskEditing->BindTaskEditorGrid();
             if (QComboBox *mode = m_pages->cboCtTaskMode()) {
                 mode->setCurrentIndex(-1);

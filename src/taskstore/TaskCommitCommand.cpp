@@ -338,8 +338,10 @@ void TaskCommitCommand::afterCommit(TaskCommitContext &c, const QList<qint64> &c
     const CtGridCols &cols = c.cols();
     TaskEditingServices *page = m_peers.taskEditing.get();
     // The attachments went with this task; the next one starts without.
-    if (page)
+    if (page) {
         page->ForgetAttachments();
+        page->ReleaseStoredTask();
+    }
     if (mode == TaskMode::AddNew && m_peers.toDoTasks)
         m_peers.toDoTasks->FinalizeTask();
     if (mode != TaskMode::AddExisting && m_state.stateCode == "NM" && page)
@@ -426,6 +428,8 @@ bool TaskCommitCommand::deleteTask(TaskCommitContext &c)
     }
     // The page that deleted it holds the task and does not hear its own write.
     m_state.registerWrites->AnnounceTasks({taskId}, CommandCaption(Index(TaskMode::Delete)), announcer());
+    if (m_peers.taskEditing)
+        m_peers.taskEditing->ReleaseStoredTask();
     followTasks();
     return true;
 }

@@ -63,9 +63,11 @@ public:
             onBind();
     }
     void SetInitialTaskType() override { m_log.calls << "SetInitialTaskType"; }
+    bool HoldsStoredTaskOfSelection() override { return holdsStoredTask; }
 
     std::function<bool()> onGetTaskTypes;
     std::function<void()> onBind;
+    bool holdsStoredTask = false;
 
 private:
     CallLog &m_log;

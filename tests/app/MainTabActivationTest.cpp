@@ -90,6 +90,18 @@ TEST_F(PagesFixture, GenealogyRebuildsOnEveryActivationTaskEditorOnlyAfterAChang
     EXPECT_EQ(fakes.log.count("BindTaskEditorGrid"), 1);
     const int bind = int(fakes.log.calls.indexOf("BindTaskEditorGrid"));
     EXPECT_EQ(fakes.log.calls.mid(bind, 2), QStringList({"BindTaskEditorGrid", "SetInitialTaskType"}));
+
+    // A stored task held for the same selection stays through a refresh's
+    // mark; the mark waits for the page to let the task go.
+    fakes.log.calls.clear();
+    fakes.taskEditing->holdsStoredTask = true;
+    state.taskEditorTabNeedsBind = true;
+    activate("TaskEditorTab");
+    EXPECT_EQ(fakes.log.count("BindTaskEditorGrid"), 0);
+    EXPECT_TRUE(state.taskEditorTabNeedsBind);
+    fakes.taskEditing->holdsStoredTask = false;
+    activate("TaskEditorTab");
+    EXPECT_EQ(fakes.log.count("BindTaskEditorGrid"), 1);
 }
 
 TEST_F(PagesFixture, ALinkedViewPageRefreshesOnlyItsOwnView)

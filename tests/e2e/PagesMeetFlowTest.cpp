@@ -810,6 +810,131 @@ TEST_P(PagesMeetFlow, ASecondClerksWriteOfALotWaitingInTheLinkQueue)
     }
 }
 
+// ---- Refresh, or a map reply that refreshes the grid, while the
+// create-task page holds a task in Edit Task
+
+// With and without an edit on the page: the loaded task and the edit stay;
+// Save Edits writes the edit and nothing the clerk did not touch.
+TEST_P(PagesMeetFlow, RefreshOrAMapReplyWhileATaskIsHeldInEditTask)
+{
+    for (const bool mapReply : {false, true})
+        for (const bool edited : {true, false}) {
+            SCOPED_TRACE(std::string(mapReply ? "a map reply, " : "Refresh, ") +
+                         (edited ? "edited" : "unedited"));
+            closeWindow();
+            QSqlDatabase::removeDatabase(kClerkB);
+            start();
+            if (IsSkipped())
+                return;
+            ASSERT_FALSE(HasFatalFailure());
+            if (mapReply) {
+                // Lot 5's link waits for the map's answer.
+                harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
+                selectInBlock({kLot5});
+                window->abrMain().Tool("btnLink")->trigger();
+                ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }));
+                harness->Answers().ClearScripts();
+            }
+            editTaskOf(kSplitParent);
+            ASSERT_FALSE(HasFatalFailure());
+            const auto before = maskedRows({"Tasks", "Transactions", "Attachments"});
+            const int child = rowWithPin(kChild11);
+            ASSERT_GE(child, 0);
+            if (edited) {
+                ASSERT_TRUE(ct().type(child, "Legal Description", "LOT 11, EDITED"));
+            }
+            const QString legal11 = value(kChild11, "LEGAL");
+            if (mapReply) {
+                harness->CatchUp();
+                ASSERT_TRUE(ListenerHarness::WaitFor([&] { return value(kLot5, "STATUS") == "L"; }));
+                QTest::qWait(200);
+            } else {
+                window->abrMain().Tool("btnRefresh")->trigger();
+            }
+            EXPECT_EQ(control<QPushButton>("cmdCtCreateTask")->text(), "Save Edits");
+            EXPECT_EQ(ct().roles(), (QStringList{"P", "ROLE", "C", "C"}));
+            EXPECT_EQ(ct().cell(rowWithPin(kChild11), "Legal Description"),
+                      edited ? "LOT 11, EDITED" : legal11);
+            const QString legal10 = value(kChild10, "LEGAL");
+            prompter.clear();
+            click("cmdCtCreateTask");
+            EXPECT_TRUE(prompter.shown().isEmpty()) << everything().toStdString();
+            EXPECT_EQ(value(kChild11, "LEGAL"), edited ? "LOT 11, EDITED" : legal11);
+            EXPECT_EQ(value(kChild10, "LEGAL"), legal10);
+            EXPECT_TRUE(maskedRows({"Tasks", "Transactions", "Attachments"}) == before);
+        }
+}
+
+// What still rebuilds the create-task page from the selection while it
+// held a task in Edit Task: its own Save Edits or Delete Task, another
+// parcel clicked, and Refresh after that; the genealogy page shown beside it
+// still reads the register again at Refresh.
+TEST_P(PagesMeetFlow, TheHeldTaskGoesWithItsOwnCommitOrAnotherSelection)
+{
+    enum class Step { SaveEdits, DeleteTask, AnotherParcel, AnotherParcelThenRefresh };
+    for (const Step step :
+         {Step::SaveEdits, Step::DeleteTask, Step::AnotherParcel, Step::AnotherParcelThenRefresh}) {
+        SCOPED_TRACE(int(step));
+        closeWindow();
+        QSqlDatabase::removeDatabase(kClerkB);
+        start();
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
+        editTaskOf(kSplitParent);
+        ASSERT_FALSE(HasFatalFailure());
+        QStringList selected{kSplitParent};
+        switch (step) {
+        case Step::SaveEdits:
+            ASSERT_TRUE(ct().type(rowWithPin(kChild11), "Legal Description", "LOT 11, SAVED"));
+            click("cmdCtCreateTask");
+            EXPECT_EQ(value(kChild11, "LEGAL"), "LOT 11, SAVED");
+            break;
+        case Step::DeleteTask:
+            control<QComboBox>("cboCtTaskMode")->setCurrentIndex(3);
+            ASSERT_EQ(control<QPushButton>("cmdCtCreateTask")->text(), "Delete Task");
+            prompter.planYesNo(true);
+            click("cmdCtCreateTask");
+            EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + quotedTable("Tasks") + " WHERE \"ID\"=25").toInt(), 0);
+            prompter.clear();
+            break;
+        case Step::AnotherParcel:
+        case Step::AnotherParcelThenRefresh:
+            selectInFolder(kLot5);
+            selected = QStringList{kLot5};
+            if (step == Step::AnotherParcelThenRefresh)
+                window->abrMain().Tool("btnRefresh")->trigger();
+            break;
+        }
+        EXPECT_TRUE(prompter.shown().isEmpty()) << everything().toStdString();
+        if (step == Step::SaveEdits || step == Step::DeleteTask) {
+            // The page's own commit selects again what the grid shows.
+            selected.clear();
+            for (const QModelIndex &row : dgCards->selectionModel()->selectedRows())
+                selected << pinAt(row.row());
+        }
+        EXPECT_EQ(control<QComboBox>("cboCtTaskMode")->currentIndex(), 0);
+        EXPECT_EQ(control<QPushButton>("cmdCtCreateTask")->text(), "Create Task");
+        QStringList rows = ct().cells("Parcel Number");
+        rows.sort();
+        selected.sort();
+        EXPECT_EQ(rows, selected);
+    }
+
+    // Task 25's date written by clerk B shows on the genealogy page at Refresh.
+    selectInFolder(kSplitParent);
+    ASSERT_FALSE(HasFatalFailure());
+    QTreeWidgetItem *task = task25Node();
+    ASSERT_NE(task, nullptr);
+    const QString before = task->text(0);
+    clerkB("UPDATE " + quotedTable("Tasks") + " SET \"TimeOpen\"='2024-07-01 09:00:00' WHERE \"ID\"=25");
+    window->abrMain().Tool("btnRefresh")->trigger();
+    task = task25Node();
+    ASSERT_NE(task, nullptr);
+    EXPECT_NE(task->text(0), before);
+    EXPECT_TRUE(task->text(0).contains("2024")) << task->text(0).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PagesMeetFlow, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          [](const auto &info) {
                              return info.param == Backend::SQLite ? std::string("SQLite")

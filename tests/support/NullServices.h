@@ -172,6 +172,8 @@ public:
     void ReBindTaskGrid() override {}
     void ForgetAttachments() override {}
     void DisableTaskEditorControls() override {}
+    bool HoldsStoredTaskOfSelection() override { return false; }
+    void ReleaseStoredTask() override {}
     void ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels) override {}
     void ctAddGeoParcelLinks(const GridArray &rows) override {}
     QList<const clsTaskType *> EnabledTaskTypes() override { return {}; }

@@ -57,6 +57,14 @@ public:
     virtual void ForgetAttachments() = 0;
     // Empties the grid and disables the page.
     virtual void DisableTaskEditorControls() = 0;
+    // Whether the page holds a stored task (Edit Task, Delete Task) of the
+    // parcel that is still the only one selected and the current one: an
+    // activation after a refresh that left the selection as it was keeps it
+    // and the clerk's edits.
+    virtual bool HoldsStoredTaskOfSelection() = 0;
+    // After the page's own Save Edits or Delete Task it holds no stored task,
+    // so the next activation rebuilds it from the selection.
+    virtual void ReleaseStoredTask() = 0;
     // The parcels drawn on the map (the listener's items "PIN|feature
     // id|esri type" joined by ",") join the create-task grid as new children.
     virtual void ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels) = 0;

@@ -26,7 +26,9 @@ struct PageState {
     // page sets its own when any write it hears names what it shows; the
     // main window's page switch reads them. The create-task page hears the
     // writes to a stored task it holds itself (an opened to-do task is kept
-    // through every activation until it is committed or given back).
+    // through every activation until it is committed or given back, a stored
+    // task in Edit Task or Delete Task through every activation that finds
+    // its parcel still selected alone).
     bool genealogyTabNeedsBind = false;
     bool taskEditorTabNeedsBind = false;
 

@@ -273,6 +273,7 @@ void CtPageActions::cboCtTaskMode_Click(int mode)
         // with the attachments it has.
         ForgetAttachments();
         m_held->Release();
+        m_listedParcel = 0;
         if (m_toDoParents)
             m_toDoParents->Release();
         const int selected = parcels ? static_cast<int>(parcels->SelectedRows().Selected().size()) : 0;
@@ -298,6 +299,7 @@ void CtPageActions::cboCtTaskMode_Click(int mode)
         }
         const ServicePeer<ParcelServices> &parcels = m_editor.Peers().parcels;
         const long parcelId = parcels ? parcels->CurrentParcelId() : 0;
+        m_listedParcel = parcelId;
         CtStoredTask tasks(m_state);
         if (!tasks.ParcelHasGenealogy(parcelId)) {
             setMode(0);
@@ -419,6 +421,23 @@ bool CtPageActions::HeldTaskMayBeWritten()
     modMessaging::ShowInfo(m_state, m_held->ChangedText());
     trap("frmStart.cboCtSelectTask_ItemChange", [this] { readHeldTaskAgain(); });
     return false;
+}
+
+bool CtPageActions::HoldsStoredTaskOfSelection() const
+{
+    const int mode = m_editor.TaskMode();
+    const ServicePeer<ParcelServices> &parcels = m_editor.Peers().parcels;
+    if (!m_held->IsHeld() || (mode != TaskMode::Edit && mode != TaskMode::Delete) || !parcels ||
+        m_listedParcel <= 0)
+        return false;
+    const QList<SelectedParcel> selected = parcels->SelectedParcels();
+    return selected.size() == 1 && selected.first().id.toLong() == m_listedParcel &&
+           parcels->CurrentParcelId() == m_listedParcel;
+}
+
+void CtPageActions::ReleaseStoredTask()
+{
+    m_held->Release();
 }
 
 void CtPageActions::taskTypeChosen()

@@ -43,6 +43,12 @@ public:
     // no other command wrote it since it was read. Otherwise the clerk is
     // told what changed, the page reads the task again and false comes back.
     bool HeldTaskMayBeWritten();
+    // Whether the page holds a stored task of the parcel whose tasks it
+    // listed, and that parcel is still the only one selected and the
+    // current one.
+    bool HoldsStoredTaskOfSelection() const;
+    // The page's own commit wrote or deleted the held task.
+    void ReleaseStoredTask();
     // The opened to-do task's parents are held against other commands'
     // writes: the rows of a parent written meanwhile that the clerk has not
     // edited take the register's values again.
@@ -102,6 +108,8 @@ private:
     CtAttachmentList m_attachments;
     QList<CtStoredTask::Carried> m_carried;
     CtHeldTask *m_held = nullptr;
+    // The parcel whose stored tasks the select-task list holds.
+    long m_listedParcel = 0;
     RegisterCopy *m_toDoParents = nullptr;
     bool m_reporting = false;
 };

@@ -184,6 +184,16 @@ void TaskEditorPage::ForgetAttachments()
     m_actions->ForgetAttachments();
 }
 
+bool TaskEditorPage::HoldsStoredTaskOfSelection()
+{
+    return m_actions->HoldsStoredTaskOfSelection();
+}
+
+void TaskEditorPage::ReleaseStoredTask()
+{
+    m_actions->ReleaseStoredTask();
+}
+
 bool TaskEditorPage::ValidRoleCount(const clsTaskType &taskType, long role, long count)
 {
     return modUtilities::ValidRoleCount(m_state, taskType, role, count);

@@ -81,6 +81,8 @@ public:
     void SetCommitInProgress(bool busy) override;
     void ReBindTaskGrid() override;
     void ForgetAttachments() override;
+    bool HoldsStoredTaskOfSelection() override;
+    void ReleaseStoredTask() override;
     void DisableTaskEditorControls() override;
 
     // Opening a to-do task.
