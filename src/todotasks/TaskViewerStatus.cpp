@@ -10,29 +10,39 @@
 
 #include <QDateTime>
 
-QList<long> TaskViewerStatus::MarkCompleted(qlonglong transId, TaskCommitServices *taskCommit) const
+QList<long> TaskViewerStatus::MarkCompleted(qlonglong transId, TaskCommitServices *taskCommit,
+                                            bool *alreadyClosed) const
 {
     QList<long> completed;
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
-    closeTransaction(transId);
-    if (taskCommit)
+    const bool closed = closeTransaction(transId);
+    if (closed && taskCommit)
         taskCommit->MarkCompletedTasks(completed);
     guard.Commit();
+    if (alreadyClosed)
+        *alreadyClosed = !closed;
     return completed;
 }
 
-void TaskViewerStatus::closeTransaction(qlonglong transId) const
+bool TaskViewerStatus::closeTransaction(qlonglong transId) const
 {
     const ProjectSql sql(m_state);
     HeldRow::TasksOfTransactions(m_state, sql.Filled("{colTransactionsID}=?"), {transId});
+    // Only a transaction still open: one closed meanwhile keeps its time.
+    const QString stillOpen = QStringLiteral(" AND {colTransactionsTimeClose} IS NULL");
     const QString close = sql.Statement("UPDATE {tblTransactions} SET {colTransactionsTimeClose}=?"
-                                        " WHERE {colTransactionsID}=?");
-    if (sql.Change(close, {sql.DateValue(QDateTime::currentDateTime()), transId}) == 0)
-        throw DatabaseError(ErrorNumber::NoCurrentRecord,
-                            "The transaction " + QString::number(transId) + " is no longer in the " +
-                                m_state.tblTransactions +
-                                " table; it has been deleted in the meantime. Nothing was saved.",
-                            close);
+                                        " WHERE {colTransactionsID}=?" +
+                                        stillOpen);
+    const int changed = sql.Change(close, {sql.DateValue(QDateTime::currentDateTime()), transId});
+    if (HeldRow::Found(m_state, changed, "{tblTransactions}", "{colTransactionsID}", transId, stillOpen))
+        return true;
+    if (HeldRow::Found(m_state, 0, "{tblTransactions}", "{colTransactionsID}", transId))
+        return false;
+    throw DatabaseError(ErrorNumber::NoCurrentRecord,
+                        "The transaction " + QString::number(transId) + " is no longer in the " +
+                            m_state.tblTransactions +
+                            " table; it has been deleted in the meantime. Nothing was saved.",
+                        close);
 }
 
 void TaskViewerStatus::MarkPending(qlonglong transId, qlonglong taskId) const
