@@ -34,7 +34,8 @@ bool TaskViewerStatus::closeTransaction(qlonglong transId) const
                                         " WHERE {colTransactionsID}=?" +
                                         stillOpen);
     const int changed = sql.Change(close, {sql.DateValue(QDateTime::currentDateTime()), transId});
-    if (HeldRow::Found(m_state, changed, "{tblTransactions}", "{colTransactionsID}", transId, stillOpen))
+    if (HeldRow::Found(m_state, changed, "{tblTransactions}", "{colTransactionsID}", transId,
+                       sql.Filled(stillOpen)))
         return true;
     if (HeldRow::Found(m_state, 0, "{tblTransactions}", "{colTransactionsID}", transId))
         return false;

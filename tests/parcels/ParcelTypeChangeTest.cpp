@@ -197,8 +197,9 @@ TEST_F(ParcelTypeChangeTest, AUnitStatementThatFailsTakesTheEarlierOnesBackWithI
     ASSERT_EQ(read("0104003010009").type, "3");
     // The second unit's statement fails after the first has run.
     QSqlQuery q(sample->Database());
-    ASSERT_TRUE(q.exec("CREATE TRIGGER refuse BEFORE UPDATE ON \"PARCELS\" WHEN NEW.\"ID\" = " +
-                       idOf("0104003010009") + " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    ASSERT_TRUE(q.exec(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON \"PARCELS\" WHEN NEW.\"ID\" = " + idOf("0104003010009") +
+        " AND NEW.\"PARCELTYPE\" <> OLD.\"PARCELTYPE\" BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     QList<ParcelTypeChange::SelectedRow> units{row("0104003010008"), row("0104003010009")};
     change(2, units);
     EXPECT_EQ(read("0104003010008").type, "3");
