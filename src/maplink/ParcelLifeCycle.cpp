@@ -18,6 +18,7 @@
 #include "base/errors/modMessaging.h"
 #include "base/sql/HeldRow.h"
 #include "base/sql/modSQL.h"
+#include "base/sql/JudgedParcels.h"
 #include "platform/system/ErrorNumbers.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -37,12 +38,38 @@ const QString RetireCommand = QStringLiteral("Retire");
 // The other tools, as their announced writes name them.
 const QString UnRetireCommand = QStringLiteral("Unretire");
 const QString DeleteCommand = QStringLiteral("Delete Unknown");
+// Why a parcel read by the grid is no longer as a command judged it.
+const QString AlreadyRetired = QStringLiteral("already retired");
+const QString AlreadyUnRetired = QStringLiteral("already un-retired");
+const QString LinkedMeanwhile = QStringLiteral("linked meanwhile");
 
 } // namespace
 
 ParcelLifeCycle::ParcelLifeCycle(ProgramState &state, MapLink &link, MapLinkWindow &window)
     : m_state(state), m_sql(state), m_link(link), m_window(window)
 {
+}
+
+QList<ParcelLifeCycle::Parcel>
+ParcelLifeCycle::stillAsJudged(const QList<Parcel> &parcels, const JudgedParcels::Judge &judge,
+                               QList<JudgedParcels::PassedOver> &passedOver) const
+{
+    QList<JudgedParcels::Parcel> judged;
+    for (const Parcel &p : parcels)
+        judged << JudgedParcels::Parcel{p.id, p.pin};
+    QList<Parcel> still;
+    for (const JudgedParcels::Parcel &p : JudgedParcels::StillAsJudged(m_state, judged, judge, passedOver))
+        still << Parcel{p.id, p.pin};
+    return still;
+}
+
+QString ParcelLifeCycle::withPassedOver(const QString &message,
+                                        const QList<JudgedParcels::PassedOver> &passedOver)
+{
+    if (passedOver.isEmpty())
+        return message;
+    const QString passed = JudgedParcels::Message(passedOver);
+    return message.isEmpty() ? passed : message + LineBreak + passed;
 }
 
 QString ParcelLifeCycle::idList(const QList<Parcel> &parcels) const
@@ -218,12 +245,14 @@ void ParcelLifeCycle::RetirePins()
         const bool condoUnitsLinked =
             m_state.condoLinkingModel && m_state.condoLinkingModel->LinkCondoUnits();
         QList<Parcel> mapSet, retireSet;
+        QSet<qint64> unlinkedIds;
         for (const ParcelRowValues &row : rows) {
             if (row.Linked()) {
                 if (!row.Condo() || condoUnitsLinked)
                     mapSet << Parcel{row.WholeId(), row.pin};
             } else if ((row.status == "H" || row.status.isEmpty()) && row.active != "N") {
                 retireSet << Parcel{row.WholeId(), row.pin};
+                unlinkedIds.insert(row.WholeId());
             }
         }
         const int total = int(mapSet.size() + retireSet.size());
@@ -250,8 +279,30 @@ void ParcelLifeCycle::RetirePins()
         m_window.SetProgressText(total > 1 ? "Retiring Pins" : "Retiring Pin");
         const QString status = (model & 4) ? "H" : "";
         Recorded recorded;
+        QList<JudgedParcels::PassedOver> passedOver;
         {
             TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+            // A parcel retired meanwhile is not stamped again; one judged off
+            // the map that was linked meanwhile is not retired behind the map.
+            retireSet = stillAsJudged(
+                retireSet,
+                [this, &unlinkedIds](const QSqlRecord &row) {
+                    if (JudgedParcels::Text(m_state, row, m_state.colActive) == Code(ParcelActive::No))
+                        return AlreadyRetired;
+                    const QString now = JudgedParcels::Text(m_state, row, m_state.colStatus);
+                    if (unlinkedIds.contains(row.value(m_state.colParcelID).toLongLong()) &&
+                        (now == Code(ParcelStatus::Linked) || now == Code(ParcelStatus::AlsoLinked)))
+                        return LinkedMeanwhile;
+                    return QString();
+                },
+                passedOver);
+            if (retireSet.isEmpty()) {
+                guard.Commit();
+                modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
+                m_window.RefreshGrids();
+                m_window.UpdateGridSelection();
+                return;
+            }
             recorded = closeEarlierTransactions(retireSet, m_state.retireTransTypeID);
             const QString retire =
                 m_sql.Convert(m_sql.Filled("UPDATE {tblParcels} SET {colActive} = ?, {colStatus} = ?,"
@@ -266,7 +317,9 @@ void ParcelLifeCycle::RetirePins()
             guard.Commit();
         }
         notifyRecorded(retireSet, recorded, m_state.retireTaskTypeID, RetireCommand);
-        modMessaging::ShowInfo(m_state, RetireMessage(recorded.pendingPins, int(recorded.taskPins.size())));
+        modMessaging::ShowInfo(
+            m_state,
+            withPassedOver(RetireMessage(recorded.pendingPins, int(recorded.taskPins.size())), passedOver));
         m_window.RefreshGrids();
         m_window.UpdateGridSelection();
         return;
@@ -326,8 +379,24 @@ void ParcelLifeCycle::UnRetirePins()
         }
         m_window.SetProgressText(rows.size() > 1 ? "Un-Retiring Pins" : "Un-Retiring Pin");
         Recorded recorded;
+        QList<JudgedParcels::PassedOver> passedOver;
         {
             TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+            parcels = stillAsJudged(
+                parcels,
+                [this](const QSqlRecord &row) {
+                    return JudgedParcels::Text(m_state, row, m_state.colActive) == Code(ParcelActive::No)
+                               ? QString()
+                               : AlreadyUnRetired;
+                },
+                passedOver);
+            if (parcels.isEmpty()) {
+                guard.Commit();
+                modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
+                m_window.RefreshGrids();
+                m_window.UpdateGridSelection();
+                return;
+            }
             recorded = closeEarlierTransactions(parcels, m_state.unretireTransTypeID);
             // STATUS stays: a parcel retired under a parcel-fabric model keeps "H".
             const QString unretire =
@@ -341,8 +410,10 @@ void ParcelLifeCycle::UnRetirePins()
             guard.Commit();
         }
         notifyRecorded(parcels, recorded, m_state.unretireTaskTypeID, UnRetireCommand);
-        modMessaging::ShowInfo(
-            m_state, UnRetireMessage(recorded.pendingPins, int(recorded.taskPins.size()), m_state.colPin));
+        modMessaging::ShowInfo(m_state,
+                               withPassedOver(UnRetireMessage(recorded.pendingPins,
+                                                              int(recorded.taskPins.size()), m_state.colPin),
+                                              passedOver));
         m_window.RefreshGrids();
         m_window.UpdateGridSelection();
     } catch (...) {
@@ -441,10 +512,23 @@ void ParcelLifeCycle::completeAddTasks(const QString &ids)
                                          qlonglong(m_state.addTaskTypeID), QString(Code(TaskStatus::Open))});
 }
 
-long ParcelLifeCycle::deleteParcels(const QList<Parcel> &parcels, QSet<long> &tasks)
+long ParcelLifeCycle::deleteParcels(QList<Parcel> &parcels, QSet<long> &tasks,
+                                    QList<JudgedParcels::PassedOver> &passedOver)
 {
-    const QString list = idList(parcels);
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+    // Only parcels still off the map: one linked meanwhile has a map feature.
+    parcels = stillAsJudged(
+        parcels,
+        [this](const QSqlRecord &row) {
+            return JudgedParcels::Text(m_state, row, m_state.colStatus).isEmpty() ? QString()
+                                                                                  : LinkedMeanwhile;
+        },
+        passedOver);
+    if (parcels.isEmpty()) {
+        guard.Commit();
+        return 0;
+    }
+    const QString list = idList(parcels);
     tasks = addTasksOf(list);
     deleteAddLinkRows(list);
     completeAddTasks(list);
@@ -465,7 +549,7 @@ void ParcelLifeCycle::DeletePin()
         return;
     std::unique_ptr<WaitCursor> hourglass;
     try {
-        const QList<Parcel> parcels = unlinked(rows);
+        QList<Parcel> parcels = unlinked(rows);
         if (parcels.isEmpty()) {
             modMessaging::ShowInfo(m_state, NotUnlinkedMessage(int(rows.size())));
             return;
@@ -477,7 +561,15 @@ void ParcelLifeCycle::DeletePin()
             return;
         }
         QSet<long> tasks;
-        const long taskId = deleteParcels(parcels, tasks);
+        QList<JudgedParcels::PassedOver> passedOver;
+        const long taskId = deleteParcels(parcels, tasks, passedOver);
+        if (!passedOver.isEmpty())
+            modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
+        if (parcels.isEmpty()) {
+            m_window.RefreshGrids();
+            m_window.SetProgressText(QString());
+            return;
+        }
         RegisterWrite write;
         for (const Parcel &p : parcels)
             write.parcels.insert(long(p.id));

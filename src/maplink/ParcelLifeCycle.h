@@ -13,6 +13,7 @@
 // the map retired parcels, its message names them.
 
 #include "maplink/MapLinkWindow.h"
+#include "base/sql/JudgedParcels.h"
 #include "base/sql/ProjectSql.h"
 
 #include <QList>
@@ -81,7 +82,10 @@ private:
     // tasks go, those tasks are completed when nothing else is open, the
     // DELETE task is written and the parcel rows go. Gives the task's id.
     // `tasks`: the ADD tasks whose link rows went.
-    long deleteParcels(const QList<Parcel> &parcels, QSet<long> &tasks);
+    // Only the parcels still unlinked are deleted: the others leave
+    // `parcels` for `passedOver`; none left writes nothing and gives 0.
+    long deleteParcels(QList<Parcel> &parcels, QSet<long> &tasks,
+                       QList<JudgedParcels::PassedOver> &passedOver);
     // The open ADD tasks with transactions of the parcels ("3,5,8").
     QSet<long> addTasksOf(const QString &ids);
     // The two steps before the DELETE task, on the parcels' ids ("3,5,8").
@@ -94,6 +98,12 @@ private:
     // the command's transaction is rolled back and the clerk told.
     void checkTaken(const QList<Parcel> &parcels, const QList<std::pair<QString, QVariant>> &written,
                     const QString &lastQuery) const;
+    // Inside the command's transaction: the parcels whose rows are still as
+    // the command judged them (JudgedParcels); the others are passed over.
+    QList<Parcel> stillAsJudged(const QList<Parcel> &parcels, const JudgedParcels::Judge &judge,
+                                QList<JudgedParcels::PassedOver> &passedOver) const;
+    // A result message followed by the parcels passed over, if any.
+    static QString withPassedOver(const QString &message, const QList<JudgedParcels::PassedOver> &passedOver);
     // The write announced as the command's, then the vendor plug-ins and the
     // task viewer told.
     void notifyRecorded(const QList<Parcel> &parcels, const Recorded &recorded, long taskTypeId,

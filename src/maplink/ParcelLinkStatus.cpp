@@ -14,6 +14,8 @@
 #include "base/state/ProgramState.h"
 #include "base/state/RegisterWrites.h"
 #include "base/sql/ProjectSql.h"
+#include "base/sql/JudgedParcels.h"
+#include "platform/db/TransactionGuard.h"
 #include "base/text/TaskVocabulary.h"
 #include "base/errors/modMessaging.h"
 
@@ -21,6 +23,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <exception>
 
@@ -31,6 +34,10 @@ const QString UnlinkCommand = QStringLiteral("Unlink Parcels From Map");
 // The card menu's force, as an announced write names it.
 const QString ForceLinkedCommand = QStringLiteral("Force selected parcels to linked");
 const QString ForceUnlinkedCommand = QStringLiteral("Force selected parcels to un-linked");
+// Why a parcel counted from the grid's rows is no longer as counted.
+const QString ForceLinkedMeanwhile = QStringLiteral("linked meanwhile");
+const QString ForceUnlinkedMeanwhile = QStringLiteral("unlinked meanwhile");
+const QString ForceRetiredMeanwhile = QStringLiteral("retired meanwhile");
 
 } // namespace
 
@@ -41,27 +48,23 @@ void ParcelLinkStatus::mnuForceParcel_Click()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        QList<qint64> linked, unlinked;
+        QList<JudgedParcels::Parcel> linked, unlinked;
         for (const ParcelRowValues &row : rows)
             if (row.Active())
-                (row.Linked() ? linked : unlinked) << row.WholeId();
+                (row.Linked() ? linked : unlinked) << JudgedParcels::Parcel{row.WholeId(), row.pin};
         if (!linked.isEmpty() || !unlinked.isEmpty()) {
             const bool toLinked = linked.size() <= unlinked.size();
             const QString question =
                 toLinked ? "Are you sure you want to forcefully change the parcels to linked?"
                          : "Are you sure you want to forcefully change the parcels to un-linked?";
             if (modMessaging::AskYesNo(m_state, question)) {
-                const QList<qint64> &changed = toLinked ? unlinked : linked;
-                const ProjectSql sql(m_state);
-                sql.Change(sql.Convert(sql.Filled("UPDATE {tblParcels} SET {colStatus} = ") +
-                                       (toLinked ? Literal(ParcelStatus::Linked) : QStringLiteral("NULL")) +
-                                       sql.Filled(" WHERE {colParcelID} IN (") +
-                                       MapLinkMessage::JoinIds(changed) + ")"));
-                QSet<long> parcels;
-                for (qint64 id : changed)
-                    parcels.insert(long(id));
-                m_state.registerWrites->AnnounceParcels(parcels,
-                                                        toLinked ? ForceLinkedCommand : ForceUnlinkedCommand);
+                QList<JudgedParcels::PassedOver> passedOver;
+                const QSet<long> parcels = force(toLinked ? unlinked : linked, toLinked, passedOver);
+                if (!parcels.isEmpty())
+                    m_state.registerWrites->AnnounceParcels(parcels, toLinked ? ForceLinkedCommand
+                                                                              : ForceUnlinkedCommand);
+                if (!passedOver.isEmpty())
+                    modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
             }
             m_window.RefreshGrids();
         }
@@ -69,6 +72,40 @@ void ParcelLinkStatus::mnuForceParcel_Click()
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmMenus.mnuForceParcel_Click");
     }
     QApplication::restoreOverrideCursor();
+}
+
+QSet<long> ParcelLinkStatus::force(const QList<JudgedParcels::Parcel> &judged, bool toLinked,
+                                   QList<JudgedParcels::PassedOver> &passedOver)
+{
+    const ProjectSql sql(m_state);
+    TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+    // Only parcels still active and still of the link status they were
+    // counted by: another clerk's link, unlink or retire stays.
+    const QList<JudgedParcels::Parcel> still = JudgedParcels::StillAsJudged(
+        m_state, judged,
+        [this, toLinked](const QSqlRecord &row) {
+            if (JudgedParcels::Text(m_state, row, m_state.colActive) != Code(ParcelActive::Yes))
+                return ForceRetiredMeanwhile;
+            const QString status = JudgedParcels::Text(m_state, row, m_state.colStatus);
+            const bool linked =
+                status == Code(ParcelStatus::Linked) || status == Code(ParcelStatus::AlsoLinked);
+            if (linked == toLinked)
+                return toLinked ? ForceLinkedMeanwhile : ForceUnlinkedMeanwhile;
+            return QString();
+        },
+        passedOver);
+    QList<qint64> ids;
+    QSet<long> written;
+    for (const JudgedParcels::Parcel &p : still) {
+        ids << p.id;
+        written.insert(long(p.id));
+    }
+    if (!ids.isEmpty())
+        sql.Change(sql.Convert(sql.Filled("UPDATE {tblParcels} SET {colStatus} = ") +
+                               (toLinked ? Literal(ParcelStatus::Linked) : QStringLiteral("NULL")) +
+                               sql.Filled(" WHERE {colParcelID} IN (") + MapLinkMessage::JoinIds(ids) + ")"));
+    guard.Commit();
+    return written;
 }
 
 void ParcelLinkStatus::RemoveParcelsFromMap()

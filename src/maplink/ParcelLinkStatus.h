@@ -8,6 +8,9 @@
 // and the status cleared only when the listener reports success).
 
 #include "maplink/MapLinkWindow.h"
+#include "base/sql/JudgedParcels.h"
+
+#include <QSet>
 
 class LinkStatusRecords;
 class MapLink;
@@ -26,6 +29,12 @@ public:
     void RemoveParcelsFromMap();
 
 private:
+    // Force's write in one database transaction: the status of the parcels
+    // still active and still of their counted status; the others go to
+    // `passedOver`. Gives the parcels written.
+    QSet<long> force(const QList<JudgedParcels::Parcel> &judged, bool toLinked,
+                     QList<JudgedParcels::PassedOver> &passedOver);
+
     ProgramState &m_state;
     MapLink &m_link;
     MapLinkWindow &m_window;

@@ -13,12 +13,15 @@
 #include "base/state/RegisterWrites.h"
 #include "base/text/TaskVocabulary.h"
 #include "base/sql/ProjectSql.h"
+#include "base/sql/JudgedParcels.h"
 #include "base/errors/modMessaging.h"
 #include "base/sql/modSQL.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QHash>
 #include <QSet>
+#include <QSqlRecord>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -29,6 +32,12 @@ struct Statement {
     QString sql;
     QVariantList values;
 };
+
+// A parcel type's text as its whole-number value (0 when it is none).
+long typeOf(const QString &text)
+{
+    return text.trimmed().toLong();
+}
 
 qlonglong wholeNumber(const QString &text)
 {
@@ -84,29 +93,49 @@ void ParcelTypeChange::ChangeParcelType(ProgramState &state, long newType, QList
         const QString update =
             sql.Filled("UPDATE {tblParcels} SET {colParcelType}=") + QString::number(newType);
 
-        // The parent's id and PIN and the date are bound; the units' ids are
-        // whole numbers parsed here, so that an error names the unit.
+        // The ids are whole numbers parsed here, so that an error names the row.
+        QList<JudgedParcels::Parcel> judged;
+        QHash<qint64, long> judgedType;
+        for (const SelectedRow &row : selection) {
+            judged << JudgedParcels::Parcel{wholeNumber(row.parcelId), row.pin};
+            judgedType.insert(judged.last().id, typeOf(row.parcelType));
+        }
+
+        TransactionGuard guard(state.adoConnection, state.databaseType);
+        // Only parcels still of the type the grid showed: another clerk's
+        // change of type stays.
+        QList<JudgedParcels::PassedOver> passedOver;
+        const QList<JudgedParcels::Parcel> still = JudgedParcels::StillAsJudged(
+            state, judged,
+            [&state, &judgedType](const QSqlRecord &row) {
+                const qint64 id = row.value(state.colParcelID).toLongLong();
+                return typeOf(JudgedParcels::Text(state, row, state.colParcelType)) == judgedType.value(id)
+                           ? QString()
+                           : QStringLiteral("type changed meanwhile");
+            },
+            passedOver);
+
+        // The parent's id and PIN and the date are bound.
         QList<Statement> statements;
         QSet<long> written;
         if (newType == 2) {
-            for (const SelectedRow &row : selection) {
-                const qlonglong id = wholeNumber(row.parcelId);
+            for (const JudgedParcels::Parcel &parcel : still) {
                 long parentId = 0;
                 QString pin;
-                if (!GetUnitParentByTrans(state, static_cast<long>(id), parentId, pin))
+                if (!GetUnitParentByTrans(state, static_cast<long>(parcel.id), parentId, pin))
                     continue;
-                written.insert(long(id));
+                written.insert(long(parcel.id));
                 statements << Statement{update +
                                             sql.Filled(",{colParentID}=?,{colParentPin}=?,{colModDate}=?"
                                                        " WHERE {colParcelID}=") +
-                                            QString::number(id),
+                                            QString::number(parcel.id),
                                         {qlonglong(parentId), pin, modDate}};
             }
-        } else {
+        } else if (!still.isEmpty()) {
             QList<qlonglong> ids;
-            for (const SelectedRow &row : selection) {
-                ids << wholeNumber(row.parcelId);
-                written.insert(long(ids.last()));
+            for (const JudgedParcels::Parcel &parcel : still) {
+                ids << parcel.id;
+                written.insert(long(parcel.id));
             }
             statements << Statement{update +
                                         sql.Filled(",{colParentID}=NULL,{colParentPin}=NULL,{colModDate}=?"
@@ -115,12 +144,13 @@ void ParcelTypeChange::ChangeParcelType(ProgramState &state, long newType, QList
                                     {modDate}};
         }
 
-        TransactionGuard guard(state.adoConnection, state.databaseType);
         for (const Statement &statement : statements)
             sql.FailingAs(ErrorNumber::StatementFailed).Change(sql.Convert(statement.sql), statement.values);
         guard.Commit();
         if (state.registerWrites && !written.isEmpty())
             state.registerWrites->AnnounceParcels(written, QStringLiteral("Change Parcel Type"));
+        if (!passedOver.isEmpty())
+            modMessaging::ShowInfo(state, JudgedParcels::Message(passedOver));
         if (refreshGrids)
             refreshGrids();
     } catch (const ProgramError &e) {
@@ -132,7 +162,7 @@ bool ParcelTypeChange::dropRowsOfType(QList<SelectedRow> &selection, long newTyp
 {
     const qsizetype before = selection.size();
     for (qsizetype i = selection.size() - 1; i >= 0; --i)
-        if (selection[i].parcelType.trimmed().toLong() == newType)
+        if (typeOf(selection[i].parcelType) == newType)
             selection.removeAt(i);
     return selection.size() != before;
 }
@@ -142,9 +172,12 @@ QList<ParcelTypeChange::SelectedRow> ParcelTypeChange::SelectedRows(const Progra
 {
     QList<SelectedRow> rows;
     const ParcelGridModel &model = dgCards.Model();
-    for (long id : dgCards.SelectedParcelIds())
-        rows << SelectedRow{QString::number(id), state.sqlDialect->VariantToText(model.Value(
-                                                     model.RowOfParcel(id), state.colParcelType))};
+    for (long id : dgCards.SelectedParcelIds()) {
+        const int row = model.RowOfParcel(id);
+        rows << SelectedRow{QString::number(id),
+                            state.sqlDialect->VariantToText(model.Value(row, state.colParcelType)),
+                            state.sqlDialect->PinToText(model.Value(row, state.colPin))};
+    }
     return rows;
 }
 

@@ -4,7 +4,9 @@
 // (1 condominium common area, 2 condominium unit, 3 standard parcel) for the
 // parcels selected in the parcel grid, with the parent columns of units and
 // the modification date, in one database transaction; then announces the
-// parcels it wrote to the register's holders and refreshes the grids. A parcel made a unit gets the common
+// parcels it wrote to the register's holders and refreshes the grids. A
+// parcel whose type changed since the grid read it, or that is gone, is
+// passed over and named to the clerk. A parcel made a unit gets the common
 // area ("XH" parcel) of the task that created it as its parent; a parcel without such a task is left alone.
 
 #include <QList>
@@ -21,6 +23,7 @@ public:
     struct SelectedRow {
         QString parcelId;
         QString parcelType; // the row's parcel-type value as text
+        QString pin;        // named when the row changed since the grid read it
     };
 
     // frmStart.ChangeParcelType. Rows already of newType leave `selection`

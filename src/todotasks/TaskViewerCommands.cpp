@@ -127,6 +127,11 @@ void TaskViewerCommands::grdTasks_MouseUp(const QPoint &globalPos)
     }
 }
 
+QString TaskViewerCommands::AlreadyCompletedMessage()
+{
+    return QStringLiteral("This transaction was already completed meanwhile; it was left as it is.");
+}
+
 void TaskViewerCommands::mnuCompleted_Click()
 {
     try {
@@ -137,8 +142,14 @@ void TaskViewerCommands::mnuCompleted_Click()
         const qlonglong taskId = wholeNumber(field(row, "TaskID"));
         // The transaction closes and the tasks it completes with it, or
         // neither; a failure of either is reported once, here.
+        bool alreadyClosed = false;
         const QList<long> completed =
-            TaskViewerStatus(m_state).MarkCompleted(transId, m_peers.taskCommit.get());
+            TaskViewerStatus(m_state).MarkCompleted(transId, m_peers.taskCommit.get(), &alreadyClosed);
+        if (alreadyClosed) {
+            modMessaging::ShowInfo(m_state, AlreadyCompletedMessage());
+            refreshAndSelect(long(transId));
+            return;
+        }
         QSet<long> written{long(taskId)};
         for (long task : completed)
             written.insert(task);

@@ -42,8 +42,10 @@ public:
     void grdTasks_MouseDown(int button, const QPoint &pos);
     void grdTasks_MouseUp(const QPoint &globalPos);
 
-    // The menu's commands on the selected row.
+    // The menu's commands on the selected row. Mark As Completed of a row
+    // another clerk or command closed meanwhile writes nothing and says so.
     void mnuCompleted_Click();
+    static QString AlreadyCompletedMessage();
     void mnuPending_Click();
     void mnuLocate_Click();
     // Selects the row of that transaction, else the first row.

@@ -14,23 +14,29 @@
 #include <QDateTime>
 #include <QSqlQuery>
 
-QList<long> TaskViewerStatus::MarkCompleted(qlonglong transId, TaskCommitServices *taskCommit) const
+QList<long> TaskViewerStatus::MarkCompleted(qlonglong transId, TaskCommitServices *taskCommit,
+                                            bool *alreadyClosed) const
 {
     QList<long> completed;
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
-    closeTransaction(transId);
-    if (taskCommit)
+    const bool closed = closeTransaction(transId);
+    if (closed && taskCommit)
         taskCommit->MarkCompletedTasks(completed);
     guard.Commit();
+    if (alreadyClosed)
+        *alreadyClosed = !closed;
     return completed;
 }
 
-void TaskViewerStatus::closeTransaction(qlonglong transId) const
+bool TaskViewerStatus::closeTransaction(qlonglong transId) const
 {
     const ProjectSql sql(m_state);
     HeldRow::TasksOfTransactions(m_state, sql.Filled("{colTransactionsID}=?"), {transId});
+    // Only a transaction still open: one closed meanwhile keeps its time.
+    const QString stillOpen = QStringLiteral(" AND {colTransactionsTimeClose} IS NULL");
     const QString close = sql.Statement("UPDATE {tblTransactions} SET {colTransactionsTimeClose}=?"
-                                        " WHERE {colTransactionsID}=?");
+                                        " WHERE {colTransactionsID}=?" +
+                                        stillOpen);
     const int changed = sql.Change(close, {sql.DateValue(QDateTime::currentDateTime()), transId});
     if (!HeldRow::Found(m_state, changed, "{tblTransactions}", "{colTransactionsID}", transId))
         throw DatabaseError(ErrorNumber::NoCurrentRecord,
@@ -38,13 +44,15 @@ void TaskViewerStatus::closeTransaction(qlonglong transId) const
                                 m_state.tblTransactions +
                                 " table; it has been deleted in the meantime. Nothing was saved.",
                             close);
-    // A row that is there and still open was kept by a rule of the register.
+    // A row that is there and still open was kept by a rule of the register;
+    // one closed that this update did not change was closed meanwhile.
     if (HeldRow::Holds(m_state, "{tblTransactions}", "{colTransactionsID}", transId,
                        "{colTransactionsTimeClose}", QVariant()))
         throw DatabaseError(ErrorNumber::Unnumbered,
                             HeldRow::KeptText("the transaction " + QString::number(transId),
                                               {"Its closing time is still " + QString(NullText) + "."}),
                             close);
+    return changed > 0;
 }
 
 void TaskViewerStatus::MarkPending(qlonglong transId, qlonglong taskId) const

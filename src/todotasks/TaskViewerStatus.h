@@ -22,8 +22,11 @@ public:
     // then sees it closed) and has the task store mark every task left
     // without an open transaction completed. The tasks marked, to announce
     // once committed. A transaction row that is gone throws DatabaseError
-    // ErrorNumber::NoCurrentRecord and nothing is written.
-    QList<long> MarkCompleted(qlonglong transId, TaskCommitServices *taskCommit) const;
+    // ErrorNumber::NoCurrentRecord and nothing is written. A transaction
+    // closed meanwhile keeps its closing time: nothing is written and
+    // `alreadyClosed` (when given) is set.
+    QList<long> MarkCompleted(qlonglong transId, TaskCommitServices *taskCommit,
+                              bool *alreadyClosed = nullptr) const;
     // Mark As Pending's database work as one transaction: opens the
     // transaction again (no closing time) and gives its task the open status.
     // A transaction row that is gone (another command removed the member
@@ -33,9 +36,10 @@ public:
     void MarkPending(qlonglong transId, qlonglong taskId) const;
 
 private:
-    // Closes the transaction now, holding its task first; throws as above
-    // when its row is gone.
-    void closeTransaction(qlonglong transId) const;
+    // Closes the transaction now if it is still open, holding its task
+    // first; false when it was closed already; throws as above when its row
+    // is gone or a rule of the register kept it open.
+    bool closeTransaction(qlonglong transId) const;
     // A column of a row as the register holds it now, for a message: quoted,
     // or the Null text.
     QString heldText(const QString &table, const QString &column, const QString &key, qlonglong id) const;

@@ -27,6 +27,8 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <functional>
+
 struct SelectionWindow : NullMapLinkWindow {
     SelectionWindow(ProgramState &state, const SampleProject *&sample) : state(state), sample(sample) {}
 
@@ -43,6 +45,8 @@ struct SelectionWindow : NullMapLinkWindow {
             if (q.exec() && q.next())
                 rows.append({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)});
         }
+        if (afterRead)
+            afterRead();
         QList<int> selected;
         for (int row = 0; row < rows.size(); ++row)
             selected << row;
@@ -82,6 +86,8 @@ struct SelectionWindow : NullMapLinkWindow {
     ProgramState &state;
     const SampleProject *&sample;
     QStringList selection;
+    // Another clerk's writes once the grid's rows are read.
+    std::function<void()> afterRead;
     QStringList calls, progress, operation;
 };
 

@@ -381,6 +381,102 @@ TEST_P(LifeCycle, DeleteAnsweredNoDeletesNothing)
     EXPECT_EQ(snapshot(), before);
 }
 
+// ---- rows another clerk changed after the grid read them
+
+namespace {
+
+const QString PassedOver = "These parcels changed since they were read and were left as they are:";
+
+} // namespace
+
+// Each command writes only the parcels still as it judged them from the
+// grid's rows, inside its transaction, and names the others.
+TEST_P(LifeCycle, RetirePassesOverParcelsRetiredOrLinkedMeanwhile)
+{
+    const QString modDate = "SELECT \"MODDATE\" FROM " + table("PARCELS") + " WHERE \"PIN\"='0104001005000'";
+    window.selection = {"0104001005000", "0104001006000"};
+    window.afterRead = [this] {
+        exec("UPDATE " + table("PARCELS") +
+             " SET \"ACTIVE\"='N', \"MODDATE\"='2020-01-01 00:00:00' WHERE \"PIN\"='0104001005000'");
+    };
+    lifeCycle->RetirePins();
+    EXPECT_EQ(infos(), QStringList{"Parcel retired successfully." + CrLf + PassedOver + CrLf +
+                                   "0104001005000 (already retired)"})
+        << shownText().toStdString();
+    EXPECT_TRUE(scalar(modDate).toString().startsWith("2020-01-01")) << "not stamped again";
+    EXPECT_EQ(parcel("0104001006000"), "N/");
+    EXPECT_EQ(newestTask(), QString::number(state.retireTaskTypeID) + " C: 0104001006000 P " +
+                                QString::number(state.retireTransTypeID) + " closed by 2");
+
+    // Linked by another clerk: it is on the map now and stays active.
+    prompter.clear();
+    const int tasks = scalar("SELECT COUNT(*) FROM " + table("Tasks")).toInt();
+    window.selection = {"0104001002000"};
+    exec("UPDATE " + table("PARCELS") + " SET \"STATUS\"=NULL WHERE \"PIN\"='0104001002000'");
+    window.afterRead = [this] {
+        exec("UPDATE " + table("PARCELS") + " SET \"STATUS\"='L' WHERE \"PIN\"='0104001002000'");
+    };
+    lifeCycle->RetirePins();
+    EXPECT_EQ(infos(), QStringList{PassedOver + CrLf + "0104001002000 (linked meanwhile)"})
+        << shownText().toStdString();
+    EXPECT_EQ(parcel("0104001002000"), "Y/L");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + table("Tasks")).toInt(), tasks)
+        << "no task for nothing written";
+}
+
+TEST_P(LifeCycle, UnRetirePassesOverParcelsUnRetiredOrGoneMeanwhile)
+{
+    const int tasks = scalar("SELECT COUNT(*) FROM " + table("Tasks")).toInt();
+    window.selection = {"0111002004000", "0104001003000"};
+    window.afterRead = [this] {
+        exec("UPDATE " + table("PARCELS") + " SET \"ACTIVE\"='Y' WHERE \"PIN\"='0111002004000'");
+        exec("DELETE FROM " + table("PARCELS") + " WHERE \"PIN\"='0104001003000'");
+    };
+    lifeCycle->UnRetirePins();
+    EXPECT_EQ(infos(), QStringList{PassedOver + CrLf + "0111002004000 (already un-retired)" + CrLf +
+                                   "0104001003000 (gone)"})
+        << shownText().toStdString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + table("Tasks")).toInt(), tasks) << "no un-retire task";
+    EXPECT_EQ(window.calls, (QStringList{"RefreshGrids", "UpdateGridSelection"}));
+}
+
+TEST_P(LifeCycle, DeleteKeepsAParcelLinkedMeanwhileWithItsLinkRow)
+{
+    // Task 26 added both; the first is linked by another clerk once read.
+    window.selection = {"0230005004000", "0230005005000"};
+    window.afterRead = [this] {
+        exec("UPDATE " + table("PARCELS") + " SET \"STATUS\"='L' WHERE \"PIN\"='0230005004000'");
+    };
+    prompter.planYesNo(true);
+    lifeCycle->DeletePin();
+    EXPECT_EQ(infos(), QStringList{PassedOver + CrLf + "0230005004000 (linked meanwhile)"})
+        << shownText().toStdString();
+    EXPECT_EQ(parcel("0230005004000"), "Y/L");
+    EXPECT_EQ(parcel("0230005005000"), "gone");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + table("Transactions") +
+                     " WHERE \"TaskID\"=26 AND \"Role\"='L' AND \"PIN\"='0230005004000'")
+                  .toInt(),
+              1);
+    EXPECT_EQ(newestTask(), QString::number(state.deleteTaskTypeID) + " C: 0230005005000 P " +
+                                QString::number(state.deleteTransTypeID) + " closed by 2 (wrong parcel)");
+
+    // All of them linked meanwhile: nothing is deleted and no task recorded.
+    prompter.clear();
+    window.calls.clear();
+    const int tasks = scalar("SELECT COUNT(*) FROM " + table("Tasks")).toInt();
+    window.selection = {"0104001005000"};
+    window.afterRead = [this] {
+        exec("UPDATE " + table("PARCELS") + " SET \"STATUS\"='L' WHERE \"PIN\"='0104001005000'");
+    };
+    prompter.planYesNo(true);
+    lifeCycle->DeletePin();
+    EXPECT_EQ(infos(), QStringList{PassedOver + CrLf + "0104001005000 (linked meanwhile)"})
+        << shownText().toStdString();
+    EXPECT_EQ(parcel("0104001005000"), "Y/L");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + table("Tasks")).toInt(), tasks);
+    EXPECT_EQ(window.calls, QStringList{"RefreshGrids"});
+}
+
 // ---- a failure at any statement
 
 namespace {

@@ -47,6 +47,26 @@ TEST_P(LinkStatus, ForceUnlinksWithNullAndRefreshesAlsoAfterNo)
     EXPECT_EQ(scalar(tasks).toInt(), taskCount);
 }
 
+// Another clerk retired one counted parcel and deleted another after the
+// grid read them: Force writes the one still as counted and names the others.
+TEST_P(LinkStatus, ForcePassesOverParcelsRetiredOrGoneMeanwhile)
+{
+    window.selection = {"0104001005000", "0104001006000", "0230005005000"};
+    window.afterRead = [this] {
+        exec("UPDATE " + table("PARCELS") +
+             " SET \"ACTIVE\"='N', \"STATUS\"='H' WHERE \"PIN\"='0104001005000'");
+        exec("DELETE FROM " + table("PARCELS") + " WHERE \"PIN\"='0230005005000'");
+    };
+    prompter.planYesNo(true);
+    linkStatus->mnuForceParcel_Click();
+    EXPECT_EQ(infos(), QStringList{"These parcels changed since they were read and were left as they are:\r\n"
+                                   "0104001005000 (retired meanwhile)\r\n0230005005000 (gone)"})
+        << shownText().toStdString();
+    EXPECT_EQ(parcel("0104001005000"), "N/H") << "a retired parcel is not forced onto the map";
+    EXPECT_EQ(parcel("0104001006000"), "Y/L");
+    EXPECT_EQ(window.calls, QStringList{"RefreshGrids"});
+}
+
 TEST_P(LinkStatus, ForceOnRetiredParcelsAloneAsksNothing)
 {
     window.selection = {"0104001003000"};

@@ -56,7 +56,12 @@ protected:
         EXPECT_TRUE(q.exec() && q.next()) << pin.toStdString();
         return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
     }
-    ParcelTypeChange::SelectedRow row(const QString &pin) { return {idOf(pin), read(pin).type}; }
+    ParcelTypeChange::SelectedRow row(const QString &pin) { return {idOf(pin), read(pin).type, pin}; }
+    void exec(const QString &sql)
+    {
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << " " << q.lastError().text().toStdString();
+    }
     void change(long newType, QList<ParcelTypeChange::SelectedRow> &rows)
     {
         ParcelTypeChange::ChangeParcelType(state, newType, rows, [this] { ++refreshes; });
@@ -105,6 +110,32 @@ TEST_F(ParcelTypeChangeTest, ATextModificationDateWithoutAFormatTakesTheFullDate
     const QString stamped = read("0104003010001").modDate;
     const QDate stampedDay = QDateTime::fromString(stamped, "yyyy-MM-dd HH:mm:ss").date();
     EXPECT_TRUE(stampedDay == day || stampedDay == QDate::currentDate()) << stamped.toStdString();
+}
+
+// Another clerk made one selected parcel a unit and deleted another after
+// the grid read them: only the parcel still of the type read is changed, and
+// the clerk is told which were passed over.
+TEST_F(ParcelTypeChangeTest, ParcelsWhoseTypeChangedOrThatAreGoneMeanwhileArePassedOver)
+{
+    QList<ParcelTypeChange::SelectedRow> standard{row("0104003010008"), row("0104003010009")};
+    change(3, standard);
+    QList<ParcelTypeChange::SelectedRow> rows{row("0104003010008"), row("0104003010009"),
+                                              row("0104001005000")};
+    exec("UPDATE \"PARCELS\" SET \"PARCELTYPE\"=2, \"PARENTPIN\"='0104003010000' WHERE "
+         "\"PIN\"='0104003010008'");
+    exec("DELETE FROM \"PARCELS\" WHERE \"PIN\"='0104001005000'");
+    heard.clear();
+    prompter.clear();
+    change(1, rows);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
+              QStringList{"These parcels changed since they were read and were left as they are:\r\n"
+                          "0104003010008 (type changed meanwhile)\r\n0104001005000 (gone)"})
+        << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(read("0104003010008").type, "2");
+    EXPECT_EQ(read("0104003010008").parentPin, "0104003010000") << "the other clerk's unit stays";
+    EXPECT_EQ(read("0104003010009").type, "1");
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_EQ(heard[0].parcels, ids({"0104003010009"})) << "only the parcel written is announced";
 }
 
 TEST_F(ParcelTypeChangeTest, UnitsTakeTheCommonAreaOfTheTaskThatMadeThem)
@@ -166,8 +197,9 @@ TEST_F(ParcelTypeChangeTest, AUnitStatementThatFailsTakesTheEarlierOnesBackWithI
     ASSERT_EQ(read("0104003010009").type, "3");
     // The second unit's statement fails after the first has run.
     QSqlQuery q(sample->Database());
-    ASSERT_TRUE(q.exec("CREATE TRIGGER refuse BEFORE UPDATE ON \"PARCELS\" WHEN NEW.\"ID\" = " +
-                       idOf("0104003010009") + " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    ASSERT_TRUE(q.exec(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON \"PARCELS\" WHEN NEW.\"ID\" = " + idOf("0104003010009") +
+        " AND NEW.\"PARCELTYPE\" <> OLD.\"PARCELTYPE\" BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     QList<ParcelTypeChange::SelectedRow> units{row("0104003010008"), row("0104003010009")};
     change(2, units);
     EXPECT_EQ(read("0104003010008").type, "3");

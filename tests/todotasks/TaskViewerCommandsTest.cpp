@@ -319,6 +319,27 @@ TEST_P(TaskViewerCommandsTest, MarkAsCompletedOfATransactionDeletedMeanwhileSays
     EXPECT_TRUE(announced.isEmpty());
 }
 
+// Another clerk closed the transaction after the grid showed it open: Mark
+// As Completed keeps the other clerk's closing time, completes no task on
+// its behalf, announces nothing and tells the clerk the row was already
+// completed.
+TEST_P(TaskViewerCommandsTest, MarkAsCompletedOfATransactionClosedMeanwhileKeepsItsTimeAndSaysSo)
+{
+    exec("UPDATE " + table("Transactions") + " SET \"TimeClose\" = '2024-02-01 00:00:00' WHERE \"ID\" = ?",
+         {transIds[1]});
+    rightClick(transIds[1], "mnuCompleted");
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
+              QStringList{"This transaction was already completed meanwhile; it was left as it is."})
+        << prompter.texts().join("\n").toStdString();
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec("SELECT \"TimeClose\" FROM " + table("Transactions") +
+                       " WHERE \"ID\" = " + QString::number(transIds[1])) &&
+                q.next());
+    EXPECT_TRUE(q.value(0).toString().startsWith("2024-02-01")) << q.value(0).toString().toStdString();
+    EXPECT_EQ(closedAndStatus(transIds[1]), "closed|O") << "not completed on the other clerk's behalf";
+    EXPECT_TRUE(announced.isEmpty());
+}
+
 // The grid showed the first transaction closed under an open task; since
 // then another command removed that member from the task and the other
 // transaction was closed, completing the task. Mark As Pending on the row

@@ -1,0 +1,46 @@
+#pragma once
+
+// A command that judged parcels by the rows a page read writes, inside its
+// own database transaction, only those still as it judged them: each parcel
+// row is held (HeldRow::ParcelRecord) and read again, and one that another
+// clerk or command changed since (linked meanwhile, already retired, another
+// type) or deleted is passed over with the reason. The clerk is told which
+// parcels were passed over, by parcel number, and why.
+
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+struct ProgramState;
+
+class JudgedParcels {
+public:
+    // A parcel as the command judged it.
+    struct Parcel {
+        qint64 id;
+        QString pin;
+    };
+    // A parcel passed over and why ("linked meanwhile", "gone").
+    struct PassedOver {
+        QString pin;
+        QString reason;
+    };
+    // The reason of a parcel whose row is gone.
+    static const QString Gone;
+
+    // Why a held row is no longer as judged; empty when it still is.
+    using Judge = std::function<QString(const QSqlRecord &row)>;
+
+    // Holds and reads each parcel in the caller's transaction; gives those
+    // still as judged, in their order, and adds the others to `passedOver`.
+    static QList<Parcel> StillAsJudged(const ProgramState &state, const QList<Parcel> &parcels,
+                                       const Judge &judge, QList<PassedOver> &passedOver);
+    // A field of a held row as text; NULL reads as the empty text.
+    static QString Text(const ProgramState &state, const QSqlRecord &row, const QString &field);
+    // The message naming the parcels passed over, one line each; empty when
+    // there are none.
+    static QString Message(const QList<PassedOver> &passedOver);
+};
