@@ -178,8 +178,10 @@ bool MapLink::writeMessage(const QString &message)
     m_writes += written;
     if (!written)
         m_sendBusy = false;
-    else if (message.section(QLatin1Char('|'), 0, 0) == MapLinkMessage::GetVersion())
+    else if (message.section(QLatin1Char('|'), 0, 0) == MapLinkMessage::GetVersion()) {
         ++m_versionsOwed; // the map owes a "version", whoever asked
+        ++m_versionsAsked;
+    }
     while (m_sendBusy)
         pumpEvents();
     return written;
@@ -263,7 +265,13 @@ bool MapLink::getInStep(const MapLinkQuestion &question)
     // A reply handled meanwhile may send again (the link queue's next LINK):
     // its answer comes after the "version", so the link gets in step again.
     do {
-        writeMessage(MapLinkMessage::GetVersion());
+        // A "version" given up may still come (a map that keeps one queue
+        // across connections), or never (one that forgot it): one more
+        // "GETVERSION" is asked for each, and as many "version"s are waited
+        // for, so the last one counted is always an answer to this getting in
+        // step, whichever the map is.
+        for (int i = 0; i <= m_versionsMaybeLate; ++i)
+            writeMessage(MapLinkMessage::GetVersion());
         const qint64 asked = m_writes;
         while (m_versionsOwed > 0 && IsConnected() && clockSeconds() - start <= question.LimitSeconds())
             pumpEvents();
@@ -340,7 +348,9 @@ void MapLink::unanswered(const MapLinkQuestion &question, bool sent, bool greete
     if (!sent) {
         // The map did not answer "GETVERSION" in time: the question is not
         // sent, and what the map was owed is given up (a map that answers
-        // after a whole limit is no longer waited for).
+        // after a whole limit is no longer waited for); the next getting in
+        // step asks for one more "version" for each that may still come.
+        m_versionsMaybeLate += m_versionsOwed;
         m_versionsOwed = 0;
         m_conversationEnded = true;
         modMessaging::ShowInfo(m_state, NotAnsweredText(question.Command(), pinsOf(question.Parcels())));
@@ -635,8 +645,14 @@ MapLink::QueuedReply MapLink::readLine(const QString &line)
     QueuedReply queued = QueuedReply::Of(line, m_readSerial++);
     payUnwaited(queued);
     // Each "version" answers the oldest "GETVERSION" still owed.
-    if (queued.reply.word == QLatin1String("version") && m_versionsOwed > 0)
-        --m_versionsOwed;
+    if (queued.reply.word == QLatin1String("version")) {
+        if (m_versionsOwed > 0)
+            --m_versionsOwed;
+        // Every "GETVERSION" ever sent has had its "version": none given up
+        // can still come.
+        if (++m_versionsRead >= m_versionsAsked)
+            m_versionsMaybeLate = 0;
+    }
     // The late snake link has its answer: it says no more.
     if (queued.reply.word == QLatin1String("snakelinked"))
         m_snakeLate = false;

@@ -241,6 +241,13 @@ private:
     // The "GETVERSION"s sent and not yet answered by a "version", across
     // connections; the Refresh tool's too.
     int m_versionsOwed = 0;
+    // The "version"s given up when a getting in step ran out, which a map
+    // that keeps one queue may still send; every "GETVERSION" sent and every
+    // "version" read, so that they are known to be all in once the map has
+    // answered every one.
+    int m_versionsMaybeLate = 0;
+    qint64 m_versionsAsked = 0;
+    qint64 m_versionsRead = 0;
     // The snake link's wait ran out on the open conversation and no
     // "snakelinked" has been read since: the next question, the snake link
     // started again too, ends the snake (the conversation is opened afresh).

@@ -299,4 +299,46 @@ TEST_F(MisbehavingMap, ASnakeStartedAgainTakesNoWordOfTheOldSnake)
     }
 }
 
+// A one-queue map that acknowledges CONNECT with "failed": the link's getting
+// in step ran out (what it was owed given up), and the map then catches up
+// slowly on the next connection, the given-up "version" first. It pays no
+// later "GETVERSION": the question is written only after the new
+// connection's own "version", so CONNECT's acknowledgement answers nobody.
+class GivenUpVersion : public MisbehavingMap {};
+
+TEST_F(GivenUpVersion, PaysNoLaterGetVersion)
+{
+    harness->SetOrder(MapListener::Order::OneQueue);
+    harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::Nothing);
+    harness->Answers().Script("GETVERSION", ListenerAnswers::Scripted::Nothing, 1);
+    int getVersions = 0;
+    QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
+        if (logged == "RETIRE|99")
+            link->AdvanceClock(11); // the map holds its "failed"
+        if (logged != "GETVERSION")
+            return;
+        if (++getVersions == 1)
+            return; // answered
+        if (getVersions == 2) {
+            link->AdvanceClock(11); // the first getting in step runs out
+            return;
+        }
+        if (getVersions > 3)
+            return; // the one more asked for the "version" given up
+        // One worker, slowly: the retire's "failed", the first CONNECT's
+        // acknowledgement, the first "version"; then the second CONNECT's
+        // acknowledgement and the second "version"; then RETIRE|10's answer.
+        harness->SendRaw("failed\r\nfailed\r\nversion,first\r\n");
+        QTimer::singleShot(100, [&] { harness->SendRaw("failed\r\nversion,second\r\n"); });
+        QTimer::singleShot(200, [&] { harness->SendRaw("success\r\n"); });
+    });
+    link->SendToMRLWait("RETIRE|99", 10, QString(), "Retire");
+    link->SendToMRLWait("RETIRE|5", 10, QString(), "Retire");
+    prompter.clear();
+    state.linkingModel->setReplyStatus(0);
+    guard.start(5000);
+    link->SendToMRLWait("RETIRE|10", 10, QString(), "Retire");
+    EXPECT_EQ(replyStatus(), 1) << harness->Log().join("\n").toStdString();
+}
+
 } // namespace misbehaving_map
