@@ -365,9 +365,11 @@ void MapLink::unanswered(const MapLinkQuestion &question, bool sent, bool greete
     modMessaging::ShowInfo(m_state, NotAnsweredText(question.Command(), pinsOf(question.Parcels())));
 }
 
-QString MapLink::NotAnsweredText(const QString &command, const QStringList &parcels)
+namespace {
+
+// A sentence to the clerk, then the parcels to check on the map, if any.
+QString WithParcelsToCheck(QString text, const QStringList &parcels)
 {
-    QString text = QStringLiteral("The map did not answer \"%1\" in time.").arg(command);
     if (!parcels.isEmpty())
         text +=
             QStringLiteral(" Check these parcels on the map: ") +
@@ -376,15 +378,17 @@ QString MapLink::NotAnsweredText(const QString &command, const QStringList &parc
     return text;
 }
 
+} // namespace
+
+QString MapLink::NotAnsweredText(const QString &command, const QStringList &parcels)
+{
+    return WithParcelsToCheck(QStringLiteral("The map did not answer \"%1\" in time.").arg(command), parcels);
+}
+
 QString MapLink::WentAwayText(const QString &command, const QStringList &parcels)
 {
-    QString text = QStringLiteral("The map went away while \"%1\" waited for its answer.").arg(command);
-    if (!parcels.isEmpty())
-        text +=
-            QStringLiteral(" Check these parcels on the map: ") +
-            ReplyDispatcher::Shown(parcels.join(QStringLiteral(", ")), ReplyDispatcher::MaxMessageLength) +
-            QLatin1Char('.');
-    return text;
+    return WithParcelsToCheck(
+        QStringLiteral("The map went away while \"%1\" waited for its answer.").arg(command), parcels);
 }
 
 QStringList MapLink::pinsOf(const QList<qint64> &ids)

@@ -14,14 +14,8 @@ namespace {
 // nothing for any other value.
 QVariant shownDate(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return RegionalDate::Text(value.toDate());
-    case QMetaType::QDateTime:
-        return RegionalDate::Text(value.toDateTime());
-    default:
-        return {};
-    }
+    const QString shown = RegionalDate::OfValue(value);
+    return shown.isEmpty() ? QVariant() : QVariant(shown);
 }
 
 } // namespace

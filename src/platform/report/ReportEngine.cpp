@@ -25,14 +25,8 @@ QString cellText(const QVariant &value)
 {
     if (value.isNull())
         return QString();
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return RegionalDate::Text(value.toDate());
-    case QMetaType::QDateTime:
-        return RegionalDate::Text(value.toDateTime());
-    default:
-        return value.toString();
-    }
+    const QString date = RegionalDate::OfValue(value);
+    return date.isEmpty() ? value.toString() : date;
 }
 
 // Between two events the rows hold nothing open: a statement left in the

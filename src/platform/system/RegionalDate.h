@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QVariant>
 #include <QString>
 
 #include <algorithm>
@@ -76,6 +77,20 @@ inline QString OfStored(const QString &stored)
     if (!when.isValid() || !fraction)
         return stored;
     return when.time() == QTime(0, 0) ? Text(when.date()) : Text(when);
+}
+
+// A value read from a database: a date, or a date and time, in the one form
+// above; an empty text for any other value.
+inline QString OfValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return Text(value.toDate());
+    case QMetaType::QDateTime:
+        return Text(value.toDateTime());
+    default:
+        return QString();
+    }
 }
 
 } // namespace RegionalDate
