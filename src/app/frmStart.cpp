@@ -393,9 +393,11 @@ void frmStart::ActivateMainTab(int index)
         // until it is committed or given back; the page is rebuilt from the
         // selection after that. So does a stored task loaded in Edit Task or
         // Delete Task while the same parcel stays selected (a refresh, a map
-        // reply): writes to it reach the page through its held copy.
+        // reply): writes to it reach the page through its held copy. A task
+        // the clerk composed in Add New or Add Existing stays the same way.
         const bool toDoOpen = s.toDoTasks && s.toDoTasks->TaskIsOpen();
-        const bool storedTaskKept = s.taskEditing->HoldsStoredTaskOfSelection();
+        const bool storedTaskKept =
+            s.taskEditing->HoldsStoredTaskOfSelection() || s.taskEditing->HoldsComposedTaskOfSelection();
         if (m_state.taskEditorTabNeedsBind && !toDoOpen && !storedTaskKept) {
             s.taskEditing->BindTaskEditorGrid();
             if (QComboBox *mode = m_pages->cboCtTaskMode()) {

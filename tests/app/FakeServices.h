@@ -64,6 +64,7 @@ public:
     }
     void SetInitialTaskType() override { m_log.calls << "SetInitialTaskType"; }
     bool HoldsStoredTaskOfSelection() override { return holdsStoredTask; }
+    bool HoldsComposedTaskOfSelection() override { return false; }
 
     std::function<bool()> onGetTaskTypes;
     std::function<void()> onBind;

@@ -865,6 +865,89 @@ TEST_P(PagesMeetFlow, RefreshOrAMapReplyWhileATaskIsHeldInEditTask)
         }
 }
 
+// ---- Refresh, or a map reply that refreshes the grid, while the clerk
+// composes a task in Add New
+
+// A split of Lot 5 composed (children added, a cell typed, an attachment
+// given, the date typed), then Refresh and Lot 5's late link answer: the
+// page keeps all of it, and Create writes the task as composed. Another
+// parcel clicked still builds the page again from the selection.
+TEST_P(PagesMeetFlow, RefreshAndAMapReplyWhileATaskIsComposed)
+{
+    start();
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
+    selectInBlock({kLot5});
+    window->abrMain().Tool("btnLink")->trigger();
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }));
+    harness->Answers().ClearScripts();
+    startSplitOf(kLot5);
+    ASSERT_FALSE(HasFatalFailure());
+    addNewChildren(2);
+    ASSERT_FALSE(HasFatalFailure());
+    for (int r = 0; r < ct().grid->model()->rowCount(); ++r)
+        if (ct().cell(r, "ROLE") == "C") {
+            ASSERT_TRUE(ct().type(r, "Legal Description", "COMPOSED PART OF LOT 5"));
+        }
+    prompter.planYesNo(true);
+    prompter.planDialog([](QDialog *dialog) {
+        dialog->show();
+        auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
+        grid->item(grid->rowCount() - 1, 0)->setText("Deed of lot 5");
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        return dialog->result();
+    });
+    click("cmdCtAttachments");
+    auto *date = control<TypedDateEdit>("txtCtDate");
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(date, "11/30/2026");
+    QTest::keyClick(date, Qt::Key_Return);
+    ASSERT_EQ(date->date(), QDate(2026, 11, 30));
+    const QStringList roles = ct().roles();
+    const QStringList legals = ct().cells("Legal Description");
+    ASSERT_EQ(roles.count("C"), 2);
+
+    window->abrMain().Tool("btnRefresh")->trigger();
+    harness->CatchUp();
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return value(kLot5, "STATUS") == "L"; }));
+    QTest::qWait(200);
+    EXPECT_EQ(ct().roles(), roles);
+    EXPECT_EQ(ct().cells("Legal Description"), legals);
+    EXPECT_EQ(date->date(), QDate(2026, 11, 30));
+    EXPECT_EQ(control<QLabel>("lblCtAttachNum")->text(), "Number of Attachments: (1)");
+
+    const long before = scalar("SELECT MAX(\"ID\") FROM " + quotedTable("Tasks")).toLongLong();
+    prompter.clear();
+    click("cmdCtCreateTask");
+    EXPECT_TRUE(errors().isEmpty()) << everything().toStdString();
+    const QString task = scalar("SELECT MAX(\"ID\") FROM " + quotedTable("Tasks")).toString();
+    ASSERT_GT(task.toLong(), before) << everything().toStdString();
+    EXPECT_EQ(value(kLot5, "ACTIVE"), "N");
+    EXPECT_EQ(
+        scalar("SELECT COUNT(*) FROM " + quotedTable("PARCELS") + " WHERE \"LEGAL\"='COMPOSED PART OF LOT 5'")
+            .toInt(),
+        2);
+    EXPECT_EQ(
+        scalar("SELECT \"Name\" FROM " + quotedTable("Attachments") + " WHERE \"TaskID\"=" + task).toString(),
+        "Deed of lot 5");
+    EXPECT_EQ(scalar("SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\"=" + task).toDate(),
+              QDate(2026, 11, 30));
+
+    // Composed again on Lot 6, then Lot 5 clicked: the page is built again
+    // from the new selection.
+    startSplitOf(kLot6);
+    ASSERT_FALSE(HasFatalFailure());
+    addNewChildren(2);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(ct().roles().count("C"), 2);
+    clickRow(rowOf(kLot5));
+    ASSERT_EQ(selectedPins(), QStringList{kLot5});
+    EXPECT_FALSE(ct().cells("Parcel Number").contains(kLot6));
+    EXPECT_EQ(ct().roles().count("C"), 0);
+}
+
 // What still rebuilds the create-task page from the selection while it
 // held a task in Edit Task: its own Save Edits or Delete Task, another
 // parcel clicked, and Refresh after that; the genealogy page shown beside it

@@ -173,6 +173,7 @@ public:
     void ForgetAttachments() override {}
     void DisableTaskEditorControls() override {}
     bool HoldsStoredTaskOfSelection() override { return false; }
+    bool HoldsComposedTaskOfSelection() override { return false; }
     void ReleaseStoredTask() override {}
     void ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels) override {}
     void ctAddGeoParcelLinks(const GridArray &rows) override {}

@@ -62,6 +62,11 @@ public:
     // activation after a refresh that left the selection as it was keeps it
     // and the clerk's edits.
     virtual bool HoldsStoredTaskOfSelection() = 0;
+    // Whether the clerk composed a task in Add New or Add Existing (rows,
+    // cells, attachments or the date changed since the page was built from
+    // the selection) and the same parcels are still selected: an activation
+    // after a refresh or a map reply keeps it.
+    virtual bool HoldsComposedTaskOfSelection() = 0;
     // After the page's own Save Edits or Delete Task it holds no stored task,
     // so the next activation rebuilds it from the selection.
     virtual void ReleaseStoredTask() = 0;

@@ -435,6 +435,14 @@ bool CtPageActions::HoldsStoredTaskOfSelection() const
            parcels->CurrentParcelId() == m_listedParcel;
 }
 
+bool CtPageActions::HoldsComposedTaskOfSelection() const
+{
+    const int mode = m_editor.TaskMode();
+    if (mode != TaskMode::AddNew && mode != TaskMode::AddExisting)
+        return false;
+    return (m_editor.ComposedSinceBuilt() || m_attachments.Dirty()) && m_editor.BuiltFromSelection();
+}
+
 void CtPageActions::ReleaseStoredTask()
 {
     m_held->Release();
@@ -692,6 +700,7 @@ void CtPageActions::showAttachmentCount()
 void CtPageActions::ForgetAttachments()
 {
     m_attachments = CtAttachmentList();
+    m_editor.ForgetBuilt();
     showAttachmentCount();
 }
 

@@ -47,6 +47,10 @@ public:
     // listed, and that parcel is still the only one selected and the
     // current one.
     bool HoldsStoredTaskOfSelection() const;
+    // Whether the clerk composed a task in Add New or Add Existing (rows,
+    // cells, attachments or date changed since the page was built) and the
+    // selected parcels are still those the page was built from.
+    bool HoldsComposedTaskOfSelection() const;
     // The page's own commit wrote or deleted the held task.
     void ReleaseStoredTask();
     // The opened to-do task's parents are held against other commands'

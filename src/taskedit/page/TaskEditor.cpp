@@ -270,7 +270,46 @@ void TaskEditor::SetInitialTaskType()
         m_taskTypeClickMuted = false;
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.SetInitialTaskType");
     }
+    MarkBuilt();
     changed();
+}
+
+void TaskEditor::MarkBuilt()
+{
+    m_built = true;
+    m_builtRows = m_grid.Rows();
+    m_builtAt = m_taskDateTime;
+    m_builtFrom = selectedIds();
+}
+
+bool TaskEditor::ComposedSinceBuilt() const
+{
+    const GridArray &rows = m_grid.Rows();
+    if (!m_built)
+        return false;
+    if (m_taskDateTime != m_builtAt || rows.Count() != m_builtRows.Count() ||
+        rows.ColumnCount() != m_builtRows.ColumnCount())
+        return true;
+    for (int r = 0; r < rows.Count(); ++r)
+        for (int c = 0; c < rows.ColumnCount(); ++c)
+            if (rows.Value(r, c) != m_builtRows.Value(r, c))
+                return true;
+    return false;
+}
+
+bool TaskEditor::BuiltFromSelection() const
+{
+    return selectedIds() == m_builtFrom;
+}
+
+QStringList TaskEditor::selectedIds() const
+{
+    QStringList ids;
+    if (m_peers.parcels)
+        for (const SelectedParcel &parcel : m_peers.parcels->SelectedParcels())
+            ids << parcel.id;
+    ids.sort();
+    return ids;
 }
 
 void TaskEditor::grdCTParcels_ColResize(int column, int width)

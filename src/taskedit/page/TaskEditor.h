@@ -133,6 +133,16 @@ public:
     const ServicePeers &Peers() const { return m_peers; }
     // True while a to-do task is open (ToDoTaskServices::TaskIsOpen).
     bool ToDoTaskIsOpen() const;
+    // The page as it stands is taken as built: its rows, its date and the
+    // selected parcels it was built from.
+    void MarkBuilt();
+    // After a commit the page holds nothing composed until it is built again.
+    void ForgetBuilt() { m_built = false; }
+    // Whether the clerk changed the rows or the date since the page was
+    // built (false when it was not built since the last commit).
+    bool ComposedSinceBuilt() const;
+    // Whether the selected parcels are those the page was built from.
+    bool BuiltFromSelection() const;
 
 private:
     CtGrid::Page gridPage();
@@ -142,6 +152,7 @@ private:
     // (placeholders for the configured names) whose name is its own.
     void readSystemIds(const QString &statementText, const QList<QPair<QString, long *>> &ids);
     void buildAddNewMenu();
+    QStringList selectedIds() const;
 
     ProgramState &m_state;
     ServicePeers m_peers;
@@ -163,4 +174,8 @@ private:
     int m_taskTypeIndex = -1;
     long m_storedTaskTypeId = -1;
     bool m_reloadTaskTypes = false;
+    bool m_built = false;
+    GridArray m_builtRows;
+    QDateTime m_builtAt;
+    QStringList m_builtFrom;
 };

@@ -189,6 +189,11 @@ bool TaskEditorPage::HoldsStoredTaskOfSelection()
     return m_actions->HoldsStoredTaskOfSelection();
 }
 
+bool TaskEditorPage::HoldsComposedTaskOfSelection()
+{
+    return m_actions->HoldsComposedTaskOfSelection();
+}
+
 void TaskEditorPage::ReleaseStoredTask()
 {
     m_actions->ReleaseStoredTask();

@@ -82,6 +82,7 @@ public:
     void ReBindTaskGrid() override;
     void ForgetAttachments() override;
     bool HoldsStoredTaskOfSelection() override;
+    bool HoldsComposedTaskOfSelection() override;
     void ReleaseStoredTask() override;
     void DisableTaskEditorControls() override;
 
