@@ -19,6 +19,7 @@
 #include "base/errors/modMessaging.h"
 #include "base/services/MapLinkServices.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
@@ -350,7 +351,10 @@ void MapLink::unanswered(const MapLinkQuestion &question, bool sent, bool greete
         // sent, and what the map was owed is given up (a map that answers
         // after a whole limit is no longer waited for); the next getting in
         // step asks for one more "version" for each that may still come.
-        m_versionsMaybeLate += m_versionsOwed;
+        // Each give-up asks one more for every one that may still come, so
+        // on a map that stalls again and again the count would double: it is
+        // held at a few, enough for any map that catches up at all.
+        m_versionsMaybeLate = std::min(m_versionsMaybeLate + m_versionsOwed, MaxVersionsMaybeLate);
         m_versionsOwed = 0;
         m_conversationEnded = true;
         modMessaging::ShowInfo(m_state, NotAnsweredText(question.Command(), pinsOf(question.Parcels())));

@@ -246,6 +246,7 @@ private:
     // "version" read, so that they are known to be all in once the map has
     // answered every one.
     int m_versionsMaybeLate = 0;
+    static constexpr int MaxVersionsMaybeLate = 7;
     qint64 m_versionsAsked = 0;
     qint64 m_versionsRead = 0;
     // The snake link's wait ran out on the open conversation and no
