@@ -170,6 +170,23 @@ TEST_F(GeoParcels, TheDrawnParcelsJoinTheGridThroughTheReplyWithFreePins)
     EXPECT_EQ(harness->Map().drawn.size(), 2) << "feature 502 stays unlinked";
 }
 
+// A later reply fills its own children only: what the clerk typed into a
+// child drawn before stays.
+TEST_F(GeoParcels, ALaterReplyLeavesTheChildrenDrawnBeforeAsTheClerkTypedThem)
+{
+    addDrawn(3, "0104001950000|701|7");
+    ASSERT_EQ(roles(), (QStringList{"P", "ROLE", "C"}));
+    const long acres = state.ctGridCols.Acreage;
+    ASSERT_GE(acres, 0);
+    QAbstractItemModel *model = controls.grdCtParcels->model();
+    ASSERT_TRUE(model->setData(model->index(2, int(acres)), "2.5"));
+    addDrawn(3, "0104001951000|702|7");
+    ASSERT_EQ(roles(), (QStringList{"P", "ROLE", "C", "C"}));
+    EXPECT_EQ(cell(2, acres), "2.5");
+    EXPECT_EQ(cell(3, acres), cell(0, acres)) << "the new child is the parent's clone";
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
 TEST_F(GeoParcels, TheParcelTypeComposesThePin)
 {
     struct Case {
