@@ -3,7 +3,8 @@
 // mixed, with values typed into an earlier child, for a split the clerk
 // composes and for one opened from the to-do page. What the clerk typed
 // stays, every new child of the to-do task carries the task's document, and
-// Create Task writes what the page shows.
+// Create Task writes what the page shows; so too when a chosen transaction
+// adds a surviving parent's copy after a child was typed into.
 
 #include "CtGridView.h"
 #include "MainWindowFlow.h"
@@ -13,6 +14,12 @@
 
 #include <QLineEdit>
 #include <QMap>
+#include <QAbstractItemDelegate>
+#include <QComboBox>
+#include <QSqlError>
+#include <QStyleOptionViewItem>
+
+#include <functional>
 #include <QPlainTextEdit>
 
 namespace {
@@ -20,13 +27,18 @@ namespace {
 class NewChildrenFlow : public MainWindowFixture<::testing::TestWithParam<SampleProject::Backend>> {
 protected:
     // A fresh sample and window for one case of a table, both parents linked.
-    void reopen()
+    // beforeOpen changes the sample before the window opens.
+    void reopen(const std::function<void()> &beforeOpen = {})
     {
         closeWindow();
         harness->ClearLog();
         m_state = std::make_unique<ProgramState>();
         createSample(GetParam());
         if (IsSkipped() || HasFatalFailure())
+            return;
+        if (beforeOpen)
+            beforeOpen();
+        if (HasFatalFailure())
             return;
         harness->Map().Link(sample->ParcelId(Lot1));
         harness->Map().Link(sample->ParcelId(ToDoParent));
@@ -178,6 +190,53 @@ TEST_P(NewChildrenFlow, ValuesTypedIntoEarlierChildrenStayAndEveryToDoChildCarri
             }
         }
     }
+}
+
+// A task type that clones its parent and leaves the parent's transaction to
+// the clerk: a transaction that keeps the parent adds its copy among the
+// children, and the new child keeps the acres typed into it before.
+TEST_P(NewChildrenFlow, AChosenTransactionThatKeepsTheParentLeavesTheNewChildAsTyped)
+{
+    reopen([this] {
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.exec("UPDATE " + quotedTable("TaskTypes") +
+                           " SET \"CloneParent\" = 1, \"ChildrenMax\" = 99 WHERE \"Name\" = 'CHANGE STATUS'"))
+            << q.lastError().text().toStdString();
+    });
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    selectInBlock({Lot1});
+    showTaskEditorTab();
+    auto *types = control<QComboBox>("cboCtTaskTypes");
+    types->setCurrentIndex(types->findText("Retire Or Un-retire"));
+    addNewChildren(1);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(ct().roles(), (QStringList{"P", "ROLE", "C"})) << prompter.texts().join("\n").toStdString();
+    const QString child = children().first();
+    EXPECT_EQ(ct().cell(rowOf(child), "Acres"), ct().cell(0, "Acres")) << "the parent's clone";
+    typeIn(child, "Acres", "2.5", true);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // REMAP chosen in the parent's drop-down, as it closes.
+    QAbstractItemModel *model = ct().grid->model();
+    const QModelIndex parent = model->index(0, ct().column("TRANSACTION"));
+    QAbstractItemDelegate *delegate = ct().grid->itemDelegateForIndex(parent);
+    QWidget holder;
+    auto *list = qobject_cast<QComboBox *>(delegate->createEditor(&holder, QStyleOptionViewItem(), parent));
+    ASSERT_NE(list, nullptr);
+    list->setCurrentIndex(list->findText("REMAP"));
+    ASSERT_GE(list->currentIndex(), 0);
+    delegate->setModelData(list, model, parent);
+    ASSERT_EQ(ct().roles(), (QStringList{"PS", "ROLE", "C", "CX"}));
+    EXPECT_EQ(ct().cell(rowOf(child), "Acres"), "2.5");
+
+    const long before = tasks();
+    click("cmdCtCreateTask");
+    ASSERT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+    ASSERT_EQ(tasks(), before + 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_DOUBLE_EQ(stored(child, "TOTACRES").toDouble(), 2.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, NewChildrenFlow,
