@@ -583,8 +583,10 @@ TEST_P(LateMapAnswerFlow, ARetireAfterTheMapWentAwayDuringRefreshAndCameBackTake
         else
             harness->SetRefusing(false);
         prompter.clear();
+        const qsizetype heard = harness->Log().size();
         window->abrMain().Tool("btnConnect")->trigger();
         ASSERT_TRUE(mapLink().IsConnected());
+        ASSERT_TRUE(harness.WaitForLog(int(heard) + 1)); // its CONNECT
         bool first = true;
         const auto catchUp = QObject::connect(
             &harness.listener(), &MapListener::commandReceived, window.get(), [&](const QString &logged) {
@@ -642,9 +644,9 @@ TEST_P(LateMapAnswerFlow, ARetireRightAfterLinkOfThreeLotsOnASlowMapIsAskedInIts
 }
 
 // The snake link's wait ran out, then the map went away and refuses: the
-// clerk's Retire ends the snake with the "Not Connected" box and a word that
-// the map is not connected (never that it was connected afresh), and names
-// the lots still to link.
+// clerk's Remove from the map ends the snake with the "Not Connected" box and
+// a word that the map is not connected (never that it was connected afresh),
+// naming the lots still to link.
 TEST_P(LateMapAnswerFlow, ASnakeEndedByAQuestionOnAMapThatIsGoneIsToldNotConnected)
 {
     snakeLinkStalled();
@@ -652,9 +654,9 @@ TEST_P(LateMapAnswerFlow, ASnakeEndedByAQuestionOnAMapThatIsGoneIsToldNotConnect
     harness->SetRefusing(true);
     ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !mapLink().IsConnected(); }));
     prompter.clear();
-    prompter.planYesNo(false);
-    retire({Lot1});
-    const QStringList told = prompter.texts();
+    harness->ClearLog();
+    unlink(Lot1);
+    const QStringList told = prompter.textsOf(ScriptedPrompter::Kind::Message);
     EXPECT_EQ(told.filter("Listener does not appear to be running inside of ArcMap").size(), 1)
         << told.join("\n").toStdString();
     EXPECT_EQ(
@@ -664,6 +666,7 @@ TEST_P(LateMapAnswerFlow, ASnakeEndedByAQuestionOnAMapThatIsGoneIsToldNotConnect
         << told.join("\n").toStdString();
     EXPECT_TRUE(told.filter("connected afresh").isEmpty()) << told.join("\n").toStdString();
     EXPECT_EQ(parcel(SnakeLots[0]), "Y/NULL");
+    EXPECT_EQ(parcel(Lot1), "Y/L") << "no answer, nothing written";
     EXPECT_TRUE(harness.Heard().isEmpty()) << harness.Heard().join("\n").toStdString();
 }
 
