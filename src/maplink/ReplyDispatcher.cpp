@@ -109,7 +109,9 @@ void ReplyDispatcher::linked(const MapLinkReply &reply)
 {
     recordLinked(reply.parameters, true, QStringLiteral("Link"));
     m_window.LinkParcelRecordRemove(reply.parameters);
-    m_window.LinkParcelRecord(false);
+    // A clerk's question may be on its way: the queue's next entry waits
+    // until it has ended, as the snake's next batch does.
+    m_link.AfterQuestion([this] { m_window.LinkParcelRecord(false); });
 }
 
 // The map has linked the parcels whatever the program asked; only the

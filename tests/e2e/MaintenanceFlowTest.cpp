@@ -259,7 +259,7 @@ TEST_P(MaintenanceFlow, GridViewSavesExactlyTheChangedColumns)
     EXPECT_FALSE(save->isEnabled());
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
     // The map was asked, and told nothing: the parcel is not linked.
-    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE"}));
+    EXPECT_EQ(harness.Heard(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE"}));
     EXPECT_TRUE(events.isEmpty());
 }
 
@@ -371,7 +371,7 @@ TEST_P(MaintenanceFlow, NotEditableMapLeavesTheMappedFieldOutAndSendsNoUpdate)
             "not linked to the map?");
     EXPECT_EQ(parcelValue(kLinkedPin, "OLD").toString(), "X-1");
     EXPECT_EQ(parcelValue(kLinkedPin, "TOTACRES"), acres);
-    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE"}));
+    EXPECT_EQ(harness.Heard(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE"}));
 
     // Only the mapped field changed: a message, and nothing written.
     prompter.clear();
@@ -386,7 +386,7 @@ TEST_P(MaintenanceFlow, NotEditableMapLeavesTheMappedFieldOutAndSendsNoUpdate)
                   " is either not connected to " + kTitle +
                   " Listener OR the parcel layers are not editable.");
     EXPECT_TRUE(changes(before, dump()).isEmpty());
-    EXPECT_EQ(harness->Log(), QStringList{"VERIFYEDITSTATE"});
+    EXPECT_EQ(harness.Heard(), QStringList{"VERIFYEDITSTATE"});
 }
 
 TEST_P(MaintenanceFlow, EditableMapWritesBothAndSendsUpdate)
@@ -401,8 +401,8 @@ TEST_P(MaintenanceFlow, EditableMapWritesBothAndSendsUpdate)
     EXPECT_EQ(parcelValue(kLinkedPin, "OLD").toString(), "X-2");
     EXPECT_DOUBLE_EQ(parcelValue(kLinkedPin, "TOTACRES").toDouble(), 12.5);
     ASSERT_TRUE(harness.WaitForLog(2));
-    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE",
-                                           "UPDATE|" + QString::number(sample->ParcelId(kLinkedPin))}));
+    EXPECT_EQ(harness.Heard(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE",
+                                            "UPDATE|" + QString::number(sample->ParcelId(kLinkedPin))}));
 }
 
 TEST_P(MaintenanceFlow, RefusedSaveIsReportedAndKeepsTheEdits)
@@ -504,7 +504,7 @@ TEST_P(MaintenanceFlow, AValueItsColumnCannotHoldIsRefusedInBothViews)
     EXPECT_TRUE(changes(before, dump()).isEmpty());
     EXPECT_EQ(acres->text(), "12345678");
     EXPECT_TRUE(save->isEnabled());
-    EXPECT_TRUE(harness->Log().isEmpty()) << "refused before the map is asked";
+    EXPECT_TRUE(harness.Heard().isEmpty()) << "refused before the map is asked";
 
     // The grid view refuses the cell as it is left.
     prompter.clear();
@@ -937,7 +937,7 @@ TEST_P(MaintenanceFlow, EscapeTakesBackAValueListChoiceAndTheSaveTellsTheMapNoth
     changed.sort();
     const QString id = "ID=" + QString::number(sample->ParcelId(kLinkedPin));
     EXPECT_EQ(changed, (QStringList{"PARCELS.MODDATE@" + id, "PARCELS.OLD@" + id}));
-    for (const QString &sent : harness->Log())
+    for (const QString &sent : harness.Heard())
         EXPECT_FALSE(sent.startsWith("UPDATE")) << sent.toStdString();
     // Typed and taken with Enter, the choice is the cell's.
     grid()->scrollTo(cell);

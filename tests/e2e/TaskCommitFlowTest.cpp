@@ -337,7 +337,7 @@ protected:
         return scalar("SELECT \"" + column + "\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin +
                       "'");
     }
-    QStringList log() { return harness->Log(); }
+    QStringList log() { return harness.Heard(); }
     long lastTask() const { return scalar("SELECT MAX(\"ID\") FROM " + quotedTable("Tasks")).toLongLong(); }
     // The names of a task's attachments, with their dates and type ids.
     QStringList attachmentsOf(long taskId) const
@@ -401,7 +401,7 @@ TEST_P(TaskCommitFlow, ASplitOfALinkedParcelRetiresItOnTheMapAndWritesTheTaskAnd
     const long maxTask = scalar("SELECT MAX(\"ID\") FROM " + quotedTable("Tasks")).toLongLong();
     harness->ClearLog();
     ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
-    EXPECT_EQ(log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE", "RETIRE|" + QString::number(parentId)}));
+    EXPECT_EQ(log(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE", "RETIRE|" + QString::number(parentId)}));
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").toStdString();
 
@@ -471,7 +471,7 @@ TEST_P(TaskCommitFlow, ASplitComposedOnThePageAsAUserDoesIsWrittenByTheCreateBut
     click("cmdCtCreateTask");
     // The clerk goes on in the parcel grid, which selects the new parcels.
     EXPECT_EQ(window->focusWidget(), dgCards);
-    EXPECT_EQ(log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE", "RETIRE|" + QString::number(parentId)}));
+    EXPECT_EQ(log(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE", "RETIRE|" + QString::number(parentId)}));
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").toStdString();
     long taskId = -1;
@@ -563,7 +563,7 @@ TEST_P(TaskCommitFlow, InTheStatesWorkflowTheDrawnParcelsJoinTheTaskAndAreLinked
     ASSERT_EQ(addSelected->menu(), nullptr);
     harness->ClearLog();
     click("cmdCtAddNewChild");
-    EXPECT_EQ(log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE", "BUILDGEOPARCELS"}));
+    EXPECT_EQ(log(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE", "BUILDGEOPARCELS"}));
     const QStringList children = newChildren(ct);
     ASSERT_EQ(children.size(), 2) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(children[1], "0104001950000");

@@ -23,6 +23,11 @@ public:
     // Turns the event loop until the condition holds or the time is up;
     // returns the condition.
     static bool WaitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
+    // What the listener heard, with each getting in step's "LOCATE" of its
+    // mark (a number the map link chose) written "LOCATE|mark".
+    QStringList Heard() const;
+    // The mark a logged getting in step names (0 when it is none).
+    static qint64 MarkOf(const QString &logged);
     // Waits until the listener has logged this many commands.
     bool WaitForLog(int count, int timeoutMs = 5000);
     // A port of 127.0.0.1 on which nothing listens.
