@@ -5,7 +5,7 @@
 #include "maintenance/ParcelUpdateValues.h"
 #include "base/text/TaskVocabulary.h"
 
-DateInput::DateInput(QWidget *parent) : QLineEdit(parent)
+DateInput::DateInput(QWidget *parent) : EnteredLineEdit(parent)
 {
     setPlaceholderText(QString(NullText));
 }
@@ -13,8 +13,8 @@ DateInput::DateInput(QWidget *parent) : QLineEdit(parent)
 void DateInput::SetFormat(const QString &dateFormat, const QString &minDate, const QString &maxDate)
 {
     m_format = dateFormat.isEmpty() ? QStringLiteral("yyyy-MM-dd") : dateFormat;
-    m_min = InputBounds::DateBound(minDate);
-    m_max = InputBounds::DateBound(maxDate);
+    m_min = InputBounds::DateBound(minDate, dateFormat);
+    m_max = InputBounds::DateBound(maxDate, dateFormat);
 }
 
 bool DateInput::inBounds(const QDate &day) const

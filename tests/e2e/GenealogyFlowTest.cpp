@@ -657,6 +657,39 @@ TEST_P(GenealogyFlow, ASummaryDateRubbedOutBecomesTodaysAndIsSaved)
     }
 }
 
+// Escape in the task summary's date takes back what was typed since the
+// clerk entered it, read (Enter) or not; Save then writes the stored date.
+TEST_P(GenealogyFlow, EscapeTakesBackTheSummarysTypedDateAndSaveWritesTheStoredOne)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    showParcel("0104001014000");
+    QTreeWidgetItem *task = taskNode(13);
+    clickNode(task);
+    auto *date = control<TypedDateEdit>("dtGnTaskDate");
+    auto *user = control<QComboBox>("cboGnTaskUser");
+    const QString timeOpen = "SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\" = 13";
+    const QString stored = rows(timeOpen).value(0);
+    ASSERT_TRUE(stored.startsWith("2024-01-22")) << stored.toStdString();
+    ASSERT_EQ(date->text(), "01/22/2024");
+    for (const bool enter : {false, true}) {
+        SCOPED_TRACE(enter ? "typed and read with Enter" : "typed");
+        ClickInto(date);
+        QTest::keyClicks(date, "07/08/2022");
+        if (enter)
+            QTest::keyClick(date, Qt::Key_Return);
+        QTest::keyClick(date, Qt::Key_Escape);
+        EXPECT_EQ(date->text(), "01/22/2024");
+        // The user changed too: Save writes the summary as it stands.
+        user->setCurrentIndex(user->findText(enter ? "tnguyen" : "kdawson"));
+        click("cmdGnSaveTask");
+        EXPECT_EQ(prompter.texts(), QStringList());
+        EXPECT_EQ(rows(timeOpen).value(0), stored);
+        EXPECT_EQ(task->text(0), "01/22/2024 : Split");
+        EXPECT_EQ(date->text(), "01/22/2024");
+    }
+}
+
 TEST_P(GenealogyFlow, ANewClerkCorrectsTheTimeOfTheirOwnTaskUnderTheirOwnName)
 {
     // This start added the clerk to the users (the sample does not know

@@ -31,6 +31,8 @@
 #include <QSqlRecord>
 #include <QTabBar>
 
+#include <functional>
+
 namespace {
 
 const QStringList kTables{"Setup",        "Users",           "TransTypes",  "TaskTypes", "Tasks",
@@ -323,6 +325,102 @@ TEST_P(MaintenanceFlow, ADateTypedWithoutLeadingZerosIsSavedAsShownInBothViews)
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
+// The date fields as a clerk meets them: a click from elsewhere selects the
+// date, so that what is typed replaces it; Escape takes back what was typed
+// since the field was entered, and Save then keeps the stored date. In the
+// controls view and in the grid view (whose cell is entered by a click and
+// typing, or by its editor opened).
+TEST_P(MaintenanceFlow, AClickSelectsTheDateAndEscapeTakesBackTheTypingInBothViews)
+{
+    open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    selectParcel(kPlainPin);
+    window->abrMain().Tool("btnIntegration")->setChecked(false);
+    DateInput *date = nullptr;
+    for (DateInput *input : window->findChildren<DateInput *>())
+        if (input->property("DataField").toString() == "ACTDATE")
+            date = input;
+    ASSERT_NE(date, nullptr);
+    QPushButton *save = control<QPushButton>("cmdMaintSave1");
+    QTest::mouseClick(date, Qt::LeftButton, {}, date->rect().center());
+    QTest::keyClicks(date, "07/08/2022");
+    EXPECT_EQ(date->text(), "07/08/2022");
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "2022-07-08 00:00:00");
+
+    // Typed, then taken back; the other field's edit is saved alone.
+    const auto before = dump();
+    const QString id = "ID=" + QString::number(sample->ParcelId(kPlainPin));
+    QTest::mouseClick(date, Qt::LeftButton, {}, date->rect().center());
+    QTest::keyClicks(date, "03/04/2025");
+    QTest::keyClick(date, Qt::Key_Escape);
+    EXPECT_EQ(date->text(), "07/08/2022");
+    typeInControl("OLD", "E-1");
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    // (The modification date may be the one of the first save, within
+    // its second.)
+    QStringList changed = changes(before, dump());
+    changed.removeAll("PARCELS.MODDATE@" + id);
+    EXPECT_EQ(changed, QStringList{"PARCELS.OLD@" + id});
+    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "2022-07-08 00:00:00");
+
+    showGridView();
+    QPushButton *gridSave = control<QPushButton>("cmdMaintSave0");
+    const QModelIndex cell = grid()->model()->index(gridRow("ACTDATE"), 0);
+    const auto cellCentre = [&] {
+        grid()->scrollTo(cell);
+        return grid()->visualRect(cell).center();
+    };
+    // Keys go where the clerk's keys go: to the cell's editor once open.
+    const auto typeKeys = [](const QString &keys) {
+        for (const QChar c : keys)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    };
+    const auto endEdit = [this](Qt::Key key) {
+        QWidget *editor = openEditor();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, key);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return openEditor() == nullptr; }, 30000));
+    };
+    const struct Entering {
+        const char *name;
+        std::function<void()> enter;
+        const char *typed;
+        QDate date;
+    } enterings[] = {
+        {"a click, then typing",
+         [&] {
+             grid()->setCurrentIndex(grid()->model()->index(gridRow("OLD"), 0));
+             QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellCentre());
+         },
+         "03/04/2025", QDate(2025, 3, 4)},
+        {"its editor opened (as a double click opens it)",
+         [&] {
+             grid()->setCurrentIndex(grid()->model()->index(gridRow("OLD"), 0));
+             ASSERT_NE(editCell("ACTDATE"), nullptr);
+         },
+         "11/12/2021", QDate(2021, 11, 12)},
+    };
+    for (const Entering &e : enterings) {
+        SCOPED_TRACE(e.name);
+        const QString shown = cell.data().toString();
+        e.enter();
+        typeKeys("09/09/1999");
+        endEdit(Qt::Key_Escape);
+        EXPECT_EQ(cell.data().toString(), shown);
+        EXPECT_FALSE(gridModel().Edited(gridRow("ACTDATE")));
+        e.enter();
+        typeKeys(e.typed);
+        endEdit(Qt::Key_Return);
+        QTest::mouseClick(gridSave, Qt::LeftButton);
+        EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+        EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), e.date.toString("yyyy-MM-dd") + " 00:00:00");
+    }
+}
+
 TEST_P(MaintenanceFlow, ControlsViewSavesExactlyTheChangedColumns)
 {
     open();
@@ -556,6 +654,48 @@ TEST_P(MaintenanceFlow, ABoundedNumberAndDateAreRefusedInBothViews)
     EXPECT_FALSE(gridModel().Edited(gridRow("TOTACRES")));
     EXPECT_FALSE(gridModel().Edited(gridRow("ACTDATE")));
     EXPECT_DOUBLE_EQ(gridModel().CellValue(gridRow("TOTACRES")).toDouble(), 10);
+}
+
+// A date field bounded in its own form ("dd.MM.yyyy"), under a day-first
+// locale: both views refuse the days before and after its bounds by name,
+// as the create-task grid's cell does, and save the bounds themselves.
+TEST_P(MaintenanceFlow, ADateFieldBoundedInItsOwnFormIsHeldInBothViews)
+{
+    formatField("ACTDATE",
+                {{"dateFormat", "dd.MM.yyyy"}, {"minDate", "01.01.2000"}, {"maxDate", "31.12.2030"}});
+    QLocale::setDefault(QLocale("fr_FR"));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    open();
+    selectParcel(kPlainPin);
+    window->abrMain().Tool("btnIntegration")->setChecked(false);
+    const QString refused = "Active Date must be a date between 2000-01-01 and 2030-12-31.";
+    const auto before = dump();
+    QPushButton *save = control<QPushButton>("cmdMaintSave1");
+    for (const char *typed : {"31.12.1999", "01.01.2031"}) {
+        prompter.clear();
+        typeInControl("ACTDATE", typed);
+        QTest::mouseClick(save, Qt::LeftButton);
+        EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList{refused}) << typed;
+        EXPECT_TRUE(changes(before, dump()).isEmpty()) << typed;
+    }
+    prompter.clear();
+    typeInControl("ACTDATE", "01.01.2000");
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "2000-01-01 00:00:00");
+
+    showGridView();
+    for (const char *typed : {"31.12.1999", "01.01.2031"}) {
+        prompter.clear();
+        typeInCell("ACTDATE", typed);
+        EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList{refused}) << typed;
+        EXPECT_FALSE(gridModel().Edited(gridRow("ACTDATE"))) << typed;
+    }
+    prompter.clear();
+    typeInCell("ACTDATE", "31.12.2030");
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "2030-12-31 00:00:00");
 }
 
 TEST_P(MaintenanceFlow, AStoredNumberOutsideTheBoundsShowsAsStoredAndOutlivesEveryOtherEdit)

@@ -1391,6 +1391,48 @@ TEST_P(TaskCommitFlow, NumberAndDateCellsAreEditedInTheirEditorsAndTheTaskWrites
               QDate(2025, 7, 8));
 }
 
+// A date field bounded in its own form ("dd.MM.yyyy"), under a day-first
+// locale: the grid's cell refuses the days before and after its bounds by
+// name, as the maintenance save does, and takes the bounds themselves.
+TEST_P(TaskCommitFlow, ADateFieldBoundedInItsOwnFormRefusesTheDaysOutsideItsBounds)
+{
+    beforeOpen = [this] {
+        formatField("ACTDATE",
+                    {{"dateFormat", "dd.MM.yyyy"}, {"minDate", "01.01.2000"}, {"maxDate", "31.12.2030"}});
+    };
+    QLocale::setDefault(QLocale("de_DE"));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto [ct, child, pin] = splitChild();
+    ASSERT_GE(child, 0);
+    QTableView *grid = ct.grid;
+    const int active = ct.column("Active Date");
+    ASSERT_GE(active, 0);
+    const QString refusal = "Active Date must be a date between 2000-01-01 and 2030-12-31.";
+    for (const char *typed : {"31.12.1999", "01.01.2031"}) {
+        prompter.clear();
+        const QString before = ct.cell(child, "Active Date");
+        QWidget *editor = editCell(grid, child, active);
+        ASSERT_NE(editor, nullptr);
+        retype(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(openEditor(grid), editor) << typed;
+        EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList{refusal}) << typed;
+        QTest::keyClick(editor, Qt::Key_Escape);
+        EXPECT_TRUE(editorClosed(grid));
+        EXPECT_EQ(ct.cell(child, "Active Date"), before) << typed;
+    }
+    prompter.clear();
+    QWidget *editor = editCell(grid, child, active);
+    ASSERT_NE(editor, nullptr);
+    retype(editor, "31.12.2030");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(editorClosed(grid));
+    EXPECT_EQ(ct.cell(child, "Active Date"), "2030-12-31");
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
 // A date typed into the grid's date cells is read by the program's one date
 // reader, as the maintenance pages and the date inputs read it, in the C and
 // de_DE locales: what a cell takes is written, what it refuses is refused by

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
@@ -248,6 +250,63 @@ TEST(DateText, ATextIsReadInItsFormTheProgramsFormsAndTheLocales)
 
 // The button beside the text opens a calendar; a day clicked there is the
 // date shown.
+// Escape takes back what was typed since the input was entered: the date it
+// held then, whether the typing was read (Enter) or not; with nothing typed
+// Escape is the page's, and in a dialog it stays the dialog's Cancel.
+TEST(TypedDateEdit, EscapeTakesBackWhatWasTypedSinceTheInputWasEntered)
+{
+    Page page;
+    page.input->setDate(QDate(2023, 6, 6));
+    QSignalSpy changed(page.input, &TypedDateEdit::dateChanged);
+    clickInto(page.input);
+    QTest::keyClicks(page.input, "07/08/2022");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(page.input, &escape);
+    EXPECT_TRUE(escape.isAccepted());
+    EXPECT_EQ(page.input->text(), "06/06/2023");
+    QTest::keyClick(page.input, Qt::Key_Tab);
+    EXPECT_EQ(page.input->date(), QDate(2023, 6, 6));
+    EXPECT_TRUE(changed.isEmpty());
+
+    // Read with Enter, then taken back: the date of the entering again.
+    clickInto(page.input);
+    QTest::keyClicks(page.input, "07/08/2022");
+    QTest::keyClick(page.input, Qt::Key_Return);
+    EXPECT_EQ(page.input->date(), QDate(2022, 7, 8));
+    QTest::keyClick(page.input, Qt::Key_Escape);
+    EXPECT_EQ(page.input->text(), "06/06/2023");
+    EXPECT_EQ(page.input->date(), QDate(2023, 6, 6));
+    EXPECT_EQ(changed.size(), 2);
+
+    // Typed, left and entered again: only what was typed since goes.
+    QTest::keyClicks(page.input, "07/08/2022");
+    QTest::keyClick(page.input, Qt::Key_Tab);
+    clickInto(page.input);
+    QTest::keyClicks(page.input, "01/02/2020");
+    QTest::keyClick(page.input, Qt::Key_Escape);
+    QTest::keyClick(page.input, Qt::Key_Tab);
+    EXPECT_EQ(page.input->date(), QDate(2022, 7, 8));
+
+    // Nothing typed since: Escape passes on to the page.
+    clickInto(page.input);
+    QKeyEvent idle(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(page.input, &idle);
+    EXPECT_FALSE(idle.isAccepted());
+    EXPECT_EQ(page.input->date(), QDate(2022, 7, 8));
+
+    // In a dialog Escape cancels the dialog.
+    QDialog dialog;
+    auto *input = new TypedDateEdit(&dialog);
+    new QLineEdit(&dialog);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    clickInto(input);
+    QTest::keyClicks(input, "07/08/2022");
+    QTest::keyClick(input, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
 TEST(TypedDateEdit, ADayPickedInTheCalendarIsTheDateShown)
 {
     Page page;

@@ -4,11 +4,9 @@
 
 #include <QAction>
 #include <QCalendarWidget>
-#include <QFocusEvent>
-#include <QMouseEvent>
 #include <QStyle>
 
-TypedDateEdit::TypedDateEdit(QWidget *parent) : QLineEdit(parent), m_form(Form())
+TypedDateEdit::TypedDateEdit(QWidget *parent) : EnteredLineEdit(parent), m_form(Form())
 {
     keep(QDate(2000, 1, 1));
     connect(this, &QLineEdit::editingFinished, this, [this] { read(); });
@@ -123,23 +121,10 @@ void TypedDateEdit::refuse(const QString &message)
     m_refusing = false;
 }
 
-void TypedDateEdit::focusInEvent(QFocusEvent *event)
+void TypedDateEdit::takeBack()
 {
-    QLineEdit::focusInEvent(event);
-    m_selectOnPress = event->reason() == Qt::MouseFocusReason;
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
-        selectAll();
-}
-
-void TypedDateEdit::mousePressEvent(QMouseEvent *event)
-{
-    const bool entering = m_selectOnPress || !hasFocus();
-    QLineEdit::mousePressEvent(event);
-    // The click that enters the input selects its date, as a tab does; a
-    // click into an input already entered places the cursor.
-    if (entering && event->button() == Qt::LeftButton)
-        selectAll();
-    m_selectOnPress = false;
+    keep(m_enteredDate);
+    selectAll();
 }
 
 void TypedDateEdit::setCalendarPopup(bool shown)

@@ -12,19 +12,21 @@
 // held.
 //
 // Entering the input by a click or a tab selects its text, so that the date
-// typed replaces the one shown.
+// typed replaces the one shown; Escape takes back the date the input held
+// when it was entered (EnteredLineEdit).
 //
 // An input may be left blank: it then takes dates from a first one on and
 // shows nothing for "no date". An input that may not be blank, emptied and
 // left, takes today's date.
 
+#include "platform/ui/EnteredLineEdit.h"
+
 #include <QDate>
-#include <QLineEdit>
 #include <QString>
 
 class QAction;
 
-class TypedDateEdit : public QLineEdit {
+class TypedDateEdit : public EnteredLineEdit {
     Q_OBJECT
 public:
     explicit TypedDateEdit(QWidget *parent = nullptr);
@@ -69,8 +71,8 @@ signals:
     void Refused(const QString &message);
 
 protected:
-    void focusInEvent(QFocusEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
+    void entered() override { m_enteredDate = m_date; }
+    void takeBack() override;
 
 private:
     // Reads the text; false when it is refused.
@@ -83,13 +85,13 @@ private:
     QString m_form;
     QString m_caption = QStringLiteral("Date");
     QDate m_date;
+    // The date when the clerk entered the input.
+    QDate m_enteredDate;
     QDate m_first = QDate(1752, 9, 14);
     QDate m_last = QDate(9999, 12, 31);
     bool m_blankAllowed = false;
     bool m_refusing = false;
     // A refusal not yet answered by Commit.
     bool m_refused = false;
-    // Focus came by a click, whose press then selects the whole text.
-    bool m_selectOnPress = false;
     QAction *m_calendar = nullptr;
 };

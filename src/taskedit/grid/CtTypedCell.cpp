@@ -115,13 +115,9 @@ CtTypedCell::Reading CtTypedCell::readDate(const FieldDefinition &field, const Q
                                                                   : format.DateFormat().trimmed();
     if (!day.isValid())
         return refused(field.Caption() + " must be a date in the form " + shown + ".");
-    const QDate earliest = InputBounds::DateBound(format.MinDate());
-    const QDate latest = InputBounds::DateBound(format.MaxDate());
-    if ((earliest.isValid() && day < earliest) || (latest.isValid() && day > latest))
-        return refused(field.Caption() + " must be a date between " +
-                       (earliest.isValid() ? earliest.toString("yyyy-MM-dd") : QStringLiteral("any date")) +
-                       " and " +
-                       (latest.isValid() ? latest.toString("yyyy-MM-dd") : QStringLiteral("any date")) + ".");
+    // The field's bounds, the rule the maintenance pages keep.
+    if (const QString refusal = InputBounds::DateRefusal(field.Caption(), format, day); !refusal.isEmpty())
+        return refused(refusal);
     if (const QString refusal = ColumnLimits::DateRefusal(field, day); !refusal.isEmpty())
         return refused(refusal);
     return {true, day.toString("yyyy-MM-dd"), QString()};
