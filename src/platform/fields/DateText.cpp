@@ -100,7 +100,8 @@ struct Matching {
 
 // The date a text names in a form of numbers (and the text after it, where a
 // time may follow); invalid when it names none.
-QDate readNumbers(const QString &text, const QList<FormPart> &parts, const Matching &how, QString *after = nullptr)
+QDate readNumbers(const QString &text, const QList<FormPart> &parts, const Matching &how,
+                  QString *after = nullptr)
 {
     QString pattern = QStringLiteral("^");
     for (const FormPart &p : parts) {
@@ -234,7 +235,7 @@ QTime DateText::ReadTime(const QString &text)
         return {};
     // Hours and minutes, with seconds and their fraction where given.
     static const QRegularExpression hours24(
-        QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,9}))?)?$"));
+        QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{2})(?:[.,](\\d{1,9}))?)?$"));
     static const QRegularExpression hours12(
         QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*([AaPp])\\.?\\s*[Mm]\\.?$"));
     if (const QRegularExpressionMatch m = hours24.match(t); m.hasMatch()) {
@@ -280,7 +281,12 @@ QDateTime DateText::ReadShown(const QString &text, bool *hasTime)
         return {};
     const QLocale locale;
     const QString shown = ShownForm();
-    const QString own = locale.language() == QLocale::C ? shown : locale.dateFormat(QLocale::ShortFormat);
+    // The form shown with a two-digit year, as a clerk of the locale may
+    // type it ("05.03.24", "05/03/24"); not under C, whose program form
+    // takes its year whole.
+    const QString shortYear = locale.language() == QLocale::C
+                                  ? shown
+                                  : QString(shown).replace(QLatin1String("yyyy"), QLatin1String("yy"));
     const bool dayFirst = RegionalDate::DayFirst();
     struct Candidate {
         QString form;
@@ -289,11 +295,12 @@ QDateTime DateText::ReadShown(const QString &text, bool *hasTime)
     const Candidate candidates[] = {
         // The form shown, its separators read alike.
         {shown, {true, separatorsOf(shown).size() == 1 ? QStringLiteral("/-") : QString(), true}},
-        // The locale's own short form (a two-digit year), its own separators.
-        {own, {true, QString(), true}},
+        // A two-digit year, with the form's own separators only.
+        {shortYear, {true, QString(), true}},
         {QStringLiteral("yyyy-MM-dd"), {false, QString(), true}},
         // A slashed date in the locale's order of day and month.
-        {dayFirst ? QStringLiteral("d/M/yyyy") : QStringLiteral("M/d/yyyy"), {true, QStringLiteral("-"), true}},
+        {dayFirst ? QStringLiteral("d/M/yyyy") : QStringLiteral("M/d/yyyy"),
+         {true, QStringLiteral("-"), true}},
     };
     for (const Candidate &c : candidates) {
         const QList<FormPart> parts = numberParts(c.form);
@@ -308,9 +315,32 @@ QDateTime DateText::ReadShown(const QString &text, bool *hasTime)
     }
     // The form shown with its digits run together: "05032026" under fr_FR.
     if (const QList<FormPart> parts = numberParts(shown); !parts.isEmpty() && separatorsOf(shown).size() == 1)
-        if (const QDate day = readNumbers(t, runTogether(parts), Matching{false, QString(), false}); day.isValid())
+        if (const QDate day = readNumbers(t, runTogether(parts), Matching{false, QString(), false});
+            day.isValid())
             return QDateTime(day, QTime(0, 0));
-    if (const QDate day = locale.toDate(t, plainSpaces(locale.dateFormat(QLocale::LongFormat))); day.isValid())
+    // The locale's own digits and marks (Arabic digits, say), read by the
+    // locale: the form shown, with its time or without.
+    if (const QDateTime when = locale.toDateTime(t, shown + QLatin1Char(' ') + RegionalDate::TimeForm());
+        when.isValid()) {
+        if (hasTime)
+            *hasTime = true;
+        return when;
+    }
+    if (const QDate day = locale.toDate(t, shown); day.isValid())
         return QDateTime(day, QTime(0, 0));
+    // The locale's own short and long forms as Qt writes them ("5 Jan 2020
+    // 08:30" under C), as a setting may hold a date.
+    for (const QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        const QString timed = locale.dateTimeFormat(type);
+        if (QDateTime when = locale.toDateTime(t, plainSpaces(timed)); when.isValid()) {
+            when.setDate(inCentury(when.date(), timed));
+            if (hasTime)
+                *hasTime = true;
+            return when;
+        }
+        const QString form = locale.dateFormat(type);
+        if (const QDate day = inCentury(locale.toDate(t, plainSpaces(form)), form); day.isValid())
+            return QDateTime(day, QTime(0, 0));
+    }
     return {};
 }

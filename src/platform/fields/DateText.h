@@ -10,9 +10,9 @@
 //   month and day of one digit or two, a "/", "-" or "." between its parts
 //   alike, or its parts' digits run together ("02292024");
 // - the locale's short form (ShownForm), read as the form asked for is, and
-//   the locale's own form with a two-digit year (its own separators only,
-//   so that "3/4/25" is no date of de_DE's "dd.MM.yy"), each with or without
-//   a time of day;
+//   the same form with a two-digit year (its own separators only, so that
+//   "3/4/25" is no date of de_DE's "dd.MM.yy"; none under C, whose
+//   "MM/dd/yyyy" takes its year whole), each with or without a time of day;
 // - ISO, with or without a time ("2024-02-29", "2024-02-29 13:05:09",
 //   "2024-02-29T13:05");
 // - a date with slashes or dashes between its parts and a four-digit year in

@@ -1,12 +1,11 @@
 #pragma once
 
 // The one form the window shows a date in (grids, date inputs, lists, tree
-// nodes, linked views, reports; DateText reads it back): the locale's short date form with its year written out in four
-// digits ("16.12.2026" under de_DE, "12/16/26" never), so that no date the
-// clerk reads leaves its century to be guessed; under the C locale the
-// program's own "MM/dd/yyyy". A time of day shows with its seconds in every
-// locale ("14:30:05" under de_DE, whose short time form has none). The
-// locale is the default QLocale (the system's unless a test sets another).
+// nodes, linked views, reports; DateText reads it back): the locale's short date form with its year written
+// out in four digits ("16.12.2026" under de_DE, "12/16/26" never), so that no date the clerk reads leaves its
+// century to be guessed; under the C locale the program's own "MM/dd/yyyy". A time of day shows with its
+// seconds in every locale ("14:30:05" under de_DE, whose short time form has none). The locale is the default
+// QLocale (the system's unless a test sets another).
 
 #include <QDate>
 #include <QDateTime>
@@ -44,11 +43,14 @@ inline bool DayFirst()
 inline QString TimeForm()
 {
     QString form = QLocale().timeFormat(QLocale::ShortFormat);
-    const qsizetype minutes = form.indexOf(QLatin1String("mm"));
+    const qsizetype minutes = form.indexOf(QLatin1Char('m'));
     if (form.contains(QLatin1Char('s')) || minutes < 1)
         return form;
+    qsizetype end = minutes;
+    while (end < form.size() && form.at(end) == QLatin1Char('m'))
+        ++end;
     const QChar separator = form.at(minutes - 1);
-    return form.insert(minutes + 2, QString(separator) + QLatin1String("ss"));
+    return form.insert(end, QString(separator) + QLatin1String("ss"));
 }
 
 inline QString Text(const QDate &date)
