@@ -323,6 +323,79 @@ TEST_P(MaintenanceFlow, ADateTypedWithoutLeadingZerosIsSavedAsShownInBothViews)
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
+// A date field without a form of its own, in each locale: both views show a
+// stored 5 March 2026 in the locale's one form, the text shown typed back
+// is that date, and 3 November typed in that form (the day first where the
+// locale writes it first) is saved as that date.
+TEST_P(MaintenanceFlow, ADateFieldWithoutAFormShowsAndReadsTheLocalesOneFormInBothViews)
+{
+    formatField("ACTDATE", {{"dateFormat", ""}});
+    open();
+    window->abrMain().Tool("btnIntegration")->setChecked(false);
+    const struct {
+        const char *locale, *march5, *november3;
+    } locales[] = {{"C", "03/05/2026", "11/03/2026"},
+                   {"de_DE", "05.03.2026", "03.11.2026"},
+                   {"fr_FR", "05/03/2026", "03/11/2026"},
+                   {"es_ES", "5/3/2026", "3/11/2026"}};
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    const auto store = [this](const QDate &day) {
+        QSqlQuery q(sample->Database());
+        q.prepare("UPDATE " + quotedTable("PARCELS") + " SET \"ACTDATE\"=? WHERE \"PIN\"='" + kPlainPin +
+                  "'");
+        q.addBindValue(QDateTime(day, QTime(0, 0)));
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    };
+    TabControl *tabs = window->Pages().tabPlugIns();
+    for (const auto &l : locales) {
+        SCOPED_TRACE(l.locale);
+        QLocale::setDefault(QLocale(l.locale));
+        store(QDate(2026, 3, 5));
+        tabs->SetCurrTab(tabs->IndexOfKey("MaintenanceControlsTab"));
+        selectParcel(kLinkedPin);
+        selectParcel(kPlainPin);
+        QLineEdit *day = nullptr;
+        for (QLineEdit *edit : window->findChildren<QLineEdit *>())
+            if (edit->property("DataField").toString() == "ACTDATE")
+                day = edit;
+        ASSERT_NE(day, nullptr);
+        EXPECT_EQ(day->text(), l.march5);
+        for (const char *typed : {l.march5, l.november3}) {
+            prompter.clear();
+            typeInControl("ACTDATE", typed);
+            QTest::mouseClick(control<QPushButton>("cmdMaintSave1"), Qt::LeftButton);
+            EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
+            EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")).left(10),
+                      typed == l.march5 ? "2026-03-05" : "2026-11-03")
+                << typed;
+        }
+        store(QDate(2026, 3, 5));
+        selectParcel(kLinkedPin);
+        selectParcel(kPlainPin);
+        showGridView();
+        const QModelIndex cell = grid()->model()->index(gridRow("ACTDATE"), 0);
+        EXPECT_EQ(cell.data().toString(), l.march5);
+        for (const char *typed : {l.march5, l.november3}) {
+            prompter.clear();
+            QWidget *editor = editCell("ACTDATE");
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(qobject_cast<QLineEdit *>(editor) ? qobject_cast<QLineEdit *>(editor)->text()
+                                                        : QString(),
+                      l.march5);
+            QTest::keyClick(editor, Qt::Key_Escape);
+            typeInCell("ACTDATE", typed);
+            QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
+            EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
+            EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")).left(10),
+                      typed == l.march5 ? "2026-03-05" : "2026-11-03")
+                << typed;
+        }
+        EXPECT_EQ(grid()->model()->index(gridRow("ACTDATE"), 0).data().toString(), l.november3);
+        if (HasFailure())
+            return;
+    }
+}
+
 TEST_P(MaintenanceFlow, ControlsViewSavesExactlyTheChangedColumns)
 {
     open();
