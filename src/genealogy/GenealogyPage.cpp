@@ -18,6 +18,7 @@
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/grid/HandPointerColumn.h"
+#include "platform/fields/DateText.h"
 #include "platform/system/RegionalDate.h"
 #include "platform/ui/TypedDateEdit.h"
 
@@ -530,7 +531,7 @@ void GenealogyPage::gnUpdateTaskControls(const QString &taskId)
                 m_view.dtGnTaskDate->SetBlank();
             QDateTime when = row->timeOpen.toDateTime();
             if (row->timeOpen.typeId() == QMetaType::QString)
-                when = QDateTime::fromString(text(m_state, row->timeOpen).left(19), "yyyy-MM-dd HH:mm:ss");
+                when = DateText::ReadShown(text(m_state, row->timeOpen));
             m_view.dtGnTaskTime->setText(when.isValid() ? when.toString("HH:mm:ss") : QString());
         }
         m_view.cmdGnSaveTask->setEnabled(false);

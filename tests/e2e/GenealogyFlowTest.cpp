@@ -983,15 +983,15 @@ TEST_P(GenealogyFlow, EachPlaceShowsADateInTheLocalesOneFormAndTypedBackItIsTheD
         SCOPED_TRACE(l.locale);
         QLocale::setDefault(QLocale(l.locale));
         const QDateTime opened(QDate(2026, 3, 5), QTime(9, 12));
-        for (const QString &sql :
-             {"UPDATE " + quotedTable("Tasks") + " SET \"TimeOpen\"=? WHERE \"ID\"=13",
-              "UPDATE " + quotedTable("Attachments") + " SET \"DateAttached\"=? WHERE \"TaskID\"=13",
-              "UPDATE " + quotedTable("PARCELS") + " SET \"ACTDATE\"=? WHERE \"PIN\"='" + pin + "'"}) {
-            QSqlQuery q(sample->Database());
-            q.prepare(sql);
-            q.addBindValue(opened);
-            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
-        }
+        // As the program stores a date and time.
+        const QString stored = "'2026-03-05 09:12:00'";
+        exec("DELETE FROM " + quotedTable("Attachments") + " WHERE \"TaskID\" = 13");
+        exec("INSERT INTO " + quotedTable("Attachments") +
+             " (\"TaskID\", \"Name\", \"DateAttached\", \"Image\", \"TypeID\") VALUES (13, 'Plat', " +
+             stored + ", '/srv/plat.pdf', 1)");
+        exec("UPDATE " + quotedTable("Tasks") + " SET \"TimeOpen\" = " + stored + " WHERE \"ID\" = 13");
+        exec("UPDATE " + quotedTable("PARCELS") + " SET \"ACTDATE\" = " + stored + " WHERE \"PIN\" = '" +
+             pin + "'");
         showParcel(pin);
         clickNode(root());
         EXPECT_EQ(control<QLineEdit>("txtGnActiveDate")->text(), l.march5);

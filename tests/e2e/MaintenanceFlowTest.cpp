@@ -339,21 +339,20 @@ TEST_P(MaintenanceFlow, ADateFieldWithoutAFormShowsAndReadsTheLocalesOneFormInBo
                    {"fr_FR", "05/03/2026", "03/11/2026"},
                    {"es_ES", "5/3/2026", "3/11/2026"}};
     const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
-    const auto store = [this](const QDate &day) {
+    // 5 March stored as the program stores a date, and the parcel shown afresh.
+    const auto storeMarch5 = [this] {
         QSqlQuery q(sample->Database());
-        q.prepare("UPDATE " + quotedTable("PARCELS") + " SET \"ACTDATE\"=? WHERE \"PIN\"='" + kPlainPin +
-                  "'");
-        q.addBindValue(QDateTime(day, QTime(0, 0)));
-        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
-    };
-    TabControl *tabs = window->Pages().tabPlugIns();
-    for (const auto &l : locales) {
-        SCOPED_TRACE(l.locale);
-        QLocale::setDefault(QLocale(l.locale));
-        store(QDate(2026, 3, 5));
-        tabs->SetCurrTab(tabs->IndexOfKey("MaintenanceControlsTab"));
+        EXPECT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") +
+                           " SET \"ACTDATE\"='2026-03-05 00:00:00' WHERE \"PIN\"='" + kPlainPin + "'"))
+            << q.lastError().text().toStdString();
         selectParcel(kLinkedPin);
         selectParcel(kPlainPin);
+    };
+    const auto saved = [this] { return dateText(parcelValue(kPlainPin, "ACTDATE")).left(10); };
+    for (const auto &l : locales) {
+        SCOPED_TRACE(std::string("controls view, ") + l.locale);
+        QLocale::setDefault(QLocale(l.locale));
+        storeMarch5();
         QLineEdit *day = nullptr;
         for (QLineEdit *edit : window->findChildren<QLineEdit *>())
             if (edit->property("DataField").toString() == "ACTDATE")
@@ -365,34 +364,28 @@ TEST_P(MaintenanceFlow, ADateFieldWithoutAFormShowsAndReadsTheLocalesOneFormInBo
             typeInControl("ACTDATE", typed);
             QTest::mouseClick(control<QPushButton>("cmdMaintSave1"), Qt::LeftButton);
             EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
-            EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")).left(10),
-                      typed == l.march5 ? "2026-03-05" : "2026-11-03")
-                << typed;
+            EXPECT_EQ(saved(), typed == l.march5 ? "2026-03-05" : "2026-11-03") << typed;
         }
-        store(QDate(2026, 3, 5));
-        selectParcel(kLinkedPin);
-        selectParcel(kPlainPin);
-        showGridView();
-        const QModelIndex cell = grid()->model()->index(gridRow("ACTDATE"), 0);
-        EXPECT_EQ(cell.data().toString(), l.march5);
+    }
+    showGridView();
+    for (const auto &l : locales) {
+        SCOPED_TRACE(std::string("grid view, ") + l.locale);
+        QLocale::setDefault(QLocale(l.locale));
+        storeMarch5();
+        EXPECT_EQ(grid()->model()->index(gridRow("ACTDATE"), 0).data().toString(), l.march5);
         for (const char *typed : {l.march5, l.november3}) {
             prompter.clear();
             QWidget *editor = editCell("ACTDATE");
             ASSERT_NE(editor, nullptr);
-            EXPECT_EQ(qobject_cast<QLineEdit *>(editor) ? qobject_cast<QLineEdit *>(editor)->text()
-                                                        : QString(),
-                      l.march5);
+            auto *line = qobject_cast<QLineEdit *>(editor);
+            EXPECT_EQ(line ? line->text() : QString(), l.march5);
             QTest::keyClick(editor, Qt::Key_Escape);
             typeInCell("ACTDATE", typed);
             QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
             EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
-            EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")).left(10),
-                      typed == l.march5 ? "2026-03-05" : "2026-11-03")
-                << typed;
+            EXPECT_EQ(saved(), typed == l.march5 ? "2026-03-05" : "2026-11-03") << typed;
         }
         EXPECT_EQ(grid()->model()->index(gridRow("ACTDATE"), 0).data().toString(), l.november3);
-        if (HasFailure())
-            return;
     }
 }
 

@@ -991,13 +991,12 @@ TEST_P(TaskCommitFlow, AStoredTasksDatesShowInTheLocalesOneFormAndTypedBackAreTh
     for (const ShownDates &l : kShownDates) {
         SCOPED_TRACE(l.locale);
         QLocale::setDefault(QLocale(l.locale));
-        for (const char *sql : {"UPDATE %1 SET \"TimeOpen\"=? WHERE \"ID\"=%2",
-                                "UPDATE %1 SET \"DateAttached\"=? WHERE \"TaskID\"=%2"}) {
+        // As the program stores a date and time.
+        for (const char *sql : {"UPDATE %1 SET \"TimeOpen\"='2026-03-05 09:12:00' WHERE \"ID\"=%2",
+                                "UPDATE %1 SET \"DateAttached\"='2026-03-05 09:12:00' WHERE \"TaskID\"=%2"}) {
             QSqlQuery q(sample->Database());
-            q.prepare(QString(sql).arg(
-                quotedTable(QString(sql).contains("TimeOpen") ? "Tasks" : "Attachments"), task));
-            q.addBindValue(opened);
-            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+            const QString table = quotedTable(QString(sql).contains("TimeOpen") ? "Tasks" : "Attachments");
+            ASSERT_TRUE(q.exec(QString(sql).arg(table, task))) << q.lastError().text().toStdString();
         }
         mode->setCurrentIndex(0);
         mode->setCurrentIndex(2);
@@ -1019,11 +1018,12 @@ TEST_P(TaskCommitFlow, AStoredTasksDatesShowInTheLocalesOneFormAndTypedBackAreTh
         EXPECT_EQ(shown, QStringList(2, l.march5));
         // The box's text typed back is its date.
         date->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(date, l.march5);
         QTest::keyClick(date, Qt::Key_Return);
         EXPECT_EQ(date->date(), opened.date());
         // 3 November typed into the box and into the first row's Date cell.
-        date->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(date, l.november3);
         QTest::keyClick(date, Qt::Key_Return);
         EXPECT_EQ(date->date(), QDate(2026, 11, 3));

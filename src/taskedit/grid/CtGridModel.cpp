@@ -47,7 +47,7 @@ QVariant CtGridModel::data(const QModelIndex &index, int role) const
         if (isHeader(index.row()))
             return value.toString();
         // A date shows in its field's form, else as every grid shows dates.
-        if (column.field && column.externalEditor == QLatin1String("txtCtDateEditor"))
+        if (column.field && column.externalEditor == CtGridLayout::DateEditor)
             if (const QString shown = CtTypedCell::EditText(*column.field, value.toString());
                 !shown.isEmpty())
                 return shown;
