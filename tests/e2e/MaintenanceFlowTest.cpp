@@ -389,6 +389,35 @@ TEST_P(MaintenanceFlow, ADateFieldWithoutAFormShowsAndReadsTheLocalesOneFormInBo
     }
 }
 
+// A field of two-digit years holds the leap day of 2000: shown "02/29/00" in
+// both views, and that text typed back is saved as 2000-02-29.
+TEST_P(MaintenanceFlow, TheLeapDayOf2000InAFieldOfTwoDigitYearsIsShownAndSavedBack)
+{
+    formatField("ACTDATE", {{"dateFormat", "MM/dd/yy"}});
+    open();
+    window->abrMain().Tool("btnIntegration")->setChecked(false);
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") +
+                       " SET \"ACTDATE\"='2000-02-29 00:00:00' WHERE \"PIN\"='" + kPlainPin + "'"));
+    selectParcel(kPlainPin);
+    QLineEdit *day = typeInControl("ACTDATE", "02/28/00");
+    ASSERT_NE(day, nullptr);
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave1"), Qt::LeftButton);
+    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "2000-02-28 00:00:00");
+    typeInControl("ACTDATE", "02/29/00");
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave1"), Qt::LeftButton);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
+    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "2000-02-29 00:00:00");
+    EXPECT_EQ(day->text(), "02/29/00");
+    showGridView();
+    EXPECT_EQ(grid()->model()->index(gridRow("ACTDATE"), 0).data().toString(), "02/29/00");
+    typeInCell("ACTDATE", "02/28/00");
+    typeInCell("ACTDATE", "02/29/00");
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
+    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "2000-02-29 00:00:00");
+}
+
 TEST_P(MaintenanceFlow, ControlsViewSavesExactlyTheChangedColumns)
 {
     open();
