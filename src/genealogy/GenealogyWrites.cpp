@@ -1,5 +1,7 @@
 #include "genealogy/GenealogyWrites.h"
 
+#include "platform/fields/DateText.h"
+
 #include "genealogy/GenealogyQueries.h"
 #include "base/state/ProgramState.h"
 #include "base/sql/HeldRow.h"
@@ -61,9 +63,9 @@ QVariant GenealogyWrites::dateTimeValue(const QDateTime &when) const
 QVariant GenealogyWrites::attachmentDate(const QVariantMap &record) const
 {
     const QString text = record.value("AttachDate").toString();
-    QDateTime when(QDate::fromString(text, "MM/dd/yyyy"), QTime(0, 0));
-    if (!when.isValid())
-        when = QDateTime::fromString(text, Qt::ISODate);
+    // As the attachment dialog gives it (the window's date form), or as
+    // stored.
+    const QDateTime when = DateText::ReadShown(text);
     if (!when.isValid())
         throw ProgramError::With(ErrorNumber::TypeMismatch, "\"" + text + "\" is not a date");
     return dateTimeValue(when);

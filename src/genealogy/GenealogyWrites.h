@@ -49,7 +49,7 @@ public:
     void DeleteTask(qint64 taskId);
 
     // Attachments; the record holds "AttachName", "AttachTypeID",
-    // "AttachDate" ("MM/dd/yyyy") and "AttachPath".
+    // "AttachDate" (as the window shows a date) and "AttachPath".
     void AddAttachment(bool ownerIsTask, qint64 ownerId, const QVariantMap &record);
     void UpdateAttachment(qint64 attachmentId, const QVariantMap &record);
     void RemoveAttachment(qint64 attachmentId);

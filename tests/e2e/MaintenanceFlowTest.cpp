@@ -421,6 +421,102 @@ TEST_P(MaintenanceFlow, AClickSelectsTheDateAndEscapeTakesBackTheTypingInBothVie
     }
 }
 
+
+// A date field without a form of its own, in each locale: both views show a
+// stored 5 March 2026 in the locale's one form, the text shown typed back
+// is that date, and 3 November typed in that form (the day first where the
+// locale writes it first) is saved as that date.
+TEST_P(MaintenanceFlow, ADateFieldWithoutAFormShowsAndReadsTheLocalesOneFormInBothViews)
+{
+    formatField("ACTDATE", {{"dateFormat", ""}});
+    open();
+    window->abrMain().Tool("btnIntegration")->setChecked(false);
+    const struct {
+        const char *locale, *march5, *november3;
+    } locales[] = {{"C", "03/05/2026", "11/03/2026"},
+                   {"de_DE", "05.03.2026", "03.11.2026"},
+                   {"fr_FR", "05/03/2026", "03/11/2026"},
+                   {"es_ES", "5/3/2026", "3/11/2026"}};
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    // 5 March stored as the program stores a date, and the parcel shown afresh.
+    const auto storeMarch5 = [this] {
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") +
+                           " SET \"ACTDATE\"='2026-03-05 00:00:00' WHERE \"PIN\"='" + kPlainPin + "'"))
+            << q.lastError().text().toStdString();
+        selectParcel(kLinkedPin);
+        selectParcel(kPlainPin);
+    };
+    const auto saved = [this] { return dateText(parcelValue(kPlainPin, "ACTDATE")).left(10); };
+    for (const auto &l : locales) {
+        SCOPED_TRACE(std::string("controls view, ") + l.locale);
+        QLocale::setDefault(QLocale(l.locale));
+        storeMarch5();
+        QLineEdit *day = nullptr;
+        for (QLineEdit *edit : window->findChildren<QLineEdit *>())
+            if (edit->property("DataField").toString() == "ACTDATE")
+                day = edit;
+        ASSERT_NE(day, nullptr);
+        EXPECT_EQ(day->text(), l.march5);
+        for (const char *typed : {l.march5, l.november3}) {
+            prompter.clear();
+            typeInControl("ACTDATE", typed);
+            QTest::mouseClick(control<QPushButton>("cmdMaintSave1"), Qt::LeftButton);
+            EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
+            EXPECT_EQ(saved(), typed == l.march5 ? "2026-03-05" : "2026-11-03") << typed;
+        }
+    }
+    showGridView();
+    for (const auto &l : locales) {
+        SCOPED_TRACE(std::string("grid view, ") + l.locale);
+        QLocale::setDefault(QLocale(l.locale));
+        storeMarch5();
+        EXPECT_EQ(grid()->model()->index(gridRow("ACTDATE"), 0).data().toString(), l.march5);
+        for (const char *typed : {l.march5, l.november3}) {
+            prompter.clear();
+            QWidget *editor = editCell("ACTDATE");
+            ASSERT_NE(editor, nullptr);
+            auto *line = qobject_cast<QLineEdit *>(editor);
+            EXPECT_EQ(line ? line->text() : QString(), l.march5);
+            QTest::keyClick(editor, Qt::Key_Escape);
+            typeInCell("ACTDATE", typed);
+            QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
+            EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
+            EXPECT_EQ(saved(), typed == l.march5 ? "2026-03-05" : "2026-11-03") << typed;
+        }
+        EXPECT_EQ(grid()->model()->index(gridRow("ACTDATE"), 0).data().toString(), l.november3);
+    }
+}
+
+// A field of two-digit years holds the leap day of 2000: shown "02/29/00" in
+// both views, and that text typed back is saved as 2000-02-29.
+TEST_P(MaintenanceFlow, TheLeapDayOf2000InAFieldOfTwoDigitYearsIsShownAndSavedBack)
+{
+    formatField("ACTDATE", {{"dateFormat", "MM/dd/yy"}});
+    open();
+    window->abrMain().Tool("btnIntegration")->setChecked(false);
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") +
+                       " SET \"ACTDATE\"='2000-02-29 00:00:00' WHERE \"PIN\"='" + kPlainPin + "'"));
+    selectParcel(kPlainPin);
+    QLineEdit *day = typeInControl("ACTDATE", "02/28/00");
+    ASSERT_NE(day, nullptr);
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave1"), Qt::LeftButton);
+    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "2000-02-28 00:00:00");
+    typeInControl("ACTDATE", "02/29/00");
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave1"), Qt::LeftButton);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
+    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "2000-02-29 00:00:00");
+    EXPECT_EQ(day->text(), "02/29/00");
+    showGridView();
+    EXPECT_EQ(grid()->model()->index(gridRow("ACTDATE"), 0).data().toString(), "02/29/00");
+    typeInCell("ACTDATE", "02/28/00");
+    typeInCell("ACTDATE", "02/29/00");
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
+    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "2000-02-29 00:00:00");
+}
+
 TEST_P(MaintenanceFlow, ControlsViewSavesExactlyTheChangedColumns)
 {
     open();

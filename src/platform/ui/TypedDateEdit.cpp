@@ -6,7 +6,7 @@
 #include <QCalendarWidget>
 #include <QStyle>
 
-TypedDateEdit::TypedDateEdit(QWidget *parent) : EnteredLineEdit(parent), m_form(Form())
+TypedDateEdit::TypedDateEdit(QWidget *parent) : EnteredLineEdit(parent)
 {
     keep(QDate(2000, 1, 1));
     connect(this, &QLineEdit::editingFinished, this, [this] { read(); });
@@ -15,7 +15,7 @@ TypedDateEdit::TypedDateEdit(QWidget *parent) : EnteredLineEdit(parent), m_form(
 
 QString TypedDateEdit::Form()
 {
-    return DateText::ProgramForm();
+    return DateText::ShownForm();
 }
 
 QDate TypedDateEdit::Read(const QString &text, const QString &form)
@@ -25,7 +25,7 @@ QDate TypedDateEdit::Read(const QString &text, const QString &form)
 
 void TypedDateEdit::SetShownForm(const QString &form)
 {
-    m_form = form.trimmed().isEmpty() ? Form() : form.trimmed();
+    m_form = form.trimmed();
     setText(shown(m_date));
 }
 
@@ -61,7 +61,7 @@ void TypedDateEdit::setDate(const QDate &date)
 
 QString TypedDateEdit::shown(const QDate &date) const
 {
-    return date.isValid() ? date.toString(m_form) : QString();
+    return date.isValid() ? date.toString(ShownForm()) : QString();
 }
 
 void TypedDateEdit::keep(const QDate &date)
@@ -98,9 +98,9 @@ bool TypedDateEdit::read()
         keep(m_blankAllowed ? QDate() : QDate::currentDate());
         return true;
     }
-    const QDate date = DateText::Read(typed, m_form).date();
+    const QDate date = DateText::Read(typed, ShownForm()).date();
     if (!date.isValid()) {
-        refuse(m_caption + " must be a date in the form " + m_form + ".");
+        refuse(m_caption + " must be a date in the form " + ShownForm() + ".");
         return false;
     }
     if (date < m_first || date > m_last) {

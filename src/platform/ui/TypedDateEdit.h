@@ -1,7 +1,7 @@
 #pragma once
 
-// The program's date input: a line that shows a date in one form
-// ("MM/dd/yyyy" unless told otherwise) and takes whatever the clerk puts
+// The program's date input: a line that shows a date in one form (the one
+// the window shows dates in, RegionalDate, unless told otherwise) and takes whatever the clerk puts
 // there, typed, pasted or rubbed out, as plain text. The whole text is read
 // when the clerk leaves the input or presses Enter, by the program's one
 // date reader (DateText): "07/08/2022", "7/8/2022", "07-08-2022" and
@@ -31,16 +31,19 @@ class TypedDateEdit : public EnteredLineEdit {
 public:
     explicit TypedDateEdit(QWidget *parent = nullptr);
 
-    // "MM/dd/yyyy".
+    // The form the window shows dates in: "MM/dd/yyyy" under C,
+    // "dd.MM.yyyy" under de_DE, "dd/MM/yyyy" under fr_FR.
     static QString Form();
     // The date a text names in that form or with its month and day of one
     // or two digits ("7/8/2022"), another separator or none; invalid when
     // it names none.
     static QDate Read(const QString &text, const QString &form = Form());
 
-    // The form the input shows its date in and reads first.
+    // The form the input shows its date in and reads first; an empty one
+    // (as made) is the form the window shows dates in, in the locale of the
+    // moment.
     void SetShownForm(const QString &form);
-    QString ShownForm() const { return m_form; }
+    QString ShownForm() const { return m_form.isEmpty() ? Form() : m_form; }
     // The name a refusal gives ("Date must be a date in the form ...").
     void SetCaption(const QString &caption) { m_caption = caption; }
     // A button beside the text that opens a calendar to pick the date from.

@@ -1,6 +1,7 @@
 #include "taskedit/grid/CtTypedCell.h"
 
 #include "platform/fields/DateText.h"
+#include "platform/system/RegionalDate.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldFormat.h"
 #include "platform/fields/InputBounds.h"
@@ -84,9 +85,12 @@ QString CtTypedCell::dateEditText(const QString &format, const QString &cell)
     const QDate day = readDay(cell, format);
     if (!day.isValid())
         return cell;
+    if (format.trimmed().isEmpty())
+        return RegionalDate::Text(day);
     const QString shown = day.toString(format.trimmed());
-    // A two-digit year would be read back in another century.
-    return !format.trimmed().isEmpty() && readDay(shown, format) == day ? shown : day.toString("yyyy-MM-dd");
+    // A form that cannot write the date back (a year before 1950 in two
+    // digits) gives the window's form.
+    return readDay(shown, format) == day ? shown : RegionalDate::Text(day);
 }
 
 CtTypedCell::Reading CtTypedCell::readNumber(const FieldDefinition &field, const QString &text)
@@ -111,8 +115,8 @@ CtTypedCell::Reading CtTypedCell::readDate(const FieldDefinition &field, const Q
 {
     const FieldFormat &format = field.Format();
     const QDate day = readDay(text, format.DateFormat());
-    const QString shown = format.DateFormat().trimmed().isEmpty() ? QStringLiteral("yyyy-mm-dd")
-                                                                  : format.DateFormat().trimmed();
+    const QString shown =
+        format.DateFormat().trimmed().isEmpty() ? DateText::ShownForm() : format.DateFormat().trimmed();
     if (!day.isValid())
         return refused(field.Caption() + " must be a date in the form " + shown + ".");
     // The field's bounds, the rule the maintenance pages keep.
