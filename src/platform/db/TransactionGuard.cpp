@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <QVariant>
 
@@ -18,7 +19,18 @@ constexpr const char *OpenMark = "marrowbyTransactionOpen";
 // The event-loop level the transaction began at.
 constexpr const char *LoopLevelMark = "marrowbyTransactionLoopLevel";
 
+std::function<void(bool)> &beginHook()
+{
+    static std::function<void(bool)> hook;
+    return hook;
+}
+
 } // namespace
+
+void TransactionGuard::SetBeginHook(std::function<void(bool takesWriteLock)> hook)
+{
+    beginHook() = std::move(hook);
+}
 
 bool TransactionGuard::IsOpenOn(const QString &connectionName)
 {
@@ -49,11 +61,32 @@ TransactionGuard::TransactionGuard(const QString &connectionName, long databaseT
         throw DatabaseError(
             ErrorNumber::RegisterInUse,
             QStringLiteral("Another command is writing to the database; try again when it ends."));
-    if (!db.transaction())
-        throw DatabaseError::FromSqlError(db.lastError(), QString(), db.driver());
+    begin(db);
     m_active = true;
     db.driver()->setProperty(OpenMark, true);
     db.driver()->setProperty(LoopLevelMark, QThread::currentThread()->loopLevel());
+}
+
+void TransactionGuard::begin(QSqlDatabase &db)
+{
+    // Every guarded transaction writes. SQLite's plain BEGIN starts a reader
+    // that asks for the write lock at its first write: two such readers that
+    // meet cannot wait for each other (each holds what the other needs), so
+    // SQLite refuses one at once. Taken at the start, the lock makes the
+    // second command wait its turn (the connection's busy timeout) before it
+    // has read anything.
+    const bool immediate = db.driverName() == QLatin1String("QSQLITE");
+    if (const std::function<void(bool)> &hook = beginHook())
+        hook(immediate);
+    if (immediate) {
+        QSqlQuery immediate(db);
+        if (!immediate.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw DatabaseError::FromSqlError(immediate.lastError(), QStringLiteral("BEGIN IMMEDIATE"),
+                                              db.driver());
+        return;
+    }
+    if (!db.transaction())
+        throw DatabaseError::FromSqlError(db.lastError(), QString(), db.driver());
 }
 
 TransactionGuard::~TransactionGuard()
