@@ -1,11 +1,14 @@
 // Two clerks' commands on one task meet at every statement of each other's
 // transaction, on SQLite and PostgreSQL: Mark As Completed beside a map's
-// "linked" reply and beside Mark As Pending, each way round. Both end as if
-// one came after the other, or the loser is a clerk's command, which is
-// told; a map's reply is always recorded.
+// "linked" reply and beside Mark As Pending, each way round, and met at
+// every statement of Retire. Both end as if one came after the other, or
+// the loser is a clerk's command, which is told (on PostgreSQL; SQLite lets
+// one transaction write at a time, and the other waits for it); a map's
+// reply is always recorded.
 
 #include "MeetingClerk.h"
 #include "NullServices.h"
+#include "ParcelCommandsFixture.h"
 #include "SampleStateFixture.h"
 
 #include "maplink/LinkStatusRecords.h"
@@ -167,7 +170,10 @@ TEST_P(CommandsMeeting, BothEndAsIfOneCameAfterTheOtherOrTheClerkIsTold)
     // complete the task once; the pending one stays open with its task.
     const QString serial = reply ? "closed closed C" : "closed open O";
 
-    MeetingClerk clerk(state, Backend() == SampleBackend::SQLite);
+    // SQLite lets one transaction write at a time: there the other waits,
+    // and neither is refused.
+    const bool oneWriter = Backend() == SampleBackend::SQLite;
+    MeetingClerk clerk(state, oneWriter);
     ASSERT_TRUE(clerk.error.isEmpty()) << clerk.error.toStdString();
     // The statements of the first clerk's command alone, once what a
     // connection reads once (a column's type) is read.
@@ -194,9 +200,9 @@ TEST_P(CommandsMeeting, BothEndAsIfOneCameAfterTheOtherOrTheClerkIsTold)
         QString why;
         if (reply && !second.told.isEmpty())
             why = "the reply was not recorded";
-        else if (!second.told.isEmpty() && !second.changedAtTheSameMoment)
+        else if (!second.told.isEmpty() && (oneWriter || !second.changedAtTheSameMoment))
             why = "Mark As Pending: " + second.told;
-        else if (!completion.told.isEmpty() && !completion.changedAtTheSameMoment)
+        else if (!completion.told.isEmpty() && (oneWriter || !completion.changedAtTheSameMoment))
             why = "Mark As Completed: " + completion.told;
         else if (completion.told.isEmpty() && second.told.isEmpty()) {
             if (now != serial)
@@ -215,6 +221,83 @@ TEST_P(CommandsMeeting, BothEndAsIfOneCameAfterTheOtherOrTheClerkIsTold)
     EXPECT_TRUE(failed.isEmpty()) << failed.size() << " of " << statements << " meetings:\n"
                                   << failed.join("\n").toStdString();
 }
+
+class RetireMeeting : public ParcelCommands {};
+
+// Retire of a parcel whose open retire transaction belongs to task 23 meets
+// Mark As Completed of the task's other open transaction: whoever closes
+// the last open one completes the task.
+TEST_P(RetireMeeting, RetireMetByMarkAsCompletedEndsAsIfOneCameAfterTheOther)
+{
+    const QString pin = "0207002005000", trans = table("Transactions");
+    const QString parcelId = QString::number(id(pin));
+    const QString retireTrans =
+        scalar("SELECT \"ID\" FROM " + trans + " WHERE \"TaskID\"=23 AND \"MasterID\"=" + parcelId +
+               " AND \"TimeClose\" IS NULL")
+            .toString();
+    ASSERT_FALSE(retireTrans.isEmpty());
+    exec("INSERT INTO " + trans +
+         " (\"TaskID\", \"TypeID\", \"PIN\", \"Role\") VALUES (23, 3, 'OTHER', 'P')");
+    const QString other = scalar("SELECT MAX(\"ID\") FROM " + trans).toString();
+    const auto reset = [&] {
+        exec("UPDATE " + table("PARCELS") + " SET \"ACTIVE\"='Y', \"STATUS\"=NULL WHERE \"ID\"=" + parcelId);
+        exec("UPDATE " + trans + " SET \"TimeClose\"=NULL WHERE \"ID\" IN (" + retireTrans + "," + other +
+             ")");
+        exec("UPDATE " + table("Tasks") + " SET \"Status\"='O' WHERE \"ID\"=23");
+        window.selection = {pin};
+        prompter.clear();
+    };
+    const auto closed = [&](const QString &transId) {
+        return scalar("SELECT \"TimeClose\" FROM " + trans + " WHERE \"ID\"=" + transId).isNull() ? "open"
+                                                                                                  : "closed";
+    };
+    const auto outcome = [&] {
+        return parcel(pin) + " " + closed(retireTrans) + " " + closed(other) + " " + taskStatus(23);
+    };
+
+    MeetingClerk clerk(state, GetParam() == SampleBackend::SQLite);
+    ASSERT_TRUE(clerk.error.isEmpty()) << clerk.error.toStdString();
+    for (int warm = 0; warm < 2; ++warm) {
+        reset();
+        clerk.Arm(0, {});
+        lifeCycle->RetirePins();
+        ASSERT_TRUE(errors().isEmpty()) << shownText().toStdString();
+    }
+    const int statements = clerk.Seen();
+    ASSERT_GT(statements, 0);
+    const QString retiredAlone = parcel(pin);
+    // SQLite lets one transaction write at a time: there the other waits,
+    // and neither is refused.
+    const bool oneWriter = GetParam() == SampleBackend::SQLite;
+    QStringList failed;
+    for (int k = 1; k <= statements; ++k) {
+        reset();
+        Done completion;
+        clerk.Arm(k, [&](ProgramState &program) { markCompleted(program, other.toLongLong(), completion); });
+        lifeCycle->RetirePins();
+        EXPECT_TRUE(clerk.Finish()) << "Mark As Completed did not start at statement " << k;
+        const QString now = outcome();
+        const QStringList told = errors();
+        QString why;
+        if (!told.isEmpty() && (oneWriter || !told.join("").contains("at the same moment")))
+            why = "Retire: " + told.join(" ");
+        else if (!completion.told.isEmpty() && (oneWriter || !completion.changedAtTheSameMoment))
+            why = "Mark As Completed: " + completion.told;
+        else if (told.isEmpty() && completion.told.isEmpty() && now != retiredAlone + " closed closed C")
+            why = "both ran, but " + now;
+        else if (!told.isEmpty() && now != "Y/NULL open closed O")
+            why = "Retire was refused, but " + now;
+        else if (!completion.told.isEmpty() && now != retiredAlone + " closed open O")
+            why = "Mark As Completed was refused, but " + now;
+        if (!why.isEmpty())
+            failed << QString("at statement %1: %2").arg(k).arg(why);
+    }
+    EXPECT_TRUE(failed.isEmpty()) << failed.size() << " of " << statements << " meetings:\n"
+                                  << failed.join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RetireMeeting,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL), BackendName);
 
 std::string meetingName(const ::testing::TestParamInfo<std::tuple<SampleBackend, Meeting>> &info)
 {
