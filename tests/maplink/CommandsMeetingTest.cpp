@@ -172,7 +172,7 @@ TEST_P(CommandsMeeting, BothEndAsIfOneCameAfterTheOtherOrTheClerkIsTold)
 
     // SQLite lets one transaction write at a time: there the other waits,
     // and neither is refused.
-    const bool oneWriter = Backend() == SampleBackend::SQLite;
+    const bool oneWriter = Backend() != SampleBackend::PostgreSQL;
     MeetingClerk clerk(state, oneWriter);
     ASSERT_TRUE(clerk.error.isEmpty()) << clerk.error.toStdString();
     // The statements of the first clerk's command alone, once what a
@@ -303,13 +303,17 @@ std::string meetingName(const ::testing::TestParamInfo<std::tuple<SampleBackend,
 {
     static const char *const names[] = {"CompletedMeetsReply", "ReplyMeetsCompleted", "CompletedMeetsPending",
                                         "PendingMeetsCompleted"};
-    return std::string(std::get<0>(info.param) == SampleBackend::SQLite ? "SQLite_" : "PostgreSQL_") +
+    const SampleBackend backend = std::get<0>(info.param);
+    return std::string(backend == SampleBackend::SQLite       ? "SQLite_"
+                       : backend == SampleBackend::OdbcSqlite ? "OdbcSqlite_"
+                                                              : "PostgreSQL_") +
            names[int(std::get<1>(info.param))];
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Backends, CommandsMeeting,
-    ::testing::Combine(::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+    ::testing::Combine(::testing::Values(SampleBackend::SQLite, SampleBackend::OdbcSqlite,
+                                         SampleBackend::PostgreSQL),
                        ::testing::Values(Meeting::CompletedMeetsReply, Meeting::ReplyMeetsCompleted,
                                          Meeting::CompletedMeetsPending, Meeting::PendingMeetsCompleted)),
     meetingName);

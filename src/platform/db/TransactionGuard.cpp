@@ -11,6 +11,8 @@
 #include <QThread>
 #include <QVariant>
 
+#include <optional>
+
 namespace {
 
 // Marks the connection's driver while a guard's transaction is open, so a
@@ -18,6 +20,25 @@ namespace {
 constexpr const char *OpenMark = "marrowbyTransactionOpen";
 // The event-loop level the transaction began at.
 constexpr const char *LoopLevelMark = "marrowbyTransactionLoopLevel";
+// Marks a transaction begun, and so ended, by statements of the guard's own
+// rather than the driver's calls (SQLite behind ODBC).
+constexpr const char *OwnStatementsMark = "marrowbyTransactionOwnStatements";
+
+bool sqliteBehindOdbc(const QSqlDatabase &db)
+{
+    return db.driverName() == QLatin1String("QODBC") &&
+           OdbcDriverManager::DbmsName(db).contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+}
+
+// Runs one of the guard's own transaction statements; the error it met, if any.
+std::optional<DatabaseError> runOwn(const QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query(db);
+    if (query.exec(statement))
+        return std::nullopt;
+    return DatabaseError::FromSqlError(query.lastError(), statement, db.driver(),
+                                       OdbcDriverManager::StatementState(query));
+}
 
 std::function<void(bool)> &beginHook()
 {
@@ -74,15 +95,17 @@ void TransactionGuard::begin(QSqlDatabase &db)
     // meet cannot wait for each other (each holds what the other needs), so
     // SQLite refuses one at once. Taken at the start, the lock makes the
     // second command wait its turn (the connection's busy timeout) before it
-    // has read anything.
-    const bool immediate = db.driverName() == QLatin1String("QSQLITE");
+    // has read anything. Behind ODBC the driver's manual commit would begin
+    // with a plain BEGIN, so there the guard's own statements begin and end
+    // the transaction, the connection staying in auto-commit.
+    const bool native = db.driverName() == QLatin1String("QSQLITE");
+    const bool odbc = !native && sqliteBehindOdbc(db);
     if (const std::function<void(bool)> &hook = beginHook())
-        hook(immediate);
-    if (immediate) {
-        QSqlQuery immediate(db);
-        if (!immediate.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw DatabaseError::FromSqlError(immediate.lastError(), QStringLiteral("BEGIN IMMEDIATE"),
-                                              db.driver());
+        hook(native || odbc);
+    if (native || odbc) {
+        if (const auto error = runOwn(db, QStringLiteral("BEGIN IMMEDIATE")))
+            throw *error;
+        db.driver()->setProperty(OwnStatementsMark, odbc);
         return;
     }
     if (!db.transaction())
@@ -101,6 +124,7 @@ void TransactionGuard::release()
     if (db.isValid() && db.driver()) {
         db.driver()->setProperty(OpenMark, false);
         db.driver()->setProperty(LoopLevelMark, QVariant());
+        db.driver()->setProperty(OwnStatementsMark, QVariant());
     }
 }
 
@@ -109,6 +133,14 @@ void TransactionGuard::Commit()
     if (!m_active)
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (db.driver()->property(OwnStatementsMark).toBool()) {
+        if (const auto error = runOwn(db, QStringLiteral("COMMIT"))) {
+            Rollback();
+            throw *error;
+        }
+        release();
+        return;
+    }
     if (!db.commit()) {
         // Read before the rollback, which clears what an ODBC driver said.
         const DatabaseError error = DatabaseError::FromSqlError(
@@ -124,7 +156,9 @@ void TransactionGuard::Rollback()
     if (!m_active)
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    if (db.isOpen())
+    if (db.isOpen() && db.driver()->property(OwnStatementsMark).toBool())
+        runOwn(db, QStringLiteral("ROLLBACK"));
+    else if (db.isOpen())
         db.rollback();
     release();
 }
