@@ -93,25 +93,33 @@ ReplyRecording::Step LinkStatusRecords::ParcelStatusStep(const QString &idList, 
 ReplyRecording::Step LinkStatusRecords::ParcelStatusByPinsStep(const QString &pinList, bool unlink,
                                                                QList<qint64> &written)
 {
-    return step("modUtilities.UpdateParcelStatusByPins",
-                [this, pinList, unlink, &written] { writeParcelStatusByPins(pinList, unlink, written); });
+    return step("modUtilities.UpdateParcelStatusByPins", [this, pinList, unlink, &written] {
+        written.clear();
+        writeParcelStatusByPins(pinList, unlink, written);
+    });
 }
 
 ReplyRecording::Step LinkStatusRecords::LinkTransactionStep(const QString &idList, QSet<long> &tasks)
 {
-    return step("modUtilities.CloseLinkTransaction",
-                [this, idList, &tasks] { closeLinkTransactions(idList, tasks); });
+    return step("modUtilities.CloseLinkTransaction", [this, idList, &tasks] {
+        tasks.clear();
+        closeLinkTransactions(idList, tasks);
+    });
 }
 
 ReplyRecording::Step LinkStatusRecords::LinkedStatusStep(const QString &idList, LinkedParcels &parcels)
 {
-    return step("modUtilities.UpdateParcelStatus",
-                [this, idList, &parcels] { writeLinkedStatus(idList, parcels); });
+    return step("modUtilities.UpdateParcelStatus", [this, idList, &parcels] {
+        parcels.recorded.clear();
+        parcels.notRecorded.clear();
+        writeLinkedStatus(idList, parcels);
+    });
 }
 
 ReplyRecording::Step LinkStatusRecords::RecordedLinkTransactionStep(LinkedParcels &parcels)
 {
     return step("modUtilities.CloseLinkTransaction", [this, &parcels] {
+        parcels.tasks.clear();
         if (!parcels.recorded.isEmpty())
             closeLinkTransactions(ProjectSql::IdList(parcels.recorded), parcels.tasks);
     });

@@ -45,6 +45,7 @@ void ReplyDispatcher::Dispatch(const MapLinkReply &reply, const ReplyWords::Row 
 ReplyRecording::Step ReplyDispatcher::completionStep(QList<long> &completedTasks)
 {
     return {"frmStart.CheckForCompletedTasks", {.kind = ErrorText::Kind::Function}, [this, &completedTasks] {
+                completedTasks.clear();
                 m_window.CheckForCompletedTasks(completedTasks);
             }};
 }
