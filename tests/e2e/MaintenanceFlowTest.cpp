@@ -421,7 +421,6 @@ TEST_P(MaintenanceFlow, AClickSelectsTheDateAndEscapeTakesBackTheTypingInBothVie
     }
 }
 
-
 // A date field without a form of its own, in each locale: both views show a
 // stored 5 March 2026 in the locale's one form, the text shown typed back
 // is that date, and 3 November typed in that form (the day first where the
