@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+
+#include <optional>
 #include <QTreeWidget>
 
 void GenealogyPage::cmdGnAdd_Click()
@@ -198,8 +200,18 @@ void GenealogyPage::DeleteCurrentTask(QTreeWidgetItem *node)
                                              parcel))
         return;
     try {
-        WaitCursor wait;
-        m_writes.DeleteTask(GenealogyWrites::WholeNumber(taskId));
+        std::optional<WaitCursor> wait(std::in_place);
+        const qint64 id = GenealogyWrites::WholeNumber(taskId);
+        const QStringList changes = m_writes.DeleteTask(id, m_tasksRead.value(id));
+        if (!changes.isEmpty()) {
+            // Changed while the question stood: nothing is deleted, the
+            // task is shown as it stands, and asked again it goes.
+            wait.reset();
+            modMessaging::ShowInfo(m_state, TaskAsRead::RefusedDeleteText(id, changes));
+            trvGenealogy_NodeClick(node);
+            return;
+        }
+        m_tasksRead.remove(id);
         m_tasksModel->BeginReBind();
         m_gnTasks.DeleteRows(row, 1);
         m_tasksModel->ReBind();

@@ -3,6 +3,7 @@
 #include "genealogy/GenealogyQueries.h"
 #include "base/state/ProgramState.h"
 #include "base/sql/HeldRow.h"
+#include "base/sql/TaskAsRead.h"
 #include "base/sql/ProjectSql.h"
 #include "base/state/RegisterWrites.h"
 #include "base/text/TaskVocabulary.h"
@@ -150,9 +151,16 @@ void GenealogyWrites::RemoveMember(qint64 taskId, qint64 transId, qint64 masterI
     announce(true, taskId, QStringLiteral("Remove Parcel From Task"));
 }
 
-void GenealogyWrites::DeleteTask(qint64 taskId)
+QStringList GenealogyWrites::DeleteTask(qint64 taskId, const TaskAsRead &asRead)
 {
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+    if (asRead.IsRead()) {
+        // Held first, so nobody changes it between the look and the delete.
+        HeldRow::Task(m_state, taskId);
+        const QStringList changes = asRead.ChangesIn(TaskAsRead::Of(m_state, taskId));
+        if (!changes.isEmpty())
+            return changes;
+    }
     // A task another clerk deleted already is told, not deleted again.
     const QString tasks = QStringLiteral("DELETE FROM {tblTasks} WHERE {colTasksID} = ?");
     requireRow(deleteRows(tasks, taskId), "task", taskId, m_state.tblTasks,
@@ -161,6 +169,7 @@ void GenealogyWrites::DeleteTask(qint64 taskId)
     deleteRows("DELETE FROM {tblAttachments} WHERE {colAttachmentsTaskID} = ?", taskId);
     guard.Commit();
     announce(true, taskId, QStringLiteral("Delete Task"));
+    return {};
 }
 
 void GenealogyWrites::AddAttachment(bool ownerIsTask, qint64 ownerId, const QVariantMap &record)

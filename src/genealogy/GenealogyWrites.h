@@ -7,6 +7,8 @@
 // (DatabaseError with the statement, ProgramError for unusable input) and
 // leave the tables as they were.
 
+#include "base/sql/TaskAsRead.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -45,8 +47,11 @@ public:
     // Removes a member from a task: its own row and its link row, together.
     void RemoveMember(qint64 taskId, qint64 transId, qint64 masterId);
     // Deletes the task's Tasks, Transactions and Attachments rows together;
-    // a task whose row is gone already throws DatabaseError 3021.
-    void DeleteTask(qint64 taskId);
+    // a task whose row is gone already throws DatabaseError 3021. Given the
+    // task as the page read it, a task changed since (a member, an
+    // attachment, a closed link row, its date) is left as it is: gives what
+    // changed, empty when the task was deleted.
+    QStringList DeleteTask(qint64 taskId, const TaskAsRead &asRead = {});
 
     // Attachments; the record holds "AttachName", "AttachTypeID",
     // "AttachDate" ("MM/dd/yyyy") and "AttachPath".

@@ -350,7 +350,8 @@ void CtPageActions::holdLoadedTask(long taskId, const QDateTime &open)
             parcels.insert(id);
     for (const CtStoredTask::Carried &c : m_carried)
         parcels.insert(c.parcelId);
-    m_held->Hold(taskId, parcels, rows, open.isValid() ? open : m_editor.TaskDateTime());
+    m_held->Hold(taskId, parcels, rows, open.isValid() ? open : m_editor.TaskDateTime(),
+                 TaskAsRead::Of(m_state, taskId));
 }
 
 void CtPageActions::heldTaskTouched()
@@ -360,6 +361,12 @@ void CtPageActions::heldTaskTouched()
         return;
     // What the clerk changed on the page stays; Save Edits then refuses.
     if (m_held->Unedited(m_editor.Grid().Rows(), m_attachments.Dirty(), m_editor.TaskDateTime()))
+        trap("frmStart.cboCtSelectTask_ItemChange", [this] { readHeldTaskAgain(); });
+}
+
+void CtPageActions::ReadHeldTaskAgain()
+{
+    if (m_held->IsHeld())
         trap("frmStart.cboCtSelectTask_ItemChange", [this] { readHeldTaskAgain(); });
 }
 
