@@ -127,7 +127,11 @@ private:
     void removeMember(QTreeWidgetItem *node);
     void DeleteCurrentTask(QTreeWidgetItem *node);
     void gnEditTaskTransactions(qint64 taskId, const QString &selection, long roleCode,
-                                const QStringList &disabledIds);
+                                const QStringList &disabledIds, const TaskAsRead &asRead = {});
+    // A write refused because what its question or dialog was about changed
+    // meanwhile (`changes` not empty): the clerk is told what changed and the
+    // shown node is read again.
+    bool refusedAsChanged(const QString &what, const QStringList &changes, const QString &nothingDone);
     void showParcelMenu(QTreeWidgetItem *node);
     int currentRow(QTableView *grid) const;
     QString fieldCaption(const QString &column) const;

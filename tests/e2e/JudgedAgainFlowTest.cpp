@@ -203,6 +203,39 @@ protected:
         click("cmdGnRemove");
     }
 
+    // ---- the genealogy page: a group node of task 25 clicked, and a row
+    // of its grid (by the text of the first column) made current
+
+    void showTask25Group(const QString &caption, const char *grid, const QString &rowText)
+    {
+        selectInFolder({kSplitParent});
+        ASSERT_FALSE(HasFatalFailure());
+        clickPage("GenealogyTab");
+        ASSERT_FALSE(HasFatalFailure());
+        auto *tree = control<QTreeWidget>("trvGenealogy");
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        QTreeWidgetItem *tasks = genealogyChild(tree->topLevelItem(0), "Tasks");
+        ASSERT_NE(tasks, nullptr);
+        tasks->setExpanded(true);
+        QTreeWidgetItem *task = nullptr;
+        for (int i = 0; i < tasks->childCount(); ++i)
+            if (GenealogyTree::Tag(tasks->child(i)) == "TK#25")
+                task = tasks->child(i);
+        ASSERT_NE(task, nullptr);
+        task->setExpanded(true);
+        QTreeWidgetItem *group = genealogyChild(task, caption);
+        ASSERT_NE(group, nullptr) << caption.toStdString();
+        tree->scrollToItem(group);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(group).center());
+        auto *view = control<QTableView>(grid);
+        int row = -1;
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            if (view->model()->index(r, 0).data().toString() == rowText)
+                row = r;
+        ASSERT_GE(row, 0) << rowText.toStdString();
+        view->setCurrentIndex(view->model()->index(row, 0));
+    }
+
     // ---- bulk condominium linking
 
     void prepareCondo() const
@@ -358,7 +391,7 @@ TEST_P(JudgedAgainFlow, DeleteTaskDeletesOnlyTheTaskAsTheClerkSawIt)
             const QStringList refused = told().filter("The task 25 was changed meanwhile:");
             ASSERT_EQ(refused.size(), 1) << everything().toStdString();
             EXPECT_TRUE(refused[0].contains(change.told())) << refused[0].toStdString();
-            EXPECT_TRUE(refused[0].endsWith("Nothing was deleted; the page shows the task as it stands now."))
+            EXPECT_TRUE(refused[0].endsWith("Nothing was deleted; the page shows it as it stands now."))
                 << refused[0].toStdString();
             // Asked again, the task as it stands now goes, rows and all.
             prompter.whileShown = nullptr;
@@ -459,6 +492,111 @@ TEST_P(JudgedAgainFlow, BulkCondoLinkingWritesParentsOnlyOfUnitsStillAsJudged)
         const QStringList sent = harness->Log();
         EXPECT_TRUE(sent.contains("LINKCONDOUNITS|" + id(kUnits[1]))) << sent.join("\n").toStdString();
         EXPECT_TRUE(sent.filter(orphanId).isEmpty()) << sent.join("\n").toStdString();
+    }
+}
+
+// The genealogy page's other writes confirmed in a question or a dialog,
+// while B changes what it was asked about: removing a member whose link row
+// B closed, the pick list's edit of members while B adds one, removing and
+// editing an attachment B changed. B's write stays and the clerk is told.
+TEST_P(JudgedAgainFlow, GenealogyWritesAfterAQuestionOrADialogKeepWhatAnotherClerkWrote)
+{
+    const QString attachment = "Plat of the split";
+    // Built once the sample is there (its tables are schema-qualified).
+    const auto closeLink = [this] {
+        return "UPDATE " + quotedTable("Transactions") +
+               " SET \"TimeClose\"='2026-03-02 10:00:00', \"UserCloseID\"=2 WHERE \"TaskID\"=25 AND "
+               "\"Role\"='L' AND \"PIN\"='" +
+               kChild11 + "'";
+    };
+    const auto moveFile = [this, attachment] {
+        return "UPDATE " + quotedTable("Attachments") + " SET \"Image\"='/srv/moved.pdf' WHERE \"Name\"='" +
+               attachment + "'";
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> act;
+        std::function<bool()> bStands;
+        QString told;
+    };
+    const Case cases[] = {
+        {"remove a member whose link row B closed",
+         [&] {
+             showTask25Group("Children", "dgGnParcels", kChild11);
+             ASSERT_FALSE(HasFatalFailure());
+             clerkBWhileAsked("Are you sure you want to remove parcel", {closeLink()});
+             prompter.planYesNo(true);
+             click("cmdGnRemove");
+         },
+         [&] { return count("Transactions", "\"TaskID\"=25 AND \"PIN\"='" + kChild11 + "'") == 2; },
+         "the transaction of the parcel " + kChild11 + " was closed (role L)"},
+        {"edit the children while B adds one",
+         [&] {
+             showTask25Group("Children", "dgGnParcels", kChild11);
+             ASSERT_FALSE(HasFatalFailure());
+             prompter.planDialog([&](QDialog *d) {
+                 tickInPickList(d, {"0111002005000", kChild11}, "ADD");
+                 clerkB({"INSERT INTO " + quotedTable("Transactions") +
+                         " (\"TaskID\", \"MasterID\", \"TypeID\", \"PIN\", \"Role\") VALUES (25, " +
+                         id(kLot6) + ", 1, '" + kLot6 + "', 'C')"});
+                 QTest::mouseClick(d->findChild<QPushButton *>("cmdAdd"), Qt::LeftButton);
+                 return int(QDialog::Accepted);
+             });
+             click("cmdGnTransEdit");
+         },
+         [&] {
+             return count("Transactions", "\"TaskID\"=25 AND \"PIN\"='" + kChild11 + "'") == 2 &&
+                    count("Transactions", "\"TaskID\"=25 AND \"PIN\"='" + kLot6 + "'") == 1 &&
+                    count("Transactions", "\"TaskID\"=25 AND \"PIN\"='0111002005000'") == 0;
+         },
+         "the parcel " + kLot6 + " was added (role C)"},
+        {"remove an attachment B moved",
+         [&] {
+             showTask25Group("Attachments", "dgGnDocs", attachment);
+             ASSERT_FALSE(HasFatalFailure());
+             clerkBWhileAsked("Are you sure you want to remove this attachment?", {moveFile()});
+             prompter.planYesNo(true);
+             click("cmdGnRemove");
+         },
+         [&] { return count("Attachments", "\"Image\"='/srv/moved.pdf'") == 1; },
+         "Image is now \"/srv/moved.pdf\""},
+        {"edit an attachment B moved",
+         [&] {
+             showTask25Group("Attachments", "dgGnDocs", attachment);
+             ASSERT_FALSE(HasFatalFailure());
+             prompter.planDialog([&](QDialog *d) {
+                 d->findChild<QLineEdit *>("txtName")->setText("Renamed by A");
+                 clerkB({moveFile()});
+                 QTest::mouseClick(d->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+                 return int(QDialog::Accepted);
+             });
+             click("cmdGnEdit");
+         },
+         [&] {
+             return count("Attachments", "\"Image\"='/srv/moved.pdf' AND \"Name\"='" + attachment + "'") == 1;
+         },
+         "Image is now \"/srv/moved.pdf\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        start([&] {
+            exec("INSERT INTO " + quotedTable("Attachments") +
+                 " (\"TaskID\", \"Name\", \"DateAttached\", \"Image\", \"TypeID\") VALUES (25, '" +
+                 attachment + "', '2026-01-05 00:00:00', '/srv/plat.pdf', 2)");
+        });
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
+        clerkBDone = false;
+        c.act();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(clerkBDone);
+        EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+            << everything().toStdString();
+        EXPECT_TRUE(c.bStands()) << everything().toStdString();
+        const QStringList refused = told().filter("changed meanwhile:");
+        ASSERT_EQ(refused.size(), 1) << everything().toStdString();
+        EXPECT_TRUE(refused[0].contains(c.told)) << refused[0].toStdString();
     }
 }
 

@@ -93,30 +93,9 @@ QStringList TaskAsRead::ChangesIn(const TaskAsRead &now) const
     for (auto it = m_task.cbegin(); it != m_task.cend(); ++it)
         if (now.m_task.value(it.key()) != it.value())
             lines << it.key() + " is now " + quoted(valueOf(now.m_task, it.key()));
-    // The transactions by the parcel each names, the attachments by name.
-    const Columns &c = m_columns;
-    const auto parcel = [&c](const Row &row) {
-        const QString pin = valueOf(row, c.pin);
-        return QStringLiteral("the parcel ") + (pin.isEmpty() ? valueOf(row, c.masterId) : pin);
-    };
-    for (auto it = now.m_transactions.cbegin(); it != now.m_transactions.cend(); ++it)
-        if (!m_transactions.contains(it.key()))
-            lines << parcel(it.value()) + " was added (role " + valueOf(it.value(), c.role) + ")";
-    for (auto it = m_transactions.cbegin(); it != m_transactions.cend(); ++it) {
-        if (!now.m_transactions.contains(it.key())) {
-            lines << parcel(it.value()) + " was removed (role " + valueOf(it.value(), c.role) + ")";
-            continue;
-        }
-        const Row &then = it.value();
-        const Row &later = now.m_transactions[it.key()];
-        if (then == later)
-            continue;
-        const bool closed = valueOf(then, c.timeClose).isEmpty() && !valueOf(later, c.timeClose).isEmpty();
-        lines << "the transaction of " + parcel(then) + (closed ? " was closed" : " was changed") +
-                     " (role " + valueOf(then, c.role) + ")";
-    }
-    const auto attachment = [&c](const Row &row) {
-        return QStringLiteral("the attachment ") + quoted(valueOf(row, c.attachName));
+    lines << MemberChangesIn(now);
+    const auto attachment = [this](const Row &row) {
+        return QStringLiteral("the attachment ") + quoted(valueOf(row, m_columns.attachName));
     };
     for (auto it = now.m_attachments.cbegin(); it != now.m_attachments.cend(); ++it)
         if (!m_attachments.contains(it.key()))
@@ -129,10 +108,55 @@ QStringList TaskAsRead::ChangesIn(const TaskAsRead &now) const
     return lines;
 }
 
-QString TaskAsRead::RefusedDeleteText(qint64 taskId, const QStringList &changes)
+QStringList TaskAsRead::MemberChangesIn(const TaskAsRead &now, qint64 masterId) const
+{
+    if (!now.m_read)
+        return {QStringLiteral("the task was deleted")};
+    const Columns &c = m_columns;
+    const auto named = [&c, masterId](const Row &row) {
+        return masterId == 0 || valueOf(row, c.masterId).toLongLong() == masterId;
+    };
+    // The transactions by the parcel each names.
+    const auto parcel = [&c](const Row &row) {
+        const QString pin = valueOf(row, c.pin);
+        return QStringLiteral("the parcel ") + (pin.isEmpty() ? valueOf(row, c.masterId) : pin);
+    };
+    const auto role = [&c](const Row &row) { return " (role " + valueOf(row, c.role) + ")"; };
+    QStringList lines;
+    for (auto it = now.m_transactions.cbegin(); it != now.m_transactions.cend(); ++it)
+        if (!m_transactions.contains(it.key()) && named(it.value()))
+            lines << parcel(it.value()) + " was added" + role(it.value());
+    for (auto it = m_transactions.cbegin(); it != m_transactions.cend(); ++it) {
+        const Row &then = it.value();
+        if (!named(then))
+            continue;
+        if (!now.m_transactions.contains(it.key())) {
+            lines << parcel(then) + " was removed" + role(then);
+            continue;
+        }
+        const Row &later = now.m_transactions[it.key()];
+        if (then == later)
+            continue;
+        const bool closed = valueOf(then, c.timeClose).isEmpty() && !valueOf(later, c.timeClose).isEmpty();
+        lines << "the transaction of " + parcel(then) + (closed ? " was closed" : " was changed") +
+                     role(then);
+    }
+    return lines;
+}
+
+TaskAsRead::Row TaskAsRead::RowOf(const ProgramState &state, const QSqlRecord &record)
+{
+    return rowText(state, record);
+}
+
+QString TaskAsRead::RefusedText(const QString &what, const QStringList &changes, const QString &nothingDone)
 {
     const QString lineBreak = QString::fromLatin1(ErrorText::LineBreak);
-    return "The task " + QString::number(taskId) + " was changed meanwhile:" + lineBreak +
-           changes.join(lineBreak) + lineBreak +
-           "Nothing was deleted; the page shows the task as it stands now.";
+    return what + " was changed meanwhile:" + lineBreak + changes.join(lineBreak) + lineBreak + nothingDone +
+           "; the page shows it as it stands now.";
+}
+
+QString TaskAsRead::RefusedDeleteText(qint64 taskId, const QStringList &changes)
+{
+    return RefusedText("The task " + QString::number(taskId), changes, QStringLiteral("Nothing was deleted"));
 }

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+class QSqlRecord;
 struct ProgramState;
 
 class TaskAsRead {
@@ -26,11 +27,21 @@ public:
     // What `now` holds that differs from this copy, one line each ("the
     // parcel 0111002005000 was added (role C)"); empty when nothing does.
     QStringList ChangesIn(const TaskAsRead &now) const;
-    // The message of a delete refused because the task changed meanwhile.
+    // The same of its members alone (its transactions), or of the one
+    // parcel's when `masterId` is not 0.
+    QStringList MemberChangesIn(const TaskAsRead &now, qint64 masterId = 0) const;
+    // The message of a write refused because what it was asked about changed
+    // meanwhile: "The task 25 was changed meanwhile:", a line each, and what
+    // was not done ("Nothing was deleted").
+    static QString RefusedText(const QString &what, const QStringList &changes, const QString &nothingDone);
     static QString RefusedDeleteText(qint64 taskId, const QStringList &changes);
 
-private:
+    // A row's columns as text by name, for a write that compares one row as
+    // read before its question with the row inside its transaction.
     using Row = QMap<QString, QString>;
+    static Row RowOf(const ProgramState &state, const QSqlRecord &record);
+
+private:
     // The configured names of the columns the changes are named by.
     struct Columns {
         QString pin, masterId, role, timeClose, attachName;

@@ -31,6 +31,7 @@
 #include "taskedit/dialogs/frmEditAttachment.h"
 
 #include <QAction>
+#include <exception>
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -350,8 +351,14 @@ void CtPageActions::holdLoadedTask(long taskId, const QDateTime &open)
             parcels.insert(id);
     for (const CtStoredTask::Carried &c : m_carried)
         parcels.insert(c.parcelId);
-    m_held->Hold(taskId, parcels, rows, open.isValid() ? open : m_editor.TaskDateTime(),
-                 TaskAsRead::Of(m_state, taskId));
+    // The register rows as read, for Delete Task; a register that refused
+    // the load has been reported already, and the rows are then not kept.
+    TaskAsRead asRead;
+    try {
+        asRead = TaskAsRead::Of(m_state, taskId);
+    } catch (const std::exception &) {
+    }
+    m_held->Hold(taskId, parcels, rows, open.isValid() ? open : m_editor.TaskDateTime(), asRead);
 }
 
 void CtPageActions::heldTaskTouched()
