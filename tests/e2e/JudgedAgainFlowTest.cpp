@@ -389,7 +389,9 @@ TEST_P(JudgedAgainFlow, DeleteTaskDeletesOnlyTheTaskAsTheClerkSawIt)
             EXPECT_GE(count("Transactions", "\"TaskID\"=25"), 5);
             EXPECT_EQ(change.stands(), 1);
             const QStringList refused = told().filter("The task 25 was changed meanwhile:");
-            ASSERT_EQ(refused.size(), 1) << everything().toStdString();
+            EXPECT_EQ(refused.size(), 1) << everything().toStdString();
+            if (refused.isEmpty())
+                continue;
             EXPECT_TRUE(refused[0].contains(change.told())) << refused[0].toStdString();
             EXPECT_TRUE(refused[0].endsWith("Nothing was deleted; the page shows it as it stands now."))
                 << refused[0].toStdString();
@@ -595,8 +597,10 @@ TEST_P(JudgedAgainFlow, GenealogyWritesAfterAQuestionOrADialogKeepWhatAnotherCle
             << everything().toStdString();
         EXPECT_TRUE(c.bStands()) << everything().toStdString();
         const QStringList refused = told().filter("changed meanwhile:");
-        ASSERT_EQ(refused.size(), 1) << everything().toStdString();
-        EXPECT_TRUE(refused[0].contains(c.told)) << refused[0].toStdString();
+        EXPECT_EQ(refused.size(), 1) << everything().toStdString();
+        if (!refused.isEmpty()) {
+            EXPECT_TRUE(refused[0].contains(c.told)) << refused[0].toStdString();
+        }
     }
 }
 
