@@ -470,6 +470,8 @@ bool ParcelLifeCycle::mayDelete(const QList<Parcel> &parcels)
 QSet<qint64> ParcelLifeCycle::inTasksWithGenealogy(const QString &ids)
 {
     QSet<qint64> found;
+    if (ids.isEmpty())
+        return found;
     QSqlQuery read = m_sql.Select(m_sql.Convert(
         m_sql.Filled("SELECT DISTINCT {tblTransactions}.{colTransactionsMasterID}, {tblTasks}.{colTasksType}"
                      " FROM {tblTransactions} INNER JOIN {tblTasks}"
