@@ -604,6 +604,31 @@ TEST_P(JudgedAgainFlow, GenealogyWritesAfterAQuestionOrADialogKeepWhatAnotherCle
     }
 }
 
+// The map's "located" names Lots 5 and 6 as missing; while the question
+// whether to unlink them stands, B retires Lot 5 as a historical parcel.
+// Yes unlinks Lot 6 only; Lot 5 keeps B's "H" and is named.
+TEST_P(JudgedAgainFlow, UnlinkingWhatTheMapCouldNotLocateLeavesAParcelAnotherClerkChanged)
+{
+    start([this] {
+        exec("UPDATE " + quotedTable("PARCELS") + " SET \"STATUS\"='L' WHERE \"PIN\" IN ('" + kLot5 + "','" +
+             kLot6 + "')");
+    });
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    clerkBWhileAsked("Unable to locate some or all of the parcels on the map.",
+                     {"UPDATE " + quotedTable("PARCELS") +
+                      " SET \"ACTIVE\"='N', \"STATUS\"='H' WHERE \"PIN\"='" + kLot5 + "'"});
+    prompter.planYesNo(true);
+    harness->SendRaw(("located," + id(kLot5) + "," + id(kLot6) + "\r\n").toLatin1());
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcelValue(kLot6, "STATUS").isEmpty(); }))
+        << everything().toStdString();
+    ASSERT_TRUE(clerkBDone);
+    EXPECT_EQ(parcelValue(kLot5, "STATUS"), "H");
+    EXPECT_EQ(told().filter(kLot5 + " (link status changed meanwhile)").size(), 1)
+        << everything().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, JudgedAgainFlow, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          [](const auto &info) {
                              return info.param == Backend::SQLite ? std::string("SQLite")
