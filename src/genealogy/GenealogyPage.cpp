@@ -611,6 +611,7 @@ void GenealogyPage::gnUpdateTransGrid(const QString &parcelId)
         const QList<ParcelTaskRow> rows =
             GenealogyQueries::GetTasks(m_state, GenealogyWrites::WholeNumber(parcelId));
         m_tasksModel->BeginReBind();
+        m_tasksRead.clear();
         m_gnTasks.ReDim(m_gnTasks.ColumnCount());
         for (const ParcelTaskRow &r : rows) {
             m_gnTasks.AppendRows(1);
@@ -621,6 +622,10 @@ void GenealogyPage::gnUpdateTransGrid(const QString &parcelId)
             m_gnTasks.SetValue(at, 3, text(m_state, r.userName));
         }
         m_tasksModel->ReBind();
+        QList<qint64> taskIds;
+        for (const ParcelTaskRow &r : rows)
+            taskIds << qint64(r.id);
+        m_tasksRead = TaskAsRead::Of(m_state, taskIds);
         m_view.cmdGnRemove->setEnabled(!rows.isEmpty());
         m_view.lblGnRelDate->setText("Task Count: " + QString::number(rows.size()));
         if (!rows.isEmpty())

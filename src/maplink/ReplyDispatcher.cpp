@@ -221,9 +221,17 @@ void ReplyDispatcher::reportLocated(const QString &parameters, bool historical)
             ? "Unable to locate some or all of the historical parcels on the map.  Do you wish to remove "
               "the historical flag on them?"
             : "Unable to locate some or all of the parcels on the map.  Do you wish to unlink them?";
+    // The parcels as the question is asked about them: one another clerk
+    // links, retires or deletes while it stands is left as it is.
+    QHash<qint64, LinkStatusRecords::AsAsked> asked;
+    if (!m_records.StatusesOf(parameters, asked))
+        return;
     if (modMessaging::AskYesNo(m_state, question)) {
-        m_records.UpdateParcelStatus(parameters, true, QStringLiteral("Locate"));
+        QList<JudgedParcels::PassedOver> passedOver;
+        m_records.UnlinkAsAsked(parameters, asked, QStringLiteral("Locate"), passedOver);
         m_window.RefreshGrids();
+        if (!passedOver.isEmpty())
+            modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
     }
     m_window.SetOperationText(historical ? "Locating historical parcels failed."
                                          : "Locating parcels failed.");
