@@ -487,9 +487,10 @@ QList<qint64> MapLink::namedParcels(const ReplyWords::Row &row, const QString &p
 
 void MapLink::DisconnectFromArcmap()
 {
+    // Closed by the program: nothing that waits on the conversation is told.
+    m_conversation.On(MapLinkConversation::Event::Dropped);
     if (m_tcpClient->state() != QAbstractSocket::UnconnectedState)
         m_tcpClient->abort();
-    m_conversation.On(MapLinkConversation::Event::Dropped);
     UpdateArcmapConnectionStatus();
 }
 
@@ -528,9 +529,17 @@ void MapLink::tcpClient_Connect()
 void MapLink::tcpClient_Close()
 {
     m_sendBusy = false;
+    // The program's own closes (Disconnect, a renewal, a new attempt) have
+    // left the conversation already.
+    const bool wentAway = m_conversation.Greeted();
     m_conversation.On(MapLinkConversation::Event::Dropped); // the next connection starts a new one
     dropCutLine();
     UpdateArcmapConnectionStatus();
+    // The map went away: no answer the link queue or a late snake link waits
+    // for can come on this conversation, so they end now, telling the clerk
+    // what to check, rather than connecting again for their next command.
+    if (wentAway)
+        m_window.ConversationRenewed(false);
 }
 
 void MapLink::tcpClient_SendComplete(qint64)

@@ -66,10 +66,11 @@ public:
     virtual bool SnakeLinkStarted() const = 0;
     virtual void LinkParcelRecordsBySnake(bool start, const QString &linkedIds) = 0;
     // The map link's conversation ended after a question the map did not
-    // answer in time, or for another command's question while a snake link's
-    // wait had run out: what waited on the old conversation (the link queue,
-    // a snake link) ends with a word to the clerk, who is told whether the
-    // map was connected afresh (`afresh`) or is not connected now.
+    // answer in time, for another command's question while a snake link's
+    // wait had run out, or because the map went away: what waited on the old
+    // conversation (the link queue, a snake link) ends with a word to the
+    // clerk, who is told whether the map was connected afresh (`afresh`) or
+    // is not connected now.
     virtual void ConversationRenewed(bool afresh) = 0;
     // The PIN the link queue or the snake link took a parcel with, for a
     // parcel the register no longer holds; empty when neither took it.

@@ -134,6 +134,9 @@ void ReplyDispatcher::ctGeoLinked(const MapLinkReply &reply)
 void ReplyDispatcher::disconnect(const MapLinkReply &)
 {
     m_link.DisconnectFromArcmap();
+    // The map went away: what waits on the conversation ends, as on a close
+    // from the map's side.
+    m_window.ConversationRenewed(false);
 }
 
 void ReplyDispatcher::unlinkedByIds(const MapLinkReply &reply)

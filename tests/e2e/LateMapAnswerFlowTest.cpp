@@ -644,16 +644,16 @@ TEST_P(LateMapAnswerFlow, ARetireRightAfterLinkOfThreeLotsOnASlowMapIsAskedInIts
 }
 
 // The snake link's wait ran out, then the map went away and refuses: the
-// clerk's Remove from the map ends the snake with the "Not Connected" box and
-// a word that the map is not connected (never that it was connected afresh),
-// naming the lots still to link.
+// snake ends as the map goes away, with a word that the map is not connected
+// (never that it was connected afresh) naming the lots still to link, and the
+// clerk's Remove from the map shows the "Not Connected" box.
 TEST_P(LateMapAnswerFlow, ASnakeEndedByAQuestionOnAMapThatIsGoneIsToldNotConnected)
 {
     snakeLinkStalled();
     ASSERT_FALSE(HasFatalFailure());
+    prompter.clear();
     harness->SetRefusing(true);
     ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !mapLink().IsConnected(); }));
-    prompter.clear();
     harness->ClearLog();
     unlink(Lot1);
     const QStringList told = prompter.textsOf(ScriptedPrompter::Kind::Message);

@@ -279,4 +279,88 @@ TEST_F(MapComesBack, ASnakeEndedByAQuestionOnAMapThatIsGoneIsNotToldConnectedAfr
     EXPECT_FALSE(window.calls.contains("ConversationRenewed")) << window.calls.join("\n").toStdString();
 }
 
+// The map goes away while the link queue runs: as it takes in a "LINK" with
+// nothing asked, by saying "disconnect", or refusing from a question's
+// getting in step on. The queue can hear no more on that conversation: it is
+// told once that the map is not connected (and tells the clerk what to
+// check), the clerk sees one "Not Connected" box for the question, and
+// nothing connects again for the queue.
+TEST_F(MapComesBack, TheLinkQueueEndsWhenTheMapGoesAwayAndConnectsNoMore)
+{
+    enum class Away { TakingInLink, SayingDisconnect, DuringAQuestionsStep };
+    struct Case {
+        const char *name;
+        Away away;
+    };
+    const Case cases[] = {
+        {"taking in a LINK", Away::TakingInLink},
+        {"saying disconnect", Away::SayingDisconnect},
+        {"during a question's getting in step", Away::DuringAQuestionsStep},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool asked = c.away == Away::DuringAQuestionsStep;
+        harness->SetRefusing(false);
+        harness->SetOrder(MapListener::Order::InOrder);
+        if (!link->IsConnected())
+            reconnect();
+        exec("DELETE FROM Parcels WHERE ID >= 2000");
+        QList<qint64> queue;
+        for (int i = 0; i < 10; ++i) {
+            exec(QString("INSERT INTO Parcels (ID, PIN, STATUS) VALUES (%1, 'P-%1', NULL)").arg(2000 + i));
+            queue << 2000 + i;
+        }
+        window.calls.clear();
+        prompter.clear();
+        harness->ClearLog();
+        // The queue as the Link tool keeps it: it ends when told the map is not connected.
+        const auto linkMessage = [](qint64 id) { return QString("LINK|%1|-1|-1").arg(id); };
+        window.onLinkParcelRecord = [&] {
+            if (window.calls.contains("ConversationEndedNotConnected"))
+                queue.clear();
+            while (!queue.isEmpty() && status(int(queue.first())) == "L")
+                queue.removeFirst();
+            if (!queue.isEmpty())
+                link->SendToMRL(linkMessage(queue.first()));
+        };
+        if (c.away == Away::TakingInLink)
+            harness->Answers().Script("LINK", ListenerAnswers::Scripted::GoAway, 3);
+        if (c.away == Away::SayingDisconnect)
+            harness->Answers().Script("LINK", ListenerAnswers::Scripted::Nothing, 3);
+        link->SendToMRL(linkMessage(2000));
+        ASSERT_TRUE(harness.WaitForLog(3));
+        if (c.away == Away::SayingDisconnect) {
+            ASSERT_TRUE(harness.WaitForLog(4));
+            harness->SetRefusing(true);
+            harness->PushDisconnect();
+        }
+        if (asked) {
+            EXPECT_EQ(ask("RETIRE|5",
+                          [&](const QString &logged) {
+                              if (ListenerHarness::MarkOf(logged) != 0)
+                                  harness->Answers().Script("LOCATE", ListenerAnswers::Scripted::GoAway);
+                          }),
+                      0);
+            EXPECT_EQ(prompter.texts().size(), 1) << told().toStdString();
+            EXPECT_TRUE(told().contains(NotRunning)) << told().toStdString();
+        }
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !link->IsConnected(); }));
+        const qsizetype heard = harness->Log().size();
+        // What the queue had left to do ends without connecting again (a
+        // "linked" read before the drop lets the queue go on once the
+        // question has ended).
+        ListenerHarness::WaitFor([&] {
+            return window.calls.contains("ConversationEndedNotConnected") && (!asked || queue.isEmpty());
+        });
+        harness->Answers().ClearScripts();
+        EXPECT_EQ(window.calls.count("ConversationEndedNotConnected"), 1)
+            << window.calls.join("\n").toStdString();
+        EXPECT_EQ(harness->Log().size(), heard);
+        EXPECT_FALSE(link->IsConnected());
+        EXPECT_EQ(prompter.texts().size(), asked ? 1 : 0) << told().toStdString();
+        window.onLinkParcelRecord = nullptr;
+    }
+    harness->SetRefusing(false);
+}
+
 } // namespace map_comes_back
