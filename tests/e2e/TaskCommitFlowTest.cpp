@@ -1757,7 +1757,7 @@ TEST_P(TaskCommitFlow, ASigtermDuringTheCommitsMapWaitClosesTheWindowOnceTheComm
     EXPECT_DOUBLE_EQ(acres(), 7.25);
     // Once the commit has ended the window closes as its close button does.
     // (Its shut-down closes the project's connection.)
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, HangGuardMs));
     EXPECT_FALSE(terminate.Pending());
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").toStdString();

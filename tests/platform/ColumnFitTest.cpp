@@ -1,5 +1,6 @@
 // Grid columns widened to the headings and the values in view.
 
+#include "HangGuard.h"
 #include "platform/grid/ColumnFit.h"
 
 #include <QHeaderView>
@@ -75,6 +76,6 @@ TEST(ColumnFit, AColumnShownAgainIsWidenedToItsValues)
         QCoreApplication::processEvents();
     ASSERT_EQ(grid.view.horizontalHeader()->sectionSize(1), 0);
     grid.view.setColumnHidden(1, false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return grid.view.columnWidth(1) >= grid.wide(date); }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid.view.columnWidth(1) >= grid.wide(date); }, HangGuardMs))
         << grid.view.columnWidth(1) << " for " << grid.wide(date);
 }
