@@ -98,6 +98,7 @@ struct Bench {
     std::unique_ptr<TaskViewer> viewer;
     std::unique_ptr<TaskViewerPeer> viewerPeer;
     ImportedPage imported;
+    ServicePeers importPeers{.parcels = &parcels, .taskEditing = &imported};
     std::unique_ptr<ToDoTaskImport> import;
 };
 
@@ -209,8 +210,11 @@ bool setUp(const QString &source, QTemporaryDir &dir)
     g->viewerPeer = std::make_unique<TaskViewerPeer>(*g->viewer);
     g->page->BuildToDoTaskGrid();
     s.toDoTasks->SetCurrentUser("bench");
-    g->import = std::make_unique<ToDoTaskImport>(
-        s, ServicePeers{.parcels = &g->parcels, .taskEditing = &g->imported}, [] {});
+    // The parcel table the import reads the parents from, as the project's
+    // Setup names it.
+    if (s.tblParcels.isEmpty())
+        s.tblParcels = "PARCELS";
+    g->import = std::make_unique<ToDoTaskImport>(s, g->importPeers, [] {});
     return g->page->IsToDoGridBound() && g->prompter.shown == 0;
 }
 

@@ -379,6 +379,8 @@ void WindowBench::bigTasks()
                 q.exec();
             }
     d.commit();
+    // The folder tree holds the new parcels' folders, which the opening selects.
+    m_window->Services().parcels->InitCardTree();
     auto &toDo = dynamic_cast<ToDoTaskPage &>(*m_window->Services().toDoTasks);
     toDo.RefreshToDoGrid();
     idle();
