@@ -559,7 +559,7 @@ TEST_P(GenealogyFlow, DatesTypedWithSlashesAreWrittenAsTheyWereShown)
 TEST_P(GenealogyFlow, EveryWayOfTypingADateWritesTheDateTypedOrIsRefusedByName)
 {
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), HangGuardMs));
     showParcel("0104001014000");
     QTreeWidgetItem *task = taskNode(13);
     clickNode(task);
@@ -597,7 +597,7 @@ TEST_P(GenealogyFlow, EveryWayOfTypingADateWritesTheDateTypedOrIsRefusedByName)
             prompter.planDialog([&](QDialog *d) {
                 d->show();
                 d->activateWindow();
-                EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+                EXPECT_TRUE(QTest::qWaitForWindowActive(d, HangGuardMs));
                 d->findChild<QLineEdit *>("txtName")->setText(name);
                 d->findChild<QLineEdit *>("txtLocation")->setText("/srv/plat.pdf");
                 keys.hands(d->findChild<QWidget *>("dtDate"), ClickInto);
@@ -629,7 +629,7 @@ TEST_P(GenealogyFlow, EveryWayOfTypingADateWritesTheDateTypedOrIsRefusedByName)
 TEST_P(GenealogyFlow, ASummaryDateRubbedOutBecomesTodaysAndIsSaved)
 {
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), HangGuardMs));
     showParcel("0104001014000");
     QTreeWidgetItem *task = taskNode(13);
     const QString timeOpen = "SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\" = 13";

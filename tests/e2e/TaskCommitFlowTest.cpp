@@ -190,7 +190,7 @@ protected:
     }
     static bool editorClosed(QTableView *grid)
     {
-        return QTest::qWaitFor([grid] { return openEditor(grid) == nullptr; });
+        return QTest::qWaitFor([grid] { return openEditor(grid) == nullptr; }, HangGuardMs);
     }
     // The rows of the new children: their PINs.
     QStringList newChildren(const CtGridView &ct) const
@@ -896,7 +896,7 @@ TEST_P(TaskCommitFlow, EveryWayOfTypingADateWritesTheDateTypedOrIsRefusedByName)
     if (GetParam() != SampleProject::Backend::SQLite)
         GTEST_SKIP() << "the keys are read alike on every database";
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), HangGuardMs));
     selectInBlock({Lot3});
     showTaskEditorTab();
     auto *mode = control<QComboBox>("cboCtTaskMode");
@@ -911,7 +911,7 @@ TEST_P(TaskCommitFlow, EveryWayOfTypingADateWritesTheDateTypedOrIsRefusedByName)
             SCOPED_TRACE(std::string(locale) + ": " + keys.name);
             // The stored task shown afresh, the window in front again.
             window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), HangGuardMs));
             mode->setCurrentIndex(0);
             mode->setCurrentIndex(2);
             const QDate taskBefore = scalar(timeOpen).toDateTime().date();
@@ -922,7 +922,7 @@ TEST_P(TaskCommitFlow, EveryWayOfTypingADateWritesTheDateTypedOrIsRefusedByName)
             prompter.planDialog([&](QDialog *dialog) {
                 dialog->show();
                 dialog->activateWindow();
-                EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+                EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, HangGuardMs));
                 auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
                 name = grid->item(0, 0)->text();
                 QWidget *input = OpenCellDate(grid, 0, 1, "txtDateEditor");
@@ -967,7 +967,7 @@ TEST_P(TaskCommitFlow, EnterInTheAttachmentsEditorIsOKAndRemovesNothing)
     if (GetParam() != SampleProject::Backend::SQLite)
         GTEST_SKIP() << "the keys are read alike on every database";
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), HangGuardMs));
     selectInBlock({Lot3});
     showTaskEditorTab();
     auto *mode = control<QComboBox>("cboCtTaskMode");
@@ -1007,7 +1007,7 @@ TEST_P(TaskCommitFlow, EnterInTheAttachmentsEditorIsOKAndRemovesNothing)
         prompter.planDialog([&, enter = enter](QDialog *dialog) {
             dialog->show();
             dialog->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, HangGuardMs));
             auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
             QWidget *at = enter(grid);
             if (!at) {

@@ -379,7 +379,7 @@ TEST_F(InStep, AReplyThatSendsDuringTheReconnectWaitsForItsConnect)
     expectSession({{"RETIRE|5", Map::Stalls, false, 0, Retire5}});
     harness->ClearLog();
     harness->SendRaw("linked,1024\r\n");
-    ASSERT_TRUE(link->tcpClient().waitForReadyRead(3000));
+    ASSERT_TRUE(link->tcpClient().waitForReadyRead(HangGuardMs));
     EXPECT_EQ(ask({"RETIRE|99", Map::Own, false, 2, nullptr}), 2);
     ASSERT_TRUE(harness.WaitForLog(4));
     const QStringList log = harness->Log();
@@ -417,7 +417,7 @@ TEST_F(InStep, StrayBlanksHideNoAnswer)
     // In step with the map, the next question asks at once.
     expectSession({{"VERIFYEDITSTATE", Map::Own, false, 5, nullptr}});
     harness->SendRaw("   ");
-    ASSERT_TRUE(link->tcpClient().waitForReadyRead(3000));
+    ASSERT_TRUE(link->tcpClient().waitForReadyRead(HangGuardMs));
     expectSession({{"RETIRE|5", Map::Own, false, 1, nullptr}});
 }
 

@@ -71,7 +71,7 @@ TEST(ColumnFit, AColumnShownAgainIsWidenedToItsValues)
     for (int r = 0; r < 3; ++r)
         grid.model.setItem(r, 1, new QStandardItem(date));
     // The grid painted and fitted as filled, the column hidden.
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid.view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid.view, HangGuardMs));
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     ASSERT_EQ(grid.view.horizontalHeader()->sectionSize(1), 0);

@@ -2,6 +2,7 @@
 // and the mouse reach it, in the C and de_DE locales; and the program's one
 // reading of a date's text.
 
+#include "HangGuard.h"
 #include "platform/fields/DateText.h"
 #include "platform/ui/TypedDateEdit.h"
 
@@ -30,7 +31,7 @@ struct Page {
         row->addWidget(input);
         row->addWidget(other);
         window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window, HangGuardMs));
         other->setFocus();
     }
 };

@@ -126,7 +126,7 @@ protected:
         program.setProcessEnvironment(programEnv);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(MARROWBY_ADMIN_PROGRAM, {});
-        ASSERT_TRUE(program.waitForStarted());
+        ASSERT_TRUE(program.waitForStarted(HangGuardMs));
         // The start has the program's lock in the data folder (SIGTERM is
         // caught before it takes it).
         ASSERT_TRUE(
@@ -214,7 +214,7 @@ TEST_F(ProgramSmokeTest, TheProgramOpensTheSampleBesideTheListenerAndEndsWithZer
     listener.setStandardInputFile(QProcess::nullDevice());
     listener.start(MARROWBY_LISTENER_PROGRAM,
                    {"--map", folder + "/SampleCounty.map", "--port", QString::number(port)});
-    ASSERT_TRUE(listener.waitForStarted());
+    ASSERT_TRUE(listener.waitForStarted(HangGuardMs));
     QByteArray heard;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
