@@ -204,13 +204,22 @@ TEST_F(LateAnswer, AnEarlierQuestionsAnswerSharingParcelsAnswersNoLaterOne)
 TEST_F(LateAnswer, APinTheRegisterDoesNotHoldAnswersNoQuestion)
 {
     harness->Answers().Script("UNLINK", ListenerAnswers::Scripted::Nothing);
+    // The unknown PIN is read and handled (the version sent after it is in);
+    // only then does the wait run out.
+    QTimer runOut;
+    runOut.setInterval(0);
+    QObject::connect(&runOut, &QTimer::timeout, [&] {
+        if (state.linkingModel->SdeVersion() == "after-the-pin") {
+            runOut.stop();
+            link->AdvanceClock(11);
+        }
+    });
     const auto during =
         QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
             if (logged != "UNLINK|5")
                 return;
-            harness->SendRaw("pinunlinked,P-999\r\n");
-            // The unknown PIN is read and handled; only then does the wait run out.
-            QTimer::singleShot(200, [this] { link->AdvanceClock(11); });
+            harness->SendRaw("pinunlinked,P-999\r\nversion,after-the-pin\r\n");
+            runOut.start();
         });
     guard.start(HangGuardMs);
     link->SendToMRLWait("UNLINK|5", 10, QString(), "Unlink");
