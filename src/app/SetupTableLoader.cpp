@@ -8,6 +8,7 @@
 #include "platform/db/DatabaseError.h"
 #include "base/errors/ErrorBoundary.h"
 #include "platform/fields/FieldDefinitions.h"
+#include "platform/fields/InputBounds.h"
 #include "platform/linking/LinkingModel.h"
 #include "base/text/NumberText.h"
 #include "platform/pin/PinGlyphs.h"
@@ -601,6 +602,31 @@ void SetupTableLoader::reportStaleDefinitions()
                                         " Configuration to re-configure the parcel table's fields.");
 }
 
+void SetupTableLoader::reportUnreadableDateBounds()
+{
+    QStringList unreadable;
+    for (int i = 1; i <= m_state.parcelFields->Count(); ++i) {
+        const FieldDefinitionPtr f = m_state.parcelFields->Item(i);
+        if (f->Format().ControlKind() != FieldFormat::ControlDate &&
+            f->DataKind() != FieldDefinition::DateTime)
+            continue;
+        const QString name = f->Caption().isEmpty() ? f->ColumnName() : f->Caption();
+        for (const QString &bound : InputBounds::UnreadableDateBounds(f->Format()))
+            unreadable << name + " " + bound;
+    }
+    if (unreadable.isEmpty())
+        return;
+    const QString title = m_state.productTitle;
+    modMessaging::ShowInfo(m_state,
+                           "These date bounds of the parcel table's fields name no date and bound "
+                           "nothing: " +
+                               unreadable.join(", ") + "." + LineBreak +
+                               "A date bound is written in its field's date format, as yyyy-MM-dd or "
+                               "as MM/dd/yyyy." +
+                               LineBreak + "Please run the " + title +
+                               " Configuration to re-configure the parcel table's fields.");
+}
+
 void SetupTableLoader::mergeParcelFields()
 {
     reportStaleDefinitions();
@@ -641,4 +667,5 @@ void SetupTableLoader::mergeParcelFields()
         }
         fields.Replace(f);
     }
+    reportUnreadableDateBounds();
 }

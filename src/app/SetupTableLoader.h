@@ -59,6 +59,9 @@ private:
     // One message names the configured fields whose columns the parcel
     // table lacks (a project that renamed its columns); they are left out.
     void reportStaleDefinitions();
+    // One message names each date field's MinDate or MaxDate that names no
+    // date in the field's own form, ISO or "MM/dd/yyyy"; it bounds nothing.
+    void reportUnreadableDateBounds();
     // A configured parcel column the database driver names otherwise in a
     // query's record (SQLite's drops every '"' of a name) could not be read
     // by its name: the project is refused with a message naming it. A role

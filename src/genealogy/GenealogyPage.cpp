@@ -18,6 +18,8 @@
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/grid/HandPointerColumn.h"
+#include "platform/fields/DateText.h"
+#include "platform/system/RegionalDate.h"
 #include "platform/ui/TypedDateEdit.h"
 
 #include <QComboBox>
@@ -59,8 +61,8 @@ bool activeDateIsDate(const ProgramState &state)
 // A date value as the card shows it; empty when it is no date.
 QString cardDate(const QVariant &value)
 {
-    const QString shown = GenealogyTree::ShortDate(value);
-    return QDate::fromString(shown, "MM/dd/yyyy").isValid() ? shown : QString();
+    const QDate date = GenealogyTree::DateOf(value);
+    return date.isValid() ? RegionalDate::Text(date) : QString();
 }
 
 } // namespace
@@ -499,7 +501,8 @@ void GenealogyPage::gnUpdateTransCaptions(const QString &taskId, const QString &
         }
         m_view.lblGnRelParcel->setText("Task ID: " + QString::number(row->id));
         m_view.lblGnRelAcreage->setText("Type: " + text(m_state, row->taskType));
-        m_view.lblGnRelRemarks->setText("Date: " + text(m_state, row->timeOpen));
+        // The date and time as the grids show them.
+        m_view.lblGnRelRemarks->setText("Date: " + RegionalDate::OfStored(text(m_state, row->timeOpen)));
         m_view.lblGnRelActive->setText("User: " + text(m_state, row->userName));
     } catch (const std::exception &e) {
         reportModule(e, "frmstart:gnUpdateTransCaptions", true);
@@ -521,14 +524,14 @@ void GenealogyPage::gnUpdateTaskControls(const QString &taskId)
             // The list selects the row of the shown name, so that saving an
             // unchanged user writes the same user back.
             users->setCurrentIndex(users->findText(text(m_state, row->userName), Qt::MatchExactly));
-            const QDate opened = TypedDateEdit::Read(GenealogyTree::ShortDate(row->timeOpen));
+            const QDate opened = GenealogyTree::DateOf(row->timeOpen);
             if (opened.isValid())
                 m_view.dtGnTaskDate->setDate(opened);
             else
                 m_view.dtGnTaskDate->SetBlank();
             QDateTime when = row->timeOpen.toDateTime();
             if (row->timeOpen.typeId() == QMetaType::QString)
-                when = QDateTime::fromString(text(m_state, row->timeOpen).left(19), "yyyy-MM-dd HH:mm:ss");
+                when = DateText::ReadShown(text(m_state, row->timeOpen));
             m_view.dtGnTaskTime->setText(when.isValid() ? when.toString("HH:mm:ss") : QString());
         }
         m_view.cmdGnSaveTask->setEnabled(false);
@@ -608,6 +611,7 @@ void GenealogyPage::gnUpdateTransGrid(const QString &parcelId)
         const QList<ParcelTaskRow> rows =
             GenealogyQueries::GetTasks(m_state, GenealogyWrites::WholeNumber(parcelId));
         m_tasksModel->BeginReBind();
+        m_tasksRead.clear();
         m_gnTasks.ReDim(m_gnTasks.ColumnCount());
         for (const ParcelTaskRow &r : rows) {
             m_gnTasks.AppendRows(1);
@@ -618,6 +622,10 @@ void GenealogyPage::gnUpdateTransGrid(const QString &parcelId)
             m_gnTasks.SetValue(at, 3, text(m_state, r.userName));
         }
         m_tasksModel->ReBind();
+        QList<qint64> taskIds;
+        for (const ParcelTaskRow &r : rows)
+            taskIds << qint64(r.id);
+        m_tasksRead = TaskAsRead::Of(m_state, taskIds);
         m_view.cmdGnRemove->setEnabled(!rows.isEmpty());
         m_view.lblGnRelDate->setText("Task Count: " + QString::number(rows.size()));
         if (!rows.isEmpty())

@@ -14,10 +14,12 @@
 #include "genealogy/GenealogyView.h"
 #include "genealogy/GenealogyWrites.h"
 #include "base/grid/ParcelRows.h"
+#include "base/sql/TaskAsRead.h"
 #include "base/services/GenealogyServices.h"
 #include "base/services/ServicePeers.h"
 #include "platform/grid/GridArray.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -125,7 +127,11 @@ private:
     void removeMember(QTreeWidgetItem *node);
     void DeleteCurrentTask(QTreeWidgetItem *node);
     void gnEditTaskTransactions(qint64 taskId, const QString &selection, long roleCode,
-                                const QStringList &disabledIds);
+                                const QStringList &disabledIds, const TaskAsRead &asRead = {});
+    // A write refused because what its question or dialog was about changed
+    // meanwhile (`changes` not empty): the clerk is told what changed and the
+    // shown node is read again.
+    bool refusedAsChanged(const QString &what, const QStringList &changes, const QString &nothingDone);
     void showParcelMenu(QTreeWidgetItem *node);
     int currentRow(QTableView *grid) const;
     QString fieldCaption(const QString &column) const;
@@ -143,6 +149,9 @@ private:
     GenealogyWrites m_writes;
     RegisterCopy *m_copy = nullptr;
     GridArray m_gnParcels{7}, m_gnDocs{6}, m_gnTasks{5};
+    // The tasks of m_gnTasks as they were read: Delete Task deletes one only
+    // as it still is.
+    QHash<qint64, TaskAsRead> m_tasksRead;
     GenealogyGridModel *m_parcelsModel = nullptr, *m_docsModel = nullptr, *m_tasksModel = nullptr;
     QTreeWidgetItem *m_shownNode = nullptr;
     QString m_shownTag;

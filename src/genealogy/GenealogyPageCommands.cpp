@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+
+#include <optional>
 #include <QTreeWidget>
 
 void GenealogyPage::cmdGnAdd_Click()
@@ -80,10 +82,14 @@ void GenealogyPage::cmdGnEdit_Click()
             m_hooks.attachmentTypeId ? m_hooks.attachmentTypeId(record["AttachType"].toString()) : 0;
         if (typeId != 0)
             record["AttachTypeID"] = qlonglong(typeId);
+        const qint64 attachment = GenealogyWrites::WholeNumber(m_gnDocs.Value(row, 5).toString());
+        const TaskAsRead::Row asRead = m_writes.AttachmentAsRead(attachment);
         // Only OK writes: Cancel, Escape and the close box leave the row.
         if (!m_hooks.attachmentDialog || m_hooks.attachmentDialog(isTask, record) != 1)
             return;
-        m_writes.UpdateAttachment(GenealogyWrites::WholeNumber(m_gnDocs.Value(row, 5).toString()), record);
+        if (refusedAsChanged("The attachment \"" + m_gnDocs.Value(row, 0).toString() + "\"",
+                             m_writes.UpdateAttachment(attachment, record, asRead), "Nothing was saved"))
+            return;
         m_docsModel->BeginReBind();
         m_gnDocs.SetValue(row, 0, record.value("AttachName").toString());
         m_gnDocs.SetValue(row, 1, record.value("AttachType").toString());
@@ -134,10 +140,14 @@ void GenealogyPage::removeAttachment(QTreeWidgetItem *node)
     if (!shownRowsMayBeWritten((isTask ? "The task " : "The parcel ") + GenealogyTree::Id(node)))
         return;
     const QString owner = node->parent() ? node->parent()->text(0) : QString();
+    const qint64 attachment = GenealogyWrites::WholeNumber(m_gnDocs.Value(row, 5).toString());
+    const TaskAsRead::Row asRead = m_writes.AttachmentAsRead(attachment);
     if (modMessaging::AskYesNo(m_state, "Are you sure you want to remove this attachment?\r\n\r\n'" +
                                             m_gnDocs.Value(row, 0).toString() + "' of " + owner)) {
+        if (refusedAsChanged("The attachment \"" + m_gnDocs.Value(row, 0).toString() + "\"",
+                             m_writes.RemoveAttachment(attachment, asRead), "Nothing was removed"))
+            return;
         WaitCursor wait;
-        m_writes.RemoveAttachment(GenealogyWrites::WholeNumber(m_gnDocs.Value(row, 5).toString()));
         m_docsModel->BeginReBind();
         m_gnDocs.DeleteRows(row, 1);
         m_docsModel->ReBind();
@@ -162,12 +172,17 @@ void GenealogyPage::removeMember(QTreeWidgetItem *node)
     const qint64 taskId = GenealogyWrites::WholeNumber(GenealogyTree::Id(node));
     if (!shownRowsMayBeWritten("The task " + QString::number(taskId)))
         return;
+    const TaskAsRead asRead = TaskAsRead::Of(m_state, taskId);
     if (modMessaging::AskYesNo(
             m_state, "Are you sure you want to remove parcel '" + m_gnParcels.Value(row, 0).toString() +
                          "' from the task?\r\n\r\nTask " + QString::number(taskId) + ", " + node->text(0))) {
+        if (refusedAsChanged("The task " + QString::number(taskId),
+                             m_writes.RemoveMember(
+                                 taskId, GenealogyWrites::WholeNumber(m_gnParcels.Value(row, 6).toString()),
+                                 GenealogyWrites::WholeNumber(m_gnParcels.Value(row, 5).toString()), asRead),
+                             "Nothing was removed"))
+            return;
         WaitCursor wait;
-        m_writes.RemoveMember(taskId, GenealogyWrites::WholeNumber(m_gnParcels.Value(row, 6).toString()),
-                              GenealogyWrites::WholeNumber(m_gnParcels.Value(row, 5).toString()));
         m_parcelsModel->BeginReBind();
         m_gnParcels.DeleteRows(row, 1);
         m_parcelsModel->ReBind();
@@ -198,8 +213,17 @@ void GenealogyPage::DeleteCurrentTask(QTreeWidgetItem *node)
                                              parcel))
         return;
     try {
-        WaitCursor wait;
-        m_writes.DeleteTask(GenealogyWrites::WholeNumber(taskId));
+        std::optional<WaitCursor> wait(std::in_place);
+        const qint64 id = GenealogyWrites::WholeNumber(taskId);
+        const QStringList changes = m_writes.DeleteTask(id, m_tasksRead.value(id));
+        if (!changes.isEmpty()) {
+            // Changed while the question stood: nothing is deleted, the
+            // task is shown as it stands, and asked again it goes.
+            wait.reset();
+            refusedAsChanged("The task " + QString::number(id), changes, "Nothing was deleted");
+            return;
+        }
+        m_tasksRead.remove(id);
         m_tasksModel->BeginReBind();
         m_gnTasks.DeleteRows(row, 1);
         m_tasksModel->ReBind();
@@ -252,11 +276,12 @@ void GenealogyPage::gnModifyTaskMembers(const QString &taskId, const QString &ro
         }
         QString selection;
         const QString caption = code == 1 ? "Modify Task's Parents" : "Modify Task's Children";
+        const TaskAsRead asRead = TaskAsRead::Of(m_state, task);
         if (!m_hooks.pickTaskMembers ||
             m_hooks.pickTaskMembers(caption, checked, disabled, typeId, code, selection) != 1)
             return;
         WaitCursor wait;
-        gnEditTaskTransactions(task, selection, code, disabled);
+        gnEditTaskTransactions(task, selection, code, disabled, asRead);
         // The count follows the role the chosen transaction type gave the
         // members, also when the edit was refused.
         m_view.lblGnRelDate->setText((code == 2 ? "Children Count: " : "Parent Count: ") +
@@ -267,13 +292,17 @@ void GenealogyPage::gnModifyTaskMembers(const QString &taskId, const QString &ro
 }
 
 void GenealogyPage::gnEditTaskTransactions(qint64 taskId, const QString &selection, long roleCode,
-                                           const QStringList &disabledIds)
+                                           const QStringList &disabledIds, const TaskAsRead &asRead)
 {
     QStringList members;
     for (int r = 0; r < m_gnParcels.Count(); ++r)
         members << m_gnParcels.Value(r, 5).toString();
     try {
-        m_writes.EditTaskMembers(taskId, selection, roleCode, members, disabledIds);
+        if (refusedAsChanged(
+                "The task " + QString::number(taskId),
+                m_writes.EditTaskMembers(taskId, selection, roleCode, members, disabledIds, asRead),
+                "Nothing was saved"))
+            return;
     } catch (const std::exception &e) {
         reportStandard(e, "frmStart.gnEditTaskTransactions");
         return;
@@ -324,4 +353,17 @@ void GenealogyPage::ctUpdateTaskRecord()
     }
     node->setText(0, m_view.dtGnTaskDate->text() + " : " + m_view.txtGnTaskType->text());
     m_view.cmdGnSaveTask->setEnabled(false);
+}
+
+bool GenealogyPage::refusedAsChanged(const QString &what, const QStringList &changes,
+                                     const QString &nothingDone)
+{
+    if (changes.isEmpty())
+        return false;
+    modMessaging::ShowInfo(m_state, TaskAsRead::RefusedText(what, changes, nothingDone));
+    QTreeWidgetItem *node = ShownNode();
+    if (node)
+        trvGenealogy_NodeClick(node);
+    reloadIfExpanded(node);
+    return true;
 }

@@ -1,5 +1,7 @@
 #include "genealogy/GenealogyTree.h"
 
+#include "platform/system/RegionalDate.h"
+
 #include "genealogy/GenealogyQueries.h"
 #include "genealogy/GenealogyReads.h"
 #include "genealogy/GenealogyWrites.h"
@@ -60,16 +62,14 @@ QDate storedDate(const QString &text)
 
 } // namespace
 
-QString GenealogyTree::ShortDate(const QVariant &value)
+QDate GenealogyTree::DateOf(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QString) {
         const QDate date = storedDate(value.toString());
         if (date.isValid())
-            return date.toString("MM/dd/yyyy");
-    } else if (value.typeId() == QMetaType::QDateTime) {
-        const QDateTime when = value.toDateTime();
-        if (when.isValid())
-            return when.date().toString("MM/dd/yyyy");
+            return date;
+    } else if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate) {
+        return value.toDate();
     }
     QDateTime when = value.toDateTime();
     if (!when.isValid() || value.typeId() == QMetaType::QString) {
@@ -77,10 +77,14 @@ QString GenealogyTree::ShortDate(const QVariant &value)
         when = QDateTime::fromString(text.left(19), "yyyy-MM-dd HH:mm:ss");
         if (!when.isValid())
             when = QDateTime::fromString(text, Qt::ISODate);
-        if (!when.isValid())
-            return text;
     }
-    return when.toString("MM/dd/yyyy");
+    return when.date();
+}
+
+QString GenealogyTree::ShortDate(const QVariant &value)
+{
+    const QDate date = DateOf(value);
+    return date.isValid() ? RegionalDate::Text(date) : value.toString();
 }
 
 QTreeWidgetItem *GenealogyTree::add(QTreeWidgetItem *parent, const QString &text, const QString &image,

@@ -42,8 +42,12 @@ public:
     // The role of the parcels a group node lists: "PRT" parents, "CHD"
     // children, "CDO" the condominium header, any other the pivot.
     static TransactionRole RoleOf(const QString &kind);
-    // A task's opening time as the task nodes and the summary show the date.
+    // A task's opening time as the task nodes and the summary show the date
+    // (the window's date form); a value that holds no date as its text.
     static QString ShortDate(const QVariant &value);
+    // The date a stored value holds (a date, a date and time, their stored
+    // text); invalid when it holds none.
+    static QDate DateOf(const QVariant &value);
 
     // A parcel root node with its placeholder.
     QTreeWidgetItem *AddRoot(const QString &pin, qint64 parcelId);

@@ -1,8 +1,11 @@
 #include "genealogy/GenealogyWrites.h"
 
+#include "platform/fields/DateText.h"
+
 #include "genealogy/GenealogyQueries.h"
 #include "base/state/ProgramState.h"
 #include "base/sql/HeldRow.h"
+#include "base/sql/TaskAsRead.h"
 #include "base/sql/ProjectSql.h"
 #include "base/state/RegisterWrites.h"
 #include "base/text/TaskVocabulary.h"
@@ -13,6 +16,7 @@
 #include "platform/db/TransactionGuard.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -61,9 +65,9 @@ QVariant GenealogyWrites::dateTimeValue(const QDateTime &when) const
 QVariant GenealogyWrites::attachmentDate(const QVariantMap &record) const
 {
     const QString text = record.value("AttachDate").toString();
-    QDateTime when(QDate::fromString(text, "MM/dd/yyyy"), QTime(0, 0));
-    if (!when.isValid())
-        when = QDateTime::fromString(text, Qt::ISODate);
+    // As the attachment dialog gives it (the window's date form), or as
+    // stored.
+    const QDateTime when = DateText::ReadShown(text);
     if (!when.isValid())
         throw ProgramError::With(ErrorNumber::TypeMismatch, "\"" + text + "\" is not a date");
     return dateTimeValue(when);
@@ -106,8 +110,9 @@ void GenealogyWrites::AddTransaction(qint64 taskId, qint64 transTypeId, const QL
     }
 }
 
-void GenealogyWrites::EditTaskMembers(qint64 taskId, const QString &selection, long roleCode,
-                                      const QStringList &memberIds, const QStringList &disabledIds)
+QStringList GenealogyWrites::EditTaskMembers(qint64 taskId, const QString &selection, long roleCode,
+                                             const QStringList &memberIds, const QStringList &disabledIds,
+                                             const TaskAsRead &asRead)
 {
     QStringList items = selection.split(',');
     const qint64 transTypeId = WholeNumber(items.takeFirst());
@@ -120,6 +125,11 @@ void GenealogyWrites::EditTaskMembers(qint64 taskId, const QString &selection, l
         "DELETE FROM {tblTransactions} WHERE {colTransactionsTaskID}=? AND {colTransactionsMasterID}=?");
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
     HeldRow::Task(m_state, taskId);
+    if (asRead.IsRead()) {
+        const QStringList changes = asRead.MemberChangesIn(TaskAsRead::Of(m_state, taskId));
+        if (!changes.isEmpty())
+            return changes;
+    }
     for (const QString &member : memberIds)
         if (!selected.contains(member) && !disabledIds.contains(member))
             project.Change(remove, {taskId, WholeNumber(member)});
@@ -130,6 +140,7 @@ void GenealogyWrites::EditTaskMembers(qint64 taskId, const QString &selection, l
     AddTransaction(taskId, transTypeId, added, roleCode);
     guard.Commit();
     announce(true, taskId, QStringLiteral("Edit Task Members"));
+    return {};
 }
 
 int GenealogyWrites::deleteRows(const QString &statementText, qint64 id)
@@ -138,21 +149,35 @@ int GenealogyWrites::deleteRows(const QString &statementText, qint64 id)
     return project.Change(project.Statement(statementText), {id});
 }
 
-void GenealogyWrites::RemoveMember(qint64 taskId, qint64 transId, qint64 masterId)
+QStringList GenealogyWrites::RemoveMember(qint64 taskId, qint64 transId, qint64 masterId,
+                                          const TaskAsRead &asRead)
 {
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
     HeldRow::Task(m_state, taskId);
+    if (asRead.IsRead()) {
+        const QStringList changes = asRead.MemberChangesIn(TaskAsRead::Of(m_state, taskId), masterId);
+        if (!changes.isEmpty())
+            return changes;
+    }
     deleteRows("DELETE FROM {tblTransactions} WHERE {colTransactionsID} = ?", transId);
     const qint64 link = GenealogyQueries::GetLinkTransID(m_state, taskId, masterId);
     if (link != -1)
         deleteRows("DELETE FROM {tblTransactions} WHERE {colTransactionsID} = ?", link);
     guard.Commit();
     announce(true, taskId, QStringLiteral("Remove Parcel From Task"));
+    return {};
 }
 
-void GenealogyWrites::DeleteTask(qint64 taskId)
+QStringList GenealogyWrites::DeleteTask(qint64 taskId, const TaskAsRead &asRead)
 {
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+    if (asRead.IsRead()) {
+        // Held first, so nobody changes it between the look and the delete.
+        HeldRow::Task(m_state, taskId);
+        const QStringList changes = asRead.ChangesIn(TaskAsRead::Of(m_state, taskId));
+        if (!changes.isEmpty())
+            return changes;
+    }
     // A task another clerk deleted already is told, not deleted again.
     const QString tasks = QStringLiteral("DELETE FROM {tblTasks} WHERE {colTasksID} = ?");
     requireRow(deleteRows(tasks, taskId), "task", taskId, m_state.tblTasks,
@@ -161,6 +186,7 @@ void GenealogyWrites::DeleteTask(qint64 taskId)
     deleteRows("DELETE FROM {tblAttachments} WHERE {colAttachmentsTaskID} = ?", taskId);
     guard.Commit();
     announce(true, taskId, QStringLiteral("Delete Task"));
+    return {};
 }
 
 void GenealogyWrites::AddAttachment(bool ownerIsTask, qint64 ownerId, const QVariantMap &record)
@@ -183,7 +209,8 @@ void GenealogyWrites::AddAttachment(bool ownerIsTask, qint64 ownerId, const QVar
     announce(ownerIsTask, ownerId, QStringLiteral("Add Attachment"));
 }
 
-void GenealogyWrites::UpdateAttachment(qint64 attachmentId, const QVariantMap &record)
+QStringList GenealogyWrites::UpdateAttachment(qint64 attachmentId, const QVariantMap &record,
+                                              const TaskAsRead::Row &asRead)
 {
     const ProjectSql project(m_state);
     const QString sql = project.Statement("UPDATE {tblAttachments} SET {colAttachmentsName}=?,"
@@ -193,6 +220,8 @@ void GenealogyWrites::UpdateAttachment(qint64 attachmentId, const QVariantMap &r
     // its locks.
     const auto [ownerIsTask, ownerId] = attachmentOwner(attachmentId);
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+    if (const QStringList changes = attachmentChanges(attachmentId, asRead); !changes.isEmpty())
+        return changes;
     const int changed =
         project.Change(sql, {record.value("AttachName").toString(), attachmentDate(record),
                              record.value("AttachPath").toString(),
@@ -201,15 +230,49 @@ void GenealogyWrites::UpdateAttachment(qint64 attachmentId, const QVariantMap &r
         throw HeldRow::Gone("attachment", attachmentId, m_state.tblAttachments, sql);
     guard.Commit();
     announce(ownerIsTask, ownerId, QStringLiteral("Edit Attachment"));
+    return {};
 }
 
-void GenealogyWrites::RemoveAttachment(qint64 attachmentId)
+QStringList GenealogyWrites::RemoveAttachment(qint64 attachmentId, const TaskAsRead::Row &asRead)
 {
     const auto [ownerIsTask, ownerId] = attachmentOwner(attachmentId);
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+    if (const QStringList changes = attachmentChanges(attachmentId, asRead); !changes.isEmpty())
+        return changes;
     deleteRows("DELETE FROM {tblAttachments} WHERE {colAttachmentsID} = ?", attachmentId);
     guard.Commit();
     announce(ownerIsTask, ownerId, QStringLiteral("Remove Attachment"));
+    return {};
+}
+
+TaskAsRead::Row GenealogyWrites::AttachmentAsRead(qint64 attachmentId) const
+{
+    const ProjectSql project(m_state);
+    QSqlQuery read = project.Select(
+        project.Statement("SELECT * FROM {tblAttachments} WHERE {colAttachmentsID}=?"), {attachmentId});
+    return QueryRows::Next(read) ? TaskAsRead::RowOf(m_state, read.record()) : TaskAsRead::Row();
+}
+
+QStringList GenealogyWrites::attachmentChanges(qint64 attachmentId, const TaskAsRead::Row &asRead) const
+{
+    if (asRead.isEmpty())
+        return {};
+    // Held first (a column set to itself): nobody changes it between the
+    // look and the write.
+    const ProjectSql project(m_state);
+    project.Change(project.Statement("UPDATE {tblAttachments} SET {colAttachmentsName}={colAttachmentsName}"
+                                     " WHERE {colAttachmentsID}=?"),
+                   {attachmentId});
+    const TaskAsRead::Row now = AttachmentAsRead(attachmentId);
+    // One gone is told as before, by the write that does not find it.
+    if (now.isEmpty())
+        return {};
+    QStringList lines;
+    for (auto it = asRead.cbegin(); it != asRead.cend(); ++it)
+        if (now.value(it.key()) != it.value())
+            lines << it.key() + " is now \"" +
+                         (now.value(it.key()) == NullText ? QString() : now.value(it.key())) + "\"";
+    return lines;
 }
 
 std::pair<bool, qint64> GenealogyWrites::attachmentOwner(qint64 attachmentId) const

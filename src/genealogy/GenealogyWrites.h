@@ -7,6 +7,8 @@
 // (DatabaseError with the statement, ProgramError for unusable input) and
 // leave the tables as they were.
 
+#include "base/sql/TaskAsRead.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -40,19 +42,34 @@ public:
     // disabled members, which the dialog could not change), and the newly
     // selected parcels are added. selection is the pick list's answer: the
     // transaction type id, then the ticked parcel ids, joined by ",".
-    void EditTaskMembers(qint64 taskId, const QString &selection, long roleCode, const QStringList &memberIds,
-                         const QStringList &disabledIds);
+    // Given the task as the page read it before the pick list, a task whose
+    // members changed since is left as it is: gives what changed, empty when
+    // the edit was written.
+    QStringList EditTaskMembers(qint64 taskId, const QString &selection, long roleCode,
+                                const QStringList &memberIds, const QStringList &disabledIds,
+                                const TaskAsRead &asRead = {});
     // Removes a member from a task: its own row and its link row, together.
-    void RemoveMember(qint64 taskId, qint64 transId, qint64 masterId);
+    // Given the task as read before the question, a member whose rows
+    // changed since is left: gives what changed.
+    QStringList RemoveMember(qint64 taskId, qint64 transId, qint64 masterId, const TaskAsRead &asRead = {});
     // Deletes the task's Tasks, Transactions and Attachments rows together;
-    // a task whose row is gone already throws DatabaseError 3021.
-    void DeleteTask(qint64 taskId);
+    // a task whose row is gone already throws DatabaseError 3021. Given the
+    // task as the page read it, a task changed since (a member, an
+    // attachment, a closed link row, its date) is left as it is: gives what
+    // changed, empty when the task was deleted.
+    QStringList DeleteTask(qint64 taskId, const TaskAsRead &asRead = {});
 
     // Attachments; the record holds "AttachName", "AttachTypeID",
-    // "AttachDate" ("MM/dd/yyyy") and "AttachPath".
+    // "AttachDate" (as the window shows a date) and "AttachPath".
     void AddAttachment(bool ownerIsTask, qint64 ownerId, const QVariantMap &record);
-    void UpdateAttachment(qint64 attachmentId, const QVariantMap &record);
-    void RemoveAttachment(qint64 attachmentId);
+    // Given the attachment's row as read before the dialog or question
+    // (AttachmentAsRead), one changed since is left as it is: gives what
+    // changed, empty when written.
+    QStringList UpdateAttachment(qint64 attachmentId, const QVariantMap &record,
+                                 const TaskAsRead::Row &asRead = {});
+    QStringList RemoveAttachment(qint64 attachmentId, const TaskAsRead::Row &asRead = {});
+    // The attachment's row as it stands; empty when it is gone.
+    TaskAsRead::Row AttachmentAsRead(qint64 attachmentId) const;
 
     // The task's opening time and opening user. An update, of the task or of
     // an attachment, that finds its row gone throws DatabaseError 3021, and
@@ -73,6 +90,10 @@ private:
     // The owner of an attachment: its task (true) or its parcel, and the id.
     std::pair<bool, qint64> attachmentOwner(qint64 attachmentId) const;
     void announce(bool task, qint64 id, const QString &command) const;
+    // Inside the caller's transaction: the attachment held and read again,
+    // and what changed against `asRead` ("Name is now \"...\""), one line a
+    // column.
+    QStringList attachmentChanges(qint64 attachmentId, const TaskAsRead::Row &asRead) const;
 
     ProgramState &m_state;
     const void *m_writer = nullptr;

@@ -4,17 +4,20 @@
 #include "platform/fields/InputBounds.h"
 #include "maintenance/ParcelUpdateValues.h"
 #include "base/text/TaskVocabulary.h"
+#include "platform/fields/DateText.h"
 
-DateInput::DateInput(QWidget *parent) : QLineEdit(parent)
+DateInput::DateInput(QWidget *parent) : EnteredLineEdit(parent)
 {
     setPlaceholderText(QString(NullText));
 }
 
 void DateInput::SetFormat(const QString &dateFormat, const QString &minDate, const QString &maxDate)
 {
-    m_format = dateFormat.isEmpty() ? QStringLiteral("yyyy-MM-dd") : dateFormat;
-    m_min = InputBounds::DateBound(minDate);
-    m_max = InputBounds::DateBound(maxDate);
+    // A field without a form of its own shows and reads its date as the
+    // grids do (DateText::ShownForm, in the locale of the moment).
+    m_format = dateFormat;
+    m_min = InputBounds::DateBound(minDate, dateFormat);
+    m_max = InputBounds::DateBound(maxDate, dateFormat);
 }
 
 bool DateInput::inBounds(const QDate &day) const
@@ -35,7 +38,7 @@ void DateInput::SetValue(const QVariant &value)
     }
     // The bounds are for what the clerk types: a stored date shows as stored.
     if (m_value.isValid())
-        setText(m_value.toString(m_format));
+        setText(m_value.toString(m_format.isEmpty() ? DateText::ShownForm() : m_format));
     else
         clear();
     setModified(false);

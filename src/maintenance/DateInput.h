@@ -4,13 +4,16 @@
 // controls view's date fields): a line that may stay empty (Null), shows
 // its date in the field's date format and reads what is typed in that
 // format, the user's locale or the ISO form. A date-time value keeps its
-// time of day when only the date is typed anew.
+// time of day when only the date is typed anew. Entered by a click or a
+// tab it selects its date, and Escape takes back what was typed since, as
+// in every date input of the program (EnteredLineEdit).
+
+#include "platform/ui/EnteredLineEdit.h"
 
 #include <QDateTime>
-#include <QLineEdit>
 #include <QVariant>
 
-class DateInput : public QLineEdit {
+class DateInput : public EnteredLineEdit {
     Q_OBJECT
 public:
     explicit DateInput(QWidget *parent = nullptr);

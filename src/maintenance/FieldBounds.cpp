@@ -27,14 +27,7 @@ QString FieldBounds::NumberRefusal(const FieldDefinition &field, const QString &
 
 QString FieldBounds::DateRefusal(const FieldDefinition &field, const QDate &day)
 {
-    const QDate earliest = InputBounds::DateBound(field.Format().MinDate());
-    const QDate latest = InputBounds::DateBound(field.Format().MaxDate());
-    if (DateInBounds(day, earliest, latest))
-        return QString();
-    const auto shown = [](const QDate &d) {
-        return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("any date");
-    };
-    return nameOf(field) + " must be a date between " + shown(earliest) + " and " + shown(latest) + ".";
+    return InputBounds::DateRefusal(nameOf(field), field.Format(), day);
 }
 
 QString FieldBounds::Refusal(const FieldDefinition &field, const QString &valueText)

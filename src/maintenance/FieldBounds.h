@@ -4,8 +4,8 @@
 // from its format (InputBounds): MinValue and MaxValue for numbers (a lowest
 // not below the highest means no bounds) and the decimals its number format
 // shows, MinDate and MaxDate for dates (each may be empty for none, written
-// in ISO or "MM/dd/yyyy"). A value outside them is refused with a message
-// naming the field and its bounds.
+// in the field's own date format, ISO or "MM/dd/yyyy"). A value outside them
+// is refused with a message naming the field and its bounds.
 
 #include <QDate>
 #include <QString>

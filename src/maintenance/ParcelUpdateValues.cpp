@@ -70,9 +70,8 @@ bool ParcelUpdateValues::ParseNumber(const QString &text, QString &plain)
 QDateTime ParcelUpdateValues::ParseDate(const QString &text, const QString &fieldFormat, bool &hasTime)
 {
     // The program's one reading of a date; a field without a form of its
-    // own reads ISO first.
-    return DateText::Read(text, fieldFormat.trimmed().isEmpty() ? QStringLiteral("yyyy-MM-dd") : fieldFormat,
-                          &hasTime);
+    // own reads the window's form first, then ISO.
+    return DateText::ReadForField(text, fieldFormat, &hasTime);
 }
 
 ParcelUpdateValues::Typed ParcelUpdateValues::TypedValue(const FieldDefinition &field,

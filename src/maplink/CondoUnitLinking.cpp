@@ -18,10 +18,14 @@
 #include "base/state/ProgramState.h"
 #include "base/sql/modSQL.h"
 #include "base/sql/ProjectSql.h"
+#include "base/sql/JudgedParcels.h"
+#include "base/text/TaskVocabulary.h"
 #include "base/errors/modMessaging.h"
 #include "maplink/MapLinkWindow.h"
 
+#include <QHash>
 #include <QSet>
+#include <QSqlRecord>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -51,26 +55,64 @@ QStringList CondoUnitLinking::Groups::Take(const QString &key)
     return units.takeAt(at);
 }
 
-CondoUnitLinking::Statement CondoUnitLinking::parentUpdate(long parentId, const QString &parentPin,
-                                                           const QVariant &modDate,
-                                                           const QString &where) const
+void CondoUnitLinking::Groups::Remove(const QSet<QString> &unitIds)
 {
-    const ProjectSql sql(m_state);
-    // The parent's id and PIN and the date are bound; the units' ids are
-    // whole numbers.
-    return {sql.Convert(sql.Filled(QStringLiteral("UPDATE {tblParcels} SET {colParentID}=?,{colParentPin}=?,"
-                                                  "{colModDate}=? WHERE {colParcelID}")) +
-                        where),
-            {qlonglong(parentId), parentPin, modDate}};
+    for (qsizetype at = keys.size() - 1; at >= 0; --at) {
+        units[at].removeIf([&](const QString &unit) { return unitIds.contains(unit); });
+        if (units[at].isEmpty()) {
+            keys.removeAt(at);
+            units.removeAt(at);
+        }
+    }
 }
 
-void CondoUnitLinking::run(const QList<Statement> &statements)
+QString CondoUnitLinking::judgeUnit(const QSqlRecord &row) const
+{
+    if (JudgedParcels::Text(m_state, row, m_state.colActive) != Code(ParcelActive::Yes))
+        return QStringLiteral("retired");
+    if (IsLinked(JudgedParcels::Text(m_state, row, m_state.colStatus)))
+        return QStringLiteral("already linked");
+    if (NumberText::Val(JudgedParcels::Text(m_state, row, m_state.colParcelType)) != 2)
+        return QStringLiteral("parcel type changed");
+    return QString();
+}
+
+QList<CondoUnitLinking::ParentWrite> CondoUnitLinking::run(const QList<ParentWrite> &writes,
+                                                           const QVariant &modDate,
+                                                           QList<JudgedParcels::PassedOver> &passedOver)
 {
     const ProjectSql sql(m_state);
+    const QString update = sql.Convert(sql.Filled(QStringLiteral(
+        "UPDATE {tblParcels} SET {colParentID}=?,{colParentPin}=?,{colModDate}=? WHERE {colParcelID} IN (")));
     TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
-    for (const Statement &statement : statements)
-        sql.Change(statement.sql, statement.values);
+    // The units as judged from the grid's rows: another clerk may have
+    // retired, linked, retyped or deleted one while the dialog stood.
+    QList<JudgedParcels::Parcel> judged;
+    for (const ParentWrite &w : writes)
+        judged << JudgedParcels::Parcel{w.unitId, w.unitPin};
+    QSet<qint64> still;
+    for (const JudgedParcels::Parcel &p : JudgedParcels::StillAsJudged(
+             m_state, judged, [this](const QSqlRecord &row) { return judgeUnit(row); }, passedOver))
+        still.insert(p.id);
+    // One statement per parent, its units' ids whole numbers, the rest bound.
+    QList<ParentWrite> written;
+    QList<long> parents;
+    QHash<long, QList<qint64>> unitsOf;
+    QHash<long, QString> pinOf;
+    for (const ParentWrite &w : writes) {
+        if (!still.contains(w.unitId))
+            continue;
+        written << w;
+        if (!unitsOf.contains(w.parentId))
+            parents << w.parentId;
+        unitsOf[w.parentId] << w.unitId;
+        pinOf.insert(w.parentId, w.parentPin);
+    }
+    for (long parent : parents)
+        sql.Change(update + ProjectSql::IdList(unitsOf[parent]) + QLatin1Char(')'),
+                   {qlonglong(parent), pinOf[parent], modDate});
     guard.Commit();
+    return written;
 }
 
 void CondoUnitLinking::GetCondoUnitsInBulk(const ParcelRows &rows, LinkQueue &queue)
@@ -83,9 +125,10 @@ void CondoUnitLinking::GetCondoUnitsInBulk(const ParcelRows &rows, LinkQueue &qu
 
         Groups groups;
         QSet<QString> selectedParents;
-        QList<Statement> statements;
-        // The units whose parent is written.
-        QSet<long> written;
+        // The units whose parent is to be written, and the PINs of those
+        // whose parent nothing tells yet.
+        QList<ParentWrite> writes;
+        QHash<QString, QString> unknownPins;
         for (int row : rows.Selected()) {
             const ParcelRowValues v = ParcelRowValues::Read(m_state, rows, row);
             if (!v.Active() || v.Linked())
@@ -106,10 +149,10 @@ void CondoUnitLinking::GetCondoUnitsInBulk(const ParcelRows &rows, LinkQueue &qu
             } else if (ParcelTypeChange::GetUnitParentByTrans(m_state, static_cast<long>(unitId), parentId,
                                                               parentPin)) {
                 groups.Add(QString::number(parentId), unit);
-                statements << parentUpdate(parentId, parentPin, modDate, QLatin1Char('=') + unit);
-                written.insert(long(unitId));
+                writes << ParentWrite{unitId, v.pin, parentId, parentPin};
             } else {
                 groups.Add(UnknownParent, unit);
+                unknownPins.insert(unit, v.pin);
             }
         }
 
@@ -121,16 +164,25 @@ void CondoUnitLinking::GetCondoUnitsInBulk(const ParcelRows &rows, LinkQueue &qu
                 return;
             const QStringList unknown = groups.Take(UnknownParent);
             for (const QString &unit : unknown)
-                written.insert(unit.toLong());
+                writes << ParentWrite{unit.toLongLong(), unknownPins.value(unit), parentId, parentPin};
             groups.Append(QString::number(parentId), unknown);
-            statements << parentUpdate(parentId, parentPin, modDate,
-                                       QStringLiteral(" IN (") + ProjectSql::IdList(unknown) +
-                                           QLatin1Char(')'));
         }
 
-        run(statements);
-        m_state.registerWrites->AnnounceParcels(written, QStringLiteral("Link"));
+        QList<JudgedParcels::PassedOver> passedOver;
+        const QList<ParentWrite> written = run(writes, modDate, passedOver);
+        QSet<long> writtenIds;
+        for (const ParentWrite &w : written)
+            writtenIds.insert(long(w.unitId));
+        // A unit left as it is gets no parent and is not queued.
+        QSet<QString> left;
+        for (const ParentWrite &w : writes)
+            if (!writtenIds.contains(long(w.unitId)))
+                left.insert(QString::number(w.unitId));
+        groups.Remove(left);
+        m_state.registerWrites->AnnounceParcels(writtenIds, QStringLiteral("Link"));
         m_window.RefreshGrids();
+        if (!passedOver.isEmpty())
+            modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
 
         const bool stack = m_state.condoLinkingModel && m_state.condoLinkingModel->StackCondoUnits();
         for (qsizetype i = 0; i < groups.keys.size(); ++i) {

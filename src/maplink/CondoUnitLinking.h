@@ -6,9 +6,16 @@
 // common area the user chooses for all the rest) written in one database
 // transaction, and the link queue gains per common area the area's own
 // "LINK|" entry (when it is among the selected unlinked areas) and one
-// "LINKCONDOUNITS|" or "STACKCONDOUNITS|" entry with its units.
+// "LINKCONDOUNITS|" or "STACKCONDOUNITS|" entry with its units. A unit is
+// judged again inside that transaction: one another clerk retired, linked,
+// made another type or deleted while the common-area dialog stood gets no
+// parent and is not queued, and the clerk is told by its PIN and why.
+
+#include "base/sql/JudgedParcels.h"
 
 #include <QList>
+#include <QSet>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -29,10 +36,12 @@ public:
     static constexpr auto UnknownParent = "UNKNOWNPARENT";
 
 private:
-    // An UPDATE with the values it binds.
-    struct Statement {
-        QString sql;
-        QVariantList values;
+    // A unit whose parent reference is written, with its PIN for the clerk.
+    struct ParentWrite {
+        qint64 unitId;
+        QString unitPin;
+        long parentId;
+        QString parentPin;
     };
     // Unit ids per parent key, keys in the order first met.
     struct Groups {
@@ -41,11 +50,17 @@ private:
         void Add(const QString &key, const QString &unitId);
         void Append(const QString &key, const QStringList &unitIds);
         QStringList Take(const QString &key);
+        // Drops the units; a group left without units goes too.
+        void Remove(const QSet<QString> &unitIds);
     };
 
-    Statement parentUpdate(long parentId, const QString &parentPin, const QVariant &modDate,
-                           const QString &where) const;
-    void run(const QList<Statement> &statements);
+    // Why a unit's row is no longer an active, unlinked condominium unit.
+    QString judgeUnit(const QSqlRecord &row) const;
+    // In one database transaction, the parent references of the units still
+    // active, unlinked condominium units; gives those written, and adds the
+    // others to `passedOver` with the reason.
+    QList<ParentWrite> run(const QList<ParentWrite> &writes, const QVariant &modDate,
+                           QList<JudgedParcels::PassedOver> &passedOver);
 
     ProgramState &m_state;
     MapLinkWindow &m_window;

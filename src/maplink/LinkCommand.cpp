@@ -67,7 +67,7 @@ void LinkCommand::LinkParcelRecordRemove(const QString &masterId)
              [&] { m_queue.Remove(masterId); });
 }
 
-void LinkCommand::ConversationRenewed()
+void LinkCommand::ConversationRenewed(bool afresh)
 {
     if (m_queue.IsEmpty())
         return;
@@ -76,9 +76,10 @@ void LinkCommand::ConversationRenewed()
         parcels << idsOf(entry);
     m_queue.Clear();
     holdQueued();
-    modMessaging::ShowInfo(m_state, QStringLiteral("The map was connected afresh, so linking stopped. Check "
-                                                   "these parcels on the map and link the ones not linked "
-                                                   "again: ") +
+    modMessaging::ShowInfo(m_state, (afresh ? QStringLiteral("The map was connected afresh")
+                                            : QStringLiteral("The map is not connected")) +
+                                        QStringLiteral(", so linking stopped. Check these parcels on the map "
+                                                       "and link the ones not linked again: ") +
                                         m_parcels.Pins(parcels) + QLatin1Char('.'));
 }
 

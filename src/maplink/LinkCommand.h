@@ -29,10 +29,11 @@ public:
     // queue's first entry (or refresh the grid when the queue is empty).
     void LinkParcelRecord(bool start);
     void LinkParcelRecordRemove(const QString &masterId);
-    // The map was connected afresh: the entries still queued are not sent
-    // in the new conversation (the one on its way may have been linked);
-    // the clerk is told which parcels to check and link again.
-    void ConversationRenewed();
+    // The conversation ended: the entries still queued are not sent in the
+    // new one (the one on its way may have been linked); the clerk is told
+    // which parcels to check and link again, and whether the map was
+    // connected afresh or is not connected.
+    void ConversationRenewed(bool afresh = true);
     // Asks for a class of the kind other than the chosen one; result[0] the
     // picked class's kind, result[1] its code; both kept on Cancel.
     void GetLinkingClassCode(long result[2]);

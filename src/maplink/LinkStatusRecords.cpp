@@ -12,6 +12,9 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSqlRecord>
+
+#include <algorithm>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -84,6 +87,55 @@ void LinkStatusRecords::UpdateParcelStatus(const QString &idList, bool unlink, c
     m_state.registerWrites->AnnounceParcels(written, command);
 }
 
+bool LinkStatusRecords::StatusesOf(const QString &idList, QHash<qint64, AsAsked> &asked)
+{
+    const QString read = m_sql.Filled(
+        "SELECT {colParcelID}, {colPin}, {colStatus} FROM {tblParcels} WHERE {colParcelID} IN (");
+    return ReplyRecording(m_state, idList).Run({step("modUtilities.UpdateParcelStatus", [&] {
+        ForEachBatch(idList, [&](const QList<qint64> &ids) {
+            QSqlQuery query = m_sql.Select(m_sql.Convert(read + ProjectSql::IdList(ids) + ")"));
+            while (QueryRows::Next(query)) {
+                const QString status = m_state.sqlDialect->VariantToText(query.value(2));
+                asked.insert(query.value(0).toLongLong(), {m_state.sqlDialect->PinToText(query.value(1)),
+                                                           status == NullText ? QString() : status});
+            }
+        });
+    })});
+}
+
+bool LinkStatusRecords::UnlinkAsAsked(const QString &idList, const QHash<qint64, AsAsked> &asked,
+                                      const QString &command, QList<JudgedParcels::PassedOver> &passedOver)
+{
+    QList<qint64> ids = asked.keys();
+    std::sort(ids.begin(), ids.end());
+    QList<JudgedParcels::Parcel> judged;
+    for (qint64 id : ids)
+        judged << JudgedParcels::Parcel{id, asked[id].pin};
+    QSet<long> written;
+    const bool recorded = ReplyRecording(m_state, idList).Run({step("modUtilities.UpdateParcelStatus", [&] {
+        QList<JudgedParcels::PassedOver> passed;
+        QList<qint64> still;
+        for (const JudgedParcels::Parcel &p : JudgedParcels::StillAsJudged(
+                 m_state, judged,
+                 [&](const QSqlRecord &row) {
+                     const qint64 id = JudgedParcels::Text(m_state, row, m_state.colParcelID).toLongLong();
+                     return JudgedParcels::Text(m_state, row, m_state.colStatus) == asked.value(id).status
+                                ? QString()
+                                : QStringLiteral("link status changed meanwhile");
+                 },
+                 passed))
+            still << p.id;
+        if (!still.isEmpty())
+            writeParcelStatus(ProjectSql::IdList(still), true);
+        passedOver = passed;
+        for (qint64 id : still)
+            written.insert(long(id));
+    })});
+    if (recorded && !written.isEmpty())
+        m_state.registerWrites->AnnounceParcels(written, command);
+    return recorded;
+}
+
 ReplyRecording::Step LinkStatusRecords::ParcelStatusStep(const QString &idList, bool unlink)
 {
     return step("modUtilities.UpdateParcelStatus",
@@ -93,25 +145,33 @@ ReplyRecording::Step LinkStatusRecords::ParcelStatusStep(const QString &idList, 
 ReplyRecording::Step LinkStatusRecords::ParcelStatusByPinsStep(const QString &pinList, bool unlink,
                                                                QList<qint64> &written)
 {
-    return step("modUtilities.UpdateParcelStatusByPins",
-                [this, pinList, unlink, &written] { writeParcelStatusByPins(pinList, unlink, written); });
+    return step("modUtilities.UpdateParcelStatusByPins", [this, pinList, unlink, &written] {
+        written.clear();
+        writeParcelStatusByPins(pinList, unlink, written);
+    });
 }
 
 ReplyRecording::Step LinkStatusRecords::LinkTransactionStep(const QString &idList, QSet<long> &tasks)
 {
-    return step("modUtilities.CloseLinkTransaction",
-                [this, idList, &tasks] { closeLinkTransactions(idList, tasks); });
+    return step("modUtilities.CloseLinkTransaction", [this, idList, &tasks] {
+        tasks.clear();
+        closeLinkTransactions(idList, tasks);
+    });
 }
 
 ReplyRecording::Step LinkStatusRecords::LinkedStatusStep(const QString &idList, LinkedParcels &parcels)
 {
-    return step("modUtilities.UpdateParcelStatus",
-                [this, idList, &parcels] { writeLinkedStatus(idList, parcels); });
+    return step("modUtilities.UpdateParcelStatus", [this, idList, &parcels] {
+        parcels.recorded.clear();
+        parcels.notRecorded.clear();
+        writeLinkedStatus(idList, parcels);
+    });
 }
 
 ReplyRecording::Step LinkStatusRecords::RecordedLinkTransactionStep(LinkedParcels &parcels)
 {
     return step("modUtilities.CloseLinkTransaction", [this, &parcels] {
+        parcels.tasks.clear();
         if (!parcels.recorded.isEmpty())
             closeLinkTransactions(ProjectSql::IdList(parcels.recorded), parcels.tasks);
     });

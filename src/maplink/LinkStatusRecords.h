@@ -5,9 +5,11 @@
 // listener: ids enter a statement only as whole numbers parsed here, PINs only
 // as bound values.
 
+#include "base/sql/JudgedParcels.h"
 #include "base/sql/ProjectSql.h"
 #include "maplink/ReplyRecording.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QStringView>
@@ -40,6 +42,22 @@ public:
     // in one transaction; a failure is reported and writes nothing. The
     // write is announced as the command's once it is committed.
     void UpdateParcelStatus(const QString &idList, bool unlink, const QString &command);
+
+    // The listed parcels as a question about their link status is asked:
+    // each one there with its PIN and link status (NULL read as empty).
+    struct AsAsked {
+        QString pin;
+        QString status;
+    };
+    // False when they cannot be read (reported as a reply's recording is).
+    bool StatusesOf(const QString &idList, QHash<qint64, AsAsked> &asked);
+    // Unlinks, in one transaction, those of the parcels still of the link
+    // status they were asked about: another clerk's link, retirement or
+    // delete since is left as it is, the parcel passed over with the reason.
+    // The write is announced as the command's once it is committed. False
+    // when the recording failed (it was reported).
+    bool UnlinkAsAsked(const QString &idList, const QHash<qint64, AsAsked> &asked, const QString &command,
+                       QList<JudgedParcels::PassedOver> &passedOver);
 
     // The steps of a reply's recording (ReplyRecording), each throwing
     // DatabaseError with the failing statement and reported under its

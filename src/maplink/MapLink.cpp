@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QHostAddress>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTcpSocket>
@@ -35,7 +36,10 @@
 
 MapLink::MapLink(ProgramState &state, MapLinkWindow &window, QObject *parent)
     : QObject(parent), m_state(state), m_window(window), m_tcpClient(new QTcpSocket(this)),
-      m_dispatcher(std::make_unique<ReplyDispatcher>(state, *this, window))
+      m_dispatcher(std::make_unique<ReplyDispatcher>(state, *this, window)),
+      // The marks of this run start far from those of an earlier run, whose
+      // late answers a map that keeps its queue may still send.
+      m_conversation(-qint64(QRandomGenerator::global()->bounded(1, 1000000000)))
 {
     m_tcpClient->setObjectName("tcpClient");
     connect(m_tcpClient, &QTcpSocket::connected, this, &MapLink::tcpClient_Connect);
@@ -117,19 +121,16 @@ void MapLink::ConnectToArcmap()
     try {
         if (Linking().Model() == 0)
             return;
-        if (IsConnected() || m_connecting)
+        if (IsConnected() || m_conversation.Connecting())
             return;
-        m_connecting = true;
+        m_conversation.On(MapLinkConversation::Event::ConnectStarted);
         const auto done = qScopeGuard([this] {
-            m_connecting = false;
+            m_conversation.On(MapLinkConversation::Event::ConnectGivenUp);
             handleRepliesSoon();
         });
         if (m_tcpClient->state() != QAbstractSocket::UnconnectedState)
             m_tcpClient->abort();
         const qint64 start = clockSeconds();
-        m_conversationEnded = false;
-        m_connectSent = false;
-        m_inStep = false;
         m_refusalTold = false;
         m_tcpClient->connectToHost(QHostAddress(QHostAddress::LocalHost), ListenerPort());
         while (m_tcpClient->state() == QAbstractSocket::HostLookupState ||
@@ -148,7 +149,8 @@ void MapLink::ConnectToArcmap()
             MapLinkMessage::Connect(m_state.stateCode, m_state.county, project ? project->Name() : "",
                                     project ? project->DataSource() : "", project ? project->Schema() : "",
                                     project ? project->UserName() : "", project ? project->Password() : ""));
-        m_connectSent = IsConnected();
+        if (IsConnected())
+            m_conversation.On(MapLinkConversation::Event::Greeted);
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ConnectToArcmap");
     }
@@ -159,7 +161,7 @@ void MapLink::SendToMRL(const QString &message)
     try {
         if (!IsConnected())
             ConnectToArcmap();
-        if (!IsConnected() || !m_connectSent)
+        if (!IsConnected() || !m_conversation.Greeted())
             return; // dropped
         // A reply read by now, or the line the link is still reading, came before it.
         const qint64 firstReply = m_readSerial + (m_lines.HoldsText() ? 1 : 0);
@@ -179,10 +181,6 @@ bool MapLink::writeMessage(const QString &message)
     m_writes += written;
     if (!written)
         m_sendBusy = false;
-    else if (message.section(QLatin1Char('|'), 0, 0) == MapLinkMessage::GetVersion()) {
-        ++m_versionsOwed; // the map owes a "version", whoever asked
-        ++m_versionsAsked;
-    }
     while (m_sendBusy)
         pumpEvents();
     return written;
@@ -218,13 +216,13 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
         // started again too: no word the snake may still get answers it.
         // Only the snake's continuation, once its "snakelinked" was read,
         // asks on the same conversation.
-        const bool endSnake = m_snakeLate;
-        if ((m_conversationEnded && IsConnected()) || endSnake)
+        if ((m_conversation.Ended() && IsConnected()) || m_conversation.SnakeIsLate())
             renewConversation();
         else if (!IsConnected())
             ConnectToArcmap();
-        const bool greeted = IsConnected() && m_connectSent;
-        const bool inStep = greeted && ((m_inStep && m_unwaited.empty()) || getInStep(question));
+        const bool greeted = IsConnected() && m_conversation.Greeted();
+        const bool inStep =
+            greeted && ((m_conversation.InStep() && m_unwaited.empty()) || getInStep(question));
         bool sent = false;
         if (inStep) {
             // A reply read by now, or the line the link is still reading,
@@ -263,27 +261,26 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
 bool MapLink::getInStep(const MapLinkQuestion &question)
 {
     const qint64 start = clockSeconds();
-    // A reply handled meanwhile may send again (the link queue's next LINK):
-    // its answer comes after the "version", so the link gets in step again.
+    bool inStep = false;
+    // A reply handled meanwhile may send again (a "SELECT" after a map
+    // selection): its answer comes after the mark's, so the link gets in step
+    // again.
     do {
-        // A "version" given up may still come (a map that keeps one queue
-        // across connections), or never (one that forgot it): one more
-        // "GETVERSION" is asked for each, and as many "version"s are waited
-        // for, so the last one counted is always an answer to this getting in
-        // step, whichever the map is.
-        for (int i = 0; i <= m_versionsMaybeLate; ++i)
-            writeMessage(MapLinkMessage::GetVersion());
+        const qint64 mark = m_conversation.AskStep();
+        if (!writeMessage(MapLinkMessage::Locate({mark})))
+            break;
         const qint64 asked = m_writes;
-        while (m_versionsOwed > 0 && IsConnected() && clockSeconds() - start <= question.LimitSeconds())
+        while (m_conversation.GettingInStep() && IsConnected() &&
+               clockSeconds() - start <= question.LimitSeconds())
             pumpEvents();
-        if (m_versionsOwed > 0 && IsConnected())
+        if (m_conversation.GettingInStep() && IsConnected())
             readBeforeJudging();
-        m_inStep = m_versionsOwed == 0 && IsConnected();
-        // What the map owed for the commands sent before it came before its "version".
-        if (m_inStep)
+        inStep = m_conversation.InStep() && IsConnected();
+        // What the map owed for the commands sent before it came before its "located".
+        if (inStep)
             std::erase_if(m_unwaited, [asked](const Unwaited &sent) { return sent.write <= asked; });
-    } while (m_inStep && !m_unwaited.empty());
-    return m_inStep;
+    } while (inStep && !m_unwaited.empty());
+    return inStep;
 }
 
 namespace {
@@ -303,7 +300,7 @@ bool AnsweredByBareWord(const QString &word)
 void MapLink::oweAnswer(const QString &message, qint64 firstReply, qint64 write)
 {
     MapLinkQuestion sent(message, QString(), 0);
-    // "GETVERSION" is owed its "version", counted apart.
+    // "GETVERSION" is answered by "version" only, which answers no question.
     if (sent.Word() == MapLinkMessage::GetVersion() || !AnsweredByBareWord(sent.Word()))
         return;
     sent.Written(firstReply);
@@ -339,33 +336,20 @@ void MapLink::unanswered(const MapLinkQuestion &question, bool sent, bool greete
         markGone(question.Command());
         return;
     }
-    m_inStep = false;
     if (!greeted) {
         tellNotRunning();
         markGone(question.Command());
         return;
     }
     ++m_waitsRunOut;
-    if (!sent) {
-        // The map did not answer "GETVERSION" in time: the question is not
-        // sent, and what the map was owed is given up (a map that answers
-        // after a whole limit is no longer waited for); the next getting in
-        // step asks for one more "version" for each that may still come.
-        // Each give-up asks one more for every one that may still come, so
-        // on a map that stalls again and again the count would double: it is
-        // held at a few, enough for any map that catches up at all.
-        m_versionsMaybeLate = std::min(m_versionsMaybeLate + m_versionsOwed, MaxVersionsMaybeLate);
-        m_versionsOwed = 0;
-        m_conversationEnded = true;
-        modMessaging::ShowInfo(m_state, NotAnsweredText(question.Command(), pinsOf(question.Parcels())));
+    if (sent && question.AnsweredLate()) {
+        m_conversation.On(MapLinkConversation::Event::SnakeLate);
         return;
     }
-    if (question.AnsweredLate()) {
-        m_snakeLate = true;
-        return;
-    }
-    // Whatever the map says about it from now on must reach no later question.
-    m_conversationEnded = true;
+    // Whatever the map says from now on (the question's late word, or the
+    // getting in step's "located" when the question was not sent) must reach
+    // no later question: the conversation is opened afresh first.
+    m_conversation.On(MapLinkConversation::Event::WaitRanOut);
     modMessaging::ShowInfo(m_state, NotAnsweredText(question.Command(), pinsOf(question.Parcels())));
 }
 
@@ -413,8 +397,7 @@ QStringList MapLink::pinsOf(const QList<qint64> &ids)
 
 void MapLink::renewConversation()
 {
-    m_conversationEnded = false;
-    m_snakeLate = false;
+    m_conversation.On(MapLinkConversation::Event::Renewed);
     // What the old conversation said up to now is still its own; a line it
     // was still saying is cut short.
     if (IsConnected())
@@ -423,7 +406,9 @@ void MapLink::renewConversation()
     handleRepliesSoon();
     m_tcpClient->abort();
     ConnectToArcmap();
-    m_window.ConversationRenewed();
+    // What waited on the old conversation ends; the clerk is told whether the
+    // map was connected afresh or is not connected.
+    m_window.ConversationRenewed(IsConnected() && m_conversation.Greeted());
 }
 
 void MapLink::markGone(const QString &command)
@@ -502,9 +487,9 @@ QList<qint64> MapLink::namedParcels(const ReplyWords::Row &row, const QString &p
 
 void MapLink::DisconnectFromArcmap()
 {
-    m_conversationEnded = false;
     if (m_tcpClient->state() != QAbstractSocket::UnconnectedState)
         m_tcpClient->abort();
+    m_conversation.On(MapLinkConversation::Event::Dropped);
     UpdateArcmapConnectionStatus();
 }
 
@@ -543,9 +528,7 @@ void MapLink::tcpClient_Connect()
 void MapLink::tcpClient_Close()
 {
     m_sendBusy = false;
-    m_conversationEnded = false; // the next connection starts a new one
-    m_connectSent = false;
-    m_inStep = false;
+    m_conversation.On(MapLinkConversation::Event::Dropped); // the next connection starts a new one
     dropCutLine();
     UpdateArcmapConnectionStatus();
 }
@@ -651,25 +634,24 @@ MapLink::QueuedReply MapLink::QueuedReply::Of(const QString &line, qint64 serial
 MapLink::QueuedReply MapLink::readLine(const QString &line)
 {
     QueuedReply queued = QueuedReply::Of(line, m_readSerial++);
-    payUnwaited(queued);
-    // Each "version" answers the oldest "GETVERSION" still owed.
-    if (queued.reply.word == QLatin1String("version")) {
-        if (m_versionsOwed > 0)
-            --m_versionsOwed;
-        // Every "GETVERSION" ever sent has had its "version": none given up
-        // can still come.
-        if (++m_versionsRead >= m_versionsAsked)
-            m_versionsMaybeLate = 0;
+    // A getting in step's answer, this one's or an older one's, is the
+    // link's own: it answers no question and no handler runs for it.
+    if (m_conversation.TakeStepAnswer(queued.reply)) {
+        queued.stepAnswer = true;
+        return queued;
     }
+    payUnwaited(queued);
     // The late snake link has its answer: it says no more.
     if (queued.reply.word == QLatin1String("snakelinked"))
-        m_snakeLate = false;
+        m_conversation.SnakeAnswered();
     return queued;
 }
 
 void MapLink::queueReply(const QString &line)
 {
     const QueuedReply queued = readLine(line);
+    if (queued.stepAnswer)
+        return;
     m_waitingSelections += queued.selection;
     m_answersNotGiven += queued.answer;
     m_replies << queued;
@@ -701,7 +683,7 @@ void MapLink::handleReplies()
     m_repliesPosted = false;
     // The connection being made hears nothing before its CONNECT; the
     // attempt's end handles the replies.
-    if (m_connecting)
+    if (m_conversation.Connecting())
         return;
     if (m_replyNesting > 0) {
         giveWaitingAnswers();
@@ -789,7 +771,9 @@ bool MapLink::Answers(const QString &command, const QString &word)
 
 void MapLink::ProcessDataArrival(const QString &line)
 {
-    processReply(readLine(line));
+    const QueuedReply queued = readLine(line);
+    if (!queued.stepAnswer)
+        processReply(queued);
 }
 
 void MapLink::processReply(const QueuedReply &reply)

@@ -7,6 +7,7 @@
 // the main window, and hands every reply line to the reply dispatch.
 
 #include "platform/linking/LinkingModel.h"
+#include "maplink/MapLinkConversation.h"
 #include "maplink/MapLinkReply.h"
 #include "maplink/MapLinkQuestion.h"
 #include "maplink/ReplyLineBuffer.h"
@@ -92,7 +93,9 @@ public:
     // the map has ended, and the link is opened afresh before the next
     // question (the snake link's question excepted, whose answer comes at
     // the clerk's pace).
-    bool ConversationEnded() const { return m_conversationEnded; }
+    bool ConversationEnded() const { return m_conversation.Ended(); }
+    // Where the conversation with the map stands.
+    const MapLinkConversation &Conversation() const { return m_conversation; }
     // How many waits ran out with the link connected (a getting in step's
     // included), for tests.
     int WaitsRunOut() const { return m_waitsRunOut; }
@@ -137,8 +140,8 @@ private:
     // Writes one message on the connection, no connecting; true once it is
     // handed to the connection.
     bool writeMessage(const QString &message);
-    // Sends "GETVERSION" and waits, within the question's limit, for the
-    // "version" that answers it; true once in step.
+    // Sends "LOCATE" of a new mark and waits, within the question's limit,
+    // for the "located" that names it; true once in step.
     bool getInStep(const MapLinkQuestion &question);
     // Closes the ended conversation and connects afresh, then tells what
     // waited on the old one.
@@ -168,11 +171,14 @@ private:
         long status = 0;
         bool answer = false;
         bool answerGiven = false;
+        // The answer to a getting in step's "LOCATE": the link's own, for no
+        // handler.
+        bool stepAnswer = false;
 
         static QueuedReply Of(const QString &line, qint64 serial);
     };
 
-    // Numbers a received line; a "version" pays one "GETVERSION" owed.
+    // Numbers a received line; a getting in step's answer is taken here.
     QueuedReply readLine(const QString &line);
     // A command sent without a wait: its answer is owed (oweAnswer) until a
     // reply read after it that answers it pays it (payUnwaited).
@@ -223,12 +229,8 @@ private:
     int m_waitDepth = 0;
     // Replies read so far; the next one read takes this number.
     qint64 m_readSerial = 0;
-    bool m_conversationEnded = false;
     int m_waitsRunOut = 0;
-    // In step with the map: since the connection had its CONNECT, the map
-    // answered the link's "GETVERSION" and no wait has run out. Out of step,
-    // a question first gets in step.
-    bool m_inStep = false;
+    MapLinkConversation m_conversation;
     // Messages written so far.
     qint64 m_writes = 0;
     // The commands sent without a wait whose answer was not read yet, with
@@ -238,25 +240,7 @@ private:
         qint64 write;
     };
     std::deque<Unwaited> m_unwaited;
-    // The "GETVERSION"s sent and not yet answered by a "version", across
-    // connections; the Refresh tool's too.
-    int m_versionsOwed = 0;
-    // The "version"s given up when a getting in step ran out, which a map
-    // that keeps one queue may still send; every "GETVERSION" sent and every
-    // "version" read, so that they are known to be all in once the map has
-    // answered every one.
-    int m_versionsMaybeLate = 0;
-    static constexpr int MaxVersionsMaybeLate = 7;
-    qint64 m_versionsAsked = 0;
-    qint64 m_versionsRead = 0;
-    // The snake link's wait ran out on the open conversation and no
-    // "snakelinked" has been read since: the next question, the snake link
-    // started again too, ends the snake (the conversation is opened afresh).
-    bool m_snakeLate = false;
-    // A connect attempt is under way (replies wait until its CONNECT is
-    // sent); the connection had its CONNECT; the attempt's refusal was told.
-    bool m_connecting = false;
-    bool m_connectSent = false;
+    // The connect attempt's refusal was told.
     bool m_refusalTold = false;
     // The command during which the map went away, and the event-loop level
     // it asked at.

@@ -162,10 +162,10 @@ QString MapLinkMainWindow::LinkingPin(qint64 parcelId)
     return pin;
 }
 
-void MapLinkMainWindow::ConversationRenewed()
+void MapLinkMainWindow::ConversationRenewed(bool afresh)
 {
     if (m_command)
-        m_command->ConversationRenewed();
+        m_command->ConversationRenewed(afresh);
     if (m_snake)
-        m_snake->ConversationRenewed();
+        m_snake->ConversationRenewed(afresh);
 }

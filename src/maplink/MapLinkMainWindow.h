@@ -46,7 +46,7 @@ public:
     void LinkParcelRecord(bool start) override;
     bool SnakeLinkStarted() const override;
     void LinkParcelRecordsBySnake(bool start, const QString &linkedIds) override;
-    void ConversationRenewed() override;
+    void ConversationRenewed(bool afresh) override;
     QString LinkingPin(qint64 parcelId) override;
 
     bool GridHasRows() override;

@@ -65,11 +65,12 @@ public:
     // Snake linking: whether one was started, and its continuation.
     virtual bool SnakeLinkStarted() const = 0;
     virtual void LinkParcelRecordsBySnake(bool start, const QString &linkedIds) = 0;
-    // The map link was opened afresh after a question the map did not answer
-    // in time, or for another command's question while a snake link's wait
-    // had run out: what waited on the old conversation (the link queue, a
-    // snake link) ends with a word to the clerk.
-    virtual void ConversationRenewed() = 0;
+    // The map link's conversation ended after a question the map did not
+    // answer in time, or for another command's question while a snake link's
+    // wait had run out: what waited on the old conversation (the link queue,
+    // a snake link) ends with a word to the clerk, who is told whether the
+    // map was connected afresh (`afresh`) or is not connected now.
+    virtual void ConversationRenewed(bool afresh) = 0;
     // The PIN the link queue or the snake link took a parcel with, for a
     // parcel the register no longer holds; empty when neither took it.
     virtual QString LinkingPin(qint64 parcelId) = 0;

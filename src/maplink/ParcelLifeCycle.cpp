@@ -42,6 +42,7 @@ const QString DeleteCommand = QStringLiteral("Delete Unknown");
 const QString AlreadyRetired = QStringLiteral("already retired");
 const QString AlreadyUnRetired = QStringLiteral("already un-retired");
 const QString LinkedMeanwhile = QStringLiteral("linked meanwhile");
+const QString GenealogyMeanwhile = QStringLiteral("in a task with genealogy meanwhile");
 
 } // namespace
 
@@ -466,6 +467,27 @@ bool ParcelLifeCycle::mayDelete(const QList<Parcel> &parcels)
     return modMessaging::AskYesNo(m_state, DeleteQuestion(int(parcels.size())), "Confirm Delete");
 }
 
+QSet<qint64> ParcelLifeCycle::inTasksWithGenealogy(const QString &ids)
+{
+    QSet<qint64> found;
+    if (ids.isEmpty())
+        return found;
+    QSqlQuery read = m_sql.Select(m_sql.Convert(
+        m_sql.Filled("SELECT DISTINCT {tblTransactions}.{colTransactionsMasterID}, {tblTasks}.{colTasksType}"
+                     " FROM {tblTransactions} INNER JOIN {tblTasks}"
+                     " ON {tblTransactions}.{colTransactionsTaskID} = {tblTasks}.{colTasksID}"
+                     " WHERE {tblTransactions}.{colTransactionsMasterID} IN (") +
+        ids + ")"));
+    const SqlDialect &dialect = *m_state.sqlDialect;
+    while (QueryRows::Next(read)) {
+        const long type = long(dialect.VariantToText(read.value(1)).toDouble());
+        if (type != m_state.addTaskTypeID && type != m_state.retireTaskTypeID &&
+            type != m_state.unretireTaskTypeID)
+            found.insert(dialect.VariantToText(read.value(0)).toLongLong());
+    }
+    return found;
+}
+
 // The open link rows of the open ADD tasks the parcels were added by.
 void ParcelLifeCycle::deleteAddLinkRows(const QString &ids)
 {
@@ -524,6 +546,16 @@ long ParcelLifeCycle::deleteParcels(QList<Parcel> &parcels, QSet<long> &tasks,
                                                                                   : LinkedMeanwhile;
         },
         passedOver);
+    // Nor a parcel another clerk gave genealogy while the question stood (a
+    // split, a combination): its task would keep a transaction of no parcel.
+    const QSet<qint64> withGenealogy = inTasksWithGenealogy(idList(parcels));
+    QList<Parcel> deletable;
+    for (const Parcel &p : parcels)
+        if (withGenealogy.contains(p.id))
+            passedOver << JudgedParcels::PassedOver{p.pin, GenealogyMeanwhile};
+        else
+            deletable << p;
+    parcels = deletable;
     if (parcels.isEmpty()) {
         guard.Commit();
         return 0;

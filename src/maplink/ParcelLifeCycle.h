@@ -82,10 +82,15 @@ private:
     // tasks go, those tasks are completed when nothing else is open, the
     // DELETE task is written and the parcel rows go. Gives the task's id.
     // `tasks`: the ADD tasks whose link rows went.
-    // Only the parcels still unlinked are deleted: the others leave
+    // Only the parcels still unlinked and still in no task with genealogy
+    // are deleted: the others leave
     // `parcels` for `passedOver`; none left writes nothing and gives 0.
     long deleteParcels(QList<Parcel> &parcels, QSet<long> &tasks,
                        QList<JudgedParcels::PassedOver> &passedOver);
+    // Those of the parcels ("3,5,8") in a task with genealogy: a task of a
+    // type other than ADD, RETIRE and UNRETIRE, as the question before the
+    // delete judged them.
+    QSet<qint64> inTasksWithGenealogy(const QString &ids);
     // The open ADD tasks with transactions of the parcels ("3,5,8").
     QSet<long> addTasksOf(const QString &ids);
     // The two steps before the DELETE task, on the parcels' ids ("3,5,8").

@@ -45,6 +45,7 @@ void ReplyDispatcher::Dispatch(const MapLinkReply &reply, const ReplyWords::Row 
 ReplyRecording::Step ReplyDispatcher::completionStep(QList<long> &completedTasks)
 {
     return {"frmStart.CheckForCompletedTasks", {.kind = ErrorText::Kind::Function}, [this, &completedTasks] {
+                completedTasks.clear();
                 m_window.CheckForCompletedTasks(completedTasks);
             }};
 }
@@ -109,7 +110,9 @@ void ReplyDispatcher::linked(const MapLinkReply &reply)
 {
     recordLinked(reply.parameters, true, QStringLiteral("Link"));
     m_window.LinkParcelRecordRemove(reply.parameters);
-    m_window.LinkParcelRecord(false);
+    // A clerk's question may be on its way: the queue's next entry waits
+    // until it has ended, as the snake's next batch does.
+    m_link.AfterQuestion([this] { m_window.LinkParcelRecord(false); });
 }
 
 // The map has linked the parcels whatever the program asked; only the
@@ -218,9 +221,17 @@ void ReplyDispatcher::reportLocated(const QString &parameters, bool historical)
             ? "Unable to locate some or all of the historical parcels on the map.  Do you wish to remove "
               "the historical flag on them?"
             : "Unable to locate some or all of the parcels on the map.  Do you wish to unlink them?";
+    // The parcels as the question is asked about them: one another clerk
+    // links, retires or deletes while it stands is left as it is.
+    QHash<qint64, LinkStatusRecords::AsAsked> asked;
+    if (!m_records.StatusesOf(parameters, asked))
+        return;
     if (modMessaging::AskYesNo(m_state, question)) {
-        m_records.UpdateParcelStatus(parameters, true, QStringLiteral("Locate"));
+        QList<JudgedParcels::PassedOver> passedOver;
+        m_records.UnlinkAsAsked(parameters, asked, QStringLiteral("Locate"), passedOver);
         m_window.RefreshGrids();
+        if (!passedOver.isEmpty())
+            modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
     }
     m_window.SetOperationText(historical ? "Locating historical parcels failed."
                                          : "Locating parcels failed.");

@@ -5,7 +5,8 @@
 // or under a savepoint when the reply is handled while a transaction is
 // already open on the connection (a nested BEGIN would end the outer one).
 // A failing step takes back what the steps before it wrote, skips the rest,
-// and is reported once: the step's procedure, the failing statement, and the
+// and is reported once (a clash with another clerk's transaction is tried
+// again first): the step's procedure, the failing statement, and the
 // parcels the reply named.
 
 #include "base/errors/ErrorBoundary.h"
@@ -32,10 +33,14 @@ public:
     ReplyRecording(ProgramState &state, const QString &parcels);
 
     // Runs the steps in order and keeps their work; false when one failed
-    // (reported, nothing kept).
+    // (reported, nothing kept). Undone by a clash with another clerk's
+    // transaction, the steps run again from the start (a few times at
+    // most): a step gives its caller only what its last run gathered.
     bool Run(const QList<Step> &steps);
+    static constexpr int Attempts = 5;
 
 private:
+    void runOnce(const QList<Step> &steps, const Step *&running);
     void report(const std::exception &error, const Step &step) const;
 
     ProgramState &m_state;

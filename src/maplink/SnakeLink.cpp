@@ -141,14 +141,16 @@ void SnakeLink::send()
                MapLinkMessage::WaitLimit, MapLinkMessage::EditSessionMessage());
 }
 
-void SnakeLink::ConversationRenewed()
+void SnakeLink::ConversationRenewed(bool afresh)
 {
     if (m_asking || m_pending.isEmpty())
         return;
     const QString pending = m_parcels.Pins(pendingIds());
     m_pending.clear();
     holdPending();
-    modMessaging::ShowInfo(m_state, QStringLiteral("The map was connected afresh, so the snake link ended. "
-                                                   "These parcels are still to link: ") +
+    modMessaging::ShowInfo(m_state, (afresh ? QStringLiteral("The map was connected afresh")
+                                            : QStringLiteral("The map is not connected")) +
+                                        QStringLiteral(", so the snake link ended. These parcels are still "
+                                                       "to link: ") +
                                         pending + QLatin1Char('.'));
 }

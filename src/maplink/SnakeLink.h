@@ -32,10 +32,11 @@ public:
     bool Started() const { return m_started; }
     // The ids still outstanding, in the order they were taken.
     const QStringList &Pending() const { return m_pending; }
-    // The map was connected afresh while parcels were outstanding (not for
-    // the snake link's own question): the snake link ends, and the clerk is
-    // told which parcels are still to link.
-    void ConversationRenewed();
+    // The conversation ended while parcels were outstanding (not for the
+    // snake link's own question): the snake link ends, and the clerk is told
+    // which parcels are still to link, and whether the map was connected
+    // afresh or is not connected.
+    void ConversationRenewed(bool afresh = true);
     // The PIN of a parcel this snake link took (empty when none).
     QString PinOf(qint64 id) const { return m_parcels.PinOf(id); }
 

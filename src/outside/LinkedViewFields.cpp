@@ -67,22 +67,8 @@ bool IsDate(const QString &text)
 
 QDateTime ReadDate(const QString &text, bool *hasTime)
 {
-    if (hasTime)
-        *hasTime = false;
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return {};
-    const QString shown = RegionalDate::ShortForm();
-    for (const QString &form : {shown, QString(shown).replace(QLatin1String("yyyy"), QLatin1String("yy"))})
-        if (const QDate day = DateText::ReadInForm(t, form); day.isValid())
-            return QDateTime(day, QTime(0, 0));
-    if (const QDateTime when = QLocale().toDateTime(t, shown + QLatin1Char(' ') + RegionalDate::TimeForm());
-        when.isValid()) {
-        if (hasTime)
-            *hasTime = true;
-        return when;
-    }
-    return DateText::Read(t, DateText::ProgramForm(), hasTime);
+    // As the view shows its dates, the window's one form first.
+    return DateText::ReadShown(text, hasTime);
 }
 
 QVariant Checked(Kind kind, bool acceptsNull, const QVariant &entry, const QVariant &oldValue)

@@ -6,10 +6,12 @@
 #include "platform/system/ProgramError.h"
 #include "base/sql/HeldRow.h"
 #include "base/sql/ProjectSql.h"
+#include "base/sql/TaskAsRead.h"
 #include "base/state/RegisterHold.h"
 #include "base/state/RegisterWrites.h"
 #include "base/errors/modMessaging.h"
 #include "base/sql/modSQL.h"
+#include "base/services/GenealogyServices.h"
 #include "base/services/MapLinkServices.h"
 #include "base/text/TaskVocabulary.h"
 #include "base/services/ParcelServices.h"
@@ -293,6 +295,8 @@ bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type,
         }
         return true;
     }
+    if (type.ID == m_state.deleteTaskTypeID && !parentsStillWithoutGenealogy(c))
+        return false;
     taskId = taskRow.ctInsertTask(type);
     if (taskId == -1)
         return false;
@@ -311,6 +315,30 @@ bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type,
             c.sendTaskToVendors(taskId, 2);
     }
     return true;
+}
+
+bool TaskCommitCommand::parentsStillWithoutGenealogy(TaskCommitContext &c)
+{
+    if (!m_peers.genealogy)
+        return true;
+    QStringList given;
+    for (int r = 0; r < c.rows().Count(); ++r) {
+        bool whole = false;
+        const qint64 id = c.text(r, c.cols().ParcelID).trimmed().toLongLong(&whole);
+        if (whole && id > 0) {
+            // Held first: no split or combination of it slips in before the delete.
+            HeldRow::Parcel(m_state, id);
+            if (m_peers.genealogy->TaskHasComplexGenealogy({id}))
+                given << c.text(r, c.cols().Pin);
+        }
+    }
+    if (given.isEmpty())
+        return true;
+    modMessaging::ShowInfo(m_state,
+                           "These parcels were given genealogy meanwhile and cannot be deleted:\r\n" +
+                               given.join(", ") + "\r\nThe task was not written.",
+                           "Delete Not Allowed");
+    return false;
 }
 
 void TaskCommitCommand::announce(TaskCommitContext &c, long taskId)
@@ -411,20 +439,36 @@ bool TaskCommitCommand::deleteTask(TaskCommitContext &c)
     }
     const QString id = QString::number(taskId);
     const ProgramState &s = m_state;
+    // What another clerk or command wrote to the task while the question
+    // stood (a member, an attachment, a closed link row, its date).
+    QStringList changes;
     {
         TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
         try {
             // A task another clerk deleted already is told, and nothing is deleted.
             HeldRow::Task(m_state, taskId);
+            if (c.task.storedTaskAsRead.IsRead())
+                changes = c.task.storedTaskAsRead.ChangesIn(TaskAsRead::Of(m_state, taskId));
         } catch (const std::exception &e) {
+            guard.Rollback();
             ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCTCreateTask_Click");
             return false;
         }
-        if (!modSQL::DeleteRecordsByID(m_state, s.tblTasks, s.colTasksID, id) ||
-            !modSQL::DeleteRecordsByID(m_state, s.tblTransactions, s.colTransactionsTaskID, id) ||
-            !modSQL::DeleteRecordsByID(m_state, s.tblAttachments, s.colAttachmentsTaskID, id))
-            return false;
-        guard.Commit();
+        if (changes.isEmpty()) {
+            if (!modSQL::DeleteRecordsByID(m_state, s.tblTasks, s.colTasksID, id) ||
+                !modSQL::DeleteRecordsByID(m_state, s.tblTransactions, s.colTransactionsTaskID, id) ||
+                !modSQL::DeleteRecordsByID(m_state, s.tblAttachments, s.colAttachmentsTaskID, id))
+                return false;
+            guard.Commit();
+        }
+    }
+    if (!changes.isEmpty()) {
+        // Nothing is deleted; the page shows the task as it stands, and a
+        // second Delete Task deletes it so.
+        modMessaging::ShowInfo(m_state, TaskAsRead::RefusedDeleteText(taskId, changes));
+        if (m_peers.taskEditing)
+            m_peers.taskEditing->ReadStoredTaskAgain();
+        return false;
     }
     // The page that deleted it holds the task and does not hear its own write.
     m_state.registerWrites->AnnounceTasks({taskId}, CommandCaption(Index(TaskMode::Delete)), announcer());

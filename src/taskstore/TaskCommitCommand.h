@@ -36,6 +36,11 @@ public:
 private:
     bool run(ComposedTask &task);
     bool deleteTask(TaskCommitContext &c);
+    // Inside the commit's transaction, a task of the DELETE type deletes its
+    // parcels only while they are still in no task with genealogy, as the
+    // question before it judged them: one given a split or a combination
+    // meanwhile refuses the task, naming the parcels.
+    bool parentsStillWithoutGenealogy(TaskCommitContext &c);
     // The transaction of the three write modes; false after a rollback.
     bool writeTask(TaskCommitContext &c, const clsTaskType &type, long &taskId, QList<qint64> &changedIds);
     bool writeRows(TaskCommitContext &c, const clsTaskType &type, long &taskId, QList<qint64> &changedIds);

@@ -5,6 +5,7 @@
 #include "platform/linking/CondoLinkingModel.h"
 #include "platform/fields/ControlPosition.h"
 #include "platform/fields/FieldDefinitions.h"
+#include "maintenance/ParcelUpdateValues.h"
 #include "platform/linking/LinkingModel.h"
 #include "platform/pin/PinGlyphs.h"
 #include "platform/db/ProjectConnection.h"
@@ -20,6 +21,7 @@
 #include "todotasks/clsToDoTasks.h"
 #include "RecordingPages.h"
 
+#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -499,6 +501,44 @@ TEST_F(SetupTableLoaderTest, ConfiguredFieldsOfColumnsTheTableLacksAreNamedOnceA
 
     // Fields that all have their columns open without a word.
     ASSERT_TRUE(load(configured()));
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+// A date bound written in no form the program reads (the field's own, ISO,
+// "MM/dd/yyyy") is told when the project opens, in one message naming each
+// field and bound, in every locale; it bounds nothing. Bounds of a number
+// input are no dates, and readable bounds open without a word.
+TEST_F(SetupTableLoaderTest, ADateBoundThatNamesNoDateIsToldOnceNamingItsFieldAndBound)
+{
+    const QString fields = R"([{"columnName":"PIN"},
+        {"columnName":"ACTDATE","caption":"Active Date",
+         "format":{"controlKind":3,"dateFormat":"dd.MM.yyyy","minDate":"01.01.2000","maxDate":"31.13.2030"}},
+        {"columnName":"LEGAL","caption":"Recorded",
+         "format":{"controlKind":3,"minDate":"the first of May","maxDate":"2030-12-31"}},
+        {"columnName":"TOTACRES","format":{"controlKind":2,"minDate":"never"}}])";
+    for (const char *locale : {"C", "de_DE", "fr_FR"}) {
+        QLocale::setDefault(QLocale(locale));
+        ASSERT_TRUE(load(configured({}, fields))) << prompter.texts().join("\n").toStdString();
+        EXPECT_EQ(
+            messages(),
+            QStringList{"These date bounds of the parcel table's fields name no date and bound nothing: "
+                        "Active Date MaxDate \"31.13.2030\", Recorded MinDate \"the first of May\".\r\n"
+                        "A date bound is written in its field's date format, as yyyy-MM-dd or as "
+                        "MM/dd/yyyy.\r\nPlease run the " +
+                        Title + " Configuration to re-configure the parcel table's fields."})
+            << locale;
+        // The bound read holds; the one told bounds nothing.
+        EXPECT_EQ(ParcelUpdateValues::Refusal(*field("ACTDATE"), "31.12.1999"),
+                  "Active Date must be a date between 2000-01-01 and any date.")
+            << locale;
+        EXPECT_EQ(ParcelUpdateValues::Refusal(*field("ACTDATE"), "31.12.2099"), "") << locale;
+    }
+    QLocale::setDefault(QLocale::c());
+    const QString readable = R"([{"columnName":"PIN"},
+        {"columnName":"ACTDATE","format":{"controlKind":3,"dateFormat":"dd.MM.yyyy","minDate":"01/01/2000",
+         "maxDate":"31.12.2030"}},
+        {"columnName":"LEGAL","format":{"controlKind":3,"minDate":"2000-01-01 00:00:00","maxDate":""}}])";
+    ASSERT_TRUE(load(configured({}, readable)));
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 

@@ -188,6 +188,14 @@ TEST(GridsFilter, ADateIsReadAsTheProgramReadsDates)
         {"C", "01/06/2024", {"02000"}},
         {"C", "2024-01-05", {"01000", "01000"}},
         {"C", "02/30/2024", {"01000", "02000", "01000", "01000"}},
+        // A slashed date is read day first where the locale writes the day
+        // first, as its grids show dates: 6 January, never 1 June.
+        {"fr_FR", "06/01/2024", {"02000"}},
+        {"fr_FR", "05/01/2024 00:00:00", {"01000", "01000"}},
+        {"en_GB", "05/01/2024", {"01000", "01000"}},
+        {"es_ES", "6/1/2024", {"02000"}},
+        {"de_DE", "06/01/2024", {"02000"}},
+        {"fr_FR", "2024-01-06", {"02000"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.typed);

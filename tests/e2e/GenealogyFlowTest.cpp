@@ -4,6 +4,7 @@
 // and saving a task's date and user; on SQLite and PostgreSQL.
 
 #include "DateKeys.h"
+#include "platform/fields/DateText.h"
 #include "MainWindowFlow.h"
 #include "SqlRows.h"
 
@@ -565,9 +566,9 @@ TEST_P(GenealogyFlow, EveryWayOfTypingADateWritesTheDateTypedOrIsRefusedByName)
     clickNode(task);
     auto *summaryDate = control<QWidget>("dtGnTaskDate");
     const QString timeOpen = "SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\" = 13";
-    const QString refusal = "Date must be a date in the form MM/dd/yyyy.";
-    for (const char *locale : {"C", "de_DE"}) {
+    for (const char *locale : {"C", "de_DE", "fr_FR", "en_GB"}) {
         QLocale::setDefault(QLocale(locale));
+        const QString refusal = "Date must be a date in the form " + DateText::ShownForm() + ".";
         for (const DateKeys &keys : DateKeySequences()) {
             SCOPED_TRACE(std::string(locale) + ", task summary: " + keys.name);
             const QString before = rows(timeOpen).value(0);
@@ -577,7 +578,9 @@ TEST_P(GenealogyFlow, EveryWayOfTypingADateWritesTheDateTypedOrIsRefusedByName)
             const QString after = rows(timeOpen).value(0);
             if (keys.date.isValid()) {
                 EXPECT_TRUE(after.startsWith(keys.date.toString("yyyy-MM-dd"))) << after.toStdString();
-                EXPECT_EQ(task->text(0), keys.date.toString("MM/dd/yyyy") + " : Split");
+                // The tree names the task by the date as the box shows it.
+                EXPECT_EQ(task->text(0), RegionalDate::Text(keys.date) + " : Split");
+                EXPECT_EQ(control<QLineEdit>("dtGnTaskDate")->text(), RegionalDate::Text(keys.date));
                 EXPECT_EQ(prompter.texts(), QStringList());
             } else {
                 EXPECT_EQ(after, before);
@@ -588,8 +591,9 @@ TEST_P(GenealogyFlow, EveryWayOfTypingADateWritesTheDateTypedOrIsRefusedByName)
     QTreeWidgetItem *attachments = child(expand(task), "Attachments");
     clickNode(attachments);
     int added = 0;
-    for (const char *locale : {"C", "de_DE"}) {
+    for (const char *locale : {"C", "de_DE", "fr_FR", "en_GB"}) {
         QLocale::setDefault(QLocale(locale));
+        const QString refusal = "Date must be a date in the form " + DateText::ShownForm() + ".";
         for (const DateKeys &keys : DateKeySequences()) {
             SCOPED_TRACE(std::string(locale) + ", Add Task Attachment: " + keys.name);
             const QString name = "Keys " + QString::number(++added);
@@ -654,6 +658,39 @@ TEST_P(GenealogyFlow, ASummaryDateRubbedOutBecomesTodaysAndIsSaved)
             << rows(timeOpen).value(0).toStdString();
         EXPECT_EQ(summaryDate->text(), today);
         EXPECT_EQ(task->text(0), today + " : Split");
+    }
+}
+
+// Escape in the task summary's date takes back what was typed since the
+// clerk entered it, read (Enter) or not; Save then writes the stored date.
+TEST_P(GenealogyFlow, EscapeTakesBackTheSummarysTypedDateAndSaveWritesTheStoredOne)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    showParcel("0104001014000");
+    QTreeWidgetItem *task = taskNode(13);
+    clickNode(task);
+    auto *date = control<TypedDateEdit>("dtGnTaskDate");
+    auto *user = control<QComboBox>("cboGnTaskUser");
+    const QString timeOpen = "SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\" = 13";
+    const QString stored = rows(timeOpen).value(0);
+    ASSERT_TRUE(stored.startsWith("2024-01-22")) << stored.toStdString();
+    ASSERT_EQ(date->text(), "01/22/2024");
+    for (const bool enter : {false, true}) {
+        SCOPED_TRACE(enter ? "typed and read with Enter" : "typed");
+        ClickInto(date);
+        QTest::keyClicks(date, "07/08/2022");
+        if (enter)
+            QTest::keyClick(date, Qt::Key_Return);
+        QTest::keyClick(date, Qt::Key_Escape);
+        EXPECT_EQ(date->text(), "01/22/2024");
+        // The user changed too: Save writes the summary as it stands.
+        user->setCurrentIndex(user->findText(enter ? "tnguyen" : "kdawson"));
+        click("cmdGnSaveTask");
+        EXPECT_EQ(prompter.texts(), QStringList());
+        EXPECT_EQ(rows(timeOpen).value(0), stored);
+        EXPECT_EQ(task->text(0), "01/22/2024 : Split");
+        EXPECT_EQ(date->text(), "01/22/2024");
     }
 }
 
@@ -954,6 +991,97 @@ TEST_P(GenealogyTypelessAttachmentFlow, EditAttachmentClosedWithoutAButtonChange
             EXPECT_EQ(dump(), before);
             EXPECT_FALSE(column("dgGnDocs", 0).contains("Changed but not kept"));
         }
+    }
+}
+
+// A task opened, an attachment attached and a parcel made active on 5 March
+// 2026, in each locale: the tree's task node, the task summary's date box, the
+// attachments grid, the attachment dialog and the parcel card show the one
+// date in the locale's one form; the texts shown, typed back into the summary
+// and the dialog, are the dates stored, and 3 November typed in that form
+// (the day first where the locale writes it first) is written as that date.
+TEST_P(GenealogyFlow, EachPlaceShowsADateInTheLocalesOneFormAndTypedBackItIsTheDateStored)
+{
+    const struct {
+        const char *locale, *march5, *november3, *march5Timed;
+    } locales[] = {{"C", "03/05/2026", "11/03/2026", "03/05/2026 09:12:00"},
+                   {"de_DE", "05.03.2026", "03.11.2026", "05.03.2026 09:12:00"},
+                   {"fr_FR", "05/03/2026", "03/11/2026", "05/03/2026 09:12:00"},
+                   {"en_GB", "05/03/2026", "03/11/2026", "05/03/2026 09:12:00"}};
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const QString pin = "0104001014000";
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    for (const auto &l : locales) {
+        SCOPED_TRACE(l.locale);
+        QLocale::setDefault(QLocale(l.locale));
+        const QDateTime opened(QDate(2026, 3, 5), QTime(9, 12));
+        // As the program stores a date and time.
+        const QString stored = "'2026-03-05 09:12:00'";
+        exec("DELETE FROM " + quotedTable("Attachments") + " WHERE \"TaskID\" = 13");
+        exec("INSERT INTO " + quotedTable("Attachments") +
+             " (\"TaskID\", \"Name\", \"DateAttached\", \"Image\", \"TypeID\") VALUES (13, 'Plat', " +
+             stored + ", '/srv/plat.pdf', 1)");
+        exec("UPDATE " + quotedTable("Tasks") + " SET \"TimeOpen\" = " + stored + " WHERE \"ID\" = 13");
+        exec("UPDATE " + quotedTable("PARCELS") + " SET \"ACTDATE\" = " + stored + " WHERE \"PIN\" = '" +
+             pin + "'");
+        showParcel(pin);
+        clickNode(root());
+        EXPECT_EQ(control<QLineEdit>("txtGnActiveDate")->text(), l.march5);
+        child(root(), "Tasks")->setExpanded(false);
+        QTreeWidgetItem *task = taskNode(13);
+        ASSERT_NE(task, nullptr);
+        clickNode(task);
+        auto *summaryDate = control<TypedDateEdit>("dtGnTaskDate");
+        EXPECT_EQ(summaryDate->text(), l.march5);
+        EXPECT_EQ(task->text(0), summaryDate->text() + " : Split");
+        // The summary's text typed back, then 3 November.
+        for (const char *typed : {l.march5, l.november3}) {
+            prompter.clear();
+            ClickInto(summaryDate);
+            QTest::keyClicks(summaryDate, typed);
+            click("cmdGnSaveTask");
+            EXPECT_EQ(prompter.texts(), QStringList());
+            const QDate expected = typed == l.march5 ? opened.date() : QDate(2026, 11, 3);
+            EXPECT_TRUE(rows("SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\" = 13")
+                            .value(0)
+                            .startsWith(expected.toString(Qt::ISODate)))
+                << typed;
+            EXPECT_EQ(summaryDate->text(), typed);
+            EXPECT_EQ(task->text(0), QString(typed) + " : Split");
+        }
+        // The attachments grid and the dialog that edits a row of it.
+        clickNode(child(expand(task), "Attachments"));
+        auto *docs = control<QTableView>("dgGnDocs");
+        ASSERT_GT(docs->model()->rowCount(), 0);
+        EXPECT_EQ(docs->model()->index(0, 2).data().toString(), l.march5Timed);
+        QTest::mouseClick(docs->viewport(), Qt::LeftButton, {},
+                          docs->visualRect(docs->model()->index(0, 0)).center());
+        const QString name = docs->model()->index(0, 0).data().toString();
+        for (const char *typed : {l.march5, l.november3}) {
+            QString shown;
+            prompter.clear();
+            prompter.planDialog([&](QDialog *d) {
+                auto *date = d->findChild<TypedDateEdit *>("dtDate");
+                shown = date->text();
+                ClickInto(date);
+                QTest::keyClicks(date, typed);
+                QTest::mouseClick(d->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+                return int(QDialog::Accepted);
+            });
+            click("cmdGnEdit");
+            EXPECT_EQ(shown, l.march5);
+            EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
+            const QDate expected = typed == l.march5 ? opened.date() : QDate(2026, 11, 3);
+            EXPECT_TRUE(rows("SELECT \"DateAttached\" FROM " + quotedTable("Attachments") +
+                             " WHERE \"TaskID\" = 13 AND \"Name\" = '" + name + "'")
+                            .value(0)
+                            .startsWith(expected.toString(Qt::ISODate)))
+                << typed;
+            EXPECT_EQ(docs->model()->index(0, 2).data().toString(), typed);
+        }
+        if (HasFailure())
+            return;
     }
 }
 

@@ -151,8 +151,8 @@ protected:
         guard.stop();
         QObject::disconnect(received);
         harness->Answers().ClearScripts();
-        EXPECT_EQ(harness->Log(),
-                  (QStringList{"GETVERSION", "VERIFYEDITSTATE",
+        EXPECT_EQ(harness.Heard(),
+                  (QStringList{"LOCATE|mark", "VERIFYEDITSTATE",
                                "SNAKELINK|" + id(SnakeLots[0]) + "," + id(SnakeLots[1]) + "|-1|-1"}));
         EXPECT_EQ(harness->HeldAnswers(), 1);
         EXPECT_FALSE(mapLink().ConversationEnded()) << "the snake's answer comes at the clerk's pace";
@@ -163,9 +163,9 @@ protected:
     void expectSnakeLinked()
     {
         ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcel(SnakeLots[1]) == "Y/L"; }))
-            << harness->Log().join("\n").toStdString() << prompter.texts().join("\n").toStdString();
+            << harness.Heard().join("\n").toStdString() << prompter.texts().join("\n").toStdString();
         EXPECT_EQ(parcel(SnakeLots[0]), "Y/L");
-        EXPECT_TRUE(harness->Log().contains("SNAKELINK|" + id(SnakeLots[1]) + "|-1|-1"));
+        EXPECT_TRUE(harness.Heard().contains("SNAKELINK|" + id(SnakeLots[1]) + "|-1|-1"));
         for (const QString &pin : SnakeLots)
             EXPECT_TRUE(harness->Map().IsLinked(sample->ParcelId(pin)));
         EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
@@ -219,9 +219,9 @@ TEST_P(LateMapAnswerFlow, ARetireAfterALateUnlinkGetsItsOwnSuccess)
     retire({Lot2});
     // The unlink's wait ran out: the Retire opens the link afresh and gets
     // in step first.
-    ASSERT_EQ(harness->Log().size(), 4) << harness->Log().join("\n").toStdString();
-    EXPECT_TRUE(harness->Log()[0].startsWith("CONNECT|"));
-    EXPECT_EQ(harness->Log().mid(1), (QStringList{"GETVERSION", "VERIFYEDITSTATE", "RETIRE|" + id(Lot2)}));
+    ASSERT_EQ(harness.Heard().size(), 4) << harness.Heard().join("\n").toStdString();
+    EXPECT_TRUE(harness.Heard()[0].startsWith("CONNECT|"));
+    EXPECT_EQ(harness.Heard().mid(1), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE", "RETIRE|" + id(Lot2)}));
     EXPECT_EQ(prompter.texts(), QStringList{"Parcel retired successfully."});
     EXPECT_TRUE(parcel(Lot2).startsWith("N/")) << parcel(Lot2).toStdString();
     EXPECT_FALSE(mapLink().ConversationEnded());
@@ -243,13 +243,13 @@ TEST_P(LateMapAnswerFlow, AddNewWithNothingDrawnLeavesTheRetireAfterItItsOwnAnsw
     guard.start(HangGuardMs);
     click("cmdCtAddNewChild");
     guard.stop();
-    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE", "BUILDGEOPARCELS"}));
+    EXPECT_EQ(harness.Heard(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE", "BUILDGEOPARCELS"}));
     EXPECT_EQ(messages(), QStringList{"No drawn parcels are selected on the map."});
     EXPECT_FALSE(mapLink().ConversationEnded());
 
     prompter.clear();
     retire({Lot2});
-    EXPECT_EQ(harness->Log(), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + id(Lot2)}));
+    EXPECT_EQ(harness.Heard(), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + id(Lot2)}));
     EXPECT_EQ(prompter.texts(), QStringList{"Parcel retired successfully."});
     EXPECT_TRUE(parcel(Lot2).startsWith("N/")) << parcel(Lot2).toStdString();
     EXPECT_FALSE(harness->Map().IsLinked(sample->ParcelId(Lot2))) << "retired on the map";
@@ -283,11 +283,11 @@ TEST_P(LateMapAnswerFlow, AFabricRetireOnAMapThatStallsThenCatchesUpTakesOnlyIts
     prompter.planYesNo(true); // retire anyway
     retire(lots);
     QObject::disconnect(stalls);
-    const QStringList log = harness->Log();
+    const QStringList log = harness.Heard();
     ASSERT_EQ(log.size(), 7) << log.join("\n").toStdString();
     const QString stalled = lotOf(log[2], lots);
     EXPECT_TRUE(log[3].startsWith("CONNECT|")) << "the conversation is opened afresh";
-    EXPECT_EQ(log[4], "GETVERSION");
+    EXPECT_EQ(log[4], "LOCATE|mark");
     EXPECT_EQ(prompter.texts().first(), MapLink::NotAnsweredText("Retire", {stalled}));
     EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).size(), 1);
     for (const QString &pin : lots) {
@@ -297,7 +297,7 @@ TEST_P(LateMapAnswerFlow, AFabricRetireOnAMapThatStallsThenCatchesUpTakesOnlyIts
 
     prompter.clear();
     retire({Lot8});
-    EXPECT_EQ(harness->Log(), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + id(Lot8)}));
+    EXPECT_EQ(harness.Heard(), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + id(Lot8)}));
     EXPECT_EQ(prompter.texts(), QStringList{"Parcel retired successfully."});
     EXPECT_EQ(parcel(Lot8), "N/H");
 }
@@ -330,9 +330,9 @@ TEST_P(LateMapAnswerFlow, AnUnlinkRetriedWithOneMoreLotTakesItsOwnAnswer)
         guard.stop();
         QObject::disconnect(catchUp);
         harness->Answers().ClearScripts();
-        ASSERT_EQ(harness->Log().size(), 4) << harness->Log().join("\n").toStdString();
-        EXPECT_TRUE(harness->Log()[0].startsWith("CONNECT|"));
-        EXPECT_EQ(harness->Log().mid(1, 2), (QStringList{"GETVERSION", "VERIFYEDITSTATE"}));
+        ASSERT_EQ(harness.Heard().size(), 4) << harness.Heard().join("\n").toStdString();
+        EXPECT_TRUE(harness.Heard()[0].startsWith("CONNECT|"));
+        EXPECT_EQ(harness.Heard().mid(1, 2), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE"}));
         if (script == ListenerAnswers::Scripted::Failed) {
             // The register keeps both linked; the clerk was told to check lot 1.
             EXPECT_EQ(parcel(Lot1), "Y/L");
@@ -360,7 +360,7 @@ TEST_P(LateMapAnswerFlow, AFabricRetireWhoseMapGoesAwayFreesTheClerkAtOnce)
     bool dropped = false;
     const auto drop = QObject::connect(&harness.listener(), &MapListener::commandReceived, window.get(),
                                        [&](const QString &logged) {
-                                           if (logged.startsWith("RETIRE|") && harness->Log().size() == 4)
+                                           if (logged.startsWith("RETIRE|") && harness.Heard().size() == 4)
                                                dropped = true;
                                        });
     bool guardRan = false;
@@ -378,7 +378,7 @@ TEST_P(LateMapAnswerFlow, AFabricRetireWhoseMapGoesAwayFreesTheClerkAtOnce)
     // a wait that ran to its limit.
     EXPECT_FALSE(guardRan) << "the wait ran to its guard";
     EXPECT_EQ(mapLink().WaitsRunOut(), runOut) << "a wait ran to its limit";
-    const QStringList log = harness->Log();
+    const QStringList log = harness.Heard();
     ASSERT_EQ(log.size(), 4) << log.join("\n").toStdString();
     const QString retiredOnMap = lotOf(log[2], lots);
     EXPECT_EQ(prompter.texts().filter("Listener does not appear to be running").size(), 1)
@@ -434,8 +434,8 @@ TEST_P(LateMapAnswerFlow, ARetireAfterASnakeWhoseWaitRanOutEndsTheSnakeFirst)
         EXPECT_EQ(told.value(1), "Parcel retired successfully.");
         EXPECT_TRUE(parcel(Lot1).startsWith("N/")) << parcel(Lot1).toStdString();
         EXPECT_FALSE(harness->Map().IsLinked(sample->ParcelId(Lot1))) << "retired on the map too";
-        const QStringList log = harness->Log();
-        EXPECT_EQ(log.mid(1), (QStringList{"GETVERSION", "VERIFYEDITSTATE", "RETIRE|" + id(Lot1)}))
+        const QStringList log = harness.Heard();
+        EXPECT_EQ(log.mid(1), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE", "RETIRE|" + id(Lot1)}))
             << log.join("\n").toStdString();
         EXPECT_TRUE(log.value(0).startsWith("CONNECT|")) << "the link is opened afresh";
         // The snake's lot: recorded as the map says when its word came.
@@ -443,7 +443,7 @@ TEST_P(LateMapAnswerFlow, ARetireAfterASnakeWhoseWaitRanOutEndsTheSnakeFirst)
         ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !recorded || parcel(SnakeLots[0]) == "Y/L"; }));
         EXPECT_EQ(parcel(SnakeLots[0]), recorded ? "Y/L" : "Y/NULL");
         EXPECT_EQ(parcel(SnakeLots[1]), "Y/NULL");
-        EXPECT_FALSE(harness->Log().contains("SNAKELINK|" + id(SnakeLots[1]) + "|-1|-1"));
+        EXPECT_FALSE(harness.Heard().contains("SNAKELINK|" + id(SnakeLots[1]) + "|-1|-1"));
     }
 }
 
@@ -459,7 +459,7 @@ TEST_P(LateMapAnswerFlow, ASnakeLinkWaitsForAClerkWhoTakesThirtySecondsOnTheMap)
     harness->CatchUp();
     expectSnakeLinked();
     // The snake's wait ran out: its next question gets in step first.
-    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "SNAKELINK|" + id(SnakeLots[1]) + "|-1|-1"}));
+    EXPECT_EQ(harness.Heard(), (QStringList{"LOCATE|mark", "SNAKELINK|" + id(SnakeLots[1]) + "|-1|-1"}));
     EXPECT_EQ(prompter.texts(), QStringList());
 }
 
@@ -502,7 +502,7 @@ TEST_P(LateMapAnswerFlow, AFabricRetireOnAMapThatKeepsOneQueueTakesOnlyItsOwnAns
     EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).size(), 1);
     // The lots the map retired, each told by its own answer, in the order asked.
     QStringList retiredOnMap;
-    for (const QString &logged : harness->Log())
+    for (const QString &logged : harness.Heard())
         if (logged.startsWith("RETIRE|") && lotOf(logged, lots) != refused)
             retiredOnMap << lotOf(logged, lots);
     EXPECT_EQ(prompter.texts().value(prompter.texts().size() - 1),
@@ -513,15 +513,15 @@ TEST_P(LateMapAnswerFlow, AFabricRetireOnAMapThatKeepsOneQueueTakesOnlyItsOwnAns
         EXPECT_FALSE(harness->Map().IsLinked(sample->ParcelId(pin)));
     }
     EXPECT_FALSE(harness->Map().historical.contains(sample->ParcelId(refused))) << "the map refused it";
-    const QStringList log = harness->Log();
+    const QStringList log = harness.Heard();
     ASSERT_EQ(log.size(), 7) << log.join("\n").toStdString();
-    EXPECT_EQ(log.mid(0, 2), (QStringList{"GETVERSION", "VERIFYEDITSTATE"}));
+    EXPECT_EQ(log.mid(0, 2), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE"}));
     EXPECT_TRUE(log[3].startsWith("CONNECT|")) << "the conversation is opened afresh";
-    EXPECT_EQ(log[4], "GETVERSION");
+    EXPECT_EQ(log[4], "LOCATE|mark");
 
     prompter.clear();
     retire({Lot8});
-    EXPECT_EQ(harness->Log(), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + id(Lot8)}));
+    EXPECT_EQ(harness.Heard(), (QStringList{"VERIFYEDITSTATE", "RETIRE|" + id(Lot8)}));
     EXPECT_EQ(prompter.texts(), QStringList{"Parcel retired successfully."});
     EXPECT_EQ(parcel(Lot8), "N/H");
 }
@@ -561,11 +561,118 @@ TEST_P(LateMapAnswerFlow, OnAMapThatKeepsOneQueueAnUnlinkRetriedWithOneMoreLotTa
         EXPECT_EQ(parcel(Lot2), refused ? "Y/L" : "Y/NULL");
         EXPECT_EQ(harness->Map().IsLinked(sample->ParcelId(Lot2)), refused);
         EXPECT_EQ(messages(), QStringList());
-        const QStringList log = harness->Log();
-        EXPECT_EQ(log.mid(1, 2), (QStringList{"GETVERSION", "VERIFYEDITSTATE"}))
+        const QStringList log = harness.Heard();
+        EXPECT_EQ(log.mid(1, 2), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE"}))
             << log.join("\n").toStdString();
         EXPECT_TRUE(log.value(0).startsWith("CONNECT|"));
     }
+}
+
+// The map goes away as it takes in the Refresh tool's "GETVERSION", keeping
+// its answer in its queue or started again; it comes back and the clerk
+// presses Connect, then Retire. The version the map never answered is not
+// waited for: Retire takes its own answers at once.
+TEST_P(LateMapAnswerFlow, ARetireAfterTheMapWentAwayDuringRefreshAndCameBackTakesItsOwnAnswer)
+{
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "the map started again" : "the map came back with its queue");
+        open();
+        ASSERT_FALSE(HasFatalFailure());
+        harness->SetOrder(MapListener::Order::OneQueue);
+        harness->Answers().Script("GETVERSION", ListenerAnswers::Scripted::GoAwayOwing);
+        window->abrMain().Tool("btnRefresh")->trigger();
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !mapLink().IsConnected(); }));
+        harness->Answers().ClearScripts();
+        if (restarted)
+            harness->Restart();
+        else
+            harness->SetRefusing(false);
+        prompter.clear();
+        const qsizetype heard = harness->Log().size();
+        window->abrMain().Tool("btnConnect")->trigger();
+        ASSERT_TRUE(mapLink().IsConnected());
+        ASSERT_TRUE(harness.WaitForLog(int(heard) + 1)); // its CONNECT
+        bool first = true;
+        const auto catchUp = QObject::connect(
+            &harness.listener(), &MapListener::commandReceived, window.get(), [&](const QString &logged) {
+                if (!logged.startsWith("CONNECT|") && std::exchange(first, false))
+                    harness->CatchUp();
+            });
+        const int ranOut = mapLink().WaitsRunOut();
+        retire({Lot2});
+        QObject::disconnect(catchUp);
+        EXPECT_EQ(mapLink().WaitsRunOut(), ranOut) << "an answered question waited its whole limit";
+        EXPECT_EQ(harness.Heard(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE", "RETIRE|" + id(Lot2)}));
+        EXPECT_EQ(prompter.texts(), QStringList{"Parcel retired successfully."});
+        EXPECT_TRUE(parcel(Lot2).startsWith("N/")) << parcel(Lot2).toStdString();
+        EXPECT_FALSE(harness->Map().IsLinked(sample->ParcelId(Lot2))) << "retired on the map";
+    }
+}
+
+// Link of three lots on a slow map that answers in order (each "linked" a
+// moment after its LINK), and Retire right after it: Retire is asked in its
+// turn, after the LINK on its way, and takes its own answers; the link queue
+// goes on after it.
+TEST_P(LateMapAnswerFlow, ARetireRightAfterLinkOfThreeLotsOnASlowMapIsAskedInItsTurn)
+{
+    const QStringList lots{"0104001005000", "0104001006000", "0104001009000"};
+    harness->SetOrder(MapListener::Order::InOrder);
+    harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
+    const auto slow = QObject::connect(
+        &harness.listener(), &MapListener::commandReceived, window.get(), [&](const QString &logged) {
+            if (logged.startsWith("LINK|"))
+                QTimer::singleShot(100, window.get(), [&] { harness->CatchUp(); });
+        });
+    selectInBlock(lots);
+    harness->ClearLog();
+    guard.start(30000);
+    window->abrMain().Tool("btnLink")->trigger();
+    guard.stop();
+    const int ranOut = mapLink().WaitsRunOut();
+    selectInBlock({Lot2});
+    guard.start(30000);
+    window->abrMain().Tool("btnRetire")->trigger();
+    guard.stop();
+    EXPECT_EQ(mapLink().WaitsRunOut(), ranOut) << "an answered question waited its whole limit";
+    EXPECT_EQ(prompter.texts(), QStringList{"Parcel retired successfully."});
+    EXPECT_TRUE(parcel(Lot2).startsWith("N/")) << parcel(Lot2).toStdString();
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcel(lots[2]) == "Y/L"; }, 30000))
+        << harness.Heard().join("\n").toStdString();
+    QObject::disconnect(slow);
+    for (const QString &pin : lots)
+        EXPECT_EQ(parcel(pin), "Y/L") << pin.toStdString();
+    const auto link = [&](const QString &pin) { return "LINK|" + id(pin) + "|-1|-1"; };
+    EXPECT_EQ(harness.Heard(),
+              (QStringList{"LOCATE|mark", "VERIFYEDITSTATE", link(lots[0]), "LOCATE|mark", "VERIFYEDITSTATE",
+                           "RETIRE|" + id(Lot2), link(lots[1]), link(lots[2])}));
+    EXPECT_EQ(prompter.texts(), QStringList{"Parcel retired successfully."});
+}
+
+// The snake link's wait ran out, then the map went away and refuses: the
+// clerk's Remove from the map ends the snake with the "Not Connected" box and
+// a word that the map is not connected (never that it was connected afresh),
+// naming the lots still to link.
+TEST_P(LateMapAnswerFlow, ASnakeEndedByAQuestionOnAMapThatIsGoneIsToldNotConnected)
+{
+    snakeLinkStalled();
+    ASSERT_FALSE(HasFatalFailure());
+    harness->SetRefusing(true);
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !mapLink().IsConnected(); }));
+    prompter.clear();
+    harness->ClearLog();
+    unlink(Lot1);
+    const QStringList told = prompter.textsOf(ScriptedPrompter::Kind::Message);
+    EXPECT_EQ(told.filter("Listener does not appear to be running inside of ArcMap").size(), 1)
+        << told.join("\n").toStdString();
+    EXPECT_EQ(
+        told.filter("The map is not connected, so the snake link ended. These parcels are still to link:")
+            .size(),
+        1)
+        << told.join("\n").toStdString();
+    EXPECT_TRUE(told.filter("connected afresh").isEmpty()) << told.join("\n").toStdString();
+    EXPECT_EQ(parcel(SnakeLots[0]), "Y/NULL");
+    EXPECT_EQ(parcel(Lot1), "Y/L") << "no answer, nothing written";
+    EXPECT_TRUE(harness.Heard().isEmpty()) << harness.Heard().join("\n").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LateMapAnswerFlow,

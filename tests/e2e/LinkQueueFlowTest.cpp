@@ -146,9 +146,9 @@ public:
         prompter.clear();
         tool("btnLink");
         ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }))
-            << harness->Log().join("\n").toStdString();
-        ASSERT_EQ(harness->Log(),
-                  (QStringList{"GETVERSION", "VERIFYEDITSTATE", "LINK|" + id(Lot5) + "|-1|-1"}));
+            << harness.Heard().join("\n").toStdString();
+        ASSERT_EQ(harness.Heard(),
+                  (QStringList{"LOCATE|mark", "VERIFYEDITSTATE", "LINK|" + id(Lot5) + "|-1|-1"}));
         harness->Answers().ClearScripts();
     }
 
@@ -160,7 +160,7 @@ public:
         prompter.clear();
         harness->CatchUp();
         ASSERT_TRUE(ListenerHarness::WaitFor(done))
-            << harness->Log().join("\n").toStdString() << prompter.texts().join("\n").toStdString();
+            << harness.Heard().join("\n").toStdString() << prompter.texts().join("\n").toStdString();
         QTest::qWait(300);
     }
 
@@ -184,8 +184,8 @@ public:
         tool("btnSnakeLink");
         QObject::disconnect(received);
         harness->Answers().ClearScripts();
-        ASSERT_EQ(harness->Log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE",
-                                               "SNAKELINK|" + id(Lot5) + "," + id(Lot6) + "|-1|-1"}));
+        ASSERT_EQ(harness.Heard(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE",
+                                                "SNAKELINK|" + id(Lot5) + "," + id(Lot6) + "|-1|-1"}));
         ASSERT_EQ(harness->HeldAnswers(), 1);
     }
 
@@ -227,7 +227,7 @@ TEST_P(LinkQueueFlow, ALotChangedWhileItWaitsInTheQueueIsNotSent)
     });
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(parcel(Lot6), lot6);
-    for (const QString &sent : harness->Log())
+    for (const QString &sent : harness.Heard())
         EXPECT_FALSE(sent.startsWith("LINK|" + id(Lot6))) << sent.toStdString();
     EXPECT_FALSE(harness->Map().IsLinked(sample->ParcelId(Lot6)));
     // Told once, when the change was heard or at the lot's turn.
@@ -292,7 +292,7 @@ TEST_P(SnakeLinkFlow, ALotChangedWhileTheSnakeIsPendingIsNotAskedForAgain)
     });
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(parcel(Lot6), lot6);
-    EXPECT_EQ(harness->Log().filter("SNAKELINK|").size(), 1) << harness->Log().join("\n").toStdString();
+    EXPECT_EQ(harness.Heard().filter("SNAKELINK|").size(), 1) << harness.Heard().join("\n").toStdString();
     EXPECT_FALSE(harness->Map().IsLinked(sample->ParcelId(Lot6)));
     const QString told =
         "These parcels were changed meanwhile, so the snake link no longer asks the map to link "
@@ -319,7 +319,7 @@ TEST_P(LinkFailedFlow, ALateFailedForLinkAnswersNoQuestionOfARetire)
     harness->ClearLog();
     tool("btnLink");
     ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }))
-        << harness->Log().join("\n").toStdString();
+        << harness.Heard().join("\n").toStdString();
     harness->Answers().ClearScripts();
     // The map releases its "failed" as it takes in the Retire's first command.
     const auto catchUp = QObject::connect(&harness.listener(), &MapListener::commandReceived, window.get(),
@@ -332,8 +332,8 @@ TEST_P(LinkFailedFlow, ALateFailedForLinkAnswersNoQuestionOfARetire)
     prompter.planYesNo(false); // no retiring here of what the map refused
     retireLot(Lot1);
     QObject::disconnect(catchUp);
-    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE", "RETIRE|" + id(Lot1)}))
-        << harness->Log().join("\n").toStdString();
+    EXPECT_EQ(harness.Heard(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE", "RETIRE|" + id(Lot1)}))
+        << harness.Heard().join("\n").toStdString();
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::YesNo).isEmpty())
         << prompter.texts().join("\n").toStdString();
     EXPECT_TRUE(parcel(Lot1).startsWith("N/")) << parcel(Lot1).toStdString();
@@ -343,7 +343,7 @@ TEST_P(LinkFailedFlow, ALateFailedForLinkAnswersNoQuestionOfARetire)
     // The queue had its "failed": lot 5 is not recorded linked, lot 6 not sent.
     QTest::qWait(300);
     EXPECT_EQ(parcel(Lot5), "Y/NULL/3");
-    EXPECT_TRUE(harness->Log().filter("LINK|").isEmpty()) << harness->Log().join("\n").toStdString();
+    EXPECT_TRUE(harness.Heard().filter("LINK|").isEmpty()) << harness.Heard().join("\n").toStdString();
     EXPECT_EQ(mapLink().WaitsRunOut(), 0);
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").toStdString();

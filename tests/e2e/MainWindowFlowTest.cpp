@@ -16,7 +16,7 @@
 TEST_F(MainWindowFlow, OpeningTheSampleConnectsToTheListener)
 {
     ASSERT_TRUE(harness.WaitForLog(1));
-    EXPECT_TRUE(harness->Log().first().startsWith("CONNECT|")) << harness->Log().first().toStdString();
+    EXPECT_TRUE(harness.Heard().first().startsWith("CONNECT|")) << harness.Heard().first().toStdString();
     EXPECT_TRUE(tool("btnDisconnect")->isEnabled());
     EXPECT_FALSE(tool("btnConnect")->isEnabled());
     EXPECT_EQ(window->sbrMain().PanelPicture(5), "ArcOn");
@@ -190,13 +190,13 @@ TEST_F(MainWindowFlow, ABurstOfMapSelectionsIsShownOneAfterAnotherAndEachAnswere
     const int burst = qMin(20, scalar("SELECT COUNT(*) FROM \"PARCELS\"").toInt());
     ASSERT_GE(burst, 2);
     ASSERT_TRUE(harness.WaitForLog(1));
-    const int logged = harness->Log().size();
+    const int logged = harness.Heard().size();
     QByteArray lines;
     for (int n = 1; n <= burst; ++n)
         lines += "idselected," + (n % 2 ? a : a + "," + b).toLatin1() + "\r\n";
     harness->SendRaw(lines);
-    ASSERT_TRUE(harness.WaitForLog(logged + burst, HangGuardMs)) << harness->Log().size();
-    EXPECT_EQ(harness->Log().mid(logged), QStringList(burst, "SELECT"));
+    ASSERT_TRUE(harness.WaitForLog(logged + burst, HangGuardMs)) << harness.Heard().size();
+    EXPECT_EQ(harness.Heard().mid(logged), QStringList(burst, "SELECT"));
     MapLink &link = dynamic_cast<MapLinkService &>(*window->Services().mapLink).Link();
     ASSERT_TRUE(ListenerHarness::WaitFor([&] { return link.ReplyNesting() == 0; }));
     EXPECT_LE(link.DeepestReplyNesting(), 2);

@@ -31,6 +31,8 @@
 #include <QSqlRecord>
 #include <QTabBar>
 
+#include <functional>
+
 namespace {
 
 const QStringList kTables{"Setup",        "Users",           "TransTypes",  "TaskTypes", "Tasks",
@@ -259,7 +261,7 @@ TEST_P(MaintenanceFlow, GridViewSavesExactlyTheChangedColumns)
     EXPECT_FALSE(save->isEnabled());
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
     // The map was asked, and told nothing: the parcel is not linked.
-    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE"}));
+    EXPECT_EQ(harness.Heard(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE"}));
     EXPECT_TRUE(events.isEmpty());
 }
 
@@ -323,6 +325,197 @@ TEST_P(MaintenanceFlow, ADateTypedWithoutLeadingZerosIsSavedAsShownInBothViews)
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
+// The date fields as a clerk meets them: a click from elsewhere selects the
+// date, so that what is typed replaces it; Escape takes back what was typed
+// since the field was entered, and Save then keeps the stored date. In the
+// controls view and in the grid view (whose cell is entered by a click and
+// typing, or by its editor opened).
+TEST_P(MaintenanceFlow, AClickSelectsTheDateAndEscapeTakesBackTheTypingInBothViews)
+{
+    open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    selectParcel(kPlainPin);
+    window->abrMain().Tool("btnIntegration")->setChecked(false);
+    DateInput *date = nullptr;
+    for (DateInput *input : window->findChildren<DateInput *>())
+        if (input->property("DataField").toString() == "ACTDATE")
+            date = input;
+    ASSERT_NE(date, nullptr);
+    QPushButton *save = control<QPushButton>("cmdMaintSave1");
+    QTest::mouseClick(date, Qt::LeftButton, {}, date->rect().center());
+    QTest::keyClicks(date, "07/08/2022");
+    EXPECT_EQ(date->text(), "07/08/2022");
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "2022-07-08 00:00:00");
+
+    // Typed, then taken back; the other field's edit is saved alone.
+    const auto before = dump();
+    const QString id = "ID=" + QString::number(sample->ParcelId(kPlainPin));
+    QTest::mouseClick(date, Qt::LeftButton, {}, date->rect().center());
+    QTest::keyClicks(date, "03/04/2025");
+    QTest::keyClick(date, Qt::Key_Escape);
+    EXPECT_EQ(date->text(), "07/08/2022");
+    typeInControl("OLD", "E-1");
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    // (The modification date may be the one of the first save, within
+    // its second.)
+    QStringList changed = changes(before, dump());
+    changed.removeAll("PARCELS.MODDATE@" + id);
+    EXPECT_EQ(changed, QStringList{"PARCELS.OLD@" + id});
+    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "2022-07-08 00:00:00");
+
+    showGridView();
+    QPushButton *gridSave = control<QPushButton>("cmdMaintSave0");
+    const QModelIndex cell = grid()->model()->index(gridRow("ACTDATE"), 0);
+    const auto cellCentre = [&] {
+        grid()->scrollTo(cell);
+        return grid()->visualRect(cell).center();
+    };
+    // Keys go where the clerk's keys go: to the cell's editor once open.
+    const auto typeKeys = [](const QString &keys) {
+        for (const QChar c : keys)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    };
+    const auto endEdit = [this](Qt::Key key) {
+        QWidget *editor = openEditor();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, key);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return openEditor() == nullptr; }, 30000));
+    };
+    const struct Entering {
+        const char *name;
+        std::function<void()> enter;
+        const char *typed;
+        QDate date;
+    } enterings[] = {
+        {"a click, then typing",
+         [&] {
+             grid()->setCurrentIndex(grid()->model()->index(gridRow("OLD"), 0));
+             QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellCentre());
+         },
+         "03/04/2025", QDate(2025, 3, 4)},
+        {"its editor opened (as a double click opens it)",
+         [&] {
+             grid()->setCurrentIndex(grid()->model()->index(gridRow("OLD"), 0));
+             ASSERT_NE(editCell("ACTDATE"), nullptr);
+         },
+         "11/12/2021", QDate(2021, 11, 12)},
+    };
+    for (const Entering &e : enterings) {
+        SCOPED_TRACE(e.name);
+        const QString shown = cell.data().toString();
+        e.enter();
+        typeKeys("09/09/1999");
+        endEdit(Qt::Key_Escape);
+        EXPECT_EQ(cell.data().toString(), shown);
+        EXPECT_FALSE(gridModel().Edited(gridRow("ACTDATE")));
+        e.enter();
+        typeKeys(e.typed);
+        endEdit(Qt::Key_Return);
+        QTest::mouseClick(gridSave, Qt::LeftButton);
+        EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+        EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), e.date.toString("yyyy-MM-dd") + " 00:00:00");
+    }
+}
+
+// A date field without a form of its own, in each locale: both views show a
+// stored 5 March 2026 in the locale's one form, the text shown typed back
+// is that date, and 3 November typed in that form (the day first where the
+// locale writes it first) is saved as that date.
+TEST_P(MaintenanceFlow, ADateFieldWithoutAFormShowsAndReadsTheLocalesOneFormInBothViews)
+{
+    formatField("ACTDATE", {{"dateFormat", ""}});
+    open();
+    window->abrMain().Tool("btnIntegration")->setChecked(false);
+    const struct {
+        const char *locale, *march5, *november3;
+    } locales[] = {{"C", "03/05/2026", "11/03/2026"},
+                   {"de_DE", "05.03.2026", "03.11.2026"},
+                   {"fr_FR", "05/03/2026", "03/11/2026"},
+                   {"es_ES", "5/3/2026", "3/11/2026"}};
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    // 5 March stored as the program stores a date, and the parcel shown afresh.
+    const auto storeMarch5 = [this] {
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") +
+                           " SET \"ACTDATE\"='2026-03-05 00:00:00' WHERE \"PIN\"='" + kPlainPin + "'"))
+            << q.lastError().text().toStdString();
+        selectParcel(kLinkedPin);
+        selectParcel(kPlainPin);
+    };
+    const auto saved = [this] { return dateText(parcelValue(kPlainPin, "ACTDATE")).left(10); };
+    for (const auto &l : locales) {
+        SCOPED_TRACE(std::string("controls view, ") + l.locale);
+        QLocale::setDefault(QLocale(l.locale));
+        storeMarch5();
+        QLineEdit *day = nullptr;
+        for (QLineEdit *edit : window->findChildren<QLineEdit *>())
+            if (edit->property("DataField").toString() == "ACTDATE")
+                day = edit;
+        ASSERT_NE(day, nullptr);
+        EXPECT_EQ(day->text(), l.march5);
+        for (const char *typed : {l.march5, l.november3}) {
+            prompter.clear();
+            typeInControl("ACTDATE", typed);
+            QTest::mouseClick(control<QPushButton>("cmdMaintSave1"), Qt::LeftButton);
+            EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
+            EXPECT_EQ(saved(), typed == l.march5 ? "2026-03-05" : "2026-11-03") << typed;
+        }
+    }
+    showGridView();
+    for (const auto &l : locales) {
+        SCOPED_TRACE(std::string("grid view, ") + l.locale);
+        QLocale::setDefault(QLocale(l.locale));
+        storeMarch5();
+        EXPECT_EQ(grid()->model()->index(gridRow("ACTDATE"), 0).data().toString(), l.march5);
+        for (const char *typed : {l.march5, l.november3}) {
+            prompter.clear();
+            QWidget *editor = editCell("ACTDATE");
+            ASSERT_NE(editor, nullptr);
+            auto *line = qobject_cast<QLineEdit *>(editor);
+            EXPECT_EQ(line ? line->text() : QString(), l.march5);
+            QTest::keyClick(editor, Qt::Key_Escape);
+            typeInCell("ACTDATE", typed);
+            QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
+            EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
+            EXPECT_EQ(saved(), typed == l.march5 ? "2026-03-05" : "2026-11-03") << typed;
+        }
+        EXPECT_EQ(grid()->model()->index(gridRow("ACTDATE"), 0).data().toString(), l.november3);
+    }
+}
+
+// A field of two-digit years holds the leap day of 2000: shown "02/29/00" in
+// both views, and that text typed back is saved as 2000-02-29.
+TEST_P(MaintenanceFlow, TheLeapDayOf2000InAFieldOfTwoDigitYearsIsShownAndSavedBack)
+{
+    formatField("ACTDATE", {{"dateFormat", "MM/dd/yy"}});
+    open();
+    window->abrMain().Tool("btnIntegration")->setChecked(false);
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") +
+                       " SET \"ACTDATE\"='2000-02-29 00:00:00' WHERE \"PIN\"='" + kPlainPin + "'"));
+    selectParcel(kPlainPin);
+    QLineEdit *day = typeInControl("ACTDATE", "02/28/00");
+    ASSERT_NE(day, nullptr);
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave1"), Qt::LeftButton);
+    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "2000-02-28 00:00:00");
+    typeInControl("ACTDATE", "02/29/00");
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave1"), Qt::LeftButton);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
+    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "2000-02-29 00:00:00");
+    EXPECT_EQ(day->text(), "02/29/00");
+    showGridView();
+    EXPECT_EQ(grid()->model()->index(gridRow("ACTDATE"), 0).data().toString(), "02/29/00");
+    typeInCell("ACTDATE", "02/28/00");
+    typeInCell("ACTDATE", "02/29/00");
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
+    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "2000-02-29 00:00:00");
+}
+
 TEST_P(MaintenanceFlow, ControlsViewSavesExactlyTheChangedColumns)
 {
     open();
@@ -371,7 +564,7 @@ TEST_P(MaintenanceFlow, NotEditableMapLeavesTheMappedFieldOutAndSendsNoUpdate)
             "not linked to the map?");
     EXPECT_EQ(parcelValue(kLinkedPin, "OLD").toString(), "X-1");
     EXPECT_EQ(parcelValue(kLinkedPin, "TOTACRES"), acres);
-    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE"}));
+    EXPECT_EQ(harness.Heard(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE"}));
 
     // Only the mapped field changed: a message, and nothing written.
     prompter.clear();
@@ -386,7 +579,7 @@ TEST_P(MaintenanceFlow, NotEditableMapLeavesTheMappedFieldOutAndSendsNoUpdate)
                   " is either not connected to " + kTitle +
                   " Listener OR the parcel layers are not editable.");
     EXPECT_TRUE(changes(before, dump()).isEmpty());
-    EXPECT_EQ(harness->Log(), QStringList{"VERIFYEDITSTATE"});
+    EXPECT_EQ(harness.Heard(), QStringList{"VERIFYEDITSTATE"});
 }
 
 TEST_P(MaintenanceFlow, EditableMapWritesBothAndSendsUpdate)
@@ -401,8 +594,8 @@ TEST_P(MaintenanceFlow, EditableMapWritesBothAndSendsUpdate)
     EXPECT_EQ(parcelValue(kLinkedPin, "OLD").toString(), "X-2");
     EXPECT_DOUBLE_EQ(parcelValue(kLinkedPin, "TOTACRES").toDouble(), 12.5);
     ASSERT_TRUE(harness.WaitForLog(2));
-    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE",
-                                           "UPDATE|" + QString::number(sample->ParcelId(kLinkedPin))}));
+    EXPECT_EQ(harness.Heard(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE",
+                                            "UPDATE|" + QString::number(sample->ParcelId(kLinkedPin))}));
 }
 
 TEST_P(MaintenanceFlow, RefusedSaveIsReportedAndKeepsTheEdits)
@@ -504,7 +697,7 @@ TEST_P(MaintenanceFlow, AValueItsColumnCannotHoldIsRefusedInBothViews)
     EXPECT_TRUE(changes(before, dump()).isEmpty());
     EXPECT_EQ(acres->text(), "12345678");
     EXPECT_TRUE(save->isEnabled());
-    EXPECT_TRUE(harness->Log().isEmpty()) << "refused before the map is asked";
+    EXPECT_TRUE(harness.Heard().isEmpty()) << "refused before the map is asked";
 
     // The grid view refuses the cell as it is left.
     prompter.clear();
@@ -556,6 +749,48 @@ TEST_P(MaintenanceFlow, ABoundedNumberAndDateAreRefusedInBothViews)
     EXPECT_FALSE(gridModel().Edited(gridRow("TOTACRES")));
     EXPECT_FALSE(gridModel().Edited(gridRow("ACTDATE")));
     EXPECT_DOUBLE_EQ(gridModel().CellValue(gridRow("TOTACRES")).toDouble(), 10);
+}
+
+// A date field bounded in its own form ("dd.MM.yyyy"), under a day-first
+// locale: both views refuse the days before and after its bounds by name,
+// as the create-task grid's cell does, and save the bounds themselves.
+TEST_P(MaintenanceFlow, ADateFieldBoundedInItsOwnFormIsHeldInBothViews)
+{
+    formatField("ACTDATE",
+                {{"dateFormat", "dd.MM.yyyy"}, {"minDate", "01.01.2000"}, {"maxDate", "31.12.2030"}});
+    QLocale::setDefault(QLocale("fr_FR"));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    open();
+    selectParcel(kPlainPin);
+    window->abrMain().Tool("btnIntegration")->setChecked(false);
+    const QString refused = "Active Date must be a date between 2000-01-01 and 2030-12-31.";
+    const auto before = dump();
+    QPushButton *save = control<QPushButton>("cmdMaintSave1");
+    for (const char *typed : {"31.12.1999", "01.01.2031"}) {
+        prompter.clear();
+        typeInControl("ACTDATE", typed);
+        QTest::mouseClick(save, Qt::LeftButton);
+        EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList{refused}) << typed;
+        EXPECT_TRUE(changes(before, dump()).isEmpty()) << typed;
+    }
+    prompter.clear();
+    typeInControl("ACTDATE", "01.01.2000");
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "2000-01-01 00:00:00");
+
+    showGridView();
+    for (const char *typed : {"31.12.1999", "01.01.2031"}) {
+        prompter.clear();
+        typeInCell("ACTDATE", typed);
+        EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList{refused}) << typed;
+        EXPECT_FALSE(gridModel().Edited(gridRow("ACTDATE"))) << typed;
+    }
+    prompter.clear();
+    typeInCell("ACTDATE", "31.12.2030");
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "2030-12-31 00:00:00");
 }
 
 TEST_P(MaintenanceFlow, AStoredNumberOutsideTheBoundsShowsAsStoredAndOutlivesEveryOtherEdit)
@@ -937,7 +1172,7 @@ TEST_P(MaintenanceFlow, EscapeTakesBackAValueListChoiceAndTheSaveTellsTheMapNoth
     changed.sort();
     const QString id = "ID=" + QString::number(sample->ParcelId(kLinkedPin));
     EXPECT_EQ(changed, (QStringList{"PARCELS.MODDATE@" + id, "PARCELS.OLD@" + id}));
-    for (const QString &sent : harness->Log())
+    for (const QString &sent : harness.Heard())
         EXPECT_FALSE(sent.startsWith("UPDATE")) << sent.toStdString();
     // Typed and taken with Enter, the choice is the cell's.
     grid()->scrollTo(cell);

@@ -105,7 +105,7 @@ protected:
         action->trigger();
     }
 
-    QStringList log() { return harness->Log(); }
+    QStringList log() { return harness.Heard(); }
 };
 
 // Block 0111002 holds the two new lots of task 25, waiting for the map.
@@ -125,7 +125,7 @@ TEST_F(MapLinkFlow, TheLinkToolLinksEachSelectedParcelInTurnAndCompletesItsTask)
     click("btnLink");
     ASSERT_TRUE(ListenerHarness::WaitFor([&] { return status(kNewLots[1]) == "L"; }))
         << log().join("\n").toStdString() << prompter.texts().join("\n").toStdString();
-    EXPECT_EQ(log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE", "LINK|" + id(kNewLots[0]) + "|1|7",
+    EXPECT_EQ(log(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE", "LINK|" + id(kNewLots[0]) + "|1|7",
                                   "LINK|" + id(kNewLots[1]) + "|1|7"}));
     EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).size(), 1);
     for (const QString &pin : kNewLots) {
@@ -147,7 +147,7 @@ TEST_F(MapLinkFlow, AListenerThatNeverAnswersLeavesTheRestOfTheQueueWaiting)
     ASSERT_TRUE(harness.WaitForLog(3));
     // A pause that only gives a faulty queue the chance to send the next lot.
     QTest::qWait(200);
-    EXPECT_EQ(log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE", "LINK|" + id(kNewLots[0]) + "|-1|-1"}));
+    EXPECT_EQ(log(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE", "LINK|" + id(kNewLots[0]) + "|-1|-1"}));
     EXPECT_EQ(status(kNewLots[0]), "");
     EXPECT_EQ(openLinks(kNewLots[0]), 1);
     EXPECT_EQ(taskStatus(25), "O");
@@ -162,7 +162,7 @@ TEST_F(MapLinkFlow, TheSnakeLinkAsksForTheOutstandingParcelsUntilNoneIsLeft)
     click("btnSnakeLink");
     ASSERT_TRUE(ListenerHarness::WaitFor([&] { return status(kSnakeLots[1]) == "L"; }))
         << log().join("\n").toStdString() << prompter.texts().join("\n").toStdString();
-    EXPECT_EQ(log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE",
+    EXPECT_EQ(log(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE",
                                   "SNAKELINK|" + id(kSnakeLots[0]) + "," + id(kSnakeLots[1]) + "|1|7",
                                   "SNAKELINK|" + id(kSnakeLots[1]) + "|1|7"}));
     for (const QString &pin : kSnakeLots)
@@ -183,7 +183,7 @@ TEST_F(MapLinkFlow, TheSnakeLinkStopsWhenTheListenerFails)
     ASSERT_TRUE(ListenerHarness::WaitFor([&] { return status(kSnakeLots[0]) == "L"; }));
     // A pause that only gives a faulty snake the chance to ask once more.
     QTest::qWait(200);
-    EXPECT_EQ(log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE",
+    EXPECT_EQ(log(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE",
                                   "SNAKELINK|" + id(kSnakeLots[0]) + "," + id(kSnakeLots[1]) + "|1|7",
                                   "SNAKELINK|" + id(kSnakeLots[1]) + "|1|7"}));
     EXPECT_EQ(status(kSnakeLots[0]), "L");
@@ -242,7 +242,7 @@ protected:
         click("btnLink");
         ASSERT_TRUE(ListenerHarness::WaitFor([&] { return status(units[1]) == "L"; }))
             << log().join("\n").toStdString() << prompter.texts().join("\n").toStdString();
-        EXPECT_EQ(log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE", "LINK|" + id(area),
+        EXPECT_EQ(log(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE", "LINK|" + id(area),
                                       QString(stack ? "STACKCONDOUNITS|" : "LINKCONDOUNITS|") + id(units[0]) +
                                           "," + id(units[1]) + "," + id(orphan)}));
         for (const QString &pin : {area, orphan, units[0], units[1]})

@@ -153,7 +153,7 @@ public:
             });
         waiting.run(*this);
         QObject::disconnect(during);
-        EXPECT_TRUE(harness->Log().contains(asked)) << harness->Log().join("\n").toStdString();
+        EXPECT_TRUE(harness.Heard().contains(asked)) << harness.Heard().join("\n").toStdString();
         outcome.tables = maskedRows(kQuestionTables);
         for (auto it = harness->Map().linked.cbegin(); it != harness->Map().linked.cend(); ++it)
             outcome.map << "linked " + QString::number(it.key());
@@ -161,7 +161,7 @@ public:
             outcome.map << "historical " + QString::number(id);
         outcome.map.sort();
         // What the map heard besides the connection, which names the copy.
-        for (const QString &command : harness->Log())
+        for (const QString &command : harness.Heard())
             if (!command.startsWith("CONNECT|"))
                 outcome.heard << command;
         outcome.heard.sort();

@@ -407,7 +407,7 @@ TEST_P(PagesMeetFlow, AMapReplyLinksTheParcelShownWithEdits)
         window->abrMain().Tool("btnLink")->trigger();
         ASSERT_TRUE(ListenerHarness::WaitFor([&] {
             return value(pin, "STATUS") == "L" && !told().isEmpty();
-        })) << harness->Log().join("\n").toStdString()
+        })) << harness.Heard().join("\n").toStdString()
             << everything().toStdString();
         // A pause that only gives a fault the chance to tell the clerk twice.
         QTest::qWait(100);
@@ -636,7 +636,7 @@ TEST_P(PagesMeetFlow, ATaskDeletedWhileItsChildrenWaitInTheLinkQueue)
     harness->ClearLog();
     window->abrMain().Tool("btnLink")->trigger();
     ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }))
-        << harness->Log().join("\n").toStdString() << everything().toStdString();
+        << harness.Heard().join("\n").toStdString() << everything().toStdString();
     harness->Answers().ClearScripts();
 
     // Delete Task of task 25 on the create-task page.
@@ -654,7 +654,7 @@ TEST_P(PagesMeetFlow, ATaskDeletedWhileItsChildrenWaitInTheLinkQueue)
     harness->CatchUp();
     ASSERT_TRUE(ListenerHarness::WaitFor([&] {
         return value(kChild10, "STATUS") == "L" && value(kChild11, "STATUS") == "L";
-    })) << harness->Log().join("\n").toStdString()
+    })) << harness.Heard().join("\n").toStdString()
         << everything().toStdString();
     QTest::qWait(300);
     EXPECT_EQ(value(kChild10, "ACTIVE"), "Y");
@@ -797,18 +797,18 @@ TEST_P(PagesMeetFlow, ASecondClerksWriteOfALotWaitingInTheLinkQueue)
         harness->ClearLog();
         window->abrMain().Tool("btnLink")->trigger();
         ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }))
-            << harness->Log().join("\n").toStdString() << everything().toStdString();
+            << harness.Heard().join("\n").toStdString() << everything().toStdString();
         harness->Answers().ClearScripts();
         clerkB("UPDATE " + quotedTable("PARCELS") + (linked ? " SET \"STATUS\"='L'" : " SET \"ACTIVE\"='N'") +
                " WHERE \"PIN\"='" + kLot6 + "'");
         harness->CatchUp();
         ASSERT_TRUE(ListenerHarness::WaitFor([&] {
             return value(kLot5, "STATUS") == "L" && !told().filter(kLot6).isEmpty();
-        })) << harness->Log().join("\n").toStdString()
+        })) << harness.Heard().join("\n").toStdString()
             << everything().toStdString();
         // A pause that only gives a faulty queue the chance to send lot 6.
         QTest::qWait(300);
-        for (const QString &sent : harness->Log())
+        for (const QString &sent : harness.Heard())
             EXPECT_FALSE(sent.startsWith("LINK|" + id(kLot6))) << sent.toStdString();
         EXPECT_EQ(value(kLot6, "ACTIVE"), linked ? "Y" : "N");
         EXPECT_EQ(told().filter(kLot6).size(), 1) << everything().toStdString();

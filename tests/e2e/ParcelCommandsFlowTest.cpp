@@ -88,8 +88,8 @@ TEST_F(ParcelCommandsFlow, RetireTakesTheLinkedParcelOffTheMapAndRecordsATask)
     harness->Map().Link(id("0104001001000").toLongLong());
     select({"0104001005000", "0104001001000"});
     tool("btnRetire")->trigger();
-    EXPECT_EQ(harness->Log(),
-              (QStringList{"GETVERSION", "VERIFYEDITSTATE", "RETIRE|" + id("0104001001000")}));
+    EXPECT_EQ(harness.Heard(),
+              (QStringList{"LOCATE|mark", "VERIFYEDITSTATE", "RETIRE|" + id("0104001001000")}));
     EXPECT_EQ(prompter.texts(), QStringList{"Parcels retired successfully."});
     EXPECT_EQ(parcel("0104001005000"), "N/");
     EXPECT_EQ(parcel("0104001001000"), "N/");
@@ -115,13 +115,13 @@ TEST_F(ParcelCommandsFlow, AMalformedReplyLeavesItsErrorStandingWhileTheCommandG
     });
     prompter.whileShown = [&](const ScriptedPrompter::Shown &shown) {
         if (shown.kind == ScriptedPrompter::Kind::ErrorReport)
-            ListenerHarness::WaitFor([&] { return harness->Log().size() >= 2; }, HangGuardMs);
+            ListenerHarness::WaitFor([&] { return harness.Heard().size() >= 2; }, HangGuardMs);
     };
     tool("btnRetire")->trigger();
     prompter.whileShown = nullptr;
 
-    EXPECT_EQ(harness->Log(),
-              (QStringList{"GETVERSION", "VERIFYEDITSTATE", "RETIRE|" + id("0104001001000")}));
+    EXPECT_EQ(harness.Heard(),
+              (QStringList{"LOCATE|mark", "VERIFYEDITSTATE", "RETIRE|" + id("0104001001000")}));
     ASSERT_EQ(prompter.shown().size(), 2) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::ErrorReport);
     EXPECT_TRUE(prompter.shown()[0].modeless) << "the error stands while the command goes on";
@@ -144,7 +144,7 @@ TEST_F(ParcelCommandsFlow, RetireWaitsTenSecondsForASilentMapThenAsksAndNoWrites
     ASSERT_EQ(clock.Seconds().size(), 1);
     EXPECT_GE(clock.Seconds()[0], 11);
     EXPECT_LE(clock.Seconds()[0], 12);
-    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE"}));
+    EXPECT_EQ(harness.Heard(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE"}));
     // The clerk is told the map did not answer, then asked as for any refusal.
     EXPECT_EQ(prompter.texts(), (QStringList{"The map did not answer \"Retire\" in time.",
                                              "Unable to remove the parcel to be retired from the map." +
@@ -162,7 +162,7 @@ TEST_F(ParcelCommandsFlow, UnretireMakesTheParcelActiveAndKeepsItsHistoricalStat
     EXPECT_EQ(newestTask(), QString("%1 C: 0104001003000 P %2 closed")
                                 .arg(state.unretireTaskTypeID)
                                 .arg(state.unretireTransTypeID));
-    EXPECT_TRUE(harness->Log().isEmpty());
+    EXPECT_TRUE(harness.Heard().isEmpty());
 }
 
 TEST_F(ParcelCommandsFlow, DeleteUnknownDeletesTheUnlinkedParcelAfterRecordingItsTask)
@@ -212,7 +212,7 @@ TEST_F(ParcelCommandsFlow, TheCardMenuForcesTheSelectedUnlinkedParcelsToLinked)
               QStringList{"Are you sure you want to forcefully change the parcels to linked?"});
     EXPECT_EQ(parcel("0104001005000"), "Y/L");
     EXPECT_EQ(parcel("0104001006000"), "Y/L");
-    EXPECT_TRUE(harness->Log().isEmpty());
+    EXPECT_TRUE(harness.Heard().isEmpty());
 }
 
 TEST_F(ParcelCommandsFlow, TheCardMenuUnlinksTheSelectedParcelsFromTheMap)
@@ -224,8 +224,8 @@ TEST_F(ParcelCommandsFlow, TheCardMenuUnlinksTheSelectedParcelsFromTheMap)
     chooseFromMenu("mnuUnlinkParcel");
     rightClickOn("0104001002000");
     EXPECT_TRUE(offered.contains("Unlink Parcels From Map")) << offered.join("|").toStdString();
-    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE",
-                                           "UNLINK|" + id("0104001001000") + "," + id("0104001002000")}));
+    EXPECT_EQ(harness.Heard(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE",
+                                            "UNLINK|" + id("0104001001000") + "," + id("0104001002000")}));
     EXPECT_EQ(prompter.texts(),
               QStringList{"Are you sure you want to unlink the selected parcels in the grid from the map?"});
     EXPECT_EQ(parcel("0104001001000"), "Y/NULL");
@@ -240,7 +240,7 @@ TEST_F(ParcelCommandsFlow, TheMapCommandsNameTheParcelsInTheOrderTheyWereSelecte
     prompter.planYesNo(true);
     chooseFromMenu("mnuUnlinkParcel");
     rightClickOn("0104001001000");
-    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE",
-                                           "UNLINK|" + id("0104001004000") + "," + id("0104001001000") + "," +
-                                               id("0104001002000")}));
+    EXPECT_EQ(harness.Heard(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE",
+                                            "UNLINK|" + id("0104001004000") + "," + id("0104001001000") +
+                                                "," + id("0104001002000")}));
 }

@@ -229,8 +229,8 @@ TEST_P(ProjectSetupFlow, ARenamedParcelTableWithDashedNumbersOpensBrowsesSearche
     click("cmdCtCreateTask");
     EXPECT_TRUE(shownOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").toStdString();
-    EXPECT_EQ(harness->Log(),
-              (QStringList{"GETVERSION", "VERIFYEDITSTATE", "RETIRE|" + QString::number(parentId)}));
+    EXPECT_EQ(harness.Heard(),
+              (QStringList{"LOCATE|mark", "VERIFYEDITSTATE", "RETIRE|" + QString::number(parentId)}));
 
     // Written to the renamed table and columns.
     EXPECT_EQ(

@@ -164,7 +164,7 @@ public:
         EXPECT_TRUE(window->Services().taskCommit->CommitTask()) << prompter.texts().join("\n").toStdString();
         QObject::disconnect(during);
         // A forgotten page's own map question may come in between.
-        EXPECT_GE(asked, 2) << harness->Log().join("\n").toStdString();
+        EXPECT_GE(asked, 2) << harness.Heard().join("\n").toStdString();
         EXPECT_FALSE(st->registerHold->IsHeld());
         return pressed;
     }

@@ -7,6 +7,7 @@
 
 #include "CtGridView.h"
 #include "DateKeys.h"
+#include "platform/fields/DateText.h"
 #include "GridCellInput.h"
 #include "base/sql/ProjectSql.h"
 #include "MainWindowFlow.h"
@@ -337,7 +338,7 @@ protected:
         return scalar("SELECT \"" + column + "\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin +
                       "'");
     }
-    QStringList log() { return harness->Log(); }
+    QStringList log() { return harness.Heard(); }
     long lastTask() const { return scalar("SELECT MAX(\"ID\") FROM " + quotedTable("Tasks")).toLongLong(); }
     // The names of a task's attachments, with their dates and type ids.
     QStringList attachmentsOf(long taskId) const
@@ -401,7 +402,7 @@ TEST_P(TaskCommitFlow, ASplitOfALinkedParcelRetiresItOnTheMapAndWritesTheTaskAnd
     const long maxTask = scalar("SELECT MAX(\"ID\") FROM " + quotedTable("Tasks")).toLongLong();
     harness->ClearLog();
     ASSERT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
-    EXPECT_EQ(log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE", "RETIRE|" + QString::number(parentId)}));
+    EXPECT_EQ(log(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE", "RETIRE|" + QString::number(parentId)}));
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").toStdString();
 
@@ -471,7 +472,7 @@ TEST_P(TaskCommitFlow, ASplitComposedOnThePageAsAUserDoesIsWrittenByTheCreateBut
     click("cmdCtCreateTask");
     // The clerk goes on in the parcel grid, which selects the new parcels.
     EXPECT_EQ(window->focusWidget(), dgCards);
-    EXPECT_EQ(log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE", "RETIRE|" + QString::number(parentId)}));
+    EXPECT_EQ(log(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE", "RETIRE|" + QString::number(parentId)}));
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").toStdString();
     long taskId = -1;
@@ -563,7 +564,7 @@ TEST_P(TaskCommitFlow, InTheStatesWorkflowTheDrawnParcelsJoinTheTaskAndAreLinked
     ASSERT_EQ(addSelected->menu(), nullptr);
     harness->ClearLog();
     click("cmdCtAddNewChild");
-    EXPECT_EQ(log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE", "BUILDGEOPARCELS"}));
+    EXPECT_EQ(log(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE", "BUILDGEOPARCELS"}));
     const QStringList children = newChildren(ct);
     ASSERT_EQ(children.size(), 2) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(children[1], "0104001950000");
@@ -905,7 +906,7 @@ TEST_P(TaskCommitFlow, EveryWayOfTypingADateWritesTheDateTypedOrIsRefusedByName)
     const QString task = storedTasks->model()->index(storedTasks->currentIndex(), 1).data().toString();
     ASSERT_FALSE(task.isEmpty());
     const QString timeOpen = "SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\"=" + task;
-    for (const char *locale : {"C", "de_DE"}) {
+    for (const char *locale : {"C", "de_DE", "fr_FR", "en_GB"}) {
         QLocale::setDefault(QLocale(locale));
         for (const DateKeys &keys : DateKeySequences()) {
             SCOPED_TRACE(std::string(locale) + ": " + keys.name);
@@ -951,12 +952,163 @@ TEST_P(TaskCommitFlow, EveryWayOfTypingADateWritesTheDateTypedOrIsRefusedByName)
                 EXPECT_EQ(taskAfter, taskBefore);
                 EXPECT_EQ(attachmentsOf(task.toLong()), attachmentsBefore);
                 EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
-                          (QStringList{"Task Date must be a date in the form MM/dd/yyyy.",
-                                       "Date must be a date in the form MM/dd/yyyy."}));
+                          (QStringList{"Task Date must be a date in the form " + DateText::ShownForm() + ".",
+                                       "Date must be a date in the form " + DateText::ShownForm() + "."}));
             }
         }
     }
     QLocale::setDefault(QLocale::c());
+}
+
+// The locales a date is shown and read in: the program's own, one that
+// writes the day first with dots, and two that write it first with slashes;
+// each with the texts of 5 March and 3 November 2026 as the window shows them.
+struct ShownDates {
+    const char *locale, *march5, *november3;
+};
+const ShownDates kShownDates[] = {{"C", "03/05/2026", "11/03/2026"},
+                                  {"de_DE", "05.03.2026", "03.11.2026"},
+                                  {"fr_FR", "05/03/2026", "03/11/2026"},
+                                  {"en_GB", "05/03/2026", "03/11/2026"}};
+
+// A stored task opened on 5 March 2026 at 09:12, with attachments dated so,
+// in each locale: the task's date box, the Edit Task list beside it and the
+// Attachments editor show the one date in the locale's one form; the texts
+// shown, typed back, are the dates stored; a date typed in that form (the
+// day first where the locale writes it first) is written as that date, and
+// the attachment the clerk left keeps its date and time.
+TEST_P(TaskCommitFlow, AStoredTasksDatesShowInTheLocalesOneFormAndTypedBackAreTheDatesStored)
+{
+    selectInBlock({Lot3});
+    showTaskEditorTab();
+    auto *mode = control<QComboBox>("cboCtTaskMode");
+    mode->setCurrentIndex(2);
+    QComboBox *storedTasks = control<QComboBox>("cboCtSelectTask");
+    const QString task = storedTasks->model()->index(storedTasks->currentIndex(), 1).data().toString();
+    ASSERT_FALSE(task.isEmpty());
+    const QDateTime opened(QDate(2026, 3, 5), QTime(9, 12));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    for (const ShownDates &l : kShownDates) {
+        SCOPED_TRACE(l.locale);
+        QLocale::setDefault(QLocale(l.locale));
+        // As the program stores a date and time.
+        for (const char *sql : {"UPDATE %1 SET \"TimeOpen\"='2026-03-05 09:12:00' WHERE \"ID\"=%2",
+                                "UPDATE %1 SET \"DateAttached\"='2026-03-05 09:12:00' WHERE \"TaskID\"=%2"}) {
+            QSqlQuery q(sample->Database());
+            const QString table = quotedTable(QString(sql).contains("TimeOpen") ? "Tasks" : "Attachments");
+            ASSERT_TRUE(q.exec(QString(sql).arg(table, task))) << q.lastError().text().toStdString();
+        }
+        mode->setCurrentIndex(0);
+        mode->setCurrentIndex(2);
+        auto *date = control<TypedDateEdit>("txtCtDate");
+        EXPECT_EQ(date->text(), l.march5);
+        const QString listed = storedTasks->model()->index(storedTasks->currentIndex(), 0).data().toString();
+        EXPECT_TRUE(listed.startsWith(date->text() + ": ")) << listed.toStdString();
+        // The editor shows the stored dates as it shows one typed; OK with
+        // nothing changed writes nothing new.
+        QStringList shown;
+        prompter.planDialog([&](QDialog *dialog) {
+            auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
+            for (int r = 0; r + 1 < grid->rowCount(); ++r)
+                shown << grid->item(r, 1)->text();
+            QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+            return dialog->result();
+        });
+        click("cmdCtAttachments");
+        EXPECT_EQ(shown, QStringList(2, l.march5));
+        // The box's text typed back is its date.
+        date->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(date, l.march5);
+        QTest::keyClick(date, Qt::Key_Return);
+        EXPECT_EQ(date->date(), opened.date());
+        // 3 November typed into the box and into the first row's Date cell.
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(date, l.november3);
+        QTest::keyClick(date, Qt::Key_Return);
+        EXPECT_EQ(date->date(), QDate(2026, 11, 3));
+        QString first;
+        prompter.planDialog([&](QDialog *dialog) {
+            dialog->show();
+            auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
+            first = grid->item(0, 0)->text();
+            EXPECT_TRUE(TypeCellDate(grid, 0, 1, "txtDateEditor", l.november3));
+            EXPECT_EQ(grid->item(0, 1)->text(), l.november3);
+            QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+            return dialog->result();
+        });
+        click("cmdCtAttachments");
+        prompter.clear();
+        ASSERT_TRUE(createTask()) << prompter.texts().join("\n").toStdString();
+        EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
+        EXPECT_EQ(scalar("SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\"=" + task)
+                      .toDateTime()
+                      .date(),
+                  QDate(2026, 11, 3));
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.exec("SELECT \"Name\",\"DateAttached\" FROM " + quotedTable("Attachments") +
+                           " WHERE \"TaskID\"=" + task));
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            const QDateTime attached = q.value(1).toDateTime();
+            if (q.value(0).toString() == first)
+                EXPECT_EQ(attached.date(), QDate(2026, 11, 3));
+            else
+                EXPECT_EQ(attached, opened) << "the attachment left as it was keeps its time";
+        }
+        EXPECT_EQ(rows, 2);
+        // The list names the task by its new date, as the box shows it.
+        mode->setCurrentIndex(0);
+        mode->setCurrentIndex(2);
+        EXPECT_EQ(date->text(), l.november3);
+        EXPECT_TRUE(storedTasks->model()
+                        ->index(storedTasks->currentIndex(), 0)
+                        .data()
+                        .toString()
+                        .startsWith(QString(l.november3) + ": "));
+    }
+}
+
+// A date field without a form of its own: the create-task grid's cells show
+// its dates in the locale's one form and read what the clerk types in it.
+TEST_P(TaskCommitFlow, TheGridsDateCellsOfAFieldWithoutAFormShowAndReadTheLocalesOneForm)
+{
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    for (const ShownDates &l : kShownDates) {
+        SCOPED_TRACE(l.locale);
+        // The window opened in the clerk's locale.
+        QLocale::setDefault(QLocale(l.locale));
+        beforeOpen = [this] { formatField("ACTDATE", QJsonObject{{"dateFormat", ""}}); };
+        open();
+        ASSERT_FALSE(HasFatalFailure());
+        const SplitChild split = splitChild();
+        ASSERT_GE(split.row, 0);
+        const CtGridView &ct = split.ct;
+        const int active = ct.column("Active Date");
+        ASSERT_GE(active, 0);
+        QWidget *editor = editCell(ct.grid, split.row, active);
+        ASSERT_NE(editor, nullptr);
+        retype(editor, l.november3);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(editorClosed(ct.grid));
+        EXPECT_EQ(ct.cell(split.row, "Active Date"), "2026-11-03");
+        EXPECT_EQ(ct.grid->model()->index(split.row, active).data().toString(), l.november3);
+        // The text shown, typed back, is the same date.
+        editor = editCell(ct.grid, split.row, active);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(qobject_cast<QLineEdit *>(editor) ? qobject_cast<QLineEdit *>(editor)->text() : QString(),
+                  l.november3);
+        retype(editor, l.november3);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(editorClosed(ct.grid));
+        EXPECT_EQ(ct.cell(split.row, "Active Date"), "2026-11-03");
+        prompter.clear();
+        ASSERT_TRUE(createTask()) << prompter.texts().join("\n").toStdString();
+        EXPECT_EQ(stored(split.pin, "ACTDATE").toDateTime().date(), QDate(2026, 11, 3));
+        if (HasFailure())
+            return;
+    }
 }
 
 // Enter in the Attachments editor outside a cell's input (on a row of the
@@ -1389,6 +1541,48 @@ TEST_P(TaskCommitFlow, NumberAndDateCellsAreEditedInTheirEditorsAndTheTaskWrites
     EXPECT_EQ(scalar("SELECT \"ACTDATE\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + other + "'")
                   .toDate(),
               QDate(2025, 7, 8));
+}
+
+// A date field bounded in its own form ("dd.MM.yyyy"), under a day-first
+// locale: the grid's cell refuses the days before and after its bounds by
+// name, as the maintenance save does, and takes the bounds themselves.
+TEST_P(TaskCommitFlow, ADateFieldBoundedInItsOwnFormRefusesTheDaysOutsideItsBounds)
+{
+    beforeOpen = [this] {
+        formatField("ACTDATE",
+                    {{"dateFormat", "dd.MM.yyyy"}, {"minDate", "01.01.2000"}, {"maxDate", "31.12.2030"}});
+    };
+    QLocale::setDefault(QLocale("de_DE"));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto [ct, child, pin] = splitChild();
+    ASSERT_GE(child, 0);
+    QTableView *grid = ct.grid;
+    const int active = ct.column("Active Date");
+    ASSERT_GE(active, 0);
+    const QString refusal = "Active Date must be a date between 2000-01-01 and 2030-12-31.";
+    for (const char *typed : {"31.12.1999", "01.01.2031"}) {
+        prompter.clear();
+        const QString before = ct.cell(child, "Active Date");
+        QWidget *editor = editCell(grid, child, active);
+        ASSERT_NE(editor, nullptr);
+        retype(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(openEditor(grid), editor) << typed;
+        EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList{refusal}) << typed;
+        QTest::keyClick(editor, Qt::Key_Escape);
+        EXPECT_TRUE(editorClosed(grid));
+        EXPECT_EQ(ct.cell(child, "Active Date"), before) << typed;
+    }
+    prompter.clear();
+    QWidget *editor = editCell(grid, child, active);
+    ASSERT_NE(editor, nullptr);
+    retype(editor, "31.12.2030");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(editorClosed(grid));
+    EXPECT_EQ(ct.cell(child, "Active Date"), "2030-12-31");
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
 // A date typed into the grid's date cells is read by the program's one date

@@ -496,7 +496,9 @@ TEST_F(StateWorkflowLooks, TheChildrenButtonsAndTheTaskDateShowWhole)
     EXPECT_LE(addNew->geometry().right(), addExisting->x()) << "the buttons overlap";
     EXPECT_LE(addExisting->geometry().right(), frame->width());
     const QString date = window->findChild<TypedDateEdit *>("txtCtDate")->text();
-    EXPECT_TRUE(QRegularExpression("^\\d{2}/\\d{2}/\\d{4}$").match(date).hasMatch()) << date.toStdString();
+    // The date in de_DE's one form, its year whole.
+    EXPECT_TRUE(QRegularExpression("^\\d{2}\\.\\d{2}\\.\\d{4}$").match(date).hasMatch())
+        << date.toStdString();
     // The time keeps its seconds, which de_DE's short time form has not.
     const QString time = window->findChild<QTimeEdit *>("txtCtTime")->text();
     EXPECT_TRUE(QRegularExpression("^\\d{2}:\\d{2}:\\d{2}$").match(time).hasMatch()) << time.toStdString();

@@ -9,6 +9,7 @@
 #include "genealogy/GenealogyWrites.h"
 #include "platform/db/DatabaseError.h"
 #include "base/sql/ProjectSql.h"
+#include "platform/db/TransactionGuard.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -251,15 +252,25 @@ TEST_P(GenealogyWritesTest, ASaveOfARowDeletedMeanwhileIsReported)
     bool done = false;
     const auto deleteMeanwhile = [&](const QStringList &statements) {
         done = false;
-        ProjectSql::SetStatementHook([&, statements](const QString &sql) {
-            // The hold: an update, or on PostgreSQL a locking read.
-            if (done || !(sql.startsWith("UPDATE") || sql.contains(" FOR NO KEY UPDATE")))
+        const auto run = [&, statements] {
+            if (done)
                 return;
             done = true;
             QSqlQuery q(QSqlDatabase::database(other));
             for (const QString &statement : statements)
                 ASSERT_TRUE(q.exec(statement))
                     << statement.toStdString() << q.lastError().text().toStdString();
+        };
+        // Just before the save's hold: an update, or on PostgreSQL a locking
+        // read; on SQLite the begin of its transaction, which takes the one
+        // writer's lock (no other clerk writes after it).
+        ProjectSql::SetStatementHook([run](const QString &sql) {
+            if (sql.startsWith("UPDATE") || sql.contains(" FOR NO KEY UPDATE"))
+                run();
+        });
+        TransactionGuard::SetBeginHook([run](bool takesWriteLock) {
+            if (takesWriteLock)
+                run();
         });
     };
     GenealogyWrites writes(state);
@@ -324,6 +335,7 @@ TEST_P(GenealogyWritesTest, ASaveOfARowDeletedMeanwhileIsReported)
         }
         EXPECT_TRUE(done);
         ProjectSql::SetStatementHook({});
+        TransactionGuard::SetBeginHook({});
     }
     EXPECT_TRUE(rows("SELECT \"ID\" FROM " + t("Tasks") + " WHERE \"ID\"=4").isEmpty())
         << "nothing came back";

@@ -5,6 +5,7 @@
 
 #include "maintenance/ParcelUpdateValues.h"
 #include "platform/fields/FieldDefinition.h"
+#include "taskedit/grid/CtTypedCell.h"
 
 #include <QLocale>
 
@@ -76,6 +77,58 @@ TEST(FieldBounds, AValueOutsideTheInputsBoundsIsRefusedNamingThem)
             EXPECT_EQ(ParcelUpdateValues::Refusal(field, c.shown), c.refusal)
                 << locale << " " << c.controlKind << " " << c.shown;
         }
+    QLocale::setDefault(QLocale::c());
+}
+
+// A date field's MinDate and MaxDate written in the field's own form, in ISO
+// or in "MM/dd/yyyy", read alike in every locale and held alike by the
+// maintenance save and the create-task grid's cell: the days before and
+// after are refused by both, naming the bounds; the bounds themselves pass.
+TEST(FieldBounds, DateBoundsInEachFormAreHeldAlikeByTheSaveAndTheCreateTaskCell)
+{
+    const struct Bounds {
+        const char *dateFormat, *minDate, *maxDate;
+    } kBounds[] = {
+        {"dd.MM.yyyy", "01.01.2000", "31.12.2030"}, {"dd.MM.yyyy", "2000-01-01", "2030-12-31"},
+        {"dd.MM.yyyy", "01/01/2000", "12/31/2030"}, {"dd/MM/yyyy", "01/01/2000", "31/12/2030"},
+        {"dd/MM/yyyy", "2000-01-01", "12/31/2030"}, {"MM/dd/yyyy", "01/01/2000", "12/31/2030"},
+        {"", "2000-01-01", "2030-12-31 00:00:00"},  {"", "1/1/2000", "12/31/2030"},
+        {"d.M.yy", "1.1.00", "31.12.30"},           {"yyyy/MM/dd", "2000/01/01", "2030/12/31"},
+    };
+    const struct Typed {
+        QDate day;
+        bool taken;
+    } kTyped[] = {{QDate(1999, 12, 31), false},
+                  {QDate(2000, 1, 1), true},
+                  {QDate(2030, 12, 31), true},
+                  {QDate(2031, 1, 1), false}};
+    const QString refusal = "Active Date must be a date between 2000-01-01 and 2030-12-31.";
+    for (const char *locale : {"C", "de_DE", "fr_FR"}) {
+        QLocale::setDefault(QLocale(locale));
+        for (const Bounds &b : kBounds)
+            for (const Typed &t : kTyped) {
+                FieldDefinition field;
+                field.setColumnName("ACTDATE");
+                field.setCaption("Active Date");
+                field.setDataKind(FieldDefinition::DateTime);
+                field.setAllowsNull(true);
+                field.Format().setControlKind(FieldFormat::ControlDate);
+                field.Format().setDateFormat(b.dateFormat);
+                field.Format().setMinDate(b.minDate);
+                field.Format().setMaxDate(b.maxDate);
+                // Typed as the field's input shows its dates.
+                const QString typed = t.day.toString(*b.dateFormat ? b.dateFormat : "yyyy-MM-dd");
+                const CtTypedCell::Reading cell = CtTypedCell::Read(field, typed);
+                const std::string trace = std::string(locale) + " " + b.dateFormat + " " + b.minDate +
+                                          " to " + b.maxDate + ": " + typed.toStdString();
+                EXPECT_EQ(ParcelUpdateValues::Refusal(field, typed), t.taken ? QString() : refusal) << trace;
+                EXPECT_EQ(cell.accepted, t.taken) << trace;
+                EXPECT_EQ(cell.message, t.taken ? QString() : refusal) << trace;
+                if (t.taken) {
+                    EXPECT_EQ(cell.cell, t.day.toString("yyyy-MM-dd")) << trace;
+                }
+            }
+    }
     QLocale::setDefault(QLocale::c());
 }
 

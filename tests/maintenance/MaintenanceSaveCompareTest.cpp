@@ -83,6 +83,20 @@ const ComparedColumn comparedColumns[] = {
     {"C_NOW", "TIMESTAMPTZ", "TIMESTAMPTZ", "now()", "strftime('%Y-%m-%d %H:%M:%f','now')",
      "\"C_NOW\" + INTERVAL '1 microsecond'", "'2000-01-01 00:00:00'", "2025-01-31"},
     {"C_FLAG", "BOOLEAN", "BOOLEAN", "TRUE", "1", "NULL", "NULL", "0"},
+    // PostgreSQL types without "=" (json, xml, point) and others a register
+    // may hold: each is read back after the write in its own type.
+    {"C_JSON", "JSON", "TEXT", "'{\"a\": 1}'", "'{\"a\": 1}'", "'{\"a\": 2}'", "'{\"a\": 2}'", "{\"b\": 3}"},
+    {"C_JSONB", "JSONB", "TEXT", "'{\"a\": 1}'", "'{\"a\": 1}'", "'{\"a\": 2}'", "'{\"a\": 2}'", "{\"b\":3}"},
+    {"C_XML", "XML", "TEXT", "'<a>1</a>'", "'<a>1</a>'", "'<a>2</a>'", "'<a>2</a>'", "<b>3</b>"},
+    {"C_POINT", "POINT", "TEXT", "'(1,2)'", "'(1,2)'", "'(1,2.5)'", "'(1,2.5)'", "(3,4)"},
+    {"C_BYTES", "BYTEA", "BLOB", "'\\x010203'", "X'010203'", "'\\x010204'", "X'010204'", "typed"},
+    {"C_LONG", "TEXT", "TEXT", "'a long text'", "'a long text'", "'a long text.'", "'a long text.'", "typed"},
+    {"C_UUID", "UUID", "TEXT", "'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11'",
+     "'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11'", "'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a12'",
+     "'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a12'", "A0EEBC99-9C0B-4EF8-BB6D-6BB9BD380A13"},
+    // Written in fewer digits than the column keeps: it holds "3.00".
+    {"C_CENTS", "NUMERIC(10,2)", "NUMERIC(10,2)", "3.50", "3.50", "3.51", "3.51", "3"},
+    {"C_PADDED", "CHAR(12)", "CHAR(12)", "'padded'", "'padded'", "'padded.'", "'padded.'", "typed"},
 };
 
 class MaintenanceSaveCompareTest : public ::testing::TestWithParam<CompareBackend> {

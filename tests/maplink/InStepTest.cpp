@@ -1,8 +1,8 @@
 // Maps that do not forget what they owe when a connection closes, that
 // answer CONNECT, that send the snake's word late, and links that reset in
 // the middle of a line, reconnect, or read an answer in the round its wait
-// runs out: after any doubt the link gets back in step ("GETVERSION" and its
-// "version") before it asks again, so no question takes another's answer,
+// runs out: after any doubt the link gets back in step ("LOCATE" of a mark
+// of its own, and the "located" naming it) before it asks again, so no question takes another's answer,
 // and the clerk is told once which parcels to check.
 
 #include "MapLinkFixture.h"
@@ -66,14 +66,14 @@ protected:
                 if (std::exchange(first, false) && s.catchUp)
                     harness->CatchUp();
                 const bool unanswered = logged == message && s.map != Map::Own && s.map != Map::GoesAway;
-                if (unanswered || (logged == "GETVERSION" && harness->HeldAnswers() > 0))
+                if (unanswered || (ListenerHarness::MarkOf(logged) != 0 && harness->HeldAnswers() > 0))
                     link->AdvanceClock(s.map == Map::Send ? 0 : 11);
             });
         guard.start(HangGuardMs);
         state.linkingModel->setReplyStatus(0);
         if (s.map == Map::Send) {
             link->SendToMRL(message);
-            harness.WaitForLog(int(harness->Log().size()) + 1);
+            harness.WaitForLog(int(harness.Heard().size()) + 1);
         } else {
             link->SendToMRLWait(message, 10, QString(), s.command);
         }
@@ -197,8 +197,8 @@ TEST_F(InStep, ALinkSentWithoutAWaitHandsItsLateWordToNoQuestion)
         QObject::disconnect(during);
         EXPECT_EQ(replyStatus(), 1);
         EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
-        EXPECT_EQ(harness->Log(), (QStringList{"LINK|1025|-1|-1", "GETVERSION", "RETIRE|5"}))
-            << harness->Log().join("\n").toStdString();
+        EXPECT_EQ(harness.Heard(), (QStringList{"LINK|1025|-1|-1", "LOCATE|mark", "RETIRE|5"}))
+            << harness.Heard().join("\n").toStdString();
         const bool linked = c.link == A::Held;
         if (linked) {
             EXPECT_TRUE(ListenerHarness::WaitFor([&] {
@@ -221,14 +221,14 @@ TEST_F(InStep, ALinkSentWithoutAWaitHandsItsLateWordToNoQuestion)
         ListenerHarness::WaitFor([&] { return window.calls.contains("LinkParcelRecordRemove(1024)"); }));
     harness->ClearLog();
     expectSession({{"RETIRE|10", Map::Own, false, 1, nullptr}});
-    EXPECT_EQ(harness->Log(), QStringList{"RETIRE|10"}) << harness->Log().join("\n").toStdString();
+    EXPECT_EQ(harness.Heard(), QStringList{"RETIRE|10"}) << harness.Heard().join("\n").toStdString();
 }
 
-// A map that answers GETVERSION twice: the second "version" answers nobody.
-TEST_F(InStep, AVersionGivenTwiceAnswersNoQuestion)
+// A map that answers the getting in step twice: the second "located" answers nobody.
+TEST_F(InStep, AStepAnswerGivenTwiceAnswersNoQuestion)
 {
     harness->SetOrder(MapListener::Order::OneQueue);
-    harness->Answers().Script("GETVERSION", ListenerAnswers::Scripted::Twice);
+    harness->Answers().Script("LOCATE", ListenerAnswers::Scripted::Twice);
     expectSession({{"RETIRE|5", Map::Stalls, false, 0, Retire5}, {"RETIRE|99", Map::Own, true, 2, nullptr}});
     harness->Answers().ClearScripts();
     expectSession(
@@ -277,10 +277,10 @@ TEST_F(InStep, ALateSnakeWordAnswersNoOtherQuestion)
         harness->ClearLog();
         expectSession({{"RETIRE|10", Map::Own, true, 1, nullptr}});
         EXPECT_TRUE(window.calls.contains("ConversationRenewed")) << window.calls.join("\n").toStdString();
-        const QStringList log = harness->Log();
+        const QStringList log = harness.Heard();
         ASSERT_EQ(log.size(), 3) << log.join("\n").toStdString();
         EXPECT_TRUE(log[0].startsWith("CONNECT|"));
-        EXPECT_EQ(log.mid(1), (QStringList{"GETVERSION", "RETIRE|10"}));
+        EXPECT_EQ(log.mid(1), (QStringList{"LOCATE|mark", "RETIRE|10"}));
     }
 }
 
@@ -301,9 +301,9 @@ TEST_F(InStep, ALateSnakeLinkedWithNoOtherQuestionContinuesTheSnake)
     harness->ClearLog();
     harness->CatchUp();
     ASSERT_TRUE(ListenerHarness::WaitFor([&] { return status(10) == "L"; }))
-        << harness->Log().join("\n").toStdString();
+        << harness.Heard().join("\n").toStdString();
     EXPECT_EQ(status(5), "L");
-    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "SNAKELINK|10|-1|-1"}));
+    EXPECT_EQ(harness.Heard(), (QStringList{"LOCATE|mark", "SNAKELINK|10|-1|-1"}));
     EXPECT_FALSE(window.calls.contains("ConversationRenewed"));
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
@@ -363,12 +363,13 @@ TEST_F(InStep, ARefusedReconnectIsToldOnce)
     qputenv("MARROWBY_MAPLINK_PORT", QByteArray::number(harness.port()));
     EXPECT_EQ(prompter.texts().filter(NotRunning).size(), 1) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(prompter.texts().size(), 1) << prompter.texts().join("\n").toStdString();
-    EXPECT_TRUE(harness->Log().isEmpty()) << harness->Log().join("\n").toStdString();
+    EXPECT_TRUE(harness.Heard().isEmpty()) << harness.Heard().join("\n").toStdString();
 }
 
 // A reply of the old conversation handled while the link connects afresh
 // sends (the link queue's next LINK): it waits until the new connection has
-// had its CONNECT, and the connection hears CONNECT once.
+// had its CONNECT and the question has ended, and the connection hears
+// CONNECT once.
 TEST_F(InStep, AReplyThatSendsDuringTheReconnectWaitsForItsConnect)
 {
     // Once: the map's "linked" for it calls the queue again.
@@ -382,11 +383,11 @@ TEST_F(InStep, AReplyThatSendsDuringTheReconnectWaitsForItsConnect)
     ASSERT_TRUE(link->tcpClient().waitForReadyRead(HangGuardMs));
     EXPECT_EQ(ask({"RETIRE|99", Map::Own, false, 2, nullptr}), 2);
     ASSERT_TRUE(harness.WaitForLog(4));
-    const QStringList log = harness->Log();
+    const QStringList log = harness.Heard();
     EXPECT_EQ(log.filter("CONNECT|").size(), 1) << log.join("\n").toStdString();
     EXPECT_TRUE(log[0].startsWith("CONNECT|")) << log.join("\n").toStdString();
-    EXPECT_TRUE(log.contains("LINK|1025")) << log.join("\n").toStdString();
-    EXPECT_EQ(log.last(), "RETIRE|99") << log.join("\n").toStdString();
+    EXPECT_EQ(log.mid(1), (QStringList{"LOCATE|mark", "RETIRE|99", "LINK|1025"}))
+        << log.join("\n").toStdString();
 }
 
 // The answer comes in the round of the event loop in which the limit
@@ -434,24 +435,24 @@ TEST_F(InStep, ADropAfterTheMapHadTheQuestionNamesItsParcels)
     harness->SetRefusing(false);
 }
 
-// A map that never answers GETVERSION after a reset holds the clerk no
-// longer than the question's own limit; the clerk is told once, and the
+// A map that never answers the getting in step after a reset holds the clerk
+// no longer than the question's own limit; the clerk is told once, and the
 // question is not sent. Once the map answers again, the link asks again.
-TEST_F(InStep, AMapThatNeverAnswersGetVersionHoldsTheClerkOneLimit)
+TEST_F(InStep, AMapThatNeverAnswersTheStepHoldsTheClerkOneLimit)
 {
     expectSession({{"RETIRE|5", Map::Stalls, false, 0, Retire5}});
-    harness->Answers().Script("GETVERSION", ListenerAnswers::Scripted::Nothing);
+    harness->Answers().Script("LOCATE", ListenerAnswers::Scripted::Nothing);
     harness->ClearLog();
     prompter.clear();
     SilenceClock clock(*link);
-    clock.RunOutWaitsOf(harness.listener(), "GETVERSION");
+    clock.RunOutWaitsOf(harness.listener(), "LOCATE");
     EXPECT_TRUE(link->SendToMRLWait("RETIRE|10", 10, QString(), "Retire"));
     clock.Stop();
     EXPECT_EQ(replyStatus(), 0);
     ASSERT_EQ(clock.Seconds().size(), 1);
     EXPECT_LE(clock.Seconds()[0], 12);
     EXPECT_EQ(prompter.texts(), QStringList{Retire10});
-    EXPECT_FALSE(harness->Log().contains("RETIRE|10")) << harness->Log().join("\n").toStdString();
+    EXPECT_FALSE(harness.Heard().contains("RETIRE|10")) << harness.Heard().join("\n").toStdString();
     QObject::disconnect(&harness.listener(), &MapListener::commandReceived, nullptr, nullptr);
     harness->Answers().ClearScripts();
     prompter.clear();

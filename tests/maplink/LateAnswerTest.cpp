@@ -131,12 +131,12 @@ TEST_F(LateAnswer, AWaitThatRunsOutEndsTheConversation)
 {
     harness->ClearLog();
     expectAnswers({{"RETIRE|5", Map::Stalls, false, 0, Retire5}, {"RETIRE|99", Map::Own, true, 2, nullptr}});
-    const QStringList log = harness->Log();
+    const QStringList log = harness.Heard();
     // In step first after the connect, and again after the reconnect.
     ASSERT_EQ(log.size(), 5) << log.join("\n").toStdString();
-    EXPECT_EQ(log.mid(0, 2), (QStringList{"GETVERSION", "RETIRE|5"}));
+    EXPECT_EQ(log.mid(0, 2), (QStringList{"LOCATE|mark", "RETIRE|5"}));
     EXPECT_TRUE(log[2].startsWith("CONNECT|NM|Lea|Sample|")) << log[2].toStdString();
-    EXPECT_EQ(log.mid(3), (QStringList{"GETVERSION", "RETIRE|99"}));
+    EXPECT_EQ(log.mid(3), (QStringList{"LOCATE|mark", "RETIRE|99"}));
     EXPECT_FALSE(link->ConversationEnded());
 }
 
@@ -260,8 +260,8 @@ TEST_F(LateAnswer, AMapThatGoesAwayEndsTheWaitAtOnceAndTheCommandAsksNoMore)
         EXPECT_FALSE(guardRan) << "a wait ran to its guard";
         EXPECT_EQ(link->WaitsRunOut(), runOut) << "a wait ran to its limit";
         // Connected afresh, the first time; in step already the second.
-        EXPECT_EQ(harness->Log(), midWait ? (QStringList{"GETVERSION", "RETIRE|1024", "RETIRE|10"})
-                                          : QStringList{"RETIRE|1024"});
+        EXPECT_EQ(harness.Heard(), midWait ? (QStringList{"LOCATE|mark", "RETIRE|1024", "RETIRE|10"})
+                                           : QStringList{"RETIRE|1024"});
         EXPECT_EQ(prompter.texts().filter(NotRunning).size(), 1) << prompter.texts().join("\n").toStdString();
         EXPECT_EQ(prompter.texts().size(), 1) << prompter.texts().join("\n").toStdString();
         // Once the command is over, the next one asks again.
@@ -300,9 +300,9 @@ TEST_F(LateAnswer, AQuestionAfterALateSnakeEndsTheSnakeFirst)
     QObject::disconnect(catchUp);
     EXPECT_EQ(status(5), "L") << "recorded as the map says";
     EXPECT_TRUE(window.calls.contains("ConversationRenewed")) << window.calls.join("\n").toStdString();
-    const QStringList log = harness->Log();
+    const QStringList log = harness.Heard();
     ASSERT_EQ(log.size(), 3) << log.join("\n").toStdString();
     EXPECT_TRUE(log[0].startsWith("CONNECT|"));
-    EXPECT_EQ(log.mid(1), (QStringList{"GETVERSION", "RETIRE|1024"}));
+    EXPECT_EQ(log.mid(1), (QStringList{"LOCATE|mark", "RETIRE|1024"}));
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 }

@@ -24,7 +24,7 @@ const QString kNotConnectedCaption =
 TEST_F(MapLinkConnection, ConnectingSendsConnectWithItsSevenFieldsAndShowsArcOn)
 {
     connectToListener();
-    EXPECT_EQ(harness->Log(),
+    EXPECT_EQ(harness.Heard(),
               QStringList{"CONNECT|NM|Lea|Sample|sqlite:/data/sample.db|main|admin|********"});
     EXPECT_EQ(window.picture, "ArcOn");
     EXPECT_FALSE(window.connectEnabled);
@@ -34,7 +34,7 @@ TEST_F(MapLinkConnection, ConnectingSendsConnectWithItsSevenFieldsAndShowsArcOn)
     link->ConnectToArcmap(); // already connected: nothing more is sent
     link->SendToMRL(MapLinkMessage::GetVersion());
     ASSERT_TRUE(harness.WaitForLog(2));
-    EXPECT_EQ(harness->Log().last(), "GETVERSION");
+    EXPECT_EQ(harness.Heard().last(), "GETVERSION");
     EXPECT_EQ(harness->ConnectionCount(), 1);
 }
 
@@ -46,7 +46,7 @@ TEST_F(MapLinkConnection, AProjectWithoutSchemaOrLoginStillSendsSevenFields)
     state.stateCode.clear();
     state.county.clear();
     connectToListener();
-    EXPECT_EQ(harness->Log(), QStringList{"CONNECT|||Sample|sqlite:/data/sample.db|||********"});
+    EXPECT_EQ(harness.Heard(), QStringList{"CONNECT|||Sample|sqlite:/data/sample.db|||********"});
 }
 
 TEST_F(MapLinkConnection, NoListenerShowsTheNotConnectedBoxOnceAndArcOff)
@@ -78,7 +78,7 @@ TEST_F(MapLinkConnection, WithoutALinkingModelNothingConnectsAndWaitsRunToTheirL
     EXPECT_EQ(clock.Seconds(), QList<int>{11});
     EXPECT_EQ(replyStatus(), 0);
     EXPECT_EQ(harness->ConnectionCount(), 0);
-    EXPECT_TRUE(harness->Log().isEmpty());
+    EXPECT_TRUE(harness.Heard().isEmpty());
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
@@ -136,7 +136,7 @@ TEST_F(MapLinkConnection, AMessageWithNoListenerIsDroppedAfterTheConnectAttempt)
     harness->SetRefusing(false);
     link->SendToMRL(MapLinkMessage::Select());
     ASSERT_TRUE(harness.WaitForLog(2));
-    EXPECT_EQ(harness->Log().last(), "SELECT");
+    EXPECT_EQ(harness.Heard().last(), "SELECT");
 }
 
 TEST_F(MapLinkConnection, DisconnectingClosesAndShowsArcOff)
@@ -284,7 +284,7 @@ TEST_F(MapLinkConnection, AReconnectThatNeverCompletesIsOneAttemptAndOneMessage)
     EXPECT_EQ(link->tcpClient().state(), QAbstractSocket::UnconnectedState);
     qputenv("MARROWBY_MAPLINK_PORT", QByteArray::number(harness.port()));
     ListenerHarness::WaitFor([] { return false; }, 200);
-    EXPECT_TRUE(harness->Log().isEmpty()) << harness->Log().join("\n").toStdString();
+    EXPECT_TRUE(harness.Heard().isEmpty()) << harness.Heard().join("\n").toStdString();
 }
 
 // Parcel 1's retire goes unanswered within its limit: the clerk is told
@@ -313,9 +313,9 @@ TEST_F(MapLinkConnection, AnAnswerThatComesAfterItsWaitRanOutReachesNoLaterQuest
     QObject::disconnect(late);
     EXPECT_EQ(replyStatus(), 5);
     EXPECT_FALSE(link->ConversationEnded());
-    ASSERT_EQ(harness->Log().size(), 3);
-    EXPECT_TRUE(harness->Log()[0].startsWith("CONNECT|"));
-    EXPECT_EQ(harness->Log()[1], "GETVERSION") << "in step before the question";
+    ASSERT_EQ(harness.Heard().size(), 3);
+    EXPECT_TRUE(harness.Heard()[0].startsWith("CONNECT|"));
+    EXPECT_EQ(harness.Heard()[1], "LOCATE|mark") << "in step before the question";
     // Parcel 2's own answer, "failed" (not on the map).
     EXPECT_TRUE(link->SendToMRLWait("RETIRE|2", 10, QString()));
     EXPECT_EQ(replyStatus(), 2);

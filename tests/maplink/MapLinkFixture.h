@@ -73,7 +73,10 @@ struct RecordingWindow : NullMapLinkWindow {
             onLinkParcelRecord();
     }
     bool SnakeLinkStarted() const override { return snakeStarted; }
-    void ConversationRenewed() override { calls << "ConversationRenewed"; }
+    void ConversationRenewed(bool afresh) override
+    {
+        calls << (afresh ? "ConversationRenewed" : "ConversationEndedNotConnected");
+    }
     void LinkParcelRecordsBySnake(bool start, const QString &ids) override
     {
         calls << QString("LinkParcelRecordsBySnake(%1,%2)").arg(start ? "true" : "false", ids);

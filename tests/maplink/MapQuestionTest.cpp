@@ -80,7 +80,7 @@ TEST_F(MapQuestion, ASecondQuestionIsRefusedNamingTheCommandThatWaits)
     EXPECT_TRUE(refused);
     EXPECT_EQ(replyStatus(), 1) << "the retire's own answer";
     EXPECT_EQ(prompter.texts(), QStringList{"\"Retire\" is waiting for the map; try again when it ends."});
-    EXPECT_EQ(harness->Log().mid(1), (QStringList{"GETVERSION", "RETIRE|5"}))
+    EXPECT_EQ(harness.Heard().mid(1), (QStringList{"LOCATE|mark", "RETIRE|5"}))
         << "the refused question was never sent";
     // Answered, the next question is its own.
     EXPECT_TRUE(link->WaitingQuestion().isEmpty());
@@ -105,7 +105,7 @@ TEST_F(MapQuestion, AQuestionAskedAfterTheWaitingOneIsAnsweredGoesOn)
     EXPECT_EQ(inner, 5);
     EXPECT_EQ(replyStatus(), 1);
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
-    EXPECT_EQ(harness->Log().mid(1), (QStringList{"GETVERSION", "LINK|5|-1|-1", "VERIFYEDITSTATE"}));
+    EXPECT_EQ(harness.Heard().mid(1), (QStringList{"LOCATE|mark", "LINK|5|-1|-1", "VERIFYEDITSTATE"}));
 }
 
 // While the task commit holds the replies, a reply that acts still answers

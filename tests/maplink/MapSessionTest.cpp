@@ -1,6 +1,8 @@
 // A session with a map whose true answers are known, which answers at once,
-// twice, late or never, stalls and catches up, goes away, and says things
-// nobody asked: no question ever takes another question's answer. The map
+// twice, late or never, stalls and catches up, goes away (also as it takes
+// in a getting in step or the Refresh tool's "GETVERSION", keeping what it
+// owes or started again), and says things nobody asked: no question ever
+// takes another question's answer. The map
 // forgets what it owes when a connection closes, or answers in the order
 // asked, or keeps one queue of work across connections, or acknowledges
 // CONNECT.
@@ -73,9 +75,9 @@ protected:
     {
         // After a drop, the map is connected again first.
         if (!link->IsConnected()) {
-            const qsizetype logged = harness->Log().size();
+            const qsizetype logged = harness.Heard().size();
             link->ConnectToArcmap();
-            ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->Log().size() > logged; }));
+            ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness.Heard().size() > logged; }));
         }
         static int marker = 0;
         const QString version = QString("stray-%1").arg(++marker);
@@ -84,7 +86,7 @@ protected:
     }
 };
 
-enum class Way { Own, Twice, Stalls, Slow, Silent, GoesAway, Stray };
+enum class Way { Own, Twice, Stalls, Slow, Silent, GoesAway, Stray, GoesAwayAtStep, GoesAwayAtRefresh };
 
 } // namespace
 
@@ -117,15 +119,34 @@ TEST_P(MapSession, NoQuestionEverTakesAnotherQuestionsAnswer)
                         : roll < 55 ? Way::Twice
                         : roll < 70 ? Way::Stalls
                         : roll < 82 ? Way::Slow
-                        : roll < 87 ? Way::Silent
-                        : roll < 92 ? Way::GoesAway
+                        : roll < 85 ? Way::Silent
+                        : roll < 89 ? Way::GoesAway
+                        : roll < 93 ? Way::GoesAwayAtStep
+                        : roll < 96 ? Way::GoesAwayAtRefresh
                                     : Way::Stray;
+        // A map gone comes back as it was, or started again (forgetting
+        // what it held).
+        const bool restarts = chance(50);
+        const auto comeBack = [&] {
+            if (restarts)
+                harness->Restart();
+            else
+                harness->SetRefusing(false);
+        };
         const bool catchUp = chance(50);
         if (way == Way::Stray)
             strayLine(strays[random() % strays.size()]);
         ASSERT_FALSE(HasFatalFailure());
-
         using S = ListenerAnswers::Scripted;
+        if (way == Way::GoesAwayAtRefresh && link->IsConnected()) {
+            // The Refresh tool's "GETVERSION": the map goes away as it takes it in.
+            harness->Answers().Script("GETVERSION", S::GoAwayOwing);
+            link->SendToMRL("GETVERSION");
+            ListenerHarness::WaitFor([&] { return !link->IsConnected(); }, 3000);
+            harness->Answers().ClearScripts();
+            comeBack();
+        }
+
         const QString word = message.section('|', 0, 0);
         if (way == Way::Twice)
             harness->Answers().Script(word, S::Twice);
@@ -140,6 +161,7 @@ TEST_P(MapSession, NoQuestionEverTakesAnotherQuestionsAnswer)
         // question's first command, whatever it is.
         bool first = true;
         slowPending = false;
+        bool wentAway = false;
         const auto during =
             QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
                 if (logged.startsWith("CONNECT|"))
@@ -161,6 +183,11 @@ TEST_P(MapSession, NoQuestionEverTakesAnotherQuestionsAnswer)
                     owedCatchUp = true;
                 if (logged == message && way == Way::GoesAway)
                     QTimer::singleShot(0, &harness.listener(), [this] { harness->DropConnections(); });
+                // A getting in step's command: the map goes away as it takes it in.
+                if (way == Way::GoesAwayAtStep && ListenerHarness::MarkOf(logged) != 0 && !wentAway) {
+                    wentAway = true;
+                    harness->Answers().Script("LOCATE", S::GoAwayOwing);
+                }
                 runOutIfSilent();
             });
         state.linkingModel->setReplyStatus(0);
@@ -172,6 +199,8 @@ TEST_P(MapSession, NoQuestionEverTakesAnotherQuestionsAnswer)
         slowPending = false;
         QObject::disconnect(during);
         harness->Answers().ClearScripts();
+        if (wentAway)
+            comeBack();
         const long took = replyStatus();
         if (took != 0 && took != expected) {
             ++wrong;

@@ -68,8 +68,8 @@ protected:
 };
 
 // A "version" nobody asked for, read while a question waits, answers
-// nothing and leaves nothing owed: the next getting in step still waits for
-// the "version" that answers its own "GETVERSION".
+// nothing, and a held "failed" read before the next getting in step's
+// "located" answers nobody either.
 TEST_F(MisbehavingMap, AVersionNobodyAskedForAnswersNothingAndPaysNothingAhead)
 {
     harness->SetOrder(MapListener::Order::OneQueue);
@@ -204,16 +204,22 @@ TEST_F(MisbehavingMap, AFloodOfVersionsHoldsNoAnswerBack)
 TEST_F(MisbehavingMap, AVeryLongVersionIsKeptWholeAndShownShort)
 {
     stall("RETIRE|99");
-    harness->Map().version = QString(10'000'000, 'v');
     prompter.clear();
-    EXPECT_EQ(ask("RETIRE|5"), 1);
+    // The Refresh tool's "version", said as the map takes in the getting in step.
+    EXPECT_EQ(ask("RETIRE|5",
+                  [&, first = true](const QString &) mutable {
+                      if (std::exchange(first, false))
+                          harness->SendRaw("version," + QByteArray(10'000'000, 'v') + "\r\n");
+                  }),
+              1);
     EXPECT_TRUE(prompter.texts().isEmpty()) << told().toStdString();
     EXPECT_EQ(state.linkingModel->SdeVersion().size(), 10'000'000);
     EXPECT_LE(window.caption.size(), 400);
 }
 
 // The Refresh tool's "GETVERSION" sent while a question waits, and one the
-// map never answers: the link waits for what it is owed, in order.
+// map never answers: neither holds a later question, which takes its own
+// answer at once.
 TEST_F(MisbehavingMap, TheRefreshToolsVersionAnswersNoQuestion)
 {
     harness->SetOrder(MapListener::Order::OneQueue);
@@ -236,30 +242,24 @@ TEST_F(MisbehavingMap, TheRefreshToolsVersionAnswersNoQuestion)
     harness->Answers().ClearScripts();
     stall("RETIRE|99");
     prompter.clear();
-    // The link is owed two "version"s, the map sends one: one limit, told once.
-    SilenceClock clock(*link);
-    clock.RunOutWaitsOf(harness.listener(), "GETVERSION");
+    // The version never answered is not waited for: no wait runs out.
+    const int ranOut = link->WaitsRunOut();
     EXPECT_EQ(ask("RETIRE|10",
                   [&, first = true](const QString &) mutable {
                       if (std::exchange(first, false))
                           harness->CatchUp();
                   }),
-              0);
-    clock.Stop();
-    // One wait ran out, in about its limit's seconds (a second a turn).
-    ASSERT_EQ(clock.Seconds().size(), 1);
-    EXPECT_LE(clock.Seconds()[0], 13);
-    EXPECT_EQ(prompter.texts(), QStringList{MapLink::NotAnsweredText("Retire", {"P-10"})})
-        << told().toStdString();
-    QObject::disconnect(&harness.listener(), &MapListener::commandReceived, nullptr, nullptr);
-    prompter.clear();
+              1);
+    EXPECT_EQ(link->WaitsRunOut(), ranOut);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << told().toStdString();
+    harness->Map().Link(10);
     EXPECT_EQ(ask("RETIRE|10"), 1);
     EXPECT_TRUE(prompter.texts().isEmpty()) << told().toStdString();
 }
 
 // The snake link's wait ran out and the clerk starts the snake again; the
 // map gives up the old snake ("noteditable") as it takes the new one's
-// "GETVERSION" or, answering as it goes, the new "SNAKELINK" itself. The
+// getting in step or, answering as it goes, the new "SNAKELINK" itself. The
 // old snake's word answers nothing of the new snake: it takes its own
 // "snakelinked", and the clerk is shown no edit-session message.
 TEST_F(MisbehavingMap, ASnakeStartedAgainTakesNoWordOfTheOldSnake)
@@ -271,8 +271,8 @@ TEST_F(MisbehavingMap, ASnakeStartedAgainTakesNoWordOfTheOldSnake)
     };
     const QList<Case> cases{
         {"as answered, at the new snake", MapListener::Order::AsAnswered, "SNAKELINK|10|-1|-1"},
-        {"as answered, at the version", MapListener::Order::AsAnswered, "GETVERSION"},
-        {"one queue", MapListener::Order::OneQueue, "GETVERSION"}};
+        {"as answered, at the getting in step", MapListener::Order::AsAnswered, "LOCATE|mark"},
+        {"one queue", MapListener::Order::OneQueue, "LOCATE|mark"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         harness->SetOrder(c.order);
@@ -292,7 +292,7 @@ TEST_F(MisbehavingMap, ASnakeStartedAgainTakesNoWordOfTheOldSnake)
         const long took = ask(
             "SNAKELINK|10|-1|-1",
             [&](const QString &logged) {
-                if (logged == c.catchUpAt)
+                if ((ListenerHarness::MarkOf(logged) != 0 ? QString("LOCATE|mark") : logged) == c.catchUpAt)
                     harness->CatchUp();
             },
             "Link By Snake", "EDIT SESSION");
@@ -305,36 +305,39 @@ TEST_F(MisbehavingMap, ASnakeStartedAgainTakesNoWordOfTheOldSnake)
 }
 
 // A one-queue map that acknowledges CONNECT with "failed": the link's getting
-// in step ran out (what it was owed given up), and the map then catches up
-// slowly on the next connection, the given-up "version" first. It pays no
-// later "GETVERSION": the question is written only after the new
-// connection's own "version", so CONNECT's acknowledgement answers nobody.
-class GivenUpVersion : public MisbehavingMap {};
+// in step ran out, and the map then catches up slowly on the next
+// connection, the old getting in step's "located" first. It answers no later
+// question: the question is written only after the new connection's own
+// "located", so CONNECT's acknowledgement answers nobody.
+class GivenUpStep : public MisbehavingMap {};
 
-TEST_F(GivenUpVersion, PaysNoLaterGetVersion)
+TEST_F(GivenUpStep, AnswersNoLaterQuestion)
 {
     harness->SetOrder(MapListener::Order::OneQueue);
     harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::Nothing);
-    harness->Answers().Script("GETVERSION", ListenerAnswers::Scripted::Nothing, 1);
-    int getVersions = 0;
+    harness->Answers().Script("LOCATE", ListenerAnswers::Scripted::Nothing, 1);
+    QList<qint64> marks;
     QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
         if (logged == "RETIRE|99")
             link->AdvanceClock(11); // the map holds its "failed"
-        if (logged != "GETVERSION")
+        if (ListenerHarness::MarkOf(logged) == 0)
             return;
-        if (++getVersions == 1)
+        marks << ListenerHarness::MarkOf(logged);
+        if (marks.size() == 1)
             return; // answered
-        if (getVersions == 2) {
-            link->AdvanceClock(11); // the first getting in step runs out
+        if (marks.size() == 2) {
+            link->AdvanceClock(11); // the second getting in step runs out
             return;
         }
-        if (getVersions > 3)
-            return; // the one more asked for the "version" given up
+        if (marks.size() > 3)
+            return;
         // One worker, slowly: the retire's "failed", the first CONNECT's
-        // acknowledgement, the first "version"; then the second CONNECT's
-        // acknowledgement and the second "version"; then RETIRE|10's answer.
-        harness->SendRaw("failed\r\nfailed\r\nversion,first\r\n");
-        QTimer::singleShot(100, [&] { harness->SendRaw("failed\r\nversion,second\r\n"); });
+        // acknowledgement, the second getting in step's "located"; then the
+        // third CONNECT's acknowledgement and the third "located"; then
+        // RETIRE|10's answer.
+        const QByteArray second = QByteArray::number(marks[1]), third = QByteArray::number(marks[2]);
+        harness->SendRaw("failed\r\nfailed\r\nlocated," + second + "\r\n");
+        QTimer::singleShot(100, [&, third] { harness->SendRaw("failed\r\nlocated," + third + "\r\n"); });
         QTimer::singleShot(200, [&] { harness->SendRaw("success\r\n"); });
     });
     link->SendToMRLWait("RETIRE|99", 10, QString(), "Retire");
@@ -343,7 +346,8 @@ TEST_F(GivenUpVersion, PaysNoLaterGetVersion)
     state.linkingModel->setReplyStatus(0);
     guard.start(HangGuardMs);
     link->SendToMRLWait("RETIRE|10", 10, QString(), "Retire");
-    EXPECT_EQ(replyStatus(), 1) << harness->Log().join("\n").toStdString();
+    EXPECT_EQ(replyStatus(), 1) << harness.Heard().join("\n").toStdString();
+    EXPECT_EQ(marks.size(), 3);
 }
 
 } // namespace misbehaving_map

@@ -94,8 +94,8 @@ TEST_P(LifeCycle, RetireTakesLinkedParcelsOffTheMapLastSelectedFirstAndRecordsOn
     const int tasks = scalar("SELECT COUNT(*) FROM " + table("Tasks")).toInt();
     lifeCycle->RetirePins();
 
-    EXPECT_EQ(harness->Log(),
-              (QStringList{"GETVERSION", "VERIFYEDITSTATE", "RETIRE|" + QString::number(id("0207002005000")),
+    EXPECT_EQ(harness.Heard(),
+              (QStringList{"LOCATE|mark", "VERIFYEDITSTATE", "RETIRE|" + QString::number(id("0207002005000")),
                            "RETIRE|" + QString::number(id("0104001001000"))}));
     EXPECT_EQ(infos(),
               QStringList{"Parcels retired successfully." + CrLf +
@@ -127,8 +127,8 @@ TEST_P(LifeCycle, RetireStoppedAfterAPartialMapStepWritesNothingAndNamesWhatTheM
     prompter.planYesNo(false);
     lifeCycle->RetirePins();
 
-    EXPECT_EQ(harness->Log(),
-              (QStringList{"GETVERSION", "VERIFYEDITSTATE", "RETIRE|" + QString::number(id("0104001002000")),
+    EXPECT_EQ(harness.Heard(),
+              (QStringList{"LOCATE|mark", "VERIFYEDITSTATE", "RETIRE|" + QString::number(id("0104001002000")),
                            "RETIRE|" + QString::number(id("0104001001000"))}));
     ASSERT_EQ(prompter.shown().size(), 2) << shownText().toStdString();
     EXPECT_EQ(prompter.shown()[0].caption, "Parcel Removal Unsuccessful");
@@ -148,7 +148,7 @@ TEST_P(LifeCycle, RetireAnsweredYesRetiresWhatTheMapRefusedAsWell)
     prompter.planYesNo(true);
     lifeCycle->RetirePins();
     // "failed" to the edit-state question fails the map step as a whole.
-    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE"}));
+    EXPECT_EQ(harness.Heard(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE"}));
     EXPECT_EQ(questions(), QStringList{ParcelLifeCycle::RemovalQuestion(0, 2)});
     EXPECT_EQ(infos(), QStringList{"Parcels retired successfully."});
     EXPECT_EQ(parcel("0104001001000"), "N/");
@@ -162,7 +162,7 @@ TEST_P(LifeCycle, RetireWithoutAConnectionAsksAtOnceAndSendsNothing)
     window.selection = {"0104001001000"};
     prompter.planYesNo(true);
     lifeCycle->RetirePins();
-    EXPECT_TRUE(harness->Log().isEmpty()) << harness->Log().join(" ").toStdString();
+    EXPECT_TRUE(harness.Heard().isEmpty()) << harness.Heard().join(" ").toStdString();
     EXPECT_EQ(questions(), QStringList{"Unable to remove the parcel to be retired from the map." + CrLf +
                                        "Would you like to retire it anyway?"});
     EXPECT_EQ(parcel("0104001001000"), "N/");
@@ -189,7 +189,7 @@ TEST_P(LifeCycle, RetireWaitsSixtySecondsOnlyUnderTheFabricModelAndLeavesHistory
     EXPECT_LE(clock.Seconds()[1], 12);
     EXPECT_EQ(parcel("0104001001000"), "N/H");
     EXPECT_EQ(parcel("0104001002000"), "N/H");
-    EXPECT_EQ(harness->Log().filter("RETIRE|").size(), 2);
+    EXPECT_EQ(harness.Heard().filter("RETIRE|").size(), 2);
 }
 
 TEST_P(LifeCycle, RetireWithoutALinkingModelRetiresLinkedParcelsWithoutAskingTheMap)
@@ -197,7 +197,7 @@ TEST_P(LifeCycle, RetireWithoutALinkingModelRetiresLinkedParcelsWithoutAskingThe
     state.linkingModel->setModel(0);
     window.selection = {"0104001001000", "0104001005000"};
     lifeCycle->RetirePins();
-    EXPECT_TRUE(harness->Log().isEmpty());
+    EXPECT_TRUE(harness.Heard().isEmpty());
     EXPECT_EQ(prompter.texts(), QStringList{"Parcels retired successfully."});
     EXPECT_EQ(parcel("0104001001000"), "N/");
     // The linked parcel joins the retire set after the unlinked one.
@@ -215,7 +215,7 @@ TEST_P(LifeCycle, RetireOfCondoUnitsThatAreNotLinkedAsUnitsDoesNothing)
     const QStringList before = snapshot();
     window.selection = {unit};
     lifeCycle->RetirePins();
-    EXPECT_TRUE(harness->Log().isEmpty());
+    EXPECT_TRUE(harness.Heard().isEmpty());
     EXPECT_TRUE(prompter.shown().isEmpty()) << shownText().toStdString();
     EXPECT_EQ(snapshot(), before);
 }
@@ -224,7 +224,7 @@ TEST_P(LifeCycle, UnRetireKeepsTheHistoricalStatusAndRecordsATask)
 {
     window.selection = {"0111002004000", "0104001005000"};
     lifeCycle->UnRetirePins();
-    EXPECT_TRUE(harness->Log().isEmpty());
+    EXPECT_TRUE(harness.Heard().isEmpty());
     EXPECT_EQ(infos(), QStringList{"Parcel un-retired successfully."}) << shownText().toStdString();
     EXPECT_EQ(parcel("0111002004000"), "Y/H");
     EXPECT_EQ(parcel("0104001005000"), "Y/NULL");

@@ -25,7 +25,7 @@ TEST_P(LinkStatus, ForceLinksTheUnlinkedActiveParcelsOnATie)
     EXPECT_EQ(parcel("0104001006000"), "Y/L");
     EXPECT_EQ(parcel("0104001003000"), "N/H");
     EXPECT_EQ(window.calls, QStringList{"RefreshGrids"});
-    EXPECT_TRUE(harness->Log().isEmpty());
+    EXPECT_TRUE(harness.Heard().isEmpty());
 }
 
 TEST_P(LinkStatus, ForceUnlinksWithNullAndRefreshesAlsoAfterNo)
@@ -82,8 +82,8 @@ TEST_P(LinkStatus, RemoveUnlinksTheSelectedLinkedActiveParcels)
     harness->Map().Link(id("0104001002000"));
     prompter.planYesNo(true);
     linkStatus->RemoveParcelsFromMap();
-    EXPECT_EQ(harness->Log(),
-              (QStringList{"GETVERSION", "VERIFYEDITSTATE",
+    EXPECT_EQ(harness.Heard(),
+              (QStringList{"LOCATE|mark", "VERIFYEDITSTATE",
                            QString("UNLINK|%1,%2").arg(id("0104001001000")).arg(id("0104001002000"))}));
     EXPECT_EQ(questions(),
               QStringList{"Are you sure you want to unlink the selected parcels in the grid from the map?"});
@@ -119,7 +119,7 @@ TEST_P(LinkStatus, RemoveWritesNothingWhenTheMapFailsOrDoesNotAnswer)
         prompter.clear();
         QObject::disconnect(&harness.listener(), &MapListener::commandReceived, nullptr, nullptr);
     }
-    EXPECT_EQ(harness->Log().filter("UNLINK|").size(), 2);
+    EXPECT_EQ(harness.Heard().filter("UNLINK|").size(), 2);
     // The UNLINK waits 10 of the map link's seconds, and ends in the 11th.
     ASSERT_EQ(clock.Seconds().size(), 1);
     EXPECT_GE(clock.Seconds()[0], 11);
@@ -132,7 +132,7 @@ TEST_P(LinkStatus, RemoveWhileTheMapIsNotEditableShowsTheEditSessionMessageOnly)
     window.selection = {"0104001001000"};
     linkStatus->RemoveParcelsFromMap();
     EXPECT_EQ(prompter.texts(), QStringList{EditSession});
-    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE"}));
+    EXPECT_EQ(harness.Heard(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE"}));
     EXPECT_EQ(parcel("0104001001000"), "Y/L");
 }
 
@@ -146,13 +146,13 @@ TEST_P(LinkStatus, RemoveOfNothingLinkedAsksThenSaysNoneCouldBeUnlinked)
     prompter.planYesNo(true);
     linkStatus->RemoveParcelsFromMap();
     EXPECT_EQ(infos(), QStringList{"None of the selected parcels could be unlinked from the map."});
-    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "VERIFYEDITSTATE"}));
+    EXPECT_EQ(harness.Heard(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE"}));
 
     // With units linked, the unit goes by its own id.
     state.condoLinkingModel->setLinkCondoUnits(true);
     prompter.planYesNo(true);
     linkStatus->RemoveParcelsFromMap();
-    EXPECT_EQ(harness->Log().last(), "UNLINK|" + QString::number(id(unit)));
+    EXPECT_EQ(harness.Heard().last(), "UNLINK|" + QString::number(id(unit)));
 }
 
 TEST_P(LinkStatus, RemoveWithoutALinkingModelSaysSoAndSendsNothing)
@@ -162,7 +162,7 @@ TEST_P(LinkStatus, RemoveWithoutALinkingModelSaysSoAndSendsNothing)
     linkStatus->RemoveParcelsFromMap();
     EXPECT_EQ(infos(), QStringList{"This project does not have a defined linking model, therefore " +
                                    state.productTitle + " is unable to remove linked records from the map."});
-    EXPECT_TRUE(harness->Log().isEmpty());
+    EXPECT_TRUE(harness.Heard().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LinkStatus,

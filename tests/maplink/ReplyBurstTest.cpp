@@ -50,13 +50,13 @@ TEST_F(ReplyBurst, SelectionsInOneWriteOrATrickleAreEachHandledOnceInOrderAndAns
             harness->SendRaw(burst);
         ASSERT_TRUE(ListenerHarness::WaitFor([&] { return window.calls.size() >= kBurst; }, HangGuardMs))
             << window.calls.size();
-        ASSERT_TRUE(harness.WaitForLog(kBurst, HangGuardMs)) << harness->Log().size();
+        ASSERT_TRUE(harness.WaitForLog(kBurst, HangGuardMs)) << harness.Heard().size();
         ListenerHarness::WaitFor([] { return false; }, 50);
         ASSERT_EQ(window.calls.size(), kBurst);
         for (int n = 1; n <= kBurst; ++n)
             ASSERT_EQ(window.calls[n - 1], QString("ParcelsSelectedFromMap(%1,false)").arg(n));
-        EXPECT_EQ(harness->Log().size(), kBurst);
-        EXPECT_EQ(harness->Log().count("SELECT"), kBurst);
+        EXPECT_EQ(harness.Heard().size(), kBurst);
+        EXPECT_EQ(harness.Heard().count("SELECT"), kBurst);
     }
     EXPECT_EQ(nestedSelections, 1);
     EXPECT_LE(link->DeepestReplyNesting(), 2);

@@ -277,7 +277,7 @@ TEST_F(ReplyDispatch, AMapSelectionIsShownAndSelectIsSentAgain)
     connectToListener();
     harness->PushSelection({"5", "10"}, false);
     ASSERT_TRUE(harness.WaitForLog(2));
-    EXPECT_EQ(harness->Log().last(), "SELECT");
+    EXPECT_EQ(harness.Heard().last(), "SELECT");
     harness->PushSelection({"P-5"}, true);
     ASSERT_TRUE(harness.WaitForLog(3));
     EXPECT_EQ(window.calls,
@@ -335,7 +335,7 @@ TEST_F(ReplyDispatch, TheSelectToolHearsTheMapsSelectionOnce)
     ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !window.calls.isEmpty(); }));
     // A pause that only gives a fault the chance to select again.
     ListenerHarness::WaitFor([] { return false; }, 50);
-    EXPECT_EQ(harness->Log().mid(1), (QStringList{"SELECT", "SELECT"}));
+    EXPECT_EQ(harness.Heard().mid(1), (QStringList{"SELECT", "SELECT"}));
     EXPECT_EQ(window.calls, QStringList{"ParcelsSelectedFromMap(5,10,false)"});
 }
 

@@ -111,6 +111,39 @@ protected:
         return (list + parcels.mid(1)).join(',');
     }
     int errorCount() const { return prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).size(); }
+    // Puts back every value the replies may change, as the snapshot of
+    // before holds them.
+    void restoreBefore()
+    {
+        const auto value = [](const QString &text) {
+            return text == "<null>" ? QString("NULL") : "'" + text + "'";
+        };
+        // One transaction: a commit per row would take SQLite minutes.
+        QSqlDatabase db = sample->Database();
+        ASSERT_TRUE(db.transaction());
+        for (const QString &row : beforeParcels) {
+            const QStringList v = row.split('|');
+            column("UPDATE " + table("PARCELS") + " SET \"STATUS\"=" + value(v[1]) + " WHERE \"ID\"=" + v[0]);
+        }
+        for (const QString &row : beforeTransactions) {
+            const QStringList v = row.split('|');
+            column("UPDATE " + table("Transactions") + " SET \"TimeClose\"=" + value(v[1]) +
+                   ", \"UserCloseID\"=" + value(v[2]) + " WHERE \"ID\"=" + v[0]);
+        }
+        for (const QString &row : beforeTasks) {
+            const QStringList v = row.split('|');
+            column("UPDATE " + table("Tasks") + " SET \"Status\"=" + value(v[1]) + " WHERE \"ID\"=" + v[0]);
+        }
+        ASSERT_TRUE(db.commit());
+    }
+    void keepBefore()
+    {
+        beforeParcels = column("SELECT \"ID\", \"STATUS\" FROM " + table("PARCELS") + " ORDER BY \"ID\"");
+        beforeTransactions = column("SELECT \"ID\", \"TimeClose\", \"UserCloseID\" FROM " +
+                                    table("Transactions") + " ORDER BY \"ID\"");
+        beforeTasks = column("SELECT \"ID\", \"Status\" FROM " + table("Tasks") + " ORDER BY \"ID\"");
+    }
+    QStringList beforeParcels, beforeTransactions, beforeTasks;
 
     CompletingWindow window{state};
     std::unique_ptr<MapLink> link;
@@ -174,6 +207,94 @@ TEST_P(ReplyRecordingFailure, AFailingStatementLeavesTheRowsAndIsReportedOnceNam
         EXPECT_TRUE(window.announced.isEmpty());
         ASSERT_LT(k, 20);
     }
+}
+
+// Another clerk's transaction clashes with the reply's at any one of its
+// statements (a deadlock, a failed serialization, a busy database): the
+// reply is recorded all the same, once, and nobody is told. A clash at
+// every try is reported once, naming the parcels, and records nothing.
+TEST_P(ReplyRecordingFailure, AReplyThatClashesWithAnotherClerkIsRecordedAgain)
+{
+    const ReplyCase &reply = std::get<1>(GetParam());
+    QString task;
+    QStringList parcels;
+    if (reply.links) {
+        task = taskOfOpenLinks();
+        ASSERT_FALSE(task.isEmpty());
+        parcels = column("SELECT \"MasterID\" FROM " + table("Transactions") + " WHERE \"TaskID\"=" + task +
+                         " AND \"TimeClose\" IS NULL ORDER BY \"MasterID\"");
+    } else {
+        parcels = column(QString("SELECT \"%1\" FROM ").arg(reply.pins ? "PIN" : "ID") + table("PARCELS") +
+                         " WHERE \"STATUS\"='L' ORDER BY \"ID\"")
+                      .mid(0, 2);
+    }
+    ASSERT_FALSE(parcels.isEmpty());
+    const QString line = QString(reply.word) + "," + named(parcels, reply.pins);
+    const QStringList before = snapshot();
+    keepBefore();
+    // What was recorded, closing times but as closed.
+    const auto recordedNow = [this] {
+        QStringList rows = snapshot();
+        for (QString &row : rows) {
+            QStringList v = row.split('|');
+            if (v.size() == 3 && v[1] != "<null>")
+                v[1] = "closed";
+            row = v.join('|');
+        }
+        return rows;
+    };
+    const QString clash = "Another clerk changed the same task or parcel at the same moment.";
+    // The reply alone, for what it records.
+    if (QByteArray(reply.word) == "located")
+        prompter.planYesNo(true);
+    link->ProcessDataArrival(line);
+    const QStringList recorded = recordedNow();
+    ASSERT_TRUE(recorded != before);
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE(k);
+        restoreBefore();
+        prompter.clear();
+        window.announced.clear();
+        if (QByteArray(reply.word) == "located")
+            prompter.planYesNo(true);
+        int n = 0;
+        ProjectSql::SetStatementHook([&](const QString &sql) {
+            if (++n == k)
+                throw DatabaseError(ErrorNumber::ChangedAtTheSameMoment, clash, sql);
+        });
+        link->ProcessDataArrival(line);
+        ProjectSql::SetStatementHook(nullptr);
+        EXPECT_EQ(errorCount(), 0) << prompter.texts().join("\n").toStdString();
+        EXPECT_TRUE(recordedNow() == recorded) << "the reply is recorded as alone";
+        if (reply.links) {
+            EXPECT_EQ(window.announced, QList<long>{task.toLong()});
+        }
+        if (n < k)
+            break;
+        ASSERT_LT(k, 40);
+    }
+    // Every try clashes.
+    restoreBefore();
+    prompter.clear();
+    window.announced.clear();
+    if (QByteArray(reply.word) == "located")
+        prompter.planYesNo(true);
+    int tries = 0;
+    ProjectSql::SetStatementHook([&](const QString &sql) {
+        if (ProjectSql::Writes(sql)) {
+            ++tries;
+            throw DatabaseError(ErrorNumber::ChangedAtTheSameMoment, clash, sql);
+        }
+    });
+    link->ProcessDataArrival(line);
+    ProjectSql::SetStatementHook(nullptr);
+    EXPECT_EQ(tries, ReplyRecording::Attempts);
+    EXPECT_TRUE(snapshot() == before) << "nothing is recorded";
+    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+    ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(errors[0].contains("Nothing was recorded for the parcel(s) " + parcels.first() + ","))
+        << errors[0].toStdString();
+    EXPECT_TRUE(window.announced.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -62,7 +62,7 @@ TEST_P(SampleProjectMapLink, ConnectsWithTheProjectsFieldsAndRecordsLinks)
     link->ConnectToArcmap();
     ASSERT_TRUE(harness.WaitForLog(1));
     const QString schema = sample->Schema();
-    EXPECT_EQ(harness->Log(),
+    EXPECT_EQ(harness.Heard(),
               QStringList{"CONNECT|OR|Sample County|Sample County|" + sample->DataSource() + "|" + schema +
                           "|" + state.currentProject->UserName() + "|********"});
 

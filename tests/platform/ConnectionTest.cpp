@@ -275,6 +275,44 @@ TEST(DatabaseError, SqliteBusyIsAClash)
     QSqlDatabase::removeDatabase("busy-first");
 }
 
+// A guarded transaction on SQLite holds the one writer's lock from its
+// begin, before it has written or read anything: another connection's
+// writing transaction cannot begin beside it (and, with the project's busy
+// timeout, waits for it) rather than starting as a reader that meets it
+// later. A project's SQLite connection waits half a minute for the lock.
+TEST(TransactionGuardOnSqlite, TakesTheWriteLockAsItBeginsAndAProjectWaitsForIt)
+{
+    TestDatabases databases;
+    const QString conn = databases.OpenConnection(TestDatabases::Kind::Sqlite);
+    ASSERT_FALSE(conn.isEmpty());
+    {
+        QSqlQuery timeout(QSqlDatabase::database(conn));
+        ASSERT_TRUE(timeout.exec("PRAGMA busy_timeout") && timeout.next());
+        EXPECT_EQ(timeout.value(0).toInt(), ConnectionSource::SqliteBusyTimeoutMs);
+        ASSERT_TRUE(timeout.exec("CREATE TABLE t (a INTEGER)"));
+    }
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "guard-other");
+        other.setDatabaseName(databases.LastSqliteFile());
+        other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+        ASSERT_TRUE(other.open());
+        {
+            TransactionGuard guard(conn, DatabaseType::SQLite);
+            QSqlQuery begin(other);
+            EXPECT_FALSE(begin.exec("BEGIN IMMEDIATE")) << "the guard holds the write lock";
+            const DatabaseError e = DatabaseError::FromSqlError(begin.lastError(), "BEGIN", begin.driver());
+            EXPECT_EQ(e.Number(), ErrorNumber::ChangedAtTheSameMoment) << e.Description().toStdString();
+            QSqlQuery read(other);
+            EXPECT_TRUE(read.exec("SELECT COUNT(*) FROM t")) << "readers still read";
+        }
+        QSqlQuery begin(other);
+        EXPECT_TRUE(begin.exec("BEGIN IMMEDIATE")) << begin.lastError().text().toStdString();
+        EXPECT_TRUE(begin.exec("ROLLBACK"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("guard-other");
+}
+
 // Through ODBC the driver's own number is neither the SQLSTATE nor SQLite's
 // code: a clash is read from the state the ODBC driver left on the statement
 // (a failed serialization on PostgreSQL) or from SQLite's number behind ODBC

@@ -3,6 +3,8 @@
 #include "platform/fields/DateText.h"
 #include "platform/system/RegionalDate.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 TEST(RegionalDate, EachLocaleShowsOneDateFormWithItsYearAndTheTimeWithItsSeconds)
@@ -58,4 +60,31 @@ TEST(RegionalDate, AStoredDateShowsInTheOneFormAndAnyOtherTextAsItIs)
         EXPECT_EQ(RegionalDate::OfStored(c.stored).toStdString(), c.shown) << c.locale << " " << c.stored;
     }
     QLocale::setDefault(QLocale::c());
+}
+
+// In every locale that writes its digits 0 to 9, a date and a date and time
+// as the window shows them are read back as the very date and time, a
+// leap day of 2000 included, whatever order the locale gives day and month.
+TEST(RegionalDate, WhatTheWindowShowsInAnyLocaleIsReadBackAsTheSameDate)
+{
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    int locales = 0;
+    for (const QLocale &locale :
+         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        if (locale.zeroDigit() != QLatin1String("0"))
+            continue;
+        ++locales;
+        QLocale::setDefault(locale);
+        for (const QDate &day :
+             {QDate(2000, 2, 29), QDate(2026, 3, 5), QDate(2026, 11, 3), QDate(1999, 12, 31)}) {
+            const QDateTime when(day, QTime(14, 5, 9));
+            EXPECT_EQ(DateText::ReadShown(RegionalDate::Text(day)), QDateTime(day, QTime(0, 0)))
+                << locale.name().toStdString() << " " << RegionalDate::Text(day).toStdString();
+            bool hasTime = false;
+            EXPECT_EQ(DateText::ReadShown(RegionalDate::Text(when), &hasTime), when)
+                << locale.name().toStdString() << " " << RegionalDate::Text(when).toStdString();
+            EXPECT_TRUE(hasTime) << locale.name().toStdString();
+        }
+    }
+    EXPECT_GT(locales, 100);
 }

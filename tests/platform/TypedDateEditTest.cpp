@@ -2,14 +2,18 @@
 // and the mouse reach it, in the C and de_DE locales; and the program's one
 // reading of a date's text.
 
+#include "DateKeys.h"
 #include "HangGuard.h"
 #include "platform/fields/DateText.h"
+#include "platform/system/RegionalDate.h"
 #include "platform/ui/TypedDateEdit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
@@ -48,44 +52,46 @@ const struct Way {
     const char *name;
     Hands hands;
 } kWays[] = {
-    {"click then type", [](TypedDateEdit *i) { clickInto(i), QTest::keyClicks(i, "07/08/2022"); }},
+    {"click then type",
+     [](TypedDateEdit *i) { clickInto(i), QTest::keyClicks(i, InClerksOrder("07/08/2022")); }},
     {"tab then type",
      [](TypedDateEdit *i) {
          i->setFocus(Qt::TabFocusReason);
-         QTest::keyClicks(i, "07/08/2022");
+         QTest::keyClicks(i, InClerksOrder("07/08/2022"));
      }},
     {"click, Ctrl+A then type",
      [](TypedDateEdit *i) {
          clickInto(i);
          QTest::keyClick(i, Qt::Key_End);
          QTest::keyClick(i, Qt::Key_A, Qt::ControlModifier);
-         QTest::keyClicks(i, "7/8/2022");
+         QTest::keyClicks(i, InClerksOrder("7/8/2022"));
      }},
     {"paste on entering",
      [](TypedDateEdit *i) {
-         QApplication::clipboard()->setText("07082022");
+         QApplication::clipboard()->setText(InClerksOrder("07082022"));
          clickInto(i);
          QTest::keyClick(i, Qt::Key_V, Qt::ControlModifier);
      }},
     {"Backspace within",
      [](TypedDateEdit *i) {
          clickInto(i);
-         QTest::keyClicks(i, "07/09");
+         QTest::keyClicks(i, RegionalDate::DayFirst() ? "08/09" : "07/09");
          QTest::keyClick(i, Qt::Key_Backspace);
-         QTest::keyClicks(i, "8/2022");
+         QTest::keyClicks(i, RegionalDate::DayFirst() ? "7/2022" : "8/2022");
      }},
     {"a part mended in place",
      [](TypedDateEdit *i) {
          clickInto(i);
-         QTest::keyClicks(i, "07/01/2022");
+         // The day mended: the first part where the locale writes it first.
+         QTest::keyClicks(i, InClerksOrder("07/01/2022"));
          clickInto(i); // already entered: the click places the cursor
          QTest::keyClick(i, Qt::Key_Home);
-         for (int k = 0; k < 5; ++k)
+         for (int k = 0; k < (RegionalDate::DayFirst() ? 2 : 5); ++k)
              QTest::keyClick(i, Qt::Key_Right);
          QTest::keyClick(i, Qt::Key_Backspace);
          QTest::keyClick(i, Qt::Key_8);
      }},
-    {"dashes", [](TypedDateEdit *i) { clickInto(i), QTest::keyClicks(i, "07-08-2022"); }},
+    {"dashes", [](TypedDateEdit *i) { clickInto(i), QTest::keyClicks(i, InClerksOrder("07-08-2022")); }},
 };
 
 // What the input keeps once the clerk has left it (Tab) or pressed Enter.
@@ -121,12 +127,15 @@ TEST_P(TypedDateEditIn, EveryWayIntoTheInputGivesTheDateTyped)
             QString shown;
             EXPECT_EQ(keptAfter(way.hands, enter, nullptr, &shown), QDate(2022, 7, 8))
                 << way.name << (enter ? ", Enter" : ", Tab");
-            EXPECT_EQ(shown, "07/08/2022") << way.name;
+            EXPECT_EQ(shown, RegionalDate::Text(QDate(2022, 7, 8))) << way.name;
         }
 }
 
 TEST_P(TypedDateEditIn, TheWholeTextIsReadOrRefusedByName)
 {
+    // The texts as the clerk of the locale writes them (InClerksOrder); a
+    // two-digit year read where the form shown has slashes, outside C.
+    const bool shortYears = QLocale().language() != QLocale::C && RegionalDate::ShortForm().contains(u'/');
     const struct Case {
         const char *typed;
         QDate date; // invalid: refused, the date before kept
@@ -143,27 +152,29 @@ TEST_P(TypedDateEditIn, TheWholeTextIsReadOrRefusedByName)
         {"02/30/2025", QDate()},
         {"02/29/2025", QDate()},
         {"13/01/2025", QDate()},
-        {"3/4/25", QDate()},
-        {"7/8/22", QDate()},
+        {"3/4/25", shortYears ? QDate(2025, 3, 4) : QDate()},
+        {"7/8/22", shortYears ? QDate(2022, 7, 8) : QDate()},
         {"03/05/4", QDate()},
         {"tomorrow", QDate()},
     };
     for (const Case &c : cases) {
         QString refusal, shown;
-        const QDate kept = keptAfter([&](TypedDateEdit *i) { clickInto(i), QTest::keyClicks(i, c.typed); },
-                                     false, &refusal, &shown);
+        const QDate kept =
+            keptAfter([&](TypedDateEdit *i) { clickInto(i), QTest::keyClicks(i, InClerksOrder(c.typed)); },
+                      false, &refusal, &shown);
         if (c.date.isValid()) {
             EXPECT_EQ(kept, c.date) << c.typed;
             EXPECT_EQ(refusal, "") << c.typed;
         } else {
             EXPECT_EQ(kept, QDate(2023, 6, 6)) << c.typed << " is refused, the date before kept";
-            EXPECT_EQ(shown, "06/06/2023") << c.typed;
-            EXPECT_EQ(refusal, "Date must be a date in the form MM/dd/yyyy.") << c.typed;
+            EXPECT_EQ(shown, RegionalDate::Text(QDate(2023, 6, 6))) << c.typed;
+            EXPECT_EQ(refusal, "Date must be a date in the form " + RegionalDate::ShortForm() + ".")
+                << c.typed;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, TypedDateEditIn, ::testing::Values("C", "de_DE"),
+INSTANTIATE_TEST_SUITE_P(Locales, TypedDateEditIn, ::testing::Values("C", "de_DE", "fr_FR", "en_GB"),
                          [](const auto &info) { return std::string(info.param); });
 
 TEST(TypedDateEdit, ABlankInputShowsNothingAndGivesNoDate)
@@ -239,6 +250,30 @@ TEST(DateText, ATextIsReadInItsFormTheProgramsFormsAndTheLocales)
         {"en_US", "3/4/25", "MM/dd/yyyy", QDateTime(QDate(2025, 3, 4), QTime(0, 0))},
         {"fr_FR", "05/03/2024", "yyyy-MM-dd", QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
         {"fr_FR", "05/03/2024", "MM/dd/yyyy", QDateTime(QDate(2024, 5, 3), QTime(0, 0))},
+        // The leap day of 2000 in a two-digit year; the years around it.
+        {"C", "02/29/00", "MM/dd/yy", QDateTime(QDate(2000, 2, 29), QTime(0, 0))},
+        {"C", "02/28/00", "MM/dd/yy", QDateTime(QDate(2000, 2, 28), QTime(0, 0))},
+        {"C", "02/29/04", "MM/dd/yy", QDateTime(QDate(2004, 2, 29), QTime(0, 0))},
+        {"C", "02/29/50", "MM/dd/yy", QDateTime()},
+        {"en_US", "2/29/00", "", QDateTime(QDate(2000, 2, 29), QTime(0, 0))},
+        {"de_DE", "29.02.00", "", QDateTime(QDate(2000, 2, 29), QTime(0, 0))},
+        {"de_DE", "29.02.00", "dd.MM.yy", QDateTime(QDate(2000, 2, 29), QTime(0, 0))},
+        // As the window shows it, without a form of a field: the locale's
+        // form first, a slashed date day first where the locale writes the
+        // day first, ISO everywhere.
+        {"fr_FR", "03/11/2026 14:05:00", "", QDateTime(QDate(2026, 11, 3), QTime(14, 5))},
+        {"fr_FR", "13/01/2026", "", QDateTime(QDate(2026, 1, 13), QTime(0, 0))},
+        {"fr_FR", "01/13/2026", "", QDateTime()},
+        {"fr_FR", "05032026", "", QDateTime(QDate(2026, 3, 5), QTime(0, 0))},
+        {"en_GB", "05/03/2026 14:05", "", QDateTime(QDate(2026, 3, 5), QTime(14, 5))},
+        {"es_ES", "5/3/2026 9:12:00", "", QDateTime(QDate(2026, 3, 5), QTime(9, 12))},
+        {"it_IT", "05/03/24", "", QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {"de_DE", "05/03/2026", "", QDateTime(QDate(2026, 3, 5), QTime(0, 0))},
+        {"de_DE", "16.12.2026 14:30:05", "", QDateTime(QDate(2026, 12, 16), QTime(14, 30, 5))},
+        {"C", "05/03/2026", "", QDateTime(QDate(2026, 5, 3), QTime(0, 0))},
+        {"fr_FR", "2026-03-05T14:30:05.250", "", QDateTime(QDate(2026, 3, 5), QTime(14, 30, 5, 250))},
+        {"de_DE", "2026-03-05", "", QDateTime(QDate(2026, 3, 5), QTime(0, 0))},
+        {"fr_FR", "05/03/2026 25:00", "", QDateTime()},
     };
     for (const Case &c : cases) {
         QLocale::setDefault(QLocale(c.locale));
@@ -249,6 +284,63 @@ TEST(DateText, ATextIsReadInItsFormTheProgramsFormsAndTheLocales)
 
 // The button beside the text opens a calendar; a day clicked there is the
 // date shown.
+// Escape takes back what was typed since the input was entered: the date it
+// held then, whether the typing was read (Enter) or not; with nothing typed
+// Escape is the page's, and in a dialog it stays the dialog's Cancel.
+TEST(TypedDateEdit, EscapeTakesBackWhatWasTypedSinceTheInputWasEntered)
+{
+    Page page;
+    page.input->setDate(QDate(2023, 6, 6));
+    QSignalSpy changed(page.input, &TypedDateEdit::dateChanged);
+    clickInto(page.input);
+    QTest::keyClicks(page.input, "07/08/2022");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(page.input, &escape);
+    EXPECT_TRUE(escape.isAccepted());
+    EXPECT_EQ(page.input->text(), "06/06/2023");
+    QTest::keyClick(page.input, Qt::Key_Tab);
+    EXPECT_EQ(page.input->date(), QDate(2023, 6, 6));
+    EXPECT_TRUE(changed.isEmpty());
+
+    // Read with Enter, then taken back: the date of the entering again.
+    clickInto(page.input);
+    QTest::keyClicks(page.input, "07/08/2022");
+    QTest::keyClick(page.input, Qt::Key_Return);
+    EXPECT_EQ(page.input->date(), QDate(2022, 7, 8));
+    QTest::keyClick(page.input, Qt::Key_Escape);
+    EXPECT_EQ(page.input->text(), "06/06/2023");
+    EXPECT_EQ(page.input->date(), QDate(2023, 6, 6));
+    EXPECT_EQ(changed.size(), 2);
+
+    // Typed, left and entered again: only what was typed since goes.
+    QTest::keyClicks(page.input, "07/08/2022");
+    QTest::keyClick(page.input, Qt::Key_Tab);
+    clickInto(page.input);
+    QTest::keyClicks(page.input, "01/02/2020");
+    QTest::keyClick(page.input, Qt::Key_Escape);
+    QTest::keyClick(page.input, Qt::Key_Tab);
+    EXPECT_EQ(page.input->date(), QDate(2022, 7, 8));
+
+    // Nothing typed since: Escape passes on to the page.
+    clickInto(page.input);
+    QKeyEvent idle(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(page.input, &idle);
+    EXPECT_FALSE(idle.isAccepted());
+    EXPECT_EQ(page.input->date(), QDate(2022, 7, 8));
+
+    // In a dialog Escape cancels the dialog.
+    QDialog dialog;
+    auto *input = new TypedDateEdit(&dialog);
+    new QLineEdit(&dialog);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    clickInto(input);
+    QTest::keyClicks(input, "07/08/2022");
+    QTest::keyClick(input, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
 TEST(TypedDateEdit, ADayPickedInTheCalendarIsTheDateShown)
 {
     Page page;

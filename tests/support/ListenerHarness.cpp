@@ -47,3 +47,21 @@ quint16 ListenerHarness::UnusedPort()
     probe.close();
     return port;
 }
+
+qint64 ListenerHarness::MarkOf(const QString &logged)
+{
+    if (!logged.startsWith(QLatin1String("LOCATE|-")))
+        return 0;
+    bool ok = false;
+    const qint64 mark = logged.mid(7).toLongLong(&ok);
+    return ok && mark < 0 ? mark : 0;
+}
+
+QStringList ListenerHarness::Heard() const
+{
+    QStringList heard = m_listener.Log();
+    for (QString &logged : heard)
+        if (MarkOf(logged) != 0)
+            logged = QStringLiteral("LOCATE|mark");
+    return heard;
+}

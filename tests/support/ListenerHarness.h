@@ -25,6 +25,11 @@ public:
     // returns the condition. Only a wait for what must not come (or a pause
     // that lets a stray line in) names a short time.
     static bool WaitFor(const std::function<bool()> &condition, int timeoutMs = HangGuardMs);
+    // What the listener heard, with each getting in step's "LOCATE" of its
+    // mark (a number the map link chose) written "LOCATE|mark".
+    QStringList Heard() const;
+    // The mark a logged getting in step names (0 when it is none).
+    static qint64 MarkOf(const QString &logged);
     // Waits until the listener has logged this many commands.
     bool WaitForLog(int count, int timeoutMs = HangGuardMs);
     // A port of 127.0.0.1 on which nothing listens.

@@ -175,6 +175,7 @@ public:
     bool HoldsStoredTaskOfSelection() override { return false; }
     bool HoldsComposedTaskOfSelection() override { return false; }
     void ReleaseStoredTask() override {}
+    void ReadStoredTaskAgain() override {}
     void ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels) override {}
     void ctAddGeoParcelLinks(const GridArray &rows) override {}
     QList<const clsTaskType *> EnabledTaskTypes() override { return {}; }

@@ -38,7 +38,7 @@ public:
     void LinkParcelRecord(bool) override {}
     bool SnakeLinkStarted() const override { return false; }
     void LinkParcelRecordsBySnake(bool, const QString &) override {}
-    void ConversationRenewed() override {}
+    void ConversationRenewed(bool) override {}
     QString LinkingPin(qint64) override { return {}; }
     bool GridHasRows() override { return false; }
     void UpdateGridSelection() override {}

@@ -10,14 +10,16 @@
 // SideBySide runs the two clerks' commands in rounds, each round both at
 // once, clerk 0 on the caller's thread, and lines them up: each looks for
 // completed tasks (the read of which tasks still have an open transaction,
-// or the count of a task's open transactions) only once the other has come to look too, and then both
-// look at once; or once the other has begun a write that may wait for this
-// clerk's transaction. So each has its close in hand while the other judges,
+// or the count of a task's open transactions) only once the other has come
+// to look too, and then both look at once; or once the other has begun a
+// write (or, on SQLite, a transaction) that may wait for this clerk's
+// transaction. So each has its close in hand while the other judges,
 // wherever the database lets them. The waits are bounded, should the other
 // be held back in some other way.
 
 #include "BareProgramState.h"
 #include "base/sql/ProjectSql.h"
+#include "platform/db/TransactionGuard.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -66,6 +68,7 @@ public:
     SideBySide(bool oneWriter, std::function<void(SideBySide &)> clerk1) : m_oneWriter(oneWriter)
     {
         ProjectSql::SetStatementHook([this](const QString &sql) { seen(sql); });
+        TransactionGuard::SetBeginHook([this](bool takesWriteLock) { begins(takesWriteLock); });
         m_thread = std::thread([this, clerk1 = std::move(clerk1)] {
             Clerk = 1;
             clerk1(*this);
@@ -84,6 +87,7 @@ public:
         }
         m_thread.join();
         ProjectSql::SetStatementHook(nullptr);
+        TransactionGuard::SetBeginHook(nullptr);
     }
     SideBySide(const SideBySide &) = delete;
     SideBySide &operator=(const SideBySide &) = delete;
@@ -134,6 +138,17 @@ private:
     bool mayWait(const QString &sql) const
     {
         return m_oneWriter || (sql.startsWith("UPDATE") && sql.contains("\"Tasks\" SET"));
+    }
+    // A transaction that begins with the write lock (SQLite) may wait for
+    // the other clerk's as a write does.
+    void begins(bool takesWriteLock)
+    {
+        const int me = Clerk;
+        if (me < 0 || !takesWriteLock)
+            return;
+        std::lock_guard lock(m_mutex);
+        m_waits[me] = true;
+        m_changed.notify_all();
     }
     void seen(const QString &sql)
     {

@@ -215,9 +215,9 @@ TEST(CtTypedCell, AnEditorStartsFromTheCellInTheFieldsEditFormAndItReadsBackTheS
         {numberField("0.00"), "12 acres", "12 acres"},
         {dateField("MM/dd/yyyy"), "2025-01-05", "01/05/2025"},
         {dateField("MM/dd/yyyy"), "2020-01-02 10:30:00", "01/02/2020"},
-        {dateField(""), "2025-01-05", "2025-01-05"},
+        {dateField(""), "2025-01-05", "01/05/2025"},         // as every grid shows a date
         {dateField("MM/dd/yy"), "2025-01-05", "01/05/25"},   // a two-digit year reads in this century
-        {dateField("MM/dd/yy"), "1925-01-05", "1925-01-05"}, // "01/05/25" would read as 2025
+        {dateField("MM/dd/yy"), "1925-01-05", "01/05/1925"}, // "01/05/25" would read as 2025
         {dateField("MM/dd/yyyy"), "<Null>", ""},
         {dateField("MM/dd/yyyy"), "someday", "someday"},
         {remarks, "as typed ", "as typed "},

@@ -122,7 +122,7 @@ TEST_F(GeoParcels, TheDrawnParcelsJoinTheGridThroughTheReplyWithFreePins)
           {"0104001960000", 502, 7}}); // a feature already in the grid
     controls.cmdCtAddNewChild->click();
 
-    const QStringList log = harness->Log();
+    const QStringList log = harness.Heard();
     ASSERT_GE(log.size(), 3);
     EXPECT_EQ(log.mid(log.size() - 2), (QStringList{"VERIFYEDITSTATE", "BUILDGEOPARCELS"}));
     ASSERT_EQ(roles(), (QStringList{"P", "ROLE", "C", "C", "C"}));
@@ -164,10 +164,27 @@ TEST_F(GeoParcels, TheDrawnParcelsJoinTheGridThroughTheReplyWithFreePins)
     ASSERT_TRUE(link->IsConnected());
     page->ctAddGeoParcelLinks(rows());
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
-    EXPECT_EQ(harness->Log(), QStringList{"CTGEOLINK|501,9001,503,9003|12|-1"});
+    EXPECT_EQ(harness.Heard(), QStringList{"CTGEOLINK|501,9001,503,9003|12|-1"});
     EXPECT_TRUE(harness->Map().IsLinked(9001));
     EXPECT_TRUE(harness->Map().IsLinked(9003));
     EXPECT_EQ(harness->Map().drawn.size(), 2) << "feature 502 stays unlinked";
+}
+
+// A later reply fills its own children only: what the clerk typed into a
+// child drawn before stays.
+TEST_F(GeoParcels, ALaterReplyLeavesTheChildrenDrawnBeforeAsTheClerkTypedThem)
+{
+    addDrawn(3, "0104001950000|701|7");
+    ASSERT_EQ(roles(), (QStringList{"P", "ROLE", "C"}));
+    const long acres = state.ctGridCols.Acreage;
+    ASSERT_GE(acres, 0);
+    QAbstractItemModel *model = controls.grdCtParcels->model();
+    ASSERT_TRUE(model->setData(model->index(2, int(acres)), "2.5"));
+    addDrawn(3, "0104001951000|702|7");
+    ASSERT_EQ(roles(), (QStringList{"P", "ROLE", "C", "C"}));
+    EXPECT_EQ(cell(2, acres), "2.5");
+    EXPECT_EQ(cell(3, acres), cell(0, acres)) << "the new child is the parent's clone";
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
 TEST_F(GeoParcels, TheParcelTypeComposesThePin)
@@ -257,7 +274,7 @@ TEST_F(GeoParcels, NothingHappensOutsideTheWorkflowOrForAnEmptyListAndABadItemIs
     link->DisconnectFromArcmap();
     harness->ClearLog();
     page->ctAddGeoParcelLinks(rows());
-    EXPECT_TRUE(harness->Log().isEmpty());
+    EXPECT_TRUE(harness.Heard().isEmpty());
 }
 
 } // namespace
@@ -269,7 +286,7 @@ TEST_F(GeoParcels, WithoutAnEditSessionNoParcelsAreAskedFor)
     harness->Map().editing = false;
     draw({{"0104001950000", 501, 7}});
     controls.cmdCtAddNewChild->click();
-    EXPECT_FALSE(harness->Log().contains("BUILDGEOPARCELS"));
+    EXPECT_FALSE(harness.Heard().contains("BUILDGEOPARCELS"));
     EXPECT_EQ(prompter.texts(), QStringList{"An ArcMap edit session is required to complete the task.\r\n"
                                             "Verify an edit session has been started and the correct "
                                             "geodatabase is being edited."});
@@ -287,7 +304,7 @@ TEST_F(GeoParcels, AClassOfTheOtherKindIsAskedForUnlessStandardParcelsMeetACentr
     state.pointClassKind = 0;
     harness->ClearLog();
     page->ctAddGeoParcelLinks(rows());
-    EXPECT_EQ(harness->Log(), (QStringList{"GETVERSION", "CTGEOLINK|501,9001|-1|12"}));
+    EXPECT_EQ(harness.Heard(), (QStringList{"LOCATE|mark", "CTGEOLINK|501,9001|-1|12"}));
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::Dialog);
 }

@@ -218,29 +218,37 @@ TEST_F(Inheritance, ASurvivingParentsCopyAndAnExistingChildKeepTheirOwnValues)
     EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
 }
 
-TEST_F(Inheritance, ASingleParentIsClonedIntoEveryRowWithoutAParcelIdWhenTheTaskTypeSaysSo)
+TEST_F(Inheritance, ASingleParentIsClonedIntoTheNewRowsOfTheCallWhenTheTaskTypeSaysSo)
 {
     state.stateCode = "NM"; // a grid with map features
     editor->BuildCreateTaskGrid(state.parcelFields.get());
     setMode("OLD", 2, "NONE");
-    const int first = compose({ParentA}, 2);
-    rows().SetValue(first, state.ctGridCols.FeatureOID, "77");
+    const int first = compose({ParentA}, 3);
+    rows().SetValue(first + 1, state.ctGridCols.FeatureOID, "77");
     // An existing child keeps its own cells.
-    rows().SetValue(first + 1, state.ctGridCols.ParcelID, idOf("0104001002000"));
+    rows().SetValue(first + 2, state.ctGridCols.ParcelID, idOf("0104001002000"));
     clsTaskType cloning;
     cloning.CloneParent = 1;
-    editor->ctPerformInheritance(&cloning, first + 1, first + 1, rows());
+    editor->ctPerformInheritance(&cloning, first + 1, first + 3, rows());
 
     for (const QString field : {"SUBNAME", "OLD", "LEGAL", "TOTACRES", "DOCUMENT"}) {
-        EXPECT_EQ(value(first, field), value(0, field)) << field.toStdString(); // outside the range too
-        EXPECT_EQ(value(first + 1, field), QVariant(Kept)) << field.toStdString();
-        EXPECT_EQ(value(first + 2, field), value(0, field)) << field.toStdString(); // the pivot too
+        EXPECT_EQ(value(first, field), QVariant(Kept)) << field.toStdString() << ": a row added before";
+        EXPECT_EQ(value(first + 1, field), value(0, field)) << field.toStdString();
+        EXPECT_EQ(value(first + 2, field), QVariant(Kept)) << field.toStdString();
+        EXPECT_EQ(value(first + 3, field), value(0, field)) << field.toStdString(); // the pivot too
     }
     for (const QString &never : {state.colPin, state.colActive, state.colStatus, state.colParcelType,
                                  state.colActiveDate, QString("CTROLE")})
-        EXPECT_NE(value(first, never), value(0, never)) << never.toStdString();
-    EXPECT_EQ(value(first, "CTDIRTY"), value(0, "CTDIRTY"));
-    EXPECT_EQ(value(first, "CTFEATUREOID"), QVariant("77")) << "each row keeps its own map feature";
+        EXPECT_NE(value(first + 1, never), value(0, never)) << never.toStdString();
+    EXPECT_EQ(value(first + 1, "CTDIRTY"), value(0, "CTDIRTY"));
+    EXPECT_EQ(value(first + 1, "CTFEATUREOID"), QVariant("77")) << "each row keeps its own map feature";
+
+    // A surviving parent's copy (a row with a parcel id) as the whole range
+    // clones nothing, the new rows before it included.
+    rows().SetValue(first + 1, columnOf("TOTACRES"), "2.5");
+    editor->ctPerformInheritance(&cloning, first + 2, first + 2, rows());
+    EXPECT_EQ(value(first + 1, "TOTACRES"), QVariant("2.5"));
+    EXPECT_EQ(value(first, "TOTACRES"), QVariant(Kept));
 
     // Without a task type the modes apply.
     const int again = compose({ParentA}, 1);

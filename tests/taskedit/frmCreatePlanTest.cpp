@@ -3,6 +3,7 @@
 #include "HangGuard.h"
 #include "BareProgramState.h"
 #include "DateKeys.h"
+#include "platform/fields/DateText.h"
 #include "ScriptedPrompter.h"
 #include "base/state/ProgramState.h"
 #include "taskedit/page/CreatePlanText.h"
@@ -88,10 +89,8 @@ TEST_F(frmCreatePlanTest, DatesAndLineBreaksStayInTheirFields)
             d->findChild<TypedDateEdit *>("dtLegalDate")->setDate(legal);
         },
         "cmdCreate");
-    const QLocale locale = QLocale::system();
-    const QString surveyText = locale.toString(survey, QLocale::ShortFormat);
-    EXPECT_EQ(sent(*dialog), "CREATEPLAN|Plan 9|Lot A\nLot B||" + surveyText + '|' +
-                                 locale.toString(legal, QLocale::ShortFormat));
+    // The dates in the one short form the window shows them in.
+    EXPECT_EQ(sent(*dialog), "CREATEPLAN|Plan 9|Lot A\nLot B||03/04/2024|07/04/1776");
 }
 
 // Dates typed with slashes, with and without leading zeros, into the blank
@@ -105,10 +104,7 @@ TEST_F(frmCreatePlanTest, DatesTypedWithSlashesAreTheDatesSent)
             type(d, "dtLegalDate", "07/09/1999");
         },
         "cmdCreate");
-    const QLocale locale = QLocale::system();
-    EXPECT_EQ(sent(*dialog), "CREATEPLAN|Plan 9|||" +
-                                 locale.toString(QDate(2022, 7, 8), QLocale::ShortFormat) + '|' +
-                                 locale.toString(QDate(1999, 7, 9), QLocale::ShortFormat));
+    EXPECT_EQ(sent(*dialog), "CREATEPLAN|Plan 9|||07/08/2022|07/09/1999");
 }
 
 // Every way a clerk's keys and clicks reach a picker, in the C and de_DE
@@ -117,7 +113,7 @@ TEST_F(frmCreatePlanTest, DatesTypedWithSlashesAreTheDatesSent)
 TEST_F(frmCreatePlanTest, EveryWayOfTypingADateSendsTheDateTypedOrIsRefusedByName)
 {
     const QDate before(2023, 6, 6);
-    for (const char *locale : {"C", "de_DE"}) {
+    for (const char *locale : {"C", "de_DE", "fr_FR", "en_GB"}) {
         QLocale::setDefault(QLocale(locale));
         for (const DateKeys &keys : DateKeySequences()) {
             SCOPED_TRACE(std::string(locale) + ": " + keys.name);
@@ -141,9 +137,9 @@ TEST_F(frmCreatePlanTest, EveryWayOfTypingADateSendsTheDateTypedOrIsRefusedByNam
             EXPECT_EQ(sent(*dialog), "CREATEPLAN|Plan 9|||" + CreatePlanText::DateText(sentDate) + "|");
             EXPECT_EQ(refused, !keys.date.isValid());
             EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
-                      keys.date.isValid()
-                          ? QStringList()
-                          : QStringList{"Survey Date must be a date in the form MM/dd/yyyy."});
+                      keys.date.isValid() ? QStringList()
+                                          : QStringList{"Survey Date must be a date in the form " +
+                                                        DateText::ShownForm() + "."});
         }
     }
     QLocale::setDefault(QLocale::c());

@@ -186,6 +186,55 @@ TEST_P(ToDoGridTest, ItsDatesShowInTheClerksRegionalForm)
     }
 }
 
+// The filter of a date column takes the text the grid shows, in each locale:
+// a date and time as shown finds its rows, a date alone the rows of that
+// day; where the locale writes the day first "03/11/2026 14:05:00" is
+// 3 November, never 11 March.
+TEST_P(ToDoGridTest, ADateFilterTakesTheTextTheGridShows)
+{
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    for (const auto &[task, opened] :
+         {std::pair{"REQ-2001", "2026-11-03 14:05:00"}, std::pair{"REQ-2002", "2026-11-03 08:00:00"},
+          std::pair{"REQ-2003", "2026-03-11 14:05:00"}})
+        exec(QString("INSERT INTO {T} (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_STATUS\", \"MR_RECORDEDDATE\", "
+                     "\"MR_TIMEOPEN\") VALUES ('%1', 'SPLIT', 0, '2020-01-02 00:00:00', '%2')")
+                 .arg(task, opened));
+    const struct {
+        const char *locale, *shown, *day;
+    } cases[] = {{"C", "11/03/2026 14:05:00", "11/03/2026"},
+                 {"de_DE", "03.11.2026 14:05:00", "03.11.2026"},
+                 {"fr_FR", "03/11/2026 14:05:00", "03/11/2026"},
+                 {"en_GB", "03/11/2026 14:05:00", "03/11/2026"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale);
+        QLocale::setDefault(QLocale(c.locale));
+        page->BuildToDoTaskGrid();
+        const int opened = column("MR_TIMEOPEN");
+        const QAbstractItemModel *m = grdToDo.model();
+        QString shown;
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, column("MR_TASKID")).data().toString() == "REQ-2001")
+                shown = m->index(r, opened).data().toString();
+        EXPECT_EQ(shown, c.shown);
+        cmdToDoFilter.click();
+        FilterHeader &header = grid().Header();
+        ASSERT_TRUE(header.FilterBar());
+        const auto filtered = [&](const QString &text) {
+            header.SetFilterText(opened, text);
+            grid().grdToDo_FilterChange(opened);
+            QStringList found = tasks();
+            found.sort();
+            return found;
+        };
+        EXPECT_EQ(filtered(shown), QStringList{"REQ-2001"});
+        EXPECT_EQ(filtered(c.day), (QStringList{"REQ-2001", "REQ-2002"}));
+        EXPECT_EQ(filtered("2026-11-03"), (QStringList{"REQ-2001", "REQ-2002"}));
+        header.SetFilterText(opened, QString());
+        cmdToDoFilter.click();
+        EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    }
+}
+
 TEST_P(ToDoGridTest, TheFilterBarFiltersAndSurvivesARefresh)
 {
     cmdToDoFilter.click();

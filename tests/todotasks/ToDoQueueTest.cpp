@@ -3,6 +3,7 @@
 
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
+#include "platform/db/TransactionGuard.h"
 
 #include <QSqlDatabase>
 
@@ -260,22 +261,38 @@ struct OtherProgram : BareProgramState {
     ~OtherProgram() { QSqlDatabase::removeDatabase(name); }
 };
 
-// Runs the step once, just before the first statement that writes.
+// Runs the step once, just before this program takes the write lock: its
+// first statement that writes, or on SQLite the begin of its transaction
+// (which takes the one writer's lock; no other program writes after it).
 class BeforeTheWrite {
 public:
-    explicit BeforeTheWrite(std::function<void()> step)
+    explicit BeforeTheWrite(std::function<void()> step) : m_step(std::move(step))
     {
-        ProjectSql::SetStatementHook([this, step = std::move(step)](const QString &sql) {
-            if (m_done || !(sql.startsWith("UPDATE") || sql.startsWith("DELETE")))
-                return;
-            m_done = true;
-            step();
+        ProjectSql::SetStatementHook([this](const QString &sql) {
+            if (sql.startsWith("UPDATE") || sql.startsWith("DELETE"))
+                run();
+        });
+        TransactionGuard::SetBeginHook([this](bool takesWriteLock) {
+            if (takesWriteLock)
+                run();
         });
     }
-    ~BeforeTheWrite() { ProjectSql::SetStatementHook({}); }
+    ~BeforeTheWrite()
+    {
+        ProjectSql::SetStatementHook({});
+        TransactionGuard::SetBeginHook({});
+    }
     bool Done() const { return m_done; }
 
 private:
+    void run()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        m_step();
+    }
+    std::function<void()> m_step;
     bool m_done = false;
 };
 

@@ -44,7 +44,7 @@ bool ListenerAnswers::scripted(const ListenerCommand &command, QStringList &line
         return false;
     }
     const Scripted answer = it->answer;
-    if (answer == Scripted::Held || answer == Scripted::Twice) {
+    if (answer == Scripted::Held || answer == Scripted::Twice || answer == Scripted::GoAwayOwing) {
         m_effect = answer;
         return false; // the map answers, the listener passes it on as scripted
     }

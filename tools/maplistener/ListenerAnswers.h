@@ -26,10 +26,12 @@ public:
     // What a scripted command word gets in place of its answer: "failed",
     // or nothing at all, leaving the map as it is; or the map's answer held
     // back until the listener catches up (Held), given twice in one piece of
-    // text (Twice), or nothing, the listener going away at once (GoAway); or
-    // "failed" or "noteditable" held back until the listener catches up
-    // (LateFailed, LateNotEditable), leaving the map as it is.
-    enum class Scripted { Failed, Nothing, Held, Twice, GoAway, LateFailed, LateNotEditable };
+    // text (Twice), or nothing, the listener going away at once (GoAway), or
+    // going away at once with the map's answer kept in its queue for
+    // CatchUp (GoAwayOwing); or "failed" or "noteditable" held back until the
+    // listener catches up (LateFailed, LateNotEditable), leaving the map as
+    // it is.
+    enum class Scripted { Failed, Nothing, Held, Twice, GoAway, GoAwayOwing, LateFailed, LateNotEditable };
     // Answers the command word normally `after` more times, then as scripted.
     void Script(const QString &word, Scripted answer, int after = 0)
     {

@@ -36,6 +36,13 @@ bool MapListener::Listen(quint16 port)
     return true;
 }
 
+void MapListener::Restart()
+{
+    SetRefusing(true);
+    m_heldAnswers.clear();
+    SetRefusing(false);
+}
+
 void MapListener::SetRefusing(bool refusing)
 {
     if (refusing) {
@@ -128,7 +135,11 @@ void MapListener::handle(QTcpSocket *socket, const ListenerCommand &command)
     emit commandReceived(logged);
     QStringList lines = answersFor(command);
     const ListenerAnswers::Scripted effect = m_answers.TakeEffect();
-    if (effect == ListenerAnswers::Scripted::GoAway) {
+    if (effect == ListenerAnswers::Scripted::GoAway || effect == ListenerAnswers::Scripted::GoAwayOwing) {
+        // Owing, the map keeps the answer in its queue, behind what it held.
+        if (effect == ListenerAnswers::Scripted::GoAwayOwing)
+            for (const QString &line : lines)
+                m_heldAnswers << HeldAnswer{socket, line};
         SetRefusing(true);
         return;
     }
@@ -156,8 +167,10 @@ void MapListener::CatchUp()
 
 QStringList MapListener::answersFor(const ListenerCommand &command)
 {
-    // The version is answered in every mode (a script may still silence it).
-    if (command.word == "GETVERSION")
+    // The version and locating change nothing on the map and need no edit
+    // session: they are answered in every mode (a script may still silence
+    // them).
+    if (command.word == "GETVERSION" || command.word == "LOCATE")
         return m_answers.Answer(command);
     if (command.word == "CONNECT" && !m_connectAnswer.isEmpty())
         return {m_connectAnswer};

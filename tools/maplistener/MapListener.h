@@ -49,6 +49,9 @@ public:
     // While refusing, the port is closed, so connecting is refused; open
     // connections are dropped.
     void SetRefusing(bool refusing);
+    // The map program ended and was started again: open connections are
+    // dropped, what it held is forgotten, and it listens again.
+    void Restart();
     void SetMode(Mode mode) { m_mode = mode; }
     Mode GetMode() const { return m_mode; }
     void SetOrder(Order order) { m_order = order; }

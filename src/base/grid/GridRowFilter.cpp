@@ -62,11 +62,11 @@ GridRowFilter::Kind GridRowFilter::KindOfAdoType(int adoType)
     }
 }
 
-QDateTime GridRowFilter::ParseDate(const QString &text)
+QDateTime GridRowFilter::ParseDate(const QString &text, bool *hasTime)
 {
-    // The program's one reading of a date a clerk types (a two-digit year
-    // in this century up to 2049), ISO and the stored forms first.
-    return DateText::ReadForField(text, QString());
+    // The program's one reading of a date a clerk types, as the grids show
+    // dates, ISO and the stored forms too.
+    return DateText::ReadShown(text, hasTime);
 }
 
 void GridRowFilter::AddColumn(int column, const QString &dataField, int adoType, const QString &filterText)
@@ -80,9 +80,11 @@ void GridRowFilter::AddColumn(int column, const QString &dataField, int adoType,
     if (clause.kind == Kind::Number && !parseNumber(filterText, clause.number))
         throw ProgramError(ErrorNumber::InvalidArgument);
     if (clause.kind == Kind::Date) {
-        clause.date = ParseDate(filterText);
+        bool hasTime = false;
+        clause.date = ParseDate(filterText, &hasTime);
         if (!clause.date.isValid())
             return;
+        clause.wholeDay = !hasTime;
     }
     m_clauses << clause;
 }
@@ -121,8 +123,17 @@ bool GridRowFilter::meets(const Clause &clause, const QVariant &value)
         const double number = value.toDouble(&ok);
         return ok && number == clause.number;
     }
-    case Kind::Date:
-        return dateValue(value) == clause.date;
+    case Kind::Date: {
+        const QDateTime when = dateValue(value);
+        if (!when.isValid())
+            return false;
+        if (clause.wholeDay)
+            return when.date() == clause.date.date();
+        // The grids show a time to the second.
+        const QTime time = when.time();
+        return when.date() == clause.date.date() &&
+               QTime(time.hour(), time.minute(), time.second()) == clause.date.time();
+    }
     case Kind::Text:
         return value.toString().contains(clause.text, Qt::CaseInsensitive);
     case Kind::Binary: // never a clause: AddColumn refuses it

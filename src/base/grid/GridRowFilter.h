@@ -4,8 +4,11 @@
 // whose filter text is not blank, all of which a row must meet. The clause
 // depends on the kind of the column's field:
 //   number  the value equals the typed number          ("[F] = text")
-//   date    the value equals the typed date and time   ("[F] = #text#"); a
-//           text that is no date adds no clause
+//   date    the value equals the typed date and time to the second, or,
+//           for a date typed alone, falls on that day ("[F] = #text#"); the
+//           text is read as the grid shows dates (a date and time shown,
+//           typed back, finds its rows); a text that is no date adds no
+//           clause
 //   text    the value holds the typed text anywhere, whatever the letter case
 //           ("[F] LIKE '*text*'")
 //   binary  no clause: the column cannot be filtered
@@ -26,10 +29,12 @@ public:
 
     // The clause kind of a field of that ADO data type.
     static Kind KindOfAdoType(int adoType);
-    // A date or date and time read by the program's one date reader
-    // (DateText: ISO, the user's locale, the US form; a two-digit year in
-    // this century up to 2049); invalid when the text is none.
-    static QDateTime ParseDate(const QString &text);
+    // A date or date and time read by the program's one date reader as the
+    // grids show dates (DateText::ReadShown: the window's form, ISO, a
+    // slashed date in the locale's order of day and month; a two-digit year
+    // in this century up to 2049); invalid when the text is none. hasTime
+    // tells whether the text gave a time of day.
+    static QDateTime ParseDate(const QString &text, bool *hasTime = nullptr);
 
     // Adds the clause of one column (model column `column`, field `dataField`).
     // A text that is blank adds nothing. Throws ProgramError 3001 when a
@@ -53,6 +58,8 @@ private:
         QString text;
         double number = 0;
         QDateTime date;
+        // A date typed without a time: the clause takes the whole day.
+        bool wholeDay = false;
     };
     static bool meets(const Clause &clause, const QVariant &value);
 

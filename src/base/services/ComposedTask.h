@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/model/clsTaskType.h"
+#include "base/sql/TaskAsRead.h"
 #include "platform/fields/FieldDefinitions.h"
 #include "platform/grid/GridArray.h"
 
@@ -53,6 +54,9 @@ struct ComposedTask {
     long storedTaskTypeId = -1;
     QString storedTaskStatus;
     QList<ComposedTaskTransaction> keptTransactions;
+    // Its register rows as the page read them: Delete Task deletes it only
+    // as they still are.
+    TaskAsRead storedTaskAsRead;
     // The page's task date and time; in Edit Task, whether the clerk changed
     // them since the stored task was read.
     QDateTime taskDateTime;

@@ -70,6 +70,10 @@ public:
     // After the page's own Save Edits or Delete Task it holds no stored task,
     // so the next activation rebuilds it from the selection.
     virtual void ReleaseStoredTask() = 0;
+    // The stored task the page holds (Edit Task, Delete Task) is read again
+    // and shown as it stands now: a Delete Task refused because the task
+    // changed meanwhile shows what it would have deleted.
+    virtual void ReadStoredTaskAgain() = 0;
     // The parcels drawn on the map (the listener's items "PIN|feature
     // id|esri type" joined by ",") join the create-task grid as new children.
     virtual void ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels) = 0;

@@ -6,6 +6,7 @@
 #include "platform/db/QueryRows.h"
 #include "platform/system/ErrorNumbers.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace {
@@ -91,7 +92,49 @@ bool HeldRow::Holds(const ProgramState &state, const QString &table, const QStri
     const QString name = project.Filled(column);
     if (value.isNull())
         return Found(state, 0, table, key, id, " AND " + name + " IS NULL");
-    return Found(state, 0, table, key, id, " AND " + name + "=?", {value});
+    return Found(state, 0, table, key, id, " AND " + sameAs(state, table, name), {value});
+}
+
+QString HeldRow::sameAs(const ProgramState &state, const QString &table, const QString &name)
+{
+    // PostgreSQL has types without "=" (json, xml, point, ...), and a text
+    // compared with another type's "=" is read into that type first. So the
+    // column's text is compared with the text of the value read into the
+    // column's own type, modifiers and all (numeric(10,2) reads "3" as
+    // 3.00): equal for every type exactly when "=" would say so, where it
+    // exists. Elsewhere (or for a name that is not a plain column) the
+    // column's own "=".
+    const QString type =
+        state.databaseType == DatabaseType::PostgreSQL ? columnType(state, table, name) : QString();
+    if (type.isEmpty())
+        return name + "=?";
+    return "CAST(" + name + " AS TEXT)=CAST(CAST(? AS " + type + ") AS TEXT)";
+}
+
+QString HeldRow::columnType(const ProgramState &state, const QString &table, const QString &name)
+{
+    // A quoted name alone: "NAME", inner quotes doubled.
+    if (name.size() < 3 || !name.startsWith(u'"') || !name.endsWith(u'"'))
+        return {};
+    const QString inner = name.mid(1, name.size() - 2);
+    if (QString(inner).replace(QLatin1String("\"\""), QString()).contains(u'"'))
+        return {};
+    const QString column = QString(inner).replace(QLatin1String("\"\""), QLatin1String("\""));
+    const ProjectSql project(state);
+    const QString relation = project.Filled(table);
+    // The register's columns keep their types for the life of a connection.
+    thread_local QHash<QString, QString> known;
+    const QString key = state.adoConnection + u'\n' + relation + u'\n' + column;
+    const auto found = known.constFind(key);
+    if (found != known.constEnd())
+        return *found;
+    QSqlQuery type = project.Select(
+        QStringLiteral("SELECT format_type(a.atttypid, a.atttypmod) FROM pg_catalog.pg_attribute a"
+                       " WHERE a.attrelid = to_regclass(?) AND a.attname = ? AND NOT a.attisdropped"),
+        {relation, column});
+    const QString typeName = QueryRows::Next(type) ? type.value(0).toString() : QString();
+    known.insert(key, typeName);
+    return typeName;
 }
 
 QString HeldRow::KeptText(const QString &what, const QStringList &fieldLines)

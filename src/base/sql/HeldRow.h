@@ -53,7 +53,8 @@ public:
 
     // Whether the row (`key` = id of `table`, placeholders) holds the value
     // in the column (its placeholder or quoted name), compared by the
-    // database in the column's own type; a null value: whether it is Null.
+    // database in the column's own type, also one without "=" (PostgreSQL's
+    // json, xml); a null value: whether it is Null.
     // A rule of the register (a trigger) may take an update and keep the
     // old value, whatever row count it reports: a writer reads back what it
     // wrote.
@@ -68,4 +69,13 @@ public:
     // naming the row (what, "task" or "parcel", and its id) and its table,
     // and saying that nothing was saved.
     static DatabaseError Gone(const QString &what, qint64 id, const QString &table, const QString &lastQuery);
+
+private:
+    // The condition that the column (a filled name) of the table (a
+    // placeholder) holds the one value bound to it, in the column's type.
+    static QString sameAs(const ProgramState &state, const QString &table, const QString &name);
+    // PostgreSQL's name of the column's type with its modifiers
+    // ("numeric(10,2)"); empty when the name is not a plain quoted column of
+    // the table.
+    static QString columnType(const ProgramState &state, const QString &table, const QString &name);
 };

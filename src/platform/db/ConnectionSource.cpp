@@ -50,6 +50,10 @@ ConnectionSource ConnectionSource::Parse(const QString &source)
         s.m_databaseName = text.mid(7).trimmed();
         if (s.m_databaseName.isEmpty())
             return Failed(QStringLiteral("The SQLite connection source names no file."));
+        // A command waits this long for another clerk's writing transaction
+        // to end (one writer at a time) before it is refused; every command's
+        // transaction is far shorter, a commit's map questions included.
+        s.m_connectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(SqliteBusyTimeoutMs);
         return s;
     }
     if (hasPrefix(text, "pgsql:"))

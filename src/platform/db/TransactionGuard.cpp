@@ -7,8 +7,11 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <QVariant>
+
+#include <optional>
 
 namespace {
 
@@ -17,8 +20,38 @@ namespace {
 constexpr const char *OpenMark = "marrowbyTransactionOpen";
 // The event-loop level the transaction began at.
 constexpr const char *LoopLevelMark = "marrowbyTransactionLoopLevel";
+// Marks a transaction begun, and so ended, by statements of the guard's own
+// rather than the driver's calls (SQLite behind ODBC).
+constexpr const char *OwnStatementsMark = "marrowbyTransactionOwnStatements";
+
+bool sqliteBehindOdbc(const QSqlDatabase &db)
+{
+    return db.driverName() == QLatin1String("QODBC") &&
+           OdbcDriverManager::DbmsName(db).contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+}
+
+// Runs one of the guard's own transaction statements; the error it met, if any.
+std::optional<DatabaseError> runOwn(const QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query(db);
+    if (query.exec(statement))
+        return std::nullopt;
+    return DatabaseError::FromSqlError(query.lastError(), statement, db.driver(),
+                                       OdbcDriverManager::StatementState(query));
+}
+
+std::function<void(bool)> &beginHook()
+{
+    static std::function<void(bool)> hook;
+    return hook;
+}
 
 } // namespace
+
+void TransactionGuard::SetBeginHook(std::function<void(bool takesWriteLock)> hook)
+{
+    beginHook() = std::move(hook);
+}
 
 bool TransactionGuard::IsOpenOn(const QString &connectionName)
 {
@@ -49,11 +82,34 @@ TransactionGuard::TransactionGuard(const QString &connectionName, long databaseT
         throw DatabaseError(
             ErrorNumber::RegisterInUse,
             QStringLiteral("Another command is writing to the database; try again when it ends."));
-    if (!db.transaction())
-        throw DatabaseError::FromSqlError(db.lastError(), QString(), db.driver());
+    begin(db);
     m_active = true;
     db.driver()->setProperty(OpenMark, true);
     db.driver()->setProperty(LoopLevelMark, QThread::currentThread()->loopLevel());
+}
+
+void TransactionGuard::begin(QSqlDatabase &db)
+{
+    // Every guarded transaction writes. SQLite's plain BEGIN starts a reader
+    // that asks for the write lock at its first write: two such readers that
+    // meet cannot wait for each other (each holds what the other needs), so
+    // SQLite refuses one at once. Taken at the start, the lock makes the
+    // second command wait its turn (the connection's busy timeout) before it
+    // has read anything. Behind ODBC the driver's manual commit would begin
+    // with a plain BEGIN, so there the guard's own statements begin and end
+    // the transaction, the connection staying in auto-commit.
+    const bool native = db.driverName() == QLatin1String("QSQLITE");
+    const bool odbc = !native && sqliteBehindOdbc(db);
+    if (const std::function<void(bool)> &hook = beginHook())
+        hook(native || odbc);
+    if (native || odbc) {
+        if (const auto error = runOwn(db, QStringLiteral("BEGIN IMMEDIATE")))
+            throw *error;
+        db.driver()->setProperty(OwnStatementsMark, odbc);
+        return;
+    }
+    if (!db.transaction())
+        throw DatabaseError::FromSqlError(db.lastError(), QString(), db.driver());
 }
 
 TransactionGuard::~TransactionGuard()
@@ -68,6 +124,7 @@ void TransactionGuard::release()
     if (db.isValid() && db.driver()) {
         db.driver()->setProperty(OpenMark, false);
         db.driver()->setProperty(LoopLevelMark, QVariant());
+        db.driver()->setProperty(OwnStatementsMark, QVariant());
     }
 }
 
@@ -76,6 +133,14 @@ void TransactionGuard::Commit()
     if (!m_active)
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (db.driver()->property(OwnStatementsMark).toBool()) {
+        if (const auto error = runOwn(db, QStringLiteral("COMMIT"))) {
+            Rollback();
+            throw *error;
+        }
+        release();
+        return;
+    }
     if (!db.commit()) {
         // Read before the rollback, which clears what an ODBC driver said.
         const DatabaseError error = DatabaseError::FromSqlError(
@@ -91,7 +156,9 @@ void TransactionGuard::Rollback()
     if (!m_active)
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    if (db.isOpen())
+    if (db.isOpen() && db.driver()->property(OwnStatementsMark).toBool())
+        runOwn(db, QStringLiteral("ROLLBACK"));
+    else if (db.isOpen())
         db.rollback();
     release();
 }

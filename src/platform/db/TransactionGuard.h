@@ -2,13 +2,17 @@
 
 #include <QString>
 
+#include <functional>
+
+class QSqlDatabase;
 class QSqlDriver;
 
 // Runs database work that belongs together in one transaction: begins it on
 // construction (not for database kind 0) and rolls it back on every exit but
 // an explicit Commit(). Guards do not nest: a second guard on a connection
 // whose transaction is open is refused, so no inner commit can end an outer
-// transaction.
+// transaction. On SQLite the transaction takes the database's one write
+// lock when it begins (BEGIN IMMEDIATE): every guarded transaction writes.
 class TransactionGuard {
 public:
     // Throws DatabaseError when the transaction cannot be begun or another
@@ -32,7 +36,14 @@ public:
     // nested inside the one the transaction began in (a dialog's).
     static bool RunningInsideOn(const QSqlDriver *driver);
 
+    // For tests: while set, each guard calls the hook on its own thread just
+    // before its transaction begins, saying whether the begin takes the
+    // database's write lock (and so may wait for another connection's
+    // transaction). Set it while no other thread begins one.
+    static void SetBeginHook(std::function<void(bool takesWriteLock)> hook);
+
 private:
+    static void begin(QSqlDatabase &db);
     void release();
 
     QString m_connectionName;

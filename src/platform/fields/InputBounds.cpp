@@ -1,5 +1,6 @@
 #include "platform/fields/InputBounds.h"
 
+#include "platform/fields/DateText.h"
 #include "platform/fields/DecimalText.h"
 #include "platform/fields/FieldFormat.h"
 #include "platform/fields/NumberFormatText.h"
@@ -11,11 +12,15 @@ bool InputBounds::NumberInBounds(double value, double minValue, double maxValue)
     return minValue >= maxValue || (value >= minValue && value <= maxValue);
 }
 
-QDate InputBounds::DateBound(const QString &text)
+QDate InputBounds::DateBound(const QString &text, const QString &fieldForm)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return {};
+    // The field's own form first, as its input reads what is typed.
+    if (!fieldForm.trimmed().isEmpty())
+        if (const QDate day = DateText::ReadInForm(t, fieldForm); day.isValid())
+            return day;
     // The month and the day of one digit or two; an ISO date may carry its
     // time of day.
     for (const char *form : {"yyyy-MM-dd", "MM/dd/yyyy", "M/d/yyyy"}) {
@@ -29,6 +34,30 @@ QDate InputBounds::DateBound(const QString &text)
             return when.date();
     }
     return {};
+}
+
+QStringList InputBounds::UnreadableDateBounds(const FieldFormat &format)
+{
+    QStringList unreadable;
+    const auto check = [&](const char *key, const QString &bound) {
+        if (!bound.trimmed().isEmpty() && !DateBound(bound, format.DateFormat()).isValid())
+            unreadable << QLatin1String(key) + " \"" + bound + "\"";
+    };
+    check("MinDate", format.MinDate());
+    check("MaxDate", format.MaxDate());
+    return unreadable;
+}
+
+QString InputBounds::DateRefusal(const QString &name, const FieldFormat &format, const QDate &day)
+{
+    const QDate earliest = DateBound(format.MinDate(), format.DateFormat());
+    const QDate latest = DateBound(format.MaxDate(), format.DateFormat());
+    if ((!earliest.isValid() || day >= earliest) && (!latest.isValid() || day <= latest))
+        return QString();
+    const auto shown = [](const QDate &d) {
+        return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("any date");
+    };
+    return name + " must be a date between " + shown(earliest) + " and " + shown(latest) + ".";
 }
 
 QString InputBounds::NumberRefusal(const QString &name, const FieldFormat &format, const QString &plain)

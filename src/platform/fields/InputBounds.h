@@ -4,20 +4,30 @@
 // by every writer (the maintenance pages and the create-task grid): a
 // number within MinValue and MaxValue (a lowest not below the highest means
 // none) with no more decimals than the number format shows, a date within
-// MinDate and MaxDate. The date bounds are written in the field's own form,
-// ISO ("yyyy-MM-dd") or "MM/dd/yyyy", and read so in every locale. The rule
-// is for what the clerk types: a stored value shows and stays as stored.
+// MinDate and MaxDate. The date bounds are written in the field's own form
+// (its DateFormat, "dd.MM.yyyy" say), ISO ("yyyy-MM-dd") or "MM/dd/yyyy",
+// and read in that order, alike in every locale; a bound written otherwise
+// is told when the project opens and bounds nothing. The rule is for what
+// the clerk types: a stored value shows and stays as stored.
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 class FieldFormat;
 
 class InputBounds {
 public:
     static bool NumberInBounds(double value, double minValue, double maxValue);
-    // A MinDate or MaxDate: invalid for none (an empty text or another form).
-    static QDate DateBound(const QString &text);
+    // A MinDate or MaxDate of a field whose date format is fieldForm:
+    // invalid for none (an empty text or another form).
+    static QDate DateBound(const QString &text, const QString &fieldForm = QString());
+    // The date bounds of a format that name no date, each as its key and
+    // text ("MinDate \"31.31.2000\""); empty when both are read or empty.
+    static QStringList UnreadableDateBounds(const FieldFormat &format);
+    // Why a typed day breaks the date input of the field called name:
+    // outside its MinDate and MaxDate. Empty when the input takes it.
+    static QString DateRefusal(const QString &name, const FieldFormat &format, const QDate &day);
     // Why a typed number (plain decimals) breaks the input of the field
     // called name: outside its bounds, or more decimals than its number
     // format shows. Empty when the input takes it.

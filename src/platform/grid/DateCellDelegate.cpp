@@ -1,5 +1,6 @@
 #include "platform/grid/DateCellDelegate.h"
 
+#include "platform/fields/DateText.h"
 #include "platform/ui/TypedDateEdit.h"
 
 namespace {
@@ -51,9 +52,5 @@ void DateCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
 
 QDate DateCellDelegate::DateOf(const QString &text) const
 {
-    const QString trimmed = text.trimmed();
-    QDate date = TypedDateEdit::Read(trimmed, m_format);
-    if (!date.isValid())
-        date = QDate::fromString(trimmed.left(10), Qt::ISODate);
-    return date;
+    return DateText::Read(text, m_format).date();
 }

@@ -17,7 +17,7 @@
 class DateCellDelegate : public QStyledItemDelegate {
 public:
     // editorName: the date input's object name; format: the cells' date
-    // form, as QDate writes it ("MM/dd/yyyy").
+    // form, as QDate writes it (the window's, DateText::ShownForm).
     DateCellDelegate(QString editorName, QString format, QObject *parent = nullptr);
 
     // Shows a refusal's message.
@@ -29,7 +29,8 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
     // The date a cell's text names, in the cell's format (its month and day
-    // of one digit or two) or as an ISO date; invalid when it names none.
+    // of one digit or two), as the window shows dates or as an ISO date;
+    // invalid when it names none.
     QDate DateOf(const QString &text) const;
 
 private:

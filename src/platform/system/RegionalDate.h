@@ -1,12 +1,11 @@
 #pragma once
 
-// The regional short date as the program shows it in its linked views and
-// reports: the locale's short date form with its year written out in four
-// digits ("16.12.2026" under de_DE, "12/16/26" never), so that no date the
-// clerk reads leaves its century to be guessed; under the C locale the
-// program's own "MM/dd/yyyy". A time of day shows with its seconds in every
-// locale ("14:30:05" under de_DE, whose short time form has none). The
-// locale is the default QLocale (the system's unless a test sets another).
+// The one form the window shows a date in (grids, date inputs, lists, tree
+// nodes, linked views, reports; DateText reads it back): the locale's short date form with its year written
+// out in four digits ("16.12.2026" under de_DE, "12/16/26" never), so that no date the clerk reads leaves its
+// century to be guessed; under the C locale the program's own "MM/dd/yyyy". A time of day shows with its
+// seconds in every locale ("14:30:05" under de_DE, whose short time form has none). The locale is the default
+// QLocale (the system's unless a test sets another).
 
 #include <QDate>
 #include <QDateTime>
@@ -29,16 +28,29 @@ inline QString ShortForm()
     return form;
 }
 
+// Whether the locale writes the day before the month ("dd.MM.yyyy",
+// "dd/MM/yyyy"): a date typed with slashes is then read day first.
+inline bool DayFirst()
+{
+    const QString form = ShortForm();
+    const qsizetype day = form.indexOf(QLatin1Char('d'));
+    const qsizetype month = form.indexOf(QLatin1Char('M'));
+    return day >= 0 && month >= 0 && day < month;
+}
+
 // The locale's short time form with its seconds: the minutes' separator
 // and "ss" put after the minutes where the form has no seconds.
 inline QString TimeForm()
 {
     QString form = QLocale().timeFormat(QLocale::ShortFormat);
-    const qsizetype minutes = form.indexOf(QLatin1String("mm"));
+    const qsizetype minutes = form.indexOf(QLatin1Char('m'));
     if (form.contains(QLatin1Char('s')) || minutes < 1)
         return form;
+    qsizetype end = minutes;
+    while (end < form.size() && form.at(end) == QLatin1Char('m'))
+        ++end;
     const QChar separator = form.at(minutes - 1);
-    return form.insert(minutes + 2, QString(separator) + QLatin1String("ss"));
+    return form.insert(end, QString(separator) + QLatin1String("ss"));
 }
 
 inline QString Text(const QDate &date)
@@ -46,10 +58,16 @@ inline QString Text(const QDate &date)
     return QLocale().toString(date, ShortForm());
 }
 
+// A time of day.
+inline QString Text(const QTime &time)
+{
+    return QLocale().toString(time, TimeForm());
+}
+
 // The date and its time of day.
 inline QString Text(const QDateTime &when)
 {
-    return Text(when.date()) + QLatin1Char(' ') + QLocale().toString(when.time(), TimeForm());
+    return Text(when.date()) + QLatin1Char(' ') + Text(when.time());
 }
 
 // A stored date as the grids show it: the program's stored text of a date

@@ -4,11 +4,9 @@
 
 #include <QAction>
 #include <QCalendarWidget>
-#include <QFocusEvent>
-#include <QMouseEvent>
 #include <QStyle>
 
-TypedDateEdit::TypedDateEdit(QWidget *parent) : QLineEdit(parent), m_form(Form())
+TypedDateEdit::TypedDateEdit(QWidget *parent) : EnteredLineEdit(parent)
 {
     keep(QDate(2000, 1, 1));
     connect(this, &QLineEdit::editingFinished, this, [this] { read(); });
@@ -17,7 +15,7 @@ TypedDateEdit::TypedDateEdit(QWidget *parent) : QLineEdit(parent), m_form(Form()
 
 QString TypedDateEdit::Form()
 {
-    return DateText::ProgramForm();
+    return DateText::ShownForm();
 }
 
 QDate TypedDateEdit::Read(const QString &text, const QString &form)
@@ -27,7 +25,7 @@ QDate TypedDateEdit::Read(const QString &text, const QString &form)
 
 void TypedDateEdit::SetShownForm(const QString &form)
 {
-    m_form = form.trimmed().isEmpty() ? Form() : form.trimmed();
+    m_form = form.trimmed();
     setText(shown(m_date));
 }
 
@@ -63,7 +61,7 @@ void TypedDateEdit::setDate(const QDate &date)
 
 QString TypedDateEdit::shown(const QDate &date) const
 {
-    return date.isValid() ? date.toString(m_form) : QString();
+    return date.isValid() ? date.toString(ShownForm()) : QString();
 }
 
 void TypedDateEdit::keep(const QDate &date)
@@ -100,9 +98,9 @@ bool TypedDateEdit::read()
         keep(m_blankAllowed ? QDate() : QDate::currentDate());
         return true;
     }
-    const QDate date = DateText::Read(typed, m_form).date();
+    const QDate date = DateText::Read(typed, ShownForm()).date();
     if (!date.isValid()) {
-        refuse(m_caption + " must be a date in the form " + m_form + ".");
+        refuse(m_caption + " must be a date in the form " + ShownForm() + ".");
         return false;
     }
     if (date < m_first || date > m_last) {
@@ -123,23 +121,10 @@ void TypedDateEdit::refuse(const QString &message)
     m_refusing = false;
 }
 
-void TypedDateEdit::focusInEvent(QFocusEvent *event)
+void TypedDateEdit::takeBack()
 {
-    QLineEdit::focusInEvent(event);
-    m_selectOnPress = event->reason() == Qt::MouseFocusReason;
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
-        selectAll();
-}
-
-void TypedDateEdit::mousePressEvent(QMouseEvent *event)
-{
-    const bool entering = m_selectOnPress || !hasFocus();
-    QLineEdit::mousePressEvent(event);
-    // The click that enters the input selects its date, as a tab does; a
-    // click into an input already entered places the cursor.
-    if (entering && event->button() == Qt::LeftButton)
-        selectAll();
-    m_selectOnPress = false;
+    keep(m_enteredDate);
+    selectAll();
 }
 
 void TypedDateEdit::setCalendarPopup(bool shown)

@@ -1,7 +1,7 @@
 #pragma once
 
-// The program's date input: a line that shows a date in one form
-// ("MM/dd/yyyy" unless told otherwise) and takes whatever the clerk puts
+// The program's date input: a line that shows a date in one form (the one
+// the window shows dates in, RegionalDate, unless told otherwise) and takes whatever the clerk puts
 // there, typed, pasted or rubbed out, as plain text. The whole text is read
 // when the clerk leaves the input or presses Enter, by the program's one
 // date reader (DateText): "07/08/2022", "7/8/2022", "07-08-2022" and
@@ -12,33 +12,38 @@
 // held.
 //
 // Entering the input by a click or a tab selects its text, so that the date
-// typed replaces the one shown.
+// typed replaces the one shown; Escape takes back the date the input held
+// when it was entered (EnteredLineEdit).
 //
 // An input may be left blank: it then takes dates from a first one on and
 // shows nothing for "no date". An input that may not be blank, emptied and
 // left, takes today's date.
 
+#include "platform/ui/EnteredLineEdit.h"
+
 #include <QDate>
-#include <QLineEdit>
 #include <QString>
 
 class QAction;
 
-class TypedDateEdit : public QLineEdit {
+class TypedDateEdit : public EnteredLineEdit {
     Q_OBJECT
 public:
     explicit TypedDateEdit(QWidget *parent = nullptr);
 
-    // "MM/dd/yyyy".
+    // The form the window shows dates in: "MM/dd/yyyy" under C,
+    // "dd.MM.yyyy" under de_DE, "dd/MM/yyyy" under fr_FR.
     static QString Form();
     // The date a text names in that form or with its month and day of one
     // or two digits ("7/8/2022"), another separator or none; invalid when
     // it names none.
     static QDate Read(const QString &text, const QString &form = Form());
 
-    // The form the input shows its date in and reads first.
+    // The form the input shows its date in and reads first; an empty one
+    // (as made) is the form the window shows dates in, in the locale of the
+    // moment.
     void SetShownForm(const QString &form);
-    QString ShownForm() const { return m_form; }
+    QString ShownForm() const { return m_form.isEmpty() ? Form() : m_form; }
     // The name a refusal gives ("Date must be a date in the form ...").
     void SetCaption(const QString &caption) { m_caption = caption; }
     // A button beside the text that opens a calendar to pick the date from.
@@ -69,8 +74,8 @@ signals:
     void Refused(const QString &message);
 
 protected:
-    void focusInEvent(QFocusEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
+    void entered() override { m_enteredDate = m_date; }
+    void takeBack() override;
 
 private:
     // Reads the text; false when it is refused.
@@ -83,13 +88,13 @@ private:
     QString m_form;
     QString m_caption = QStringLiteral("Date");
     QDate m_date;
+    // The date when the clerk entered the input.
+    QDate m_enteredDate;
     QDate m_first = QDate(1752, 9, 14);
     QDate m_last = QDate(9999, 12, 31);
     bool m_blankAllowed = false;
     bool m_refusing = false;
     // A refusal not yet answered by Commit.
     bool m_refused = false;
-    // Focus came by a click, whose press then selects the whole text.
-    bool m_selectOnPress = false;
     QAction *m_calendar = nullptr;
 };

@@ -1,15 +1,15 @@
 #include "taskedit/dialogs/CtAttachmentList.h"
 
+#include "platform/fields/DateText.h"
+#include "platform/system/RegionalDate.h"
+
 QDateTime CtAttachmentList::DateAttached(const QString &text)
 {
-    const QString t = text.trimmed();
-    for (const char *format : {"MM/dd/yyyy", "M/d/yyyy", "MM/dd/yyyy HH:mm:ss", "M/d/yyyy h:mm:ss AP"}) {
-        const QDateTime when = QDateTime::fromString(t, QString::fromLatin1(format));
-        if (when.isValid())
-            return when;
-    }
-    QDateTime when = QDateTime::fromString(t, Qt::ISODate);
-    if (!when.isValid())
-        when = QDateTime::fromString(t, "yyyy-MM-dd HH:mm:ss");
-    return when;
+    return DateText::ReadShown(text);
+}
+
+QString CtAttachmentList::ShownDate(const QString &text)
+{
+    const QDateTime when = DateAttached(text);
+    return when.isValid() ? RegionalDate::Text(when.date()) : text;
 }

@@ -23,9 +23,13 @@ public:
     void SetRows(const QList<Row> &rows) { m_rows = rows; }
     bool Dirty() const { return m_dirty; }
     void SetDirty(bool dirty) { m_dirty = dirty; }
-    // A row's date text as a date and time: the editor's "MM/dd/yyyy" or a
-    // stored date as the database gives it; invalid when it is neither.
+    // A row's date text as a date and time: as the editor shows it (the
+    // window's date form) or a stored date as the database gives it;
+    // invalid when it is neither.
     static QDateTime DateAttached(const QString &text);
+    // The date of a row's date text as the editor shows it (the window's
+    // date form, no time of day); a text that names no date as it is.
+    static QString ShownDate(const QString &text);
     // "Number of Attachments: (n)".
     QString CountCaption() const { return "Number of Attachments: (" + QString::number(m_rows.size()) + ")"; }
 

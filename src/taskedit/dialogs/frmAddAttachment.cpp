@@ -4,6 +4,7 @@
 #include "base/errors/modMessaging.h"
 #include "platform/system/ProgramError.h"
 #include "platform/ui/Prompter.h"
+#include "platform/system/RegionalDate.h"
 #include "platform/ui/TypedDateEdit.h"
 #include "taskedit/dialogs/AttachmentFileChoice.h"
 #include "taskedit/dialogs/CtAttachmentList.h"
@@ -96,7 +97,7 @@ QVariantMap frmAddAttachment::Record() const
     record["AttachType"] = m_cboType->currentText();
     record["AttachTypeID"] = m_cboType->currentIndex() >= 0 ? QVariant(m_cboType->currentData().toLongLong())
                                                             : QVariant(qlonglong(0));
-    record["AttachDate"] = m_dtDate->date().toString(TypedDateEdit::Form());
+    record["AttachDate"] = RegionalDate::Text(m_dtDate->date());
     record["AttachPath"] = m_txtLocation->text();
     return record;
 }

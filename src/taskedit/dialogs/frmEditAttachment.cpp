@@ -5,7 +5,9 @@
 #include "base/errors/ErrorText.h"
 #include "base/errors/modMessaging.h"
 #include "platform/grid/ButtonCellDelegate.h"
+#include "platform/fields/DateText.h"
 #include "platform/grid/DateCellDelegate.h"
+#include "platform/system/RegionalDate.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Twips.h"
 #include "taskedit/dialogs/AttachmentFileChoice.h"
@@ -28,7 +30,9 @@ namespace {
 enum Column { Name, Date, Type, File, Id, Count };
 // The Type list's entries shown at a time.
 constexpr int kTypesShown = 8;
-const QString kDateForm = QStringLiteral("MM/dd/yyyy");
+// A stored row's date text as read, kept beside the date shown so that a
+// date the clerk left as it was is written back with its time of day.
+constexpr int kStoredDateRole = Qt::UserRole + 1;
 // The grid's size, twips.
 constexpr int kGridWidth = 9600, kGridHeight = 3000;
 // The Name column's width, twips; the File column takes what is left.
@@ -52,7 +56,7 @@ frmEditAttachment::frmEditAttachment(ProgramState &state, const QList<TaskTypes:
     m_grid->setHorizontalHeaderLabels({"Name", "Date", "Type", "File", "ID"});
     m_grid->setMinimumSize(Twips::ToPixelsX(kGridWidth), Twips::ToPixelsY(kGridHeight));
     layoutColumns();
-    auto *dates = new DateCellDelegate("txtDateEditor", kDateForm, m_grid);
+    auto *dates = new DateCellDelegate("txtDateEditor", DateText::ShownForm(), m_grid);
     dates->SetRefusalShown(
         [this](const QString &refusal) { modMessaging::ShowWarning(m_state, refusal, "Invalid Value"); });
     m_grid->setItemDelegateForColumn(Date, dates);
@@ -104,7 +108,7 @@ void frmEditAttachment::layoutColumns()
 void frmEditAttachment::fitColumns()
 {
     // A date and the longest type name show whole, whatever rows there are.
-    const QString widestDate = QDate(2000, 12, 28).toString(kDateForm);
+    const QString widestDate = RegionalDate::Text(QDate(2000, 12, 28));
     const int margins = 2 * (m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1);
     m_grid->resizeColumnToContents(Date);
     m_grid->setColumnWidth(Date, std::max(m_grid->columnWidth(Date),
@@ -126,14 +130,17 @@ void frmEditAttachment::addRow(const CtAttachmentList::Row &row)
 
 void frmEditAttachment::fillRow(int r, const CtAttachmentList::Row &row)
 {
-    const QList<QPair<int, QString>> texts{
-        {Name, row.name}, {Date, row.date}, {File, row.path}, {Id, row.id}};
+    // A date shows as the clerk types one, whether stored with a time of day
+    // or not.
+    const QString date = CtAttachmentList::ShownDate(row.date);
+    const QList<QPair<int, QString>> texts{{Name, row.name}, {Date, date}, {File, row.path}, {Id, row.id}};
     for (const auto &[c, text] : texts) {
         if (QTableWidgetItem *item = m_grid->item(r, c))
             item->setText(text);
         else
             m_grid->setItem(r, c, new QTableWidgetItem(text));
     }
+    m_grid->item(r, Date)->setData(kStoredDateRole, date == row.date ? QVariant() : QVariant(row.date));
     QTableWidgetItem *id = m_grid->item(r, Id);
     id->setFlags(id->flags() & ~Qt::ItemIsEditable);
     // The new-row line's list stays with the row it begins.
@@ -173,7 +180,7 @@ void frmEditAttachment::typeChosen(QComboBox *type)
         return;
     CtAttachmentList::Row begun;
     begun.typeId = type->currentData().toString();
-    begun.date = QDate::currentDate().toString(kDateForm);
+    begun.date = RegionalDate::Text(QDate::currentDate());
     beginRow(lastRow(), begun);
 }
 
@@ -197,7 +204,7 @@ void frmEditAttachment::cellChanged(int row, int column)
     CtAttachmentList::Row begun;
     if (!m_types.isEmpty()) {
         begun.typeId = QString::number(m_types.first().itemData);
-        begun.date = QDate::currentDate().toString(kDateForm);
+        begun.date = RegionalDate::Text(QDate::currentDate());
     }
     const QString typed = m_grid->item(row, column)->text();
     if (column == Name)
@@ -226,7 +233,13 @@ QList<CtAttachmentList::Row> frmEditAttachment::EditedRows() const
         auto text = [this, r](int c) { return m_grid->item(r, c) ? m_grid->item(r, c)->text() : QString(); };
         auto *type = qobject_cast<QComboBox *>(m_grid->cellWidget(r, Type));
         const QString typeId = type && type->currentIndex() >= 0 ? type->currentData().toString() : QString();
-        rows << CtAttachmentList::Row{text(Name), text(Date), typeId, text(File), text(Id)};
+        // A date left as shown keeps the text it was read from.
+        QString date = text(Date);
+        if (const QTableWidgetItem *item = m_grid->item(r, Date);
+            item && !item->data(kStoredDateRole).isNull() &&
+            CtAttachmentList::ShownDate(item->data(kStoredDateRole).toString()) == date)
+            date = item->data(kStoredDateRole).toString();
+        rows << CtAttachmentList::Row{text(Name), date, typeId, text(File), text(Id)};
     }
     return rows;
 }

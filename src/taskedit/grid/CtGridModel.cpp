@@ -44,7 +44,14 @@ QVariant CtGridModel::data(const QModelIndex &index, int role) const
         if (column.checkBox || !picture.isEmpty() || value.typeId() == QMetaType::Bool)
             return {};
         // The header row shows its captions as they are.
-        return isHeader(index.row()) ? value.toString() : column.DisplayOf(value.toString());
+        if (isHeader(index.row()))
+            return value.toString();
+        // A date shows in its field's form, else as every grid shows dates.
+        if (column.field && column.externalEditor == CtGridLayout::DateEditor)
+            if (const QString shown = CtTypedCell::EditText(*column.field, value.toString());
+                !shown.isEmpty())
+                return shown;
+        return column.DisplayOf(value.toString());
     case Qt::EditRole:
         return value;
     case Qt::ToolTipRole:

@@ -1,6 +1,7 @@
 #include "taskedit/grid/CtTypedCell.h"
 
 #include "platform/fields/DateText.h"
+#include "platform/system/RegionalDate.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldFormat.h"
 #include "platform/fields/InputBounds.h"
@@ -84,9 +85,12 @@ QString CtTypedCell::dateEditText(const QString &format, const QString &cell)
     const QDate day = readDay(cell, format);
     if (!day.isValid())
         return cell;
+    if (format.trimmed().isEmpty())
+        return RegionalDate::Text(day);
     const QString shown = day.toString(format.trimmed());
-    // A two-digit year would be read back in another century.
-    return !format.trimmed().isEmpty() && readDay(shown, format) == day ? shown : day.toString("yyyy-MM-dd");
+    // A form that cannot write the date back (a year before 1950 in two
+    // digits) gives the window's form.
+    return readDay(shown, format) == day ? shown : RegionalDate::Text(day);
 }
 
 CtTypedCell::Reading CtTypedCell::readNumber(const FieldDefinition &field, const QString &text)
@@ -111,17 +115,13 @@ CtTypedCell::Reading CtTypedCell::readDate(const FieldDefinition &field, const Q
 {
     const FieldFormat &format = field.Format();
     const QDate day = readDay(text, format.DateFormat());
-    const QString shown = format.DateFormat().trimmed().isEmpty() ? QStringLiteral("yyyy-mm-dd")
-                                                                  : format.DateFormat().trimmed();
+    const QString shown =
+        format.DateFormat().trimmed().isEmpty() ? DateText::ShownForm() : format.DateFormat().trimmed();
     if (!day.isValid())
         return refused(field.Caption() + " must be a date in the form " + shown + ".");
-    const QDate earliest = InputBounds::DateBound(format.MinDate());
-    const QDate latest = InputBounds::DateBound(format.MaxDate());
-    if ((earliest.isValid() && day < earliest) || (latest.isValid() && day > latest))
-        return refused(field.Caption() + " must be a date between " +
-                       (earliest.isValid() ? earliest.toString("yyyy-MM-dd") : QStringLiteral("any date")) +
-                       " and " +
-                       (latest.isValid() ? latest.toString("yyyy-MM-dd") : QStringLiteral("any date")) + ".");
+    // The field's bounds, the rule the maintenance pages keep.
+    if (const QString refusal = InputBounds::DateRefusal(field.Caption(), format, day); !refusal.isEmpty())
+        return refused(refusal);
     if (const QString refusal = ColumnLimits::DateRefusal(field, day); !refusal.isEmpty())
         return refused(refusal);
     return {true, day.toString("yyyy-MM-dd"), QString()};

@@ -1,10 +1,10 @@
 #include "taskedit/page/CreatePlanText.h"
 
-#include <QLocale>
+#include "platform/system/RegionalDate.h"
 
 QString CreatePlanText::DateText(const QDate &date)
 {
-    return date.isValid() ? QLocale::system().toString(date, QLocale::ShortFormat) : QString();
+    return date.isValid() ? RegionalDate::Text(date) : QString();
 }
 
 QString CreatePlanText::WithoutSeparators(const QString &text, int &position)

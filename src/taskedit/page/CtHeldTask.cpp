@@ -27,9 +27,10 @@ CtHeldTask::CtHeldTask(RegisterWrites *writes, const void *owner, QObject *paren
 }
 
 void CtHeldTask::Hold(long taskId, const QSet<long> &parcels, const GridArray &rows,
-                      const QDateTime &timeOpen)
+                      const QDateTime &timeOpen, const TaskAsRead &asRead)
 {
     m_taskId = taskId;
+    m_asRead = asRead;
     m_rows = rows;
     m_timeOpen = timeOpen;
     if (m_copy) {
@@ -43,6 +44,7 @@ void CtHeldTask::Release()
     m_taskId = 0;
     m_rows = GridArray();
     m_timeOpen = QDateTime();
+    m_asRead = TaskAsRead();
     if (m_copy)
         m_copy->Release();
 }

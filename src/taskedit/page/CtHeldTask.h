@@ -7,6 +7,7 @@
 // not edited since it was read is read again at once; an edited one is not
 // written back (Save Edits is refused and the page reads the task again).
 
+#include "base/sql/TaskAsRead.h"
 #include "platform/grid/GridArray.h"
 
 #include <QDateTime>
@@ -25,8 +26,10 @@ public:
     // not heard.
     CtHeldTask(RegisterWrites *writes, const void *owner, QObject *parent = nullptr);
 
-    // The task of that id was read into these rows, with that date and time.
-    void Hold(long taskId, const QSet<long> &parcels, const GridArray &rows, const QDateTime &timeOpen);
+    // The task of that id was read into these rows, with that date and time;
+    // `asRead`: its register rows as they were read.
+    void Hold(long taskId, const QSet<long> &parcels, const GridArray &rows, const QDateTime &timeOpen,
+              const TaskAsRead &asRead = {});
     // The page holds no stored task any more.
     void Release();
     long TaskId() const { return m_taskId; }
@@ -37,6 +40,9 @@ public:
     // True when the page still shows the task as it was read: the same
     // rows, no attachment edited, the same date and time.
     bool Unedited(const GridArray &rows, bool attachmentsEdited, const QDateTime &timeOpen) const;
+    // The task's register rows as they were read, for Delete Task to judge
+    // again inside its transaction.
+    const TaskAsRead &AsRead() const { return m_asRead; }
     // The date and time the task was read with.
     QDateTime ReadTimeOpen() const { return m_timeOpen; }
     // The message of a refused Save Edits or Delete Task.
@@ -51,4 +57,5 @@ private:
     long m_taskId = 0;
     GridArray m_rows;
     QDateTime m_timeOpen;
+    TaskAsRead m_asRead;
 };

@@ -31,6 +31,7 @@
 #include "taskedit/dialogs/frmEditAttachment.h"
 
 #include <QAction>
+#include <exception>
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -350,7 +351,14 @@ void CtPageActions::holdLoadedTask(long taskId, const QDateTime &open)
             parcels.insert(id);
     for (const CtStoredTask::Carried &c : m_carried)
         parcels.insert(c.parcelId);
-    m_held->Hold(taskId, parcels, rows, open.isValid() ? open : m_editor.TaskDateTime());
+    // The register rows as read, for Delete Task; a register that refused
+    // the load has been reported already, and the rows are then not kept.
+    TaskAsRead asRead;
+    try {
+        asRead = TaskAsRead::Of(m_state, taskId);
+    } catch (const std::exception &) {
+    }
+    m_held->Hold(taskId, parcels, rows, open.isValid() ? open : m_editor.TaskDateTime(), asRead);
 }
 
 void CtPageActions::heldTaskTouched()
@@ -360,6 +368,12 @@ void CtPageActions::heldTaskTouched()
         return;
     // What the clerk changed on the page stays; Save Edits then refuses.
     if (m_held->Unedited(m_editor.Grid().Rows(), m_attachments.Dirty(), m_editor.TaskDateTime()))
+        trap("frmStart.cboCtSelectTask_ItemChange", [this] { readHeldTaskAgain(); });
+}
+
+void CtPageActions::ReadHeldTaskAgain()
+{
+    if (m_held->IsHeld())
         trap("frmStart.cboCtSelectTask_ItemChange", [this] { readHeldTaskAgain(); });
 }
 

@@ -43,6 +43,8 @@ public:
     // no other command wrote it since it was read. Otherwise the clerk is
     // told what changed, the page reads the task again and false comes back.
     bool HeldTaskMayBeWritten();
+    // The stored task held is read again and shown as it stands now.
+    void ReadHeldTaskAgain();
     // Whether the page holds a stored task of the parcel whose tasks it
     // listed, and that parcel is still the only one selected and the
     // current one.

@@ -1,5 +1,7 @@
 #include "taskedit/page/CtStoredTask.h"
 
+#include "platform/fields/DateText.h"
+#include "platform/system/RegionalDate.h"
 #include "base/errors/ErrorBoundary.h"
 #include "base/text/NumberText.h"
 #include "base/state/ProgramState.h"
@@ -97,8 +99,12 @@ QList<CtStoredTask::Entry> CtStoredTask::entries(const QString &condition, qlong
     QList<Entry> entries;
     while (QueryRows::Next(rows)) {
         Entry e;
-        const QDateTime open = rows.value(1).toDateTime();
-        e.name = QLocale().toString(open.date(), QLocale::ShortFormat) + ": " + rows.value(3).toString();
+        // The task's date as the date box shows it.
+        const QVariant opened = rows.value(1);
+        const QDate open = opened.typeId() == QMetaType::QString
+                               ? DateText::ReadShown(opened.toString()).date()
+                               : opened.toDate();
+        e.name = RegionalDate::Text(open) + ": " + rows.value(3).toString();
         e.id = wholeNumber(rows.value(0));
         e.typeId = wholeNumber(rows.value(4));
         e.status = rows.value(2).toString();

@@ -177,6 +177,7 @@ void TaskEditorPage::composeStoredTask(ComposedTask &task) const
     // Save Edits writes the date and time only when the clerk changed them.
     const CtHeldTask &held = m_actions->HeldTask();
     task.taskDateChanged = !held.IsHeld() || m_editor->TaskDateTime() != held.ReadTimeOpen();
+    task.storedTaskAsRead = held.AsRead();
 }
 
 void TaskEditorPage::ForgetAttachments()
@@ -197,6 +198,11 @@ bool TaskEditorPage::HoldsComposedTaskOfSelection()
 void TaskEditorPage::ReleaseStoredTask()
 {
     m_actions->ReleaseStoredTask();
+}
+
+void TaskEditorPage::ReadStoredTaskAgain()
+{
+    m_actions->ReadHeldTaskAgain();
 }
 
 bool TaskEditorPage::ValidRoleCount(const clsTaskType &taskType, long role, long count)

@@ -84,6 +84,7 @@ public:
     bool HoldsStoredTaskOfSelection() override;
     bool HoldsComposedTaskOfSelection() override;
     void ReleaseStoredTask() override;
+    void ReadStoredTaskAgain() override;
     void DisableTaskEditorControls() override;
 
     // Opening a to-do task.

@@ -74,7 +74,7 @@ void CtInheritance::ctPerformInheritance(const clsTaskType *taskType, int firstR
         for (int r = 0; r < rows.Count() && parents < 2; ++r)
             parents += IsParentRow(text(rows, r, cols.Role));
         if (parents == 1 && taskType && taskType->CloneParent == 1) {
-            clone(rows);
+            clone(firstRow, lastRow, rows);
             return;
         }
         // Only new parcels in the range take values: without one, no parent
@@ -124,7 +124,7 @@ void CtInheritance::ctPerformInheritance(const clsTaskType *taskType, int firstR
     }
 }
 
-void CtInheritance::clone(GridArray &rows) const
+void CtInheritance::clone(int firstRow, int lastRow, GridArray &rows) const
 {
     const CtGridCols &cols = m_state.ctGridCols;
     // A row keeps its own map feature: a parent has none to give, and a
@@ -135,7 +135,9 @@ void CtInheritance::clone(GridArray &rows) const
     for (int c = 0; c < rows.ColumnCount(); ++c) {
         if (std::find(std::begin(never), std::end(never), c) != std::end(never))
             continue;
-        for (int r = 0; r < rows.Count(); ++r) {
+        // Only the rows of this call: a child added earlier keeps what the
+        // clerk typed into it and the to-do task's values it was given.
+        for (int r = std::max(firstRow, 0); r <= lastRow && r < rows.Count(); ++r) {
             if (text(rows, r, cols.Role) == "ROLE")
                 continue;
             if (NumberText::Val(text(rows, r, cols.ParcelID)) != 0)

@@ -5,10 +5,11 @@
 // chosen parent's cell, 2 the field's default text, 3 the outside sources
 // (EXTERNALINHERITANCE) looked up by the chosen parent's master value; the
 // outside values are written last, over the others. A task type that clones
-// its parent instead copies the single parent into every row without a
+// its parent instead copies the single parent into the range's rows without a
 // parcel id, all but the columns that make a row what it is (id, PIN, role,
-// transaction, status flags, dates, parcel type, map feature). When several parents could be the source, the
-// chooser frmParentSelector asks which; Cancel leaves the rows as they were.
+// transaction, status flags, dates, parcel type, map feature); rows outside
+// the range keep what they hold. When several parents could be the source,
+// the chooser frmParentSelector asks which; Cancel leaves the rows as they were.
 
 #include "platform/grid/GridArray.h"
 #include "taskedit/grid/CtGridColumn.h"
@@ -41,7 +42,7 @@ public:
                                       const clsExtInheritance &source, int parentRow);
 
 private:
-    void clone(GridArray &rows) const;
+    void clone(int firstRow, int lastRow, GridArray &rows) const;
     // The parent rows' PINs, in row order.
     QStringList parentPins(const GridArray &rows) const;
     // The chosen parent row: -1 for none, -2 after Cancel.

@@ -1,0 +1,638 @@
+// A write the clerk confirms in a question box or a dialog, through the main
+// window on SQLite and PostgreSQL, while a second clerk writes on another
+// connection as the box stands: Delete Unknown of a lot given genealogy
+// meanwhile, Delete Task on the create-task page and on the genealogy page
+// of a task changed meanwhile, a delete task of the create-task page whose
+// parcel was given genealogy, and the bulk link of condominium units one of
+// which changed during the common-area choice. What another clerk wrote
+// stays, nothing is half-written, and the clerk is told what changed.
+
+#include "CtGridView.h"
+#include "MainWindowFlow.h"
+#include "SamplePins.h"
+
+#include "genealogy/GenealogyTree.h"
+
+#include <QItemSelectionModel>
+
+#include <functional>
+
+namespace judged_again {
+
+using Backend = SampleProject::Backend;
+
+const QString kClerkB = QStringLiteral("judged-again-clerk-B");
+// Lots 5 and 6 of block 0104001: active, no link status.
+const QString kLot5 = "0104001005000";
+const QString kLot6 = "0104001006000";
+// The open split of 0111002004000 (task 25); its children's link rows are open.
+const QString kSplitParent = "0111002004000";
+const QString kChild11 = "0111002011000";
+// Cedar Ridge: its common area, a unit whose parent nothing tells, and two
+// units task 24 made, whose parent references are missing.
+const QString kArea = "0104003010000";
+const QString kOrphan = "0104003010008";
+const QStringList kUnits{"0104003010009", "0104003010010"};
+
+class JudgedAgainFlow : public MainWindowFixture<::testing::TestWithParam<Backend>> {
+protected:
+    void TearDown() override
+    {
+        prompter.whileShown = nullptr;
+        closeWindow();
+        QSqlDatabase::removeDatabase(kClerkB);
+    }
+
+    // A fresh sample (changed first by `beforeOpen`), the window on it and
+    // clerk B's connection.
+    void start(const std::function<void()> &beforeOpen = {})
+    {
+        prompter.whileShown = nullptr;
+        closeWindow();
+        QSqlDatabase::removeDatabase(kClerkB);
+        m_state = std::make_unique<ProgramState>();
+        createSample(GetParam());
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        {
+            QSqlDatabase b = QSqlDatabase::cloneDatabase(sample->ConnectionName(), kClerkB);
+            ASSERT_TRUE(b.open()) << b.lastError().text().toStdString();
+        }
+        if (beforeOpen)
+            beforeOpen();
+        openWindow(*m_state);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(harness.WaitForLog(1));
+        window->abrMain().Tool("btnIntegration")->setChecked(false);
+        harness->ClearLog();
+        prompter.clear();
+    }
+
+    void exec(const QString &sql) const
+    {
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ' ' << q.lastError().text().toStdString();
+    }
+    // Clerk B's statements, on B's own connection.
+    void clerkB(const QStringList &statements)
+    {
+        QSqlQuery q(QSqlDatabase::database(kClerkB));
+        for (const QString &sql : statements)
+            ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ' ' << q.lastError().text().toStdString();
+        clerkBDone = true;
+    }
+    // B writes while the question whose text starts so stands.
+    void clerkBWhileAsked(const QString &questionStart, const QStringList &statements)
+    {
+        clerkBDone = false;
+        prompter.whileShown = [this, questionStart, statements](const ScriptedPrompter::Shown &shown) {
+            if (!clerkBDone && shown.text.startsWith(questionStart))
+                clerkB(statements);
+        };
+    }
+    void setSetup(const QString &key, const QString &value) const
+    {
+        exec("DELETE FROM " + quotedTable("Setup") + " WHERE \"VBVariableName\"='" + key + "'");
+        exec("INSERT INTO " + quotedTable("Setup") +
+             " (\"BVKProduct\", \"MachineTarget\", \"ComponentTarget\", \"VBVariableName\", "
+             "\"VBVariableType\","
+             " \"VBVariableValue\") VALUES ('MRA', '', '', '" +
+             key + "', 'String', '" + value + "')");
+    }
+
+    QString id(const QString &pin) const { return QString::number(sample->ParcelId(pin)); }
+    int count(const QString &table, const QString &where) const
+    {
+        return scalar("SELECT COUNT(*) FROM " + quotedTable(table) + " WHERE " + where).toInt();
+    }
+    QString parcelValue(const QString &pin, const QString &column) const
+    {
+        return scalar("SELECT \"" + column + "\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin +
+                      "'")
+            .toString();
+    }
+    QStringList told() const { return prompter.textsOf(ScriptedPrompter::Kind::Message); }
+    QString everything() const { return prompter.texts().join("\n---\n"); }
+
+    // A task of that type, opened by B, with one transaction of the parcel
+    // in that role.
+    QStringList genealogyGiven(int taskType, const QString &pin, const QString &role) const
+    {
+        return {"INSERT INTO " + quotedTable("Tasks") +
+                    " (\"Type\", \"UserOpen\", \"TimeOpen\", \"Status\") VALUES (" +
+                    QString::number(taskType) + ", 2, '2026-03-02 10:00:00', 'O')",
+                "INSERT INTO " + quotedTable("Transactions") +
+                    " (\"TaskID\", \"MasterID\", \"TypeID\", \"PIN\", \"Role\") SELECT MAX(\"ID\"), " +
+                    id(pin) + ", 3, '" + pin + "', '" + role + "' FROM " + quotedTable("Tasks")};
+    }
+
+    // Opens the parcel's block and clicks its row (others with Ctrl).
+    void selectInFolder(const QStringList &pins)
+    {
+        const QString pin = pins.first();
+        const QStringList keys{"~root", "A" + pin.left(2), "B" + pin.left(4), "C" + pin.left(7)};
+        for (const QString &key : keys.mid(0, 3))
+            if (QTreeWidgetItem *n = node(key))
+                n->setExpanded(true);
+        QTreeWidgetItem *block = node(keys.last());
+        ASSERT_NE(block, nullptr);
+        trvCard->scrollToItem(block);
+        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(block).center());
+        int found = 0;
+        for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+            if (pins.contains(pinAt(r)))
+                clickRow(r, found++ == 0 ? Qt::NoModifier : Qt::ControlModifier);
+        ASSERT_EQ(found, pins.size());
+    }
+    void clickPage(const QString &key)
+    {
+        TabControl *tabs = window->Pages().tabPlugIns();
+        const int index = tabs->IndexOfKey(key);
+        ASSERT_GE(index, 0) << key.toStdString();
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(index).center());
+        ASSERT_EQ(tabs->TabKey(tabs->CurrTab()), key);
+    }
+    void tool(const char *name) const
+    {
+        QAction *action = window->abrMain().Tool(name);
+        ASSERT_TRUE(action->isEnabled()) << name;
+        action->trigger();
+    }
+
+    // ---- Delete Task: task 25 on either page
+
+    void deleteTaskOnCreateTaskPage()
+    {
+        selectInFolder({kSplitParent});
+        ASSERT_FALSE(HasFatalFailure());
+        clickPage("TaskEditorTab");
+        ASSERT_FALSE(HasFatalFailure());
+        control<QComboBox>("cboCtTaskMode")->setCurrentIndex(3);
+        ASSERT_EQ(control<QPushButton>("cmdCtCreateTask")->text(), "Delete Task");
+        prompter.planYesNo(true);
+        click("cmdCtCreateTask");
+    }
+    QTreeWidgetItem *genealogyChild(QTreeWidgetItem *node, const QString &start) const
+    {
+        for (int i = 0; node && i < node->childCount(); ++i)
+            if (node->child(i)->text(0).startsWith(start))
+                return node->child(i);
+        return nullptr;
+    }
+    void deleteTaskOnGenealogyPage()
+    {
+        selectInFolder({kSplitParent});
+        ASSERT_FALSE(HasFatalFailure());
+        clickPage("GenealogyTab");
+        ASSERT_FALSE(HasFatalFailure());
+        auto *tree = control<QTreeWidget>("trvGenealogy");
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        QTreeWidgetItem *tasks = genealogyChild(tree->topLevelItem(0), "Tasks");
+        ASSERT_NE(tasks, nullptr);
+        tree->scrollToItem(tasks);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tasks).center());
+        auto *grid = control<QTableView>("dgGnTask");
+        int row = -1;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            if (grid->model()->index(r, 0).data().toString() == "25")
+                row = r;
+        ASSERT_GE(row, 0);
+        grid->setCurrentIndex(grid->model()->index(row, 0));
+        prompter.planYesNo(true);
+        click("cmdGnRemove");
+    }
+
+    // ---- the genealogy page: a group node of task 25 clicked, and a row
+    // of its grid (by the text of the first column) made current
+
+    void showTask25Group(const QString &caption, const char *grid, const QString &rowText)
+    {
+        selectInFolder({kSplitParent});
+        ASSERT_FALSE(HasFatalFailure());
+        clickPage("GenealogyTab");
+        ASSERT_FALSE(HasFatalFailure());
+        auto *tree = control<QTreeWidget>("trvGenealogy");
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        QTreeWidgetItem *tasks = genealogyChild(tree->topLevelItem(0), "Tasks");
+        ASSERT_NE(tasks, nullptr);
+        tasks->setExpanded(true);
+        QTreeWidgetItem *task = nullptr;
+        for (int i = 0; i < tasks->childCount(); ++i)
+            if (GenealogyTree::Tag(tasks->child(i)) == "TK#25")
+                task = tasks->child(i);
+        ASSERT_NE(task, nullptr);
+        task->setExpanded(true);
+        QTreeWidgetItem *group = genealogyChild(task, caption);
+        ASSERT_NE(group, nullptr) << caption.toStdString();
+        tree->scrollToItem(group);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(group).center());
+        auto *view = control<QTableView>(grid);
+        int row = -1;
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            if (view->model()->index(r, 0).data().toString() == rowText)
+                row = r;
+        ASSERT_GE(row, 0) << rowText.toStdString();
+        view->setCurrentIndex(view->model()->index(row, 0));
+    }
+
+    // ---- bulk condominium linking
+
+    void prepareCondo() const
+    {
+        exec("UPDATE " + quotedTable("PARCELS") + " SET \"ESRIPARCELTYPE\"=9 WHERE \"PARCELTYPE\" IN (1,2)");
+        exec("UPDATE " + quotedTable("PARCELS") + " SET \"STATUS\"=NULL WHERE \"PIN\" IN ('" + kArea + "','" +
+             kOrphan + "')");
+        exec("UPDATE " + quotedTable("PARCELS") +
+             " SET \"PARENTID\"=NULL, \"PARENTPIN\"=NULL WHERE \"PIN\" IN ('" + kOrphan + "','" + kUnits[0] +
+             "','" + kUnits[1] + "')");
+        exec("DELETE FROM " + quotedTable("Transactions") +
+             " WHERE \"Role\"='C' AND \"MasterID\"=" + id(kOrphan));
+        setSetup("CONDOLINKINGMODEL",
+                 "{\"linkCondoUnits\":true,\"linkUnitsInBulk\":true,\"stackCondoUnits\":false}");
+    }
+
+    std::unique_ptr<ProgramState> m_state;
+    bool clerkBDone = false;
+};
+
+// Delete Unknown of Lot 5 while B gives it genealogy: made the parent of a
+// split, a child of a split, a parent of a combination. Nothing is deleted,
+// B's task keeps its parcel, and the clerk is told by PIN and why; with
+// nothing given meanwhile the lot goes.
+TEST_P(JudgedAgainFlow, DeleteUnknownLeavesALotGivenGenealogyWhileAsked)
+{
+    struct Case {
+        const char *name;
+        int taskType;
+        const char *role;
+    };
+    const Case cases[] = {
+        {"made the parent of a split", 7, "P"},
+        {"made a child of a split", 7, "C"},
+        {"made a parent of a combination", 8, "P"},
+        {"nothing given meanwhile", 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        start([this] {
+            exec("DELETE FROM " + quotedTable("Transactions") + " WHERE \"MasterID\" IN (" + id(kLot5) + "," +
+                 id(kLot6) + ")");
+        });
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
+        const QString lot5 = id(kLot5);
+        if (c.taskType != 0)
+            clerkBWhileAsked("Are you sure you want to permanently delete",
+                             genealogyGiven(c.taskType, kLot5, c.role));
+        prompter.planYesNo(true);
+        selectInFolder({kLot5, kLot6});
+        ASSERT_FALSE(HasFatalFailure());
+        tool("btnDelete");
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+            << everything().toStdString();
+        // Lot 6 is deleted either way.
+        EXPECT_EQ(count("PARCELS", "\"PIN\"='" + kLot6 + "'"), 0);
+        if (c.taskType == 0) {
+            EXPECT_EQ(count("PARCELS", "\"PIN\"='" + kLot5 + "'"), 0);
+            continue;
+        }
+        ASSERT_TRUE(clerkBDone);
+        EXPECT_EQ(count("PARCELS", "\"ID\"=" + lot5), 1);
+        EXPECT_EQ(count("Transactions", "\"MasterID\"=" + lot5 + " AND \"Role\"='" + c.role + "'"), 1);
+        // Lot 5 is not in the DELETE task.
+        EXPECT_EQ(count("Transactions", "\"PIN\"='" + kLot5 + "' AND \"TaskID\" IN (SELECT \"ID\" FROM " +
+                                            quotedTable("Tasks") + " WHERE \"Type\"=2)"),
+                  0);
+        EXPECT_EQ(told().filter(kLot5 + " (in a task with genealogy meanwhile)").size(), 1)
+            << everything().toStdString();
+    }
+}
+
+// Delete Task of task 25, on the create-task page and on the genealogy page,
+// while B adds an attachment, adds a member, closes a link row or changes the
+// date: the task stays with B's write, the clerk is told what changed and
+// sees the task as it stands, and a second Delete Task deletes it.
+TEST_P(JudgedAgainFlow, DeleteTaskDeletesOnlyTheTaskAsTheClerkSawIt)
+{
+    struct Change {
+        const char *name;
+        std::function<QStringList()> statements;
+        std::function<int()> stands;
+        std::function<QString()> told;
+    };
+    const Change changes[] = {
+        {"attachment added",
+         [this] {
+             return QStringList{
+                 "INSERT INTO " + quotedTable("Attachments") +
+                 " (\"TaskID\", \"Name\", \"DateAttached\", \"Image\", \"TypeID\") VALUES (25, "
+                 "'Survey by B', '2026-03-02 00:00:00', '/srv/b.pdf', 3)"};
+         },
+         [this] { return count("Attachments", "\"TaskID\"=25 AND \"Name\"='Survey by B'"); },
+         [] { return QString("the attachment \"Survey by B\" was added"); }},
+        {"member added",
+         [this] {
+             return QStringList{"INSERT INTO " + quotedTable("Transactions") +
+                                " (\"TaskID\", \"MasterID\", \"TypeID\", \"PIN\", \"Role\") VALUES (25, " +
+                                id(kLot6) + ", 1, '" + kLot6 + "', 'C')"};
+         },
+         [this] { return count("Transactions", "\"TaskID\"=25 AND \"PIN\"='" + kLot6 + "'"); },
+         [] { return "the parcel " + kLot6 + " was added (role C)"; }},
+        {"link row closed",
+         [this] {
+             return QStringList{
+                 "UPDATE " + quotedTable("Transactions") +
+                 " SET \"TimeClose\"='2026-03-02 10:00:00', \"UserCloseID\"=2 WHERE \"TaskID\"=25 "
+                 "AND \"Role\"='L' AND \"PIN\"='" +
+                 kChild11 + "'"};
+         },
+         [this] {
+             return count("Transactions", "\"TaskID\"=25 AND \"Role\"='L' AND \"PIN\"='" + kChild11 +
+                                              "' AND \"TimeClose\" IS NOT NULL");
+         },
+         [] { return "the transaction of the parcel " + kChild11 + " was closed (role L)"; }},
+        {"date changed",
+         [this] {
+             return QStringList{"UPDATE " + quotedTable("Tasks") +
+                                " SET \"TimeOpen\"='2024-07-01 09:00:00' WHERE \"ID\"=25"};
+         },
+         [this] {
+             return scalar("SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\"=25")
+                                .toDate() == QDate(2024, 7, 1)
+                        ? 1
+                        : 0;
+         },
+         [] { return QString("TimeOpen is now \""); }},
+    };
+    const std::pair<const char *, std::function<void()>> pages[] = {
+        {"create-task page", [this] { deleteTaskOnCreateTaskPage(); }},
+        {"genealogy page", [this] { deleteTaskOnGenealogyPage(); }},
+    };
+    for (const auto &[page, deleteTask] : pages) {
+        for (const Change &change : changes) {
+            SCOPED_TRACE(std::string(page) + ": " + change.name);
+            start();
+            if (IsSkipped())
+                return;
+            ASSERT_FALSE(HasFatalFailure());
+            clerkBWhileAsked("Are you sure you want to delete this task?", change.statements());
+            deleteTask();
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_TRUE(clerkBDone);
+            EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+                << everything().toStdString();
+            // Nothing deleted: the task, its rows and B's write stand.
+            EXPECT_EQ(count("Tasks", "\"ID\"=25"), 1);
+            EXPECT_GE(count("Transactions", "\"TaskID\"=25"), 5);
+            EXPECT_EQ(change.stands(), 1);
+            const QStringList refused = told().filter("The task 25 was changed meanwhile:");
+            EXPECT_EQ(refused.size(), 1) << everything().toStdString();
+            if (refused.isEmpty())
+                continue;
+            EXPECT_TRUE(refused[0].contains(change.told())) << refused[0].toStdString();
+            EXPECT_TRUE(refused[0].endsWith("Nothing was deleted; the page shows it as it stands now."))
+                << refused[0].toStdString();
+            // Asked again, the task as it stands now goes, rows and all.
+            prompter.whileShown = nullptr;
+            prompter.clear();
+            prompter.planYesNo(true);
+            click(std::string(page) == "genealogy page" ? "cmdGnRemove" : "cmdCtCreateTask");
+            EXPECT_TRUE(told().filter("changed meanwhile").isEmpty()) << everything().toStdString();
+            EXPECT_EQ(count("Tasks", "\"ID\"=25"), 0) << everything().toStdString();
+            EXPECT_EQ(count("Transactions", "\"TaskID\"=25"), 0);
+            EXPECT_EQ(count("Attachments", "\"TaskID\"=25"), 0);
+        }
+    }
+}
+
+// A delete task composed on the create-task page for Lot 5, while B makes
+// the lot the parent of a split: nothing is written and the clerk is told.
+TEST_P(JudgedAgainFlow, ADeleteTaskOfTheCreateTaskPageLeavesALotGivenGenealogyWhileAsked)
+{
+    start(
+        [this] { exec("DELETE FROM " + quotedTable("Transactions") + " WHERE \"MasterID\"=" + id(kLot5)); });
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    selectInFolder({kLot5});
+    ASSERT_FALSE(HasFatalFailure());
+    clickPage("TaskEditorTab");
+    ASSERT_FALSE(HasFatalFailure());
+    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
+    auto *types = control<QComboBox>("cboCtTaskTypes");
+    const int deleteType = types->findText("Delete Parcels");
+    ASSERT_GE(deleteType, 0);
+    types->setCurrentIndex(deleteType);
+    const int tasksBefore = count("Tasks", "1=1");
+    clerkBWhileAsked("Are you sure you want to permanently delete", genealogyGiven(7, kLot5, "P"));
+    prompter.planYesNo(true);
+    click("cmdCtCreateTask");
+    ASSERT_TRUE(clerkBDone) << everything().toStdString();
+    EXPECT_EQ(count("PARCELS", "\"PIN\"='" + kLot5 + "'"), 1);
+    // Only B's task was written.
+    EXPECT_EQ(count("Tasks", "1=1"), tasksBefore + 1);
+    EXPECT_EQ(told()
+                  .filter("These parcels were given genealogy meanwhile and cannot be deleted:\r\n" + kLot5)
+                  .size(),
+              1)
+        << everything().toStdString();
+}
+
+// The bulk link of Cedar Ridge's units while B retires, makes a standard
+// parcel of, or deletes the unit without a parent and one whose parent task
+// 24 tells, as the common-area dialog stands: only the unit left as it was
+// gets its parent and goes to the map; the others are named with the reason.
+TEST_P(JudgedAgainFlow, BulkCondoLinkingWritesParentsOnlyOfUnitsStillAsJudged)
+{
+    struct Case {
+        const char *name;
+        const char *statementTemplate;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"retired", "UPDATE %1 SET \"ACTIVE\"='N' WHERE \"PIN\" IN ('%2','%3')", "retired"},
+        {"made standard", "UPDATE %1 SET \"PARCELTYPE\"=3 WHERE \"PIN\" IN ('%2','%3')",
+         "parcel type changed"},
+        {"deleted", "DELETE FROM %1 WHERE \"PIN\" IN ('%2','%3')", "gone"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        start([this] { prepareCondo(); });
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
+        const QString orphanId = id(kOrphan);
+        const QString statement =
+            QString(c.statementTemplate).arg(quotedTable("PARCELS"), kOrphan, kUnits[0]);
+        clerkBDone = false;
+        prompter.planDialog([this, statement](QDialog *dialog) {
+            clerkB({statement});
+            dialog->findChild<QPushButton *>("cmdOK")->click();
+            return int(QDialog::Accepted);
+        });
+        selectInFolder({kArea, kOrphan, kUnits[0], kUnits[1]});
+        ASSERT_FALSE(HasFatalFailure());
+        tool("btnLink");
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(clerkBDone);
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcelValue(kUnits[1], "STATUS") == "L"; }))
+            << harness->Log().join("\n").toStdString() << everything().toStdString();
+        EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+            << everything().toStdString();
+        EXPECT_EQ(parcelValue(kUnits[1], "PARENTID"), id(kArea));
+        for (const QString &pin : {kOrphan, kUnits[0]}) {
+            // B's write stands, with no parent written over it.
+            EXPECT_EQ(count("PARCELS", "\"PIN\"='" + pin + "' AND \"PARENTID\" IS NOT NULL"), 0)
+                << pin.toStdString();
+            EXPECT_TRUE(parcelValue(pin, "STATUS").isEmpty()) << pin.toStdString();
+            EXPECT_EQ(told().filter(pin + " (" + c.reason + ")").size(), 1) << pin.toStdString() << '\n'
+                                                                            << everything().toStdString();
+        }
+        const QStringList sent = harness->Log();
+        EXPECT_TRUE(sent.contains("LINKCONDOUNITS|" + id(kUnits[1]))) << sent.join("\n").toStdString();
+        EXPECT_TRUE(sent.filter(orphanId).isEmpty()) << sent.join("\n").toStdString();
+    }
+}
+
+// The genealogy page's other writes confirmed in a question or a dialog,
+// while B changes what it was asked about: removing a member whose link row
+// B closed, the pick list's edit of members while B adds one, removing and
+// editing an attachment B changed. B's write stays and the clerk is told.
+TEST_P(JudgedAgainFlow, GenealogyWritesAfterAQuestionOrADialogKeepWhatAnotherClerkWrote)
+{
+    const QString attachment = "Plat of the split";
+    // Built once the sample is there (its tables are schema-qualified).
+    const auto closeLink = [this] {
+        return "UPDATE " + quotedTable("Transactions") +
+               " SET \"TimeClose\"='2026-03-02 10:00:00', \"UserCloseID\"=2 WHERE \"TaskID\"=25 AND "
+               "\"Role\"='L' AND \"PIN\"='" +
+               kChild11 + "'";
+    };
+    const auto moveFile = [this, attachment] {
+        return "UPDATE " + quotedTable("Attachments") + " SET \"Image\"='/srv/moved.pdf' WHERE \"Name\"='" +
+               attachment + "'";
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> act;
+        std::function<bool()> bStands;
+        QString told;
+    };
+    const Case cases[] = {
+        {"remove a member whose link row B closed",
+         [&] {
+             showTask25Group("Children", "dgGnParcels", kChild11);
+             ASSERT_FALSE(HasFatalFailure());
+             clerkBWhileAsked("Are you sure you want to remove parcel", {closeLink()});
+             prompter.planYesNo(true);
+             click("cmdGnRemove");
+         },
+         [&] { return count("Transactions", "\"TaskID\"=25 AND \"PIN\"='" + kChild11 + "'") == 2; },
+         "the transaction of the parcel " + kChild11 + " was closed (role L)"},
+        {"edit the children while B adds one",
+         [&] {
+             showTask25Group("Children", "dgGnParcels", kChild11);
+             ASSERT_FALSE(HasFatalFailure());
+             prompter.planDialog([&](QDialog *d) {
+                 tickInPickList(d, {"0111002005000", kChild11}, "ADD");
+                 clerkB({"INSERT INTO " + quotedTable("Transactions") +
+                         " (\"TaskID\", \"MasterID\", \"TypeID\", \"PIN\", \"Role\") VALUES (25, " +
+                         id(kLot6) + ", 1, '" + kLot6 + "', 'C')"});
+                 QTest::mouseClick(d->findChild<QPushButton *>("cmdAdd"), Qt::LeftButton);
+                 return int(QDialog::Accepted);
+             });
+             click("cmdGnTransEdit");
+         },
+         [&] {
+             return count("Transactions", "\"TaskID\"=25 AND \"PIN\"='" + kChild11 + "'") == 2 &&
+                    count("Transactions", "\"TaskID\"=25 AND \"PIN\"='" + kLot6 + "'") == 1 &&
+                    count("Transactions", "\"TaskID\"=25 AND \"PIN\"='0111002005000'") == 0;
+         },
+         "the parcel " + kLot6 + " was added (role C)"},
+        {"remove an attachment B moved",
+         [&] {
+             showTask25Group("Attachments", "dgGnDocs", attachment);
+             ASSERT_FALSE(HasFatalFailure());
+             clerkBWhileAsked("Are you sure you want to remove this attachment?", {moveFile()});
+             prompter.planYesNo(true);
+             click("cmdGnRemove");
+         },
+         [&] { return count("Attachments", "\"Image\"='/srv/moved.pdf'") == 1; },
+         "Image is now \"/srv/moved.pdf\""},
+        {"edit an attachment B moved",
+         [&] {
+             showTask25Group("Attachments", "dgGnDocs", attachment);
+             ASSERT_FALSE(HasFatalFailure());
+             prompter.planDialog([&](QDialog *d) {
+                 d->findChild<QLineEdit *>("txtName")->setText("Renamed by A");
+                 clerkB({moveFile()});
+                 QTest::mouseClick(d->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+                 return int(QDialog::Accepted);
+             });
+             click("cmdGnEdit");
+         },
+         [&] {
+             return count("Attachments", "\"Image\"='/srv/moved.pdf' AND \"Name\"='" + attachment + "'") == 1;
+         },
+         "Image is now \"/srv/moved.pdf\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        start([&] {
+            exec("INSERT INTO " + quotedTable("Attachments") +
+                 " (\"TaskID\", \"Name\", \"DateAttached\", \"Image\", \"TypeID\") VALUES (25, '" +
+                 attachment + "', '2026-01-05 00:00:00', '/srv/plat.pdf', 2)");
+        });
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
+        clerkBDone = false;
+        c.act();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(clerkBDone);
+        EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+            << everything().toStdString();
+        EXPECT_TRUE(c.bStands()) << everything().toStdString();
+        const QStringList refused = told().filter("changed meanwhile:");
+        EXPECT_EQ(refused.size(), 1) << everything().toStdString();
+        if (!refused.isEmpty()) {
+            EXPECT_TRUE(refused[0].contains(c.told)) << refused[0].toStdString();
+        }
+    }
+}
+
+// The map's "located" names Lots 5 and 6 as missing; while the question
+// whether to unlink them stands, B retires Lot 5 as a historical parcel.
+// Yes unlinks Lot 6 only; Lot 5 keeps B's "H" and is named.
+TEST_P(JudgedAgainFlow, UnlinkingWhatTheMapCouldNotLocateLeavesAParcelAnotherClerkChanged)
+{
+    start([this] {
+        exec("UPDATE " + quotedTable("PARCELS") + " SET \"STATUS\"='L' WHERE \"PIN\" IN ('" + kLot5 + "','" +
+             kLot6 + "')");
+    });
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    clerkBWhileAsked("Unable to locate some or all of the parcels on the map.",
+                     {"UPDATE " + quotedTable("PARCELS") +
+                      " SET \"ACTIVE\"='N', \"STATUS\"='H' WHERE \"PIN\"='" + kLot5 + "'"});
+    prompter.planYesNo(true);
+    harness->SendRaw(("located," + id(kLot5) + "," + id(kLot6) + "\r\n").toLatin1());
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcelValue(kLot6, "STATUS").isEmpty(); }))
+        << everything().toStdString();
+    ASSERT_TRUE(clerkBDone);
+    EXPECT_EQ(parcelValue(kLot5, "STATUS"), "H");
+    EXPECT_EQ(told().filter(kLot5 + " (link status changed meanwhile)").size(), 1)
+        << everything().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, JudgedAgainFlow, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         [](const auto &info) {
+                             return info.param == Backend::SQLite ? std::string("SQLite")
+                                                                  : std::string("PostgreSQL");
+                         });
+
+} // namespace judged_again
