@@ -666,7 +666,7 @@ TEST_P(GenealogyFlow, ASummaryDateRubbedOutBecomesTodaysAndIsSaved)
 TEST_P(GenealogyFlow, EscapeTakesBackTheSummarysTypedDateAndSaveWritesTheStoredOne)
 {
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), HangGuardMs));
     showParcel("0104001014000");
     QTreeWidgetItem *task = taskNode(13);
     clickNode(task);
@@ -1009,7 +1009,7 @@ TEST_P(GenealogyFlow, EachPlaceShowsADateInTheLocalesOneFormAndTypedBackItIsTheD
                    {"fr_FR", "05/03/2026", "03/11/2026", "05/03/2026 09:12:00"},
                    {"en_GB", "05/03/2026", "03/11/2026", "05/03/2026 09:12:00"}};
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), HangGuardMs));
     const QString pin = "0104001014000";
     const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
     for (const auto &l : locales) {

@@ -625,18 +625,18 @@ TEST_P(LateMapAnswerFlow, ARetireRightAfterLinkOfThreeLotsOnASlowMapIsAskedInIts
         });
     selectInBlock(lots);
     harness->ClearLog();
-    guard.start(30000);
+    guard.start(HangGuardMs);
     window->abrMain().Tool("btnLink")->trigger();
     guard.stop();
     const int ranOut = mapLink().WaitsRunOut();
     selectInBlock({Lot2});
-    guard.start(30000);
+    guard.start(HangGuardMs);
     window->abrMain().Tool("btnRetire")->trigger();
     guard.stop();
     EXPECT_EQ(mapLink().WaitsRunOut(), ranOut) << "an answered question waited its whole limit";
     EXPECT_EQ(prompter.texts(), QStringList{"Parcel retired successfully."});
     EXPECT_TRUE(parcel(Lot2).startsWith("N/")) << parcel(Lot2).toStdString();
-    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcel(lots[2]) == "Y/L"; }, 30000))
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcel(lots[2]) == "Y/L"; }))
         << harness.Heard().join("\n").toStdString();
     QObject::disconnect(slow);
     for (const QString &pin : lots)

@@ -334,7 +334,7 @@ TEST_P(MaintenanceFlow, AClickSelectsTheDateAndEscapeTakesBackTheTypingInBothVie
 {
     open();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), HangGuardMs));
     selectParcel(kPlainPin);
     window->abrMain().Tool("btnIntegration")->setChecked(false);
     DateInput *date = nullptr;
@@ -383,7 +383,7 @@ TEST_P(MaintenanceFlow, AClickSelectsTheDateAndEscapeTakesBackTheTypingInBothVie
         QWidget *editor = openEditor();
         ASSERT_NE(editor, nullptr);
         QTest::keyClick(editor, key);
-        EXPECT_TRUE(QTest::qWaitFor([this] { return openEditor() == nullptr; }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return openEditor() == nullptr; }, HangGuardMs));
     };
     const struct Entering {
         const char *name;

@@ -142,7 +142,7 @@ TEST_P(MapSession, NoQuestionEverTakesAnotherQuestionsAnswer)
             // The Refresh tool's "GETVERSION": the map goes away as it takes it in.
             harness->Answers().Script("GETVERSION", S::GoAwayOwing);
             link->SendToMRL("GETVERSION");
-            ListenerHarness::WaitFor([&] { return !link->IsConnected(); }, 3000);
+            ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !link->IsConnected(); }));
             harness->Answers().ClearScripts();
             comeBack();
         }

@@ -435,7 +435,7 @@ TEST_F(ReplyDispatch, AListenerThatNeverEndsItsLineIsRefusedAndDisconnected)
     // line, and the bound would never be reached.
     link->SetLinePause(std::numeric_limits<int>::max());
     harness->SendRaw(QByteArray(ReplyLineBuffer::MaxLineLength + 1460, '7'));
-    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !prompter.shown().isEmpty(); }, 20000));
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !prompter.shown().isEmpty(); }));
     EXPECT_TRUE(prompter.shown()[0].text.contains("frmStart.tcpClient_DataArrival"));
     EXPECT_TRUE(prompter.shown()[0].text.contains("reply line of more than"));
     EXPECT_TRUE(ListenerHarness::WaitFor([&] { return window.picture == "ArcOff"; }));

@@ -333,7 +333,7 @@ TEST(TypedDateEdit, EscapeTakesBackWhatWasTypedSinceTheInputWasEntered)
     auto *input = new TypedDateEdit(&dialog);
     new QLineEdit(&dialog);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
     clickInto(input);
     QTest::keyClicks(input, "07/08/2022");
     QTest::keyClick(input, Qt::Key_Escape);
